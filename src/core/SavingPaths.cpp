@@ -1,0 +1,66 @@
+#include "core/SavingPaths.h"
+
+#include <QMutexLocker>
+
+#include <atomic>
+
+namespace {
+std::atomic<SavingPaths*> s_installed{ nullptr };
+}
+
+void SavingPaths::add(const QString& path)
+{
+    QMutexLocker locker(&m_mutex);
+    ++m_counts[path];
+}
+
+void SavingPaths::remove(const QString& path)
+{
+    QMutexLocker locker(&m_mutex);
+    auto it = m_counts.find(path);
+    if (it == m_counts.end())
+        return;
+    if (it.value() >= 2)
+        --it.value();
+    else
+        m_counts.erase(it);
+}
+
+bool SavingPaths::contains(const QString& path) const
+{
+    QMutexLocker locker(&m_mutex);
+    for (auto it = m_counts.cbegin(); it != m_counts.cend(); ++it) {
+        if (it.value() > 0 && path.startsWith(it.key()))
+            return true;
+    }
+    return false;
+}
+
+void SavingPaths::install(SavingPaths* table)
+{
+    s_installed.store(table);
+}
+
+SavingPaths* SavingPaths::installed()
+{
+    return s_installed.load();
+}
+
+void SavingPaths::addSavingPath(const QString& path)
+{
+    if (auto* table = installed())
+        table->add(path);
+}
+
+void SavingPaths::removeSavingPath(const QString& path)
+{
+    if (auto* table = installed())
+        table->remove(path);
+}
+
+bool SavingPaths::isSavingPath(const QString& path)
+{
+    if (auto* table = installed())
+        return table->contains(path);
+    return false;
+}

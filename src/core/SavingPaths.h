@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QHash>
+#include <QMutex>
+#include <QString>
+
+// Counted set of paths being written right now. File writers register the path
+// they write to; folder watchers pass over matching files so they ignore the
+// program's own writes. The application owns one table and installs it; with no
+// table installed (tests, tools) every call is a no-op.
+class SavingPaths {
+public:
+    void add(const QString& path);
+    void remove(const QString& path);
+    bool contains(const QString& path) const;
+
+    static void install(SavingPaths* table);
+    static SavingPaths* installed();
+
+    // Shortcuts on the installed table.
+    static void addSavingPath(const QString& path);
+    static void removeSavingPath(const QString& path);
+    static bool isSavingPath(const QString& path);
+
+private:
+    mutable QMutex m_mutex;
+    QHash<QString, int> m_counts;
+};
