@@ -1,0 +1,109 @@
+#include "core/settings/SettingsObject.h"
+
+#include "core/settings/OverrideSetting.h"
+#include "core/settings/PassthroughSetting.h"
+
+#include <QDebug>
+
+SettingsObject::SettingsObject(QObject* parent) : QObject(parent) {}
+
+SettingsObject::~SettingsObject() = default;
+
+std::shared_ptr<Setting> SettingsObject::registerSetting(QStringList synonyms, QVariant defaultValue)
+{
+    if (synonyms.isEmpty())
+        return {};
+    if (contains(synonyms.first())) {
+        qCritical().noquote() << QString("Failed to register setting %1. ID already exists.").arg(synonyms.first());
+        return {};
+    }
+    return adopt(std::make_shared<Setting>(std::move(synonyms), std::move(defaultValue)));
+}
+
+std::shared_ptr<Setting> SettingsObject::registerSetting(const QString& id, QVariant defaultValue)
+{
+    return registerSetting(QStringList{ id }, std::move(defaultValue));
+}
+
+std::shared_ptr<Setting> SettingsObject::getOrRegisterSetting(const QString& id, QVariant defaultValue)
+{
+    if (auto existing = getSetting(id))
+        return existing;
+    return registerSetting(QStringList{ id }, std::move(defaultValue));
+}
+
+std::shared_ptr<Setting> SettingsObject::registerOverride(std::shared_ptr<Setting> original, std::shared_ptr<Setting> gate)
+{
+    if (!original || !gate)
+        return {};
+    if (contains(original->id())) {
+        qCritical().noquote() << QString("Failed to register setting %1. ID already exists.").arg(original->id());
+        return {};
+    }
+    return adopt(std::make_shared<OverrideSetting>(std::move(original), std::move(gate)));
+}
+
+std::shared_ptr<Setting> SettingsObject::registerPassthrough(std::shared_ptr<Setting> original, std::shared_ptr<Setting> gate)
+{
+    if (!original)
+        return {};
+    if (contains(original->id())) {
+        qCritical().noquote() << QString("Failed to register setting %1. ID already exists.").arg(original->id());
+        return {};
+    }
+    return adopt(std::make_shared<PassthroughSetting>(std::move(original), std::move(gate)));
+}
+
+std::shared_ptr<Setting> SettingsObject::adopt(std::shared_ptr<Setting> setting)
+{
+    setting->m_owner = this;
+    // Storage first, then the registry's listeners, so that a listener already
+    // reads the new value.
+    connect(setting.get(), &Setting::SettingChanged, this, &SettingsObject::changeSetting);
+    connect(setting.get(), &Setting::SettingChanged, this, &SettingsObject::SettingChanged);
+    connect(setting.get(), &Setting::settingReset, this, &SettingsObject::resetSetting);
+    connect(setting.get(), &Setting::settingReset, this, &SettingsObject::settingReset);
+    m_settings.insert(setting->id(), setting);
+    return setting;
+}
+
+std::shared_ptr<Setting> SettingsObject::getSetting(const QString& id) const
+{
+    return m_settings.value(id);
+}
+
+bool SettingsObject::contains(const QString& id) const
+{
+    return m_settings.contains(id);
+}
+
+QVariant SettingsObject::get(const QString& id) const
+{
+    const auto setting = getSetting(id);
+    return setting ? setting->get() : QVariant();
+}
+
+bool SettingsObject::set(const QString& id, QVariant value)
+{
+    const auto setting = getSetting(id);
+    if (!setting) {
+        qCritical().noquote() << QString("Error changing setting %1. Setting doesn't exist.").arg(id);
+        return false;
+    }
+    setting->set(std::move(value));
+    return true;
+}
+
+void SettingsObject::reset(const QString& id) const
+{
+    if (const auto setting = getSetting(id))
+        setting->reset();
+}
+
+bool SettingsObject::reload()
+{
+    const auto settings = m_settings.values();
+    for (const auto& setting : settings)
+        setting->reannounce();
+    return true;
+}
