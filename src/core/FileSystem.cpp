@@ -1,0 +1,575 @@
+#include "core/FileSystem.h"
+
+#include "core/DirListing.h"
+#include "core/KvSaveFile.h"
+#include "core/Sandbox.h"
+#include "core/TrashPortal.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <filesystem>
+#include <system_error>
+
+#include <utime.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Characters that never go into a path we create, besides control and
+// non-printable ones.
+const QString s_invalidChars = QStringLiteral("<>:\"|?*\r\n!");
+
+fs::path toStd(const QString& path)
+{
+    return fs::path(path.toStdString());
+}
+
+QString fromStd(const fs::path& path)
+{
+    return QString::fromStdString(path.string());
+}
+
+QString errorText(const std::error_code& ec)
+{
+    return QString::fromStdString(ec.message());
+}
+
+}  // namespace
+
+namespace FS {
+
+// ---------------------------------------------------------------------------
+// Paths, names and folders
+
+QString combinePath(const QString& path1, const QString& path2)
+{
+    if (path1.isEmpty())
+        return path2;
+    if (path2.isEmpty())
+        return path1;
+    return QDir::cleanPath(path1 + QLatin1Char('/') + path2);
+}
+
+QString combinePath(const QString& path1, const QString& path2, const QString& path3)
+{
+    return combinePath(combinePath(path1, path2), path3);
+}
+
+QString combinePath(const QString& path1, const QString& path2, const QString& path3, const QString& path4)
+{
+    return combinePath(combinePath(path1, path2, path3), path4);
+}
+
+std::expected<QString, QString> safeCombinePath(const QString& root, const QString& relative)
+{
+    const QString cleaned = removeInvalidPathChars(relative, QLatin1Char('-'));
+    const QString joined = combinePath(root, cleaned);
+    const auto outside = std::unexpected(QStringLiteral("Path is outside root"));
+
+    if (root.isEmpty()) {
+        // The root is the working folder: the joined path must stay relative and below it.
+        const QString clean = QDir::cleanPath(joined);
+        if (clean.isEmpty() || clean == QLatin1String("."))
+            return joined;
+        if (QDir::isAbsolutePath(clean) || clean == QLatin1String("..") || clean.startsWith(QLatin1String("../")))
+            return outside;
+        return joined;
+    }
+
+    // Compare against the cleaned root, as the joined path is cleaned too.
+    const QUrl rootUrl = QUrl::fromLocalFile(QDir::cleanPath(root));
+    const QUrl joinedUrl = QUrl::fromLocalFile(QDir::cleanPath(joined));
+    if (rootUrl == joinedUrl || rootUrl.isParentOf(joinedUrl))
+        return joined;
+    return outside;
+}
+
+QString relativeToWorkingDir(const QString& path)
+{
+    const QString base = QDir::currentPath();
+    const QString absolute = QDir(path).absolutePath();
+    if (absolute.startsWith(base))
+        return QDir::current().relativeFilePath(absolute);
+    return absolute;
+}
+
+QString absoluteParentDir(const QString& path)
+{
+    return QFileInfo(path).absolutePath();
+}
+
+QString desktopDir()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+}
+
+QString applicationsDir()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
+}
+
+bool ensureFolderPathExists(const QFileInfo& folder)
+{
+    if (folder.exists())
+        return true;
+    return QDir().mkpath(folder.filePath());
+}
+
+bool ensureFolderPathExists(const QString& folderPath)
+{
+    return ensureFolderPathExists(QFileInfo(folderPath));
+}
+
+bool ensureFilePathExists(const QString& filePath)
+{
+    return QDir().mkpath(QFileInfo(filePath).path());
+}
+
+QString removeInvalidChars(const QString& text, QChar replaceWith, const QString& extraChars)
+{
+    const QString testSet = s_invalidChars + extraChars;
+    QString result = text;
+    for (QChar& c : result) {
+        if (c.unicode() < 0x20 || !c.isPrint() || testSet.contains(c))
+            c = replaceWith;
+    }
+    return result;
+}
+
+QString removeInvalidPathChars(const QString& path, QChar replaceWith)
+{
+    return removeInvalidChars(path, replaceWith, QString());
+}
+
+QString removeInvalidFilenameChars(const QString& fileName, QChar replaceWith)
+{
+    return removeInvalidChars(fileName, replaceWith, QStringLiteral("\\/"));
+}
+
+QString uniqueDirName(const QString& wanted, const QStringList& roots)
+{
+    const QString base = removeInvalidFilenameChars(wanted, QLatin1Char('-'));
+    QString candidate = base;
+    int counter = 0;
+    for (;;) {
+        bool taken = false;
+        for (const QString& root : roots) {
+            if (QFileInfo::exists(combinePath(root, candidate))) {
+                taken = true;
+                break;
+            }
+        }
+        if (!taken)
+            return candidate;
+        ++counter;
+        if (counter >= 9001)
+            return QString();
+        candidate = base + QLatin1Char('(') + QString::number(counter) + QLatin1Char(')');
+    }
+}
+
+QString uniqueEnabledPath(const QString& path)
+{
+    static const QString disabledSuffix = QStringLiteral(".disabled");
+    if (!path.endsWith(disabledSuffix))
+        return path;
+    const QString enabled = path.chopped(disabledSuffix.size());
+    if (!QFile::exists(enabled))
+        return path;
+
+    const QFileInfo info(path);
+    const QString stem = info.completeBaseName();
+    const QString folder = info.absolutePath();
+    QString candidate = combinePath(folder, stem + QStringLiteral(".duplicate"));
+    for (int number = 2; QFileInfo::exists(candidate); ++number)
+        candidate = combinePath(folder, stem + QStringLiteral(".duplicate") + QString::number(number));
+    return candidate;
+}
+
+bool hasProblematicJavaPathChars(const QDir& folder)
+{
+    return folder.absolutePath().contains(QLatin1Char('!'));
+}
+
+QString nearestExistingFolder(const QString& path)
+{
+    if (QFileInfo::exists(path))
+        return path;
+    QDir dir(path);
+    if (!dir.makeAbsolute())
+        return QString();
+    while (!dir.exists() && !dir.isRoot())
+        dir.setPath(QDir::cleanPath(dir.filePath(QStringLiteral(".."))));
+    return dir.exists() ? dir.path() : QString();
+}
+
+// ---------------------------------------------------------------------------
+// Reading and atomic writing
+
+std::expected<QByteArray, QString> read(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::unexpected(QStringLiteral("Unable to open ") + path + QStringLiteral(" for reading: ") +
+                               file.errorString());
+
+    const auto readError = [&] {
+        return std::unexpected(QStringLiteral("Error reading data from ") + path + QStringLiteral(": ") +
+                               file.errorString());
+    };
+
+    const qint64 size = file.size();
+    if (size == 0 || file.isSequential()) {
+        // Kernel pseudo-files and pipes report no size but still have content.
+        QByteArray data = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            return readError();
+        return data;
+    }
+
+    QByteArray data(size, '\0');
+    const qint64 got = file.read(data.data(), size);
+    if (got != size)
+        return readError();
+    return data;
+}
+
+std::expected<void, QString> makePath(const QDir& folder)
+{
+    if (QDir().mkpath(folder.absolutePath()))
+        return {};
+    return std::unexpected(QStringLiteral("Unable to create folder ") + folder.dirName() + QStringLiteral(" (") +
+                           folder.absolutePath() + QLatin1Char(')'));
+}
+
+namespace {
+
+std::expected<void, QString> writeAtomically(const QString& path, const QByteArray& data)
+{
+    KvSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return std::unexpected(QStringLiteral("Couldn't open ") + path + QStringLiteral(" for writing: ") +
+                               file.errorString());
+    if (file.write(data) != data.size())
+        return std::unexpected(QStringLiteral("Error writing data to ") + path + QStringLiteral(": ") +
+                               file.errorString());
+    if (!file.commit())
+        return std::unexpected(QStringLiteral("Error while committing data to ") + path + QStringLiteral(": ") +
+                               file.errorString());
+    return {};
+}
+
+}  // namespace
+
+std::expected<void, QString> write(const QString& path, const QByteArray& data)
+{
+    if (auto made = makePath(QFileInfo(path).dir()); !made)
+        return made;
+    return writeAtomically(path, data);
+}
+
+std::expected<void, QString> appendSafe(const QString& path, const QByteArray& data)
+{
+    if (auto made = makePath(QFileInfo(path).dir()); !made)
+        return made;
+    QByteArray content = read(path).value_or(QByteArray());
+    content.append(data);
+    return writeAtomically(path, content);
+}
+
+std::expected<void, QString> append(const QString& path, const QByteArray& data)
+{
+    if (auto made = makePath(QFileInfo(path).dir()); !made)
+        return made;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return std::unexpected(QStringLiteral("Couldn't open ") + path + QStringLiteral(" for writing: ") +
+                               file.errorString());
+    if (file.write(data) != data.size())
+        return std::unexpected(QStringLiteral("Error writing data to ") + path + QStringLiteral(": ") +
+                               file.errorString());
+    // Report a failure of the final flush rather than losing it in the destructor.
+    if (!file.flush())
+        return std::unexpected(QStringLiteral("Error writing data to ") + path + QStringLiteral(": ") +
+                               file.errorString());
+    return {};
+}
+
+bool updateTimestamp(const QString& path)
+{
+    return ::utime(path.toLocal8Bit().constData(), nullptr) == 0;
+}
+
+quint64 hardLinkCount(const QString& path)
+{
+    std::error_code ec;
+    const auto count = fs::hard_link_count(toStd(path), ec);
+    if (ec) {
+        qWarning() << "Failed to count hard links for" << path << ":" << errorText(ec);
+        return 0;
+    }
+    return count;
+}
+
+// ---------------------------------------------------------------------------
+// Deleting, clearing and trashing
+
+bool deletePath(const QString& path)
+{
+    std::error_code ec;
+    fs::remove_all(toStd(path), ec);
+    if (ec) {
+        qWarning() << "Failed to remove files:" << errorText(ec);
+        return false;
+    }
+    return true;
+}
+
+bool clearFolder(const QString& folderPath)
+{
+    const QFileInfo info(folderPath);
+    if (!info.exists())
+        return true;
+    if (!info.isDir()) {
+        qWarning() << "Attempted to delete contents of non-directory path:" << folderPath;
+        return false;
+    }
+
+    std::error_code ec;
+    if (info.isSymLink()) {
+        // A link to a folder elsewhere goes, not what it points to.
+        fs::remove(toStd(folderPath), ec);
+        if (ec) {
+            qWarning() << "Could not delete directory entry" << QDir(folderPath) << ":" << errorText(ec);
+            return false;
+        }
+        return true;
+    }
+
+    // List first, then remove, so removals do not disturb the listing.
+    std::vector<fs::path> entries;
+    fs::directory_iterator it(toStd(folderPath), ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec))
+        entries.push_back(it->path());
+    if (ec) {
+        qWarning() << "Could not list the contents of" << folderPath << ":" << errorText(ec);
+        return false;
+    }
+
+    bool ok = true;
+    for (const auto& entry : entries) {
+        fs::remove_all(entry, ec);
+        if (ec) {
+            qWarning() << "Could not delete directory entry" << QDir(fromStd(entry)) << ":" << errorText(ec);
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+namespace {
+
+// Lays one tree over another. Links are recreated as links, so nothing from
+// outside the override folder is ever read; an existing entry of the same name
+// that is not a folder is replaced.
+bool copyOverride(const fs::path& from, const fs::path& to, std::error_code& ec)
+{
+    auto replaceNonFolder = [&](const fs::path& target) {
+        const auto status = fs::symlink_status(target, ec);
+        if (ec) {
+            if (ec == std::errc::no_such_file_or_directory) {
+                ec.clear();
+                return true;
+            }
+            return false;
+        }
+        if (fs::exists(status) && !fs::is_directory(status))
+            fs::remove(target, ec);
+        return !ec;
+    };
+
+    fs::recursive_directory_iterator it(from, ec);
+    for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        const fs::path source = it->path();
+        const fs::path target = to / fs::relative(source, from, ec);
+        if (ec)
+            return false;
+        const auto status = it->symlink_status(ec);
+        if (ec)
+            return false;
+        if (fs::is_symlink(status)) {
+            if (!replaceNonFolder(target))
+                return false;
+            fs::copy_symlink(source, target, ec);
+        } else if (fs::is_directory(status)) {
+            const auto targetStatus = fs::symlink_status(target, ec);
+            ec.clear();
+            if (!fs::is_directory(targetStatus)) {
+                if (!replaceNonFolder(target))
+                    return false;
+                fs::create_directory(target, ec);
+            }
+        } else if (fs::is_regular_file(status)) {
+            if (!replaceNonFolder(target))
+                return false;
+            fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec);
+        } else {
+            ec = std::make_error_code(std::errc::not_supported);
+        }
+        if (ec)
+            return false;
+    }
+    return !ec;
+}
+
+}  // namespace
+
+bool overrideFolder(const QString& targetFolder, const QString& overrideFolder)
+{
+    if (!ensureFolderPathExists(targetFolder))
+        return false;
+
+    std::error_code ec;
+    // The override folder itself may be a link; only links inside it stay links.
+    const fs::path from = fs::canonical(toStd(overrideFolder), ec);
+    if (!ec)
+        copyOverride(from, toStd(targetFolder), ec);
+    if (ec) {
+        qCritical() << QStringLiteral("Failed to apply override from %1 to %2").arg(overrideFolder, targetFolder);
+        qCritical() << "Reason:" << errorText(ec);
+        return false;
+    }
+    return true;
+}
+
+bool trash(const QString& path, QString* pathInTrash)
+{
+    if (!isFlatpak())
+        return QFile::moveToTrash(path, pathInTrash);
+    return trashThroughPortal(path, pathInTrash);
+}
+
+// ---------------------------------------------------------------------------
+// Copying and moving
+
+copy::copy(const QString& source, const QString& destination, QObject* parent) : QObject(parent)
+{
+    sourceRoot.setPath(source);
+    destinationRoot.setPath(destination);
+}
+
+bool copy::operator()(const QString& offset, bool dryRun)
+{
+    copiedCount = 0;
+    failedPaths.clear();
+
+    const QString source = combinePath(sourceRoot.absolutePath(), offset);
+    const QString destination = combinePath(destinationRoot.absolutePath(), offset);
+
+    auto options = fs::copy_options::none;
+    if (replaceExisting)
+        options |= fs::copy_options::overwrite_existing;
+    if (!followLinks)
+        options |= fs::copy_options::copy_symlinks;
+
+    DirListing::IteratorFlags flags = DirListing::IteratorFlag::Recursive | DirListing::IteratorFlag::IncludeHidden |
+                                      DirListing::IteratorFlag::ResolveSymlinks;
+    if (!includeFolders)
+        flags |= DirListing::IteratorFlag::FilesOnly;
+
+    bool ok = true;
+    const QDir sourceDir(source);
+    for (const QFileInfo& entry : DirListing(source, flags)) {
+        const QString absolute = entry.absoluteFilePath();
+        if (!copyEntry(absolute, sourceDir.relativeFilePath(absolute), destination, dryRun, int(options)))
+            ok = false;
+    }
+
+    std::error_code ec;
+    if (!fs::is_directory(fs::status(toStd(source), ec))) {
+        if (!copyEntry(source, QString(), destination, dryRun, int(options)))
+            ok = false;
+    }
+    return ok;
+}
+
+bool copy::copyEntry(const QString& source, const QString& relative, const QString& destinationBase, bool dryRun,
+                     int options)
+{
+    if (filter && filter(relative) != whitelist)
+        return true;
+
+    const QString destination = combinePath(destinationBase, relative);
+    std::error_code ec;
+    if (!dryRun) {
+        const QFileInfo info(source);
+        if (info.isDir() && !info.isSymLink()) {
+            ensureFolderPathExists(destination);
+        } else {
+            ensureFilePathExists(destination);
+            fs::copy(toStd(source), toStd(destination), static_cast<fs::copy_options>(options), ec);
+        }
+    }
+
+    if (ec) {
+        qWarning() << "Failed to copy files:" << errorText(ec);
+        qDebug() << "Source file:" << source;
+        qDebug() << "Destination file:" << destination;
+        failedPaths.append(destination);
+        emit copyFailed(relative);
+        return false;
+    }
+    ++copiedCount;
+    emit fileCopied(relative);
+    return true;
+}
+
+bool move(const QString& source, const QString& destination)
+{
+    ensureFilePathExists(destination);
+
+    std::error_code renameError;
+    fs::rename(toStd(source), toStd(destination), renameError);
+    if (!renameError)
+        return true;
+
+    copy copier(source, destination);
+    if (copier()) {
+        if (deletePath(source))
+            return true;
+        qDebug() << "Deletion of" << source << "failed!";
+    } else {
+        qDebug() << "Copy of" << source << "to" << destination << "failed!";
+    }
+    qDebug() << "Move of" << source << "to" << destination << "failed!";
+    qWarning() << "Failed to move file:" << errorText(renameError) << renameError.value();
+    return false;
+}
+
+bool removeFiles(const QStringList& files)
+{
+    for (const QString& file : files) {
+        if (!QFile::remove(file))
+            return false;
+    }
+    return true;
+}
+
+QString resolveExecutable(const QString& program)
+{
+    if (program.isEmpty())
+        return QString();
+    QString path = program;
+    if (!path.contains(QLatin1Char('/')))
+        path = QStandardPaths::findExecutable(path);
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QString();
+    return info.isExecutable() ? info.absoluteFilePath() : QString();
+}
+
+}  // namespace FS

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "core/Filters.h"
+
+#include <QByteArray>
+#include <QChar>
+#include <QDir>
+#include <QFileInfo>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <expected>
+
+namespace FS {
+
+// Paths, names and folders
+
+// Joins and cleans; an empty part returns the other one untouched.
+QString combinePath(const QString& path1, const QString& path2);
+QString combinePath(const QString& path1, const QString& path2, const QString& path3);
+QString combinePath(const QString& path1, const QString& path2, const QString& path3, const QString& path4);
+
+// Joins a relative path under root, refusing any result outside root.
+std::expected<QString, QString> safeCombinePath(const QString& root, const QString& relative);
+
+QString relativeToWorkingDir(const QString& path);
+QString absoluteParentDir(const QString& path);
+QString desktopDir();
+QString applicationsDir();
+
+bool ensureFolderPathExists(const QFileInfo& folder);
+bool ensureFolderPathExists(const QString& folderPath);
+bool ensureFilePathExists(const QString& filePath);
+
+QString removeInvalidChars(const QString& text, QChar replaceWith, const QString& extraChars);
+QString removeInvalidPathChars(const QString& path, QChar replaceWith = QLatin1Char('-'));
+QString removeInvalidFilenameChars(const QString& fileName, QChar replaceWith = QLatin1Char('-'));
+
+// A folder name free under every root, or empty when none is found.
+QString uniqueDirName(const QString& wanted, const QStringList& roots);
+QString uniqueEnabledPath(const QString& path);
+bool hasProblematicJavaPathChars(const QDir& folder);
+QString nearestExistingFolder(const QString& path);
+
+// Reading and atomic writing
+
+std::expected<QByteArray, QString> read(const QString& path);
+std::expected<void, QString> write(const QString& path, const QByteArray& data);
+std::expected<void, QString> appendSafe(const QString& path, const QByteArray& data);
+std::expected<void, QString> append(const QString& path, const QByteArray& data);
+std::expected<void, QString> makePath(const QDir& folder);
+bool updateTimestamp(const QString& path);
+quint64 hardLinkCount(const QString& path);
+
+// Deleting, clearing and trashing
+
+bool deletePath(const QString& path);
+bool clearFolder(const QString& folderPath);
+bool overrideFolder(const QString& targetFolder, const QString& overrideFolder);
+bool trash(const QString& path, QString* pathInTrash = nullptr);
+
+// Copying and moving
+
+// Copies a file or a folder tree entry by entry through an optional filter.
+class copy : public QObject {
+    Q_OBJECT
+public:
+    copy(const QString& source, const QString& destination, QObject* parent = nullptr);
+
+    // offset: a sub-path appended to both roots; empty for the whole tree.
+    bool operator()(const QString& offset, bool dryRun = false);
+    bool operator()(bool dryRun = false) { return operator()(QString(), dryRun); }
+    // Keeps a literal offset from turning into the dry-run flag.
+    bool operator()(const char* offset, bool dryRun = false) { return operator()(QString::fromUtf8(offset), dryRun); }
+
+    bool includeFolders = false;
+    bool followLinks = true;
+    PathFilter filter;
+    bool whitelist = false;
+    bool replaceExisting = false;
+    QDir sourceRoot;
+    QDir destinationRoot;
+    // Read from other threads while a run goes on.
+    std::atomic<qint64> copiedCount{ 0 };
+    QStringList failedPaths;
+
+signals:
+    void fileCopied(const QString& relativeName);
+    void copyFailed(const QString& relativeName);
+
+private:
+    bool copyEntry(const QString& source, const QString& relative, const QString& destinationBase, bool dryRun,
+                   int options);
+};
+
+bool move(const QString& source, const QString& destination);
+bool removeFiles(const QStringList& files);
+QString resolveExecutable(const QString& program);
+
+}  // namespace FS

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QSaveFile>
+#include <QString>
+
+// A QSaveFile that tells the application its target is being written, for as
+// long as it lives, so folder watchers pass over the temporary file beside it.
+// The registered string is the target's absolute path followed by ".", which
+// every temporary name of the save file begins with.
+class KvSaveFile : public QSaveFile {
+public:
+    explicit KvSaveFile(const QString& path);
+    ~KvSaveFile() override;
+
+    QString registeredPath() const { return m_registeredPath; }
+
+private:
+    QString m_registeredPath;
+};

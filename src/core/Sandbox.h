@@ -1,0 +1,4 @@
+#pragma once
+
+// True when the program runs inside a Flatpak sandbox.
+bool isFlatpak();
