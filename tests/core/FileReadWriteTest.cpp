@@ -1,0 +1,288 @@
+#include "core/FileSystem.h"
+#include "core/KvSaveFile.h"
+#include "core/SavingPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+#include <sys/resource.h>
+
+namespace {
+
+// The message of a failed result; empty on success (QVERIFY2 evaluates its
+// message even when the check passes).
+template <typename T>
+QByteArray errorOf(const std::expected<T, QString>& result)
+{
+    return result ? QByteArray() : result.error().toLocal8Bit();
+}
+
+QByteArray contentOf(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return file.readAll();
+}
+
+void put(const QString& path, const QByteArray& data)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(data), data.size());
+}
+
+// Caps the size of files this process may write, so a write of more bytes
+// fails part-way like on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_previous;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+
+private:
+    rlimit m_previous{};
+    void (*m_previousHandler)(int) = nullptr;
+};
+
+}  // namespace
+
+class FileReadWriteTest : public QObject {
+    Q_OBJECT
+
+private:
+    SavingPaths m_table;
+
+private slots:
+    void initTestCase() { SavingPaths::install(&m_table); }
+    void cleanupTestCase() { SavingPaths::install(nullptr); }
+
+    void writeAndRead_data()
+    {
+        QTest::addColumn<QString>("relative");
+        QTest::addColumn<QByteArray>("old");  // "<missing>": no file before
+        QTest::addColumn<QByteArray>("data");
+        QTest::newRow("new file") << "f.json" << QByteArray("<missing>") << QByteArray("{}\n");
+        QTest::newRow("replace") << "f.json" << QByteArray("old content, longer") << QByteArray("new");
+        QTest::newRow("empty creates") << "f.json" << QByteArray("<missing>") << QByteArray();
+        QTest::newRow("empty empties") << "f.json" << QByteArray("old") << QByteArray();
+        QTest::newRow("missing folders") << "a/b/c/f.json" << QByteArray("<missing>") << QByteArray("x");
+        QTest::newRow("binary") << "f.bin" << QByteArray("<missing>") << QByteArray("\0\1\2\xff", 4);
+    }
+
+    void writeAndRead()
+    {
+        QFETCH(QString, relative);
+        QFETCH(QByteArray, old);
+        QFETCH(QByteArray, data);
+        QTemporaryDir tmp;
+        const QString path = tmp.filePath(relative);
+        if (old != "<missing>")
+            put(path, old);
+
+        const auto written = FS::write(path, data);
+        QVERIFY2(written, errorOf(written).constData());
+        QCOMPARE(contentOf(path), data);
+        const auto read = FS::read(path);
+        QVERIFY2(read, errorOf(read).constData());
+        QCOMPARE(*read, data);
+        // No temporary file left beside the target, and nothing registered.
+        QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+        QVERIFY(!SavingPaths::isSavingPath(path + ".tmp"));
+    }
+
+    void failedWriteKeepsOldFile()
+    {
+        QTemporaryDir tmp;
+        const QString path = tmp.filePath("f.json");
+        put(path, "old");
+        const QByteArray big(1 << 20, 'x');
+        std::expected<void, QString> result;
+        {
+            FileSizeLimit limit(4096);
+            result = FS::write(path, big);
+        }
+        QVERIFY(!result);
+        QVERIFY2(result.error().contains(path), errorOf(result).constData());
+        QCOMPARE(contentOf(path), QByteArray("old"));
+        QCOMPARE(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{ "f.json" });
+        QVERIFY(!SavingPaths::isSavingPath(path + ".x"));
+    }
+
+    void failedAppendSafeKeepsOldFile()
+    {
+        QTemporaryDir tmp;
+        const QString path = tmp.filePath("log.txt");
+        put(path, "old");
+        std::expected<void, QString> result;
+        {
+            FileSizeLimit limit(4096);
+            result = FS::appendSafe(path, QByteArray(1 << 20, 'x'));
+        }
+        QVERIFY(!result);
+        QCOMPARE(contentOf(path), QByteArray("old"));
+    }
+
+    void writeRefusedWhereAFileBlocksTheFolder()
+    {
+        QTemporaryDir tmp;
+        put(tmp.filePath("blocker"), "x");
+        const QString path = tmp.filePath("blocker/f.json");
+        const auto result = FS::write(path, "data");
+        QVERIFY(!result);
+        QCOMPARE(result.error(), QString("Unable to create folder blocker (%1)").arg(tmp.filePath("blocker")));
+        QCOMPARE(contentOf(tmp.filePath("blocker")), QByteArray("x"));
+    }
+
+    void writeOntoAFolderFails()
+    {
+        QTemporaryDir tmp;
+        QDir().mkpath(tmp.filePath("dir"));
+        const auto result = FS::write(tmp.filePath("dir"), "data");
+        QVERIFY(!result);
+        QVERIFY(QFileInfo(tmp.filePath("dir")).isDir());
+        QVERIFY(!SavingPaths::isSavingPath(tmp.filePath("dir") + ".x"));
+    }
+
+    void saveFileRegistersWhileAlive()
+    {
+        QTemporaryDir tmp;
+        const QString path = tmp.filePath("d/f.json");
+        {
+            KvSaveFile file(path);
+            QCOMPARE(file.registeredPath(), QFileInfo(path).absoluteFilePath() + ".");
+            QVERIFY(SavingPaths::isSavingPath(path + "."));
+            QVERIFY(SavingPaths::isSavingPath(path + ".Xa1b2c"));
+            QVERIFY(!SavingPaths::isSavingPath(path));
+            {
+                KvSaveFile second(path);
+                QVERIFY(SavingPaths::isSavingPath(path + ".y"));
+            }
+            // Still registered by the first one.
+            QVERIFY(SavingPaths::isSavingPath(path + ".y"));
+            QDir().mkpath(tmp.filePath("d"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("abc");
+            QVERIFY(file.commit());
+            QVERIFY(SavingPaths::isSavingPath(path + ".y"));
+        }
+        QVERIFY(!SavingPaths::isSavingPath(path + ".y"));
+        QCOMPARE(contentOf(path), QByteArray("abc"));
+    }
+
+    void saveFileWithoutCommitLeavesTargetAlone()
+    {
+        QTemporaryDir tmp;
+        const QString path = tmp.filePath("f.txt");
+        put(path, "old");
+        {
+            KvSaveFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("new");
+        }
+        QCOMPARE(contentOf(path), QByteArray("old"));
+        QCOMPARE(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{ "f.txt" });
+    }
+
+    void readErrors()
+    {
+        QTemporaryDir tmp;
+        const QString missing = tmp.filePath("missing.txt");
+        const auto result = FS::read(missing);
+        QVERIFY(!result);
+        QVERIFY2(result.error().startsWith("Unable to open " + missing + " for reading: "), errorOf(result).constData());
+
+        put(tmp.filePath("empty"), {});
+        const auto empty = FS::read(tmp.filePath("empty"));
+        QVERIFY(empty);
+        QVERIFY(empty->isEmpty());
+    }
+
+    void readPseudoFile()
+    {
+        // Reports a size of 0 yet has content.
+        const QString path = "/proc/self/status";
+        if (!QFileInfo::exists(path))
+            QSKIP("no /proc here");
+        QCOMPARE(QFileInfo(path).size(), 0);
+        const auto result = FS::read(path);
+        QVERIFY2(result, errorOf(result).constData());
+        QVERIFY(result->contains("Name:"));
+    }
+
+    void appendSafe()
+    {
+        QTemporaryDir tmp;
+        const QString path = tmp.filePath("sub/log.txt");
+        QVERIFY(FS::appendSafe(path, "one\n"));
+        QCOMPARE(contentOf(path), QByteArray("one\n"));
+        QVERIFY(FS::appendSafe(path, "two\n"));
+        QCOMPARE(contentOf(path), QByteArray("one\ntwo\n"));
+    }
+
+    void appendInPlace()
+    {
+        QTemporaryDir tmp;
+        const QString path = tmp.filePath("sub/log.txt");
+        QVERIFY(FS::append(path, "one\n"));
+        QVERIFY(FS::append(path, "two\n"));
+        QCOMPARE(contentOf(path), QByteArray("one\ntwo\n"));
+        const auto refused = FS::append(tmp.filePath("sub"), "x");
+        QVERIFY(!refused);
+        QVERIFY(refused.error().startsWith("Couldn't open " + tmp.filePath("sub") + " for writing: "));
+    }
+
+    void makePath()
+    {
+        QTemporaryDir tmp;
+        QVERIFY(FS::makePath(QDir(tmp.filePath("a/b"))));
+        QVERIFY(FS::makePath(QDir(tmp.filePath("a/b"))));
+        QVERIFY(QFileInfo(tmp.filePath("a/b")).isDir());
+    }
+
+    void updateTimestamp()
+    {
+        QTemporaryDir tmp;
+        const QString path = tmp.filePath("f");
+        put(path, "x");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        const QDateTime old = QDateTime::currentDateTime().addDays(-3);
+        QVERIFY(file.setFileTime(old, QFileDevice::FileModificationTime));
+        file.close();
+        QVERIFY(FS::updateTimestamp(path));
+        QVERIFY(QFileInfo(path).lastModified() > old.addDays(1));
+
+        QVERIFY(!FS::updateTimestamp(tmp.filePath("missing")));
+        QVERIFY(!QFileInfo::exists(tmp.filePath("missing")));
+    }
+
+    void hardLinkCount()
+    {
+        QTemporaryDir tmp;
+        const QString path = tmp.filePath("f");
+        put(path, "x");
+        QCOMPARE(FS::hardLinkCount(path), 1u);
+        QVERIFY(QFile::link(path, tmp.filePath("soft")));
+        QCOMPARE(FS::hardLinkCount(path), 1u);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Failed to count hard links for .*missing"));
+        QCOMPARE(FS::hardLinkCount(tmp.filePath("missing")), 0u);
+    }
+};
+
+QTEST_GUILESS_MAIN(FileReadWriteTest)
+#include "FileReadWriteTest.moc"
