@@ -1,0 +1,164 @@
+#include "core/archives/ArchiveExtraction.h"
+
+#include "core/FileSystem.h"
+#include "core/archives/ArchiveReader.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace VRKZip {
+
+namespace {
+
+bool isFolderPath(const QString& path)
+{
+    const QFileInfo info(path);
+    return path.endsWith(QLatin1Char('/')) || (info.isDir() && !info.isSymLink());
+}
+
+bool somethingAt(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+}  // namespace
+
+bool isBelowFolder(const QString& entryPath, const QString& subfolder)
+{
+    if (!entryPath.startsWith(subfolder))
+        return false;
+    if (subfolder.isEmpty() || subfolder.endsWith(QLatin1Char('/')) || entryPath.size() == subfolder.size())
+        return true;
+    return entryPath.at(subfolder.size()) == QLatin1Char('/');
+}
+
+void removeExtracted(const QStringList& paths)
+{
+    for (const QString& path : paths) {
+        if (!isFolderPath(path))
+            QFile::remove(path);
+    }
+}
+
+std::expected<void, QString> checkExtractedLinks(const QString& root, const QStringList& paths)
+{
+    for (const QString& path : paths) {
+        if (QFileInfo(path).isSymLink() && !isStrictlyInside(root, path))
+            return std::unexpected(QStringLiteral("File is outside root"));
+    }
+    return {};
+}
+
+std::expected<QStringList, QString> extractSubDir(ArchiveReader* archive, const QString& subdir, const QString& target)
+{
+    const QUrl targetUrl = QUrl::fromLocalFile(target);
+    const QString targetPath = targetUrl.toLocalFile();
+    const QDir root(target);
+    QStringList extracted;
+
+    qDebug() << "Extracting subdir" << subdir << "from" << archive->archivePath() << "to" << target;
+    if (auto listed = archive->collectFiles(true); !listed)
+        return std::unexpected(listed.error());
+    if (archive->getFiles().isEmpty()) {
+        qDebug() << "Extracting empty archives seems odd...";
+        return extracted;
+    }
+
+    auto writer = makeDiskWriter();
+    auto result = archive->parse([&](ArchiveReader::File* file) -> std::expected<void, QString> {
+        const QString name = FS::removeInvalidPathChars(file->filename(), QLatin1Char('-'));
+        if (!isBelowFolder(name, subdir))
+            return file->skip();
+
+        QString relative = QDir::fromNativeSeparators(name.mid(subdir.size()));
+        if (relative.startsWith(QLatin1Char('/')))
+            relative.remove(0, 1);
+
+        QString folderPart;
+        QString targetFile;
+        if (relative.isEmpty()) {
+            targetFile = target + QLatin1Char('/');
+        } else {
+            if (relative.contains(QLatin1Char('/')) && !relative.endsWith(QLatin1Char('/'))) {
+                folderPart = relative.section(QLatin1Char('/'), 0, -2) + QLatin1Char('/');
+                relative = relative.section(QLatin1Char('/'), -1);
+            }
+            targetFile = FS::combinePath(targetPath, folderPart, relative);
+            if (relative.endsWith(QLatin1Char('/')) && !targetFile.endsWith(QLatin1Char('/')))
+                targetFile += QLatin1Char('/');
+        }
+
+        if (!targetUrl.isParentOf(QUrl::fromLocalFile(targetFile)))
+            return std::unexpected(
+                QStringLiteral("Extracting %1 was cancelled, because it was effectively outside of the target path %2")
+                    .arg(relative, target));
+
+        if (!folderPart.isEmpty())
+            FS::ensureFolderPathExists(FS::combinePath(target, folderPart));
+
+        const bool existedBefore = somethingAt(targetFile);
+        if (auto written = file->writeFile(writer.get(), targetFile, root, false); !written) {
+            // Whatever libarchive had begun to write for this entry goes too.
+            if (!existedBefore && !isFolderPath(targetFile))
+                QFile::remove(targetFile);
+            return std::unexpected(written.error());
+        }
+        extracted.append(targetFile);
+        qDebug() << "Extracted file" << relative << "to" << targetFile;
+        return {};
+    });
+    if (result)
+        result = checkExtractedLinks(target, extracted);
+    if (!result) {
+        removeExtracted(extracted);
+        return std::unexpected(result.error());
+    }
+    return extracted;
+}
+
+std::expected<QStringList, QString> extractDir(const QString& fileCompressed, const QString& dir)
+{
+    return extractDir(fileCompressed, QString(), dir);
+}
+
+std::expected<QStringList, QString> extractDir(const QString& fileCompressed, const QString& subdir, const QString& dir)
+{
+    // A lone end-of-central-directory record: a zip without entries.
+    if (QFileInfo(fileCompressed).size() == 22)
+        return QStringList();
+    ArchiveReader archive(fileCompressed);
+    return extractSubDir(&archive, subdir, dir);
+}
+
+std::expected<void, QString> extractFile(const QString& fileCompressed, const QString& file, const QString& target)
+{
+    if (QFileInfo(fileCompressed).size() == 22)
+        return {};
+    ArchiveReader archive(fileCompressed);
+    auto entry = archive.goToFile(file);
+    if (!entry)
+        return std::unexpected(entry.error());
+
+    // The single entry is held to the folder of its target like any other.
+    const QString targetPath = QFileInfo(target).absoluteFilePath();
+    const QString folder = QFileInfo(targetPath).absolutePath();
+    const bool existedBefore = somethingAt(targetPath);
+    auto writer = makeDiskWriter();
+    auto written = (*entry)->writeFile(writer.get(), targetPath, QDir(folder), false);
+    if (!written) {
+        if (!existedBefore && !isFolderPath(targetPath))
+            QFile::remove(targetPath);
+        return written;
+    }
+    if (auto links = checkExtractedLinks(folder, {targetPath}); !links) {
+        QFile::remove(targetPath);
+        return links;
+    }
+    return {};
+}
+
+}  // namespace VRKZip

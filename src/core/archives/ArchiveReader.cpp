@@ -1,0 +1,392 @@
+#include "core/archives/ArchiveReader.h"
+
+#include <QDebug>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <filesystem>
+
+namespace VRKZip {
+
+namespace {
+
+QString entryText(const char* utf8, const char* raw)
+{
+    QString text = utf8 ? QString::fromUtf8(utf8) : QString();
+    if (text.isEmpty() && raw)
+        text = QString::fromLocal8Bit(raw);
+    return text;
+}
+
+QString entryPath(archive_entry* entry)
+{
+    return entryText(archive_entry_pathname_utf8(entry), archive_entry_pathname(entry));
+}
+
+QString entrySymlink(archive_entry* entry)
+{
+    return entryText(archive_entry_symlink_utf8(entry), archive_entry_symlink(entry));
+}
+
+QString entryHardlink(archive_entry* entry)
+{
+    return entryText(archive_entry_hardlink_utf8(entry), archive_entry_hardlink(entry));
+}
+
+QString errorText(archive* handle)
+{
+    const char* text = handle ? archive_error_string(handle) : nullptr;
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+// The path as the kernel would resolve it: every link met on the way is
+// followed (a missing tail is kept as written), and ".." steps back from where
+// the links actually led, not from the text. Empty on a link loop.
+QString physicalPath(const QString& absolutePath)
+{
+    QStringList pending = absolutePath.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString current;
+    int hops = 0;
+    while (!pending.isEmpty()) {
+        const QString part = pending.takeFirst();
+        if (part == QLatin1String("."))
+            continue;
+        if (part == QLatin1String("..")) {
+            current.truncate(qMax(0, current.lastIndexOf(QLatin1Char('/'))));
+            continue;
+        }
+        const QString next = current + QLatin1Char('/') + part;
+        if (!QFileInfo(next).isSymLink()) {
+            current = next;
+            continue;
+        }
+        if (++hops > 40)
+            return {};
+        std::error_code error;
+        const auto target = std::filesystem::read_symlink(next.toStdString(), error);
+        if (error)
+            return {};
+        const QString targetText = QString::fromStdString(target.string());
+        if (targetText.startsWith(QLatin1Char('/')))
+            current.clear();
+        pending = targetText.split(QLatin1Char('/'), Qt::SkipEmptyParts) + pending;
+    }
+    return current.isEmpty() ? QStringLiteral("/") : current;
+}
+
+}  // namespace
+
+bool isStrictlyInside(const QString& root, const QString& path)
+{
+    const QUrl rootUrl = QUrl::fromLocalFile(root);
+    if (!rootUrl.isParentOf(QUrl::fromLocalFile(QDir::cleanPath(path))))
+        return false;
+    const QString physicalRoot = physicalPath(root);
+    const QString physical = physicalPath(path);
+    if (physicalRoot.isEmpty() || physical.isEmpty())
+        return false;
+    return QUrl::fromLocalFile(physicalRoot).isParentOf(QUrl::fromLocalFile(physical));
+}
+
+// ---- File
+
+ArchiveReader::File::File() : m_archive(archive_read_new()) {}
+
+ArchiveReader::File::~File()
+{
+    if (m_archive)
+        archive_read_free(m_archive);
+}
+
+QString ArchiveReader::File::filename()
+{
+    return entryPath(m_entry);
+}
+
+int64_t ArchiveReader::File::size()
+{
+    return archive_entry_size(m_entry);
+}
+
+bool ArchiveReader::File::isFile()
+{
+    return (archive_entry_filetype(m_entry) & 0xF000) == 0x8000;
+}
+
+QDateTime ArchiveReader::File::dateTime()
+{
+    QDateTime time = QDateTime::fromSecsSinceEpoch(archive_entry_mtime(m_entry));
+    return time.addMSecs(static_cast<qint64>(archive_entry_mtime_nsec(m_entry) / 1000000.0));
+}
+
+std::expected<QByteArray, QString> ArchiveReader::File::readAll()
+{
+    QByteArray data;
+    const void* block = nullptr;
+    size_t size = 0;
+    la_int64_t offset = 0;
+    int result;
+    while ((result = archive_read_data_block(m_archive, &block, &size, &offset)) == ARCHIVE_OK)
+        data.append(static_cast<const char*>(block), static_cast<qsizetype>(size));
+    if (result != ARCHIVE_EOF)
+        return std::unexpected(QStringLiteral("Could not read data block: %1").arg(errorText(m_archive)));
+    return data;
+}
+
+std::expected<void, QString> ArchiveReader::File::skip()
+{
+    if (archive_read_data_skip(m_archive) < 0)
+        return std::unexpected(QStringLiteral("Could not skip entry: %1").arg(errorText(m_archive)));
+    return {};
+}
+
+int ArchiveReader::File::readNextHeader()
+{
+    return archive_read_next_header(m_archive, &m_entry);
+}
+
+const char* ArchiveReader::File::errorString()
+{
+    return archive_error_string(m_archive);
+}
+
+std::expected<void, QString> ArchiveReader::File::writeFile(archive* out, const QString& targetFileName, bool notBlock)
+{
+    return writeFile(out, targetFileName, std::nullopt, notBlock);
+}
+
+std::expected<void, QString> ArchiveReader::File::writeFile(archive* out, const QString& targetFileName,
+                                                            std::optional<QDir> root, bool notBlock)
+{
+    std::unique_ptr<archive_entry, decltype(&archive_entry_free)> copy(nullptr, &archive_entry_free);
+    archive_entry* entry = m_entry;
+    if (!targetFileName.isEmpty()) {
+        copy.reset(archive_entry_clone(m_entry));
+        entry = copy.get();
+        archive_entry_set_pathname_utf8(entry, targetFileName.toUtf8().constData());
+
+        if (root) {
+            const QString hardlink = entryHardlink(entry);
+            if (!hardlink.isEmpty() && QDir::isRelativePath(hardlink))
+                archive_entry_set_hardlink_utf8(entry, QDir::cleanPath(root->filePath(hardlink)).toUtf8().constData());
+        }
+    }
+
+    if (root) {
+        const QString path = entryPath(entry);
+        const QString symlink = entrySymlink(entry);
+        const QString hardlink = entryHardlink(entry);
+        if (!path.isEmpty() && !(symlink.isEmpty() && hardlink.isEmpty())) {
+            const QString rootPath = root->absolutePath();
+            const QString fullPath = root->filePath(path);
+            bool inside = QUrl::fromLocalFile(rootPath).isParentOf(QUrl::fromLocalFile(fullPath));
+            if (inside) {
+                QString target = symlink.isEmpty() ? hardlink : symlink;
+                if (QDir::isRelativePath(target))
+                    target = symlink.isEmpty() ? root->filePath(target) : QFileInfo(fullPath).dir().filePath(target);
+                inside = isStrictlyInside(rootPath, target);
+            }
+            if (!inside)
+                return std::unexpected(QStringLiteral("File is outside root"));
+        }
+    }
+
+    if (archive_write_header(out, entry) < 0)
+        return std::unexpected(QStringLiteral("Failed to write header: %1").arg(errorText(out)));
+
+    // A truncated or corrupt entry fails the write; libarchive reports a bad
+    // checksum as a warning, which must not count as a written file.
+    if (archive_entry_size(m_entry) > 0) {
+        const void* block = nullptr;
+        size_t size = 0;
+        la_int64_t offset = 0;
+        while (true) {
+            const int read = archive_read_data_block(m_archive, &block, &size, &offset);
+            if (read == ARCHIVE_EOF)
+                break;
+            if (read != ARCHIVE_OK) {
+                qCritical() << "Failed reading data block:" << errorText(m_archive);
+                return std::unexpected(QStringLiteral("Failed reading data block: %1").arg(errorText(m_archive)));
+            }
+            const auto written = notBlock ? archive_write_data(out, block, size)
+                                          : archive_write_data_block(out, block, size, offset);
+            if (static_cast<int32_t>(written) < 0 || (notBlock && static_cast<size_t>(written) != size)) {
+                qCritical() << "Failed writing data block:" << errorText(out);
+                return std::unexpected(QStringLiteral("Failed reading data block: %1").arg(errorText(out)));
+            }
+        }
+    }
+
+    const int finished = archive_write_finish_entry(out);
+    if (finished < 0) {
+        qCritical() << "Failed to finish writing entry:" << errorText(out);
+        if (finished < ARCHIVE_WARN)
+            return std::unexpected(QStringLiteral("Failed to finish writing entry: %1").arg(errorText(out)));
+    }
+    return {};
+}
+
+// ---- ArchiveReader
+
+ArchiveReader::ArchiveReader(QString archivePath) : m_archivePath(std::move(archivePath)) {}
+
+QString ArchiveReader::archivePath() const
+{
+    return m_archivePath;
+}
+
+QStringList ArchiveReader::getFiles() const
+{
+    return m_fileList;
+}
+
+std::expected<std::unique_ptr<ArchiveReader::File>, QString> ArchiveReader::open() const
+{
+    auto file = std::make_unique<File>();
+    archive_read_support_format_all(file->m_archive);
+    archive_read_support_filter_all(file->m_archive);
+    const std::wstring path = m_archivePath.toStdWString();
+    if (archive_read_open_filename_w(file->m_archive, path.c_str(), m_blockSize) != ARCHIVE_OK)
+        return std::unexpected(
+            QStringLiteral("Failed to open archive file %1: %2").arg(m_archivePath, errorText(file->m_archive)));
+    return file;
+}
+
+namespace {
+
+// Reads the next header. Warnings (such as a name that does not convert) keep
+// the entry; anything else but the end is a damaged archive.
+std::expected<bool, QString> nextHeader(ArchiveReader::File* file)
+{
+    const int result = file->readNextHeader();
+    if (result == ARCHIVE_EOF)
+        return false;
+    if (result == ARCHIVE_OK)
+        return true;
+    const char* text = file->errorString();
+    if (result == ARCHIVE_WARN) {
+        qWarning() << "Archive header warning:" << (text ? QString::fromUtf8(text) : QString());
+        return true;
+    }
+    return std::unexpected(QStringLiteral("Could not read entry header: %1").arg(text ? QString::fromUtf8(text) : QString()));
+}
+
+}  // namespace
+
+std::expected<void, QString> ArchiveReader::walkEntries(const std::function<std::expected<bool, QString>(File*)>& callback)
+{
+    auto file = open();
+    if (!file)
+        return std::unexpected(file.error());
+    while (true) {
+        auto more = nextHeader(file->get());
+        if (!more)
+            return std::unexpected(more.error());
+        if (!*more)
+            break;
+        auto stop = callback(file->get());
+        if (!stop)
+            return std::unexpected(stop.error());
+        if (*stop)
+            break;
+    }
+    archive_read_close((*file)->m_archive);
+    return {};
+}
+
+std::expected<void, QString> ArchiveReader::parse(const std::function<std::expected<void, QString>(File*)>& callback)
+{
+    return walkEntries([&callback](File* file) -> std::expected<bool, QString> {
+        auto result = callback(file);
+        if (!result)
+            return std::unexpected(result.error());
+        return false;
+    });
+}
+
+std::expected<void, QString> ArchiveReader::collectFiles(bool onlyFiles)
+{
+    return parse([this, onlyFiles](File* file) {
+        if (!onlyFiles || file->isFile())
+            m_fileList.append(file->filename());
+        return file->skip();
+    });
+}
+
+bool ArchiveReader::exists(const QString& path) const
+{
+    if (path.isEmpty() || path == QLatin1String("/"))
+        return true;
+    QString cleaned = QDir::cleanPath(path);
+    if (cleaned.startsWith(QLatin1Char('/')))
+        cleaned.remove(0, 1);
+    if (cleaned == QLatin1String("."))
+        return true;
+    if (cleaned == QLatin1String(".."))
+        return false;
+    if (m_fileList.contains(cleaned, Qt::CaseInsensitive))
+        return true;
+    const QString prefix = cleaned + QLatin1Char('/');
+    for (const QString& listed : m_fileList) {
+        if (listed.startsWith(prefix, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+std::expected<std::unique_ptr<ArchiveReader::File>, QString> ArchiveReader::goToFile(const QString& path)
+{
+    auto file = open();
+    if (!file)
+        return std::unexpected(file.error());
+    while (true) {
+        auto more = nextHeader(file->get());
+        if (!more)
+            return std::unexpected(more.error());
+        if (!*more) {
+            archive_read_close((*file)->m_archive);
+            return std::unexpected(QStringLiteral("File not found"));
+        }
+        if ((*file)->filename() == path)
+            return std::move(*file);
+        auto skipped = (*file)->skip();
+        if (!skipped)
+            return std::unexpected(skipped.error());
+    }
+}
+
+std::expected<QByteArray, QString> ArchiveReader::readFile(const QString& path)
+{
+    auto file = goToFile(path);
+    if (!file)
+        return std::unexpected(file.error());
+    return (*file)->readAll();
+}
+
+// ---- disk writer
+
+void DiskWriterDeleter::operator()(archive* handle) const
+{
+    if (handle) {
+        archive_write_close(handle);
+        archive_write_free(handle);
+    }
+}
+
+DiskWriter makeDiskWriter()
+{
+    DiskWriter writer(archive_write_disk_new());
+    // Entry paths never reach this writer unmapped: every extraction hands it an
+    // absolute path of its own, checked to lie in the target folder, so the
+    // no-absolute-paths flag would refuse every entry and is not set.
+    const int flags = ARCHIVE_EXTRACT_PERM | ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_ACL | ARCHIVE_EXTRACT_FFLAGS
+        | ARCHIVE_EXTRACT_SECURE_SYMLINKS | ARCHIVE_EXTRACT_SECURE_NODOTDOT;
+    archive_write_disk_set_options(writer.get(), flags);
+    archive_write_disk_set_standard_lookup(writer.get());
+    return writer;
+}
+
+}  // namespace VRKZip

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QDateTime>
+#include <QDir>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+
+struct archive;
+struct archive_entry;
+
+namespace VRKZip {
+
+// Reads one archive of any format and compression libarchive knows. Nothing is
+// opened until a walk: each walk opens the file afresh with its own handle.
+class ArchiveReader {
+public:
+    // The reader's view of the entry under the cursor of one walk.
+    class File {
+    public:
+        File();
+        virtual ~File();
+        File(const File&) = delete;
+        File& operator=(const File&) = delete;
+
+        QString filename();
+        int64_t size();
+        bool isFile();
+        QDateTime dateTime();
+        std::expected<QByteArray, QString> readAll();
+        std::expected<void, QString> skip();
+
+        // An empty target name keeps the entry's own path. notBlock selects
+        // sequential writes (archive writers) over offset writes (disk writer).
+        std::expected<void, QString> writeFile(archive* out, const QString& targetFileName, bool notBlock);
+        // With a root, entries and link targets that leave it are refused.
+        std::expected<void, QString> writeFile(archive* out, const QString& targetFileName, std::optional<QDir> root,
+                                               bool notBlock);
+
+        int readNextHeader();
+        const char* errorString();
+
+    private:
+        friend class ArchiveReader;
+        archive* m_archive = nullptr;
+        archive_entry* m_entry = nullptr;
+    };
+
+    explicit ArchiveReader(QString archivePath);
+    virtual ~ArchiveReader() = default;
+
+    QString archivePath() const;
+    QStringList getFiles() const;
+    std::expected<void, QString> collectFiles(bool onlyFiles = true);
+    bool exists(const QString& path) const;
+
+    // The callback answers true to stop early.
+    std::expected<void, QString> walkEntries(const std::function<std::expected<bool, QString>(File*)>& callback);
+    std::expected<void, QString> parse(const std::function<std::expected<void, QString>(File*)>& callback);
+    std::expected<std::unique_ptr<File>, QString> goToFile(const QString& path);
+    std::expected<QByteArray, QString> readFile(const QString& path);
+
+private:
+    std::expected<std::unique_ptr<File>, QString> open() const;
+
+    QString m_archivePath;
+    uint64_t m_blockSize = 10240;
+    QStringList m_fileList;
+};
+
+struct DiskWriterDeleter {
+    void operator()(archive* handle) const;
+};
+using DiskWriter = std::unique_ptr<archive, DiskWriterDeleter>;
+
+// The disk writer every extraction uses.
+DiskWriter makeDiskWriter();
+
+// True when path lies strictly below root, judged both on the cleaned text and
+// on the path as the file system resolves it through links already on disk.
+bool isStrictlyInside(const QString& root, const QString& path);
+
+}  // namespace VRKZip

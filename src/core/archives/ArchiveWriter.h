@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/archives/ArchiveReader.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <expected>
+
+struct archive;
+
+namespace VRKZip {
+
+// Writes one zip archive. Entries go in the order added; names are stored as
+// given, so callers keep their own set when names must be unique.
+class ArchiveWriter {
+public:
+    explicit ArchiveWriter(const QString& archiveName);
+    virtual ~ArchiveWriter();
+    ArchiveWriter(const ArchiveWriter&) = delete;
+    ArchiveWriter& operator=(const ArchiveWriter&) = delete;
+
+    std::expected<void, QString> open();
+    // A file or link from disk.
+    std::expected<void, QString> addFile(const QString& fileName, const QString& fileDest);
+    // Bytes from memory, stored as a regular file with mode 0644.
+    std::expected<void, QString> addFile(const QString& fileDest, const QByteArray& data);
+    // The current entry of an archive being read, header and data as they are.
+    std::expected<void, QString> addFile(ArchiveReader::File* file);
+    // A symbolic link entry with the given target text, stored as it is.
+    std::expected<void, QString> addLink(const QString& fileDest, const QString& linkTarget);
+    std::expected<void, QString> close();
+
+private:
+    archive* m_archive = nullptr;
+    QString m_filename;
+    QString m_format = QStringLiteral("zip");
+};
+
+}  // namespace VRKZip

@@ -1,0 +1,134 @@
+#include "core/archives/ExtractZipTask.h"
+
+#include "core/FileSystem.h"
+#include "core/archives/ArchiveExtraction.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QThreadPool>
+#include <QUrl>
+#include <QtConcurrent>
+
+namespace VRKZip {
+
+ExtractZipTask::ExtractZipTask(QString input, QDir outputDir, QString subdirectory)
+    : Task(true), m_input(std::move(input)), m_outputDir(std::move(outputDir)), m_subdirectory(std::move(subdirectory))
+{}
+
+void ExtractZipTask::executeTask()
+{
+    m_zipFuture = QtConcurrent::run(QThreadPool::globalInstance(),
+                                    [this](QPromise<Result>& promise) { promise.addResult(extractZip(promise)); });
+    connect(&m_zipWatcher, &QFutureWatcherBase::finished, this, &ExtractZipTask::finish);
+    m_zipWatcher.setFuture(m_zipFuture);
+}
+
+bool ExtractZipTask::abort()
+{
+    if (m_zipFuture.isRunning()) {
+        m_zipFuture.cancel();
+        return true;
+    }
+    return false;
+}
+
+ExtractZipTask::Result ExtractZipTask::extractZip(QPromise<Result>& promise)
+{
+    const QString target = m_outputDir.absolutePath();
+    const QUrl targetUrl = QUrl::fromLocalFile(target);
+    const QDir root(target);
+    QStringList extracted;
+
+    qDebug() << "Extracting subdir" << m_subdirectory << "from" << m_input.archivePath() << "to" << target;
+    if (auto listed = m_input.collectFiles(true); !listed)
+        return std::unexpected(listed.error());
+
+    // Reports reach the task on its own thread, in the order sent.
+    if (m_input.getFiles().isEmpty()) {
+        QMetaObject::invokeMethod(this, [this] { logWarning(tr("Extracting empty archives seems odd...")); },
+                                  Qt::QueuedConnection);
+        return {};
+    }
+
+    auto writer = makeDiskWriter();
+    QMetaObject::invokeMethod(this, [this] { setStatus(QStringLiteral("Extracting files...")); }, Qt::QueuedConnection);
+    const qint64 total = m_input.getFiles().size();
+    QMetaObject::invokeMethod(this, [this, total] { setProgress(0, total); }, Qt::QueuedConnection);
+
+    qint64 visited = 0;
+    auto result = m_input.parse([&](ArchiveReader::File* file) -> Result {
+        if (promise.isCanceled())
+            return std::unexpected(QStringLiteral("Cancelled"));
+        const qint64 current = ++visited;
+        QMetaObject::invokeMethod(this, [this, current, total] { setProgress(current, total); }, Qt::QueuedConnection);
+
+        const QString name = file->filename();
+        if (!isBelowFolder(name, m_subdirectory))
+            return file->skip();
+
+        QString relative = QDir::fromNativeSeparators(name.mid(m_subdirectory.size()));
+        const QString originalRelative = relative;
+        QMetaObject::invokeMethod(
+            this, [this, relative] { setStatus(QStringLiteral("Unpacking: ") + relative); }, Qt::QueuedConnection);
+        if (relative.startsWith(QLatin1Char('/')))
+            relative.remove(0, 1);
+
+        QString folderPart;
+        if (relative.contains(QLatin1Char('/')) && !relative.endsWith(QLatin1Char('/'))) {
+            folderPart = relative.section(QLatin1Char('/'), 0, -2) + QLatin1Char('/');
+            relative = relative.section(QLatin1Char('/'), -1);
+        }
+        QString targetFile;
+        if (relative.isEmpty()) {
+            targetFile = target + QLatin1Char('/');
+        } else {
+            targetFile = FS::combinePath(targetUrl.toLocalFile(), folderPart, relative);
+            if (relative.endsWith(QLatin1Char('/')) && !targetFile.endsWith(QLatin1Char('/')))
+                targetFile += QLatin1Char('/');
+        }
+
+        if (!targetUrl.isParentOf(QUrl::fromLocalFile(targetFile)))
+            return std::unexpected(
+                tr("Extracting %1 was cancelled, because it was effectively outside of the target path %2")
+                    .arg(relative, target));
+
+        FS::ensureFilePathExists(targetFile);
+        const QFileInfo before(targetFile);
+        const bool existedBefore = before.exists() || before.isSymLink();
+        if (auto written = file->writeFile(writer.get(), targetFile, root, false); !written) {
+            // What libarchive had begun to write for this entry goes too.
+            const QFileInfo after(targetFile);
+            if (!existedBefore && !(after.isDir() && !after.isSymLink()))
+                QFile::remove(targetFile);
+            return std::unexpected(
+                tr("Failed to extract file %1 to %2: %3").arg(originalRelative, targetFile, written.error()));
+        }
+        extracted.append(targetFile);
+        qDebug() << "Extracted file" << relative << "to" << targetFile;
+        return {};
+    });
+    if (result)
+        result = checkExtractedLinks(target, extracted);
+    if (!result) {
+        removeExtracted(extracted);
+        return result;
+    }
+    return {};
+}
+
+void ExtractZipTask::finish()
+{
+    if (m_zipFuture.isCanceled()) {
+        emitAborted();
+        return;
+    }
+    const auto result = m_zipFuture.result();
+    if (!result) {
+        emitFailed(result.error());
+        return;
+    }
+    emitSucceeded();
+}
+
+}  // namespace VRKZip
