@@ -1,0 +1,28 @@
+#pragma once
+
+#include "net/Validator.h"
+
+#include <QCryptographicHash>
+
+namespace Net {
+
+// Hashes the body; with an expected digest, rejects a body that does not match.
+class ChecksumValidator : public Validator {
+public:
+    explicit ChecksumValidator(QCryptographicHash::Algorithm algorithm);
+    ChecksumValidator(QCryptographicHash::Algorithm algorithm, const QString& expectedHex);
+
+    void init(QNetworkRequest& request) override;
+    void write(QByteArray& chunk) override;
+    void abort() override;
+    std::expected<void, QString> validate(QNetworkReply& reply) override;
+
+    QByteArray hash() const { return m_hash.result(); }
+    QByteArray expected() const { return m_expected; }
+
+private:
+    QCryptographicHash m_hash;
+    QByteArray m_expected;
+};
+
+}  // namespace Net

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "net/Sink.h"
+
+#include <memory>
+
+class KvSaveFile;
+
+namespace Net {
+
+// Streams the body into a temporary file beside the target; the target is
+// replaced only by a complete body that every validator accepted.
+class FileSink : public Sink {
+public:
+    explicit FileSink(const QString& filename);
+    ~FileSink() override;
+
+    std::expected<StartState, QString> init(QNetworkRequest& request) override;
+    std::expected<void, QString> write(QByteArray& chunk) override;
+    std::expected<void, QString> finalize(QNetworkReply& reply) override;
+    void abort() override;
+    bool hasLocalData() override;
+
+protected:
+    virtual std::expected<StartState, QString> initCache(QNetworkRequest& request);
+    virtual std::expected<void, QString> finalizeCache(QNetworkReply& reply);
+
+    QString filename;
+    bool wroteAnyData = false;
+    qint64 bytesWritten = 0;
+    std::unique_ptr<KvSaveFile> outputFile;
+};
+
+}  // namespace Net

@@ -1,0 +1,146 @@
+#include "net/NetJob.h"
+
+#include "net/Environment.h"
+#include "net/JobFailurePrompt.h"
+
+#include <QPointer>
+
+NetJob::NetJob(QString name, QNetworkAccessManager* network, int maxConcurrent)
+    : ConcurrentTask(std::move(name), 6), m_network(network)
+{
+    auto& env = Net::Environment::current();
+    if (maxConcurrent < 0)
+        maxConcurrent = env.numberOfConcurrentDownloads();
+    m_retryLimit = env.networkRetryLimit();
+    if (maxConcurrent > 0)
+        this->maxConcurrent = maxConcurrent;
+}
+
+NetJob::~NetJob() = default;
+
+bool NetJob::addNetAction(Net::Request::Ptr action)
+{
+    action->setNetwork(m_network);
+    addTask(action);
+    return true;
+}
+
+int NetJob::size() const
+{
+    return int(queue.size() + runningTasks.size() + doneTasks.size());
+}
+
+QList<Net::Request*> NetJob::getFailedActions() const
+{
+    QList<Net::Request*> failed;
+    for (const auto& task : failedTasks)
+        if (auto* request = qobject_cast<Net::Request*>(task.get()))
+            failed.append(request);
+    return failed;
+}
+
+QStringList NetJob::getFailedFiles() const
+{
+    QStringList files;
+    for (auto* request : getFailedActions())
+        files.append(request->url().toString());
+    return files;
+}
+
+bool NetJob::canAbort() const
+{
+    for (const auto& task : queue)
+        if (!task->canAbort())
+            return false;
+    for (const auto& task : runningTasks)
+        if (!task->canAbort())
+            return false;
+    return true;
+}
+
+bool NetJob::abort()
+{
+    for (const auto& task : std::as_const(queue))
+        failedTasks.insert(task.get(), task);
+    queue.clear();
+
+    const QList<Task::Ptr> running = runningTasks.values();
+    if (running.isEmpty()) {
+        if (isRunning())
+            Task::emitAborted();
+        return true;
+    }
+    bool all = true;
+    for (const auto& task : running)
+        all = task->abort() && all;
+    if (!isRunning())
+        return all;
+    if (all) {
+        Task::emitAborted();
+        return true;
+    }
+    emitFailed(tr("Failed to abort all tasks in the NetJob!"));
+    return false;
+}
+
+void NetJob::executeNextSubTask()
+{
+    if (isRunning() && queue.isEmpty() && runningTasks.isEmpty() && !failedTasks.isEmpty() &&
+        m_tryNumber <= m_retryLimit) {
+        ++m_tryNumber;
+        const auto failed = failedTasks;
+        for (auto it = failed.cbegin(); it != failed.cend(); ++it) {
+            auto* request = qobject_cast<Net::Request*>(it.value().get());
+            if (request && request->replyStatusCode() == 404)
+                continue;
+            doneTasks.remove(it.key());
+            failedTasks.remove(it.key());
+            succeededTasks.remove(it.key());
+            queue.append(it.value());
+        }
+    }
+    ConcurrentTask::executeNextSubTask();
+}
+
+void NetJob::emitFailed(QString reason)
+{
+    auto* prompt = Net::JobFailurePrompt::installed();
+    bool worthAsking = false;
+    for (auto* request : getFailedActions()) {
+        const auto error = request->error();
+        if (error != QNetworkReply::HostNotFoundError && error != QNetworkReply::NetworkSessionFailedError)
+            worthAsking = true;
+    }
+    if (!prompt || !m_askRetry || !worthAsking || !isRunning()) {
+        Task::emitFailed(reason);
+        return;
+    }
+
+    Net::JobFailureReport report;
+    report.jobName = objectName();
+    report.attempts = m_tryNumber;
+    report.requests = int(doneTasks.size());
+    report.failed = int(failedTasks.size());
+    for (auto* request : getFailedActions())
+        report.failures.append({ request->url(), request->errorString() });
+
+    QPointer<NetJob> self(this);
+    prompt->ask(report, this, [self, reason](bool retry) {
+        if (!self || !self->isRunning())
+            return;
+        if (retry) {
+            ++self->m_retryLimit;
+            self->executeNextSubTask();
+        } else {
+            self->Task::emitFailed(reason);
+        }
+    });
+}
+
+void NetJob::updateState()
+{
+    const int done = int(doneTasks.size());
+    const int total = size();
+    emit progress(done, total);
+    setStatus(tr("Executing %1 task(s) (%2 out of %3 are done)").arg(runningTasks.size()).arg(done).arg(total));
+}

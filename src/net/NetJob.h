@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/tasks/ConcurrentTask.h"
+#include "net/Request.h"
+
+#include <QStringList>
+
+class QNetworkAccessManager;
+
+// A named group of requests run concurrently; failed ones are tried again in
+// further passes, and a job that still fails may ask the user to retry.
+class NetJob : public ConcurrentTask {
+    Q_OBJECT
+public:
+    using Ptr = shared_qobject_ptr<NetJob>;
+
+    explicit NetJob(QString name, QNetworkAccessManager* network, int maxConcurrent = -1);
+    ~NetJob() override;
+
+    bool addNetAction(Net::Request::Ptr action);
+    int size() const;
+    QList<Net::Request*> getFailedActions() const;
+    QStringList getFailedFiles() const;
+    void setAskRetry(bool askRetry) { m_askRetry = askRetry; }
+
+    bool canAbort() const override;
+
+    int tryCount() const { return m_tryNumber; }
+    int retryLimit() const { return m_retryLimit; }
+    int concurrencyLimit() const { return maxConcurrent; }
+
+public slots:
+    bool abort() override;
+    void emitFailed(QString reason) override;
+
+protected slots:
+    void executeNextSubTask() override;
+
+protected:
+    void updateState() override;
+
+private:
+    QNetworkAccessManager* m_network = nullptr;
+    int m_tryNumber = 1;
+    int m_retryLimit = 3;
+    bool m_askRetry = true;
+};

@@ -1,0 +1,88 @@
+#include "net/Redaction.h"
+
+#include "net/Environment.h"
+
+#include <QRegularExpression>
+#include <QUrlQuery>
+
+namespace Net {
+
+namespace {
+const QString kMask = QStringLiteral("<redacted>");
+
+bool isSecretName(const QString& name)
+{
+    static const QRegularExpression secretName(
+        QStringLiteral("token|key|secret|passw|signature|auth|credential|session|^code$|^sig$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return secretName.match(name).hasMatch();
+}
+
+QString maskConfiguredSecrets(QString text)
+{
+    auto& env = Environment::current();
+    for (const QString& secret : { env.flameApiKey(), env.modrinthApiToken() }) {
+        if (secret.size() >= 4)
+            text.replace(secret, kMask);
+    }
+    return text;
+}
+}  // namespace
+
+QString redactUrl(const QUrl& url)
+{
+    QUrl copy = url;
+    if (!copy.password().isEmpty())
+        copy.setPassword(kMask);
+    if (copy.hasQuery()) {
+        QUrlQuery query(copy);
+        auto items = query.queryItems(QUrl::FullyEncoded);
+        for (auto& [name, value] : items) {
+            if (isSecretName(QUrl::fromPercentEncoding(name.toUtf8())))
+                value = kMask;
+        }
+        query.setQueryItems(items);
+        copy.setQuery(query);
+    }
+    return maskConfiguredSecrets(copy.toString());
+}
+
+QString redactText(const QString& text)
+{
+    static const QRegularExpression jsonField(QStringLiteral(R"re("([^"\\]{1,64})"\s*:\s*"((?:[^"\\]|\\.)*)")re"));
+    static const QRegularExpression formField(QStringLiteral(R"re((^|[?&\s;,])([A-Za-z0-9_.\-]{1,64})=([^&\s;,"]+))re"));
+    static const QRegularExpression bearer(QStringLiteral(R"re(\b(Bearer|Basic|Client-ID)\s+[A-Za-z0-9._~+/=\-]+)re"),
+                                           QRegularExpression::CaseInsensitiveOption);
+
+    QString out;
+    qsizetype last = 0;
+    for (auto it = jsonField.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        if (!isSecretName(m.captured(1)))
+            continue;
+        out += text.mid(last, m.capturedStart(2) - last) + kMask;
+        last = m.capturedEnd(2);
+    }
+    out += text.mid(last);
+
+    QString out2;
+    last = 0;
+    for (auto it = formField.globalMatch(out); it.hasNext();) {
+        const auto m = it.next();
+        if (!isSecretName(m.captured(2)))
+            continue;
+        out2 += out.mid(last, m.capturedStart(3) - last) + kMask;
+        last = m.capturedEnd(3);
+    }
+    out2 += out.mid(last);
+
+    out2.replace(bearer, QStringLiteral("\\1 ") + kMask);
+    return maskConfiguredSecrets(out2);
+}
+
+QByteArray redactBytes(const QByteArray& bytes)
+{
+    return redactText(QString::fromUtf8(bytes)).toUtf8();
+}
+
+}  // namespace Net

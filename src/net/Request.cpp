@@ -1,0 +1,515 @@
+#include "net/Request.h"
+
+#include "core/StringUtils.h"
+#include "core/Durations.h"
+#include "net/ApiHeaderProxy.h"
+#include "net/ByteArraySink.h"
+#include "net/Environment.h"
+#include "net/HttpDate.h"
+#include "net/MetaCacheSink.h"
+#include "net/NetLogging.h"
+#include "net/Redaction.h"
+
+#include <QDateTime>
+#include <QHttpMultiPart>
+#include <QLocale>
+#include <QMetaEnum>
+#include <QNetworkAccessManager>
+#include <QSslCertificate>
+
+#include <cmath>
+
+namespace Net {
+
+QByteArray methodVerb(Method method)
+{
+    switch (method) {
+    case Method::GET: return "GET";
+    case Method::POST: return "POST";
+    case Method::PUT: return "PUT";
+    case Method::PATCH: return "PATCH";
+    case Method::DELETE: return "DELETE";
+    case Method::HEAD: return "HEAD";
+    case Method::OPTIONS: return "OPTIONS";
+    case Method::CONNECT: return "CONNECT";
+    case Method::TRACE: return "TRACE";
+    }
+    return "GET";
+}
+
+namespace {
+bool isRedirectStatus(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// Headers that carry credentials; they do not follow a redirect to another host.
+bool isCredentialHeader(const QByteArray& name)
+{
+    static const QList<QByteArray> names = { "authorization", "proxy-authorization", "x-api-key", "client-id", "cookie" };
+    return names.contains(name.toLower());
+}
+}  // namespace
+
+Request::Request(const RequestSpec& spec)
+    : Task(true), m_options(spec.options), m_url(spec.url), m_originalHost(spec.url.host()), m_method(spec.method),
+      body(spec.body)
+{
+    retryTimer = new QTimer(this);
+    retryTimer->setObjectName(QStringLiteral("retryTimer"));
+    retryTimer->setSingleShot(true);
+    retryTimer->setTimerType(Qt::VeryCoarseTimer);
+    connect(retryTimer, &QTimer::timeout, this, &Request::executeTask);
+
+    setObjectName(spec.objectName.isEmpty() ? QStringLiteral("BYTES:") + spec.url.toString() : spec.objectName);
+    switch (spec.method) {
+    case Method::GET: m_logCategory = &taskDownloadLogC; break;
+    case Method::POST: m_logCategory = &taskUploadLogC; break;
+    default: m_logCategory = &taskNetLogC; break;
+    }
+    if (m_options & ApiHeaders)
+        headerProxies.push_back(std::make_unique<ApiHeaderProxy>());
+}
+
+Request::~Request()
+{
+    releaseReply();
+}
+
+Request::Ptr Request::make(const RequestSpec& spec)
+{
+    return Ptr(new Request(spec));
+}
+
+Request::Ptr Request::makeCached(const QUrl& url, MetaEntryPtr entry, int options)
+{
+    auto request = make({ Method::GET, url, {}, options, QStringLiteral("CACHE:") + url.toString() });
+    auto* md5 = new ChecksumValidator(QCryptographicHash::Md5);
+    request->setSink(std::make_unique<MetaCacheSink>(std::move(entry), md5, (options & EternalEntry) != 0));
+    return request;
+}
+
+Request::Ptr Request::makeFile(const QUrl& url, const QString& path, int options)
+{
+    auto request = make({ Method::GET, url, {}, options, QStringLiteral("FILE:") + url.toString() });
+    request->setSink(std::make_unique<FileSink>(path));
+    return request;
+}
+
+std::pair<Request::Ptr, QByteArray*> Request::makeByteArray(const QUrl& url, int options)
+{
+    auto request = make({ Method::GET, url, {}, options, QStringLiteral("BYTES:") + url.toString() });
+    auto sink = std::make_unique<ByteArraySink>();
+    QByteArray* output = sink->outputPtr();
+    request->setSink(std::move(sink));
+    return { request, output };
+}
+
+std::pair<Request::Ptr, QByteArray*> Request::makeUpload(const QUrl& url, const QByteArray& data, int options)
+{
+    auto request = make({ Method::POST, url, data, options, QStringLiteral("BYTES:") + url.toString() });
+    auto sink = std::make_unique<ByteArraySink>();
+    QByteArray* output = sink->outputPtr();
+    request->setSink(std::move(sink));
+    return { request, output };
+}
+
+void Request::addValidator(Validator* validator)
+{
+    if (validator && sink)
+        sink->addValidator(validator);
+    else
+        delete validator;
+}
+
+void Request::addHeaderProxy(HeaderProxy* proxy)
+{
+    if (proxy)
+        headerProxies.push_back(std::unique_ptr<HeaderProxy>(proxy));
+}
+
+void Request::setRetryOnRateLimit(bool enabled)
+{
+    if (enabled)
+        m_options |= RetryOnRateLimit;
+    else
+        m_options &= ~RetryOnRateLimit;
+}
+
+int Request::replyStatusCode() const
+{
+    if (!reply)
+        return -1;
+    const QVariant code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    return code.isValid() ? code.toInt() : -1;
+}
+
+QNetworkReply::NetworkError Request::error() const
+{
+    return reply ? reply->error() : QNetworkReply::NoError;
+}
+
+QString Request::errorString() const
+{
+    return reply ? reply->errorString() : QString();
+}
+
+QString Request::uidText() const
+{
+    return getUid().toString();
+}
+
+void Request::releaseReply()
+{
+    if (!reply)
+        return;
+    QNetworkReply* old = reply;
+    reply = nullptr;
+    old->disconnect(this);
+    if (old->isRunning())
+        old->abort();
+    old->deleteLater();
+}
+
+void Request::executeTask()
+{
+    setStatus(tr("Requesting %1").arg(truncateUrlHumanFriendly(m_url, 80)));
+    if (!network)
+        network = Environment::current().network();
+
+    if (state == State::AbortedByUser) {
+        qCWarning(m_logCategory) << uidText() << "Attempt to start an aborted Request:" << redactUrl(m_url);
+        emit aborted();
+        emit finished();
+        return;
+    }
+    if (!sink) {
+        emitFailed(tr("Request has nowhere to put the reply"));
+        return;
+    }
+
+    QNetworkRequest request(m_url);
+    // Redirects are followed here, not by Qt: they are counted, checked for a
+    // scheme downgrade and stripped of credentials when they change host.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+
+    const auto start = sink->init(request);
+    if (!start) {
+        emitFailed(start.error());
+        return;
+    }
+    if (*start == Sink::StartState::Satisfied) {
+        qCDebug(m_logCategory) << uidText() << "Request cache hit" << redactUrl(m_url);
+        emitSucceeded();
+        return;
+    }
+    qCDebug(m_logCategory) << uidText() << "Running" << redactUrl(m_url);
+
+    auto& env = Environment::current();
+    request.setHeader(QNetworkRequest::UserAgentHeader, env.userAgent().toUtf8());
+    const bool crossHost = m_url.host() != m_originalHost;
+    for (const auto& proxy : headerProxies) {
+        for (const auto& header : proxy->headers(request)) {
+            if (crossHost && isCredentialHeader(header.headerName))
+                continue;
+            request.setRawHeader(header.headerName, header.headerValue);
+        }
+    }
+    request.setTransferTimeout(env.requestTimeoutSeconds() * 1000);
+
+    lastProgressTime = std::chrono::steady_clock::now();
+    lastProgressBytes = 0;
+
+    QNetworkReply* created = createReply(request);
+    if (!created)
+        return;
+    releaseReply();
+    reply = created;
+    connect(reply, &QNetworkReply::uploadProgress, this, &Request::onProgress);
+    connect(reply, &QNetworkReply::downloadProgress, this, &Request::onProgress);
+    connect(reply, &QNetworkReply::finished, this, &Request::downloadFinished);
+    connect(reply, &QNetworkReply::errorOccurred, this, &Request::downloadError);
+    connect(reply, &QNetworkReply::sslErrors, this, &Request::sslErrors);
+    connect(reply, &QNetworkReply::readyRead, this, &Request::downloadReadyRead);
+}
+
+QNetworkReply* Request::createReply(QNetworkRequest& request)
+{
+    if (m_method == Method::GET)
+        return network->get(request);
+
+    const QByteArray verb = methodVerb(m_method);
+    auto defaultContentType = [&] {
+        if (m_method == Method::POST && !request.hasRawHeader("Content-Type"))
+            request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
+    };
+    switch (body.index()) {
+    case 1:
+        defaultContentType();
+        return network->sendCustomRequest(request, verb, std::get<QByteArray>(body));
+    case 2: {
+        auto device = std::get<DeviceProducer>(body)();
+        if (!device) {
+            emitFailed(device.error());
+            return nullptr;
+        }
+        if (*device)
+            (*device)->setParent(this);
+        return network->sendCustomRequest(request, verb, *device);
+    }
+    case 3: {
+        auto multiPart = std::get<MultiPartProducer>(body)();
+        if (!multiPart) {
+            emitFailed(multiPart.error());
+            return nullptr;
+        }
+        if (*multiPart)
+            (*multiPart)->setParent(this);
+        return network->sendCustomRequest(request, verb, *multiPart);
+    }
+    case 4: {
+        defaultContentType();
+        auto bytes = std::get<BytesProducer>(body)();
+        if (!bytes) {
+            emitFailed(bytes.error());
+            return nullptr;
+        }
+        return network->sendCustomRequest(request, verb, *bytes);
+    }
+    default:
+        return network->sendCustomRequest(request, verb, static_cast<QIODevice*>(nullptr));
+    }
+}
+
+void Request::downloadReadyRead()
+{
+    if (state != State::Running) {
+        qCCritical(m_logCategory) << uidText() << "Cannot write download data! illegal status" << getStatus();
+        return;
+    }
+    QByteArray data = reply->readAll();
+    if (replyStatusCode() > 399)
+        errorBody.append(data);
+    if (auto written = sink->write(data); !written) {
+        state = State::Failed;
+        m_failReason = written.error();
+        qCCritical(m_logCategory) << uidText() << "Failed to process response chunk:" << written.error();
+    }
+}
+
+void Request::onProgress(qint64 bytesReceived, qint64 bytesTotal)
+{
+    const QString first = tr("%1 / %2").arg(humanReadableFileSize(bytesReceived, false, 1),
+                                             humanReadableFileSize(bytesTotal, false, 1));
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - lastProgressTime)
+            .count();
+    QString second;
+    if (elapsed <= 999999) {
+        second = tr("0 B/s");
+    } else {
+        const qint64 ms = elapsed / 1000000;
+        const double speed = double(bytesReceived - lastProgressBytes) / double(ms) * 1000.0;
+        QString left;
+        if (bytesTotal <= 0)
+            left = tr("unknown");
+        else if (speed <= 0)
+            left = tr("unknown");
+        else
+            left = humanReadableDuration(double(bytesTotal - bytesReceived) / speed, 0);
+        second = tr("%1 /s (%2)").arg(humanReadableFileSize(speed, false, 1), left);
+    }
+    setDetails(first + QLatin1Char('\n') + second);
+    setProgress(bytesReceived, bytesTotal);
+}
+
+void Request::downloadError(QNetworkReply::NetworkError error)
+{
+    if (error == QNetworkReply::OperationCanceledError) {
+        qCCritical(m_logCategory) << uidText() << "Aborted" << redactUrl(m_url);
+        state = State::Failed;
+        m_failReason = reply ? reply->errorString() : tr("Operation canceled");
+        return;
+    }
+
+    if (reply && replyStatusCode() == 429 && (m_options & RetryOnRateLimit)) {
+        qCDebug(m_logCategory) << uidText() << "Rate Limited!";
+        qint64 wait = qint64(10.0 * std::pow(2.0, rateLimitWaits));
+        if (reply->hasRawHeader("Retry-After")) {
+            const QByteArray value = reply->rawHeader("Retry-After").trimmed();
+            bool isNumber = false;
+            const qint64 seconds = value.toLongLong(&isNumber, 10);
+            if (isNumber) {
+                if (seconds > 0)
+                    wait = seconds;
+            } else if (const auto when = parseHttpDate(value)) {
+                const qint64 until = QDateTime::currentDateTimeUtc().secsTo(*when);
+                if (until > 0)
+                    wait = until;
+            }
+        }
+        applyRateLimit(wait);
+        return;
+    }
+
+    if ((m_options & UseLocalCopyOnError) && sink && sink->hasLocalData()) {
+        state = State::Succeeded;
+        return;
+    }
+
+    const char* name = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error);
+    qCCritical(m_logCategory) << uidText() << "Failed" << redactUrl(m_url) << "with error" << (name ? name : "?");
+    if (reply)
+        qCCritical(m_logCategory) << uidText() << "HTTP status:" << replyStatusCode() << reply->errorString();
+    if (!errorBody.isEmpty())
+        qCCritical(m_logCategory) << uidText() << "Response from server:" << redactBytes(errorBody);
+    state = State::Failed;
+    m_failReason = reply ? reply->errorString() : QString();
+}
+
+void Request::applyRateLimit(qint64 waitSeconds)
+{
+    ++rateLimitWaits;
+    if (rateLimitWaits <= 4 && waitSeconds <= 60) {
+        qCDebug(m_logCategory) << uidText() << "Retyring Request in" << waitSeconds << "seconds";
+        setStatus(tr("Rate Limited: Waiting %n second(s)", "", int(waitSeconds)));
+        retryTimer->start(int(waitSeconds * 1000));
+        return;
+    }
+    const QDateTime until = QDateTime::currentDateTime().addSecs(waitSeconds);
+    state = State::Failed;
+    m_failReason = tr("Request Rate Limited for %n second(s): Retry After %1", "", int(waitSeconds))
+                       .arg(QLocale::system().toString(until, QLocale::ShortFormat));
+}
+
+void Request::sslErrors(const QList<QSslError>& errors)
+{
+    int i = 1;
+    for (const auto& e : errors) {
+        qCCritical(m_logCategory).nospace() << uidText() << " Request " << redactUrl(m_url) << " SSL Error #" << i
+                                            << ": " << e.errorString();
+        qCCritical(m_logCategory) << uidText() << "Certificate in question:\n" << e.certificate().toText();
+        ++i;
+    }
+}
+
+Request::RedirectResult Request::handleRedirect()
+{
+    if (state != State::Running || !reply)
+        return RedirectResult::None;
+    const int status = replyStatusCode();
+    const QByteArray raw = reply->rawHeader("Location");
+    if (raw.isEmpty() || !isRedirectStatus(status))
+        return RedirectResult::None;
+
+    const QUrl location(QString::fromUtf8(raw));
+    const QUrl target = m_url.resolved(location);
+    const QString scheme = target.scheme().toLower();
+    if (!location.isValid() || !target.isValid() || (scheme != "http" && scheme != "https") ||
+        target.host().isEmpty()) {
+        qCWarning(m_logCategory) << uidText() << "Failed to parse redirect URL:" << redactText(QString::fromUtf8(raw));
+        sink->abort();
+        emitFailed(tr("Failed to parse redirect URL: %1").arg(redactText(QString::fromUtf8(raw))));
+        return RedirectResult::Failed;
+    }
+    qCDebug(m_logCategory) << uidText() << "Location header:" << redactUrl(target);
+    if (m_url.scheme().toLower() == "https" && scheme == "http") {
+        qCWarning(m_logCategory) << uidText() << "Refusing redirect from https to http:" << redactUrl(target);
+        sink->abort();
+        emitFailed(tr("Refused to follow a redirect from a secure address to an insecure one: %1")
+                       .arg(redactUrl(target)));
+        return RedirectResult::Failed;
+    }
+
+    m_url = target;
+    qCDebug(m_logCategory) << uidText() << "Following redirect to" << redactUrl(m_url);
+    ++redirectCount;
+    if (redirectCount > 10) {
+        qCWarning(m_logCategory) << uidText() << "Too many redirects for" << redactUrl(m_url);
+        sink->abort();
+        emitFailed(tr("Too many redirects"));
+        return RedirectResult::Failed;
+    }
+    if (status == 303 && m_method != Method::HEAD) {
+        m_method = Method::GET;
+        body = std::monostate{};
+    }
+    executeTask();
+    return RedirectResult::Followed;
+}
+
+void Request::downloadFinished()
+{
+    if (retryTimer->isActive())
+        return;
+    switch (handleRedirect()) {
+    case RedirectResult::Followed:
+        qCDebug(m_logCategory) << uidText() << "Request redirected:" << redactUrl(m_url);
+        return;
+    case RedirectResult::Failed:
+        return;
+    case RedirectResult::None:
+        break;
+    }
+
+    switch (state) {
+    case State::Succeeded:
+        qCDebug(m_logCategory) << uidText() << "Request failed but we are allowed to proceed:" << redactUrl(m_url);
+        sink->abort();
+        emit succeeded();
+        emit finished();
+        return;
+    case State::Failed:
+        qCDebug(m_logCategory) << uidText() << "Request failed in previous step:" << redactUrl(m_url);
+        sink->abort();
+        emit failed(m_failReason);
+        emit finished();
+        return;
+    case State::AbortedByUser:
+        qCDebug(m_logCategory) << uidText() << "Request aborted in previous step:" << redactUrl(m_url);
+        sink->abort();
+        emit aborted();
+        emit finished();
+        return;
+    default:
+        break;
+    }
+
+    QByteArray extra = reply->readAll();
+    if (!extra.isEmpty()) {
+        qCDebug(m_logCategory) << uidText() << "Writing extra" << extra.size() << "bytes";
+        if (auto written = sink->write(extra); !written) {
+            qCDebug(m_logCategory) << uidText() << "Request failed to write:" << redactUrl(m_url);
+            sink->abort();
+            emitFailed(written.error());
+            return;
+        }
+    }
+    if (auto done = sink->finalize(*reply); !done) {
+        qCDebug(m_logCategory) << uidText() << "Request failed to finalize:" << redactUrl(m_url);
+        sink->abort();
+        emitFailed(done.error());
+        return;
+    }
+    qCDebug(m_logCategory) << uidText() << "Request succeeded:" << redactUrl(m_url);
+    emitSucceeded();
+}
+
+bool Request::abort()
+{
+    retryTimer->stop();
+    if (isFinished())
+        return true;
+    state = State::AbortedByUser;
+    m_failReason = tr("Aborted");
+    if (!reply || reply->isFinished()) {
+        emit aborted();
+        emit finished();
+    } else {
+        disconnect(reply, &QNetworkReply::errorOccurred, nullptr, nullptr);
+        reply->abort();
+    }
+    return true;
+}
+
+}  // namespace Net

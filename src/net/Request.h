@@ -1,0 +1,108 @@
+#pragma once
+
+#include "core/tasks/Task.h"
+#include "net/HeaderProxy.h"
+#include "net/RequestSpec.h"
+#include "net/Sink.h"
+
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QSslError>
+#include <QTimer>
+#include <QUrl>
+
+#include <chrono>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class QLoggingCategory;
+class QNetworkAccessManager;
+class MetaEntry;
+using MetaEntryPtr = std::shared_ptr<MetaEntry>;
+
+namespace Net {
+
+// One HTTP transfer run as a task: sends the request, streams the reply body
+// into its sink, follows redirects, waits on HTTP 429 when allowed.
+class Request : public Task {
+    Q_OBJECT
+public:
+    using Ptr = shared_qobject_ptr<Request>;
+
+    enum Options {
+        NoOptions = 0,
+        UseLocalCopyOnError = 1,
+        EternalEntry = 2,
+        RetryOnRateLimit = 4,
+        ApiHeaders = 8,
+    };
+
+    explicit Request(const RequestSpec& spec);
+    ~Request() override;
+
+    // Factories: each pairs the request with the right sink.
+    static Ptr make(const RequestSpec& spec);
+    static Ptr makeCached(const QUrl& url, MetaEntryPtr entry, int options = 0);
+    static Ptr makeFile(const QUrl& url, const QString& path, int options = 0);
+    static std::pair<Ptr, QByteArray*> makeByteArray(const QUrl& url, int options = 0);
+    static std::pair<Ptr, QByteArray*> makeUpload(const QUrl& url, const QByteArray& body, int options = 0);
+
+    bool canAbort() const override { return true; }
+
+    void setNetwork(QNetworkAccessManager* manager) { network = manager; }
+    void setSink(std::unique_ptr<Sink> newSink) { sink = std::move(newSink); }
+    Sink* getSink() const { return sink.get(); }
+    void addValidator(Validator* validator);
+    void addHeaderProxy(HeaderProxy* proxy);
+    void setRetryOnRateLimit(bool enabled);
+
+    int replyStatusCode() const;
+    QNetworkReply::NetworkError error() const;
+    QString errorString() const;
+    QUrl url() const { return m_url; }
+    Method method() const { return m_method; }
+    int options() const { return m_options; }
+    const QLoggingCategory& logCategory() const { return m_logCategory(); }
+
+public slots:
+    bool abort() override;
+    void executeTask() override;
+
+protected:
+    virtual QNetworkReply* createReply(QNetworkRequest& request);
+
+private slots:
+    void onProgress(qint64 bytesReceived, qint64 bytesTotal);
+    void downloadError(QNetworkReply::NetworkError error);
+    void sslErrors(const QList<QSslError>& errors);
+    void downloadFinished();
+    void downloadReadyRead();
+
+private:
+    enum class RedirectResult { None, Followed, Failed };
+    RedirectResult handleRedirect();
+    void applyRateLimit(qint64 waitSeconds);
+    void releaseReply();
+    QString uidText() const;
+
+    std::unique_ptr<Sink> sink;
+    int m_options = 0;
+    const QLoggingCategory& (*m_logCategory)() = nullptr;
+    std::chrono::steady_clock::time_point lastProgressTime;
+    qint64 lastProgressBytes = 0;
+    QPointer<QNetworkAccessManager> network;
+    QPointer<QNetworkReply> reply;
+    QByteArray errorBody;
+    QUrl m_url;
+    QString m_originalHost;
+    std::vector<std::unique_ptr<HeaderProxy>> headerProxies;
+    int rateLimitWaits = 0;
+    QTimer* retryTimer = nullptr;
+    int redirectCount = 0;
+    Method m_method = Method::GET;
+    RequestBody body;
+};
+
+}  // namespace Net

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "net/Validator.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+#include <expected>
+#include <memory>
+
+class QNetworkReply;
+class QNetworkRequest;
+
+namespace Net {
+
+// Where the body of a reply goes. A sink owns its validators and drives them.
+class Sink {
+public:
+    enum class StartState : std::uint8_t { Proceed = 0, Satisfied = 1 };
+
+    virtual ~Sink() = default;
+
+    virtual std::expected<StartState, QString> init(QNetworkRequest& request) = 0;
+    virtual std::expected<void, QString> write(QByteArray& chunk) = 0;
+    virtual std::expected<void, QString> finalize(QNetworkReply& reply) = 0;
+    virtual void abort() = 0;
+    virtual bool hasLocalData() = 0;
+
+    void addValidator(Validator* validator)
+    {
+        if (validator)
+            validators.append(std::shared_ptr<Validator>(validator));
+    }
+
+protected:
+    void initAllValidators(QNetworkRequest& request)
+    {
+        for (const auto& v : validators)
+            v->init(request);
+    }
+    void writeAllValidators(QByteArray& chunk)
+    {
+        for (const auto& v : validators)
+            v->write(chunk);
+    }
+    void abortAllValidators()
+    {
+        for (const auto& v : validators)
+            v->abort();
+    }
+    std::expected<void, QString> finalizeAllValidators(QNetworkReply& reply)
+    {
+        for (const auto& v : validators) {
+            if (auto result = v->validate(reply); !result)
+                return result;
+        }
+        return {};
+    }
+
+    QList<std::shared_ptr<Validator>> validators;
+};
+
+}  // namespace Net

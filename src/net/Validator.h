@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <expected>
+
+class QNetworkReply;
+class QNetworkRequest;
+
+namespace Net {
+
+// Watches the body of a transfer chunk by chunk and may reject it at the end.
+class Validator {
+public:
+    virtual ~Validator() = default;
+    virtual void init(QNetworkRequest& request) = 0;
+    virtual void write(QByteArray& chunk) = 0;
+    virtual void abort() = 0;
+    virtual std::expected<void, QString> validate(QNetworkReply& reply) = 0;
+};
+
+}  // namespace Net
