@@ -395,9 +395,7 @@ bool copyOverride(const fs::path& from, const fs::path& to, std::error_code& ec)
     fs::recursive_directory_iterator it(from, ec);
     for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         const fs::path source = it->path();
-        const fs::path target = to / fs::relative(source, from, ec);
-        if (ec)
-            return false;
+        const fs::path target = to / source.lexically_relative(from);
         const auto status = it->symlink_status(ec);
         if (ec)
             return false;
