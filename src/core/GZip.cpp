@@ -1,0 +1,187 @@
+#include "core/GZip.h"
+
+#include <QFile>
+#include <QObject>
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+namespace {
+
+// Window bits for a 32 KiB window with the gzip header and trailer.
+constexpr int kGzipWindowBits = 15 + 16;
+constexpr int kBlockSize = 16384;
+constexpr qsizetype kMaxZlibCount = std::numeric_limits<uInt>::max();
+
+// zlib's counters are 32-bit; larger buffers are handed over in slices.
+void refillInput(z_stream& stream, const char*& next, qsizetype& left)
+{
+    if (stream.avail_in == 0 && left > 0) {
+        const qsizetype count = std::min(left, kMaxZlibCount);
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(next));
+        stream.avail_in = static_cast<uInt>(count);
+        next += count;
+        left -= count;
+    }
+}
+
+}  // namespace
+
+bool gzipInflate(const QByteArray& compressed, QByteArray& uncompressed)
+{
+    if (compressed.isEmpty()) {
+        uncompressed = compressed;
+        return true;
+    }
+
+    uncompressed.clear();
+    // Counted in 64 bits so that doubling never wraps around to a smaller buffer.
+    qsizetype capacity = compressed.size();
+    uncompressed.resize(capacity);
+
+    z_stream stream{};
+    const char* nextInput = compressed.constData();
+    qsizetype inputLeft = compressed.size();
+    refillInput(stream, nextInput, inputLeft);
+    if (inflateInit2(&stream, kGzipWindowBits) != Z_OK) {
+        return false;
+    }
+
+    qsizetype total = 0;
+    while (true) {
+        if (total >= capacity) {
+            capacity *= 2;
+            uncompressed.resize(capacity);
+        }
+        refillInput(stream, nextInput, inputLeft);
+        const uInt room = static_cast<uInt>(std::min(capacity - total, kMaxZlibCount));
+        stream.next_out = reinterpret_cast<Bytef*>(uncompressed.data() + total);
+        stream.avail_out = room;
+        const int status = inflate(&stream, Z_SYNC_FLUSH);
+        total += room - stream.avail_out;
+        if (status == Z_STREAM_END) {
+            if (inflateEnd(&stream) != Z_OK) {
+                return false;
+            }
+            uncompressed.resize(total);
+            return true;
+        }
+        if (status != Z_OK) {
+            inflateEnd(&stream);
+            return false;
+        }
+    }
+}
+
+bool gzipDeflate(const QByteArray& uncompressed, QByteArray& compressed)
+{
+    if (uncompressed.isEmpty()) {
+        compressed = uncompressed;
+        return true;
+    }
+
+    compressed.clear();
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kGzipWindowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        return false;
+    }
+
+    const char* nextInput = uncompressed.constData();
+    qsizetype inputLeft = uncompressed.size();
+    // Compressed output is usually smaller than the input; grow only when full.
+    compressed.resize(uncompressed.size());
+    qsizetype offset = 0;
+    int status = Z_OK;
+    do {
+        if (offset >= compressed.size()) {
+            compressed.resize(compressed.size() * 2);
+        }
+        refillInput(stream, nextInput, inputLeft);
+        const uInt room = static_cast<uInt>(std::min(compressed.size() - offset, kMaxZlibCount));
+        stream.next_out = reinterpret_cast<Bytef*>(compressed.data() + offset);
+        stream.avail_out = room;
+        status = deflate(&stream, inputLeft == 0 ? Z_FINISH : Z_NO_FLUSH);
+        offset += room - stream.avail_out;
+    } while (status == Z_OK);
+
+    compressed.resize(offset);
+    const int endStatus = deflateEnd(&stream);
+    return endStatus == Z_OK && status == Z_STREAM_END;
+}
+
+int gzipInflateBlocks(QFile* source, std::function<bool(const QByteArray&)> handleBlock)
+{
+    z_stream stream{};
+    int status = inflateInit2(&stream, kGzipWindowBits);
+    if (status != Z_OK) {
+        return status;
+    }
+
+    std::array<char, kBlockSize> input;
+    std::array<char, kBlockSize> output;
+    do {
+        const qint64 count = source->read(input.data(), input.size());
+        if (count < 0 || source->error() != QFileDevice::NoError) {
+            inflateEnd(&stream);
+            return Z_ERRNO;
+        }
+        if (count == 0) {
+            // The file ended before the gzip stream did.
+            inflateEnd(&stream);
+            return Z_DATA_ERROR;
+        }
+        stream.next_in = reinterpret_cast<Bytef*>(input.data());
+        stream.avail_in = static_cast<uInt>(count);
+
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(output.data());
+            stream.avail_out = kBlockSize;
+            status = inflate(&stream, Z_NO_FLUSH);
+            switch (status) {
+                case Z_NEED_DICT:
+                    inflateEnd(&stream);
+                    return Z_DATA_ERROR;
+                case Z_DATA_ERROR:
+                case Z_MEM_ERROR:
+                    inflateEnd(&stream);
+                    return status;
+                default:
+                    break;
+            }
+            const QByteArray block(output.data(), kBlockSize - static_cast<qsizetype>(stream.avail_out));
+            if (!handleBlock(block)) {
+                inflateEnd(&stream);
+                return Z_OK;
+            }
+        } while (stream.avail_out == 0);
+    } while (status != Z_STREAM_END);
+
+    inflateEnd(&stream);
+    return Z_OK;
+}
+
+QString gzipReadFileByBlocks(QFile* source, std::function<bool(const QByteArray&)> handleBlock)
+{
+    return gzipErrorText(gzipInflateBlocks(source, std::move(handleBlock)));
+}
+
+QString gzipErrorText(int status)
+{
+    switch (status) {
+        case Z_ERRNO:
+            return QObject::tr("error handling file");
+        case Z_STREAM_ERROR:
+            return QObject::tr("invalid compression level");
+        case Z_DATA_ERROR:
+            return QObject::tr("invalid or incomplete deflate data");
+        case Z_MEM_ERROR:
+            return QObject::tr("out of memory");
+        case Z_VERSION_ERROR:
+            return QObject::tr("zlib version mismatch!");
+        default:
+            return {};
+    }
+}
