@@ -1,0 +1,146 @@
+#include "core/settings/INISettingsObject.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+constexpr QFileDevice::Permissions ownerReadWrite = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+}
+
+INISettingsObject::INISettingsObject(const QString& path, QObject* parent) : SettingsObject(parent), m_filePath(path)
+{
+    m_ini.loadFile(m_filePath);
+}
+
+INISettingsObject::INISettingsObject(const QStringList& paths, QObject* parent) : SettingsObject(parent)
+{
+    const QString preferred = paths.value(0);
+    for (const QString& path : paths) {
+        if (path == preferred || !QFileInfo(path).isFile())
+            continue;
+        if (QFile::copy(path, preferred))
+            qDebug() << "Copied settings from" << path << "to" << preferred;
+        break;
+    }
+    m_filePath = preferred;
+    m_ini.loadFile(m_filePath);
+}
+
+QString INISettingsObject::filePath() const
+{
+    return m_filePath;
+}
+
+void INISettingsObject::setFilePath(const QString& path)
+{
+    m_filePath = path;
+}
+
+void INISettingsObject::setOwnerOnly(bool ownerOnly)
+{
+    m_ownerOnly = ownerOnly;
+    if (m_ownerOnly && QFileInfo::exists(m_filePath))
+        restrictFile();
+}
+
+bool INISettingsObject::ownerOnly() const
+{
+    return m_ownerOnly;
+}
+
+bool INISettingsObject::restrictFile() const
+{
+    QFile file(m_filePath);
+    if (!file.exists()) {
+        // Created empty with the final mode; the INI writer keeps the mode of an
+        // existing file, so the content never sits in a wider-open file.
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerReadWrite))
+            return false;
+        file.close();
+    }
+    if (file.permissions() == ownerReadWrite)
+        return true;
+    return file.setPermissions(ownerReadWrite);
+}
+
+bool INISettingsObject::save()
+{
+    qDebug() << "Saving INI settings to" << m_filePath;
+    if (m_ownerOnly && !restrictFile()) {
+        qCritical() << "Could not make the settings file private, not saving" << m_filePath;
+        return false;
+    }
+    return m_ini.saveFile(m_filePath);
+}
+
+bool INISettingsObject::saveUnlessSuspended()
+{
+    if (m_suspendSave) {
+        m_doSave = true;
+        return false;
+    }
+    return save();
+}
+
+void INISettingsObject::suspendSave()
+{
+    m_suspendSave = true;
+}
+
+void INISettingsObject::resumeSave()
+{
+    m_suspendSave = false;
+    if (m_doSave)
+        save();
+}
+
+void INISettingsObject::changeSetting(const Setting& setting, QVariant value)
+{
+    if (!contains(setting.id()))
+        return;
+    const QStringList keys = setting.configKeys();
+    if (!value.isValid()) {
+        for (const QString& key : keys)
+            m_ini.remove(key);
+    } else {
+        m_ini.insert(setting.id(), value);
+        for (const QString& key : keys.mid(1))
+            m_ini.remove(key);
+    }
+    saveUnlessSuspended();
+}
+
+void INISettingsObject::resetSetting(const Setting& setting)
+{
+    if (!contains(setting.id()))
+        return;
+    for (const QString& key : setting.configKeys())
+        m_ini.remove(key);
+    saveUnlessSuspended();
+}
+
+QVariant INISettingsObject::retrieveValue(const Setting& setting)
+{
+    if (!contains(setting.id()))
+        return {};
+    for (const QString& key : setting.configKeys()) {
+        const auto it = m_ini.constFind(key);
+        if (it != m_ini.constEnd())
+            return it.value();
+    }
+    return {};
+}
+
+bool INISettingsObject::reload()
+{
+    if (!m_ini.loadFile(m_filePath))
+        return false;
+    const bool suspended = m_suspendSave;
+    const bool held = m_doSave;
+    m_suspendSave = true;
+    const bool result = SettingsObject::reload();
+    m_suspendSave = suspended;
+    m_doSave = held;
+    return result;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/settings/IniFileMap.h"
+#include "core/settings/SettingsObject.h"
+
+#include <QString>
+#include <QStringList>
+
+// Settings registry kept in one INI file: loaded once at construction, then the
+// in-memory store is the truth and the file is rewritten whole after every
+// change or reset, unless saving is suspended.
+class INISettingsObject : public SettingsObject {
+    Q_OBJECT
+public:
+    explicit INISettingsObject(const QString& path, QObject* parent = nullptr);
+    // The first path is the preferred one. When it does not exist, the first
+    // other path that does is copied there and used from there.
+    explicit INISettingsObject(const QStringList& paths, QObject* parent = nullptr);
+
+    // Reads the file again (keys it no longer holds keep their values) and
+    // writes every setting's current value back into the store; the walk itself
+    // never writes the file. False when the file could not be loaded.
+    bool reload() override;
+    void suspendSave() override;
+    void resumeSave() override;
+
+    virtual QString filePath() const;
+    // Only changes where later saves and reloads go.
+    virtual void setFilePath(const QString& path);
+
+    // Keep the file readable and writable by its owner only (0600), for files
+    // that hold secrets. Tightens an existing file at once and every later
+    // save; a new file is created with that mode before anything is written.
+    void setOwnerOnly(bool ownerOnly);
+    bool ownerOnly() const;
+
+protected slots:
+    void changeSetting(const Setting& setting, QVariant value) override;
+    void resetSetting(const Setting& setting) override;
+
+protected:
+    QVariant retrieveValue(const Setting& setting) override;
+    bool saveUnlessSuspended();
+
+private:
+    bool save();
+    bool restrictFile() const;
+
+    IniFileMap m_ini;
+    QString m_filePath;
+    bool m_ownerOnly = false;
+};

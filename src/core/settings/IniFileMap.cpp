@@ -1,0 +1,203 @@
+#include "core/settings/IniFileMap.h"
+
+#include "core/Json.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QStringList>
+#include <QTemporaryFile>
+#include <QTextStream>
+
+namespace {
+
+const QString versionKey = QStringLiteral("ConfigVersion");
+const QString currentVersion = QStringLiteral("1.3");
+
+// Window geometry and state keys that older forms kept as raw bytes.
+const QStringList& windowStateKeys()
+{
+    static const QStringList keys{
+        "MainWindowState",       "MainWindowGeometry",     "ConsoleWindowState",  "ConsoleWindowGeometry",
+        "PagedGeometry",         "NewInstanceGeometry",    "ModDownloadGeometry", "RPDownloadGeometry",
+        "TPDownloadGeometry",    "ShaderDownloadGeometry",
+    };
+    return keys;
+}
+
+bool needsQuoting(const QString& text)
+{
+    return text.contains(';') || text.contains('=') || text.contains(',');
+}
+
+QString unescape(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c != '\\') {
+            out += c;
+            continue;
+        }
+        if (++i >= text.size())
+            break;  // a lone backslash at the end is dropped
+        const QChar next = text.at(i);
+        if (next == 'n')
+            out += '\n';
+        else if (next == 't')
+            out += '\t';
+        else
+            out += next;
+    }
+    return out;
+}
+
+// Index of the first '#' not preceded by a backslash, or -1.
+qsizetype commentStart(const QString& line)
+{
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line.at(i) == '#' && (i == 0 || line.at(i - 1) != '\\'))
+            return i;
+    }
+    return -1;
+}
+
+}  // namespace
+
+QString IniFileMap::unquote(const QString& text)
+{
+    if (!text.isEmpty() && needsQuoting(text) && text.endsWith('"') && text.startsWith('"'))
+        return text.mid(1, text.size() - 2);
+    return text;
+}
+
+QVariant IniFileMap::convertLegacyValue(const QString& key, const QVariant& value)
+{
+    if (key.startsWith("UI/") && key.endsWith("_Page/Columns"))
+        return QString::fromLatin1(value.toByteArray().toBase64());
+    if (windowStateKeys().contains(key))
+        return QString::fromUtf8(value.toByteArray());
+    if (key == "linkedInstances")
+        return stringListToJsonString(value.toStringList());
+    if (key == "Env")
+        return variantMapToJsonString(value.toMap());
+    return value;
+}
+
+QVariant IniFileMap::get(const QString& key, const QVariant& def) const
+{
+    const auto it = constFind(key);
+    return it == constEnd() ? def : it.value();
+}
+
+bool IniFileMap::saveFile(const QString& path)
+{
+    if (!contains(versionKey))
+        insert(versionKey, currentVersion);
+
+    QSettings file(path, QSettings::IniFormat);
+    file.setFallbacksEnabled(false);
+    file.clear();
+    for (auto it = constBegin(); it != constEnd(); ++it)
+        file.setValue(it.key(), it.value());
+    file.sync();
+
+    switch (file.status()) {
+        case QSettings::NoError:
+            return true;
+        case QSettings::AccessError:
+            qCritical() << "An access error occurred while saving INI file" << path << "(is the file read-only?)";
+            return false;
+        case QSettings::FormatError:
+            qCritical() << "A format error occurred while saving INI file" << path << "(this shouldn't be possible!)";
+            return false;
+    }
+    return false;
+}
+
+bool IniFileMap::loadFile(const QString& path)
+{
+    QSettings file(path, QSettings::IniFormat);
+    file.setFallbacksEnabled(false);
+
+    switch (file.status()) {
+        case QSettings::NoError:
+            break;
+        case QSettings::AccessError:
+            qCritical() << "An access error occurred while loading INI file" << path;
+            return false;
+        case QSettings::FormatError:
+            qCritical() << "A format error occurred while loading INI file" << path << "(is the file malformed or corrupted?)";
+            return false;
+    }
+
+    const QVariant version = file.value(versionKey);
+    if (!version.isValid())
+        return loadLines(path);
+
+    const QString versionText = version.toString();
+    const QStringList keys = file.allKeys();
+    if (versionText == "1.1") {
+        for (const QString& key : keys) {
+            const QVariant converted = convertLegacyValue(key, file.value(key));
+            const QString text = converted.toString();
+            if (!text.isEmpty() && needsQuoting(text) && text.startsWith('"') && text.endsWith('"'))
+                insert(key, unquote(text));
+            else
+                insert(key, converted);
+        }
+        insert(versionKey, currentVersion);
+    } else if (versionText == "1.2") {
+        for (const QString& key : keys)
+            insert(key, convertLegacyValue(key, file.value(key)));
+        insert(versionKey, currentVersion);
+    } else {
+        for (const QString& key : keys)
+            insert(key, file.value(key));
+    }
+    return true;
+}
+
+bool IniFileMap::loadLines(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+
+    QTextStream stream(file.readAll());
+    stream.setEncoding(QStringConverter::Utf8);
+    stream.setAutoDetectUnicode(true);
+    const QStringList lines = stream.readAll().split('\n');
+
+    QMap<QString, QString> entries;
+    for (QString line : lines) {
+        if (line.isEmpty())
+            continue;
+        if (const qsizetype hash = commentStart(line); hash >= 0)
+            line = line.left(hash).trimmed();
+        const qsizetype eq = line.indexOf('=');
+        if (eq < 0)
+            continue;
+        const QString key = line.left(eq).trimmed();
+        const QString value = unescape(line.mid(eq + 1).trimmed());
+        entries.insert(key, unquote(value));
+    }
+
+    for (auto it = entries.constBegin(); it != entries.constEnd(); ++it)
+        insert(it.key(), convertLegacyValue(it.key(), it.value()));
+    insert(versionKey, currentVersion);
+    return true;
+}
+
+bool IniFileMap::loadBytes(const QByteArray& data)
+{
+    QTemporaryFile file(QDir::tempPath() + "/quorvale-ini-XXXXXX");
+    if (!file.open())
+        return false;
+    file.write(data);
+    file.flush();
+    file.close();
+    return loadFile(file.fileName());
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <QVariant>
+
+// In-memory key/value store behind a settings file, and the reader and writer
+// of those files. Files are written in Qt's INI form with "ConfigVersion" 1.3;
+// the older 1.1 and 1.2 forms and the plain key=value form from before are read
+// and converted in memory. Loading never clears what the store already holds.
+class IniFileMap : public QMap<QString, QVariant> {
+public:
+    IniFileMap() = default;
+
+    bool loadFile(const QString& path);
+    // For key=value texts held in memory (version property files and the like).
+    bool loadBytes(const QByteArray& data);
+    bool saveFile(const QString& path);
+
+    // The stored value when the key is present (even an invalid one), else def.
+    QVariant get(const QString& key, const QVariant& def = {}) const;
+
+    // Strips one pair of surrounding double quotes from a text that holds ";",
+    // "=" or ","; other texts come back unchanged.
+    static QString unquote(const QString& text);
+    // Turns a value of an older form into today's text form for the few keys
+    // whose type changed; other values come back unchanged.
+    static QVariant convertLegacyValue(const QString& key, const QVariant& value);
+
+private:
+    bool loadLines(const QString& path);
+};

@@ -1,0 +1,369 @@
+#include "core/settings/INISettingsObject.h"
+
+#include "SettingSpy.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+namespace {
+
+// Counts the settings files written, by the debug line every write logs.
+class WriteCounter {
+public:
+    WriteCounter()
+    {
+        s_current = this;
+        m_previous = qInstallMessageHandler(&WriteCounter::handle);
+    }
+    ~WriteCounter()
+    {
+        qInstallMessageHandler(m_previous);
+        s_current = nullptr;
+    }
+    int count(const QString& path) const { return m_paths.count(path); }
+    int total() const { return m_paths.size(); }
+    void clear() { m_paths.clear(); }
+    QStringList messages;
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        static const QString prefix = QStringLiteral("Saving INI settings to \"");
+        if (type == QtDebugMsg && message.startsWith(prefix)) {
+            s_current->m_paths.append(message.mid(prefix.size()).chopped(1));
+            return;
+        }
+        if (type == QtDebugMsg)
+            s_current->messages.append(message);
+        s_current->m_previous(type, context, message);
+    }
+
+    static inline WriteCounter* s_current = nullptr;
+    QtMessageHandler m_previous = nullptr;
+    QStringList m_paths;
+};
+
+// Reaches the storage slots directly, as a stray setting's signals would.
+class ExposedSettings : public INISettingsObject {
+public:
+    using INISettingsObject::changeSetting;
+    using INISettingsObject::INISettingsObject;
+    using INISettingsObject::retrieveValue;
+};
+
+}  // namespace
+
+class INISettingsObjectTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    int m_counter = 0;
+
+    QString freshPath() { return m_dir.filePath(QString("settings%1.cfg").arg(++m_counter)); }
+
+    QString writeText(const QByteArray& text, QString path = {})
+    {
+        if (path.isEmpty())
+            path = freshPath();
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size())
+            qFatal("cannot write the fixture");
+        return path;
+    }
+
+    static QStringList keysIn(const QString& path) { return QSettings(path, QSettings::IniFormat).allKeys(); }
+    static QVariant valueIn(const QString& path, const QString& key)
+    {
+        return QSettings(path, QSettings::IniFormat).value(key);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        ::umask(022);
+    }
+
+    void olderSynonymIsReadThenMoved()
+    {
+        const QString path = writeText("[General]\nConfigVersion=1.3\nMinMemoryAlloc=1024\n");
+        INISettingsObject settings(path);
+        auto memory = settings.registerSetting({ "MinMemAlloc", "MinMemoryAlloc" }, 512);
+        QCOMPARE(memory->get(), QVariant("1024"));
+        QVERIFY(!settings.get("MinMemoryAlloc").isValid());
+
+        memory->set(2048);
+        QCOMPARE(valueIn(path, "MinMemAlloc"), QVariant("2048"));
+        QVERIFY(!keysIn(path).contains("MinMemoryAlloc"));
+    }
+
+    void idIsPreferredOverSynonym_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QStringList>("keysAfter");
+        QTest::newRow("read only") << "none" << QStringList({ "ConfigVersion", "MinMemAlloc", "MinMemoryAlloc" });
+        QTest::newRow("set") << "set" << QStringList({ "ConfigVersion", "MinMemAlloc" });
+        QTest::newRow("reset") << "reset" << QStringList({ "ConfigVersion" });
+    }
+    void idIsPreferredOverSynonym()
+    {
+        QFETCH(QString, action);
+        QFETCH(QStringList, keysAfter);
+        const QString path = writeText("[General]\nConfigVersion=1.3\nMinMemAlloc=768\nMinMemoryAlloc=1024\n");
+        WriteCounter writes;
+        INISettingsObject settings(path);
+        auto memory = settings.registerSetting({ "MinMemAlloc", "MinMemoryAlloc" }, 512);
+        QCOMPARE(memory->get(), QVariant("768"));
+
+        if (action == "set")
+            memory->set(4096);
+        else if (action == "reset")
+            memory->reset();
+
+        QCOMPARE(writes.count(path), action == "none" ? 0 : 1);
+        QCOMPARE(keysIn(path), keysAfter);
+        QCOMPARE(memory->get(), action == "set" ? QVariant(4096) : action == "reset" ? QVariant(512) : QVariant("768"));
+    }
+
+    void invalidValueRemovesAsAChange()
+    {
+        const QString path = writeText("[General]\nConfigVersion=1.3\nOld=1\n");
+        INISettingsObject settings(path);
+        auto setting = settings.registerSetting({ "New", "Old" }, 5);
+        SettingSpy spy(&settings);
+
+        setting->set(QVariant());
+
+        QCOMPARE(spy.changes.size(), 1);
+        QVERIFY(spy.resets.isEmpty());
+        QCOMPARE(keysIn(path), QStringList{ "ConfigVersion" });
+        QCOMPARE(setting->get(), QVariant(5));
+    }
+
+    void suspendedChangesAreWrittenOnce()
+    {
+        const QString path = freshPath();
+        WriteCounter writes;
+        INISettingsObject settings(path);
+        QList<std::shared_ptr<Setting>> list;
+        for (int i = 0; i < 10; ++i)
+            list.append(settings.registerSetting(QString("Key%1").arg(i), 0));
+
+        settings.suspendSave();
+        settings.suspendSave();  // not counted: one resume ends both
+        for (int i = 0; i < 10; ++i)
+            list[i]->set(i + 1);
+        QCOMPARE(writes.total(), 0);
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(list[9]->get(), QVariant(10));
+
+        settings.resumeSave();
+        QCOMPARE(writes.count(path), 1);
+        QCOMPARE(valueIn(path, "Key9"), QVariant("10"));
+
+        // Once a write was held back, every resume writes again.
+        settings.resumeSave();
+        QCOMPARE(writes.count(path), 2);
+    }
+
+    void resumeWithoutHeldBackWriteWritesNothing()
+    {
+        const QString path = freshPath();
+        WriteCounter writes;
+        INISettingsObject settings(path);
+        auto setting = settings.registerSetting("A", 1);
+        setting->set(2);
+        QCOMPARE(writes.count(path), 1);
+        settings.suspendSave();
+        settings.resumeSave();
+        QCOMPARE(writes.count(path), 1);
+    }
+
+    void onlyRegisteredIdsAreStored()
+    {
+        const QString path = writeText("[General]\nConfigVersion=1.3\nStray=1\n");
+        WriteCounter writes;
+        ExposedSettings settings(path);
+        auto registered = settings.registerSetting({ "A", "OldA" }, 0);
+
+        Setting stray({ "Stray" });
+        QVERIFY(!settings.retrieveValue(stray).isValid());
+        settings.changeSetting(stray, 2);
+        QCOMPARE(writes.total(), 0);
+
+        // Goes by id: another object with a registered id counts as that setting.
+        Setting lookalike({ "A" });
+        settings.changeSetting(lookalike, 3);
+        QCOMPARE(writes.count(path), 1);
+        QCOMPARE(registered->get(), QVariant(3));
+        QCOMPARE(valueIn(path, "Stray"), QVariant("1"));
+    }
+
+    void reloadKeepsKeysTheFileLost()
+    {
+        const QString path = writeText("[General]\nConfigVersion=1.3\nA=1\nB=2\n");
+        WriteCounter writes;
+        INISettingsObject settings(path);
+        auto a = settings.registerSetting("A", 0);
+        auto b = settings.registerSetting("B", 0);
+
+        writeText("[General]\nConfigVersion=1.3\nA=five\n", path);
+        QVERIFY(settings.reload());
+
+        QCOMPARE(a->get(), QVariant("five"));
+        QCOMPARE(b->get(), QVariant("2"));
+        QCOMPARE(writes.total(), 0);
+    }
+
+    void reloadStoresDefaultsWithoutWriting()
+    {
+        const QString path = writeText("[General]\nConfigVersion=1.3\nA=1\n");
+        WriteCounter writes;
+        INISettingsObject settings(path);
+        settings.registerSetting("A", 0);
+        auto b = settings.registerSetting("B", 7);
+        SettingSpy spy(&settings);
+
+        QVERIFY(settings.reload());
+        QCOMPARE(writes.total(), 0);
+        QCOMPARE(spy.changes.size(), 1);
+        QCOMPARE(spy.changes.first().setting, b.get());
+        QVERIFY(!keysIn(path).contains("B"));
+
+        // Not suspended afterwards: the next change writes, with the default.
+        settings.set("A", 2);
+        QCOMPARE(writes.count(path), 1);
+        QCOMPARE(valueIn(path, "B"), QVariant("7"));
+    }
+
+    void reloadKeepsSuspension_data()
+    {
+        QTest::addColumn<bool>("fileThere");
+        QTest::newRow("reload succeeds") << true;
+        QTest::newRow("reload fails") << false;
+    }
+    void reloadKeepsSuspension()
+    {
+        QFETCH(bool, fileThere);
+        const QString path = writeText("[General]\nConfigVersion=1.3\nA=1\n");
+        WriteCounter writes;
+        INISettingsObject settings(path);
+        auto a = settings.registerSetting("A", 0);
+        settings.suspendSave();
+        if (!fileThere)
+            QVERIFY(QFile::remove(path));
+
+        QCOMPARE(settings.reload(), fileThere);
+        a->set(2);
+        QCOMPARE(writes.total(), 0);
+        settings.resumeSave();
+        QCOMPARE(writes.count(path), 1);
+        QCOMPARE(valueIn(path, "A"), QVariant("2"));
+    }
+
+    void takesOverFallbackFile_data()
+    {
+        QTest::addColumn<bool>("preferredThere");
+        QTest::newRow("preferred missing") << false;
+        QTest::newRow("preferred there") << true;
+    }
+    void takesOverFallbackFile()
+    {
+        QFETCH(bool, preferredThere);
+        const QString preferred = freshPath();
+        const QString missing = freshPath();
+        const QString fallback = writeText("[General]\nConfigVersion=1.3\nA=fallback\n");
+        const QString later = writeText("[General]\nConfigVersion=1.3\nA=later\n");
+        if (preferredThere)
+            writeText("[General]\nConfigVersion=1.3\nA=preferred\n", preferred);
+
+        WriteCounter log;
+        INISettingsObject settings(QStringList{ preferred, missing, fallback, later });
+        auto a = settings.registerSetting("A", "default");
+
+        QCOMPARE(settings.filePath(), preferred);
+        QCOMPARE(a->get(), QVariant(preferredThere ? "preferred" : "fallback"));
+        const QString copied = QString("Copied settings from \"%1\" to \"%2\"").arg(fallback, preferred);
+        QCOMPARE(log.messages.contains(copied), !preferredThere);
+        QVERIFY(QFile::exists(fallback));
+
+        a->set("changed");
+        QCOMPARE(valueIn(fallback, "A"), QVariant("fallback"));
+    }
+
+    void ownerOnlyFile_data()
+    {
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<bool>("ownerOnly");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("new file, shared") << false << false << 0644;
+        QTest::newRow("new file, owner only") << false << true << 0600;
+        QTest::newRow("existing file, shared") << true << false << 0644;
+        QTest::newRow("existing file, owner only") << true << true << 0600;
+    }
+    void ownerOnlyFile()
+    {
+        QFETCH(bool, existing);
+        QFETCH(bool, ownerOnly);
+        QFETCH(int, mode);
+        const QString path = freshPath();
+        if (existing) {
+            writeText("[General]\nConfigVersion=1.3\nToken=secret\n", path);
+            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                                    | QFileDevice::ReadOther));
+        }
+        INISettingsObject settings(path);
+        settings.setOwnerOnly(ownerOnly);
+        struct stat info {};
+        if (existing) {
+            // Tightened at once, before any save.
+            QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+            QCOMPARE(int(info.st_mode & 0777), mode);
+        }
+
+        settings.registerSetting("Token", "")->set("new secret");
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+        QCOMPARE(int(info.st_mode & 0777), mode);
+        QCOMPARE(valueIn(path, "Token"), QVariant("new secret"));
+    }
+
+    // An instance file over the global one: reloading the instance must not
+    // touch the global file, whatever kind of layered settings it holds.
+    void instanceReloadLeavesGlobalFileAlone()
+    {
+        const QString globalPath = freshPath();
+        const QString instancePath =
+            writeText("[General]\nConfigVersion=1.3\nOverrideCommands=true\nWrapperCommand=nice\n");
+        WriteCounter writes;
+        INISettingsObject global(globalPath);
+        auto maxLines = global.registerSetting("ConsoleMaxLines", 100000);
+        auto wrapper = global.registerSetting("WrapperCommand", "");
+        auto showTime = global.registerSetting("ShowGameTime", true);
+        auto commands = global.registerSetting("PreLaunchCommand", "");
+        SettingSpy globalSpy(&global);
+
+        INISettingsObject instance(instancePath);
+        auto gate = instance.registerSetting("OverrideCommands", false);
+        auto timeGate = instance.registerSetting("OverrideGameTime", false);
+        instance.registerPassthrough(maxLines, nullptr);
+        instance.registerPassthrough(wrapper, gate);
+        instance.registerPassthrough(commands, timeGate);
+        instance.registerOverride(showTime, timeGate);
+
+        QVERIFY(instance.reload());
+
+        QCOMPARE(writes.count(globalPath), 0);
+        QVERIFY(!QFile::exists(globalPath));
+        QVERIFY(globalSpy.changes.isEmpty());
+        QCOMPARE(wrapper->get(), QVariant(""));
+        QCOMPARE(instance.get("WrapperCommand"), QVariant("nice"));
+    }
+};
+
+QTEST_GUILESS_MAIN(INISettingsObjectTest)
+#include "INISettingsObjectTest.moc"

@@ -1,0 +1,266 @@
+#include "core/settings/IniFileMap.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+class IniFileMapTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    int m_counter = 0;
+
+    // A fresh path for every file: QSettings caches parsed files by name.
+    QString freshPath() { return m_dir.filePath(QString("file%1.cfg").arg(++m_counter)); }
+
+    QString writeText(const QByteArray& text)
+    {
+        const QString path = freshPath();
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+            qFatal("cannot write the fixture");
+        return path;
+    }
+
+    static QByteArray readText(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+
+    void saveEmptyStoreWritesVersion()
+    {
+        IniFileMap store;
+        const QString path = freshPath();
+        QVERIFY(store.saveFile(path));
+        QCOMPARE(store.value("ConfigVersion"), QVariant("1.3"));
+
+        QSettings file(path, QSettings::IniFormat);
+        QCOMPARE(file.allKeys(), QStringList{ "ConfigVersion" });
+        QCOMPARE(file.value("ConfigVersion"), QVariant("1.3"));
+    }
+
+    void roundTrip_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QVariant>("loaded");
+        QTest::newRow("text") << "Name" << QVariant("Quorvale") << QVariant("Quorvale");
+        QTest::newRow("separators and quotes stay")
+            << "Args" << QVariant("\"a;b=c,d\"") << QVariant("\"a;b=c,d\"");
+        QTest::newRow("comment marks and escapes") << "Cmd" << QVariant("x # y \\n \\") << QVariant("x # y \\n \\");
+        QTest::newRow("line feed and blanks") << "Notes" << QVariant("  two\nlines ") << QVariant("  two\nlines ");
+        QTest::newRow("unicode") << "Title" << QVariant("Über ✓") << QVariant("Über ✓");
+        QTest::newRow("number comes back as text") << "MinMemAlloc" << QVariant(512) << QVariant("512");
+        QTest::newRow("bool comes back as text") << "ShowConsole" << QVariant(true) << QVariant("true");
+        QTest::newRow("list") << "Dirs" << QVariant(QStringList{ "a", "b c" }) << QVariant(QStringList{ "a", "b c" });
+        QTest::newRow("bytes") << "Blob" << QVariant(QByteArray("x\0y", 3)) << QVariant(QByteArray("x\0y", 3));
+        QTest::newRow("grouped key") << "UI/mods_Page/ColumnSizes" << QVariant("10,20") << QVariant("10,20");
+        QTest::newRow("empty text") << "Empty" << QVariant(QString("")) << QVariant(QString(""));
+    }
+    void roundTrip()
+    {
+        QFETCH(QString, key);
+        QFETCH(QVariant, value);
+        QFETCH(QVariant, loaded);
+        IniFileMap store;
+        store.insert(key, value);
+        const QString path = freshPath();
+        QVERIFY(store.saveFile(path));
+
+        IniFileMap reread;
+        QVERIFY(reread.loadFile(path));
+        QCOMPARE(reread.size(), 2);
+        QCOMPARE(reread.value(key), loaded);
+        QCOMPARE(reread.value("ConfigVersion"), QVariant("1.3"));
+    }
+
+    void otherVersionIsKept()
+    {
+        const QString path = writeText("[General]\nConfigVersion=2.0\nA=\"x,y\"\n");
+        IniFileMap store;
+        QVERIFY(store.loadFile(path));
+        QCOMPARE(store.value("ConfigVersion"), QVariant("2.0"));
+        QCOMPARE(store.value("A"), QVariant("x,y"));
+
+        const QString saved = freshPath();
+        QVERIFY(store.saveFile(saved));
+        QCOMPARE(QSettings(saved, QSettings::IniFormat).value("ConfigVersion"), QVariant("2.0"));
+    }
+
+    void missingFileLeavesStoreAlone()
+    {
+        IniFileMap store;
+        store.insert("Kept", 1);
+        QVERIFY(!store.loadFile(m_dir.filePath("does-not-exist.cfg")));
+        QCOMPARE(store.keys(), QStringList{ "Kept" });
+    }
+
+    void emptyFileGivesCurrentVersion()
+    {
+        IniFileMap store;
+        QVERIFY(store.loadFile(writeText("")));
+        QCOMPARE(store.keys(), QStringList{ "ConfigVersion" });
+        QCOMPARE(store.value("ConfigVersion"), QVariant("1.3"));
+    }
+
+    void loadingNeverRemovesKeys()
+    {
+        IniFileMap store;
+        QVERIFY(store.loadFile(writeText("[General]\nConfigVersion=1.3\nA=1\nB=2\n")));
+        QVERIFY(store.loadFile(writeText("[General]\nConfigVersion=1.3\nB=3\nC=4\n")));
+        QCOMPARE(store.value("A"), QVariant("1"));
+        QCOMPARE(store.value("B"), QVariant("3"));
+        QCOMPARE(store.value("C"), QVariant("4"));
+    }
+
+    // Files from before the INI writer: one key=value per line.
+    void unversionedLines_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("expected");
+        QTest::newRow("plain") << QByteArray("name=Pack\n") << "name" << QVariant("Pack");
+        QTest::newRow("blanks around key and value") << QByteArray("  name  =  Pack One  \n") << "name" << QVariant("Pack One");
+        QTest::newRow("quoted with comma") << QByteArray("args=\"a,b\"\n") << "args" << QVariant("a,b");
+        QTest::newRow("quoted with semicolon") << QByteArray("args=\"a;b\"\n") << "args" << QVariant("a;b");
+        QTest::newRow("quoted with equals") << QByteArray("args=\"a=b\"\n") << "args" << QVariant("a=b");
+        QTest::newRow("quoted plain keeps quotes") << QByteArray("args=\"ab\"\n") << "args" << QVariant("\"ab\"");
+        QTest::newRow("only the first equals splits") << QByteArray("jvm=-Da=b\n") << "jvm" << QVariant("-Da=b");
+        QTest::newRow("trailing remark") << QByteArray("notes=value #remark\n") << "notes" << QVariant("value");
+        QTest::newRow("escaped hash") << QByteArray("notes=a\\#b\n") << "notes" << QVariant("a#b");
+        QTest::newRow("doubled backslash") << QByteArray("path=C:\\\\games\n") << "path" << QVariant("C:\\games");
+        QTest::newRow("line feed escape") << QByteArray("notes=a\\nb\n") << "notes" << QVariant("a\nb");
+        QTest::newRow("tab escape") << QByteArray("notes=a\\tb\n") << "notes" << QVariant("a\tb");
+        QTest::newRow("other escape") << QByteArray("notes=a\\=b\\q\n") << "notes" << QVariant("a=bq");
+        QTest::newRow("lone trailing backslash") << QByteArray("notes=ab\\\n") << "notes" << QVariant("ab");
+        QTest::newRow("carriage returns") << QByteArray("a=1\r\nname=Pack\r\n") << "name" << QVariant("Pack");
+        QTest::newRow("no final line feed") << QByteArray("a=1\nname=Pack") << "name" << QVariant("Pack");
+        QTest::newRow("later line wins") << QByteArray("name=One\nname=Two\n") << "name" << QVariant("Two");
+        QTest::newRow("section header ignored")
+            << QByteArray("[General]\nname=Pack\n") << "name" << QVariant("Pack");
+        QTest::newRow("utf-8") << QByteArray("name=Über\n") << "name" << QVariant("Über");
+        QTest::newRow("utf-8 byte order mark") << QByteArray("\xEF\xBB\xBFname=Pack\n") << "name" << QVariant("Pack");
+        QTest::newRow("linked instances become JSON")
+            << QByteArray("linkedInstances=abc\n") << "linkedInstances" << QVariant("[\"abc\"]");
+        QTest::newRow("text environment becomes empty object") << QByteArray("Env=A=b\n") << "Env" << QVariant("{}");
+        QTest::newRow("geometry stays text")
+            << QByteArray("MainWindowGeometry=AdnQywAD\n") << "MainWindowGeometry" << QVariant("AdnQywAD");
+        QTest::newRow("column state becomes Base64")
+            << QByteArray("UI/mods_Page/Columns=abc\n") << "UI/mods_Page/Columns" << QVariant("YWJj");
+    }
+    void unversionedLines()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, key);
+        QFETCH(QVariant, expected);
+        IniFileMap store;
+        QVERIFY(store.loadFile(writeText(text)));
+        QCOMPARE(store.value(key), expected);
+        QCOMPARE(store.value("ConfigVersion"), QVariant("1.3"));
+    }
+
+    void unversionedSkipsNonEntries()
+    {
+        IniFileMap store;
+        QVERIFY(store.loadFile(writeText("# comment=not a key\n\n   \nno equals here\n  # indented=comment\nkey=value\n")));
+        QCOMPARE(store.keys(), QStringList({ "ConfigVersion", "key" }));
+    }
+
+    // Older versions written by the INI writer; "1.1" also quoted some texts.
+    void versionedForms_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QByteArray>("written");
+        QTest::addColumn<QVariant>("expected");
+
+        const QByteArray columnState("col\0state", 9);
+        for (const QString version : { "1.1", "1.2" }) {
+            const auto row = [&](const char* name) -> QTestData& { return QTest::addRow("%s %s", qPrintable(version), name); };
+            row("geometry bytes") << version << "MainWindowGeometry" << QByteArray("@ByteArray(AdnQywAD)")
+                                  << QVariant("AdnQywAD");
+            row("window state bytes") << version << "ConsoleWindowState" << QByteArray("@ByteArray(AAAA/wAA)")
+                                      << QVariant("AAAA/wAA");
+            row("column state bytes") << version << "UI/mods_Page/Columns" << QByteArray("@ByteArray(col\\0state)")
+                                      << QVariant(QString::fromLatin1(columnState.toBase64()));
+            row("column sizes untouched") << version << "UI/mods_Page/ColumnSizes" << QByteArray("@ByteArray(sizes)")
+                                          << QVariant(QByteArray("sizes"));
+            row("linked instances list") << version << "linkedInstances" << QByteArray("one, two")
+                                         << QVariant("[\"one\",\"two\"]");
+            row("environment map") << version << "Env"
+                                   << QByteArray("@Variant(\\0\\0\\0\\b\\0\\0\\0\\x1\\0\\0\\0\\x2\\0\\x41\\0\\0\\0\\n\\0\\0\\0\\x2\\0\\x62)")
+                                   << QVariant("{\"A\":\"b\"}");
+            row("plain text") << version << "Name" << QByteArray("Pack") << QVariant("Pack");
+            row("quoted plain text keeps quotes") << version << "Name" << QByteArray("\"\\\"ab\\\"\"")
+                                                  << QVariant("\"ab\"");
+        }
+        QTest::newRow("1.1 quoted semicolon") << "1.1" << "Args" << QByteArray("\"\\\"a;b\\\"\"") << QVariant("a;b");
+        QTest::newRow("1.1 quoted comma") << "1.1" << "Args" << QByteArray("\"\\\"x,y\\\"\"") << QVariant("x,y");
+        QTest::newRow("1.2 quotes are data") << "1.2" << "Args" << QByteArray("\"\\\"a;b\\\"\"") << QVariant("\"a;b\"");
+        QTest::newRow("1.3 quotes are data") << "1.3" << "Args" << QByteArray("\"\\\"a;b\\\"\"") << QVariant("\"a;b\"");
+        QTest::newRow("1.3 bytes are not converted")
+            << "1.3" << "MainWindowGeometry" << QByteArray("@ByteArray(AdnQywAD)") << QVariant(QByteArray("AdnQywAD"));
+    }
+    void versionedForms()
+    {
+        QFETCH(QString, version);
+        QFETCH(QString, key);
+        QFETCH(QByteArray, written);
+        QFETCH(QVariant, expected);
+
+        QByteArray text = "[General]\nConfigVersion=" + version.toUtf8() + "\n";
+        if (key.startsWith("UI/"))
+            text += "[UI]\n" + key.mid(3).toUtf8() + "=" + written + "\n";
+        else
+            text += key.toUtf8() + "=" + written + "\n";
+
+        IniFileMap store;
+        QVERIFY(store.loadFile(writeText(text)));
+        QCOMPARE(store.value(key), expected);
+        QCOMPARE(store.value("ConfigVersion"), QVariant("1.3"));
+
+        // Saved in the current form, it reads back the same.
+        const QString saved = freshPath();
+        QVERIFY(store.saveFile(saved));
+        IniFileMap reread;
+        QVERIFY(reread.loadFile(saved));
+        QCOMPARE(reread.value(key), expected);
+        QCOMPARE(reread.value("ConfigVersion"), QVariant("1.3"));
+    }
+
+    void loadBytesReadsPropertyTexts()
+    {
+        IniFileMap store;
+        QVERIFY(store.loadBytes("# version properties\nforge.major.number=14\nforge.minor.number=23\n"));
+        QCOMPARE(store.get("forge.major.number", {}), QVariant("14"));
+        QCOMPARE(store.get("forge.build.number", "none"), QVariant("none"));
+        QCOMPARE(store.get("ConfigVersion", {}), QVariant("1.3"));
+    }
+
+    void getKeepsStoredInvalidValue()
+    {
+        IniFileMap store;
+        store.insert("Invalid", QVariant());
+        QVERIFY(!store.get("Invalid", "default").isValid());
+    }
+
+    void failedSaveIsReported()
+    {
+        const QString blocker = writeText("a file, not a folder");
+        IniFileMap store;
+        store.insert("A", 1);
+        QTest::ignoreMessage(QtCriticalMsg,
+                             QRegularExpression("^An access error occurred while saving INI file .*\\(is the file read-only\\?\\)$"));
+        QVERIFY(!store.saveFile(blocker + "/settings.cfg"));
+        QCOMPARE(store.keys(), QStringList({ "A", "ConfigVersion" }));
+    }
+};
+
+QTEST_GUILESS_MAIN(IniFileMapTest)
+#include "IniFileMapTest.moc"
