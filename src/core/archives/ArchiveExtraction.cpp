@@ -36,6 +36,15 @@ bool isBelowFolder(const QString& entryPath, const QString& subfolder)
     return entryPath.at(subfolder.size()) == QLatin1Char('/');
 }
 
+QString pathOnDisk(const QString& diskRoot, const QString& logicalRoot, const QString& logicalPath)
+{
+    const QString relative = QDir(logicalRoot).relativeFilePath(logicalPath);
+    QString path = relative.isEmpty() || relative == QLatin1String(".") ? diskRoot : diskRoot + QLatin1Char('/') + relative;
+    if (logicalPath.endsWith(QLatin1Char('/')) && !path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    return path;
+}
+
 void removeExtracted(const QStringList& paths)
 {
     for (const QString& path : paths) {
@@ -57,7 +66,8 @@ std::expected<QStringList, QString> extractSubDir(ArchiveReader* archive, const 
 {
     const QUrl targetUrl = QUrl::fromLocalFile(target);
     const QString targetPath = targetUrl.toLocalFile();
-    const QDir root(target);
+    const QString diskRoot = resolvedPath(QFileInfo(target).absoluteFilePath());
+    const QDir root(diskRoot);
     QStringList extracted;
 
     qDebug() << "Extracting subdir" << subdir << "from" << archive->archivePath() << "to" << target;
@@ -97,14 +107,15 @@ std::expected<QStringList, QString> extractSubDir(ArchiveReader* archive, const 
                 QStringLiteral("Extracting %1 was cancelled, because it was effectively outside of the target path %2")
                     .arg(relative, target));
 
+        const QString diskFile = pathOnDisk(diskRoot, targetPath, targetFile);
         if (!folderPart.isEmpty())
-            FS::ensureFolderPathExists(FS::combinePath(target, folderPart));
+            FS::ensureFolderPathExists(FS::combinePath(diskRoot, folderPart));
 
-        const bool existedBefore = somethingAt(targetFile);
-        if (auto written = file->writeFile(writer.get(), targetFile, root, false); !written) {
+        const bool existedBefore = somethingAt(diskFile);
+        if (auto written = file->writeFile(writer.get(), diskFile, root, false); !written) {
             // Whatever libarchive had begun to write for this entry goes too.
-            if (!existedBefore && !isFolderPath(targetFile))
-                QFile::remove(targetFile);
+            if (!existedBefore && !isFolderPath(diskFile))
+                QFile::remove(diskFile);
             return std::unexpected(written.error());
         }
         extracted.append(targetFile);
@@ -144,8 +155,10 @@ std::expected<void, QString> extractFile(const QString& fileCompressed, const QS
         return std::unexpected(entry.error());
 
     // The single entry is held to the folder of its target like any other.
-    const QString targetPath = QFileInfo(target).absoluteFilePath();
-    const QString folder = QFileInfo(targetPath).absolutePath();
+    // The folder's links are resolved, a link at the target itself is replaced.
+    const QFileInfo targetInfo(target);
+    const QString folder = resolvedPath(targetInfo.absolutePath());
+    const QString targetPath = folder + QLatin1Char('/') + targetInfo.fileName();
     const bool existedBefore = somethingAt(targetPath);
     auto writer = makeDiskWriter();
     auto written = (*entry)->writeFile(writer.get(), targetPath, QDir(folder), false);

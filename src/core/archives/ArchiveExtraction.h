@@ -20,6 +20,11 @@ std::expected<void, QString> extractFile(const QString& fileCompressed, const QS
 // the subfolder "a" holds "a/b" but not "ab/c". An empty subfolder holds all.
 bool isBelowFolder(const QString& entryPath, const QString& subfolder);
 
+// Where logicalPath below logicalRoot lies under diskRoot, the same folder with
+// its links resolved. The disk writer refuses to write through any link, the
+// target folder's own parents included, so it is handed resolved paths.
+QString pathOnDisk(const QString& diskRoot, const QString& logicalRoot, const QString& logicalPath);
+
 // Removes the written files of a failed extraction, all of them: a path that
 // cannot be removed does not keep the ones after it. Folders stay.
 void removeExtracted(const QStringList& paths);

@@ -45,7 +45,7 @@ QString errorText(archive* handle)
 // The path as the kernel would resolve it: every link met on the way is
 // followed (a missing tail is kept as written), and ".." steps back from where
 // the links actually led, not from the text. Empty on a link loop.
-QString physicalPath(const QString& absolutePath)
+QString physicalPathOf(const QString& absolutePath)
 {
     QStringList pending = absolutePath.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     QString current;
@@ -79,13 +79,18 @@ QString physicalPath(const QString& absolutePath)
 
 }  // namespace
 
+QString resolvedPath(const QString& absolutePath)
+{
+    return physicalPathOf(absolutePath);
+}
+
 bool isStrictlyInside(const QString& root, const QString& path)
 {
     const QUrl rootUrl = QUrl::fromLocalFile(root);
     if (!rootUrl.isParentOf(QUrl::fromLocalFile(QDir::cleanPath(path))))
         return false;
-    const QString physicalRoot = physicalPath(root);
-    const QString physical = physicalPath(path);
+    const QString physicalRoot = physicalPathOf(root);
+    const QString physical = physicalPathOf(path);
     if (physicalRoot.isEmpty() || physical.isEmpty())
         return false;
     return QUrl::fromLocalFile(physicalRoot).isParentOf(QUrl::fromLocalFile(physical));

@@ -85,4 +85,8 @@ DiskWriter makeDiskWriter();
 // on the path as the file system resolves it through links already on disk.
 bool isStrictlyInside(const QString& root, const QString& path);
 
+// An absolute path with every link on the way resolved (a missing tail kept as
+// written); empty on a link loop.
+QString resolvedPath(const QString& absolutePath);
+
 }  // namespace VRKZip

@@ -37,7 +37,8 @@ ExtractZipTask::Result ExtractZipTask::extractZip(QPromise<Result>& promise)
 {
     const QString target = m_outputDir.absolutePath();
     const QUrl targetUrl = QUrl::fromLocalFile(target);
-    const QDir root(target);
+    const QString diskRoot = resolvedPath(target);
+    const QDir root(diskRoot);
     QStringList extracted;
 
     qDebug() << "Extracting subdir" << m_subdirectory << "from" << m_input.archivePath() << "to" << target;
@@ -93,14 +94,15 @@ ExtractZipTask::Result ExtractZipTask::extractZip(QPromise<Result>& promise)
                 tr("Extracting %1 was cancelled, because it was effectively outside of the target path %2")
                     .arg(relative, target));
 
-        FS::ensureFilePathExists(targetFile);
-        const QFileInfo before(targetFile);
+        const QString diskFile = pathOnDisk(diskRoot, target, targetFile);
+        FS::ensureFilePathExists(diskFile);
+        const QFileInfo before(diskFile);
         const bool existedBefore = before.exists() || before.isSymLink();
-        if (auto written = file->writeFile(writer.get(), targetFile, root, false); !written) {
+        if (auto written = file->writeFile(writer.get(), diskFile, root, false); !written) {
             // What libarchive had begun to write for this entry goes too.
-            const QFileInfo after(targetFile);
+            const QFileInfo after(diskFile);
             if (!existedBefore && !(after.isDir() && !after.isSymLink()))
-                QFile::remove(targetFile);
+                QFile::remove(diskFile);
             return std::unexpected(
                 tr("Failed to extract file %1 to %2: %3").arg(originalRelative, targetFile, written.error()));
         }

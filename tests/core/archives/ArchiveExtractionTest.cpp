@@ -1,0 +1,209 @@
+#include "ArchiveFixtures.h"
+#include "core/archives/ArchiveExtraction.h"
+#include "core/archives/ArchiveReader.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+using namespace VRKZip;
+using Fixture::Entry;
+
+Q_DECLARE_METATYPE(QList<Entry>)
+
+namespace {
+QStringList everything(const QString& folder)
+{
+    QStringList found;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << QDir(folder).relativeFilePath(it.next());
+    found.sort();
+    return found;
+}
+}  // namespace
+
+class ArchiveExtractionTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Every way out of the target folder is refused and nothing written stays.
+    void escapesAreRefused_data()
+    {
+        QTest::addColumn<QList<Entry>>("entries");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("error");
+        const QString outside = "Extracting %1 was cancelled, because it was effectively outside of the target path %2";
+        QTest::newRow("zip slip") << QList<Entry>{Fixture::file("ok.txt", "1"), Fixture::file("../../evil", "x")}
+                                  << "zip" << outside.arg("evil");
+        QTest::newRow("slip from a folder") << QList<Entry>{Fixture::file("ok.txt", "1"), Fixture::file("a/../../evil", "x")}
+                                            << "zip" << outside.arg("evil");
+        QTest::newRow("absolute after slash") << QList<Entry>{Fixture::file("ok.txt", "1"), Fixture::file("/../evil", "x")}
+                                              << "pax" << outside.arg("evil");
+        QTest::newRow("absolute symlink") << QList<Entry>{Fixture::file("ok.txt", "1"), Fixture::symlink("l", "/etc")}
+                                          << "pax" << "File is outside root";
+        QTest::newRow("relative symlink escape")
+            << QList<Entry>{Fixture::file("ok.txt", "1"), Fixture::symlink("d/l", "../../x")} << "pax"
+            << "File is outside root";
+        QTest::newRow("hard link escape") << QList<Entry>{Fixture::file("ok.txt", "1"), Fixture::hardlink("h", "../outside.txt")}
+                                          << "pax" << "File is outside root";
+        QTest::newRow("absolute hard link") << QList<Entry>{Fixture::file("ok.txt", "1"), Fixture::hardlink("h", "/etc/hostname")}
+                                            << "pax" << "File is outside root";
+        // Inside when written, outside once the second link exists.
+        QTest::newRow("link changed by a later link")
+            << QList<Entry>{Fixture::file("ok.txt", "1"), Fixture::symlink("d/l1", "b/../../x"), Fixture::symlink("d/b", "../e")}
+            << "pax" << "File is outside root";
+    }
+    void escapesAreRefused()
+    {
+        QFETCH(QList<Entry>, entries);
+        QFETCH(QString, format);
+        QFETCH(QString, error);
+        QTemporaryDir tmp;
+        const QString archivePath = tmp.filePath("a." + format);
+        QVERIFY(Fixture::write(archivePath, entries, format.toLatin1().constData()));
+        Fixture::writeFile(tmp.filePath("outside.txt"), "keep");
+        const QString target = tmp.filePath("target");
+        QDir().mkpath(target);
+
+        auto result = extractDir(archivePath, target);
+        QVERIFY(!result.has_value());
+        QCOMPARE(result.error(), error.contains("%2") ? error.arg(target) : error);
+        for (const QString& left : everything(target))
+            QVERIFY2(QFileInfo(QDir(target).filePath(left)).isDir(), qPrintable(left));
+        QVERIFY(!QFileInfo::exists(tmp.filePath("evil")));
+        QCOMPARE(Fixture::readAll(tmp.filePath("outside.txt")), QByteArray("keep"));
+    }
+
+    void subfolderExtraction()
+    {
+        QTemporaryDir tmp;
+        const QString zip = tmp.filePath("jdk.zip");
+        QVERIFY(Fixture::write(zip, {Fixture::folder("jdk/"), Fixture::file("jdk/bin/java", "#!", 0755),
+                                     Fixture::folder("jdk/lib/sub/"), Fixture::file("jdkx/a", "no"),
+                                     Fixture::file("JDK/bin/java", "no"), Fixture::file("jdk/we:ird", "w")}));
+        const QString target = tmp.filePath("out");
+        auto result = extractDir(zip, "jdk/", target);
+        QVERIFY2(result.has_value(), qPrintable(result.error()));
+        QCOMPARE(*result, (QStringList{target + "/", target + "/bin/java", target + "/lib/sub/", target + "/we-ird"}));
+        QCOMPARE(everything(target), (QStringList{"bin", "bin/java", "lib", "lib/sub", "we-ird"}));
+        QCOMPARE(QFile::permissions(target + "/bin/java") & QFile::ExeOwner, QFile::ExeOwner);
+    }
+
+    // A subfolder without a trailing slash still names a whole folder.
+    void subfolderComparesWholeSegments()
+    {
+        QTemporaryDir tmp;
+        const QString zip = tmp.filePath("seg.zip");
+        QVERIFY(Fixture::write(zip, {Fixture::file("a/in", "1"), Fixture::file("ab/c", "2")}));
+        auto result = extractDir(zip, "a", tmp.filePath("out"));
+        QVERIFY(result.has_value());
+        QCOMPARE(everything(tmp.filePath("out")), QStringList{"in"});
+    }
+
+    void permissionsAreKept_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("0600") << 0600;
+        QTest::newRow("0755") << 0755;
+        QTest::newRow("0640") << 0640;
+    }
+    void permissionsAreKept()
+    {
+        QFETCH(int, mode);
+        QTemporaryDir tmp;
+        const QString zip = tmp.filePath("perm.zip");
+        QVERIFY(Fixture::write(zip, {Fixture::file("f", "x", mode)}));
+        QVERIFY(extractDir(zip, tmp.filePath("out")).has_value());
+        struct stat status {};
+        QCOMPARE(::stat(QFile::encodeName(tmp.filePath("out/f")).constData(), &status), 0);
+        QCOMPARE(int(status.st_mode & 07777), mode);
+    }
+
+    void emptyZipIsNeverOpened()
+    {
+        QTemporaryDir tmp;
+        const QString fake = tmp.filePath("fake.zip");
+        Fixture::writeFile(fake, QByteArray(22, 'z'));
+        QCOMPARE(extractDir(fake, tmp.filePath("out")).value(), QStringList());
+        QVERIFY(extractFile(fake, "x", tmp.filePath("x")).has_value());
+        QVERIFY(!QFileInfo::exists(tmp.filePath("x")));
+        QVERIFY(extractDir(tmp.filePath("missing.zip"), tmp.filePath("out")).error().startsWith("Failed to open archive file"));
+    }
+
+    void onlyFoldersExtractNothing()
+    {
+        QTemporaryDir tmp;
+        const QString zip = tmp.filePath("dirs.zip");
+        QVERIFY(Fixture::write(zip, {Fixture::folder("a/"), Fixture::folder("a/b/")}));
+        QCOMPARE(extractDir(zip, tmp.filePath("out")).value(), QStringList());
+        QVERIFY(!QFileInfo::exists(tmp.filePath("out/a")));
+    }
+
+    // A damaged archive fails and takes back what it had written.
+    void truncatedArchiveFailsAndCleansUp()
+    {
+        QTemporaryDir tmp;
+        QByteArray big(200000, 'x');
+        quint32 seed = 7;
+        for (char& c : big) {
+            seed = seed * 1664525u + 1013904223u;
+            c = char(seed >> 24);
+        }
+        const QString full = tmp.filePath("full.tar");
+        QVERIFY(Fixture::write(full, {Fixture::file("first", "1"), Fixture::file("big", big)}, "pax"));
+        const QString cut = tmp.filePath("cut.tar");
+        Fixture::writeFile(cut, Fixture::readAll(full).left(100000));
+        const QString target = tmp.filePath("out");
+        auto result = extractDir(cut, target);
+        QVERIFY(!result.has_value());
+        QVERIFY(everything(target).isEmpty());
+    }
+
+    void extractFileWritesExactTarget()
+    {
+        QTemporaryDir tmp;
+        const QString zip = tmp.filePath("one.zip");
+        QVERIFY(Fixture::write(zip, {Fixture::file("dir/one.txt", "one", 0600), Fixture::symlink("l", "/etc/passwd")}, "pax"));
+        QVERIFY(extractFile(zip, "dir/one.txt", tmp.filePath("copy.txt")).has_value());
+        QCOMPARE(Fixture::readAll(tmp.filePath("copy.txt")), QByteArray("one"));
+        QCOMPARE(QFileInfo(tmp.filePath("copy.txt")).lastModified().toSecsSinceEpoch(), 1700000000);
+        QCOMPARE(extractFile(zip, "DIR/one.txt", tmp.filePath("x")).error(), QStringLiteral("File not found"));
+        QCOMPARE(extractFile(zip, "l", tmp.filePath("l")).error(), QStringLiteral("File is outside root"));
+        QVERIFY(!QFileInfo(tmp.filePath("l")).isSymLink());
+    }
+
+    // Links between entries inside the folder are fine.
+    void linksInsideAreWritten()
+    {
+        QTemporaryDir tmp;
+        const QString tar = tmp.filePath("in.tar");
+        QVERIFY(Fixture::write(tar, {Fixture::file("a/f", "data"), Fixture::symlink("a/l", "f"), Fixture::hardlink("h", "a/f")},
+                               "pax"));
+        const QString target = tmp.filePath("out");
+        auto result = extractDir(tar, target);
+        QVERIFY2(result.has_value(), qPrintable(result.error()));
+        QCOMPARE(Fixture::readAll(target + "/a/l"), QByteArray("data"));
+        QCOMPARE(Fixture::readAll(target + "/h"), QByteArray("data"));
+    }
+
+    void targetBelowLinkedFolder()
+    {
+        QTemporaryDir tmp;
+        QDir(tmp.path()).mkpath("real");
+        QVERIFY(QFile::link(tmp.filePath("real"), tmp.filePath("linked")));
+        const QString zip = tmp.filePath("x.zip");
+        QVERIFY(Fixture::write(zip, {Fixture::file("d/f", "1")}));
+        auto result = extractDir(zip, tmp.filePath("linked/out"));
+        QVERIFY2(result.has_value(), qPrintable(result.error()));
+        QCOMPARE(Fixture::readAll(tmp.filePath("real/out/d/f")), QByteArray("1"));
+    }
+};
+
+QTEST_GUILESS_MAIN(ArchiveExtractionTest)
+#include "ArchiveExtractionTest.moc"
