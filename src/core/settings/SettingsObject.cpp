@@ -25,6 +25,11 @@ std::shared_ptr<Setting> SettingsObject::registerSetting(const QString& id, QVar
     return registerSetting(QStringList{ id }, std::move(defaultValue));
 }
 
+std::shared_ptr<Setting> SettingsObject::registerSetting(std::initializer_list<QString> synonyms, QVariant defaultValue)
+{
+    return registerSetting(QStringList(synonyms), std::move(defaultValue));
+}
+
 std::shared_ptr<Setting> SettingsObject::getOrRegisterSetting(const QString& id, QVariant defaultValue)
 {
     if (auto existing = getSetting(id))

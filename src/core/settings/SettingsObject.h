@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <initializer_list>
 #include <memory>
 
 // Registry of settings by id. Where values are kept is up to the subclass,
@@ -22,6 +23,8 @@ public:
     // Empty pointer when the list is empty or the id (first synonym) is taken.
     std::shared_ptr<Setting> registerSetting(QStringList synonyms, QVariant defaultValue = {});
     std::shared_ptr<Setting> registerSetting(const QString& id, QVariant defaultValue = {});
+    // Lets a braced list of one key, {"Id"}, mean the list rather than the text.
+    std::shared_ptr<Setting> registerSetting(std::initializer_list<QString> synonyms, QVariant defaultValue = {});
     std::shared_ptr<Setting> getOrRegisterSetting(const QString& id, QVariant defaultValue = {});
 
     // Instance settings layered over a setting of another registry (see

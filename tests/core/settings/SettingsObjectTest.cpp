@@ -51,6 +51,8 @@ private slots:
         QVERIFY(!settings.contains("MinMemoryAlloc"));
         QCOMPARE(settings.getSetting("MinMemAlloc"), setting);
         QVERIFY(!settings.getSetting("MinMemoryAlloc"));
+
+        QCOMPARE(settings.registerSetting({ "Solo" }, 1)->configKeys(), QStringList{ "Solo" });
     }
 
     void registerTakenId_data()
@@ -87,6 +89,7 @@ private slots:
     {
         MemorySettings settings;
         QVERIFY(!settings.registerSetting(QStringList(), 1));
+        QVERIFY(!settings.registerSetting({}, 1));
     }
 
     void getOrRegisterKeepsExisting()
