@@ -38,7 +38,8 @@ PathFilter any(QList<PathFilter> filters)
 {
     return [filters = std::move(filters)](const QString& path) {
         for (const auto& filter : filters) {
-            if (filter(path))
+            // An unset element matches nothing instead of throwing.
+            if (filter && filter(path))
                 return true;
         }
         return false;

@@ -17,6 +17,6 @@ PathFilter equalsOrEmpty(QString pattern);
 PathFilter contains(QString pattern);
 PathFilter startsWith(QString pattern);
 PathFilter regexp(QRegularExpression pattern);
-// Every element must be set; an empty list matches nothing.
+// True when one element matches; unset elements and an empty list match nothing.
 PathFilter any(QList<PathFilter> filters);
 }  // namespace Filters

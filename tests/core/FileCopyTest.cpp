@@ -103,6 +103,8 @@ private slots:
         QTest::newRow("any empty") << Filters::any({}) << "x" << false;
         QTest::newRow("any hit")
             << Filters::any({ Filters::equals("a"), Filters::startsWith("b") }) << "bc" << true;
+        QTest::newRow("any skips unset elements")
+            << Filters::any({ PathFilter(), Filters::equals("a") }) << "a" << true;
         QTest::newRow("any miss") << Filters::any({ Filters::equals("a"), Filters::startsWith("b") }) << "c"
                                   << false;
     }
