@@ -3,7 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstring>
 #include <memory>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Murmur2 {
 
@@ -13,28 +19,132 @@ constexpr std::uint32_t m = 0x5bd1e995;
 constexpr int r = 24;
 constexpr std::uint32_t seed = 1;
 
-using KeepTable = std::array<std::uint8_t, 256>;
+// Which byte values count. The predicate is asked once per value; the passes then
+// use a table, or SIMD compares when only a few values are skipped (the usual
+// whitespace set), which keeps the fingerprint near memory speed.
+class ByteFilter {
+public:
+    explicit ByteFilter(const std::function<bool(char)>& skip)
+    {
+        for (int value = 0; value < 256; ++value) {
+            const bool skipped = skip && skip(static_cast<char>(static_cast<unsigned char>(value)));
+            m_keep[value] = skipped ? 0 : 1;
+            if (skipped)
+                m_skipped.push_back(static_cast<unsigned char>(value));
+        }
+    }
 
-KeepTable makeKeepTable(const std::function<bool(char)>& skip)
-{
-    KeepTable keep{};
-    for (int value = 0; value < 256; ++value)
-        keep[value] = (!skip || !skip(static_cast<char>(static_cast<unsigned char>(value)))) ? 1 : 0;
-    return keep;
-}
+    // Number of counted bytes in data.
+    std::uint32_t count(const unsigned char* data, std::size_t size) const
+    {
+        if (m_skipped.empty())
+            return static_cast<std::uint32_t>(size);
+        std::size_t i = 0;
+        std::uint32_t kept = 0;
+#if defined(__SSE2__)
+        if (m_skipped.size() <= maxSimdValues) {
+            const Needles needles = makeNeedles();
+            while (size - i >= 16) {
+                // Per-byte hit counters may take up to 255 rounds before they are summed.
+                __m128i hits = _mm_setzero_si128();
+                const std::size_t rounds = std::min<std::size_t>((size - i) / 16, 255);
+                for (std::size_t round = 0; round < rounds; ++round, i += 16)
+                    hits = _mm_sub_epi8(hits, matches(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i)), needles));
+                const __m128i sums = _mm_sad_epu8(hits, _mm_setzero_si128());
+                const std::uint32_t skipped = static_cast<std::uint32_t>(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
+                kept += static_cast<std::uint32_t>(rounds * 16) - skipped;
+            }
+        }
+#endif
+        for (; i < size; ++i)
+            kept += m_keep[data[i]];
+        return kept;
+    }
+
+    // Copies the counted bytes of [from, from + size) to out, in order, and returns
+    // the new end of out. out may trail from in the same buffer. progress(end) is
+    // called as the output grows, so the caller can mix it while it is still hot.
+    template <typename Progress>
+    unsigned char* compact(const unsigned char* from, std::size_t size, unsigned char* out, Progress&& progress) const
+    {
+        if (m_skipped.empty()) {
+            std::memmove(out, from, size);
+            out += size;
+            progress(out);
+            return out;
+        }
+        std::size_t i = 0;
+#if defined(__SSE2__)
+        if (m_skipped.size() <= maxSimdValues) {
+            const Needles needles = makeNeedles();
+            for (; size - i >= 16; i += 16) {
+                const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+                if (_mm_movemask_epi8(matches(block, needles)) == 0) {
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), block);
+                    out += 16;
+                } else {
+                    out = compactScalar(from + i, 16, out);
+                }
+                progress(out);
+            }
+        }
+#endif
+        out = compactScalar(from + i, size - i, out);
+        progress(out);
+        return out;
+    }
+
+private:
+    static constexpr std::size_t maxSimdValues = 4;
+
+    unsigned char* compactScalar(const unsigned char* from, std::size_t size, unsigned char* out) const
+    {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < size; ++i) {
+            const unsigned char byte = from[i];
+            out[kept] = byte;
+            kept += m_keep[byte];
+        }
+        return out + kept;
+    }
+
+#if defined(__SSE2__)
+    struct Needles {
+        __m128i value[maxSimdValues];
+    };
+
+    // Unused slots repeat the first skipped value, which changes nothing.
+    Needles makeNeedles() const
+    {
+        Needles needles;
+        for (std::size_t n = 0; n < maxSimdValues; ++n)
+            needles.value[n] = _mm_set1_epi8(static_cast<char>(m_skipped[n < m_skipped.size() ? n : 0]));
+        return needles;
+    }
+
+    static __m128i matches(__m128i block, const Needles& needles)
+    {
+        return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, needles.value[0]), _mm_cmpeq_epi8(block, needles.value[1])),
+                            _mm_or_si128(_mm_cmpeq_epi8(block, needles.value[2]), _mm_cmpeq_epi8(block, needles.value[3])));
+    }
+#endif
+
+    std::array<std::uint8_t, 256> m_keep{};
+    std::vector<unsigned char> m_skipped;
+};
 
 inline std::uint32_t loadLittleEndian(const unsigned char* p)
 {
     return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
 }
 
-inline void mixBlock(std::uint32_t k, IncrementalHash& state)
+// One full four-byte step of MurmurHash2.
+inline std::uint32_t mixWord(std::uint32_t h, std::uint32_t k)
 {
     k *= m;
     k ^= k >> r;
     k *= m;
-    state.hash = (state.hash * m) ^ k;
-    state.remaining -= 4;
+    return (h * m) ^ k;
 }
 
 // Reads one block; returns 0 when the pass is over (nothing read).
@@ -51,7 +161,8 @@ int readBlock(Reader* reader, char* buffer, int length)
 std::uint32_t processChunk(const unsigned char chunk[4], IncrementalHash& state)
 {
     if (state.remaining >= 4) {
-        mixBlock(loadLittleEndian(chunk), state);
+        state.hash = mixWord(state.hash, loadLittleEndian(chunk));
+        state.remaining -= 4;
         return state.hash;
     }
     switch (state.remaining) {
@@ -77,58 +188,58 @@ std::uint32_t processChunk(const unsigned char chunk[4], IncrementalHash& state)
 
 std::uint32_t hash(Reader* reader, std::size_t blockSize, std::function<bool(char)> skip)
 {
-    const int length = static_cast<int>(std::clamp<std::size_t>(blockSize, 1, INT_MAX));
-    const KeepTable keep = makeKeepTable(skip);
-    auto buffer = std::make_unique_for_overwrite<unsigned char[]>(length);
-    char* const data = reinterpret_cast<char*>(buffer.get());
+    const int length = static_cast<int>(std::clamp<std::size_t>(blockSize, 1, INT_MAX - 4));
+    const ByteFilter filter(skip);
+    // Four bytes in front of the block hold the part chunk carried over from the last block.
+    auto storage = std::make_unique_for_overwrite<unsigned char[]>(static_cast<std::size_t>(length) + 4);
+    unsigned char* const block = storage.get() + 4;
 
     std::uint32_t counted = 0;
     do {
-        const int count = readBlock(reader, data, length);
+        const int count = readBlock(reader, reinterpret_cast<char*>(block), length);
         if (count == 0)
             break;
-        std::uint32_t kept = 0;
-        for (int i = 0; i < count; ++i)
-            kept += keep[buffer[i]];
-        counted += kept;
+        counted += filter.count(block, static_cast<std::size_t>(count));
     } while (!reader->eof());
 
     reader->goToBeginning();
 
     IncrementalHash state{seed ^ counted, counted};
     unsigned char chunk[4] = {0, 0, 0, 0};
-    int position = 0;
+    std::size_t position = 0;
     do {
-        const int count = readBlock(reader, data, length);
+        const int count = readBlock(reader, reinterpret_cast<char*>(block), length);
         if (count == 0)
             break;
-        // Squeeze the kept bytes to the front of the buffer, then mix whole words.
-        int kept = 0;
-        for (int i = 0; i < count; ++i) {
-            const unsigned char byte = buffer[i];
-            buffer[kept] = byte;
-            kept += keep[byte];
-        }
-        const unsigned char* p = buffer.get();
-        const unsigned char* const end = p + kept;
-        while (position != 0 && p != end) {
-            chunk[position] = *p++;
-            position = (position + 1) % 4;
-            if (position == 0)
-                processChunk(chunk, state);
-        }
-        if (end - p >= 4) {
-            for (; end - p >= 4; p += 4) {
-                if (state.remaining >= 4)
-                    mixBlock(loadLittleEndian(p), state);
-                else
-                    processChunk(p, state);
+        // The counted bytes form one stream: the carried part chunk, then this block's.
+        unsigned char* const stream = block - position;
+        std::memcpy(stream, chunk, position);
+
+        // Whole words are mixed while the block is being squeezed; locals keep the
+        // hot state in registers.
+        const unsigned char* mixed = stream;
+        std::uint32_t h = state.hash;
+        std::uint32_t remaining = state.remaining;
+        auto mixUpTo = [&](const unsigned char* end) {
+            while (end - mixed >= 16 && remaining >= 16) {
+                for (int word = 0; word < 4; ++word, mixed += 4)
+                    h = mixWord(h, loadLittleEndian(mixed));
+                remaining -= 16;
             }
-            // The chunk buffer holds the last whole chunk, as if it had been filled byte by byte.
-            std::copy(p - 4, p, chunk);
-        }
-        while (p != end)
-            chunk[position++] = *p++;
+        };
+        const unsigned char* const end = filter.compact(block, static_cast<std::size_t>(count), block, mixUpTo);
+        state.hash = h;
+        state.remaining = remaining;
+        // The last few words, and any past the counted length (the source grew).
+        for (; end - mixed >= 4; mixed += 4)
+            processChunk(mixed, state);
+
+        // The chunk buffer ends up as if it had been filled byte by byte: the last
+        // whole chunk, its front overwritten by the bytes left over.
+        if (mixed != stream)
+            std::memcpy(chunk, mixed - 4, 4);
+        position = static_cast<std::size_t>(end - mixed);
+        std::memcpy(chunk, mixed, position);
     } while (!reader->eof());
 
     return processChunk(chunk, state);
