@@ -109,6 +109,16 @@ private slots:
         QCOMPARE(store.value("ConfigVersion"), QVariant("1.3"));
     }
 
+    void malformedFileLeavesStoreAlone()
+    {
+        IniFileMap store;
+        store.insert("Kept", 1);
+        QTest::ignoreMessage(QtCriticalMsg,
+                             QRegularExpression("^A format error occurred while loading INI file .*\\(is the file malformed or corrupted\\?\\)$"));
+        QVERIFY(!store.loadFile(writeText("[General\nA=1\n")));
+        QCOMPARE(store.keys(), QStringList{ "Kept" });
+    }
+
     void loadingNeverRemovesKeys()
     {
         IniFileMap store;
