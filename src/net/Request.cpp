@@ -61,7 +61,8 @@ Request::Request(const RequestSpec& spec)
     retryTimer->setTimerType(Qt::VeryCoarseTimer);
     connect(retryTimer, &QTimer::timeout, this, &Request::executeTask);
 
-    setObjectName(spec.objectName.isEmpty() ? QStringLiteral("BYTES:") + spec.url.toString() : spec.objectName);
+    // The name shows in every task log line, so secrets in the address are masked.
+    setObjectName(spec.objectName.isEmpty() ? QStringLiteral("BYTES:") + redactUrl(spec.url) : spec.objectName);
     switch (spec.method) {
     case Method::GET: m_logCategory = &taskDownloadLogC; break;
     case Method::POST: m_logCategory = &taskUploadLogC; break;
@@ -83,7 +84,7 @@ Request::Ptr Request::make(const RequestSpec& spec)
 
 Request::Ptr Request::makeCached(const QUrl& url, MetaEntryPtr entry, int options)
 {
-    auto request = make({ Method::GET, url, {}, options, QStringLiteral("CACHE:") + url.toString() });
+    auto request = make({ Method::GET, url, {}, options, QStringLiteral("CACHE:") + redactUrl(url) });
     auto* md5 = new ChecksumValidator(QCryptographicHash::Md5);
     request->setSink(std::make_unique<MetaCacheSink>(std::move(entry), md5, (options & EternalEntry) != 0));
     return request;
@@ -91,14 +92,14 @@ Request::Ptr Request::makeCached(const QUrl& url, MetaEntryPtr entry, int option
 
 Request::Ptr Request::makeFile(const QUrl& url, const QString& path, int options)
 {
-    auto request = make({ Method::GET, url, {}, options, QStringLiteral("FILE:") + url.toString() });
+    auto request = make({ Method::GET, url, {}, options, QStringLiteral("FILE:") + redactUrl(url) });
     request->setSink(std::make_unique<FileSink>(path));
     return request;
 }
 
 std::pair<Request::Ptr, QByteArray*> Request::makeByteArray(const QUrl& url, int options)
 {
-    auto request = make({ Method::GET, url, {}, options, QStringLiteral("BYTES:") + url.toString() });
+    auto request = make({ Method::GET, url, {}, options, QStringLiteral("BYTES:") + redactUrl(url) });
     auto sink = std::make_unique<ByteArraySink>();
     QByteArray* output = sink->outputPtr();
     request->setSink(std::move(sink));
@@ -107,7 +108,7 @@ std::pair<Request::Ptr, QByteArray*> Request::makeByteArray(const QUrl& url, int
 
 std::pair<Request::Ptr, QByteArray*> Request::makeUpload(const QUrl& url, const QByteArray& data, int options)
 {
-    auto request = make({ Method::POST, url, data, options, QStringLiteral("BYTES:") + url.toString() });
+    auto request = make({ Method::POST, url, data, options, QStringLiteral("BYTES:") + redactUrl(url) });
     auto sink = std::make_unique<ByteArraySink>();
     QByteArray* output = sink->outputPtr();
     request->setSink(std::move(sink));
@@ -151,7 +152,7 @@ QNetworkReply::NetworkError Request::error() const
 
 QString Request::errorString() const
 {
-    return reply ? reply->errorString() : QString();
+    return reply ? redactText(reply->errorString()) : QString();
 }
 
 QString Request::uidText() const
@@ -328,7 +329,7 @@ void Request::downloadError(QNetworkReply::NetworkError error)
     if (error == QNetworkReply::OperationCanceledError) {
         qCCritical(m_logCategory) << uidText() << "Aborted" << redactUrl(m_url);
         state = State::Failed;
-        m_failReason = reply ? reply->errorString() : tr("Operation canceled");
+        m_failReason = reply ? redactText(reply->errorString()) : tr("Operation canceled");
         return;
     }
 
@@ -360,11 +361,11 @@ void Request::downloadError(QNetworkReply::NetworkError error)
     const char* name = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error);
     qCCritical(m_logCategory) << uidText() << "Failed" << redactUrl(m_url) << "with error" << (name ? name : "?");
     if (reply)
-        qCCritical(m_logCategory) << uidText() << "HTTP status:" << replyStatusCode() << reply->errorString();
+        qCCritical(m_logCategory) << uidText() << "HTTP status:" << replyStatusCode() << redactText(reply->errorString());
     if (!errorBody.isEmpty())
         qCCritical(m_logCategory) << uidText() << "Response from server:" << redactBytes(errorBody);
     state = State::Failed;
-    m_failReason = reply ? reply->errorString() : QString();
+    m_failReason = reply ? redactText(reply->errorString()) : QString();
 }
 
 void Request::applyRateLimit(qint64 waitSeconds)

@@ -1,0 +1,398 @@
+#include "TestHttpServer.h"
+
+#include "buildconfig/BuildConfig.h"
+#include "net/ApiHeaderProxy.h"
+#include "net/ByteArraySink.h"
+#include "net/ChecksumValidator.h"
+#include "net/Environment.h"
+#include "net/HeaderProxy.h"
+#include "net/Request.h"
+
+#include <QLoggingCategory>
+#include <QNetworkAccessManager>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+using Net::Request;
+using Response = TestHttpServer::Response;
+
+namespace {
+struct TestEnv : Net::Environment {
+    QString key;
+    QString token;
+    QString flameApiKey() const override { return key; }
+    QString modrinthApiToken() const override { return token; }
+};
+
+QStringList g_log;
+void captureLog(QtMsgType, const QMessageLogContext&, const QString& msg)
+{
+    g_log.append(msg);
+}
+}  // namespace
+
+class RequestTest : public QObject {
+    Q_OBJECT
+
+    TestHttpServer* server = nullptr;
+    QNetworkAccessManager* nam = nullptr;
+    TestEnv env;
+
+    // Runs the request to its end; returns the name of the end signal.
+    QString run(const Request::Ptr& request)
+    {
+        request->setNetwork(nam);
+        QSignalSpy finished(request.get(), &Task::finished);
+        QSignalSpy ok(request.get(), &Task::succeeded);
+        QSignalSpy bad(request.get(), &Task::failed);
+        request->start();
+        if (finished.isEmpty() && !finished.wait(15000))
+            return "timeout";
+        return ok.size() ? "succeeded" : bad.size() ? "failed" : "aborted";
+    }
+
+private slots:
+    void init()
+    {
+        server = new TestHttpServer;
+        QVERIFY(server->listen());
+        nam = new QNetworkAccessManager;
+        env = TestEnv{};
+        Net::Environment::install(&env);
+    }
+    void cleanup()
+    {
+        Net::Environment::install(nullptr);
+        delete nam;
+        delete server;
+        BuildConfig = Config();
+    }
+
+    void userAgentAndBody()
+    {
+        server->setResponse("/a", Response::ok("hello"));
+        auto [request, body] = Request::makeByteArray(server->url("/a"));
+        QCOMPARE(request->objectName(), "BYTES:" + server->url("/a").toString());
+        QCOMPARE(QString(request->logCategory().categoryName()), QString("launcher.task.net.download"));
+        QCOMPARE(run(request), QString("succeeded"));
+        QCOMPARE(*body, QByteArray("hello"));
+        QCOMPARE(server->lastRequest().header("User-Agent"), BuildConfig.userAgent.toUtf8());
+    }
+
+    void contentType_data()
+    {
+        QTest::addColumn<int>("method");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("POST") << int(Net::Method::POST) << QByteArray("application/json");
+        QTest::newRow("PUT") << int(Net::Method::PUT) << QByteArray();
+    }
+    void contentType()
+    {
+        QFETCH(int, method);
+        QFETCH(QByteArray, expected);
+        server->setResponse("/up", Response::ok("ok"));
+        auto request = Request::make({ Net::Method(method), server->url("/up"), QByteArray("{}"), 0, {} });
+        request->setSink(std::make_unique<Net::ByteArraySink>());
+        QCOMPARE(run(request), QString("succeeded"));
+        QCOMPARE(server->lastRequest().method, Net::methodVerb(Net::Method(method)));
+        QCOMPARE(server->lastRequest().body, QByteArray("{}"));
+        QCOMPARE(server->lastRequest().header("Content-Type"), expected);
+    }
+
+    void bodyProducerErrorFails()
+    {
+        Net::BytesProducer producer = [] { return std::expected<QByteArray, QString>(std::unexpected(QString("no body"))); };
+        auto request = Request::make({ Net::Method::POST, server->url("/up"), producer, 0, {} });
+        request->setSink(std::make_unique<Net::ByteArraySink>());
+        QCOMPARE(run(request), QString("failed"));
+        QCOMPARE(request->failReason(), QString("no body"));
+        QCOMPARE(server->requests().size(), 0);
+    }
+
+    void redirects_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("followed");
+        for (int s : { 301, 302, 303, 307, 308 })
+            QTest::newRow(qPrintable(QString::number(s))) << s << true;
+        QTest::newRow("201 with Location") << 201 << false;
+        QTest::newRow("300") << 300 << false;
+    }
+    void redirects()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, followed);
+        server->setResponse("/from", Response::redirect(status, "to?x=1"));  // relative
+        server->setResponse("/to", Response::ok("target"));
+        auto [request, body] = Request::makeByteArray(server->url("/dir/from"));
+        server->setResponse("/dir/from", Response::redirect(status, "to?x=1"));
+        server->setResponse("/dir/to", Response::ok("target"));
+        const QString end = run(request);
+        if (followed) {
+            QCOMPARE(end, QString("succeeded"));
+            QCOMPARE(*body, QByteArray("target"));
+            QCOMPARE(server->lastRequest().path, QByteArray("/dir/to?x=1"));
+            QCOMPARE(request->url(), server->url("/dir/to?x=1"));
+        } else {
+            QCOMPARE(server->requests().size(), 1);
+            QCOMPARE(request->url(), server->url("/dir/from"));
+        }
+    }
+
+    void redirectMethods_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("303 becomes GET") << 303 << QByteArray("GET") << QByteArray();
+        QTest::newRow("307 keeps POST") << 307 << QByteArray("POST") << QByteArray("payload");
+        QTest::newRow("308 keeps POST") << 308 << QByteArray("POST") << QByteArray("payload");
+    }
+    void redirectMethods()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, body);
+        server->setResponse("/post", Response::redirect(status, "/result"));
+        server->setResponse("/result", Response::ok("done"));
+        auto [request, reply] = Request::makeUpload(server->url("/post"), "payload");
+        QCOMPARE(run(request), QString("succeeded"));
+        QCOMPARE(server->lastRequest().path, QByteArray("/result"));
+        QCOMPARE(server->lastRequest().method, method);
+        QCOMPARE(server->lastRequest().body, body);
+    }
+
+    void redirectLimit_data()
+    {
+        QTest::addColumn<int>("hops");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("ten") << 10 << true;
+        QTest::newRow("eleven") << 11 << false;
+    }
+    void redirectLimit()
+    {
+        QFETCH(int, hops);
+        QFETCH(bool, ok);
+        server->setHandler([hops](const TestHttpServer::Request& r) {
+            const int n = r.path.mid(3).toInt();
+            if (n < hops)
+                return Response::redirect(302, "/r/" + QByteArray::number(n + 1));
+            return Response::ok("end");
+        });
+        auto [request, body] = Request::makeByteArray(server->url("/r/0"));
+        QCOMPARE(run(request), ok ? QString("succeeded") : QString("failed"));
+        if (!ok) {
+            QCOMPARE(request->failReason(), QString("Too many redirects"));
+            QCOMPARE(server->requests().size(), 11);
+        }
+    }
+
+    void credentialsStayOnHost_data()
+    {
+        QTest::addColumn<QString>("targetHost");
+        QTest::addColumn<bool>("resent");
+        QTest::newRow("same host") << "127.0.0.1" << true;
+        QTest::newRow("other host") << "localhost" << false;
+    }
+    void credentialsStayOnHost()
+    {
+        QFETCH(QString, targetHost);
+        QFETCH(bool, resent);
+        const QUrl target = server->urlWithHost(targetHost, "/landing");
+        server->setResponse("/start", Response::redirect(302, target.toEncoded()));
+        server->setResponse("/landing", Response::ok("x"));
+        auto [request, body] = Request::makeByteArray(server->url("/start"));
+        request->addHeaderProxy(new Net::RawHeaderProxy({ { "Authorization", "Client-ID abc" },
+                                                          { "x-api-key", "k" },
+                                                          { "X-Plain", "p" } }));
+        QCOMPARE(run(request), QString("succeeded"));
+        const auto requests = server->requests();
+        QCOMPARE(requests.size(), 2);
+        QCOMPARE(requests[0].header("Authorization"), QByteArray("Client-ID abc"));
+        QCOMPARE(requests[1].hasHeader("Authorization"), resent);
+        QCOMPARE(requests[1].hasHeader("x-api-key"), resent);
+        QCOMPARE(requests[1].header("X-Plain"), QByteArray("p"));
+    }
+
+    void apiHeaders_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("apiUrl");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("no key") << "" << "http://127.0.0.1/v1" << QByteArray();
+        QTest::newRow("key, exact host") << "secret" << "http://127.0.0.1/v1" << QByteArray("secret");
+        QTest::newRow("key, suffix host") << "secret" << "http://0.0.1/v1" << QByteArray();
+        QTest::newRow("key, other host") << "secret" << "http://api.curseforge.com/v1" << QByteArray();
+    }
+    void apiHeaders()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, apiUrl);
+        QFETCH(QByteArray, expected);
+        env.key = key;
+        BuildConfig.curseForgeApiUrl = apiUrl;
+        BuildConfig.curseForgeCdnHost = "edge.example";
+        server->setResponse("/mods", Response::ok("[]"));
+        auto request = Request::make({ Net::Method::GET, server->url("/mods"), {}, Request::ApiHeaders, {} });
+        request->setSink(std::make_unique<Net::ByteArraySink>());
+        QCOMPARE(run(request), QString("succeeded"));
+        QCOMPARE(server->lastRequest().header("x-api-key"), expected);
+        QCOMPARE(server->lastRequest().hasHeader("x-api-key"), !expected.isEmpty());
+    }
+
+    void modrinthHeaders()
+    {
+        BuildConfig.modrinthApiUrl = server->url("/v2").toString();
+        BuildConfig.modrinthCdnHost = "127.0.0.1";
+        server->setResponse("/v2/x", Response::ok("{}"));
+        env.token = "mrp_abc";
+        Net::ApiHeaderProxy download("dependency", "1.20.1", "", "");
+        QNetworkRequest req(server->url("/v2/x"));
+        const auto headers = download.headers(req);
+        QCOMPARE(headers.size(), 2);
+        QCOMPARE(headers[0].headerName, QByteArray("Authorization"));
+        QCOMPARE(headers[0].headerValue, QByteArray("mrp_abc"));
+        QCOMPARE(headers[1].headerValue, QByteArray(R"({"game_version":"1.20.1","reason":"dependency"})"));
+        env.token.clear();
+        QVERIFY(Net::ApiHeaderProxy().headers(req).isEmpty());
+    }
+
+    void checksumMismatch()
+    {
+        server->setResponse("/f", Response::ok("abc"));
+        auto [request, body] = Request::makeByteArray(server->url("/f"));
+        request->addValidator(new Net::ChecksumValidator(QCryptographicHash::Sha1, QString(40, '0')));
+        QCOMPARE(run(request), QString("failed"));
+        QCOMPARE(request->failReason(),
+                 QString("Checksum mismatch: expected %1, got a9993e364706816aba3e25717850c26c9cd0d89d").arg(QString(40, '0')));
+    }
+
+    void rateLimitWait_data()
+    {
+        QTest::addColumn<QByteArray>("retryAfter");
+        QTest::addColumn<int>("minSeconds");
+        QTest::addColumn<int>("maxSeconds");
+        QTest::newRow("seconds") << QByteArray("30") << 30 << 30;
+        QTest::newRow("no header") << QByteArray() << 10 << 10;
+        QTest::newRow("garbage") << QByteArray("later") << 10 << 10;
+        QTest::newRow("date in past") << QByteArray("Sun, 06 Nov 1994 08:49:37 GMT") << 10 << 10;
+        QTest::newRow("date") << QDateTime::currentDateTimeUtc().addSecs(45).toString("ddd, dd MMM yyyy HH:mm:ss 'GMT'").toLatin1()
+                              << 40 << 45;
+    }
+    void rateLimitWait()
+    {
+        QFETCH(QByteArray, retryAfter);
+        QFETCH(int, minSeconds);
+        QFETCH(int, maxSeconds);
+        int calls = 0;
+        server->setHandler([&](const TestHttpServer::Request&) {
+            return ++calls == 1 ? Response::rateLimited(retryAfter) : Response::ok("finally");
+        });
+        auto [request, body] = Request::makeByteArray(server->url("/rl"));
+        request->setRetryOnRateLimit(true);
+        request->setNetwork(nam);
+        QSignalSpy finished(request.get(), &Task::finished);
+        auto* timer = request->findChild<QTimer*>("retryTimer");
+        QVERIFY(timer);
+        request->start();
+        QTRY_VERIFY_WITH_TIMEOUT(timer->isActive(), 10000);
+        QVERIFY(timer->interval() >= minSeconds * 1000 && timer->interval() <= maxSeconds * 1000);
+        QVERIFY(request->getStatus().startsWith("Rate Limited: Waiting"));
+        QTest::qWait(50);
+        QVERIFY(finished.isEmpty());
+        timer->start(0);  // skip the wait
+        QVERIFY(finished.wait(10000));
+        QVERIFY(request->wasSuccessful());
+        QCOMPARE(*body, QByteArray("finally"));
+    }
+
+    void rateLimitGivesUp_data()
+    {
+        QTest::addColumn<QByteArray>("retryAfter");
+        QTest::addColumn<int>("attempts");
+        QTest::addColumn<int>("seconds");
+        QTest::newRow("wait above a minute") << QByteArray("120") << 1 << 120;
+        QTest::newRow("doubling reaches 80") << QByteArray() << 4 << 80;
+        QTest::newRow("fifth answer") << QByteArray("1") << 5 << 1;
+    }
+    void rateLimitGivesUp()
+    {
+        QFETCH(QByteArray, retryAfter);
+        QFETCH(int, attempts);
+        QFETCH(int, seconds);
+        server->setHandler([&](const TestHttpServer::Request&) { return Response::rateLimited(retryAfter); });
+        auto [request, body] = Request::makeByteArray(server->url("/rl"));
+        request->setRetryOnRateLimit(true);
+        request->setNetwork(nam);
+        QSignalSpy failed(request.get(), &Task::failed);
+        auto* timer = request->findChild<QTimer*>("retryTimer");
+        request->start();
+        for (int i = 1; i < attempts; ++i) {
+            QTRY_VERIFY_WITH_TIMEOUT(timer->isActive(), 10000);
+            timer->start(0);
+            QTRY_VERIFY_WITH_TIMEOUT(server->requests().size() == i + 1, 10000);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 10000);
+        QCOMPARE(server->requests().size(), attempts);
+        QVERIFY2(request->failReason().startsWith(QString("Request Rate Limited for %1 second(s): Retry After ").arg(seconds)),
+                 qPrintable(request->failReason()));
+    }
+
+    void rateLimitWithoutOptionIsAnError()
+    {
+        server->setResponse("/rl", Response::rateLimited("5"));
+        auto [request, body] = Request::makeByteArray(server->url("/rl"));
+        QCOMPARE(run(request), QString("failed"));
+        QCOMPARE(request->replyStatusCode(), 429);
+    }
+
+    void abortDuringRateLimitWait()
+    {
+        server->setResponse("/rl", Response::rateLimited("30"));
+        auto [request, body] = Request::makeByteArray(server->url("/rl"));
+        request->setRetryOnRateLimit(true);
+        request->setNetwork(nam);
+        QSignalSpy aborted(request.get(), &Task::aborted);
+        auto* timer = request->findChild<QTimer*>("retryTimer");
+        request->start();
+        QTRY_VERIFY_WITH_TIMEOUT(timer->isActive(), 10000);
+        QVERIFY(request->abort());
+        QCOMPARE(aborted.size(), 1);
+        QVERIFY(!timer->isActive());
+    }
+
+    void abortRunningTransfer()
+    {
+        auto stall = Response::ok("x");
+        stall.stall = true;
+        server->setResponse("/stall", stall);
+        auto [request, body] = Request::makeByteArray(server->url("/stall"));
+        request->setNetwork(nam);
+        QSignalSpy aborted(request.get(), &Task::aborted);
+        QSignalSpy finished(request.get(), &Task::finished);
+        request->start();
+        QTRY_COMPARE_WITH_TIMEOUT(server->requests().size(), 1, 10000);
+        QVERIFY(request->abort());
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+        QCOMPARE(aborted.size(), 1);
+    }
+
+    void serverErrorBodyIsRedactedInLog()
+    {
+        server->setResponse("/e", Response::withStatus(500, R"({"error":"x","access_token":"leakme"})"));
+        auto [request, body] = Request::makeByteArray(QUrl(server->url("/e").toString() + "?api_key=urlsecret"));
+        g_log.clear();
+        auto previous = qInstallMessageHandler(captureLog);
+        const QString end = run(request);
+        qInstallMessageHandler(previous);
+        QCOMPARE(end, QString("failed"));
+        const QString all = g_log.join('\n');
+        QVERIFY(all.contains("Response from server:"));
+        QVERIFY2(!all.contains("leakme"), qPrintable(all));
+        QVERIFY2(!all.contains("urlsecret"), qPrintable(all));
+    }
+};
+
+QTEST_GUILESS_MAIN(RequestTest)
+#include "RequestTest.moc"
