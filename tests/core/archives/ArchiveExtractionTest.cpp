@@ -89,7 +89,7 @@ private slots:
                                      Fixture::file("JDK/bin/java", "no"), Fixture::file("jdk/we:ird", "w")}));
         const QString target = tmp.filePath("out");
         auto result = extractDir(zip, "jdk/", target);
-        QVERIFY2(result.has_value(), qPrintable(result.error()));
+        QVERIFY2(result.has_value(), qPrintable(result ? QString() : result.error()));
         QCOMPARE(*result, (QStringList{target + "/", target + "/bin/java", target + "/lib/sub/", target + "/we-ird"}));
         QCOMPARE(everything(target), (QStringList{"bin", "bin/java", "lib", "lib/sub", "we-ird"}));
         QCOMPARE(QFile::permissions(target + "/bin/java") & QFile::ExeOwner, QFile::ExeOwner);
@@ -187,7 +187,7 @@ private slots:
                                "pax"));
         const QString target = tmp.filePath("out");
         auto result = extractDir(tar, target);
-        QVERIFY2(result.has_value(), qPrintable(result.error()));
+        QVERIFY2(result.has_value(), qPrintable(result ? QString() : result.error()));
         QCOMPARE(Fixture::readAll(target + "/a/l"), QByteArray("data"));
         QCOMPARE(Fixture::readAll(target + "/h"), QByteArray("data"));
     }
@@ -200,7 +200,7 @@ private slots:
         const QString zip = tmp.filePath("x.zip");
         QVERIFY(Fixture::write(zip, {Fixture::file("d/f", "1")}));
         auto result = extractDir(zip, tmp.filePath("linked/out"));
-        QVERIFY2(result.has_value(), qPrintable(result.error()));
+        QVERIFY2(result.has_value(), qPrintable(result ? QString() : result.error()));
         QCOMPARE(Fixture::readAll(tmp.filePath("real/out/d/f")), QByteArray("1"));
     }
 };
