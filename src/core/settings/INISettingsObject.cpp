@@ -1,6 +1,7 @@
 #include "core/settings/INISettingsObject.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -55,6 +56,7 @@ bool INISettingsObject::restrictFile() const
     if (!file.exists()) {
         // Created empty with the final mode; the INI writer keeps the mode of an
         // existing file, so the content never sits in a wider-open file.
+        QDir().mkpath(QFileInfo(m_filePath).absolutePath());
         if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerReadWrite))
             return false;
         file.close();

@@ -299,19 +299,23 @@ private slots:
     void ownerOnlyFile_data()
     {
         QTest::addColumn<bool>("existing");
+        QTest::addColumn<bool>("inNewFolder");
         QTest::addColumn<bool>("ownerOnly");
         QTest::addColumn<int>("mode");
-        QTest::newRow("new file, shared") << false << false << 0644;
-        QTest::newRow("new file, owner only") << false << true << 0600;
-        QTest::newRow("existing file, shared") << true << false << 0644;
-        QTest::newRow("existing file, owner only") << true << true << 0600;
+        QTest::newRow("new file, shared") << false << false << false << 0644;
+        QTest::newRow("new file, owner only") << false << false << true << 0600;
+        QTest::newRow("existing file, shared") << true << false << false << 0644;
+        QTest::newRow("existing file, owner only") << true << false << true << 0600;
+        QTest::newRow("new folder, owner only") << false << true << true << 0600;
     }
     void ownerOnlyFile()
     {
         QFETCH(bool, existing);
+        QFETCH(bool, inNewFolder);
         QFETCH(bool, ownerOnly);
         QFETCH(int, mode);
-        const QString path = freshPath();
+        const QString path = inNewFolder ? m_dir.filePath(QString("folder%1/settings.cfg").arg(++m_counter))
+                                         : freshPath();
         if (existing) {
             writeText("[General]\nConfigVersion=1.3\nToken=secret\n", path);
             QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
