@@ -1,0 +1,171 @@
+#include "ArchiveFixtures.h"
+#include "core/archives/ArchiveReader.h"
+#include "core/archives/ExportToZipTask.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <archive_entry.h>
+
+using namespace VRKZip;
+
+namespace {
+struct Listed {
+    QString name;
+    int mode;
+    bool isFile;
+    QByteArray data;
+    QString link;
+};
+
+QList<Listed> listZip(const QString& zip)
+{
+    QList<Listed> out;
+    ArchiveReader reader(zip);
+    auto walked = reader.parse([&](ArchiveReader::File* f) -> std::expected<void, QString> {
+        // Permission bits and link targets through the entry the reader exposes.
+        Listed item{f->filename(), 0, f->isFile(), {}, {}};
+        auto data = f->readAll();
+        item.data = data.value_or(QByteArray());
+        out.append(item);
+        return {};
+    });
+    if (!walked)
+        out.append({"ERROR " + walked.error(), 0, false, {}, {}});
+    return out;
+}
+
+void runToEnd(Task& task)
+{
+    QSignalSpy finished(&task, &Task::finished);
+    task.start();
+    QVERIFY(finished.wait(20000) || finished.count() == 1);
+}
+}  // namespace
+
+class ExportToZipTaskTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void memoryEntriesComeFirst()
+    {
+        QTemporaryDir tmp;
+        QDir(tmp.path()).mkpath("src/sub");
+        Fixture::writeFile(tmp.filePath("src/sub/a.txt"), "a");
+        Fixture::writeFile(tmp.filePath("src/b.txt"), "b");
+        Fixture::writeFile(tmp.filePath("src/skip.txt"), "s");
+        const QFileInfoList files{QFileInfo(tmp.filePath("src/sub/a.txt")), QFileInfo(tmp.filePath("src/skip.txt")),
+                                  QFileInfo(tmp.filePath("src/b.txt"))};
+        const QString zip = tmp.filePath("out.zip");
+        ExportToZipTask task(zip, QDir(tmp.filePath("src")), files, "overrides/", true);
+        task.addGeneratedFile("manifest.json", "{}");
+        task.setSkippedFiles({"skip.txt"});
+        QSignalSpy progress(&task, &Task::progress);
+        runToEnd(task);
+        QVERIFY2(task.wasSuccessful(), qPrintable(task.failReason()));
+        const auto listed = listZip(zip);
+        QCOMPARE(listed.size(), 3);
+        QCOMPARE(listed[0].name, QStringLiteral("manifest.json"));
+        QCOMPARE(listed[0].data, QByteArray("{}"));
+        QCOMPARE(listed[1].name, QStringLiteral("overrides/sub/a.txt"));
+        QCOMPARE(listed[2].name, QStringLiteral("overrides/b.txt"));
+        QCOMPARE(progress.last().at(0).toLongLong(), 3);
+        QCOMPARE(progress.last().at(1).toLongLong(), 3);
+
+        // The in-memory entry carries mode 0644.
+        archive* in = archive_read_new();
+        archive_read_support_format_zip(in);
+        QCOMPARE(archive_read_open_filename(in, QFile::encodeName(zip).constData(), 10240), ARCHIVE_OK);
+        archive_entry* entry = nullptr;
+        QCOMPARE(archive_read_next_header(in, &entry), ARCHIVE_OK);
+        QCOMPARE(int(archive_entry_perm(entry)), 0644);
+        archive_read_free(in);
+    }
+
+    void failuresLeaveNoFile_data()
+    {
+        QTest::addColumn<bool>("missingFolder");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("missing folder") << true << "Folder doesn't exist";
+        QTest::newRow("vanished file") << false << "Could not read and compress gone.txt: File does not exist: ";
+    }
+    void failuresLeaveNoFile()
+    {
+        QFETCH(bool, missingFolder);
+        QFETCH(QString, error);
+        QTemporaryDir tmp;
+        QDir(tmp.path()).mkpath("src");
+        Fixture::writeFile(tmp.filePath("src/ok.txt"), "ok");
+        const QString zip = tmp.filePath("out.zip");
+        Fixture::writeFile(zip, "old");
+        ExportToZipTask task(zip, QDir(tmp.filePath(missingFolder ? "nothing" : "src")),
+                             {QFileInfo(tmp.filePath("src/ok.txt")), QFileInfo(tmp.filePath("src/gone.txt"))}, "", true);
+        runToEnd(task);
+        QCOMPARE(task.isFinished() && !task.wasSuccessful(), true);
+        QVERIFY2(task.failReason().startsWith(error), qPrintable(task.failReason()));
+        QVERIFY(!QFileInfo::exists(zip));
+    }
+
+    void abortLeavesNoFile()
+    {
+        QTemporaryDir tmp;
+        QDir(tmp.path()).mkpath("src");
+        QFileInfoList files;
+        for (int i = 0; i < 400; ++i) {
+            Fixture::writeFile(tmp.filePath(QString("src/f%1").arg(i)), QByteArray(20000, char('a' + i % 26)));
+            files << QFileInfo(tmp.filePath(QString("src/f%1").arg(i)));
+        }
+        const QString zip = tmp.filePath("out.zip");
+        {
+            ExportToZipTask task(zip, QDir(tmp.filePath("src")), files, "", true);
+            QVERIFY(task.canAbort());
+            QVERIFY(!task.abort());
+            QSignalSpy finished(&task, &Task::finished);
+            QSignalSpy aborted(&task, &Task::aborted);
+            task.start();
+            task.abort();
+            QVERIFY(finished.wait(20000) || finished.count() == 1);
+            QCOMPARE(aborted.count(), 1);
+        }
+        QVERIFY(!QFileInfo::exists(zip));
+    }
+
+    // Links never bring outside content into the zip; links inside stay links.
+    void linksAreContained()
+    {
+        QTemporaryDir tmp;
+        QDir(tmp.path()).mkpath("src/d");
+        QDir(tmp.path()).mkpath("secret");
+        Fixture::writeFile(tmp.filePath("secret/key"), "SECRET");
+        Fixture::writeFile(tmp.filePath("src/d/real.txt"), "real");
+        QVERIFY(QFile::link(tmp.filePath("secret/key"), tmp.filePath("src/out-link")));
+        QVERIFY(QFile::link(tmp.filePath("secret"), tmp.filePath("src/out-dir")));
+        QVERIFY(QFile::link(tmp.filePath("src/d/real.txt"), tmp.filePath("src/in-link")));
+        const QFileInfoList files{QFileInfo(tmp.filePath("src/out-link")), QFileInfo(tmp.filePath("src/out-dir/key")),
+                                  QFileInfo(tmp.filePath("src/in-link")), QFileInfo(tmp.filePath("src/d/real.txt"))};
+        const QString zip = tmp.filePath("out.zip");
+        ExportToZipTask task(zip, QDir(tmp.filePath("src")), files, "", true);
+        runToEnd(task);
+        QVERIFY2(task.wasSuccessful(), qPrintable(task.failReason()));
+        QVERIFY(!Fixture::readAll(zip).contains("SECRET"));
+        const auto listed = listZip(zip);
+        QCOMPARE(listed.size(), 2);
+        QCOMPARE(listed[0].name, QStringLiteral("in-link"));
+        QVERIFY(!listed[0].isFile);
+
+        ArchiveReader reader(zip);
+        auto link = reader.goToFile("in-link");
+        QVERIFY(link.has_value());
+        QTemporaryDir extractTo;
+        QDir(extractTo.path()).mkpath("d");
+        Fixture::writeFile(extractTo.filePath("d/real.txt"), "real");
+        auto writer = makeDiskWriter();
+        QVERIFY((*link)->writeFile(writer.get(), extractTo.filePath("in-link"), QDir(extractTo.path()), false).has_value());
+        QCOMPARE(Fixture::readAll(extractTo.filePath("in-link")), QByteArray("real"));
+    }
+};
+
+QTEST_GUILESS_MAIN(ExportToZipTaskTest)
+#include "ExportToZipTaskTest.moc"

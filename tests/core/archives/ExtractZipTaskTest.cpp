@@ -1,0 +1,133 @@
+#include "ArchiveFixtures.h"
+#include "core/archives/ExtractZipTask.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace VRKZip;
+using Fixture::Entry;
+
+Q_DECLARE_METATYPE(QList<Entry>)
+
+namespace {
+QStringList filesBelow(const QString& folder)
+{
+    QStringList found;
+    QDirIterator it(folder, QDir::Files | QDir::System | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << QDir(folder).relativeFilePath(it.next());
+    found.sort();
+    return found;
+}
+
+void runToEnd(Task& task)
+{
+    QSignalSpy finished(&task, &Task::finished);
+    task.start();
+    QVERIFY(finished.wait(20000) || finished.count() == 1);
+}
+}  // namespace
+
+class ExtractZipTaskTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void extracts_data()
+    {
+        QTest::addColumn<QList<Entry>>("entries");
+        QTest::addColumn<QString>("subfolder");
+        QTest::addColumn<QStringList>("expected");
+        const QList<Entry> tree{Fixture::folder("a/"), Fixture::file("a/b/c.txt", "c"), Fixture::file("x/y", "y"),
+                                Fixture::file("ab/c", "no")};
+        QTest::newRow("whole") << tree << "" << QStringList{"a/b/c.txt", "ab/c", "x/y"};
+        QTest::newRow("subfolder with slash") << tree << "a/" << QStringList{"b/c.txt"};
+        QTest::newRow("subfolder compares segments") << tree << "a" << QStringList{"b/c.txt"};
+        QTest::newRow("leading slash stays inside") << QList<Entry>{Fixture::file("/top.txt", "t")} << ""
+                                                    << QStringList{"top.txt"};
+    }
+    void extracts()
+    {
+        QFETCH(QList<Entry>, entries);
+        QFETCH(QString, subfolder);
+        QFETCH(QStringList, expected);
+        QTemporaryDir tmp;
+        QVERIFY(Fixture::write(tmp.filePath("in.tar"), entries, "pax"));
+        ExtractZipTask task(tmp.filePath("in.tar"), QDir(tmp.filePath("out")), subfolder);
+        QVERIFY(!task.canAbort());
+        runToEnd(task);
+        QVERIFY2(task.wasSuccessful(), qPrintable(task.failReason()));
+        QCOMPARE(filesBelow(tmp.filePath("out")), expected);
+    }
+
+    // A failure takes back every file written, also past a folder entry.
+    void failureRemovesEverythingWritten_data()
+    {
+        QTest::addColumn<QList<Entry>>("entries");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("slip after folder")
+            << QList<Entry>{Fixture::folder("a/"), Fixture::file("a/one", "1"), Fixture::folder("a/d/"),
+                            Fixture::file("a/d/two", "2"), Fixture::file("a/../../evil", "x")}
+            << "Extracting evil was cancelled, because it was effectively outside of the target path %1";
+        QTest::newRow("symlink escape") << QList<Entry>{Fixture::folder("a/"), Fixture::file("a/one", "1"),
+                                                        Fixture::symlink("a/l", "../../x")}
+                                        << "Failed to extract file l to %1/l: File is outside root";
+        QTest::newRow("hard link escape") << QList<Entry>{Fixture::file("a/one", "1"), Fixture::hardlink("a/h", "/etc/hostname")}
+                                          << "Failed to extract file h to %1/h: File is outside root";
+    }
+    void failureRemovesEverythingWritten()
+    {
+        QFETCH(QList<Entry>, entries);
+        QFETCH(QString, error);
+        QTemporaryDir tmp;
+        QVERIFY(Fixture::write(tmp.filePath("in.tar"), entries, "pax"));
+        const QString target = tmp.filePath("out");
+        ExtractZipTask task(tmp.filePath("in.tar"), QDir(target), "a/");
+        runToEnd(task);
+        QVERIFY(task.isFinished() && !task.wasSuccessful());
+        QCOMPARE(task.failReason(), error.arg(target));
+        QCOMPARE(filesBelow(target), QStringList());
+        QVERIFY(!QFileInfo::exists(tmp.filePath("evil")));
+    }
+
+    void emptyArchiveWarns()
+    {
+        QTemporaryDir tmp;
+        QVERIFY(Fixture::write(tmp.filePath("in.zip"), {Fixture::folder("only/")}));
+        ExtractZipTask task(tmp.filePath("in.zip"), QDir(tmp.filePath("out")));
+        runToEnd(task);
+        QVERIFY(task.wasSuccessful());
+        QCOMPARE(task.warnings(), QStringList{"Extracting empty archives seems odd..."});
+        QVERIFY(!QFileInfo::exists(tmp.filePath("out")));
+    }
+
+    void openFailure()
+    {
+        QTemporaryDir tmp;
+        ExtractZipTask task(tmp.filePath("missing.zip"), QDir(tmp.filePath("out")));
+        runToEnd(task);
+        QVERIFY(task.failReason().startsWith("Failed to open archive file"));
+    }
+
+    void abortRemovesWritten()
+    {
+        QTemporaryDir tmp;
+        QList<Entry> entries;
+        for (int i = 0; i < 2000; ++i)
+            entries << Fixture::file(QString("f%1").arg(i), QByteArray(2000, 'x'));
+        QVERIFY(Fixture::write(tmp.filePath("in.zip"), entries));
+        ExtractZipTask task(tmp.filePath("in.zip"), QDir(tmp.filePath("out")));
+        QSignalSpy finished(&task, &Task::finished);
+        QSignalSpy aborted(&task, &Task::aborted);
+        task.start();
+        QVERIFY(task.abort());
+        QVERIFY(finished.wait(20000) || finished.count() == 1);
+        QCOMPARE(aborted.count(), 1);
+        QCOMPARE(filesBelow(tmp.filePath("out")), QStringList());
+    }
+};
+
+QTEST_GUILESS_MAIN(ExtractZipTaskTest)
+#include "ExtractZipTaskTest.moc"
