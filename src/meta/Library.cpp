@@ -1,7 +1,11 @@
 #include "meta/Library.h"
 
+#include "buildconfig/BuildConfig.h"
 #include "core/FileSystem.h"
+#include "net/ChecksumValidator.h"
+#include "net/HttpMetaCache.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 
@@ -127,4 +131,96 @@ Library::Ptr Library::profileCopy() const
     copy->mojangDownloads = mojangDownloads;
     copy->filenameOverride = filenameOverride;
     return copy;
+}
+
+QList<Net::Request::Ptr> Library::getDownloads(const RuntimeContext& context, HttpMetaCache* cache,
+                                               QStringList& failedLocalFiles, const QString& overridePath) const
+{
+    QList<Net::Request::Ptr> out;
+    const QString serializedName = name.serialize();
+
+    auto addDownload = [&](const QString& storage, const QString& url, const QString& sha1) {
+        if (storage.isEmpty()) {
+            // A broken name or file name: there is nowhere safe to put it.
+            qWarning() << "Ignoring library" << serializedName << "because it has no valid storage path";
+            return;
+        }
+        if (isLocal()) {
+            const QString localPath = FS::combinePath(overridePath, QFileInfo(storage).fileName());
+            if (!QFileInfo::exists(localPath))
+                failedLocalFiles.append(localPath);
+            return;
+        }
+        const QUrl address(url, QUrl::TolerantMode);
+        if (sha1.isEmpty() && address.scheme() != u"https") {
+            // Without a checksum only TLS vouches for the file's origin.
+            qWarning() << "Refusing unverified download of" << serializedName << "over" << address.scheme() << "from"
+                       << url;
+            return;
+        }
+        MetaEntryPtr entry = cache->resolveEntry(QStringLiteral("libraries"), storage);
+        int options = Net::Request::EternalEntry | Net::Request::ApiHeaders;
+        if (isAlwaysStale()) {
+            entry->setStale(true);
+            options |= Net::Request::UseLocalCopyOnError;
+        } else if (!entry->isStale()) {
+            return;
+        }
+        auto request = Net::Request::makeCached(address, entry, options);
+        if (!sha1.isEmpty()) {
+            request->addValidator(new Net::ChecksumValidator(QCryptographicHash::Sha1, sha1));
+            qDebug() << "Checksummed Download for:" << serializedName << "storage:" << storage << "url:" << url
+                     << "expected sha1:" << sha1;
+        } else {
+            qDebug() << "Download for:" << serializedName << "storage:" << storage << "url:" << url;
+        }
+        out.append(request);
+    };
+
+    const QString rawStorage = storageSuffix(context);
+    if (mojangDownloads && isNative()) {
+        const QString classifier = compatibleNativeClassifier(context);
+        if (classifier.isNull()) {
+            qDebug() << "Ignoring native library" << serializedName << "because it has no classifier for current OS";
+            return out;
+        }
+        const auto& classifiers = mojangDownloads->classifiers;
+        if (classifier.contains(u"${arch}")) {
+            for (const QString bits : {QStringLiteral("32"), QStringLiteral("64")}) {
+                const QString concrete = QString(classifier).replace(QStringLiteral("${arch}"), bits);
+                const auto it = classifiers.constFind(concrete);
+                if (it != classifiers.constEnd() && *it) {
+                    addDownload(QString(rawStorage).replace(QStringLiteral("${arch}"), bits), (*it)->url, (*it)->sha1);
+                }
+            }
+        } else {
+            const auto it = classifiers.constFind(classifier);
+            if (it != classifiers.constEnd() && *it)
+                addDownload(rawStorage, (*it)->url, (*it)->sha1);
+        }
+    } else if (mojangDownloads) {
+        if (mojangDownloads->artifact) {
+            addDownload(rawStorage, mojangDownloads->artifact->url, mojangDownloads->artifact->sha1);
+        } else {
+            qDebug() << "Ignoring java library" << serializedName << "because it has no artifact";
+        }
+    } else {
+        QString url;
+        if (!absoluteUrl.isEmpty()) {
+            url = absoluteUrl;
+        } else if (repositoryUrl.isEmpty()) {
+            url = BuildConfig.libraryBaseUrl + rawStorage;
+        } else {
+            url = repositoryUrl.endsWith(u'/') ? repositoryUrl + rawStorage : repositoryUrl + u'/' + rawStorage;
+        }
+        if (rawStorage.contains(u"${arch}")) {
+            for (const QString bits : {QStringLiteral("32"), QStringLiteral("64")}) {
+                addDownload(QString(rawStorage).replace(QStringLiteral("${arch}"), bits),
+                            QString(url).replace(QStringLiteral("${arch}"), bits), QString());
+            }
+        } else {
+            addDownload(rawStorage, url, QString());
+        }
+    }
+    return out;
 }

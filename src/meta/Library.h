@@ -4,6 +4,7 @@
 #include "meta/MojangDownloadInfo.h"
 #include "meta/Rule.h"
 #include "meta/RuntimeContext.h"
+#include "net/Request.h"
 
 #include <QList>
 #include <QMap>
@@ -13,6 +14,8 @@
 
 // One file entry of a version file: a class-path or native library, the main
 // jar, a jar mod, a mod, a maven file or an agent's jar.
+class HttpMetaCache;
+
 class Library {
 public:
     using Ptr = QSharedPointer<Library>;
@@ -40,6 +43,12 @@ public:
     // native32 and native64 instead of native.
     void getApplicableFiles(const RuntimeContext& context, QStringList& jar, QStringList& native,
                             QStringList& native32, QStringList& native64, const QString& overridePath) const;
+
+    // Cached downloads of the library's files into the cache base "libraries".
+    // A "local" library is never downloaded; its missing file is added to
+    // failedLocalFiles.
+    QList<Net::Request::Ptr> getDownloads(const RuntimeContext& context, HttpMetaCache* cache,
+                                          QStringList& failedLocalFiles, const QString& overridePath) const;
 
     // The copy a launch profile keeps; shares the download information.
     Library::Ptr profileCopy() const;
