@@ -226,6 +226,9 @@ void Request::executeTask()
         return;
     releaseReply();
     reply = created;
+    // Bounded read buffer: a sink slower than the network throttles the
+    // transfer instead of piling the body up in memory.
+    reply->setReadBufferSize(4 * 1024 * 1024);
     connect(reply, &QNetworkReply::uploadProgress, this, &Request::onProgress);
     connect(reply, &QNetworkReply::downloadProgress, this, &Request::onProgress);
     connect(reply, &QNetworkReply::finished, this, &Request::downloadFinished);

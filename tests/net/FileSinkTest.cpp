@@ -1,0 +1,168 @@
+#include "TestHttpServer.h"
+
+#include "net/ChecksumValidator.h"
+#include "net/Environment.h"
+#include "net/Request.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/resource.h>
+
+// Freed memory parked by AddressSanitizer would count as resident and hide
+// what the download itself holds.
+extern "C" const char* __asan_default_options()
+{
+    return "quarantine_size_mb=4";
+}
+
+using Net::Request;
+using Response = TestHttpServer::Response;
+
+namespace {
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+long peakResidentKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+}  // namespace
+
+// The target file changes only when a complete, accepted body arrived.
+class FileSinkTest : public QObject {
+    Q_OBJECT
+
+    TestHttpServer* server = nullptr;
+    QNetworkAccessManager* nam = nullptr;
+    QTemporaryDir* dir = nullptr;
+
+    bool run(const Request::Ptr& request)
+    {
+        request->setNetwork(nam);
+        QSignalSpy finished(request.get(), &Task::finished);
+        request->start();
+        if (finished.isEmpty())
+            finished.wait(60000);
+        return request->wasSuccessful();
+    }
+
+private slots:
+    void init()
+    {
+        server = new TestHttpServer;
+        QVERIFY(server->listen());
+        nam = new QNetworkAccessManager;
+        dir = new QTemporaryDir;
+    }
+    void cleanup()
+    {
+        delete nam;
+        delete server;
+        delete dir;
+    }
+
+    void outcomes_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("complete body replaces") << 0 << true << QByteArray("new content");
+        QTest::newRow("cut body keeps old") << 1 << false << QByteArray("old");
+        QTest::newRow("checksum mismatch keeps old") << 2 << false << QByteArray("old");
+        QTest::newRow("server error keeps old") << 3 << false << QByteArray("old");
+        QTest::newRow("empty 200 empties") << 4 << true << QByteArray();
+    }
+    void outcomes()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, ok);
+        QFETCH(QByteArray, content);
+        const QString target = dir->filePath("sub/file.bin");
+        QVERIFY(QDir().mkpath(dir->filePath("sub")));
+        writeFile(target, "old");
+        Response response = Response::ok("new content");
+        if (kind == 1) {
+            response = Response::streamed(200000);
+            response.cutAfter = 100000;
+        } else if (kind == 3) {
+            response = Response::withStatus(500, "oops");
+        } else if (kind == 4) {
+            response = Response::ok("");
+        }
+        server->setResponse("/f", response);
+        auto request = Request::makeFile(server->url("/f"), target);
+        if (kind == 2)
+            request->addValidator(new Net::ChecksumValidator(QCryptographicHash::Sha1, QString(40, 'a')));
+        QCOMPARE(run(request), ok);
+        QCOMPARE(readFile(target), content);
+        // no temporary file left beside the target
+        QCOMPARE(QDir(dir->filePath("sub")).entryList(QDir::Files | QDir::Hidden), QStringList{ "file.bin" });
+    }
+
+    void failedDownloadCreatesNothing()
+    {
+        auto response = Response::streamed(50000);
+        response.cutAfter = 10;
+        server->setResponse("/f", response);
+        const QString target = dir->filePath("new/file.bin");
+        QVERIFY(!run(Request::makeFile(server->url("/f"), target)));
+        QVERIFY(!QFile::exists(target));
+        QCOMPARE(QDir(dir->filePath("new")).entryList(QDir::Files | QDir::Hidden), QStringList{});
+    }
+
+    void localCopyOnError()
+    {
+        const QString target = dir->filePath("keep.bin");
+        writeFile(target, "old");
+        server->setResponse("/f", Response::withStatus(503));
+        auto request = Request::makeFile(server->url("/f"), target, Request::UseLocalCopyOnError);
+        QVERIFY(run(request));
+        QCOMPARE(readFile(target), QByteArray("old"));
+    }
+
+    // A large body streams to disk through the hash; memory stays flat.
+    void largeBodyStreams()
+    {
+        const qint64 size = qEnvironmentVariableIsSet("QUORVALE_SMALL_STREAM_TEST") ? (64ll << 20) : (1ll << 30);
+        QCryptographicHash expected(QCryptographicHash::Sha1);
+        {
+            // The pattern repeats every 251 bytes; hash it in slices of one block.
+            const qsizetype step = 1 << 20;
+            QByteArray block(step + 251, Qt::Uninitialized);
+            for (qsizetype i = 0; i < block.size(); ++i)
+                block[i] = TestHttpServer::patternByte(i);
+            for (qint64 done = 0; done < size; done += step)
+                expected.addData(QByteArrayView(block).sliced(done % 251, std::min<qint64>(step, size - done)));
+        }
+        server->setResponse("/big", Response::streamed(size));
+        const QString target = dir->filePath("big.bin");
+        auto request = Request::makeFile(server->url("/big"), target);
+        request->addValidator(new Net::ChecksumValidator(QCryptographicHash::Sha1, QString::fromLatin1(expected.result().toHex())));
+        const long before = peakResidentKiB();
+        QVERIFY(run(request));
+        const long grown = peakResidentKiB() - before;
+        QCOMPARE(QFileInfo(target).size(), size);
+        QVERIFY2(grown < 64 * 1024, qPrintable(QString("peak resident grew by %1 KiB").arg(grown)));
+    }
+};
+
+QTEST_GUILESS_MAIN(FileSinkTest)
+#include "FileSinkTest.moc"
