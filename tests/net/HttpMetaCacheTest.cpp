@@ -1,0 +1,265 @@
+#include "TestHttpServer.h"
+
+#include "net/Environment.h"
+#include "net/HttpMetaCache.h"
+#include "net/Request.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QtConcurrent>
+
+using Net::Request;
+using Response = TestHttpServer::Response;
+
+namespace {
+struct CacheEnv : Net::Environment {
+    HttpMetaCache* cache = nullptr;
+    HttpMetaCache* metacache() override { return cache; }
+};
+
+QJsonObject readIndex(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(f.readAll()).object();
+}
+
+void writeFile(const QString& path, const QByteArray& data)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+}  // namespace
+
+class HttpMetaCacheTest : public QObject {
+    Q_OBJECT
+
+    TestHttpServer* server = nullptr;
+    QNetworkAccessManager* nam = nullptr;
+    QTemporaryDir* dir = nullptr;
+    HttpMetaCache* cache = nullptr;
+    CacheEnv env;
+
+    QString indexPath() const { return dir->filePath("metacache"); }
+    QString base() const { return dir->filePath("libraries"); }
+
+    bool run(const Request::Ptr& request)
+    {
+        request->setNetwork(nam);
+        QSignalSpy finished(request.get(), &Task::finished);
+        request->start();
+        if (finished.isEmpty())
+            finished.wait(15000);
+        return request->wasSuccessful();
+    }
+
+private slots:
+    void init()
+    {
+        server = new TestHttpServer;
+        QVERIFY(server->listen());
+        nam = new QNetworkAccessManager;
+        dir = new QTemporaryDir;
+        cache = new HttpMetaCache(indexPath());
+        cache->addBase("libraries", base());
+        env.cache = cache;
+        Net::Environment::install(&env);
+    }
+    void cleanup()
+    {
+        Net::Environment::install(nullptr);
+        delete cache;
+        delete nam;
+        delete server;
+        delete dir;
+    }
+
+    void downloadThenConditionalRequest()
+    {
+        auto response = Response::ok("library bytes");
+        response.etag = "\"v1\"";
+        response.lastModified = "Sun, 06 Nov 1994 08:49:37 GMT";
+        response.header("Cache-Control", "max-age=0");
+        server->setResponse("/lib.jar", response);
+
+        auto entry = cache->resolveEntry("libraries", "a/lib.jar");
+        QVERIFY(entry->isStale());
+        QVERIFY(run(Request::makeCached(server->url("/lib.jar"), entry)));
+        QVERIFY(!entry->isStale());
+        QCOMPARE(entry->etag, QString("\"v1\""));
+        QCOMPARE(entry->md5sum, QString::fromLatin1(QCryptographicHash::hash("library bytes", QCryptographicHash::Md5).toHex()));
+
+        // max-age 0: expired at once, and asked for again conditionally
+        auto again = cache->resolveEntry("libraries", "a/lib.jar");
+        QVERIFY(again->isStale());
+        again->etag = entry->etag;
+        again->remoteChangedTimestamp = entry->remoteChangedTimestamp;
+        QVERIFY(run(Request::makeCached(server->url("/lib.jar"), again)));
+        QCOMPARE(server->lastRequest().header("If-None-Match"), QByteArray("\"v1\""));
+        QCOMPARE(server->lastRequest().header("If-Modified-Since"), QByteArray("Sun, 06 Nov 1994 08:49:37 GMT"));
+        QCOMPARE(QFileInfo(again->getFullPath()).size(), qint64(13));
+    }
+
+
+    void notModifiedKeepsETag()
+    {
+        auto response = Response::ok("x");
+        response.etag = "\"keep\"";
+        response.noValidatorsOn304 = true;
+        server->setResponse("/f", response);
+        writeFile(base() + "/f", "x");
+        auto entry = cache->resolveEntry("libraries", "f");
+        entry->etag = "\"keep\"";
+        QVERIFY(run(Request::makeCached(server->url("/f"), entry)));
+        QCOMPARE(server->lastRequest().header("If-None-Match"), QByteArray("\"keep\""));
+        QCOMPARE(entry->etag, QString("\"keep\""));
+        QVERIFY(!entry->isStale());
+    }
+
+    void lifetime_data()
+    {
+        QTest::addColumn<QByteArray>("header");
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<qint64>("minAge");
+        QTest::addColumn<qint64>("maxAge");
+        QTest::newRow("max-age") << QByteArray("Cache-Control") << QByteArray("public, max-age=3600") << 3600ll << 3600ll;
+        QTest::newRow("no max-age") << QByteArray("Cache-Control") << QByteArray("no-cache") << 0ll << 0ll;
+        const QByteArray future = QDateTime::currentDateTimeUtc().addSecs(7200).toString("ddd, dd MMM yyyy HH:mm:ss 'GMT'").toLatin1();
+        QTest::newRow("expires") << QByteArray("Expires") << future << 7190ll << 7200ll;
+        QTest::newRow("bad expires") << QByteArray("Expires") << QByteArray("0") << 0ll << 0ll;
+        QTest::newRow("nothing") << QByteArray() << QByteArray() << 604800ll << 604800ll;
+    }
+    void lifetime()
+    {
+        QFETCH(QByteArray, header);
+        QFETCH(QByteArray, value);
+        QFETCH(qint64, minAge);
+        QFETCH(qint64, maxAge);
+        auto response = Response::ok("body");
+        if (!header.isEmpty())
+            response.header(header, value);
+        response.header("Age", "100");
+        server->setResponse("/l", response);
+        auto entry = cache->resolveEntry("libraries", "l");
+        QVERIFY(run(Request::makeCached(server->url("/l"), entry)));
+        QVERIFY2(entry->maxAge >= minAge && entry->maxAge <= maxAge, qPrintable(QString::number(entry->maxAge)));
+        QCOMPARE(entry->currentAge, 100);
+    }
+
+    void indexFileAndDelayedSave()
+    {
+        server->setResponse("/e", Response::ok("eternal"));
+        server->setResponse("/n", Response::ok("normal"));
+        auto eternal = cache->resolveEntry("libraries", "e");
+        auto normal = cache->resolveEntry("libraries", "n");
+        QVERIFY(run(Request::makeCached(server->url("/e"), eternal, Request::EternalEntry)));
+        QVERIFY(run(Request::makeCached(server->url("/n"), normal)));
+
+        auto* timer = cache->findChild<QTimer*>("saveTimer");
+        QVERIFY(timer && timer->isActive());
+        QCOMPARE(timer->interval(), 30000);
+        QVERIFY(!QFile::exists(indexPath()));
+        timer->start(0);
+        QTRY_VERIFY(QFile::exists(indexPath()));
+
+        const QJsonObject root = readIndex(indexPath());
+        QCOMPARE(root.value("version").toString(), QString("1"));
+        const QJsonArray entries = root.value("entries").toArray();
+        QCOMPARE(entries.size(), 2);
+        const QJsonObject first = entries[0].toObject();  // sorted by path: "e" then "n"
+        QCOMPARE(first.value("path").toString(), QString("e"));
+        QCOMPARE(first.value("eternal").toBool(), true);
+        QVERIFY(!first.contains("max_age") && !first.contains("current_age"));
+        const QJsonObject second = entries[1].toObject();
+        QCOMPARE(second.value("max_age").toDouble(), 604800.0);
+        QVERIFY(!second.contains("eternal"));
+
+        // A fresh cache reads the index back; the eternal entry resolves as is.
+        delete cache;
+        cache = new HttpMetaCache(indexPath());
+        cache->addBase("libraries", base());
+        env.cache = cache;
+        cache->Load();
+        QVERIFY(!cache->resolveEntry("libraries", "e")->isStale());
+        QVERIFY(!cache->resolveEntry("libraries", "n")->isStale());
+    }
+
+    void saveOnDestruction()
+    {
+        writeFile(base() + "/d", "d");
+        auto entry = cache->resolveEntry("libraries", "d");
+        entry->stale = false;
+        entry->maxAge = 100;
+        QVERIFY(cache->updateEntry(entry));
+        QVERIFY(!QFile::exists(indexPath()));
+        delete cache;
+        cache = nullptr;
+        env.cache = nullptr;
+        QCOMPARE(readIndex(indexPath()).value("entries").toArray().size(), 1);
+        cache = new HttpMetaCache(indexPath());
+    }
+
+    void loadRejects_data()
+    {
+        QTest::addColumn<QByteArray>("index");
+        QTest::newRow("version 2") << QByteArray(R"({"version":"2","entries":[{"base":"libraries","path":"x"}]})");
+        QTest::newRow("numeric version") << QByteArray(R"({"version":1,"entries":[{"base":"libraries","path":"x"}]})");
+        QTest::newRow("escaping path") << QByteArray(R"({"version":"1","entries":[{"base":"libraries","path":"../../outside","eternal":true}]})");
+        QTest::newRow("unknown base") << QByteArray(R"({"version":"1","entries":[{"base":"other","path":"x","eternal":true}]})");
+    }
+    void loadRejects()
+    {
+        QFETCH(QByteArray, index);
+        writeFile(indexPath(), index);
+        writeFile(base() + "/x", "x");
+        cache->Load();
+        cache->SaveNow();
+        QCOMPARE(readIndex(indexPath()).value("entries").toArray().size(), 0);
+    }
+
+    void pathOutsideBaseIsRefused()
+    {
+        const QString outside = dir->filePath("outside.txt");
+        writeFile(outside, "precious");
+        server->setResponse("/evil", Response::ok("overwritten"));
+        auto entry = cache->resolveEntry("libraries", "../outside.txt");
+        QVERIFY(entry->isStale());
+        QVERIFY(entry->getFullPath().isEmpty());
+        QVERIFY(!run(Request::makeCached(server->url("/evil"), entry)));
+        QCOMPARE(server->requests().size(), 0);
+        QFile f(outside);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("precious"));
+    }
+
+    void touchedFileIsRehashedOffTheGuiThread()
+    {
+        writeFile(base() + "/t", "same");
+        auto entry = cache->resolveEntry("libraries", "t");
+        entry->stale = false;
+        entry->eternal = true;
+        entry->md5sum = QString::fromLatin1(QCryptographicHash::hash("same", QCryptographicHash::Md5).toHex());
+        entry->localChangedTimestamp = 1;  // differs from the file's time
+        QVERIFY(cache->updateEntry(entry));
+        // On the GUI thread the changed file is not read: it is fetched again.
+        QVERIFY(cache->resolveEntry("libraries", "t")->isStale());
+        // Off it, the content is compared and the entry kept.
+        auto resolved = QtConcurrent::run([this] { return cache->resolveEntry("libraries", "t"); }).result();
+        QVERIFY(!resolved->isStale());
+        QVERIFY(resolved->localChangedTimestamp != 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(HttpMetaCacheTest)
+#include "HttpMetaCacheTest.moc"
