@@ -1,0 +1,29 @@
+// Extracts an archive into a folder with the launcher's extraction and prints
+// the wall time in milliseconds.
+#include "core/archives/ArchiveExtraction.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLoggingCategory>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s ARCHIVE TARGET_FOLDER\n", argv[0]);
+        return 2;
+    }
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
+    QElapsedTimer timer;
+    timer.start();
+    auto result = VRKZip::extractDir(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));
+    const qint64 elapsed = timer.elapsed();
+    if (!result) {
+        std::fprintf(stderr, "%s\n", qPrintable(result.error()));
+        return 1;
+    }
+    std::printf("%lld\n", static_cast<long long>(elapsed));
+    return 0;
+}
