@@ -7,6 +7,7 @@
 #include "net/Environment.h"
 #include "net/HeaderProxy.h"
 #include "net/Request.h"
+#include "net/RpcCall.h"
 
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
@@ -256,6 +257,35 @@ private slots:
         QCOMPARE(headers[1].headerValue, QByteArray(R"({"game_version":"1.20.1","reason":"dependency"})"));
         env.token.clear();
         QVERIFY(Net::ApiHeaderProxy().headers(req).isEmpty());
+    }
+
+    void rpcCall()
+    {
+        server->setResponse("/n", Response::ok("42"));
+        Net::RPC::CallSpec<int> spec;
+        spec.url = server->url("/n");
+        spec.parser = [](QByteArray& body) -> std::expected<int, QString> {
+            bool ok = false;
+            const int n = body.toInt(&ok);
+            if (!ok)
+                return std::unexpected(QString("not a number"));
+            return n;
+        };
+        auto [request, result] = Net::RPC::makeCall(spec);
+        QVERIFY(request && result);
+        QCOMPARE(request->options() & (Request::RetryOnRateLimit | Request::ApiHeaders),
+                 Request::RetryOnRateLimit | Request::ApiHeaders);
+        QCOMPARE(run(request), QString("succeeded"));
+        QCOMPARE(*result, 42);
+
+        server->setResponse("/n", Response::ok("nope"));
+        auto [bad, badResult] = Net::RPC::makeCall(spec);
+        QCOMPARE(run(bad), QString("failed"));
+        QCOMPARE(bad->failReason(), QString("not a number"));
+
+        spec.parser = nullptr;
+        auto [none, noResult] = Net::RPC::makeCall(spec);
+        QVERIFY(!none && !noResult);
     }
 
     void checksumMismatch()
