@@ -1,13 +1,19 @@
-#include "buildconfig/BuildConfig.h"
-
-#include <QApplication>
-#include <QTextStream>
+#include "application/Application.h"
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(BuildConfig.launcherName);
-    QApplication::setApplicationVersion(BuildConfig.printableVersionString());
-    QTextStream(stdout) << BuildConfig.displayName << ' ' << BuildConfig.printableVersionString() << '\n';
-    return 0;
+    Application app(argc, argv);
+    switch (app.status()) {
+        case Application::Starting:
+        case Application::Initialized:
+            // The embedded resource bundles (backgrounds, icon themes,
+            // documents, shaders, the application icon) are registered here
+            // once they are part of the build.
+            return app.exec();
+        case Application::Failed:
+            return 1;
+        case Application::Succeeded:
+            return 0;
+    }
+    return -1;
 }

@@ -1,0 +1,699 @@
+#include "application/Application.h"
+
+#include "application/ApplicationNetEnvironment.h"
+#include "application/DataFolder.h"
+#include "application/GlobalSettings.h"
+#include "application/ImportUrl.h"
+#include "application/Logging.h"
+#include "application/SetupCheck.h"
+#include "application/UpdateLockFile.h"
+#include "application/UpdateMarkerDialogs.h"
+#include "buildconfig/BuildConfig.h"
+#include "core/FileSystem.h"
+#include "core/settings/INISettingsObject.h"
+#include "net/HttpMetaCache.h"
+
+#include <QCommandLineParser>
+#include <QDebug>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFileOpenEvent>
+#include <QFont>
+#include <QFontInfo>
+#include <QHostInfo>
+#include <QLoggingCategory>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkProxyFactory>
+#include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QTextStream>
+
+#include <cstdio>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace {
+
+QString updaterLogPath(const QString& dataPath)
+{
+    return FS::combinePath(dataPath, QStringLiteral("logs"), QStringLiteral("kelvo_launcher_update.log"));
+}
+
+QString readTextOrEmpty(const QString& path)
+{
+    auto contents = FS::read(path);
+    return contents ? QString::fromUtf8(*contents) : QString();
+}
+
+void printError(const QString& text)
+{
+    const QByteArray bytes = text.toLocal8Bit() + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    std::fflush(stderr);
+}
+
+QString detectConsoleFont()
+{
+    QFont font(QStringLiteral("Monospace"));
+    font.setStyleHint(QFont::Monospace, QFont::PreferDefault);
+    font.setFixedPitch(true);
+    return QFontInfo(font).family();
+}
+
+}  // namespace
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+    // 1. Whether standard error may carry colour.
+    const bool terminal = isatty(fileno(stdout)) != 0;
+
+    // 2. Identity.
+    setOrganizationName(BuildConfig.launcherName);
+    setOrganizationDomain(BuildConfig.organizationDomain);
+    setApplicationName(BuildConfig.launcherName);
+    setApplicationDisplayName(QStringLiteral("%1 %2").arg(BuildConfig.displayName, BuildConfig.printableVersionString()));
+    setApplicationVersion(BuildConfig.printableVersionString() + QLatin1Char('\n') + BuildConfig.gitCommit);
+    setDesktopFileName(BuildConfig.desktopFileName);
+    setQuitOnLastWindowClosed(false);
+    setQuitLockEnabled(false);
+
+    // 3-4. Command line.
+    if (!parseCommandLine())
+        return;
+
+    // 5. Application root; the working folder for the log header.
+    m_rootPath = QDir(FS::combinePath(applicationDirPath(), QStringLiteral(".."))).absolutePath();
+    m_workingDirBefore = QDir::currentPath();
+
+    // 6-7. Data folder.
+    if (!enterDataFolder())
+        return;
+
+    // 8. A copy already serving this data folder gets the request.
+    if (!handOverToRunningCopy())
+        return;
+
+    // 9. Logging.
+    if (!initLogging())
+        return;
+    Logging::setTerminal(terminal);
+
+    // 10. Live check.
+    if (m_liveCheck)
+        writeLiveCheck();
+
+    // 11. Settings.
+    initSettings();
+
+    // 12. Services and start-up checks.
+    SavingPaths::install(&m_savingPaths);
+
+    // The global settings page provider and the icon cache (settings pages,
+    // PixmapCache) are created here once those subsystems exist.
+
+    qInfo() << "<> Settings loaded.";
+    m_playtimeSettings = std::make_unique<INISettingsObject>(QStringLiteral("playtime.cfg"));
+    GlobalSettings::registerPlaytime(*m_playtimeSettings);
+
+    // The instance view's accessibility factory is installed here once the
+    // main window subsystem exists.
+
+    m_network = std::make_unique<QNetworkAccessManager>();
+    updateProxySettings(m_settings->get("ProxyType").toString(), m_settings->get("ProxyAddr").toString(),
+                        GlobalSettings::proxyPort(*m_settings), m_settings->get("ProxyUser").toString(),
+                        m_settings->get("ProxyPass").toString());
+    qInfo() << "<> Network done.";
+
+    // Instance icons (IconList over the built-in folders and "IconsDir", which
+    // follows changes of that setting) are created here once the icon list exists.
+
+    // The theme manager is created here once the themes subsystem exists.
+
+    {
+        const QString instanceDir = m_settings->get("InstanceDir").toString();
+        qInfo() << "Instance path              :" << instanceDir;
+        if (FS::combinePath(QDir::currentPath(), instanceDir).contains(QLatin1Char('!')))
+            qWarning() << "Your instance path contains '!' and this is known to cause java problems!";
+        // The instance list (with the main folder and the additional ones) is
+        // created and loaded here once the instance list exists.
+    }
+
+    // The account list ("accounts.json") is created and loaded here once the
+    // accounts subsystem exists.
+
+    m_metacache = std::make_unique<HttpMetaCache>(QStringLiteral("metacache"));
+    {
+        static const std::pair<const char*, const char*> bases[] = {
+            { "asset_indexes", "assets/indexes" },
+            { "libraries", "libraries" },
+            { "fmllibs", "mods/minecraftforge/libs" },
+            { "general", "cache" },
+            { "ATLauncherPacks", "cache/ATLauncherPacks" },
+            { "FTBPacks", "cache/FTBPacks" },
+            { "TechnicPacks", "cache/TechnicPacks" },
+            { "FlamePacks", "cache/FlamePacks" },
+            { "FlameMods", "cache/FlameMods" },
+            { "ModrinthPacks", "cache/ModrinthPacks" },
+            { "ModrinthModpacks", "cache/ModrinthModpacks" },
+            { "translations", "translations" },
+            { "meta", "meta" },
+            { "java", "cache/java" },
+            { "feed", "cache/feed" },
+        };
+        for (const auto& [base, folder] : bases)
+            m_metacache->addBase(QString::fromLatin1(base), QDir(QString::fromLatin1(folder)).absolutePath());
+    }
+    m_metacache->Load();
+    qInfo() << "<> Cache initialized.";
+
+    m_netEnvironment = std::make_unique<ApplicationNetEnvironment>(ApplicationNetEnvironment::Sources{
+        [this] { return m_network.get(); },
+        [this] { return m_metacache.get(); },
+        [this] { return m_settings.get(); },
+        [this] { return getUserAgent(); },
+        [this] { return getFlameAPIKey(); },
+        [this] { return getModrinthAPIToken(); },
+    });
+    Net::Environment::install(m_netEnvironment.get());
+
+    // Translations: the translations model joins here.
+
+    // Profiler factories ("jprofiler", "jvisualvm", "generic") register their
+    // settings here once the launch pipeline exists.
+
+    connect(this, &QCoreApplication::aboutToQuit, this, &Application::onAboutToQuit);
+
+    probeCapabilities();
+    probeNativeLibraries();
+
+    if (!checkUpdaterMarkers())
+        return;
+    checkTmpNoexec();
+
+    // Under the game console desktop tool tips are swallowed by the themes
+    // subsystem's tool-tip filter, installed here once it exists.
+
+    if (!runSetupWizardIfNeeded()) {
+        // The theme manager applies the selected themes here once it exists.
+    }
+
+    // Quorvale's ambient filter and server watch service start here once the
+    // Quorvale shell exists.
+    applyAppearanceStore();
+    // Quorvale::Appearance::install joins here.
+
+    finishStartup();
+}
+
+Application::~Application()
+{
+    qInstallMessageHandler(nullptr);
+    Logging::setLogFile(nullptr);
+    Net::Environment::install(nullptr);
+    m_netEnvironment.reset();
+    if (m_logFile)
+        m_logFile->close();
+    m_logFile.reset();
+    m_playtimeSettings.reset();
+    m_settings.reset();
+    m_metacache.reset();
+    m_network.reset();
+    if (SavingPaths::installed() == &m_savingPaths)
+        SavingPaths::install(nullptr);
+}
+
+bool Application::parseCommandLine()
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(BuildConfig.displayName);
+    parser.addOptions({
+        { { "d", "dir" }, "Use a custom path as application root (use '.' for current directory)", "directory" },
+        { { "l", "launch" }, "Launch the specified instance (by instance ID)", "instance" },
+        { { "s", "server" }, "Join the specified server on launch (only valid in combination with --launch)", "address" },
+        { { "w", "world" }, "Join the specified world on launch (only valid in combination with --launch)", "world" },
+        { { "a", "profile" }, "Use the account specified by its profile name (only valid in combination with --launch)", "profile" },
+        { { "o", "offline" }, "Launch offline, with given player name (only valid in combination with --launch)", "offline" },
+        { "alive", "Write a small 'live.check' file after the launcher starts" },
+        { "show-window", "Show the main launcher window (useful in combination with --launch)" },
+        { { "I", "import" }, "Import instance or resource from specified local path or URL", "url" },
+        { "show", "Opens the window for the specified instance (by instance ID)", "show" },
+    });
+    parser.addPositionalArgument("URL", "Import the resource(s) at the given URL(s) (same as -I / --import)", "[URL...]");
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.process(arguments());
+
+    m_instanceIdToLaunch = parser.value("launch");
+    m_serverToJoin = parser.value("server");
+    m_worldToJoin = parser.value("world");
+    m_profileToUse = parser.value("profile");
+    m_offline = parser.isSet("offline");
+    m_offlineName = parser.value("offline");
+    m_liveCheck = parser.isSet("alive");
+    m_showWindow = parser.isSet("show-window");
+    m_instanceIdToShowWindowOf = parser.value("show");
+    // Relative paths are made absolute here, before the working folder changes.
+    for (const QString& url : parser.values("import"))
+        m_urlsToImport.append(importUrlFromArgument(url));
+    for (const QString& url : parser.positionalArguments())
+        m_urlsToImport.append(importUrlFromArgument(url));
+    m_dataPath = parser.value("dir");
+
+    if ((!m_serverToJoin.isEmpty() || !m_worldToJoin.isEmpty() || !m_profileToUse.isEmpty() || m_offline) &&
+        m_instanceIdToLaunch.isEmpty()) {
+        printError(QStringLiteral("--server, --profile and --offline can only be used in combination with --launch!"));
+        m_status = Failed;
+        return false;
+    }
+    return true;
+}
+
+bool Application::enterDataFolder()
+{
+    const DataFolderChoice choice = chooseDataFolder({
+        .dirOption = m_dataPath,
+        .environmentValue = qEnvironmentVariable(dataDirEnvironmentName().toLocal8Bit().constData()),
+        .perUserDefault = perUserDataFolder(),
+        .rootPath = m_rootPath,
+    });
+    m_dataPath = choice.path;
+    m_dataPathSource = choice.source;
+    m_portable = choice.portable;
+
+    if (!FS::ensureFolderPathExists(m_dataPath)) {
+        reportStartupFailure(tr("The launcher data folder could not be created."),
+                             tr("The launcher data folder could not be created.\n\nMake sure you have the right permissions to the "
+                                "launcher data folder and any folder needed to access it.\n(%1)\n\nThe launcher cannot continue "
+                                "until you fix this problem.")
+                                 .arg(m_dataPath));
+        return false;
+    }
+    if (!QDir::setCurrent(m_dataPath)) {
+        reportStartupFailure(tr("The launcher data folder could not be opened."),
+                             tr("The launcher data folder could not be opened.\n\nMake sure you have the right permissions to the "
+                                "launcher data folder.\n(%1)\n\nThe launcher cannot continue until you fix this problem.")
+                                 .arg(m_dataPath));
+        return false;
+    }
+    return true;
+}
+
+bool Application::handOverToRunningCopy()
+{
+    // The single-instance channel (LocalPeer) joins here.
+    return true;
+}
+
+bool Application::initLogging()
+{
+    Logging::rotateLogs(QDir::currentPath());
+    m_logFile = std::make_unique<QFile>(Logging::logFilePath(0));
+    if (!m_logFile->open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate)) {
+        const QString error = m_logFile->errorString();
+        m_logFile.reset();
+        reportStartupFailure(tr("The launcher data folder is not writable!"),
+                             tr("The launcher couldn't create a log file - %1.\n\nMake sure you have write permissions to the data "
+                                "folder.\n(%2)\n\nThe launcher cannot continue until you fix this problem.")
+                                 .arg(error, m_dataPath));
+        return false;
+    }
+    Logging::setLogFile(m_logFile.get());
+    qInstallMessageHandler(Logging::logMessageHandler);
+    qSetMessagePattern(QString::fromLatin1(Logging::plainLogPattern));
+
+    // The in-program log model is created here (a child of this object) once
+    // the launch pipeline's LogModel exists; Logging::setLineSink feeds it.
+
+    QStringList candidates;
+    QString rulesFile;
+    {
+        const QString inData = FS::combinePath(m_dataPath, QStringLiteral("qtlogging.ini"));
+        qInfo() << "Testing" << inData << "...";
+        if (QFileInfo::exists(inData))
+            rulesFile = inData;
+    }
+    if (rulesFile.isEmpty() && !m_portable && m_dataPathSource == QLatin1String("Persistent data path")) {
+        const QString found =
+            QStandardPaths::locate(QStandardPaths::AppDataLocation, FS::combinePath(QStringLiteral(".."), QStringLiteral("qtlogging.ini")));
+        if (!found.isEmpty()) {
+            qInfo() << "Found" << found << "...";
+            rulesFile = found;
+        }
+    }
+    if (rulesFile.isEmpty()) {
+        const QString inShare = FS::combinePath(m_rootPath, QStringLiteral("share"), BuildConfig.launcherName, QStringLiteral("qtlogging.ini"));
+        qInfo() << "Testing" << inShare << "...";
+        if (QFileInfo::exists(inShare))
+            rulesFile = inShare;
+    }
+    if (!rulesFile.isEmpty()) {
+        qInfo() << "Loading logging rules from:" << rulesFile;
+        const QStringList rules = Logging::readLoggingRules(rulesFile);
+        qInfo() << "Setting log rules:";
+        for (const QString& rule : rules)
+            qInfo().noquote() << "    " + rule;
+        QLoggingCategory::setFilterRules(rules.join(QLatin1Char('\n')));
+    }
+
+    qInfo() << "<> Log initialized.";
+    logHeader();
+    qInfo() << "<> Paths set.";
+    return true;
+}
+
+void Application::logHeader()
+{
+    QString notice = BuildConfig.legalNotice;
+    notice.replace(QLatin1Char('\n'), QStringLiteral(", "));
+    qInfo().noquote() << BuildConfig.displayName + QStringLiteral(", ") + notice;
+    qInfo() << "Version                    :" << BuildConfig.printableVersionString();
+    qInfo() << "Platform                   :" << BuildConfig.buildPlatform;
+    qInfo() << "Git commit                 :" << BuildConfig.gitCommit;
+    qInfo() << "Git refspec                :" << BuildConfig.gitRefspec;
+    qInfo() << "Compiled for               :" << BuildConfig.systemId();
+    qInfo() << "Compiled by                :" << BuildConfig.compilerId();
+    qInfo() << "Build Artifact             :" << BuildConfig.buildArtifact;
+    qInfo().noquote() << "Updates Enabled            :" << (updaterAvailable() ? "Yes" : "No");
+    qInfo() << "Work dir before adjustment :" << m_workingDirBefore;
+    qInfo() << "Work dir after adjustment  :" << QDir::currentPath();
+    qInfo() << "Adjusted by                :" << m_dataPathSource;
+    qInfo() << "Binary path                :" << applicationDirPath();
+    qInfo() << "Application root path      :" << m_rootPath;
+    if (!m_instanceIdToLaunch.isEmpty())
+        qInfo() << "ID of instance to launch   :" << m_instanceIdToLaunch;
+    if (!m_serverToJoin.isEmpty())
+        qInfo() << "Address of server to join  :" << m_serverToJoin;
+    else if (!m_worldToJoin.isEmpty())
+        qInfo() << "Name of the world to join  :" << m_worldToJoin;
+}
+
+void Application::writeLiveCheck()
+{
+    const QByteArray id = QByteArray();  // the single-instance id; filled once the channel exists
+    QFile check(QStringLiteral("live.check"));
+    if (!check.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        qWarning() << "Could not open" << check.fileName() << "for writing:" << check.errorString();
+        return;
+    }
+    if (check.write(id) != id.size()) {
+        qWarning() << "Could not write into" << check.fileName() << "error:" << check.errorString();
+        check.remove();
+    }
+}
+
+void Application::initSettings()
+{
+    auto settings = std::make_unique<INISettingsObject>(BuildConfig.configFileName);
+    // The file holds the proxy password and API tokens.
+    settings->setOwnerOnly(true);
+    m_settings = std::move(settings);
+
+    GlobalSettingsDefaults defaults;
+    defaults.consoleFont = detectConsoleFont();
+    qDebug().nospace().noquote() << "Detected default console font: " << defaults.consoleFont
+                                 << ", substitutions: " << QFont::substitutions().join(QLatin1Char(','));
+    defaults.maxMemAlloc = 4096;  // from the platform's memory figure once that helper exists
+    defaults.downloadsDir = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+
+    GlobalSettings::registerAppearanceAndFolders(*m_settings, defaults);
+    GlobalSettings::registerNetwork(*m_settings, defaults);
+    GlobalSettings::registerJava(*m_settings, defaults);
+    GlobalSettings::registerGameLaunch(*m_settings);
+    configureLogModel();
+    GlobalSettings::registerContentAndTools(*m_settings);
+}
+
+void Application::configureLogModel()
+{
+    // The log model's capacity ("ConsoleMaxLines"), stop-on-overflow
+    // ("ConsoleOverflowStop") and overflow message are set here once the
+    // launch pipeline's LogModel exists.
+}
+
+bool Application::checkUpdaterMarkers()
+{
+    const QString logPath = updaterLogPath(m_dataPath);
+    const QDir data(m_dataPath);
+
+    const QString lockPath = data.absoluteFilePath(QStringLiteral(".kelvo_launcher_update.lock"));
+    if (QFileInfo::exists(lockPath)) {
+        auto info = readUpdateLockFile(lockPath);
+        if (!info)
+            qWarning().noquote() << info.error();
+        std::unique_ptr<QMessageBox> box(
+            UpdateMarkerDialogs::makeLockBox(info.value_or(UpdateLockInfo{}), lockPath, logPath, readTextOrEmpty(logPath)));
+        if (box->exec() != QMessageBox::Ignore) {
+            qDebug() << "Exiting because update lockfile is present";
+            QMetaObject::invokeMethod(this, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+            return false;
+        }
+        QFile::remove(lockPath);
+    }
+
+    const QString failPath = data.absoluteFilePath(QStringLiteral(".kelvo_launcher_update.fail"));
+    if (QFileInfo::exists(failPath)) {
+        std::unique_ptr<QMessageBox> box(UpdateMarkerDialogs::makeFailedBox(logPath, readTextOrEmpty(logPath)));
+        if (box->exec() != QMessageBox::Ignore) {
+            qDebug() << "Exiting because update lockfile is present";
+            QMetaObject::invokeMethod(this, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+            return false;
+        }
+        QFile::remove(failPath);
+    }
+
+    const QString successPath = data.absoluteFilePath(QStringLiteral(".kelvo_launcher_update.success"));
+    if (QFileInfo::exists(successPath)) {
+        auto* box = UpdateMarkerDialogs::makeSucceededBox(BuildConfig.printableVersionString(), logPath, readTextOrEmpty(logPath));
+        box->open();
+        QFile::remove(successPath);
+    }
+    return true;
+}
+
+void Application::checkTmpNoexec()
+{
+    if (m_settings->get("JvmArgs").toString().contains(QLatin1String("java.io.tmpdir")))
+        return;
+    struct statvfs info {};
+    if (statvfs("/tmp", &info) != 0)
+        return;
+    if (info.f_flag & ST_NOEXEC)
+        UpdateMarkerDialogs::makeNoexecTmpBox()->open();
+}
+
+void Application::applyAppearanceStore()
+{
+    QSettings store(QStringLiteral("Quorvale"), QStringLiteral("Appearance"));
+    const int textScale = store.value(QStringLiteral("textScale"), 0).toInt();
+    if (textScale > 0) {
+        const int scale = std::min(textScale, 2);
+        QFont appFont = font();
+        appFont.setPointSizeF((scale * 0.25 + 1) * 10);
+        setFont(appFont);
+    }
+    if (store.value(QStringLiteral("highContrast"), false).toBool())
+        setStyleSheet(styleSheet() + QStringLiteral(" QLabel {color:white;} QPushButton,QToolButton,QLineEdit {border:2px solid #e3c6ff;} "));
+}
+
+void Application::onAboutToQuit()
+{
+    // The instance list saves every instance here once it exists.
+    if (m_logFile) {
+        m_logFile->flush();
+        m_logFile->close();
+    }
+}
+
+bool Application::event(QEvent* event)
+{
+    if (event->type() == QEvent::FileOpen) {
+        const QUrl url = static_cast<QFileOpenEvent*>(event)->url();
+        // The main window takes the opened file here (showMainWindow, then
+        // MainWindow::processURLs) once it exists.
+        qDebug() << "File opened through the desktop:" << url;
+    }
+    return QApplication::event(event);
+}
+
+QString Application::javaPath() const
+{
+    return m_settings->get("JavaDir").toString();
+}
+
+void Application::addSavingPath(const QString& path)
+{
+    m_savingPaths.add(path);
+}
+
+void Application::removeSavingPath(const QString& path)
+{
+    m_savingPaths.remove(path);
+}
+
+bool Application::isSavingPath(const QString& path) const
+{
+    return m_savingPaths.contains(path);
+}
+
+QString Application::getJarPath(const QString& jarFile) const
+{
+    const QString appDir = applicationDirPath();
+    const QStringList folders = {
+        FS::combinePath(m_rootPath, QStringLiteral("share"), BuildConfig.launcherName),
+        FS::combinePath(m_rootPath, QStringLiteral("jars")),
+        FS::combinePath(appDir, QStringLiteral("jars")),
+        FS::combinePath(appDir, QStringLiteral(".."), QStringLiteral("jars")),
+    };
+    for (const QString& folder : folders) {
+        const QString candidate = FS::combinePath(folder, jarFile);
+        if (QFileInfo(candidate).isFile())
+            return candidate;
+    }
+    return {};
+}
+
+QString Application::getMSAClientID() const
+{
+    const QString value = m_settings->get("MSAClientIDOverride").toString();
+    return value.isEmpty() ? BuildConfig.msaClientId : value;
+}
+
+QString Application::getFlameAPIKey() const
+{
+    const QString value = m_settings->get("FlameKeyOverride").toString();
+    return value.isEmpty() ? BuildConfig.curseForgeApiKey : value;
+}
+
+QString Application::getModrinthAPIToken() const
+{
+    return m_settings->get("ModrinthToken").toString();
+}
+
+QString Application::getUserAgent() const
+{
+    QString value = m_settings->get("UserAgentOverride").toString();
+    if (value.isEmpty())
+        return BuildConfig.userAgent;
+    value.replace(QStringLiteral("$LAUNCHER_VER"), BuildConfig.printableVersionString());
+    return value;
+}
+
+bool Application::updaterAvailable() const
+{
+    if (!BuildConfig.updaterEnabled)
+        return false;
+    return QFileInfo(FS::combinePath(m_rootPath, QStringLiteral("bin/") + QStringLiteral("%1_updater").arg(BuildConfig.binaryName))).isFile();
+}
+
+void Application::triggerUpdateCheck()
+{
+    // The external updater client is asked here once it exists.
+    qDebug() << "Updater not available.";
+}
+
+bool Application::openJsonEditor(const QString& fileName)
+{
+    const QString path = QDir::current().absoluteFilePath(fileName);
+    const QString editor = m_settings->get("JsonEditor").toString();
+    if (editor.isEmpty())
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return QProcess::startDetached(editor, { path }, QString());
+}
+
+QIcon Application::logo() const
+{
+    return QIcon(QStringLiteral(":/") + BuildConfig.iconFileName);
+}
+
+void Application::reportStartupFailure(const QString& title, const QString& content)
+{
+    m_status = Failed;
+    QMessageBox box(QMessageBox::Critical, title, content, QMessageBox::Ok);
+    box.setTextInteractionFlags(Qt::TextBrowserInteraction);
+    box.exec();
+}
+
+void Application::updateProxySettings(const QString& proxyType, const QString& host, quint16 port, const QString& user,
+                                      const QString& password)
+{
+    if (proxyType == QLatin1String("SOCKS5"))
+        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::Socks5Proxy, host, port, user, password));
+    else if (proxyType == QLatin1String("HTTP"))
+        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, host, port, user, password));
+    else if (proxyType == QLatin1String("None"))
+        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+    else
+        QNetworkProxyFactory::setUseSystemConfiguration(true);
+
+    qDebug() << "Detecting proxy settings...";
+    const QNetworkProxy proxy = QNetworkProxy::applicationProxy();
+    if (m_network)
+        m_network->setProxy(proxy);
+
+    QString label;
+    switch (proxy.type()) {
+        case QNetworkProxy::NoProxy:
+            qDebug() << "Using no proxy is an option!";
+            return;
+        case QNetworkProxy::DefaultProxy: label = QStringLiteral("Default proxy: "); break;
+        case QNetworkProxy::Socks5Proxy: label = QStringLiteral("Socks5 proxy: "); break;
+        case QNetworkProxy::HttpProxy: label = QStringLiteral("HTTP proxy: "); break;
+        case QNetworkProxy::HttpCachingProxy: label = QStringLiteral("HTTP caching: "); break;
+        case QNetworkProxy::FtpCachingProxy: label = QStringLiteral("FTP caching: "); break;
+        default: label = QStringLiteral("DERP proxy: "); break;
+    }
+    qDebug().noquote() << label + QStringLiteral("%1:%2").arg(proxy.hostName()).arg(proxy.port());
+}
+
+void Application::probeCapabilities()
+{
+    m_capabilities = 0;
+    if (!getMSAClientID().isEmpty())
+        m_capabilities |= SupportsMSA;
+    if (!getFlameAPIKey().isEmpty())
+        m_capabilities |= SupportsFlame;
+    // GameMode and MangoHud detection join here.
+}
+
+void Application::probeNativeLibraries()
+{
+    // The library search joins here.
+    qDebug() << "Detected native libraries:" << m_detectedGLFWPath << m_detectedOpenALPath << m_detectedSDLPath;
+}
+
+bool Application::runSetupWizardIfNeeded()
+{
+    SetupFacts facts;
+    facts.hostName = QHostInfo::localHostName();
+    facts.javaDownloaderEnabled = BuildConfig.javaDownloaderEnabled;
+    facts.javaPathResolves = !FS::resolveExecutable(m_settings->get("JavaPath").toString()).isEmpty();
+    // Theme validity comes from the theme manager once it exists.
+    const SetupNeeds needs = setupNeeds(*m_settings, facts);
+    if (!needs.any())
+        return false;
+    // The setup wizard (language, Java or automatic Java, paste service and
+    // appearance pages) runs here once the settings pages exist; until then
+    // nothing is changed, so "LastHostname" keeps prompting for the Java page.
+    return false;
+}
+
+void Application::finishStartup()
+{
+    m_status = Initialized;
+    // The launch request (instance list lookup, target, account, launch), the
+    // instance window request, the main window, the updater client and the
+    // imports join here with the subsystems they need.
+    FS::deletePath(FS::combinePath(m_settings->get("InstanceDir").toString(), QStringLiteral(".tmp")));
+}
+
+void Application::messageReceived(const QByteArray& message)
+{
+    Q_UNUSED(message);
+}

@@ -1,0 +1,144 @@
+#pragma once
+
+#include "core/SavingPaths.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QIcon>
+#include <QList>
+#include <QString>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <memory>
+
+class ApplicationNetEnvironment;
+class HttpMetaCache;
+class LocalPeer;
+class QFile;
+class QNetworkAccessManager;
+class SettingsObject;
+
+// The one application object: runs the whole start-up in its constructor, owns
+// every process-wide service and ties the windows and launches together. Any
+// code reaches it through `APPLICATION`.
+class Application : public QApplication {
+    Q_OBJECT
+public:
+    enum Status : quint8 { Starting = 0, Failed = 1, Succeeded = 2, Initialized = 3 };
+    enum Capability : quint32 { SupportsMSA = 1, SupportsFlame = 2, SupportsGameMode = 4, SupportsMangoHud = 8 };
+
+    Application(int& argc, char** argv);
+    ~Application() override;
+
+    bool event(QEvent* event) override;
+
+    Status status() const { return m_status; }
+
+    SettingsObject* settings() const { return m_settings.get(); }
+    SettingsObject* playtimeSettings() const { return m_playtimeSettings.get(); }
+    QNetworkAccessManager* network() const { return m_network.get(); }
+    HttpMetaCache* metacache() const { return m_metacache.get(); }
+    quint32 capabilities() const { return m_capabilities; }
+    QString dataRoot() const { return m_dataPath; }
+    QString rootPath() const { return m_rootPath; }
+    bool isPortable() const { return m_portable; }
+    QString javaPath() const;
+
+    // Paths being written right now; folder watchers skip them.
+    void addSavingPath(const QString& path);
+    void removeSavingPath(const QString& path);
+    bool isSavingPath(const QString& path) const;
+
+    QString getJarPath(const QString& jarFile) const;
+    QString getMSAClientID() const;
+    QString getFlameAPIKey() const;
+    QString getModrinthAPIToken() const;
+    QString getUserAgent() const;
+
+    bool updaterAvailable() const;
+    void triggerUpdateCheck();
+
+    bool openJsonEditor(const QString& fileName);
+    QIcon logo() const;
+
+    void reportStartupFailure(const QString& title, const QString& content);
+
+    void updateProxySettings(const QString& proxyType, const QString& host, quint16 port, const QString& user, const QString& password);
+    void probeCapabilities();
+    void probeNativeLibraries();
+
+    bool runSetupWizardIfNeeded();
+    void finishStartup();
+
+signals:
+    void updateAllowedChanged(bool status);
+    void globalSettingsAboutToOpen();
+    void globalSettingsApplied();
+    int currentCatChanged(int index);
+    void oauthReplyRecieved(QVariantMap reply);
+
+public slots:
+    void messageReceived(const QByteArray& message);
+
+private:
+    bool parseCommandLine();
+    bool enterDataFolder();
+    bool handOverToRunningCopy();
+    bool initLogging();
+    void logHeader();
+    void writeLiveCheck();
+    void initSettings();
+    void configureLogModel();
+    // False when the user refused to go on past an updater marker.
+    bool checkUpdaterMarkers();
+    void checkTmpNoexec();
+    void applyAppearanceStore();
+    void onAboutToQuit();
+
+    // Declaration order is release order reversed.
+    SavingPaths m_savingPaths;
+    std::unique_ptr<QNetworkAccessManager> m_network;
+    // updater: the external updater client joins here when the build has one.
+    // accounts: the account list joins here.
+    std::unique_ptr<HttpMetaCache> m_metacache;
+    // metadataIndex: the metadata index joins here.
+    std::unique_ptr<SettingsObject> m_settings;
+    std::unique_ptr<SettingsObject> m_playtimeSettings;
+    // instances, icons, javaInstallList: the instance list, icon list and
+    // Java list join here.
+    // translations: the translations model joins here.
+    // globalSettingsProvider, themeManager, profilers: the settings pages,
+    // theme manager and profiler factories join here.
+    QString m_rootPath;
+    QString m_dataPath;
+    Status m_status = Starting;
+    quint32 m_capabilities = 0;
+    bool m_portable = false;
+    // instanceEntries, openWindows, runningInstances, updateRunning,
+    // mainWindow, logWindow: the launch bookkeeping and window registry.
+    LocalPeer* m_peer = nullptr;
+    QString m_detectedGLFWPath;
+    QString m_detectedOpenALPath;
+    QString m_detectedSDLPath;
+    QString m_instanceIdToLaunch;
+    QString m_serverToJoin;
+    QString m_worldToJoin;
+    QString m_profileToUse;
+    bool m_offline = false;
+    QString m_offlineName;
+    bool m_liveCheck = false;
+    QList<QUrl> m_urlsToImport;
+    QString m_instanceIdToShowWindowOf;
+    bool m_showWindow = false;
+    std::unique_ptr<QFile> m_logFile;
+    // logModel: the in-program log model joins here.
+
+    std::unique_ptr<ApplicationNetEnvironment> m_netEnvironment;
+
+    // Only during the constructor: for the log header.
+    QString m_workingDirBefore;
+    QString m_dataPathSource;
+};
+
+#define APPLICATION (static_cast<Application*>(QCoreApplication::instance()))

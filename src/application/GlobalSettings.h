@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+class SettingsObject;
+
+// Defaults that depend on the machine; start-up works them out.
+struct GlobalSettingsDefaults {
+    QString consoleFont;
+    int maxMemAlloc = 4096;
+    QString downloadsDir;
+    // The first paste-service kind's own address; a stored "PastebinURL" equal
+    // to it carries nothing to migrate.
+    QString firstPasteKindDefault;
+};
+
+namespace GlobalSettings {
+
+// The console-log keys; the log model is configured right after them.
+void registerAppearanceAndFolders(SettingsObject& settings, const GlobalSettingsDefaults& defaults);
+void registerNetwork(SettingsObject& settings, const GlobalSettingsDefaults& defaults);
+void registerJava(SettingsObject& settings, const GlobalSettingsDefaults& defaults);
+void registerGameLaunch(SettingsObject& settings);
+void registerContentAndTools(SettingsObject& settings);
+
+// Everything above, in order.
+void registerAll(SettingsObject& settings, const GlobalSettingsDefaults& defaults);
+
+// Empty, or a valid http/https address; anything else is reset to the default.
+void resetIfInvalidUrl(SettingsObject& settings, const QString& id);
+
+// MaxMemAlloc default from the total memory in MiB.
+int suggestedMaxMem(quint64 totalMiB);
+
+// "ProxyPort" as a usable port: 0 when the stored value is no port at all.
+quint16 proxyPort(const SettingsObject& settings);
+
+void registerPlaytime(SettingsObject& playtime);
+
+}  // namespace GlobalSettings

@@ -1,0 +1,250 @@
+#include "application/LocalPeer.h"
+
+#include "application/LockedFile.h"
+
+#include <QDataStream>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QStandardPaths>
+#include <QThread>
+#include <QTimer>
+#include <QtEndian>
+
+#include <cerrno>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Waits while the sender has not yet announced the length, then per chunk.
+constexpr int kLengthWaitMs = 30000;
+constexpr int kBodyWaitMs = 2000;
+constexpr int kCloseWaitMs = 1000;
+
+// A folder owned by this user that nobody else can enter. Fixes the mode of a
+// folder we own; refuses links and folders of other users.
+bool isPrivateFolder(const QString& path, bool fixMode)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    if (!S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+        return false;
+    if ((st.st_mode & 077) != 0) {
+        if (!fixMode || ::chmod(QFile::encodeName(path).constData(), 0700) != 0)
+            return false;
+    }
+    return true;
+}
+
+QString privateFolderUnder(const QString& base)
+{
+    if (base.isEmpty())
+        return {};
+    const QString path = QDir(base).absoluteFilePath(QStringLiteral("quorvale-%1").arg(::getuid()));
+    if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0 && errno != EEXIST)
+        return {};
+    return isPrivateFolder(path, true) ? path : QString();
+}
+
+bool peerIsSameUser(QLocalSocket* socket)
+{
+    struct ucred credentials {};
+    socklen_t size = sizeof(credentials);
+    if (::getsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0)
+        return false;
+    return credentials.uid == ::getuid();
+}
+
+}  // namespace
+
+// One incoming connection while its message arrives.
+class LocalPeer::Connection : public QObject {
+public:
+    explicit Connection(QLocalSocket* s, QObject* parent) : QObject(parent), socket(s)
+    {
+        socket->setParent(this);
+        idle.setSingleShot(true);
+        idle.start(kLengthWaitMs);
+    }
+
+    QLocalSocket* socket;
+    QByteArray buffer;
+    qint64 expected = -1;
+    bool done = false;
+    QTimer idle;
+};
+
+LocalPeer::LocalPeer(QObject* parent, const ApplicationId& appId)
+    : QObject(parent), id(appId.toString()), server(std::make_unique<QLocalServer>())
+{
+    const QString folder = runtimeFolder();
+    if (folder.isEmpty())
+        qWarning() << "No private folder for the single-instance channel; running without it";
+    // Without a safe folder both names stay empty: the lock cannot be taken, so
+    // this copy acts as a client whose send fails.
+    socketName = folder.isEmpty() ? QString() : folder + QLatin1Char('/') + id;
+    lockFile = std::make_unique<LockedFile>(folder.isEmpty() ? QString() : lockFilePath());
+    if (!folder.isEmpty())
+        lockFile->open(QIODevice::ReadWrite);
+}
+
+LocalPeer::~LocalPeer()
+{
+    // The lock goes first, then the socket file.
+    lockFile.reset();
+    server.reset();
+}
+
+QString LocalPeer::lockFilePath() const
+{
+    const QString folder = runtimeFolder();
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + id + QStringLiteral("-lockfile");
+}
+
+QString LocalPeer::runtimeFolder()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && isPrivateFolder(runtime, false))
+        return QDir::cleanPath(runtime);
+
+    QString folder = privateFolderUnder(QDir::tempPath());
+    if (folder.isEmpty()) {
+        // Someone else holds the name under the shared temporary folder.
+        folder = privateFolderUnder(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation));
+    }
+    return folder;
+}
+
+bool LocalPeer::isClient()
+{
+    if (lockFile->isLocked())
+        return false;
+    if (!lockFile->lock(LockedFile::WriteLock, false))
+        return true;
+
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    bool listening = server->listen(socketName);
+    if (!listening && server->serverError() == QAbstractSocket::AddressInUseError) {
+        // Left behind by a copy that died; we hold the lock, so it is stale.
+        QLocalServer::removeServer(socketName);
+        listening = server->listen(socketName);
+    }
+    if (!listening)
+        qWarning("QtSingleCoreApplication: listen on local socket failed, %s", qPrintable(server->errorString()));
+    connect(server.get(), &QLocalServer::newConnection, this, &LocalPeer::receiveConnection);
+    return false;
+}
+
+bool LocalPeer::sendMessage(const QByteArray& message, int timeout)
+{
+    if (!isClient())
+        return false;
+
+    QLocalSocket socket;
+    bool connected = false;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        socket.connectToServer(socketName, QIODevice::ReadWrite);
+        connected = socket.waitForConnected(timeout / 2);
+        if (connected || attempt == 1)
+            break;
+        QThread::msleep(250);
+    }
+    if (!connected)
+        return false;
+
+    QDataStream stream(&socket);
+    stream.writeBytes(message.constData(), uint(message.size()));
+    if (!socket.waitForBytesWritten(timeout))
+        return false;
+    if (!socket.waitForReadyRead(timeout))
+        return false;
+    return socket.read(3) == QByteArrayLiteral("ack");
+}
+
+void LocalPeer::receiveConnection()
+{
+    while (QLocalSocket* socket = server->nextPendingConnection()) {
+        if (!peerIsSameUser(socket)) {
+            qWarning() << "QtLocalPeer: refused a connection from another user";
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        auto* connection = new Connection(socket, this);
+        connect(socket, &QLocalSocket::readyRead, connection, [this, connection] { readFrom(connection); });
+        connect(socket, &QLocalSocket::disconnected, connection, [this, connection] {
+            if (connection->done)
+                connection->deleteLater();
+            else
+                drop(connection, "the sender left before the message was complete");
+        });
+        connect(&connection->idle, &QTimer::timeout, connection, [this, connection] {
+            if (connection->done)
+                connection->deleteLater();
+            else
+                drop(connection, "the message stopped short");
+        });
+        // Bytes may have arrived before we connected to readyRead.
+        readFrom(connection);
+    }
+}
+
+void LocalPeer::readFrom(Connection* connection)
+{
+    if (connection->done)
+        return;
+    QLocalSocket* socket = connection->socket;
+
+    if (connection->expected < 0) {
+        const qint64 wanted = 4 - connection->buffer.size();
+        connection->buffer += socket->read(wanted);
+        if (connection->buffer.size() < 4)
+            return;
+        const quint32 length = qFromBigEndian<quint32>(connection->buffer.constData());
+        if (length > MaxMessageSize) {
+            drop(connection, "the announced length is too large");
+            return;
+        }
+        connection->expected = length;
+        connection->buffer.clear();
+        connection->buffer.reserve(qsizetype(length));
+    }
+
+    const qint64 missing = connection->expected - connection->buffer.size();
+    if (missing > 0) {
+        const QByteArray chunk = socket->read(missing);
+        if (!chunk.isEmpty())
+            connection->idle.start(kBodyWaitMs);
+        connection->buffer += chunk;
+    }
+    if (connection->buffer.size() < connection->expected) {
+        if (!connection->idle.isActive())
+            connection->idle.start(kBodyWaitMs);
+        return;
+    }
+
+    connection->done = true;
+    const QByteArray message = connection->buffer;
+    socket->write("ack", 3);
+    socket->flush();
+    socket->disconnectFromServer();
+    // Gives the sender a moment to read the reply before the socket goes.
+    connection->idle.start(kCloseWaitMs);
+    if (socket->state() == QLocalSocket::UnconnectedState)
+        connection->deleteLater();
+    emit messageReceived(message);
+}
+
+void LocalPeer::drop(Connection* connection, const char* reason)
+{
+    qWarning("QtLocalPeer: Message reception failed %s", reason);
+    connection->done = true;
+    connection->socket->abort();
+    connection->deleteLater();
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "application/ApplicationId.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class LockedFile;
+class QLocalServer;
+class QLocalSocket;
+
+// The single-instance channel. The first copy for an id takes an exclusive lock
+// and listens on a local socket; later copies find the lock taken, send one
+// length-prefixed message each and wait for "ack".
+//
+// The lock file and the socket live in a folder only the user can reach, the
+// server serves only connections of the same user, and a message is read
+// without blocking the event loop.
+class LocalPeer : public QObject {
+    Q_OBJECT
+public:
+    // Largest message the running copy accepts.
+    static constexpr quint32 MaxMessageSize = 64 * 1024;
+
+    LocalPeer(QObject* parent, const ApplicationId& appId);
+    ~LocalPeer() override;
+
+    // False when this process is (or now becomes) the running copy.
+    bool isClient();
+    // Client side: true only when the running copy answered "ack".
+    bool sendMessage(const QByteArray& message, int timeout);
+    QString applicationId() const { return id; }
+
+    // The user's private folder for the socket and the lock file: the session's
+    // runtime folder, else a 0700 folder of this user under the temporary
+    // folder. Empty when no safe folder can be had.
+    static QString runtimeFolder();
+    QString socketPath() const { return socketName; }
+    QString lockFilePath() const;
+
+signals:
+    void messageReceived(const QByteArray& message);
+
+public slots:
+    void receiveConnection();
+
+private:
+    class Connection;
+    void readFrom(Connection* connection);
+    void drop(Connection* connection, const char* reason);
+
+    QString id;
+    QString socketName;
+    std::unique_ptr<QLocalServer> server;
+    std::unique_ptr<LockedFile> lockFile;
+};

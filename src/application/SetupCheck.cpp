@@ -1,0 +1,31 @@
+#include "application/SetupCheck.h"
+
+#include "core/settings/SettingsObject.h"
+
+SetupNeeds setupNeeds(const SettingsObject& s, const SetupFacts& facts)
+{
+    SetupNeeds needs;
+    if (facts.javaDownloaderEnabled && s.get("AutomaticJavaDownload").toBool()) {
+        needs.javaPage = false;
+    } else if (s.get("IgnoreJavaWizard").toBool()) {
+        needs.javaPage = false;
+    } else if (facts.hostName != s.get("LastHostname").toString()) {
+        needs.hostChanged = true;
+        needs.javaPage = true;
+    } else {
+        needs.javaPage = !facts.javaPathResolves;
+    }
+    needs.autoJavaPage = facts.javaDownloaderEnabled && !needs.javaPage && !s.get("AutomaticJavaDownload").toBool() &&
+                         !s.get("AutomaticJavaSwitch").toBool() && !s.get("UserAskedAboutAutomaticJavaDownload").toBool();
+    needs.languagePage = s.get("Language").toString().isEmpty();
+    needs.pastePage = s.get("PastebinURL").toString() != QString();
+    needs.themePage = !facts.applicationThemeValid || !facts.iconThemeValid;
+    return needs;
+}
+
+QString fallbackIconTheme(const QString& styleName, bool darkScheme)
+{
+    if (styleName == QLatin1String("breeze"))
+        return darkScheme ? QStringLiteral("breeze_dark") : QStringLiteral("breeze_light");
+    return darkScheme ? QStringLiteral("flat_white") : QStringLiteral("flat");
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+class SettingsObject;
+
+// Which first-run pages are needed, worked out from the settings without
+// changing them.
+struct SetupNeeds {
+    bool javaPage = false;
+    bool autoJavaPage = false;
+    bool languagePage = false;
+    bool pastePage = false;
+    bool themePage = false;
+    // The host name differs from "LastHostname"; it is stored when the
+    // wizard is about to show the Java page.
+    bool hostChanged = false;
+
+    bool any() const { return javaPage || autoJavaPage || languagePage || pastePage || themePage; }
+};
+
+struct SetupFacts {
+    QString hostName;
+    bool javaDownloaderEnabled = false;
+    bool javaPathResolves = false;
+    bool applicationThemeValid = true;
+    bool iconThemeValid = true;
+};
+
+SetupNeeds setupNeeds(const SettingsObject& settings, const SetupFacts& facts);
+
+// Fallback icon theme for an icon theme that is not loaded.
+QString fallbackIconTheme(const QString& styleName, bool darkScheme);

@@ -1,0 +1,408 @@
+#include "application/ApplicationId.h"
+#include "application/ApplicationMessage.h"
+#include "application/LocalPeer.h"
+#include "application/LockedFile.h"
+
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QtEndian>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+// Started as a second copy: exits 0 when the message was acknowledged, 1 when
+// not, 2 when it found itself to be the running copy.
+constexpr auto kClientIdEnv = "QUORVALE_TEST_PEER_CLIENT_ID";
+constexpr auto kClientMessageEnv = "QUORVALE_TEST_PEER_CLIENT_MESSAGE";
+
+int runClient(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    LocalPeer peer(nullptr, ApplicationId(qEnvironmentVariable(kClientIdEnv)));
+    if (!peer.isClient())
+        return 2;
+    return peer.sendMessage(qEnvironmentVariable(kClientMessageEnv).toUtf8(), 2000) ? 0 : 1;
+}
+
+QByteArray frame(const QByteArray& body)
+{
+    QByteArray bytes(4, '\0');
+    qToBigEndian<quint32>(quint32(body.size()), bytes.data());
+    return bytes + body;
+}
+
+mode_t modeOf(const QString& path)
+{
+    struct stat st {};
+    ::lstat(QFile::encodeName(path).constData(), &st);
+    return st.st_mode & 0777;
+}
+
+}  // namespace
+
+class LocalPeerTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_runtime;
+    int m_counter = 0;
+
+    ApplicationId freshId() { return ApplicationId::withPrefix(QStringLiteral("test%1-%2").arg(::getpid()).arg(++m_counter)); }
+
+    std::unique_ptr<QLocalSocket> connectTo(const LocalPeer& peer)
+    {
+        auto socket = std::make_unique<QLocalSocket>();
+        socket->connectToServer(peer.socketPath());
+        if (!socket->waitForConnected(5000))
+            return nullptr;
+        return socket;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_runtime.isValid());
+        QFile::setPermissions(m_runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", m_runtime.path().toUtf8());
+    }
+
+    void idForDataFolder()
+    {
+        const ApplicationId id = ApplicationId::forDataFolder(QStringLiteral("/home/u/data"), QStringLiteral("0.1.0"));
+        QCOMPARE(id.toString(), QStringLiteral("zq99c8afd7a919"));
+        QCOMPARE(ApplicationId::forDataFolder(QStringLiteral("/home/u/data"), QStringLiteral("0.1.0")).toString(),
+                 id.toString());
+        QVERIFY(ApplicationId::forDataFolder(QStringLiteral("/home/u/data"), QStringLiteral("0.1.1")).toString() !=
+                id.toString());
+        QVERIFY(ApplicationId::forDataFolder(QStringLiteral("/home/u/other"), QStringLiteral("0.1.0")).toString() !=
+                id.toString());
+    }
+
+    void idForProgramFile()
+    {
+        const QString id = ApplicationId::forProgramFile().toString();
+        const QString program = QCoreApplication::applicationFilePath();
+        const QByteArray bytes = program.toUtf8();
+        const QString crc = QString::number(qChecksum(QByteArrayView(bytes), Qt::ChecksumIso3309), 16);
+        // "LocalPeerTest" loses nothing but is cut to six letters.
+        QCOMPARE(id, QStringLiteral("zqLocalP-%1-%2").arg(crc, QString::number(::getuid(), 16)));
+    }
+
+    void activateMessageBytes()
+    {
+        ApplicationMessage message;
+        message.command = QStringLiteral("activate");
+        const QByteArray bytes = message.serialize();
+        QCOMPARE(bytes, QByteArrayLiteral("{\"args\":{},\"command\":\"activate\"}"));
+        QCOMPARE(bytes.size(), 32);
+        QCOMPARE(frame(bytes).left(4), QByteArray::fromHex("00000020"));
+    }
+
+    void messageRoundTrip()
+    {
+        ApplicationMessage message;
+        message.command = QStringLiteral("launch");
+        message.args.insert(QStringLiteral("id"), QStringLiteral("my pack"));
+        message.args.insert(QStringLiteral("offline_enabled"), QStringLiteral("true"));
+        message.args.insert(QStringLiteral("offline_name"), QStringLiteral("Ünïcode"));
+        ApplicationMessage parsed;
+        QVERIFY(parsed.parse(message.serialize()).has_value());
+        QCOMPARE(parsed.command, message.command);
+        QCOMPARE(parsed.args, message.args);
+    }
+
+    void parse_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QStringList>("argsFlat");
+        QTest::addColumn<QString>("errorPrefix");
+
+        QTest::newRow("non-string value reads empty")
+            << QByteArray(R"({"command":"launch","args":{"id":"x","n":5}})") << "launch"
+            << QStringList{ "id=x", "n=" } << QString();
+        QTest::newRow("missing args") << QByteArray(R"({"command":"activate"})") << "activate" << QStringList{}
+                                      << QString();
+        QTest::newRow("args not an object") << QByteArray(R"({"command":7,"args":[1]})") << "" << QStringList{}
+                                            << QString();
+        QTest::newRow("array") << QByteArray("[1,2]") << "" << QStringList{}
+                               << "ApplicationMessage is not an object";
+        QTest::newRow("garbage") << QByteArray("{\"command\"") << "" << QStringList{}
+                                 << "ApplicationMessage: Error parsing JSON at: ";
+    }
+
+    void parse()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(QString, command);
+        QFETCH(QStringList, argsFlat);
+        QFETCH(QString, errorPrefix);
+
+        ApplicationMessage message;
+        message.args.insert(QStringLiteral("stale"), QStringLiteral("value"));
+        const auto result = message.parse(input);
+        if (!errorPrefix.isEmpty()) {
+            QVERIFY(!result);
+            QVERIFY2(result.error().startsWith(errorPrefix), qPrintable(result.error()));
+            return;
+        }
+        QVERIFY(result);
+        QCOMPARE(message.command, command);
+        QStringList flat;
+        for (auto it = message.args.cbegin(); it != message.args.cend(); ++it)
+            flat << it.key() + QLatin1Char('=') + it.value();
+        flat.sort();
+        QCOMPARE(flat, argsFlat);
+    }
+
+    void lockedFileRules()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("lock"));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("keep");
+        }
+        LockedFile file(path);
+        QTest::ignoreMessage(QtWarningMsg, "QtLockedFile::lock(): file is not opened");
+        QVERIFY(!file.lock(LockedFile::WriteLock, false));
+
+        QTest::ignoreMessage(QtWarningMsg, "QtLockedFile::open(): Truncate mode not allowed.");
+        QVERIFY(!file.open(QIODevice::ReadWrite | QIODevice::Truncate));
+        QVERIFY(!file.isOpen());
+        QCOMPARE(QFileInfo(path).size(), 4);
+
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.lock(LockedFile::ReadLock, false));
+        QCOMPARE(file.lockMode(), LockedFile::ReadLock);
+        QVERIFY(file.lock(LockedFile::ReadLock, false));
+        QVERIFY(file.lock(LockedFile::WriteLock, false));
+        QCOMPARE(file.lockMode(), LockedFile::WriteLock);
+        QVERIFY(file.lock(LockedFile::NoLock));
+        QVERIFY(!file.isLocked());
+    }
+
+    void runtimeFolderFallback()
+    {
+        QTemporaryDir tmp;
+        const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+        const QByteArray savedTmp = qgetenv("TMPDIR");
+        auto restore = qScopeGuard([&] {
+            qputenv("XDG_RUNTIME_DIR", savedRuntime);
+            qputenv("TMPDIR", savedTmp);
+        });
+        qputenv("TMPDIR", tmp.path().toUtf8());
+
+        // A runtime folder others can enter is not used.
+        QTemporaryDir open;
+        QFile::setPermissions(open.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                                               QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup);
+        qputenv("XDG_RUNTIME_DIR", open.path().toUtf8());
+        const QString expected = tmp.path() + QStringLiteral("/quorvale-%1").arg(::getuid());
+        QCOMPARE(LocalPeer::runtimeFolder(), expected);
+        QCOMPARE(modeOf(expected), mode_t(0700));
+
+        // A folder of ours left open is closed again.
+        QVERIFY(::chmod(QFile::encodeName(expected).constData(), 0777) == 0);
+        qunsetenv("XDG_RUNTIME_DIR");
+        QCOMPARE(LocalPeer::runtimeFolder(), expected);
+        QCOMPARE(modeOf(expected), mode_t(0700));
+
+        // A link in its place is refused.
+        QVERIFY(QDir(expected).removeRecursively());
+        QVERIFY(QFile::link(open.path(), expected));
+        QVERIFY(LocalPeer::runtimeFolder() != expected);
+    }
+
+    void serverAnswersAck()
+    {
+        LocalPeer peer(nullptr, freshId());
+        QVERIFY(!peer.isClient());
+        QVERIFY(!peer.isClient());  // the running copy stays the running copy
+        QVERIFY(peer.socketPath().startsWith(m_runtime.path()));
+        QVERIFY(QFileInfo::exists(peer.lockFilePath()));
+        QCOMPARE(modeOf(peer.socketPath()) & 077, mode_t(0));
+
+        QSignalSpy received(&peer, &LocalPeer::messageReceived);
+        auto socket = connectTo(peer);
+        QVERIFY(socket);
+        socket->write(frame("{\"args\":{},\"command\":\"activate\"}"));
+        QTRY_COMPARE(received.size(), 1);
+        QCOMPARE(received.first().first().toByteArray(), QByteArray("{\"args\":{},\"command\":\"activate\"}"));
+        QTRY_VERIFY(socket->bytesAvailable() >= 3 || socket->state() == QLocalSocket::UnconnectedState);
+        QCOMPARE(socket->readAll(), QByteArray("ack"));
+    }
+
+    // A message that arrives in pieces is read without holding up the loop.
+    void messageInPieces()
+    {
+        LocalPeer peer(nullptr, freshId());
+        QVERIFY(!peer.isClient());
+        QSignalSpy received(&peer, &LocalPeer::messageReceived);
+        auto socket = connectTo(peer);
+        QVERIFY(socket);
+        const QByteArray bytes = frame("hello world");
+        socket->write(bytes.left(2));
+        socket->flush();
+        bool ticked = false;
+        QTimer::singleShot(0, [&] { ticked = true; });
+        QTRY_VERIFY(ticked);
+        socket->write(bytes.mid(2, 6));
+        socket->flush();
+        QTest::qWait(200);
+        QCOMPARE(received.size(), 0);
+        socket->write(bytes.mid(8));
+        QTRY_COMPARE(received.size(), 1);
+        QCOMPARE(received.first().first().toByteArray(), QByteArray("hello world"));
+    }
+
+    void refusedMessages_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("closeAfterSending");
+        QTest::addColumn<QByteArray>("warning");
+
+        QByteArray tooLong(4, '\0');
+        qToBigEndian<quint32>(LocalPeer::MaxMessageSize + 1, tooLong.data());
+        QTest::newRow("length over the cap") << tooLong + "abc" << false
+                                             << QByteArray("the announced length is too large");
+        QByteArray huge(4, '\xff');
+        QTest::newRow("length 4 GiB") << huge << false << QByteArray("the announced length is too large");
+        QTest::newRow("sender leaves early") << frame("0123456789").left(8) << true
+                                             << QByteArray("the sender left before the message was complete");
+        QTest::newRow("body stops short") << frame("0123456789").left(8) << false
+                                          << QByteArray("the message stopped short");
+    }
+
+    void refusedMessages()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, closeAfterSending);
+        QFETCH(QByteArray, warning);
+
+        LocalPeer peer(nullptr, freshId());
+        QVERIFY(!peer.isClient());
+        QSignalSpy received(&peer, &LocalPeer::messageReceived);
+        auto socket = connectTo(peer);
+        QVERIFY(socket);
+        QTest::ignoreMessage(QtWarningMsg, QByteArray("QtLocalPeer: Message reception failed " + warning).constData());
+        socket->write(bytes);
+        socket->flush();
+        if (closeAfterSending) {
+            socket->disconnectFromServer();
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(socket->state(), QLocalSocket::UnconnectedState, 10000);
+        }
+        QTest::qWait(100);
+        QCOMPARE(received.size(), 0);
+        QCOMPARE(socket->readAll(), QByteArray());
+
+        // The channel still serves the next copy.
+        auto next = connectTo(peer);
+        QVERIFY(next);
+        next->write(frame("again"));
+        QTRY_COMPARE(received.size(), 1);
+    }
+
+    void staleSocketIsReplaced()
+    {
+        const ApplicationId id = freshId();
+        const QString path = m_runtime.path() + QLatin1Char('/') + id.toString();
+        {
+            // A socket file left behind by a copy that died.
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            QVERIFY(fd >= 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            qstrncpy(address.sun_path, QFile::encodeName(path).constData(), sizeof(address.sun_path));
+            QVERIFY(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0);
+            ::close(fd);
+        }
+        QVERIFY(QFileInfo::exists(path));
+        LocalPeer peer(nullptr, id);
+        QVERIFY(!peer.isClient());
+        QSignalSpy received(&peer, &LocalPeer::messageReceived);
+        auto socket = connectTo(peer);
+        QVERIFY(socket);
+        socket->write(frame("x"));
+        QTRY_COMPARE(received.size(), 1);
+    }
+
+    // A second process finds the lock taken and hands its message over.
+    void secondCopyHandsOver_data()
+    {
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("activate") << QByteArray(R"({"args":{},"command":"activate"})");
+        QTest::newRow("import") << QByteArray(R"({"args":{"url":"file:///tmp/pack.zip"},"command":"import"})");
+        QTest::newRow("launch")
+            << QByteArray(R"({"args":{"id":"inst","offline_enabled":"true","offline_name":"Steve","server":"h:25565"},"command":"launch"})");
+    }
+
+    void secondCopyHandsOver()
+    {
+        QFETCH(QByteArray, message);
+        const ApplicationId id = freshId();
+        LocalPeer peer(nullptr, id);
+        QVERIFY(!peer.isClient());
+        QSignalSpy received(&peer, &LocalPeer::messageReceived);
+
+        QProcess client;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kClientIdEnv), id.toString());
+        env.insert(QString::fromLatin1(kClientMessageEnv), QString::fromUtf8(message));
+        client.setProcessEnvironment(env);
+        client.setProcessChannelMode(QProcess::ForwardedChannels);
+        QSignalSpy finished(&client, &QProcess::finished);
+        client.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(client.waitForStarted());
+        QVERIFY(finished.wait(30000));
+        QCOMPARE(client.exitCode(), 0);
+        QCOMPARE(received.size(), 1);
+        QCOMPARE(received.first().first().toByteArray(), message);
+
+        ApplicationMessage parsed;
+        QVERIFY(parsed.parse(message));
+    }
+
+    // Once the running copy is gone, the next start becomes the running copy.
+    void lockFreedWhenRunningCopyEnds()
+    {
+        const ApplicationId id = freshId();
+        {
+            LocalPeer first(nullptr, id);
+            QVERIFY(!first.isClient());
+        }
+        QProcess client;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kClientIdEnv), id.toString());
+        env.insert(QString::fromLatin1(kClientMessageEnv), QStringLiteral("{}"));
+        client.setProcessEnvironment(env);
+        client.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(client.waitForFinished(30000));
+        QCOMPARE(client.exitCode(), 2);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsSet(kClientIdEnv))
+        return runClient(argc, argv);
+    QCoreApplication app(argc, argv);
+    LocalPeerTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "LocalPeerTest.moc"
