@@ -1,0 +1,110 @@
+#include "core/DesktopShortcut.h"
+
+#include "core/FileSystem.h"
+#include "core/KvSaveFile.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QStandardPaths>
+
+namespace FS {
+
+QString escapeDesktopString(const QString& value)
+{
+    QString result;
+    result.reserve(value.size());
+    for (const QChar c : value) {
+        switch (c.unicode()) {
+            case '\\':
+                result += QLatin1String("\\\\");
+                break;
+            case '\n':
+                result += QLatin1String("\\n");
+                break;
+            case '\r':
+                result += QLatin1String("\\r");
+                break;
+            case '\t':
+                result += QLatin1String("\\t");
+                break;
+            default:
+                result += c;
+        }
+    }
+    return result;
+}
+
+QString quoteDesktopExecArgument(const QString& word)
+{
+    // The quoting rule runs on the unescaped value, so the backslashes it adds
+    // are themselves string-escaped on the way into the file: a literal
+    // backslash ends up as four, a dollar sign as "\\$".
+    QString quoted;
+    quoted.reserve(word.size() + 2);
+    for (const QChar c : word) {
+        switch (c.unicode()) {
+            case '\\':
+            case '"':
+            case '`':
+            case '$':
+                quoted += QLatin1Char('\\');
+                quoted += c;
+                break;
+            case '%':
+                quoted += QLatin1String("%%");
+                break;
+            default:
+                quoted += c;
+        }
+    }
+    return QLatin1Char('"') + escapeDesktopString(quoted) + QLatin1Char('"');
+}
+
+QString createShortcut(QString destination, const QString& target, const QStringList& arguments, const QString& name,
+                       const QString& icon)
+{
+    if (destination.isEmpty()) {
+        destination = combinePath(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
+                                  removeInvalidFilenameChars(name, QLatin1Char('-')));
+    }
+    if (!ensureFilePathExists(destination)) {
+        qWarning() << "Destination path can't be created!";
+        return {};
+    }
+    if (!destination.endsWith(QLatin1String(".desktop")))
+        destination += QLatin1String(".desktop");
+
+    QStringList words;
+    words.reserve(arguments.size() + 1);
+    words.append(quoteDesktopExecArgument(target));
+    for (const QString& argument : arguments)
+        words.append(quoteDesktopExecArgument(argument));
+
+    QByteArray content;
+    content += "[Desktop Entry]\n";
+    content += "Type=Application\n";
+    content += "Categories=Game;ActionGame;AdventureGame;Simulation\n";
+    content += "Exec=" + words.join(QLatin1Char(' ')).toUtf8() + '\n';
+    content += "Name=" + escapeDesktopString(name).toUtf8() + '\n';
+    if (!icon.isEmpty())
+        content += "Icon=" + escapeDesktopString(icon).toUtf8() + '\n';
+
+    // Written whole through a save file, so a failed write keeps any earlier
+    // shortcut at that path intact.
+    KvSaveFile file(destination);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        qWarning() << "Failed to open file" << file.fileName() << "for writing:" << file.errorString();
+        return {};
+    }
+    if (file.write(content) != content.size() || !file.commit()) {
+        qWarning() << "Failed to write file" << destination << ":" << file.errorString();
+        return {};
+    }
+
+    QFile written(destination);
+    written.setPermissions(written.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeGroup |
+                           QFileDevice::ExeOther);
+    return destination;
+}
+
+}  // namespace FS
