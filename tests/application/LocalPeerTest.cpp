@@ -131,11 +131,11 @@ private slots:
         QTest::addColumn<QString>("errorPrefix");
 
         QTest::newRow("non-string value reads empty")
-            << QByteArray(R"({"command":"launch","args":{"id":"x","n":5}})") << "launch"
+            << QByteArray("{\"command\":\"launch\",\"args\":{\"id\":\"x\",\"n\":5}}") << "launch"
             << QStringList{ "id=x", "n=" } << QString();
-        QTest::newRow("missing args") << QByteArray(R"({"command":"activate"})") << "activate" << QStringList{}
+        QTest::newRow("missing args") << QByteArray("{\"command\":\"activate\"}") << "activate" << QStringList{}
                                       << QString();
-        QTest::newRow("args not an object") << QByteArray(R"({"command":7,"args":[1]})") << "" << QStringList{}
+        QTest::newRow("args not an object") << QByteArray("{\"command\":7,\"args\":[1]}") << "" << QStringList{}
                                             << QString();
         QTest::newRow("array") << QByteArray("[1,2]") << "" << QStringList{}
                                << "ApplicationMessage is not an object";
@@ -345,10 +345,10 @@ private slots:
     void secondCopyHandsOver_data()
     {
         QTest::addColumn<QByteArray>("message");
-        QTest::newRow("activate") << QByteArray(R"({"args":{},"command":"activate"})");
-        QTest::newRow("import") << QByteArray(R"({"args":{"url":"file:///tmp/pack.zip"},"command":"import"})");
+        QTest::newRow("activate") << QByteArray("{\"args\":{},\"command\":\"activate\"}");
+        QTest::newRow("import") << QByteArray("{\"args\":{\"url\":\"file:///tmp/pack.zip\"},\"command\":\"import\"}");
         QTest::newRow("launch")
-            << QByteArray(R"({"args":{"id":"inst","offline_enabled":"true","offline_name":"Steve","server":"h:25565"},"command":"launch"})");
+            << QByteArray("{\"args\":{\"id\":\"inst\",\"offline_enabled\":\"true\",\"offline_name\":\"Steve\",\"server\":\"h:25565\"},\"command\":\"launch\"}");
     }
 
     void secondCopyHandsOver()
