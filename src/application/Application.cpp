@@ -1,9 +1,11 @@
 #include "application/Application.h"
 
+#include "application/ApplicationMessage.h"
 #include "application/ApplicationNetEnvironment.h"
 #include "application/DataFolder.h"
 #include "application/GlobalSettings.h"
 #include "application/ImportUrl.h"
+#include "application/LocalPeer.h"
 #include "application/Logging.h"
 #include "application/SetupCheck.h"
 #include "application/UpdateLockFile.h"
@@ -36,6 +38,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <cstdlib>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -307,8 +310,41 @@ bool Application::enterDataFolder()
 
 bool Application::handOverToRunningCopy()
 {
-    // The single-instance channel (LocalPeer) joins here.
-    return true;
+    m_peer = new LocalPeer(this, ApplicationId::forDataFolder(QDir::currentPath(), BuildConfig.printableVersionString()));
+    connect(m_peer, &LocalPeer::messageReceived, this, &Application::messageReceived);
+    if (!m_peer->isClient())
+        return true;
+
+    QList<ApplicationMessage> messages;
+    if (!m_instanceIdToLaunch.isEmpty()) {
+        ApplicationMessage launch{ QStringLiteral("launch"), {} };
+        launch.args.insert(QStringLiteral("id"), m_instanceIdToLaunch);
+        if (!m_serverToJoin.isEmpty())
+            launch.args.insert(QStringLiteral("server"), m_serverToJoin);
+        else if (!m_worldToJoin.isEmpty())
+            launch.args.insert(QStringLiteral("world"), m_worldToJoin);
+        if (!m_profileToUse.isEmpty())
+            launch.args.insert(QStringLiteral("profile"), m_profileToUse);
+        if (m_offline) {
+            launch.args.insert(QStringLiteral("offline_enabled"), QStringLiteral("true"));
+            launch.args.insert(QStringLiteral("offline_name"), m_offlineName);
+        }
+        messages.append(launch);
+    } else {
+        messages.append(ApplicationMessage{ QStringLiteral("activate"), {} });
+        for (const QUrl& url : std::as_const(m_urlsToImport))
+            messages.append(ApplicationMessage{ QStringLiteral("import"), { { QStringLiteral("url"), url.toString() } } });
+    }
+
+    bool delivered = false;
+    for (const ApplicationMessage& message : std::as_const(messages))
+        delivered = m_peer->sendMessage(message.serialize(), 2000);
+    if (!delivered) {
+        printError(QStringLiteral("Unable to redirect command to already running instance"));
+        std::exit(1);
+    }
+    m_status = Succeeded;
+    return false;
 }
 
 bool Application::initLogging()
@@ -396,7 +432,7 @@ void Application::logHeader()
 
 void Application::writeLiveCheck()
 {
-    const QByteArray id = QByteArray();  // the single-instance id; filled once the channel exists
+    const QByteArray id = m_peer->applicationId().toUtf8();
     QFile check(QStringLiteral("live.check"));
     if (!check.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         qWarning() << "Could not open" << check.fileName() << "for writing:" << check.errorString();
@@ -695,5 +731,48 @@ void Application::finishStartup()
 
 void Application::messageReceived(const QByteArray& message)
 {
-    Q_UNUSED(message);
+    ApplicationMessage received;
+    if (auto parsed = received.parse(message); !parsed) {
+        qWarning() << "Received invalid message:" << parsed.error();
+        return;
+    }
+    const QString command = received.command;
+    const auto arg = [&received](const char* key) { return received.args.value(QString::fromLatin1(key)); };
+
+    if (m_status != Initialized) {
+        // The launcher's own links also carry sign-in replies, which may come
+        // while start-up still waits on the user.
+        const bool ownLink =
+            command == QLatin1String("import") && importUrlFromArgument(arg("url")).scheme() == BuildConfig.binaryName;
+        if (!ownLink) {
+            qDebug() << "Received message" << message << "while still initializing. It will be ignored.";
+            return;
+        }
+    }
+
+    if (command == QLatin1String("activate")) {
+        // The main window is shown and raised here once it exists.
+        return;
+    }
+    if (command == QLatin1String("import")) {
+        const QString url = arg("url");
+        if (url.isEmpty()) {
+            qWarning() << "Received" << command << "message without a zip path/URL.";
+            return;
+        }
+        // The main window takes importUrlFromArgument(url) here once it exists.
+        return;
+    }
+    if (command == QLatin1String("launch")) {
+        const QString id = arg("id");
+        if (id.isEmpty()) {
+            qWarning() << "Launch command called without an instance ID...";
+            return;
+        }
+        // The instance list lookup, the target ("server" before "world"), the
+        // account ("profile") and the launch join here with their subsystems.
+        qWarning() << "Launch command requires an valid instance ID. " << id << "resolves to nothing.";
+        return;
+    }
+    qWarning() << "Received invalid message" << message;
 }

@@ -1,0 +1,372 @@
+// Drives the real program: command line, data folder, log header and
+// rotation, the live check, the settings corrections and the hand-over to a
+// running copy. Each started copy is killed at the end of its test.
+#include "application/ApplicationId.h"
+#include "buildconfig/BuildConfig.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString launcherBinary = QStringLiteral(QUORVALE_LAUNCHER_BINARY);
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& contents)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(contents);
+}
+
+}  // namespace
+
+class StartupTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_home;
+    std::vector<std::unique_ptr<QProcess>> m_running;
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("HOME", m_home.path());
+        env.insert("XDG_DATA_HOME", m_home.filePath("share"));
+        env.insert("XDG_CONFIG_HOME", m_home.filePath("config"));
+        env.insert("XDG_CACHE_HOME", m_home.filePath("cache"));
+        env.insert("XDG_RUNTIME_DIR", m_home.filePath("runtime"));
+        env.remove("QUORVALELAUNCHER_DATA_DIR");
+        env.remove("SNAP");
+        // Nothing at start-up may reach the internet.
+        for (const char* name : { "META", "TRANSLATION_FILES", "NEWS_RSS", "RESOURCE_BASE", "LIBRARY_BASE", "MODRINTH_API", "CURSE_FORGE_API" })
+            env.insert(QStringLiteral("QUORVALELAUNCHER_URL_") + name, "http://127.0.0.1:9/");
+        // Killed copies never reach the leak check; finished ones must pass it.
+        return env;
+    }
+
+    QProcess* start(const QStringList& args, const QProcessEnvironment& env, const QString& workDir = {},
+                    const QString& program = launcherBinary)
+    {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessEnvironment(env);
+        if (!workDir.isEmpty())
+            process->setWorkingDirectory(workDir);
+        process->start(program, args);
+        process->waitForStarted();
+        m_running.push_back(std::move(process));
+        return m_running.back().get();
+    }
+
+    struct Finished {
+        int exitCode = -1;
+        QByteArray out;
+        QByteArray err;
+    };
+    Finished runToEnd(const QStringList& args, const QProcessEnvironment& env)
+    {
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(launcherBinary, args);
+        Finished result;
+        if (!process.waitForFinished(120000)) {
+            process.kill();
+            process.waitForFinished();
+            return result;
+        }
+        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+        result.out = process.readAllStandardOutput();
+        result.err = process.readAllStandardError();
+        return result;
+    }
+
+    static bool logHas(const QString& dataDir, const QString& text)
+    {
+        return QString::fromUtf8(readAll(QDir(dataDir).filePath("logs/QuorvaleLauncher-0.log"))).contains(text);
+    }
+
+    // The last line start-up writes before it settles into the event loop.
+    static bool startedUp(const QString& dataDir) { return logHas(dataDir, "Detected native libraries:"); }
+
+    void stop(QProcess* process)
+    {
+        process->kill();
+        process->waitForFinished();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(QFileInfo(launcherBinary).isExecutable());
+        QVERIFY(QDir().mkpath(m_home.filePath("runtime")));
+        QFile::setPermissions(m_home.filePath("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    void cleanup()
+    {
+        for (auto& process : m_running)
+            stop(process.get());
+        m_running.clear();
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("stderrText");
+        QTest::addColumn<QString>("stdoutText");
+        const QString combination = "--server, --profile and --offline can only be used in combination with --launch!";
+        QTest::newRow("server without launch") << QStringList{ "--server", "mc.example:25565" } << 1 << combination << QString();
+        QTest::newRow("world without launch") << QStringList{ "-w", "My World" } << 1 << combination << QString();
+        QTest::newRow("profile without launch") << QStringList{ "--profile", "Steve" } << 1 << combination << QString();
+        QTest::newRow("offline without launch") << QStringList{ "--offline", "Alex" } << 1 << combination << QString();
+        QTest::newRow("unknown option") << QStringList{ "--bogus" } << 1 << "Unknown option 'bogus'" << QString();
+        QTest::newRow("missing value") << QStringList{ "--launch" } << 1 << "Missing value after '--launch'" << QString();
+        QTest::newRow("help") << QStringList{ "--help" } << 0 << QString() << "--show-window";
+        QTest::newRow("version") << QStringList{ "--version" } << 0 << QString() << BuildConfig.printableVersionString();
+    }
+    void refusals()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QString, stderrText);
+        QFETCH(QString, stdoutText);
+        QTemporaryDir dir;
+        const QString data = dir.filePath("data");
+        const Finished result = runToEnd(QStringList{ "--dir", data } + args, environment());
+        QCOMPARE(result.exitCode, exitCode);
+        QVERIFY2(QString::fromLocal8Bit(result.err).contains(stderrText), result.err.constData());
+        QVERIFY2(QString::fromLocal8Bit(result.out).contains(stdoutText), result.out.constData());
+        // A refused start touches no data folder.
+        QVERIFY(!QFileInfo::exists(data));
+    }
+
+    void dataFolderPrecedence_data()
+    {
+        QTest::addColumn<bool>("withDir");
+        QTest::addColumn<bool>("withEnvironment");
+        QTest::addColumn<QString>("adjustedBy");
+        QTest::newRow("--dir beats the environment") << true << true << "Command line";
+        QTest::newRow("environment") << false << true << "System environment";
+        QTest::newRow("per-user default") << false << false << "Persistent data path";
+    }
+    void dataFolderPrecedence()
+    {
+        QFETCH(bool, withDir);
+        QFETCH(bool, withEnvironment);
+        QFETCH(QString, adjustedBy);
+        QTemporaryDir dir;
+        QProcessEnvironment env = environment();
+        QString expected = m_home.filePath("share/QuorvaleLauncher");
+        if (withEnvironment) {
+            env.insert("QUORVALELAUNCHER_DATA_DIR", dir.filePath("from-env"));
+            expected = dir.filePath("from-env");
+        }
+        QStringList args;
+        if (withDir) {
+            args << "--dir" << dir.filePath("from-cli");
+            expected = dir.filePath("from-cli");
+        }
+        start(args, env);
+        QTRY_VERIFY_WITH_TIMEOUT(startedUp(expected), 60000);
+        QVERIFY(logHas(expected, QString("Adjusted by                : \"%1\"").arg(adjustedBy)));
+        QVERIFY(logHas(expected, QString("Work dir after adjustment  : \"%1\"").arg(expected)));
+        if (withDir && withEnvironment)
+            QVERIFY(!QFileInfo::exists(dir.filePath("from-env")));
+        if (!withDir && !withEnvironment)
+            QDir(expected).removeRecursively();
+    }
+
+    // The application root is the parent of the program's folder, so these
+    // run a hard link of the program placed in a folder of the test's own.
+    void portableFolders_data()
+    {
+        QTest::addColumn<bool>("userData");
+        QTest::addColumn<bool>("portableTxt");
+        QTest::addColumn<bool>("withEnvironment");
+        QTest::addColumn<QString>("expectedRelative");
+        QTest::addColumn<QString>("adjustedBy");
+        QTest::newRow("UserData beats portable.txt") << true << true << false << "UserData" << "Portable user data path";
+        QTest::newRow("portable.txt") << false << true << false << "." << "Portable data path";
+        QTest::newRow("environment beats UserData") << true << false << true << "env" << "System environment";
+    }
+    void portableFolders()
+    {
+        QFETCH(bool, userData);
+        QFETCH(bool, portableTxt);
+        QFETCH(bool, withEnvironment);
+        QFETCH(QString, expectedRelative);
+        QFETCH(QString, adjustedBy);
+        QTemporaryDir root;
+        QVERIFY(QDir(root.path()).mkdir("bin"));
+        const QString program = root.filePath("bin/quorvale-launcher");
+        if (::link(QFile::encodeName(launcherBinary).constData(), QFile::encodeName(program).constData()) != 0)
+            QVERIFY(QFile::copy(launcherBinary, program));
+        if (userData)
+            QVERIFY(QDir(root.path()).mkdir("UserData"));
+        if (portableTxt)
+            writeFile(root.filePath("portable.txt"), "");
+        QProcessEnvironment env = environment();
+        if (withEnvironment)
+            env.insert("QUORVALELAUNCHER_DATA_DIR", root.filePath("env"));
+        const QString expected = QDir::cleanPath(root.filePath(expectedRelative));
+
+        start({}, env, {}, program);
+        QTRY_VERIFY_WITH_TIMEOUT(startedUp(expected), 60000);
+        QVERIFY(logHas(expected, QString("Adjusted by                : \"%1\"").arg(adjustedBy)));
+        QVERIFY(logHas(expected, QString("Application root path      : \"%1\"").arg(root.path())));
+    }
+
+    void headerBlock()
+    {
+        QTemporaryDir dir;
+        const QString data = dir.filePath("data");
+        start({ "--dir", data, "--launch", "no-such-instance", "--server", "mc.example", "--world", "Home" }, environment(), dir.path());
+        QTRY_VERIFY_WITH_TIMEOUT(startedUp(data), 60000);
+        const QString log = QString::fromUtf8(readAll(QDir(data).filePath("logs/QuorvaleLauncher-0.log")));
+
+        const QStringList labels = { "Version                    :", "Platform                   :", "Git commit                 :",
+                                     "Git refspec                :", "Compiled for               :", "Compiled by                :",
+                                     "Build Artifact             :", "Updates Enabled            :", "Work dir before adjustment :",
+                                     "Work dir after adjustment  :", "Adjusted by                :", "Binary path                :",
+                                     "Application root path      :", "ID of instance to launch   :", "Address of server to join  :" };
+        qsizetype at = log.indexOf(BuildConfig.displayName + ", ");
+        QVERIFY(at >= 0);
+        QVERIFY(log.indexOf("<> Log initialized.") < at);
+        for (const QString& label : labels) {
+            QCOMPARE(label.size(), 28);
+            const qsizetype next = log.indexOf(" " + label + " ", at);
+            QVERIFY2(next > at, qPrintable(label));
+            at = next;
+        }
+        QVERIFY(at < log.indexOf("<> Paths set."));
+        QVERIFY(log.contains(QString("Version                    : \"%1\"").arg(BuildConfig.printableVersionString())));
+        QVERIFY(log.contains("Updates Enabled            : No ("));
+        QVERIFY(log.contains(QString("Work dir before adjustment : \"%1\"").arg(dir.path())));
+        QVERIFY(log.contains("ID of instance to launch   : \"no-such-instance\""));
+        QVERIFY(log.contains("Address of server to join  : \"mc.example\""));
+        // The server wins over the world.
+        QVERIFY(!log.contains("Name of the world to join"));
+        QVERIFY(!log.contains(BuildConfig.legalNotice.section('\n', 1, 1) + "\n"));
+    }
+
+    void rotationAcrossRuns()
+    {
+        QTemporaryDir dir;
+        const QString data = dir.filePath("data");
+        writeFile(QDir(data).filePath("QuorvaleLauncher-1.log"), "left in the data folder\n");
+        for (int run = 0; run < 2; ++run) {
+            QProcess* process = start({ "--dir", data }, environment());
+            // The second run has rotated once file 1 is there.
+            QTRY_VERIFY_WITH_TIMEOUT(startedUp(data) && (run == 0 || QFileInfo::exists(QDir(data).filePath("logs/QuorvaleLauncher-1.log"))),
+                                     60000);
+            stop(process);
+        }
+        const QDir logs(QDir(data).filePath("logs"));
+        QCOMPARE(logs.entryList(QDir::Files), (QStringList{ "QuorvaleLauncher-0.log", "QuorvaleLauncher-1.log", "QuorvaleLauncher-3.log" }));
+        QVERIFY(readAll(logs.filePath("QuorvaleLauncher-1.log")).contains("<> Paths set."));
+        QCOMPARE(readAll(logs.filePath("QuorvaleLauncher-3.log")), "left in the data folder\n");
+        QVERIFY(!QFileInfo::exists(QDir(data).filePath("QuorvaleLauncher-1.log")));
+    }
+
+    void aliveWritesTheId()
+    {
+        QTemporaryDir dir;
+        const QString data = dir.filePath("data");
+        start({ "--dir", data, "--alive" }, environment());
+        QTRY_VERIFY_WITH_TIMEOUT(startedUp(data), 60000);
+        const QString id = ApplicationId::forDataFolder(QDir(data).canonicalPath(), BuildConfig.printableVersionString()).toString();
+        QVERIFY(QRegularExpression("^zq[0-9a-f]{12}$").match(id).hasMatch());
+        QCOMPARE(readAll(QDir(data).filePath("live.check")), id.toUtf8());
+    }
+
+    void settingsCorrectionsAndSecrets()
+    {
+        QTemporaryDir dir;
+        const QString data = dir.filePath("data");
+        const QString cfg = QDir(data).filePath("quorvale-launcher.cfg");
+        writeFile(cfg,
+                  "PastebinURL=https://paste.mine.example\n"
+                  "PastebinType=2\n"
+                  "MetaURLOverride=ftp://meta.example/\n"
+                  "ResourceURL=https://resources.example/\n"
+                  "LegacyFMLLibsURLOverride=not a url at all\n"
+                  "ProxyPort=70000\n"
+                  "ProxyPassword=hunter2-proxy\n"
+                  "ModrinthToken=mrp_secret_token\n"
+                  "FlameKeyOverride=flame-secret-key\n");
+        QFile::setPermissions(cfg, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther | QFileDevice::ReadGroup);
+
+        start({ "--dir", data }, environment());
+        QTRY_VERIFY_WITH_TIMEOUT(startedUp(data), 60000);
+
+        QSettings stored(cfg, QSettings::IniFormat);
+        QCOMPARE(stored.value("PastebinType").toInt(), 0);
+        QCOMPARE(stored.value("PastebinCustomAPIBase").toString(), "https://paste.mine.example");
+        QVERIFY(stored.value("PastebinURL").toString().isEmpty());
+        QVERIFY(stored.value("MetaURLOverride").toString().isEmpty());
+        QVERIFY(stored.value("LegacyFMLLibsURLOverride").toString().isEmpty());
+        QVERIFY(stored.value("ProxyPort", 8080).toInt() == 8080);
+        QCOMPARE(QFileInfo(cfg).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup | QFileDevice::WriteOther |
+                                                 QFileDevice::WriteGroup),
+                 QFileDevice::Permissions());
+
+        const QByteArray log = readAll(QDir(data).filePath("logs/QuorvaleLauncher-0.log"));
+        for (const char* secret : { "hunter2-proxy", "mrp_secret_token", "flame-secret-key" })
+            QVERIFY2(!log.contains(secret), secret);
+    }
+
+    void secondCopyHandsOver_data()
+    {
+        QTest::addColumn<QStringList>("secondArgs");
+        QTest::newRow("activate") << QStringList{};
+        QTest::newRow("imports") << QStringList{ "https://example.org/a.zip", "-I", "https://example.org/b.zip" };
+        QTest::newRow("launch") << QStringList{ "--launch", "inst", "--server", "mc.example", "--world", "w", "--offline", "Alex" };
+    }
+    void secondCopyHandsOver()
+    {
+        QFETCH(QStringList, secondArgs);
+        QTemporaryDir dir;
+        const QString data = dir.filePath("data");
+        QProcess* first = start({ "--dir", data }, environment());
+        QTRY_VERIFY_WITH_TIMEOUT(startedUp(data), 60000);
+
+        const Finished second = runToEnd(QStringList{ "--dir", data } + secondArgs, environment());
+        QCOMPARE(second.exitCode, 0);
+        QVERIFY2(!second.err.contains("Unable to redirect"), second.err.constData());
+        QCOMPARE(first->state(), QProcess::Running);
+        // The second copy wrote no log of its own: it never got that far.
+        QVERIFY(!QFileInfo::exists(QDir(data).filePath("logs/QuorvaleLauncher-1.log")));
+    }
+
+    void copiesOfDifferentFoldersBothRun()
+    {
+        QTemporaryDir dir;
+        const QString one = dir.filePath("one");
+        const QString two = dir.filePath("two");
+        QProcess* first = start({ "--dir", one }, environment());
+        QTRY_VERIFY_WITH_TIMEOUT(startedUp(one), 60000);
+        QProcess* second = start({ "--dir", two }, environment());
+        QTRY_VERIFY_WITH_TIMEOUT(startedUp(two), 60000);
+        QCOMPARE(first->state(), QProcess::Running);
+        QCOMPARE(second->state(), QProcess::Running);
+    }
+};
+
+QTEST_GUILESS_MAIN(StartupTest)
+#include "StartupTest.moc"
