@@ -2,7 +2,6 @@
 // the wall time in milliseconds.
 #include "core/archives/ArchiveExtraction.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
 
@@ -10,7 +9,6 @@
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
     if (argc != 3) {
         std::fprintf(stderr, "usage: %s ARCHIVE TARGET_FOLDER\n", argv[0]);
         return 2;

@@ -10,6 +10,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static QTemporaryFile* file = [] {
+        // Warnings about damaged input are the expected case here.
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
         auto* f = new QTemporaryFile;
         f->open();
         return f;

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <sys/stat.h>
+
 namespace VRKZip {
 
 namespace {
@@ -21,8 +23,7 @@ bool isFolderPath(const QString& path)
 
 bool somethingAt(const QString& path)
 {
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
+    return existsOnDisk(path);
 }
 
 }  // namespace
@@ -38,11 +39,40 @@ bool isBelowFolder(const QString& entryPath, const QString& subfolder)
 
 QString pathOnDisk(const QString& diskRoot, const QString& logicalRoot, const QString& logicalPath)
 {
+    if (logicalPath.startsWith(logicalRoot)
+        && (logicalPath.size() == logicalRoot.size() || logicalPath.at(logicalRoot.size()) == QLatin1Char('/')))
+        return diskRoot + logicalPath.mid(logicalRoot.size());
     const QString relative = QDir(logicalRoot).relativeFilePath(logicalPath);
     QString path = relative.isEmpty() || relative == QLatin1String(".") ? diskRoot : diskRoot + QLatin1Char('/') + relative;
     if (logicalPath.endsWith(QLatin1Char('/')) && !path.endsWith(QLatin1Char('/')))
         path += QLatin1Char('/');
     return path;
+}
+
+bool isParentPath(const QString& parent, const QString& child)
+{
+    // The test of QUrl::isParentOf on two local paths, without building URLs.
+    if (!child.startsWith(parent))
+        return false;
+    if (parent.endsWith(QLatin1Char('/')))
+        return child.size() > parent.size();
+    return child.size() > parent.size() && child.at(parent.size()) == QLatin1Char('/');
+}
+
+bool FolderMaker::ensure(const QString& folder)
+{
+    if (m_made.contains(folder))
+        return true;
+    const bool made = FS::ensureFolderPathExists(folder);
+    if (made)
+        m_made.insert(folder);
+    return made;
+}
+
+bool existsOnDisk(const QString& path)
+{
+    struct stat status;
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
 }
 
 void removeExtracted(const QStringList& paths)
@@ -79,6 +109,7 @@ std::expected<QStringList, QString> extractSubDir(ArchiveReader* archive, const 
     }
 
     auto writer = makeDiskWriter();
+    FolderMaker folders;
     auto result = archive->parse([&](ArchiveReader::File* file) -> std::expected<void, QString> {
         const QString name = FS::removeInvalidPathChars(file->filename(), QLatin1Char('-'));
         if (!isBelowFolder(name, subdir))
@@ -102,14 +133,14 @@ std::expected<QStringList, QString> extractSubDir(ArchiveReader* archive, const 
                 targetFile += QLatin1Char('/');
         }
 
-        if (!targetUrl.isParentOf(QUrl::fromLocalFile(targetFile)))
+        if (!isParentPath(targetPath, targetFile))
             return std::unexpected(
                 QStringLiteral("Extracting %1 was cancelled, because it was effectively outside of the target path %2")
                     .arg(relative, target));
 
         const QString diskFile = pathOnDisk(diskRoot, targetPath, targetFile);
         if (!folderPart.isEmpty())
-            FS::ensureFolderPathExists(FS::combinePath(diskRoot, folderPart));
+            folders.ensure(FS::combinePath(diskRoot, folderPart));
 
         const bool existedBefore = somethingAt(diskFile);
         if (auto written = file->writeFile(writer.get(), diskFile, root, false); !written) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +25,21 @@ bool isBelowFolder(const QString& entryPath, const QString& subfolder);
 // its links resolved. The disk writer refuses to write through any link, the
 // target folder's own parents included, so it is handed resolved paths.
 QString pathOnDisk(const QString& diskRoot, const QString& logicalRoot, const QString& logicalPath);
+
+// Whether child lies strictly below parent, both plain local paths.
+bool isParentPath(const QString& parent, const QString& child);
+
+// Makes missing folders, asking the disk once per folder of one extraction.
+class FolderMaker {
+public:
+    bool ensure(const QString& folder);
+
+private:
+    QSet<QString> m_made;
+};
+
+// Whether anything, a dangling link included, is at path.
+bool existsOnDisk(const QString& path);
 
 // Removes the written files of a failed extraction, all of them: a path that
 // cannot be removed does not keep the ones after it. Folders stay.

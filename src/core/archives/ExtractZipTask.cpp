@@ -58,6 +58,7 @@ ExtractZipTask::Result ExtractZipTask::extractZip(QPromise<Result>& promise)
     QMetaObject::invokeMethod(this, [this, total] { setProgress(0, total); }, Qt::QueuedConnection);
 
     qint64 visited = 0;
+    FolderMaker folders;
     auto result = m_input.parse([&](ArchiveReader::File* file) -> Result {
         if (promise.isCanceled())
             return std::unexpected(QStringLiteral("Cancelled"));
@@ -89,15 +90,14 @@ ExtractZipTask::Result ExtractZipTask::extractZip(QPromise<Result>& promise)
                 targetFile += QLatin1Char('/');
         }
 
-        if (!targetUrl.isParentOf(QUrl::fromLocalFile(targetFile)))
+        if (!isParentPath(targetUrl.toLocalFile(), targetFile))
             return std::unexpected(
                 tr("Extracting %1 was cancelled, because it was effectively outside of the target path %2")
                     .arg(relative, target));
 
         const QString diskFile = pathOnDisk(diskRoot, target, targetFile);
-        FS::ensureFilePathExists(diskFile);
-        const QFileInfo before(diskFile);
-        const bool existedBefore = before.exists() || before.isSymLink();
+        folders.ensure(QFileInfo(diskFile).path());
+        const bool existedBefore = existsOnDisk(diskFile);
         if (auto written = file->writeFile(writer.get(), diskFile, root, false); !written) {
             // What libarchive had begun to write for this entry goes too.
             const QFileInfo after(diskFile);
