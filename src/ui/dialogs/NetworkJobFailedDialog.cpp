@@ -1,0 +1,106 @@
+#include "ui/dialogs/NetworkJobFailedDialog.h"
+
+#include "net/Redaction.h"
+
+#include <QClipboard>
+#include <QDialogButtonBox>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStyle>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+NetworkJobFailedDialog::NetworkJobFailedDialog(const QString& jobName, int attempts, int requests, int failed,
+                                               QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("NetworkJobFailedDialog"));
+    setWindowTitle(tr("Network error"));
+    setWindowIcon(QIcon::fromTheme(QStringLiteral("dialog-warning"),
+                                   style()->standardIcon(QStyle::SP_MessageBoxWarning)));
+    resize(450, 350);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setObjectName(QStringLiteral("verticalLayout"));
+
+    const auto labelPolicy = QSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+
+    failLabel = new QLabel(this);
+    failLabel->setObjectName(QStringLiteral("failLabel"));
+    failLabel->setSizePolicy(labelPolicy);
+    failLabel->setTextFormat(Qt::PlainText);
+    failLabel->setText(tr("A network operation has failed: %1").arg(jobName));
+    layout->addWidget(failLabel);
+
+    requestCountLabel = new QLabel(QStringLiteral("(request count)"), this);
+    requestCountLabel->setObjectName(QStringLiteral("requestCountLabel"));
+    requestCountLabel->setSizePolicy(labelPolicy);
+    requestCountLabel->setText(summaryText(attempts, requests, failed));
+    layout->addWidget(requestCountLabel);
+
+    detailsTable = new QTreeWidget(this);
+    detailsTable->setObjectName(QStringLiteral("detailsTable"));
+    detailsTable->setColumnCount(2);
+    detailsTable->setHeaderLabels({ tr("URL"), tr("Error") });
+    detailsTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    detailsTable->setAlternatingRowColors(true);
+    detailsTable->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    detailsTable->setIndentation(0);
+    detailsTable->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    detailsTable->header()->setStretchLastSection(false);
+    detailsTable->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    detailsTable->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    layout->addWidget(detailsTable);
+
+    userActionLabel = new QLabel(tr("What would you like to do?"), this);
+    userActionLabel->setObjectName(QStringLiteral("userActionLabel"));
+    userActionLabel->setSizePolicy(labelPolicy);
+    layout->addWidget(userActionLabel);
+
+    dialogButtonBox = new QDialogButtonBox(QDialogButtonBox::Retry | QDialogButtonBox::Abort, this);
+    dialogButtonBox->setObjectName(QStringLiteral("dialogButtonBox"));
+    auto* copyButton = dialogButtonBox->addButton(tr("Copy URL"), QDialogButtonBox::ActionRole);
+    layout->addWidget(dialogButtonBox);
+
+    connect(dialogButtonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(dialogButtonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(copyButton, &QPushButton::clicked, this, &NetworkJobFailedDialog::copyUrl);
+    auto* copyShortcut = new QShortcut(QKeySequence::Copy, detailsTable);
+    copyShortcut->setContext(Qt::WindowShortcut);
+    connect(copyShortcut, &QShortcut::activated, this, &NetworkJobFailedDialog::copyUrl);
+}
+
+QString NetworkJobFailedDialog::summaryText(int attempts, int requests, int failed)
+{
+    if (failed == requests)
+        return tr("All %1 requests have failed after %2 attempts").arg(failed).arg(attempts);
+    if (failed < requests / 2)
+        return tr("Out of %1 requests, %2 have failed after %3 attempts").arg(requests).arg(failed).arg(attempts);
+    return tr("Out of %1 requests, only %2 succeeded after %3 attempts")
+        .arg(requests)
+        .arg(requests - failed)
+        .arg(attempts);
+}
+
+void NetworkJobFailedDialog::addFailure(const QUrl& url, QString error)
+{
+    // Shown and copied: secrets in the address stay out of both.
+    auto* item = new QTreeWidgetItem(detailsTable, { Net::redactUrl(url), error });
+    if (detailsTable->selectedItems().isEmpty())
+        detailsTable->setCurrentItem(item);
+}
+
+void NetworkJobFailedDialog::copyUrl()
+{
+    const auto selected = detailsTable->selectedItems();
+    if (selected.isEmpty())
+        return;
+    QStringList urls;
+    for (const auto* item : selected)
+        urls.append(item->text(0));
+    QGuiApplication::clipboard()->setText(urls.join(QLatin1Char('\n')), QClipboard::Clipboard);
+}
