@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/tasks/Task.h"
+#include "meta/NetMode.h"
+
+#include <QJsonObject>
+#include <QString>
+#include <QUrl>
+
+#include <expected>
+
+namespace Meta {
+
+class BaseEntityLoadTask;
+
+// One metadata file as held in memory: the package index, a version list or a
+// version. Knows its file name, the digest its parent lists for it, and how
+// its data were obtained.
+class BaseEntity {
+public:
+    enum class LoadStatus : quint8 { NotLoaded = 0, Local = 1, Remote = 2 };
+
+    BaseEntity() = default;
+    BaseEntity(const BaseEntity&) = delete;
+    BaseEntity& operator=(const BaseEntity&) = delete;
+    virtual ~BaseEntity();
+
+    // Relative to the cache folder "meta" and to the server's base address.
+    virtual QString localFilename() const = 0;
+    virtual QUrl url() const;
+    virtual bool isLoaded() const;
+    virtual std::expected<void, QString> parse(const QJsonObject& obj) = 0;
+    // Refuses names that could leave the cache folder; checked before any file
+    // is touched.
+    virtual std::expected<void, QString> checkFilename() const;
+
+    // The running load task when there is one, else a new one (not started).
+    Task::Ptr loadTask(Net::Mode mode, bool force = false);
+
+    void setSha256(const QString& sha256) { m_sha256 = sha256; }
+    QString getSha256() const { return m_sha256; }
+    QString getCurrentSha256() const { return m_currentSha256; }
+    LoadStatus status() const { return m_loadStatus; }
+
+private:
+    friend class BaseEntityLoadTask;
+
+    QString m_sha256;
+    QString m_currentSha256;
+    LoadStatus m_loadStatus = LoadStatus::NotLoaded;
+    shared_qobject_ptr<BaseEntityLoadTask> m_updateTask;
+};
+
+}  // namespace Meta
