@@ -1,0 +1,166 @@
+#pragma once
+
+#include "core/settings/SettingsObject.h"
+#include "instances/BaseInstance.h"
+#include "instances/ShortcutEntry.h"
+
+#include <QAbstractListModel>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class InstanceName;
+class InstanceTask;
+class QFileSystemWatcher;
+class Task;
+
+// A shortcut file that went to the trash with its instance.
+struct TrashedShortcut {
+    ShortcutEntry entry;
+    QString trashedPath;
+};
+
+// What restoring the most recently trashed instance needs.
+struct TrashRecord {
+    QString id;
+    QString formerRoot;
+    QString trashedRoot;
+    QString groupName;
+    QList<TrashedShortcut> shortcuts;
+};
+
+// Builds the instance object for one instance folder. The game layer installs
+// one that builds its game instance; the default builds a ListedInstance.
+using InstanceFactory =
+    std::function<std::unique_ptr<BaseInstance>(SettingsObject* global, SettingsObjectPtr settings, const QString& root)>;
+
+// Every instance under the configured instance roots, as a one-column model,
+// with their groups. Owns the instance objects; pointers handed out stay valid
+// only while the instance's row stays in the list, so the stable handle of an
+// instance is its id.
+class InstanceList : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum AdditionalRoles {
+        GroupRole = Qt::UserRole,
+        InstanceObjectRole = 0x34B1CB48,
+        InstanceIdRole = 0x34B1CB49,
+    };
+
+    InstanceList(SettingsObject* globalSettings, const QStringList& instanceRoots, QObject* parent = nullptr);
+    ~InstanceList() override;
+
+    // Replaces the factory used for instances loaded from now on.
+    void setInstanceFactory(InstanceFactory factory);
+    // Where the group file is kept; the data folder (the current folder) by default.
+    void setGroupFilePath(const QString& path);
+    QString groupFilePath() const { return m_groupFilePath; }
+
+    // Model
+    QModelIndex index(int row, int column = 0, const QModelIndex& parent = QModelIndex()) const override;
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    bool canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                         const QModelIndex& parent) const override;
+    bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                      const QModelIndex& parent) override;
+    Qt::DropActions supportedDropActions() const override;
+    Qt::DropActions supportedDragActions() const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // Discovery and loading
+    int loadList();
+    QStringList discoverInstances();
+    std::unique_ptr<BaseInstance> loadInstance(const QString& id);
+    QString rootForInstance(const QString& id) const;
+    void addInstances(std::vector<std::unique_ptr<BaseInstance>> instances);
+    void migratePlayTime();
+    void saveNow();
+    QStringList instanceRoots() const { return m_instanceRoots; }
+
+    // Lookups
+    BaseInstance* at(int row) const;
+    int count() const { return static_cast<int>(m_instances.size()); }
+    BaseInstance* getInstanceById(const QString& id) const;
+    BaseInstance* getInstanceByManagedName(const QString& name) const;
+    QModelIndex getInstanceIndexById(const QString& id) const;
+    int getInstIndex(BaseInstance* instance) const;
+    QStringList instancesLinkingTo(const QString& id) const;
+
+    // Groups
+    QStringList getGroups() const;
+    QString getInstanceGroup(const QString& id) const;
+    void setInstanceGroup(const QString& id, const QString& name);
+    void deleteGroup(const QString& name);
+    void renameGroup(const QString& oldName, const QString& newName);
+    bool isGroupCollapsed(const QString& name) const;
+    void saveGroupList();
+    void loadGroupList();
+    void increaseGroupCount(const QString& name);
+    void decreaseGroupCount(const QString& name);
+    int groupCount(const QString& name) const { return m_groupCounts.value(name, 0); }
+
+    // Deleting, trashing, restoring
+    void deleteInstance(const QString& id);
+    bool trashInstance(const QString& id);
+    bool undoTrashInstance();
+    bool hasTrashedInstance() const { return !m_trashRecords.isEmpty(); }
+
+    // Staging
+    // The caller owns the returned task.
+    Task* wrapInstanceTask(InstanceTask* task);
+    QString getStagedInstancePath(const QString& requestedRoot = QString());
+    bool commitStagedInstance(const QString& stagingPath, const InstanceName& name, const QString& groupName,
+                              const InstanceTask& task);
+
+    enum class CommitResult { Committed, Retry, Refused };
+    // As commitStagedInstance, telling a failure worth retrying from one that
+    // cannot get better (the root is gone, no free folder name).
+    CommitResult tryCommitStagedInstance(const QString& stagingPath, const InstanceName& name,
+                                         const QString& groupName, const InstanceTask& task);
+
+signals:
+    void instancesChanged();
+    void instanceSelectRequest(QString instanceId);
+
+public slots:
+    void on_InstFolderChanged(const Setting& setting, QVariant value);
+    void on_GroupStateChanged(QString group, bool collapsed);
+
+private slots:
+    void propertiesChanged(BaseInstance* inst);
+    void instanceDirContentsChanged(const QString& path);
+
+private:
+    static QStringList canonicalRoots(const QStringList& paths, bool skipEmpty);
+    void emitGroupChanged(BaseInstance* instance);
+    void dropGroupEntry(const QString& id);
+    // Files recorded as shortcuts that may be removed with the instance.
+    static bool isRemovableShortcut(const ShortcutEntry& entry);
+
+    std::vector<std::unique_ptr<BaseInstance>> m_instances;
+    SettingsObject* m_globalSettings = nullptr;
+    QStringList m_instanceRoots;
+    QHash<QString, QString> m_rootById;
+    QFileSystemWatcher* m_watcher = nullptr;
+    InstanceFactory m_factory;
+    QString m_groupFilePath;
+
+    QMap<QString, QString> m_groupIndex;
+    QMap<QString, int> m_groupCounts;
+    QSet<QString> m_collapsedGroups;
+    bool m_groupsLoaded = false;
+    bool m_instancesProbed = false;
+
+    QList<TrashRecord> m_trashRecords;
+};

@@ -1,0 +1,259 @@
+// The group half of InstanceList: which group each instance is in, which groups
+// are collapsed, and the group file that keeps both.
+#include "instances/InstanceList.h"
+
+#include "core/FileSystem.h"
+#include "core/Json.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+// Keeps a group file we could not understand next to the new one, so that the
+// next save does not silently replace what the user had.
+void setAside(const QString& path)
+{
+    const QString aside = path + ".broken-" + QDateTime::currentDateTime().toString("yyyyMMdd-hhmmss-zzz");
+    if (QFile::rename(path, aside))
+        qWarning() << "Kept the unreadable instance group file as" << aside;
+    else
+        qCritical() << "Could not move the unreadable instance group file" << path << "aside";
+}
+
+}  // namespace
+
+QStringList InstanceList::getGroups() const
+{
+    return m_groupCounts.keys();
+}
+
+QString InstanceList::getInstanceGroup(const QString& id) const
+{
+    const BaseInstance* instance = getInstanceById(id);
+    if (!instance)
+        return {};
+    return m_groupIndex.value(instance->id());
+}
+
+void InstanceList::emitGroupChanged(BaseInstance* instance)
+{
+    const QModelIndex changed = index(getInstIndex(instance), 0);
+    if (changed.isValid())
+        emit dataChanged(changed, changed, { GroupRole });
+}
+
+void InstanceList::setInstanceGroup(const QString& id, const QString& name)
+{
+    const QString group = name.isEmpty() ? QString() : name;
+    BaseInstance* instance = getInstanceById(id);
+    if (!instance) {
+        qDebug() << "Attempt to set a null instance's group";
+        return;
+    }
+    const QString instanceId = instance->id();
+    const auto entry = m_groupIndex.find(instanceId);
+    if (entry == m_groupIndex.end()) {
+        m_groupIndex.insert(instanceId, group);
+    } else {
+        if (entry->isEmpty() && group.isEmpty())
+            return;
+        if (*entry == group)
+            return;
+        if (!entry->isEmpty())
+            decreaseGroupCount(*entry);
+        *entry = group;
+    }
+    if (!group.isEmpty())
+        increaseGroupCount(group);
+    emitGroupChanged(instance);
+    saveGroupList();
+}
+
+void InstanceList::deleteGroup(const QString& name)
+{
+    m_groupCounts.remove(name);
+    m_collapsedGroups.remove(name);
+    qDebug() << "Delete group" << name;
+    bool changed = false;
+    for (const auto& instance : m_instances) {
+        const QString id = instance->id();
+        if (getInstanceGroup(id) != name)
+            continue;
+        m_groupIndex.remove(id);
+        qDebug() << "Remove" << id << "from group" << name;
+        changed = true;
+        emitGroupChanged(instance.get());
+    }
+    if (changed)
+        saveGroupList();
+}
+
+void InstanceList::renameGroup(const QString& oldName, const QString& newName)
+{
+    m_groupCounts.remove(oldName);
+    if (m_collapsedGroups.remove(oldName))
+        m_collapsedGroups.insert(newName);
+    qDebug() << "Rename group" << oldName << "to" << newName;
+    bool changed = false;
+    for (const auto& instance : m_instances) {
+        const QString id = instance->id();
+        if (getInstanceGroup(id) != oldName)
+            continue;
+        m_groupIndex.insert(id, newName);
+        if (!newName.isEmpty())
+            increaseGroupCount(newName);
+        qDebug() << "Set" << id << "group to" << newName;
+        changed = true;
+        emitGroupChanged(instance.get());
+    }
+    if (changed)
+        saveGroupList();
+}
+
+bool InstanceList::isGroupCollapsed(const QString& name) const
+{
+    return m_collapsedGroups.contains(name);
+}
+
+void InstanceList::on_GroupStateChanged(QString group, bool collapsed)
+{
+    qDebug() << "Group" << group << (collapsed ? "collapsed" : "expanded");
+    if (collapsed)
+        m_collapsedGroups.insert(group);
+    else
+        m_collapsedGroups.remove(group);
+    saveGroupList();
+}
+
+void InstanceList::increaseGroupCount(const QString& name)
+{
+    if (name.isEmpty())
+        return;
+    ++m_groupCounts[name];
+}
+
+void InstanceList::decreaseGroupCount(const QString& name)
+{
+    const int left = m_groupCounts.value(name, 0) - 1;
+    if (left < 1) {
+        m_groupCounts.remove(name);
+        m_collapsedGroups.remove(name);
+    } else {
+        m_groupCounts.insert(name, left);
+    }
+}
+
+void InstanceList::saveGroupList()
+{
+    qDebug() << "Will save group list now.";
+    if (!m_instancesProbed) {
+        qDebug() << "Group saving prevented because we don't know the full list of instances yet.";
+        return;
+    }
+    QMap<QString, QStringList> members;
+    for (auto it = m_groupIndex.cbegin(); it != m_groupIndex.cend(); ++it) {
+        if (!it->isEmpty())
+            members[*it].append(it.key());
+    }
+    QJsonObject groups;
+    for (auto it = members.cbegin(); it != members.cend(); ++it) {
+        groups.insert(it.key(), QJsonObject{ { "hidden", m_collapsedGroups.contains(it.key()) },
+                                             { "instances", QJsonArray::fromStringList(*it) } });
+    }
+    QJsonObject top{ { "formatVersion", "1" }, { "groups", groups } };
+    if (m_collapsedGroups.contains(QString()))
+        top.insert("ungrouped", QJsonObject{ { "hidden", true } });
+
+    const auto written = FS::write(m_groupFilePath, QJsonDocument(top).toJson(QJsonDocument::Indented));
+    if (!written)
+        qCritical().noquote() << "Failed to write instance group file :" << written.error();
+    else
+        qDebug() << "Group list saved.";
+}
+
+void InstanceList::loadGroupList()
+{
+    qDebug() << "Will load group list now.";
+    m_groupIndex.clear();
+    m_groupCounts.clear();
+    m_collapsedGroups.clear();
+
+    QString path = m_groupFilePath;
+    bool migrating = false;
+    if (!QFileInfo::exists(path)) {
+        path = FS::combinePath(m_instanceRoots.value(0), "instgroups.json");
+        if (!QFileInfo::exists(path))
+            return;
+        qInfo() << "Migrating instance groups from legacy location" << path;
+        migrating = true;
+    }
+
+    const auto bytes = FS::read(path);
+    if (!bytes) {
+        qCritical().noquote() << "Failed to read instance group file :" << bytes.error();
+        return;
+    }
+    const auto root = parseJsonObject(*bytes, "Document");
+    if (!root) {
+        qCritical().noquote() << QString("Failed to parse instance group file: %1").arg(root.error());
+        if (!migrating)
+            setAside(path);
+        return;
+    }
+    if (root->value("formatVersion").toVariant().toInt() != 1)
+        return;
+    if (!root->value("groups").isObject()) {
+        qWarning() << "Invalid group list JSON: 'groups' should be an object.";
+        if (!migrating)
+            setAside(path);
+        return;
+    }
+
+    const QJsonObject groups = root->value("groups").toObject();
+    for (auto it = groups.constBegin(); it != groups.constEnd(); ++it) {
+        const QString name = it.key();
+        if (name.isEmpty()) {
+            qWarning() << "Redundant empty group found";
+            continue;
+        }
+        if (!it->isObject()) {
+            qWarning().noquote() << QString("Group '%1' in the group list should be an object").arg(name);
+            continue;
+        }
+        const QJsonObject group = it->toObject();
+        if (!group.value("instances").isArray()) {
+            qWarning().noquote()
+                << QString("Group '%1' in the group list is invalid. It should contain an array called 'instances'.")
+                       .arg(name);
+            continue;
+        }
+        if (group.value("hidden").toBool(false))
+            m_collapsedGroups.insert(name);
+        for (const auto& element : group.value("instances").toArray()) {
+            const QString id = element.toString();
+            // An id listed twice ends in the later group only, counted once.
+            const auto previous = m_groupIndex.constFind(id);
+            if (previous != m_groupIndex.cend()) {
+                if (*previous == name)
+                    continue;
+                decreaseGroupCount(*previous);
+            }
+            m_groupIndex.insert(id, name);
+            increaseGroupCount(name);
+        }
+    }
+    const QJsonValue ungrouped = root->value("ungrouped");
+    if (ungrouped.isObject() && ungrouped.toObject().value("hidden").toBool(false))
+        m_collapsedGroups.insert(QString());
+
+    m_groupsLoaded = true;
+    qDebug() << "Group list loaded.";
+    if (migrating)
+        saveGroupList();
+}

@@ -1,0 +1,59 @@
+#include "instances/InstancePrompts.h"
+
+#include "core/settings/SettingsObject.h"
+#include "instances/InstanceServices.h"
+
+#include <QDebug>
+
+namespace {
+InstancePrompts* g_installed = nullptr;
+}
+
+UpdateChoice InstancePrompts::askUpdateOrCreate(QWidget*, const QString&)
+{
+    return UpdateChoice::Cancel;
+}
+
+RenameChoice InstancePrompts::askRenameToNewVersion(QWidget*, const QString&, const QString&)
+{
+    return RenameChoice::Keep;
+}
+
+SaveRemovalAnswer InstancePrompts::askToDeleteSaves(QWidget*)
+{
+    return SaveRemovalAnswer::Keep;
+}
+
+void InstancePrompts::showDownloadError(const QString& reason)
+{
+    qWarning().noquote() << QString("Could not download game files: %1").arg(reason);
+}
+
+InstancePrompts* InstancePrompts::get()
+{
+    static InstancePrompts defaults;
+    return g_installed ? g_installed : &defaults;
+}
+
+void InstancePrompts::install(InstancePrompts* prompts)
+{
+    g_installed = prompts;
+}
+
+UpdateChoice askUpdateOrCreate(QWidget* parent, const QString& versionSuffix)
+{
+    auto* settings = InstanceServices::get()->settings();
+    if (settings && settings->get("SkipModpackUpdatePrompt").toBool())
+        return UpdateChoice::CreateNew;
+    return InstancePrompts::get()->askUpdateOrCreate(parent, versionSuffix);
+}
+
+RenameChoice askRenameToNewVersion(QWidget* parent, const QString& oldName, const QString& newName)
+{
+    return InstancePrompts::get()->askRenameToNewVersion(parent, oldName, newName);
+}
+
+SaveRemovalAnswer askToDeleteSaves(QWidget* parent)
+{
+    return InstancePrompts::get()->askToDeleteSaves(parent);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/tasks/Task.h"
+
+#include <QString>
+
+class BaseInstance;
+class IconList;
+class SettingsObject;
+
+// What the instance layer needs of the application object. The application
+// installs its implementation at start-up; without one (tests, tools) a default
+// is used that has no global settings, no play-time store and no icon list,
+// and trashes through FS::trash.
+class InstanceServices {
+public:
+    virtual ~InstanceServices() = default;
+
+    // The global settings, or null when none are installed.
+    virtual SettingsObject* settings();
+    // The store of "playtime.cfg", or null.
+    virtual SettingsObject* playTimeSettings();
+    // The one icon list, or null.
+    virtual IconList* icons();
+    // Moves a file or folder to the desktop trash; see FS::trash.
+    virtual bool trash(const QString& path, QString* pathInTrash);
+    // The task that reloads and resolves an instance's components before its
+    // game files are downloaded; the game layer provides it. Null skips it.
+    virtual Task::Ptr createLoadAndCheckTask(BaseInstance* instance);
+
+    // Never null: the installed services or the default.
+    static InstanceServices* get();
+    // Null restores the default. The caller keeps ownership.
+    static void install(InstanceServices* services);
+};

@@ -1,0 +1,130 @@
+#include "instances/InstanceStaging.h"
+
+#include "core/FileSystem.h"
+#include "instances/InstanceList.h"
+#include "instances/InstanceTask.h"
+
+#include <QDebug>
+
+#include <algorithm>
+
+namespace {
+InstanceStaging::Validator g_validator = nullptr;
+int g_backoffStepMs = InstanceStaging::defaultBackoffStepMs;
+}
+
+quint32 BackoffSeries::draw()
+{
+    const quint32 value = current;
+    current = std::clamp(current * factor, minimum, maximum);
+    return value;
+}
+
+InstanceStaging::InstanceStaging(InstanceList* parent, InstanceTask* child, SettingsObject* settings)
+    : Task(true), m_parent(parent), m_backoff{ 1, minBackoff, maxBackoff, 2 }, m_child(child)
+{
+    m_stagingPath = parent->getStagedInstancePath(child->targetRoot());
+    m_child->setStagingPath(m_stagingPath);
+    m_child->setParentSettings(settings);
+
+    connect(m_child.get(), &Task::succeeded, this, &InstanceStaging::childSucceeded);
+    connect(m_child.get(), &Task::failed, this, &InstanceStaging::childFailed);
+    connect(m_child.get(), &Task::aborted, this, &InstanceStaging::childAborted);
+    connect(m_child.get(), &Task::status, this, &Task::setStatus);
+    connect(m_child.get(), &Task::details, this, &Task::setDetails);
+    connect(m_child.get(), &Task::progress, this, &Task::setProgress);
+    connect(m_child.get(), &Task::stepProgress, this, &InstanceStaging::propagateStepProgress);
+    connect(m_child.get(), &Task::abortStatusChanged, this, &Task::setAbortable);
+    connect(m_child.get(), &Task::abortButtonTextChanged, this, &Task::setAbortButtonText);
+    connect(&m_backoffTimer, &QTimer::timeout, this, &InstanceStaging::childSucceeded);
+}
+
+InstanceStaging::~InstanceStaging() = default;
+
+void InstanceStaging::setValidator(Validator validator)
+{
+    g_validator = validator;
+}
+
+void InstanceStaging::setBackoffStep(int milliseconds)
+{
+    g_backoffStepMs = milliseconds > 0 ? milliseconds : defaultBackoffStepMs;
+}
+
+QStringList InstanceStaging::warnings() const
+{
+    return m_child ? m_child->warnings() : QStringList();
+}
+
+bool InstanceStaging::canAbort() const
+{
+    return m_child && m_child->canAbort();
+}
+
+bool InstanceStaging::abort()
+{
+    if (!canAbort())
+        return false;
+    return m_child->abort();
+}
+
+void InstanceStaging::executeTask()
+{
+    if (m_stagingPath.isNull()) {
+        emitFailed(tr("Could not create staging folder"));
+        return;
+    }
+    m_child->start();
+}
+
+void InstanceStaging::childSucceeded()
+{
+    if (!isRunning()) {
+        m_backoffTimer.stop();
+        return;
+    }
+    if (g_validator) {
+        const QString problem = g_validator(m_stagingPath);
+        if (!problem.isEmpty()) {
+            childFailed(problem);
+            return;
+        }
+    }
+
+    const quint32 wait = m_backoff.draw();
+    const auto result = m_parent->tryCommitStagedInstance(m_stagingPath, *m_child, m_child->group(), *m_child);
+    if (result == InstanceList::CommitResult::Committed) {
+        m_backoffTimer.stop();
+        emitSucceeded();
+        return;
+    }
+    if (result == InstanceList::CommitResult::Refused) {
+        // Waiting cannot help: the target root is gone or no folder name is free.
+        m_backoffTimer.stop();
+        emitFailed(tr("Failed to commit instance: its instance folder is no longer available."));
+        return;
+    }
+    if (wait != maxBackoff) {
+        qDebug() << "Failed to commit instance" << m_child->name() << "Initiating backoff:" << wait;
+        m_backoffTimer.start(static_cast<int>(wait) * g_backoffStepMs);
+        return;
+    }
+    m_backoffTimer.stop();
+    emitFailed(tr("Failed to commit instance, even after multiple retries. It is being blocked by something."));
+}
+
+void InstanceStaging::childFailed(const QString& reason)
+{
+    m_backoffTimer.stop();
+    if (!m_stagingPath.isEmpty())
+        FS::deletePath(m_stagingPath);
+    emitFailed(reason);
+}
+
+void InstanceStaging::childAborted()
+{
+    m_backoffTimer.stop();
+    if (!m_stagingPath.isEmpty())
+        FS::deletePath(m_stagingPath);
+    emitAborted();
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "core/tasks/Task.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <memory>
+
+class InstanceList;
+class InstanceTask;
+class SettingsObject;
+
+// Waits that grow by a factor between a minimum and a maximum.
+struct BackoffSeries {
+    quint32 current = 1;
+    quint32 minimum = 1;
+    quint32 maximum = 16;
+    quint32 factor = 2;
+
+    // The current wait; the next one is ready for the following draw.
+    quint32 draw();
+};
+
+// Runs a creation task in a private staging folder, checks the result, and
+// commits it into an instance root, retrying a blocked commit with growing
+// waits. A failed or aborted creation removes its staging folder.
+class InstanceStaging : public Task {
+    Q_OBJECT
+public:
+    static constexpr quint32 minBackoff = 1;
+    static constexpr quint32 maxBackoff = 16;
+    // One unit of the back-off series, in milliseconds.
+    static constexpr int defaultBackoffStepMs = 500;
+    // Shortens the waits, for tests; zero or less restores the default.
+    static void setBackoffStep(int milliseconds);
+
+    InstanceStaging(InstanceList* parent, InstanceTask* child, SettingsObject* settings);
+    ~InstanceStaging() override;
+
+    QStringList warnings() const override;
+    bool canAbort() const override;
+    QString stagingPath() const { return m_stagingPath; }
+
+    // Checks a staged folder before it is committed; an empty text passes. The
+    // launch layer installs the game-version check; by default all pass.
+    using Validator = QString (*)(const QString& stagedFolder);
+    static void setValidator(Validator validator);
+
+public slots:
+    bool abort() override;
+
+protected:
+    void executeTask() override;
+
+private slots:
+    void childSucceeded();
+    void childFailed(const QString& reason);
+    void childAborted();
+
+private:
+    InstanceList* m_parent;
+    BackoffSeries m_backoff;
+    QString m_stagingPath;
+    std::unique_ptr<InstanceTask> m_child;
+    QTimer m_backoffTimer;
+};
