@@ -17,8 +17,12 @@ for target in "${targets[@]}"; do
     work=$(mktemp -d)
     # New inputs go to a scratch folder; the committed seeds stay as they are.
     echo "== $target (${seconds}s)"
-    if ! "$exe" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-        -artifact_prefix="$build/$target-" "$work" "fuzz/corpus/$target"; then
+    log="$build/$target.log"
+    if "$exe" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+        -artifact_prefix="$build/$target-" "$work" "fuzz/corpus/$target" >"$log" 2>&1; then
+        grep -E '^Done [0-9]+ runs' "$log" || true
+    else
+        tail -n 60 "$log" >&2
         echo "$target: crash, see $build/$target-*" >&2
         status=1
     fi
