@@ -1,0 +1,196 @@
+#include "InstanceFixtures.h"
+#include "instances/InstanceList.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+using namespace fixtures;
+
+class InstanceTrashTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<INISettingsObject> m_global;
+    TestServices m_services;
+
+    QString path(const QString& relative) const { return m_dir.filePath(relative); }
+
+    std::unique_ptr<InstanceList> loadedList()
+    {
+        auto list = std::make_unique<InstanceList>(m_global.get(), QStringList{ path("a") });
+        list->setGroupFilePath(path("instgroups.json"));
+        list->loadList();
+        return list;
+    }
+
+    static ShortcutEntry shortcut(const QString& file)
+    {
+        return { QFileInfo(file).fileName(), file, ShortcutTarget::Other };
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        m_global = makeGlobalSettings(path("global.cfg"));
+        m_services = TestServices();
+        m_services.global = m_global.get();
+        m_services.trashFolder = path("trash");
+        InstanceServices::install(&m_services);
+        makeInstance(path("a"), "one", "One");
+        makeInstance(path("a"), "two", "Two");
+    }
+
+    void cleanup()
+    {
+        InstanceServices::install(nullptr);
+        m_global.reset();
+        QDir(m_dir.path()).removeRecursively();
+        QDir().mkpath(m_dir.path());
+    }
+
+    void trashAndRestore()
+    {
+        auto list = loadedList();
+        list->setInstanceGroup("one", "G");
+        writeFile(path("desk/one.desktop"), "[Desktop Entry]\n");
+        list->getInstanceById("one")->registerShortcut(shortcut(path("desk/one.desktop")));
+        QVERIFY(!list->hasTrashedInstance());
+
+        QVERIFY(list->trashInstance("one"));
+        QVERIFY(list->hasTrashedInstance());
+        QVERIFY(!QFileInfo::exists(path("a/one")));
+        QVERIFY(!QFileInfo::exists(path("desk/one.desktop")));
+        QCOMPARE(list->groupCount("G"), 0);
+        list->loadList();
+        QCOMPARE(list->count(), 1);
+
+        QVERIFY(list->undoTrashInstance());
+        QVERIFY(!list->hasTrashedInstance());
+        QVERIFY(QFileInfo::exists(path("a/one/instance.cfg")));
+        QVERIFY(QFileInfo::exists(path("desk/one.desktop")));
+        QCOMPARE(list->count(), 2);
+        QCOMPARE(list->at(1)->id(), QString("one"));
+        QCOMPARE(list->getInstanceGroup("one"), QString("G"));
+        QCOMPARE(list->groupCount("G"), 1);
+    }
+
+    void undoOrderAndTakenName()
+    {
+        auto list = loadedList();
+        QVERIFY(list->trashInstance("one"));
+        QVERIFY(list->trashInstance("two"));
+        makeInstance(path("a"), "two", "Newcomer");
+
+        QVERIFY(list->undoTrashInstance());
+        QVERIFY(QFileInfo::exists(path("a/two1/instance.cfg")));
+        QVERIFY(list->getInstanceById("two1"));
+        QVERIFY(list->undoTrashInstance());
+        QVERIFY(QFileInfo::exists(path("a/one/instance.cfg")));
+        QTest::ignoreMessage(QtWarningMsg, "Nothing to recover from trash.");
+        QVERIFY(list->undoTrashInstance());
+    }
+
+    void failedTrashKeepsTheGroup()
+    {
+        auto list = loadedList();
+        list->setInstanceGroup("one", "G");
+        m_services.refuseTrash = true;
+        QVERIFY(!list->trashInstance("one"));
+        QVERIFY(!list->hasTrashedInstance());
+        QCOMPARE(list->getInstanceGroup("one"), QString("G"));
+        QCOMPARE(list->groupCount("G"), 1);
+
+        // What the main window does next: delete for good.
+        list->deleteInstance("one");
+        QVERIFY(!QFileInfo::exists(path("a/one")));
+        QCOMPARE(list->groupCount("G"), 0);
+        QVERIFY(!readFile(path("instgroups.json")).contains("\"G\""));
+    }
+
+    void failedDeleteKeepsTheGroup()
+    {
+        if (::geteuid() == 0)
+            QSKIP("permissions do not stop root");
+        auto list = loadedList();
+        list->setInstanceGroup("one", "G");
+        writeFile(path("a/one/sub/file"), "x");
+        QFile::setPermissions(path("a/one/sub"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        list->deleteInstance("one");
+        QFile::setPermissions(path("a/one/sub"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QCOMPARE(list->getInstanceGroup("one"), QString("G"));
+    }
+
+    void failedRestoreDropsTheRecord()
+    {
+        auto list = loadedList();
+        QVERIFY(list->trashInstance("one"));
+        QVERIFY(QDir(path("trash")).removeRecursively());
+        QVERIFY(!list->undoTrashInstance());
+        QVERIFY(!list->hasTrashedInstance());
+    }
+
+    void onlyDesktopEntryFilesGoAlong_data()
+    {
+        QTest::addColumn<bool>("trash");
+        QTest::newRow("delete") << false;
+        QTest::newRow("trash") << true;
+    }
+
+    void onlyDesktopEntryFilesGoAlong()
+    {
+        QFETCH(bool, trash);
+        writeFile(path("desk/good.desktop"), "[Desktop Entry]\n");
+        writeFile(path("desk/notes.txt"), "keep me");
+        QDir().mkpath(path("desk/folder.desktop"));
+        writeFile(path("desk/folder.desktop/inside"), "keep me");
+        writeFile(path("elsewhere/target.desktop"), "keep me");
+        QVERIFY(QFile::link(path("elsewhere/target.desktop"), path("desk/link.desktop")));
+
+        auto list = loadedList();
+        BaseInstance* one = list->getInstanceById("one");
+        one->setShortcuts({ shortcut(path("desk/good.desktop")), shortcut(path("desk/notes.txt")),
+                            shortcut(path("desk/folder.desktop")), shortcut(path("desk/link.desktop")),
+                            shortcut(path("a/two")) });
+        if (trash)
+            QVERIFY(list->trashInstance("one"));
+        else
+            list->deleteInstance("one");
+
+        QVERIFY(!QFileInfo::exists(path("a/one")));
+        QVERIFY(!QFileInfo::exists(path("desk/good.desktop")));
+        QVERIFY(QFileInfo::exists(path("desk/notes.txt")));
+        QVERIFY(QFileInfo::exists(path("desk/folder.desktop/inside")));
+        QVERIFY(QFileInfo(path("desk/link.desktop")).isSymLink());
+        QVERIFY(QFileInfo::exists(path("elsewhere/target.desktop")));
+        QVERIFY(QFileInfo::exists(path("a/two/instance.cfg")));
+    }
+
+    void unknownIds()
+    {
+        auto list = loadedList();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Cannot trash instance"));
+        QVERIFY(!list->trashInstance("ghost"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Cannot delete instance"));
+        list->deleteInstance("ghost");
+        QCOMPARE(list->count(), 2);
+    }
+
+    void shortcutsThatVanishedAreNotRestored()
+    {
+        auto list = loadedList();
+        writeFile(path("desk/one.desktop"), "[Desktop Entry]\n");
+        list->getInstanceById("one")->registerShortcut(shortcut(path("desk/one.desktop")));
+        QVERIFY(list->trashInstance("one"));
+        writeFile(path("desk/one.desktop"), "someone else's");
+        QVERIFY(!list->undoTrashInstance());  // the shortcut's place is taken
+        QCOMPARE(readFile(path("desk/one.desktop")), QByteArray("someone else's"));
+        QVERIFY(QFileInfo::exists(path("a/one/instance.cfg")));
+    }
+};
+
+QTEST_GUILESS_MAIN(InstanceTrashTest)
+#include "InstanceTrashTest.moc"
