@@ -1,5 +1,6 @@
 #include "application/Application.h"
 
+#include "application/ApplicationInstanceServices.h"
 #include "application/ApplicationMessage.h"
 #include "application/ApplicationNetEnvironment.h"
 #include "application/DataFolder.h"
@@ -8,12 +9,17 @@
 #include "application/LocalPeer.h"
 #include "application/Logging.h"
 #include "application/SetupCheck.h"
+#include "application/TranslationsModel.h"
 #include "application/UpdateLockFile.h"
 #include "application/UpdateMarkerDialogs.h"
 #include "buildconfig/BuildConfig.h"
 #include "core/FileSystem.h"
 #include "core/settings/INISettingsObject.h"
+#include "instances/BaseInstance.h"
+#include "instances/IconList.h"
+#include "instances/InstanceList.h"
 #include "net/HttpMetaCache.h"
+#include "ui/dialogs/NetworkJobFailedPrompt.h"
 
 #include <QCommandLineParser>
 #include <QDebug>
@@ -124,6 +130,12 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     qInfo() << "<> Settings loaded.";
     m_playtimeSettings = std::make_unique<INISettingsObject>(QStringLiteral("playtime.cfg"));
     GlobalSettings::registerPlaytime(*m_playtimeSettings);
+    m_instanceServices = std::make_unique<ApplicationInstanceServices>(ApplicationInstanceServices::Sources{
+        [this] { return m_settings.get(); },
+        [this] { return m_playtimeSettings.get(); },
+        [this] { return m_icons.get(); },
+    });
+    InstanceServices::install(m_instanceServices.get());
 
     // The instance view's accessibility factory is installed here once the
     // main window subsystem exists.
@@ -134,8 +146,14 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
                         m_settings->get("ProxyPass").toString());
     qInfo() << "<> Network done.";
 
-    // Instance icons (IconList over the built-in folders and "IconsDir", which
-    // follows changes of that setting) are created here once the icon list exists.
+    m_icons = std::make_unique<IconList>(QStringList{ QStringLiteral(":/icons/zentrik/32x32/instances/"),
+                                                      QStringLiteral(":/icons/zentrik/50x50/instances/"),
+                                                      QStringLiteral(":/icons/zentrik/128x128/instances/"),
+                                                      QStringLiteral(":/icons/zentrik/scalable/instances/") },
+                                         m_settings->get("IconsDir").toString());
+    connect(m_settings->getSetting("IconsDir").get(), &Setting::SettingChanged, m_icons.get(),
+            [this](const Setting&, const QVariant& value) { m_icons->directoryChanged(value.toString()); });
+    qInfo() << "<> Instance icons initialized.";
 
     // The theme manager is created here once the themes subsystem exists.
 
@@ -144,8 +162,18 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
         qInfo() << "Instance path              :" << instanceDir;
         if (FS::combinePath(QDir::currentPath(), instanceDir).contains(QLatin1Char('!')))
             qWarning() << "Your instance path contains '!' and this is known to cause java problems!";
-        // The instance list (with the main folder and the additional ones) is
-        // created and loaded here once the instance list exists.
+        QStringList roots{ instanceDir };
+        for (const QString& extra : m_settings->get("AdditionalInstanceDirs").toStringList()) {
+            if (!extra.isEmpty() && !roots.contains(extra))
+                roots.append(extra);
+        }
+        m_instances = std::make_unique<InstanceList>(m_settings.get(), roots, this);
+        for (const char* id : { "InstanceDir", "AdditionalInstanceDirs" })
+            connect(m_settings->getSetting(QString::fromLatin1(id)).get(), &Setting::SettingChanged, m_instances.get(),
+                    &InstanceList::on_InstFolderChanged);
+        qInfo() << "Loading Instances...";
+        m_instances->loadList();
+        qInfo() << "<> Instances loaded.";
     }
 
     // The account list ("accounts.json") is created and loaded here once the
@@ -185,8 +213,13 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
         [this] { return getModrinthAPIToken(); },
     });
     Net::Environment::install(m_netEnvironment.get());
+    m_jobFailurePrompt = std::make_unique<NetworkJobFailedPrompt>();
+    Net::JobFailurePrompt::install(m_jobFailurePrompt.get());
 
-    // Translations: the translations model joins here.
+    m_translations = std::make_unique<TranslationsModel>(QStringLiteral("translations"), m_settings.get());
+    m_translations->downloadIndex();
+    qInfo() << "Your language is" << m_translations->selectedLanguage();
+    qInfo() << "<> Translations loaded.";
 
     // Profiler factories ("jprofiler", "jvisualvm", "generic") register their
     // settings here once the launch pipeline exists.
@@ -219,11 +252,19 @@ Application::~Application()
 {
     qInstallMessageHandler(nullptr);
     Logging::setLogFile(nullptr);
+    if (Net::JobFailurePrompt::installed() == m_jobFailurePrompt.get())
+        Net::JobFailurePrompt::install(nullptr);
+    m_jobFailurePrompt.reset();
     Net::Environment::install(nullptr);
     m_netEnvironment.reset();
     if (m_logFile)
         m_logFile->close();
     m_logFile.reset();
+    m_translations.reset();
+    m_icons.reset();
+    m_instances.reset();
+    InstanceServices::install(nullptr);
+    m_instanceServices.reset();
     m_playtimeSettings.reset();
     m_settings.reset();
     m_metacache.reset();
@@ -540,7 +581,8 @@ void Application::applyAppearanceStore()
 
 void Application::onAboutToQuit()
 {
-    // The instance list saves every instance here once it exists.
+    if (m_instances)
+        m_instances->saveNow();
     if (m_logFile) {
         m_logFile->flush();
         m_logFile->close();
@@ -723,10 +765,59 @@ bool Application::runSetupWizardIfNeeded()
 void Application::finishStartup()
 {
     m_status = Initialized;
-    // The launch request (instance list lookup, target, account, launch), the
-    // instance window request, the main window, the updater client and the
-    // imports join here with the subsystems they need.
+
+    if (!m_instanceIdToLaunch.isEmpty() && m_instances && m_instances->getInstanceById(m_instanceIdToLaunch)) {
+        qDebug() << "<> Instance" << m_instanceIdToLaunch << "launching";
+        if (!m_serverToJoin.isEmpty())
+            qDebug() << "   Launching with server" << m_serverToJoin;
+        else if (!m_worldToJoin.isEmpty())
+            qDebug() << "   Launching with world" << m_worldToJoin;
+
+        if (!m_profileToUse.isEmpty()) {
+            // The account list lookup (AccountList::getAccountByProfileName)
+            // joins here; until then no profile names an account. A launch
+            // that cannot start must not leave a process without a window.
+            const QString text = QStringLiteral("The profile \"%1\" does not belong to any account; instance \"%2\" was not launched.")
+                                     .arg(m_profileToUse, m_instanceIdToLaunch);
+            qCritical().noquote() << text;
+            printError(text);
+            m_status = Failed;
+            return;
+        }
+
+        // Application::launch (with the target and the offline name) joins
+        // here with the launch pipeline. Until then a launch request cannot be
+        // carried out; it ends the start rather than leave a windowless process.
+        const QString text = QStringLiteral("Instance \"%1\" cannot be launched: launching is not available in this build.")
+                                 .arg(m_instanceIdToLaunch);
+        qCritical().noquote() << text;
+        printError(text);
+        if (!m_showWindow) {
+            m_status = Failed;
+            return;
+        }
+    }
+
+    if (!m_instanceIdToShowWindowOf.isEmpty() && m_instances && m_instances->getInstanceById(m_instanceIdToShowWindowOf)) {
+        qDebug() << "<> Showing window of instance " << m_instanceIdToShowWindowOf;
+        // showInstanceWindow joins here with the instance window.
+        return;
+    }
+
+    // showMainWindow joins here with the main window.
+
+    if (updaterAvailable()) {
+        qDebug() << "Initializing updater";
+        // The external updater client is created here (with the main window
+        // as the parent of its dialogs) once both exist.
+    }
+
     FS::deletePath(FS::combinePath(m_settings->get("InstanceDir").toString(), QStringLiteral(".tmp")));
+
+    if (!m_urlsToImport.isEmpty()) {
+        qDebug() << "<> Importing from url:" << m_urlsToImport;
+        // MainWindow::processURLs takes the list here once the main window exists.
+    }
 }
 
 void Application::messageReceived(const QByteArray& message)
@@ -769,9 +860,21 @@ void Application::messageReceived(const QByteArray& message)
             qWarning() << "Launch command called without an instance ID...";
             return;
         }
-        // The instance list lookup, the target ("server" before "world"), the
-        // account ("profile") and the launch join here with their subsystems.
-        qWarning() << "Launch command requires an valid instance ID. " << id << "resolves to nothing.";
+        if (!m_instances || !m_instances->getInstanceById(id)) {
+            qWarning() << "Launch command requires an valid instance ID. " << id << "resolves to nothing.";
+            return;
+        }
+        const QString profile = arg("profile");
+        if (!profile.isEmpty()) {
+            // The account list lookup joins here; until then no profile
+            // resolves.
+            qWarning() << "Launch command requires the specified profile to be valid. " << profile << "does not resolve to any account.";
+            return;
+        }
+        // The target ("server" before "world"), the offline mode
+        // ("offline_enabled" exactly "true") and Application::launch join
+        // here with the launch pipeline.
+        qWarning().noquote() << QStringLiteral("Instance \"%1\" cannot be launched: launching is not available in this build.").arg(id);
         return;
     }
     qWarning() << "Received invalid message" << message;

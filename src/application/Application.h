@@ -12,12 +12,17 @@
 
 #include <memory>
 
+class ApplicationInstanceServices;
 class ApplicationNetEnvironment;
+class IconList;
+class InstanceList;
+class NetworkJobFailedPrompt;
 class HttpMetaCache;
 class LocalPeer;
 class QFile;
 class QNetworkAccessManager;
 class SettingsObject;
+class TranslationsModel;
 
 // The one application object: runs the whole start-up in its constructor, owns
 // every process-wide service and ties the windows and launches together. Any
@@ -39,6 +44,9 @@ public:
     SettingsObject* playtimeSettings() const { return m_playtimeSettings.get(); }
     QNetworkAccessManager* network() const { return m_network.get(); }
     HttpMetaCache* metacache() const { return m_metacache.get(); }
+    InstanceList* instances() const { return m_instances.get(); }
+    IconList* icons() const { return m_icons.get(); }
+    TranslationsModel* translations() const { return m_translations.get(); }
     quint32 capabilities() const { return m_capabilities; }
     QString dataRoot() const { return m_dataPath; }
     QString rootPath() const { return m_rootPath; }
@@ -105,9 +113,10 @@ private:
     // metadataIndex: the metadata index joins here.
     std::unique_ptr<SettingsObject> m_settings;
     std::unique_ptr<SettingsObject> m_playtimeSettings;
-    // instances, icons, javaInstallList: the instance list, icon list and
-    // Java list join here.
-    // translations: the translations model joins here.
+    std::unique_ptr<InstanceList> m_instances;
+    std::unique_ptr<IconList> m_icons;
+    // javaInstallList: the Java list joins here.
+    std::unique_ptr<TranslationsModel> m_translations;
     // globalSettingsProvider, themeManager, profilers: the settings pages,
     // theme manager and profiler factories join here.
     QString m_rootPath;
@@ -135,6 +144,8 @@ private:
     // logModel: the in-program log model joins here.
 
     std::unique_ptr<ApplicationNetEnvironment> m_netEnvironment;
+    std::unique_ptr<ApplicationInstanceServices> m_instanceServices;
+    std::unique_ptr<NetworkJobFailedPrompt> m_jobFailurePrompt;
 
     // Only during the constructor: for the log header.
     QString m_workingDirBefore;

@@ -331,6 +331,37 @@ private slots:
             QVERIFY2(!log.contains(secret), secret);
     }
 
+    void launchRequests_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");  // -1: keeps running
+        QTest::addColumn<QString>("stderrText");
+        QTest::newRow("profile naming no account")
+            << QStringList{ "--launch", "inst1", "--profile", "Nobody" } << 1 << "The profile \"Nobody\" does not belong to any account";
+        QTest::newRow("profile with a server too")
+            << QStringList{ "--launch", "inst1", "--server", "mc.example", "--profile", "Nobody" } << 1 << "does not belong to any account";
+        QTest::newRow("unknown instance is ignored") << QStringList{ "--launch", "other", "--profile", "Nobody" } << -1 << QString();
+    }
+    void launchRequests()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QString, stderrText);
+        QTemporaryDir dir;
+        const QString data = dir.filePath("data");
+        writeFile(QDir(data).filePath("instances/inst1/instance.cfg"), "name=Test\n");
+        if (exitCode >= 0) {
+            const Finished result = runToEnd(QStringList{ "--dir", data } + args, environment());
+            QCOMPARE(result.exitCode, exitCode);
+            QVERIFY2(QString::fromLocal8Bit(result.err).contains(stderrText), result.err.constData());
+            return;
+        }
+        QProcess* process = start(QStringList{ "--dir", data } + args, environment());
+        QTRY_VERIFY_WITH_TIMEOUT(startedUp(data), 60000);
+        QTest::qWait(500);
+        QCOMPARE(process->state(), QProcess::Running);
+    }
+
     void secondCopyHandsOver_data()
     {
         QTest::addColumn<QStringList>("secondArgs");
