@@ -188,8 +188,13 @@ void InstanceList::loadGroupList()
     bool migrating = false;
     if (!QFileInfo::exists(path)) {
         path = FS::combinePath(m_instanceRoots.value(0), "instgroups.json");
-        if (!QFileInfo::exists(path))
+        if (!QFileInfo::exists(path)) {
+            // Nothing to read is a known state: without this, every later
+            // instance load would read again and drop groups given since
+            // (the first instance created on a fresh data folder).
+            m_groupsLoaded = true;
             return;
+        }
         qInfo() << "Migrating instance groups from legacy location" << path;
         migrating = true;
     }

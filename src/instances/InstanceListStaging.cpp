@@ -75,6 +75,11 @@ InstanceList::CommitResult InstanceList::tryCommitStagedInstance(const QString& 
             m_watcher->addPath(root);
     };
 
+    // The group file is read before the first instance is loaded; read it now
+    // when the list is still empty, or that first read would drop this entry.
+    if (!m_groupsLoaded)
+        loadGroupList();
+
     const QString destination = FS::combinePath(root, id);
     if (!task.shouldOverride()) {
         if (!FS::move(stagingPath, destination)) {

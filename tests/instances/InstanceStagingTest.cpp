@@ -1,0 +1,456 @@
+#include "InstanceFixtures.h"
+#include "instances/InstanceList.h"
+#include "instances/InstanceStaging.h"
+#include "instances/InstanceTask.h"
+#include "instances/ListedInstance.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace fixtures;
+
+namespace {
+
+// Builds a small instance in its staging folder, or fails, aborts or waits as told.
+class FakeCreationTask : public InstanceTask {
+    Q_OBJECT
+public:
+    enum class Outcome { Succeed, Fail, Wait, SucceedWithoutFolder };
+    Outcome outcome = Outcome::Succeed;
+    QString stagedSeen;
+
+    bool canAbort() const override { return true; }
+
+protected:
+    void executeTask() override
+    {
+        stagedSeen = stagingPath();
+        writeFile(stagingPath() + "/instance.cfg", "name=" + name().toUtf8() + "\n");
+        writeFile(stagingPath() + "/new-file", "new");
+        switch (outcome) {
+            case Outcome::Succeed:
+                emitSucceeded();
+                break;
+            case Outcome::Fail:
+                emitFailed("child broke");
+                break;
+            case Outcome::Wait:
+                break;
+            case Outcome::SucceedWithoutFolder:
+                QDir(stagingPath()).removeRecursively();
+                emitSucceeded();
+                break;
+        }
+    }
+};
+
+class FailingTask : public Task {
+    Q_OBJECT
+protected:
+    void executeTask() override { emitFailed("no network"); }
+};
+
+// An instance whose update is one failing task.
+class UpdatingInstance : public ListedInstance {
+    Q_OBJECT
+public:
+    using ListedInstance::ListedInstance;
+    QList<Task::Ptr> createUpdateTasks() override { return { Task::Ptr(new FailingTask) }; }
+};
+
+class RecordingPrompts : public InstancePrompts {
+public:
+    int saveQuestions = 0;
+    SaveRemovalAnswer saveAnswer = SaveRemovalAnswer::Keep;
+    QStringList errors;
+    SaveRemovalAnswer askToDeleteSaves(QWidget*) override
+    {
+        ++saveQuestions;
+        return saveAnswer;
+    }
+    void showDownloadError(const QString& reason) override { errors << reason; }
+};
+
+QString g_validatorAnswer;
+QString answerValidator(const QString&)
+{
+    return g_validatorAnswer;
+}
+
+// Runs a task to its end.
+void runToEnd(Task* task)
+{
+    QSignalSpy finished(task, &Task::finished);
+    task->start();
+    if (finished.isEmpty())
+        QVERIFY(finished.wait(20000));
+}
+
+}  // namespace
+
+class InstanceStagingTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<INISettingsObject> m_global;
+    TestServices m_services;
+
+    QString path(const QString& relative) const { return m_dir.filePath(relative); }
+    QString root(const QString& name) const { return QDir(path(name)).canonicalPath(); }
+
+    std::unique_ptr<InstanceList> makeList(const QStringList& roots)
+    {
+        auto list = std::make_unique<InstanceList>(m_global.get(), roots);
+        list->setGroupFilePath(path("instgroups.json"));
+        list->loadList();
+        return list;
+    }
+
+    static FakeCreationTask* newTask(const QString& name, const QString& group = QString())
+    {
+        auto* task = new FakeCreationTask;
+        task->setPackName(name, "1.0");
+        task->setGroup(group);
+        return task;
+    }
+
+private slots:
+    void initTestCase() { InstanceStaging::setBackoffStep(1); }
+    void cleanupTestCase() { InstanceStaging::setBackoffStep(0); }
+
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        QDir().mkpath(path("a"));
+        QDir().mkpath(path("b"));
+        m_global = makeGlobalSettings(path("global.cfg"));
+        m_services = TestServices();
+        m_services.global = m_global.get();
+        InstanceServices::install(&m_services);
+        g_validatorAnswer.clear();
+        InstanceStaging::setValidator(nullptr);
+    }
+
+    void cleanup()
+    {
+        InstanceServices::install(nullptr);
+        InstanceStaging::setValidator(nullptr);
+        m_global.reset();
+        QDir(m_dir.path()).removeRecursively();
+        QDir().mkpath(m_dir.path());
+    }
+
+    void backoffSeries()
+    {
+        BackoffSeries series;
+        QList<quint32> draws;
+        for (int i = 0; i < 7; ++i)
+            draws << series.draw();
+        QCOMPARE(draws, (QList<quint32>{ 1, 2, 4, 8, 16, 16, 16 }));
+    }
+
+    void commitsIntoTheRootWithItsGroup()
+    {
+        auto list = makeList({ path("a"), path("b") });
+        QSignalSpy select(list.get(), &InstanceList::instanceSelectRequest);
+        std::unique_ptr<Task> staging(list->wrapInstanceTask(newTask("Pack", "Modded")));
+        runToEnd(staging.get());
+        QVERIFY2(staging->wasSuccessful(), qPrintable(staging->failReason()));
+
+        QVERIFY(QFileInfo::exists(path("a/Pack/instance.cfg")));
+        QCOMPARE(select.size(), 1);
+        QCOMPARE(select[0][0].toString(), QString("Pack"));
+        QVERIFY(list->getInstanceById("Pack"));
+        QCOMPARE(list->getInstanceGroup("Pack"), QString("Modded"));
+        QCOMPARE(list->groupCount("Modded"), 1);
+        QVERIFY(QDir(path("a/.tmp")).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot));
+        QVERIFY(readFile(path("instgroups.json")).contains("Modded"));
+    }
+
+    void namesAreFreeInEveryRoot()
+    {
+        makeInstance(path("b"), "Other", "Other");
+        auto list = makeList({ path("a"), path("b") });
+        for (const QString& name : { "Pack", "Pack", "Other" }) {
+            std::unique_ptr<Task> staging(list->wrapInstanceTask(newTask(name)));
+            runToEnd(staging.get());
+            QVERIFY(staging->wasSuccessful());
+        }
+        QVERIFY(QFileInfo::exists(path("a/Pack/instance.cfg")));
+        QVERIFY(QFileInfo::exists(path("a/Pack(1)/instance.cfg")));
+        QVERIFY(QFileInfo::exists(path("a/Other(1)/instance.cfg")));
+        QVERIFY(QFileInfo::exists(path("b/Other/instance.cfg")));
+    }
+
+    void chosenRootIsUsed()
+    {
+        auto list = makeList({ path("a"), path("b") });
+        auto* task = newTask("Pack");
+        task->setTargetRoot(root("b"));
+        std::unique_ptr<Task> staging(list->wrapInstanceTask(task));
+        QVERIFY(task->stagingPath().startsWith(root("b") + "/.tmp/"));
+        runToEnd(staging.get());
+        QVERIFY(staging->wasSuccessful());
+        QVERIFY(QFileInfo::exists(path("b/Pack/instance.cfg")));
+        QCOMPARE(list->rootForInstance("Pack"), root("b"));
+    }
+
+    void unconfiguredRootFailsAtStart()
+    {
+        auto list = makeList({ path("a") });
+        auto* task = newTask("Pack");
+        task->setTargetRoot(root("b"));
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("Requested instance directory"));
+        std::unique_ptr<Task> staging(list->wrapInstanceTask(task));
+        runToEnd(staging.get());
+        QCOMPARE(staging->failReason(), QString("Could not create staging folder"));
+        QVERIFY(task->stagedSeen.isNull());
+    }
+
+    void rootRemovedBeforeCommitFailsAtOnce()
+    {
+        m_global->set("InstanceDir", path("a"));
+        m_global->set("AdditionalInstanceDirs", QStringList{ path("b") });
+        auto list = makeList({ path("a"), path("b") });
+        auto* task = newTask("Pack");
+        task->setTargetRoot(root("b"));
+        task->outcome = FakeCreationTask::Outcome::Wait;
+        std::unique_ptr<Task> staging(list->wrapInstanceTask(task));
+        QSignalSpy failed(staging.get(), &Task::failed);
+        staging->start();
+
+        m_global->set("AdditionalInstanceDirs", QStringList());
+        list->on_InstFolderChanged(*m_global->getSetting("AdditionalInstanceDirs"), {});
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("Target directory .* no longer configured"));
+        QMetaObject::invokeMethod(task, "emitSucceeded");
+        // No waiting for retries: the failure comes with the child's success.
+        QCOMPARE(failed.size(), 1);
+        QVERIFY(!QFileInfo::exists(path("b/Pack")));
+        QVERIFY(!QFileInfo::exists(path("a/Pack")));
+    }
+
+    void blockedCommitBacksOffThenGivesUp()
+    {
+        auto list = makeList({ path("a") });
+        auto* task = newTask("Pack");
+        task->outcome = FakeCreationTask::Outcome::SucceedWithoutFolder;
+        std::unique_ptr<Task> staging(list->wrapInstanceTask(task));
+        runToEnd(staging.get());
+        QCOMPARE(staging->failReason(),
+                 QString("Failed to commit instance, even after multiple retries. It is being blocked by something."));
+        QVERIFY(!QFileInfo::exists(path("a/Pack")));
+    }
+
+    void blockedCommitSucceedsOnRetry()
+    {
+        auto list = makeList({ path("a") });
+        auto* task = newTask("Pack");
+        task->outcome = FakeCreationTask::Outcome::SucceedWithoutFolder;
+        std::unique_ptr<Task> staging(list->wrapInstanceTask(task));
+        // The blocker goes away after the first try.
+        connect(task, &Task::succeeded, this,
+                [task] { QTimer::singleShot(0, [dir = task->stagingPath()] { writeFile(dir + "/instance.cfg", "name=Late\n"); }); });
+        runToEnd(staging.get());
+        QVERIFY2(staging->wasSuccessful(), qPrintable(staging->failReason()));
+        QVERIFY(QFileInfo::exists(path("a/Pack/instance.cfg")));
+    }
+
+    void childEndsRemoveTheStagingFolder_data()
+    {
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QString>("validator");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("child fails") << int(FakeCreationTask::Outcome::Fail) << "" << "child broke";
+        QTest::newRow("pin refused") << int(FakeCreationTask::Outcome::Succeed) << "Minecraft must be exactly 1.21.11."
+                                     << "Minecraft must be exactly 1.21.11.";
+    }
+
+    void childEndsRemoveTheStagingFolder()
+    {
+        QFETCH(int, outcome);
+        QFETCH(QString, validator);
+        QFETCH(QString, reason);
+        g_validatorAnswer = validator;
+        InstanceStaging::setValidator(answerValidator);
+        auto list = makeList({ path("a") });
+        auto* task = newTask("Pack");
+        task->outcome = static_cast<FakeCreationTask::Outcome>(outcome);
+        std::unique_ptr<Task> staging(list->wrapInstanceTask(task));
+        runToEnd(staging.get());
+        QCOMPARE(staging->failReason(), reason);
+        QVERIFY(!QFileInfo::exists(task->stagedSeen));
+        QVERIFY(!QFileInfo::exists(path("a/Pack")));
+    }
+
+    void abortReachesTheChild()
+    {
+        auto list = makeList({ path("a") });
+        auto* task = newTask("Pack");
+        task->outcome = FakeCreationTask::Outcome::Wait;
+        task->setAbortable(true);
+        std::unique_ptr<Task> staging(list->wrapInstanceTask(task));
+        QSignalSpy aborted(staging.get(), &Task::aborted);
+        staging->start();
+        QVERIFY(staging->canAbort());
+        QVERIFY(staging->abort());
+        QCOMPARE(aborted.size(), 1);
+        QVERIFY(!QFileInfo::exists(task->stagedSeen));
+    }
+
+    void overrideKeepsNameGroupAndRoot()
+    {
+        makeInstance(path("a"), "Existing", "Existing");
+        writeFile(path("a/Existing/old-file"), "old");
+        auto list = makeList({ path("a") });
+        list->setInstanceGroup("Existing", "Kept");
+        auto* task = newTask("Pack", "Ignored");
+        task->setOverride(true, "Existing");
+        std::unique_ptr<Task> staging(list->wrapInstanceTask(task));
+        runToEnd(staging.get());
+        QVERIFY(staging->wasSuccessful());
+        QCOMPARE(readFile(path("a/Existing/new-file")), QByteArray("new"));
+        QCOMPARE(readFile(path("a/Existing/old-file")), QByteArray("old"));
+        QCOMPARE(list->getInstanceGroup("Existing"), QString("Kept"));
+        QVERIFY(QFileInfo::exists(task->stagedSeen));
+        QVERIFY(!QFileInfo::exists(path("a/Pack")));
+    }
+
+    void emptyDestinationNeverTheRoot()
+    {
+        makeInstance(path("a"), "Existing", "Existing");
+        auto list = makeList({ path("a") });
+        auto* task = newTask("Pack");
+        task->setOverride(true);  // no id: the destination would be the root
+        std::unique_ptr<Task> staging(list->wrapInstanceTask(task));
+        runToEnd(staging.get());
+        QVERIFY(!staging->wasSuccessful());
+        QVERIFY(!QFileInfo::exists(path("a/new-file")));
+        QVERIFY(!QFileInfo::exists(path("a/instance.cfg")));
+    }
+
+    void names_data()
+    {
+        QTest::addColumn<QString>("pack");
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("custom");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("modified");
+        QTest::newRow("custom") << "Pack" << "1.2" << "Mine" << "Mine" << "Mine";
+        QTest::newRow("with version") << "Pack" << "1.2" << "" << "Pack 1.2" << "Pack";
+        QTest::newRow("no version") << "Pack" << "" << "" << "Pack" << "Pack";
+    }
+
+    void names()
+    {
+        QFETCH(QString, pack);
+        QFETCH(QString, version);
+        QFETCH(QString, custom);
+        QFETCH(QString, name);
+        QFETCH(QString, modified);
+        InstanceName instanceName;
+        instanceName.setPackName(pack, version);
+        instanceName.setCustomName(custom);
+        QCOMPARE(instanceName.name(), name);
+        QCOMPARE(instanceName.modifiedName(), modified);
+        InstanceName copy;
+        copy.copyNameFrom(instanceName);
+        QCOMPARE(copy.modifiedName(), modified);
+        QCOMPARE(copy.packVersion(), version);
+    }
+
+    void overrideIdIsKept()
+    {
+        FakeCreationTask task;
+        task.setOverride(true, "abc");
+        task.setOverride(true);
+        QCOMPARE(task.overriddenInstanceId(), QString("abc"));
+    }
+
+    void scheduleFileRemoval_data()
+    {
+        QTest::addColumn<QString>("relative");
+        QTest::addColumn<bool>("variant");
+        QTest::addColumn<QStringList>("scheduled");
+        QTest::newRow("plain") << "mods/a.jar" << false << QStringList{ "mods/a.jar" };
+        QTest::newRow("with disabled") << "mods/a.jar" << true << QStringList{ "mods/a.jar", "mods/a.jar.disabled" };
+        QTest::newRow("disabled back") << "mods/a.jar.disabled" << true << QStringList{ "mods/a.jar.disabled", "mods/a.jar" };
+        QTest::newRow("empty") << "" << true << QStringList{};
+        QTest::newRow("leaves folder") << "../other/config.txt" << true << QStringList{};
+        QTest::newRow("leaves deeper") << "mods/../../x" << false << QStringList{};
+        QTest::newRow("capital Saves") << "Saves/w" << false << QStringList{ "Saves/w" };
+        QTest::newRow("savesx") << "savesx/w" << false << QStringList{ "savesx/w" };
+    }
+
+    void scheduleFileRemoval()
+    {
+        QFETCH(QString, relative);
+        QFETCH(bool, variant);
+        QFETCH(QStringList, scheduled);
+        FakeCreationTask task;
+        const QString folder = path("inst");
+        task.scheduleFileRemoval(nullptr, folder, relative, variant);
+        QStringList expected;
+        for (const auto& file : scheduled)
+            expected << QDir(folder + "/" + file).absolutePath();
+        QCOMPARE(task.filesToRemove(), expected);
+    }
+
+    void savesAreAskedAboutOnce()
+    {
+        RecordingPrompts prompts;
+        InstancePrompts::install(&prompts);
+        FakeCreationTask task;
+        task.scheduleFileRemoval(nullptr, path("inst"), "saves/a", false);
+        task.scheduleFileRemoval(nullptr, path("inst"), "saves/b", false);
+        task.scheduleFileRemoval(nullptr, path("inst"), "mods/c", false);
+        InstancePrompts::install(nullptr);
+        QCOMPARE(prompts.saveQuestions, 1);
+        QCOMPARE(task.filesToRemove(), QStringList{ QDir(path("inst/mods/c")).absolutePath() });
+    }
+
+    void downloadAfterCreation_data()
+    {
+        QTest::addColumn<bool>("download");
+        QTest::addColumn<bool>("withUpdates");
+        QTest::addColumn<int>("errors");
+        QTest::newRow("setting off") << false << true << 0;
+        QTest::newRow("nothing to update") << true << false << 0;
+        QTest::newRow("update fails") << true << true << 1;
+    }
+
+    void downloadAfterCreation()
+    {
+        QFETCH(bool, download);
+        QFETCH(bool, withUpdates);
+        QFETCH(int, errors);
+        m_global->set("DownloadGameFilesDuringInstanceCreation", download);
+        RecordingPrompts prompts;
+        InstancePrompts::install(&prompts);
+        makeInstance(path("a"), "inst", "Inst");
+        std::unique_ptr<BaseInstance> instance;
+        auto settings = std::make_shared<INISettingsObject>(path("a/inst/instance.cfg"));
+        if (withUpdates)
+            instance = std::make_unique<UpdatingInstance>(m_global.get(), settings, path("a/inst"));
+        else
+            instance = std::make_unique<ListedInstance>(m_global.get(), settings, path("a/inst"));
+
+        struct Creation : FakeCreationTask {
+            BaseInstance* target = nullptr;
+            void executeTask() override { downloadGameFiles(target); }
+        } task;
+        task.target = instance.get();
+        QSignalSpy abortText(&task, &Task::abortButtonTextChanged);
+        runToEnd(&task);
+        InstancePrompts::install(nullptr);
+        QVERIFY(task.wasSuccessful());
+        QCOMPARE(prompts.errors.size(), errors);
+        QCOMPARE(abortText.isEmpty(), !download);
+        if (errors)
+            QCOMPARE(prompts.errors.first(), QString("no network"));
+    }
+};
+
+QTEST_GUILESS_MAIN(InstanceStagingTest)
+#include "InstanceStagingTest.moc"
