@@ -4,11 +4,14 @@
 #include "application/ApplicationMessage.h"
 #include "application/ApplicationNetEnvironment.h"
 #include "application/DataFolder.h"
+#include "application/DesktopServices.h"
 #include "application/GlobalSettings.h"
 #include "application/ImportUrl.h"
 #include "application/LocalPeer.h"
+#include "application/PlatformInfo.h"
 #include "application/Logging.h"
 #include "application/SetupCheck.h"
+#include "application/StartupProbes.h"
 #include "application/TranslationsModel.h"
 #include "application/UpdateLockFile.h"
 #include "application/UpdateMarkerDialogs.h"
@@ -23,7 +26,6 @@
 
 #include <QCommandLineParser>
 #include <QDebug>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -35,9 +37,6 @@
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QNetworkAccessManager>
-#include <QNetworkProxy>
-#include <QNetworkProxyFactory>
-#include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStyle>
@@ -496,7 +495,7 @@ void Application::initSettings()
     defaults.consoleFont = detectConsoleFont();
     qDebug().nospace().noquote() << "Detected default console font: " << defaults.consoleFont
                                  << ", substitutions: " << QFont::substitutions().join(QLatin1Char(','));
-    defaults.maxMemAlloc = 4096;  // from the platform's memory figure once that helper exists
+    defaults.maxMemAlloc = PlatformInfo::suggestedMaxMemoryMiB();
     defaults.downloadsDir = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
 
     GlobalSettings::registerAppearanceAndFolders(*m_settings, defaults);
@@ -681,8 +680,8 @@ bool Application::openJsonEditor(const QString& fileName)
     const QString path = QDir::current().absoluteFilePath(fileName);
     const QString editor = m_settings->get("JsonEditor").toString();
     if (editor.isEmpty())
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-    return QProcess::startDetached(editor, { path }, QString());
+        return DesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return DesktopServices::runProgram(editor, { path }, QString());
 }
 
 QIcon Application::logo() const
@@ -701,48 +700,20 @@ void Application::reportStartupFailure(const QString& title, const QString& cont
 void Application::updateProxySettings(const QString& proxyType, const QString& host, quint16 port, const QString& user,
                                       const QString& password)
 {
-    if (proxyType == QLatin1String("SOCKS5"))
-        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::Socks5Proxy, host, port, user, password));
-    else if (proxyType == QLatin1String("HTTP"))
-        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, host, port, user, password));
-    else if (proxyType == QLatin1String("None"))
-        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
-    else
-        QNetworkProxyFactory::setUseSystemConfiguration(true);
-
-    qDebug() << "Detecting proxy settings...";
-    const QNetworkProxy proxy = QNetworkProxy::applicationProxy();
-    if (m_network)
-        m_network->setProxy(proxy);
-
-    QString label;
-    switch (proxy.type()) {
-        case QNetworkProxy::NoProxy:
-            qDebug() << "Using no proxy is an option!";
-            return;
-        case QNetworkProxy::DefaultProxy: label = QStringLiteral("Default proxy: "); break;
-        case QNetworkProxy::Socks5Proxy: label = QStringLiteral("Socks5 proxy: "); break;
-        case QNetworkProxy::HttpProxy: label = QStringLiteral("HTTP proxy: "); break;
-        case QNetworkProxy::HttpCachingProxy: label = QStringLiteral("HTTP caching: "); break;
-        case QNetworkProxy::FtpCachingProxy: label = QStringLiteral("FTP caching: "); break;
-        default: label = QStringLiteral("DERP proxy: "); break;
-    }
-    qDebug().noquote() << label + QStringLiteral("%1:%2").arg(proxy.hostName()).arg(proxy.port());
+    StartupProbes::applyProxySettings(m_network.get(), proxyType, host, port, user, password);
 }
 
 void Application::probeCapabilities()
 {
-    m_capabilities = 0;
-    if (!getMSAClientID().isEmpty())
-        m_capabilities |= SupportsMSA;
-    if (!getFlameAPIKey().isEmpty())
-        m_capabilities |= SupportsFlame;
-    // GameMode and MangoHud detection join here.
+    m_capabilities = StartupProbes::probeCapabilities(getMSAClientID(), getFlameAPIKey());
 }
 
 void Application::probeNativeLibraries()
 {
-    // The library search joins here.
+    const StartupProbes::NativeLibraries found = StartupProbes::probeNativeLibraries();
+    m_detectedGLFWPath = found.glfw;
+    m_detectedOpenALPath = found.openal;
+    m_detectedSDLPath = found.sdl;
     qDebug() << "Detected native libraries:" << m_detectedGLFWPath << m_detectedOpenALPath << m_detectedSDLPath;
 }
 

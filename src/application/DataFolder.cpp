@@ -1,5 +1,6 @@
 #include "application/DataFolder.h"
 
+#include "application/PlatformInfo.h"
 #include "buildconfig/BuildConfig.h"
 #include "core/FileSystem.h"
 
@@ -25,7 +26,7 @@ DataFolderChoice chooseDataFolder(const DataFolderInputs& inputs)
 QString perUserDataFolder()
 {
     QString folder;
-    if (qEnvironmentVariableIsSet("SNAP"))
+    if (PlatformInfo::isSnap())
         folder = qEnvironmentVariable("SNAP_USER_COMMON");
     else
         folder = FS::combinePath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation), BuildConfig.launcherName);

@@ -1,10 +1,10 @@
 #include "application/GlobalSettings.h"
 
+#include "application/StartupProbes.h"
 #include "core/settings/SettingsObject.h"
 
 #include <QDebug>
 #include <QStringList>
-#include <QUrl>
 
 namespace GlobalSettings {
 
@@ -100,11 +100,11 @@ void registerNetwork(SettingsObject& s, const GlobalSettingsDefaults& d)
     }
 
     reg(s, "MetaURLOverride", QString());
-    resetIfInvalidUrl(s, "MetaURLOverride");
+    StartupProbes::resetIfInvalidUrl(&s, "MetaURLOverride");
     reg(s, QStringList{ "ResourceURLOverride", "ResourceURL" }, QString());
-    resetIfInvalidUrl(s, "ResourceURLOverride");
+    StartupProbes::resetIfInvalidUrl(&s, "ResourceURLOverride");
     reg(s, "LegacyFMLLibsURLOverride", QString());
-    resetIfInvalidUrl(s, "LegacyFMLLibsURLOverride");
+    StartupProbes::resetIfInvalidUrl(&s, "LegacyFMLLibsURLOverride");
     reg(s, "MetaRefreshOnLaunch", true);
 
     reg(s, "MSAClientIDOverride", QString());
@@ -198,24 +198,6 @@ void registerAll(SettingsObject& s, const GlobalSettingsDefaults& d)
     registerJava(s, d);
     registerGameLaunch(s);
     registerContentAndTools(s);
-}
-
-void resetIfInvalidUrl(SettingsObject& s, const QString& id)
-{
-    const QString value = s.get(id).toString();
-    if (value.isEmpty())
-        return;
-    const QUrl url(value, QUrl::TolerantMode);
-    const QString scheme = url.scheme();
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
-        s.reset(id);
-}
-
-int suggestedMaxMem(quint64 totalMiB)
-{
-    if (totalMiB < 6144)
-        return int(double(totalMiB) / 1.5);
-    return 4096;
 }
 
 quint16 proxyPort(const SettingsObject& s)

@@ -26,12 +26,6 @@ void registerContentAndTools(SettingsObject& settings);
 // Everything above, in order.
 void registerAll(SettingsObject& settings, const GlobalSettingsDefaults& defaults);
 
-// Empty, or a valid http/https address; anything else is reset to the default.
-void resetIfInvalidUrl(SettingsObject& settings, const QString& id);
-
-// MaxMemAlloc default from the total memory in MiB.
-int suggestedMaxMem(quint64 totalMiB);
-
 // "ProxyPort" as a usable port: 0 when the stored value is no port at all.
 quint16 proxyPort(const SettingsObject& settings);
 

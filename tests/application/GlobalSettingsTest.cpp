@@ -191,24 +191,6 @@ private slots:
         QVERIFY(QFile(s.settings->filePath()).size() == 0);
     }
 
-    void suggestedMaxMem_data()
-    {
-        QTest::addColumn<quint64>("total");
-        QTest::addColumn<int>("suggested");
-        QTest::newRow("3000") << quint64(3000) << 2000;
-        QTest::newRow("4096") << quint64(4096) << 2730;
-        QTest::newRow("6143") << quint64(6143) << 4095;
-        QTest::newRow("6144") << quint64(6144) << 4096;
-        QTest::newRow("65536") << quint64(65536) << 4096;
-        QTest::newRow("unknown") << quint64(0) << 0;
-    }
-    void suggestedMaxMem()
-    {
-        QFETCH(quint64, total);
-        QFETCH(int, suggested);
-        QCOMPARE(GlobalSettings::suggestedMaxMem(total), suggested);
-    }
-
     void playtime()
     {
         QTemporaryDir dir;
