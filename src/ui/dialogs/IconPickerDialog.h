@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QDialog>
+#include <QItemSelection>
+#include <QModelIndex>
+#include <QString>
+
+#include <memory>
+
+class QPushButton;
+class QSortFilterProxyModel;
+
+// Lets the user choose an instance icon from the application's icon list, and
+// add, remove or locate user icons on the way.
+class IconPickerDialog : public QDialog {
+    Q_OBJECT
+public:
+    enum IconPickerCategory { Any = 0, Modern = 1, Legacy = 2, Modpacks = 3, Custom = 4 };
+    Q_ENUM(IconPickerCategory)
+
+    explicit IconPickerDialog(QWidget* parent = nullptr);
+    ~IconPickerDialog() override;
+
+    // Shows the dialog modally with the given key selected; the exec result.
+    int execWithSelection(QString selection);
+
+    QString selectedIconKey;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+public slots:
+    void selectionChanged(QItemSelection selected, QItemSelection deselected);
+    void activated(QModelIndex index);
+    void delayed_scroll(QModelIndex index);
+    void addNewIcon();
+    void removeSelectedIcon();
+    void openFolder();
+    void filterIcons(const QString& text);
+    void filterIconsByCategory(IconPickerDialog::IconPickerCategory category);
+
+private:
+    struct Form;
+    std::unique_ptr<Form> ui;
+    QPushButton* buttonRemove = nullptr;
+    QSortFilterProxyModel* proxyModel = nullptr;
+};

@@ -1,0 +1,388 @@
+#include "ui/dialogs/IconPickerDialog.h"
+
+#include "instances/IconList.h"
+#include "instances/InstanceServices.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+bool writeFile(const QString& path, const QByteArray& content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+bool writeImage(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    return image.save(path, "PNG");
+}
+
+// Hands the test's icon list to the dialog; the trash only records.
+class TestServices : public InstanceServices {
+public:
+    IconList* icons() override { return list; }
+    bool trash(const QString& path, QString*) override
+    {
+        trashed.append(path);
+        return trashWorks && QFile::remove(path);
+    }
+
+    IconList* list = nullptr;
+    bool trashWorks = true;
+    QStringList trashed;
+};
+
+QPushButton* buttonWithText(QDialog& dialog, const QString& text)
+{
+    const auto buttons = dialog.findChildren<QPushButton*>();
+    for (QPushButton* button : buttons) {
+        if (button->text().remove(QLatin1Char('&')) == text)
+            return button;
+    }
+    return nullptr;
+}
+
+// Runs the step once the next modal dialog is up.
+void whenModal(std::function<void(QWidget*)> step)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, step]() {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            step(modal);
+        }
+    });
+    timer->start();
+}
+
+} // namespace
+
+class IconPickerDialogTest : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<IconList> m_list;
+    std::unique_ptr<TestServices> m_services;
+
+    QString iconPath(const QString& name) const { return m_dir->filePath(QStringLiteral("icons/") + name); }
+
+    QListView* view(IconPickerDialog& dialog) { return dialog.findChild<QListView*>(QStringLiteral("iconView")); }
+
+    QStringList shownKeys(IconPickerDialog& dialog)
+    {
+        QAbstractItemModel* model = view(dialog)->model();
+        QStringList keys;
+        for (int row = 0; row < model->rowCount(); ++row)
+            keys.append(model->index(row, 0).data(Qt::UserRole).toString());
+        return keys;
+    }
+
+    QModelIndex viewIndex(IconPickerDialog& dialog, const QString& key)
+    {
+        QAbstractItemModel* model = view(dialog)->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (model->index(row, 0).data(Qt::UserRole).toString() == key)
+                return model->index(row, 0);
+        }
+        return {};
+    }
+
+    void select(IconPickerDialog& dialog, const QString& key)
+    {
+        view(dialog)->selectionModel()->select(viewIndex(dialog, key), QItemSelectionModel::ClearAndSelect);
+    }
+
+    void rescan() { m_list->directoryChanged(m_dir->filePath(QStringLiteral("icons"))); }
+
+private slots:
+    void initTestCase()
+    {
+        QIcon::setThemeSearchPaths({ QStringLiteral(":/icons") });
+        QIcon::setThemeName(QStringLiteral("zentrik"));
+    }
+
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        for (const char* name : { "grass.svg", "stone.svg", "stone_legacy.svg", "grass_legacy.svg" })
+            QVERIFY(writeFile(m_dir->filePath(QStringLiteral("builtin/") + QLatin1String(name)), "x"));
+        for (const char* name : { "CurseForge_1234.png", "modrinth_abc.png", "mine.png", "Stonehenge.png" })
+            QVERIFY(writeImage(iconPath(QLatin1String(name))));
+        m_list = std::make_unique<IconList>(QStringList{ m_dir->filePath(QStringLiteral("builtin")) },
+                                            m_dir->filePath(QStringLiteral("icons")));
+        m_services = std::make_unique<TestServices>();
+        m_services->list = m_list.get();
+        InstanceServices::install(m_services.get());
+    }
+
+    void cleanup()
+    {
+        InstanceServices::install(nullptr);
+        m_services.reset();
+        m_list.reset();
+        m_dir.reset();
+    }
+
+    void showsItsTextsAndButtons()
+    {
+        IconPickerDialog dialog;
+        QCOMPARE(dialog.objectName(), QStringLiteral("IconPickerDialog"));
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Pick icon"));
+        QCOMPARE(dialog.windowModality(), Qt::WindowModal);
+
+        auto* combo = dialog.findChild<QComboBox*>(QStringLiteral("contextCombo"));
+        QVERIFY(combo);
+        QCOMPARE(combo->accessibleName(), QStringLiteral("Icon category"));
+        QStringList items;
+        QList<int> categories;
+        for (int i = 0; i < combo->count(); ++i) {
+            items.append(combo->itemText(i));
+            categories.append(combo->itemData(i, Qt::UserRole).isValid() ? combo->itemData(i, Qt::UserRole).toInt() : -1);
+        }
+        QCOMPARE(items, (QStringList{ "All", "", "Modern", "Legacy", "Modpacks", "Custom" }));
+        QCOMPARE(categories, (QList<int>{ 0, -1, 1, 2, 3, 4 }));
+
+        auto* search = dialog.findChild<QLineEdit*>(QStringLiteral("searchLine"));
+        QVERIFY(search);
+        QCOMPARE(search->placeholderText(), QStringLiteral("Search Icons..."));
+        QVERIFY(search->isClearButtonEnabled());
+
+        auto* box = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        QVERIFY(box);
+        QStringList texts;
+        for (QAbstractButton* button : box->buttons())
+            texts.append(button->text().remove(QLatin1Char('&')));
+        texts.sort();
+        QCOMPARE(texts, (QStringList{ "Add Icon", "Cancel", "OK", "Open Folder", "Remove Icon" }));
+        for (const char* reset : { "Add Icon", "Remove Icon", "Open Folder" })
+            QCOMPARE(box->buttonRole(buttonWithText(dialog, QLatin1String(reset))), QDialogButtonBox::ResetRole);
+        QVERIFY(buttonWithText(dialog, QStringLiteral("Remove Icon"))->isEnabled());
+
+        QListView* icons = view(dialog);
+        QVERIFY(icons);
+        QCOMPARE(icons->viewMode(), QListView::IconMode);
+        QCOMPARE(icons->dragDropMode(), QAbstractItemView::DragDrop);
+        QVERIFY(icons->viewport()->acceptDrops());
+    }
+
+    void sortsByKeyAndAnswersTooltips()
+    {
+        IconPickerDialog dialog;
+        QAbstractItemModelTester tester(view(dialog)->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const QStringList expected = shownKeys(dialog);
+        QStringList sorted = expected;
+        std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) { return a.localeAwareCompare(b) < 0; });
+        QCOMPARE(expected, sorted);
+        QCOMPARE(expected.size(), m_list->rowCount());
+
+        const QModelIndex mine = viewIndex(dialog, QStringLiteral("mine"));
+        QCOMPARE(mine.data(Qt::ToolTipRole).toString(), QStringLiteral("mine"));
+        QCOMPARE(mine.data(Qt::SizeHintRole).toSize(), QSize(100, 78));
+
+        // New icons join the grid in their sorted place.
+        QVERIFY(writeImage(iconPath(QStringLiteral("0first.png"))));
+        rescan();
+        QCOMPARE(shownKeys(dialog).first(), QStringLiteral("0first"));
+    }
+
+    void filtersByCategoryAndSearch_data()
+    {
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("all") << QStringLiteral("All") << QString()
+                             << QStringList{ "CurseForge_1234", "grass", "grass_legacy", "mine", "modrinth_abc",
+                                             "stone", "stone_legacy", "Stonehenge" };
+        QTest::newRow("modern") << QStringLiteral("Modern") << QString() << QStringList{ "grass", "stone" };
+        QTest::newRow("legacy") << QStringLiteral("Legacy") << QString() << QStringList{ "grass_legacy", "stone_legacy" };
+        QTest::newRow("modpacks") << QStringLiteral("Modpacks") << QString()
+                                  << QStringList{ "CurseForge_1234", "modrinth_abc" };
+        QTest::newRow("custom") << QStringLiteral("Custom") << QString() << QStringList{ "mine", "Stonehenge" };
+        QTest::newRow("search all") << QStringLiteral("All") << QStringLiteral("STONE")
+                                    << QStringList{ "stone", "stone_legacy", "Stonehenge" };
+        QTest::newRow("search legacy") << QStringLiteral("Legacy") << QStringLiteral("stone")
+                                       << QStringList{ "stone_legacy" };
+        QTest::newRow("search custom") << QStringLiteral("Custom") << QStringLiteral("stone")
+                                       << QStringList{ "Stonehenge" };
+        QTest::newRow("no wildcards") << QStringLiteral("All") << QStringLiteral("st*e") << QStringList{};
+    }
+    void filtersByCategoryAndSearch()
+    {
+        QFETCH(QString, category);
+        QFETCH(QString, search);
+        QFETCH(QStringList, expected);
+        IconPickerDialog dialog;
+        QAbstractItemModelTester tester(view(dialog)->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        auto* combo = dialog.findChild<QComboBox*>(QStringLiteral("contextCombo"));
+        combo->setCurrentIndex(combo->findText(category));
+        dialog.findChild<QLineEdit*>(QStringLiteral("searchLine"))->setText(search);
+        QStringList shown = shownKeys(dialog);
+        shown.sort(Qt::CaseInsensitive);
+        QCOMPARE(shown, expected);
+    }
+
+    void selectionDecidesTheRemoveButton()
+    {
+        IconPickerDialog dialog;
+        QPushButton* remove = buttonWithText(dialog, QStringLiteral("Remove Icon"));
+        select(dialog, QStringLiteral("grass"));
+        QCOMPARE(dialog.selectedIconKey, QStringLiteral("grass"));
+        QVERIFY(!remove->isEnabled());
+        select(dialog, QStringLiteral("mine"));
+        QCOMPARE(dialog.selectedIconKey, QStringLiteral("mine"));
+        QVERIFY(remove->isEnabled());
+        // Clearing the selection keeps the last choice.
+        view(dialog)->selectionModel()->clearSelection();
+        QCOMPARE(dialog.selectedIconKey, QStringLiteral("mine"));
+        QVERIFY(remove->isEnabled());
+    }
+
+    void removeButton_data()
+    {
+        QTest::addColumn<bool>("trashWorks");
+        QTest::newRow("to the trash") << true;
+        QTest::newRow("deleted when the trash fails") << false;
+    }
+    void removeButton()
+    {
+        QFETCH(bool, trashWorks);
+        m_services->trashWorks = trashWorks;
+        IconPickerDialog dialog;
+        select(dialog, QStringLiteral("mine"));
+        QTest::mouseClick(buttonWithText(dialog, QStringLiteral("Remove Icon")), Qt::LeftButton);
+        QCOMPARE(m_services->trashed, QStringList{ QFileInfo(iconPath(QStringLiteral("mine.png"))).absoluteFilePath() });
+        QVERIFY(!QFile::exists(iconPath(QStringLiteral("mine.png"))));
+    }
+
+    void deleteKeyRemovesOnlyUserIcons()
+    {
+        IconPickerDialog dialog;
+        dialog.show();
+        QListView* icons = view(dialog);
+        select(dialog, QStringLiteral("grass"));
+        QTest::keyClick(icons, Qt::Key_Delete);
+        QVERIFY(m_services->trashed.isEmpty());
+        QVERIFY(m_list->icon(QStringLiteral("grass"))->isBuiltIn());
+
+        select(dialog, QStringLiteral("modrinth_abc"));
+        QTest::keyClick(icons, Qt::Key_Delete);
+        QVERIFY(!QFile::exists(iconPath(QStringLiteral("modrinth_abc.png"))));
+        QVERIFY(dialog.isVisible());
+    }
+
+    void doubleClickAcceptsWithThatIcon()
+    {
+        IconPickerDialog dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QListView* icons = view(dialog);
+        const QModelIndex stone = viewIndex(dialog, QStringLiteral("stone"));
+        icons->scrollTo(stone);
+        const QPoint centre = icons->visualRect(stone).center();
+        // A double click is a press, release and a second press.
+        QTest::mouseClick(icons->viewport(), Qt::LeftButton, {}, centre);
+        QTest::mouseDClick(icons->viewport(), Qt::LeftButton, {}, centre);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.selectedIconKey, QStringLiteral("stone"));
+    }
+
+    void execWithSelection_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QString>("current");
+        QTest::newRow("known key, OK") << QStringLiteral("stone") << QStringLiteral("OK") << int(QDialog::Accepted)
+                                       << QStringLiteral("stone") << QStringLiteral("stone");
+        QTest::newRow("unknown key, OK") << QStringLiteral("vanished") << QStringLiteral("OK")
+                                         << int(QDialog::Accepted) << QStringLiteral("vanished") << QString();
+        QTest::newRow("known key, Cancel") << QStringLiteral("mine") << QStringLiteral("Cancel")
+                                           << int(QDialog::Rejected) << QStringLiteral("mine") << QStringLiteral("mine");
+    }
+    void execWithSelection()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, button);
+        QFETCH(int, result);
+        QFETCH(QString, selected);
+        QFETCH(QString, current);
+        IconPickerDialog dialog;
+        QStringList selectedWhileOpen;
+        whenModal([&](QWidget*) {
+            const QModelIndexList rows = view(dialog)->selectionModel()->selectedIndexes();
+            for (const QModelIndex& index : rows)
+                selectedWhileOpen.append(index.data(Qt::UserRole).toString());
+            buttonWithText(dialog, button)->click();
+        });
+        QCOMPARE(dialog.execWithSelection(key), result);
+        QCOMPARE(dialog.selectedIconKey, selected);
+        QCOMPARE(selectedWhileOpen, current.isEmpty() ? QStringList() : QStringList{ current });
+    }
+
+    void addingAnIconSelectsItOnce()
+    {
+        QVERIFY(writeImage(m_dir->filePath(QStringLiteral("new/fresh.png"))));
+        QVERIFY(writeImage(m_dir->filePath(QStringLiteral("new/later.png"))));
+        IconPickerDialog dialog;
+        dialog.show();
+        QString title;
+        QStringList filters;
+        whenModal([&](QWidget* modal) {
+            auto* files = qobject_cast<QFileDialog*>(modal);
+            if (!files) {
+                modal->close();
+                return;
+            }
+            title = files->windowTitle();
+            filters = files->nameFilters();
+            files->setDirectory(m_dir->filePath(QStringLiteral("new")));
+            files->selectFile(QStringLiteral("fresh.png"));
+            static_cast<QDialog*>(files)->accept();
+        });
+        QTest::keyClick(view(dialog), Qt::Key_Plus);
+        QCOMPARE(title, QStringLiteral("Select Icons"));
+        QCOMPARE(filters, QStringList{ "Icons (*.svg *.png *.ico *.gif *.jpg *.jpeg *.webp)" });
+        QVERIFY(QFile::exists(iconPath(QStringLiteral("fresh.png"))));
+
+        // The list reports the new file (the watcher may have been first).
+        rescan();
+        QTRY_COMPARE(view(dialog)->currentIndex().data(Qt::UserRole).toString(), QStringLiteral("fresh"));
+
+        // A later update leaves the current icon alone.
+        view(dialog)->setCurrentIndex(viewIndex(dialog, QStringLiteral("stone")));
+        QVERIFY(QFile::copy(m_dir->filePath(QStringLiteral("new/later.png")), iconPath(QStringLiteral("later.png"))));
+        rescan();
+        QCoreApplication::processEvents();
+        QVERIFY(m_list->icon(QStringLiteral("later")));
+        QCOMPARE(view(dialog)->currentIndex().data(Qt::UserRole).toString(), QStringLiteral("stone"));
+    }
+};
+
+QTEST_MAIN(IconPickerDialogTest)
+#include "IconPickerDialogTest.moc"
