@@ -2,6 +2,7 @@
 
 #include "application/ApplicationInstanceServices.h"
 #include "application/ApplicationMessage.h"
+#include "application/ApplicationMetaEnvironment.h"
 #include "application/ApplicationNetEnvironment.h"
 #include "application/DataFolder.h"
 #include "application/DesktopServices.h"
@@ -21,7 +22,9 @@
 #include "instances/BaseInstance.h"
 #include "instances/IconList.h"
 #include "instances/InstanceList.h"
+#include "meta/MetaIndex.h"
 #include "net/HttpMetaCache.h"
+#include "net/PasteUpload.h"
 #include "ui/dialogs/NetworkJobFailedPrompt.h"
 
 #include <QCommandLineParser>
@@ -135,6 +138,8 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
         [this] { return m_icons.get(); },
     });
     InstanceServices::install(m_instanceServices.get());
+    m_metaEnvironment = std::make_unique<ApplicationMetaEnvironment>([this] { return m_settings.get(); }, [this] { return metadataIndex(); });
+    Meta::MetaEnvironment::install(m_metaEnvironment.get());
 
     // The instance view's accessibility factory is installed here once the
     // main window subsystem exists.
@@ -266,6 +271,9 @@ Application::~Application()
     m_instanceServices.reset();
     m_playtimeSettings.reset();
     m_settings.reset();
+    Meta::MetaEnvironment::install(nullptr);
+    m_metaEnvironment.reset();
+    m_metadataIndex.reset();
     m_metacache.reset();
     m_network.reset();
     if (SavingPaths::installed() == &m_savingPaths)
@@ -497,6 +505,7 @@ void Application::initSettings()
                                  << ", substitutions: " << QFont::substitutions().join(QLatin1Char(','));
     defaults.maxMemAlloc = PlatformInfo::suggestedMaxMemoryMiB();
     defaults.downloadsDir = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    defaults.firstPasteKindDefault = PasteUpload::Type(0).defaultBase();
 
     GlobalSettings::registerAppearanceAndFolders(*m_settings, defaults);
     GlobalSettings::registerNetwork(*m_settings, defaults);
@@ -597,6 +606,13 @@ bool Application::event(QEvent* event)
         qDebug() << "File opened through the desktop:" << url;
     }
     return QApplication::event(event);
+}
+
+Meta::Index* Application::metadataIndex()
+{
+    if (!m_metadataIndex)
+        m_metadataIndex = std::make_unique<Meta::Index>();
+    return m_metadataIndex.get();
 }
 
 QString Application::javaPath() const

@@ -13,6 +13,7 @@
 #include <memory>
 
 class ApplicationInstanceServices;
+class ApplicationMetaEnvironment;
 class ApplicationNetEnvironment;
 class IconList;
 class InstanceList;
@@ -23,6 +24,9 @@ class QFile;
 class QNetworkAccessManager;
 class SettingsObject;
 class TranslationsModel;
+namespace Meta {
+class Index;
+}
 
 // The one application object: runs the whole start-up in its constructor, owns
 // every process-wide service and ties the windows and launches together. Any
@@ -44,6 +48,8 @@ public:
     SettingsObject* playtimeSettings() const { return m_playtimeSettings.get(); }
     QNetworkAccessManager* network() const { return m_network.get(); }
     HttpMetaCache* metacache() const { return m_metacache.get(); }
+    // Created on the first call.
+    Meta::Index* metadataIndex();
     InstanceList* instances() const { return m_instances.get(); }
     IconList* icons() const { return m_icons.get(); }
     TranslationsModel* translations() const { return m_translations.get(); }
@@ -110,7 +116,7 @@ private:
     // updater: the external updater client joins here when the build has one.
     // accounts: the account list joins here.
     std::unique_ptr<HttpMetaCache> m_metacache;
-    // metadataIndex: the metadata index joins here.
+    std::unique_ptr<Meta::Index> m_metadataIndex;
     std::unique_ptr<SettingsObject> m_settings;
     std::unique_ptr<SettingsObject> m_playtimeSettings;
     std::unique_ptr<InstanceList> m_instances;
@@ -145,6 +151,7 @@ private:
 
     std::unique_ptr<ApplicationNetEnvironment> m_netEnvironment;
     std::unique_ptr<ApplicationInstanceServices> m_instanceServices;
+    std::unique_ptr<ApplicationMetaEnvironment> m_metaEnvironment;
     std::unique_ptr<NetworkJobFailedPrompt> m_jobFailurePrompt;
 
     // Only during the constructor: for the log header.
