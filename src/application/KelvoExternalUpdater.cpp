@@ -1,0 +1,259 @@
+#include "application/KelvoExternalUpdater.h"
+
+#include "buildconfig/BuildConfig.h"
+#include "core/StringUtils.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QMessageBox>
+#include <QMetaEnum>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QSettings>
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+QString processErrorName(QProcess::ProcessError error)
+{
+    return QString::fromLatin1(QMetaEnum::fromType<QProcess::ProcessError>().valueToKey(error));
+}
+
+// The value after the first ": " of an output line, trimmed.
+QString lineValue(const QString& line)
+{
+    const qsizetype at = line.indexOf(QStringLiteral(": "));
+    return (at < 0 ? line : line.mid(at + 2)).trimmed();
+}
+
+}  // namespace
+
+KelvoExternalUpdater::KelvoExternalUpdater(QWidget* parent, const QString& appDir, const QString& dataDir)
+    : m_appDir(appDir), m_dataDir(dataDir), m_parent(parent)
+{
+    m_settings = std::make_unique<QSettings>(m_dataDir.absoluteFilePath(QStringLiteral("dadidazarizer_update.cfg")),
+                                             QSettings::IniFormat);
+    m_allowBeta = m_settings->value(QStringLiteral("allow_beta"), false).toBool();
+    m_autoCheck = m_settings->value(QStringLiteral("auto_check"), true).toBool();
+    bool ok = false;
+    const int interval = m_settings->value(QStringLiteral("update_interval"), 86400).toInt(&ok);
+    m_updateInterval = ok ? interval : 86400;
+    const QVariant lastCheck = m_settings->value(QStringLiteral("last_check"));
+    if (lastCheck.isValid() && !lastCheck.isNull())
+        m_lastCheck = QDateTime::fromString(lastCheck.toString(), Qt::ISODate);
+
+    connect(&m_updateTimer, &QTimer::timeout, this, &KelvoExternalUpdater::autoCheckTimerFired);
+    resetAutoCheckTimer();
+    if (m_updateInterval == 0)
+        checkForUpdates(false);
+}
+
+KelvoExternalUpdater::~KelvoExternalUpdater()
+{
+    if (m_updateTimer.isActive())
+        m_updateTimer.stop();
+    disconnect(&m_updateTimer, nullptr, this, nullptr);
+    m_settings->sync();
+}
+
+QString KelvoExternalUpdater::updaterProgram() const
+{
+    return m_appDir.absoluteFilePath(QStringLiteral("bin/%1").arg(QStringLiteral("%1_updater").arg(BuildConfig.binaryName)));
+}
+
+void KelvoExternalUpdater::checkForUpdates()
+{
+    checkForUpdates(true);
+}
+
+void KelvoExternalUpdater::checkForUpdates(bool triggeredByUser)
+{
+    {
+        QProgressDialog progress(tr("Checking for updates..."), QString(), 0, 0, m_parent);
+        progress.setCancelButton(nullptr);
+        progress.setMinimumDuration(0);
+        progress.adjustSize();
+        if (triggeredByUser)
+            progress.show();
+        QCoreApplication::processEvents();
+
+        QStringList args{ QStringLiteral("--check-only"), QStringLiteral("--dir"), m_dataDir.absolutePath(),
+                          QStringLiteral("--debug") };
+        if (m_allowBeta)
+            args << QStringLiteral("--pre-release");
+
+        QProcess proc;
+        proc.start(updaterProgram(), args, QIODevice::ReadWrite);
+        if (proc.waitForStarted(5000)) {
+            QCoreApplication::processEvents();
+            if (proc.waitForFinished(60000)) {
+                const int exitCode = proc.exitCode();
+                const QByteArray out = proc.readAllStandardOutput();
+                const QByteArray err = proc.readAllStandardError();
+                progress.hide();
+                QCoreApplication::processEvents();
+                switch (exitCode) {
+                case 0:
+                    if (triggeredByUser) {
+                        qDebug() << "No update available";
+                        showMessage(QStringLiteral("noUpdateAvailable"), false, tr("No Update Available"),
+                                    tr("You are running the latest version."));
+                    }
+                    break;
+                case 1:
+                    qDebug() << "Updater subprocess error" << QString::fromUtf8(err);
+                    showMessage(QStringLiteral("updateCheckError"), true, tr("Update Check Error"),
+                                tr("There was an error running the update check."), QString::fromUtf8(err));
+                    break;
+                case 100: {
+                    const auto [line1, rest1] = splitFirst(QString::fromUtf8(out), QLatin1Char('\n'));
+                    const auto [line2, rest2] = splitFirst(rest1, QLatin1Char('\n'));
+                    const auto [line3, notes] = splitFirst(rest2, QLatin1Char('\n'));
+                    const QString name = lineValue(line1);
+                    const QString tag = lineValue(line2);
+                    const QDateTime released = QDateTime::fromString(lineValue(line3), Qt::ISODate);
+                    qDebug() << "Update available:" << name << tag << released;
+                    qDebug() << "Update release notes:" << notes;
+                    offerUpdate(name, tag, notes, triggeredByUser);
+                    break;
+                }
+                default:
+                    qDebug() << "Updater exited with unknown code" << exitCode;
+                    showMessage(QStringLiteral("unknownUpdateError"), false, tr("Unknown Update Error"),
+                                tr("The updater exited with an unknown condition.\nExit Code: %1").arg(exitCode),
+                                tr("StdOut: %1\nStdErr: %2").arg(QString::fromUtf8(out), QString::fromUtf8(err)));
+                }
+            } else {
+                proc.kill();
+                const auto error = proc.error();
+                const QByteArray out = proc.readAllStandardOutput();
+                qDebug() << "Updater failed to close after 60 seconds." << "reason:" << processErrorName(error)
+                         << proc.errorString();
+                progress.hide();
+                showMessage(QStringLiteral("updateCheckFailed"), false, tr("Update Check Failed"),
+                            tr("Updater failed to close 60 seconds\nReason: %1.").arg(proc.errorString()),
+                            QString::fromUtf8(out));
+            }
+        } else {
+            const auto error = proc.error();
+            qDebug() << "Failed to start updater after 5 seconds." << "reason:" << processErrorName(error)
+                     << proc.errorString();
+            progress.hide();
+            showMessage(QStringLiteral("updateCheckFailed"), false, tr("Update Check Failed"),
+                        tr("Failed to start after 5 seconds\nReason: %1.").arg(proc.errorString()));
+        }
+    }
+
+    m_lastCheck = QDateTime::currentDateTime();
+    m_settings->setValue(QStringLiteral("last_check"), m_lastCheck.toString(Qt::ISODate));
+    m_settings->sync();
+    resetAutoCheckTimer();
+}
+
+void KelvoExternalUpdater::showMessage(const QString& objectName, bool warning, const QString& title,
+                                       const QString& text, const QString& details)
+{
+    QMessageBox box(warning ? QMessageBox::Warning : QMessageBox::Information, title, text, QMessageBox::Ok, m_parent,
+                    Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    box.setObjectName(objectName);
+    if (!details.isEmpty())
+        box.setDetailedText(details);
+    box.setMinimumWidth(460);
+    box.adjustSize();
+    box.exec();
+}
+
+void KelvoExternalUpdater::offerUpdate(const QString& versionName, const QString& versionTag,
+                                       const QString& releaseNotes, bool triggeredByUser)
+{
+    const QString skipKey = QStringLiteral("skip/") + versionTag;
+    if (!triggeredByUser && m_settings->value(skipKey, false).toBool())
+        return;
+
+    const int result = runOfferDialog(BuildConfig.printableVersionString(), versionName, releaseNotes);
+    qDebug() << "offer dlg result" << result;
+
+    if (result == Skip) {
+        m_settings->setValue(skipKey, true);
+    } else {
+        if (result == Install)
+            installUpdate(versionTag);
+        m_settings->remove(skipKey);
+    }
+    m_settings->sync();
+}
+
+int KelvoExternalUpdater::runOfferDialog(const QString&, const QString& availableVersion, const QString&)
+{
+    // The offer dialog belongs to the widgets layer, which installs it by
+    // overriding this; without it the offer is put off.
+    qWarning() << "No update offer dialog available; not offering" << availableVersion;
+    return RemindLater;
+}
+
+void KelvoExternalUpdater::installUpdate(const QString& versionTag)
+{
+    QStringList args{ QStringLiteral("--dir"), m_dataDir.absolutePath(), QStringLiteral("--install-version"),
+                      versionTag };
+    if (m_allowBeta)
+        args << QStringLiteral("--pre-release");
+
+    QProcess proc;
+    proc.setProgram(updaterProgram());
+    proc.setArguments(args);
+    if (!proc.startDetached())
+        qDebug() << "Failed to start updater:" << processErrorName(proc.error()) << proc.errorString();
+    requestQuit();
+}
+
+void KelvoExternalUpdater::requestQuit()
+{
+    QCoreApplication::exit(0);
+}
+
+void KelvoExternalUpdater::resetAutoCheckTimer()
+{
+    if (m_autoCheck && m_updateInterval > 0) {
+        qint64 timeoutMs = 0;
+        if (m_lastCheck.isValid()) {
+            const qint64 elapsed = m_lastCheck.secsTo(QDateTime::currentDateTime());
+            const qint64 secondsLeft = std::max<qint64>(0, qint64(m_updateInterval - double(elapsed)));
+            timeoutMs = std::min<qint64>(secondsLeft * 1000, INT_MAX);
+        }
+        qDebug() << "Auto update timer starting," << timeoutMs / 1000 << "seconds left";
+        m_updateTimer.start(int(timeoutMs));
+    } else if (m_updateTimer.isActive()) {
+        m_updateTimer.stop();
+    }
+}
+
+void KelvoExternalUpdater::autoCheckTimerFired()
+{
+    qDebug() << "Auto update Timer fired";
+    checkForUpdates(false);
+}
+
+void KelvoExternalUpdater::setAutomaticallyChecksForUpdates(bool check)
+{
+    m_autoCheck = check;
+    m_settings->setValue(QStringLiteral("auto_check"), check);
+    m_settings->sync();
+    resetAutoCheckTimer();
+}
+
+void KelvoExternalUpdater::setUpdateCheckInterval(double seconds)
+{
+    m_updateInterval = seconds;
+    m_settings->setValue(QStringLiteral("update_interval"), seconds);
+    m_settings->sync();
+    resetAutoCheckTimer();
+}
+
+void KelvoExternalUpdater::setBetaAllowed(bool allowed)
+{
+    m_allowBeta = allowed;
+    m_settings->setValue(QStringLiteral("allow_beta"), allowed);
+    m_settings->sync();
+}

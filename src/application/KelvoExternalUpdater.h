@@ -1,0 +1,69 @@
+#pragma once
+
+#include "application/ExternalUpdater.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QPointer>
+#include <QTimer>
+
+#include <memory>
+
+class QSettings;
+class QWidget;
+
+// Runs the updater program beside the launcher ("bin/<binary>_updater") in
+// check-only mode, offers a newer version and starts the install. Keeps its
+// preferences in "dadidazarizer_update.cfg" in the data folder.
+class KelvoExternalUpdater : public ExternalUpdater {
+    Q_OBJECT
+public:
+    // Result codes of the offer dialog.
+    enum OfferResult { Install = 10, RemindLater = 11, Skip = 12 };
+
+    KelvoExternalUpdater(QWidget* parent, const QString& appDir, const QString& dataDir);
+    ~KelvoExternalUpdater() override;
+
+    void checkForUpdates() override;
+    bool getAutomaticallyChecksForUpdates() override { return m_autoCheck; }
+    double getUpdateCheckInterval() override { return m_updateInterval; }
+    bool getBetaAllowed() override { return m_allowBeta; }
+    void setAutomaticallyChecksForUpdates(bool check) override;
+    void setUpdateCheckInterval(double seconds) override;
+    void setBetaAllowed(bool allowed) override;
+
+    void checkForUpdates(bool triggeredByUser);
+    void offerUpdate(const QString& versionName, const QString& versionTag, const QString& releaseNotes,
+                     bool triggeredByUser);
+    void installUpdate(const QString& versionTag);
+    void resetAutoCheckTimer();
+
+    QString updaterProgram() const;
+    QDateTime lastCheck() const { return m_lastCheck; }
+    bool timerActive() const { return m_updateTimer.isActive(); }
+    int timerInterval() const { return m_updateTimer.interval(); }
+
+public slots:
+    void autoCheckTimerFired();
+
+protected:
+    // Shows the offer and returns an OfferResult.
+    virtual int runOfferDialog(const QString& currentVersion, const QString& availableVersion,
+                               const QString& releaseNotes);
+    // Ends the program after the install was started.
+    virtual void requestQuit();
+
+private:
+    void showMessage(const QString& objectName, bool warning, const QString& title, const QString& text,
+                     const QString& details = {});
+
+    QDir m_appDir;
+    QDir m_dataDir;
+    QTimer m_updateTimer;
+    bool m_allowBeta = false;
+    bool m_autoCheck = true;
+    double m_updateInterval = 86400;
+    QDateTime m_lastCheck;
+    std::unique_ptr<QSettings> m_settings;
+    QPointer<QWidget> m_parent;
+};

@@ -1,0 +1,283 @@
+#include "application/KelvoExternalUpdater.h"
+
+#include "buildconfig/BuildConfig.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+// Stands in for the updater program: records its arguments and answers with
+// the output and exit code the test left beside it.
+const QByteArray kScript =
+    "#!/bin/sh\n"
+    "here=\"$(dirname \"$0\")/..\"\n"
+    "echo \"$*\" >> \"$here/calls.txt\"\n"
+    "[ -f \"$here/stdout.txt\" ] && cat \"$here/stdout.txt\"\n"
+    "[ -f \"$here/stderr.txt\" ] && cat \"$here/stderr.txt\" >&2\n"
+    "exit $(cat \"$here/code.txt\" 2>/dev/null || echo 0)\n";
+
+struct SeenBox {
+    QString objectName;
+    QString title;
+    QString text;
+    QString details;
+};
+
+class TestUpdater : public KelvoExternalUpdater {
+public:
+    using KelvoExternalUpdater::KelvoExternalUpdater;
+
+    int answer = RemindLater;
+    QStringList offered;  // available version, then notes, per offer
+    int quits = 0;
+
+protected:
+    int runOfferDialog(const QString& current, const QString& available, const QString& notes) override
+    {
+        offered << current << available << notes;
+        return answer;
+    }
+    void requestQuit() override { ++quits; }
+};
+
+}  // namespace
+
+class KelvoExternalUpdaterTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> root;
+    QList<SeenBox> boxes;
+    QTimer* boxWatcher = nullptr;
+
+    QString data() const { return root->filePath(QStringLiteral("data")); }
+    QString configPath() const { return data() + QStringLiteral("/dadidazarizer_update.cfg"); }
+
+    void put(const QString& name, const QByteArray& content)
+    {
+        QFile file(root->filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    QStringList calls() const
+    {
+        QFile file(root->filePath(QStringLiteral("calls.txt")));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    void writeConfig(const QList<QPair<QString, QVariant>>& values)
+    {
+        QSettings settings(configPath(), QSettings::IniFormat);
+        for (const auto& [key, value] : values)
+            settings.setValue(key, value);
+    }
+
+private slots:
+    void init()
+    {
+        root = std::make_unique<QTemporaryDir>();
+        QVERIFY(QDir(root->path()).mkpath(QStringLiteral("bin")));
+        QVERIFY(QDir(root->path()).mkpath(QStringLiteral("data")));
+        const QString program = root->filePath(QStringLiteral("bin/%1_updater").arg(BuildConfig.binaryName));
+        QFile script(program);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(kScript);
+        script.close();
+        QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+        // Every message box is recorded and closed as it comes up.
+        boxes.clear();
+        boxWatcher = new QTimer(this);
+        connect(boxWatcher, &QTimer::timeout, this, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                boxes << SeenBox{ box->objectName(), box->windowTitle(), box->text(), box->detailedText() };
+                box->accept();
+            }
+        });
+        boxWatcher->start(10);
+    }
+
+    void cleanup()
+    {
+        delete boxWatcher;
+        root.reset();
+    }
+
+    void defaultsWithoutSettingsFile()
+    {
+        TestUpdater updater(nullptr, root->path(), data());
+        QVERIFY(!updater.getBetaAllowed());
+        QVERIFY(updater.getAutomaticallyChecksForUpdates());
+        QCOMPARE(updater.getUpdateCheckInterval(), 86400.0);
+        QVERIFY(!updater.lastCheck().isValid());
+        QVERIFY(updater.timerActive());
+        QCOMPARE(updater.timerInterval(), 0);
+        QCOMPARE(updater.updaterProgram(), root->filePath("bin/quorvale-launcher_updater"));
+    }
+
+    void preferencesPersist()
+    {
+        {
+            TestUpdater updater(nullptr, root->path(), data());
+            updater.setAutomaticallyChecksForUpdates(false);
+            updater.setBetaAllowed(true);
+            updater.setUpdateCheckInterval(3600);
+            QVERIFY(!updater.timerActive());
+        }
+        QSettings stored(configPath(), QSettings::IniFormat);
+        QCOMPARE(stored.value("allow_beta").toBool(), true);
+        QCOMPARE(stored.value("auto_check").toBool(), false);
+        QCOMPARE(stored.value("update_interval").toInt(), 3600);
+
+        TestUpdater again(nullptr, root->path(), data());
+        QVERIFY(again.getBetaAllowed());
+        QVERIFY(!again.getAutomaticallyChecksForUpdates());
+        QCOMPARE(again.getUpdateCheckInterval(), 3600.0);
+    }
+
+    void timerFromLastCheck_data()
+    {
+        QTest::addColumn<qint64>("secondsAgo");
+        QTest::addColumn<int>("interval");
+        QTest::addColumn<qint64>("expectedMs");
+        QTest::newRow("1000 s ago") << qint64(1000) << 86400 << qint64(85400) * 1000;
+        QTest::newRow("two days ago") << qint64(2 * 86400) << 86400 << qint64(0);
+        QTest::newRow("capped") << qint64(0) << 100000000 << qint64(INT_MAX);
+    }
+
+    void timerFromLastCheck()
+    {
+        QFETCH(qint64, secondsAgo);
+        QFETCH(int, interval);
+        QFETCH(qint64, expectedMs);
+        writeConfig({ { "update_interval", interval },
+                      { "last_check", QDateTime::currentDateTime().addSecs(-secondsAgo).toString(Qt::ISODate) } });
+        TestUpdater updater(nullptr, root->path(), data());
+        QVERIFY(updater.timerActive());
+        QVERIFY2(qAbs(updater.timerInterval() - expectedMs) <= 2000, qPrintable(QString::number(updater.timerInterval())));
+    }
+
+    void unreadableIntervalAndLastCheck()
+    {
+        writeConfig({ { "update_interval", "soon" }, { "last_check", "yesterday" } });
+        TestUpdater updater(nullptr, root->path(), data());
+        QCOMPARE(updater.getUpdateCheckInterval(), 86400.0);
+        QVERIFY(!updater.lastCheck().isValid());
+        QCOMPARE(updater.timerInterval(), 0);
+    }
+
+    void zeroIntervalChecksOnceSilently()
+    {
+        writeConfig({ { "update_interval", 0 } });
+        TestUpdater updater(nullptr, root->path(), data());
+        QVERIFY(!updater.timerActive());
+        QCOMPARE(calls(), QStringList{ "--check-only --dir " + QDir(data()).absolutePath() + " --debug" });
+        QVERIFY(boxes.isEmpty());
+        QVERIFY(updater.lastCheck().isValid());
+        QSettings stored(configPath(), QSettings::IniFormat);
+        QVERIFY(QDateTime::fromString(stored.value("last_check").toString(), Qt::ISODate).isValid());
+    }
+
+    void checkOutcomes_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("byUser");
+        QTest::addColumn<bool>("removeProgram");
+        QTest::addColumn<QString>("objectName");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("details");
+
+        QTest::newRow("error") << 1 << false << false << "updateCheckError" << "Update Check Error"
+                               << "There was an error running the update check." << "broken\n";
+        QTest::newRow("unknown code") << 2 << false << false << "unknownUpdateError" << "Unknown Update Error"
+                                      << "The updater exited with an unknown condition.\nExit Code: 2"
+                                      << "StdOut: out\n\nStdErr: broken\n";
+        QTest::newRow("latest by user") << 0 << true << false << "noUpdateAvailable" << "No Update Available"
+                                        << "You are running the latest version." << "";
+        QTest::newRow("latest automatic") << 0 << false << false << "" << "" << "" << "";
+        QTest::newRow("no updater") << 0 << true << true << "updateCheckFailed" << "Update Check Failed"
+                                    << "Failed to start after 5 seconds\nReason: " << "";
+    }
+
+    void checkOutcomes()
+    {
+        QFETCH(int, code);
+        QFETCH(bool, byUser);
+        QFETCH(bool, removeProgram);
+        QFETCH(QString, objectName);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        QFETCH(QString, details);
+
+        writeConfig({ { "auto_check", false } });
+        put("code.txt", QByteArray::number(code));
+        put("stdout.txt", "out\n");
+        put("stderr.txt", "broken\n");
+        if (removeProgram)
+            QVERIFY(QFile::remove(root->filePath(QStringLiteral("bin/%1_updater").arg(BuildConfig.binaryName))));
+
+        TestUpdater updater(nullptr, root->path(), data());
+        updater.setBetaAllowed(true);
+        updater.checkForUpdates(byUser);
+        if (!removeProgram)
+            QCOMPARE(calls(), QStringList{ "--check-only --dir " + QDir(data()).absolutePath() + " --debug --pre-release" });
+        QVERIFY(updater.offered.isEmpty());
+        QVERIFY(updater.lastCheck().isValid());
+        if (objectName.isEmpty()) {
+            QVERIFY(boxes.isEmpty());
+            return;
+        }
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.first().objectName, objectName);
+        QCOMPARE(boxes.first().title, title);
+        QVERIFY2(boxes.first().text.startsWith(text), qPrintable(boxes.first().text));
+        QCOMPARE(boxes.first().details, details);
+    }
+
+    void updateAvailable()
+    {
+        writeConfig({ { "auto_check", false } });
+        put("code.txt", "100");
+        put("stdout.txt", "Name: 1.2.0\nTag: v1.2.0\nReleased: 2026-01-02T03:04:05Z\nline one\nline two");
+        TestUpdater updater(nullptr, root->path(), data());
+
+        updater.answer = KelvoExternalUpdater::Skip;
+        updater.checkForUpdates(false);
+        QCOMPARE(updater.offered,
+                 (QStringList{ BuildConfig.printableVersionString(), "1.2.0", "line one\nline two" }));
+        QSettings stored(configPath(), QSettings::IniFormat);
+        QVERIFY(stored.value("skip/v1.2.0").toBool());
+
+        // Skipped: automatic checks stay quiet, a check by the user offers it.
+        updater.offered.clear();
+        updater.checkForUpdates(false);
+        QVERIFY(updater.offered.isEmpty());
+        updater.answer = KelvoExternalUpdater::RemindLater;
+        updater.checkForUpdates(true);
+        QCOMPARE(updater.offered.size(), 3);
+        stored.sync();
+        QVERIFY(!stored.contains("skip/v1.2.0"));
+        QCOMPARE(updater.quits, 0);
+
+        // Install starts the updater detached with the tag, then quits.
+        updater.answer = KelvoExternalUpdater::Install;
+        updater.checkForUpdates(true);
+        QCOMPARE(updater.quits, 1);
+        const QString install = "--dir " + QDir(data()).absolutePath() + " --install-version v1.2.0";
+        QTRY_VERIFY(calls().contains(install));
+        QVERIFY(boxes.isEmpty());
+    }
+};
+
+QTEST_MAIN(KelvoExternalUpdaterTest)
+#include "KelvoExternalUpdaterTest.moc"
