@@ -365,15 +365,23 @@ private slots:
     void secondCopyHandsOver_data()
     {
         QTest::addColumn<QStringList>("secondArgs");
-        QTest::newRow("activate") << QStringList{};
-        QTest::newRow("imports") << QStringList{ "https://example.org/a.zip", "-I", "https://example.org/b.zip" };
-        QTest::newRow("launch") << QStringList{ "--launch", "inst", "--server", "mc.example", "--world", "w", "--offline", "Alex" };
+        QTest::addColumn<QString>("firstLogs");  // what the running copy logs on receipt
+        QTest::newRow("activate") << QStringList{} << QString();
+        QTest::newRow("imports") << QStringList{ "https://example.org/a.zip", "-I", "https://example.org/b.zip" } << QString();
+        QTest::newRow("launch of an unknown instance")
+            << QStringList{ "--launch", "inst", "--server", "mc.example", "--world", "w", "--offline", "Alex" }
+            << "Launch command requires an valid instance ID.  \"inst\" resolves to nothing.";
+        QTest::newRow("launch with an unknown profile") << QStringList{ "--launch", "inst1", "--profile", "Nobody" }
+                                                        << "Launch command requires the specified profile to be valid.  \"Nobody\" "
+                                                           "does not resolve to any account.";
     }
     void secondCopyHandsOver()
     {
         QFETCH(QStringList, secondArgs);
+        QFETCH(QString, firstLogs);
         QTemporaryDir dir;
         const QString data = dir.filePath("data");
+        writeFile(QDir(data).filePath("instances/inst1/instance.cfg"), "name=Test\n");
         QProcess* first = start({ "--dir", data }, environment());
         QTRY_VERIFY_WITH_TIMEOUT(startedUp(data), 60000);
 
@@ -381,6 +389,9 @@ private slots:
         QCOMPARE(second.exitCode, 0);
         QVERIFY2(!second.err.contains("Unable to redirect"), second.err.constData());
         QCOMPARE(first->state(), QProcess::Running);
+        if (!firstLogs.isEmpty())
+            QTRY_VERIFY_WITH_TIMEOUT(logHas(data, firstLogs), 30000);
+        QVERIFY(!logHas(data, "Received invalid message"));
         // The second copy wrote no log of its own: it never got that far.
         QVERIFY(!QFileInfo::exists(QDir(data).filePath("logs/QuorvaleLauncher-1.log")));
     }
