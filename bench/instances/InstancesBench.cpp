@@ -1,0 +1,74 @@
+// Loads N instance folders into an InstanceList and prints how long it took.
+// Usage: instances-bench <count> [rounds]
+// The folders are made once in a temporary root; every round builds a fresh list
+// over them (the files are in the page cache after the first round) and the
+// best round is printed.
+
+#include "instances/InstanceList.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+bool writeFile(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int count = argc > 1 ? QString(argv[1]).toInt() : 1000;
+    const int rounds = argc > 2 ? QString(argv[2]).toInt() : 5;
+    // The list logs a line per instance; the measure is of the loading, not the terminal.
+    QLoggingCategory::setFilterRules("*.debug=false\n*.info=false");
+
+    QTemporaryDir dir;
+    const QString root = dir.filePath("instances");
+    QDir().mkpath(root);
+    for (int i = 0; i < count; ++i) {
+        const QString folder = QString("%1/instance-%2").arg(root).arg(i);
+        QDir().mkpath(folder);
+        const QByteArray config = QString("InstanceType=OneSix\nname=Instance %1\niconKey=default\n"
+                                          "uuid=%2\ntotalTimePlayed=%3\nlastLaunchTime=1700000000000\n")
+                                      .arg(i)
+                                      .arg(QString::number(i, 16).rightJustified(32, '0'))
+                                      .arg(i * 60)
+                                      .toUtf8();
+        if (!writeFile(folder + "/instance.cfg", config) ||
+            !writeFile(folder + "/mmc-pack.json",
+                       R"({"components": [{"uid": "net.minecraft", "version": "1.21.11"}], "formatVersion": 1})")) {
+            std::fprintf(stderr, "cannot write the instance folders\n");
+            return 1;
+        }
+    }
+
+    qint64 best = -1;
+    for (int round = 0; round < rounds; ++round) {
+        InstanceList list(nullptr, { root });
+        list.setGroupFilePath(dir.filePath("instgroups.json"));
+        QElapsedTimer timer;
+        timer.start();
+        list.loadList();
+        const qint64 elapsed = timer.nsecsElapsed();
+        if (list.count() != count) {
+            std::fprintf(stderr, "loaded %d of %d instances\n", list.count(), count);
+            return 1;
+        }
+        if (best < 0 || elapsed < best)
+            best = elapsed;
+    }
+    std::printf("%d instances: %.2f ms, %.1f us per instance (best of %d)\n", count, best / 1e6,
+                best / 1e3 / count, rounds);
+    return best / 1e6 < 100.0 || count != 1000 ? 0 : 2;
+}
