@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# Network benchmarks against a local nginx started here with its own config:
+#  1. 3,000 files of 10 KB in one download job (file sinks, SHA-1 validators,
+#     default concurrency) against curl --parallel --parallel-max 6 on the same
+#     list; prints the wall-time ratio (target: at most 1.5).
+#  2. One 1 GiB file into a file sink with a SHA-1 validator; prints the peak
+#     resident memory of the process (target: under 64 MiB).
+# The job's own log lines go to logs/many.log and logs/one.log in the work folder.
+# Usage: bench/net/run.sh [build dir]   (default build/netextra-rel, Release, no sanitizers)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+build="${1:-$root/build/netextra-rel}"
+rounds="${ROUNDS:-3}"
+
+log="$(mktemp /tmp/net-bench-build.XXXXXX)"
+if ! { [[ -f "$build/CMakeCache.txt" ]] ||
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVALE_SANITIZE=OFF \
+        -DQUORVALE_BENCH=ON -DQUORVALE_TESTS=OFF; } >"$log" 2>&1 ||
+    ! cmake --build "$build" --target net-bench >>"$log" 2>&1; then
+    cat "$log" >&2
+    rm -f "$log"
+    exit 1
+fi
+rm -f "$log"
+bench="$build/bench/net/net-bench"
+for tool in nginx curl python3; do
+    command -v "$tool" >/dev/null || { echo "$tool is needed" >&2; exit 1; }
+done
+nginx_bin="$(command -v nginx)"
+
+work="$(mktemp -d /tmp/net-bench.XXXXXX)"
+nginx_pid=""
+cleanup() {
+    if [[ -n "$nginx_pid" ]] && kill -0 "$nginx_pid" 2>/dev/null; then
+        "$nginx_bin" -p "$work/" -c "$work/nginx.conf" -e "$work/logs/error.log" -s stop 2>/dev/null ||
+            kill "$nginx_pid" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# nginx workers may run as another user (nobody, when started by root).
+chmod 755 "$work"
+mkdir -p "$work/www/small" "$work/logs" "$work/temp"
+port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
+
+cat >"$work/nginx.conf" <<CONF
+worker_processes 2;
+daemon on;
+pid $work/nginx.pid;
+error_log $work/logs/error.log warn;
+events { worker_connections 1024; }
+http {
+    access_log off;
+    sendfile on;
+    tcp_nopush on;
+    keepalive_requests 100000;
+    client_body_temp_path $work/temp/body;
+    proxy_temp_path $work/temp/proxy;
+    fastcgi_temp_path $work/temp/fastcgi;
+    uwsgi_temp_path $work/temp/uwsgi;
+    scgi_temp_path $work/temp/scgi;
+    types { application/octet-stream bin; }
+    default_type application/octet-stream;
+    server {
+        listen 127.0.0.1:$port;
+        root $work/www;
+    }
+}
+CONF
+
+# Inputs: 3,000 files of 10 KB (10,240 bytes) and one 1 GiB file.
+head -c $((3000 * 10240)) /dev/urandom >"$work/blob"
+split -b 10240 -a 4 -d "$work/blob" "$work/www/small/f"
+rm -f "$work/blob"
+head -c $((1024 * 1024 * 1024)) /dev/urandom >"$work/www/big.bin"
+
+"$nginx_bin" -p "$work/" -c "$work/nginx.conf" -e "$work/logs/error.log"
+for _ in $(seq 50); do [[ -s "$work/nginx.pid" ]] && break; sleep 0.1; done
+nginx_pid="$(cat "$work/nginx.pid")"
+base="http://127.0.0.1:$port"
+
+list="$work/list.txt"
+curl_config="$work/list.curl"
+(cd "$work/www/small" && sha1sum f*) | while read -r sum name; do
+    echo "$base/small/$name $sum $name"
+done >"$list"
+while read -r url _ name; do
+    printf 'url = "%s"\noutput = "%s"\n' "$url" "$work/out-curl/$name"
+done <"$list" >"$curl_config"
+[[ $(wc -l <"$list") -eq 3000 ]] || { echo "expected 3000 files" >&2; exit 1; }
+
+now() { date +%s%N; }
+best_ours=0 best_curl=0 best_plain=0
+for ((i = 0; i < rounds; i++)); do
+    rm -rf "$work/out-curl" "$work/out-ours"
+    mkdir -p "$work/out-curl" "$work/out-ours"
+    start=$(now)
+    curl --parallel --parallel-max 6 --no-progress-meter --silent --show-error --fail --config "$curl_config"
+    t_curl=$(($(now) - start))
+    start=$(now)
+    "$bench" many "$list" "$work/out-ours" >"$work/many.out" 2>"$work/logs/many.log" ||
+        { tail -5 "$work/logs/many.log" >&2; exit 1; }
+    t_ours=$(($(now) - start))
+    start=$(now)
+    "$bench" plain "$list" >/dev/null
+    t_plain=$(($(now) - start))
+    if ((best_plain == 0 || t_plain < best_plain)); then best_plain=$t_plain; fi
+    if ((best_curl == 0 || t_curl < best_curl)); then best_curl=$t_curl; fi
+    if ((best_ours == 0 || t_ours < best_ours)); then best_ours=$t_ours; fi
+done
+count=$(find "$work/out-ours" -type f | wc -l)
+[[ $count -eq 3000 ]] || { echo "the job wrote $count files, not 3000" >&2; exit 1; }
+cmp -s "$work/out-ours/f0000" "$work/www/small/f0000" || { echo "downloaded file differs" >&2; exit 1; }
+
+status=0
+awk -v o="$best_ours" -v c="$best_curl" -v n="$rounds" 'BEGIN {
+    r = o / c
+    printf "3000 x 10 KB: launcher %.3f s, curl --parallel-max 6 %.3f s (best of %d), ratio %.2f%s\n",
+        o / 1e9, c / 1e9, n, r, (r > 1.5 ? "  above 1.5" : "") }'
+awk -v p="$best_plain" -v c="$best_curl" 'BEGIN {
+    printf "  for reference, plain QNetworkAccessManager (6 at a time, no files): %.3f s, ratio %.2f\n", p / 1e9, p / c }'
+awk -v o="$best_ours" -v c="$best_curl" 'BEGIN { exit !(o / c > 1.5) }' && status=1
+
+big_sum="$(sha1sum "$work/www/big.bin" | cut -d' ' -f1)"
+rm -rf "$work/out-ours" "$work/out-curl"
+start=$(now)
+"$bench" one "$base/big.bin" "$work/big.out" "$big_sum" >"$work/one.out" 2>"$work/logs/one.log" ||
+    { tail -5 "$work/logs/one.log" >&2; exit 1; }
+t_big=$(($(now) - start))
+cmp -s "$work/big.out" "$work/www/big.bin" || { echo "the 1 GiB download differs" >&2; exit 1; }
+rss_kib="$(sed -n 's/.*peak_rss_kib \([0-9]*\).*/\1/p' "$work/one.out")"
+awk -v k="$rss_kib" -v t="$t_big" 'BEGIN {
+    printf "1 GiB file: peak resident memory %.1f MiB in %.2f s%s\n", k / 1024, t / 1e9, (k >= 65536 ? "  not under 64 MiB" : "") }'
+((rss_kib < 65536)) || status=1
+exit $status
