@@ -8,6 +8,7 @@
 #include "application/DesktopServices.h"
 #include "application/GlobalSettings.h"
 #include "application/ImportUrl.h"
+#include "application/KelvoExternalUpdater.h"
 #include "application/LocalPeer.h"
 #include "application/PlatformInfo.h"
 #include "application/Logging.h"
@@ -275,6 +276,7 @@ Application::~Application()
     m_metaEnvironment.reset();
     m_metadataIndex.reset();
     m_metacache.reset();
+    m_updater.reset();
     m_network.reset();
     if (SavingPaths::installed() == &m_savingPaths)
         SavingPaths::install(nullptr);
@@ -687,8 +689,13 @@ bool Application::updaterAvailable() const
 
 void Application::triggerUpdateCheck()
 {
-    // The external updater client is asked here once it exists.
-    qDebug() << "Updater not available.";
+    if (!m_updater) {
+        qDebug() << "Updater not available.";
+        return;
+    }
+    qDebug() << "Checking for updates.";
+    m_updater->setBetaAllowed(false);
+    m_updater->checkForUpdates();
 }
 
 bool Application::openJsonEditor(const QString& fileName)
@@ -795,8 +802,9 @@ void Application::finishStartup()
 
     if (updaterAvailable()) {
         qDebug() << "Initializing updater";
-        // The external updater client is created here (with the main window
-        // as the parent of its dialogs) once both exist.
+        // The main window becomes the parent of the updater's dialogs once it exists.
+        m_updater = std::make_unique<KelvoExternalUpdater>(nullptr, m_rootPath, m_dataPath);
+        qInfo() << "<> Updater started.";
     }
 
     FS::deletePath(FS::combinePath(m_settings->get("InstanceDir").toString(), QStringLiteral(".tmp")));

@@ -15,6 +15,7 @@
 class ApplicationInstanceServices;
 class ApplicationMetaEnvironment;
 class ApplicationNetEnvironment;
+class ExternalUpdater;
 class IconList;
 class InstanceList;
 class NetworkJobFailedPrompt;
@@ -71,6 +72,8 @@ public:
     QString getUserAgent() const;
 
     bool updaterAvailable() const;
+    // Null when the build has no updater or the updater program is missing.
+    ExternalUpdater* updater() const { return m_updater.get(); }
     void triggerUpdateCheck();
 
     bool openJsonEditor(const QString& fileName);
@@ -113,7 +116,7 @@ private:
     // Declaration order is release order reversed.
     SavingPaths m_savingPaths;
     std::unique_ptr<QNetworkAccessManager> m_network;
-    // updater: the external updater client joins here when the build has one.
+    std::unique_ptr<ExternalUpdater> m_updater;
     // accounts: the account list joins here.
     std::unique_ptr<HttpMetaCache> m_metacache;
     std::unique_ptr<Meta::Index> m_metadataIndex;
