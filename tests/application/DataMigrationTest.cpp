@@ -1,0 +1,240 @@
+#include "application/DataMigration.h"
+#include "application/DataMigrationTask.h"
+
+#include "buildconfig/BuildConfig.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+bool put(const QString& path, const QByteArray& content = "x")
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+QStringList filesUnder(const QString& root)
+{
+    QStringList result;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        result << QDir(root).relativeFilePath(it.next());
+    result.sort();
+    return result;
+}
+
+}  // namespace
+
+class DataMigrationTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir;
+    QTimer* answerer = nullptr;
+    QMessageBox::StandardButton answer = QMessageBox::No;
+    QStringList seen;  // icon:text of every box
+
+    QString oldData() const { return dir->filePath("old"); }
+    QString current() const { return dir->filePath("current"); }
+    QString marker() const { return current() + "/OldLauncher_nomigrate.txt"; }
+
+private slots:
+    void init()
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(QDir().mkpath(current()));
+        QVERIFY(QDir().mkpath(oldData()));
+        seen.clear();
+        answerer = new QTimer(this);
+        connect(answerer, &QTimer::timeout, this, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            seen << QStringLiteral("%1:%2").arg(int(box->icon())).arg(box->text());
+            if (QAbstractButton* button = box->button(answer))
+                button->click();
+            else
+                box->button(QMessageBox::Ok)->click();
+        });
+        answerer->start(10);
+    }
+
+    void cleanup()
+    {
+        delete answerer;
+        dir.reset();
+    }
+
+    void filter_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("instance file") << "instances/x/instance.cfg" << true;
+        QTest::newRow("accounts") << "accounts.json" << true;
+        QTest::newRow("log") << "logs/a.log" << true;
+        QTest::newRow("old config") << "old.cfg" << true;
+        QTest::newRow("own config") << "quorvale-launcher.cfg" << true;
+        QTest::newRow("themes") << "themes/dark/theme.json" << true;
+        QTest::newRow("accounts lookalike") << "accountsX.json" << false;
+        QTest::newRow("cache") << "cache/file" << false;
+        QTest::newRow("capital I") << "Instances/x" << false;
+        QTest::newRow("folder name alone") << "instances" << false;
+    }
+
+    void filter()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, accepted);
+        QCOMPARE(DataMigration::migrationFilter(QStringLiteral("old.cfg"))(path), accepted);
+    }
+
+    void shortened_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("shownLength");
+        QTest::newRow("50") << 50 << 50;
+        QTest::newRow("51") << 51 << 50;
+        QTest::newRow("200") << 200 << 50;
+    }
+
+    void shortened()
+    {
+        QFETCH(int, length);
+        QFETCH(int, shownLength);
+        QString path;
+        for (int i = 0; i < length; ++i)
+            path += QChar('a' + i % 26);
+        const QString shown = DataMigrationTask::shortenedPath(path);
+        QCOMPARE(shown.size(), shownLength);
+        if (length > 50)
+            QCOMPARE(shown, path.left(20) + QChar(0x2026) + path.right(29));
+        else
+            QCOMPARE(shown, path);
+    }
+
+    void taskCopiesAcceptedFiles()
+    {
+        QVERIFY(put(oldData() + "/old.cfg"));
+        QVERIFY(put(oldData() + "/instances/x/instance.cfg"));
+        QVERIFY(put(oldData() + "/instances/x/.minecraft/options.txt"));
+        QVERIFY(put(oldData() + "/cache/big.bin"));
+        QVERIFY(put(oldData() + "/Instances/y"));
+
+        DataMigrationTask task(oldData(), current(), DataMigration::migrationFilter("old.cfg"));
+        QSignalSpy progress(&task, &Task::progress);
+        QSignalSpy succeeded(&task, &Task::succeeded);
+        task.start();
+        QVERIFY(succeeded.wait(10000));
+        QCOMPARE(filesUnder(current()),
+                 (QStringList{ "instances/x/.minecraft/options.txt", "instances/x/instance.cfg", "old.cfg" }));
+        QTRY_VERIFY(!progress.isEmpty());
+        QCOMPARE(progress.last().at(1).toLongLong(), 3);
+    }
+
+    void taskWithNothingToCopy()
+    {
+        QVERIFY(put(oldData() + "/cache/big.bin"));
+        DataMigrationTask task(oldData(), current(), DataMigration::migrationFilter("old.cfg"));
+        QSignalSpy succeeded(&task, &Task::succeeded);
+        task.start();
+        QVERIFY(succeeded.wait(10000));
+        QVERIFY(filesUnder(current()).isEmpty());
+    }
+
+    void taskFailsOnExistingTarget()
+    {
+        QVERIFY(put(oldData() + "/accounts.json", "old"));
+        QVERIFY(put(current() + "/accounts.json", "mine"));
+        DataMigrationTask task(oldData(), current(), DataMigration::migrationFilter("old.cfg"));
+        QSignalSpy failed(&task, &Task::failed);
+        task.start();
+        QVERIFY(failed.wait(10000));
+        QCOMPARE(failed.first().first().toString(), QStringLiteral("Some paths could not be copied!"));
+        QFile kept(current() + "/accounts.json");
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("mine"));
+    }
+
+    void nothingToOffer()
+    {
+        QVERIFY(!DataMigration::offerDataMigration(current(), oldData(), "OldLauncher", "old.cfg"));
+        QVERIFY(put(oldData() + "/old.cfg"));
+        QVERIFY(put(marker(), ""));
+        QVERIFY(!DataMigration::offerDataMigration(current(), oldData(), "OldLauncher", "old.cfg"));
+        QVERIFY(seen.isEmpty());
+    }
+
+    void declined_data()
+    {
+        QTest::addColumn<bool>("currentData");
+        QTest::newRow("no current data") << false;
+        QTest::newRow("current data") << true;
+    }
+
+    void declined()
+    {
+        QFETCH(bool, currentData);
+        QVERIFY(put(oldData() + "/old.cfg"));
+        if (currentData)
+            QVERIFY(put(current() + "/" + BuildConfig.configFileName));
+        answer = QMessageBox::No;
+        QCOMPARE(DataMigration::offerDataMigration(current(), oldData(), "OldLauncher", "old.cfg"), currentData);
+        QVERIFY(QFileInfo::exists(marker()));
+        QCOMPARE(seen.size(), 1);
+        QVERIFY(seen.first().contains(currentData ? "Sadly you will need to migrate yourself" : "used OldLauncher before"));
+        // Asked once only.
+        QVERIFY(!DataMigration::offerDataMigration(current(), oldData(), "OldLauncher", "old.cfg"));
+        QCOMPARE(seen.size(), 1);
+    }
+
+    void acceptedWithCurrentDataSkips()
+    {
+        QVERIFY(put(oldData() + "/old.cfg"));
+        QVERIFY(put(oldData() + "/instances/a/instance.cfg"));
+        QVERIFY(put(current() + "/" + BuildConfig.configFileName));
+        answer = QMessageBox::Yes;
+        QVERIFY(DataMigration::offerDataMigration(current(), oldData(), "OldLauncher", "old.cfg"));
+        QVERIFY(!QFileInfo::exists(marker()));
+        QVERIFY(!QFileInfo::exists(current() + "/instances/a/instance.cfg"));
+        QVERIFY(DataMigration::offerDataMigration(current(), oldData(), "OldLauncher", "old.cfg"));
+        QCOMPARE(seen.size(), 2);
+    }
+
+    void acceptedMigrates()
+    {
+        QVERIFY(put(oldData() + "/" + BuildConfig.configFileName));
+        QVERIFY(put(oldData() + "/OldLauncher-0.log"));
+        QVERIFY(put(oldData() + "/instances/a/instance.cfg"));
+        answer = QMessageBox::Yes;
+        QVERIFY(DataMigration::offerDataMigration(current(), oldData(), "OldLauncher", "old.cfg"));
+        QVERIFY(QFileInfo::exists(current() + "/instances/a/instance.cfg"));
+        QVERIFY(QFileInfo::exists(marker()));
+        QCOMPARE(seen.size(), 1);
+        QVERIFY2(seen.first().contains(" on ") && seen.first().contains("before. Do you want to migrate"),
+                 qPrintable(seen.first()));
+    }
+
+    void failedMigrationIsShown()
+    {
+        QVERIFY(put(oldData() + "/old.cfg", "old"));
+        QVERIFY(put(current() + "/old.cfg", "mine"));
+        answer = QMessageBox::Yes;
+        QVERIFY(DataMigration::offerDataMigration(current(), oldData(), "OldLauncher", "old.cfg"));
+        QTRY_COMPARE(seen.size(), 2);
+        QCOMPARE(seen.last(), QStringLiteral("%1:Migration failed! Reason: Some paths could not be copied!")
+                                  .arg(int(QMessageBox::Critical)));
+        QVERIFY(!QFileInfo::exists(marker()));
+    }
+};
+
+QTEST_MAIN(DataMigrationTest)
+#include "DataMigrationTest.moc"
