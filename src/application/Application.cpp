@@ -6,6 +6,7 @@
 #include "application/ApplicationNetEnvironment.h"
 #include "application/DataFolder.h"
 #include "application/DesktopServices.h"
+#include "application/FlatpakTrashPortal.h"
 #include "application/GlobalSettings.h"
 #include "application/ImportUrl.h"
 #include "application/KelvoExternalUpdater.h"
@@ -126,6 +127,8 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 
     // 12. Services and start-up checks.
     SavingPaths::install(&m_savingPaths);
+    m_trashPortal = std::make_unique<FlatpakTrashPortal>();
+    TrashPortal::install(m_trashPortal.get());
 
     // The global settings page provider and the icon cache (settings pages,
     // PixmapCache) are created here once those subsystems exist.
@@ -278,6 +281,9 @@ Application::~Application()
     m_metacache.reset();
     m_updater.reset();
     m_network.reset();
+    if (TrashPortal::installed() == m_trashPortal.get())
+        TrashPortal::install(nullptr);
+    m_trashPortal.reset();
     if (SavingPaths::installed() == &m_savingPaths)
         SavingPaths::install(nullptr);
 }

@@ -16,6 +16,7 @@ class ApplicationInstanceServices;
 class ApplicationMetaEnvironment;
 class ApplicationNetEnvironment;
 class ExternalUpdater;
+class FlatpakTrashPortal;
 class IconList;
 class InstanceList;
 class NetworkJobFailedPrompt;
@@ -156,6 +157,7 @@ private:
     std::unique_ptr<ApplicationInstanceServices> m_instanceServices;
     std::unique_ptr<ApplicationMetaEnvironment> m_metaEnvironment;
     std::unique_ptr<NetworkJobFailedPrompt> m_jobFailurePrompt;
+    std::unique_ptr<FlatpakTrashPortal> m_trashPortal;
 
     // Only during the constructor: for the log header.
     QString m_workingDirBefore;
