@@ -114,21 +114,23 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
         return;
 
     // 9. Logging.
+    Logging::setTerminal(terminal);
     if (!initLogging())
         return;
-    Logging::setTerminal(terminal);
 
     // 10. Live check.
     if (m_liveCheck)
         writeLiveCheck();
 
+    // Files written from here on (the settings first) are registered.
+    SavingPaths::install(&m_savingPaths);
+    m_trashPortal = std::make_unique<FlatpakTrashPortal>();
+    TrashPortal::install(m_trashPortal.get());
+
     // 11. Settings.
     initSettings();
 
     // 12. Services and start-up checks.
-    SavingPaths::install(&m_savingPaths);
-    m_trashPortal = std::make_unique<FlatpakTrashPortal>();
-    TrashPortal::install(m_trashPortal.get());
 
     // The global settings page provider and the icon cache (settings pages,
     // PixmapCache) are created here once those subsystems exist.
@@ -152,6 +154,18 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     updateProxySettings(m_settings->get("ProxyType").toString(), m_settings->get("ProxyAddr").toString(),
                         GlobalSettings::proxyPort(*m_settings), m_settings->get("ProxyUser").toString(),
                         m_settings->get("ProxyPass").toString());
+    m_netEnvironment = std::make_unique<ApplicationNetEnvironment>(ApplicationNetEnvironment::Sources{
+        [this] { return m_network.get(); },
+        [this] { return m_metacache.get(); },
+        [this] { return m_settings.get(); },
+        [this] { return getUserAgent(); },
+        [this] { return getFlameAPIKey(); },
+        [this] { return getModrinthAPIToken(); },
+    });
+    // The download cache joins the environment once it exists below.
+    Net::Environment::install(m_netEnvironment.get());
+    m_jobFailurePrompt = std::make_unique<NetworkJobFailedPrompt>();
+    Net::JobFailurePrompt::install(m_jobFailurePrompt.get());
     qInfo() << "<> Network done.";
 
     m_icons = std::make_unique<IconList>(QStringList{ QStringLiteral(":/icons/zentrik/32x32/instances/"),
@@ -212,17 +226,6 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     m_metacache->Load();
     qInfo() << "<> Cache initialized.";
 
-    m_netEnvironment = std::make_unique<ApplicationNetEnvironment>(ApplicationNetEnvironment::Sources{
-        [this] { return m_network.get(); },
-        [this] { return m_metacache.get(); },
-        [this] { return m_settings.get(); },
-        [this] { return getUserAgent(); },
-        [this] { return getFlameAPIKey(); },
-        [this] { return getModrinthAPIToken(); },
-    });
-    Net::Environment::install(m_netEnvironment.get());
-    m_jobFailurePrompt = std::make_unique<NetworkJobFailedPrompt>();
-    Net::JobFailurePrompt::install(m_jobFailurePrompt.get());
 
     m_translations = std::make_unique<TranslationsModel>(QStringLiteral("translations"), m_settings.get());
     m_translations->downloadIndex();
