@@ -5,6 +5,7 @@
 #include "application/ApplicationMetaEnvironment.h"
 #include "application/ApplicationNetEnvironment.h"
 #include "application/DataFolder.h"
+#include "application/DataMigration.h"
 #include "application/DesktopServices.h"
 #include "application/FlatpakTrashPortal.h"
 #include "application/GlobalSettings.h"
@@ -727,6 +728,12 @@ void Application::reportStartupFailure(const QString& title, const QString& cont
     QMessageBox box(QMessageBox::Critical, title, content, QMessageBox::Ok);
     box.setTextInteractionFlags(Qt::TextBrowserInteraction);
     box.exec();
+}
+
+bool Application::offerDataMigration(const QString& currentData, const QString& oldData, const QString& oldName,
+                                     const QString& oldConfigFileName)
+{
+    return DataMigration::offerDataMigration(currentData, oldData, oldName, oldConfigFileName);
 }
 
 void Application::updateProxySettings(const QString& proxyType, const QString& host, quint16 port, const QString& user,

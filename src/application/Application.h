@@ -82,6 +82,10 @@ public:
 
     void reportStartupFailure(const QString& title, const QString& content);
 
+    // Offers to carry an older program's data folder over; see DataMigration.
+    static bool offerDataMigration(const QString& currentData, const QString& oldData, const QString& oldName,
+                                   const QString& oldConfigFileName);
+
     void updateProxySettings(const QString& proxyType, const QString& host, quint16 port, const QString& user, const QString& password);
     void probeCapabilities();
     void probeNativeLibraries();
