@@ -9,7 +9,12 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <thread>
 
 namespace VRKZip {
 
@@ -59,14 +64,102 @@ bool isParentPath(const QString& parent, const QString& child)
     return child.size() > parent.size() && child.at(parent.size()) == QLatin1Char('/');
 }
 
+namespace {
+
+bool isRealFolder(const QByteArray& nativePath)
+{
+    struct stat status;
+    return ::lstat(nativePath.constData(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+QString withoutTrailingSlash(QString path)
+{
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    return path;
+}
+
+}  // namespace
+
+bool FolderMaker::ensureRoot(const QString& root)
+{
+    const QString path = withoutTrailingSlash(root);
+    if (m_known.contains(path))
+        return true;
+    const QByteArray native = QFile::encodeName(path);
+    const bool existed = existsOnDisk(path);
+    if (!existed)
+        QDir().mkpath(path);
+    if (!isRealFolder(native))
+        return false;
+    m_known.insert(path);
+    if (!existed)
+        m_made.insert(path);
+    return true;
+}
+
 bool FolderMaker::ensure(const QString& folder)
 {
-    if (m_made.contains(folder))
+    const QString path = withoutTrailingSlash(folder);
+    if (path.isEmpty() || path == QLatin1String("/") || m_known.contains(path))
         return true;
-    const bool made = FS::ensureFolderPathExists(folder);
-    if (made)
-        m_made.insert(folder);
-    return made;
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash > 0 && !ensure(path.left(slash)))
+        return false;
+    // The parent is a real folder now: mkdir cannot be led elsewhere by a link
+    // at its last step, it fails on one.
+    const QByteArray native = QFile::encodeName(path);
+    if (::mkdir(native.constData(), 0777) == 0) {
+        m_known.insert(path);
+        m_made.insert(path);
+        return true;
+    }
+    if (!isRealFolder(native))
+        return false;
+    m_known.insert(path);
+    return true;
+}
+
+void FolderMaker::noteMade(const QString& folder)
+{
+    const QString path = withoutTrailingSlash(folder);
+    m_known.insert(path);
+    m_made.insert(path);
+}
+
+bool FolderMaker::madeHere(const QString& folder) const
+{
+    return m_made.contains(withoutTrailingSlash(folder));
+}
+
+void runWithOwnWorkingFolder(const std::function<void(bool canMove)>& work)
+{
+    std::thread worker([&work] {
+        // CLONE_FS undone for this thread only: its working folder and umask
+        // become its own copy. Sandboxes may forbid it; then it stays put.
+        work(::unshare(CLONE_FS) == 0);
+    });
+    worker.join();
+}
+
+bool enterFolder(const QString& folder)
+{
+    const int handle = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (handle < 0)
+        return false;
+    const bool entered = ::fchdir(handle) == 0;
+    ::close(handle);
+    return entered;
+}
+
+QString writerPath(const QString& diskRoot, const QString& diskPath, bool inRoot)
+{
+    if (!inRoot || diskRoot.isEmpty() || diskRoot.endsWith(QLatin1Char('/')))
+        return diskPath;
+    if (diskPath.size() <= diskRoot.size() + 1 || !diskPath.startsWith(diskRoot)
+        || diskPath.at(diskRoot.size()) != QLatin1Char('/'))
+        return diskPath;
+    return diskPath.mid(diskRoot.size() + 1);
 }
 
 bool existsOnDisk(const QString& path)
@@ -108,53 +201,75 @@ std::expected<QStringList, QString> extractSubDir(ArchiveReader* archive, const 
         return extracted;
     }
 
-    auto writer = makeDiskWriter();
-    FolderMaker folders;
-    auto result = archive->parse([&](ArchiveReader::File* file) -> std::expected<void, QString> {
-        const QString name = FS::removeInvalidPathChars(file->filename(), QLatin1Char('-'));
-        if (!isBelowFolder(name, subdir))
-            return file->skip();
+    // Entries that are not plain files: the only ones that can change where a
+    // later path leads, so the only ones looked at again at the end.
+    QStringList notPlain;
+    std::expected<void, QString> result;
+    runWithOwnWorkingFolder([&](bool canMove) {
+        auto writer = makeDiskWriter();
+        FolderMaker folders;
+        bool rootReady = false;
+        bool inRoot = false;
+        result = archive->parse([&](ArchiveReader::File* file) -> std::expected<void, QString> {
+            const QString name = FS::removeInvalidPathChars(file->filename(), QLatin1Char('-'));
+            if (!isBelowFolder(name, subdir))
+                return file->skip();
 
-        QString relative = QDir::fromNativeSeparators(name.mid(subdir.size()));
-        if (relative.startsWith(QLatin1Char('/')))
-            relative.remove(0, 1);
+            QString relative = QDir::fromNativeSeparators(name.mid(subdir.size()));
+            if (relative.startsWith(QLatin1Char('/')))
+                relative.remove(0, 1);
 
-        QString folderPart;
-        QString targetFile;
-        if (relative.isEmpty()) {
-            targetFile = target + QLatin1Char('/');
-        } else {
-            if (relative.contains(QLatin1Char('/')) && !relative.endsWith(QLatin1Char('/'))) {
-                folderPart = relative.section(QLatin1Char('/'), 0, -2) + QLatin1Char('/');
-                relative = relative.section(QLatin1Char('/'), -1);
+            QString folderPart;
+            QString targetFile;
+            if (relative.isEmpty()) {
+                targetFile = target + QLatin1Char('/');
+            } else {
+                if (relative.contains(QLatin1Char('/')) && !relative.endsWith(QLatin1Char('/'))) {
+                    folderPart = relative.section(QLatin1Char('/'), 0, -2) + QLatin1Char('/');
+                    relative = relative.section(QLatin1Char('/'), -1);
+                }
+                targetFile = FS::combinePath(targetPath, folderPart, relative);
+                if (relative.endsWith(QLatin1Char('/')) && !targetFile.endsWith(QLatin1Char('/')))
+                    targetFile += QLatin1Char('/');
             }
-            targetFile = FS::combinePath(targetPath, folderPart, relative);
-            if (relative.endsWith(QLatin1Char('/')) && !targetFile.endsWith(QLatin1Char('/')))
-                targetFile += QLatin1Char('/');
-        }
 
-        if (!isParentPath(targetPath, targetFile))
-            return std::unexpected(
-                QStringLiteral("Extracting %1 was cancelled, because it was effectively outside of the target path %2")
-                    .arg(relative, target));
+            if (!isParentPath(targetPath, targetFile))
+                return std::unexpected(
+                    QStringLiteral("Extracting %1 was cancelled, because it was effectively outside of the target path %2")
+                        .arg(relative, target));
 
-        const QString diskFile = pathOnDisk(diskRoot, targetPath, targetFile);
-        if (!folderPart.isEmpty())
-            folders.ensure(FS::combinePath(diskRoot, folderPart));
+            if (!rootReady) {
+                rootReady = true;
+                if (folders.ensureRoot(diskRoot) && canMove)
+                    inRoot = enterFolder(diskRoot);
+            }
 
-        const bool existedBefore = somethingAt(diskFile);
-        if (auto written = file->writeFile(writer.get(), diskFile, root, false); !written) {
-            // Whatever libarchive had begun to write for this entry goes too.
-            if (!existedBefore && !isFolderPath(diskFile))
-                QFile::remove(diskFile);
-            return std::unexpected(written.error());
-        }
-        extracted.append(targetFile);
-        qDebug() << "Extracted file" << relative << "to" << targetFile;
-        return {};
+            const QString diskFile = pathOnDisk(diskRoot, targetPath, targetFile);
+            const QString parent = folderPart.isEmpty() ? diskRoot : FS::combinePath(diskRoot, folderPart);
+            if (!folderPart.isEmpty())
+                folders.ensure(parent);
+
+            // Nothing in a folder this extraction made was there before it.
+            const bool existedBefore = !folders.madeHere(parent) && somethingAt(diskFile);
+            const bool plain = file->isFile();
+            if (auto written = file->writeFile(writer.get(), writerPath(diskRoot, diskFile, inRoot), root, false);
+                !written) {
+                // Whatever libarchive had begun to write for this entry goes too.
+                if (!existedBefore && !isFolderPath(diskFile))
+                    QFile::remove(diskFile);
+                return std::unexpected(written.error());
+            }
+            if (!existedBefore && diskFile.endsWith(QLatin1Char('/')))
+                folders.noteMade(diskFile);
+            extracted.append(targetFile);
+            if (!plain)
+                notPlain.append(targetFile);
+            qDebug() << "Extracted file" << relative << "to" << targetFile;
+            return {};
+        });
     });
     if (result)
-        result = checkExtractedLinks(target, extracted);
+        result = checkExtractedLinks(target, notPlain);
     if (!result) {
         removeExtracted(extracted);
         return std::unexpected(result.error());

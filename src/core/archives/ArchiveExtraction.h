@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <expected>
+#include <functional>
 
 namespace VRKZip {
 
@@ -29,14 +30,41 @@ QString pathOnDisk(const QString& diskRoot, const QString& logicalRoot, const QS
 // Whether child lies strictly below parent, both plain local paths.
 bool isParentPath(const QString& parent, const QString& child);
 
-// Makes missing folders, asking the disk once per folder of one extraction.
+// Makes missing folders below a root, asking the disk once per folder of one
+// extraction. A folder is only made in a parent already known to be a real
+// folder, so no link is ever followed on the way; it remembers which folders
+// it made, as nothing inside those can predate the extraction.
 class FolderMaker {
 public:
+    // Makes the root (with its parents) when missing; false when it is not a
+    // real folder afterwards. Folders below it are then made one by one.
+    bool ensureRoot(const QString& root);
+    // Makes folder and its missing parents below the root.
     bool ensure(const QString& folder);
+    // Notes a folder just written by the disk writer where nothing was before.
+    void noteMade(const QString& folder);
+    // Whether folder was made in this extraction.
+    bool madeHere(const QString& folder) const;
 
 private:
+    QSet<QString> m_known;
     QSet<QString> m_made;
 };
+
+// Runs work to its end on a thread of its own. When the system allows it, that
+// thread stops sharing its working folder with the others, so it can move into
+// the target folder (see enterFolder) without moving the process's one; the
+// disk writer is then handed short relative paths and checks each for links
+// from the target folder on, not from "/". work is told whether it may move.
+void runWithOwnWorkingFolder(const std::function<void(bool canMove)>& work);
+
+// Moves the calling thread's working folder into folder, a real folder (a link
+// there is refused). Only for work started by runWithOwnWorkingFolder.
+bool enterFolder(const QString& folder);
+
+// The path the disk writer gets for diskPath: relative to diskRoot when the
+// thread works in diskRoot, else diskPath itself. The root itself stays whole.
+QString writerPath(const QString& diskRoot, const QString& diskPath, bool inRoot);
 
 // Whether anything, a dangling link included, is at path.
 bool existsOnDisk(const QString& path);

@@ -52,66 +52,89 @@ ExtractZipTask::Result ExtractZipTask::extractZip(QPromise<Result>& promise)
         return {};
     }
 
-    auto writer = makeDiskWriter();
     QMetaObject::invokeMethod(this, [this] { setStatus(QStringLiteral("Extracting files...")); }, Qt::QueuedConnection);
     const qint64 total = m_input.getFiles().size();
     QMetaObject::invokeMethod(this, [this, total] { setProgress(0, total); }, Qt::QueuedConnection);
 
-    qint64 visited = 0;
-    FolderMaker folders;
-    auto result = m_input.parse([&](ArchiveReader::File* file) -> Result {
-        if (promise.isCanceled())
-            return std::unexpected(QStringLiteral("Cancelled"));
-        const qint64 current = ++visited;
-        QMetaObject::invokeMethod(this, [this, current, total] { setProgress(current, total); }, Qt::QueuedConnection);
+    // Entries that are not plain files: the only ones that can change where a
+    // later path leads, so the only ones looked at again at the end.
+    QStringList notPlain;
+    Result result;
+    runWithOwnWorkingFolder([&](bool canMove) {
+        auto writer = makeDiskWriter();
+        qint64 visited = 0;
+        FolderMaker folders;
+        bool rootReady = false;
+        bool inRoot = false;
+        result = m_input.parse([&](ArchiveReader::File* file) -> Result {
+            if (promise.isCanceled())
+                return std::unexpected(QStringLiteral("Cancelled"));
+            const qint64 current = ++visited;
+            QMetaObject::invokeMethod(this, [this, current, total] { setProgress(current, total); },
+                                      Qt::QueuedConnection);
 
-        const QString name = file->filename();
-        if (!isBelowFolder(name, m_subdirectory))
-            return file->skip();
+            const QString name = file->filename();
+            if (!isBelowFolder(name, m_subdirectory))
+                return file->skip();
 
-        QString relative = QDir::fromNativeSeparators(name.mid(m_subdirectory.size()));
-        const QString originalRelative = relative;
-        QMetaObject::invokeMethod(
-            this, [this, relative] { setStatus(QStringLiteral("Unpacking: ") + relative); }, Qt::QueuedConnection);
-        if (relative.startsWith(QLatin1Char('/')))
-            relative.remove(0, 1);
+            QString relative = QDir::fromNativeSeparators(name.mid(m_subdirectory.size()));
+            const QString originalRelative = relative;
+            QMetaObject::invokeMethod(
+                this, [this, relative] { setStatus(QStringLiteral("Unpacking: ") + relative); }, Qt::QueuedConnection);
+            if (relative.startsWith(QLatin1Char('/')))
+                relative.remove(0, 1);
 
-        QString folderPart;
-        if (relative.contains(QLatin1Char('/')) && !relative.endsWith(QLatin1Char('/'))) {
-            folderPart = relative.section(QLatin1Char('/'), 0, -2) + QLatin1Char('/');
-            relative = relative.section(QLatin1Char('/'), -1);
-        }
-        QString targetFile;
-        if (relative.isEmpty()) {
-            targetFile = target + QLatin1Char('/');
-        } else {
-            targetFile = FS::combinePath(targetUrl.toLocalFile(), folderPart, relative);
-            if (relative.endsWith(QLatin1Char('/')) && !targetFile.endsWith(QLatin1Char('/')))
-                targetFile += QLatin1Char('/');
-        }
+            QString folderPart;
+            if (relative.contains(QLatin1Char('/')) && !relative.endsWith(QLatin1Char('/'))) {
+                folderPart = relative.section(QLatin1Char('/'), 0, -2) + QLatin1Char('/');
+                relative = relative.section(QLatin1Char('/'), -1);
+            }
+            QString targetFile;
+            if (relative.isEmpty()) {
+                targetFile = target + QLatin1Char('/');
+            } else {
+                targetFile = FS::combinePath(targetUrl.toLocalFile(), folderPart, relative);
+                if (relative.endsWith(QLatin1Char('/')) && !targetFile.endsWith(QLatin1Char('/')))
+                    targetFile += QLatin1Char('/');
+            }
 
-        if (!isParentPath(targetUrl.toLocalFile(), targetFile))
-            return std::unexpected(
-                tr("Extracting %1 was cancelled, because it was effectively outside of the target path %2")
-                    .arg(relative, target));
+            if (!isParentPath(targetUrl.toLocalFile(), targetFile))
+                return std::unexpected(
+                    tr("Extracting %1 was cancelled, because it was effectively outside of the target path %2")
+                        .arg(relative, target));
 
-        const QString diskFile = pathOnDisk(diskRoot, target, targetFile);
-        folders.ensure(QFileInfo(diskFile).path());
-        const bool existedBefore = existsOnDisk(diskFile);
-        if (auto written = file->writeFile(writer.get(), diskFile, root, false); !written) {
-            // What libarchive had begun to write for this entry goes too.
-            const QFileInfo after(diskFile);
-            if (!existedBefore && !(after.isDir() && !after.isSymLink()))
-                QFile::remove(diskFile);
-            return std::unexpected(
-                tr("Failed to extract file %1 to %2: %3").arg(originalRelative, targetFile, written.error()));
-        }
-        extracted.append(targetFile);
-        qDebug() << "Extracted file" << relative << "to" << targetFile;
-        return {};
+            if (!rootReady) {
+                rootReady = true;
+                if (folders.ensureRoot(diskRoot) && canMove)
+                    inRoot = enterFolder(diskRoot);
+            }
+
+            const QString diskFile = pathOnDisk(diskRoot, target, targetFile);
+            const QString parent = QFileInfo(diskFile).path();
+            folders.ensure(parent);
+            // Nothing in a folder this extraction made was there before it.
+            const bool existedBefore = !folders.madeHere(parent) && existsOnDisk(diskFile);
+            const bool plain = file->isFile();
+            if (auto written = file->writeFile(writer.get(), writerPath(diskRoot, diskFile, inRoot), root, false);
+                !written) {
+                // What libarchive had begun to write for this entry goes too.
+                const QFileInfo after(diskFile);
+                if (!existedBefore && !(after.isDir() && !after.isSymLink()))
+                    QFile::remove(diskFile);
+                return std::unexpected(
+                    tr("Failed to extract file %1 to %2: %3").arg(originalRelative, targetFile, written.error()));
+            }
+            if (!existedBefore && diskFile.endsWith(QLatin1Char('/')))
+                folders.noteMade(diskFile);
+            extracted.append(targetFile);
+            if (!plain)
+                notPlain.append(targetFile);
+            qDebug() << "Extracted file" << relative << "to" << targetFile;
+            return {};
+        });
     });
     if (result)
-        result = checkExtractedLinks(target, extracted);
+        result = checkExtractedLinks(target, notPlain);
     if (!result) {
         removeExtracted(extracted);
         return result;
