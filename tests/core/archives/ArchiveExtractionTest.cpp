@@ -203,6 +203,41 @@ private slots:
         QVERIFY2(result.has_value(), qPrintable(result ? QString() : result.error()));
         QCOMPARE(Fixture::readAll(tmp.filePath("real/out/d/f")), QByteArray("1"));
     }
+
+    // The extraction moves only its own thread into the target folder: the
+    // process keeps its working folder, and a relative target means the same
+    // folder before and after.
+    void workingFolderStaysPut()
+    {
+        QTemporaryDir tmp;
+        const QString zip = tmp.filePath("w.zip");
+        QVERIFY(Fixture::write(zip, {Fixture::folder("d/"), Fixture::file("d/e/f", "1"), Fixture::file("top", "2")}));
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(tmp.path()));
+        auto result = extractDir(zip, "out");
+        const QString during = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(before));
+        QVERIFY2(result.has_value(), qPrintable(result ? QString() : result.error()));
+        QCOMPARE(during, QDir(tmp.path()).canonicalPath());
+        QCOMPARE(everything(tmp.filePath("out")), (QStringList{"d", "d/e", "d/e/f", "top"}));
+        QCOMPARE(Fixture::readAll(tmp.filePath("out/d/e/f")), QByteArray("1"));
+    }
+
+    // A link already in the target folder is not followed to make folders
+    // for the entries below it, nor written through.
+    void folderLinkInTargetIsNotFollowed()
+    {
+        QTemporaryDir tmp;
+        QVERIFY(QDir(tmp.path()).mkpath("outside"));
+        QVERIFY(QDir(tmp.path()).mkpath("target"));
+        QVERIFY(QFile::link(tmp.filePath("outside"), tmp.filePath("target/d")));
+        const QString zip = tmp.filePath("l.zip");
+        QVERIFY(Fixture::write(zip, {Fixture::file("ok.txt", "1"), Fixture::file("d/x/f", "x")}));
+        auto result = extractDir(zip, tmp.filePath("target"));
+        QVERIFY(!result.has_value());
+        QVERIFY(everything(tmp.filePath("outside")).isEmpty());
+        QVERIFY(!QFileInfo::exists(tmp.filePath("target/ok.txt")));
+    }
 };
 
 QTEST_GUILESS_MAIN(ArchiveExtractionTest)
