@@ -1,10 +1,14 @@
 // Downloads through the launcher's network layer for bench/net/run.sh.
+//   net-bench [--ca <cert file>] <mode> ...
+//                                    --ca trusts the given certificates too (the
+//                                    script's throwaway one for its local nginx)
 //   net-bench many <list> <folder>   each list line: "<url> <sha1> <file name>";
 //                                    one job at the default concurrency
 //   net-bench one <url> <file> <sha1>
 //   net-bench plain <list>           the same GETs straight through
 //                                    QNetworkAccessManager, 6 at a time, bodies
-//                                    dropped: the floor that Qt's client sets
+//                                    dropped: the floor that Qt's client sets;
+//                                    also prints how many replies came over HTTP/2
 // Every job file goes through a file sink with a SHA-1 validator. Prints the
 // wall time and the peak resident memory of the process.
 
@@ -17,6 +21,8 @@
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QTextStream>
 
 #include <sys/resource.h>
@@ -48,8 +54,9 @@ long peakResidentKiB()
 
 int usage()
 {
-    std::fprintf(stderr, "usage: net-bench many <list> <folder>\n       net-bench one <url> <file> <sha1>\n"
-                         "       net-bench plain <list>\n");
+    std::fprintf(stderr, "usage: net-bench [--ca <cert file>] many <list> <folder>\n"
+                         "       net-bench [--ca <cert file>] one <url> <file> <sha1>\n"
+                         "       net-bench [--ca <cert file>] plain <list>\n");
     return 2;
 }
 
@@ -60,6 +67,7 @@ int runPlain(QCoreApplication& app, const QList<Item>& items)
     int running = 0;
     int done = 0;
     int failures = 0;
+    int http2 = 0;
     std::function<void()> pump = [&] {
         while (running < 6 && next < items.size()) {
             QNetworkReply* reply = network.get(QNetworkRequest(items[next++].url));
@@ -69,6 +77,8 @@ int runPlain(QCoreApplication& app, const QList<Item>& items)
                 reply->readAll();
                 if (reply->error() != QNetworkReply::NoError)
                     ++failures;
+                if (reply->attribute(QNetworkRequest::Http2WasUsedAttribute).toBool())
+                    ++http2;
                 reply->deleteLater();
                 --running;
                 if (++done == items.size())
@@ -83,8 +93,8 @@ int runPlain(QCoreApplication& app, const QList<Item>& items)
     QMetaObject::invokeMethod(&app, pump, Qt::QueuedConnection);
     if (!items.isEmpty())
         app.exec();
-    std::printf("files %lld seconds %.3f peak_rss_kib %ld failures %d\n", qlonglong(items.size()),
-                timer.nsecsElapsed() / 1e9, peakResidentKiB(), failures);
+    std::printf("files %lld seconds %.3f peak_rss_kib %ld failures %d http2 %d\n", qlonglong(items.size()),
+                timer.nsecsElapsed() / 1e9, peakResidentKiB(), failures, http2);
     return failures ? 1 : 0;
 }
 
@@ -93,7 +103,19 @@ int runPlain(QCoreApplication& app, const QList<Item>& items)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    QStringList args = app.arguments();
+    if (args.size() >= 3 && args[1] == "--ca") {
+        const QList<QSslCertificate> extra = QSslCertificate::fromPath(args[2]);
+        if (extra.isEmpty()) {
+            std::fprintf(stderr, "no certificate in %s\n", qPrintable(args[2]));
+            return 1;
+        }
+        // Before any request: every connection made later copies the default.
+        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+        config.addCaCertificates(extra);
+        QSslConfiguration::setDefaultConfiguration(config);
+        args.remove(1, 2);
+    }
     QList<Item> items;
     const bool plain = args.size() == 3 && args[1] == "plain";
     if ((args.size() == 4 && args[1] == "many") || plain) {

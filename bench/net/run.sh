@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Network benchmarks against a local nginx started here with its own config:
+# Network benchmarks against a local nginx started here with its own config,
+# serving HTTPS with HTTP/2 (negotiated by ALPN, as with every real server the
+# launcher talks to) under a throwaway self-signed certificate:
 #  1. 3,000 files of 10 KB in one download job (file sinks, SHA-1 validators,
 #     default concurrency) against curl --parallel --parallel-max 6 on the same
 #     list; prints the wall-time ratio (target: at most 1.5).
 #  2. One 1 GiB file into a file sink with a SHA-1 validator; prints the peak
-#     resident memory of the process (target: under 64 MiB).
-# The job's own log lines go to logs/many.log and logs/one.log in the work folder.
+#     resident memory of the process (target: under 64 MiB, over HTTPS with
+#     HTTP/1.1; the HTTP/2 figure is printed for reference).
+# The job's own log lines go to logs/many.log and logs/one-*.log in the work folder.
 # Usage: bench/net/run.sh [build dir]   (default build/netextra-rel, Release, no sanitizers)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -23,7 +26,7 @@ if ! { [[ -f "$build/CMakeCache.txt" ]] ||
 fi
 rm -f "$log"
 bench="$build/bench/net/net-bench"
-for tool in nginx curl python3; do
+for tool in nginx curl openssl python3; do
     command -v "$tool" >/dev/null || { echo "$tool is needed" >&2; exit 1; }
 done
 nginx_bin="$(command -v nginx)"
@@ -42,7 +45,15 @@ trap cleanup EXIT
 # nginx workers may run as another user (nobody, when started by root).
 chmod 755 "$work"
 mkdir -p "$work/www/small" "$work/logs" "$work/temp"
-port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
+# Throwaway certificate for 127.0.0.1; curl and net-bench are told to trust it.
+cert="$work/cert.pem"
+openssl req -x509 -newkey rsa:2048 -nodes -keyout "$work/key.pem" -out "$cert" -days 1 \
+    -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 >/dev/null 2>&1 ||
+    { echo "openssl could not make a certificate" >&2; exit 1; }
+free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
+port="$(free_port)"
+port1="$(free_port)"
+while [[ "$port1" == "$port" ]]; do port1="$(free_port)"; done
 
 cat >"$work/nginx.conf" <<CONF
 worker_processes 2;
@@ -63,7 +74,16 @@ http {
     types { application/octet-stream bin; }
     default_type application/octet-stream;
     server {
-        listen 127.0.0.1:$port;
+        listen 127.0.0.1:$port ssl http2;
+        ssl_certificate $cert;
+        ssl_certificate_key $work/key.pem;
+        root $work/www;
+    }
+    # HTTPS without HTTP/2, for the memory case (see bench/README.md).
+    server {
+        listen 127.0.0.1:$port1 ssl;
+        ssl_certificate $cert;
+        ssl_certificate_key $work/key.pem;
         root $work/www;
     }
 }
@@ -78,7 +98,8 @@ head -c $((1024 * 1024 * 1024)) /dev/urandom >"$work/www/big.bin"
 "$nginx_bin" -p "$work/" -c "$work/nginx.conf" -e "$work/logs/error.log"
 for _ in $(seq 50); do [[ -s "$work/nginx.pid" ]] && break; sleep 0.1; done
 nginx_pid="$(cat "$work/nginx.pid")"
-base="http://127.0.0.1:$port"
+base="https://127.0.0.1:$port"
+base1="https://127.0.0.1:$port1"
 
 list="$work/list.txt"
 curl_config="$work/list.curl"
@@ -96,19 +117,24 @@ for ((i = 0; i < rounds; i++)); do
     rm -rf "$work/out-curl" "$work/out-ours"
     mkdir -p "$work/out-curl" "$work/out-ours"
     start=$(now)
-    curl --parallel --parallel-max 6 --no-progress-meter --silent --show-error --fail --config "$curl_config"
+    curl --parallel --parallel-max 6 --cacert "$cert" --no-progress-meter --silent --show-error --fail --config "$curl_config"
     t_curl=$(($(now) - start))
     start=$(now)
-    "$bench" many "$list" "$work/out-ours" >"$work/many.out" 2>"$work/logs/many.log" ||
+    "$bench" --ca "$cert" many "$list" "$work/out-ours" >"$work/many.out" 2>"$work/logs/many.log" ||
         { tail -5 "$work/logs/many.log" >&2; exit 1; }
     t_ours=$(($(now) - start))
     start=$(now)
-    "$bench" plain "$list" >/dev/null
+    "$bench" --ca "$cert" plain "$list" >"$work/plain.out"
     t_plain=$(($(now) - start))
     if ((best_plain == 0 || t_plain < best_plain)); then best_plain=$t_plain; fi
     if ((best_curl == 0 || t_curl < best_curl)); then best_curl=$t_curl; fi
     if ((best_ours == 0 || t_ours < best_ours)); then best_ours=$t_ours; fi
 done
+# The figures are only meaningful over HTTP/2: check both clients got it.
+h2_plain="$(sed -n 's/.*http2 \([0-9]*\).*/\1/p' "$work/plain.out")"
+[[ "$h2_plain" == 3000 ]] || { echo "Qt fetched ${h2_plain:-0} of 3000 files over HTTP/2" >&2; exit 1; }
+h2_curl="$(curl --cacert "$cert" --silent --output /dev/null --write-out '%{http_version}' "$(head -1 "$list" | cut -d' ' -f1)")"
+[[ "$h2_curl" == 2 ]] || { echo "curl did not negotiate HTTP/2 (got $h2_curl)" >&2; exit 1; }
 count=$(find "$work/out-ours" -type f | wc -l)
 [[ $count -eq 3000 ]] || { echo "the job wrote $count files, not 3000" >&2; exit 1; }
 cmp -s "$work/out-ours/f0000" "$work/www/small/f0000" || { echo "downloaded file differs" >&2; exit 1; }
@@ -124,13 +150,27 @@ awk -v o="$best_ours" -v c="$best_curl" 'BEGIN { exit !(o / c > 1.5) }' && statu
 
 big_sum="$(sha1sum "$work/www/big.bin" | cut -d' ' -f1)"
 rm -rf "$work/out-ours" "$work/out-curl"
-start=$(now)
-"$bench" one "$base/big.bin" "$work/big.out" "$big_sum" >"$work/one.out" 2>"$work/logs/one.log" ||
-    { tail -5 "$work/logs/one.log" >&2; exit 1; }
-t_big=$(($(now) - start))
-cmp -s "$work/big.out" "$work/www/big.bin" || { echo "the 1 GiB download differs" >&2; exit 1; }
-rss_kib="$(sed -n 's/.*peak_rss_kib \([0-9]*\).*/\1/p' "$work/one.out")"
+# The target holds over HTTP/1.1, where Qt honours the reply's read buffer size.
+# Qt 6.4's HTTP/2 client does not: it keeps taking data whatever the reader
+# has consumed, so over HTTP/2 memory grows whenever the sink is slower than
+# the link. That figure is printed too, for reference only.
+big_case() { # <base url> <label> -> prints "<rss KiB> <ns>"
+    local start t
+    start=$(now)
+    "$bench" --ca "$cert" one "$1/big.bin" "$work/big.out" "$big_sum" >"$work/one.out" 2>"$work/logs/one-$2.log" ||
+        { tail -5 "$work/logs/one-$2.log" >&2; return 1; }
+    t=$(($(now) - start))
+    cmp -s "$work/big.out" "$work/www/big.bin" || { echo "the 1 GiB download over $2 differs" >&2; return 1; }
+    rm -f "$work/big.out"
+    echo "$(sed -n 's/.*peak_rss_kib \([0-9]*\).*/\1/p' "$work/one.out") $t"
+}
+read -r rss_kib t_big < <(big_case "$base1" http1) || exit 1
+[[ -n "$rss_kib" ]] || exit 1
 awk -v k="$rss_kib" -v t="$t_big" 'BEGIN {
-    printf "1 GiB file: peak resident memory %.1f MiB in %.2f s%s\n", k / 1024, t / 1e9, (k >= 65536 ? "  not under 64 MiB" : "") }'
+    printf "1 GiB file (HTTPS, HTTP/1.1): peak resident memory %.1f MiB in %.2f s%s\n", k / 1024, t / 1e9, (k >= 65536 ? "  not under 64 MiB" : "") }'
 ((rss_kib < 65536)) || status=1
+read -r rss2_kib t2_big < <(big_case "$base" http2) || exit 1
+[[ -n "$rss2_kib" ]] || exit 1
+awk -v k="$rss2_kib" -v t="$t2_big" 'BEGIN {
+    printf "  for reference, over HTTP/2: peak resident memory %.1f MiB in %.2f s\n", k / 1024, t / 1e9 }'
 exit $status
