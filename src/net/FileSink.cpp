@@ -1,7 +1,7 @@
 #include "net/FileSink.h"
 
 #include "core/FileSystem.h"
-#include "core/KvSaveFile.h"
+#include "net/DownloadSaveFile.h"
 #include "net/NetLogging.h"
 
 #include <QFileInfo>
@@ -26,8 +26,8 @@ std::expected<Sink::StartState, QString> FileSink::init(QNetworkRequest& request
     }
     wroteAnyData = false;
     bytesWritten = 0;
-    outputFile = std::make_unique<KvSaveFile>(filename);
-    if (!outputFile->open(QIODevice::WriteOnly)) {
+    outputFile = std::make_unique<DownloadSaveFile>(filename);
+    if (!outputFile->openTemporary()) {
         const QString error = QStringLiteral("Could not open %1 for writing: %2").arg(filename, outputFile->errorString());
         qCCritical(taskNetLogC) << error;
         outputFile.reset();

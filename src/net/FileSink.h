@@ -4,9 +4,9 @@
 
 #include <memory>
 
-class KvSaveFile;
-
 namespace Net {
+
+class DownloadSaveFile;
 
 // Streams the body into a temporary file beside the target; the target is
 // replaced only by a complete body that every validator accepted.
@@ -28,7 +28,7 @@ protected:
     QString filename;
     bool wroteAnyData = false;
     qint64 bytesWritten = 0;
-    std::unique_ptr<KvSaveFile> outputFile;
+    std::unique_ptr<DownloadSaveFile> outputFile;
 };
 
 }  // namespace Net

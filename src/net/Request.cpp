@@ -155,6 +155,14 @@ QString Request::errorString() const
     return reply ? redactText(reply->errorString()) : QString();
 }
 
+const QString& Request::loggedUrl() const
+{
+    // Redacted once per address, not on every log line.
+    if (m_loggedUrl.isEmpty())
+        m_loggedUrl = redactUrl(m_url);
+    return m_loggedUrl;
+}
+
 QString Request::uidText() const
 {
     return getUid().toString();
@@ -179,7 +187,7 @@ void Request::executeTask()
         network = Environment::current().network();
 
     if (state == State::AbortedByUser) {
-        qCWarning(m_logCategory) << uidText() << "Attempt to start an aborted Request:" << redactUrl(m_url);
+        qCWarning(m_logCategory) << uidText() << "Attempt to start an aborted Request:" << loggedUrl();
         emit aborted();
         emit finished();
         return;
@@ -200,11 +208,11 @@ void Request::executeTask()
         return;
     }
     if (*start == Sink::StartState::Satisfied) {
-        qCDebug(m_logCategory) << uidText() << "Request cache hit" << redactUrl(m_url);
+        qCDebug(m_logCategory) << uidText() << "Request cache hit" << loggedUrl();
         emitSucceeded();
         return;
     }
-    qCDebug(m_logCategory) << uidText() << "Running" << redactUrl(m_url);
+    qCDebug(m_logCategory) << uidText() << "Running" << loggedUrl();
 
     auto& env = Environment::current();
     request.setHeader(QNetworkRequest::UserAgentHeader, env.userAgent().toUtf8());
@@ -220,6 +228,7 @@ void Request::executeTask()
 
     lastProgressTime = std::chrono::steady_clock::now();
     lastProgressBytes = 0;
+    lastDetailsTime = {};
 
     QNetworkReply* created = createReply(request);
     if (!created)
@@ -303,10 +312,19 @@ void Request::downloadReadyRead()
 
 void Request::onProgress(qint64 bytesReceived, qint64 bytesTotal)
 {
+    setProgress(bytesReceived, bytesTotal);
+    // The text is for people: a few updates a second are enough, and building
+    // it for every chunk of a large body costs more than writing the chunk.
+    const auto now = std::chrono::steady_clock::now();
+    const bool last = bytesTotal > 0 && bytesReceived >= bytesTotal;
+    if (!last && lastDetailsTime != std::chrono::steady_clock::time_point{} &&
+        now - lastDetailsTime < std::chrono::milliseconds(250))
+        return;
+    lastDetailsTime = now;
     const QString first = tr("%1 / %2").arg(humanReadableFileSize(bytesReceived, false, 1),
                                              humanReadableFileSize(bytesTotal, false, 1));
     const auto elapsed =
-        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - lastProgressTime)
+        std::chrono::duration_cast<std::chrono::nanoseconds>(now - lastProgressTime)
             .count();
     QString second;
     if (elapsed <= 999999) {
@@ -324,13 +342,12 @@ void Request::onProgress(qint64 bytesReceived, qint64 bytesTotal)
         second = tr("%1 /s (%2)").arg(humanReadableFileSize(speed, false, 1), left);
     }
     setDetails(first + QLatin1Char('\n') + second);
-    setProgress(bytesReceived, bytesTotal);
 }
 
 void Request::downloadError(QNetworkReply::NetworkError error)
 {
     if (error == QNetworkReply::OperationCanceledError) {
-        qCCritical(m_logCategory) << uidText() << "Aborted" << redactUrl(m_url);
+        qCCritical(m_logCategory) << uidText() << "Aborted" << loggedUrl();
         state = State::Failed;
         m_failReason = reply ? redactText(reply->errorString()) : tr("Operation canceled");
         return;
@@ -362,7 +379,7 @@ void Request::downloadError(QNetworkReply::NetworkError error)
     }
 
     const char* name = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error);
-    qCCritical(m_logCategory) << uidText() << "Failed" << redactUrl(m_url) << "with error" << (name ? name : "?");
+    qCCritical(m_logCategory) << uidText() << "Failed" << loggedUrl() << "with error" << (name ? name : "?");
     if (reply)
         qCCritical(m_logCategory) << uidText() << "HTTP status:" << replyStatusCode() << redactText(reply->errorString());
     if (!errorBody.isEmpty())
@@ -390,7 +407,7 @@ void Request::sslErrors(const QList<QSslError>& errors)
 {
     int i = 1;
     for (const auto& e : errors) {
-        qCCritical(m_logCategory).nospace() << uidText() << " Request " << redactUrl(m_url) << " SSL Error #" << i
+        qCCritical(m_logCategory).nospace() << uidText() << " Request " << loggedUrl() << " SSL Error #" << i
                                             << ": " << e.errorString();
         qCCritical(m_logCategory) << uidText() << "Certificate in question:\n" << e.certificate().toText();
         ++i;
@@ -426,10 +443,11 @@ Request::RedirectResult Request::handleRedirect()
     }
 
     m_url = target;
-    qCDebug(m_logCategory) << uidText() << "Following redirect to" << redactUrl(m_url);
+    m_loggedUrl.clear();
+    qCDebug(m_logCategory) << uidText() << "Following redirect to" << loggedUrl();
     ++redirectCount;
     if (redirectCount > 10) {
-        qCWarning(m_logCategory) << uidText() << "Too many redirects for" << redactUrl(m_url);
+        qCWarning(m_logCategory) << uidText() << "Too many redirects for" << loggedUrl();
         sink->abort();
         emitFailed(tr("Too many redirects"));
         return RedirectResult::Failed;
@@ -448,7 +466,7 @@ void Request::downloadFinished()
         return;
     switch (handleRedirect()) {
     case RedirectResult::Followed:
-        qCDebug(m_logCategory) << uidText() << "Request redirected:" << redactUrl(m_url);
+        qCDebug(m_logCategory) << uidText() << "Request redirected:" << loggedUrl();
         return;
     case RedirectResult::Failed:
         return;
@@ -458,19 +476,19 @@ void Request::downloadFinished()
 
     switch (state) {
     case State::Succeeded:
-        qCDebug(m_logCategory) << uidText() << "Request failed but we are allowed to proceed:" << redactUrl(m_url);
+        qCDebug(m_logCategory) << uidText() << "Request failed but we are allowed to proceed:" << loggedUrl();
         sink->abort();
         emit succeeded();
         emit finished();
         return;
     case State::Failed:
-        qCDebug(m_logCategory) << uidText() << "Request failed in previous step:" << redactUrl(m_url);
+        qCDebug(m_logCategory) << uidText() << "Request failed in previous step:" << loggedUrl();
         sink->abort();
         emit failed(m_failReason);
         emit finished();
         return;
     case State::AbortedByUser:
-        qCDebug(m_logCategory) << uidText() << "Request aborted in previous step:" << redactUrl(m_url);
+        qCDebug(m_logCategory) << uidText() << "Request aborted in previous step:" << loggedUrl();
         sink->abort();
         emit aborted();
         emit finished();
@@ -483,19 +501,19 @@ void Request::downloadFinished()
     if (!extra.isEmpty()) {
         qCDebug(m_logCategory) << uidText() << "Writing extra" << extra.size() << "bytes";
         if (auto written = sink->write(extra); !written) {
-            qCDebug(m_logCategory) << uidText() << "Request failed to write:" << redactUrl(m_url);
+            qCDebug(m_logCategory) << uidText() << "Request failed to write:" << loggedUrl();
             sink->abort();
             emitFailed(written.error());
             return;
         }
     }
     if (auto done = sink->finalize(*reply); !done) {
-        qCDebug(m_logCategory) << uidText() << "Request failed to finalize:" << redactUrl(m_url);
+        qCDebug(m_logCategory) << uidText() << "Request failed to finalize:" << loggedUrl();
         sink->abort();
         emitFailed(done.error());
         return;
     }
-    qCDebug(m_logCategory) << uidText() << "Request succeeded:" << redactUrl(m_url);
+    qCDebug(m_logCategory) << uidText() << "Request succeeded:" << loggedUrl();
     emitSucceeded();
 }
 

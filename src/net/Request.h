@@ -86,16 +86,19 @@ private:
     void applyRateLimit(qint64 waitSeconds);
     void releaseReply();
     QString uidText() const;
+    const QString& loggedUrl() const;
 
     std::unique_ptr<Sink> sink;
     int m_options = 0;
     const QLoggingCategory& (*m_logCategory)() = nullptr;
     std::chrono::steady_clock::time_point lastProgressTime;
     qint64 lastProgressBytes = 0;
+    std::chrono::steady_clock::time_point lastDetailsTime;
     QPointer<QNetworkAccessManager> network;
     QPointer<QNetworkReply> reply;
     QByteArray errorBody;
     QUrl m_url;
+    mutable QString m_loggedUrl;
     QString m_originalHost;
     std::vector<std::unique_ptr<HeaderProxy>> headerProxies;
     int rateLimitWaits = 0;

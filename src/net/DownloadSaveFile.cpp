@@ -1,0 +1,114 @@
+#include "net/DownloadSaveFile.h"
+
+#include "core/SavingPaths.h"
+
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace Net {
+
+namespace {
+QString resolvedTarget(const QString& path)
+{
+    // Like QSaveFile: a symlink target is written through, the link stays.
+    const QFileInfo info(path);
+    if (info.isSymLink()) {
+        const QString linked = info.symLinkTarget();
+        if (!linked.isEmpty())
+            return linked;
+    }
+    return info.absoluteFilePath();
+}
+
+QString randomSuffix()
+{
+    static const char alphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString suffix(6, Qt::Uninitialized);
+    for (auto& c : suffix)
+        c = QLatin1Char(alphabet[QRandomGenerator::global()->bounded(int(sizeof(alphabet) - 1))]);
+    return suffix;
+}
+}  // namespace
+
+DownloadSaveFile::DownloadSaveFile(const QString& target)
+    : m_target(resolvedTarget(target)), m_registeredPath(m_target + QLatin1Char('.'))
+{
+    SavingPaths::addSavingPath(m_registeredPath);
+}
+
+DownloadSaveFile::~DownloadSaveFile()
+{
+    cancelWriting();
+    SavingPaths::removeSavingPath(m_registeredPath);
+}
+
+bool DownloadSaveFile::openTemporary()
+{
+    cancelWriting();
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        setFileName(m_registeredPath + randomSuffix());
+        // NewOnly: never reuse a file that is already there. The new file gets
+        // the usual 0666 & ~umask, like a file the program writes directly.
+        if (open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            m_pending = true;
+            return true;
+        }
+        if (!exists())
+            return false;
+    }
+    setErrorString(QStringLiteral("No free temporary name beside %1").arg(m_target));
+    return false;
+}
+
+bool DownloadSaveFile::commit()
+{
+    if (!m_pending || !isOpen()) {
+        setErrorString(QStringLiteral("Nothing was written"));
+        return false;
+    }
+    if (!flush()) {
+        const QString reason = errorString();
+        cancelWriting();
+        setErrorString(reason);
+        return false;
+    }
+    // An existing target keeps its permissions.
+    if (QFileInfo::exists(m_target))
+        setPermissions(QFile::permissions(m_target));
+    close();
+    if (error() != QFileDevice::NoError) {
+        const QString reason = errorString();
+        cancelWriting();
+        setErrorString(reason);
+        return false;
+    }
+    // No fsync before the rename (QSaveFile would sync every file). Downloads
+    // are many small files written on the GUI thread, and a sync each costs
+    // far more than the transfer; they are checked against checksums and can
+    // be fetched again. The rename still makes the switch atomic: the target
+    // holds either the old file or the whole new body, never a partial one
+    // while the system runs.
+    if (std::rename(QFile::encodeName(fileName()).constData(), QFile::encodeName(m_target).constData()) != 0) {
+        const int code = errno;
+        cancelWriting();
+        setErrorString(QString::fromLocal8Bit(std::strerror(code)));
+        return false;
+    }
+    m_pending = false;
+    return true;
+}
+
+void DownloadSaveFile::cancelWriting()
+{
+    if (!m_pending)
+        return;
+    m_pending = false;
+    close();
+    remove();
+}
+
+}  // namespace Net
