@@ -1,3 +1,5 @@
+#include "support/TestFiles.h"
+
 #include "application/DataMigration.h"
 #include "application/DataMigrationTask.h"
 
@@ -15,13 +17,6 @@
 #include <QTimer>
 
 namespace {
-
-bool put(const QString& path, const QByteArray& content = "x")
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
 
 QStringList filesUnder(const QString& root)
 {
@@ -123,11 +118,11 @@ private slots:
 
     void taskCopiesAcceptedFiles()
     {
-        QVERIFY(put(oldData() + "/old.cfg"));
-        QVERIFY(put(oldData() + "/instances/x/instance.cfg"));
-        QVERIFY(put(oldData() + "/instances/x/.minecraft/options.txt"));
-        QVERIFY(put(oldData() + "/cache/big.bin"));
-        QVERIFY(put(oldData() + "/Instances/y"));
+        QVERIFY(TestFiles::write(oldData() + "/old.cfg"));
+        QVERIFY(TestFiles::write(oldData() + "/instances/x/instance.cfg"));
+        QVERIFY(TestFiles::write(oldData() + "/instances/x/.minecraft/options.txt"));
+        QVERIFY(TestFiles::write(oldData() + "/cache/big.bin"));
+        QVERIFY(TestFiles::write(oldData() + "/Instances/y"));
 
         DataMigrationTask task(oldData(), current(), DataMigration::migrationFilter("old.cfg"));
         QSignalSpy progress(&task, &Task::progress);
@@ -142,7 +137,7 @@ private slots:
 
     void taskWithNothingToCopy()
     {
-        QVERIFY(put(oldData() + "/cache/big.bin"));
+        QVERIFY(TestFiles::write(oldData() + "/cache/big.bin"));
         DataMigrationTask task(oldData(), current(), DataMigration::migrationFilter("old.cfg"));
         QSignalSpy succeeded(&task, &Task::succeeded);
         task.start();
@@ -152,8 +147,8 @@ private slots:
 
     void taskFailsOnExistingTarget()
     {
-        QVERIFY(put(oldData() + "/accounts.json", "old"));
-        QVERIFY(put(current() + "/accounts.json", "mine"));
+        QVERIFY(TestFiles::write(oldData() + "/accounts.json", "old"));
+        QVERIFY(TestFiles::write(current() + "/accounts.json", "mine"));
         DataMigrationTask task(oldData(), current(), DataMigration::migrationFilter("old.cfg"));
         QSignalSpy failed(&task, &Task::failed);
         task.start();
@@ -167,8 +162,8 @@ private slots:
     void nothingToOffer()
     {
         QVERIFY(!DataMigration::offerDataMigration(current(), oldData(), "OldLauncher", "old.cfg"));
-        QVERIFY(put(oldData() + "/old.cfg"));
-        QVERIFY(put(marker(), ""));
+        QVERIFY(TestFiles::write(oldData() + "/old.cfg"));
+        QVERIFY(TestFiles::write(marker(), ""));
         QVERIFY(!DataMigration::offerDataMigration(current(), oldData(), "OldLauncher", "old.cfg"));
         QVERIFY(seen.isEmpty());
     }
@@ -183,9 +178,9 @@ private slots:
     void declined()
     {
         QFETCH(bool, currentData);
-        QVERIFY(put(oldData() + "/old.cfg"));
+        QVERIFY(TestFiles::write(oldData() + "/old.cfg"));
         if (currentData)
-            QVERIFY(put(current() + "/" + BuildConfig.configFileName));
+            QVERIFY(TestFiles::write(current() + "/" + BuildConfig.configFileName));
         answer = QMessageBox::No;
         QCOMPARE(DataMigration::offerDataMigration(current(), oldData(), "OldLauncher", "old.cfg"), currentData);
         QVERIFY(QFileInfo::exists(marker()));
@@ -198,9 +193,9 @@ private slots:
 
     void acceptedWithCurrentDataSkips()
     {
-        QVERIFY(put(oldData() + "/old.cfg"));
-        QVERIFY(put(oldData() + "/instances/a/instance.cfg"));
-        QVERIFY(put(current() + "/" + BuildConfig.configFileName));
+        QVERIFY(TestFiles::write(oldData() + "/old.cfg"));
+        QVERIFY(TestFiles::write(oldData() + "/instances/a/instance.cfg"));
+        QVERIFY(TestFiles::write(current() + "/" + BuildConfig.configFileName));
         answer = QMessageBox::Yes;
         QVERIFY(DataMigration::offerDataMigration(current(), oldData(), "OldLauncher", "old.cfg"));
         QVERIFY(!QFileInfo::exists(marker()));
@@ -211,9 +206,9 @@ private slots:
 
     void acceptedMigrates()
     {
-        QVERIFY(put(oldData() + "/" + BuildConfig.configFileName));
-        QVERIFY(put(oldData() + "/OldLauncher-0.log"));
-        QVERIFY(put(oldData() + "/instances/a/instance.cfg"));
+        QVERIFY(TestFiles::write(oldData() + "/" + BuildConfig.configFileName));
+        QVERIFY(TestFiles::write(oldData() + "/OldLauncher-0.log"));
+        QVERIFY(TestFiles::write(oldData() + "/instances/a/instance.cfg"));
         answer = QMessageBox::Yes;
         QVERIFY(DataMigration::offerDataMigration(current(), oldData(), "OldLauncher", "old.cfg"));
         QVERIFY(QFileInfo::exists(current() + "/instances/a/instance.cfg"));
@@ -225,8 +220,8 @@ private slots:
 
     void failedMigrationIsShown()
     {
-        QVERIFY(put(oldData() + "/old.cfg", "old"));
-        QVERIFY(put(current() + "/old.cfg", "mine"));
+        QVERIFY(TestFiles::write(oldData() + "/old.cfg", "old"));
+        QVERIFY(TestFiles::write(current() + "/old.cfg", "mine"));
         answer = QMessageBox::Yes;
         QVERIFY(DataMigration::offerDataMigration(current(), oldData(), "OldLauncher", "old.cfg"));
         QTRY_COMPARE(seen.size(), 2);

@@ -1,3 +1,5 @@
+#include "support/TestFiles.h"
+
 #include "application/Logging.h"
 
 #include <QDir>
@@ -8,27 +10,11 @@
 
 namespace {
 
-void writeFile(const QString& path, const QByteArray& contents)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(contents);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return file.readAll();
-}
-
 // One run's log as the program leaves it: rotate, then write file 0.
 void simulateRun(const QDir& data, const QByteArray& contents)
 {
     Logging::rotateLogs(data.path());
-    writeFile(data.filePath(Logging::logFilePath(0)), contents);
+    QVERIFY(TestFiles::write(data.filePath(Logging::logFilePath(0)), contents));
 }
 
 Q_LOGGING_CATEGORY(testCategory, "launcher.test")
@@ -61,7 +47,7 @@ private slots:
         for (int run = 1; run <= 6; ++run)
             simulateRun(data, "run " + QByteArray::number(run));
         for (int n = 0; n <= 4; ++n)
-            QCOMPARE(readFile(data.filePath(Logging::logFilePath(n))), "run " + QByteArray::number(6 - n));
+            QCOMPARE(TestFiles::read(data.filePath(Logging::logFilePath(n))), "run " + QByteArray::number(6 - n));
         QCOMPARE(QDir(data.filePath("logs")).entryList(QDir::Files).size(), 5);
     }
 
@@ -69,19 +55,19 @@ private slots:
     {
         QTemporaryDir dir;
         const QDir data(dir.path());
-        writeFile(data.filePath("QuorvaleLauncher-2.log"), "old two");
-        writeFile(data.filePath("QuorvaleLauncher-0.log"), "old zero");
+        QVERIFY(TestFiles::write(data.filePath("QuorvaleLauncher-2.log"), "old two"));
+        QVERIFY(TestFiles::write(data.filePath("QuorvaleLauncher-0.log"), "old zero"));
         simulateRun(data, "new");
         QVERIFY(!QFileInfo::exists(data.filePath("QuorvaleLauncher-2.log")));
-        QCOMPARE(readFile(data.filePath(Logging::logFilePath(3))), "old two");
-        QCOMPARE(readFile(data.filePath(Logging::logFilePath(1))), "old zero");
-        QCOMPARE(readFile(data.filePath(Logging::logFilePath(0))), "new");
+        QCOMPARE(TestFiles::read(data.filePath(Logging::logFilePath(3))), "old two");
+        QCOMPARE(TestFiles::read(data.filePath(Logging::logFilePath(1))), "old zero");
+        QCOMPARE(TestFiles::read(data.filePath(Logging::logFilePath(0))), "new");
     }
 
     void loggingRules()
     {
         QTemporaryDir dir;
-        writeFile(dir.filePath("qtlogging.ini"), "[Rules]\nlauncher.test.debug=false\nlauncher.other=true\n[Other]\nignored=1\n");
+        QVERIFY(TestFiles::write(dir.filePath("qtlogging.ini"), "[Rules]\nlauncher.test.debug=false\nlauncher.other=true\n[Other]\nignored=1\n"));
         QStringList rules = Logging::readLoggingRules(dir.filePath("qtlogging.ini"));
         rules.sort();
         QCOMPARE(rules, (QStringList{ "launcher.other=true", "launcher.test.debug=false" }));
@@ -111,7 +97,7 @@ private slots:
         qSetMessagePattern(QString());
         file.close();
 
-        const QStringList lines = QString::fromUtf8(readFile(file.fileName())).split('\n', Qt::SkipEmptyParts);
+        const QStringList lines = QString::fromUtf8(TestFiles::read(file.fileName())).split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 3);
         QVERIFY2(lines[0].contains(QRegularExpression(R"(^\s*\d+\.\d{3} Info: hello \()")), qPrintable(lines[0]));
         QVERIFY2(lines[1].contains(" Warning: [launcher.test] careful ("), qPrintable(lines[1]));

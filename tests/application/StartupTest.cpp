@@ -1,3 +1,5 @@
+#include "support/TestFiles.h"
+
 // Drives the real program: command line, data folder, log header and
 // rotation, the live check, the settings corrections and the hand-over to a
 // running copy. Each started copy is killed at the end of its test.
@@ -19,20 +21,6 @@
 namespace {
 
 const QString launcherBinary = QStringLiteral(QUORVALE_LAUNCHER_BINARY);
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& contents)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(contents);
-}
 
 }  // namespace
 
@@ -97,7 +85,7 @@ class StartupTest : public QObject {
 
     static bool logHas(const QString& dataDir, const QString& text)
     {
-        return QString::fromUtf8(readAll(QDir(dataDir).filePath("logs/QuorvaleLauncher-0.log"))).contains(text);
+        return QString::fromUtf8(TestFiles::read(QDir(dataDir).filePath("logs/QuorvaleLauncher-0.log"), {})).contains(text);
     }
 
     // The last line start-up writes before it settles into the event loop.
@@ -220,7 +208,7 @@ private slots:
         if (userData)
             QVERIFY(QDir(root.path()).mkdir("UserData"));
         if (portableTxt)
-            writeFile(root.filePath("portable.txt"), "");
+            QVERIFY(TestFiles::write(root.filePath("portable.txt"), ""));
         QProcessEnvironment env = environment();
         if (withEnvironment)
             env.insert("QUORVALELAUNCHER_DATA_DIR", root.filePath("env"));
@@ -238,7 +226,7 @@ private slots:
         const QString data = dir.filePath("data");
         start({ "--dir", data, "--launch", "no-such-instance", "--server", "mc.example", "--world", "Home" }, environment(), dir.path());
         QTRY_VERIFY_WITH_TIMEOUT(startedUp(data), 60000);
-        const QString log = QString::fromUtf8(readAll(QDir(data).filePath("logs/QuorvaleLauncher-0.log")));
+        const QString log = QString::fromUtf8(TestFiles::read(QDir(data).filePath("logs/QuorvaleLauncher-0.log"), {}));
 
         const QStringList labels = { "Version                    :", "Platform                   :", "Git commit                 :",
                                      "Git refspec                :", "Compiled for               :", "Compiled by                :",
@@ -269,7 +257,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString data = dir.filePath("data");
-        writeFile(QDir(data).filePath("QuorvaleLauncher-1.log"), "left in the data folder\n");
+        QVERIFY(TestFiles::write(QDir(data).filePath("QuorvaleLauncher-1.log"), "left in the data folder\n"));
         for (int run = 0; run < 2; ++run) {
             QProcess* process = start({ "--dir", data }, environment());
             // The second run has rotated once file 1 is there.
@@ -279,8 +267,8 @@ private slots:
         }
         const QDir logs(QDir(data).filePath("logs"));
         QCOMPARE(logs.entryList(QDir::Files), (QStringList{ "QuorvaleLauncher-0.log", "QuorvaleLauncher-1.log", "QuorvaleLauncher-3.log" }));
-        QVERIFY(readAll(logs.filePath("QuorvaleLauncher-1.log")).contains("<> Paths set."));
-        QCOMPARE(readAll(logs.filePath("QuorvaleLauncher-3.log")), "left in the data folder\n");
+        QVERIFY(TestFiles::read(logs.filePath("QuorvaleLauncher-1.log"), {}).contains("<> Paths set."));
+        QCOMPARE(TestFiles::read(logs.filePath("QuorvaleLauncher-3.log"), {}), "left in the data folder\n");
         QVERIFY(!QFileInfo::exists(QDir(data).filePath("QuorvaleLauncher-1.log")));
     }
 
@@ -292,7 +280,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(startedUp(data), 60000);
         const QString id = ApplicationId::forDataFolder(QDir(data).canonicalPath(), BuildConfig.printableVersionString()).toString();
         QVERIFY(QRegularExpression("^zq[0-9a-f]{12}$").match(id).hasMatch());
-        QCOMPARE(readAll(QDir(data).filePath("live.check")), id.toUtf8());
+        QCOMPARE(TestFiles::read(QDir(data).filePath("live.check"), {}), id.toUtf8());
     }
 
     void settingsCorrectionsAndSecrets()
@@ -300,16 +288,16 @@ private slots:
         QTemporaryDir dir;
         const QString data = dir.filePath("data");
         const QString cfg = QDir(data).filePath("quorvale-launcher.cfg");
-        writeFile(cfg,
-                  "PastebinURL=https://paste.mine.example\n"
-                  "PastebinType=2\n"
-                  "MetaURLOverride=ftp://meta.example/\n"
-                  "ResourceURL=https://resources.example/\n"
-                  "LegacyFMLLibsURLOverride=not a url at all\n"
-                  "ProxyPort=70000\n"
-                  "ProxyPassword=hunter2-proxy\n"
-                  "ModrinthToken=mrp_secret_token\n"
-                  "FlameKeyOverride=flame-secret-key\n");
+        QVERIFY(TestFiles::write(cfg,
+                                 "PastebinURL=https://paste.mine.example\n"
+                                 "PastebinType=2\n"
+                                 "MetaURLOverride=ftp://meta.example/\n"
+                                 "ResourceURL=https://resources.example/\n"
+                                 "LegacyFMLLibsURLOverride=not a url at all\n"
+                                 "ProxyPort=70000\n"
+                                 "ProxyPassword=hunter2-proxy\n"
+                                 "ModrinthToken=mrp_secret_token\n"
+                                 "FlameKeyOverride=flame-secret-key\n"));
         QFile::setPermissions(cfg, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther | QFileDevice::ReadGroup);
 
         start({ "--dir", data }, environment());
@@ -326,7 +314,7 @@ private slots:
                                                  QFileDevice::WriteGroup),
                  QFileDevice::Permissions());
 
-        const QByteArray log = readAll(QDir(data).filePath("logs/QuorvaleLauncher-0.log"));
+        const QByteArray log = TestFiles::read(QDir(data).filePath("logs/QuorvaleLauncher-0.log"), {});
         for (const char* secret : { "hunter2-proxy", "mrp_secret_token", "flame-secret-key" })
             QVERIFY2(!log.contains(secret), secret);
     }
@@ -349,7 +337,7 @@ private slots:
         QFETCH(QString, stderrText);
         QTemporaryDir dir;
         const QString data = dir.filePath("data");
-        writeFile(QDir(data).filePath("instances/inst1/instance.cfg"), "name=Test\n");
+        QVERIFY(TestFiles::write(QDir(data).filePath("instances/inst1/instance.cfg"), "name=Test\n"));
         if (exitCode >= 0) {
             const Finished result = runToEnd(QStringList{ "--dir", data } + args, environment());
             QCOMPARE(result.exitCode, exitCode);
@@ -381,7 +369,7 @@ private slots:
         QFETCH(QString, firstLogs);
         QTemporaryDir dir;
         const QString data = dir.filePath("data");
-        writeFile(QDir(data).filePath("instances/inst1/instance.cfg"), "name=Test\n");
+        QVERIFY(TestFiles::write(QDir(data).filePath("instances/inst1/instance.cfg"), "name=Test\n"));
         QProcess* first = start({ "--dir", data }, environment());
         QTRY_VERIFY_WITH_TIMEOUT(startedUp(data), 60000);
 

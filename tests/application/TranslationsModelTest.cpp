@@ -1,4 +1,5 @@
 #include "TestHttpServer.h"
+#include "support/TestFiles.h"
 
 #include "application/TranslationsModel.h"
 #include "buildconfig/BuildConfig.h"
@@ -55,12 +56,6 @@ QStringList keys(const QAbstractItemModel& model)
     for (int row = 0; row < model.rowCount(); ++row)
         result << model.index(row, 0).data(Qt::UserRole).toString();
     return result;
-}
-
-bool writeFile(const QString& path, const QByteArray& data)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
 
 }  // namespace
@@ -264,10 +259,10 @@ private slots:
         QFETCH(QStringList, expected);
         QFETCH(QString, error);
         QVERIFY(QDir().mkpath(folder()));
-        QVERIFY(writeFile(folder() + "/index_v2.json", index));
-        QVERIFY(writeFile(folder() + "/zz.po", "msgid \"a\"\nmsgstr \"b\"\n"));
+        QVERIFY(TestFiles::write(folder() + "/index_v2.json", index));
+        QVERIFY(TestFiles::write(folder() + "/zz.po", "msgid \"a\"\nmsgstr \"b\"\n"));
         // A downloaded file of a language nobody lists adds nothing.
-        QVERIFY(writeFile(folder() + "/vrk_yy.qm", "x"));
+        QVERIFY(TestFiles::write(folder() + "/vrk_yy.qm", "x"));
         if (!error.isEmpty())
             QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^Translations Download Failed: \"" +
                                                                    QRegularExpression::escape(error)));
@@ -281,9 +276,9 @@ private slots:
     void poFileIsUsed()
     {
         QVERIFY(QDir().mkpath(folder()));
-        QVERIFY(writeFile(folder() + "/index_v2.json", indexBytes({ { "de", entry("x", "de.qm") } })));
-        QVERIFY(writeFile(folder() + "/de.po", "msgctxt \"Ctx\"\nmsgid \"Hello\"\nmsgstr \"Hallo\"\n"));
-        QVERIFY(writeFile(folder() + "/vrk_de.qm", "not a qm file"));
+        QVERIFY(TestFiles::write(folder() + "/index_v2.json", indexBytes({ { "de", entry("x", "de.qm") } })));
+        QVERIFY(TestFiles::write(folder() + "/de.po", "msgctxt \"Ctx\"\nmsgid \"Hello\"\nmsgstr \"Hallo\"\n"));
+        QVERIFY(TestFiles::write(folder() + "/vrk_de.qm", "not a qm file"));
         auto model = makeModel();
         QVERIFY(model->selectLanguage(QStringLiteral("de")));
         QCOMPARE(model->selectedLanguage(), QStringLiteral("de"));
@@ -298,7 +293,7 @@ private slots:
     void selectingUnknownOrEmpty()
     {
         QVERIFY(QDir().mkpath(folder()));
-        QVERIFY(writeFile(folder() + "/index_v2.json", indexBytes({ { "xx", entry("x", "xx.qm") } })));
+        QVERIFY(TestFiles::write(folder() + "/index_v2.json", indexBytes({ { "xx", entry("x", "xx.qm") } })));
         auto model = makeModel();
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Selected invalid language \"nope\""));
         QVERIFY(model->selectLanguage(QStringLiteral("nope")));
@@ -315,8 +310,8 @@ private slots:
     void removedPoFileDropsItsRow()
     {
         QVERIFY(QDir().mkpath(folder()));
-        QVERIFY(writeFile(folder() + "/index_v2.json", indexBytes({})));
-        QVERIFY(writeFile(folder() + "/zz.po", "msgid \"a\"\nmsgstr \"b\"\n"));
+        QVERIFY(TestFiles::write(folder() + "/index_v2.json", indexBytes({})));
+        QVERIFY(TestFiles::write(folder() + "/zz.po", "msgid \"a\"\nmsgstr \"b\"\n"));
         auto model = makeModel();
         QVERIFY(keys(*model).contains("zz"));
         QVERIFY(model->selectLanguage(QStringLiteral("zz")));

@@ -1,3 +1,5 @@
+#include "support/TestFiles.h"
+
 #include "core/DirListing.h"
 
 #include <QDir>
@@ -10,13 +12,6 @@
 using Flag = DirListing::IteratorFlag;
 
 namespace {
-
-void touch(const QString& path)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-}
 
 QStringList walk(const QString& root, DirListing::IteratorFlags flags, const QStringList& nameFilters = {})
 {
@@ -50,12 +45,12 @@ private slots:
         //   outlink -> <outside folder> (holds out.txt)
         QVERIFY(m_tmp.isValid());
         m_root = m_tmp.filePath("root");
-        touch(m_root + "/a.txt");
-        touch(m_root + "/.hidden");
-        touch(m_root + "/sub/b.txt");
-        touch(m_root + "/sub/.h/c.txt");
-        touch(m_root + "/.hdir/d.txt");
-        touch(m_tmp.filePath("outside/out.txt"));
+        QVERIFY(TestFiles::touch(m_root + "/a.txt"));
+        QVERIFY(TestFiles::touch(m_root + "/.hidden"));
+        QVERIFY(TestFiles::touch(m_root + "/sub/b.txt"));
+        QVERIFY(TestFiles::touch(m_root + "/sub/.h/c.txt"));
+        QVERIFY(TestFiles::touch(m_root + "/.hdir/d.txt"));
+        QVERIFY(TestFiles::touch(m_tmp.filePath("outside/out.txt")));
         QVERIFY(QDir().mkpath(m_root + "/empty"));
         QCOMPARE(::mkfifo(QFile::encodeName(m_root + "/fifo").constData(), 0600), 0);
         QVERIFY(QFile::link("a.txt", m_root + "/linkfile"));

@@ -1,3 +1,5 @@
+#include "support/TestFiles.h"
+
 #include "core/FileClone.h"
 #include "core/Filters.h"
 
@@ -15,24 +17,6 @@ using FS::FilesystemType;
 Q_DECLARE_METATYPE(FS::FilesystemType)
 
 namespace {
-
-void put(const QString& path, const QByteArray& data = "x", mode_t mode = 0644)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(data), data.size());
-    file.close();
-    QVERIFY(::chmod(QFile::encodeName(path).constData(), mode) == 0);
-}
-
-QByteArray contentOf(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return file.readAll();
-}
 
 mode_t modeOf(const QString& path)
 {
@@ -170,8 +154,8 @@ private slots:
         QFETCH(bool, otherVolume);
         QFETCH(bool, dryRun);
         QTemporaryDir tmp;
-        put(tmp.filePath("src/a.txt"));
-        put(tmp.filePath("src/sub/b.txt"));
+        QVERIFY(TestFiles::write(tmp.filePath("src/a.txt")));
+        QVERIFY(TestFiles::write(tmp.filePath("src/sub/b.txt")));
 
         QString destination = tmp.filePath("dst");
         std::unique_ptr<QTemporaryDir> other;
@@ -218,17 +202,17 @@ private slots:
         QFETCH(int, error);
         QTemporaryDir tmp;
         QDir().mkpath(tmp.filePath("folder"));
-        put(tmp.filePath("file"), "new");
+        QVERIFY(TestFiles::write(tmp.filePath("file"), "new"));
         if (source == "file" && FS::canCloneOnFS(tmp.path()))
             QSKIP("The temporary folder's file system can hold reflinks, so this clone would succeed");
-        put(tmp.filePath("out/dest"), "old content", 0640);
+        QVERIFY(TestFiles::write(tmp.filePath("out/dest"), "old content", 0640));
 
         std::error_code ec;
         QVERIFY(!FS::cloneFile(tmp.filePath(source), tmp.filePath("out/dest"), ec));
         QVERIFY(ec);
         if (error != 0)
             QCOMPARE(ec.value(), error);
-        QCOMPARE(contentOf(tmp.filePath("out/dest")), QByteArray("old content"));
+        QCOMPARE(TestFiles::read(tmp.filePath("out/dest")), QByteArray("old content"));
         QCOMPARE(modeOf(tmp.filePath("out/dest")), mode_t(0640));
         QCOMPARE(namesIn(tmp.filePath("out")), QStringList{ "dest" });
     }
@@ -239,7 +223,7 @@ private slots:
         QTemporaryDir other("/dev/shm/FileCloneTest-XXXXXX");
         if (!other.isValid() || FS::statFS(other.path()).rootPath == FS::statFS(tmp.path()).rootPath)
             QSKIP("No second volume at /dev/shm to clone across");
-        put(tmp.filePath("a"), "a");
+        QVERIFY(TestFiles::write(tmp.filePath("a"), "a"));
 
         std::error_code ec;
         QTest::ignoreMessage(QtWarningMsg, "reflink/clone must be to the same device and filesystem! src and dst "
@@ -256,24 +240,24 @@ private slots:
             QSKIP(qPrintable("No file system with reflinks here: the temporary folder is on "
                              + FS::statFS(tmp.path()).fsTypeName));
         }
-        put(tmp.filePath("src/a.txt"), "a", 0600);
-        put(tmp.filePath("src/run.sh"), "#!/bin/sh\n", 0755);
-        put(tmp.filePath("src/.hidden"), "h", 0644);
-        put(tmp.filePath("src/saves/w/level.dat"), "level", 0644);
-        put(tmp.filePath("dst/a.txt"), "old", 0644);
+        QVERIFY(TestFiles::write(tmp.filePath("src/a.txt"), "a", 0600));
+        QVERIFY(TestFiles::write(tmp.filePath("src/run.sh"), "#!/bin/sh\n", 0755));
+        QVERIFY(TestFiles::write(tmp.filePath("src/.hidden"), "h", 0644));
+        QVERIFY(TestFiles::write(tmp.filePath("src/saves/w/level.dat"), "level", 0644));
+        QVERIFY(TestFiles::write(tmp.filePath("dst/a.txt"), "old", 0644));
 
         FS::clone cloner(tmp.filePath("src"), tmp.filePath("dst"));
         cloner.filter = Filters::startsWith("saves/");
         QSignalSpy cloned(&cloner, &FS::clone::fileCloned);
         QVERIFY(cloner(true));
         QCOMPARE(cloner.clonedCount, 3);
-        QCOMPARE(contentOf(tmp.filePath("dst/a.txt")), QByteArray("old"));
+        QCOMPARE(TestFiles::read(tmp.filePath("dst/a.txt")), QByteArray("old"));
 
         QVERIFY(cloner());
         QCOMPARE(cloner.clonedCount, 3);
         QCOMPARE(cloned.count(), 6);
         QVERIFY(cloner.failedClones.isEmpty());
-        QCOMPARE(contentOf(tmp.filePath("dst/a.txt")), QByteArray("a"));
+        QCOMPARE(TestFiles::read(tmp.filePath("dst/a.txt")), QByteArray("a"));
         QCOMPARE(modeOf(tmp.filePath("dst/a.txt")), mode_t(0600));
         QCOMPARE(modeOf(tmp.filePath("dst/run.sh")), mode_t(0755));
         QCOMPARE(namesIn(tmp.filePath("dst")), (QStringList{ ".hidden", "a.txt", "run.sh" }));

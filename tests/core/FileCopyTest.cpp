@@ -1,8 +1,9 @@
+#include "support/TestFiles.h"
+
 #include "core/FileSystem.h"
 #include "core/Filters.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -14,42 +15,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-void put(const QString& path, const QByteArray& data = "x")
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(data), data.size());
-}
-
-QByteArray contentOf(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return file.readAll();
-}
-
-// Every entry below root, folders marked with a trailing "/", links with "@".
-QStringList treeOf(const QString& root)
-{
-    QStringList result;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        const QFileInfo info = it.fileInfo();
-        QString name = QDir(root).relativeFilePath(info.filePath());
-        if (info.isSymLink())
-            name += "@";
-        else if (info.isDir())
-            name += "/";
-        result.append(name);
-    }
-    result.sort();
-    return result;
-}
 
 QStringList sorted(QStringList list)
 {
@@ -68,11 +33,11 @@ QStringList argumentsOf(const QSignalSpy& spy)
 // The usual source: a small instance folder.
 void makeInstance(const QString& root)
 {
-    put(root + "/options.txt", "options");
-    put(root + "/.hidden", "hidden");
-    put(root + "/mods/a.jar", "a");
-    put(root + "/saves/w/level.dat", "level");
-    put(root + "/config/options.txt", "nested options");
+    QVERIFY(TestFiles::write(root + "/options.txt", "options"));
+    QVERIFY(TestFiles::write(root + "/.hidden", "hidden"));
+    QVERIFY(TestFiles::write(root + "/mods/a.jar", "a"));
+    QVERIFY(TestFiles::write(root + "/saves/w/level.dat", "level"));
+    QVERIFY(TestFiles::write(root + "/config/options.txt", "nested options"));
 }
 
 }  // namespace
@@ -158,9 +123,9 @@ private slots:
         QCOMPARE(copier.copiedCount.load(), copied.size());
         QVERIFY(copier.failedPaths.isEmpty());
         for (const QString& name : copied)
-            QCOMPARE(contentOf(tmp.filePath("dst/" + name)), contentOf(tmp.filePath("src/" + name)));
+            QCOMPARE(TestFiles::read(tmp.filePath("dst/" + name)), TestFiles::read(tmp.filePath("src/" + name)));
         QStringList files;
-        for (const QString& entry : treeOf(tmp.filePath("dst")))
+        for (const QString& entry : TestFiles::tree(tmp.filePath("dst")))
             if (!entry.endsWith("/"))
                 files.append(entry);
         QCOMPARE(files, copied);
@@ -169,9 +134,9 @@ private slots:
     void dryRunTouchesNothing()
     {
         QTemporaryDir tmp;
-        put(tmp.filePath("src/a"));
-        put(tmp.filePath("src/.b"));
-        put(tmp.filePath("src/sub/c"));
+        QVERIFY(TestFiles::write(tmp.filePath("src/a")));
+        QVERIFY(TestFiles::write(tmp.filePath("src/.b")));
+        QVERIFY(TestFiles::write(tmp.filePath("src/sub/c")));
         FS::copy copier(tmp.filePath("src"), tmp.filePath("dst"));
         QSignalSpy spy(&copier, &FS::copy::fileCopied);
         QVERIFY(copier(true));
@@ -183,18 +148,18 @@ private slots:
         QVERIFY(copier(false));
         QCOMPARE(spy.count(), 6);
         QCOMPARE(copier.copiedCount.load(), 3);
-        QCOMPARE(treeOf(tmp.filePath("dst")), (QStringList{ ".b", "a", "sub/", "sub/c" }));
+        QCOMPARE(TestFiles::tree(tmp.filePath("dst")), (QStringList{ ".b", "a", "sub/", "sub/c" }));
     }
 
     void singleFileGoesToTheDestinationPath()
     {
         QTemporaryDir tmp;
-        put(tmp.filePath("one.txt"), "one");
+        QVERIFY(TestFiles::write(tmp.filePath("one.txt"), "one"));
         FS::copy copier(tmp.filePath("one.txt"), tmp.filePath("out/renamed.txt"));
         QSignalSpy spy(&copier, &FS::copy::fileCopied);
         QVERIFY(copier());
         QCOMPARE(argumentsOf(spy), QStringList{ "" });
-        QCOMPARE(contentOf(tmp.filePath("out/renamed.txt")), QByteArray("one"));
+        QCOMPARE(TestFiles::read(tmp.filePath("out/renamed.txt")), QByteArray("one"));
     }
 
     void missingSourceFails()
@@ -224,8 +189,8 @@ private slots:
         QFETCH(QString, existing);
         QTemporaryDir tmp;
         for (const char* name : { "a.txt", "m.txt", "z.txt" })
-            put(tmp.filePath("src/") + name, "new");
-        put(tmp.filePath("dst/" + existing), "old");
+            QVERIFY(TestFiles::write(tmp.filePath("src/") + name, "new"));
+        QVERIFY(TestFiles::write(tmp.filePath("dst/" + existing), "old"));
 
         FS::copy copier(tmp.filePath("src"), tmp.filePath("dst"));
         copier.replaceExisting = replaceExisting;
@@ -234,7 +199,7 @@ private slots:
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Failed to copy files: "));
         QCOMPARE(copier(), replaceExisting);
 
-        QCOMPARE(contentOf(tmp.filePath("dst/" + existing)), replaceExisting ? QByteArray("new") : QByteArray("old"));
+        QCOMPARE(TestFiles::read(tmp.filePath("dst/" + existing)), replaceExisting ? QByteArray("new") : QByteArray("old"));
         QCOMPARE(copier.copiedCount.load(), replaceExisting ? 3 : 2);
         QCOMPARE(copier.failedPaths, replaceExisting ? QStringList() : QStringList{ tmp.filePath("dst/" + existing) });
         QCOMPARE(argumentsOf(failed), replaceExisting ? QStringList() : QStringList{ existing });
@@ -255,8 +220,8 @@ private slots:
         QFETCH(bool, followLinks);
         QFETCH(QStringList, tree);
         QTemporaryDir tmp;
-        put(tmp.filePath("src/file.txt"), "content");
-        put(tmp.filePath("elsewhere/inner.txt"));
+        QVERIFY(TestFiles::write(tmp.filePath("src/file.txt"), "content"));
+        QVERIFY(TestFiles::write(tmp.filePath("elsewhere/inner.txt")));
         QVERIFY(QFile::link("file.txt", tmp.filePath("src/filelink")));
         QVERIFY(QFile::link(tmp.filePath("elsewhere"), tmp.filePath("src/dirlink")));
         QVERIFY(QFile::link("nowhere", tmp.filePath("src/dangling")));
@@ -264,8 +229,8 @@ private slots:
         FS::copy copier(tmp.filePath("src"), tmp.filePath("dst"));
         copier.followLinks = followLinks;
         QVERIFY(copier());
-        QCOMPARE(treeOf(tmp.filePath("dst")), tree);
-        QCOMPARE(contentOf(tmp.filePath("dst/filelink")), QByteArray("content"));
+        QCOMPARE(TestFiles::tree(tmp.filePath("dst")), tree);
+        QCOMPARE(TestFiles::read(tmp.filePath("dst/filelink")), QByteArray("content"));
     }
 
     void includeFolders_data()
@@ -284,18 +249,18 @@ private slots:
         QFETCH(int, count);
         QTemporaryDir tmp;
         QVERIFY(QDir().mkpath(tmp.filePath("src/empty")));
-        put(tmp.filePath("src/full/f"));
+        QVERIFY(TestFiles::write(tmp.filePath("src/full/f")));
         FS::copy copier(tmp.filePath("src"), tmp.filePath("dst"));
         copier.includeFolders = includeFolders;
         QVERIFY(copier());
         QCOMPARE(copier.copiedCount.load(), count);
-        QCOMPARE(treeOf(tmp.filePath("dst")), tree);
+        QCOMPARE(TestFiles::tree(tmp.filePath("dst")), tree);
     }
 
     void specialFileFailsWithFolders()
     {
         QTemporaryDir tmp;
-        put(tmp.filePath("src/f"));
+        QVERIFY(TestFiles::write(tmp.filePath("src/f")));
         QCOMPARE(::mkfifo(QFile::encodeName(tmp.filePath("src/pipe")).constData(), 0600), 0);
         FS::copy copier(tmp.filePath("src"), tmp.filePath("dst"));
         copier.includeFolders = true;
@@ -314,28 +279,28 @@ private slots:
         QSignalSpy spy(&copier, &FS::copy::fileCopied);
         QVERIFY(copier(QStringLiteral("saves")));
         QCOMPARE(argumentsOf(spy), QStringList{ "w/level.dat" });
-        QCOMPARE(treeOf(tmp.filePath("dst")), (QStringList{ "saves/", "saves/w/", "saves/w/level.dat" }));
+        QCOMPARE(TestFiles::tree(tmp.filePath("dst")), (QStringList{ "saves/", "saves/w/", "saves/w/level.dat" }));
     }
 
     void moveFile()
     {
         QTemporaryDir tmp;
-        put(tmp.filePath("a.txt"), "new");
-        put(tmp.filePath("b/target.txt"), "old");
+        QVERIFY(TestFiles::write(tmp.filePath("a.txt"), "new"));
+        QVERIFY(TestFiles::write(tmp.filePath("b/target.txt"), "old"));
         QVERIFY(FS::move(tmp.filePath("a.txt"), tmp.filePath("b/target.txt")));
-        QCOMPARE(contentOf(tmp.filePath("b/target.txt")), QByteArray("new"));
+        QCOMPARE(TestFiles::read(tmp.filePath("b/target.txt")), QByteArray("new"));
         QVERIFY(!QFileInfo::exists(tmp.filePath("a.txt")));
 
         QVERIFY(FS::move(tmp.filePath("b"), tmp.filePath("new/parents/c")));
-        QCOMPARE(contentOf(tmp.filePath("new/parents/c/target.txt")), QByteArray("new"));
+        QCOMPARE(TestFiles::read(tmp.filePath("new/parents/c/target.txt")), QByteArray("new"));
     }
 
     void moveOntoNonEmptyFolderFails()
     {
         QTemporaryDir tmp;
-        put(tmp.filePath("src/a"), "src a");
-        put(tmp.filePath("src/b"), "src b");
-        put(tmp.filePath("dst/a"), "dst a");
+        QVERIFY(TestFiles::write(tmp.filePath("src/a"), "src a"));
+        QVERIFY(TestFiles::write(tmp.filePath("src/b"), "src b"));
+        QVERIFY(TestFiles::write(tmp.filePath("dst/a"), "dst a"));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Failed to copy files: "));
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Source file: "));
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Destination file: "));
@@ -343,9 +308,9 @@ private slots:
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Move of .*src\" to .*dst\" failed!$"));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Failed to move file: \".*\" \\d+$"));
         QVERIFY(!FS::move(tmp.filePath("src"), tmp.filePath("dst")));
-        QCOMPARE(contentOf(tmp.filePath("dst/a")), QByteArray("dst a"));
-        QCOMPARE(contentOf(tmp.filePath("dst/b")), QByteArray("src b"));
-        QCOMPARE(contentOf(tmp.filePath("src/a")), QByteArray("src a"));
+        QCOMPARE(TestFiles::read(tmp.filePath("dst/a")), QByteArray("dst a"));
+        QCOMPARE(TestFiles::read(tmp.filePath("dst/b")), QByteArray("src b"));
+        QCOMPARE(TestFiles::read(tmp.filePath("src/a")), QByteArray("src a"));
     }
 
     void moveAcrossFileSystems()
@@ -354,18 +319,18 @@ private slots:
         QTemporaryDir other("/dev/shm/FileCopyTest-XXXXXX");
         if (!other.isValid() || QStorageInfo(other.path()).device() == QStorageInfo(tmp.path()).device())
             QSKIP("needs a second file system at /dev/shm");
-        put(tmp.filePath("tree/a"), "a");
-        put(tmp.filePath("tree/sub/.b"), "b");
+        QVERIFY(TestFiles::write(tmp.filePath("tree/a"), "a"));
+        QVERIFY(TestFiles::write(tmp.filePath("tree/sub/.b"), "b"));
         QVERIFY(FS::move(tmp.filePath("tree"), other.filePath("moved")));
         QVERIFY(!QFileInfo::exists(tmp.filePath("tree")));
-        QCOMPARE(treeOf(other.filePath("moved")), (QStringList{ "a", "sub/", "sub/.b" }));
+        QCOMPARE(TestFiles::tree(other.filePath("moved")), (QStringList{ "a", "sub/", "sub/.b" }));
     }
 
     void removeFiles()
     {
         QTemporaryDir tmp;
-        put(tmp.filePath("a"));
-        put(tmp.filePath("c"));
+        QVERIFY(TestFiles::write(tmp.filePath("a")));
+        QVERIFY(TestFiles::write(tmp.filePath("c")));
         QVERIFY(!FS::removeFiles({ tmp.filePath("a"), tmp.filePath("b"), tmp.filePath("c") }));
         QVERIFY(!QFileInfo::exists(tmp.filePath("a")));
         QVERIFY(QFileInfo::exists(tmp.filePath("c")));
@@ -376,8 +341,8 @@ private slots:
     void resolveExecutable()
     {
         QTemporaryDir tmp;
-        put(tmp.filePath("plain"));
-        put(tmp.filePath("tool"));
+        QVERIFY(TestFiles::write(tmp.filePath("plain")));
+        QVERIFY(TestFiles::write(tmp.filePath("tool")));
         QVERIFY(QFile::setPermissions(tmp.filePath("tool"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 
         QCOMPARE(FS::resolveExecutable(""), QString());

@@ -1,3 +1,5 @@
+#include "support/TestFiles.h"
+
 #include "core/FileSystem.h"
 #include "core/TrashPortal.h"
 
@@ -12,22 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-void put(const QString& path, const QByteArray& data = "x")
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(data), data.size());
-}
-
-QByteArray contentOf(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return file.readAll();
-}
 
 bool isLink(const QString& path)
 {
@@ -74,33 +60,33 @@ private slots:
     {
         QFETCH(QString, target);
         QTemporaryDir tmp;
-        put(tmp.filePath("tree/a.txt"));
-        put(tmp.filePath("tree/sub/.hidden"));
-        put(tmp.filePath("outside/keep.txt"), "keep");
+        QVERIFY(TestFiles::write(tmp.filePath("tree/a.txt")));
+        QVERIFY(TestFiles::write(tmp.filePath("tree/sub/.hidden")));
+        QVERIFY(TestFiles::write(tmp.filePath("outside/keep.txt"), "keep"));
         QVERIFY(QFile::link(tmp.filePath("outside"), tmp.filePath("tree/outlink")));
         QVERIFY(QFile::link(tmp.filePath("outside/keep.txt"), tmp.filePath("tree/filelink")));
 
         QVERIFY(FS::deletePath(tmp.filePath(target)));
         QVERIFY(!QFileInfo::exists(tmp.filePath(target)) && !isLink(tmp.filePath(target)));
         // Links are removed, never followed.
-        QCOMPARE(contentOf(tmp.filePath("outside/keep.txt")), QByteArray("keep"));
+        QCOMPARE(TestFiles::read(tmp.filePath("outside/keep.txt")), QByteArray("keep"));
     }
 
     void clearFolder()
     {
         QTemporaryDir tmp;
         const QString folder = tmp.filePath("cache");
-        put(folder + "/a.txt");
-        put(folder + "/.hidden");
-        put(folder + "/sub/deep/b.txt");
-        put(tmp.filePath("outside/keep.txt"), "keep");
+        QVERIFY(TestFiles::write(folder + "/a.txt"));
+        QVERIFY(TestFiles::write(folder + "/.hidden"));
+        QVERIFY(TestFiles::write(folder + "/sub/deep/b.txt"));
+        QVERIFY(TestFiles::write(tmp.filePath("outside/keep.txt"), "keep"));
         QVERIFY(QFile::link(tmp.filePath("outside"), folder + "/outlink"));
         QVERIFY(QFile::link("nowhere", folder + "/dangling"));
 
         QVERIFY(FS::clearFolder(folder));
         QVERIFY(QFileInfo(folder).isDir());
         QCOMPARE(entriesOf(folder), QStringList());
-        QCOMPARE(contentOf(tmp.filePath("outside/keep.txt")), QByteArray("keep"));
+        QCOMPARE(TestFiles::read(tmp.filePath("outside/keep.txt")), QByteArray("keep"));
     }
 
     void clearFolderOddPaths()
@@ -108,11 +94,11 @@ private slots:
         QTemporaryDir tmp;
         QVERIFY(FS::clearFolder(tmp.filePath("missing")));
 
-        put(tmp.filePath("file"), "stay");
+        QVERIFY(TestFiles::write(tmp.filePath("file"), "stay"));
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression("^Attempted to delete contents of non-directory path: .*file\"$"));
         QVERIFY(!FS::clearFolder(tmp.filePath("file")));
-        QCOMPARE(contentOf(tmp.filePath("file")), QByteArray("stay"));
+        QCOMPARE(TestFiles::read(tmp.filePath("file")), QByteArray("stay"));
 
         QVERIFY(QFile::link("nowhere", tmp.filePath("dangling")));
         QVERIFY(FS::clearFolder(tmp.filePath("dangling")));
@@ -122,12 +108,12 @@ private slots:
     void clearFolderThroughLinkLeavesTarget()
     {
         QTemporaryDir tmp;
-        put(tmp.filePath("shared/keep.txt"), "keep");
+        QVERIFY(TestFiles::write(tmp.filePath("shared/keep.txt"), "keep"));
         QVERIFY(QFile::link(tmp.filePath("shared"), tmp.filePath("cache")));
 
         QVERIFY(FS::clearFolder(tmp.filePath("cache")));
         QVERIFY(!isLink(tmp.filePath("cache")));
-        QCOMPARE(contentOf(tmp.filePath("shared/keep.txt")), QByteArray("keep"));
+        QCOMPARE(TestFiles::read(tmp.filePath("shared/keep.txt")), QByteArray("keep"));
     }
 
     void clearFolderGoesOnAfterAFailure()
@@ -136,9 +122,9 @@ private slots:
             QSKIP("permissions do not stop root from deleting");
         QTemporaryDir tmp;
         const QString folder = tmp.filePath("cache");
-        put(folder + "/a.txt");
-        put(folder + "/locked/inner.txt");
-        put(folder + "/z.txt");
+        QVERIFY(TestFiles::write(folder + "/a.txt"));
+        QVERIFY(TestFiles::write(folder + "/locked/inner.txt"));
+        QVERIFY(TestFiles::write(folder + "/z.txt"));
         QVERIFY(QFile::setPermissions(folder + "/locked", QFile::ReadOwner | QFile::ExeOwner));
 
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Could not delete directory entry .*locked"));
@@ -153,28 +139,28 @@ private slots:
         QTemporaryDir tmp;
         const QString target = tmp.filePath("instance/.minecraft");
         const QString overrides = tmp.filePath("pack/overrides");
-        put(target + "/options.txt", "old options");
-        put(target + "/saves/world/level.dat", "mine");
-        put(target + "/config/stale", "file where the pack has a link");
-        put(overrides + "/options.txt", "pack options");
-        put(overrides + "/config/mod.toml", "cfg");
-        put(overrides + "/.hidden", "h");
+        QVERIFY(TestFiles::write(target + "/options.txt", "old options"));
+        QVERIFY(TestFiles::write(target + "/saves/world/level.dat", "mine"));
+        QVERIFY(TestFiles::write(target + "/config/stale", "file where the pack has a link"));
+        QVERIFY(TestFiles::write(overrides + "/options.txt", "pack options"));
+        QVERIFY(TestFiles::write(overrides + "/config/mod.toml", "cfg"));
+        QVERIFY(TestFiles::write(overrides + "/.hidden", "h"));
         QVERIFY(QDir().mkpath(overrides + "/emptydir"));
-        put(tmp.filePath("secret"), "outside content");
+        QVERIFY(TestFiles::write(tmp.filePath("secret"), "outside content"));
         QVERIFY(QFile::link(tmp.filePath("secret"), overrides + "/config/stale"));
         QVERIFY(QFile::link(tmp.filePath("secret"), overrides + "/leak"));
 
         QVERIFY(FS::overrideFolder(target, overrides));
-        QCOMPARE(contentOf(target + "/options.txt"), QByteArray("pack options"));
-        QCOMPARE(contentOf(target + "/saves/world/level.dat"), QByteArray("mine"));
-        QCOMPARE(contentOf(target + "/config/mod.toml"), QByteArray("cfg"));
-        QCOMPARE(contentOf(target + "/.hidden"), QByteArray("h"));
+        QCOMPARE(TestFiles::read(target + "/options.txt"), QByteArray("pack options"));
+        QCOMPARE(TestFiles::read(target + "/saves/world/level.dat"), QByteArray("mine"));
+        QCOMPARE(TestFiles::read(target + "/config/mod.toml"), QByteArray("cfg"));
+        QCOMPARE(TestFiles::read(target + "/.hidden"), QByteArray("h"));
         QVERIFY(QFileInfo(target + "/emptydir").isDir());
         // Links stay links: the content they point to is never copied in.
         QVERIFY(isLink(target + "/leak"));
         QCOMPARE(QFileInfo(target + "/leak").symLinkTarget(), tmp.filePath("secret"));
         QVERIFY(isLink(target + "/config/stale"));
-        QCOMPARE(contentOf(tmp.filePath("secret")), QByteArray("outside content"));
+        QCOMPARE(TestFiles::read(tmp.filePath("secret")), QByteArray("outside content"));
 
         // Again over the result: links and files are replaced in place.
         QVERIFY(FS::overrideFolder(target, overrides));
@@ -184,10 +170,10 @@ private slots:
     void overrideFolderNewTargetAndLinkedSource()
     {
         QTemporaryDir tmp;
-        put(tmp.filePath("real/overrides/a/b.txt"), "b");
+        QVERIFY(TestFiles::write(tmp.filePath("real/overrides/a/b.txt"), "b"));
         QVERIFY(QFile::link(tmp.filePath("real/overrides"), tmp.filePath("overrides")));
         QVERIFY(FS::overrideFolder(tmp.filePath("new/target"), tmp.filePath("overrides")));
-        QCOMPARE(contentOf(tmp.filePath("new/target/a/b.txt")), QByteArray("b"));
+        QCOMPARE(TestFiles::read(tmp.filePath("new/target/a/b.txt")), QByteArray("b"));
     }
 
     void overrideFolderFailure()
@@ -201,10 +187,10 @@ private slots:
     void overrideFolderFolderOverFile()
     {
         QTemporaryDir tmp;
-        put(tmp.filePath("target/thing"), "a file");
-        put(tmp.filePath("over/thing/inner"), "inner");
+        QVERIFY(TestFiles::write(tmp.filePath("target/thing"), "a file"));
+        QVERIFY(TestFiles::write(tmp.filePath("over/thing/inner"), "inner"));
         QVERIFY(FS::overrideFolder(tmp.filePath("target"), tmp.filePath("over")));
-        QCOMPARE(contentOf(tmp.filePath("target/thing/inner")), QByteArray("inner"));
+        QCOMPARE(TestFiles::read(tmp.filePath("target/thing/inner")), QByteArray("inner"));
     }
 
     void trashOutsideSandbox()
@@ -213,7 +199,7 @@ private slots:
         const QByteArray previous = qgetenv("XDG_DATA_HOME");
         QVERIFY(QDir().mkpath(tmp.filePath("data")));
         qputenv("XDG_DATA_HOME", QFile::encodeName(tmp.filePath("data")));
-        put(tmp.filePath("doomed.txt"), "bye");
+        QVERIFY(TestFiles::write(tmp.filePath("doomed.txt"), "bye"));
         QString inTrash;
         const bool trashed = FS::trash(tmp.filePath("doomed.txt"), &inTrash);
         if (previous.isNull())
@@ -223,7 +209,7 @@ private slots:
         QVERIFY(trashed);
         QVERIFY(!QFileInfo::exists(tmp.filePath("doomed.txt")));
         QVERIFY2(inTrash.startsWith(tmp.filePath("data/Trash/files/")), qPrintable(inTrash));
-        QCOMPARE(contentOf(inTrash), QByteArray("bye"));
+        QCOMPARE(TestFiles::read(inTrash), QByteArray("bye"));
     }
 
     void trashThroughPortal_data()
@@ -249,7 +235,7 @@ private slots:
         QTemporaryDir tmp;
         const QString path = tmp.filePath("f");
         if (exists)
-            put(path);
+            QVERIFY(TestFiles::write(path));
         FakePortal portal;
         if (answer < 0)
             portal.answer = std::unexpected(QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown: no portal"));

@@ -1,10 +1,11 @@
+#include "support/TestFiles.h"
+
 #include "core/FileLink.h"
 #include "core/FileSystem.h"
 #include "core/Filters.h"
 
 #include <QDataStream>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QLocalSocket>
 #include <QSignalSpy>
@@ -13,44 +14,16 @@
 
 namespace {
 
-void put(const QString& path, const QByteArray& data = "x")
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(data), data.size());
-}
-
-// Every entry below root, without following links: folders end in "/",
-// symbolic links in "@" followed by their target, hard-linked files in "#".
-QStringList treeOf(const QString& root)
-{
-    QStringList result;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        const QFileInfo info = it.fileInfo();
-        QString name = QDir(root).relativeFilePath(info.filePath());
-        if (info.isSymLink())
-            name += "@" + info.symLinkTarget();
-        else if (info.isDir())
-            name += "/";
-        else if (FS::hardLinkCount(info.filePath()) > 1)
-            name += "#";
-        result.append(name);
-    }
-    result.sort();
-    return result;
-}
+// Trees here show where each symbolic link points and which files are hard-linked.
+constexpr TestFiles::TreeMarks kLinkMarks{ .linkTargets = true, .hardLinks = true };
 
 // A root with a top-level file, a folder of two files, a hidden file and an empty folder.
 void makeSource(const QString& root)
 {
-    put(root + "/a.txt", "a");
-    put(root + "/sub/x.txt", "x");
-    put(root + "/sub/y.txt", "y");
-    put(root + "/.hidden", "h");
+    QVERIFY(TestFiles::write(root + "/a.txt", "a"));
+    QVERIFY(TestFiles::write(root + "/sub/x.txt", "x"));
+    QVERIFY(TestFiles::write(root + "/sub/y.txt", "y"));
+    QVERIFY(TestFiles::write(root + "/.hidden", "h"));
     QDir().mkpath(root + "/empty");
 }
 
@@ -184,7 +157,7 @@ private slots:
         for (const QString& entry : tree)
             expected.append(QString(entry).replace("$S", QDir(source).absolutePath()));
         expected.sort();
-        QCOMPARE(treeOf(tmp.filePath("out")), expected);
+        QCOMPARE(TestFiles::tree(tmp.filePath("out"), kLinkMarks), expected);
     }
 
     void dryRunOfMissingSource()
@@ -201,7 +174,7 @@ private slots:
     void singleFileAskedWithEmptyPath()
     {
         QTemporaryDir tmp;
-        put(tmp.filePath("one.txt"), "one");
+        QVERIFY(TestFiles::write(tmp.filePath("one.txt"), "one"));
         FS::create_link linker(tmp.filePath("one.txt"), tmp.filePath("d/link.txt"));
         linker.filter = Filters::equalsOrEmpty("anything");
         linker.whitelist = true;
@@ -215,10 +188,10 @@ private slots:
         QTemporaryDir tmp;
         QList<LinkPair> pairs;
         for (const QString& name : QStringList{ "a", "b", "c" }) {
-            put(tmp.filePath("s/" + name));
+            QVERIFY(TestFiles::write(tmp.filePath("s/" + name)));
             pairs.append({ tmp.filePath("s/" + name), tmp.filePath("d/" + name) });
         }
-        put(tmp.filePath("d/b"), "old");
+        QVERIFY(TestFiles::write(tmp.filePath("d/b"), "old"));
         FS::create_link linker(pairs);
         QSignalSpy linked(&linker, &FS::create_link::fileLinked);
         QSignalSpy failed(&linker, &FS::create_link::linkFailed);
@@ -302,8 +275,8 @@ private slots:
     void helperProtocol()
     {
         QTemporaryDir tmp;
-        put(tmp.filePath("src/é.txt"), "e");
-        put(tmp.filePath("src/b.txt"), "b");
+        QVERIFY(TestFiles::write(tmp.filePath("src/é.txt"), "e"));
+        QVERIFY(TestFiles::write(tmp.filePath("src/b.txt"), "b"));
         FS::create_link linker(tmp.filePath("src"), tmp.filePath("dst"));
         linker.max_depth = 0;
         QSignalSpy linked(&linker, &FS::create_link::fileLinked);
@@ -377,7 +350,7 @@ private slots:
     void helperResultCutOffIsDropped()
     {
         QTemporaryDir tmp;
-        put(tmp.filePath("src/a"));
+        QVERIFY(TestFiles::write(tmp.filePath("src/a")));
         FS::create_link linker(tmp.filePath("src"), tmp.filePath("dst"));
         linker.runWithHelper(QString());
         QLocalSocket client;

@@ -1,3 +1,5 @@
+#include "support/TestFiles.h"
+
 #include "core/FileSystem.h"
 #include "core/KvSaveFile.h"
 #include "core/SavingPaths.h"
@@ -19,21 +21,6 @@ template <typename T>
 QByteArray errorOf(const std::expected<T, QString>& result)
 {
     return result ? QByteArray() : result.error().toLocal8Bit();
-}
-
-QByteArray contentOf(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return file.readAll();
-}
-
-void put(const QString& path, const QByteArray& data)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(data), data.size());
 }
 
 // Caps the size of files this process may write, so a write of more bytes
@@ -92,11 +79,11 @@ private slots:
         QTemporaryDir tmp;
         const QString path = tmp.filePath(relative);
         if (old != "<missing>")
-            put(path, old);
+            QVERIFY(TestFiles::write(path, old));
 
         const auto written = FS::write(path, data);
         QVERIFY2(written, errorOf(written).constData());
-        QCOMPARE(contentOf(path), data);
+        QCOMPARE(TestFiles::read(path), data);
         const auto read = FS::read(path);
         QVERIFY2(read, errorOf(read).constData());
         QCOMPARE(*read, data);
@@ -109,7 +96,7 @@ private slots:
     {
         QTemporaryDir tmp;
         const QString path = tmp.filePath("f.json");
-        put(path, "old");
+        QVERIFY(TestFiles::write(path, "old"));
         const QByteArray big(1 << 20, 'x');
         std::expected<void, QString> result;
         {
@@ -118,7 +105,7 @@ private slots:
         }
         QVERIFY(!result);
         QVERIFY2(result.error().contains(path), errorOf(result).constData());
-        QCOMPARE(contentOf(path), QByteArray("old"));
+        QCOMPARE(TestFiles::read(path), QByteArray("old"));
         QCOMPARE(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{ "f.json" });
         QVERIFY(!SavingPaths::isSavingPath(path + ".x"));
     }
@@ -127,25 +114,25 @@ private slots:
     {
         QTemporaryDir tmp;
         const QString path = tmp.filePath("log.txt");
-        put(path, "old");
+        QVERIFY(TestFiles::write(path, "old"));
         std::expected<void, QString> result;
         {
             FileSizeLimit limit(4096);
             result = FS::appendSafe(path, QByteArray(1 << 20, 'x'));
         }
         QVERIFY(!result);
-        QCOMPARE(contentOf(path), QByteArray("old"));
+        QCOMPARE(TestFiles::read(path), QByteArray("old"));
     }
 
     void writeRefusedWhereAFileBlocksTheFolder()
     {
         QTemporaryDir tmp;
-        put(tmp.filePath("blocker"), "x");
+        QVERIFY(TestFiles::write(tmp.filePath("blocker"), "x"));
         const QString path = tmp.filePath("blocker/f.json");
         const auto result = FS::write(path, "data");
         QVERIFY(!result);
         QCOMPARE(result.error(), QString("Unable to create folder blocker (%1)").arg(tmp.filePath("blocker")));
-        QCOMPARE(contentOf(tmp.filePath("blocker")), QByteArray("x"));
+        QCOMPARE(TestFiles::read(tmp.filePath("blocker")), QByteArray("x"));
     }
 
     void writeOntoAFolderFails()
@@ -181,20 +168,20 @@ private slots:
             QVERIFY(SavingPaths::isSavingPath(path + ".y"));
         }
         QVERIFY(!SavingPaths::isSavingPath(path + ".y"));
-        QCOMPARE(contentOf(path), QByteArray("abc"));
+        QCOMPARE(TestFiles::read(path), QByteArray("abc"));
     }
 
     void saveFileWithoutCommitLeavesTargetAlone()
     {
         QTemporaryDir tmp;
         const QString path = tmp.filePath("f.txt");
-        put(path, "old");
+        QVERIFY(TestFiles::write(path, "old"));
         {
             KvSaveFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("new");
         }
-        QCOMPARE(contentOf(path), QByteArray("old"));
+        QCOMPARE(TestFiles::read(path), QByteArray("old"));
         QCOMPARE(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{ "f.txt" });
     }
 
@@ -206,7 +193,7 @@ private slots:
         QVERIFY(!result);
         QVERIFY2(result.error().startsWith("Unable to open " + missing + " for reading: "), errorOf(result).constData());
 
-        put(tmp.filePath("empty"), {});
+        QVERIFY(TestFiles::write(tmp.filePath("empty"), {}));
         const auto empty = FS::read(tmp.filePath("empty"));
         QVERIFY(empty);
         QVERIFY(empty->isEmpty());
@@ -229,9 +216,9 @@ private slots:
         QTemporaryDir tmp;
         const QString path = tmp.filePath("sub/log.txt");
         QVERIFY(FS::appendSafe(path, "one\n"));
-        QCOMPARE(contentOf(path), QByteArray("one\n"));
+        QCOMPARE(TestFiles::read(path), QByteArray("one\n"));
         QVERIFY(FS::appendSafe(path, "two\n"));
-        QCOMPARE(contentOf(path), QByteArray("one\ntwo\n"));
+        QCOMPARE(TestFiles::read(path), QByteArray("one\ntwo\n"));
     }
 
     void appendInPlace()
@@ -240,7 +227,7 @@ private slots:
         const QString path = tmp.filePath("sub/log.txt");
         QVERIFY(FS::append(path, "one\n"));
         QVERIFY(FS::append(path, "two\n"));
-        QCOMPARE(contentOf(path), QByteArray("one\ntwo\n"));
+        QCOMPARE(TestFiles::read(path), QByteArray("one\ntwo\n"));
         const auto refused = FS::append(tmp.filePath("sub"), "x");
         QVERIFY(!refused);
         QVERIFY(refused.error().startsWith("Couldn't open " + tmp.filePath("sub") + " for writing: "));
@@ -258,7 +245,7 @@ private slots:
     {
         QTemporaryDir tmp;
         const QString path = tmp.filePath("f");
-        put(path, "x");
+        QVERIFY(TestFiles::write(path, "x"));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadWrite));
         const QDateTime old = QDateTime::currentDateTime().addDays(-3);
@@ -275,7 +262,7 @@ private slots:
     {
         QTemporaryDir tmp;
         const QString path = tmp.filePath("f");
-        put(path, "x");
+        QVERIFY(TestFiles::write(path, "x"));
         QCOMPARE(FS::hardLinkCount(path), 1u);
         QVERIFY(QFile::link(path, tmp.filePath("soft")));
         QCOMPARE(FS::hardLinkCount(path), 1u);

@@ -1,3 +1,5 @@
+#include "support/TestFiles.h"
+
 #include "core/FileSystem.h"
 
 #include <QDir>
@@ -13,13 +15,6 @@ template <typename T>
 QByteArray errorOf(const std::expected<T, QString>& result)
 {
     return result ? QByteArray() : result.error().toLocal8Bit();
-}
-
-void touch(const QString& path)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
 }
 
 }  // namespace
@@ -154,7 +149,7 @@ private slots:
         for (const auto& [root, names] : { std::pair{ first, firstRoot }, std::pair{ second, secondRoot } }) {
             for (const QString& name : names) {
                 if (name.startsWith("file:"))
-                    touch(FS::combinePath(root, name.mid(5)));
+                    QVERIFY(TestFiles::touch(FS::combinePath(root, name.mid(5))));
                 else
                     QDir().mkpath(FS::combinePath(root, name));
             }
@@ -198,7 +193,7 @@ private slots:
         QFETCH(QString, expected);
         QTemporaryDir tmp;
         for (const QString& name : present)
-            touch(tmp.filePath(name));
+            QVERIFY(TestFiles::touch(tmp.filePath(name)));
         QCOMPARE(FS::uniqueEnabledPath(tmp.filePath(path)), tmp.filePath(expected));
     }
 
@@ -229,7 +224,7 @@ private slots:
     void nearestExistingFolder()
     {
         QTemporaryDir tmp;
-        touch(tmp.filePath("file.txt"));
+        QVERIFY(TestFiles::touch(tmp.filePath("file.txt")));
         QCOMPARE(FS::nearestExistingFolder(tmp.filePath("missing/deeper")), tmp.path());
         QCOMPARE(FS::nearestExistingFolder(tmp.filePath("file.txt")), tmp.filePath("file.txt"));
         QCOMPARE(FS::nearestExistingFolder(tmp.filePath("file.txt/below")), tmp.path());
@@ -238,7 +233,7 @@ private slots:
     void ensurePaths()
     {
         QTemporaryDir tmp;
-        touch(tmp.filePath("file"));
+        QVERIFY(TestFiles::touch(tmp.filePath("file")));
         QVERIFY(FS::ensureFolderPathExists(tmp.filePath("file")));
         QVERIFY(QFileInfo(tmp.filePath("file")).isFile());
 

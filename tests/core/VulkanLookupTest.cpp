@@ -1,3 +1,5 @@
+#include "support/TestFiles.h"
+
 #include "core/VulkanLookup.h"
 
 #include <QDir>
@@ -15,14 +17,6 @@ namespace {
 
 const char* const kVariables[] = { "HOME",           "VK_LAYER_PATH",   "XDG_DATA_DIRS",  "XDG_DATA_HOME",
                                    "XDG_CONFIG_DIRS", "XDG_CONFIG_HOME", "LD_LIBRARY_PATH" };
-
-void put(const QString& path, const QByteArray& data)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(data), data.size());
-}
 
 QByteArray manifest(const QString& libraryPath)
 {
@@ -168,7 +162,7 @@ private slots:
 
         QCOMPARE(files.size(), contents.size() * 2);
         for (qsizetype i = 0; i < contents.size(); ++i)
-            put(folderFor(files.at(2 * i)) + "/" + files.at(2 * i + 1), contents.at(i));
+            QVERIFY(TestFiles::write(folderFor(files.at(2 * i)) + "/" + files.at(2 * i + 1), contents.at(i)));
         if (useLayerPath)
             qputenv("VK_LAYER_PATH", QFile::encodeName(folderFor("layer")));
 
@@ -180,8 +174,8 @@ private slots:
         qputenv("XDG_DATA_DIRS", "");
         qputenv("XDG_CONFIG_DIRS", "");
         qputenv("XDG_DATA_HOME", "");
-        put(folderFor("workingFolder") + "/MangoHud.json", manifest("/cwd.so"));
-        put(folderFor("dataHome") + "/MangoHud.json", manifest("/dh.so"));
+        QVERIFY(TestFiles::write(folderFor("workingFolder") + "/MangoHud.json", manifest("/cwd.so")));
+        QVERIFY(TestFiles::write(folderFor("dataHome") + "/MangoHud.json", manifest("/dh.so")));
         if (QFileInfo::exists("/usr/local/share/vulkan/implicit_layer.d/MangoHud.json")
             || QFileInfo::exists("/usr/share/vulkan/implicit_layer.d/MangoHud.json")
             || QFileInfo::exists("/usr/local/share/vulkan/implicit_layer.d/" + archManifestName())
@@ -216,7 +210,7 @@ private slots:
         QVERIFY(dlopen(QFile::encodeName(name).constData(), RTLD_LAZY | RTLD_NOLOAD) == nullptr);
 
         // The same name through a manifest.
-        put(folderFor("data1") + "/MangoHud.json", manifest(name));
+        QVERIFY(TestFiles::write(folderFor("data1") + "/MangoHud.json", manifest(name)));
         QCOMPARE(findMangoHudLibrary(), libs + "/" + name);
         QVERIFY(dlopen(QFile::encodeName(name).constData(), RTLD_LAZY | RTLD_NOLOAD) == nullptr);
     }
@@ -236,7 +230,7 @@ private slots:
         QFETCH(QByteArray, content);
         const QString libs = m_tmp->filePath("libs");
         if (!content.isEmpty())
-            put(libs + "/" + name, content);
+            QVERIFY(TestFiles::write(libs + "/" + name, content));
         const QString loaded = loadedFileOf("zlibVersion");
         if (!loaded.isEmpty())
             QFile::copy(loaded, m_tmp->filePath("cwd/libQuorvaleInCwd.so"));
@@ -248,8 +242,8 @@ private slots:
 
     void relativeLibraryNotFoundGoesOn()
     {
-        put(folderFor("data1") + "/MangoHud.json", manifest("libQuorvaleNoSuchLayer.so"));
-        put(folderFor("data2") + "/MangoHud.json", manifest("/d2.so"));
+        QVERIFY(TestFiles::write(folderFor("data1") + "/MangoHud.json", manifest("libQuorvaleNoSuchLayer.so")));
+        QVERIFY(TestFiles::write(folderFor("data2") + "/MangoHud.json", manifest("/d2.so")));
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^dlopen\\(\\) failed: libQuorvaleNoSuchLayer.so"));
         QCOMPARE(findMangoHudLibrary(), QString("/d2.so"));
     }

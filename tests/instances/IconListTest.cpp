@@ -1,3 +1,5 @@
+#include "support/TestFiles.h"
+
 #include "instances/IconList.h"
 
 #include "core/settings/INISettingsObject.h"
@@ -29,29 +31,20 @@ void captureMessages(QtMsgType type, const QMessageLogContext& context, const QS
         g_previousHandler(type, context, message);
 }
 
-bool writeText(const QString& path, const QByteArray& content);
-
 // A solid square; SVG files by their suffix, PNG otherwise.
 bool writeImage(const QString& path, const QColor& color, int size = 16)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     if (path.endsWith(QLatin1String(".svg"))) {
-        return writeText(path, QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%1\">"
-                                              "<rect width=\"%1\" height=\"%1\" fill=\"%2\"/></svg>")
-                                   .arg(size)
-                                   .arg(color.name())
-                                   .toUtf8());
+        return TestFiles::write(path, QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%1\">"
+                                                     "<rect width=\"%1\" height=\"%1\" fill=\"%2\"/></svg>")
+                                          .arg(size)
+                                          .arg(color.name())
+                                          .toUtf8());
     }
     QImage image(size, size, QImage::Format_ARGB32);
     image.fill(color);
     return image.save(path, "PNG");
-}
-
-bool writeText(const QString& path, const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
 }
 
 QColor shownColor(const QIcon& icon)
@@ -99,9 +92,9 @@ private:
     QStringList makeBuiltins(const QStringList& small, const QStringList& scalable)
     {
         for (const QString& name : small)
-            writeText(path(QStringLiteral("builtin/32/") + name), "x");
+            TestFiles::write(path(QStringLiteral("builtin/32/") + name), "x");
         for (const QString& name : scalable)
-            writeText(path(QStringLiteral("builtin/scalable/") + name), "x");
+            TestFiles::write(path(QStringLiteral("builtin/scalable/") + name), "x");
         return { path(QStringLiteral("builtin/32/")), path(QStringLiteral("builtin/scalable/")) };
     }
 
@@ -313,8 +306,8 @@ private slots:
 
     void unreadableImageGetsNoRowAndIsOfferedAgain()
     {
-        QVERIFY(writeText(iconPath(QStringLiteral("broken.png")), "not an image"));
-        QVERIFY(writeText(iconPath(QStringLiteral("notes.txt")), "not an image"));
+        QVERIFY(TestFiles::write(iconPath(QStringLiteral("broken.png")), "not an image"));
+        QVERIFY(TestFiles::write(iconPath(QStringLiteral("notes.txt")), "not an image"));
         IconList& list = makeList({});
         QCOMPARE(list.rowCount(), 0);
         g_messages.clear();
@@ -346,7 +339,7 @@ private slots:
         QCOMPARE(changed.count(), 1);
 
         // Garbage in place of the image keeps the last good one.
-        QVERIFY(writeText(iconPath(file), "garbage"));
+        QVERIFY(TestFiles::write(iconPath(file), "garbage"));
         list.fileChanged(iconPath(file));
         QCOMPARE(shownColor(list.getIcon(QStringLiteral("logo"))), QColor(Qt::blue));
         QCOMPARE(updated.count(), 1);

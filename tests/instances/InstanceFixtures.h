@@ -6,6 +6,7 @@
 
 #include "core/settings/INISettingsObject.h"
 #include "instances/InstanceServices.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,19 +18,16 @@
 
 namespace fixtures {
 
+// Used from builders that return values, so a failed write stops the run.
 inline void writeFile(const QString& path, const QByteArray& content)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!TestFiles::write(path, content))
         qFatal("cannot write %s", qPrintable(path));
-    file.write(content);
 }
 
 inline QByteArray readFile(const QString& path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return TestFiles::read(path, {});
 }
 
 // An instance folder with its "instance.cfg" (and a component file, as real

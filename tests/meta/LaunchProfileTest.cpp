@@ -1,3 +1,5 @@
+#include "RuntimeContexts.h"
+
 #include "meta/LaunchProfile.h"
 #include "meta/VersionFileFormat.h"
 
@@ -7,14 +9,6 @@
 #include <QTest>
 
 namespace {
-
-RuntimeContext linux64()
-{
-    RuntimeContext context;
-    context.javaArchitecture = QStringLiteral("64");
-    context.javaRealArchitecture = QStringLiteral("amd64");
-    return context;
-}
 
 VersionFile::Ptr file(const QByteArray& json)
 {

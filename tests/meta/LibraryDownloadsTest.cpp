@@ -1,3 +1,5 @@
+#include "RuntimeContexts.h"
+
 #include "meta/Library.h"
 
 #include "buildconfig/BuildConfig.h"
@@ -11,14 +13,6 @@
 #include <QTest>
 
 namespace {
-
-RuntimeContext linux64()
-{
-    RuntimeContext context;
-    context.javaArchitecture = QStringLiteral("64");
-    context.javaRealArchitecture = QStringLiteral("amd64");
-    return context;
-}
 
 MojangDownloadInfo::Ptr info(const QString& url, const QString& sha1)
 {

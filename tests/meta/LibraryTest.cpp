@@ -1,3 +1,5 @@
+#include "RuntimeContexts.h"
+
 #include "meta/Library.h"
 
 #include <QDir>
@@ -7,14 +9,6 @@
 #include <QTest>
 
 namespace {
-
-RuntimeContext linuxWith(const QString& arch, const QString& bits = QStringLiteral("64"))
-{
-    RuntimeContext context;
-    context.javaArchitecture = bits;
-    context.javaRealArchitecture = arch;
-    return context;
-}
 
 QList<Rule> rules(const char* json)
 {

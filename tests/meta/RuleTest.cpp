@@ -1,20 +1,10 @@
+#include "RuntimeContexts.h"
+
 #include "meta/Rule.h"
 
 #include <QJsonDocument>
 #include <QTest>
 #include <QTimeZone>
-
-namespace {
-
-RuntimeContext linuxWith(const QString& arch)
-{
-    RuntimeContext context;
-    context.javaArchitecture = QStringLiteral("64");
-    context.javaRealArchitecture = arch;
-    return context;
-}
-
-} // namespace
 
 Q_DECLARE_METATYPE(RuleAction)
 

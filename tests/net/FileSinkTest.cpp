@@ -1,4 +1,5 @@
 #include "TestHttpServer.h"
+#include "support/TestFiles.h"
 
 #include "net/ChecksumValidator.h"
 #include "net/Environment.h"
@@ -25,19 +26,6 @@ using Net::Request;
 using Response = TestHttpServer::Response;
 
 namespace {
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
-
 long peakResidentKiB()
 {
     rusage usage{};
@@ -97,7 +85,7 @@ private slots:
         QFETCH(QByteArray, content);
         const QString target = dir->filePath("sub/file.bin");
         QVERIFY(QDir().mkpath(dir->filePath("sub")));
-        writeFile(target, "old");
+        QVERIFY(TestFiles::write(target, "old"));
         Response response = Response::ok("new content");
         if (kind == 1) {
             response = Response::streamed(200000);
@@ -112,7 +100,7 @@ private slots:
         if (kind == 2)
             request->addValidator(new Net::ChecksumValidator(QCryptographicHash::Sha1, QString(40, 'a')));
         QCOMPARE(run(request), ok);
-        QCOMPARE(readFile(target), content);
+        QCOMPARE(TestFiles::read(target), content);
         // no temporary file left beside the target
         QCOMPARE(QDir(dir->filePath("sub")).entryList(QDir::Files | QDir::Hidden), QStringList{ "file.bin" });
     }
@@ -131,11 +119,11 @@ private slots:
     void localCopyOnError()
     {
         const QString target = dir->filePath("keep.bin");
-        writeFile(target, "old");
+        QVERIFY(TestFiles::write(target, "old"));
         server->setResponse("/f", Response::withStatus(503));
         auto request = Request::makeFile(server->url("/f"), target, Request::UseLocalCopyOnError);
         QVERIFY(run(request));
-        QCOMPARE(readFile(target), QByteArray("old"));
+        QCOMPARE(TestFiles::read(target), QByteArray("old"));
     }
 
     // A large body streams to disk through the hash; memory stays flat.

@@ -1,4 +1,5 @@
 #include "TestHttpServer.h"
+#include "support/TestFiles.h"
 
 #include "net/Environment.h"
 #include "net/HttpMetaCache.h"
@@ -33,13 +34,6 @@ QJsonObject readIndex(const QString& path)
     return QJsonDocument::fromJson(f.readAll()).object();
 }
 
-void writeFile(const QString& path, const QByteArray& data)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
 }  // namespace
 
 class HttpMetaCacheTest : public QObject {
@@ -118,7 +112,7 @@ private slots:
         response.etag = "\"keep\"";
         response.noValidatorsOn304 = true;
         server->setResponse("/f", response);
-        writeFile(base() + "/f", "x");
+        QVERIFY(TestFiles::write(base() + "/f", "x"));
         auto entry = cache->resolveEntry("libraries", "f");
         entry->etag = "\"keep\"";
         QVERIFY(run(Request::makeCached(server->url("/f"), entry)));
@@ -197,7 +191,7 @@ private slots:
 
     void saveOnDestruction()
     {
-        writeFile(base() + "/d", "d");
+        QVERIFY(TestFiles::write(base() + "/d", "d"));
         auto entry = cache->resolveEntry("libraries", "d");
         entry->stale = false;
         entry->maxAge = 100;
@@ -221,8 +215,8 @@ private slots:
     void loadRejects()
     {
         QFETCH(QByteArray, index);
-        writeFile(indexPath(), index);
-        writeFile(base() + "/x", "x");
+        QVERIFY(TestFiles::write(indexPath(), index));
+        QVERIFY(TestFiles::write(base() + "/x", "x"));
         cache->Load();
         cache->SaveNow();
         QCOMPARE(readIndex(indexPath()).value("entries").toArray().size(), 0);
@@ -231,7 +225,7 @@ private slots:
     void pathOutsideBaseIsRefused()
     {
         const QString outside = dir->filePath("outside.txt");
-        writeFile(outside, "precious");
+        QVERIFY(TestFiles::write(outside, "precious"));
         server->setResponse("/evil", Response::ok("overwritten"));
         auto entry = cache->resolveEntry("libraries", "../outside.txt");
         QVERIFY(entry->isStale());
@@ -245,7 +239,7 @@ private slots:
 
     void touchedFileIsRehashedOffTheGuiThread()
     {
-        writeFile(base() + "/t", "same");
+        QVERIFY(TestFiles::write(base() + "/t", "same"));
         auto entry = cache->resolveEntry("libraries", "t");
         entry->stale = false;
         entry->eternal = true;

@@ -1,3 +1,5 @@
+#include "support/TestFiles.h"
+
 #include "ui/dialogs/IconPickerDialog.h"
 
 #include "instances/IconList.h"
@@ -23,13 +25,6 @@
 #include <memory>
 
 namespace {
-
-bool writeFile(const QString& path, const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
 
 bool writeImage(const QString& path)
 {
@@ -130,7 +125,7 @@ private slots:
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
         for (const char* name : { "grass.svg", "stone.svg", "stone_legacy.svg", "grass_legacy.svg" })
-            QVERIFY(writeFile(m_dir->filePath(QStringLiteral("builtin/") + QLatin1String(name)), "x"));
+            QVERIFY(TestFiles::write(m_dir->filePath(QStringLiteral("builtin/") + QLatin1String(name)), "x"));
         for (const char* name : { "CurseForge_1234.png", "modrinth_abc.png", "mine.png", "Stonehenge.png" })
             QVERIFY(writeImage(iconPath(QLatin1String(name))));
         m_list = std::make_unique<IconList>(QStringList{ m_dir->filePath(QStringLiteral("builtin")) },
