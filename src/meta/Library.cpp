@@ -186,7 +186,7 @@ QList<Net::Request::Ptr> Library::getDownloads(const RuntimeContext& context, Ht
         }
         const auto& classifiers = mojangDownloads->classifiers;
         if (classifier.contains(u"${arch}")) {
-            for (const QString& bits : {QStringLiteral("32"), QStringLiteral("64")}) {
+            for (const char* bits : { "32", "64" }) {
                 const QString concrete = QString(classifier).replace(QStringLiteral("${arch}"), bits);
                 const auto it = classifiers.constFind(concrete);
                 if (it != classifiers.constEnd() && *it) {
@@ -214,7 +214,7 @@ QList<Net::Request::Ptr> Library::getDownloads(const RuntimeContext& context, Ht
             url = repositoryUrl.endsWith(u'/') ? repositoryUrl + rawStorage : repositoryUrl + u'/' + rawStorage;
         }
         if (rawStorage.contains(u"${arch}")) {
-            for (const QString& bits : {QStringLiteral("32"), QStringLiteral("64")}) {
+            for (const char* bits : { "32", "64" }) {
                 addDownload(QString(rawStorage).replace(QStringLiteral("${arch}"), bits),
                             QString(url).replace(QStringLiteral("${arch}"), bits), QString());
             }

@@ -173,7 +173,7 @@ private slots:
     {
         makeInstance(path("b"), "Other", "Other");
         auto list = makeList({ path("a"), path("b") });
-        for (const QString& name : { "Pack", "Pack", "Other" }) {
+        for (const char* name : { "Pack", "Pack", "Other" }) {
             std::unique_ptr<Task> staging(list->wrapInstanceTask(newTask(name)));
             runToEnd(staging.get());
             QVERIFY(staging->wasSuccessful());

@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 // Freed memory parked by AddressSanitizer would count as resident and hide
 // what the download itself holds.
@@ -26,6 +27,14 @@ using Net::Request;
 using Response = TestHttpServer::Response;
 
 namespace {
+mode_t modeOf(const QString& path)
+{
+    struct stat info{};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return mode_t(-1);
+    return info.st_mode & 07777;
+}
+
 long peakResidentKiB()
 {
     rusage usage{};
@@ -114,6 +123,24 @@ private slots:
         QVERIFY(!run(Request::makeFile(server->url("/f"), target)));
         QVERIFY(!QFile::exists(target));
         QCOMPARE(QDir(dir->filePath("new")).entryList(QDir::Files | QDir::Hidden), QStringList{});
+    }
+
+    // The save file renames a fresh file over the target: a new target gets the
+    // usual mode, an existing one keeps its own.
+    void targetPermissions()
+    {
+        const mode_t oldMask = ::umask(022);
+        server->setResponse("/f", Response::ok("fresh"));
+        const QString created = dir->filePath("created.bin");
+        QVERIFY(run(Request::makeFile(server->url("/f"), created)));
+        QCOMPARE(modeOf(created), mode_t(0644));
+
+        const QString existing = dir->filePath("private.bin");
+        QVERIFY(TestFiles::write(existing, "old", 0600));
+        QVERIFY(run(Request::makeFile(server->url("/f"), existing)));
+        ::umask(oldMask);
+        QCOMPARE(TestFiles::read(existing), QByteArray("fresh"));
+        QCOMPARE(modeOf(existing), mode_t(0600));
     }
 
     void localCopyOnError()
