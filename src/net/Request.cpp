@@ -49,10 +49,19 @@ bool isCredentialHeader(const QByteArray& name)
     static const QList<QByteArray> names = { "authorization", "proxy-authorization", "x-api-key", "client-id", "cookie" };
     return names.contains(name.toLower());
 }
+
+// Scheme, host and port: another port or scheme on one host may be another
+// service, so credentials stay with the exact origin they were meant for.
+QString originOf(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    const int port = url.port(scheme == QLatin1String("https") ? 443 : scheme == QLatin1String("http") ? 80 : -1);
+    return scheme + QLatin1String("://") + url.host() + QLatin1Char(':') + QString::number(port);
+}
 }  // namespace
 
 Request::Request(const RequestSpec& spec)
-    : Task(true), m_options(spec.options), m_url(spec.url), m_originalHost(spec.url.host()), m_method(spec.method),
+    : Task(true), m_options(spec.options), m_url(spec.url), m_originalHost(originOf(spec.url)), m_method(spec.method),
       body(spec.body)
 {
     retryTimer = new QTimer(this);
@@ -216,7 +225,7 @@ void Request::executeTask()
 
     auto& env = Environment::current();
     request.setHeader(QNetworkRequest::UserAgentHeader, env.userAgent().toUtf8());
-    const bool crossHost = m_url.host() != m_originalHost;
+    const bool crossHost = originOf(m_url) != m_originalHost;
     for (const auto& proxy : headerProxies) {
         for (const auto& header : proxy->headers(request)) {
             if (crossHost && isCredentialHeader(header.headerName))

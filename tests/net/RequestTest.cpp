@@ -192,15 +192,22 @@ private slots:
     void credentialsStayOnHost_data()
     {
         QTest::addColumn<QString>("targetHost");
+        QTest::addColumn<bool>("otherPort");
         QTest::addColumn<bool>("resent");
-        QTest::newRow("same host") << "127.0.0.1" << true;
-        QTest::newRow("other host") << "localhost" << false;
+        QTest::newRow("same host") << "127.0.0.1" << false << true;
+        QTest::newRow("other host") << "localhost" << false << false;
+        QTest::newRow("same host, other port") << "127.0.0.1" << true << false;
     }
     void credentialsStayOnHost()
     {
         QFETCH(QString, targetHost);
+        QFETCH(bool, otherPort);
         QFETCH(bool, resent);
-        const QUrl target = server->urlWithHost(targetHost, "/landing");
+        // A second server on the same host: another port may be another service.
+        TestHttpServer other;
+        QVERIFY(other.listen());
+        other.setResponse("/landing", Response::ok("x"));
+        const QUrl target = (otherPort ? &other : server)->urlWithHost(targetHost, "/landing");
         server->setResponse("/start", Response::redirect(302, target.toEncoded()));
         server->setResponse("/landing", Response::ok("x"));
         auto [request, body] = Request::makeByteArray(server->url("/start"));
@@ -208,7 +215,8 @@ private slots:
                                                           { "x-api-key", "k" },
                                                           { "X-Plain", "p" } }));
         QCOMPARE(run(request), QString("succeeded"));
-        const auto requests = server->requests();
+        auto requests = server->requests();
+        requests += other.requests();
         QCOMPARE(requests.size(), 2);
         QCOMPARE(requests[0].header("Authorization"), QByteArray("Client-ID abc"));
         QCOMPARE(requests[1].hasHeader("Authorization"), resent);
