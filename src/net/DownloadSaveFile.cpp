@@ -52,8 +52,13 @@ bool DownloadSaveFile::openTemporary()
     for (int attempt = 0; attempt < 64; ++attempt) {
         setFileName(m_registeredPath + randomSuffix());
         // NewOnly: never reuse a file that is already there. The new file gets
-        // the usual 0666 & ~umask, like a file the program writes directly.
-        if (open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        // the usual 0666 & ~umask, like a file the program writes directly;
+        // over an existing target it stays private until commit() gives it the
+        // target's mode, so a restricted file is never readable to others.
+        const bool opened = QFileInfo::exists(m_target)
+                                ? open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner)
+                                : open(QIODevice::WriteOnly | QIODevice::NewOnly);
+        if (opened) {
             m_pending = true;
             return true;
         }
