@@ -54,6 +54,11 @@ private slots:
                                           << "pax" << "File is outside root";
         QTest::newRow("absolute hard link") << QList<Entry>{Fixture::file("ok.txt", "1"), Fixture::hardlink("h", "/etc/hostname")}
                                             << "pax" << "File is outside root";
+        // A hard link to a symlink is a second symlink with the same text,
+        // which read from another folder leads elsewhere.
+        QTest::newRow("hard link to an inside symlink")
+            << QList<Entry>{Fixture::file("ok.txt", "1"), Fixture::symlink("d/l", "../x"), Fixture::hardlink("h", "d/l")}
+            << "pax" << "File is outside root";
         // Inside when written, outside once the second link exists.
         QTest::newRow("link changed by a later link")
             << QList<Entry>{Fixture::file("ok.txt", "1"), Fixture::symlink("d/l1", "b/../../x"), Fixture::symlink("d/b", "../e")}
