@@ -55,9 +55,10 @@ bool DownloadSaveFile::openTemporary()
         // the usual 0666 & ~umask, like a file the program writes directly;
         // over an existing target it stays private until commit() gives it the
         // target's mode, so a restricted file is never readable to others.
-        const bool opened = QFileInfo::exists(m_target)
-                                ? open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner)
-                                : open(QIODevice::WriteOnly | QIODevice::NewOnly);
+        // Unbuffered: the sink hands over whole chunks, which go straight to
+        // the file instead of through another copy in QFile's buffer.
+        const auto mode = QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered;
+        const bool opened = QFileInfo::exists(m_target) ? open(mode, QFile::ReadOwner | QFile::WriteOwner) : open(mode);
         if (opened) {
             m_pending = true;
             return true;

@@ -20,14 +20,25 @@ std::expected<Sink::StartState, QString> FileSink::init(QNetworkRequest& request
     if (!start || *start != StartState::Proceed)
         return start;
 
-    if (filename.isEmpty() || !FS::ensureFilePathExists(filename)) {
+    if (filename.isEmpty()) {
         qCCritical(taskNetLogC) << "Could not create folder for " + filename;
         return std::unexpected(QStringLiteral("Could not create folder"));
     }
     wroteAnyData = false;
     bytesWritten = 0;
     outputFile = std::make_unique<DownloadSaveFile>(filename);
+    // The folder usually exists already (a job fills a few folders with many
+    // files), so it is only created when the first attempt to open fails.
     if (!outputFile->openTemporary()) {
+        if (!FS::ensureFilePathExists(filename)) {
+            qCCritical(taskNetLogC) << "Could not create folder for " + filename;
+            outputFile.reset();
+            return std::unexpected(QStringLiteral("Could not create folder"));
+        }
+        // Resolved again: the target may be a link that only resolves now.
+        outputFile = std::make_unique<DownloadSaveFile>(filename);
+    }
+    if (!outputFile->isOpen() && !outputFile->openTemporary()) {
         const QString error = QStringLiteral("Could not open %1 for writing: %2").arg(filename, outputFile->errorString());
         qCCritical(taskNetLogC) << error;
         outputFile.reset();

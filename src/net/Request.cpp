@@ -64,12 +64,6 @@ Request::Request(const RequestSpec& spec)
     : Task(true), m_options(spec.options), m_url(spec.url), m_originalHost(originOf(spec.url)), m_method(spec.method),
       body(spec.body)
 {
-    retryTimer = new QTimer(this);
-    retryTimer->setObjectName(QStringLiteral("retryTimer"));
-    retryTimer->setSingleShot(true);
-    retryTimer->setTimerType(Qt::VeryCoarseTimer);
-    connect(retryTimer, &QTimer::timeout, this, &Request::executeTask);
-
     // The name shows in every task log line, so secrets in the address are masked.
     setObjectName(spec.objectName.isEmpty() ? QStringLiteral("BYTES:") + redactUrl(spec.url) : spec.objectName);
     switch (spec.method) {
@@ -79,6 +73,22 @@ Request::Request(const RequestSpec& spec)
     }
     if (m_options & ApiHeaders)
         headerProxies.push_back(std::make_unique<ApiHeaderProxy>());
+    if (m_options & RetryOnRateLimit)
+        ensureRetryTimer();
+}
+
+// Only requests that may wait on a rate limit get a timer: a job holds
+// thousands of requests and most never need one.
+QTimer* Request::ensureRetryTimer()
+{
+    if (!retryTimer) {
+        retryTimer = new QTimer(this);
+        retryTimer->setObjectName(QStringLiteral("retryTimer"));
+        retryTimer->setSingleShot(true);
+        retryTimer->setTimerType(Qt::VeryCoarseTimer);
+        connect(retryTimer, &QTimer::timeout, this, &Request::executeTask);
+    }
+    return retryTimer;
 }
 
 Request::~Request()
@@ -140,28 +150,31 @@ void Request::addHeaderProxy(HeaderProxy* proxy)
 
 void Request::setRetryOnRateLimit(bool enabled)
 {
-    if (enabled)
+    if (enabled) {
         m_options |= RetryOnRateLimit;
-    else
+        ensureRetryTimer();
+    } else
         m_options &= ~RetryOnRateLimit;
 }
 
 int Request::replyStatusCode() const
 {
     if (!reply)
-        return -1;
+        return m_finalStatus;
     const QVariant code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     return code.isValid() ? code.toInt() : -1;
 }
 
 QNetworkReply::NetworkError Request::error() const
 {
-    return reply ? reply->error() : QNetworkReply::NoError;
+    return reply ? reply->error() : m_finalError;
 }
 
 QString Request::errorString() const
 {
-    return reply ? redactText(reply->errorString()) : QString();
+    if (reply)
+        return redactText(reply->errorString());
+    return m_hadReply ? redactText(m_finalErrorText) : QString();
 }
 
 const QString& Request::loggedUrl() const
@@ -187,6 +200,20 @@ void Request::releaseReply()
     if (old->isRunning())
         old->abort();
     old->deleteLater();
+}
+
+void Request::retireReply()
+{
+    // A finished job keeps its requests; their replies and buffers are not
+    // needed any more, only what the job may still ask about the outcome.
+    if (reply) {
+        m_finalStatus = replyStatusCode();
+        m_finalError = reply->error();
+        m_finalErrorText = reply->errorString();
+        m_hadReply = true;
+    }
+    releaseReply();
+    errorBody = QByteArray();
 }
 
 void Request::executeTask()
@@ -244,6 +271,10 @@ void Request::executeTask()
         return;
     releaseReply();
     reply = created;
+    m_finalStatus = -1;
+    m_finalError = QNetworkReply::NoError;
+    m_finalErrorText.clear();
+    m_hadReply = false;
     // Bounded read buffer: a sink slower than the network throttles the
     // transfer instead of piling the body up in memory.
     reply->setReadBufferSize(4 * 1024 * 1024);
@@ -403,7 +434,7 @@ void Request::applyRateLimit(qint64 waitSeconds)
     if (rateLimitWaits <= 4 && waitSeconds <= 60) {
         qCDebug(m_logCategory) << uidText() << "Retyring Request in" << waitSeconds << "seconds";
         setStatus(tr("Rate Limited: Waiting %n second(s)", "", int(waitSeconds)));
-        retryTimer->start(int(waitSeconds * 1000));
+        ensureRetryTimer()->start(int(waitSeconds * 1000));
         return;
     }
     const QDateTime until = QDateTime::currentDateTime().addSecs(waitSeconds);
@@ -471,13 +502,14 @@ Request::RedirectResult Request::handleRedirect()
 
 void Request::downloadFinished()
 {
-    if (retryTimer->isActive())
+    if (retryTimer && retryTimer->isActive())
         return;
     switch (handleRedirect()) {
     case RedirectResult::Followed:
         qCDebug(m_logCategory) << uidText() << "Request redirected:" << loggedUrl();
         return;
     case RedirectResult::Failed:
+        retireReply();
         return;
     case RedirectResult::None:
         break;
@@ -487,18 +519,21 @@ void Request::downloadFinished()
     case State::Succeeded:
         qCDebug(m_logCategory) << uidText() << "Request failed but we are allowed to proceed:" << loggedUrl();
         sink->abort();
+        retireReply();
         emit succeeded();
         emit finished();
         return;
     case State::Failed:
         qCDebug(m_logCategory) << uidText() << "Request failed in previous step:" << loggedUrl();
         sink->abort();
+        retireReply();
         emit failed(m_failReason);
         emit finished();
         return;
     case State::AbortedByUser:
         qCDebug(m_logCategory) << uidText() << "Request aborted in previous step:" << loggedUrl();
         sink->abort();
+        retireReply();
         emit aborted();
         emit finished();
         return;
@@ -512,6 +547,7 @@ void Request::downloadFinished()
         if (auto written = sink->write(extra); !written) {
             qCDebug(m_logCategory) << uidText() << "Request failed to write:" << loggedUrl();
             sink->abort();
+            retireReply();
             emitFailed(written.error());
             return;
         }
@@ -519,16 +555,19 @@ void Request::downloadFinished()
     if (auto done = sink->finalize(*reply); !done) {
         qCDebug(m_logCategory) << uidText() << "Request failed to finalize:" << loggedUrl();
         sink->abort();
+        retireReply();
         emitFailed(done.error());
         return;
     }
     qCDebug(m_logCategory) << uidText() << "Request succeeded:" << loggedUrl();
+    retireReply();
     emitSucceeded();
 }
 
 bool Request::abort()
 {
-    retryTimer->stop();
+    if (retryTimer)
+        retryTimer->stop();
     if (isFinished())
         return true;
     state = State::AbortedByUser;

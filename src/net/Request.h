@@ -85,6 +85,8 @@ private:
     RedirectResult handleRedirect();
     void applyRateLimit(qint64 waitSeconds);
     void releaseReply();
+    void retireReply();
+    QTimer* ensureRetryTimer();
     QString uidText() const;
     const QString& loggedUrl() const;
 
@@ -96,6 +98,11 @@ private:
     std::chrono::steady_clock::time_point lastDetailsTime;
     QPointer<QNetworkAccessManager> network;
     QPointer<QNetworkReply> reply;
+    // The outcome of the last reply, kept once the reply itself is released.
+    int m_finalStatus = -1;
+    QNetworkReply::NetworkError m_finalError = QNetworkReply::NoError;
+    QString m_finalErrorText;
+    bool m_hadReply = false;
     QByteArray errorBody;
     QUrl m_url;
     mutable QString m_loggedUrl;
