@@ -252,7 +252,8 @@ std::expected<QStringList, QString> extractSubDir(ArchiveReader* archive, const 
             // Nothing in a folder this extraction made was there before it.
             const bool existedBefore = !folders.madeHere(parent) && somethingAt(diskFile);
             const bool plain = file->isFile();
-            if (auto written = file->writeFile(writer.get(), writerPath(diskRoot, diskFile, inRoot), root, false);
+            if (auto written = file->writeFile(writer.get(), writerPath(diskRoot, diskFile, inRoot), root, false,
+                                               subdir);
                 !written) {
                 // Whatever libarchive had begun to write for this entry goes too.
                 if (!existedBefore && !isFolderPath(diskFile))

@@ -1,5 +1,7 @@
 #include "core/archives/ArchiveReader.h"
 
+#include "core/archives/ArchiveExtraction.h"
+
 #include <QDebug>
 #include <QFileInfo>
 #include <QUrl>
@@ -164,7 +166,8 @@ std::expected<void, QString> ArchiveReader::File::writeFile(archive* out, const 
 }
 
 std::expected<void, QString> ArchiveReader::File::writeFile(archive* out, const QString& targetFileName,
-                                                            std::optional<QDir> root, bool notBlock)
+                                                            std::optional<QDir> root, bool notBlock,
+                                                            const QString& subfolder)
 {
     std::unique_ptr<archive_entry, decltype(&archive_entry_free)> copy(nullptr, &archive_entry_free);
     archive_entry* entry = m_entry;
@@ -174,7 +177,17 @@ std::expected<void, QString> ArchiveReader::File::writeFile(archive* out, const 
         archive_entry_set_pathname_utf8(entry, targetFileName.toUtf8().constData());
 
         if (root) {
-            const QString hardlink = entryHardlink(entry);
+            QString hardlink = entryHardlink(entry);
+            if (!hardlink.isEmpty() && !subfolder.isEmpty()) {
+                // The linked entry is not extracted at all when outside subfolder.
+                if (!isBelowFolder(hardlink, subfolder))
+                    return std::unexpected(QStringLiteral("File is outside root"));
+                hardlink = QDir::fromNativeSeparators(hardlink.mid(subfolder.size()));
+                if (hardlink.startsWith(QLatin1Char('/')))
+                    hardlink.remove(0, 1);
+                if (hardlink.isEmpty())
+                    return std::unexpected(QStringLiteral("File is outside root"));
+            }
             if (!hardlink.isEmpty() && QDir::isRelativePath(hardlink))
                 archive_entry_set_hardlink_utf8(entry, QDir::cleanPath(root->filePath(hardlink)).toUtf8().constData());
         }

@@ -38,9 +38,12 @@ public:
         // An empty target name keeps the entry's own path. notBlock selects
         // sequential writes (archive writers) over offset writes (disk writer).
         std::expected<void, QString> writeFile(archive* out, const QString& targetFileName, bool notBlock);
-        // With a root, entries and link targets that leave it are refused.
+        // With a root, entries and link targets that leave it are refused. A hard
+        // link names another entry by its archive path: when only subfolder is
+        // extracted, that prefix is removed from the link as from the entry
+        // names, and a link to an entry outside subfolder is refused.
         std::expected<void, QString> writeFile(archive* out, const QString& targetFileName, std::optional<QDir> root,
-                                               bool notBlock);
+                                               bool notBlock, const QString& subfolder = QString());
 
         int readNextHeader();
         const char* errorString();

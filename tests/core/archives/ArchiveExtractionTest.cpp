@@ -111,6 +111,51 @@ private slots:
         QCOMPARE(everything(tmp.filePath("out")), QStringList{"in"});
     }
 
+    // A hard link names its target by the archive path; from a subfolder it
+    // must lead to where that entry was put, not to the same path below the
+    // target. "sub/sub/a" lands where the unmapped link would lead.
+    void hardLinkInSubfolder_data()
+    {
+        QTest::addColumn<QString>("subfolder");
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("with slash") << "sub/" << "sub/a" << QString();
+        QTest::newRow("without slash") << "sub" << "sub/a" << QString();
+        QTest::newRow("deeper") << "sub/" << "sub/d/c" << QString();
+        // "top" would be met at <target>/top, written there by "sub/top".
+        QTest::newRow("target outside subfolder") << "sub/" << "top" << "File is outside root";
+        QTest::newRow("target in a sibling folder") << "sub" << "subx/a" << "File is outside root";
+    }
+    void hardLinkInSubfolder()
+    {
+        QFETCH(QString, subfolder);
+        QFETCH(QString, link);
+        QFETCH(QString, error);
+        QTemporaryDir tmp;
+        const QString tar = tmp.filePath("in.tar");
+        QVERIFY(Fixture::write(tar,
+                               {Fixture::file("top", "outer"), Fixture::file("subx/a", "sibling"),
+                                Fixture::file("sub/a", "right"), Fixture::file("sub/d/c", "right"),
+                                Fixture::file("sub/sub/a", "wrong"), Fixture::file("sub/sub/d/c", "wrong"),
+                                Fixture::file("sub/top", "inner"), Fixture::hardlink("sub/b", link)},
+                               "pax"));
+        const QString target = tmp.filePath("out");
+        auto result = extractDir(tar, subfolder, target);
+        if (!error.isEmpty()) {
+            QVERIFY(!result.has_value());
+            QCOMPARE(result.error(), error);
+            for (const QString& left : everything(target))
+                QVERIFY2(QFileInfo(QDir(target).filePath(left)).isDir(), qPrintable(left));
+            return;
+        }
+        QVERIFY2(result.has_value(), qPrintable(result ? QString() : result.error()));
+        QCOMPARE(Fixture::readAll(target + "/b"), QByteArray("right"));
+        struct stat linked, original;
+        QCOMPARE(::stat(QFile::encodeName(target + "/b").constData(), &linked), 0);
+        QCOMPARE(::stat(QFile::encodeName(target + "/" + link.mid(4)).constData(), &original), 0);
+        QCOMPARE(linked.st_ino, original.st_ino);
+    }
+
     void permissionsAreKept_data()
     {
         QTest::addColumn<int>("mode");
