@@ -19,7 +19,10 @@ ExtractZipTask::ExtractZipTask(QString input, QDir outputDir, QString subdirecto
 void ExtractZipTask::executeTask()
 {
     m_zipFuture = QtConcurrent::run(QThreadPool::globalInstance(),
-                                    [this](QPromise<Result>& promise) { promise.addResult(extractZip(promise)); });
+                                    [this](QPromise<Result>& promise) {
+                                        m_outcome = extractZip(promise);
+                                        promise.addResult(*m_outcome);
+                                    });
     connect(&m_zipWatcher, &QFutureWatcherBase::finished, this, &ExtractZipTask::finish);
     m_zipWatcher.setFuture(m_zipFuture);
 }
@@ -67,8 +70,10 @@ ExtractZipTask::Result ExtractZipTask::extractZip(QPromise<Result>& promise)
         bool rootReady = false;
         bool inRoot = false;
         result = m_input.parse([&](ArchiveReader::File* file) -> Result {
-            if (promise.isCanceled())
+            if (promise.isCanceled()) {
+                m_stoppedByCancel = true;
                 return std::unexpected(QStringLiteral("Cancelled"));
+            }
             const qint64 current = ++visited;
             QMetaObject::invokeMethod(this, [this, current, total] { setProgress(current, total); },
                                       Qt::QueuedConnection);
@@ -115,7 +120,8 @@ ExtractZipTask::Result ExtractZipTask::extractZip(QPromise<Result>& promise)
             // Nothing in a folder this extraction made was there before it.
             const bool existedBefore = !folders.madeHere(parent) && existsOnDisk(diskFile);
             const bool plain = file->isFile();
-            if (auto written = file->writeFile(writer.get(), writerPath(diskRoot, diskFile, inRoot), root, false);
+            if (auto written = file->writeFile(writer.get(), writerPath(diskRoot, diskFile, inRoot), root, false,
+                                               m_subdirectory);
                 !written) {
                 // What libarchive had begun to write for this entry goes too.
                 const QFileInfo after(diskFile);
@@ -144,13 +150,15 @@ ExtractZipTask::Result ExtractZipTask::extractZip(QPromise<Result>& promise)
 
 void ExtractZipTask::finish()
 {
-    if (m_zipFuture.isCanceled()) {
+    // What the worker did decides, not whether a cancel came: one that came
+    // after the last entry left every file in place. A worker that never
+    // started (cancelled first) wrote nothing.
+    if (!m_outcome || m_stoppedByCancel) {
         emitAborted();
         return;
     }
-    const auto result = m_zipFuture.result();
-    if (!result) {
-        emitFailed(result.error());
+    if (!*m_outcome) {
+        emitFailed(m_outcome->error());
         return;
     }
     emitSucceeded();

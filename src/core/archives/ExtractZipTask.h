@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <expected>
+#include <optional>
 
 namespace VRKZip {
 
@@ -35,6 +36,10 @@ private:
     ArchiveReader m_input;
     QDir m_outputDir;
     QString m_subdirectory;
+    // The worker's own outcome, kept here as well: a cancel drops the
+    // future's result even when it came after the last entry was written.
+    std::optional<Result> m_outcome;
+    bool m_stoppedByCancel = false;
     QFuture<Result> m_zipFuture;
     QFutureWatcher<Result> m_zipWatcher;
 };

@@ -92,6 +92,44 @@ private slots:
         QVERIFY(!QFileInfo::exists(tmp.filePath("evil")));
     }
 
+    // From a subfolder a hard link leads to where its target entry was put;
+    // one to an entry outside the subfolder is refused. "sub/sub/a" and
+    // "sub/top" land where an unmapped link would lead.
+    void hardLinkInSubfolder_data()
+    {
+        QTest::addColumn<QString>("subfolder");
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("with slash") << "sub/" << "sub/a" << QString();
+        QTest::newRow("without slash") << "sub" << "sub/a" << QString();
+        QTest::newRow("target outside subfolder") << "sub/" << "top" << "Failed to extract file b to %1/b: File is outside root";
+    }
+    void hardLinkInSubfolder()
+    {
+        QFETCH(QString, subfolder);
+        QFETCH(QString, link);
+        QFETCH(QString, error);
+        QTemporaryDir tmp;
+        QVERIFY(Fixture::write(tmp.filePath("in.tar"),
+                               {Fixture::file("top", "outer"), Fixture::file("sub/a", "right"),
+                                Fixture::file("sub/sub/a", "wrong"), Fixture::file("sub/top", "inner"),
+                                Fixture::hardlink("sub/b", link)},
+                               "pax"));
+        const QString target = tmp.filePath("out");
+        ExtractZipTask task(tmp.filePath("in.tar"), QDir(target), subfolder);
+        runToEnd(task);
+        if (!error.isEmpty()) {
+            QVERIFY(task.isFinished() && !task.wasSuccessful());
+            QCOMPARE(task.failReason(), error.arg(target));
+            QCOMPARE(filesBelow(target), QStringList());
+            return;
+        }
+        QVERIFY2(task.wasSuccessful(), qPrintable(task.failReason()));
+        QCOMPARE(Fixture::readAll(target + "/b"), QByteArray("right"));
+        QCOMPARE(QFileInfo(target + "/b").size(), 5);
+        QCOMPARE(filesBelow(target), (QStringList{"a", "b", "sub/a", "top"}));
+    }
+
     void emptyArchiveWarns()
     {
         QTemporaryDir tmp;
@@ -109,6 +147,46 @@ private slots:
         ExtractZipTask task(tmp.filePath("missing.zip"), QDir(tmp.filePath("out")));
         runToEnd(task);
         QVERIFY(task.failReason().startsWith("Failed to open archive file"));
+    }
+
+    // The reported end matches the disk, whenever the cancel comes: aborted
+    // leaves nothing, success leaves everything. A cancel sent once the last
+    // entry is under way is never seen by the worker, so it must succeed.
+    void abortOutcomeMatchesDisk_data()
+    {
+        QTest::addColumn<int>("abortAt");
+        QTest::newRow("first entry") << 1;
+        QTest::newRow("middle entry") << 2;
+        QTest::newRow("last entry") << 3;
+    }
+    void abortOutcomeMatchesDisk()
+    {
+        QFETCH(int, abortAt);
+        QTemporaryDir tmp;
+        // A large last entry keeps the worker busy after the last look at the cancel.
+        QVERIFY(Fixture::write(tmp.filePath("in.tar"),
+                               {Fixture::file("one", "1"), Fixture::file("two", "2"),
+                                Fixture::file("big", QByteArray(32 * 1024 * 1024, 'b'))},
+                               "pax"));
+        const QString target = tmp.filePath("out");
+        ExtractZipTask task(tmp.filePath("in.tar"), QDir(target));
+        QSignalSpy finished(&task, &Task::finished);
+        QSignalSpy aborted(&task, &Task::aborted);
+        bool cancelSent = false;
+        connect(&task, &Task::progress, &task, [&](qint64 current, qint64) {
+            if (current == abortAt && !cancelSent)
+                cancelSent = task.abort();
+        });
+        task.start();
+        QVERIFY(finished.wait(20000) || finished.count() == 1);
+        if (abortAt == 3)
+            QVERIFY2(task.wasSuccessful(), qPrintable(task.failReason()));
+        if (aborted.count() == 1) {
+            QCOMPARE(filesBelow(target), QStringList());
+        } else {
+            QVERIFY2(task.wasSuccessful(), qPrintable(task.failReason()));
+            QCOMPARE(filesBelow(target), (QStringList{"big", "one", "two"}));
+        }
     }
 
     void abortRemovesWritten()
