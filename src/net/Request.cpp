@@ -278,7 +278,8 @@ void Request::executeTask()
     // Bounded read buffer: a sink slower than the network throttles the
     // transfer instead of piling the body up in memory.
     reply->setReadBufferSize(4 * 1024 * 1024);
-    connect(reply, &QNetworkReply::uploadProgress, this, &Request::onProgress);
+    if (body.index() != 0)  // nothing to upload otherwise
+        connect(reply, &QNetworkReply::uploadProgress, this, &Request::onProgress);
     connect(reply, &QNetworkReply::downloadProgress, this, &Request::onProgress);
     connect(reply, &QNetworkReply::finished, this, &Request::downloadFinished);
     connect(reply, &QNetworkReply::errorOccurred, this, &Request::downloadError);
@@ -340,7 +341,8 @@ void Request::downloadReadyRead()
         qCCritical(m_logCategory) << uidText() << "Cannot write download data! illegal status" << getStatus();
         return;
     }
-    QByteArray data = reply->readAll();
+    // One allocation of the exact size; readAll() grows its buffer in steps.
+    QByteArray data = reply->read(reply->bytesAvailable());
     if (replyStatusCode() > 399)
         errorBody.append(data);
     if (auto written = sink->write(data); !written) {
@@ -541,7 +543,7 @@ void Request::downloadFinished()
         break;
     }
 
-    QByteArray extra = reply->readAll();
+    QByteArray extra = reply->read(reply->bytesAvailable());
     if (!extra.isEmpty()) {
         qCDebug(m_logCategory) << uidText() << "Writing extra" << extra.size() << "bytes";
         if (auto written = sink->write(extra); !written) {
