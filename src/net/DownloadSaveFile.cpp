@@ -83,8 +83,8 @@ bool DownloadSaveFile::commit()
         return false;
     }
     // An existing target keeps its permissions.
-    if (QFileInfo::exists(m_target))
-        setPermissions(QFile::permissions(m_target));
+    if (const QFileInfo existing(m_target); existing.exists())
+        setPermissions(existing.permissions());
     close();
     if (error() != QFileDevice::NoError) {
         const QString reason = errorString();
