@@ -185,31 +185,73 @@ std::expected<void, QString> checkExtractedLinks(const QString& root, const QStr
     return {};
 }
 
+EntryWriter::EntryWriter(QString diskRoot, QString subfolder, bool canMove, ExtractedPaths& paths)
+    : m_writer(makeDiskWriter()),
+      m_diskRoot(std::move(diskRoot)),
+      m_root(m_diskRoot),
+      m_subfolder(std::move(subfolder)),
+      m_canMove(canMove),
+      m_paths(paths)
+{}
+
+std::expected<void, QString> EntryWriter::write(ArchiveReader::File* file, const QString& targetFile,
+                                                const QString& diskFile, const QString& parent, bool makeParent)
+{
+    if (!m_rootReady) {
+        m_rootReady = true;
+        if (m_folders.ensureRoot(m_diskRoot) && m_canMove)
+            m_inRoot = enterFolder(m_diskRoot);
+    }
+    if (makeParent)
+        m_folders.ensure(parent);
+
+    // Nothing in a folder this extraction made was there before it.
+    const bool existedBefore = !m_folders.madeHere(parent) && existsOnDisk(diskFile);
+    const bool plain = file->isFile();
+    if (auto written = file->writeFile(m_writer.get(), writerPath(m_diskRoot, diskFile, m_inRoot), m_root, false,
+                                       m_subfolder);
+        !written) {
+        // Whatever libarchive had begun to write for this entry goes too.
+        if (!existedBefore && !isFolderPath(diskFile))
+            QFile::remove(diskFile);
+        return written;
+    }
+    if (!existedBefore && diskFile.endsWith(QLatin1Char('/')))
+        m_folders.noteMade(diskFile);
+    m_paths.all.append(targetFile);
+    if (!plain)
+        m_paths.notPlain.append(targetFile);
+    return {};
+}
+
+std::expected<void, QString> finishExtraction(std::expected<void, QString> result, const QString& target,
+                                              const ExtractedPaths& paths)
+{
+    if (result)
+        result = checkExtractedLinks(target, paths.notPlain);
+    if (!result)
+        removeExtracted(paths.all);
+    return result;
+}
+
 std::expected<QStringList, QString> extractSubDir(ArchiveReader* archive, const QString& subdir, const QString& target)
 {
     const QUrl targetUrl = QUrl::fromLocalFile(target);
     const QString targetPath = targetUrl.toLocalFile();
     const QString diskRoot = resolvedPath(QFileInfo(target).absoluteFilePath());
-    const QDir root(diskRoot);
-    QStringList extracted;
 
     qDebug() << "Extracting subdir" << subdir << "from" << archive->archivePath() << "to" << target;
     if (auto listed = archive->collectFiles(true); !listed)
         return std::unexpected(listed.error());
     if (archive->getFiles().isEmpty()) {
         qDebug() << "Extracting empty archives seems odd...";
-        return extracted;
+        return QStringList();
     }
 
-    // Entries that are not plain files: the only ones that can change where a
-    // later path leads, so the only ones looked at again at the end.
-    QStringList notPlain;
+    ExtractedPaths paths;
     std::expected<void, QString> result;
     runWithOwnWorkingFolder([&](bool canMove) {
-        auto writer = makeDiskWriter();
-        FolderMaker folders;
-        bool rootReady = false;
-        bool inRoot = false;
+        EntryWriter entries(diskRoot, subdir, canMove, paths);
         result = archive->parse([&](ArchiveReader::File* file) -> std::expected<void, QString> {
             const QString name = FS::removeInvalidPathChars(file->filename(), QLatin1Char('-'));
             if (!isBelowFolder(name, subdir))
@@ -238,44 +280,17 @@ std::expected<QStringList, QString> extractSubDir(ArchiveReader* archive, const 
                     QStringLiteral("Extracting %1 was cancelled, because it was effectively outside of the target path %2")
                         .arg(relative, target));
 
-            if (!rootReady) {
-                rootReady = true;
-                if (folders.ensureRoot(diskRoot) && canMove)
-                    inRoot = enterFolder(diskRoot);
-            }
-
             const QString diskFile = pathOnDisk(diskRoot, targetPath, targetFile);
             const QString parent = folderPart.isEmpty() ? diskRoot : FS::combinePath(diskRoot, folderPart);
-            if (!folderPart.isEmpty())
-                folders.ensure(parent);
-
-            // Nothing in a folder this extraction made was there before it.
-            const bool existedBefore = !folders.madeHere(parent) && somethingAt(diskFile);
-            const bool plain = file->isFile();
-            if (auto written = file->writeFile(writer.get(), writerPath(diskRoot, diskFile, inRoot), root, false,
-                                               subdir);
-                !written) {
-                // Whatever libarchive had begun to write for this entry goes too.
-                if (!existedBefore && !isFolderPath(diskFile))
-                    QFile::remove(diskFile);
-                return std::unexpected(written.error());
-            }
-            if (!existedBefore && diskFile.endsWith(QLatin1Char('/')))
-                folders.noteMade(diskFile);
-            extracted.append(targetFile);
-            if (!plain)
-                notPlain.append(targetFile);
+            if (auto written = entries.write(file, targetFile, diskFile, parent, !folderPart.isEmpty()); !written)
+                return written;
             qDebug() << "Extracted file" << relative << "to" << targetFile;
             return {};
         });
     });
-    if (result)
-        result = checkExtractedLinks(target, notPlain);
-    if (!result) {
-        removeExtracted(extracted);
-        return std::unexpected(result.error());
-    }
-    return extracted;
+    if (auto finished = finishExtraction(result, target, paths); !finished)
+        return std::unexpected(finished.error());
+    return paths.all;
 }
 
 std::expected<QStringList, QString> extractDir(const QString& fileCompressed, const QString& dir)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/archives/ArchiveReader.h"
+
+#include <QDir>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -8,8 +11,6 @@
 #include <functional>
 
 namespace VRKZip {
-
-class ArchiveReader;
 
 // Unpacks the entries below subfolder into target. Every entry lands inside
 // target or the whole extraction fails and what it wrote is removed again.
@@ -76,5 +77,45 @@ void removeExtracted(const QStringList& paths);
 // Fails when a link written below root now leads outside it (a later link can
 // change where an earlier one points).
 std::expected<void, QString> checkExtractedLinks(const QString& root, const QStringList& paths);
+
+// What one extraction wrote, by the names its caller gave the entries. It
+// outlives the thread the entries are written on.
+struct ExtractedPaths {
+    QStringList all;
+    // Entries that are not plain files: the only ones that can change where a
+    // later path leads, so the only ones looked at again at the end.
+    QStringList notPlain;
+};
+
+// Writes the entries of one extraction below diskRoot, on the thread started
+// by runWithOwnWorkingFolder (it holds the disk writer, which must be closed
+// on that thread). The first entry makes the root and, when canMove, moves
+// the thread into it.
+class EntryWriter {
+public:
+    EntryWriter(QString diskRoot, QString subfolder, bool canMove, ExtractedPaths& paths);
+
+    // Writes file at diskFile, parent being its folder on disk (made first
+    // when makeParent), and notes it as targetFile. A failure removes what was
+    // begun for this entry and returns the disk writer's own error.
+    std::expected<void, QString> write(ArchiveReader::File* file, const QString& targetFile, const QString& diskFile,
+                                       const QString& parent, bool makeParent);
+
+private:
+    DiskWriter m_writer;
+    QString m_diskRoot;
+    QDir m_root;
+    QString m_subfolder;
+    bool m_canMove = false;
+    FolderMaker m_folders;
+    bool m_rootReady = false;
+    bool m_inRoot = false;
+    ExtractedPaths& m_paths;
+};
+
+// Ends an extraction below target: checks the links it wrote, and when that or
+// result failed removes every file it wrote. Returns the first failure.
+std::expected<void, QString> finishExtraction(std::expected<void, QString> result, const QString& target,
+                                              const ExtractedPaths& paths);
 
 }  // namespace VRKZip

@@ -4,7 +4,6 @@
 #include "core/archives/ArchiveExtraction.h"
 
 #include <QDebug>
-#include <QFile>
 #include <QFileInfo>
 #include <QThreadPool>
 #include <QUrl>
@@ -41,8 +40,6 @@ ExtractZipTask::Result ExtractZipTask::extractZip(QPromise<Result>& promise)
     const QString target = m_outputDir.absolutePath();
     const QUrl targetUrl = QUrl::fromLocalFile(target);
     const QString diskRoot = resolvedPath(target);
-    const QDir root(diskRoot);
-    QStringList extracted;
 
     qDebug() << "Extracting subdir" << m_subdirectory << "from" << m_input.archivePath() << "to" << target;
     if (auto listed = m_input.collectFiles(true); !listed)
@@ -59,16 +56,11 @@ ExtractZipTask::Result ExtractZipTask::extractZip(QPromise<Result>& promise)
     const qint64 total = m_input.getFiles().size();
     QMetaObject::invokeMethod(this, [this, total] { setProgress(0, total); }, Qt::QueuedConnection);
 
-    // Entries that are not plain files: the only ones that can change where a
-    // later path leads, so the only ones looked at again at the end.
-    QStringList notPlain;
+    ExtractedPaths paths;
     Result result;
     runWithOwnWorkingFolder([&](bool canMove) {
-        auto writer = makeDiskWriter();
+        EntryWriter entries(diskRoot, m_subdirectory, canMove, paths);
         qint64 visited = 0;
-        FolderMaker folders;
-        bool rootReady = false;
-        bool inRoot = false;
         result = m_input.parse([&](ArchiveReader::File* file) -> Result {
             if (promise.isCanceled()) {
                 m_stoppedByCancel = true;
@@ -108,44 +100,15 @@ ExtractZipTask::Result ExtractZipTask::extractZip(QPromise<Result>& promise)
                     tr("Extracting %1 was cancelled, because it was effectively outside of the target path %2")
                         .arg(relative, target));
 
-            if (!rootReady) {
-                rootReady = true;
-                if (folders.ensureRoot(diskRoot) && canMove)
-                    inRoot = enterFolder(diskRoot);
-            }
-
             const QString diskFile = pathOnDisk(diskRoot, target, targetFile);
-            const QString parent = QFileInfo(diskFile).path();
-            folders.ensure(parent);
-            // Nothing in a folder this extraction made was there before it.
-            const bool existedBefore = !folders.madeHere(parent) && existsOnDisk(diskFile);
-            const bool plain = file->isFile();
-            if (auto written = file->writeFile(writer.get(), writerPath(diskRoot, diskFile, inRoot), root, false,
-                                               m_subdirectory);
-                !written) {
-                // What libarchive had begun to write for this entry goes too.
-                const QFileInfo after(diskFile);
-                if (!existedBefore && !(after.isDir() && !after.isSymLink()))
-                    QFile::remove(diskFile);
+            if (auto written = entries.write(file, targetFile, diskFile, QFileInfo(diskFile).path(), true); !written)
                 return std::unexpected(
                     tr("Failed to extract file %1 to %2: %3").arg(originalRelative, targetFile, written.error()));
-            }
-            if (!existedBefore && diskFile.endsWith(QLatin1Char('/')))
-                folders.noteMade(diskFile);
-            extracted.append(targetFile);
-            if (!plain)
-                notPlain.append(targetFile);
             qDebug() << "Extracted file" << relative << "to" << targetFile;
             return {};
         });
     });
-    if (result)
-        result = checkExtractedLinks(target, notPlain);
-    if (!result) {
-        removeExtracted(extracted);
-        return result;
-    }
-    return {};
+    return finishExtraction(result, target, paths);
 }
 
 void ExtractZipTask::finish()
