@@ -2,13 +2,12 @@
 # Extraction speed beside bsdtar: both unpack the same zip (4,000 small files and
 # 40 files of 2 MiB) in the same run; prints the best of a few rounds and the ratio.
 # bsdtar is timed as a whole process, the launcher's extraction from inside.
+# Usage: bench/archives/run.sh [build dir]   (default build/archives-rel, Release, no sanitizers)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-build=build/archives-rel
+build="${1:-build/archives-rel}"
 rounds=${ROUNDS:-5}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVALE_SANITIZE=OFF -DQUORVALE_TESTS=OFF \
-    -DQUORVALE_BENCH=ON >/dev/null
-cmake --build "$build" --target bench_extract -j "${QUORVALE_JOBS:-$(nproc)}" >/dev/null
+bench/build.sh "$build" bench_extract
 tool=$(find "$build/bench" -type f -name bench_extract -perm -u+x | head -n1)
 
 work=$(mktemp -d)

@@ -6,14 +6,5 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${1:-$root/build/bench}"
-log="$(mktemp /tmp/instances-bench-build.XXXXXX)"
-if ! { [[ -f "$build/CMakeCache.txt" ]] ||
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVALE_SANITIZE=OFF \
-        -DQUORVALE_BENCH=ON -DQUORVALE_TESTS=OFF; } >"$log" 2>&1 ||
-    ! cmake --build "$build" --target instances-bench >>"$log" 2>&1; then
-    cat "$log" >&2
-    rm -f "$log"
-    exit 1
-fi
-rm -f "$log"
+"$root/bench/build.sh" "$build" instances-bench
 "$build/bench/instances/instances-bench" "${COUNT:-1000}" "${ROUNDS:-5}"

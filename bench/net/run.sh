@@ -15,16 +15,7 @@ root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${1:-$root/build/netextra-rel}"
 rounds="${ROUNDS:-3}"
 
-log="$(mktemp /tmp/net-bench-build.XXXXXX)"
-if ! { [[ -f "$build/CMakeCache.txt" ]] ||
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVALE_SANITIZE=OFF \
-        -DQUORVALE_BENCH=ON -DQUORVALE_TESTS=OFF; } >"$log" 2>&1 ||
-    ! cmake --build "$build" --target net-bench >>"$log" 2>&1; then
-    cat "$log" >&2
-    rm -f "$log"
-    exit 1
-fi
-rm -f "$log"
+"$root/bench/build.sh" "$build" net-bench
 bench="$build/bench/net/net-bench"
 for tool in nginx curl openssl python3; do
     command -v "$tool" >/dev/null || { echo "$tool is needed" >&2; exit 1; }
