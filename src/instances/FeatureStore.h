@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+#include <expected>
+
+// The per-instance store of Quorvale's own data: ".quorvale/features.json" in
+// the instance root, one JSON object. Every operation reads the whole file,
+// changes its copy and writes the whole file back (atomically, owner-only,
+// since histories carry failure reasons). A writer touches only its own keys.
+class FeatureStore {
+public:
+    // Entries kept in each history array after an append.
+    static constexpr int historyLimit = 500;
+
+    // instanceRoot + "/.quorvale/features.json"
+    static QString filePath(const QString& instanceRoot);
+
+    // The store's object. A missing file, an unreadable one, one that does
+    // not parse and one whose top level is not an object all read as empty.
+    static QJsonObject read(const QString& instanceRoot);
+
+    // The store's object for a read-modify-write: an empty object when the
+    // file does not exist; an error text when it exists but cannot be read or
+    // is not a JSON object (such a file must not be overwritten).
+    static std::expected<QJsonObject, QString> load(const QString& instanceRoot);
+
+    // Writes the whole object as indented JSON through an atomic save file,
+    // mode 0600. False when the folder, the file or the write failed; the old
+    // file then stays as it was.
+    static bool write(const QString& instanceRoot, const QJsonObject& store);
+
+    // Appends entry to the history array under key, stamping its "time" with
+    // the current UTC time (ISO 8601, seconds, "Z") and keeping the newest
+    // historyLimit entries. A store that exists but cannot be read or is not
+    // an object is left untouched with a warning. The result of the write.
+    static bool appendHistory(const QString& instanceRoot, const QString& key, QJsonObject& entry);
+
+    // "2026-12-15T11:44:51Z"
+    static QString timestamp();
+};
