@@ -79,6 +79,8 @@ public:
     QString modrinthCdnHost;
     QString curseForgeApiUrl;
     QString curseForgeCdnHost;
+    QString modrinthWebsiteUrl;
+    QString curseForgeWebsiteUrl;
 
     QString versionString() const;
     QString printableVersionString() const;

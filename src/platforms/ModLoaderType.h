@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QFlags>
+#include <QList>
+#include <QString>
 
 #include <cstdint>
 
@@ -23,5 +25,16 @@ enum ModLoaderType : std::uint16_t {
 };
 Q_DECLARE_FLAGS(ModLoaderTypes, ModLoaderType)
 Q_DECLARE_OPERATORS_FOR_FLAGS(ModLoaderTypes)
+
+// Every real loader (DataPack is only a search filter), Quilt before Fabric:
+// splits of a flag set follow this order. Defined in quorvale_platforms.
+extern const QList<ModLoaderType> allModLoaders;
+
+// The loader's name; empty for 0, for a combination and for unknown values.
+QString modLoaderName(ModLoaderType type);
+// Exact, case-sensitive match of a real loader's name; 0 when none matches.
+ModLoaderType modLoaderFromName(const QString& name);
+// The single loaders held in the set, in the order of allModLoaders.
+QList<ModLoaderType> modLoaderList(ModLoaderTypes types);
 
 }  // namespace ModPlatform
