@@ -1,0 +1,3 @@
+#include "java/install/JavaLogging.h"
+
+Q_LOGGING_CATEGORY(javaLogC, "launcher.java")
