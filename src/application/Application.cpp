@@ -264,10 +264,8 @@ Application::~Application()
 {
     qInstallMessageHandler(nullptr);
     Logging::setLogFile(nullptr);
-    if (Net::JobFailurePrompt::installed() == m_jobFailurePrompt.get())
-        Net::JobFailurePrompt::install(nullptr);
+    // Installed services uninstall themselves as they go.
     m_jobFailurePrompt.reset();
-    Net::Environment::install(nullptr);
     m_netEnvironment.reset();
     if (m_logFile)
         m_logFile->close();
@@ -275,21 +273,15 @@ Application::~Application()
     m_translations.reset();
     m_icons.reset();
     m_instances.reset();
-    InstanceServices::install(nullptr);
     m_instanceServices.reset();
     m_playtimeSettings.reset();
     m_settings.reset();
-    Meta::MetaEnvironment::install(nullptr);
     m_metaEnvironment.reset();
     m_metadataIndex.reset();
     m_metacache.reset();
     m_updater.reset();
     m_network.reset();
-    if (TrashPortal::installed() == m_trashPortal.get())
-        TrashPortal::install(nullptr);
     m_trashPortal.reset();
-    if (SavingPaths::installed() == &m_savingPaths)
-        SavingPaths::install(nullptr);
 }
 
 bool Application::parseCommandLine()

@@ -417,10 +417,10 @@ void TranslationsModel::downloadIndex()
     if (m_indexJob || m_langJob)
         return;
     qDebug() << "Downloading Translations Index...";
-    m_indexJob.reset(new NetJob(QStringLiteral("Translations Index"), Net::Environment::current().network()));
+    m_indexJob.reset(new NetJob(QStringLiteral("Translations Index"), Net::Environment::get()->network()));
     const QUrl url(BuildConfig.translationFilesUrl + kIndexName);
     Net::Request::Ptr request;
-    if (auto* cache = Net::Environment::current().metacache()) {
+    if (auto* cache = Net::Environment::get()->metacache()) {
         MetaEntryPtr entry = cache->resolveEntry(QStringLiteral("translations"), kIndexName);
         entry->setStale(true);
         request = Net::Request::makeCached(url, entry);
@@ -464,7 +464,7 @@ void TranslationsModel::downloadLanguageFile(QString key)
 
     const QUrl url(BuildConfig.translationFilesUrl + lang->fileName);
     Net::Request::Ptr request;
-    if (auto* cache = Net::Environment::current().metacache()) {
+    if (auto* cache = Net::Environment::get()->metacache()) {
         MetaEntryPtr entry = cache->resolveEntry(QStringLiteral("translations"), qmFileName(key));
         entry->setStale(true);
         request = Net::Request::makeCached(url, entry);
@@ -474,7 +474,7 @@ void TranslationsModel::downloadLanguageFile(QString key)
     request->addValidator(new Net::ChecksumValidator(QCryptographicHash::Sha1, lang->fileSha1));
     request->setProgress(request->getProgress(), lang->fileSize);
 
-    m_langJob.reset(new NetJob(QStringLiteral("Translation for ") + key, Net::Environment::current().network()));
+    m_langJob.reset(new NetJob(QStringLiteral("Translation for ") + key, Net::Environment::get()->network()));
     m_langJob->addNetAction(request);
     m_langJob->setAskRetry(false);
     connect(m_langJob.get(), &NetJob::succeeded, this, &TranslationsModel::dlGood);

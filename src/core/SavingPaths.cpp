@@ -2,12 +2,6 @@
 
 #include <QMutexLocker>
 
-#include <atomic>
-
-namespace {
-std::atomic<SavingPaths*> s_installed{ nullptr };
-}
-
 void SavingPaths::add(const QString& path)
 {
     QMutexLocker locker(&m_mutex);
@@ -34,16 +28,6 @@ bool SavingPaths::contains(const QString& path) const
             return true;
     }
     return false;
-}
-
-void SavingPaths::install(SavingPaths* table)
-{
-    s_installed.store(table);
-}
-
-SavingPaths* SavingPaths::installed()
-{
-    return s_installed.load();
 }
 
 void SavingPaths::addSavingPath(const QString& path)

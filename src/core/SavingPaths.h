@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Installable.h"
+
 #include <QHash>
 #include <QMutex>
 #include <QString>
@@ -7,15 +9,12 @@
 // Counted set of paths being written right now. File writers register the path
 // they write to; folder watchers pass over matching files so they ignore the
 // program's own writes. The application owns one table and installs it; with no
-// table installed (tests, tools) every call is a no-op.
-class SavingPaths {
+// table installed (tests, tools) the static shortcuts do nothing.
+class SavingPaths : public Installable<SavingPaths> {
 public:
     void add(const QString& path);
     void remove(const QString& path);
     bool contains(const QString& path) const;
-
-    static void install(SavingPaths* table);
-    static SavingPaths* installed();
 
     // Shortcuts on the installed table.
     static void addSavingPath(const QString& path);

@@ -2,24 +2,8 @@
 
 #include <QDebug>
 
-#include <atomic>
-
 #include <fcntl.h>
 #include <unistd.h>
-
-namespace {
-std::atomic<TrashPortal*> s_portal{ nullptr };
-}
-
-void TrashPortal::install(TrashPortal* portal)
-{
-    s_portal.store(portal);
-}
-
-TrashPortal* TrashPortal::installed()
-{
-    return s_portal.load();
-}
 
 bool trashThroughPortal(const QString& path, QString* pathInTrash)
 {
@@ -27,7 +11,7 @@ bool trashThroughPortal(const QString& path, QString* pathInTrash)
     if (fd < 0)
         return false;
 
-    auto* portal = TrashPortal::installed();
+    auto* portal = TrashPortal::get();
     if (!portal) {
         ::close(fd);
         qWarning() << "Error while trying to trash the file" << path << "no desktop portal available";

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Installable.h"
+
 #include <QString>
 
 #include <expected>
@@ -7,16 +9,13 @@
 // Inside a Flatpak sandbox files go to the trash through the desktop portal's
 // "org.freedesktop.portal.Trash" "TrashFile" call over the session bus. The core
 // library does not link D-Bus, so the application installs the caller.
-class TrashPortal {
+class TrashPortal : public Installable<TrashPortal> {
 public:
     virtual ~TrashPortal() = default;
 
     // Hands the open descriptor (an O_PATH handle) to the portal. The result is
     // the portal's answer, or the D-Bus error as "<name>: <message>".
     virtual std::expected<quint32, QString> trashFile(int fd) = 0;
-
-    static void install(TrashPortal* portal);
-    static TrashPortal* installed();
 };
 
 // The sandboxed half of FS::trash. The descriptor is closed before it returns;

@@ -5,10 +5,6 @@
 
 #include <QDebug>
 
-namespace {
-InstancePrompts* g_installed = nullptr;
-}
-
 UpdateChoice InstancePrompts::askUpdateOrCreate(QWidget*, const QString&)
 {
     return UpdateChoice::Cancel;
@@ -27,17 +23,6 @@ SaveRemovalAnswer InstancePrompts::askToDeleteSaves(QWidget*)
 void InstancePrompts::showDownloadError(const QString& reason)
 {
     qWarning().noquote() << QString("Could not download game files: %1").arg(reason);
-}
-
-InstancePrompts* InstancePrompts::get()
-{
-    static InstancePrompts defaults;
-    return g_installed ? g_installed : &defaults;
-}
-
-void InstancePrompts::install(InstancePrompts* prompts)
-{
-    g_installed = prompts;
 }
 
 UpdateChoice askUpdateOrCreate(QWidget* parent, const QString& versionSuffix)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Installable.h"
+
 #include <QString>
 
 class QWidget;
@@ -10,7 +12,7 @@ enum class SaveRemovalAnswer : quint8 { NotAsked = 0, Remove = 1, Keep = 2 };
 
 // The message boxes of instance creation. The user-interface layer installs the
 // real boxes; the default answers as a closed box would, and logs the error.
-class InstancePrompts {
+class InstancePrompts : public Installable<InstancePrompts> {
 public:
     virtual ~InstancePrompts() = default;
 
@@ -19,9 +21,6 @@ public:
     virtual SaveRemovalAnswer askToDeleteSaves(QWidget* parent);
     // Non-modal "Error" box: the game files of a new instance could not be downloaded.
     virtual void showDownloadError(const QString& reason);
-
-    static InstancePrompts* get();
-    static void install(InstancePrompts* prompts);
 };
 
 // These ask the installed prompts. askUpdateOrCreate answers CreateNew without a

@@ -2,10 +2,6 @@
 
 #include "core/FileSystem.h"
 
-namespace {
-InstanceServices* g_installed = nullptr;
-}
-
 SettingsObject* InstanceServices::settings()
 {
     return nullptr;
@@ -29,15 +25,4 @@ bool InstanceServices::trash(const QString& path, QString* pathInTrash)
 Task::Ptr InstanceServices::createLoadAndCheckTask(BaseInstance*)
 {
     return {};
-}
-
-InstanceServices* InstanceServices::get()
-{
-    static InstanceServices defaults;
-    return g_installed ? g_installed : &defaults;
-}
-
-void InstanceServices::install(InstanceServices* services)
-{
-    g_installed = services;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Installable.h"
 #include "core/tasks/Task.h"
 
 #include <QString>
@@ -12,7 +13,7 @@ class SettingsObject;
 // installs its implementation at start-up; without one (tests, tools) a default
 // is used that has no global settings, no play-time store and no icon list,
 // and trashes through FS::trash.
-class InstanceServices {
+class InstanceServices : public Installable<InstanceServices> {
 public:
     virtual ~InstanceServices() = default;
 
@@ -27,9 +28,4 @@ public:
     // The task that reloads and resolves an instance's components before its
     // game files are downloaded; the game layer provides it. Null skips it.
     virtual Task::Ptr createLoadAndCheckTask(BaseInstance* instance);
-
-    // Never null: the installed services or the default.
-    static InstanceServices* get();
-    // Null restores the default. The caller keeps ownership.
-    static void install(InstanceServices* services);
 };

@@ -14,7 +14,7 @@ BaseEntity::~BaseEntity()
 
 QUrl BaseEntity::url() const
 {
-    QString base = MetaEnvironment::current().metaUrlOverride();
+    QString base = MetaEnvironment::get()->metaUrlOverride();
     if (base.isEmpty())
         base = BuildConfig.metaUrl;
     return QUrl(base).resolved(QUrl(localFilename()));

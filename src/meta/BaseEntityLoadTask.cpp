@@ -163,10 +163,10 @@ void BaseEntityLoadTask::download()
 {
     BaseEntity* entity = m_entity;
     const QString relative = entity->localFilename();
-    m_netJob = makeShared<NetJob>(tr("Download of meta file %1").arg(relative), Net::Environment::current().network());
+    m_netJob = makeShared<NetJob>(tr("Download of meta file %1").arg(relative), Net::Environment::get()->network());
 
     MetaEntryPtr entry;
-    if (auto* cache = Net::Environment::current().metacache()) {
+    if (auto* cache = Net::Environment::get()->metacache()) {
         entry = cache->resolveEntry(QStringLiteral("meta"), relative);
     } else {
         // Without the program's download cache the file still goes to the

@@ -5,19 +5,9 @@
 #include <QCoreApplication>
 #include <QPointer>
 
-#include <atomic>
-
 namespace Meta {
 
-namespace {
-std::atomic<MetaEnvironment*> g_installed{ nullptr };
-}
-
-MetaEnvironment::~MetaEnvironment()
-{
-    MetaEnvironment* self = this;
-    g_installed.compare_exchange_strong(self, nullptr);
-}
+MetaEnvironment::~MetaEnvironment() = default;
 
 QString MetaEnvironment::metaUrlOverride() const
 {
@@ -36,18 +26,6 @@ Index* MetaEnvironment::metadataIndex()
     if (!index)
         index = new Index(QCoreApplication::instance());
     return index;
-}
-
-void MetaEnvironment::install(MetaEnvironment* environment)
-{
-    g_installed = environment;
-}
-
-MetaEnvironment& MetaEnvironment::current()
-{
-    static MetaEnvironment fallback;
-    MetaEnvironment* installed = g_installed.load();
-    return installed ? *installed : fallback;
 }
 
 }  // namespace Meta

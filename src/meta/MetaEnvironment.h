@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Installable.h"
+
 #include <QString>
 
 namespace Meta {
@@ -11,7 +13,7 @@ class Index;
 // index. The application installs its own implementation at start-up; without
 // one (tests, tools) the defaults apply: no override, refresh on launch, and
 // an index created on first use and owned by the application object.
-class MetaEnvironment {
+class MetaEnvironment : public Installable<MetaEnvironment> {
 public:
     virtual ~MetaEnvironment();
 
@@ -19,10 +21,6 @@ public:
     virtual bool metaRefreshOnLaunch() const;
     // Never null.
     virtual Index* metadataIndex();
-
-    // Installs the environment (not owned); null restores the default.
-    static void install(MetaEnvironment* environment);
-    static MetaEnvironment& current();
 };
 
 }  // namespace Meta

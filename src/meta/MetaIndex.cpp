@@ -87,7 +87,7 @@ Version::Ptr Index::get(const QString& uid, const QString& version)
 
 Task::Ptr Index::loadVersion(const QString& uid, const QString& version, Net::Mode mode, bool force)
 {
-    if (mode == Net::Mode::Online && MetaEnvironment::current().metaRefreshOnLaunch()) {
+    if (mode == Net::Mode::Online && MetaEnvironment::get()->metaRefreshOnLaunch()) {
         auto sequence = makeShared<SequentialTask>(
             QCoreApplication::translate("Meta::Index", "Load meta for %1:%2",
                                         "This is for the task name that loads the meta index.")

@@ -108,7 +108,7 @@ Task::Ptr VersionList::getLoadTask(bool force)
         QCoreApplication::translate("Meta::VersionList", "Load meta for %1",
                                     "This is for the task name that loads the meta index.")
             .arg(m_uid));
-    task->addTask(MetaEnvironment::current().metadataIndex()->loadTask(Net::Mode::Online, force));
+    task->addTask(MetaEnvironment::get()->metadataIndex()->loadTask(Net::Mode::Online, force));
     task->addTask(loadTask(Net::Mode::Online, force));
     return task;
 }

@@ -28,17 +28,17 @@ QList<HeaderPair> ApiHeaderProxy::headers(const QNetworkRequest& request) const
 {
     QList<HeaderPair> out;
     const QString host = request.url().host(QUrl::FullyDecoded);
-    auto& env = Environment::current();
+    auto* env = Environment::get();
 
     const bool flameHost =
         sameHost(host, hostOf(BuildConfig.curseForgeApiUrl)) || sameHost(host, BuildConfig.curseForgeCdnHost);
-    if (env.supportsFlame() && flameHost) {
-        const QString key = env.flameApiKey();
+    if (env->supportsFlame() && flameHost) {
+        const QString key = env->flameApiKey();
         if (!key.isEmpty())
             out.append({ "x-api-key", key.toUtf8() });
     } else if (sameHost(host, hostOf(BuildConfig.modrinthApiUrl)) ||
                sameHost(host, hostOf(BuildConfig.modrinthStagingUrl))) {
-        const QString token = env.modrinthApiToken();
+        const QString token = env->modrinthApiToken();
         if (!token.isEmpty())
             out.append({ "Authorization", token.toUtf8() });
     }

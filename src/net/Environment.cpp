@@ -6,19 +6,9 @@
 #include <QNetworkAccessManager>
 #include <QPointer>
 
-#include <atomic>
-
 namespace Net {
 
-namespace {
-std::atomic<Environment*> g_installed{ nullptr };
-}
-
-Environment::~Environment()
-{
-    Environment* self = this;
-    g_installed.compare_exchange_strong(self, nullptr);
-}
+Environment::~Environment() = default;
 
 QNetworkAccessManager* Environment::network()
 {
@@ -68,18 +58,6 @@ int Environment::networkRetryLimit() const
 int Environment::requestTimeoutSeconds() const
 {
     return 15;
-}
-
-void Environment::install(Environment* environment)
-{
-    g_installed = environment;
-}
-
-Environment& Environment::current()
-{
-    static Environment fallback;
-    Environment* installed = g_installed.load();
-    return installed ? *installed : fallback;
 }
 
 }  // namespace Net

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Installable.h"
+
 #include <QString>
 
 class HttpMetaCache;
@@ -11,7 +13,7 @@ namespace Net {
 // its own implementation at start-up; without one (tests, tools) this default
 // applies: one process-wide network manager, the build's user agent, no API
 // keys, no download cache, and the stock download settings.
-class Environment {
+class Environment : public Installable<Environment> {
 public:
     virtual ~Environment();
 
@@ -26,10 +28,6 @@ public:
     virtual int numberOfConcurrentDownloads() const;  // 6
     virtual int networkRetryLimit() const;            // 3
     virtual int requestTimeoutSeconds() const;        // 15
-
-    // Installs the environment (not owned); null restores the default.
-    static void install(Environment* environment);
-    static Environment& current();
 };
 
 }  // namespace Net

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Installable.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -25,7 +27,7 @@ struct JobFailureReport {
 // Asks the user whether a failed download job should try once more. The UI
 // installs an implementation that opens its failure dialog; with none installed
 // a failed job fails at once without asking.
-class JobFailurePrompt {
+class JobFailurePrompt : public Installable<JobFailurePrompt> {
 public:
     virtual ~JobFailurePrompt();
 
@@ -33,10 +35,6 @@ public:
     // on the caller's thread, with true for "retry". `context` is the job: when
     // it is destroyed first, `answer` must not be called.
     virtual void ask(const JobFailureReport& report, QObject* context, std::function<void(bool retry)> answer) = 0;
-
-    // Installs the prompt (not owned); null removes it.
-    static void install(JobFailurePrompt* prompt);
-    static JobFailurePrompt* installed();
 };
 
 }  // namespace Net

@@ -93,7 +93,7 @@ std::expected<void, QString> MetaCacheSink::finalizeCache(QNetworkReply& reply)
     }
 
     entry->stale = false;
-    if (auto* cache = Environment::current().metacache())
+    if (auto* cache = Environment::get()->metacache())
         cache->updateEntry(entry);
     return {};
 }

@@ -8,10 +8,10 @@
 NetJob::NetJob(QString name, QNetworkAccessManager* network, int maxConcurrent)
     : ConcurrentTask(std::move(name), 6), m_network(network)
 {
-    auto& env = Net::Environment::current();
+    auto* env = Net::Environment::get();
     if (maxConcurrent < 0)
-        maxConcurrent = env.numberOfConcurrentDownloads();
-    m_retryLimit = env.networkRetryLimit();
+        maxConcurrent = env->numberOfConcurrentDownloads();
+    m_retryLimit = env->networkRetryLimit();
     if (maxConcurrent > 0)
         this->maxConcurrent = maxConcurrent;
 }
@@ -104,7 +104,7 @@ void NetJob::executeNextSubTask()
 
 void NetJob::emitFailed(QString reason)
 {
-    auto* prompt = Net::JobFailurePrompt::installed();
+    auto* prompt = Net::JobFailurePrompt::get();
     bool worthAsking = false;
     for (auto* request : getFailedActions()) {
         const auto error = request->error();

@@ -20,8 +20,8 @@ bool isSecretName(const QString& name)
 
 QString maskConfiguredSecrets(QString text)
 {
-    auto& env = Environment::current();
-    for (const QString& secret : { env.flameApiKey(), env.modrinthApiToken() }) {
+    auto* env = Environment::get();
+    for (const QString& secret : { env->flameApiKey(), env->modrinthApiToken() }) {
         if (secret.size() >= 4)
             text.replace(secret, kMask);
     }

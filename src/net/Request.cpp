@@ -220,7 +220,7 @@ void Request::executeTask()
 {
     setStatus(tr("Requesting %1").arg(truncateUrlHumanFriendly(m_url, 80)));
     if (!network)
-        network = Environment::current().network();
+        network = Environment::get()->network();
 
     if (state == State::AbortedByUser) {
         qCWarning(m_logCategory) << uidText() << "Attempt to start an aborted Request:" << loggedUrl();
@@ -250,8 +250,8 @@ void Request::executeTask()
     }
     qCDebug(m_logCategory) << uidText() << "Running" << loggedUrl();
 
-    auto& env = Environment::current();
-    request.setHeader(QNetworkRequest::UserAgentHeader, env.userAgent().toUtf8());
+    auto* env = Environment::get();
+    request.setHeader(QNetworkRequest::UserAgentHeader, env->userAgent().toUtf8());
     const bool crossHost = originOf(m_url) != m_originalHost;
     for (const auto& proxy : headerProxies) {
         for (const auto& header : proxy->headers(request)) {
@@ -260,7 +260,7 @@ void Request::executeTask()
             request.setRawHeader(header.headerName, header.headerValue);
         }
     }
-    request.setTransferTimeout(env.requestTimeoutSeconds() * 1000);
+    request.setTransferTimeout(env->requestTimeoutSeconds() * 1000);
 
     lastProgressTime = std::chrono::steady_clock::now();
     lastProgressBytes = 0;

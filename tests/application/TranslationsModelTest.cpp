@@ -1,3 +1,4 @@
+#include "TestEnv.h"
 #include "TestHttpServer.h"
 #include "support/TestFiles.h"
 
@@ -21,15 +22,6 @@
 using Response = TestHttpServer::Response;
 
 namespace {
-
-struct TestEnv : Net::Environment {
-    QNetworkAccessManager* nam = nullptr;
-    HttpMetaCache* cache = nullptr;
-    QNetworkAccessManager* network() override { return nam; }
-    HttpMetaCache* metacache() override { return cache; }
-    // One attempt per request keeps the request counts exact.
-    int networkRetryLimit() const override { return 0; }
-};
 
 QJsonObject entry(const QByteArray& body, const QString& file, int translated = 0, int untranslated = 0, int fuzzy = 0)
 {
@@ -63,12 +55,11 @@ QStringList keys(const QAbstractItemModel& model)
 class TranslationsModelTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestHttpServer> server;
-    std::unique_ptr<QNetworkAccessManager> nam;
+    std::unique_ptr<NetFixture> net;
+    TestHttpServer* server = nullptr;
     std::unique_ptr<HttpMetaCache> cache;
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<INISettingsObject> settings;
-    TestEnv env;
     QString savedUrl;
 
     QString folder() const { return dir->filePath(QStringLiteral("translations")); }
@@ -86,17 +77,17 @@ private slots:
 
     void init()
     {
-        server = std::make_unique<TestHttpServer>();
-        QVERIFY(server->listen());
+        net = std::make_unique<NetFixture>();
+        QVERIFY(net->listening());
+        server = &net->server;
+        // One attempt per request keeps the request counts exact.
+        net->env.retryLimit = 0;
         BuildConfig.translationFilesUrl = server->url(QStringLiteral("/tr/")).toString();
         dir = std::make_unique<QTemporaryDir>();
         QVERIFY(dir->isValid());
-        nam = std::make_unique<QNetworkAccessManager>();
         cache = std::make_unique<HttpMetaCache>(dir->filePath(QStringLiteral("metacache")));
         cache->addBase(QStringLiteral("translations"), folder());
-        env.nam = nam.get();
-        env.cache = cache.get();
-        Net::Environment::install(&env);
+        net->env.cache = cache.get();
         settings = std::make_unique<INISettingsObject>(dir->filePath(QStringLiteral("settings.cfg")));
         settings->registerSetting(QStringLiteral("Language"), QString());
         settings->registerSetting(QStringLiteral("UseSystemLocale"), false);
@@ -104,11 +95,9 @@ private slots:
 
     void cleanup()
     {
-        Net::Environment::install(nullptr);
         settings.reset();
         cache.reset();
-        nam.reset();
-        server.reset();
+        net.reset();
         dir.reset();
         QLocale::setDefault(QLocale::c());
     }

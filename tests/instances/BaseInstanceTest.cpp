@@ -16,7 +16,7 @@ class BaseInstanceTest : public QObject {
     QTemporaryDir m_dir;
     std::unique_ptr<INISettingsObject> m_global;
     std::unique_ptr<INISettingsObject> m_playTime;
-    TestServices m_services;
+    std::unique_ptr<TestServices> m_services;
 
     QString path(const QString& relative) const { return m_dir.filePath(relative); }
 
@@ -33,10 +33,10 @@ private slots:
         QVERIFY(m_dir.isValid());
         m_global = makeGlobalSettings(path("global.cfg"));
         m_playTime = makePlayTimeSettings(path("playtime.cfg"));
-        m_services = TestServices();
-        m_services.global = m_global.get();
-        m_services.playTime = m_playTime.get();
-        InstanceServices::install(&m_services);
+        m_services = std::make_unique<TestServices>();
+        m_services->global = m_global.get();
+        m_services->playTime = m_playTime.get();
+        InstanceServices::install(m_services.get());
     }
 
     void cleanup()

@@ -1,4 +1,5 @@
 #include "support/TestFiles.h"
+#include "support/TestServices.h"
 
 #include "instances/IconList.h"
 
@@ -59,22 +60,6 @@ QStringList keysOf(const IconList& list)
         keys.append(list.data(list.index(row), Qt::UserRole).toString());
     return keys;
 }
-
-// Global settings for the list's folder watcher and a trash that only records.
-class TestServices : public InstanceServices {
-public:
-    SettingsObject* settings() override { return globalSettings.get(); }
-    bool trash(const QString& path, QString* pathInTrash) override
-    {
-        trashed.append(path);
-        if (pathInTrash)
-            pathInTrash->clear();
-        return QFile::remove(path);
-    }
-
-    std::unique_ptr<INISettingsObject> globalSettings;
-    QStringList trashed;
-};
 
 } // namespace
 
@@ -413,9 +398,10 @@ private slots:
     void watcherFollowsTheFolder()
     {
         // The watcher rescans the folder that "IconsDir" names.
+        INISettingsObject settings(path(QStringLiteral("launcher.cfg")));
+        settings.registerSetting(QStringLiteral("IconsDir"), path(QStringLiteral("icons")));
         TestServices services;
-        services.globalSettings = std::make_unique<INISettingsObject>(path(QStringLiteral("launcher.cfg")));
-        services.globalSettings->registerSetting(QStringLiteral("IconsDir"), path(QStringLiteral("icons")));
+        services.global = &settings;
         InstanceServices::install(&services);
 
         IconList& list = makeDefaultList();

@@ -1,12 +1,12 @@
 #pragma once
 
 // Small builders shared by the instance tests: global settings with the keys
-// the instance settings wrap, instance folders written as text, and services
-// whose trash is a folder of the test's own.
+// the instance settings wrap, and instance folders written as text. The
+// services (tests/support/TestServices.h) come along.
 
 #include "core/settings/INISettingsObject.h"
-#include "instances/InstanceServices.h"
 #include "support/TestFiles.h"
+#include "support/TestServices.h"
 
 #include <QDir>
 #include <QFile>
@@ -67,39 +67,5 @@ inline std::unique_ptr<INISettingsObject> makePlayTimeSettings(const QString& pa
     settings->registerSetting("TotalPlayTimeMigrated", false);
     return settings;
 }
-
-// Services over the test's own settings; the trash moves things into a folder
-// of the test (numbered, as a real trash does) unless told to refuse.
-class TestServices : public InstanceServices {
-public:
-    SettingsObject* global = nullptr;
-    SettingsObject* playTime = nullptr;
-    QString trashFolder;
-    bool refuseTrash = false;
-    QStringList trashed;
-
-    SettingsObject* settings() override { return global; }
-    SettingsObject* playTimeSettings() override { return playTime; }
-    bool trash(const QString& path, QString* pathInTrash) override
-    {
-        if (refuseTrash || !QFileInfo::exists(path))
-            return false;
-        QDir().mkpath(trashFolder);
-        const QString target = trashFolder + "/" + QString::number(trashed.size()) + "-" + QFileInfo(path).fileName();
-        if (!QFile::rename(path, target))
-            return false;
-        trashed << path;
-        if (pathInTrash)
-            *pathInTrash = target;
-        return true;
-    }
-};
-
-// Installs the services for the lifetime of a test object.
-class ScopedServices {
-public:
-    explicit ScopedServices(InstanceServices* services) { InstanceServices::install(services); }
-    ~ScopedServices() { InstanceServices::install(nullptr); }
-};
 
 }  // namespace fixtures

@@ -189,7 +189,7 @@ private slots:
         playTime->set("TotalPlayTime", 3);
         TestServices services;
         services.playTime = playTime.get();
-        ScopedServices scoped(&services);
+        InstanceServices::Scoped scoped(&services);
 
         auto list = makeList({ path("a") });
         list->loadList();

@@ -95,7 +95,7 @@ class InstanceStagingTest : public QObject {
 
     QTemporaryDir m_dir;
     std::unique_ptr<INISettingsObject> m_global;
-    TestServices m_services;
+    std::unique_ptr<TestServices> m_services;
 
     QString path(const QString& relative) const { return m_dir.filePath(relative); }
     QString root(const QString& name) const { return QDir(path(name)).canonicalPath(); }
@@ -126,9 +126,9 @@ private slots:
         QDir().mkpath(path("a"));
         QDir().mkpath(path("b"));
         m_global = makeGlobalSettings(path("global.cfg"));
-        m_services = TestServices();
-        m_services.global = m_global.get();
-        InstanceServices::install(&m_services);
+        m_services = std::make_unique<TestServices>();
+        m_services->global = m_global.get();
+        InstanceServices::install(m_services.get());
         g_validatorAnswer.clear();
         InstanceStaging::setValidator(nullptr);
     }

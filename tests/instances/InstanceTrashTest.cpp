@@ -14,7 +14,7 @@ class InstanceTrashTest : public QObject {
 
     QTemporaryDir m_dir;
     std::unique_ptr<INISettingsObject> m_global;
-    TestServices m_services;
+    std::unique_ptr<TestServices> m_services;
 
     QString path(const QString& relative) const { return m_dir.filePath(relative); }
 
@@ -36,10 +36,10 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         m_global = makeGlobalSettings(path("global.cfg"));
-        m_services = TestServices();
-        m_services.global = m_global.get();
-        m_services.trashFolder = path("trash");
-        InstanceServices::install(&m_services);
+        m_services = std::make_unique<TestServices>();
+        m_services->global = m_global.get();
+        m_services->trashFolder = path("trash");
+        InstanceServices::install(m_services.get());
         makeInstance(path("a"), "one", "One");
         makeInstance(path("a"), "two", "Two");
     }
@@ -98,7 +98,7 @@ private slots:
     {
         auto list = loadedList();
         list->setInstanceGroup("one", "G");
-        m_services.refuseTrash = true;
+        m_services->refuseTrash = true;
         QVERIFY(!list->trashInstance("one"));
         QVERIFY(!list->hasTrashedInstance());
         QCOMPARE(list->getInstanceGroup("one"), QString("G"));

@@ -1,3 +1,4 @@
+#include "TestEnv.h"
 #include "TestHttpServer.h"
 
 #include "buildconfig/BuildConfig.h"
@@ -22,12 +23,6 @@
 using Response = TestHttpServer::Response;
 
 namespace {
-
-struct TestNetEnvironment : Net::Environment {
-    HttpMetaCache* cache = nullptr;
-    HttpMetaCache* metacache() override { return cache; }
-    int networkRetryLimit() const override { return 0; }
-};
 
 struct TestMetaEnvironment : Meta::MetaEnvironment {
     QString base;
@@ -97,10 +92,10 @@ class MetaLoadingTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<TestHttpServer> server;
+    std::unique_ptr<NetFixture> net;
+    TestHttpServer* server = nullptr;
     std::unique_ptr<HttpMetaCache> cache;
     std::unique_ptr<Meta::Index> index;
-    TestNetEnvironment netEnv;
     TestMetaEnvironment metaEnv;
     QString previousDir;
 
@@ -157,11 +152,11 @@ private slots:
         QVERIFY(QDir::setCurrent(dir->path()));
         cache = std::make_unique<HttpMetaCache>(QDir::current().absoluteFilePath("metacache"));
         cache->addBase("meta", QDir::current().absoluteFilePath("meta"));
-        netEnv.cache = cache.get();
-        Net::Environment::install(&netEnv);
-
-        server = std::make_unique<TestHttpServer>();
-        QVERIFY(server->listen());
+        net = std::make_unique<NetFixture>();
+        QVERIFY(net->listening());
+        server = &net->server;
+        net->env.cache = cache.get();
+        net->env.retryLimit = 0;
         metaEnv.base = server->url("/v1/").toString();
         metaEnv.refresh = true;
         index = std::make_unique<Meta::Index>();
@@ -174,9 +169,8 @@ private slots:
         index.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Meta::MetaEnvironment::install(nullptr);
-        Net::Environment::install(nullptr);
+        net.reset();
         cache.reset();
-        server.reset();
         QDir::setCurrent(previousDir);
         dir.reset();
     }

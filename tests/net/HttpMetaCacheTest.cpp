@@ -1,3 +1,4 @@
+#include "TestEnv.h"
 #include "TestHttpServer.h"
 #include "support/TestFiles.h"
 
@@ -21,11 +22,6 @@ using Net::Request;
 using Response = TestHttpServer::Response;
 
 namespace {
-struct CacheEnv : Net::Environment {
-    HttpMetaCache* cache = nullptr;
-    HttpMetaCache* metacache() override { return cache; }
-};
-
 QJsonObject readIndex(const QString& path)
 {
     QFile f(path);
@@ -39,11 +35,12 @@ QJsonObject readIndex(const QString& path)
 class HttpMetaCacheTest : public QObject {
     Q_OBJECT
 
+    std::unique_ptr<NetFixture> net;
     TestHttpServer* server = nullptr;
     QNetworkAccessManager* nam = nullptr;
+    TestEnv* env = nullptr;
     QTemporaryDir* dir = nullptr;
     HttpMetaCache* cache = nullptr;
-    CacheEnv env;
 
     QString indexPath() const { return dir->filePath("metacache"); }
     QString base() const { return dir->filePath("libraries"); }
@@ -61,21 +58,20 @@ class HttpMetaCacheTest : public QObject {
 private slots:
     void init()
     {
-        server = new TestHttpServer;
-        QVERIFY(server->listen());
-        nam = new QNetworkAccessManager;
+        net = std::make_unique<NetFixture>();
+        QVERIFY(net->listening());
+        server = &net->server;
+        nam = &net->nam;
+        env = &net->env;
         dir = new QTemporaryDir;
         cache = new HttpMetaCache(indexPath());
         cache->addBase("libraries", base());
-        env.cache = cache;
-        Net::Environment::install(&env);
+        env->cache = cache;
     }
     void cleanup()
     {
-        Net::Environment::install(nullptr);
         delete cache;
-        delete nam;
-        delete server;
+        net.reset();
         delete dir;
     }
 
@@ -183,7 +179,7 @@ private slots:
         delete cache;
         cache = new HttpMetaCache(indexPath());
         cache->addBase("libraries", base());
-        env.cache = cache;
+        env->cache = cache;
         cache->Load();
         QVERIFY(!cache->resolveEntry("libraries", "e")->isStale());
         QVERIFY(!cache->resolveEntry("libraries", "n")->isStale());
@@ -199,7 +195,7 @@ private slots:
         QVERIFY(!QFile::exists(indexPath()));
         delete cache;
         cache = nullptr;
-        env.cache = nullptr;
+        env->cache = nullptr;
         QCOMPARE(readIndex(indexPath()).value("entries").toArray().size(), 1);
         cache = new HttpMetaCache(indexPath());
     }

@@ -1,3 +1,5 @@
+#include "TestEnv.h"
+
 #include "net/Environment.h"
 #include "net/HttpDate.h"
 #include "net/Redaction.h"
@@ -9,9 +11,12 @@
 class NetHelpersTest : public QObject {
     Q_OBJECT
 
-    struct Keys : Net::Environment {
-        QString flameApiKey() const override { return "cf-secret-key"; }
-        QString modrinthApiToken() const override { return "mrp_tokenvalue"; }
+    struct Keys : TestEnv {
+        Keys()
+        {
+            key = "cf-secret-key";
+            token = "mrp_tokenvalue";
+        }
     };
 
 private slots:
@@ -56,9 +61,8 @@ private slots:
         QFETCH(QString, mustNotContain);
         QFETCH(QString, mustContain);
         Keys keys;
-        Net::Environment::install(&keys);
+        Net::Environment::Scoped scoped(&keys);
         const QString out = Net::redactUrl(QUrl(url));
-        Net::Environment::install(nullptr);
         QVERIFY2(!out.contains(mustNotContain), qPrintable(out));
         QVERIFY2(out.contains(mustContain), qPrintable(out));
     }
@@ -79,9 +83,8 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, secret);
         Keys keys;
-        Net::Environment::install(&keys);
+        Net::Environment::Scoped scoped(&keys);
         const QString out = Net::redactText(text);
-        Net::Environment::install(nullptr);
         QVERIFY2(!out.contains(secret), qPrintable(out));
         QVERIFY2(out.contains("<redacted>"), qPrintable(out));
     }

@@ -1,3 +1,4 @@
+#include "TestEnv.h"
 #include "TestHttpServer.h"
 
 #include "net/Environment.h"
@@ -12,13 +13,6 @@ using Net::Request;
 using Response = TestHttpServer::Response;
 
 namespace {
-struct TestEnv : Net::Environment {
-    int retryLimit = 2;
-    int concurrent = 6;
-    int networkRetryLimit() const override { return retryLimit; }
-    int numberOfConcurrentDownloads() const override { return concurrent; }
-};
-
 struct FakePrompt : Net::JobFailurePrompt {
     QList<Net::JobFailureReport> reports;
     std::function<void(bool)> pending;
@@ -40,25 +34,25 @@ Response cutConnection()
 class NetJobTest : public QObject {
     Q_OBJECT
 
+    std::unique_ptr<NetFixture> net;
     TestHttpServer* server = nullptr;
     QNetworkAccessManager* nam = nullptr;
-    TestEnv env;
+    TestEnv* env = nullptr;
 
 private slots:
     void init()
     {
-        server = new TestHttpServer;
-        QVERIFY(server->listen());
-        nam = new QNetworkAccessManager;
-        env = TestEnv{};
-        Net::Environment::install(&env);
+        net = std::make_unique<NetFixture>();
+        QVERIFY(net->listening());
+        server = &net->server;
+        nam = &net->nam;
+        env = &net->env;
+        env->retryLimit = 2;
     }
     void cleanup()
     {
-        Net::Environment::install(nullptr);
         Net::JobFailurePrompt::install(nullptr);
-        delete nam;
-        delete server;
+        net.reset();
     }
 
     void emptyJobSucceeds()
@@ -83,10 +77,10 @@ private slots:
         QFETCH(int, setting);
         QFETCH(int, given);
         QFETCH(int, expected);
-        env.concurrent = setting;
+        env->concurrent = setting;
         NetJob job("limits", nam, given);
         QCOMPARE(job.concurrencyLimit(), expected);
-        QCOMPARE(job.retryLimit(), env.retryLimit);
+        QCOMPARE(job.retryLimit(), env->retryLimit);
     }
 
     void retries_data()
@@ -104,7 +98,7 @@ private slots:
         QFETCH(int, retryLimit);
         QFETCH(bool, notFound);
         QFETCH(int, attempts);
-        env.retryLimit = retryLimit;
+        env->retryLimit = retryLimit;
         server->setResponse("/bad", notFound ? Response::withStatus(404) : cutConnection());
         server->setResponse("/good", Response::ok("fine"));
         NetJob job("retries", nam);
@@ -122,7 +116,7 @@ private slots:
     {
         FakePrompt prompt;
         Net::JobFailurePrompt::install(&prompt);
-        env.retryLimit = 1;
+        env->retryLimit = 1;
         int calls = 0;
         server->setHandler([&](const TestHttpServer::Request& r) {
             if (r.path == "/flaky")
@@ -153,7 +147,7 @@ private slots:
     {
         FakePrompt prompt;
         Net::JobFailurePrompt::install(&prompt);
-        env.retryLimit = 0;
+        env->retryLimit = 0;
         server->setResponse("/bad", Response::withStatus(500));
         NetJob job("refused", nam);
         job.addNetAction(Request::makeByteArray(server->url("/bad")).first);

@@ -1,3 +1,4 @@
+#include "TestEnv.h"
 #include "TestHttpServer.h"
 
 #include "buildconfig/BuildConfig.h"
@@ -19,13 +20,6 @@ using Net::Request;
 using Response = TestHttpServer::Response;
 
 namespace {
-struct TestEnv : Net::Environment {
-    QString key;
-    QString token;
-    QString flameApiKey() const override { return key; }
-    QString modrinthApiToken() const override { return token; }
-};
-
 QStringList g_log;
 void captureLog(QtMsgType, const QMessageLogContext&, const QString& msg)
 {
@@ -36,9 +30,10 @@ void captureLog(QtMsgType, const QMessageLogContext&, const QString& msg)
 class RequestTest : public QObject {
     Q_OBJECT
 
+    std::unique_ptr<NetFixture> net;
     TestHttpServer* server = nullptr;
     QNetworkAccessManager* nam = nullptr;
-    TestEnv env;
+    TestEnv* env = nullptr;
 
     // Runs the request to its end; returns the name of the end signal.
     QString run(const Request::Ptr& request)
@@ -56,17 +51,15 @@ class RequestTest : public QObject {
 private slots:
     void init()
     {
-        server = new TestHttpServer;
-        QVERIFY(server->listen());
-        nam = new QNetworkAccessManager;
-        env = TestEnv{};
-        Net::Environment::install(&env);
+        net = std::make_unique<NetFixture>();
+        QVERIFY(net->listening());
+        server = &net->server;
+        nam = &net->nam;
+        env = &net->env;
     }
     void cleanup()
     {
-        Net::Environment::install(nullptr);
-        delete nam;
-        delete server;
+        net.reset();
         BuildConfig = Config();
     }
 
@@ -239,7 +232,7 @@ private slots:
         QFETCH(QString, key);
         QFETCH(QString, apiUrl);
         QFETCH(QByteArray, expected);
-        env.key = key;
+        env->key = key;
         BuildConfig.curseForgeApiUrl = apiUrl;
         BuildConfig.curseForgeCdnHost = "edge.example";
         server->setResponse("/mods", Response::ok("[]"));
@@ -255,7 +248,7 @@ private slots:
         BuildConfig.modrinthApiUrl = server->url("/v2").toString();
         BuildConfig.modrinthCdnHost = "127.0.0.1";
         server->setResponse("/v2/x", Response::ok("{}"));
-        env.token = "mrp_abc";
+        env->token = "mrp_abc";
         Net::ApiHeaderProxy download("dependency", "1.20.1", "", "");
         QNetworkRequest req(server->url("/v2/x"));
         const auto headers = download.headers(req);
@@ -263,7 +256,7 @@ private slots:
         QCOMPARE(headers[0].headerName, QByteArray("Authorization"));
         QCOMPARE(headers[0].headerValue, QByteArray("mrp_abc"));
         QCOMPARE(headers[1].headerValue, QByteArray(R"({"game_version":"1.20.1","reason":"dependency"})"));
-        env.token.clear();
+        env->token.clear();
         QVERIFY(Net::ApiHeaderProxy().headers(req).isEmpty());
     }
 

@@ -1,4 +1,5 @@
 #include "support/TestFiles.h"
+#include "support/TestServices.h"
 
 #include "ui/dialogs/IconPickerDialog.h"
 
@@ -33,21 +34,6 @@ bool writeImage(const QString& path)
     image.fill(Qt::red);
     return image.save(path, "PNG");
 }
-
-// Hands the test's icon list to the dialog; the trash only records.
-class TestServices : public InstanceServices {
-public:
-    IconList* icons() override { return list; }
-    bool trash(const QString& path, QString*) override
-    {
-        trashed.append(path);
-        return trashWorks && QFile::remove(path);
-    }
-
-    IconList* list = nullptr;
-    bool trashWorks = true;
-    QStringList trashed;
-};
 
 QPushButton* buttonWithText(QDialog& dialog, const QString& text)
 {
@@ -131,7 +117,7 @@ private slots:
         m_list = std::make_unique<IconList>(QStringList{ m_dir->filePath(QStringLiteral("builtin")) },
                                             m_dir->filePath(QStringLiteral("icons")));
         m_services = std::make_unique<TestServices>();
-        m_services->list = m_list.get();
+        m_services->iconList = m_list.get();
         InstanceServices::install(m_services.get());
     }
 
@@ -266,7 +252,7 @@ private slots:
     void removeButton()
     {
         QFETCH(bool, trashWorks);
-        m_services->trashWorks = trashWorks;
+        m_services->refuseTrash = !trashWorks;
         IconPickerDialog dialog;
         select(dialog, QStringLiteral("mine"));
         QTest::mouseClick(buttonWithText(dialog, QStringLiteral("Remove Icon")), Qt::LeftButton);

@@ -1,3 +1,4 @@
+#include "TestEnv.h"
 #include "TestHttpServer.h"
 
 #include "net/Environment.h"
@@ -20,10 +21,6 @@
 using Response = TestHttpServer::Response;
 
 namespace {
-struct NoRetries : Net::Environment {
-    int networkRetryLimit() const override { return 0; }
-};
-
 QPushButton* buttonWithText(QDialog& dialog, const QString& text)
 {
     for (auto* button : dialog.findChildren<QPushButton*>())
@@ -199,10 +196,11 @@ private slots:
         TestHttpServer server;
         QVERIFY(server.listen());
         server.setResponse("/bad", cutConnection());
-        NoRetries env;
-        Net::Environment::install(&env);
+        TestEnv env;
+        env.retryLimit = 0;
+        Net::Environment::Scoped scopedEnv(&env);
         NetworkJobFailedPrompt prompt;
-        Net::JobFailurePrompt::install(&prompt);
+        Net::JobFailurePrompt::Scoped scopedPrompt(&prompt);
         QNetworkAccessManager nam;
 
         NetJob job(QStringLiteral("Assets"), &nam);
@@ -232,9 +230,6 @@ private slots:
         QCOMPARE(failed.size(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(second.isNull(), 5000);
         QCOMPARE(server.requestCount("/bad"), 2);
-
-        Net::JobFailurePrompt::install(nullptr);
-        Net::Environment::install(nullptr);
     }
 
     void jobGoneClosesTheQuestion()

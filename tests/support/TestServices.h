@@ -1,0 +1,47 @@
+#pragma once
+
+// The instance layer's services for tests: the test's own settings and icon
+// list, and a trash that records every request. Header-only; tests that include
+// it link quorvale_instances.
+
+#include "instances/InstanceServices.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+class TestServices : public InstanceServices {
+public:
+    SettingsObject* global = nullptr;
+    SettingsObject* playTime = nullptr;
+    IconList* iconList = nullptr;
+    // Trashed paths move into this folder, numbered as a real trash does; when
+    // empty they are removed.
+    QString trashFolder;
+    bool refuseTrash = false;
+    // Every path asked to be trashed, also the refused ones.
+    QStringList trashed;
+
+    SettingsObject* settings() override { return global; }
+    SettingsObject* playTimeSettings() override { return playTime; }
+    IconList* icons() override { return iconList; }
+    bool trash(const QString& path, QString* pathInTrash) override
+    {
+        trashed << path;
+        if (refuseTrash || !QFileInfo::exists(path))
+            return false;
+        if (trashFolder.isEmpty()) {
+            if (pathInTrash)
+                pathInTrash->clear();
+            return QFile::remove(path);
+        }
+        QDir().mkpath(trashFolder);
+        const QString target = trashFolder + "/" + QString::number(trashed.size() - 1) + "-" + QFileInfo(path).fileName();
+        if (!QFile::rename(path, target))
+            return false;
+        if (pathInTrash)
+            *pathInTrash = target;
+        return true;
+    }
+};
