@@ -1,0 +1,41 @@
+#include "ui/java/JavaCommon.h"
+
+#include "ui/dialogs/CustomMessageBox.h"
+
+#include <QObject>
+#include <QRegularExpression>
+
+namespace {
+void warn(QWidget* parent, const QString& text)
+{
+    std::unique_ptr<QMessageBox> box(makeSelectableMessageBox(parent, QObject::tr("JVM arguments warning"), text,
+                                                              QMessageBox::Warning, QMessageBox::Ok,
+                                                              QMessageBox::NoButton));
+    box->exec();
+}
+}  // namespace
+
+bool JavaCommon::checkJVMArgs(const QString& jvmargs, QWidget* parent)
+{
+    static const QRegularExpression heapOption(QStringLiteral("-Xm[sx]"));
+    static const QRegularExpression versionOption(QStringLiteral("-version:.*"));
+
+    if (jvmargs.contains(QLatin1String("-XX:PermSize=")) || jvmargs.contains(QLatin1String("-XX:MaxHeapSize"))
+        || jvmargs.contains(QLatin1String("-XX:InitialHeapSize")) || heapOption.match(jvmargs).hasMatch()) {
+        warn(parent,
+             QObject::tr("You tried to set a JVM memory option by hand (using \"-XX:PermSize\", \"-XX:MaxHeapSize\", "
+                         "\"-XX:InitialHeapSize\", \"-Xmx\" or \"-Xms\").\n"
+                         "These are not allowed in the JVM arguments: set the memory in the dedicated memory boxes "
+                         "of the Java settings instead.\n"
+                         "This message will be displayed until you remove them from the JVM arguments."));
+        return false;
+    }
+    if (versionOption.match(jvmargs).hasMatch()) {
+        warn(parent,
+             QObject::tr("You tried to pass required Java version argument to the JVM (using \"-version:xxx\"). This is "
+                         "not safe and will not be allowed.\n"
+                         "This message will be displayed until you remove this from the JVM arguments."));
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// Java checks that talk to the user.
+namespace JavaCommon {
+
+// True when the JVM arguments are acceptable. Memory options belong in the
+// dedicated boxes and a required-version option is refused; either shows a
+// modal warning over parent and returns false.
+bool checkJVMArgs(const QString& jvmargs, QWidget* parent);
+
+}  // namespace JavaCommon
