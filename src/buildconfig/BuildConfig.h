@@ -81,6 +81,13 @@ public:
     QString curseForgeCdnHost;
     QString modrinthWebsiteUrl;
     QString curseForgeWebsiteUrl;
+    QString msaIdentityUrl;
+    QString msaDeviceLoginUrl;
+    QString xboxUserAuthUrl;
+    QString xboxXstsUrl;
+    QString minecraftApiUrl;
+    QString minecraftSessionUrl;
+    QString minecraftTexturesUrl;
 
     QString versionString() const;
     QString printableVersionString() const;
