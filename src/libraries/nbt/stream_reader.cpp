@@ -1,0 +1,91 @@
+#include "libraries/nbt/stream_reader.h"
+
+#include "libraries/nbt/mutf8.h"
+#include "libraries/nbt/tag_compound.h"
+
+namespace nbt::io {
+
+namespace {
+// Keeps the depth count right whether the payload read ends or throws.
+struct DepthGuard {
+    explicit DepthGuard(int& depth) : m_depth(depth) { ++m_depth; }
+    ~DepthGuard() { --m_depth; }
+    int& m_depth;
+};
+} // namespace
+
+void tag_reader::countTag()
+{
+    if (++m_tagCount > m_maxTags)
+        throw input_error("Too many tags");
+}
+
+tag_type tag_reader::readType(bool allowEnd)
+{
+    char byte = 0;
+    if (!readRaw(&byte, 1))
+        throw input_error("Error reading tag type");
+    const int type = static_cast<unsigned char>(byte);
+    if (!isValidType(type, allowEnd)) {
+        m_is.setstate(std::ios::failbit);
+        throw input_error("Invalid tag type: " + std::to_string(type));
+    }
+    return static_cast<tag_type>(type);
+}
+
+std::string tag_reader::readString()
+{
+    std::uint16_t length = 0;
+    readNumber(length);
+    if (!m_is)
+        throw input_error("Error reading string");
+    std::string text(length, '\0');
+    if (!readRaw(text.data(), length))
+        throw input_error("Error reading string");
+    detail::fromModifiedUtf8(text);
+    return text;
+}
+
+std::unique_ptr<tag> tag_reader::readPayload(tag_type type)
+{
+    DepthGuard guard(m_depth);
+    if (m_depth > maxDepth)
+        throw input_error("Too deeply nested");
+    countTag();
+    std::unique_ptr<tag> t = tag::create(type);
+    t->readPayload(*this);
+    return t;
+}
+
+std::pair<std::string, std::unique_ptr<tag>> tag_reader::readTag()
+{
+    const tag_type type = readType(false);
+    std::string name = readString();
+    return { std::move(name), readPayload(type) };
+}
+
+std::pair<std::string, std::unique_ptr<tag_compound>> tag_reader::readCompound()
+{
+    const tag_type type = readType(false);
+    if (type != tag_type::Compound) {
+        m_is.setstate(std::ios::failbit);
+        throw input_error("Tag is not a compound");
+    }
+    std::string name = readString();
+    countTag();
+    auto root = std::make_unique<tag_compound>();
+    root->readPayload(*this);
+    return { std::move(name), std::move(root) };
+}
+
+std::pair<std::string, std::unique_ptr<tag_compound>> readCompound(std::istream& is, endian::byte_order order)
+{
+    return tag_reader(is, order).readCompound();
+}
+
+std::pair<std::string, std::unique_ptr<tag>> readTag(std::istream& is, endian::byte_order order)
+{
+    return tag_reader(is, order).readTag();
+}
+
+} // namespace nbt::io

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "libraries/nbt/endian_str.h"
+#include "libraries/nbt/tag.h"
+
+#include <cstddef>
+#include <istream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+namespace nbt {
+
+class tag_compound;
+
+namespace io {
+
+// Unreadable or malformed data.
+class input_error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class tag_reader {
+public:
+    static constexpr int maxDepth = 1024;
+    // A small input cannot build a huge tree: an empty compound costs one
+    // byte to read and about a hundred of memory.
+    static constexpr std::size_t defaultMaxTags = std::size_t(1) << 21;
+
+    explicit tag_reader(std::istream& is, endian::byte_order order = endian::big) : m_is(is), m_order(order) {}
+
+    std::pair<std::string, std::unique_ptr<tag_compound>> readCompound();
+    std::pair<std::string, std::unique_ptr<tag>> readTag();
+    std::unique_ptr<tag> readPayload(tag_type type);
+    tag_type readType(bool allowEnd = false);
+    std::string readString();
+
+    // One number in the reader's byte order; failbit set when the data ends.
+    template <class T>
+    void readNumber(T& x)
+    {
+        char bytes[sizeof(T)];
+        if (readRaw(bytes, sizeof(T)))
+            x = endian::detail::fromBytes<T>(bytes, m_order);
+    }
+
+    // Exactly n bytes, or false with failbit (and eofbit) set.
+    bool readRaw(char* out, std::size_t n)
+    {
+        if (!m_is)
+            return false;
+        if (n == 0)
+            return true;
+        if (static_cast<std::size_t>(m_is.rdbuf()->sgetn(out, static_cast<std::streamsize>(n))) != n) {
+            m_is.setstate(std::ios::failbit | std::ios::eofbit);
+            return false;
+        }
+        return true;
+    }
+
+    std::istream& getStream() { return m_is; }
+    endian::byte_order getByteOrder() const { return m_order; }
+
+    // Reading fails with input_error once more tags than this were made.
+    void setMaxTags(std::size_t maxTags) { m_maxTags = maxTags; }
+    std::size_t maxTags() const { return m_maxTags; }
+    std::size_t tagCount() const { return m_tagCount; }
+    // Counts one tag against the limit.
+    void countTag();
+
+private:
+    std::istream& m_is;
+    endian::byte_order m_order;
+    int m_depth = 0;
+    std::size_t m_tagCount = 0;
+    std::size_t m_maxTags = defaultMaxTags;
+};
+
+// One named root tag that must be a compound; bytes after it are not read.
+std::pair<std::string, std::unique_ptr<tag_compound>> readCompound(std::istream& is, endian::byte_order order = endian::big);
+std::pair<std::string, std::unique_ptr<tag>> readTag(std::istream& is, endian::byte_order order = endian::big);
+
+} // namespace io
+} // namespace nbt
