@@ -1,0 +1,225 @@
+#include "game/launch/LogModel.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+QStringList rows(const LogModel& model)
+{
+    QStringList out;
+    for (int r = 0; r < model.rowCount(); ++r)
+        out << model.data(model.index(r), Qt::DisplayRole).toString();
+    return out;
+}
+
+void appendNumbered(LogModel& model, int from, int to, MessageLevel level = MessageLevel::Info)
+{
+    for (int i = from; i <= to; ++i)
+        model.append(level, QString("line %1").arg(i));
+}
+
+QStringList numbered(int from, int to)
+{
+    QStringList out;
+    for (int i = from; i <= to; ++i)
+        out << QString("line %1").arg(i);
+    return out;
+}
+
+}  // namespace
+
+class LogModelTest : public QObject {
+    Q_OBJECT
+private slots:
+    void rollingKeepsNewest()
+    {
+        LogModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setMaxLines(3);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        appendNumbered(model, 1, 5);
+        QCOMPARE(rows(model), numbered(3, 5));
+        QCOMPARE(removed.size(), 2);
+        QCOMPARE(removed.at(0).at(1).toInt(), 0);
+        QCOMPARE(removed.at(0).at(2).toInt(), 0);
+        QVERIFY(!model.isOverFlow());
+    }
+
+    void stopOnOverflow_data()
+    {
+        QTest::addColumn<int>("capacity");
+        QTest::addColumn<int>("appended");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("three of five") << 3 << 5 << QStringList{ "line 1", "line 2", "STOP" };
+        QTest::newRow("capacity one") << 1 << 1 << QStringList{ "STOP" };
+        QTest::newRow("not yet full") << 3 << 1 << QStringList{ "line 1" };
+    }
+    void stopOnOverflow()
+    {
+        QFETCH(int, capacity);
+        QFETCH(int, appended);
+        QFETCH(QStringList, expected);
+        LogModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setMaxLines(capacity);
+        model.setStopOnOverflow(true);
+        model.setOverflowMessage("STOP");
+        appendNumbered(model, 1, appended);
+        QCOMPARE(rows(model), expected);
+        const bool full = expected.size() == capacity;
+        QCOMPARE(model.isOverFlow(), full);
+        if (full)
+            QCOMPARE(model.lastLevel(), MessageLevel::Fatal);
+    }
+
+    void clearTakesLinesAgainAfterOverflow()
+    {
+        LogModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setMaxLines(2);
+        model.setStopOnOverflow(true);
+        appendNumbered(model, 1, 4);
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        model.clear();
+        QCOMPARE(reset.size(), 1);
+        QCOMPARE(model.rowCount(), 0);
+        model.append(MessageLevel::Info, "again");
+        QCOMPARE(rows(model), QStringList{ "again" });
+        QCOMPARE(model.getMaxLines(), 2);
+    }
+
+    void suspendedDropsLines()
+    {
+        LogModel model;
+        appendNumbered(model, 1, 2);
+        model.suspend(true);
+        QVERIFY(model.suspended());
+        appendNumbered(model, 3, 4);
+        QCOMPARE(rows(model), numbered(1, 2));
+        model.suspend(false);
+        appendNumbered(model, 5, 5);
+        QCOMPARE(rows(model), (QStringList{ "line 1", "line 2", "line 5" }));
+    }
+
+    void lastLevelAfterRoll()
+    {
+        LogModel model;
+        model.setMaxLines(3);
+        model.append(MessageLevel::Info, "a");
+        model.append(MessageLevel::Info, "b");
+        model.append(MessageLevel::Info, "c");
+        model.append(MessageLevel::Error, "d");
+        QCOMPARE(model.lastLevel(), MessageLevel::Error);
+        QCOMPARE(LogModel().lastLevel(), MessageLevel::Unknown);
+    }
+
+    void shrinkRolledModel()
+    {
+        LogModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setMaxLines(5);
+        appendNumbered(model, 1, 10);
+        QCOMPARE(rows(model), numbered(6, 10));
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        model.setMaxLines(3);
+        QCOMPARE(rows(model), numbered(8, 10));
+        QCOMPARE(removed.size(), 1);
+        QCOMPARE(removed.at(0).at(1).toInt(), 0);
+        QCOMPARE(removed.at(0).at(2).toInt(), 1);
+        QCOMPARE(model.rowCount(), 3);
+        appendNumbered(model, 11, 11);
+        QCOMPARE(rows(model), numbered(9, 11));
+    }
+
+    void growKeepsLines()
+    {
+        LogModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        appendNumbered(model, 1, 10);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        model.setMaxLines(100000);
+        QCOMPARE(model.getMaxLines(), 100000);
+        QCOMPARE(rows(model), numbered(1, 10));
+        QCOMPARE(removed.size(), 0);
+    }
+
+    void shrinkUnrolledKeepsNewest()
+    {
+        LogModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        appendNumbered(model, 1, 10);
+        model.setMaxLines(5);
+        QCOMPARE(rows(model), numbered(6, 10));
+        appendNumbered(model, 11, 12);
+        QCOMPARE(rows(model), numbered(8, 12));
+    }
+
+    void rolledGrowRebuildsInOrder()
+    {
+        LogModel model;
+        model.setMaxLines(4);
+        appendNumbered(model, 1, 6);
+        model.setMaxLines(8);
+        QCOMPARE(rows(model), numbered(3, 6));
+        appendNumbered(model, 7, 10);
+        QCOMPARE(rows(model), numbered(3, 10));
+    }
+
+    void capacityBelowOneIsOne_data()
+    {
+        QTest::addColumn<int>("requested");
+        QTest::newRow("zero") << 0;
+        QTest::newRow("negative") << -5;
+    }
+    void capacityBelowOneIsOne()
+    {
+        QFETCH(int, requested);
+        LogModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        appendNumbered(model, 1, 3);
+        model.setMaxLines(requested);
+        QCOMPARE(model.getMaxLines(), 1);
+        QCOMPARE(rows(model), numbered(3, 3));
+        appendNumbered(model, 4, 4);
+        QCOMPARE(rows(model), numbered(4, 4));
+    }
+
+    void dataRoles()
+    {
+        LogModel model;
+        model.append(MessageLevel::Error, "boom");
+        const QModelIndex first = model.index(0);
+        QCOMPARE(model.data(first, Qt::DisplayRole).toString(), QString("boom"));
+        QCOMPARE(model.data(first, Qt::EditRole).toString(), QString("boom"));
+        QCOMPARE(model.data(first, 256).toInt(), 9);
+        QVERIFY(!model.data(first, Qt::ToolTipRole).isValid());
+        QVERIFY(!model.data(model.index(1), Qt::DisplayRole).isValid());
+        QCOMPARE(model.rowCount(first), 0);
+    }
+
+    void plainText()
+    {
+        LogModel model;
+        QCOMPARE(model.toPlainText(), QString());
+        model.append(MessageLevel::Info, "first");
+        model.append(MessageLevel::Error, "second");
+        QCOMPARE(model.toPlainText(), QString("first\nsecond\n"));
+    }
+
+    void flags()
+    {
+        LogModel model;
+        QVERIFY(model.wrapLines());
+        QVERIFY(model.colorLines());
+        QCOMPARE(model.getMaxLines(), 1000);
+        model.setLineWrap(false);
+        model.setColorLines(false);
+        QVERIFY(!model.wrapLines());
+        QVERIFY(!model.colorLines());
+    }
+};
+
+QTEST_GUILESS_MAIN(LogModelTest)
+#include "LogModelTest.moc"
