@@ -1,0 +1,161 @@
+#include "content/PixmapCache.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QPointer>
+#include <QThread>
+
+namespace {
+
+QPointer<PixmapCache> s_instance;
+
+Qt::ConnectionType callType()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    const bool onMainThread = !app || QThread::currentThread() == app->thread();
+    return onMainThread ? Qt::DirectConnection : Qt::BlockingQueuedConnection;
+}
+
+}  // namespace
+
+PixmapCache::PixmapCache(QObject* parent) : QObject(parent)
+{
+    qRegisterMetaType<QPixmapCache::Key>();
+}
+
+PixmapCache* PixmapCache::instance()
+{
+    return s_instance.data();
+}
+
+void PixmapCache::setInstance(PixmapCache* cache)
+{
+    s_instance = cache;
+}
+
+bool PixmapCache::find(const QPixmapCache::Key& key, QPixmap* pixmap)
+{
+    bool found = false;
+    if (PixmapCache* cache = instance())
+        QMetaObject::invokeMethod(cache, "_find", callType(), Q_RETURN_ARG(bool, found),
+                                  Q_ARG(const QPixmapCache::Key&, key), Q_ARG(QPixmap*, pixmap));
+    return found;
+}
+
+QPixmapCache::Key PixmapCache::insert(const QPixmap& pixmap)
+{
+    QPixmapCache::Key key;
+    if (PixmapCache* cache = instance())
+        QMetaObject::invokeMethod(cache, "_insert", callType(), Q_RETURN_ARG(QPixmapCache::Key, key),
+                                  Q_ARG(const QPixmap&, pixmap));
+    return key;
+}
+
+bool PixmapCache::remove(const QPixmapCache::Key& key)
+{
+    bool removed = false;
+    if (PixmapCache* cache = instance())
+        QMetaObject::invokeMethod(cache, "_remove", callType(), Q_RETURN_ARG(bool, removed),
+                                  Q_ARG(const QPixmapCache::Key&, key));
+    return removed;
+}
+
+bool PixmapCache::markCacheMissByEviciton()
+{
+    bool raised = false;
+    if (PixmapCache* cache = instance())
+        QMetaObject::invokeMethod(cache, "_markCacheMissByEviciton", callType(), Q_RETURN_ARG(bool, raised));
+    return raised;
+}
+
+int PixmapCache::_cacheLimit()
+{
+    return QPixmapCache::cacheLimit();
+}
+
+bool PixmapCache::_clear()
+{
+    QPixmapCache::clear();
+    return true;
+}
+
+bool PixmapCache::_find(const QString& key, QPixmap* pixmap)
+{
+    return QPixmapCache::find(key, pixmap);
+}
+
+bool PixmapCache::_find(const QPixmapCache::Key& key, QPixmap* pixmap)
+{
+    return QPixmapCache::find(key, pixmap);
+}
+
+bool PixmapCache::_insert(const QString& key, const QPixmap& pixmap)
+{
+    return QPixmapCache::insert(key, pixmap);
+}
+
+QPixmapCache::Key PixmapCache::_insert(const QPixmap& pixmap)
+{
+    return QPixmapCache::insert(pixmap);
+}
+
+bool PixmapCache::_remove(const QString& key)
+{
+    QPixmapCache::remove(key);
+    return true;
+}
+
+bool PixmapCache::_remove(const QPixmapCache::Key& key)
+{
+    QPixmapCache::remove(key);
+    return true;
+}
+
+bool PixmapCache::_replace(QPixmapCache::Key& key, const QPixmap& pixmap)
+{
+    if (!key.isValid())
+        return false;
+    remove(key);
+    key = insert(pixmap);
+    return key.isValid();
+}
+
+bool PixmapCache::_setCacheLimit(int n)
+{
+    QPixmapCache::setCacheLimit(n);
+    return true;
+}
+
+bool PixmapCache::_markCacheMissByEviciton()
+{
+    const QTime now = m_now();
+    if (m_last_eviction_miss.isValid()) {
+        if (m_last_eviction_miss.msecsTo(now) > 999)
+            m_fast_miss_count = 0;
+        else
+            m_fast_miss_count += 1;
+    }
+    m_last_eviction_miss = now;
+
+    if (m_fast_miss_count < m_fast_miss_threshold)
+        return false;
+
+    qint64 newLimit = qint64(QPixmapCache::cacheLimit()) + 10240;
+    if (newLimit > 536870910) {
+        qDebug() << m_fast_miss_count
+                 << "pixmap cache misses by eviction happened too fast, doing nothing as the cache size reached it's limit";
+        newLimit = 536870911;
+    } else {
+        qDebug() << m_fast_miss_count << "pixmap cache misses by eviction happened too fast, increasing cache size to"
+                 << newLimit;
+    }
+    QPixmapCache::setCacheLimit(int(newLimit));
+    m_fast_miss_count = 0;
+    return true;
+}
+
+bool PixmapCache::_setFastEvictionThreshold(int threshold)
+{
+    m_fast_miss_threshold = threshold;
+    return true;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QObject>
+#include <QPixmap>
+#include <QPixmapCache>
+#include <QTime>
+
+// How an item keeps its picture in the pixmap cache.
+struct ImageCacheKey {
+    QPixmapCache::Key key;
+    // Once a picture was stored, a miss means the cache evicted it.
+    bool stored_once = false;
+};
+
+// The one gateway to QPixmapCache, which works on the main thread only: the
+// static functions run the slots there, directly or by a blocking call from
+// another thread. With no cache registered they do nothing (find and insert
+// fail), so items can be used where no application exists.
+class PixmapCache : public QObject {
+    Q_OBJECT
+public:
+    explicit PixmapCache(QObject* parent = nullptr);
+
+    static PixmapCache* instance();
+    static void setInstance(PixmapCache* cache);
+
+    static bool find(const QPixmapCache::Key& key, QPixmap* pixmap);
+    static QPixmapCache::Key insert(const QPixmap& pixmap);
+    static bool remove(const QPixmapCache::Key& key);
+    static bool markCacheMissByEviciton();
+
+    // The clock of the fast-miss rule; tests set a fixed time of day.
+    void setClock(QTime (*now)()) { m_now = now; }
+
+private slots:
+    int _cacheLimit();
+    bool _clear();
+    bool _find(const QString& key, QPixmap* pixmap);
+    bool _find(const QPixmapCache::Key& key, QPixmap* pixmap);
+    bool _insert(const QString& key, const QPixmap& pixmap);
+    QPixmapCache::Key _insert(const QPixmap& pixmap);
+    bool _remove(const QString& key);
+    bool _remove(const QPixmapCache::Key& key);
+    bool _replace(QPixmapCache::Key& key, const QPixmap& pixmap);
+    bool _setCacheLimit(int n);
+    bool _markCacheMissByEviciton();
+    bool _setFastEvictionThreshold(int threshold);
+
+private:
+    friend class PixmapCacheTest;
+
+    QTime m_last_eviction_miss;
+    int m_fast_miss_count = 0;
+    int m_fast_miss_threshold = 15;
+    QTime (*m_now)() = &QTime::currentTime;
+};
+
+Q_DECLARE_METATYPE(QPixmapCache::Key)
