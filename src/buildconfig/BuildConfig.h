@@ -88,6 +88,7 @@ public:
     QString minecraftApiUrl;
     QString minecraftSessionUrl;
     QString minecraftTexturesUrl;
+    QString fabricMetaUrl;
 
     QString versionString() const;
     QString printableVersionString() const;
