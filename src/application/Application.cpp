@@ -22,6 +22,7 @@
 #include "buildconfig/BuildConfig.h"
 #include "core/FileSystem.h"
 #include "core/settings/INISettingsObject.h"
+#include "game/GameInstanceFactory.h"
 #include "instances/BaseInstance.h"
 #include "instances/IconList.h"
 #include "instances/InstanceList.h"
@@ -191,6 +192,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
                 roots.append(extra);
         }
         m_instances = std::make_unique<InstanceList>(m_settings.get(), roots, this);
+        m_instances->setInstanceFactory(gameInstanceFactory());
         for (const char* id : { "InstanceDir", "AdditionalInstanceDirs" })
             connect(m_settings->getSetting(QString::fromLatin1(id)).get(), &Setting::SettingChanged, m_instances.get(),
                     &InstanceList::on_InstFolderChanged);
@@ -823,6 +825,20 @@ void Application::finishStartup()
     }
 }
 
+namespace {
+
+// Messages from other copies reach the log only this long, so a flood of
+// large ones cannot fill it.
+QByteArray loggedMessage(const QByteArray& message)
+{
+    constexpr qsizetype shown = 256;
+    if (message.size() <= shown)
+        return message;
+    return message.left(shown) + "... (" + QByteArray::number(message.size()) + " bytes)";
+}
+
+}  // namespace
+
 void Application::messageReceived(const QByteArray& message)
 {
     ApplicationMessage received;
@@ -839,7 +855,7 @@ void Application::messageReceived(const QByteArray& message)
         const bool ownLink =
             command == QLatin1String("import") && importUrlFromArgument(arg("url")).scheme() == BuildConfig.binaryName;
         if (!ownLink) {
-            qDebug() << "Received message" << message << "while still initializing. It will be ignored.";
+            qDebug() << "Received message" << loggedMessage(message) << "while still initializing. It will be ignored.";
             return;
         }
     }
@@ -880,5 +896,5 @@ void Application::messageReceived(const QByteArray& message)
         qWarning().noquote() << QStringLiteral("Instance \"%1\" cannot be launched: launching is not available in this build.").arg(id);
         return;
     }
-    qWarning() << "Received invalid message" << message;
+    qWarning() << "Received invalid message" << loggedMessage(message);
 }

@@ -1,3 +1,4 @@
+#include "MetaFixture.h"
 #include "TestEnv.h"
 #include "TestHttpServer.h"
 
@@ -24,15 +25,6 @@ using Response = TestHttpServer::Response;
 
 namespace {
 
-struct TestMetaEnvironment : Meta::MetaEnvironment {
-    QString base;
-    bool refresh = true;
-    Meta::Index* index = nullptr;
-    QString metaUrlOverride() const override { return base; }
-    bool metaRefreshOnLaunch() const override { return refresh; }
-    Meta::Index* metadataIndex() override { return index; }
-};
-
 QByteArray json(const QJsonObject& object)
 {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
@@ -55,25 +47,10 @@ struct Fixture {
 
     explicit Fixture(const QString& packageName = QStringLiteral("Minecraft"))
     {
-        version = json({ { "formatVersion", 1 },
-                         { "uid", uid },
-                         { "version", versionText },
-                         { "name", "Minecraft" },
-                         { "releaseTime", "2025-12-09T10:00:00Z" },
-                         { "type", "release" },
-                         { "mainClass", "net.minecraft.client.main.Main" },
-                         { "order", -2 } });
-        list = json({ { "formatVersion", 1 },
-                      { "uid", uid },
-                      { "name", packageName },
-                      { "versions", QJsonArray{ QJsonObject{ { "version", versionText },
-                                                             { "releaseTime", "2025-12-09T10:00:00Z" },
-                                                             { "type", "release" },
-                                                             { "recommended", true },
-                                                             { "sha256", sha256(version) } } } } });
-        index = json({ { "formatVersion", 1 },
-                       { "packages", QJsonArray{ QJsonObject{
-                                         { "uid", uid }, { "name", packageName }, { "sha256", sha256(list) } } } } });
+        const MetaTree tree = MetaTree::minecraftOnly(packageName);
+        version = tree.versionFile(uid, versionText);
+        list = tree.list(uid);
+        index = tree.index();
     }
 };
 

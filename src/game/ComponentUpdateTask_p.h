@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/tasks/Task.h"
+#include "game/Component.h"
+#include "game/ComponentUpdateTask.h"
+
+#include <QList>
+#include <QPointer>
+
+// One metadata download of one component version.
+struct MetadataDownload {
+    enum Kind { ComponentVersion = 2 };
+    Kind kind = ComponentVersion;
+    size_t row = 0;
+    bool finished = false;
+    bool succeeded = false;
+    Task::Ptr task;
+    // The result goes to this component even when the list changed meanwhile.
+    ComponentPtr component;
+};
+
+struct ComponentUpdateState {
+    // Guarded: the list may go away while a download still runs.
+    QPointer<PackProfile> profile;
+    QList<MetadataDownload> downloads;
+    bool downloadsSucceeded = true;
+    size_t downloadsPending = 0;
+    ComponentUpdateTask::Mode mode = ComponentUpdateTask::Resolution;
+    Net::Mode netmode = Net::Mode::Online;
+    // Bumped by every loading pass, so a pass started from inside another's
+    // download start loop stops the older loop.
+    quint64 pass = 0;
+};

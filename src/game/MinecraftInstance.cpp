@@ -1,0 +1,318 @@
+#include "game/MinecraftInstance.h"
+
+#include "content/DataPackFolderModel.h"
+#include "content/ModFolderModel.h"
+#include "content/ResourcePackFolderModel.h"
+#include "content/ShaderPackFolderModel.h"
+#include "content/TexturePackFolderModel.h"
+#include "content/worlds/WorldList.h"
+#include "core/FileSystem.h"
+#include "game/PackProfile.h"
+#include "meta/LaunchProfile.h"
+
+#include <QDebug>
+#include <QFileInfo>
+
+MinecraftInstance::MinecraftInstance(SettingsObject* globalSettings, SettingsObjectPtr settings, const QString& rootDir)
+    : BaseInstance(globalSettings, settings, rootDir), m_instanceSettings(settings)
+{
+    m_components = std::make_unique<PackProfile>(this);
+}
+
+MinecraftInstance::~MinecraftInstance()
+{
+    m_worldList.reset();
+    delete m_dataPackList;
+    m_dataPackList = nullptr;
+    m_texturePackList.reset();
+    m_shaderPackList.reset();
+    m_resourcePackList.reset();
+    m_nilModList.reset();
+    m_coreModList.reset();
+    m_loaderModList.reset();
+    m_components.reset();
+}
+
+void MinecraftInstance::saveNow()
+{
+    m_components->saveNow();
+}
+
+PackProfile* MinecraftInstance::getPackProfile() const
+{
+    return m_components.get();
+}
+
+QString MinecraftInstance::launcherType() const
+{
+    return isLegacy() ? QStringLiteral("legacy") : QStringLiteral("standard");
+}
+
+QVariant MinecraftInstance::rawSetting(const QString& key) const
+{
+    return m_instanceSettings->get(key);
+}
+
+// Folders
+
+QString MinecraftInstance::gameRoot() const
+{
+    const QString preferred = FS::combinePath(instanceRoot(), "minecraft");
+    const QString dotted = FS::combinePath(instanceRoot(), ".minecraft");
+    if (!QFileInfo::exists(dotted))
+        return preferred;
+    if (!QFileInfo::exists(preferred))
+        return dotted;
+    return preferred;
+}
+
+QString MinecraftInstance::binRoot() const
+{
+    return FS::combinePath(gameRoot(), "bin");
+}
+
+QString MinecraftInstance::modsRoot() const
+{
+    return FS::combinePath(gameRoot(), "mods");
+}
+
+QString MinecraftInstance::coreModsDir() const
+{
+    return FS::combinePath(gameRoot(), "coremods");
+}
+
+QString MinecraftInstance::nilModsDir() const
+{
+    return FS::combinePath(gameRoot(), "nilmods");
+}
+
+QString MinecraftInstance::resourcePacksDir() const
+{
+    return FS::combinePath(gameRoot(), "resourcepacks");
+}
+
+QString MinecraftInstance::texturePacksDir() const
+{
+    return FS::combinePath(gameRoot(), "texturepacks");
+}
+
+QString MinecraftInstance::shaderPacksDir() const
+{
+    return FS::combinePath(gameRoot(), "shaderpacks");
+}
+
+QString MinecraftInstance::configFolder() const
+{
+    return FS::combinePath(gameRoot(), "config");
+}
+
+QString MinecraftInstance::libDir() const
+{
+    return FS::combinePath(gameRoot(), "lib");
+}
+
+QString MinecraftInstance::savesDir() const
+{
+    return FS::combinePath(gameRoot(), "saves");
+}
+
+QString MinecraftInstance::resourcesDir() const
+{
+    return FS::combinePath(gameRoot(), "resources");
+}
+
+QString MinecraftInstance::dataPacksDir()
+{
+    QString path = settings()->get("GlobalDataPacksPath").toString();
+    if (path.isEmpty())
+        path = QStringLiteral("datapacks");
+    return QDir(gameRoot()).filePath(path);
+}
+
+QString MinecraftInstance::getNativePath() const
+{
+    return QDir(FS::combinePath(instanceRoot(), "natives/")).absolutePath();
+}
+
+QString MinecraftInstance::getLocalLibraryPath() const
+{
+    return QDir(FS::combinePath(instanceRoot(), "libraries/")).absolutePath();
+}
+
+QString MinecraftInstance::jarModsDir() const
+{
+    return QDir(FS::combinePath(instanceRoot(), "jarmods/")).absolutePath();
+}
+
+QDir MinecraftInstance::jarModsFolder() const
+{
+    return QDir(jarModsDir());
+}
+
+QStringList MinecraftInstance::logSearchPaths()
+{
+    return { FS::combinePath(gameRoot(), "crash-reports"), FS::combinePath(gameRoot(), "logs"), gameRoot() };
+}
+
+// Runtime context and launch queries
+
+void MinecraftInstance::updateRuntimeContext()
+{
+    m_runtimeContext.javaArchitecture = rawSetting("JavaArchitecture").toString();
+    m_runtimeContext.javaRealArchitecture = rawSetting("JavaRealArchitecture").toString();
+    m_components->invalidateLaunchProfile();
+}
+
+QStringList MinecraftInstance::classPath()
+{
+    QStringList jars, nativeLibraries;
+    m_components->getProfile()->getLibraryFiles(runtimeContext(), jars, nativeLibraries, getLocalLibraryPath(),
+                                                binRoot(), true);
+    return jars;
+}
+
+QStringList MinecraftInstance::nativeJars()
+{
+    QStringList jars, nativeLibraries;
+    m_components->getProfile()->getLibraryFiles(runtimeContext(), jars, nativeLibraries, getLocalLibraryPath(),
+                                                binRoot(), true);
+    return nativeLibraries;
+}
+
+QString MinecraftInstance::mainClass()
+{
+    return m_components->getProfile()->getMainClass();
+}
+
+// Content models
+
+bool MinecraftInstance::modMetadataEnabled() const
+{
+    SettingsObject* global = globalSettings();
+    return !(global && global->get("ModMetadataDisabled").toBool());
+}
+
+ModFolderModel* MinecraftInstance::loaderModList()
+{
+    if (!m_loaderModList)
+        m_loaderModList = std::make_unique<ModFolderModel>(QDir(modsRoot()), this, modMetadataEnabled(), true);
+    return m_loaderModList.get();
+}
+
+ModFolderModel* MinecraftInstance::coreModList()
+{
+    if (!m_coreModList)
+        m_coreModList = std::make_unique<ModFolderModel>(QDir(coreModsDir()), this, modMetadataEnabled(), true);
+    return m_coreModList.get();
+}
+
+ModFolderModel* MinecraftInstance::nilModList()
+{
+    if (!m_nilModList)
+        m_nilModList = std::make_unique<ModFolderModel>(QDir(nilModsDir()), this, modMetadataEnabled(), false);
+    return m_nilModList.get();
+}
+
+ResourcePackFolderModel* MinecraftInstance::resourcePackList()
+{
+    if (!m_resourcePackList)
+        m_resourcePackList =
+            std::make_unique<ResourcePackFolderModel>(QDir(resourcePacksDir()), this, modMetadataEnabled(), true);
+    return m_resourcePackList.get();
+}
+
+TexturePackFolderModel* MinecraftInstance::texturePackList()
+{
+    if (!m_texturePackList)
+        m_texturePackList =
+            std::make_unique<TexturePackFolderModel>(QDir(texturePacksDir()), this, modMetadataEnabled(), true);
+    return m_texturePackList.get();
+}
+
+ShaderPackFolderModel* MinecraftInstance::shaderPackList()
+{
+    if (!m_shaderPackList)
+        m_shaderPackList =
+            std::make_unique<ShaderPackFolderModel>(QDir(shaderPacksDir()), this, modMetadataEnabled(), true);
+    return m_shaderPackList.get();
+}
+
+DataPackFolderModel* MinecraftInstance::dataPackList()
+{
+    if (!settings()->get("GlobalDataPacksEnabled").toBool())
+        return m_dataPackList;
+    if (!m_dataPackList)
+        m_dataPackList = new DataPackFolderModel(QDir(dataPacksDir()), this, modMetadataEnabled(), true);
+    return m_dataPackList;
+}
+
+void MinecraftInstance::dropDataPackList()
+{
+    // A view may still be using the model while the setting changes.
+    if (m_dataPackList)
+        m_dataPackList->deleteLater();
+    m_dataPackList = nullptr;
+}
+
+WorldList* MinecraftInstance::worldList()
+{
+    if (!m_worldList)
+        m_worldList = std::make_unique<WorldList>(savesDir(), this);
+    return m_worldList.get();
+}
+
+QList<ResourceFolderModel*> MinecraftInstance::resourceLists()
+{
+    return { loaderModList(),   coreModList(),    nilModList(),  resourcePackList(),
+             texturePackList(), shaderPackList(), dataPackList() };
+}
+
+// Hooks that the launch work fills in; until then they give what a listed
+// instance gives.
+
+QSet<QString> MinecraftInstance::traits() const
+{
+    return {};
+}
+
+QList<Task::Ptr> MinecraftInstance::createUpdateTasks()
+{
+    return {};
+}
+
+LaunchTask* MinecraftInstance::createLaunchTask(AuthSessionPtr, MinecraftTargetPtr)
+{
+    return nullptr;
+}
+
+QProcessEnvironment MinecraftInstance::createEnvironment()
+{
+    return {};
+}
+
+QProcessEnvironment MinecraftInstance::createLaunchEnvironment()
+{
+    return {};
+}
+
+QString MinecraftInstance::statusText() const
+{
+    return {};
+}
+
+QMap<QString, QString> MinecraftInstance::launchVariables() const
+{
+    return {};
+}
+
+void MinecraftInstance::populateLaunchMenu(QMenu*) {}
+
+QStringList MinecraftInstance::launchDescription(AuthSessionPtr, MinecraftTargetPtr)
+{
+    return {};
+}
+
+QStringList MinecraftInstance::minecraftArguments(AuthSessionPtr, MinecraftTargetPtr)
+{
+    return {};
+}

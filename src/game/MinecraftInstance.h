@@ -1,0 +1,104 @@
+#pragma once
+
+#include "instances/BaseInstance.h"
+
+#include <QDir>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class DataPackFolderModel;
+class ModFolderModel;
+class PackProfile;
+class ResourceFolderModel;
+class ResourcePackFolderModel;
+class ShaderPackFolderModel;
+class TexturePackFolderModel;
+class WorldList;
+
+// The game instance: an instance folder with its game and content folders,
+// its own settings over the global ones, its component list and the content
+// models it creates on first request.
+class MinecraftInstance : public BaseInstance {
+    Q_OBJECT
+public:
+    MinecraftInstance(SettingsObject* globalSettings, SettingsObjectPtr settings, const QString& rootDir);
+    ~MinecraftInstance() override;
+
+    void saveNow() override;
+    QString gameRoot() const override;
+    QString modsRoot() const override;
+    QSet<QString> traits() const override;
+    void registerInstanceSettings() override;
+    QList<Task::Ptr> createUpdateTasks() override;
+    LaunchTask* createLaunchTask(AuthSessionPtr session, MinecraftTargetPtr target) override;
+    QProcessEnvironment createEnvironment() override;
+    QProcessEnvironment createLaunchEnvironment() override;
+    QStringList logSearchPaths() override;
+    QString statusText() const override;
+    QString configFolder() const override;
+    QMap<QString, QString> launchVariables() const override;
+    void updateRuntimeContext() override;
+    bool canEdit() const override { return true; }
+    bool canExport() const override { return true; }
+    void populateLaunchMenu(QMenu* menu) override;
+    QStringList launchDescription(AuthSessionPtr session, MinecraftTargetPtr target) override;
+
+    virtual QStringList classPath();
+    virtual QStringList nativeJars();
+    virtual QString mainClass();
+    virtual QStringList minecraftArguments(AuthSessionPtr session, MinecraftTargetPtr target);
+
+    PackProfile* getPackProfile() const;
+    QString launcherType() const;
+
+    QString binRoot() const;
+    QString coreModsDir() const;
+    QString nilModsDir() const;
+    QString resourcePacksDir() const;
+    QString texturePacksDir() const;
+    QString shaderPacksDir() const;
+    QString libDir() const;
+    QString savesDir() const;
+    QString resourcesDir() const;
+    QString dataPacksDir();
+    QString getNativePath() const;
+    QString getLocalLibraryPath() const;
+    QString jarModsDir() const;
+    QDir jarModsFolder() const;
+
+    ModFolderModel* loaderModList();
+    ModFolderModel* coreModList();
+    ModFolderModel* nilModList();
+    ResourcePackFolderModel* resourcePackList();
+    TexturePackFolderModel* texturePackList();
+    ShaderPackFolderModel* shaderPackList();
+    // Null while data packs are switched off.
+    DataPackFolderModel* dataPackList();
+    WorldList* worldList();
+    // Loader, core and nil mods, resource, texture, shader and data packs;
+    // the data-pack entry is null while data packs are switched off.
+    QList<ResourceFolderModel*> resourceLists();
+
+private:
+    // Reads the instance's own settings object without registering settings.
+    QVariant rawSetting(const QString& key) const;
+    bool modMetadataEnabled() const;
+    void dropDataPackList();
+
+    // The settings object as handed to BaseInstance, reachable before the
+    // instance-specific settings are registered.
+    SettingsObjectPtr m_instanceSettings;
+
+    std::unique_ptr<PackProfile> m_components;
+    std::unique_ptr<ModFolderModel> m_loaderModList;
+    std::unique_ptr<ModFolderModel> m_coreModList;
+    std::unique_ptr<ModFolderModel> m_nilModList;
+    std::unique_ptr<ResourcePackFolderModel> m_resourcePackList;
+    std::unique_ptr<ShaderPackFolderModel> m_shaderPackList;
+    std::unique_ptr<TexturePackFolderModel> m_texturePackList;
+    DataPackFolderModel* m_dataPackList = nullptr;
+    std::unique_ptr<WorldList> m_worldList;
+};

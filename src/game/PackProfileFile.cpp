@@ -1,0 +1,178 @@
+// Reading and writing the component list file "vrk-pack.json".
+#include "game/PackProfile.h"
+
+#include "core/Json.h"
+#include "game/MinecraftInstance.h"
+#include "game/PackProfile_p.h"
+#include "meta/MetaLogging.h"
+#include "meta/VersionFileFormat.h"
+
+#include <QDebug>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+namespace {
+
+const QString kValue = QStringLiteral("Value");
+
+QString optionalString(const QJsonObject& object, const QString& key)
+{
+    return object.value(key).toString();
+}
+
+bool optionalBool(const QJsonObject& object, const QString& key)
+{
+    return object.value(key).toBool();
+}
+
+std::expected<ComponentPtr, QString> componentFromJson(PackProfile* parent, const QJsonValue& value)
+{
+    auto object = requireObject(value, QStringLiteral("Component must be an object."));
+    if (!object)
+        return std::unexpected(object.error());
+    auto uid = requireString(object->value("uid"), kValue);
+    if (!uid)
+        return std::unexpected(uid.error());
+    // The uid names the component's patch file; refuse anything that could
+    // lead that name out of "patches".
+    if (!isValidComponentUid(*uid))
+        return std::unexpected(QStringLiteral("'%1' is not a valid component uid").arg(*uid));
+    return ComponentPtr(new Component(parent, *uid));
+}
+
+}  // namespace
+
+std::expected<void, QString> PackProfile::load()
+{
+    const QString path = componentsFilePath();
+    const QString fileName = QFileInfo(path).fileName();
+    const auto fail = [this](const QString& error) -> std::expected<void, QString> {
+        qCritical().noquote() << logPrefix() << "Failed to load the component config";
+        return std::unexpected(error);
+    };
+
+    if (!QFileInfo::exists(path)) {
+        const QString error = tr("Components file %1 doesn't exist. This should never happen.").arg(path);
+        qCWarning(instanceProfileLogC).noquote() << error;
+        return fail(error);
+    }
+    const auto root = readJsonObjectFile(path, fileName);
+    if (!root) {
+        const QString error = tr("Couldn't parse file: %1").arg(root.error());
+        qCCritical(instanceProfileLogC).noquote() << error;
+        qCWarning(instanceProfileLogC) << "Ignoring overridden order";
+        return fail(error);
+    }
+
+    QList<ComponentPtr> read;
+    const auto parse = [&]() -> std::expected<void, QString> {
+        const auto formatVersion = requireInteger(root->value("formatVersion"), kValue);
+        if (!formatVersion)
+            return std::unexpected(formatVersion.error());
+        if (*formatVersion != 1)
+            return std::unexpected(tr("Invalid component file version, expected %1").arg(1));
+        const auto components = requireArray(root->value("components"), kValue);
+        if (!components)
+            return std::unexpected(components.error());
+        for (const QJsonValue& value : *components) {
+            auto component = componentFromJson(this, value);
+            if (!component)
+                return std::unexpected(component.error());
+            const QJsonObject object = value.toObject();
+            Component& c = **component;
+            c.version = optionalString(object, "version");
+            c.dependencyOnly = optionalBool(object, "dependencyOnly");
+            c.important = optionalBool(object, "important");
+            c.cachedVersion = optionalString(object, "cachedVersion");
+            c.cachedName = optionalString(object, "cachedName");
+            if (auto requires_ = Meta::parseRequires(object, &c.cachedRequires, "cachedRequires"); !requires_)
+                return std::unexpected(requires_.error());
+            if (auto conflicts = Meta::parseRequires(object, &c.cachedConflicts, "cachedConflicts"); !conflicts)
+                return std::unexpected(conflicts.error());
+            c.cachedVolatile = optionalBool(object, "cachedVolatile");
+            c.setEnabled(!optionalBool(object, "disabled"));
+            read.append(*component);
+        }
+        return {};
+    };
+    if (auto parsed = parse(); !parsed) {
+        const QString error = tr("Couldn't parse %1 : bad file format").arg(fileName);
+        qCCritical(instanceProfileLogC).noquote() << error;
+        qCWarning(instanceProfileLogC).noquote() << "error:" << parsed.error();
+        return fail(error);
+    }
+
+    beginResetModel();
+    for (const auto& component : std::as_const(d->components))
+        disconnect(component.get(), &Component::dataChanged, this, &PackProfile::componentDataChanged);
+    d->components.clear();
+    d->uidIndex.clear();
+    for (const auto& component : std::as_const(read)) {
+        if (d->uidIndex.contains(component->uid)) {
+            qWarning().noquote() << logPrefix() << "Ignoring duplicate component entry" << component->uid;
+            continue;
+        }
+        connect(component.get(), &Component::dataChanged, this, &PackProfile::componentDataChanged);
+        d->components.append(component);
+        d->uidIndex.insert(component->uid, component);
+    }
+    endResetModel();
+    d->loaded = true;
+    return {};
+}
+
+bool PackProfile::save_internal()
+{
+    qDebug().noquote() << logPrefix() << "Component list save performed now";
+    const auto componentToJson = [](const Component& component) {
+        QJsonObject object;
+        object.insert("uid", component.uid);
+        const auto putString = [&object](const char* key, const QString& value) {
+            if (!value.isEmpty())
+                object.insert(key, value);
+        };
+        const auto putFlag = [&object](const char* key, bool value) {
+            if (value)
+                object.insert(key, true);
+        };
+        putString("version", component.version);
+        putFlag("dependencyOnly", component.dependencyOnly);
+        putFlag("important", component.important);
+        putFlag("disabled", component.disabled);
+        putString("cachedVersion", component.cachedVersion);
+        putString("cachedName", component.cachedName);
+        Meta::serializeRequires(object, &component.cachedRequires, "cachedRequires");
+        Meta::serializeRequires(object, &component.cachedConflicts, "cachedConflicts");
+        putFlag("cachedVolatile", component.cachedVolatile);
+        return object;
+    };
+    QJsonArray components;
+    for (const auto& component : std::as_const(d->components))
+        components.append(componentToJson(*component));
+    QJsonObject root;
+    root.insert("formatVersion", 1);
+    root.insert("components", components);
+    const QByteArray data = QJsonDocument(root).toJson(QJsonDocument::Indented);
+
+    const QString path = componentsFilePath();
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly)) {
+        qCCritical(instanceProfileLogC) << "Couldn't open" << path << "for writing:" << out.errorString();
+        return false;
+    }
+    if (out.write(data) != data.size()) {
+        qCCritical(instanceProfileLogC) << "Couldn't write all the data into" << path << "because:"
+                                        << out.errorString();
+        out.cancelWriting();
+        return false;
+    }
+    if (!out.commit()) {
+        qCCritical(instanceProfileLogC) << "Couldn't save" << path << "because:" << out.errorString();
+        return false;
+    }
+    d->dirty = false;
+    return true;
+}

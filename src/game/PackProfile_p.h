@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/tasks/QObjectPtr.h"
+#include "game/Component.h"
+#include "game/ComponentUpdateTask.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QTimer>
+
+#include <memory>
+
+class LaunchProfile;
+class MinecraftInstance;
+
+struct PackProfileData {
+    MinecraftInstance* instance = nullptr;
+    mutable std::shared_ptr<LaunchProfile> launchProfile;
+    QList<ComponentPtr> components;
+    QMap<QString, ComponentPtr> uidIndex;
+    bool dirty = false;
+    QTimer saveTimer;
+    shared_qobject_ptr<ComponentUpdateTask> updateTask;
+    bool loaded = false;
+    bool editingBlocked = false;
+};
