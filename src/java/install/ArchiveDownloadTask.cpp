@@ -1,0 +1,56 @@
+#include "java/install/ArchiveDownloadTask.h"
+
+#include "core/FileSystem.h"
+#include "core/archives/ArchiveExtraction.h"
+#include "core/archives/ArchiveReader.h"
+#include "net/ChecksumValidator.h"
+#include "net/Environment.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace Java {
+
+namespace {
+// The extraction keeps every entry inside the folder on its own; a runtime
+// archive that even tries to leave it is refused as a whole.
+std::expected<void, QString> checkEntryNames(const QString& archive)
+{
+    VRKZip::ArchiveReader reader(archive);
+    if (auto listed = reader.collectFiles(false); !listed)
+        return std::unexpected(listed.error());
+    for (const QString& name : reader.getFiles()) {
+        if (name.startsWith(QLatin1Char('/')) || name.split(QLatin1Char('/')).contains(QStringLiteral("..")))
+            return std::unexpected(QObject::tr("The Java runtime archive has an entry outside its folder: %1").arg(name));
+    }
+    return {};
+}
+
+std::expected<QString, QString> unpack(const QString& archive, const QString& root)
+{
+    if (auto names = checkEntryNames(archive); !names)
+        return std::unexpected(QObject::tr("Could not extract the Java runtime: %1").arg(names.error()));
+    if (auto extracted = VRKZip::extractDir(archive, root); !extracted)
+        return std::unexpected(QObject::tr("Could not extract the Java runtime: %1").arg(extracted.error()));
+    const QFileInfoList top =
+        QDir(root).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    if (top.size() == 1 && top.first().isDir() && !top.first().isSymLink())
+        return top.first().absoluteFilePath();
+    return root;
+}
+}  // namespace
+
+void ArchiveDownloadTask::startDownload()
+{
+    setStatus(tr("Downloading Java runtime..."));
+    const QString archive = FS::combinePath(workFolder(), QStringLiteral("runtime.archive"));
+    auto request = Net::Request::makeFile(m_url, archive);
+    request->addValidator(new Net::ChecksumValidator(m_algorithm, m_checksumHash));
+    auto job = makeShared<NetJob>(tr("Java runtime"), Net::Environment::get()->network());
+    job->addNetAction(request);
+    runJob(job, [this, archive, root = runtimeFolder()] {
+        finishOnWorker([archive, root](const std::atomic_bool&) { return unpack(archive, root); });
+    });
+}
+
+}  // namespace Java

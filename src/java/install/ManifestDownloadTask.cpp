@@ -1,0 +1,90 @@
+#include "java/install/ManifestDownloadTask.h"
+
+#include "core/FileSystem.h"
+#include "core/archives/ArchiveExtraction.h"
+#include "net/ChecksumValidator.h"
+#include "net/Environment.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace Java {
+
+namespace {
+// Marks executables, makes folders and links once every file is in place, and
+// checks that no link leads outside the runtime.
+std::expected<QString, QString> completeRuntime(const QString& root, const RuntimeManifest& manifest,
+                                                const std::atomic_bool& cancelled)
+{
+    QStringList links;
+    for (const auto& entry : manifest.entries) {
+        if (cancelled.load())
+            return root;
+        const QString path = FS::combinePath(root, entry.path);
+        switch (entry.kind) {
+            case RuntimeManifest::Kind::Directory:
+                if (!QDir().mkpath(path) || QFileInfo(path).isSymLink())
+                    return std::unexpected(QObject::tr("Could not create the folder %1").arg(entry.path));
+                break;
+            case RuntimeManifest::Kind::File:
+                if (entry.executable) {
+                    QFile file(path);
+                    if (!file.setPermissions(file.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeGroup
+                                             | QFileDevice::ExeOther))
+                        return std::unexpected(QObject::tr("Could not make %1 executable").arg(entry.path));
+                }
+                break;
+            case RuntimeManifest::Kind::Link:
+                break;
+        }
+    }
+    for (const auto& entry : manifest.entries) {
+        if (entry.kind != RuntimeManifest::Kind::Link)
+            continue;
+        const QString path = FS::combinePath(root, entry.path);
+        if (!FS::ensureFilePathExists(path) || !QFile::link(entry.target, path))
+            return std::unexpected(QObject::tr("Could not create the link %1").arg(entry.path));
+        links << path;
+    }
+    if (auto inside = VRKZip::checkExtractedLinks(root, links); !inside)
+        return std::unexpected(QObject::tr("A link of the Java runtime leads outside its folder."));
+    return root;
+}
+}  // namespace
+
+void ManifestDownloadTask::startDownload()
+{
+    setStatus(tr("Downloading Java runtime manifest..."));
+    auto [request, output] = Net::Request::makeByteArray(m_url);
+    request->addValidator(new Net::ChecksumValidator(m_algorithm, m_checksumHash));
+    auto job = makeShared<NetJob>(tr("Java runtime manifest"), Net::Environment::get()->network());
+    job->addNetAction(request);
+    runJob(job, [this, output = output] { downloadFiles(*output); });
+}
+
+void ManifestDownloadTask::downloadFiles(const QByteArray& manifestData)
+{
+    auto manifest = RuntimeManifest::parse(manifestData);
+    if (!manifest) {
+        failAndClean(manifest.error());
+        return;
+    }
+
+    setStatus(tr("Downloading Java runtime..."));
+    const QString root = runtimeFolder();
+    auto job = makeShared<NetJob>(tr("Java runtime"), Net::Environment::get()->network());
+    for (const auto& entry : manifest->entries) {
+        if (entry.kind != RuntimeManifest::Kind::File)
+            continue;
+        auto request = Net::Request::makeFile(QUrl(entry.url), FS::combinePath(root, entry.path));
+        request->addValidator(new Net::ChecksumValidator(QCryptographicHash::Sha1, entry.sha1));
+        job->addNetAction(request);
+    }
+    runJob(job, [this, root, manifest = std::move(*manifest)] {
+        finishOnWorker([root, manifest](const std::atomic_bool& cancelled) {
+            return completeRuntime(root, manifest, cancelled);
+        });
+    });
+}
+
+}  // namespace Java

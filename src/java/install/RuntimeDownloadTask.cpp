@@ -1,0 +1,213 @@
+#include "java/install/RuntimeDownloadTask.h"
+
+#include "core/FileSystem.h"
+#include "java/install/JavaLogging.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtConcurrent>
+
+namespace Java {
+
+namespace {
+bool existsOnDisk(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+// Moves the finished runtime to the target; an earlier runtime there is moved
+// aside first and comes back when the move fails.
+std::expected<void, QString> putInPlace(const QString& built, const QString& target, const QString& workFolder)
+{
+    const QString previous = FS::combinePath(workFolder, QStringLiteral("previous"));
+    const bool hadPrevious = existsOnDisk(target);
+    if (hadPrevious && !QDir().rename(target, previous))
+        return std::unexpected(QObject::tr("Could not replace the Java runtime at %1").arg(target));
+    if (!QDir().rename(built, target)) {
+        if (hadPrevious)
+            QDir().rename(previous, target);
+        return std::unexpected(QObject::tr("Could not move the Java runtime to %1").arg(target));
+    }
+    return {};
+}
+}  // namespace
+
+RuntimeDownloadTask::RuntimeDownloadTask(QUrl url, QString finalPath, QString checksumType, QString checksumHash)
+    : m_url(std::move(url)),
+      m_finalPath(std::move(finalPath)),
+      m_checksumType(std::move(checksumType)),
+      m_checksumHash(std::move(checksumHash))
+{}
+
+RuntimeDownloadTask::~RuntimeDownloadTask()
+{
+    m_cancelled->store(true);
+    if (m_job) {
+        m_job->disconnect(this);
+        m_job->abort();
+    }
+    m_worker.disconnect(this);
+    // Whatever was built stays no longer than this task.
+    if (!m_workFolder.isEmpty() && !m_worker.isRunning())
+        (void)QtConcurrent::run([folder = m_workFolder] { FS::deletePath(folder); });
+}
+
+std::optional<QCryptographicHash::Algorithm> RuntimeDownloadTask::checksumAlgorithm(const QString& type)
+{
+    const QString name = type.toLower();
+    if (name == QLatin1String("sha1"))
+        return QCryptographicHash::Sha1;
+    if (name == QLatin1String("sha256"))
+        return QCryptographicHash::Sha256;
+    if (name == QLatin1String("sha512"))
+        return QCryptographicHash::Sha512;
+    if (name == QLatin1String("md5"))
+        return QCryptographicHash::Md5;
+    return std::nullopt;
+}
+
+bool RuntimeDownloadTask::isPlainRuntimeName(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+           && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
+}
+
+QString RuntimeDownloadTask::runtimeFolder() const
+{
+    return FS::combinePath(m_workFolder, QStringLiteral("runtime"));
+}
+
+void RuntimeDownloadTask::executeTask()
+{
+    m_ending = false;
+    m_cancelled->store(false);
+    m_workFolder.clear();
+
+    const QFileInfo target(m_finalPath);
+    const QStringList segments = QDir::fromNativeSeparators(m_finalPath).split(QLatin1Char('/'));
+    if (m_finalPath.isEmpty() || segments.contains(QStringLiteral("..")) || !isPlainRuntimeName(target.fileName())) {
+        emitFailed(tr("Invalid Java runtime folder: %1").arg(m_finalPath));
+        return;
+    }
+    if (m_checksumType.isEmpty() || m_checksumHash.isEmpty()) {
+        emitFailed(tr("The Java runtime has no checksum to verify it with."));
+        return;
+    }
+    const auto algorithm = checksumAlgorithm(m_checksumType);
+    if (!algorithm) {
+        emitFailed(tr("Unknown checksum type for the Java runtime: %1").arg(m_checksumType));
+        return;
+    }
+    m_algorithm = *algorithm;
+
+    const QString parent = target.absolutePath();
+    if (!FS::ensureFolderPathExists(parent)) {
+        emitFailed(tr("Could not create the Java folder %1").arg(parent));
+        return;
+    }
+    QTemporaryDir work(FS::combinePath(parent, QStringLiteral(".%1.download-XXXXXX").arg(target.fileName())));
+    if (!work.isValid() || !QDir().mkdir(FS::combinePath(work.path(), QStringLiteral("runtime")))) {
+        emitFailed(tr("Could not create a staging folder in %1").arg(parent));
+        return;
+    }
+    work.setAutoRemove(false);
+    m_workFolder = work.path();
+    startDownload();
+}
+
+void RuntimeDownloadTask::runJob(NetJob::Ptr job, std::function<void()> onSucceeded)
+{
+    m_job = job;
+    connect(job.get(), &Task::progress, this, &Task::setProgress);
+    connect(job.get(), &Task::status, this, &Task::setStatus);
+    connect(job.get(), &Task::details, this, &Task::setDetails);
+    connect(job.get(), &Task::succeeded, this, [this, onSucceeded = std::move(onSucceeded)] {
+        m_job.reset();
+        if (isRunning() && !m_ending)
+            onSucceeded();
+    });
+    connect(job.get(), &Task::failed, this, [this](const QString& reason) { failAndClean(reason); });
+    connect(job.get(), &Task::aborted, this, [this] {
+        if (!m_ending)
+            cleanUpThenEnd(End::Aborted);
+    });
+    job->start();
+}
+
+void RuntimeDownloadTask::finishOnWorker(Build build)
+{
+    setStatus(tr("Installing Java runtime..."));
+    const QString work = m_workFolder;
+    const QString target = m_finalPath;
+    auto cancelled = m_cancelled;
+    connect(&m_worker, &QFutureWatcherBase::finished, this,
+            [this] {
+                const auto result = m_worker.result();
+                if (m_cancelled->load())
+                    cleanUpThenEnd(End::Aborted);
+                else if (!result)
+                    failAndClean(result.error());
+                else
+                    cleanUpThenEnd(End::Succeeded);
+            },
+            Qt::SingleShotConnection);
+    m_worker.setFuture(QtConcurrent::run([build = std::move(build), work, target,
+                                          cancelled]() -> std::expected<void, QString> {
+        auto root = build(*cancelled);
+        if (!root)
+            return std::unexpected(root.error());
+        if (cancelled->load())
+            return {};
+        return putInPlace(*root, target, work);
+    }));
+}
+
+void RuntimeDownloadTask::failAndClean(const QString& reason)
+{
+    if (!m_ending)
+        cleanUpThenEnd(End::Failed, reason);
+}
+
+bool RuntimeDownloadTask::abort()
+{
+    if (!isRunning() || m_ending)
+        return false;
+    m_cancelled->store(true);
+    if (m_job)
+        return m_job->abort();
+    // A worker ends as aborted when it sees the flag.
+    if (!m_worker.isRunning())
+        cleanUpThenEnd(End::Aborted);
+    return true;
+}
+
+void RuntimeDownloadTask::cleanUpThenEnd(End end, const QString& reason)
+{
+    m_ending = true;
+    m_job.reset();
+    const QString work = std::exchange(m_workFolder, {});
+    auto* watcher = new QFutureWatcher<void>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, end, reason] {
+        watcher->deleteLater();
+        switch (end) {
+            case End::Succeeded:
+                emitSucceeded();
+                break;
+            case End::Failed:
+                qCWarning(javaLogC).noquote() << "Java runtime download failed:" << reason;
+                emitFailed(reason);
+                break;
+            case End::Aborted:
+                emitAborted();
+                break;
+        }
+    });
+    watcher->setFuture(QtConcurrent::run([work] {
+        if (!work.isEmpty())
+            FS::deletePath(work);
+    }));
+}
+
+}  // namespace Java

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "core/tasks/Task.h"
+#include "net/NetJob.h"
+
+#include <QCryptographicHash>
+#include <QFutureWatcher>
+#include <QUrl>
+
+#include <atomic>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace Java {
+
+// Common ground of the runtime downloads. A runtime is built in a private
+// staging folder beside its target and renamed into place only once complete
+// and checked, so a partial runtime never sits at the target. Any failure or
+// abort removes the staging folder; an existing runtime at the target is
+// replaced only by a complete one.
+class RuntimeDownloadTask : public Task {
+    Q_OBJECT
+public:
+    RuntimeDownloadTask(QUrl url, QString finalPath, QString checksumType, QString checksumHash);
+    ~RuntimeDownloadTask() override;
+
+    bool canAbort() const override { return true; }
+    bool abort() override;
+
+    // "sha1", "sha256", ... (any case); nothing for an unknown name.
+    static std::optional<QCryptographicHash::Algorithm> checksumAlgorithm(const QString& type);
+    // A runtime name that makes one plain folder: no separators, not "." or "..".
+    static bool isPlainRuntimeName(const QString& name);
+
+protected:
+    // Called with the staging folder ready and the checksum known.
+    virtual void startDownload() = 0;
+
+    // Where the runtime is put together, and beside it room for other files.
+    QString runtimeFolder() const;
+    QString workFolder() const { return m_workFolder; }
+
+    // Runs a download job; ends this task on its failure or abort.
+    void runJob(NetJob::Ptr job, std::function<void()> onSucceeded);
+
+    // Off the GUI thread: completes the runtime (build returns its root, a
+    // folder inside the work folder), then moves it to the target.
+    using Build = std::function<std::expected<QString, QString>(const std::atomic_bool& cancelled)>;
+    void finishOnWorker(Build build);
+
+    void failAndClean(const QString& reason);
+
+    const QUrl m_url;
+    const QString m_finalPath;
+    const QString m_checksumType;
+    const QString m_checksumHash;
+    QCryptographicHash::Algorithm m_algorithm = QCryptographicHash::Sha1;
+
+private:
+    void executeTask() final;
+    enum class End { Succeeded, Failed, Aborted };
+    void cleanUpThenEnd(End end, const QString& reason = {});
+
+    QString m_workFolder;
+    NetJob::Ptr m_job;
+    std::shared_ptr<std::atomic_bool> m_cancelled = std::make_shared<std::atomic_bool>(false);
+    QFutureWatcher<std::expected<void, QString>> m_worker;
+    bool m_ending = false;
+};
+
+}  // namespace Java

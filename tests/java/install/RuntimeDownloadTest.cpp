@@ -1,0 +1,403 @@
+#include "FakeJava.h"
+#include "FakeJavaEnvironment.h"
+#include "TestFiles.h"
+#include "TestHttpServer.h"
+#include "core/archives/ArchiveFixtures.h"
+
+#include "core/GZip.h"
+#include "java/install/ArchiveDownloadTask.h"
+#include "java/install/JavaChecker.h"
+#include "java/install/ManifestDownloadTask.h"
+#include "net/Environment.h"
+
+#include <QCryptographicHash>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <filesystem>
+
+using Response = TestHttpServer::Response;
+
+namespace {
+struct NoRetries : Net::Environment {
+    int networkRetryLimit() const override { return 0; }
+};
+
+QString sha1(const QByteArray& data)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha1).toHex());
+}
+
+QString sha256(const QByteArray& data)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex());
+}
+
+// A bin/java that runs the machine's JDK when there is one, else a fake.
+QByteArray javaScript()
+{
+    const QString java = QStandardPaths::findExecutable(QStringLiteral("java"));
+    if (java.isEmpty())
+        return FakeJava::valid();
+    return FakeJava::script("exec '" + java.toUtf8() + "' \"$@\"");
+}
+
+QJsonObject fileEntry(const QString& url, const QByteArray& data, bool executable)
+{
+    return QJsonObject{ { "type", "file" },
+                        { "executable", executable },
+                        { "downloads", QJsonObject{ { "raw", QJsonObject{ { "sha1", sha1(data) },
+                                                                           { "size", data.size() },
+                                                                           { "url", url } } } } } };
+}
+
+QJsonObject linkEntry(const QString& target)
+{
+    return QJsonObject{ { "type", "link" }, { "target", target } };
+}
+
+QJsonObject folderEntry()
+{
+    return QJsonObject{ { "type", "directory" } };
+}
+
+struct Outcome {
+    bool succeeded = false;
+    bool aborted = false;
+    QString reason;
+};
+
+Outcome run(Task& task)
+{
+    QSignalSpy finished(&task, &Task::finished);
+    task.start();
+    if (finished.isEmpty())
+        finished.wait(30000);
+    return { task.wasSuccessful(), task.isFinished() && !task.wasSuccessful() && task.failReason().isEmpty(),
+             task.failReason() };
+}
+
+// What the parent folder holds besides the given names: staging leftovers.
+QStringList leftovers(const QString& folder, const QStringList& expected = {})
+{
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : expected)
+        names.removeAll(name);
+    return names;
+}
+
+// The link's own text: a relative link keeps working when the folder moves.
+QString linkText(const QString& path)
+{
+    std::error_code error;
+    return QString::fromStdString(std::filesystem::read_symlink(path.toStdString(), error).string());
+}
+
+QByteArray tarGz(const QString& dir, const QList<Fixture::Entry>& entries)
+{
+    const QString tar = dir + "/fixture.tar";
+    if (!Fixture::write(tar, entries, "gnutar"))
+        return {};
+    QByteArray compressed;
+    if (!gzipDeflate(Fixture::readAll(tar), compressed))
+        return {};
+    return compressed;
+}
+
+QByteArray zip(const QString& dir, const QList<Fixture::Entry>& entries)
+{
+    const QString path = dir + "/fixture.zip";
+    return Fixture::write(path, entries, "zip") ? Fixture::readAll(path) : QByteArray();
+}
+}  // namespace
+
+class RuntimeDownloadTest : public QObject {
+    Q_OBJECT
+
+    TestHttpServer m_server;
+    NoRetries m_net;
+    std::unique_ptr<Net::Environment::Scoped> m_netScoped;
+    QByteArray m_java = javaScript();
+    QByteArray m_lib = "library bytes";
+
+    // Serves a manifest whose files are served too; returns its checksum.
+    QString serveManifest(const QByteArray& path, const QJsonObject& files)
+    {
+        const QByteArray manifest = QJsonDocument(QJsonObject{ { "files", files } }).toJson();
+        m_server.setResponse(path, Response::ok(manifest, "application/json"));
+        return sha1(manifest);
+    }
+
+    QJsonObject goodFiles()
+    {
+        m_server.setResponse("/files/java", Response::ok(m_java));
+        m_server.setResponse("/files/lib", Response::ok(m_lib));
+        return QJsonObject{ { "bin", folderEntry() },
+                            { "bin/java", fileEntry(m_server.url("/files/java").toString(), m_java, true) },
+                            { "lib/libjava.so", fileEntry(m_server.url("/files/lib").toString(), m_lib, false) },
+                            { "lib/current.so", linkEntry("libjava.so") },
+                            { "legal", folderEntry() } };
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_server.listen());
+        m_netScoped = std::make_unique<Net::Environment::Scoped>(&m_net);
+    }
+
+    void manifestInstall()
+    {
+        QTemporaryDir dir;
+        const QString target = dir.filePath("java/java-runtime-gamma");
+        const QString checksum = serveManifest("/manifest.json", goodFiles());
+        auto task = makeShared<Java::ManifestDownloadTask>(m_server.url("/manifest.json").toString(), target,
+                                                           QStringLiteral("sha1"), checksum);
+        const Outcome outcome = run(*task);
+        QVERIFY2(outcome.succeeded, qPrintable(outcome.reason));
+
+        QCOMPARE(TestFiles::tree(target),
+                 (QStringList{ "bin/", "bin/java", "legal/", "lib/", "lib/current.so@", "lib/libjava.so" }));
+        QCOMPARE(linkText(target + "/lib/current.so"), QStringLiteral("libjava.so"));
+        QVERIFY(QFileInfo(target + "/bin/java").isExecutable());
+        QVERIFY(!QFileInfo(target + "/lib/libjava.so").isExecutable());
+        QCOMPARE(TestFiles::read(target + "/lib/current.so"), m_lib);
+        QCOMPARE(leftovers(dir.filePath("java"), { "java-runtime-gamma" }), QStringList());
+    }
+
+    void manifestRefusals_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("bad file sha1") << "bad sha1";
+        QTest::newRow("manifest mismatch") << "manifest mismatch";
+        QTest::newRow("unknown checksum type") << "unknown type";
+        QTest::newRow("missing checksum type") << "missing type";
+        QTest::newRow("parent path") << "../x";
+        QTest::newRow("absolute path") << "/x";
+        QTest::newRow("inner parent path") << "bin/../../x";
+        QTest::newRow("outward link") << "outward link";
+        QTest::newRow("absolute link") << "absolute link";
+        QTest::newRow("file below a link") << "below link";
+        QTest::newRow("missing file") << "missing file";
+        QTest::newRow("unknown entry type") << "unknown entry";
+    }
+
+    void manifestRefusals()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString target = dir.filePath("java/java17");
+        QJsonObject files = goodFiles();
+        QString type = QStringLiteral("sha1");
+        if (kind == "bad sha1") {
+            m_server.setResponse("/files/tampered", Response::ok("tampered"));
+            files["lib/libjava.so"] = fileEntry(m_server.url("/files/tampered").toString(), m_lib, false);
+        } else if (kind.startsWith("../") || kind.startsWith("/") || kind.startsWith("bin/")) {
+            files[kind] = fileEntry(m_server.url("/files/lib").toString(), m_lib, false);
+        } else if (kind == "outward link") {
+            files["lib/out"] = linkEntry("../../outside");
+        } else if (kind == "absolute link") {
+            files["lib/out"] = linkEntry("/etc");
+        } else if (kind == "below link") {
+            files["lib/out"] = linkEntry("..");
+            files["lib/out/evil"] = fileEntry(m_server.url("/files/lib").toString(), m_lib, false);
+        } else if (kind == "missing file") {
+            files["lib/gone"] = fileEntry(m_server.url("/files/gone").toString(), m_lib, false);
+        } else if (kind == "unknown entry") {
+            files["lib/fifo"] = QJsonObject{ { "type", "fifo" } };
+        } else if (kind == "unknown type") {
+            type = QStringLiteral("crc32");
+        } else if (kind == "missing type") {
+            type.clear();
+        }
+        QString checksum = serveManifest("/refused.json", files);
+        if (kind == "manifest mismatch")
+            checksum = sha1("another manifest");
+
+        Java::ManifestDownloadTask task(m_server.url("/refused.json"), target, type, checksum);
+        const Outcome outcome = run(task);
+        QVERIFY(!outcome.succeeded);
+        QVERIFY(!outcome.reason.isEmpty());
+        QVERIFY(!QFileInfo::exists(target));
+        QCOMPARE(leftovers(dir.filePath("java")), QStringList());
+        QVERIFY(!QFileInfo::exists(dir.filePath("outside")));
+    }
+
+    void archiveInstall_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<bool>("topFolder");
+        QTest::newRow("tar.gz with top folder") << "tar.gz" << true;
+        QTest::newRow("zip with top folder") << "zip" << true;
+        QTest::newRow("zip without top folder") << "zip" << false;
+    }
+
+    void archiveInstall()
+    {
+        QFETCH(QString, format);
+        QFETCH(bool, topFolder);
+        QTemporaryDir dir;
+        const QString top = topFolder ? QStringLiteral("jdk-17.0.8+7/") : QString();
+        const QList<Fixture::Entry> entries = {
+            Fixture::folder(top + "bin/"), Fixture::file(top + "bin/java", m_java, 0755),
+            Fixture::file(top + "lib/libjava.so", m_lib), Fixture::symlink(top + "lib/current.so", "libjava.so")
+        };
+        const QByteArray archive = format == "zip" ? zip(dir.path(), entries) : tarGz(dir.path(), entries);
+        QVERIFY(!archive.isEmpty());
+        const QByteArray path = "/runtime." + format.toLatin1();
+        m_server.setResponse(path, Response::ok(archive, "application/octet-stream"));
+
+        const QString target = dir.filePath("java/java17");
+        auto task = makeShared<Java::ArchiveDownloadTask>(m_server.url(path).toString(), target,
+                                                          QStringLiteral("sha256"), sha256(archive));
+        const Outcome outcome = run(*task);
+        QVERIFY2(outcome.succeeded, qPrintable(outcome.reason));
+        QCOMPARE(TestFiles::tree(target), (QStringList{ "bin/", "bin/java", "lib/", "lib/current.so@", "lib/libjava.so" }));
+        QCOMPARE(linkText(target + "/lib/current.so"), QStringLiteral("libjava.so"));
+        QVERIFY(QFileInfo(target + "/bin/java").isExecutable());
+        QCOMPARE(leftovers(dir.filePath("java"), { "java17" }), QStringList());
+    }
+
+    void archiveRefusals_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("bad checksum") << "bad checksum";
+        QTest::newRow("parent entry") << "parent entry";
+        QTest::newRow("absolute entry") << "absolute entry";
+        QTest::newRow("outward link") << "outward link";
+        QTest::newRow("not an archive") << "garbage";
+    }
+
+    void archiveRefusals()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        QList<Fixture::Entry> entries = { Fixture::file("jdk/bin/java", m_java, 0755) };
+        if (kind == "parent entry")
+            entries << Fixture::file("../../escaped", "x");
+        else if (kind == "absolute entry")
+            entries << Fixture::file(dir.filePath("escaped"), "x");
+        else if (kind == "outward link")
+            entries << Fixture::symlink("jdk/lib", "../../..");
+        QByteArray archive = kind == "garbage" ? QByteArray("not an archive at all") : tarGz(dir.path(), entries);
+        QVERIFY(!archive.isEmpty());
+        const QString checksum = kind == "bad checksum" ? sha256("other") : sha256(archive);
+        m_server.setResponse("/refused.tar.gz", Response::ok(archive));
+
+        const QString target = dir.filePath("java/java17");
+        Java::ArchiveDownloadTask task(m_server.url("/refused.tar.gz"), target, QStringLiteral("sha256"), checksum);
+        const Outcome outcome = run(task);
+        QVERIFY(!outcome.succeeded);
+        QVERIFY(!outcome.reason.isEmpty());
+        QVERIFY(!QFileInfo::exists(target));
+        QCOMPARE(leftovers(dir.filePath("java")), QStringList());
+        QVERIFY(!QFileInfo::exists(dir.filePath("escaped")));
+    }
+
+    void targetMustBeOnePlainName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("parent") << "..";
+        QTest::newRow("dot") << ".";
+        QTest::newRow("climbing") << "../java17";
+        QTest::newRow("empty") << "";
+    }
+
+    void targetMustBeOnePlainName()
+    {
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        Java::ArchiveDownloadTask task(m_server.url("/never"), dir.filePath("java") + "/" + name,
+                                       QStringLiteral("sha1"), sha1("x"));
+        QVERIFY(!run(task).succeeded);
+        QCOMPARE(m_server.requestCount("/never"), 0);
+        QVERIFY(!Java::RuntimeDownloadTask::isPlainRuntimeName(name));
+        QVERIFY(Java::RuntimeDownloadTask::isPlainRuntimeName(QStringLiteral("java-runtime-gamma")));
+    }
+
+    void abortLeavesNothing()
+    {
+        QTemporaryDir dir;
+        Response stalled;
+        stalled.stall = true;
+        m_server.setResponse("/stalled.tar.gz", stalled);
+        const QString target = dir.filePath("java/java17");
+        Java::ArchiveDownloadTask task(m_server.url("/stalled.tar.gz"), target, QStringLiteral("sha1"), sha1("x"));
+        QSignalSpy aborted(&task, &Task::aborted);
+        QSignalSpy requested(&m_server, &TestHttpServer::requestReceived);
+        task.start();
+        QVERIFY(requested.wait(5000));
+        QVERIFY(task.abort());
+        QTRY_COMPARE(aborted.size(), 1);
+        QVERIFY(!QFileInfo::exists(target));
+        QCOMPARE(leftovers(dir.filePath("java")), QStringList());
+    }
+
+    void deadServerLeavesNothing()
+    {
+        QUrl url;
+        {
+            TestHttpServer gone;
+            QVERIFY(gone.listen());
+            url = gone.url("/manifest.json");
+        }
+        QTemporaryDir dir;
+        const QString target = dir.filePath("java/java17");
+        Java::ManifestDownloadTask task(url, target, QStringLiteral("sha1"), sha1("x"));
+        const Outcome outcome = run(task);
+        QVERIFY(!outcome.succeeded);
+        QVERIFY(!outcome.reason.isEmpty());
+        QCOMPARE(leftovers(dir.filePath("java")), QStringList());
+    }
+
+    void replacesAnOldRuntimeOnlyWhenComplete()
+    {
+        QTemporaryDir dir;
+        const QString target = dir.filePath("java/java17");
+        QVERIFY(TestFiles::write(target + "/old-marker", "old"));
+
+        m_server.setResponse("/broken.tar.gz", Response::ok("broken"));
+        Java::ArchiveDownloadTask failing(m_server.url("/broken.tar.gz"), target, QStringLiteral("sha256"),
+                                          sha256("broken"));
+        QVERIFY(!run(failing).succeeded);
+        QCOMPARE(TestFiles::tree(target), QStringList{ "old-marker" });
+
+        const QByteArray archive = tarGz(dir.path(), { Fixture::file("jdk/bin/java", m_java, 0755) });
+        m_server.setResponse("/good.tar.gz", Response::ok(archive));
+        Java::ArchiveDownloadTask replacing(m_server.url("/good.tar.gz"), target, QStringLiteral("sha256"),
+                                            sha256(archive));
+        QVERIFY(run(replacing).succeeded);
+        QCOMPARE(TestFiles::tree(target), (QStringList{ "bin/", "bin/java" }));
+        QCOMPARE(leftovers(dir.filePath("java"), { "java17" }), QStringList());
+    }
+
+    void installedRuntimePassesTheChecker()
+    {
+        const QString jarDir = QStringLiteral(QUORVALE_PROBE_JAR_DIR);
+        if (QStandardPaths::findExecutable(QStringLiteral("java")).isEmpty()
+            || !QFileInfo::exists(jarDir + "/RuntimeProbe.jar"))
+            QSKIP("needs a JDK and the built probe jar");
+        QTemporaryDir dir;
+        const QString target = dir.filePath("java/java-runtime-gamma");
+        const QString checksum = serveManifest("/real.json", goodFiles());
+        Java::ManifestDownloadTask task(m_server.url("/real.json"), target, QStringLiteral("sha1"), checksum);
+        QVERIFY(run(task).succeeded);
+
+        FakeJavaEnvironment env;
+        env.jars = { jarDir };
+        JavaEnvironment::Scoped scoped(&env);
+        JavaChecker checker(target + "/bin/java", {});
+        QSignalSpy reported(&checker, &JavaChecker::checkFinished);
+        checker.start();
+        QVERIFY(reported.wait(20000));
+        QCOMPARE(reported.first().first().value<JavaChecker::Result>().validity,
+                 JavaChecker::Result::Validity::Valid);
+    }
+};
+
+QTEST_GUILESS_MAIN(RuntimeDownloadTest)
+#include "RuntimeDownloadTest.moc"
