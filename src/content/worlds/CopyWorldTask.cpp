@@ -1,0 +1,36 @@
+#include "content/worlds/CopyWorldTask.h"
+
+#include "content/worlds/World.h"
+#include "content/worlds/WorldList.h"
+#include "content/worlds/WorldTask.h"
+
+CopyWorldTask::CopyWorldTask(WorldList* list, const QFileInfo& source, const QString& targetFolder, const QString& newName)
+    : Task(true), m_list(list), m_source(source.absoluteFilePath()), m_targetFolder(targetFolder), m_newName(newName)
+{
+}
+
+void CopyWorldTask::executeTask()
+{
+    setStatus(QCoreApplication::translate("Task", "Copying world..."));
+    setDetails(m_newName);
+    setProgress(0, 0);
+    const QString source = m_source.absoluteFilePath();
+    const QString target = m_targetFolder;
+    const QString name = m_newName;
+    WorldTaskDetail::runThenReport<bool>(
+        this,
+        [source, target, name] {
+            World world{ QFileInfo(source) };
+            return world.isValid() && world.install(target, name);
+        },
+        [this](bool ok) {
+            if (!ok) {
+                emitFailed(QCoreApplication::translate("Task", "Failed to copy world."));
+                return;
+            }
+            if (m_list)
+                m_list->reload();
+            setProgress(1, 1);
+            emitSucceeded();
+        });
+}

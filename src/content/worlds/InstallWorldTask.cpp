@@ -1,0 +1,63 @@
+#include "content/worlds/InstallWorldTask.h"
+
+#include "content/worlds/World.h"
+#include "content/worlds/WorldList.h"
+#include "content/worlds/WorldTask.h"
+#include "core/FileSystem.h"
+#include "core/archives/ExtractZipTask.h"
+
+#include <QDir>
+
+InstallWorldTask::InstallWorldTask(WorldList* list, const QFileInfo& source, const QString& targetFolder)
+    : Task(true), m_list(list), m_source(source.absoluteFilePath()), m_targetFolder(targetFolder)
+{
+}
+
+InstallWorldTask::~InstallWorldTask() = default;
+
+void InstallWorldTask::executeTask()
+{
+    setStatus(QCoreApplication::translate("Task", "Importing world..."));
+    setDetails(m_source.fileName());
+    setProgress(0, 0);
+    const QString source = m_source.absoluteFilePath();
+    WorldTaskDetail::runThenReport<World>(
+        this,
+        [source] {
+            World world{ QFileInfo(source) };
+            world.load();
+            return world;
+        },
+        [this](const World& world) { worldRead(world); });
+}
+
+void InstallWorldTask::worldRead(const World& world)
+{
+    const QString dirName = FS::uniqueDirName(world.levelName(), { m_targetFolder });
+    const QString finalPath = FS::combinePath(m_targetFolder, dirName);
+    // Only a zip can be imported; no free name means no folder of our own.
+    const bool isZip = QFileInfo(m_source.absoluteFilePath()).isFile();
+    if (!world.isValid() || !isZip || dirName.isEmpty() || QFileInfo::exists(finalPath) ||
+        !FS::ensureFolderPathExists(finalPath)) {
+        emitFailed(QCoreApplication::translate("Task", "Failed to import world."));
+        return;
+    }
+    m_createdFolder = finalPath;
+    m_extraction = std::make_shared<VRKZip::ExtractZipTask>(m_source.absoluteFilePath(), QDir(finalPath), world.zipPrefix());
+    connect(m_extraction.get(), &Task::progress, this, &InstallWorldTask::setProgress);
+    connect(m_extraction.get(), &Task::failed, this, [this](const QString& reason) {
+        // Nothing half unpacked stays behind to list as a world.
+        QDir(m_createdFolder).removeRecursively();
+        emitFailed(reason);
+    });
+    connect(m_extraction.get(), &Task::aborted, this, [this] {
+        QDir(m_createdFolder).removeRecursively();
+        emitFailed(QCoreApplication::translate("Task", "Failed to import world."));
+    });
+    connect(m_extraction.get(), &Task::succeeded, this, [this] {
+        if (m_list)
+            m_list->reload();
+        emitSucceeded();
+    });
+    m_extraction->start();
+}

@@ -1,0 +1,225 @@
+#include "WorldFixtures.h"
+
+#include "content/worlds/CopyWorldTask.h"
+#include "content/worlds/DeleteWorldTask.h"
+#include "content/worlds/InstallWorldTask.h"
+#include "content/worlds/World.h"
+#include "content/worlds/WorldList.h"
+#include "core/settings/INISettingsObject.h"
+#include "instances/NullInstance.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThreadPool>
+
+using namespace WorldFixtures;
+
+class WorldTasksTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<NullInstance> m_instance;
+    std::unique_ptr<WorldList> m_list;
+    QString m_saves;
+
+    static bool runToEnd(Task* task)
+    {
+        QSignalSpy finished(task, &Task::finished);
+        task->start();
+        return finished.count() == 1 || finished.wait(10000);
+    }
+
+    static void settle()
+    {
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+    }
+
+    QString zip(const QString& name, const QList<QPair<QString, QByteArray>>& entries)
+    {
+        const QString path = m_dir.filePath(QString("zips-%1/%2").arg(QTest::currentTestFunction(), name));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        return makeZip(path, entries) ? path : QString();
+    }
+
+private slots:
+    void init()
+    {
+        const QString root = m_dir.filePath(QString("inst-%1").arg(QTest::currentTestFunction()));
+        QDir().mkpath(root);
+        m_instance = std::make_unique<NullInstance>(nullptr, std::make_shared<INISettingsObject>(root + "/instance.cfg"), root);
+        m_saves = root + "/saves";
+        m_list = std::make_unique<WorldList>(m_saves, m_instance.get());
+        QDir().mkpath(m_dir.filePath("xdg"));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath("xdg")));
+    }
+
+    void cleanup()
+    {
+        settle();
+        m_list.reset();
+        m_instance.reset();
+    }
+
+    void importIntoFreeFolder()
+    {
+        QDir().mkpath(m_saves + "/Alpha");
+        const QString source = zip("w.zip", { { "MyWorld/level.dat", levelDat("Alpha") }, { "MyWorld/region/r.mca", "r" } });
+        auto task = m_list->makeInstallWorldTask(QFileInfo(source));
+        QSignalSpy resets(m_list.get(), &QAbstractItemModel::modelReset);
+        QVERIFY(runToEnd(task.get()));
+        QVERIFY2(task->wasSuccessful(), qPrintable(task->failReason()));
+        QCOMPARE(task->getStatus(), QString("Importing world..."));
+        QCOMPARE(task->getDetails(), QString("w.zip"));
+        QCOMPARE(TestFiles::tree(m_saves + "/Alpha(1)"), (QStringList{ "level.dat", "region/", "region/r.mca" }));
+        QCOMPARE(resets.count(), 1);
+        QCOMPARE(m_list->rowCount(), 1);
+    }
+
+    void importRootArchive()
+    {
+        const QString source = zip("root.zip", { { "level.dat", levelDat("Rooted") }, { "data/x", "x" } });
+        auto task = m_list->makeInstallWorldTask(QFileInfo(source));
+        QVERIFY(runToEnd(task.get()));
+        QVERIFY(task->wasSuccessful());
+        QCOMPARE(TestFiles::tree(m_saves + "/Rooted"), (QStringList{ "data/", "data/x", "level.dat" }));
+    }
+
+    void importFailures_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no level.dat") << "none.zip" << "other.txt" << "Failed to import world.";
+        QTest::newRow("upper case suffix") << "w.ZIP" << "level.dat" << "Failed to import world.";
+        QTest::newRow("entry outside") << "evil.zip" << "W/../../../escape" << "";
+    }
+    void importFailures()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, entry);
+        QFETCH(QString, reason);
+        QList<QPair<QString, QByteArray>> entries{ { entry, "x" } };
+        if (reason.isEmpty())
+            entries.prepend({ "W/level.dat", levelDat("Evil") });
+        else if (entry == "level.dat")
+            entries = { { entry, levelDat("Upper") } };
+        auto task = m_list->makeInstallWorldTask(QFileInfo(zip(name, entries)));
+        QVERIFY(runToEnd(task.get()));
+        QVERIFY(!task->wasSuccessful());
+        if (!reason.isEmpty())
+            QCOMPARE(task->failReason(), reason);
+        else
+            QVERIFY(task->failReason().contains("outside of the target path"));
+        // Nothing is left behind, not even a half-unpacked folder.
+        QCOMPARE(TestFiles::tree(m_saves), QStringList());
+        QVERIFY(!QFileInfo::exists(m_dir.filePath("escape")));
+    }
+
+    void copyUnderNewName()
+    {
+        const QString source = makeWorldFolder(m_saves, "Alpha", levelDat("Alpha"));
+        const QByteArray before = TestFiles::read(source + "/level.dat");
+        m_list->reload();
+        auto task = m_list->makeCopyWorldTask(0, "Beta");
+        QVERIFY(runToEnd(task.get()));
+        QVERIFY(task->wasSuccessful());
+        QCOMPARE(task->getDetails(), QString("Beta"));
+        QCOMPARE(task->getProgress(), qint64(1));
+        QCOMPARE(TestFiles::read(source + "/level.dat"), before);
+        World copy{ QFileInfo(m_saves + "/Beta") };
+        copy.load();
+        QCOMPARE(copy.levelName(), QString("Beta"));
+        QCOMPARE(m_list->rowCount(), 2);
+    }
+
+    void copyUnderSameName()
+    {
+        const QString source = makeWorldFolder(m_saves, "Alpha", levelDat("Alpha"));
+        m_list->reload();
+        auto task = m_list->makeCopyWorldTask(0, "Alpha");
+        QVERIFY(runToEnd(task.get()));
+        QVERIFY(task->wasSuccessful());
+        QCOMPARE(TestFiles::read(m_saves + "/Alpha(1)/level.dat"), TestFiles::read(source + "/level.dat"));
+    }
+
+    void copyOfVanishedWorldFails()
+    {
+        makeWorldFolder(m_saves, "Alpha", levelDat("Alpha"));
+        m_list->reload();
+        auto task = m_list->makeCopyWorldTask(0, "Beta");
+        QDir(m_saves + "/Alpha").removeRecursively();
+        QVERIFY(runToEnd(task.get()));
+        QCOMPARE(task->failReason(), QString("Failed to copy world."));
+    }
+
+    void deleteRemovesRowWithoutReload()
+    {
+        makeWorldFolder(m_saves, "A", levelDat("A"));
+        makeWorldFolder(m_saves, "B", levelDat("B"));
+        m_list->reload();
+        settle();
+        QSignalSpy resets(m_list.get(), &QAbstractItemModel::modelReset);
+        auto task = m_list->makeDeleteWorldTask(0);
+        QVERIFY(runToEnd(task.get()));
+        QVERIFY(task->wasSuccessful());
+        QCOMPARE(task->getStatus(), QString("Deleting world..."));
+        QCOMPARE(task->getDetails(), QString("A"));
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(m_list->rowCount(), 1);
+        QVERIFY(!QFileInfo::exists(m_saves + "/A"));
+        // The trash under the test's data home holds it.
+        QVERIFY(QFileInfo::exists(m_dir.filePath("xdg/Trash/files/A/level.dat")));
+    }
+
+    void deleteOfVanishedWorldFails()
+    {
+        makeWorldFolder(m_saves, "A", levelDat("A"));
+        m_list->reload();
+        auto task = m_list->makeDeleteWorldTask(0);
+        QDir(m_saves + "/A").removeRecursively();
+        QVERIFY(runToEnd(task.get()));
+        QCOMPARE(task->failReason(), QString("Failed to delete world."));
+        QCOMPARE(m_list->rowCount(), 1);
+    }
+
+    void abortDoesNothing()
+    {
+        makeWorldFolder(m_saves, "A", levelDat("A"));
+        m_list->reload();
+        auto task = m_list->makeCopyWorldTask(0, "B");
+        QSignalSpy finished(task.get(), &Task::finished);
+        task->start();
+        QVERIFY(!task->abort());
+        QVERIFY(task->isRunning());
+        QVERIFY(finished.wait(10000));
+        QVERIFY(task->wasSuccessful());
+    }
+
+    void taskDeletedWhileWorking()
+    {
+        makeWorldFolder(m_saves, "A", levelDat("A"));
+        m_list->reload();
+        auto task = m_list->makeCopyWorldTask(0, "B");
+        task->start();
+        task.reset();
+        settle();
+        QVERIFY(QFileInfo::exists(m_saves + "/B/level.dat"));
+    }
+
+    void listDeletedWhileWorking()
+    {
+        makeWorldFolder(m_saves, "A", levelDat("A"));
+        m_list->reload();
+        auto task = m_list->makeDeleteWorldTask(0);
+        QSignalSpy finished(task.get(), &Task::finished);
+        task->start();
+        m_list.reset();
+        QVERIFY(finished.wait(10000));
+        QVERIFY(task->wasSuccessful());
+    }
+};
+
+QTEST_MAIN(WorldTasksTest)
+#include "WorldTasksTest.moc"
