@@ -2,6 +2,7 @@
 
 #include "application/ApplicationInstanceServices.h"
 #include "application/ApplicationMessage.h"
+#include "application/ApplicationJavaEnvironment.h"
 #include "application/ApplicationMetaEnvironment.h"
 #include "application/ApplicationNetEnvironment.h"
 #include "application/DataFolder.h"
@@ -26,6 +27,7 @@
 #include "instances/BaseInstance.h"
 #include "instances/IconList.h"
 #include "instances/InstanceList.h"
+#include "java/install/JavaInstallList.h"
 #include "meta/MetaIndex.h"
 #include "net/HttpMetaCache.h"
 #include "net/PasteUpload.h"
@@ -148,6 +150,9 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     InstanceServices::install(m_instanceServices.get());
     m_metaEnvironment = std::make_unique<ApplicationMetaEnvironment>([this] { return m_settings.get(); }, [this] { return metadataIndex(); });
     Meta::MetaEnvironment::install(m_metaEnvironment.get());
+    m_javaEnvironment = std::make_unique<ApplicationJavaEnvironment>([this] { return m_settings.get(); },
+                                                                      [this] { return jarFolders(); });
+    JavaEnvironment::install(m_javaEnvironment.get());
 
     // The instance view's accessibility factory is installed here once the
     // main window subsystem exists.
@@ -273,11 +278,13 @@ Application::~Application()
         m_logFile->close();
     m_logFile.reset();
     m_translations.reset();
+    m_javaInstallList.reset();
     m_icons.reset();
     m_instances.reset();
     m_instanceServices.reset();
     m_playtimeSettings.reset();
     m_settings.reset();
+    m_javaEnvironment.reset();
     m_metaEnvironment.reset();
     m_metadataIndex.reset();
     m_metacache.reset();
@@ -641,16 +648,27 @@ bool Application::isSavingPath(const QString& path) const
     return m_savingPaths.contains(path);
 }
 
-QString Application::getJarPath(const QString& jarFile) const
+QStringList Application::jarFolders() const
 {
     const QString appDir = applicationDirPath();
-    const QStringList folders = {
+    return {
         FS::combinePath(m_rootPath, QStringLiteral("share"), BuildConfig.launcherName),
         FS::combinePath(m_rootPath, QStringLiteral("jars")),
         FS::combinePath(appDir, QStringLiteral("jars")),
         FS::combinePath(appDir, QStringLiteral(".."), QStringLiteral("jars")),
     };
-    for (const QString& folder : folders) {
+}
+
+JavaInstallList* Application::javaInstallList()
+{
+    if (!m_javaInstallList)
+        m_javaInstallList = std::make_unique<JavaInstallList>(nullptr, false);
+    return m_javaInstallList.get();
+}
+
+QString Application::getJarPath(const QString& jarFile) const
+{
+    for (const QString& folder : jarFolders()) {
         const QString candidate = FS::combinePath(folder, jarFile);
         if (QFileInfo(candidate).isFile())
             return candidate;

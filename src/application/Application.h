@@ -7,18 +7,21 @@
 #include <QIcon>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QVariantMap>
 
 #include <memory>
 
 class ApplicationInstanceServices;
+class ApplicationJavaEnvironment;
 class ApplicationMetaEnvironment;
 class ApplicationNetEnvironment;
 class ExternalUpdater;
 class FlatpakTrashPortal;
 class IconList;
 class InstanceList;
+class JavaInstallList;
 class NetworkJobFailedPrompt;
 class HttpMetaCache;
 class LocalPeer;
@@ -67,6 +70,10 @@ public:
     bool isSavingPath(const QString& path) const;
 
     QString getJarPath(const QString& jarFile) const;
+    // Where the program's jars may be, in search order.
+    QStringList jarFolders() const;
+    // Every Java installation found; created on the first call.
+    JavaInstallList* javaInstallList();
     QString getMSAClientID() const;
     QString getFlameAPIKey() const;
     QString getModrinthAPIToken() const;
@@ -129,7 +136,7 @@ private:
     std::unique_ptr<SettingsObject> m_playtimeSettings;
     std::unique_ptr<InstanceList> m_instances;
     std::unique_ptr<IconList> m_icons;
-    // javaInstallList: the Java list joins here.
+    std::unique_ptr<JavaInstallList> m_javaInstallList;
     std::unique_ptr<TranslationsModel> m_translations;
     // globalSettingsProvider, themeManager, profilers: the settings pages,
     // theme manager and profiler factories join here.
@@ -160,6 +167,7 @@ private:
     std::unique_ptr<ApplicationNetEnvironment> m_netEnvironment;
     std::unique_ptr<ApplicationInstanceServices> m_instanceServices;
     std::unique_ptr<ApplicationMetaEnvironment> m_metaEnvironment;
+    std::unique_ptr<ApplicationJavaEnvironment> m_javaEnvironment;
     std::unique_ptr<NetworkJobFailedPrompt> m_jobFailurePrompt;
     std::unique_ptr<FlatpakTrashPortal> m_trashPortal;
 
