@@ -30,8 +30,8 @@ QList<HeaderPair> ApiHeaderProxy::headers(const QNetworkRequest& request) const
     const QString host = request.url().host(QUrl::FullyDecoded);
     auto* env = Environment::get();
 
-    const bool flameHost =
-        sameHost(host, hostOf(BuildConfig.curseForgeApiUrl)) || sameHost(host, BuildConfig.curseForgeCdnHost);
+    // The key belongs to the API alone; the file host never needs it.
+    const bool flameHost = sameHost(host, hostOf(BuildConfig.curseForgeApiUrl));
     if (env->supportsFlame() && flameHost) {
         const QString key = env->flameApiKey();
         if (!key.isEmpty())

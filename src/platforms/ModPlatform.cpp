@@ -4,6 +4,7 @@
 
 #include <QObject>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -136,6 +137,20 @@ QString providerName(ResourceProvider provider)
     return {};
 }
 
+QString withoutOneTrailingSlash(QString url)
+{
+    if (url.endsWith(QLatin1Char('/')))
+        url.chop(1);
+    return url;
+}
+
+ModLoaderType fileLoaderFromName(const QString& name)
+{
+    const ModLoaderType loader = modLoaderFromName(name);
+    const ModLoaderTypes tagged = NeoForge | Forge | Cauldron | LiteLoader | Fabric | Quilt;
+    return tagged.testFlag(loader) ? loader : ModLoaderType(0);
+}
+
 QString modrinthWebsiteUrl()
 {
     return withoutTrailingSlash(BuildConfig.modrinthWebsiteUrl);
@@ -151,6 +166,12 @@ QString projectPageUrl(ResourceProvider provider, const QVariant& projectId)
     if (provider == ResourceProvider::CurseForge)
         return curseForgeWebsiteUrl() + QStringLiteral("/projects/") + projectId.toString();
     return modrinthWebsiteUrl() + QStringLiteral("/mod/") + projectId.toString();
+}
+
+void sortVersionsNewestFirst(QList<IndexedVersion>& versions)
+{
+    std::sort(versions.begin(), versions.end(),
+              [](const IndexedVersion& a, const IndexedVersion& b) { return a.date > b.date; });
 }
 
 QString resourceTypeName(ResourceType type)

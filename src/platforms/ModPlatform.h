@@ -126,9 +126,18 @@ QString providerName(ResourceProvider provider);
 
 // The project's web page; every provider but CurseForge counts as Modrinth.
 QString projectPageUrl(ResourceProvider provider, const QVariant& projectId);
+// One trailing "/" removed, as the readers store project links.
+QString withoutOneTrailingSlash(QString url);
+// A loader by which the platforms tag files (NeoForge, Forge, Cauldron,
+// LiteLoader, Fabric, Quilt), matched exactly; 0 for any other word.
+ModLoaderType fileLoaderFromName(const QString& name);
+
 // Base addresses of the two platforms' websites, without a trailing "/".
 QString modrinthWebsiteUrl();
 QString curseForgeWebsiteUrl();
+
+// Newest first by the date texts (plain text order); equal dates keep no fixed order.
+void sortVersionsNewestFirst(QList<IndexedVersion>& versions);
 
 extern const QMap<ResourceType, QString> resourceTypeNames;
 // The display name; "unknown" for a kind without an entry.

@@ -138,6 +138,15 @@ bool TestHttpServer::listen()
     return m_server->listen(QHostAddress::LocalHost, 0);
 }
 
+bool TestHttpServer::listen(const QString& address)
+{
+    const QHostAddress host(address);
+    if (host.isNull() || !host.isLoopback())
+        return false;
+    m_host = host.toString();
+    return m_server->listen(host, 0);
+}
+
 quint16 TestHttpServer::port() const
 {
     return m_server->serverPort();
@@ -145,7 +154,7 @@ quint16 TestHttpServer::port() const
 
 QUrl TestHttpServer::url(const QString& path) const
 {
-    return urlWithHost(QStringLiteral("127.0.0.1"), path);
+    return urlWithHost(m_host, path);
 }
 
 QUrl TestHttpServer::urlWithHost(const QString& host, const QString& path) const

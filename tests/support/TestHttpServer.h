@@ -94,8 +94,11 @@ public:
 
     // Starts listening on 127.0.0.1 with a port chosen by the system.
     bool listen();
+    // Starts listening on another loopback address (127.0.0.2, ...), so that
+    // fakes of several hosts each have their own host name in their URLs.
+    bool listen(const QString& address);
     quint16 port() const;
-    // http://127.0.0.1:<port> + path.
+    // http://<bound address>:<port> + path.
     QUrl url(const QString& path = QStringLiteral("/")) const;
     // Same server reached by another name ("localhost"), for cross-host tests.
     QUrl urlWithHost(const QString& host, const QString& path) const;
@@ -129,6 +132,7 @@ private:
     Response pick(const Request& request) const;
 
     QTcpServer* m_server = nullptr;
+    QString m_host = QStringLiteral("127.0.0.1");
     QHash<QByteArray, Response> m_fixed;
     Handler m_handler;
     QList<Request> m_requests;

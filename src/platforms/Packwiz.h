@@ -1,0 +1,63 @@
+#pragma once
+
+// Per-resource metadata files: one TOML file per installed item, named after
+// the project's slug, in the content folder's index folder.
+
+#include "platforms/ModPlatform.h"
+
+#include <QDir>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariant>
+
+namespace Packwiz::V1 {
+
+// One file's content.
+struct Mod {
+    QString slug;  // the project's slug or the file's own name; never stored in the file
+    QString name;
+    QString filename;
+    ModPlatform::Side side = ModPlatform::Side::Both;
+    ModPlatform::ModLoaderTypes loaders;
+    QStringList mcVersions;
+    ModPlatform::IndexedVersionType releaseType = ModPlatform::IndexedVersionType::Unknown;
+
+    QString mode;
+    QUrl url;
+    QString hashFormat;
+    QString hash;
+
+    ModPlatform::ResourceProvider provider = ModPlatform::ResourceProvider::Modrinth;
+    QVariant fileId;
+    QVariant projectId;
+
+    QString versionNumber;
+    QList<ModPlatform::Dependency> dependencies;
+    bool lockUpdate = false;
+
+    bool isValid() const { return !slug.isEmpty() && !projectId.isNull(); }
+};
+
+Mod buildModMetadata(const QDir& indexDir, const ModPlatform::IndexedPack& pack, const ModPlatform::IndexedVersion& version);
+// The default (invalid) record on any failure.
+Mod readModMetadata(const QDir& indexDir, const QString& slug);
+// Replaces the file atomically; logs and writes nothing when the record cannot be written.
+void writeModMetadata(const QDir& indexDir, const Mod& mod);
+// The first record of the folder with the project id; the default record when none has it.
+Mod findModMetadataByProjectId(const QDir& indexDir, const QVariant& projectId);
+void removeModMetadata(const QDir& indexDir, const QString& slug);
+
+// Every valid record of the folder in folder order, for callers that look up
+// many projects in one pass instead of parsing the folder once per lookup.
+QList<Mod> readAllModMetadata(const QDir& indexDir);
+
+// Internal helpers, public for their tests.
+QString indexFileName(const QString& slug);
+// False for a slug that could name something other than one file of the folder.
+bool isSafeSlug(const QString& slug);
+QString resolveIndexFileName(const QDir& indexDir, const QString& fileName, bool mustMatch);
+bool gameVersionLess(const QString& a, const QString& b);
+
+}  // namespace Packwiz::V1

@@ -1,0 +1,437 @@
+#include "platforms/Packwiz.h"
+#include "support/TestFiles.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <atomic>
+#include <thread>
+
+using namespace Packwiz::V1;
+using ModPlatform::ResourceProvider;
+
+namespace {
+
+ModPlatform::IndexedPack modrinthPack()
+{
+    ModPlatform::IndexedPack pack;
+    pack.projectId = QStringLiteral("AANobbMI");
+    pack.provider = ResourceProvider::Modrinth;
+    pack.name = QStringLiteral("Sodium");
+    pack.slug = QStringLiteral("sodium");
+    pack.side = ModPlatform::Side::Client;
+    return pack;
+}
+
+ModPlatform::IndexedVersion modrinthVersion()
+{
+    ModPlatform::IndexedVersion version;
+    version.projectId = QStringLiteral("AANobbMI");
+    version.fileId = QStringLiteral("yaoBL9D9");
+    version.version = QStringLiteral("Sodium 0.6.0");
+    version.versionNumber = QStringLiteral("mc1.21.11-0.6.0-fabric");
+    version.versionType = ModPlatform::IndexedVersionType::Beta;
+    version.gameVersions = { "1.21.11", "1.21.2", "1.21.2", "1.20" };
+    version.downloadUrl = QStringLiteral("https://cdn.example/sodium.jar");
+    version.fileName = QStringLiteral("sodium.jar");
+    version.loaders = ModPlatform::Fabric | ModPlatform::Quilt;
+    version.hashType = QStringLiteral("sha512");
+    version.hash = QStringLiteral("abcdef");
+    version.dependencies = { { QStringLiteral("P7dR8mSH"), ModPlatform::DependencyType::Required, QStringLiteral("v1") },
+                             { QStringLiteral("gvQqBUqZ"), ModPlatform::DependencyType::Optional, QString() } };
+    return version;
+}
+
+ModPlatform::IndexedPack flamePack()
+{
+    ModPlatform::IndexedPack pack;
+    pack.projectId = 238222;
+    pack.provider = ResourceProvider::CurseForge;
+    pack.name = QStringLiteral("JEI");
+    pack.slug = QStringLiteral("jei");
+    return pack;
+}
+
+ModPlatform::IndexedVersion flameVersion()
+{
+    ModPlatform::IndexedVersion version;
+    version.projectId = 238222;
+    version.fileId = 5101366;
+    version.version = QStringLiteral("jei-1.21.11-fabric-19.0.jar");
+    version.gameVersions = { "1.21.11" };
+    version.fileName = QStringLiteral("jei.jar");
+    version.downloadUrl = QStringLiteral("https://edge.example/jei.jar");
+    version.loaders = ModPlatform::Fabric;
+    version.versionType = ModPlatform::IndexedVersionType::Release;
+    version.hashType = QStringLiteral("sha1");
+    version.hash = QStringLiteral("0123");
+    version.side = ModPlatform::Side::Both;
+    version.dependencies = { { 306612, ModPlatform::DependencyType::Optional, QString() } };
+    return version;
+}
+
+QString python()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("python3"));
+}
+
+}  // namespace
+
+class PackwizTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_tmp;
+    QDir index() { return QDir(m_tmp.filePath(QStringLiteral("mods/.index"))); }
+    QString indexPath(const QString& name) { return index().filePath(name); }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_tmp.isValid());
+        QDir(m_tmp.path()).removeRecursively();
+        QDir().mkpath(m_tmp.path());
+    }
+
+    void fileNames_data()
+    {
+        QTest::addColumn<QString>("slug");
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("plain") << "sodium" << "sodium.pw.toml";
+        QTest::newRow("already a file name") << "sodium.pw.toml" << "sodium.pw.toml";
+        QTest::newRow("upper-case ending") << "sodium.PW.TOML" << "sodium.PW.TOML.pw.toml";
+    }
+    void fileNames()
+    {
+        QFETCH(QString, slug);
+        QFETCH(QString, fileName);
+        QCOMPARE(indexFileName(slug), fileName);
+    }
+
+    void modrinthRoundTrip()
+    {
+        Mod built = buildModMetadata(index(), modrinthPack(), modrinthVersion());
+        QCOMPARE(built.mode, QStringLiteral("url"));
+        QCOMPARE(built.url, QUrl(QStringLiteral("https://cdn.example/sodium.jar")));
+        QCOMPARE(built.mcVersions, (QStringList{ "1.20", "1.21.2", "1.21.11" }));
+        QCOMPARE(built.side, ModPlatform::Side::Client);
+        QVERIFY(!built.lockUpdate);
+        built.lockUpdate = true;
+        writeModMetadata(index(), built);
+
+        const Mod read = readModMetadata(index(), QStringLiteral("sodium"));
+        QVERIFY(read.isValid());
+        QCOMPARE(read.slug, QStringLiteral("sodium"));
+        QCOMPARE(read.name, built.name);
+        QCOMPARE(read.filename, QStringLiteral("sodium.jar"));
+        QCOMPARE(read.side, ModPlatform::Side::Client);
+        QCOMPARE(read.loaders, ModPlatform::Fabric | ModPlatform::Quilt);
+        QCOMPARE(read.mcVersions, built.mcVersions);
+        QCOMPARE(read.releaseType, ModPlatform::IndexedVersionType::Beta);
+        QCOMPARE(read.mode, built.mode);
+        QCOMPARE(read.url, built.url);
+        QCOMPARE(read.hashFormat, QStringLiteral("sha512"));
+        QCOMPARE(read.hash, QStringLiteral("abcdef"));
+        QCOMPARE(read.provider, ResourceProvider::Modrinth);
+        QCOMPARE(read.projectId, QVariant(QStringLiteral("AANobbMI")));
+        QCOMPARE(read.fileId, QVariant(QStringLiteral("yaoBL9D9")));
+        QCOMPARE(read.versionNumber, QStringLiteral("mc1.21.11-0.6.0-fabric"));
+        QVERIFY(read.lockUpdate);
+        QCOMPARE(read.dependencies.size(), 2);
+        QCOMPARE(read.dependencies[0].projectId, QVariant(QStringLiteral("P7dR8mSH")));
+        QCOMPARE(read.dependencies[0].type, ModPlatform::DependencyType::Required);
+        QCOMPARE(read.dependencies[0].version, QStringLiteral("v1"));
+        QCOMPARE(read.dependencies[1].version, QString());
+
+        const QByteArray text = TestFiles::read(indexPath(QStringLiteral("sodium.pw.toml")));
+        QVERIFY(text.contains("x-dadidazarizer-loaders = [ 'quilt', 'fabric' ]") ||
+                text.contains("x-dadidazarizer-loaders = [ \"quilt\", \"fabric\" ]"));
+        QVERIFY(!text.contains("version = ''\n[[") );
+    }
+
+    void flameRoundTrip()
+    {
+        const Mod built = buildModMetadata(index(), flamePack(), flameVersion());
+        QCOMPARE(built.mode, QStringLiteral("metadata:curseforge"));
+        QVERIFY(built.url.isEmpty());
+        QCOMPARE(built.versionNumber, QStringLiteral("jei-1.21.11-fabric-19.0.jar"));
+        writeModMetadata(index(), built);
+        const Mod read = readModMetadata(index(), QStringLiteral("jei.pw.toml"));
+        QVERIFY(read.isValid());
+        QCOMPARE(read.slug, QStringLiteral("jei.pw.toml"));
+        QCOMPARE(read.provider, ResourceProvider::CurseForge);
+        QCOMPARE(read.projectId, QVariant(238222));
+        QCOMPARE(read.fileId, QVariant(5101366));
+        QCOMPARE(read.url, QUrl());
+        QCOMPARE(read.side, ModPlatform::Side::Both);
+        QCOMPARE(read.dependencies.size(), 1);
+        QCOMPARE(read.dependencies[0].projectId, QVariant(QStringLiteral("306612")));
+        QCOMPARE(read.dependencies[0].type, ModPlatform::DependencyType::Optional);
+    }
+
+    // An independent TOML reader sees the keys and types of both providers' files.
+    void pythonReadsWrittenFiles()
+    {
+        if (python().isEmpty())
+            QSKIP("python3 is not installed");
+        writeModMetadata(index(), buildModMetadata(index(), modrinthPack(), modrinthVersion()));
+        writeModMetadata(index(), buildModMetadata(index(), flamePack(), flameVersion()));
+        const QString script = QStringLiteral(R"(
+import sys, tomllib
+m = tomllib.load(open(sys.argv[1], 'rb'))
+f = tomllib.load(open(sys.argv[2], 'rb'))
+assert m['name'] == 'Sodium' and m['filename'] == 'sodium.jar' and m['side'] == 'client', m
+assert m['x-dadidazarizer-loaders'] == ['quilt', 'fabric'], m
+assert m['x-dadidazarizer-mc-versions'] == ['1.20', '1.21.2', '1.21.11'], m
+assert m['x-dadidazarizer-release-type'] == 'Beta' and m['x-dadidazarizer-lock-update'] is False, m
+assert m['download'] == {'mode': 'url', 'url': 'https://cdn.example/sodium.jar', 'hash-format': 'sha512', 'hash': 'abcdef'}, m
+assert m['update'] == {'modrinth': {'mod-id': 'AANobbMI', 'version': 'yaoBL9D9'}}, m
+assert m['x-dadidazarizer-dependencies'] == [{'addonId': 'P7dR8mSH', 'type': 'REQUIRED', 'version': 'v1'}, {'addonId': 'gvQqBUqZ', 'type': 'OPTIONAL'}], m
+assert f['download']['url'] == '' and f['download']['mode'] == 'metadata:curseforge', f
+assert f['update'] == {'curseforge': {'file-id': 5101366, 'project-id': 238222}}, f
+assert f['x-dadidazarizer-dependencies'] == [{'addonId': '306612', 'type': 'OPTIONAL'}], f
+print('ok')
+)");
+        QProcess process;
+        process.start(python(), { QStringLiteral("-c"), script, indexPath(QStringLiteral("sodium.pw.toml")),
+                                  indexPath(QStringLiteral("jei.pw.toml")) });
+        QVERIFY(process.waitForFinished(30000));
+        QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+        QCOMPARE(process.readAllStandardOutput().trimmed(), QByteArray("ok"));
+    }
+
+    void readingCases_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QString>("check");
+
+        const QByteArray tail = "[download]\nmode='url'\nurl=''\nhash-format='sha1'\nhash='1'\n"
+                                "[update.modrinth]\nmod-id='abc'\nversion='v'\n";
+        QTest::newRow("lock as integer 2") << ("x-dadidazarizer-lock-update = 2\n" + tail) << true << "lock";
+        QTest::newRow("lock as string") << ("x-dadidazarizer-lock-update = 'true'\n" + tail) << true << "unlocked";
+        QTest::newRow("side Client reads None") << ("side = 'Client'\n" + tail) << true << "sideNone";
+        QTest::newRow("release type beta") << ("x-dadidazarizer-release-type = 'beta'\n" + tail) << true << "beta";
+        QTest::newRow("both providers: curseforge wins")
+            << QByteArray("[download]\nmode=''\nurl=''\nhash-format=''\nhash=''\n"
+                          "[update.modrinth]\nmod-id='abc'\nversion='v'\n[update.curseforge]\nfile-id=3\nproject-id=4\n")
+            << true << "flame";
+        QTest::newRow("file id beyond 32 bits")
+            << QByteArray("[download]\n[update.curseforge]\nfile-id=4294967296\nproject-id=4\n") << true << "fileIdZero";
+        QTest::newRow("float project id") << QByteArray("[download]\n[update.curseforge]\nfile-id=1\nproject-id=7.0\n")
+                                          << true << "project7";
+        QTest::newRow("no download table") << QByteArray("name='x'\n[update.modrinth]\nmod-id='a'\nversion='b'\n") << false << "";
+        QTest::newRow("download is a string")
+            << QByteArray("download='x'\n[update.modrinth]\nmod-id='a'\nversion='b'\n") << false << "";
+        QTest::newRow("no update table") << QByteArray("[download]\nmode='url'\n") << false << "";
+        QTest::newRow("no provider") << QByteArray("[download]\n[update.other]\nid=1\n") << false << "";
+        QTest::newRow("not toml") << QByteArray("this is = = not toml [") << false << "";
+        QTest::newRow("empty modrinth id is still valid") << QByteArray("[download]\n[update.modrinth]\nmod-id=''\n") << true << "";
+        QTest::newRow("dependency type lower case")
+            << (tail + "[[x-dadidazarizer-dependencies]]\naddonId='x'\ntype='optional'\n") << true << "depOptional";
+        QTest::newRow("unknown loaders and duplicate versions")
+            << ("x-dadidazarizer-loaders=['fabric','Fabric','bogus']\nx-dadidazarizer-mc-versions=['1.21.11','','1.20','1.21.11']\n" + tail)
+            << true << "loadersVersions";
+    }
+    void readingCases()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, valid);
+        QFETCH(QString, check);
+        QVERIFY(TestFiles::write(indexPath(QStringLiteral("thing.pw.toml")), content));
+        const Mod mod = readModMetadata(index(), QStringLiteral("thing"));
+        QCOMPARE(mod.isValid(), valid);
+        if (!valid) {
+            QCOMPARE(mod.name, QString());
+            return;
+        }
+        if (check == "lock")
+            QVERIFY(mod.lockUpdate);
+        else if (check == "unlocked")
+            QVERIFY(!mod.lockUpdate);
+        else if (check == "sideNone")
+            QCOMPARE(mod.side, ModPlatform::Side::None);
+        else if (check == "beta")
+            QCOMPARE(mod.releaseType, ModPlatform::IndexedVersionType::Beta);
+        else if (check == "flame")
+            QCOMPARE(mod.provider, ResourceProvider::CurseForge);
+        else if (check == "fileIdZero")
+            QCOMPARE(mod.fileId, QVariant(0));
+        else if (check == "project7")
+            QCOMPARE(mod.projectId, QVariant(7));
+        else if (check == "depOptional")
+            QCOMPARE(mod.dependencies.value(0).type, ModPlatform::DependencyType::Optional);
+        else if (check == "loadersVersions") {
+            QCOMPARE(mod.loaders, ModPlatform::ModLoaderTypes(ModPlatform::Fabric));
+            QCOMPARE(mod.mcVersions, (QStringList{ "1.20", "1.21.11" }));
+        }
+    }
+
+    void sideNoneIsWrittenEmpty()
+    {
+        Mod mod = buildModMetadata(index(), modrinthPack(), modrinthVersion());
+        mod.side = ModPlatform::Side::None;
+        mod.loaders = ModPlatform::DataPack;
+        writeModMetadata(index(), mod);
+        const QByteArray text = TestFiles::read(indexPath(QStringLiteral("sodium.pw.toml")));
+        QVERIFY(text.contains("side = ''") || text.contains("side = \"\""));
+        QVERIFY(text.contains("x-dadidazarizer-loaders = []"));
+        QCOMPARE(readModMetadata(index(), QStringLiteral("sodium")).side, ModPlatform::Side::None);
+    }
+
+    void caseInsensitiveResolveAndRewrite()
+    {
+        writeModMetadata(index(), buildModMetadata(index(), modrinthPack(), modrinthVersion()));
+        QVERIFY(QFile::rename(indexPath("sodium.pw.toml"), indexPath("Sodium.PW.toml")));
+        Mod read = readModMetadata(index(), QStringLiteral("sodium"));
+        QVERIFY(read.isValid());
+        QCOMPARE(read.slug, QStringLiteral("sodium"));
+
+        read.lockUpdate = true;
+        writeModMetadata(index(), read);
+        QCOMPARE(index().entryList(QDir::Files), QStringList{ "sodium.pw.toml" });
+        QVERIFY(readModMetadata(index(), QStringLiteral("sodium")).lockUpdate);
+
+        removeModMetadata(index(), QStringLiteral("SODIUM"));
+        QCOMPARE(index().entryList(QDir::Files), QStringList{});
+    }
+
+    void missingInformationKeepsOldFile()
+    {
+        writeModMetadata(index(), buildModMetadata(index(), modrinthPack(), modrinthVersion()));
+        const QByteArray before = TestFiles::read(indexPath("sodium.pw.toml"));
+        Mod broken = buildModMetadata(index(), modrinthPack(), modrinthVersion());
+        broken.fileId = QString();
+        broken.name = QStringLiteral("changed");
+        writeModMetadata(index(), broken);
+        QCOMPARE(TestFiles::read(indexPath("sodium.pw.toml")), before);
+
+        Mod flame = buildModMetadata(index(), flamePack(), flameVersion());
+        flame.fileId = 0;
+        writeModMetadata(index(), flame);
+        QVERIFY(!QFile::exists(indexPath("jei.pw.toml")));
+        writeModMetadata(index(), Mod());
+        QCOMPARE(index().entryList(QDir::Files), QStringList{ "sodium.pw.toml" });
+    }
+
+    void failedWriteKeepsOldFile()
+    {
+        if (::geteuid() == 0)
+            QSKIP("root writes into read-only folders");
+        writeModMetadata(index(), buildModMetadata(index(), modrinthPack(), modrinthVersion()));
+        const QByteArray before = TestFiles::read(indexPath("sodium.pw.toml"));
+        QVERIFY(QFile::setPermissions(index().path(), QFile::ReadOwner | QFile::ExeOwner));
+        Mod changed = buildModMetadata(index(), modrinthPack(), modrinthVersion());
+        changed.name = QStringLiteral("changed");
+        writeModMetadata(index(), changed);
+        QFile::setPermissions(index().path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(TestFiles::read(indexPath("sodium.pw.toml")), before);
+    }
+
+    // A write that cannot be put in place (the name is taken by a folder) leaves
+    // nothing behind and keeps a differently cased old file.
+    void failedCommitKeepsCasedOldFile()
+    {
+        writeModMetadata(index(), buildModMetadata(index(), modrinthPack(), modrinthVersion()));
+        QVERIFY(QFile::rename(indexPath("sodium.pw.toml"), indexPath("SODIUM.pw.toml")));
+        const QByteArray before = TestFiles::read(indexPath("SODIUM.pw.toml"));
+        QVERIFY(QDir().mkpath(indexPath("sodium.pw.toml/blocker")));
+        Mod changed = buildModMetadata(index(), modrinthPack(), modrinthVersion());
+        changed.name = QStringLiteral("changed");
+        writeModMetadata(index(), changed);
+        QCOMPARE(TestFiles::read(indexPath("SODIUM.pw.toml")), before);
+        QCOMPARE(index().entryList(QDir::Files), QStringList{ "SODIUM.pw.toml" });
+    }
+
+    void hostileSlugsTouchNothing_data()
+    {
+        QTest::addColumn<QString>("slug");
+        QTest::newRow("empty") << "";
+        QTest::newRow("dot") << ".";
+        QTest::newRow("dot dot") << "..";
+        QTest::newRow("parent path") << "../../victim";
+        QTest::newRow("slash") << "a/b";
+        QTest::newRow("backslash") << "a\\b";
+        QTest::newRow("control") << QStringLiteral("a\nb");
+        QTest::newRow("absolute") << "/tmp/victim";
+    }
+    void hostileSlugsTouchNothing()
+    {
+        QFETCH(QString, slug);
+        const QString victim = m_tmp.filePath(QStringLiteral("victim.pw.toml"));
+        Mod mod = buildModMetadata(index(), modrinthPack(), modrinthVersion());
+        writeModMetadata(index(), mod);
+        QVERIFY(QFile::copy(indexPath("sodium.pw.toml"), victim));
+        QVERIFY(QDir().mkpath(index().filePath("a")));
+        QVERIFY(QFile::copy(indexPath("sodium.pw.toml"), index().filePath("a/b.pw.toml")));
+        const QStringList before = TestFiles::tree(m_tmp.path());
+
+        mod.slug = slug;
+        writeModMetadata(index(), mod);
+        QVERIFY(!readModMetadata(index(), slug).isValid());
+        removeModMetadata(index(), slug);
+        QCOMPARE(TestFiles::tree(m_tmp.path()), before);
+        QVERIFY(QFile::exists(victim));
+    }
+
+    void findByProjectId()
+    {
+        writeModMetadata(index(), buildModMetadata(index(), modrinthPack(), modrinthVersion()));
+        writeModMetadata(index(), buildModMetadata(index(), flamePack(), flameVersion()));
+        QVERIFY(TestFiles::write(indexPath("notes.txt"), "hello"));
+        QTest::ignoreMessage(QtCriticalMsg, "Could not find a match for a valid metadata file!");
+        QTest::ignoreMessage(QtCriticalMsg, "File: \"notes.txt.pw.toml\"");
+        const Mod found = findModMetadataByProjectId(index(), QVariant(238222));
+        QCOMPARE(found.name, QStringLiteral("JEI"));
+        QVERIFY(!findModMetadataByProjectId(index(), QVariant(QStringLiteral("nope"))).isValid());
+        QCOMPARE(readAllModMetadata(index()).size(), 2);
+    }
+
+    void removeMissingWarns()
+    {
+        QTest::ignoreMessage(QtWarningMsg, "Tried to delete non-existent mod metadata for ghost!");
+        removeModMetadata(index(), QStringLiteral("ghost"));
+    }
+
+    void gameVersionOrder()
+    {
+        QVERIFY(gameVersionLess("1.21.2", "1.21.11"));
+        QVERIFY(!gameVersionLess("1.21.11", "1.21.2"));
+        QVERIFY(!gameVersionLess("1.20", "1.20"));
+    }
+
+    // Readers never see a partial file while another thread keeps rewriting it.
+    void readerRacingRewrites()
+    {
+        Mod mod = buildModMetadata(index(), modrinthPack(), modrinthVersion());
+        writeModMetadata(index(), mod);
+        const QDir dir = index();
+        std::atomic<bool> done{ false };
+        std::atomic<int> invalid{ 0 };
+        std::atomic<int> reads{ 0 };
+        std::thread reader([&] {
+            while (!done.load()) {
+                if (!readModMetadata(dir, QStringLiteral("sodium")).isValid())
+                    ++invalid;
+                ++reads;
+            }
+        });
+        for (int i = 0; i < 1000; ++i) {
+            mod.name = QStringLiteral("Sodium %1").arg(i);
+            mod.lockUpdate = i % 2;
+            writeModMetadata(dir, mod);
+        }
+        done = true;
+        reader.join();
+        QVERIFY(reads.load() > 0);
+        QCOMPARE(invalid.load(), 0);
+        QCOMPARE(readModMetadata(dir, QStringLiteral("sodium")).name, QStringLiteral("Sodium 999"));
+        QCOMPARE(dir.entryList(QDir::Files | QDir::Hidden), QStringList{ "sodium.pw.toml" });
+    }
+};
+
+QTEST_GUILESS_MAIN(PackwizTest)
+#include "PackwizTest.moc"
