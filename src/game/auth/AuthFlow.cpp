@@ -3,16 +3,20 @@
 #include "game/auth/AuthEnvironment.h"
 #include "game/auth/AuthLogging.h"
 #include "game/auth/AuthStep.h"
+#include "game/auth/steps/EntitlementsStep.h"
+#include "game/auth/steps/GetSkinStep.h"
+#include "game/auth/steps/LauncherLoginStep.h"
+#include "game/auth/steps/MSADeviceCodeStep.h"
+#include "game/auth/steps/MSAStep.h"
+#include "game/auth/steps/MinecraftProfileStep.h"
 #include "game/auth/steps/OfflineStep.h"
+#include "game/auth/steps/XboxAuthorizationStep.h"
+#include "game/auth/steps/XboxUserStep.h"
 
 AuthFlow::AuthFlow(AccountData* data, Action action, QObject* parent) : Task(), m_data(data), m_action(action)
 {
     setParent(parent);
     setAbortable(true);
-    if (data->type == AccountType::Offline) {
-        m_steps.append(new OfflineStep(data, &m_timing, this));
-    }
-    // MSA steps are added by buildMsaSteps once they exist.
 }
 
 AuthFlow::~AuthFlow()
@@ -24,18 +28,45 @@ AuthFlow::~AuthFlow()
 void AuthFlow::executeTask()
 {
     m_taskState = AccountState::Working;
-    if (m_data->type == AccountType::MSA) {
-        const QString clientId = AuthEnvironment::get()->msaClientId();
-        if (clientId.isEmpty()) {
-            finishWith(AccountState::Errored,
-                       tr("Microsoft sign-in is not available: this build has no Microsoft application client id."));
-            return;
-        }
-        if (m_steps.isEmpty()) {
-            finishWith(AccountState::Errored, tr("Microsoft sign-in is not available in this build."));
-            return;
-        }
+    qDeleteAll(m_steps);
+    m_steps.clear();
+    if (m_data->type == AccountType::Offline) {
+        m_steps.append(new OfflineStep(m_data, &m_timing, this));
+        nextStep();
+        return;
     }
+
+    const QString clientId = AuthEnvironment::get()->msaClientId();
+    if (clientId.isEmpty()) {
+        finishWith(AccountState::Errored,
+                   tr("Microsoft sign-in is not available: this build has no Microsoft application client id."));
+        return;
+    }
+    switch (m_action) {
+        case Action::Refresh:
+            if (m_data->msaClientID.isEmpty())
+                m_data->msaClientID = clientId;
+            if (m_data->msaClientID != clientId) {
+                finishWith(AccountState::Disabled, tr("The launcher's client identification has changed. Sign in again."));
+                return;
+            }
+            m_steps.append(new MSAStep(m_data, &m_timing, MSAStep::Action::Refresh, this));
+            break;
+        case Action::Login:
+            m_data->msaClientID = clientId;
+            m_steps.append(new MSAStep(m_data, &m_timing, MSAStep::Action::Login, this));
+            break;
+        case Action::DeviceCode:
+            m_data->msaClientID = clientId;
+            m_steps.append(new MSADeviceCodeStep(m_data, &m_timing, this));
+            break;
+    }
+    m_steps.append(new XboxUserStep(m_data, &m_timing, this));
+    m_steps.append(new XboxAuthorizationStep(m_data, &m_timing, this));
+    m_steps.append(new LauncherLoginStep(m_data, &m_timing, this));
+    m_steps.append(new EntitlementsStep(m_data, &m_timing, this));
+    m_steps.append(new MinecraftProfileStep(m_data, &m_timing, this));
+    m_steps.append(new GetSkinStep(m_data, &m_timing, this));
     nextStep();
 }
 

@@ -2,7 +2,9 @@
 
 #include "game/auth/AccountData.h"
 
+#include <QJsonObject>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 
@@ -24,7 +26,8 @@ public:
     virtual QString describe() const = 0;
     virtual void perform() = 0;
     // Stops whatever runs (requests, timers, servers); finished() is not emitted after.
-    virtual void abort() = 0;
+    // The default stops the running request.
+    virtual void abort();
 
 signals:
     void finished(int result, const QString& reason);
@@ -33,6 +36,23 @@ signals:
     void tokensChanged();
 
 protected:
+    // A new request with this run's time-out, owned by the step and kept as m_request.
+    class AuthRequest* newRequest();
+    void abortRequest();
+    void succeed();
+    void fail(Result result, const QString& reason);
+    // Ends the step for a failed request: Offline when the service could not be
+    // reached (no reply, time-out, 5xx; the error code is recorded), else
+    // Errored with "<service> refused the sign-in (HTTP <status>)".
+    void failRequest(const class AuthRequest& request, const QString& service);
+    // The reply body as a JSON object; empty when it is not one.
+    static QJsonObject jsonObject(const QByteArray& body);
+    static QString unreadableReply(const QString& service);
+
     AccountData* m_data;
     const AuthTiming* m_timing;
+    QPointer<class AuthRequest> m_request;
+
+private:
+    bool m_done = false;
 };
