@@ -4,6 +4,8 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -181,6 +183,20 @@ bool exists(const QStringList& files, const QString& path)
             return true;
     }
     return false;
+}
+
+std::optional<QByteArray> readRegularFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile())
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray data = file.read(kMaxEntryBytes + 1);
+    if (data.size() > kMaxEntryBytes)
+        return std::nullopt;
+    return data;
 }
 
 }  // namespace ContentArchive

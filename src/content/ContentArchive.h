@@ -7,6 +7,7 @@
 
 #include <expected>
 #include <functional>
+#include <optional>
 
 // Reading content archives (mod jars, packs, saves) for the parsers. A plain
 // zip is read through its central directory, inflating only the entries asked
@@ -45,5 +46,8 @@ std::expected<QStringList, QString> collectFiles(const QString& archivePath, boo
 // Whether a collected list holds the path or something below it; letter case
 // ignored, "" "/" and "." always there, ".." never.
 bool exists(const QStringList& files, const QString& path);
+
+// A regular file on disk read whole, refused (nothing) past kMaxEntryBytes like an entry.
+std::optional<QByteArray> readRegularFile(const QString& path);
 
 }  // namespace ContentArchive

@@ -1,17 +1,16 @@
 #pragma once
 
+#include "content/ContentParseTask.h"
 #include "content/ModDetails.h"
 #include "content/Resource.h"
-#include "core/tasks/Task.h"
 
 #include <QFileInfo>
 
-#include <atomic>
 #include <memory>
 
 // Reads one mod file's details. Never fails: a file without readable metadata
-// gives empty details. An abort only changes which end signal comes.
-class LocalModParseTask : public Task {
+// gives empty details, and the result is filled even when aborted.
+class LocalModParseTask : public ContentParseTask {
     Q_OBJECT
 public:
     struct Result {
@@ -22,18 +21,12 @@ public:
     LocalModParseTask(int token, ResourceLayout type, const QFileInfo& modFile);
 
     ResultPtr result() const { return m_result; }
-    int token() const { return m_token; }
-
-    bool canAbort() const override { return true; }
-    bool abort() override;
 
 protected:
     void executeTask() override;
 
 private:
-    int m_token;
     ResourceLayout m_type;
     QFileInfo m_modFile;
     ResultPtr m_result;
-    std::atomic<bool> m_aborted = false;
 };

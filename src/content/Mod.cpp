@@ -19,15 +19,9 @@ QString Mod::name() const
 
 QPixmap Mod::icon(QSize size, Qt::AspectRatioMode mode) const
 {
-    auto scaled = [&](const QPixmap& pixmap) {
-        if (size.width() == 0 && size.height() == 0)
-            return pixmap;
-        return pixmap.scaled(size, mode, Qt::SmoothTransformation);
-    };
-
-    QPixmap cached;
-    if (PixmapCache::find(m_icon_cache_key.key, &cached))
-        return scaled(cached);
+    QPixmap pixmap;
+    if (findItemImage(m_icon_cache_key, size, mode, &pixmap))
+        return pixmap;
 
     if (m_icon_cache_key.stored_once) {
         if (m_details.iconFile.isEmpty())
@@ -39,20 +33,17 @@ QPixmap Mod::icon(QSize size, Qt::AspectRatioMode mode) const
     }
 
     load_tried = true;
-    QPixmap loaded;
-    if (ModUtils::loadIconFile(*this, &loaded))
-        return scaled(loaded);
-    return {};
+    if (!ModUtils::loadIconFile(*this, &pixmap))
+        return {};
+    if (size.width() == 0 && size.height() == 0)
+        return pixmap;
+    return pixmap.scaled(size, mode, Qt::SmoothTransformation);
 }
 
 QPixmap Mod::setIcon(const QImage& image) const
 {
     QMutexLocker locker(&m_fields_mutex);
-    if (m_icon_cache_key.key.isValid())
-        PixmapCache::remove(m_icon_cache_key.key);
-    const QPixmap pixmap = QPixmap::fromImage(image.scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    m_icon_cache_key.key = PixmapCache::insert(pixmap);
-    m_icon_cache_key.stored_once = true;
+    const QPixmap pixmap = storeItemImage(m_icon_cache_key, image);
     load_tried = true;
     return pixmap;
 }

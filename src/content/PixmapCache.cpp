@@ -159,3 +159,22 @@ bool PixmapCache::_setFastEvictionThreshold(int threshold)
     m_fast_miss_threshold = threshold;
     return true;
 }
+
+QPixmap storeItemImage(ImageCacheKey& cacheKey, const QImage& image)
+{
+    if (cacheKey.key.isValid())
+        PixmapCache::remove(cacheKey.key);
+    const QPixmap pixmap = QPixmap::fromImage(image.scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    cacheKey.key = PixmapCache::insert(pixmap);
+    cacheKey.stored_once = true;
+    return pixmap;
+}
+
+bool findItemImage(const ImageCacheKey& cacheKey, QSize size, Qt::AspectRatioMode mode, QPixmap* out)
+{
+    QPixmap cached;
+    if (!PixmapCache::find(cacheKey.key, &cached))
+        return false;
+    *out = size.width() == 0 && size.height() == 0 ? cached : cached.scaled(size, mode, Qt::SmoothTransformation);
+    return true;
+}

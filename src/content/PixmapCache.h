@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QObject>
 #include <QPixmap>
 #include <QPixmapCache>
@@ -56,3 +57,9 @@ private:
 };
 
 Q_DECLARE_METATYPE(QPixmapCache::Key)
+
+// The store step every item follows: the old entry removed, the image fitted
+// into 64 by 64 and cached. Returns the cached pixmap.
+QPixmap storeItemImage(ImageCacheKey& cacheKey, const QImage& image);
+// The item's cached picture, scaled to size (0 by 0: as cached); false on a miss.
+bool findItemImage(const ImageCacheKey& cacheKey, QSize size, Qt::AspectRatioMode mode, QPixmap* out);
