@@ -1,0 +1,592 @@
+#include "game/controller/LaunchController.h"
+
+#include "buildconfig/BuildConfig.h"
+#include "game/MinecraftInstance.h"
+#include "game/PackProfile.h"
+#include "game/auth/AccountList.h"
+#include "game/auth/MinecraftAccount.h"
+#include "game/controller/Fabric12111Profile.h"
+#include "game/controller/LaunchHistory.h"
+#include "game/controller/LaunchPrompts.h"
+#include "game/controller/LaunchServices.h"
+#include "game/controller/QuorvaleFeatures.h"
+#include "game/launch/BaseProfiler.h"
+#include "game/launch/Fabric12111.h"
+#include "game/launch/LaunchTask.h"
+#include "game/launch/LogModel.h"
+#include "game/launch/PrintServers.h"
+#include "game/launch/TextPrint.h"
+
+#include <QDebug>
+#include <QGuiApplication>
+#include <QHostAddress>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+
+namespace {
+
+const QString loaderUnverified = QStringLiteral("Fabric Loader compatibility could not be verified for Minecraft 1.21.11.");
+const QString profilerFailed = QStringLiteral("Profiler startup failed!");
+
+QString modeWord(LaunchMode mode)
+{
+    switch (mode) {
+        case LaunchMode::Online:
+            return QStringLiteral("online");
+        case LaunchMode::Offline:
+            return QStringLiteral("offline");
+        case LaunchMode::Demo:
+            return QStringLiteral("demo");
+    }
+    return QStringLiteral("online");
+}
+
+// The loader list address. Plain http is accepted only on a loopback host, so a
+// configured address cannot make the check trust an unprotected answer.
+QUrl loaderListUrl()
+{
+    QUrl url(BuildConfig.fabricMetaUrl);
+    const bool loopback = url.host() == QLatin1String("localhost") || QHostAddress(url.host()).isLoopback();
+    if (!url.isValid() || url.host().isEmpty() || (url.scheme() != QLatin1String("https") && !(url.scheme() == QLatin1String("http") && loopback)))
+        return {};
+    QString path = url.path();
+    while (path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    url.setPath(path + Fabric12111::loaderListPath);
+    return url;
+}
+
+QString hostOf(const QString& address)
+{
+    return QUrl(address).host();
+}
+
+}  // namespace
+
+LaunchController::LaunchController() : Task(true) {}
+
+LaunchController::~LaunchController() = default;
+
+void LaunchController::setAccountToUse(MinecraftAccountPtr account)
+{
+    m_accountToUse = std::move(account);
+}
+
+void LaunchController::executeTask()
+{
+    if (!m_instance) {
+        emitFailed(tr("No instance specified!"));
+        return;
+    }
+    LaunchHistory::recordLaunch(m_instance->instanceRoot(), QStringLiteral("Requested"));
+    connect(this, &Task::failed, this, &LaunchController::recordFailure);
+    connect(this, &Task::succeeded, this, &LaunchController::recordSuccess);
+
+    const QString componentError = Fabric12111::validateComponentFile(m_instance->instanceRoot());
+    if (!componentError.isEmpty()) {
+        failWithBox(componentError, QStringLiteral("Unsupported instance"));
+        return;
+    }
+
+    const QString jvmArguments = m_instance->settings()->get("JvmArgs").toString();
+    QPointer<LaunchController> self(this);
+    const bool argumentsOk = LaunchPrompts::get()->checkJvmArguments(jvmArguments, m_parentWidget);
+    if (!self)
+        return;
+    if (!argumentsOk) {
+        emitFailed(tr("Invalid Java arguments specified. Please fix this first."));
+        return;
+    }
+
+    const QUrl url = loaderListUrl();
+    QNetworkAccessManager* network = LaunchServices::get()->network();
+    if (url.isEmpty() || !network) {
+        qWarning() << "No usable address for the Fabric loader list:" << BuildConfig.fabricMetaUrl;
+        failWithBox(loaderUnverified, QStringLiteral("Unsupported Fabric Loader"));
+        return;
+    }
+    QNetworkRequest request(url);
+    request.setTransferTimeout(m_loaderListTimeout);
+    QNetworkReply* reply = network->get(request);
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { onLoaderListFinished(reply); });
+}
+
+void LaunchController::onLoaderListFinished(QNetworkReply* reply)
+{
+    const QString installed = Fabric12111::readInstalledLoaderVersion(m_instance->instanceRoot());
+    bool verified = false;
+    if (reply->error() == QNetworkReply::NoError) {
+        const QSet<QString> compatible = Fabric12111::parseCompatibleLoaderVersions(reply->readAll());
+        verified = !compatible.isEmpty() && compatible.contains(installed);
+    } else {
+        qWarning() << "Fabric loader list request failed:" << reply->errorString();
+    }
+    reply->deleteLater();
+    if (!verified) {
+        failWithBox(loaderUnverified, QStringLiteral("Unsupported Fabric Loader"));
+        return;
+    }
+    m_verifiedLoaderVersion = installed;
+    signInAndLaunch();
+}
+
+void LaunchController::signInAndLaunch()
+{
+    QPointer<LaunchController> self(this);
+    chooseAccount();
+    if (!self || !isRunning())
+        return;
+    if (!m_accountToUse && m_requestedMode != LaunchMode::Demo) {
+        emitFailed(tr("No profile selected. Add a local profile or sign in with Microsoft in Accounts."));
+        return;
+    }
+
+    int prepared = 0;
+    do {
+        prepared = prepareAccount();
+        if (!self)
+            return;
+    } while (prepared == 0);
+    if (prepared == 2) {
+        emitAborted();
+        return;
+    }
+
+    if (m_actualMode == LaunchMode::Demo) {
+        const bool playDemo = m_requestedMode == LaunchMode::Demo || askToPlayDemo();
+        if (!self)
+            return;
+        if (playDemo) {
+            bool ok = false;
+            const QString name = askPlayerName(QStringLiteral("Player"), &ok);
+            if (!self)
+                return;
+            if (ok) {
+                m_session = std::make_shared<AuthSession>();
+                m_session->makeDemo(name, MinecraftAccount::uuidFromUsername(name).toString(QUuid::Id128));
+                m_session->status = LaunchMode::Demo;
+                startLaunchTask();
+                return;
+            }
+        }
+        emitFailed(tr("No account selected for launch"));
+        return;
+    }
+
+    m_session = std::make_shared<AuthSession>();
+    m_accountToUse->fillSession(m_session);
+    m_session->status = m_actualMode;
+
+    if (m_accountToUse->isOffline()) {
+        startLaunchTask();
+        return;
+    }
+    if (m_actualMode == LaunchMode::Online) {
+        if (m_accountToUse->profileId().isEmpty()) {
+            const bool created = LaunchPrompts::get()->setupProfile(m_parentWidget, m_accountToUse);
+            if (!self)
+                return;
+            if (!created) {
+                emitAborted();
+                return;
+            }
+            m_accountToUse->fillSession(m_session);
+            m_session->status = m_actualMode;
+        }
+        startLaunchTask();
+        return;
+    }
+
+    QString name = m_offlineName;
+    if (name.isEmpty()) {
+        bool ok = false;
+        name = askPlayerName(m_session->player_name, &ok);
+        if (!self)
+            return;
+        if (!ok) {
+            emitAborted();
+            return;
+        }
+    }
+    m_session->makeOffline(name);
+    m_session->status = LaunchMode::Offline;
+    startLaunchTask();
+}
+
+void LaunchController::chooseAccount()
+{
+    if (m_accountToUse)
+        return;
+    AccountList* accounts = LaunchServices::get()->accounts();
+    if (!accounts)
+        return;
+
+    const QString id = m_instance->settings()->get("InstanceAccountId").toString();
+    const int row = accounts->findAccountByProfileId(id);
+    m_accountToUse = (row != -1 && !id.isEmpty()) ? accounts->at(row) : accounts->defaultAccount();
+
+    QPointer<LaunchController> self(this);
+    if (accounts->count() == 0) {
+        const auto answer = LaunchPrompts::get()->askOpenAccountManager(m_parentWidget);
+        if (!self)
+            return;
+        if (answer == LaunchPrompts::NoAccountsAnswer::Yes) {
+            LaunchServices::get()->showGlobalSettings(m_parentWidget, QStringLiteral("accounts"));
+            if (!self)
+                return;
+            m_accountToUse = accounts->defaultAccount();
+        } else if (answer == LaunchPrompts::NoAccountsAnswer::No) {
+            return;
+        }
+    }
+
+    if (!m_accountToUse && accounts->count() > 0) {
+        bool useAsDefault = false;
+        MinecraftAccountPtr selected =
+            LaunchPrompts::get()->selectAccount(m_parentWidget, tr("Which account would you like to use?"), 1, &useAsDefault);
+        if (!self)
+            return;
+        m_accountToUse = selected;
+        if (useAsDefault && m_accountToUse)
+            accounts->setDefaultAccount(m_accountToUse);
+    }
+}
+
+int LaunchController::prepareAccount()
+{
+    if (!m_accountToUse || m_requestedMode == LaunchMode::Demo) {
+        m_actualMode = LaunchMode::Demo;
+        return 1;
+    }
+    if (m_accountToUse->isOffline()) {
+        m_actualMode = LaunchMode::Offline;
+        return 1;
+    }
+    if (!m_accountToUse->ownsMinecraft()) {
+        m_actualMode = LaunchMode::Demo;
+        return 1;
+    }
+
+    AccountState state = m_accountToUse->accountState();
+    const bool refresh = (m_requestedMode == LaunchMode::Online && (state == AccountState::Offline || m_accountToUse->shouldRefresh())) ||
+                         state == AccountState::Unchecked || state == AccountState::Errored;
+    if (refresh || state == AccountState::Working) {
+        Task::Ptr task = refresh ? m_accountToUse->refresh() : m_accountToUse->currentTask();
+        bool abortedByUser = false;
+        QObject watcher;
+        if (task)
+            connect(task.get(), &Task::aborted, &watcher, [&abortedByUser] { abortedByUser = true; });
+        QPointer<LaunchController> self(this);
+        LaunchPrompts::get()->runTask(m_parentWidget, task.get(), tr("Abort"));
+        if (!self || abortedByUser)
+            return 2;
+        state = m_accountToUse->accountState();
+    }
+
+    QString reason;
+    switch (state) {
+        case AccountState::Ready:
+            m_actualMode = m_requestedMode;
+            return 1;
+        case AccountState::Disabled:
+            reason = tr("The launcher's client identification has changed");
+            break;
+        case AccountState::Errored:
+            reason = tr("An error occurred while refreshing '%1'").arg(m_accountToUse->profileName());
+            break;
+        case AccountState::Expired:
+            reason = tr("'%1' has expired and needs to be reauthenticated").arg(m_accountToUse->profileName());
+            break;
+        case AccountState::Gone:
+            reason = tr("'%1' no longer exists on the servers").arg(m_accountToUse->profileName());
+            break;
+        default:
+            m_actualMode = LaunchMode::Offline;
+            return 1;
+    }
+    return offerReauthentication(m_accountToUse, reason) ? 0 : 2;
+}
+
+bool LaunchController::offerReauthentication(MinecraftAccountPtr account, const QString& reason)
+{
+    QPointer<LaunchController> self(this);
+    const bool yes = LaunchPrompts::get()->askReauthenticate(m_parentWidget, reason);
+    if (!self || !yes)
+        return false;
+    AccountList* accounts = LaunchServices::get()->accounts();
+    const bool wasDefault = accounts && accounts->defaultAccount() == account;
+    if (!account->isMSA())
+        return false;
+    MinecraftAccountPtr fresh = LaunchPrompts::get()->signInNewAccount(m_parentWidget);
+    if (!self || !fresh)
+        return false;
+    if (accounts) {
+        const int row = accounts->findAccountByProfileId(account->profileId());
+        if (row >= 0)
+            accounts->removeAccount(accounts->index(row, 0));
+        accounts->addAccount(fresh);
+        if (wasDefault)
+            accounts->setDefaultAccount(fresh);
+    }
+    if (m_accountToUse == account) {
+        m_accountToUse.reset();
+        chooseAccount();
+    }
+    return true;
+}
+
+bool LaunchController::askToPlayDemo()
+{
+    QString text = m_accountToUse ? tr("This account does not own Minecraft.\nYou need to purchase the game first to play the full version.")
+                                  : tr("No account was selected for launch.");
+    text += tr("\n\nDo you want to play the demo?");
+    return LaunchPrompts::get()->askToPlayDemo(m_parentWidget, text);
+}
+
+QString LaunchController::askPlayerName(const QString& defaultName, bool* ok)
+{
+    if (ok)
+        *ok = false;
+    QString title = tr("Player name");
+    QString message;
+    if (m_actualMode == LaunchMode::Offline) {
+        if (m_requestedMode == LaunchMode::Online) {
+            const auto code = m_accountToUse ? m_accountToUse->accountData()->errorCode : QNetworkReply::NoError;
+            switch (code) {
+                case QNetworkReply::ContentAccessDenied:
+                case QNetworkReply::InternalServerError:
+                case QNetworkReply::OperationNotImplementedError:
+                case QNetworkReply::ServiceUnavailableError:
+                case QNetworkReply::UnknownServerError:
+                    title = tr("Auth servers offline");
+                    message = tr("The Minecraft authentication servers are currently unavailable, launching in offline mode.\n\n");
+                    break;
+                default:
+                    title = tr("No internet connection");
+                    message = tr("You are not connected to the Internet, launching in offline mode.\n\n");
+                    break;
+            }
+        }
+        message += tr("Choose your offline mode player name");
+    } else if (m_actualMode == LaunchMode::Demo) {
+        message = tr("Choose your demo mode player name");
+    } else {
+        return {};
+    }
+
+    SettingsObject* settings = LaunchServices::get()->globalSettings();
+    const QString last = settings ? settings->get("LastOfflinePlayerName").toString() : QString();
+    const QString initial = last.isEmpty() ? defaultName : last;
+
+    QPointer<LaunchController> self(this);
+    const std::optional<QString> name = LaunchPrompts::get()->askPlayerName(m_parentWidget, title, message, initial);
+    if (!self || !name)
+        return {};
+    if (settings)
+        settings->set("LastOfflinePlayerName", *name);
+    if (ok)
+        *ok = true;
+    return *name;
+}
+
+void LaunchController::startLaunchTask()
+{
+    m_instance->reloadSettings();
+    const QString root = m_instance->instanceRoot();
+    const QString componentError = Fabric12111::validateComponentFile(root);
+    if (!componentError.isEmpty()) {
+        failWithBox(componentError, QStringLiteral("Unsupported instance"));
+        return;
+    }
+    if (Fabric12111::readInstalledLoaderVersion(root) != m_verifiedLoaderVersion) {
+        emitFailed(QStringLiteral("Fabric Loader changed after verification."));
+        return;
+    }
+
+    m_launchTask = m_instance->createLaunchTask(m_session, m_targetToJoin);
+    if (!m_launchTask) {
+        emitFailed(tr("Couldn't instantiate a launcher."));
+        return;
+    }
+
+    LaunchServices* services = LaunchServices::get();
+    if (!services->isInstanceWindow(m_parentWidget) && m_instance->settings()->get("ShowConsole").toBool())
+        services->showInstanceWindow(m_instance);
+
+    connect(m_launchTask, &LaunchTask::readyForLaunch, this, &LaunchController::readyForLaunch);
+    connect(m_launchTask, &Task::succeeded, this, &LaunchController::onSucceeded);
+    connect(m_launchTask, &Task::failed, this, &LaunchController::onFailed);
+    connect(m_launchTask, &LaunchTask::requestProgress, this, &LaunchController::onProgressRequested);
+
+    LaunchTask* task = m_launchTask;
+    if (m_actualMode == LaunchMode::Online) {
+        const QStringList hosts{ hostOf(BuildConfig.msaIdentityUrl), hostOf(BuildConfig.minecraftSessionUrl),
+                                 hostOf(BuildConfig.minecraftTexturesUrl), hostOf(BuildConfig.minecraftApiUrl) };
+        task->prependStep(shared_qobject_ptr<LaunchStep>(new PrintServers(task, hosts)));
+    }
+    task->prependStep(shared_qobject_ptr<LaunchStep>(
+        new TextPrint(task, QStringLiteral("Launched instance in ") + modeWord(m_actualMode) + QStringLiteral(" mode\n"),
+                      MessageLevel::Launcher)));
+    task->prependStep(shared_qobject_ptr<LaunchStep>(
+        new TextPrint(task,
+                      QStringLiteral("%1 version: %2 (%3)")
+                              .arg(QGuiApplication::applicationDisplayName(), BuildConfig.printableVersionString(), BuildConfig.buildPlatform) +
+                          QStringLiteral("\n"),
+                      MessageLevel::Launcher)));
+    task->start();
+}
+
+void LaunchController::readyForLaunch()
+{
+    if (!m_launchTask)
+        return;
+    const QString current = m_instance->getPackProfile()->getComponentVersion(Fabric12111::loaderUid);
+    if (current != m_verifiedLoaderVersion || !Fabric12111::validateProfile(m_instance->getPackProfile()).isEmpty()) {
+        stopLaunchTask();
+        emitFailed(QStringLiteral("Instance changed after Fabric verification."));
+        return;
+    }
+
+    QPointer<LaunchController> self(this);
+    const bool accepted = LaunchPrompts::get()->runLaunchSequence(m_parentWidget, LaunchServices::get()->accentColor());
+    if (!self || !isRunning())
+        return;
+    if (!accepted) {
+        stopLaunchTask();
+        emitAborted();
+        return;
+    }
+    if (!m_profiler) {
+        m_launchTask->proceed();
+        return;
+    }
+
+    QString error;
+    if (!m_profiler->check(&error)) {
+        stopLaunchTask();
+        QWidget* parent = m_parentWidget;
+        const QString text = tr("Profiler check for %1 failed: %2").arg(m_profiler->name(), error);
+        emitFailed(profilerFailed);
+        LaunchPrompts::get()->showCritical(parent, tr("Error!"), text);
+        return;
+    }
+
+    BaseProfiler* profiler = m_profiler->createProfiler(m_instance, this);
+    if (!profiler) {
+        stopLaunchTask();
+        emitFailed(profilerFailed);
+        return;
+    }
+    connect(profiler, &BaseProfiler::readyToLaunch, this, [this](const QString& message) {
+        bool disableNext = false;
+        QPointer<LaunchController> self(this);
+        LaunchPrompts::get()->waitForProfiler(
+            m_parentWidget,
+            tr("The game launch is delayed until you press the button. This is the right time to setup the profiler, as the "
+               "profiler server is running now.\n\n%1")
+                .arg(message),
+            &disableNext);
+        if (!self)
+            return;
+        if (disableNext)
+            m_instance->settings()->set("Profiler", QString());
+        if (m_launchTask)
+            m_launchTask->proceed();
+    });
+    connect(profiler, &BaseProfiler::abortLaunch, this, [this](const QString& message) {
+        QPointer<LaunchController> self(this);
+        LaunchPrompts::get()->showProfilerFailed(message);
+        if (!self || !isRunning())
+            return;
+        stopLaunchTask();
+        emitFailed(profilerFailed);
+    });
+    profiler->beginProfiling(m_launchTask);
+}
+
+void LaunchController::stopLaunchTask()
+{
+    if (!m_launchTask)
+        return;
+    // Its end after this belongs to no controller: the controller reports its own.
+    disconnect(m_launchTask, nullptr, this, nullptr);
+    m_launchTask->abort();
+}
+
+void LaunchController::onProgressRequested(Task* task)
+{
+    if (m_launchTask)
+        m_launchTask->proceed();
+    LaunchPrompts::get()->runTask(m_parentWidget, task, tr("Abort"));
+}
+
+void LaunchController::onSucceeded()
+{
+    emitSucceeded();
+}
+
+void LaunchController::onFailed(QString reason)
+{
+    const QString root = m_instance->instanceRoot();
+    const QString log = m_launchTask ? m_launchTask->getLogModel()->toPlainText() : QString();
+    LaunchHistory::writeFailureLog(root, Quorvale::Features::redact(censor(log)));
+    LaunchHistory::recordFailure(root, QStringLiteral("Game process failed"), censor(reason));
+    QPointer<LaunchController> self(this);
+    LaunchServices::get()->showLaunchRecovery(m_parentWidget, m_instance, reason);
+    if (!self)
+        return;
+    emitFailed(reason);
+}
+
+bool LaunchController::abort()
+{
+    if (!m_launchTask)
+        return true;
+    if (!m_launchTask->canAbort())
+        return false;
+    QPointer<LaunchController> self(this);
+    const bool yes = LaunchPrompts::get()->confirmKill(m_parentWidget);
+    if (!self || !yes || !m_launchTask)
+        return false;
+    return m_launchTask->abort();
+}
+
+void LaunchController::failWithBox(const QString& reason, const QString& title)
+{
+    QWidget* parent = m_parentWidget;
+    emitFailed(reason);
+    LaunchPrompts::get()->showCritical(parent, title, reason);
+}
+
+QString LaunchController::censor(const QString& text) const
+{
+    if (m_launchTask)
+        return m_launchTask->censorText(text);
+    if (!m_session)
+        return text;
+    QString out = text;
+    const auto hide = [&out](const QString& secret, const QString& marker) {
+        if (!secret.trimmed().isEmpty())
+            out.replace(secret, marker);
+    };
+    if (m_session->client_token != QLatin1String("-"))
+        hide(m_session->client_token, QStringLiteral("<SESSION ID>"));
+    if (m_session->access_token != QLatin1String("0"))
+        hide(m_session->access_token, QStringLiteral("<ACCESS TOKEN>"));
+    hide(m_session->uuid, QStringLiteral("<PROFILE ID>"));
+    return out;
+}
+
+void LaunchController::recordFailure(const QString& reason)
+{
+    const QString shown = censor(reason);
+    LaunchHistory::recordFailure(m_instance->instanceRoot(), QStringLiteral("Failed"), shown);
+    LaunchServices::get()->notify(QStringLiteral("failures"), tr("Minecraft launch failed"), shown.left(LaunchHistory::maxNotificationLength));
+}
+
+void LaunchController::recordSuccess()
+{
+    LaunchHistory::recordLaunch(m_instance->instanceRoot(), QStringLiteral("Exited normally"));
+}

@@ -1,0 +1,42 @@
+#include "game/controller/LaunchServices.h"
+
+#include "game/controller/QuorvaleFeatures.h"
+#include "net/Environment.h"
+
+LaunchServices::~LaunchServices() = default;
+
+QNetworkAccessManager* LaunchServices::network()
+{
+    return Net::Environment::get()->network();
+}
+
+AccountList* LaunchServices::accounts()
+{
+    return nullptr;
+}
+
+SettingsObject* LaunchServices::globalSettings()
+{
+    return nullptr;
+}
+
+void LaunchServices::showGlobalSettings(QWidget*, const QString&) {}
+
+void LaunchServices::showInstanceWindow(BaseInstance*) {}
+
+bool LaunchServices::isInstanceWindow(QWidget*)
+{
+    return false;
+}
+
+QColor LaunchServices::accentColor()
+{
+    return {};
+}
+
+void LaunchServices::showLaunchRecovery(QWidget*, MinecraftInstance*, const QString&) {}
+
+void LaunchServices::notify(const QString& category, const QString& title, const QString& message)
+{
+    Quorvale::Features::notify(category, title, message);
+}

@@ -1,0 +1,57 @@
+#include "game/controller/QuorvaleFeatures.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+namespace Quorvale::Features {
+
+QString redact(QString text)
+{
+    const QString home = QDir::homePath();
+    if (!home.isEmpty())
+        text.replace(home, QStringLiteral("[HOME]"));
+
+    static const QString optionalQuote = QStringLiteral("[\"']?");
+    static const QList<QPair<QRegularExpression, QString>> rules = {
+        { QRegularExpression(QStringLiteral("(?i)(access[_-]?token|refresh[_-]?token|authorization|password|session[_-]?id|client[_-]?"
+                                            "secret)") +
+                             optionalQuote + QStringLiteral("(\\s*[=:]\\s*|\\s+)") + optionalQuote +
+                             QStringLiteral("(?:bearer\\s+)?[^\\s,;\"'}]+")),
+          QStringLiteral("\\1=[REDACTED]") },
+        { QRegularExpression(QStringLiteral("\\beyJ[A-Za-z0-9_-]+\\.[A-Za-z0-9_-]+\\.[A-Za-z0-9_-]+\\b")), QStringLiteral("[JWT]") },
+        { QRegularExpression(QStringLiteral("[A-Za-z0-9._%+-]+@[A-Za-z0-9.-]+\\.[A-Za-z]{2,}")), QStringLiteral("[EMAIL]") },
+        { QRegularExpression(QStringLiteral("\\b(?:\\d{1,3}\\.){3}\\d{1,3}\\b")), QStringLiteral("[IP]") },
+        { QRegularExpression(QStringLiteral("\\[[0-9a-fA-F]*:[0-9a-fA-F:]+\\]")), QStringLiteral("[IPV6]") },
+        { QRegularExpression(QStringLiteral("\\b[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}\\b")),
+          QStringLiteral("[UUID]") },
+        { QRegularExpression(QStringLiteral("\\b[0-9a-fA-F]{32}\\b")), QStringLiteral("[IDENTIFIER]") },
+    };
+    for (const auto& [pattern, replacement] : rules)
+        text.replace(pattern, replacement);
+    return text;
+}
+
+void notify(const QString& category, const QString& title, const QString& message)
+{
+    QSettings switches(QStringLiteral("Quorvale"), QStringLiteral("Notifications"));
+    if (!switches.value(category, true).toBool())
+        return;
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()) || !QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    static QPointer<QSystemTrayIcon> tray;
+    if (!tray)
+        tray = new QSystemTrayIcon(QApplication::windowIcon(), QCoreApplication::instance());
+    tray->setVisible(true);
+    tray->showMessage(title, message, QSystemTrayIcon::Information, 6000);
+    QTimer::singleShot(10000, tray, [] {
+        if (tray)
+            tray->hide();
+    });
+}
+
+}  // namespace Quorvale::Features

@@ -1,0 +1,330 @@
+#pragma once
+
+// A 1.21.11 + Fabric game instance whose launch chain is this layer's steps
+// plus one step that asks for the go-ahead, the loader list served locally,
+// and scripted services and prompts.
+
+#include "game/GameFixtures.h"
+#include "game/PackProfile.h"
+#include "game/auth/AccountList.h"
+#include "game/auth/MinecraftAccount.h"
+#include "game/controller/LaunchController.h"
+#include "game/controller/LaunchPrompts.h"
+#include "game/controller/LaunchServices.h"
+#include "game/launch/LaunchStep.h"
+#include "game/launch/LaunchTask.h"
+#include "game/launch/TextPrint.h"
+#include "instances/FeatureStore.h"
+#include "support/TestEnv.h"
+
+#include "buildconfig/BuildConfig.h"
+
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+
+namespace controllertest {
+
+// Asks for the go-ahead; on it, writes a line holding the access token and
+// then ends as the game would.
+class GameStep : public LaunchStep {
+public:
+    GameStep(LaunchTask* parent, QString crashReason) : LaunchStep(parent), crashReason(std::move(crashReason)) {}
+    QString crashReason;
+    bool proceeded = false;
+    QString secretToPrint;
+
+    bool canAbort() const override { return true; }
+    bool abort() override
+    {
+        emitAborted();
+        return true;
+    }
+    void proceed() override
+    {
+        proceeded = true;
+        emit logLine("game says " + secretToPrint, MessageLevel::StandardOutput);
+        if (crashReason.isEmpty())
+            emitSucceeded();
+        else
+            emitFailed(crashReason);
+    }
+
+protected:
+    void executeTask() override { emit readyForLaunch(); }
+};
+
+class TestGameInstance : public MinecraftInstance {
+public:
+    using MinecraftInstance::MinecraftInstance;
+
+    QString crashReason;
+    bool refuseTask = false;
+    AuthSessionPtr lastSession;
+    MinecraftTargetPtr lastTarget;
+    GameStep* gameStep = nullptr;
+    int tasksMade = 0;
+
+    LaunchTask* createLaunchTask(AuthSessionPtr session, MinecraftTargetPtr target) override
+    {
+        lastSession = session;
+        lastTarget = target;
+        if (refuseTask)
+            return nullptr;
+        ++tasksMade;
+        auto task = LaunchTask::create(this);
+        LaunchTask* raw = task.get();
+        raw->appendStep(shared_qobject_ptr<LaunchStep>(
+            new TextPrint(raw, "Minecraft folder is:\n  " + gameRoot() + "\n", MessageLevel::Launcher)));
+        gameStep = new GameStep(raw, crashReason);
+        gameStep->secretToPrint = session ? session->access_token : QString();
+        raw->appendStep(shared_qobject_ptr<LaunchStep>(gameStep));
+        if (session) {
+            QMap<QString, QString> filter;
+            if (session->access_token != "0" && !session->access_token.isEmpty())
+                filter.insert(session->access_token, "<ACCESS TOKEN>");
+            if (!session->uuid.isEmpty())
+                filter.insert(session->uuid, "<PROFILE ID>");
+            raw->setCensorFilter(filter);
+        }
+        setLaunchTask(std::move(task));
+        return raw;
+    }
+};
+
+struct FakeServices : LaunchServices {
+    QNetworkAccessManager* nam = nullptr;
+    AccountList* accountList = nullptr;
+    SettingsObject* settings = nullptr;
+    QStringList calls;
+    std::function<void()> onShowGlobalSettings;
+    QStringList notices;
+
+    QNetworkAccessManager* network() override { return nam; }
+    AccountList* accounts() override { return accountList; }
+    SettingsObject* globalSettings() override { return settings; }
+    void showGlobalSettings(QWidget*, const QString& page) override
+    {
+        calls << "settings:" + page;
+        if (onShowGlobalSettings)
+            onShowGlobalSettings();
+    }
+    void showInstanceWindow(BaseInstance*) override { calls << "instanceWindow"; }
+    void showLaunchRecovery(QWidget*, MinecraftInstance*, const QString& reason) override { calls << "recovery:" + reason; }
+    void notify(const QString& category, const QString& title, const QString& message) override
+    {
+        notices << category + "|" + title + "|" + message;
+    }
+};
+
+struct FakePrompts : LaunchPrompts {
+    QStringList calls;
+    bool jvmOk = true;
+    NoAccountsAnswer noAccounts = NoAccountsAnswer::No;
+    MinecraftAccountPtr selected;
+    bool selectedAsDefault = false;
+    std::function<void(Task*)> onRunTask;
+    bool profileCreated = false;
+    std::function<void()> onSetupProfile;
+    bool reauthenticate = false;
+    MinecraftAccountPtr newAccount;
+    bool playDemo = false;
+    std::optional<QString> playerName = QString("Alex");
+    std::function<void()> onName;
+    QString nameTitle, nameMessage, nameInitial;
+    bool sequenceAccepted = true;
+    std::function<void()> onSequence;
+    bool disableProfiler = false;
+    QString profilerMessage;
+    bool kill = true;
+
+    bool checkJvmArguments(const QString& arguments, QWidget*) override
+    {
+        calls << "jvm:" + arguments;
+        return jvmOk;
+    }
+    void showCritical(QWidget*, const QString& title, const QString& text) override { calls << "critical:" + title + "|" + text; }
+    NoAccountsAnswer askOpenAccountManager(QWidget*) override
+    {
+        calls << "noAccounts";
+        return noAccounts;
+    }
+    MinecraftAccountPtr selectAccount(QWidget*, const QString& message, int flags, bool* useAsDefault) override
+    {
+        calls << QString("select:%1|%2").arg(message).arg(flags);
+        *useAsDefault = selectedAsDefault;
+        return selected;
+    }
+    void runTask(QWidget*, Task* task, const QString& skipLabel) override
+    {
+        calls << "progress:" + skipLabel;
+        if (onRunTask)
+            onRunTask(task);
+    }
+    bool setupProfile(QWidget*, MinecraftAccountPtr) override
+    {
+        calls << "setupProfile";
+        if (onSetupProfile)
+            onSetupProfile();
+        return profileCreated;
+    }
+    bool askReauthenticate(QWidget*, const QString& reason) override
+    {
+        calls << "reauth:" + reason;
+        return reauthenticate;
+    }
+    MinecraftAccountPtr signInNewAccount(QWidget*) override
+    {
+        calls << "signIn";
+        return newAccount;
+    }
+    bool askToPlayDemo(QWidget*, const QString& text) override
+    {
+        calls << "demo:" + text;
+        return playDemo;
+    }
+    std::optional<QString> askPlayerName(QWidget*, const QString& title, const QString& message, const QString& initial) override
+    {
+        calls << "name";
+        nameTitle = title;
+        nameMessage = message;
+        nameInitial = initial;
+        if (onName)
+            onName();
+        return playerName;
+    }
+    bool runLaunchSequence(QWidget*, const QColor&) override
+    {
+        calls << "sequence";
+        if (onSequence)
+            onSequence();
+        return sequenceAccepted;
+    }
+    void waitForProfiler(QWidget*, const QString& message, bool* disableNext) override
+    {
+        calls << "waiting";
+        profilerMessage = message;
+        *disableNext = disableProfiler;
+    }
+    void showProfilerFailed(const QString& message) override { calls << "profilerFailed:" + message; }
+    bool confirmKill(QWidget*) override
+    {
+        calls << "kill";
+        return kill;
+    }
+};
+
+inline QByteArray loaderList(const QStringList& loaders, const QString& intermediary = "1.21.11")
+{
+    QJsonArray list;
+    for (const QString& loader : loaders)
+        list.append(QJsonObject{ { "loader", QJsonObject{ { "version", loader } } },
+                                 { "intermediary", QJsonObject{ { "version", intermediary } } } });
+    return QJsonDocument(list).toJson();
+}
+
+inline QByteArray pinnedComponents(const QString& loader = "0.16.9")
+{
+    // As a resolved list is saved: the version also as "cachedVersion".
+    const auto component = [](const QString& uid, const QString& version) {
+        return game_fixtures::component(uid, version, QJsonObject{ { "cachedVersion", version } });
+    };
+    return game_fixtures::componentFile(QJsonArray{ component("net.minecraft", "1.21.11"),
+                                                    component("net.fabricmc.intermediary", "1.21.11"),
+                                                    component("net.fabricmc.fabric-loader", loader) });
+}
+
+inline MinecraftAccountPtr readyMsa(const QString& name, const QString& profileId, const QString& token = "secret-access-token")
+{
+    MinecraftAccountPtr account = MinecraftAccount::createBlankMSA();
+    AccountData* data = account->accountData();
+    data->minecraftProfile.id = profileId;
+    data->minecraftProfile.name = name;
+    data->minecraftEntitlement.ownsMinecraft = true;
+    data->minecraftEntitlement.canPlayMinecraft = true;
+    data->yggdrasilToken.token = token;
+    data->yggdrasilToken.issueInstant = QDateTime::currentDateTimeUtc();
+    data->yggdrasilToken.notAfter = QDateTime::currentDateTimeUtc().addDays(1);
+    data->accountState = AccountState::Ready;
+    return account;
+}
+
+// One instance, the loader list server, the fakes installed.
+struct World {
+    QTemporaryDir dir;
+    std::unique_ptr<INISettingsObject> global;
+    std::unique_ptr<TestGameInstance> instance;
+    AccountList accounts;
+    NetFixture net;
+    FakeServices services;
+    FakePrompts prompts;
+    LaunchServices::Scoped servicesGuard{ &services };
+    LaunchPrompts::Scoped promptsGuard{ &prompts };
+    Config savedConfig = BuildConfig;
+
+    explicit World(const QByteArray& components = pinnedComponents(), bool loadComponents = true)
+    {
+        global = game_fixtures::makeGlobalSettings(dir.path() + "/global.cfg");
+        global->registerSetting("LastOfflinePlayerName", QString());
+        const QString folder = game_fixtures::makeInstanceFolder(dir.path(), "inst", components);
+        instance = std::make_unique<TestGameInstance>(global.get(), std::make_shared<INISettingsObject>(folder + "/instance.cfg"), folder);
+        if (loadComponents)
+            instance->getPackProfile()->load();
+        services.nam = &net.nam;
+        services.accountList = &accounts;
+        services.settings = global.get();
+        net.server.setResponse("/v2/versions/loader/1.21.11", TestHttpServer::Response::ok(loaderList({ "0.16.9", "0.16.8" })));
+        BuildConfig.fabricMetaUrl = net.server.url("/").toString();
+        // The server printing looks these hosts up: never the internet.
+        BuildConfig.msaIdentityUrl = "https://localhost";
+        BuildConfig.minecraftSessionUrl = "https://127.0.0.1";
+        BuildConfig.minecraftTexturesUrl = "https://textures.invalid";
+        BuildConfig.minecraftApiUrl = "https://localhost";
+    }
+    ~World() { BuildConfig = savedConfig; }
+
+    QString root() const { return instance->instanceRoot(); }
+
+    QStringList history() const
+    {
+        QStringList out;
+        const QJsonArray entries = FeatureStore::read(root())["launchHistory"].toArray();
+        for (const auto& value : entries) {
+            const QJsonObject entry = value.toObject();
+            out << (entry.contains("reason") ? entry["state"].toString() + ": " + entry["reason"].toString() : entry["state"].toString());
+        }
+        return out;
+    }
+};
+
+// A controller for the world's instance; run() starts it and waits for its end.
+struct Run {
+    std::unique_ptr<LaunchController> controller = std::make_unique<LaunchController>();
+    std::unique_ptr<QSignalSpy> finished;
+    std::unique_ptr<QSignalSpy> failed;
+    std::unique_ptr<QSignalSpy> aborted;
+    std::unique_ptr<QSignalSpy> succeeded;
+
+    explicit Run(World& world, LaunchMode mode = LaunchMode::Online)
+    {
+        controller->setInstance(world.instance.get());
+        controller->setLaunchMode(mode);
+        finished = std::make_unique<QSignalSpy>(controller.get(), &Task::finished);
+        failed = std::make_unique<QSignalSpy>(controller.get(), &Task::failed);
+        aborted = std::make_unique<QSignalSpy>(controller.get(), &Task::aborted);
+        succeeded = std::make_unique<QSignalSpy>(controller.get(), &Task::succeeded);
+    }
+
+    bool run()
+    {
+        controller->start();
+        return QTest::qWaitFor([this] { return finished->size() > 0; }, 15000);
+    }
+    QString failReason() const { return failed->isEmpty() ? QString() : failed->first().first().toString(); }
+};
+
+}  // namespace controllertest

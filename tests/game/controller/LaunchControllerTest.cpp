@@ -1,0 +1,658 @@
+#include "ControllerFixtures.h"
+
+#include "game/launch/GenericProfiler.h"
+#include "game/launch/JProfiler.h"
+#include "game/launch/LogModel.h"
+
+#include <QTest>
+
+using namespace controllertest;
+
+namespace {
+
+QStringList logLines(LaunchController& controller)
+{
+    QStringList out;
+    if (!controller.launchTask())
+        return out;
+    auto model = controller.launchTask()->getLogModel();
+    for (int r = 0; r < model->rowCount(); ++r)
+        out << model->data(model->index(r), Qt::DisplayRole).toString();
+    return out;
+}
+
+// A profiler whose program cannot start.
+class BrokenProfiler : public BaseProfiler {
+public:
+    using BaseProfiler::BaseProfiler;
+
+protected:
+    void beginProfilingImpl(LaunchTask*) override { emit abortLaunch("no such program"); }
+};
+
+class BrokenProfilerFactory : public BaseProfilerFactory {
+public:
+    QString name() const override { return "Broken"; }
+    void registerSettings(SettingsObject*) override {}
+    BaseExternalTool* createTool(BaseInstance* instance, QObject* parent) override { return new BrokenProfiler(nullptr, instance, parent); }
+    bool check(QString*) override { return true; }
+    bool check(const QString&, QString*) override { return true; }
+};
+
+}  // namespace
+
+class LaunchControllerTest : public QObject {
+    Q_OBJECT
+private slots:
+    void localAccountLaunchesThroughTheChain()
+    {
+        World world;
+        world.accounts.addAccount(MinecraftAccount::createOffline("Steve"));
+        world.accounts.setDefaultAccount(world.accounts.at(0));
+        Run run(world);
+        QVERIFY(run.run());
+        QCOMPARE(run.succeeded->size(), 1);
+        QCOMPARE(run.controller->actualMode(), LaunchMode::Offline);
+        QCOMPARE(world.net.server.requestCount("/v2/versions/loader/1.21.11"), 1);
+        const QStringList lines = logLines(*run.controller);
+        QCOMPARE(lines.size(), 4);
+        QVERIFY2(lines[0].contains(" version: ") && lines[0].endsWith(")\n"), qPrintable(lines[0]));
+        QCOMPARE(lines[1], QString("Launched instance in offline mode\n"));
+        QVERIFY(lines[2].startsWith("Minecraft folder is:\n  "));
+        QCOMPARE(lines[3], QString("game says 0"));
+        QVERIFY(world.instance->gameStep->proceeded);
+        QCOMPARE(world.prompts.calls, (QStringList{ "jvm:", "sequence" }));
+        QCOMPARE(world.instance->lastSession->user_type, QString("offline"));
+        QCOMPARE(world.instance->lastSession->status, LaunchMode::Offline);
+        QCOMPARE(world.history(), (QStringList{ "Requested", "Exited normally" }));
+    }
+
+    void readyAccountLaunchesOnlineWithServerPrinting()
+    {
+        World world;
+        world.accounts.addAccount(readyMsa("Notch", "0123456789abcdef0123456789abcdef"));
+        world.accounts.setDefaultAccount(world.accounts.at(0));
+        Run run(world);
+        QVERIFY(run.run());
+        QCOMPARE(run.succeeded->size(), 1);
+        QCOMPARE(world.prompts.calls, (QStringList{ "jvm:", "sequence" }));
+        const QStringList lines = logLines(*run.controller);
+        QCOMPARE(lines[1], QString("Launched instance in online mode\n"));
+        QVERIFY(lines[2].startsWith("localhost resolves to:\n  "));
+        QCOMPARE(lines[3], QString("127.0.0.1 resolves to:\n  127.0.0.1\n"));
+        QCOMPARE(lines[4], QString("textures.invalid resolves to:\n  N/A\n"));
+        QVERIFY(lines[5].startsWith("localhost resolves to:"));
+        QCOMPARE(lines.last(), QString("game says <ACCESS TOKEN>"));
+        QCOMPARE(world.instance->lastSession->status, LaunchMode::Online);
+    }
+
+    void givenAccountBeatsInstanceSetting()
+    {
+        World world;
+        auto chosen = MinecraftAccount::createOffline("Given");
+        world.accounts.addAccount(MinecraftAccount::createOffline("Named"));
+        world.instance->settings()->set("InstanceAccountId", world.accounts.at(0)->profileId());
+        Run run(world);
+        run.controller->setAccountToUse(chosen);
+        QVERIFY(run.run());
+        QCOMPARE(world.instance->lastSession->player_name, QString("Given"));
+    }
+
+    void instanceAccountId_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QString>("player");
+        QTest::newRow("names an account") << "named" << "Named";
+        QTest::newRow("not in the list") << "ffffffffffffffffffffffffffffffff" << "Default";
+        QTest::newRow("empty") << "" << "Default";
+    }
+    void instanceAccountId()
+    {
+        QFETCH(QString, setting);
+        World world;
+        world.accounts.addAccount(MinecraftAccount::createOffline("Default"));
+        world.accounts.addAccount(MinecraftAccount::createOffline("Named"));
+        world.accounts.setDefaultAccount(world.accounts.at(0));
+        world.instance->settings()->set("InstanceAccountId", setting == "named" ? world.accounts.at(1)->profileId() : setting);
+        Run run(world);
+        QVERIFY(run.run());
+        QTEST(world.instance->lastSession->player_name, "player");
+    }
+
+    void noAccountsAnsweredNo()
+    {
+        World world;
+        Run run(world);
+        QVERIFY(run.run());
+        QCOMPARE(run.failReason(), QString("No profile selected. Add a local profile or sign in with Microsoft in Accounts."));
+        QVERIFY(world.prompts.calls.contains("noAccounts"));
+        QCOMPARE(world.history(), (QStringList{ "Requested",
+                                                "Failed: No profile selected. Add a local profile or sign in with Microsoft in Accounts." }));
+        QCOMPARE(world.services.notices,
+                 QStringList{ "failures|Minecraft launch failed|No profile selected. Add a local profile or sign in with Microsoft in Accounts." });
+    }
+
+    void noAccountsAnsweredYesOpensAccountManager()
+    {
+        World world;
+        world.prompts.noAccounts = LaunchPrompts::NoAccountsAnswer::Yes;
+        world.services.onShowGlobalSettings = [&world] {
+            world.accounts.addAccount(MinecraftAccount::createOffline("Fresh"));
+            world.accounts.setDefaultAccount(world.accounts.at(0));
+        };
+        Run run(world);
+        QVERIFY(run.run());
+        QCOMPARE(world.services.calls.first(), QString("settings:accounts"));
+        QCOMPARE(run.succeeded->size(), 1);
+        QCOMPARE(world.instance->lastSession->player_name, QString("Fresh"));
+    }
+
+    void chooserWhenNoDefault()
+    {
+        World world;
+        world.accounts.addAccount(MinecraftAccount::createOffline("Picked"));
+        world.prompts.selected = world.accounts.at(0);
+        world.prompts.selectedAsDefault = true;
+        Run run(world);
+        QVERIFY(run.run());
+        QVERIFY(world.prompts.calls.contains("select:Which account would you like to use?|1"));
+        QCOMPARE(world.accounts.defaultAccount(), world.accounts.at(0));
+        QCOMPARE(run.succeeded->size(), 1);
+    }
+
+    void demoWithoutAccounts_data()
+    {
+        QTest::addColumn<QString>("lastName");
+        QTest::addColumn<QString>("initial");
+        QTest::newRow("no last name") << "" << "Player";
+        QTest::newRow("last name") << "Herobrine" << "Herobrine";
+    }
+    void demoWithoutAccounts()
+    {
+        QFETCH(QString, lastName);
+        World world;
+        world.global->set("LastOfflinePlayerName", lastName);
+        Run run(world, LaunchMode::Demo);
+        QVERIFY(run.run());
+        QCOMPARE(world.prompts.calls.mid(0, 3), (QStringList{ "jvm:", "noAccounts", "name" }));
+        QTEST(world.prompts.nameInitial, "initial");
+        QCOMPARE(world.prompts.nameTitle, QString("Player name"));
+        QCOMPARE(world.prompts.nameMessage, QString("Choose your demo mode player name"));
+        QCOMPARE(world.instance->lastSession->status, LaunchMode::Demo);
+        QCOMPARE(world.instance->lastSession->player_name, QString("Alex"));
+        QCOMPARE(world.instance->lastSession->uuid, MinecraftAccount::uuidFromUsername("Alex").toString(QUuid::Id128));
+        QCOMPARE(world.global->get("LastOfflinePlayerName").toString(), QString("Alex"));
+        QCOMPARE(logLines(*run.controller)[1], QString("Launched instance in demo mode\n"));
+    }
+
+    void demoWithAccountSkipsRefresh()
+    {
+        World world;
+        auto account = readyMsa("Notch", "0123456789abcdef0123456789abcdef");
+        account->accountData()->accountState = AccountState::Unchecked;
+        world.accounts.addAccount(account);
+        world.accounts.setDefaultAccount(account);
+        Run run(world, LaunchMode::Demo);
+        QVERIFY(run.run());
+        QVERIFY(!world.prompts.calls.contains("progress:Abort"));
+        QCOMPARE(world.instance->lastSession->status, LaunchMode::Demo);
+        QCOMPARE(world.instance->lastSession->access_token, QString("0"));
+    }
+
+    void noOwnershipAsksForDemo_data()
+    {
+        QTest::addColumn<bool>("playDemo");
+        QTest::newRow("declined") << false;
+        QTest::newRow("accepted") << true;
+    }
+    void noOwnershipAsksForDemo()
+    {
+        QFETCH(bool, playDemo);
+        World world;
+        auto account = readyMsa("Poor", "0123456789abcdef0123456789abcdef");
+        account->accountData()->minecraftEntitlement.ownsMinecraft = false;
+        world.accounts.addAccount(account);
+        world.accounts.setDefaultAccount(account);
+        world.prompts.playDemo = playDemo;
+        Run run(world);
+        QVERIFY(run.run());
+        QVERIFY(world.prompts.calls.contains("demo:This account does not own Minecraft.\nYou need to purchase the game first to play the "
+                                             "full version.\n\nDo you want to play the demo?"));
+        if (playDemo) {
+            QCOMPARE(run.succeeded->size(), 1);
+            QCOMPARE(world.instance->lastSession->status, LaunchMode::Demo);
+        } else {
+            QCOMPARE(run.failReason(), QString("No account selected for launch"));
+        }
+    }
+
+    void profileSetup_data()
+    {
+        QTest::addColumn<bool>("created");
+        QTest::newRow("created") << true;
+        QTest::newRow("cancelled") << false;
+    }
+    void profileSetup()
+    {
+        QFETCH(bool, created);
+        World world;
+        auto account = readyMsa("", "");
+        world.accounts.addAccount(account);
+        world.accounts.setDefaultAccount(account);
+        world.prompts.profileCreated = created;
+        world.prompts.onSetupProfile = [account, created] {
+            if (created) {
+                account->accountData()->minecraftProfile.id = "00112233445566778899aabbccddeeff";
+                account->accountData()->minecraftProfile.name = "NewName";
+            }
+        };
+        Run run(world);
+        QVERIFY(run.run());
+        QVERIFY(world.prompts.calls.contains("setupProfile"));
+        if (created) {
+            QCOMPARE(world.instance->lastSession->player_name, QString("NewName"));
+            QCOMPARE(world.instance->lastSession->uuid, QString("00112233445566778899aabbccddeeff"));
+        } else {
+            QCOMPARE(run.aborted->size(), 1);
+            QCOMPARE(world.history(), QStringList{ "Requested" });
+        }
+    }
+
+    void offlineRequestedAsksName()
+    {
+        World world;
+        auto account = readyMsa("Notch", "0123456789abcdef0123456789abcdef");
+        world.accounts.addAccount(account);
+        world.accounts.setDefaultAccount(account);
+        Run run(world, LaunchMode::Offline);
+        QVERIFY(run.run());
+        QCOMPARE(world.prompts.nameTitle, QString("Player name"));
+        QCOMPARE(world.prompts.nameMessage, QString("Choose your offline mode player name"));
+        QCOMPARE(world.prompts.nameInitial, QString("Notch"));
+        QCOMPARE(world.instance->lastSession->player_name, QString("Alex"));
+        QCOMPARE(world.instance->lastSession->access_token, QString("0"));
+        QCOMPARE(world.instance->lastSession->status, LaunchMode::Offline);
+    }
+
+    void offlineNameGivenByCaller()
+    {
+        World world;
+        auto account = readyMsa("Notch", "0123456789abcdef0123456789abcdef");
+        world.accounts.addAccount(account);
+        world.accounts.setDefaultAccount(account);
+        Run run(world, LaunchMode::Offline);
+        run.controller->setOfflineName("Given");
+        QVERIFY(run.run());
+        QVERIFY(!world.prompts.calls.contains("name"));
+        QCOMPARE(world.instance->lastSession->player_name, QString("Given"));
+    }
+
+    void offlineNameCancelledAborts()
+    {
+        World world;
+        auto account = readyMsa("Notch", "0123456789abcdef0123456789abcdef");
+        world.accounts.addAccount(account);
+        world.accounts.setDefaultAccount(account);
+        world.prompts.playerName.reset();
+        Run run(world, LaunchMode::Offline);
+        QVERIFY(run.run());
+        QCOMPARE(run.aborted->size(), 1);
+        QCOMPARE(world.history(), QStringList{ "Requested" });
+    }
+
+    void refreshLeftOffline_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("title");
+        const QString down = "Auth servers offline";
+        const QString noNet = "No internet connection";
+        QTest::newRow("content access denied") << int(QNetworkReply::ContentAccessDenied) << down;
+        QTest::newRow("internal server error") << int(QNetworkReply::InternalServerError) << down;
+        QTest::newRow("not implemented") << int(QNetworkReply::OperationNotImplementedError) << down;
+        QTest::newRow("service unavailable") << int(QNetworkReply::ServiceUnavailableError) << down;
+        QTest::newRow("unknown server error") << int(QNetworkReply::UnknownServerError) << down;
+        QTest::newRow("host not found") << int(QNetworkReply::HostNotFoundError) << noNet;
+        QTest::newRow("time-out") << int(QNetworkReply::TimeoutError) << noNet;
+        QTest::newRow("no error") << int(QNetworkReply::NoError) << noNet;
+    }
+    void refreshLeftOffline()
+    {
+        QFETCH(int, error);
+        QFETCH(QString, title);
+        World world;
+        auto account = readyMsa("Notch", "0123456789abcdef0123456789abcdef");
+        account->accountData()->accountState = AccountState::Unchecked;
+        world.accounts.addAccount(account);
+        world.accounts.setDefaultAccount(account);
+        world.prompts.onRunTask = [account, error](Task*) {
+            account->accountData()->accountState = AccountState::Offline;
+            account->accountData()->errorCode = QNetworkReply::NetworkError(error);
+        };
+        Run run(world);
+        QVERIFY(run.run());
+        QVERIFY(world.prompts.calls.contains("progress:Abort"));
+        QCOMPARE(world.prompts.nameTitle, title);
+        const QString reason = title == "Auth servers offline"
+                                   ? "The Minecraft authentication servers are currently unavailable, launching in offline mode.\n\n"
+                                   : "You are not connected to the Internet, launching in offline mode.\n\n";
+        QCOMPARE(world.prompts.nameMessage, reason + "Choose your offline mode player name");
+        QCOMPARE(run.controller->actualMode(), LaunchMode::Offline);
+        QCOMPARE(logLines(*run.controller)[1], QString("Launched instance in offline mode\n"));
+    }
+
+    void expiredTokenRefreshesFirst()
+    {
+        World world;
+        auto account = readyMsa("Notch", "0123456789abcdef0123456789abcdef");
+        account->accountData()->yggdrasilToken.notAfter = QDateTime::currentDateTimeUtc().addSecs(60);
+        world.accounts.addAccount(account);
+        world.accounts.setDefaultAccount(account);
+        int refreshed = 0;
+        world.prompts.onRunTask = [&refreshed](Task* task) { refreshed += task ? 1 : 0; };
+        Run run(world);
+        QVERIFY(run.run());
+        QCOMPARE(refreshed, 1);
+        QCOMPARE(run.controller->actualMode(), LaunchMode::Online);
+    }
+
+    void refreshFailureOffersReauthentication_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("disabled") << int(AccountState::Disabled) << "The launcher's client identification has changed";
+        QTest::newRow("errored") << int(AccountState::Errored) << "An error occurred while refreshing 'Notch'";
+        QTest::newRow("expired") << int(AccountState::Expired) << "'Notch' has expired and needs to be reauthenticated";
+        QTest::newRow("gone") << int(AccountState::Gone) << "'Notch' no longer exists on the servers";
+    }
+    void refreshFailureOffersReauthentication()
+    {
+        QFETCH(int, state);
+        QFETCH(QString, reason);
+        World world;
+        auto account = readyMsa("Notch", "0123456789abcdef0123456789abcdef");
+        account->accountData()->accountState = AccountState(state);
+        world.accounts.addAccount(account);
+        world.accounts.setDefaultAccount(account);
+        world.prompts.onRunTask = [account, state](Task*) { account->accountData()->accountState = AccountState(state); };
+        Run run(world);
+        QVERIFY(run.run());
+        QVERIFY(world.prompts.calls.contains("reauth:" + reason));
+        QCOMPARE(run.aborted->size(), 1);
+    }
+
+    void reauthenticationReplacesAccount()
+    {
+        World world;
+        auto account = readyMsa("Notch", "0123456789abcdef0123456789abcdef");
+        account->accountData()->accountState = AccountState::Expired;
+        world.accounts.addAccount(account);
+        world.accounts.setDefaultAccount(account);
+        world.prompts.reauthenticate = true;
+        world.prompts.newAccount = readyMsa("Notch", "0123456789abcdef0123456789abcdef", "new-token");
+        Run run(world);
+        QVERIFY(run.run());
+        QVERIFY(world.prompts.calls.contains("signIn"));
+        QCOMPARE(world.accounts.count(), 1);
+        QCOMPARE(world.accounts.defaultAccount(), world.prompts.newAccount);
+        QCOMPARE(world.instance->lastSession->access_token, QString("new-token"));
+        QCOMPARE(run.succeeded->size(), 1);
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<QString>("scenario");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("box");
+        const QString unverified = "Fabric Loader compatibility could not be verified for Minecraft 1.21.11.";
+        QTest::newRow("component file") << "component" << "Unsupported component: org.quiltmc.quilt-loader"
+                                        << "critical:Unsupported instance|Unsupported component: org.quiltmc.quilt-loader";
+        QTest::newRow("jvm arguments") << "jvm" << "Invalid Java arguments specified. Please fix this first." << "";
+        QTest::newRow("loader not listed") << "unlisted" << unverified << "critical:Unsupported Fabric Loader|" + unverified;
+        QTest::newRow("wrong intermediary") << "intermediary" << unverified << "critical:Unsupported Fabric Loader|" + unverified;
+        QTest::newRow("server error") << "status500" << unverified << "critical:Unsupported Fabric Loader|" + unverified;
+        QTest::newRow("stalled list") << "stall" << unverified << "critical:Unsupported Fabric Loader|" + unverified;
+        QTest::newRow("insecure address") << "insecure" << unverified << "critical:Unsupported Fabric Loader|" + unverified;
+        QTest::newRow("loader changed before build") << "changed" << "Fabric Loader changed after verification." << "";
+        QTest::newRow("no launch task") << "notask" << "Couldn't instantiate a launcher." << "";
+        QTest::newRow("pin changed before go-ahead") << "profile" << "Instance changed after Fabric verification." << "";
+        QTest::newRow("game failed") << "crash" << "Game crashed" << "";
+    }
+    void failures()
+    {
+        QFETCH(QString, scenario);
+        QFETCH(QString, reason);
+        QFETCH(QString, box);
+        using game_fixtures::component;
+        const QByteArray components =
+            scenario == "component" ? game_fixtures::componentFile(QJsonArray{ component("net.minecraft", "1.21.11"),
+                                                                               component("net.fabricmc.fabric-loader", "0.16.9"),
+                                                                               component("org.quiltmc.quilt-loader", "1") })
+                                    : pinnedComponents();
+        World world(components, scenario != "profile");
+        world.accounts.addAccount(MinecraftAccount::createOffline("Steve"));
+        world.accounts.setDefaultAccount(world.accounts.at(0));
+        Run run(world, scenario == "changed" ? LaunchMode::Demo : LaunchMode::Online);
+        if (scenario == "jvm")
+            world.prompts.jvmOk = false;
+        if (scenario == "unlisted")
+            world.net.server.setResponse("/v2/versions/loader/1.21.11", TestHttpServer::Response::ok(loaderList({ "0.15.0" })));
+        if (scenario == "intermediary")
+            world.net.server.setResponse("/v2/versions/loader/1.21.11",
+                                         TestHttpServer::Response::ok(loaderList({ "0.16.9" }, "1.21.10")));
+        if (scenario == "status500")
+            world.net.server.setResponse("/v2/versions/loader/1.21.11", TestHttpServer::Response::withStatus(500, loaderList({ "0.16.9" })));
+        if (scenario == "stall") {
+            TestHttpServer::Response stalled;
+            stalled.stall = true;
+            world.net.server.setResponse("/v2/versions/loader/1.21.11", stalled);
+            run.controller->setLoaderListTimeout(200);
+        }
+        if (scenario == "insecure")
+            BuildConfig.fabricMetaUrl = world.net.server.urlWithHost("example.org", "/").toString();
+        if (scenario == "changed")
+            world.prompts.onName = [&world] {
+                TestFiles::write(world.root() + "/vrk-pack.json", pinnedComponents("0.16.8"));
+            };
+        if (scenario == "notask")
+            world.instance->refuseTask = true;
+        if (scenario == "crash")
+            world.instance->crashReason = "Game crashed";
+        if (scenario == "insecure")
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("No usable address for the Fabric loader list"));
+        QVERIFY(run.run());
+        QCOMPARE(run.failReason(), reason);
+        if (!box.isEmpty())
+            QCOMPARE(world.prompts.calls.last(), box);
+        const QStringList history = world.history();
+        QCOMPARE(history.first(), QString("Requested"));
+        QCOMPARE(history.last(), "Failed: " + reason);
+        QCOMPARE(history.size(), scenario == "crash" ? 3 : 2);
+        if (scenario == "crash")
+            QCOMPARE(history[1], "Game process failed: " + reason);
+        QCOMPARE(QFileInfo::exists(world.root() + "/.quorvale/last-launch.log"), scenario == "crash");
+        if (scenario == "profile" || scenario == "crash")
+            QVERIFY(!world.instance->isRunning());
+    }
+
+    void noInstanceWritesNoHistory()
+    {
+        LaunchController controller;
+        QSignalSpy failed(&controller, &Task::failed);
+        controller.start();
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(failed.first().first().toString(), QString("No instance specified!"));
+    }
+
+    void launchSequenceRefusedAborts()
+    {
+        World world;
+        world.accounts.addAccount(MinecraftAccount::createOffline("Steve"));
+        world.accounts.setDefaultAccount(world.accounts.at(0));
+        world.prompts.sequenceAccepted = false;
+        Run run(world);
+        QVERIFY(run.run());
+        QCOMPARE(run.aborted->size(), 1);
+        QVERIFY(!world.instance->gameStep->proceeded);
+        QCOMPARE(world.history(), QStringList{ "Requested" });
+    }
+
+    void profilerWaitsAndCanBeDisabled_data()
+    {
+        QTest::addColumn<bool>("disable");
+        QTest::newRow("kept") << false;
+        QTest::newRow("disabled") << true;
+    }
+    void profilerWaitsAndCanBeDisabled()
+    {
+        QFETCH(bool, disable);
+        World world;
+        world.accounts.addAccount(MinecraftAccount::createOffline("Steve"));
+        world.accounts.setDefaultAccount(world.accounts.at(0));
+        world.instance->settings()->set("Profiler", "generic");
+        world.prompts.disableProfiler = disable;
+        GenericProfilerFactory generic;
+        Run run(world);
+        run.controller->setProfiler(&generic);
+        QVERIFY(run.run());
+        QCOMPARE(run.succeeded->size(), 1);
+        QVERIFY(world.prompts.calls.contains("waiting"));
+        QCOMPARE(world.prompts.profilerMessage,
+                 QString("The game launch is delayed until you press the button. This is the right time to setup the profiler, as the "
+                         "profiler server is running now.\n\nStarted process: -1"));
+        QVERIFY(world.instance->gameStep->proceeded);
+        QCOMPARE(world.instance->settings()->get("Profiler").toString(), disable ? QString() : QString("generic"));
+    }
+
+    void profilerCheckFails()
+    {
+        World world;
+        world.accounts.addAccount(MinecraftAccount::createOffline("Steve"));
+        world.accounts.setDefaultAccount(world.accounts.at(0));
+        JProfilerFactory jprofiler;
+        jprofiler.registerSettings(world.global.get());
+        Run run(world);
+        run.controller->setProfiler(&jprofiler);
+        QVERIFY(run.run());
+        QCOMPARE(run.failReason(), QString("Profiler startup failed!"));
+        QCOMPARE(world.prompts.calls.last(), QString("critical:Error!|Profiler check for JProfiler failed: Empty path"));
+        QVERIFY(!world.instance->gameStep->proceeded);
+    }
+
+    void profilerCannotStart()
+    {
+        World world;
+        world.accounts.addAccount(MinecraftAccount::createOffline("Steve"));
+        world.accounts.setDefaultAccount(world.accounts.at(0));
+        BrokenProfilerFactory broken;
+        Run run(world);
+        run.controller->setProfiler(&broken);
+        QVERIFY(run.run());
+        QCOMPARE(run.failReason(), QString("Profiler startup failed!"));
+        QVERIFY(world.prompts.calls.contains("profilerFailed:no such program"));
+        QVERIFY(!world.instance->gameStep->proceeded);
+    }
+
+    void killBeforeTaskGoesOn()
+    {
+        World world;
+        world.accounts.addAccount(MinecraftAccount::createOffline("Steve"));
+        world.accounts.setDefaultAccount(world.accounts.at(0));
+        Run run(world);
+        QVERIFY(run.controller->abort());
+        QVERIFY(run.run());
+        QCOMPARE(run.succeeded->size(), 1);
+        QVERIFY(!world.prompts.calls.contains("kill"));
+    }
+
+    void killAsks_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("yes") << true;
+        QTest::newRow("no") << false;
+    }
+    void killAsks()
+    {
+        QFETCH(bool, yes);
+        World world;
+        world.accounts.addAccount(MinecraftAccount::createOffline("Steve"));
+        world.accounts.setDefaultAccount(world.accounts.at(0));
+        world.prompts.kill = yes;
+        Run run(world);
+        bool answer = !yes;
+        world.prompts.onSequence = [&] { answer = run.controller->abort(); };
+        QVERIFY(run.run());
+        QCOMPARE(answer, yes);
+        QVERIFY(world.prompts.calls.contains("kill"));
+        if (yes) {
+            QCOMPARE(run.failReason(), QString("Aborted"));
+            QVERIFY(!world.instance->gameStep->proceeded);
+        } else {
+            QCOMPARE(run.succeeded->size(), 1);
+        }
+    }
+
+    void longReasonIsCut()
+    {
+        World world;
+        world.accounts.addAccount(MinecraftAccount::createOffline("Steve"));
+        world.accounts.setDefaultAccount(world.accounts.at(0));
+        const QString reason = QString(700, QChar('r'));
+        world.instance->crashReason = reason;
+        Run run(world);
+        QVERIFY(run.run());
+        QCOMPARE(run.failReason(), reason);
+        const QJsonArray history = FeatureStore::read(world.root())["launchHistory"].toArray();
+        QCOMPARE(history.size(), 3);
+        QCOMPARE(history[1].toObject()["reason"].toString(), reason.left(500));
+        QCOMPARE(history[2].toObject()["reason"].toString(), reason.left(500));
+        QCOMPARE(world.services.notices, QStringList{ "failures|Minecraft launch failed|" + reason.left(200) });
+        QCOMPARE(world.services.calls.last(), "recovery:" + reason);
+    }
+
+    void failureRecordIsRedactedAndCensored()
+    {
+        World world;
+        const QString token = "tok-1234567890";
+        world.accounts.addAccount(readyMsa("Notch", "0123456789abcdef0123456789abcdef", token));
+        world.accounts.setDefaultAccount(world.accounts.at(0));
+        world.instance->crashReason = "crashed holding " + token + " from 10.1.2.3";
+        Run run(world);
+        QVERIFY(run.run());
+        const QString path = world.root() + "/.quorvale/last-launch.log";
+        const QString log = QString::fromUtf8(TestFiles::read(path));
+        QVERIFY(log.contains("game says <ACCESS TOKEN>"));
+        QVERIFY(!log.contains(token));
+        QCOMPARE(QFileInfo(path).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+        const QStringList history = world.history();
+        QCOMPARE(history[1], QString("Game process failed: crashed holding <ACCESS TOKEN> from 10.1.2.3"));
+        QCOMPARE(world.services.notices.first(), QString("failures|Minecraft launch failed|crashed holding <ACCESS TOKEN> from 10.1.2.3"));
+    }
+
+    void showConsoleOpensInstanceWindow()
+    {
+        World world;
+        world.accounts.addAccount(MinecraftAccount::createOffline("Steve"));
+        world.accounts.setDefaultAccount(world.accounts.at(0));
+        world.global->set("ShowConsole", true);
+        Run run(world);
+        QVERIFY(run.run());
+        QVERIFY(world.services.calls.contains("instanceWindow"));
+    }
+
+    void unreadableHistoryLeftAloneLaunchGoesOn()
+    {
+        World world;
+        world.accounts.addAccount(MinecraftAccount::createOffline("Steve"));
+        world.accounts.setDefaultAccount(world.accounts.at(0));
+        QVERIFY(TestFiles::write(world.root() + "/.quorvale/features.json", "[not an object]"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Not recording"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Not recording"));
+        Run run(world);
+        QVERIFY(run.run());
+        QCOMPARE(run.succeeded->size(), 1);
+        QCOMPARE(TestFiles::read(world.root() + "/.quorvale/features.json"), QByteArray("[not an object]"));
+    }
+};
+
+QTEST_MAIN(LaunchControllerTest)
+#include "LaunchControllerTest.moc"
