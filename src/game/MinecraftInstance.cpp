@@ -184,6 +184,11 @@ QString MinecraftInstance::mainClass()
     return m_components->getProfile()->getMainClass();
 }
 
+JavaVersion MinecraftInstance::javaVersion()
+{
+    return JavaVersion(settings()->get("JavaVersion").toString());
+}
+
 // Content models
 
 bool MinecraftInstance::modMetadataEnabled() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "instances/BaseInstance.h"
+#include "java/JavaVersion.h"
 
 #include <QDir>
 #include <QList>
@@ -50,6 +51,7 @@ public:
     virtual QStringList nativeJars();
     virtual QString mainClass();
     virtual QStringList minecraftArguments(AuthSessionPtr session, MinecraftTargetPtr target);
+    virtual JavaVersion javaVersion();
 
     PackProfile* getPackProfile() const;
     QString launcherType() const;

@@ -295,6 +295,8 @@ private slots:
         QCOMPARE(settings->get("ModDownloadLoaders").toString(), QStringLiteral("[]"));
         QCOMPARE(settings->get("UseLatestMinecraftVersionType").toString(), QStringLiteral("release"));
 
+        QCOMPARE(instance->javaVersion().major(), 17);
+
         // The runtime context follows the Java settings.
         QCOMPARE(instance->runtimeContext().javaArchitecture, QStringLiteral("64"));
         QCOMPARE(instance->runtimeContext().javaRealArchitecture, QStringLiteral("amd64"));
