@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Loads the managed Java list over N = 8 and N = 16 runtimes whose bin/java runs
+# the real JDK, beside `java -version` run N times in a row, on CORES (default
+# two: "0,1") with taskset. Prints both times, the ratio (target: at most 0.6)
+# and the cost per install; best of ROUNDS (default 5).
+# Usage: bench/java/run.sh [build dir]   (a Release build without sanitizers)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+build="${1:-$root/build/bench}"
+"$root/bench/build.sh" "$build" java-bench
+cores="${CORES:-0,1}"
+for n in 8 16; do
+    taskset -c "$cores" "$build/bench/java/java-bench" "$n" "${ROUNDS:-5}"
+done
