@@ -375,17 +375,34 @@ private slots:
         QCOMPARE(leftovers(dir.filePath("java"), { "java17" }), QStringList());
     }
 
+    void installedRuntimePassesTheChecker_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("manifest") << "manifest";
+        QTest::newRow("archive") << "archive";
+    }
+
     void installedRuntimePassesTheChecker()
     {
+        QFETCH(QString, kind);
         const QString jarDir = QStringLiteral(QUORVALE_PROBE_JAR_DIR);
         if (QStandardPaths::findExecutable(QStringLiteral("java")).isEmpty()
             || !QFileInfo::exists(jarDir + "/RuntimeProbe.jar"))
             QSKIP("needs a JDK and the built probe jar");
         QTemporaryDir dir;
-        const QString target = dir.filePath("java/java-runtime-gamma");
-        const QString checksum = serveManifest("/real.json", goodFiles());
-        Java::ManifestDownloadTask task(m_server.url("/real.json"), target, QStringLiteral("sha1"), checksum);
-        QVERIFY(run(task).succeeded);
+        const QString target = dir.filePath("java/java17");
+        Task::Ptr task;
+        if (kind == "manifest") {
+            const QString checksum = serveManifest("/java17.json", goodFiles());
+            task = makeShared<Java::ManifestDownloadTask>(m_server.url("/java17.json").toString(), target,
+                                                          QStringLiteral("sha1"), checksum);
+        } else {
+            const QByteArray archive = tarGz(dir.path(), { Fixture::file("jdk-17/bin/java", m_java, 0755) });
+            m_server.setResponse("/java17.tar.gz", Response::ok(archive));
+            task = makeShared<Java::ArchiveDownloadTask>(m_server.url("/java17.tar.gz").toString(), target,
+                                                         QStringLiteral("sha256"), sha256(archive));
+        }
+        QVERIFY(run(*task).succeeded);
 
         FakeJavaEnvironment env;
         env.jars = { jarDir };
