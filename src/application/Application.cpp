@@ -1,5 +1,6 @@
 #include "application/Application.h"
 
+#include "application/ApplicationAuthEnvironment.h"
 #include "application/ApplicationInstanceServices.h"
 #include "application/ApplicationMessage.h"
 #include "application/ApplicationJavaEnvironment.h"
@@ -24,6 +25,7 @@
 #include "content/PixmapCache.h"
 #include "core/FileSystem.h"
 #include "core/settings/INISettingsObject.h"
+#include "game/auth/AccountList.h"
 #include "game/GameInstanceFactory.h"
 #include "instances/BaseInstance.h"
 #include "instances/IconList.h"
@@ -175,6 +177,9 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     Net::Environment::install(m_netEnvironment.get());
     m_jobFailurePrompt = std::make_unique<NetworkJobFailedPrompt>();
     Net::JobFailurePrompt::install(m_jobFailurePrompt.get());
+    m_authEnvironment = std::make_unique<ApplicationAuthEnvironment>([this] { return getMSAClientID(); });
+    AuthEnvironment::install(m_authEnvironment.get());
+    connect(this, &Application::oauthReplyRecieved, m_authEnvironment.get(), &AuthEnvironment::oauthReplyReceived);
     qInfo() << "<> Network done.";
 
     m_icons = std::make_unique<IconList>(QStringList{ QStringLiteral(":/icons/zentrik/32x32/instances/"),
@@ -208,8 +213,12 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
         qInfo() << "<> Instances loaded.";
     }
 
-    // The account list ("accounts.json") is created and loaded here once the
-    // accounts subsystem exists.
+    m_accounts = std::make_unique<AccountList>();
+    qInfo() << "Loading accounts...";
+    m_accounts->setListFilePath(QStringLiteral("accounts.json"), true);
+    m_accounts->loadList();
+    m_accounts->fillQueue();
+    qInfo() << "<> Accounts loaded.";
 
     m_metacache = std::make_unique<HttpMetaCache>(QStringLiteral("metacache"));
     {
@@ -290,6 +299,8 @@ Application::~Application()
     m_metaEnvironment.reset();
     m_metadataIndex.reset();
     m_metacache.reset();
+    m_accounts.reset();
+    m_authEnvironment.reset();
     m_updater.reset();
     m_network.reset();
     m_trashPortal.reset();
@@ -797,10 +808,11 @@ void Application::finishStartup()
         else if (!m_worldToJoin.isEmpty())
             qDebug() << "   Launching with world" << m_worldToJoin;
 
-        if (!m_profileToUse.isEmpty()) {
-            // The account list lookup (AccountList::getAccountByProfileName)
-            // joins here; until then no profile names an account. A launch
-            // that cannot start must not leave a process without a window.
+        MinecraftAccountPtr accountToUse;
+        if (!m_profileToUse.isEmpty())
+            accountToUse = m_accounts->getAccountByProfileName(m_profileToUse);
+        if (!m_profileToUse.isEmpty() && !accountToUse) {
+            // A launch that cannot start must not leave a process without a window.
             const QString text = QStringLiteral("The profile \"%1\" does not belong to any account; instance \"%2\" was not launched.")
                                      .arg(m_profileToUse, m_instanceIdToLaunch);
             qCritical().noquote() << text;
@@ -808,8 +820,10 @@ void Application::finishStartup()
             m_status = Failed;
             return;
         }
+        if (accountToUse)
+            qDebug() << "   Launching with account" << m_profileToUse;
 
-        // Application::launch (with the target and the offline name) joins
+        // Application::launch (with the target, accountToUse and the offline name) joins
         // here with the launch pipeline. Until then a launch request cannot be
         // carried out; it ends the start rather than leave a windowless process.
         const QString text = QStringLiteral("Instance \"%1\" cannot be launched: launching is not available in this build.")
@@ -839,6 +853,13 @@ void Application::finishStartup()
 
     FS::deletePath(FS::combinePath(m_settings->get("InstanceDir").toString(), QStringLiteral(".tmp")));
 
+    // A sign-in reply is for a copy that runs a sign-in; this fresh one runs none.
+    m_urlsToImport.removeIf([](const QUrl& url) {
+        if (!AuthEnvironment::isReplyLink(url))
+            return false;
+        qWarning().noquote() << "Ignoring a sign-in reply; no sign-in is running:" << AuthEnvironment::maskedReplyLink(url);
+        return true;
+    });
     if (!m_urlsToImport.isEmpty()) {
         qDebug() << "<> Importing from url:" << m_urlsToImport;
         // MainWindow::processURLs takes the list here once the main window exists.
@@ -890,6 +911,11 @@ void Application::messageReceived(const QByteArray& message)
             qWarning() << "Received" << command << "message without a zip path/URL.";
             return;
         }
+        if (const QUrl link = importUrlFromArgument(url); AuthEnvironment::isReplyLink(link)) {
+            qDebug().noquote() << "Received a sign-in reply:" << AuthEnvironment::maskedReplyLink(link);
+            emit oauthReplyRecieved(AuthEnvironment::replyFromLink(link));
+            return;
+        }
         // The main window takes importUrlFromArgument(url) here once it exists.
         return;
     }
@@ -904,9 +930,8 @@ void Application::messageReceived(const QByteArray& message)
             return;
         }
         const QString profile = arg("profile");
-        if (!profile.isEmpty()) {
-            // The account list lookup joins here; until then no profile
-            // resolves.
+        const MinecraftAccountPtr accountToUse = profile.isEmpty() ? nullptr : m_accounts->getAccountByProfileName(profile);
+        if (!profile.isEmpty() && !accountToUse) {
             qWarning() << "Launch command requires the specified profile to be valid. " << profile << "does not resolve to any account.";
             return;
         }

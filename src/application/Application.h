@@ -13,6 +13,8 @@
 
 #include <memory>
 
+class AccountList;
+class ApplicationAuthEnvironment;
 class ApplicationInstanceServices;
 class ApplicationJavaEnvironment;
 class ApplicationMetaEnvironment;
@@ -56,6 +58,7 @@ public:
     // Created on the first call.
     Meta::Index* metadataIndex();
     InstanceList* instances() const { return m_instances.get(); }
+    AccountList* accounts() const { return m_accounts.get(); }
     IconList* icons() const { return m_icons.get(); }
     TranslationsModel* translations() const { return m_translations.get(); }
     quint32 capabilities() const { return m_capabilities; }
@@ -129,7 +132,7 @@ private:
     SavingPaths m_savingPaths;
     std::unique_ptr<QNetworkAccessManager> m_network;
     std::unique_ptr<ExternalUpdater> m_updater;
-    // accounts: the account list joins here.
+    std::unique_ptr<AccountList> m_accounts;
     std::unique_ptr<HttpMetaCache> m_metacache;
     std::unique_ptr<Meta::Index> m_metadataIndex;
     std::unique_ptr<SettingsObject> m_settings;
@@ -170,6 +173,7 @@ private:
     std::unique_ptr<ApplicationJavaEnvironment> m_javaEnvironment;
     std::unique_ptr<NetworkJobFailedPrompt> m_jobFailurePrompt;
     std::unique_ptr<FlatpakTrashPortal> m_trashPortal;
+    std::unique_ptr<ApplicationAuthEnvironment> m_authEnvironment;
 
     // Only during the constructor: for the log header.
     QString m_workingDirBefore;

@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 #include <QPointer>
 #include <QProcess>
+#include <QUrlQuery>
 
 AuthEnvironment::AuthEnvironment() = default;
 AuthEnvironment::~AuthEnvironment() = default;
@@ -46,4 +47,32 @@ void AuthEnvironment::querySchemeHandler(QObject* context, std::function<void(bo
 QString AuthEnvironment::schemeRedirectUrl()
 {
     return QStringLiteral("quorvale-launcher://oauth/microsoft");
+}
+
+bool AuthEnvironment::isReplyLink(const QUrl& url)
+{
+    const QUrl redirect(schemeRedirectUrl());
+    return url.scheme() == redirect.scheme() && url.host() == redirect.host();
+}
+
+QVariantMap AuthEnvironment::replyFromLink(const QUrl& url)
+{
+    QVariantMap map;
+    for (const auto& [key, value] : QUrlQuery(url).queryItems(QUrl::FullyDecoded))
+        map.insert(key, value);
+    return map;
+}
+
+QString AuthEnvironment::maskedReplyLink(const QUrl& url)
+{
+    QUrl copy = url;
+    QUrlQuery query(copy);
+    auto items = query.queryItems(QUrl::FullyEncoded);
+    for (auto& [name, value] : items) {
+        if (name == QLatin1String("code"))
+            value = QStringLiteral("<masked>");
+    }
+    query.setQueryItems(items);
+    copy.setQuery(query);
+    return copy.toString();
 }

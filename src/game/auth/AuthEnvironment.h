@@ -28,6 +28,12 @@ public:
 
     // The redirect address used when the scheme handler is registered.
     static QString schemeRedirectUrl();
+    // True for a sign-in reply link of the program's URL scheme.
+    static bool isReplyLink(const QUrl& url);
+    // The query items of a reply link.
+    static QVariantMap replyFromLink(const QUrl& url);
+    // The link as it may be logged: "code" masked.
+    static QString maskedReplyLink(const QUrl& url);
 
 signals:
     // A sign-in reply that reached the program through its URL scheme: the query items of the link.

@@ -471,10 +471,8 @@ private slots:
                  QString("quorvale-launcher://oauth/microsoft"));
 
         auto deliver = [this](const QUrl& link) {
-            QVariantMap reply;
-            for (const auto& [key, value] : QUrlQuery(link).queryItems(QUrl::FullyDecoded))
-                reply.insert(key, value);
-            emit m_env->oauthReplyReceived(reply);
+            QVERIFY(AuthEnvironment::isReplyLink(link));
+            emit m_env->oauthReplyReceived(AuthEnvironment::replyFromLink(link));
         };
         deliver(m_fake->approve(authorize, "forged-state"));
         QCoreApplication::processEvents();
@@ -506,7 +504,7 @@ private slots:
 
     void replyLinksAreMasked()
     {
-        const QString logged = MSAStep::maskedReplyLink(QUrl("http://127.0.0.1:5000/?code=M.C1_SECRET&state=abc"));
+        const QString logged = AuthEnvironment::maskedReplyLink(QUrl("http://127.0.0.1:5000/?code=M.C1_SECRET&state=abc"));
         QVERIFY(!logged.contains("M.C1_SECRET"));
         QVERIFY(logged.contains("state=abc"));
     }

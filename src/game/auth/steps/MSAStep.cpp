@@ -25,14 +25,6 @@ QString randomUrlSafe(int bytes)
     return QString::fromLatin1(raw.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
-QVariantMap queryItems(const QUrl& url)
-{
-    QVariantMap map;
-    for (const auto& [key, value] : QUrlQuery(url).queryItems(QUrl::FullyDecoded))
-        map.insert(key, value);
-    return map;
-}
-
 }  // namespace
 
 MSAStep::MSAStep(AccountData* data, const AuthTiming* timing, Action action, QObject* parent)
@@ -134,8 +126,8 @@ void MSAStep::onLoopbackData(QTcpSocket* socket)
 
     bool taken = false;
     if (url.isValid() && url.hasQuery()) {
-        qCDebug(authLogC).noquote() << "Sign-in reply received:" << maskedReplyLink(url);
-        taken = handleReply(queryItems(url));
+        qCDebug(authLogC).noquote() << "Sign-in reply received:" << AuthEnvironment::maskedReplyLink(url);
+        taken = handleReply(AuthEnvironment::replyFromLink(url));
     }
 
     QByteArray response;
@@ -160,20 +152,6 @@ void MSAStep::closeLoopbackServer()
         m_server->deleteLater();
         m_server = nullptr;
     }
-}
-
-QString MSAStep::maskedReplyLink(const QUrl& url)
-{
-    QUrl copy = url;
-    QUrlQuery query(copy);
-    auto items = query.queryItems(QUrl::FullyEncoded);
-    for (auto& [name, value] : items) {
-        if (name == QLatin1String("code"))
-            value = QStringLiteral("<masked>");
-    }
-    query.setQueryItems(items);
-    copy.setQuery(query);
-    return copy.toString();
 }
 
 bool MSAStep::handleReply(const QVariantMap& reply)

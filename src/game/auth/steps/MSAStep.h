@@ -27,9 +27,6 @@ public:
     // Replies with another state are ignored; true when the reply was taken.
     bool handleReply(const QVariantMap& reply);
 
-    // "code" in a logged link is masked.
-    static QString maskedReplyLink(const QUrl& url);
-
 private:
     void startBrowserLogin(bool schemeRegistered);
     bool startLoopbackServer();
