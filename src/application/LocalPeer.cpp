@@ -21,11 +21,6 @@
 
 namespace {
 
-// Waits while the sender has not yet announced the length, then per chunk.
-constexpr int kLengthWaitMs = 30000;
-constexpr int kBodyWaitMs = 2000;
-constexpr int kCloseWaitMs = 1000;
-
 // A folder owned by this user that nobody else can enter. Fixes the mode of a
 // folder we own; refuses links and folders of other users.
 bool isPrivateFolder(const QString& path, bool fixMode)
@@ -42,9 +37,22 @@ bool isPrivateFolder(const QString& path, bool fixMode)
     return true;
 }
 
+// Makes folder and its missing parents, each new one 0700.
+bool makeFolderPath(const QString& folder)
+{
+    const QString path = QDir::cleanPath(QDir(folder).absolutePath());
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0)
+        return S_ISDIR(st.st_mode);
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash > 0 && !makeFolderPath(path.left(slash)))
+        return false;
+    return ::mkdir(QFile::encodeName(path).constData(), 0700) == 0 || errno == EEXIST;
+}
+
 QString privateFolderUnder(const QString& base)
 {
-    if (base.isEmpty())
+    if (base.isEmpty() || !makeFolderPath(base))
         return {};
     const QString path = QDir(base).absoluteFilePath(QStringLiteral("quorvale-%1").arg(::getuid()));
     if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0 && errno != EEXIST)
@@ -66,11 +74,11 @@ bool peerIsSameUser(QLocalSocket* socket)
 // One incoming connection while its message arrives.
 class LocalPeer::Connection : public QObject {
 public:
-    explicit Connection(QLocalSocket* s, QObject* parent) : QObject(parent), socket(s)
+    Connection(QLocalSocket* s, QObject* parent, int lengthWaitMs) : QObject(parent), socket(s)
     {
         socket->setParent(this);
         idle.setSingleShot(true);
-        idle.start(kLengthWaitMs);
+        idle.start(lengthWaitMs);
     }
 
     QLocalSocket* socket;
@@ -84,10 +92,11 @@ LocalPeer::LocalPeer(QObject* parent, const ApplicationId& appId)
     : QObject(parent), id(appId.toString()), server(std::make_unique<QLocalServer>())
 {
     const QString folder = runtimeFolder();
-    if (folder.isEmpty())
-        qWarning() << "No private folder for the single-instance channel; running without it";
-    // Without a safe folder both names stay empty: the lock cannot be taken, so
-    // this copy acts as a client whose send fails.
+    // Without a safe folder another user could only be kept out by not having
+    // the channel at all: this copy runs as the only one.
+    unguarded = folder.isEmpty();
+    if (unguarded)
+        qWarning() << "No private folder for the single-instance channel; running without it, as the only copy";
     socketName = folder.isEmpty() ? QString() : folder + QLatin1Char('/') + id;
     lockFile = std::make_unique<LockedFile>(folder.isEmpty() ? QString() : lockFilePath());
     if (!folder.isEmpty())
@@ -121,8 +130,17 @@ QString LocalPeer::runtimeFolder()
     return folder;
 }
 
+void LocalPeer::setWaits(int lengthMs, int bodyMs, int closeMs)
+{
+    lengthWaitMs = lengthMs;
+    bodyWaitMs = bodyMs;
+    closeWaitMs = closeMs;
+}
+
 bool LocalPeer::isClient()
 {
+    if (unguarded)
+        return false;
     if (lockFile->isLocked())
         return false;
     if (!lockFile->lock(LockedFile::WriteLock, false))
@@ -143,7 +161,7 @@ bool LocalPeer::isClient()
 
 bool LocalPeer::sendMessage(const QByteArray& message, int timeout)
 {
-    if (!isClient())
+    if (unguarded || !isClient())
         return false;
 
     QLocalSocket socket;
@@ -176,7 +194,7 @@ void LocalPeer::receiveConnection()
             socket->deleteLater();
             continue;
         }
-        auto* connection = new Connection(socket, this);
+        auto* connection = new Connection(socket, this, lengthWaitMs);
         connect(socket, &QLocalSocket::readyRead, connection, [this, connection] { readFrom(connection); });
         connect(socket, &QLocalSocket::disconnected, connection, [this, connection] {
             if (connection->done)
@@ -220,12 +238,12 @@ void LocalPeer::readFrom(Connection* connection)
     if (missing > 0) {
         const QByteArray chunk = socket->read(missing);
         if (!chunk.isEmpty())
-            connection->idle.start(kBodyWaitMs);
+            connection->idle.start(bodyWaitMs);
         connection->buffer += chunk;
     }
     if (connection->buffer.size() < connection->expected) {
         if (!connection->idle.isActive())
-            connection->idle.start(kBodyWaitMs);
+            connection->idle.start(bodyWaitMs);
         return;
     }
 
@@ -235,7 +253,7 @@ void LocalPeer::readFrom(Connection* connection)
     socket->flush();
     socket->disconnectFromServer();
     // Gives the sender a moment to read the reply before the socket goes.
-    connection->idle.start(kCloseWaitMs);
+    connection->idle.start(closeWaitMs);
     if (socket->state() == QLocalSocket::UnconnectedState)
         connection->deleteLater();
     emit messageReceived(message);

@@ -36,8 +36,13 @@ public:
 
     // The user's private folder for the socket and the lock file: the session's
     // runtime folder, else a 0700 folder of this user under the temporary
-    // folder. Empty when no safe folder can be had.
+    // folder, else one under the cache folder (made with its parents). Empty
+    // when no safe folder can be had; this copy then runs alone, unguarded.
     static QString runtimeFolder();
+
+    // How long a connection may wait for the length, for the next piece of the
+    // message, and for the sender to read "ack" (tests shorten them).
+    void setWaits(int lengthMs, int bodyMs, int closeMs);
     QString socketPath() const { return socketName; }
     QString lockFilePath() const;
 
@@ -54,6 +59,10 @@ private:
 
     QString id;
     QString socketName;
+    bool unguarded = false;
+    int lengthWaitMs = 30000;
+    int bodyWaitMs = 2000;
+    int closeWaitMs = 1000;
     std::unique_ptr<QLocalServer> server;
     std::unique_ptr<LockedFile> lockFile;
 };

@@ -55,8 +55,12 @@ void rotateLogs(const QString& dataFolder)
                 FS::move(old, data.filePath(logFilePath(n)));
         }
     }
-    for (int n = 4; n >= 1; --n)
-        FS::move(data.filePath(logFilePath(n - 1)), data.filePath(logFilePath(n)));
+    for (int n = 4; n >= 1; --n) {
+        // On a first start there is nothing to move yet.
+        const QString from = data.filePath(logFilePath(n - 1));
+        if (QFileInfo::exists(from))
+            FS::move(from, data.filePath(logFilePath(n)));
+    }
 }
 
 void setLogFile(QFile* file)

@@ -16,6 +16,8 @@
 
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <linux/magic.h>
+#include <sys/vfs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -109,10 +111,64 @@ namespace FS {
 // ---------------------------------------------------------------------------
 // Volumes and their kinds
 
+namespace {
+
+QString kernelTypeName(quint64 magic)
+{
+    switch (magic) {
+    case EXT4_SUPER_MAGIC: return QStringLiteral("ext4");
+    case BTRFS_SUPER_MAGIC: return QStringLiteral("btrfs");
+    case XFS_SUPER_MAGIC: return QStringLiteral("xfs");
+    case TMPFS_MAGIC: return QStringLiteral("tmpfs");
+    case NFS_SUPER_MAGIC: return QStringLiteral("nfs");
+    case MSDOS_SUPER_MAGIC: return QStringLiteral("vfat");
+    case OVERLAYFS_SUPER_MAGIC: return QStringLiteral("overlay");
+    case F2FS_SUPER_MAGIC: return QStringLiteral("f2fs");
+    case 0x2fc12fc1: return QStringLiteral("zfs");
+    case 0xca451a4e: return QStringLiteral("bcachefs");
+    case 0x5346544e: return QStringLiteral("ntfs");
+    case 0x2011bab0: return QStringLiteral("exfat");
+    case 0x65735546: return QStringLiteral("fuseblk");
+    default: return QStringLiteral("0x") + QString::number(magic, 16);
+    }
+}
+
+}  // namespace
+
+FilesystemInfo statFSFromKernel(const QString& path)
+{
+    FilesystemInfo info;
+    const QByteArray native = QFile::encodeName(path);
+    struct statfs volume {};
+    struct stat status {};
+    if (::statfs(native.constData(), &volume) != 0 || ::stat(native.constData(), &status) != 0)
+        return info;
+    info.fsTypeName = kernelTypeName(quint64(volume.f_type));
+    info.fsType = filesystemTypeFromReportedName(info.fsTypeName);
+    info.blockSize = int(volume.f_bsize);
+    info.bytesAvailable = qint64(volume.f_bavail) * qint64(volume.f_frsize ? volume.f_frsize : volume.f_bsize);
+    info.bytesFree = qint64(volume.f_bfree) * qint64(volume.f_frsize ? volume.f_frsize : volume.f_bsize);
+    info.bytesTotal = qint64(volume.f_blocks) * qint64(volume.f_frsize ? volume.f_frsize : volume.f_bsize);
+    // The root is the last folder upwards still on the same device.
+    QString root = QFileInfo(path).canonicalFilePath();
+    while (root.size() > 1) {
+        const QString parent = QFileInfo(root).path();
+        struct stat parentStatus {};
+        if (::stat(QFile::encodeName(parent).constData(), &parentStatus) != 0 || parentStatus.st_dev != status.st_dev)
+            break;
+        root = parent;
+    }
+    info.rootPath = root;
+    return info;
+}
+
 FilesystemInfo statFS(const QString& path)
 {
     FilesystemInfo info;
-    const QStorageInfo storage(nearestExistingFolder(path));
+    const QString existing = nearestExistingFolder(path);
+    const QStorageInfo storage(existing);
+    if (!storage.isValid() || storage.rootPath().isEmpty() || storage.fileSystemType().isEmpty())
+        return statFSFromKernel(existing);
     info.fsTypeName = QString::fromUtf8(storage.fileSystemType());
     info.fsType = filesystemTypeFromReportedName(info.fsTypeName);
     info.blockSize = storage.blockSize();

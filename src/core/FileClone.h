@@ -46,8 +46,13 @@ struct FilesystemInfo {
     QString rootPath;
 };
 
-// Describes the volume of `path`, or of its nearest existing ancestor.
+// Describes the volume of `path`, or of its nearest existing ancestor. Where the
+// mount table does not list that volume (containers, chroots) the kernel is
+// asked directly (see statFSFromKernel).
 FilesystemInfo statFS(const QString& path);
+// The volume of an existing `path` from statfs(2): type, sizes, and the root as
+// the topmost folder on the same device; no name.
+FilesystemInfo statFSFromKernel(const QString& path);
 
 // The display name of a kind ("EXT2/3/4"); "UNKNOWN" for a value outside the table.
 QString filesystemTypeName(FilesystemType type);

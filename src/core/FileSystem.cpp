@@ -250,6 +250,8 @@ namespace {
 
 std::expected<void, QString> writeAtomically(const QString& path, const QByteArray& data)
 {
+    // On Linux the save file writes an unnamed file (O_TMPFILE) and links it
+    // into place, so a process killed half-way leaves nothing beside the target.
     KvSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return std::unexpected(QStringLiteral("Couldn't open ") + path + QStringLiteral(" for writing: ") +
@@ -535,13 +537,28 @@ bool move(const QString& source, const QString& destination)
     if (!renameError)
         return true;
 
+    std::error_code statusError;
+    const bool destinationExisted = fs::exists(fs::symlink_status(toStd(destination), statusError));
     copy copier(source, destination);
+    QStringList copied;
+    QObject::connect(&copier, &copy::fileCopied, [&](const QString& relative) { copied.append(relative); });
     if (copier()) {
         if (deletePath(source))
             return true;
         qDebug() << "Deletion of" << source << "failed!";
     } else {
         qDebug() << "Copy of" << source << "to" << destination << "failed!";
+        // The source stays whole; what was copied of it goes again.
+        if (!destinationExisted) {
+            deletePath(destination);
+        } else {
+            for (auto it = copied.crbegin(); it != copied.crend(); ++it) {
+                const fs::path path = toStd(combinePath(destination, *it));
+                std::error_code removeError;
+                if (!fs::is_directory(fs::symlink_status(path, removeError)) || fs::is_empty(path, removeError))
+                    fs::remove(path, removeError);
+            }
+        }
     }
     qDebug() << "Move of" << source << "to" << destination << "failed!";
     qWarning() << "Failed to move file:" << errorText(renameError) << renameError.value();

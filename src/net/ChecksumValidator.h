@@ -7,6 +7,8 @@
 namespace Net {
 
 // Hashes the body; with an expected digest, rejects a body that does not match.
+// An expected digest that is not hex of the algorithm's length fails every body:
+// only an empty one means "no check".
 class ChecksumValidator : public Validator {
 public:
     explicit ChecksumValidator(QCryptographicHash::Algorithm algorithm);
@@ -23,6 +25,7 @@ public:
 private:
     QCryptographicHash m_hash;
     QByteArray m_expected;
+    QString m_invalidExpected;
 };
 
 }  // namespace Net

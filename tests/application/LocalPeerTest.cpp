@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -200,9 +201,14 @@ private slots:
         QTemporaryDir tmp;
         const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
         const QByteArray savedTmp = qgetenv("TMPDIR");
+        const QByteArray savedCache = qgetenv("XDG_CACHE_HOME");
         auto restore = qScopeGuard([&] {
             qputenv("XDG_RUNTIME_DIR", savedRuntime);
             qputenv("TMPDIR", savedTmp);
+            if (savedCache.isNull())
+                qunsetenv("XDG_CACHE_HOME");
+            else
+                qputenv("XDG_CACHE_HOME", savedCache);
         });
         qputenv("TMPDIR", tmp.path().toUtf8());
 
@@ -225,6 +231,25 @@ private slots:
         QVERIFY(QDir(expected).removeRecursively());
         QVERIFY(QFile::link(open.path(), expected));
         QVERIFY(LocalPeer::runtimeFolder() != expected);
+
+        // Then a folder under the cache folder, made with its parents when the
+        // user has none yet.
+        const QString cache = tmp.path() + QStringLiteral("/home/.cache");
+        qputenv("XDG_CACHE_HOME", cache.toUtf8());
+        const QString cached = cache + QStringLiteral("/quorvale-%1").arg(::getuid());
+        QCOMPARE(LocalPeer::runtimeFolder(), cached);
+        QCOMPARE(modeOf(cached), mode_t(0700));
+        QCOMPARE(modeOf(cache), mode_t(0700));
+
+        // With no private folder at all this copy runs alone instead of
+        // taking itself for a second one.
+        QVERIFY(QFile(tmp.path() + QStringLiteral("/file")).open(QIODevice::WriteOnly));
+        qputenv("XDG_CACHE_HOME", (tmp.path() + QStringLiteral("/file/.cache")).toUtf8());
+        QCOMPARE(LocalPeer::runtimeFolder(), QString());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("No private folder for the single-instance channel"));
+        LocalPeer alone(nullptr, freshId());
+        QVERIFY(!alone.isClient());
+        QVERIFY(!alone.sendMessage("{}", 100));
     }
 
     void serverAnswersAck()
@@ -262,9 +287,8 @@ private slots:
         QTRY_VERIFY(ticked);
         socket->write(bytes.mid(2, 6));
         socket->flush();
-        QTest::qWait(200);
-        QCOMPARE(received.size(), 0);
         socket->write(bytes.mid(8));
+        // One message, whole: no piece was taken for a message of its own.
         QTRY_COMPARE(received.size(), 1);
         QCOMPARE(received.first().first().toByteArray(), QByteArray("hello world"));
     }
@@ -294,6 +318,7 @@ private slots:
         QFETCH(QByteArray, warning);
 
         LocalPeer peer(nullptr, freshId());
+        peer.setWaits(30000, 100, 1000);
         QVERIFY(!peer.isClient());
         QSignalSpy received(&peer, &LocalPeer::messageReceived);
         auto socket = connectTo(peer);
@@ -306,15 +331,14 @@ private slots:
         } else {
             QTRY_COMPARE_WITH_TIMEOUT(socket->state(), QLocalSocket::UnconnectedState, 10000);
         }
-        QTest::qWait(100);
-        QCOMPARE(received.size(), 0);
         QCOMPARE(socket->readAll(), QByteArray());
 
-        // The channel still serves the next copy.
+        // The channel still serves the next copy, and only its message arrives.
         auto next = connectTo(peer);
         QVERIFY(next);
         next->write(frame("again"));
         QTRY_COMPARE(received.size(), 1);
+        QCOMPARE(received.first().first().toByteArray(), QByteArray("again"));
     }
 
     void staleSocketIsReplaced()

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -32,8 +33,10 @@ private slots:
         QCOMPARE(qstrlen(Logging::colourLogPattern), 295u);
     }
 
+    // Nothing to move yet: no warning either.
     void firstRunLeavesOnlyFileZero()
     {
+        QTest::failOnWarning(QRegularExpression("."));
         QTemporaryDir dir;
         const QDir data(dir.path());
         simulateRun(data, "run 1");

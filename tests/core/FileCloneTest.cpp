@@ -139,6 +139,23 @@ private slots:
         QCOMPARE(missing.fsTypeName, existing.fsTypeName);
     }
 
+    // Where the mount table does not list a volume, the kernel is asked: it
+    // finds the same kind, sizes and root as the table does here.
+    void kernelStatMatchesTheMountTable()
+    {
+        QTemporaryDir tmp;
+        const FS::FilesystemInfo table = FS::statFS(tmp.path());
+        const FS::FilesystemInfo kernel = FS::statFSFromKernel(tmp.path());
+        QVERIFY(!kernel.fsTypeName.isEmpty());
+        QCOMPARE(kernel.fsType, table.fsType);
+        QVERIFY(kernel.bytesTotal > 0);
+        QCOMPARE(kernel.bytesTotal, table.bytesTotal);
+        QCOMPARE(kernel.blockSize, table.blockSize);
+        QVERIFY(!kernel.rootPath.isEmpty());
+        QVERIFY(tmp.path().startsWith(kernel.rootPath));
+        QVERIFY(FS::statFSFromKernel(tmp.filePath("missing")).fsTypeName.isEmpty());
+    }
+
     void refusedRun_data()
     {
         QTest::addColumn<bool>("otherVolume");

@@ -308,9 +308,10 @@ private slots:
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Move of .*src\" to .*dst\" failed!$"));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Failed to move file: \".*\" \\d+$"));
         QVERIFY(!FS::move(tmp.filePath("src"), tmp.filePath("dst")));
+        // The part already copied goes again; both sides are as they were.
+        QCOMPARE(TestFiles::tree(tmp.filePath("dst")), QStringList{ "a" });
         QCOMPARE(TestFiles::read(tmp.filePath("dst/a")), QByteArray("dst a"));
-        QCOMPARE(TestFiles::read(tmp.filePath("dst/b")), QByteArray("src b"));
-        QCOMPARE(TestFiles::read(tmp.filePath("src/a")), QByteArray("src a"));
+        QCOMPARE(TestFiles::tree(tmp.filePath("src")), (QStringList{ "a", "b" }));
     }
 
     void moveAcrossFileSystems()

@@ -4,12 +4,15 @@
 #include "core/KvSaveFile.h"
 #include "core/SavingPaths.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
+#include <cstdio>
 
 #include <sys/resource.h>
 
@@ -45,6 +48,23 @@ private:
     rlimit m_previous{};
     void (*m_previousHandler)(int) = nullptr;
 };
+
+// Started as a child: writes a large file over and over until killed, and says
+// "ready" once the first write is in place.
+constexpr auto kWriteForeverEnv = "QUORVALE_TEST_WRITE_FOREVER";
+
+int writeForever(const QString& path)
+{
+    const QByteArray big(32 << 20, 'x');
+    for (bool first = true;; first = false) {
+        if (!FS::write(path, big))
+            return 1;
+        if (first) {
+            std::fputs("ready\n", stdout);
+            std::fflush(stdout);
+        }
+    }
+}
 
 }  // namespace
 
@@ -108,6 +128,27 @@ private slots:
         QCOMPARE(TestFiles::read(path), QByteArray("old"));
         QCOMPARE(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{ "f.json" });
         QVERIFY(!SavingPaths::isSavingPath(path + ".x"));
+    }
+
+    // A process killed while it writes leaves the last whole file and nothing
+    // beside it.
+    void killedWriteLeavesNoTemporaryFile()
+    {
+        QTemporaryDir tmp;
+        const QString path = tmp.filePath("f.bin");
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kWriteForeverEnv), path);
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForStarted());
+        while (!child.canReadLine())
+            QVERIFY(child.waitForReadyRead(60000));
+        QCOMPARE(child.readLine(), QByteArray("ready\n"));
+        child.kill();
+        QVERIFY(child.waitForFinished());
+        QCOMPARE(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{ "f.bin" });
+        QCOMPARE(QFileInfo(path).size(), qint64(32 << 20));
     }
 
     void failedAppendSafeKeepsOldFile()
@@ -271,5 +312,12 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(FileReadWriteTest)
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsSet(kWriteForeverEnv))
+        return writeForever(qEnvironmentVariable(kWriteForeverEnv));
+    QCoreApplication app(argc, argv);
+    FileReadWriteTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "FileReadWriteTest.moc"

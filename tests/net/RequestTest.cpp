@@ -299,6 +299,33 @@ private slots:
                  QString("Checksum mismatch: expected %1, got a9993e364706816aba3e25717850c26c9cd0d89d").arg(QString(40, '0')));
     }
 
+    // Only an absent digest skips the check; one that is not hex of the
+    // algorithm's length fails whatever body comes.
+    void expectedChecksumMustBeHex_data()
+    {
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("outcome");
+        const QString right = "a9993e364706816aba3e25717850c26c9cd0d89d";
+        QTest::newRow("absent") << QString() << "succeeded";
+        QTest::newRow("right") << right << "succeeded";
+        QTest::newRow("right in capitals") << right.toUpper() << "succeeded";
+        QTest::newRow("not hex") << QString(40, 'z') << "failed";
+        QTest::newRow("hex with junk") << right.left(39) + "-" << "failed";
+        QTest::newRow("too short") << right.left(38) << "failed";
+        QTest::newRow("sha256 length") << right + right.left(24) << "failed";
+    }
+    void expectedChecksumMustBeHex()
+    {
+        QFETCH(QString, expected);
+        QFETCH(QString, outcome);
+        server->setResponse("/f", Response::ok("abc"));
+        auto [request, body] = Request::makeByteArray(server->url("/f"));
+        request->addValidator(new Net::ChecksumValidator(QCryptographicHash::Sha1, expected));
+        QCOMPARE(run(request), outcome);
+        if (outcome == "failed")
+            QVERIFY2(request->failReason().startsWith("Invalid expected checksum"), qPrintable(request->failReason()));
+    }
+
     void rateLimitWait_data()
     {
         QTest::addColumn<QByteArray>("retryAfter");

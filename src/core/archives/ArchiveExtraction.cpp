@@ -168,39 +168,92 @@ bool existsOnDisk(const QString& path)
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
 }
 
-void removeExtracted(const QStringList& paths)
+namespace {
+
+// Removes the non-folder at relative below the folder open as rootFd, opening
+// one folder at a time without following links.
+void removeBelow(int rootFd, const QString& relative)
 {
+    const QStringList parts = relative.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (parts.isEmpty() || parts.contains(QLatin1String("..")))
+        return;
+    int folder = ::dup(rootFd);
+    for (qsizetype i = 0; folder >= 0 && i + 1 < parts.size(); ++i) {
+        if (parts[i] == QLatin1String("."))
+            continue;
+        const int next = ::openat(folder, QFile::encodeName(parts[i]).constData(),
+                                  O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        ::close(folder);
+        folder = next;
+    }
+    if (folder < 0)
+        return;
+    const QByteArray name = QFile::encodeName(parts.last());
+    struct stat status;
+    if (::fstatat(folder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(status.st_mode))
+        ::unlinkat(folder, name.constData(), 0);
+    ::close(folder);
+}
+
+}  // namespace
+
+void removeExtracted(const QString& root, const QStringList& paths)
+{
+    const QString cleanRoot = withoutTrailingSlash(root);
+    const int rootFd = ::open(QFile::encodeName(cleanRoot).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     for (const QString& path : paths) {
-        if (!isFolderPath(path))
+        if (rootFd >= 0 && path.startsWith(cleanRoot + QLatin1Char('/')))
+            removeBelow(rootFd, path.mid(cleanRoot.size() + 1));
+        else if (!isFolderPath(path))
             QFile::remove(path);
     }
+    if (rootFd >= 0)
+        ::close(rootFd);
 }
 
 std::expected<void, QString> checkExtractedLinks(const QString& root, const QStringList& paths)
 {
-    for (const QString& path : paths) {
+    for (const QString& written : paths) {
+        const QString path = withoutTrailingSlash(written);
         if (QFileInfo(path).isSymLink() && !isStrictlyInside(root, path))
             return std::unexpected(QStringLiteral("File is outside root"));
     }
     return {};
 }
 
-EntryWriter::EntryWriter(QString diskRoot, QString subfolder, bool canMove, ExtractedPaths& paths)
+EntryWriter::EntryWriter(QString diskRoot, QString subfolder, bool canMove, ExtractedPaths& paths,
+                         std::function<bool()> cancelled)
     : m_writer(makeDiskWriter()),
       m_diskRoot(std::move(diskRoot)),
       m_root(m_diskRoot),
       m_subfolder(std::move(subfolder)),
       m_canMove(canMove),
-      m_paths(paths)
+      m_paths(paths),
+      m_cancelled(std::move(cancelled))
 {}
 
-std::expected<void, QString> EntryWriter::write(ArchiveReader::File* file, const QString& targetFile,
-                                                const QString& diskFile, const QString& parent, bool makeParent)
+std::expected<void, QString> EntryWriter::write(ArchiveReader::File* file, QString targetFile, QString diskFile,
+                                                QString parent, bool makeParent)
 {
     if (!m_rootReady) {
         m_rootReady = true;
         if (m_folders.ensureRoot(m_diskRoot) && m_canMove)
             m_inRoot = enterFolder(m_diskRoot);
+    }
+    // Only a folder is made at a name ending in "/"; anything else, a link
+    // above all, is made and judged at the name without it.
+    if (!file->isFolder() && diskFile.endsWith(QLatin1Char('/'))) {
+        targetFile = withoutTrailingSlash(targetFile);
+        diskFile = withoutTrailingSlash(diskFile);
+        parent = QFileInfo(diskFile).path();
+    }
+    // "sub/" extracted from "sub/", "./", "a/../", "/": the root itself. A link
+    // or file put there would replace it, and a link so placed resolves from
+    // the root's parent.
+    if (QDir::cleanPath(diskFile) == QDir::cleanPath(m_diskRoot)) {
+        if (file->isFolder())
+            return file->skip();
+        return std::unexpected(QStringLiteral("%1 would replace the target folder itself").arg(file->filename()));
     }
     if (makeParent)
         m_folders.ensure(parent);
@@ -209,11 +262,11 @@ std::expected<void, QString> EntryWriter::write(ArchiveReader::File* file, const
     const bool existedBefore = !m_folders.madeHere(parent) && existsOnDisk(diskFile);
     const bool plain = file->isFile();
     if (auto written = file->writeFile(m_writer.get(), writerPath(m_diskRoot, diskFile, m_inRoot), m_root, false,
-                                       m_subfolder);
+                                       m_subfolder, m_cancelled);
         !written) {
         // Whatever libarchive had begun to write for this entry goes too.
-        if (!existedBefore && !isFolderPath(diskFile))
-            QFile::remove(diskFile);
+        if (!existedBefore)
+            removeExtracted(m_diskRoot, { diskFile });
         return written;
     }
     if (!existedBefore && diskFile.endsWith(QLatin1Char('/')))
@@ -230,7 +283,7 @@ std::expected<void, QString> finishExtraction(std::expected<void, QString> resul
     if (result)
         result = checkExtractedLinks(target, paths.notPlain);
     if (!result)
-        removeExtracted(paths.all);
+        removeExtracted(target, paths.all);
     return result;
 }
 

@@ -70,12 +70,15 @@ QString writerPath(const QString& diskRoot, const QString& diskPath, bool inRoot
 // Whether anything, a dangling link included, is at path.
 bool existsOnDisk(const QString& path);
 
-// Removes the written files of a failed extraction, all of them: a path that
-// cannot be removed does not keep the ones after it. Folders stay.
-void removeExtracted(const QStringList& paths);
+// Removes the written files of a failed extraction below root, all of them: a
+// path that cannot be removed does not keep the ones after it. Each is removed
+// by its path relative to root, folder by folder, so depth is no limit and no
+// link on the way is followed. Folders stay.
+void removeExtracted(const QString& root, const QStringList& paths);
 
 // Fails when a link written below root now leads outside it (a later link can
-// change where an earlier one points).
+// change where an earlier one points). A link is judged where it was made,
+// without trailing slashes.
 std::expected<void, QString> checkExtractedLinks(const QString& root, const QStringList& paths);
 
 // What one extraction wrote, by the names its caller gave the entries. It
@@ -93,13 +96,17 @@ struct ExtractedPaths {
 // the thread into it.
 class EntryWriter {
 public:
-    EntryWriter(QString diskRoot, QString subfolder, bool canMove, ExtractedPaths& paths);
+    // cancelled is asked between the data blocks of an entry.
+    EntryWriter(QString diskRoot, QString subfolder, bool canMove, ExtractedPaths& paths,
+                std::function<bool()> cancelled = {});
 
     // Writes file at diskFile, parent being its folder on disk (made first
     // when makeParent), and notes it as targetFile. A failure removes what was
-    // begun for this entry and returns the disk writer's own error.
-    std::expected<void, QString> write(ArchiveReader::File* file, const QString& targetFile, const QString& diskFile,
-                                       const QString& parent, bool makeParent);
+    // begun for this entry and returns the disk writer's own error. An entry
+    // that is the root itself is skipped when a folder and refused otherwise:
+    // no entry replaces, removes or changes the root.
+    std::expected<void, QString> write(ArchiveReader::File* file, QString targetFile, QString diskFile, QString parent,
+                                       bool makeParent);
 
 private:
     DiskWriter m_writer;
@@ -111,6 +118,7 @@ private:
     bool m_rootReady = false;
     bool m_inRoot = false;
     ExtractedPaths& m_paths;
+    std::function<bool()> m_cancelled;
 };
 
 // Ends an extraction below target: checks the links it wrote, and when that or

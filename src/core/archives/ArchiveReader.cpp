@@ -123,6 +123,11 @@ bool ArchiveReader::File::isFile()
     return (archive_entry_filetype(m_entry) & 0xF000) == 0x8000;
 }
 
+bool ArchiveReader::File::isFolder()
+{
+    return archive_entry_filetype(m_entry) == AE_IFDIR;
+}
+
 QDateTime ArchiveReader::File::dateTime()
 {
     QDateTime time = QDateTime::fromSecsSinceEpoch(archive_entry_mtime(m_entry));
@@ -165,16 +170,64 @@ std::expected<void, QString> ArchiveReader::File::writeFile(archive* out, const 
     return writeFile(out, targetFileName, std::nullopt, notBlock);
 }
 
+namespace {
+
+// What an entry that is neither a file, a folder nor a link is; empty for those.
+QString specialKind(archive_entry* entry)
+{
+    switch (archive_entry_filetype(entry)) {
+    case AE_IFREG:
+    case AE_IFDIR:
+    case AE_IFLNK:
+        return {};
+    case AE_IFIFO:
+        return QStringLiteral("FIFO");
+    case AE_IFCHR:
+        return QStringLiteral("character device");
+    case AE_IFBLK:
+        return QStringLiteral("block device");
+    case AE_IFSOCK:
+        return QStringLiteral("socket");
+    default:
+        // Hard links carry the type of what they name, or none at all.
+        return archive_entry_hardlink(entry) ? QString() : QStringLiteral("special file");
+    }
+}
+
+QString withoutTrailingSlashes(QString path)
+{
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    return path;
+}
+
+}  // namespace
+
 std::expected<void, QString> ArchiveReader::File::writeFile(archive* out, const QString& targetFileName,
                                                             std::optional<QDir> root, bool notBlock,
-                                                            const QString& subfolder)
+                                                            const QString& subfolder,
+                                                            const std::function<bool()>& cancelled)
 {
+    if (root) {
+        // A FIFO or device left in an instance blocks or worse whatever opens it later.
+        if (const QString kind = specialKind(m_entry); !kind.isEmpty())
+            return std::unexpected(
+                QStringLiteral("%1 is a %2; only files, folders and links are extracted").arg(filename(), kind));
+    }
+
     std::unique_ptr<archive_entry, decltype(&archive_entry_free)> copy(nullptr, &archive_entry_free);
     archive_entry* entry = m_entry;
-    if (!targetFileName.isEmpty()) {
+    // A link named "sub/" is created as "sub", so it is judged there too.
+    const bool isLink = archive_entry_symlink(m_entry) || archive_entry_symlink_utf8(m_entry);
+    QString pathName = targetFileName;
+    if (root && isLink && pathName.isEmpty() && entryPath(m_entry).endsWith(QLatin1Char('/')))
+        pathName = entryPath(m_entry);
+    if (root && isLink)
+        pathName = withoutTrailingSlashes(pathName);
+    if (!pathName.isEmpty()) {
         copy.reset(archive_entry_clone(m_entry));
         entry = copy.get();
-        archive_entry_set_pathname_utf8(entry, targetFileName.toUtf8().constData());
+        archive_entry_set_pathname_utf8(entry, pathName.toUtf8().constData());
 
         if (root) {
             QString hardlink = entryHardlink(entry);
@@ -222,6 +275,8 @@ std::expected<void, QString> ArchiveReader::File::writeFile(archive* out, const 
         size_t size = 0;
         la_int64_t offset = 0;
         while (true) {
+            if (cancelled && cancelled())
+                return std::unexpected(QStringLiteral("Cancelled"));
             const int read = archive_read_data_block(m_archive, &block, &size, &offset);
             if (read == ARCHIVE_EOF)
                 break;

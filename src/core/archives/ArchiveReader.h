@@ -31,6 +31,7 @@ public:
         QString filename();
         int64_t size();
         bool isFile();
+        bool isFolder();
         QDateTime dateTime();
         std::expected<QByteArray, QString> readAll();
         std::expected<void, QString> skip();
@@ -38,12 +39,17 @@ public:
         // An empty target name keeps the entry's own path. notBlock selects
         // sequential writes (archive writers) over offset writes (disk writer).
         std::expected<void, QString> writeFile(archive* out, const QString& targetFileName, bool notBlock);
-        // With a root, entries and link targets that leave it are refused. A hard
-        // link names another entry by its archive path: when only subfolder is
-        // extracted, that prefix is removed from the link as from the entry
-        // names, and a link to an entry outside subfolder is refused.
+        // With a root, entries and link targets that leave it are refused, and so
+        // are entries other than files, folders and links (FIFOs, devices,
+        // sockets). A hard link names another entry by its archive path: when
+        // only subfolder is extracted, that prefix is removed from the link as
+        // from the entry names, and a link to an entry outside subfolder is
+        // refused. A link is made and judged without trailing slashes.
+        // cancelled is asked between data blocks; when it answers true the
+        // entry fails with "Cancelled".
         std::expected<void, QString> writeFile(archive* out, const QString& targetFileName, std::optional<QDir> root,
-                                               bool notBlock, const QString& subfolder = QString());
+                                               bool notBlock, const QString& subfolder = QString(),
+                                               const std::function<bool()>& cancelled = {});
 
         int readNextHeader();
         const char* errorString();

@@ -59,7 +59,8 @@ ExtractZipTask::Result ExtractZipTask::extractZip(QPromise<Result>& promise)
     ExtractedPaths paths;
     Result result;
     runWithOwnWorkingFolder([&](bool canMove) {
-        EntryWriter entries(diskRoot, m_subdirectory, canMove, paths);
+        // A cancel also stops a large entry between its data blocks.
+        EntryWriter entries(diskRoot, m_subdirectory, canMove, paths, [&promise] { return promise.isCanceled(); });
         qint64 visited = 0;
         result = m_input.parse([&](ArchiveReader::File* file) -> Result {
             if (promise.isCanceled()) {
@@ -101,9 +102,14 @@ ExtractZipTask::Result ExtractZipTask::extractZip(QPromise<Result>& promise)
                         .arg(relative, target));
 
             const QString diskFile = pathOnDisk(diskRoot, target, targetFile);
-            if (auto written = entries.write(file, targetFile, diskFile, QFileInfo(diskFile).path(), true); !written)
+            if (auto written = entries.write(file, targetFile, diskFile, QFileInfo(diskFile).path(), true); !written) {
+                if (promise.isCanceled()) {
+                    m_stoppedByCancel = true;
+                    return std::unexpected(QStringLiteral("Cancelled"));
+                }
                 return std::unexpected(
                     tr("Failed to extract file %1 to %2: %3").arg(originalRelative, targetFile, written.error()));
+            }
             qDebug() << "Extracted file" << relative << "to" << targetFile;
             return {};
         });

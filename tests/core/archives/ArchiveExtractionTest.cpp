@@ -8,7 +8,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <archive_entry.h>
+#include <climits>
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace VRKZip;
 using Fixture::Entry;
@@ -25,6 +30,47 @@ QStringList everything(const QString& folder)
         found << QDir(folder).relativeFilePath(it.next());
     found.sort();
     return found;
+}
+
+// Counts what is not a folder below the folder open as fd, opening one folder
+// at a time, so no path length limit applies. Takes the descriptor.
+int nonFoldersBelow(int fd)
+{
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return -1;
+    }
+    int count = 0;
+    while (dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        struct stat status;
+        if (::fstatat(::dirfd(dir), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (!S_ISDIR(status.st_mode)) {
+            ++count;
+            continue;
+        }
+        const int child = ::openat(::dirfd(dir), entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (child >= 0)
+            count += nonFoldersBelow(child);
+    }
+    ::closedir(dir);
+    return count;
+}
+
+int nonFoldersBelow(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return fd < 0 ? -1 : nonFoldersBelow(fd);
+}
+
+mode_t modeOf(const QString& path)
+{
+    struct stat status;
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode : 0;
 }
 }  // namespace
 
@@ -63,6 +109,17 @@ private slots:
         QTest::newRow("link changed by a later link")
             << QList<Entry>{Fixture::file("ok.txt", "1"), Fixture::symlink("d/l1", "b/../../x"), Fixture::symlink("d/b", "../e")}
             << "pax" << "File is outside root";
+        // Made as the link "sub" beside "sub/", where "../x" leads out.
+        QTest::newRow("link name ending in a slash")
+            << QList<Entry>{Fixture::file("ok.txt", "1"), Fixture::symlink("sub/", "../x")} << "pax"
+            << "File is outside root";
+        QTest::newRow("deeper link name ending in a slash")
+            << QList<Entry>{Fixture::file("ok.txt", "1"), Fixture::symlink("d/sub//", "../../x")} << "pax"
+            << "File is outside root";
+        // An inside link named "l/" goes again with the rest.
+        QTest::newRow("link name ending in a slash, then a slip")
+            << QList<Entry>{Fixture::file("ok.txt", "1"), Fixture::symlink("l/", "ok.txt"), Fixture::file("../../evil", "x")}
+            << "pax" << outside.arg("evil");
     }
     void escapesAreRefused()
     {
@@ -85,6 +142,110 @@ private slots:
         QCOMPARE(Fixture::readAll(tmp.filePath("outside.txt")), QByteArray("keep"));
     }
 
+    // No entry writes, replaces or removes the target folder itself: a folder
+    // entry for it is skipped, anything else refuses the archive.
+    void targetItselfIsKept_data()
+    {
+        QTest::addColumn<QList<Entry>>("entries");
+        QTest::addColumn<QString>("subfolder");
+        QTest::addColumn<QString>("outcome");
+        const Entry privateFolder{ "sub/", {}, Fixture::Kind::Folder, {}, 0700 };
+        QTest::newRow("link named as the subfolder")
+            << QList<Entry>{ Fixture::file("sub/a", "1"), Fixture::symlink("sub", "out") } << "sub" << "refused";
+        QTest::newRow("link named as the subfolder with a slash")
+            << QList<Entry>{ Fixture::file("sub/a", "1"), Fixture::symlink("sub/", "out") } << "sub/" << "refused";
+        QTest::newRow("file named as the subfolder") << QList<Entry>{ Fixture::file("sub", "x") } << "sub" << "refused";
+        QTest::newRow("dot slash link")
+            << QList<Entry>{ Fixture::file("a", "1"), Fixture::symlink("./", "out") } << "" << "refused";
+        QTest::newRow("dot dot link")
+            << QList<Entry>{ Fixture::file("a", "1"), Fixture::symlink("a/../", "out") } << "" << "refused";
+        QTest::newRow("root link") << QList<Entry>{ Fixture::file("a", "1"), Fixture::symlink("/", "out") } << ""
+                                   << "refused";
+        QTest::newRow("folder named as the subfolder")
+            << QList<Entry>{ privateFolder, Fixture::file("sub/a", "1") } << "sub/" << "skipped";
+        QTest::newRow("dot slash folder")
+            << QList<Entry>{ Entry{ "./", {}, Fixture::Kind::Folder, {}, 0700 }, Fixture::file("a", "1") } << ""
+            << "skipped";
+    }
+    void targetItselfIsKept()
+    {
+        QFETCH(QList<Entry>, entries);
+        QFETCH(QString, subfolder);
+        QFETCH(QString, outcome);
+        QTemporaryDir tmp;
+        const QString tar = tmp.filePath("in.tar");
+        QVERIFY(Fixture::write(tar, entries, "pax"));
+        const QString target = tmp.filePath("target");
+        QVERIFY(QDir().mkpath(target));
+        QVERIFY(::chmod(QFile::encodeName(target).constData(), 0755) == 0);
+
+        auto result = extractDir(tar, subfolder, target);
+        QVERIFY(S_ISDIR(modeOf(target)));
+        QCOMPARE(modeOf(target) & 07777, mode_t(0755));
+        QVERIFY(!QFileInfo::exists(tmp.filePath("out")));
+        if (outcome == "refused") {
+            QVERIFY(!result.has_value());
+            QVERIFY2(result.error().endsWith("would replace the target folder itself"), qPrintable(result.error()));
+            QCOMPARE(nonFoldersBelow(target), 0);
+        } else {
+            QVERIFY2(result.has_value(), qPrintable(result.error()));
+            QVERIFY(!result->contains(target + "/"));
+            QCOMPARE(Fixture::readAll(target + "/a"), QByteArray("1"));
+        }
+    }
+
+    // FIFOs, devices and sockets are never made: a FIFO named like a settings
+    // file would block whatever reads it.
+    void specialEntriesAreRefused_data()
+    {
+        QTest::addColumn<qint64>("type");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("fifo") << qint64(AE_IFIFO) << "pax" << "FIFO";
+        QTest::newRow("fifo in cpio") << qint64(AE_IFIFO) << "newc" << "FIFO";
+        QTest::newRow("character device") << qint64(AE_IFCHR) << "pax" << "character device";
+        QTest::newRow("block device") << qint64(AE_IFBLK) << "pax" << "block device";
+        QTest::newRow("socket") << qint64(AE_IFSOCK) << "newc" << "socket";
+    }
+    void specialEntriesAreRefused()
+    {
+        QFETCH(qint64, type);
+        QFETCH(QString, format);
+        QFETCH(QString, kind);
+        QTemporaryDir tmp;
+        const QString path = tmp.filePath("in.archive");
+        QVERIFY(Fixture::write(path, { Fixture::file("ok.txt", "1"), Fixture::special("instance.cfg", type) },
+                               format.toLatin1().constData()));
+        const QString message = QStringLiteral("instance.cfg is a %1; only files, folders and links are extracted").arg(kind);
+        const QString target = tmp.filePath("target");
+        auto result = extractDir(path, target);
+        QVERIFY(!result.has_value());
+        QCOMPARE(result.error(), message);
+        QCOMPARE(nonFoldersBelow(target), 0);
+
+        auto single = extractFile(path, "instance.cfg", tmp.filePath("single"));
+        QVERIFY(!single.has_value());
+        QCOMPARE(single.error(), message);
+        QVERIFY(modeOf(tmp.filePath("single")) == 0);
+    }
+
+    // A failure also removes a written file whose full path is longer than
+    // the system's path limit.
+    void failureRemovesFilesBeyondThePathLimit()
+    {
+        QTemporaryDir tmp;
+        QString deep;
+        for (int i = 0; i < 24; ++i)
+            deep += QString(200, QChar('a' + i % 26)) + "/";
+        QVERIFY(deep.size() > PATH_MAX);
+        const QString tar = tmp.filePath("deep.tar");
+        QVERIFY(Fixture::write(tar, { Fixture::file(deep + "f", "deep"), Fixture::file("../../evil", "x") }, "pax"));
+        const QString target = tmp.filePath("target");
+        auto result = extractDir(tar, target);
+        QVERIFY(!result.has_value());
+        QCOMPARE(nonFoldersBelow(target), 0);
+    }
+
     void subfolderExtraction()
     {
         QTemporaryDir tmp;
@@ -95,7 +256,7 @@ private slots:
         const QString target = tmp.filePath("out");
         auto result = extractDir(zip, "jdk/", target);
         QVERIFY2(result.has_value(), qPrintable(result ? QString() : result.error()));
-        QCOMPARE(*result, (QStringList{target + "/", target + "/bin/java", target + "/lib/sub/", target + "/we-ird"}));
+        QCOMPARE(*result, (QStringList{target + "/bin/java", target + "/lib/sub/", target + "/we-ird"}));
         QCOMPARE(everything(target), (QStringList{"bin", "bin/java", "lib", "lib/sub", "we-ird"}));
         QCOMPARE(QFile::permissions(target + "/bin/java") & QFile::ExeOwner, QFile::ExeOwner);
     }

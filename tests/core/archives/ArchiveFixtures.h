@@ -11,7 +11,7 @@
 // Builds small archives for the tests with libarchive's own writer.
 namespace Fixture {
 
-enum class Kind { File, Folder, Symlink, Hardlink };
+enum class Kind { File, Folder, Symlink, Hardlink, Special, Zeros };
 
 struct Entry {
     QString name;
@@ -21,6 +21,8 @@ struct Entry {
     int mode = 0644;
     qint64 mtime = 1700000000;
     long mtimeNsec = 0;
+    // Special: the libarchive file type (AE_IFIFO, AE_IFCHR...). Zeros: the size.
+    qint64 extra = 0;
 };
 
 inline Entry file(const QString& name, const QByteArray& data, int mode = 0644)
@@ -38,6 +40,16 @@ inline Entry symlink(const QString& name, const QString& target)
 inline Entry hardlink(const QString& name, const QString& target)
 {
     return {name, {}, Kind::Hardlink, target, 0644};
+}
+// A FIFO, device or socket entry; type is AE_IFIFO, AE_IFCHR, AE_IFBLK or AE_IFSOCK.
+inline Entry special(const QString& name, qint64 type)
+{
+    return {name, {}, Kind::Special, {}, 0644, 1700000000, 0, type};
+}
+// A file of size zero bytes, written in slices (no buffer of that size).
+inline Entry zeros(const QString& name, qint64 size)
+{
+    return {name, {}, Kind::Zeros, {}, 0644, 1700000000, 0, size};
 }
 
 // format is a libarchive format name: "zip", "pax", "gnutar"...
@@ -71,11 +83,27 @@ inline bool write(const QString& path, const QList<Entry>& entries, const char* 
             archive_entry_set_hardlink_utf8(entry, e.link.toUtf8().constData());
             archive_entry_set_size(entry, 0);
             break;
+        case Kind::Special:
+            archive_entry_set_filetype(entry, static_cast<unsigned>(e.extra));
+            archive_entry_set_rdev(entry, 0x0103);
+            archive_entry_set_size(entry, 0);
+            break;
+        case Kind::Zeros:
+            archive_entry_set_filetype(entry, AE_IFREG);
+            archive_entry_set_size(entry, e.extra);
+            break;
         }
         archive_entry_set_perm(entry, e.mode);
         ok = ok && archive_write_header(out, entry) == ARCHIVE_OK;
         if (e.kind == Kind::File && !e.data.isEmpty())
             ok = ok && archive_write_data(out, e.data.constData(), e.data.size()) == e.data.size();
+        if (e.kind == Kind::Zeros) {
+            const QByteArray slice(1 << 20, '\0');
+            for (qint64 left = e.extra; ok && left > 0; left -= slice.size()) {
+                const qint64 n = qMin<qint64>(left, slice.size());
+                ok = archive_write_data(out, slice.constData(), n) == n;
+            }
+        }
         archive_entry_free(entry);
     }
     ok = archive_write_close(out) == ARCHIVE_OK && ok;

@@ -150,8 +150,7 @@ private slots:
     }
 
     // The reported end matches the disk, whenever the cancel comes: aborted
-    // leaves nothing, success leaves everything. A cancel sent once the last
-    // entry is under way is never seen by the worker, so it must succeed.
+    // leaves nothing, success leaves everything.
     void abortOutcomeMatchesDisk_data()
     {
         QTest::addColumn<int>("abortAt");
@@ -179,14 +178,48 @@ private slots:
         });
         task.start();
         QVERIFY(finished.wait(20000) || finished.count() == 1);
-        if (abortAt == 3)
-            QVERIFY2(task.wasSuccessful(), qPrintable(task.failReason()));
         if (aborted.count() == 1) {
             QCOMPARE(filesBelow(target), QStringList());
         } else {
             QVERIFY2(task.wasSuccessful(), qPrintable(task.failReason()));
             QCOMPARE(filesBelow(target), (QStringList{"big", "one", "two"}));
         }
+    }
+
+    // A cancel stops a single large entry between its data blocks and takes
+    // back what was written of it.
+    void abortStopsALargeEntry()
+    {
+        QTemporaryDir tmp;
+        QVERIFY(Fixture::write(tmp.filePath("in.zip"), { Fixture::zeros("big", qint64(256) << 20) }));
+        const QString target = tmp.filePath("out");
+        ExtractZipTask task(tmp.filePath("in.zip"), QDir(target));
+        QSignalSpy finished(&task, &Task::finished);
+        QSignalSpy aborted(&task, &Task::aborted);
+        connect(&task, &Task::status, &task, [&](const QString& status) {
+            if (status == QStringLiteral("Unpacking: big"))
+                task.abort();
+        });
+        task.start();
+        QVERIFY(finished.wait(20000) || finished.count() == 1);
+        QCOMPARE(aborted.count(), 1);
+        QCOMPARE(filesBelow(target), QStringList());
+    }
+
+    // An entry that would be the target folder itself is refused.
+    void targetItselfIsKept()
+    {
+        QTemporaryDir tmp;
+        QVERIFY(Fixture::write(tmp.filePath("in.tar"), { Fixture::file("sub/a", "1"), Fixture::symlink("sub", "elsewhere") },
+                               "pax"));
+        const QString target = tmp.filePath("out");
+        QVERIFY(QDir().mkpath(target));
+        ExtractZipTask task(tmp.filePath("in.tar"), QDir(target), "sub");
+        runToEnd(task);
+        QVERIFY(task.isFinished() && !task.wasSuccessful());
+        QVERIFY2(task.failReason().endsWith("would replace the target folder itself"), qPrintable(task.failReason()));
+        QVERIFY(QFileInfo(target).isDir() && !QFileInfo(target).isSymLink());
+        QCOMPARE(filesBelow(target), QStringList());
     }
 
     void abortRemovesWritten()
