@@ -26,3 +26,28 @@ put("fuzz_archive_reader", "empty.zip", b"PK\x05\x06" + b"\x00" * 18)
 
 put("fuzz_gzip_inflate", "hello.gz", gzip.compress(b"hello gzip", mtime=0))
 put("fuzz_gzip_inflate", "empty.gz", gzip.compress(b"", mtime=0))
+
+# Content parsers: the first byte of a mod metadata seed picks the reader
+# (0 mods.toml, 1 mcmod.info, 2 fabric, 3 quilt, 4 litemod, 5 nil).
+put("fuzz_mod_metadata", "mods.toml", b"\x00" + b'modLoader="javafml"\n[[mods]]\nmodId="m"\nversion="${file.jarVersion}"\n'
+    b'[[dependencies.m]]\nmodId="x"\nmandatory=true\n')
+put("fuzz_mod_metadata", "mcmod.info", b"\x01" + b'{"modListVersion":2,"modList":[{"modid":"mod_m","requiredMods":["Forge@[1,)","a:b@2"]}]}')
+put("fuzz_mod_metadata", "fabric.mod.json", b"\x02" + b'{"schemaVersion":1,"id":"m","authors":["a",{"name":"b"}],'
+    b'"license":["MIT"],"icon":{"16":"a","32x32":"b"},"depends":{"fabric-api":"*"}}')
+put("fuzz_mod_metadata", "quilt.mod.json", b"\x03" + b'{"schema_version":1,"quilt_loader":{"id":"q","version":"1",'
+    b'"metadata":{"contributors":{"a":"b"},"icon":{"128":"i"}},"depends":[{"id":"x"}]}}')
+put("fuzz_mod_metadata", "litemod.json", b"\x04" + b'{"name":"L","revision":"2","author":"A"}')
+put("fuzz_mod_metadata", "nilmod.css", b"\x05" + b'@nilmod { name: "N"; version: 1; authors: \'A\'; }')
+
+put("fuzz_pack_mcmeta", "component.mcmeta", b'{"pack":{"pack_format":15,"supported_formats":[15,34],'
+    b'"description":[{"text":"A","color":"gold","bold":true,"underlined":true,"extra":["b",1.5,true]},'
+    b'{"text":"<l>","clickEvent":{"action":"open_url","value":"https://e.org"}}]}} trailing')
+put("fuzz_pack_mcmeta", "range.mcmeta", b'{"pack":{"min_format":[82,3],"max_format":88,"description":"d"}}')
+
+buf = io.BytesIO()
+with zipfile.ZipFile(buf, "w", zipfile.ZIP_DEFLATED) as z:
+    z.writestr("META-INF/MANIFEST.MF", "Implementation-Version: 1\n")
+    z.writestr("fabric.mod.json", '{"id":"m"}')
+    z.writestr("d/", "")
+    z.writestr(zipfile.ZipInfo("stored.txt"), "stored")
+put("fuzz_zip_directory", "small.jar", buf.getvalue())
