@@ -3,13 +3,13 @@
 #include "core/FileSystem.h"
 #include "instances/IconList.h"
 #include "instances/InstanceServices.h"
+#include "ui/FileChooser.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDebug>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -307,11 +307,16 @@ void IconPickerDialog::addNewIcon()
     IconList* list = iconList();
     if (!list)
         return;
-    const QStringList files = QFileDialog::getOpenFileNames(this, tr("Select Icons"), QString(),
-                                                            tr("Icons %1").arg(iconFileFilter()));
-    list->installIcons(files);
-    if (files.isEmpty())
+    FileChooser::get()->chooseFiles(this, tr("Select Icons"), QString(), tr("Icons %1").arg(iconFileFilter()), this,
+                                    [this](const QStringList& files) { installIcons(files); });
+}
+
+void IconPickerDialog::installIcons(const QStringList& files)
+{
+    IconList* list = iconList();
+    if (!list || files.isEmpty())
         return;
+    list->installIcons(files);
 
     // The new row appears once the folder watcher has seen the copy.
     const QString key = QFileInfo(files.first()).completeBaseName();

@@ -40,6 +40,8 @@ public slots:
     void filterIconsByCategory(IconPickerDialog::IconPickerCategory category);
 
 private:
+    void installIcons(const QStringList& files);
+
     struct Form;
     std::unique_ptr<Form> ui;
     QPushButton* buttonRemove = nullptr;

@@ -1,3 +1,4 @@
+#include "support/FakeFileChooser.h"
 #include "support/TestFiles.h"
 #include "support/TestServices.h"
 
@@ -12,7 +13,6 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
 #include <QListView>
@@ -330,26 +330,20 @@ private slots:
     {
         QVERIFY(writeImage(m_dir->filePath(QStringLiteral("new/fresh.png"))));
         QVERIFY(writeImage(m_dir->filePath(QStringLiteral("new/later.png"))));
+        FakeFileChooser chooser;
+        FileChooser::Scoped scoped(&chooser);
         IconPickerDialog dialog;
         dialog.show();
-        QString title;
-        QStringList filters;
-        whenModal([&](QWidget* modal) {
-            auto* files = qobject_cast<QFileDialog*>(modal);
-            if (!files) {
-                modal->close();
-                return;
-            }
-            title = files->windowTitle();
-            filters = files->nameFilters();
-            files->setDirectory(m_dir->filePath(QStringLiteral("new")));
-            files->selectFile(QStringLiteral("fresh.png"));
-            static_cast<QDialog*>(files)->accept();
-        });
+
+        // Cancelled: nothing is installed.
         QTest::keyClick(view(dialog), Qt::Key_Plus);
-        QCOMPARE(title, QStringLiteral("Select Icons"));
-        QCOMPARE(filters, QStringList{ "Icons (*.svg *.png *.ico *.gif *.jpg *.jpeg *.webp)" });
-        QVERIFY(QFile::exists(iconPath(QStringLiteral("fresh.png"))));
+        QCOMPARE(chooser.titles, QStringList{ QStringLiteral("Select Icons") });
+        QCOMPARE(chooser.filters, QStringList{ "Icons (*.svg *.png *.ico *.gif *.jpg *.jpeg *.webp)" });
+
+        chooser.files = QStringList{ m_dir->filePath(QStringLiteral("new/fresh.png")) };
+        QTest::keyClick(view(dialog), Qt::Key_Plus);
+        QTRY_VERIFY(QFile::exists(iconPath(QStringLiteral("fresh.png"))));
+        QVERIFY(!QFile::exists(iconPath(QStringLiteral("later.png"))));
 
         // The list reports the new file (the watcher may have been first).
         rescan();

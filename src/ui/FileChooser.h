@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/Installable.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QObject;
+class QWidget;
+
+// Asks the user for files. The default opens a window-modal file dialog without
+// blocking; tests install their own so no real dialog ever opens.
+class FileChooser : public Installable<FileChooser> {
+public:
+    virtual ~FileChooser();
+
+    // Shows the chooser and later calls `answer` once on the caller's thread
+    // with the chosen files (empty when cancelled). When `context` is
+    // destroyed first, `answer` is not called.
+    virtual void chooseFiles(QWidget* parent, const QString& title, const QString& folder, const QString& filter,
+                             QObject* context, std::function<void(const QStringList& files)> answer);
+};
