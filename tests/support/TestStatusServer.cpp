@@ -51,6 +51,7 @@ TestStatusServer::TestStatusServer(QObject* parent) : QObject(parent)
             ++m_connections;
             socket->setParent(this);
             auto request = std::make_shared<QByteArray>();
+            connect(socket, &QTcpSocket::disconnected, this, [this] { ++m_disconnections; });
             connect(socket, &QTcpSocket::readyRead, this, [this, socket, request] {
                 const QByteArray bytes = socket->readAll();
                 m_received += bytes;

@@ -36,6 +36,8 @@ public:
     // Everything received so far, over all connections.
     QByteArray received() const { return m_received; }
     int connections() const { return m_connections; }
+    // Connections the client side has closed.
+    int disconnections() const { return m_disconnections; }
 
 signals:
     void requestReceived();
@@ -49,4 +51,5 @@ private:
     QList<int> m_pieces;
     QByteArray m_received;
     int m_connections = 0;
+    int m_disconnections = 0;
 };
