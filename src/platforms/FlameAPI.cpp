@@ -5,6 +5,7 @@
 #include "net/Environment.h"
 #include "net/NetJob.h"
 #include "platforms/FlamePackIndex.h"
+#include "platforms/JsonRead.h"
 #include "platforms/PlatformUrls.h"
 
 #include <QDebug>
@@ -174,15 +175,13 @@ Net::RPC::CallSpec<QList<ModPlatform::IndexedPack>> FlameAPI::searchProjects(con
         auto data = requireKey<QJsonArray>(*object, QStringLiteral("data"));
         if (!data)
             return std::unexpected(data.error());
-        QList<ModPlatform::IndexedPack> packs;
-        packs.reserve(data->size());
-        for (const QJsonValue& element : *data) {
-            ModPlatform::IndexedPack pack;
-            if (auto read = Flame::readIndexedPack(pack, element.toObject()); !read)
-                return std::unexpected(read.error());
-            packs.append(std::move(pack));
-        }
-        return packs;
+        return PlatformJson::readEach<ModPlatform::IndexedPack>(
+            *data, [](const QJsonObject& element) -> std::expected<ModPlatform::IndexedPack, QString> {
+                ModPlatform::IndexedPack pack;
+                if (auto read = Flame::readIndexedPack(pack, element); !read)
+                    return std::unexpected(read.error());
+                return pack;
+            });
     };
     return spec;
 }
@@ -341,7 +340,7 @@ QList<ModPlatform::Category> FlameAPI::loadModCategories(const QByteArray* reply
     auto data = requireKey<QJsonArray>(*object, QStringLiteral("data"));
     if (!data)
         return fail(data.error());
-    for (const QJsonValue& element : *data) {
+    for (const QJsonValue& element : std::as_const(*data)) {
         auto category = requireObject(element, QStringLiteral("Value"));
         if (!category)
             return fail(category.error());

@@ -2,11 +2,14 @@
 
 #include "core/FileSystem.h"
 #include "core/Json.h"
+#include "platforms/JsonRead.h"
 
 #include <array>
 #include <utility>
 
 namespace Flame {
+
+using PlatformJson::need;
 
 namespace {
 
@@ -85,17 +88,17 @@ ModPlatform::ResourceType resourceTypeFromClassId(int classId)
 
 std::expected<void, QString> readIndexedPack(ModPlatform::IndexedPack& pack, const QJsonObject& object)
 {
-    auto id = requireKey<int>(object, QStringLiteral("id"));
+    auto id = need<int>(object, QLatin1StringView("id"));
     if (!id)
         return std::unexpected(id.error());
     pack.projectId = *id;
     pack.provider = ModPlatform::ResourceProvider::CurseForge;
 
-    auto name = requireKey<QString>(object, QStringLiteral("name"));
+    auto name = need<QString>(object, QLatin1StringView("name"));
     if (!name)
         return std::unexpected(name.error());
     pack.name = *name;
-    auto slug = requireKey<QString>(object, QStringLiteral("slug"));
+    auto slug = need<QString>(object, QLatin1StringView("slug"));
     if (!slug)
         return std::unexpected(slug.error());
     pack.slug = *slug;
@@ -117,10 +120,10 @@ std::expected<void, QString> readIndexedPack(ModPlatform::IndexedPack& pack, con
             auto author = requireObject(entry, QStringLiteral("Value"));
             if (!author)
                 return std::unexpected(author.error());
-            auto authorName = requireKey<QString>(*author, QStringLiteral("name"));
+            auto authorName = need<QString>(*author, QLatin1StringView("name"));
             if (!authorName)
                 return std::unexpected(authorName.error());
-            auto authorUrl = requireKey<QString>(*author, QStringLiteral("url"));
+            auto authorUrl = need<QString>(*author, QLatin1StringView("url"));
             if (!authorUrl)
                 return std::unexpected(authorUrl.error());
             pack.authors.append({ *authorName, *authorUrl });
@@ -140,27 +143,27 @@ std::expected<void, QString> readIndexedPack(ModPlatform::IndexedPack& pack, con
 
 std::expected<ModPlatform::IndexedVersion, QString> readIndexedVersion(const QJsonObject& object)
 {
-    auto gameVersions = requireKey<QJsonArray>(object, QStringLiteral("gameVersions"));
+    auto gameVersions = need<QJsonArray>(object, QLatin1StringView("gameVersions"));
     if (!gameVersions)
         return std::unexpected(gameVersions.error());
     ModPlatform::IndexedVersion version;
-    for (const QJsonValue& entry : *gameVersions)
+    for (const QJsonValue& entry : std::as_const(*gameVersions))
         readGameVersionEntry(version, entry.toString());
 
-    auto modId = requireKey<int>(object, QStringLiteral("modId"));
+    auto modId = need<int>(object, QLatin1StringView("modId"));
     if (!modId)
         return std::unexpected(modId.error());
-    auto fileId = requireKey<int>(object, QStringLiteral("id"));
+    auto fileId = need<int>(object, QLatin1StringView("id"));
     if (!fileId)
         return std::unexpected(fileId.error());
     version.projectId = *modId;
     version.fileId = *fileId;
 
-    auto date = requireKey<QString>(object, QStringLiteral("fileDate"));
+    auto date = need<QString>(object, QLatin1StringView("fileDate"));
     if (!date)
         return std::unexpected(date.error());
     version.date = *date;
-    auto displayName = requireKey<QString>(object, QStringLiteral("displayName"));
+    auto displayName = need<QString>(object, QLatin1StringView("displayName"));
     if (!displayName)
         return std::unexpected(displayName.error());
     version.version = *displayName;
@@ -168,23 +171,24 @@ std::expected<ModPlatform::IndexedVersion, QString> readIndexedVersion(const QJs
     // Null for files the platform blocks from third-party downloads.
     version.downloadUrl = object.value(QLatin1String("downloadUrl")).toString();
 
-    auto fileName = requireKey<QString>(object, QStringLiteral("fileName"));
+    auto fileName = need<QString>(object, QLatin1StringView("fileName"));
     if (!fileName)
         return std::unexpected(fileName.error());
     version.fileName = FS::removeInvalidFilenameChars(*fileName, QLatin1Char('-'));
 
-    auto release = requireKey<int>(object, QStringLiteral("releaseType"));
+    auto release = need<int>(object, QLatin1StringView("releaseType"));
     if (!release)
         return std::unexpected(release.error());
     version.versionType = releaseType(*release);
 
     const QStringList accepted = ModPlatform::providerHashAlgorithms(ModPlatform::ResourceProvider::CurseForge);
-    for (const QJsonValue& entry : object.value(QLatin1String("hashes")).toArray()) {
+    const QJsonArray hashes = object.value(QLatin1String("hashes")).toArray();
+    for (const QJsonValue& entry : hashes) {
         const QJsonObject hash = entry.toObject();
         const QString algorithm = hash.value(QLatin1String("algo")).toInt(1) == 2 ? QStringLiteral("md5") : QStringLiteral("sha1");
         if (!accepted.contains(algorithm))
             continue;
-        auto value = requireKey<QString>(hash, QStringLiteral("value"));
+        auto value = need<QString>(hash, QLatin1StringView("value"));
         if (!value)
             return std::unexpected(value.error());
         version.hash = *value;
@@ -192,12 +196,13 @@ std::expected<ModPlatform::IndexedVersion, QString> readIndexedVersion(const QJs
         break;
     }
 
-    for (const QJsonValue& entry : object.value(QLatin1String("dependencies")).toArray()) {
+    const QJsonArray dependencies = object.value(QLatin1String("dependencies")).toArray();
+    for (const QJsonValue& entry : dependencies) {
         const QJsonObject dependency = entry.toObject();
-        auto dependencyId = requireKey<int>(dependency, QStringLiteral("modId"));
+        auto dependencyId = need<int>(dependency, QLatin1StringView("modId"));
         if (!dependencyId)
             return std::unexpected(dependencyId.error());
-        auto relation = requireKey<int>(dependency, QStringLiteral("relationType"));
+        auto relation = need<int>(dependency, QLatin1StringView("relationType"));
         if (!relation)
             return std::unexpected(relation.error());
         version.dependencies.append({ *dependencyId, relationType(*relation), QString() });
@@ -207,16 +212,16 @@ std::expected<ModPlatform::IndexedVersion, QString> readIndexedVersion(const QJs
 
 std::expected<void, QString> readIndexedVersions(ModPlatform::IndexedPack& pack, const QJsonArray& files)
 {
+    auto read = PlatformJson::readEach<ModPlatform::IndexedVersion>(files, readIndexedVersion);
+    if (!read)
+        return std::unexpected(read.error());
     QList<ModPlatform::IndexedVersion> versions;
-    versions.reserve(files.size());
-    for (const QJsonValue& entry : files) {
-        auto version = readIndexedVersion(entry.toObject());
-        if (!version)
-            return std::unexpected(version.error());
-        if (!version->projectId.isValid())
-            version->projectId = pack.projectId;
-        if (version->fileId.isValid())
-            versions.append(std::move(*version));
+    versions.reserve(read->size());
+    for (auto& version : *read) {
+        if (!version.projectId.isValid())
+            version.projectId = pack.projectId;
+        if (version.fileId.isValid())
+            versions.append(std::move(version));
     }
     ModPlatform::sortVersionsNewestFirst(versions);
     pack.versions = std::move(versions);

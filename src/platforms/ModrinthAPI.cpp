@@ -4,6 +4,7 @@
 #include "core/Json.h"
 #include "net/Environment.h"
 #include "net/NetJob.h"
+#include "platforms/JsonRead.h"
 #include "platforms/ModrinthPackIndex.h"
 #include "platforms/PlatformUrls.h"
 
@@ -242,15 +243,13 @@ Net::RPC::CallSpec<QList<ModPlatform::IndexedPack>> ModrinthAPI::searchProjects(
         auto hits = requireKey<QJsonArray>(*object, QStringLiteral("hits"));
         if (!hits)
             return std::unexpected(hits.error());
-        QList<ModPlatform::IndexedPack> packs;
-        packs.reserve(hits->size());
-        for (const QJsonValue& hit : *hits) {
-            ModPlatform::IndexedPack pack;
-            if (auto read = Modrinth::readIndexedPack(pack, hit.toObject()); !read)
-                return std::unexpected(read.error());
-            packs.append(std::move(pack));
-        }
-        return packs;
+        return PlatformJson::readEach<ModPlatform::IndexedPack>(
+            *hits, [](const QJsonObject& hit) -> std::expected<ModPlatform::IndexedPack, QString> {
+                ModPlatform::IndexedPack pack;
+                if (auto read = Modrinth::readIndexedPack(pack, hit); !read)
+                    return std::unexpected(read.error());
+                return pack;
+            });
     };
     return spec;
 }
@@ -313,7 +312,7 @@ QList<ModPlatform::Category> ModrinthAPI::loadCategories(const QByteArray* reply
     auto array = parseJsonArray(*reply, QStringLiteral("Document"));
     if (!array)
         return fail(array.error());
-    for (const QJsonValue& element : *array) {
+    for (const QJsonValue& element : std::as_const(*array)) {
         auto object = requireObject(element, QStringLiteral("Value"));
         if (!object)
             return fail(object.error());

@@ -2,6 +2,7 @@
 
 #include "core/FileSystem.h"
 #include "core/Json.h"
+#include "platforms/JsonRead.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -13,6 +14,8 @@
 #include <utility>
 
 namespace Modrinth {
+
+using PlatformJson::need;
 
 namespace {
 
@@ -48,12 +51,12 @@ std::expected<QJsonObject, QString> chooseFile(const QJsonArray& files, const QS
 {
     for (qsizetype i = 0; i + 1 < files.size(); ++i) {
         const QJsonObject file = files.at(i).toObject();
-        auto name = requireKey<QString>(file, QStringLiteral("filename"));
+        auto name = need<QString>(file, QLatin1StringView("filename"));
         if (!name)
             return std::unexpected(name.error());
         if (!preferredFileName.isEmpty() && name->contains(preferredFileName))
             return file;
-        auto primary = requireKey<bool>(file, QStringLiteral("primary"));
+        auto primary = need<bool>(file, QLatin1StringView("primary"));
         if (!primary)
             return std::unexpected(primary.error());
         if (*primary)
@@ -97,14 +100,14 @@ std::expected<void, QString> readIndexedPack(ModPlatform::IndexedPack& pack, con
     const QString projectId = object.value(QLatin1String("project_id")).toString();
     pack.projectId = projectId;
     if (projectId.isEmpty()) {
-        auto id = requireKey<QString>(object, QStringLiteral("id"));
+        auto id = need<QString>(object, QLatin1StringView("id"));
         if (!id)
             return std::unexpected(id.error());
         pack.projectId = *id;
     }
     pack.provider = ModPlatform::ResourceProvider::Modrinth;
 
-    auto title = requireKey<QString>(object, QStringLiteral("title"));
+    auto title = need<QString>(object, QLatin1StringView("title"));
     if (!title)
         return std::unexpected(title.error());
     pack.name = *title;
@@ -157,7 +160,8 @@ std::expected<void, QString> readExtraPackData(ModPlatform::IndexedPack& pack, c
     extra.wikiUrl = ModPlatform::withoutOneTrailingSlash(object.value(QLatin1String("wiki_url")).toString());
     extra.discordUrl = ModPlatform::withoutOneTrailingSlash(object.value(QLatin1String("discord_url")).toString());
 
-    for (const QJsonValue& entry : object.value(QLatin1String("donation_urls")).toArray()) {
+    const QJsonArray donations = object.value(QLatin1String("donation_urls")).toArray();
+    for (const QJsonValue& entry : donations) {
         auto donation = requireObject(entry, QStringLiteral("Value"));
         if (!donation)
             return std::unexpected(donation.error());
@@ -177,43 +181,43 @@ std::expected<ModPlatform::IndexedVersion, QString> readIndexedVersion(const QJs
                                                                       const QString& preferredFileName)
 {
     ModPlatform::IndexedVersion version;
-    auto projectId = requireKey<QString>(object, QStringLiteral("project_id"));
+    auto projectId = need<QString>(object, QLatin1StringView("project_id"));
     if (!projectId)
         return std::unexpected(projectId.error());
-    auto fileId = requireKey<QString>(object, QStringLiteral("id"));
+    auto fileId = need<QString>(object, QLatin1StringView("id"));
     if (!fileId)
         return std::unexpected(fileId.error());
-    auto date = requireKey<QString>(object, QStringLiteral("date_published"));
+    auto date = need<QString>(object, QLatin1StringView("date_published"));
     if (!date)
         return std::unexpected(date.error());
     version.projectId = *projectId;
     version.fileId = *fileId;
     version.date = *date;
 
-    auto gameVersions = requireKey<QJsonArray>(object, QStringLiteral("game_versions"));
+    auto gameVersions = need<QJsonArray>(object, QLatin1StringView("game_versions"));
     if (!gameVersions)
         return std::unexpected(gameVersions.error());
     if (gameVersions->isEmpty())
         return ModPlatform::IndexedVersion();
-    for (const QJsonValue& entry : *gameVersions) {
+    for (const QJsonValue& entry : std::as_const(*gameVersions)) {
         const QString name = entry.toString();
         version.gameVersions.append(gameVersionDisplayName(name));
         version.gameVersions.append(name);
     }
 
-    auto loaders = requireKey<QJsonArray>(object, QStringLiteral("loaders"));
+    auto loaders = need<QJsonArray>(object, QLatin1StringView("loaders"));
     if (!loaders)
         return std::unexpected(loaders.error());
-    for (const QJsonValue& entry : *loaders)
+    for (const QJsonValue& entry : std::as_const(*loaders))
         version.loaders |= ModPlatform::fileLoaderFromName(entry.toString());
 
-    auto name = requireKey<QString>(object, QStringLiteral("name"));
+    auto name = need<QString>(object, QLatin1StringView("name"));
     if (!name)
         return std::unexpected(name.error());
-    auto number = requireKey<QString>(object, QStringLiteral("version_number"));
+    auto number = need<QString>(object, QLatin1StringView("version_number"));
     if (!number)
         return std::unexpected(number.error());
-    auto type = requireKey<QString>(object, QStringLiteral("version_type"));
+    auto type = need<QString>(object, QLatin1StringView("version_type"));
     if (!type)
         return std::unexpected(type.error());
     version.version = *name;
@@ -223,15 +227,16 @@ std::expected<ModPlatform::IndexedVersion, QString> readIndexedVersion(const QJs
     // The API documents a null change log; it reads as none.
     const QJsonValue changelog = object.value(QLatin1String("changelog"));
     if (!changelog.isUndefined() && !changelog.isNull()) {
-        auto text = requireKey<QString>(object, QStringLiteral("changelog"));
+        auto text = need<QString>(object, QLatin1StringView("changelog"));
         if (!text)
             return std::unexpected(text.error());
         version.changelog = *text;
     }
 
-    for (const QJsonValue& entry : object.value(QLatin1String("dependencies")).toArray()) {
+    const QJsonArray dependencies = object.value(QLatin1String("dependencies")).toArray();
+    for (const QJsonValue& entry : dependencies) {
         const QJsonObject dependency = entry.toObject();
-        auto dependencyType = requireKey<QString>(dependency, QStringLiteral("dependency_type"));
+        auto dependencyType = need<QString>(dependency, QLatin1StringView("dependency_type"));
         if (!dependencyType)
             return std::unexpected(dependencyType.error());
         version.dependencies.append({ dependency.value(QLatin1String("project_id")).toString(QStringLiteral("")),
@@ -239,7 +244,7 @@ std::expected<ModPlatform::IndexedVersion, QString> readIndexedVersion(const QJs
                                       dependency.value(QLatin1String("version_id")).toString() });
     }
 
-    auto files = requireKey<QJsonArray>(object, QStringLiteral("files"));
+    auto files = need<QJsonArray>(object, QLatin1StringView("files"));
     if (!files)
         return std::unexpected(files.error());
     if (files->isEmpty()) {
@@ -254,20 +259,20 @@ std::expected<ModPlatform::IndexedVersion, QString> readIndexedVersion(const QJs
     if (!file.contains(QLatin1String("url")))
         return ModPlatform::IndexedVersion();
 
-    auto url = requireKey<QString>(file, QStringLiteral("url"));
+    auto url = need<QString>(file, QLatin1StringView("url"));
     if (!url)
         return std::unexpected(url.error());
-    auto fileName = requireKey<QString>(file, QStringLiteral("filename"));
+    auto fileName = need<QString>(file, QLatin1StringView("filename"));
     if (!fileName)
         return std::unexpected(fileName.error());
-    auto primary = requireKey<bool>(file, QStringLiteral("primary"));
+    auto primary = need<bool>(file, QLatin1StringView("primary"));
     if (!primary)
         return std::unexpected(primary.error());
     version.downloadUrl = *url;
     version.fileName = FS::removeInvalidFilenameChars(*fileName, QLatin1Char('-'));
     version.isPreferred = *primary || files->size() == 1;
 
-    auto hashes = requireKey<QJsonObject>(file, QStringLiteral("hashes"));
+    auto hashes = need<QJsonObject>(file, QLatin1StringView("hashes"));
     if (!hashes)
         return std::unexpected(hashes.error());
     QStringList candidates{ preferredHashType };

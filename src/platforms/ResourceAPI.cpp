@@ -161,7 +161,8 @@ std::expected<QJsonArray, Page> collectPages(const QList<Page>& pages, const std
     for (const Page& page : pages) {
         if (!page.document)
             return std::unexpected(page);
-        for (const QJsonValue& value : arrayOf(*page.document))
+        const QJsonArray values = arrayOf(*page.document);
+        for (const QJsonValue& value : values)
             all.append(value);
     }
     return all;

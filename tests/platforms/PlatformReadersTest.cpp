@@ -1,6 +1,7 @@
 #include "buildconfig/BuildConfig.h"
 #include "platforms/FlamePackIndex.h"
 #include "platforms/ModrinthPackIndex.h"
+#include "platforms/ResourceAPI.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -142,6 +143,26 @@ private slots:
             QCOMPARE(pack.extraData.status, QString());
         }
         QCOMPARE(actual, expected);
+    }
+
+    // Long replies are read in slices: the order and the first error stay those of the array.
+    void longSearchReplies()
+    {
+        QJsonArray hits;
+        for (int i = 0; i < 700; ++i)
+            hits.append(QJsonObject{ { "project_id", QStringLiteral("P%1").arg(i) }, { "title", QStringLiteral("T%1").arg(i) } });
+        const auto spec = ResourceAPI::forProvider(ResourceProvider::Modrinth).searchProjects({});
+        QByteArray reply = QJsonDocument(QJsonObject{ { "hits", hits } }).toJson();
+        const auto packs = spec.parser(reply);
+        QVERIFY(packs.has_value());
+        QCOMPARE(packs->size(), 700);
+        for (int i = 0; i < 700; ++i)
+            QCOMPARE(packs->at(i).projectId, QVariant(QStringLiteral("P%1").arg(i)));
+
+        hits[600] = QJsonObject{ { "title", "no id" } };
+        hits[300] = QJsonObject{ { "project_id", "P300" } };
+        reply = QJsonDocument(QJsonObject{ { "hits", hits } }).toJson();
+        QCOMPARE(spec.parser(reply).error(), QStringLiteral("'title' is missing from its parent object"));
     }
 
     void modrinthGameVersions_data()

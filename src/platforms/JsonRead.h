@@ -1,0 +1,106 @@
+#pragma once
+
+// Required keys for the platform readers, which read thousands of objects per
+// reply: the value is checked in place, and the labelled error text of
+// requireKey is only built when the key is missing or of the wrong type.
+
+#include "core/Json.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QLatin1StringView>
+#include <QString>
+
+#include <cmath>
+#include <expected>
+#include <limits>
+#include <type_traits>
+
+namespace PlatformJson {
+
+template <typename T>
+std::expected<T, QString> need(const QJsonObject& object, QLatin1StringView key)
+{
+    const QJsonValue value = object.value(key);
+    if constexpr (std::is_same_v<T, QString>) {
+        if (value.isString())
+            return value.toString();
+    } else if constexpr (std::is_same_v<T, bool>) {
+        if (value.isBool())
+            return value.toBool();
+    } else if constexpr (std::is_same_v<T, QJsonArray>) {
+        if (value.isArray())
+            return value.toArray();
+    } else if constexpr (std::is_same_v<T, QJsonObject>) {
+        if (value.isObject())
+            return value.toObject();
+    } else if constexpr (std::is_same_v<T, int>) {
+        if (value.isDouble()) {
+            const double number = value.toDouble();
+            if (std::trunc(number) == number && number >= std::numeric_limits<int>::min() &&
+                number <= std::numeric_limits<int>::max())
+                return static_cast<int>(number);
+        }
+    } else {
+        static_assert(!sizeof(T), "no reader for this type");
+    }
+    return requireKey<T>(object, QString(key));
+}
+
+}  // namespace PlatformJson
+
+#include <QList>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <algorithm>
+#include <numeric>
+#include <optional>
+#include <vector>
+
+namespace PlatformJson {
+
+// Reads every element of a reply's array into a list, in array order; the
+// error of the first element that fails (in array order) fails the whole read.
+// Long arrays are read in slices on the global thread pool: the readers are
+// pure functions of their element.
+template <typename Out, typename Read>
+std::expected<QList<Out>, QString> readEach(const QJsonArray& array, Read read)
+{
+    const qsizetype count = array.size();
+    constexpr qsizetype slice = 256;
+    const qsizetype slices = (count + slice - 1) / slice;
+    std::vector<QList<Out>> parts(slices);
+    std::vector<std::optional<QString>> errors(slices);
+    auto readSlice = [&](qsizetype index) {
+        QList<Out>& part = parts[index];
+        const qsizetype end = std::min(count, (index + 1) * slice);
+        part.reserve(end - index * slice);
+        for (qsizetype i = index * slice; i < end; ++i) {
+            auto value = read(array.at(i).toObject());
+            if (!value) {
+                errors[index] = value.error();
+                return;
+            }
+            part.append(std::move(*value));
+        }
+    };
+    std::vector<qsizetype> indices(slices);
+    std::iota(indices.begin(), indices.end(), qsizetype(0));
+    if (slices > 1 && QThread::idealThreadCount() > 1)
+        QtConcurrent::blockingMap(indices, readSlice);
+    else
+        std::for_each(indices.begin(), indices.end(), readSlice);
+
+    QList<Out> result;
+    result.reserve(count);
+    for (qsizetype index = 0; index < slices; ++index) {
+        if (errors[index])
+            return std::unexpected(*errors[index]);
+        result.append(std::move(parts[index]));
+    }
+    return result;
+}
+
+}  // namespace PlatformJson
