@@ -1,3 +1,4 @@
+#include "support/ProgramEnvironment.h"
 #include "support/TestFiles.h"
 
 // Drives the real program: command line, data folder, log header and
@@ -32,18 +33,8 @@ class StartupTest : public QObject {
 
     QProcessEnvironment environment() const
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("HOME", m_home.path());
-        env.insert("XDG_DATA_HOME", m_home.filePath("share"));
-        env.insert("XDG_CONFIG_HOME", m_home.filePath("config"));
-        env.insert("XDG_CACHE_HOME", m_home.filePath("cache"));
-        env.insert("XDG_RUNTIME_DIR", m_home.filePath("runtime"));
-        env.remove("QUORVALELAUNCHER_DATA_DIR");
-        env.remove("SNAP");
         // Nothing at start-up may reach the internet.
-        for (const char* name : { "META", "TRANSLATION_FILES", "NEWS_RSS", "RESOURCE_BASE", "LIBRARY_BASE", "MODRINTH_API", "CURSE_FORGE_API" })
-            env.insert(QStringLiteral("QUORVALELAUNCHER_URL_") + name, "http://127.0.0.1:9/");
+        QProcessEnvironment env = ProgramEnvironment::make(m_home.path());
         // Killed copies never reach the leak check; finished ones must pass it.
         return env;
     }
@@ -101,8 +92,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(QFileInfo(launcherBinary).isExecutable());
-        QVERIFY(QDir().mkpath(m_home.filePath("runtime")));
-        QFile::setPermissions(m_home.filePath("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QVERIFY(ProgramEnvironment::prepare(m_home.path()));
     }
 
     void cleanup()

@@ -522,8 +522,9 @@ void AccountList::fillQueue()
     }
     if (!m_refreshTimer->isActive())
         m_refreshTimer->start();
+    // The first account goes at once (from the event loop); the next ones one interval apart.
     if (!m_refreshQueue.isEmpty() && !m_currentTask && !m_nextTimer->isActive())
-        m_nextTimer->start();
+        QMetaObject::invokeMethod(this, &AccountList::tryNext, Qt::QueuedConnection);
 }
 
 void AccountList::requestRefresh(QString accountId)

@@ -592,6 +592,29 @@ private slots:
         QCOMPARE(st.st_mode & 0777, mode_t(0600));
     }
 
+    void queueRefreshesTheDefaultFirst()
+    {
+        AccountList list;
+        list.setQueueInterval(0);
+        auto other = storedAccount(*m_fake, "Other");
+        auto fresh = storedAccount(*m_fake, "Fresh");
+        fresh->accountData()->yggdrasilToken.notAfter = QDateTime::currentDateTimeUtc().addSecs(3 * 3600);
+        auto chosen = storedAccount(*m_fake, "Chosen");
+        list.addAccount(other);
+        list.addAccount(fresh);
+        list.addAccount(chosen);
+        list.setDefaultAccount(chosen);
+        const QString chosenRefresh = chosen->accountData()->msaToken.refresh_token;
+        const QString otherRefresh = other->accountData()->msaToken.refresh_token;
+
+        list.fillQueue();
+        QTRY_COMPARE_WITH_TIMEOUT(other->accountState(), AccountState::Ready, 10000);
+        QCOMPARE(chosen->accountState(), AccountState::Ready);
+        QCOMPARE(m_fake->refreshTokensUsed(), QStringList({ chosenRefresh, otherRefresh }));
+        // A fresh game token is left alone.
+        QCOMPARE(fresh->accountState(), AccountState::Unchecked);
+    }
+
     void requestRefreshJumpsTheQueue()
     {
         AccountList list;
