@@ -373,20 +373,20 @@ Mod readModMetadata(const QDir& indexDir, const QString& slug)
     return parseRecord(root, slug).value_or(Mod());
 }
 
-void writeModMetadata(const QDir& indexDir, const Mod& mod)
+bool writeModMetadata(const QDir& indexDir, const Mod& mod)
 {
     if (!mod.isValid()) {
         qCritical() << "Tried to update metadata of an invalid mod!";
-        return;
+        return false;
     }
     if (!isSafeSlug(mod.slug)) {
         qCritical() << "Refusing to write metadata under the name" << mod.slug;
-        return;
+        return false;
     }
     const QString name = indexFileName(mod.slug);
     if (!hasProviderIds(mod)) {
         qCritical().noquote() << QStringLiteral("Did not write file %1 because missing information!").arg(name);
-        return;
+        return false;
     }
     const QString target = pathIn(indexDir, name);
     const QString resolved = resolveIndexFileName(indexDir, name, false);
@@ -398,13 +398,14 @@ void writeModMetadata(const QDir& indexDir, const Mod& mod)
     Net::DownloadSaveFile file(target);
     if (!file.openTemporary() || file.write(content) != content.size() || !file.commit()) {
         qCritical() << "Could not open file" << name << "error:" << file.errorString();
-        return;
+        return false;
     }
     if (resolved != name) {
         const QString oldPath = pathIn(indexDir, resolved);
         if (QFileInfo::exists(oldPath) && !sameFile(oldPath, target) && !QFile::remove(oldPath))
             qWarning() << "Failed to remove the old metadata file" << resolved;
     }
+    return true;
 }
 
 Mod findModMetadataByProjectId(const QDir& indexDir, const QVariant& projectId)

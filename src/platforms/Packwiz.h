@@ -43,8 +43,9 @@ struct Mod {
 Mod buildModMetadata(const QDir& indexDir, const ModPlatform::IndexedPack& pack, const ModPlatform::IndexedVersion& version);
 // The default (invalid) record on any failure.
 Mod readModMetadata(const QDir& indexDir, const QString& slug);
-// Replaces the file atomically; logs and writes nothing when the record cannot be written.
-void writeModMetadata(const QDir& indexDir, const Mod& mod);
+// Replaces the file atomically; logs and writes nothing when the record cannot
+// be written. True when the new file is in place.
+bool writeModMetadata(const QDir& indexDir, const Mod& mod);
 // The first record of the folder with the project id; the default record when none has it.
 Mod findModMetadataByProjectId(const QDir& indexDir, const QVariant& projectId);
 void removeModMetadata(const QDir& indexDir, const QString& slug);

@@ -120,7 +120,7 @@ private slots:
         QCOMPARE(built.side, ModPlatform::Side::Client);
         QVERIFY(!built.lockUpdate);
         built.lockUpdate = true;
-        writeModMetadata(index(), built);
+        QVERIFY(writeModMetadata(index(), built));
 
         const Mod read = readModMetadata(index(), QStringLiteral("sodium"));
         QVERIFY(read.isValid());
@@ -306,14 +306,14 @@ print('ok')
         Mod broken = buildModMetadata(index(), modrinthPack(), modrinthVersion());
         broken.fileId = QString();
         broken.name = QStringLiteral("changed");
-        writeModMetadata(index(), broken);
+        QVERIFY(!writeModMetadata(index(), broken));
         QCOMPARE(TestFiles::read(indexPath("sodium.pw.toml")), before);
 
         Mod flame = buildModMetadata(index(), flamePack(), flameVersion());
         flame.fileId = 0;
-        writeModMetadata(index(), flame);
+        QVERIFY(!writeModMetadata(index(), flame));
         QVERIFY(!QFile::exists(indexPath("jei.pw.toml")));
-        writeModMetadata(index(), Mod());
+        QVERIFY(!writeModMetadata(index(), Mod()));
         QCOMPARE(index().entryList(QDir::Files), QStringList{ "sodium.pw.toml" });
     }
 
@@ -341,7 +341,7 @@ print('ok')
         QVERIFY(QDir().mkpath(indexPath("sodium.pw.toml/blocker")));
         Mod changed = buildModMetadata(index(), modrinthPack(), modrinthVersion());
         changed.name = QStringLiteral("changed");
-        writeModMetadata(index(), changed);
+        QVERIFY(!writeModMetadata(index(), changed));
         QCOMPARE(TestFiles::read(indexPath("SODIUM.pw.toml")), before);
         QCOMPARE(index().entryList(QDir::Files), QStringList{ "SODIUM.pw.toml" });
     }
@@ -370,7 +370,7 @@ print('ok')
         const QStringList before = TestFiles::tree(m_tmp.path());
 
         mod.slug = slug;
-        writeModMetadata(index(), mod);
+        QVERIFY(!writeModMetadata(index(), mod));
         QVERIFY(!readModMetadata(index(), slug).isValid());
         removeModMetadata(index(), slug);
         QCOMPARE(TestFiles::tree(m_tmp.path()), before);
