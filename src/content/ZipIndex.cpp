@@ -87,7 +87,7 @@ QString readError(const QString& reason)
     return QStringLiteral("Could not read data block: %1").arg(reason);
 }
 
-bool isFileEntry(const QByteArray& name, quint16 madeBy, quint32 attributes)
+bool isFileEntry(QByteArrayView name, quint16 madeBy, quint32 attributes)
 {
     if (name.endsWith('/'))
         return false;
@@ -161,21 +161,20 @@ std::optional<ZipIndex> ZipIndex::build(std::shared_ptr<const Source> source)
     if (quint64(entryCount) * kDirectoryRecordSize > directorySize)
         return std::nullopt;
 
-    QByteArray directory;
+    ZipIndex index;
     if (directoryOffset >= tailOffset) {
-        directory = tail.mid(qsizetype(directoryOffset - tailOffset), qsizetype(directorySize));
+        index.m_directory = tail.mid(qsizetype(directoryOffset - tailOffset), qsizetype(directorySize));
     } else {
-        directory.resize(qsizetype(directorySize));
-        if (!source->readAt(directoryOffset, directory.data(), directorySize))
+        index.m_directory.resize(qsizetype(directorySize));
+        if (!source->readAt(directoryOffset, index.m_directory.data(), directorySize))
             return std::nullopt;
     }
 
-    ZipIndex index;
     index.m_source = std::move(source);
     index.m_directoryOffset = directoryOffset;
     index.m_entries.reserve(entryCount);
-    const char* p = directory.constData();
-    quint64 left = quint64(directory.size());
+    const char* p = index.m_directory.constData();
+    quint64 left = quint64(index.m_directory.size());
     bool sorted = true;
     for (quint32 i = 0; i < entryCount; ++i) {
         if (left < kDirectoryRecordSize || le32(p) != kDirectorySignature)
@@ -201,7 +200,7 @@ std::optional<ZipIndex> ZipIndex::build(std::shared_ptr<const Source> source)
             return std::nullopt;
 
         Entry entry;
-        entry.name = QByteArray(p + kDirectoryRecordSize, nameLength);
+        entry.name = QByteArrayView(p + kDirectoryRecordSize, nameLength);
         entry.localOffset = localOffset;
         entry.compressedSize = compressedSize;
         entry.size = size;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
@@ -16,7 +17,7 @@
 class ZipIndex {
 public:
     struct Entry {
-        QByteArray name;  // as stored; UTF-8 for the names the parsers look for
+        QByteArrayView name;  // as stored (in the index's own copy of the directory)
         quint64 localOffset = 0;
         quint64 compressedSize = 0;
         quint64 size = 0;
@@ -41,6 +42,7 @@ private:
     static std::optional<ZipIndex> build(std::shared_ptr<const Source> source);
 
     std::shared_ptr<const Source> m_source;
+    QByteArray m_directory;
     QList<Entry> m_entries;
     quint64 m_directoryOffset = 0;
 };
