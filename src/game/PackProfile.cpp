@@ -253,7 +253,7 @@ void PackProfile::updateSucceeded()
 {
     if (!isCurrentTaskSender())
         return;
-    qCDebug(instanceProfileLogC).noquote() << logPrefix() << "Component list update/resolve task succeeded";
+    qCDebug(instanceProfileLogC) << qUtf8Printable(logPrefix()) << "Component list update/resolve task succeeded";
     d->updateTask.reset();
     invalidateLaunchProfile();
 }
@@ -262,7 +262,7 @@ void PackProfile::updateFailed(const QString& error)
 {
     if (!isCurrentTaskSender())
         return;
-    qCDebug(instanceProfileLogC).noquote() << logPrefix() << "Component list update/resolve task failed. Reason:"
+    qCDebug(instanceProfileLogC) << qUtf8Printable(logPrefix()) << "Component list update/resolve task failed. Reason:"
                                            << error;
     d->updateTask.reset();
     invalidateLaunchProfile();
@@ -271,12 +271,12 @@ void PackProfile::updateFailed(const QString& error)
 void PackProfile::scheduleSave()
 {
     if (!d->loaded) {
-        qDebug().noquote() << logPrefix() << "Component list should never save if it didn't successfully load";
+        qDebug() << qUtf8Printable(logPrefix()) << "Component list should never save if it didn't successfully load";
         return;
     }
     if (!d->dirty) {
         d->dirty = true;
-        qDebug().noquote() << logPrefix() << "Component list save is scheduled";
+        qDebug() << qUtf8Printable(logPrefix()) << "Component list save is scheduled";
     }
     d->saveTimer.start();
 }

@@ -52,17 +52,17 @@ void PackProfile::insertComponent(int row, ComponentPtr component)
 {
     const QString uid = component ? component->uid : QString();
     if (uid.isEmpty()) {
-        qCWarning(instanceProfileLogC).noquote() << logPrefix() << "Attempt to add a component with empty ID!";
+        qCWarning(instanceProfileLogC) << qUtf8Printable(logPrefix()) << "Attempt to add a component with empty ID!";
         return;
     }
     if (!isValidComponentUid(uid)) {
-        qCWarning(instanceProfileLogC).noquote() << logPrefix() << "Attempt to add a component with an invalid ID!"
+        qCWarning(instanceProfileLogC) << qUtf8Printable(logPrefix()) << "Attempt to add a component with an invalid ID!"
                                                  << uid;
         return;
     }
     if (d->uidIndex.contains(uid)) {
-        qCWarning(instanceProfileLogC).noquote()
-            << logPrefix() << "Attempt to add a component that is already present!";
+        qCWarning(instanceProfileLogC)
+            << qUtf8Printable(logPrefix()) << "Attempt to add a component that is already present!";
         return;
     }
     row = std::clamp(row, 0, int(d->components.size()));
@@ -91,8 +91,8 @@ bool PackProfile::installComponents(const QStringList& selectedFiles)
         const QString uid = versionFile->uid;
         const QString target = patchFilePath(uid);
         if (target.isEmpty() || !QFile::copy(source, target)) {
-            qCWarning(instanceProfileLogC).noquote()
-                << logPrefix() << "Component" << source << "could not be copied to target"
+            qCWarning(instanceProfileLogC)
+                << qUtf8Printable(logPrefix()) << "Component" << source << "could not be copied to target"
                 << (target.isEmpty() ? QStringLiteral("(the uid \"%1\" cannot name a file)").arg(uid) : target);
             result = false;
             continue;
@@ -111,11 +111,11 @@ bool PackProfile::changePatch(int row, bool (Component::*allowed)() const, bool 
     if (!component)
         return false;
     if (!(component.get()->*allowed)()) {
-        qCDebug(instanceProfileLogC).noquote() << logPrefix() << "Patch" << component->uid << refusal;
+        qCDebug(instanceProfileLogC) << qUtf8Printable(logPrefix()) << "Patch" << component->uid << refusal;
         return false;
     }
     if (!(component.get()->*change)()) {
-        qCCritical(instanceProfileLogC).noquote() << logPrefix() << "Patch" << component->uid << failure;
+        qCCritical(instanceProfileLogC) << qUtf8Printable(logPrefix()) << "Patch" << component->uid << failure;
         return false;
     }
     invalidateLaunchProfile();
@@ -174,7 +174,7 @@ void PackProfile::componentDataChanged()
 {
     auto* component = qobject_cast<Component*>(sender());
     if (!component) {
-        qCWarning(instanceProfileLogC).noquote() << logPrefix()
+        qCWarning(instanceProfileLogC) << qUtf8Printable(logPrefix())
                                                  << "PackProfile got dataChanged signal from a non-Component!";
         return;
     }
@@ -183,8 +183,8 @@ void PackProfile::componentDataChanged()
     const auto found = std::find_if(d->components.cbegin(), d->components.cend(),
                                     [component](const ComponentPtr& entry) { return entry.get() == component; });
     if (found == d->components.cend()) {
-        qCWarning(instanceProfileLogC).noquote()
-            << logPrefix() << "PackProfile got dataChanged signal from a Component which does not belong to it!";
+        qCWarning(instanceProfileLogC)
+            << qUtf8Printable(logPrefix()) << "PackProfile got dataChanged signal from a Component which does not belong to it!";
         return;
     }
     const int row = int(found - d->components.cbegin());

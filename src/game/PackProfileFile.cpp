@@ -50,7 +50,7 @@ std::expected<void, QString> PackProfile::load()
     const QString path = componentsFilePath();
     const QString fileName = QFileInfo(path).fileName();
     const auto fail = [this](const QString& error) -> std::expected<void, QString> {
-        qCritical().noquote() << logPrefix() << "Failed to load the component config";
+        qCritical() << qUtf8Printable(logPrefix()) << "Failed to load the component config";
         return std::unexpected(error);
     };
 
@@ -112,7 +112,7 @@ std::expected<void, QString> PackProfile::load()
     d->uidIndex.clear();
     for (const auto& component : std::as_const(read)) {
         if (d->uidIndex.contains(component->uid)) {
-            qWarning().noquote() << logPrefix() << "Ignoring duplicate component entry" << component->uid;
+            qWarning() << qUtf8Printable(logPrefix()) << "Ignoring duplicate component entry" << component->uid;
             continue;
         }
         connect(component.get(), &Component::dataChanged, this, &PackProfile::componentDataChanged);
@@ -126,7 +126,7 @@ std::expected<void, QString> PackProfile::load()
 
 bool PackProfile::save_internal()
 {
-    qDebug().noquote() << logPrefix() << "Component list save performed now";
+    qDebug() << qUtf8Printable(logPrefix()) << "Component list save performed now";
     const auto componentToJson = [](const Component& component) {
         QJsonObject object;
         object.insert("uid", component.uid);

@@ -20,8 +20,8 @@ bool PackProfile::writePatchFile(const QString& path, const VersionFile::Ptr& fi
     QSaveFile out(path);
     const QByteArray data = versionFileToJson(file).toJson(QJsonDocument::Indented);
     if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.commit()) {
-        qCCritical(instanceProfileLogC).noquote()
-            << logPrefix() << "Error opening" << path << "for writing:" << out.errorString();
+        qCCritical(instanceProfileLogC)
+            << qUtf8Printable(logPrefix()) << "Error opening" << path << "for writing:" << out.errorString();
         return false;
     }
     return true;
@@ -34,7 +34,7 @@ bool PackProfile::installEmpty(const QString& uid, const QString& name)
         return false;
     const QString patchPath = patchFilePath(uid);
     if (patchPath.isEmpty()) {
-        qCWarning(instanceProfileLogC).noquote() << logPrefix() << "Cannot add a component with the invalid ID" << uid;
+        qCWarning(instanceProfileLogC) << qUtf8Printable(logPrefix()) << "Cannot add a component with the invalid ID" << uid;
         return false;
     }
     auto file = VersionFile::Ptr::create();
@@ -116,8 +116,8 @@ void PackProfile::installLocalJars(const QStringList& files, LocalJarKind kind)
         if (kind == LocalJarKind::CustomJar && QFileInfo::exists(target) && !FS::deletePath(target))
             return;
         if (!QFile::copy(copySource, target)) {
-            qCWarning(instanceProfileLogC).noquote()
-                << logPrefix() << "Could not copy" << copySource << "to" << target << "; stopping";
+            qCWarning(instanceProfileLogC)
+                << qUtf8Printable(logPrefix()) << "Could not copy" << copySource << "to" << target << "; stopping";
             return;
         }
         if (!writePatchFile(patchFilePath(uid), file))
@@ -134,7 +134,7 @@ bool PackProfile::remove(int row)
     if (!component)
         return false;
     if (!component->isRemovable()) {
-        qCWarning(instanceProfileLogC).noquote() << logPrefix() << "Patch" << component->uid << "is non-removable";
+        qCWarning(instanceProfileLogC) << qUtf8Printable(logPrefix()) << "Patch" << component->uid << "is non-removable";
         return false;
     }
 
@@ -142,8 +142,8 @@ bool PackProfile::remove(int row)
     const auto removeFile = [this, &ok](const QString& path) {
         QFile file(path);
         if (!file.remove()) {
-            qCCritical(instanceProfileLogC).noquote()
-                << logPrefix() << "File" << path << "could not be removed because:" << file.errorString();
+            qCCritical(instanceProfileLogC)
+                << qUtf8Printable(logPrefix()) << "File" << path << "could not be removed because:" << file.errorString();
             ok = false;
         }
     };
@@ -165,7 +165,7 @@ bool PackProfile::remove(int row)
         }
     }
     if (!ok) {
-        qCCritical(instanceProfileLogC).noquote() << logPrefix() << "Patch" << component->uid << "could not be removed";
+        qCCritical(instanceProfileLogC) << qUtf8Printable(logPrefix()) << "Patch" << component->uid << "could not be removed";
         return false;
     }
 

@@ -19,41 +19,24 @@ using namespace game_fixtures;
 class ComponentTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<MetaServiceFixture> env;
-    std::unique_ptr<INISettingsObject> global;
-    std::unique_ptr<MinecraftInstance> instance;
-    QString folder;
+    std::unique_ptr<GameInstanceFixture> f;
 
-    PackProfile* list() const { return instance->getPackProfile(); }
+    PackProfile* list() const { return f->list(); }
 
     // A list read from a component file, its components loaded from the
     // metadata tree the server gives.
-    void loadList(const QJsonArray& components)
-    {
-        TestFiles::write(folder + "/vrk-pack.json", componentFile(components));
-        QVERIFY(list()->reload(Net::Mode::Online));
-        if (auto task = list()->getCurrentTask()) {
-            QSignalSpy finished(static_cast<Task*>(task.get()), &Task::finished);
-            QVERIFY(finished.wait(10000));
-        }
-    }
+    void loadList(const QJsonArray& components) { QVERIFY(f->reloadOnline(components)); }
 
 private slots:
     void init()
     {
-        env = std::make_unique<MetaServiceFixture>();
-        QVERIFY(env->ok());
-        MetaTree::game().serve(env->net.server);
-        global = makeGlobalSettings(env->path() + "/global.cfg");
-        folder = makeInstanceFolder(env->path() + "/instances", "inst", componentFile({}));
-        instance = makeInstance(global.get(), folder);
+        f = std::make_unique<GameInstanceFixture>();
+        QVERIFY(f->ok());
     }
 
     void cleanup()
     {
-        instance.reset();
-        global.reset();
-        env.reset();
+        f.reset();
     }
 
     void setEnabled_data()
@@ -75,7 +58,7 @@ private slots:
         QFETCH(bool, state);
         QFETCH(bool, result);
         QFETCH(bool, enabledAfter);
-        TestFiles::write(folder + "/vrk-pack.json", componentFile({ component("org.lwjgl3", "3.3.3", flags) }));
+        TestFiles::write(f->folder + "/vrk-pack.json", componentFile({ component("org.lwjgl3", "3.3.3", flags) }));
         QVERIFY(list()->load());
         const auto c = list()->getComponent("org.lwjgl3");
         QSignalSpy changed(c.get(), &Component::dataChanged);
@@ -89,7 +72,7 @@ private slots:
 
     void capabilitiesFollowTheFlags()
     {
-        TestFiles::write(folder + "/vrk-pack.json",
+        TestFiles::write(f->folder + "/vrk-pack.json",
                          componentFile({ component("net.minecraft", "1.21.11", { { "important", true } }),
                                          component("org.lwjgl3", "3.3.3", { { "dependencyOnly", true } }),
                                          component("custom.thing", "1", { { "cachedName", "" } }) }));
@@ -106,7 +89,7 @@ private slots:
         QCOMPARE(custom->getName(), QStringLiteral("custom.thing"));
         QVERIFY(!custom->isCustom());
         QVERIFY(!custom->isCustomizable());
-        QCOMPARE(custom->getFilename(), folder + "/patches/custom.thing.json");
+        QCOMPARE(custom->getFilename(), f->folder + "/patches/custom.thing.json");
         // The index has not listed anything yet.
         QVERIFY(!game->isVersionChangeable());
         QVERIFY(!game->getVersionList());
@@ -114,18 +97,18 @@ private slots:
 
     void versionChangeableNeedsALoadedList()
     {
-        TestFiles::write(folder + "/vrk-pack.json", componentFile({ component("net.minecraft", "1.21.11") }));
+        TestFiles::write(f->folder + "/vrk-pack.json", componentFile({ component("net.minecraft", "1.21.11") }));
         QVERIFY(list()->load());
         const auto game = list()->getComponent("net.minecraft");
-        auto indexLoad = env->index->loadTask(Net::Mode::Online);
+        auto indexLoad = f->env.index->loadTask(Net::Mode::Online);
         QSignalSpy done(indexLoad.get(), &Task::finished);
         indexLoad->start();
         QVERIFY(done.wait(10000));
         // A known uid whose list has not been loaded counts as empty.
-        QVERIFY(env->index->hasUid("net.minecraft"));
+        QVERIFY(f->env.index->hasUid("net.minecraft"));
         QVERIFY(game->getVersionList());
         QVERIFY(!game->isVersionChangeable());
-        env->index->get("net.minecraft")->waitToLoad();
+        f->env.index->get("net.minecraft")->waitToLoad();
         QVERIFY(game->isVersionChangeable());
     }
 
@@ -148,8 +131,8 @@ private slots:
 
     void problemsListFileFirstThenOwn()
     {
-        TestFiles::write(folder + "/patches/custom.broken.json", "{ not json");
-        TestFiles::write(folder + "/vrk-pack.json", componentFile({ component("custom.broken") }));
+        TestFiles::write(f->folder + "/patches/custom.broken.json", "{ not json");
+        TestFiles::write(f->folder + "/vrk-pack.json", componentFile({ component("custom.broken") }));
         auto before = makeShared<Component>(list(), "custom.broken");
         // Without a version file a component reports one error.
         QCOMPARE(before->getProblems().size(), 1);
@@ -192,7 +175,7 @@ private slots:
     {
         loadList({ component("net.minecraft", "1.21.11") });
         const auto game = list()->getComponent("net.minecraft");
-        const QString patch = folder + "/patches/net.minecraft.json";
+        const QString patch = f->folder + "/patches/net.minecraft.json";
         QSignalSpy changed(game.get(), &Component::dataChanged);
 
         QVERIFY(game->customize());
@@ -225,7 +208,7 @@ private slots:
         loadList({ component("net.minecraft", "1.21.11") });
         const auto game = list()->getComponent("net.minecraft");
         QVERIFY(game->customize());
-        QVERIFY(QFile::remove(folder + "/patches/net.minecraft.json"));
+        QVERIFY(QFile::remove(f->folder + "/patches/net.minecraft.json"));
         QVERIFY(game->revert());
         QVERIFY(!game->isCustom());
     }
@@ -237,22 +220,22 @@ private slots:
         loadList({ component("net.minecraft", "1.21.11") });
         const auto game = list()->getComponent("net.minecraft");
         QVERIFY(game->customize());
-        QFile::setPermissions(folder + "/patches", QFile::ReadOwner | QFile::ExeOwner);
+        QFile::setPermissions(f->folder + "/patches", QFile::ReadOwner | QFile::ExeOwner);
         QVERIFY(!game->revert());
         QVERIFY(game->isCustom());
-        QFile::setPermissions(folder + "/patches", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(f->folder + "/patches", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
     void metaVersionHidesALocalFile()
     {
         // Offline, a version that is nowhere stays attached but unparsed.
-        TestFiles::write(folder + "/vrk-pack.json", componentFile({ component("net.minecraft", "1.21.10") }));
+        TestFiles::write(f->folder + "/vrk-pack.json", componentFile({ component("net.minecraft", "1.21.10") }));
         QVERIFY(list()->reload(Net::Mode::Offline));
         const auto game = list()->getComponent("net.minecraft");
         QVERIFY(game->getMetaVersion());
         QVERIFY(!game->isLoaded());
 
-        TestFiles::write(folder + "/patches/net.minecraft.json", MetaTree::compact(MetaTree::minecraftVersion()));
+        TestFiles::write(f->folder + "/patches/net.minecraft.json", MetaTree::compact(MetaTree::minecraftVersion()));
         list()->resolve(Net::Mode::Offline);
         QVERIFY(game->isLoaded());
         QVERIFY(game->isCustom());

@@ -17,19 +17,12 @@ using Response = TestHttpServer::Response;
 class ComponentUpdateTaskTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<MetaServiceFixture> env;
-    std::unique_ptr<INISettingsObject> global;
-    std::unique_ptr<MinecraftInstance> instance;
-    QString folder;
+    std::unique_ptr<GameInstanceFixture> f;
     MetaTree tree;
 
-    PackProfile* list() const { return instance->getPackProfile(); }
+    PackProfile* list() const { return f->list(); }
 
-    void readList(const QJsonArray& components)
-    {
-        TestFiles::write(folder + "/vrk-pack.json", componentFile(components));
-        QVERIFY(list()->load());
-    }
+    void readList(const QJsonArray& components) { QVERIFY(f->readList(components)); }
 
     // The game, the intermediary mappings and the loader, by version.
     static QJsonArray threeComponents()
@@ -51,7 +44,7 @@ class ComponentUpdateTaskTest : public QObject {
     int versionRequests() const
     {
         int count = 0;
-        for (const auto& request : env->net.server.requests()) {
+        for (const auto& request : f->env.net.server.requests()) {
             if (request.path.endsWith(".json") && !request.path.endsWith("index.json"))
                 ++count;
         }
@@ -61,22 +54,16 @@ class ComponentUpdateTaskTest : public QObject {
 private slots:
     void init()
     {
-        env = std::make_unique<MetaServiceFixture>();
-        QVERIFY(env->ok());
+        f = std::make_unique<GameInstanceFixture>();
+        QVERIFY(f->ok());
         // Each version file on its own, without the index and list first.
-        env->meta.refresh = false;
+        f->env.meta.refresh = false;
         tree = MetaTree::game();
-        tree.serve(env->net.server);
-        global = makeGlobalSettings(env->path() + "/global.cfg");
-        folder = makeInstanceFolder(env->path() + "/instances", "inst", componentFile({}));
-        instance = makeInstance(global.get(), folder);
     }
 
     void cleanup()
     {
-        instance.reset();
-        global.reset();
-        env.reset();
+        f.reset();
     }
 
     void emptyListEndsInsideStart()
@@ -136,7 +123,7 @@ private slots:
 
     void oneFailedDownloadIsListed()
     {
-        env->net.server.setResponse("/v1/net.fabricmc.fabric-loader/0.18.1.json", Response::withStatus(404));
+        f->env.net.server.setResponse("/v1/net.fabricmc.fabric-loader/0.18.1.json", Response::withStatus(404));
         readList({ component("net.minecraft", "1.21.11"), component("net.fabricmc.fabric-loader", "0.18.1") });
         ComponentUpdateTask task(ComponentUpdateTask::Resolution, Net::Mode::Online, list());
         task.start();
@@ -157,12 +144,12 @@ private slots:
         task.start();
         QVERIFY(task.isFinished());
         QCOMPARE(task.failReason(), QStringLiteral("Some component metadata load tasks failed."));
-        QCOMPARE(env->net.server.requests().size(), 0);
+        QCOMPARE(f->env.net.server.requests().size(), 0);
     }
 
     void offlineUsesMetadataReadFromTheLocalCache()
     {
-        QVERIFY(tree.writeTo(env->metaFolder()));
+        QVERIFY(tree.writeTo(f->env.metaFolder()));
         // Read earlier in this run from the local copies (the index and the
         // list give the digest that makes a local copy count).
         const auto runLocal = [](Task::Ptr load) {
@@ -170,9 +157,9 @@ private slots:
             load->start();
             return load->isFinished() || finished.wait(5000);
         };
-        QVERIFY(runLocal(env->index->loadTask(Net::Mode::Offline)));
-        QVERIFY(runLocal(env->index->get("net.minecraft")->loadTask(Net::Mode::Offline)));
-        QVERIFY(runLocal(env->index->get("net.minecraft", "1.21.11")->loadTask(Net::Mode::Offline)));
+        QVERIFY(runLocal(f->env.index->loadTask(Net::Mode::Offline)));
+        QVERIFY(runLocal(f->env.index->get("net.minecraft")->loadTask(Net::Mode::Offline)));
+        QVERIFY(runLocal(f->env.index->get("net.minecraft", "1.21.11")->loadTask(Net::Mode::Offline)));
 
         readList({ component("net.minecraft", "1.21.11") });
         ComponentUpdateTask task(ComponentUpdateTask::Resolution, Net::Mode::Offline, list());
@@ -180,7 +167,7 @@ private slots:
         QVERIFY(task.isFinished());
         QVERIFY2(task.wasSuccessful(), qPrintable(task.failReason()));
         QVERIFY(list()->getComponent("net.minecraft")->isLoaded());
-        QCOMPARE(env->net.server.requests().size(), 0);
+        QCOMPARE(f->env.net.server.requests().size(), 0);
     }
 
     void abortEndsTheDownloads()
@@ -193,12 +180,12 @@ private slots:
         }
         Response stalled = Response::ok("{}");
         stalled.stall = true;
-        env->net.server.setResponse("/v1/net.minecraft/1.21.11.json", stalled);
-        env->net.server.setResponse("/v1/org.lwjgl3/3.3.3.json", stalled);
+        f->env.net.server.setResponse("/v1/net.minecraft/1.21.11.json", stalled);
+        f->env.net.server.setResponse("/v1/org.lwjgl3/3.3.3.json", stalled);
         ComponentUpdateTask task(ComponentUpdateTask::Resolution, Net::Mode::Online, list());
         task.start();
         QVERIFY(!task.isFinished());
-        QTRY_COMPARE(env->net.server.requests().size(), 2);
+        QTRY_COMPARE(f->env.net.server.requests().size(), 2);
         QVERIFY(task.abort());
         QVERIFY(finish(task));
         QVERIFY(!task.wasSuccessful());
@@ -208,7 +195,7 @@ private slots:
 
     void localFileWithAnotherUidIsRewritten()
     {
-        const QString patch = folder + "/patches/custom.thing.json";
+        const QString patch = f->folder + "/patches/custom.thing.json";
         TestFiles::write(patch, R"({"formatVersion": 1, "uid": "other.thing", "name": "Thing", "version": "2"})");
         readList({ component("custom.thing") });
         ComponentUpdateTask task(ComponentUpdateTask::Resolution, Net::Mode::Offline, list());
@@ -225,12 +212,12 @@ private slots:
     {
         Response delayed = Response::ok(tree.versionFile("net.minecraft", "1.21.11"), "application/json");
         delayed.delayMs = 300;
-        env->net.server.setResponse("/v1/net.minecraft/1.21.11.json", delayed);
+        f->env.net.server.setResponse("/v1/net.minecraft/1.21.11.json", delayed);
         readList({ component("net.minecraft", "1.21.11") });
         ComponentUpdateTask task(ComponentUpdateTask::Resolution, Net::Mode::Online, list());
         task.start();
         // The running download of that version, reporting out of turn.
-        Task::Ptr download = env->index->get("net.minecraft", "1.21.11")->loadTask(Net::Mode::Online);
+        Task::Ptr download = f->env.index->get("net.minecraft", "1.21.11")->loadTask(Net::Mode::Online);
         QVERIFY(download->isRunning());
         emit download->failed("first report");
         emit download->succeeded();
@@ -243,7 +230,7 @@ private slots:
     {
         Response delayed = Response::ok(tree.versionFile("net.minecraft", "1.21.11"), "application/json");
         delayed.delayMs = 200;
-        env->net.server.setResponse("/v1/net.minecraft/1.21.11.json", delayed);
+        f->env.net.server.setResponse("/v1/net.minecraft/1.21.11.json", delayed);
         readList({ component("org.lwjgl3", "3.3.3"), component("net.minecraft", "1.21.11") });
         const auto lwjgl = list()->getComponent("org.lwjgl3");
         const auto game = list()->getComponent("net.minecraft");

@@ -4,14 +4,19 @@
 // key an instance setting wraps, instance folders with their component list
 // and patch files written as text.
 
+#include "MetaFixture.h"
+
 #include "core/settings/INISettingsObject.h"
+#include "game/ComponentUpdateTask.h"
 #include "game/MinecraftInstance.h"
+#include "game/PackProfile.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QString>
 
 #include <memory>
@@ -78,5 +83,62 @@ inline std::unique_ptr<MinecraftInstance> makeInstance(SettingsObject* global, c
     return std::make_unique<MinecraftInstance>(global, std::make_shared<INISettingsObject>(folder + "/instance.cfg"),
                                                folder);
 }
+
+// Waits for the list's running update task, if any; false when it does not end.
+inline bool waitForUpdate(PackProfile* list)
+{
+    auto task = list->getCurrentTask();
+    if (!task)
+        return true;
+    QSignalSpy finished(static_cast<Task*>(task.get()), &Task::finished);
+    return finished.wait(10000);
+}
+
+// A game instance "inst" with an empty component list, its global settings,
+// and the metadata service serving the game tree. Create it in init()
+// (QVERIFY(ok())) and drop it in cleanup().
+class GameInstanceFixture {
+public:
+    GameInstanceFixture()
+    {
+        MetaTree::game().serve(env.net.server);
+        global = makeGlobalSettings(env.path() + "/global.cfg");
+        folder = makeInstanceFolder(env.path() + "/instances", "inst", componentFile({}));
+        instance = makeInstance(global.get(), folder);
+    }
+
+    ~GameInstanceFixture()
+    {
+        instance.reset();
+        global.reset();
+    }
+
+    bool ok() const { return env.ok(); }
+    PackProfile* list() const { return instance->getPackProfile(); }
+
+    void writeList(const QJsonArray& components) const
+    {
+        TestFiles::write(folder + "/vrk-pack.json", componentFile(components));
+    }
+
+    // Writes the component file and reads it into the list.
+    bool readList(const QJsonArray& components) const
+    {
+        writeList(components);
+        return bool(list()->load());
+    }
+
+    // Reads the list and loads every component from the metadata service.
+    bool reloadOnline(const QJsonArray& components) const
+    {
+        writeList(components);
+        return list()->reload(Net::Mode::Online) && waitForUpdate(list());
+    }
+
+    MetaServiceFixture env;
+    std::unique_ptr<INISettingsObject> global;
+    QString folder;
+    std::unique_ptr<MinecraftInstance> instance;
+};
 
 }  // namespace game_fixtures

@@ -18,47 +18,29 @@ using Response = TestHttpServer::Response;
 class PackProfileTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<MetaServiceFixture> env;
-    std::unique_ptr<INISettingsObject> global;
-    std::unique_ptr<MinecraftInstance> instance;
-    QString folder;
+    std::unique_ptr<GameInstanceFixture> f;
 
-    PackProfile* list() const { return instance->getPackProfile(); }
+    PackProfile* list() const { return f->list(); }
 
-    void writeList(const QJsonArray& components)
-    {
-        TestFiles::write(folder + "/vrk-pack.json", componentFile(components));
-    }
+    void writeList(const QJsonArray& components) { f->writeList(components); }
 
-    void waitForUpdate()
-    {
-        if (auto task = list()->getCurrentTask()) {
-            QSignalSpy finished(static_cast<Task*>(task.get()), &Task::finished);
-            QVERIFY(finished.wait(10000));
-        }
-    }
+    void waitForUpdate() { QVERIFY(game_fixtures::waitForUpdate(list())); }
 
     int fileWrites() const
     {
-        return int(TestFiles::read(folder + "/vrk-pack.json").count("formatVersion"));
+        return int(TestFiles::read(f->folder + "/vrk-pack.json").count("formatVersion"));
     }
 
 private slots:
     void init()
     {
-        env = std::make_unique<MetaServiceFixture>();
-        QVERIFY(env->ok());
-        MetaTree::game().serve(env->net.server);
-        global = makeGlobalSettings(env->path() + "/global.cfg");
-        folder = makeInstanceFolder(env->path() + "/instances", "inst", componentFile({}));
-        instance = makeInstance(global.get(), folder);
+        f = std::make_unique<GameInstanceFixture>();
+        QVERIFY(f->ok());
     }
 
     void cleanup()
     {
-        instance.reset();
-        global.reset();
-        env.reset();
+        f.reset();
     }
 
     void modelUnderTheTester()
@@ -104,7 +86,7 @@ private slots:
         QVERIFY(!list()->headerData(0, Qt::Vertical, Qt::DisplayRole).isValid());
 
         // The game's version says when it follows the latest version, unless custom.
-        instance->settings()->set("UseLatestMinecraftVersion", true);
+        f->instance->settings()->set("UseLatestMinecraftVersion", true);
         QCOMPARE(cell(0, 1, Qt::DisplayRole).toString(), QStringLiteral("1.21.11 (auto-update)"));
         QVERIFY(list()->customize(0));
         QCOMPARE(cell(0, 1, Qt::DisplayRole).toString(), QStringLiteral("1.21.11 (Custom)"));
@@ -116,7 +98,7 @@ private slots:
         QVERIFY(list()->load());
         QCoreApplication::processEvents();  // the subscription is queued
         QSignalSpy changed(list(), &QAbstractItemModel::dataChanged);
-        instance->settings()->set("UseLatestMinecraftVersion", true);
+        f->instance->settings()->set("UseLatestMinecraftVersion", true);
         QCOMPARE(changed.count(), 1);
         QCOMPARE(changed.first().at(0).toModelIndex(), list()->index(1, 0));
         QCOMPARE(changed.first().at(1).toModelIndex(), list()->index(1, 1));
@@ -150,14 +132,14 @@ private slots:
         writeList({ component("org.lwjgl3", "3.3.3"), component("net.fabricmc.fabric-loader", "0.18.1") });
         QVERIFY(list()->load());
         QSignalSpy changed(list(), &QAbstractItemModel::dataChanged);
-        instance->setRunning(true);
+        f->instance->setRunning(true);
         QCOMPARE(int(list()->flags(list()->index(1, 0))), 33);
         QCOMPARE(changed.count(), 1);
         QCOMPARE(changed.first().at(0).toModelIndex(), list()->index(0, 0));
         QCOMPARE(changed.first().at(1).toModelIndex(), list()->index(1, 0));
         list()->disableInteraction(true);
         QCOMPARE(changed.count(), 1);
-        instance->setRunning(false);
+        f->instance->setRunning(false);
         QCOMPARE(int(list()->flags(list()->index(1, 0))), 49);
         QCOMPARE(changed.count(), 2);
     }
@@ -170,17 +152,17 @@ private slots:
         list()->startFromScratch();
         QVERIFY(list()->isDirty());
         QVERIFY(!list()->saveTimer()->isActive());
-        QFile::remove(folder + "/vrk-pack.json");
+        QFile::remove(f->folder + "/vrk-pack.json");
         list()->saveNow();
         QVERIFY(!list()->isDirty());
-        QCOMPARE(TestFiles::read(folder + "/vrk-pack.json"), componentFile({}));
+        QCOMPARE(TestFiles::read(f->folder + "/vrk-pack.json"), componentFile({}));
     }
 
     void aBurstOfChangesGivesOneWrite()
     {
         writeList({ component("org.lwjgl3", "3.3.3") });
         QVERIFY(list()->load());
-        QFile::remove(folder + "/vrk-pack.json");
+        QFile::remove(f->folder + "/vrk-pack.json");
         QTimer* timer = list()->saveTimer();
         QVERIFY(timer->isSingleShot());
         QCOMPARE(timer->interval(), 5000);
@@ -191,7 +173,7 @@ private slots:
         QVERIFY(list()->isDirty());
         QVERIFY(timer->isActive());
         QVERIFY(timer->remainingTime() > 4000);
-        QVERIFY(!QFileInfo::exists(folder + "/vrk-pack.json"));
+        QVERIFY(!QFileInfo::exists(f->folder + "/vrk-pack.json"));
 
         // Let the pending write happen now instead of in five seconds.
         QSignalSpy fired(timer, &QTimer::timeout);
@@ -199,12 +181,12 @@ private slots:
         QVERIFY(fired.wait(2000));
         QCOMPARE(fired.count(), 1);
         QVERIFY(!list()->isDirty());
-        QVERIFY(QFileInfo::exists(folder + "/vrk-pack.json"));
+        QVERIFY(QFileInfo::exists(f->folder + "/vrk-pack.json"));
 
         // Nothing pending: nothing written.
-        QFile::remove(folder + "/vrk-pack.json");
+        QFile::remove(f->folder + "/vrk-pack.json");
         list()->saveNow();
-        QVERIFY(!QFileInfo::exists(folder + "/vrk-pack.json"));
+        QVERIFY(!QFileInfo::exists(f->folder + "/vrk-pack.json"));
     }
 
     void destructionWritesAPendingSave()
@@ -212,8 +194,8 @@ private slots:
         writeList({ component("org.lwjgl3", "3.3.3") });
         QVERIFY(list()->load());
         QVERIFY(list()->getComponentAt(0)->setEnabled(false));
-        instance.reset();
-        QVERIFY(TestFiles::read(folder + "/vrk-pack.json").contains("\"disabled\": true"));
+        f->instance.reset();
+        QVERIFY(TestFiles::read(f->folder + "/vrk-pack.json").contains("\"disabled\": true"));
     }
 
     void lookups()
@@ -227,8 +209,8 @@ private slots:
         QVERIFY(list()->getComponentVersion("net.example").isEmpty());
         // The version shown is the loaded file's, not yet known here.
         QVERIFY(list()->getComponentVersion("net.minecraft").isEmpty());
-        QCOMPARE(list()->componentsFilePath(), folder + "/vrk-pack.json");
-        QCOMPARE(list()->patchFilePath("org.lwjgl3"), folder + "/patches/org.lwjgl3.json");
+        QCOMPARE(list()->componentsFilePath(), f->folder + "/vrk-pack.json");
+        QCOMPARE(list()->patchFilePath("org.lwjgl3"), f->folder + "/patches/org.lwjgl3.json");
     }
 
     void patchPathsNeverLeaveThePatchesFolder_data()
@@ -273,8 +255,8 @@ private slots:
     {
         Response slow = Response::ok(MetaTree::game().versionFile("net.minecraft", "1.21.11"), "application/json");
         slow.delayMs = 300;
-        env->net.server.setResponse("/v1/net.minecraft/1.21.11.json", slow);
-        env->meta.refresh = false;
+        f->env.net.server.setResponse("/v1/net.minecraft/1.21.11.json", slow);
+        f->env.meta.refresh = false;
         writeList({ component("net.minecraft", "1.21.11") });
         QVERIFY(list()->reload(Net::Mode::Online));
         const auto running = list()->getCurrentTask();
@@ -296,8 +278,8 @@ private slots:
     {
         Response slow = Response::ok(MetaTree::game().versionFile("net.minecraft", "1.21.11"), "application/json");
         slow.delayMs = 300;
-        env->net.server.setResponse("/v1/net.minecraft/1.21.11.json", slow);
-        env->meta.refresh = false;
+        f->env.net.server.setResponse("/v1/net.minecraft/1.21.11.json", slow);
+        f->env.meta.refresh = false;
         writeList({ component("net.minecraft", "1.21.11"), component("org.lwjgl3", "3.3.3") });
         QVERIFY(list()->load());
         list()->resolve(Net::Mode::Online);
@@ -319,7 +301,7 @@ private slots:
         writeList({ component("org.lwjgl3", "3.3.3") });
         QVERIFY(list()->load());
         const auto profile = list()->getProfile();
-        TestFiles::write(folder + "/vrk-pack.json", "{ broken");
+        TestFiles::write(f->folder + "/vrk-pack.json", "{ broken");
         const auto result = list()->reload(Net::Mode::Offline);
         QVERIFY(!result);
         QVERIFY(result.error().startsWith("Couldn't parse file: vrk-pack.json"));
