@@ -592,6 +592,21 @@ private slots:
         QCOMPARE(st.st_mode & 0777, mode_t(0600));
     }
 
+    void rotatedTokenIsSavedWhenALaterStepFails()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("accounts.json");
+        AccountList list;
+        list.setListFilePath(file, true);
+        auto account = storedAccount(*m_fake);
+        list.addAccount(account);
+        m_fake->script(Endpoint::Xsts, { Outcome::ServerError });
+
+        auto flow = refreshed(account);
+        QCOMPARE(account->accountState(), AccountState::Offline);
+        QVERIFY(readFile(file).contains(m_fake->currentRefreshToken().toUtf8()));
+    }
+
     void queueRefreshesTheDefaultFirst()
     {
         AccountList list;
