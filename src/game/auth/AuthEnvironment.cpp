@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 #include <QPointer>
 #include <QProcess>
+#include <QTimer>
 #include <QUrlQuery>
 
 AuthEnvironment::AuthEnvironment() = default;
@@ -22,7 +23,7 @@ bool AuthEnvironment::openBrowser(const QUrl& url)
 
 void AuthEnvironment::querySchemeHandler(QObject* context, std::function<void(bool)> answer)
 {
-    auto* process = new QProcess();
+    auto* process = new QProcess(this);
     QPointer<QObject> guard(context);
     auto done = [process, guard, answer = std::move(answer)](bool registered) {
         process->deleteLater();
@@ -40,6 +41,8 @@ void AuthEnvironment::querySchemeHandler(QObject* context, std::function<void(bo
         if (error == QProcess::FailedToStart)
             done(false);
     });
+    // A handler query that hangs counts as no handler.
+    QTimer::singleShot(5000, process, [process] { process->kill(); });
     process->start(QStringLiteral("xdg-mime"),
                    { QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/quorvale-launcher") });
 }

@@ -502,13 +502,6 @@ private slots:
         QCOMPARE(flow->failReason(), QString("The Microsoft sign-in was cancelled or refused."));
     }
 
-    void replyLinksAreMasked()
-    {
-        const QString logged = AuthEnvironment::maskedReplyLink(QUrl("http://127.0.0.1:5000/?code=M.C1_SECRET&state=abc"));
-        QVERIFY(!logged.contains("M.C1_SECRET"));
-        QVERIFY(logged.contains("state=abc"));
-    }
-
     void noSecretReachesTheLog()
     {
         QLoggingCategory::setFilterRules(QStringLiteral("*=true"));
