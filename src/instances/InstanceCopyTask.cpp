@@ -14,6 +14,8 @@
 #include <QThreadPool>
 #include <QtConcurrent>
 
+#include <chrono>
+
 namespace {
 // The game folder of an instance folder: ".minecraft" only when it alone exists.
 QString gameFolderOf(const QString& instanceFolder)
@@ -23,18 +25,57 @@ QString gameFolderOf(const QString& instanceFolder)
     return QFileInfo(dotted).isDir() && !QFileInfo(plain).isDir() ? dotted : plain;
 }
 
+// Brings per-file progress from the worker to the task's thread. Files are
+// counted on the worker and the count is handed over at most every 20 ms (and
+// at the end), so thousands of small files do not wake the task's thread once
+// each.
+class ProgressRelay {
+public:
+    ProgressRelay(InstanceTask* task, qint64 total, qint64 start = 0) : m_task(task), m_total(total), m_start(start)
+    {
+        post();
+    }
+    ~ProgressRelay() { post(); }
+
+    void fileDone()
+    {
+        ++m_done;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - m_lastPost >= std::chrono::milliseconds(20))
+            post();
+    }
+
+    qint64 position() const { return m_start + m_done; }
+
+private:
+    void post()
+    {
+        m_lastPost = std::chrono::steady_clock::now();
+        QMetaObject::invokeMethod(
+            m_task, [task = m_task, position = position(), total = m_total] { task->setProgress(position, total); },
+            Qt::QueuedConnection);
+    }
+
+    InstanceTask* m_task;
+    qint64 m_total;
+    qint64 m_start;
+    qint64 m_done = 0;
+    std::chrono::steady_clock::time_point m_lastPost;
+};
+
 // Runs a file operation twice: a dry run that counts, then the real run, each
-// file raising the task's progress by one. Progress is set on the task's thread.
+// file raising the task's progress by one.
 template <class Operation, class PerFile>
 bool countThenRun(Operation& operation, PerFile perFile, InstanceTask* task, qint64 (*count)(const Operation&),
-                  qint64 alreadyCounted = 0)
+                  qint64 alsoToCome = 0, std::unique_ptr<ProgressRelay>* relayOut = nullptr)
 {
     operation(true);
-    const qint64 total = count(operation) + alreadyCounted;
-    QMetaObject::invokeMethod(task, [task, total] { task->setProgress(0, total); }, Qt::QueuedConnection);
-    QObject::connect(&operation, perFile, task,
-                     [task, total] { task->setProgress(task->getProgress() + 1, total); });
-    return operation(false);
+    auto relay = std::make_unique<ProgressRelay>(task, count(operation) + alsoToCome);
+    QObject::connect(&operation, perFile, [relay = relay.get()] { relay->fileDone(); });
+    const bool ok = operation(false);
+    if (relayOut)
+        *relayOut = std::move(relay);
+    return ok;
 }
 }  // namespace
 
@@ -99,8 +140,7 @@ bool InstanceCopyTask::copyJob()
                                                    QString());
             (*savesCopy)(true);
             worldFiles = savesCopy->copiedCount;
-            QMetaObject::invokeMethod(this, [this, worldFiles] { setProgress(0, worldFiles); },
-                                      Qt::QueuedConnection);
+            [[maybe_unused]] ProgressRelay worldsCounted(this, worldFiles);
         }
 
         FS::create_link linker(from, to);
@@ -116,8 +156,10 @@ bool InstanceCopyTask::copyJob()
         }
         if (filter)
             linker.filter = filter;
+        std::unique_ptr<ProgressRelay> linkProgress;
         const bool linked = countThenRun(linker, &FS::create_link::fileLinked, this,
-                                         +[](const FS::create_link& l) { return qint64(l.totalToLink()); }, worldFiles);
+                                         +[](const FS::create_link& l) { return qint64(l.totalToLink()); }, worldFiles,
+                                         &linkProgress);
         if (!linked) {
             qDebug() << "Link Failed!" << linker.lastError.value() << QString::fromStdString(linker.lastError.message());
             return false;
@@ -126,8 +168,10 @@ bool InstanceCopyTask::copyJob()
             return true;
         // The new game folder exists now that the links are made.
         savesCopy->destinationRoot = QDir(FS::combinePath(gameFolderOf(to), QStringLiteral("saves")));
-        connect(savesCopy.get(), &FS::copy::fileCopied, this,
-                [this] { setProgress(getProgress() + 1, getTotalProgress()); });
+        const qint64 linkCount = linkProgress->position();
+        linkProgress.reset();
+        ProgressRelay worldProgress(this, linkCount + worldFiles, linkCount);
+        connect(savesCopy.get(), &FS::copy::fileCopied, [&worldProgress] { worldProgress.fileDone(); });
         return (*savesCopy)(false);
     }
 
@@ -153,6 +197,8 @@ void InstanceCopyTask::copyFinished()
 
     auto settings = std::make_shared<INISettingsObject>(FS::combinePath(stagingPath(), QStringLiteral("instance.cfg")));
     NullInstance copy(parentSettings(), settings, stagingPath());
+    // One write of the new settings file rather than one per change.
+    settings->suspendSave();
     copy.setName(name());
     copy.setIconKey(icon());
     copy.regenerateUuid();
@@ -164,6 +210,7 @@ void InstanceCopyTask::copyFinished()
         copy.addLinkedInstanceId(source->id());
         updateAllowedSymlinks(&copy);
     }
+    settings->resumeSave();
     emitSucceeded();
 }
 

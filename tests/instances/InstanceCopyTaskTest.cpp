@@ -63,6 +63,8 @@ class InstanceCopyTaskTest : public QObject {
         task.start();
         if (finished.isEmpty())
             finished.wait(20000);
+        if (task.wasSuccessful())
+            [&] { QCOMPARE(task.getProgress(), task.getTotalProgress()); }();
         if (succeeded)
             *succeeded = task.wasSuccessful();
         if (reason)
