@@ -1,0 +1,166 @@
+// Feeds 100,000 lines of game output through a launch task's log routing, in
+// chunks of 500 with the event loop turned between them, while an offscreen
+// list view shows the log; prints lines per second beside the bare rate of
+// LogModel::append into a model with the same view.
+#include "core/settings/INISettingsObject.h"
+#include "game/launch/LaunchTask.h"
+#include "game/launch/LogModel.h"
+#include "instances/BaseInstance.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QListView>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+class BenchInstance : public BaseInstance {
+public:
+    using BaseInstance::BaseInstance;
+    void saveNow() override {}
+    QString modsRoot() const override { return {}; }
+    QSet<QString> traits() const override { return {}; }
+    void registerInstanceSettings() override { m_settingsRegistered = true; }
+    QList<Task::Ptr> createUpdateTasks() override { return {}; }
+    LaunchTask* createLaunchTask(AuthSessionPtr, MinecraftTargetPtr) override { return nullptr; }
+    QProcessEnvironment createEnvironment() override { return {}; }
+    QProcessEnvironment createLaunchEnvironment() override { return {}; }
+    QStringList logSearchPaths() override { return {}; }
+    QString statusText() const override { return {}; }
+    QString configFolder() const override { return instanceRoot(); }
+    QMap<QString, QString> launchVariables() const override { return {}; }
+    bool canEdit() const override { return true; }
+    bool canExport() const override { return false; }
+    void populateLaunchMenu(QMenu*) override {}
+    QStringList launchDescription(AuthSessionPtr, MinecraftTargetPtr) override { return {}; }
+};
+
+constexpr int totalLines = 100000;
+constexpr int chunkSize = 500;
+
+const QString accessToken = QStringLiteral("eyJhbGciOiJIUzI1NiJ9.payload-of-the-access-token.signature");
+const QString clientToken = QStringLiteral("0123456789abcdef0123456789abcdef");
+const QString profileId = QStringLiteral("fedcba9876543210fedcba9876543210");
+
+// The mix of game output: plain lines, level markers, one-line log4j events,
+// stack frames and lines holding the censored tokens.
+QStringList makeLines()
+{
+    QStringList lines;
+    lines.reserve(totalLines);
+    for (int i = 0; i < totalLines; ++i) {
+        switch (i % 5) {
+            case 0:
+                lines << QStringLiteral("[12:00:%1] [Render thread/INFO]: Loaded %2 chunks in the area").arg(i % 60).arg(i);
+                break;
+            case 1:
+                lines << QStringLiteral("!![WARN]!Mod %1 uses a deprecated call").arg(i);
+                break;
+            case 2:
+                lines << QStringLiteral("<log4j:Event logger=\"net.minecraft.client.Minecraft\" timestamp=\"1700000000%1\" "
+                                        "level=\"INFO\" thread=\"Render thread\"><log4j:Message><![CDATA[Event number %2]]>"
+                                        "</log4j:Message></log4j:Event>")
+                             .arg(i % 1000, 3, 10, QLatin1Char('0'))
+                             .arg(i);
+                break;
+            case 3:
+                lines << QStringLiteral("\tat net.minecraft.world.Level.tick(Level.java:%1)").arg(i % 4000);
+                break;
+            case 4:
+                lines << QStringLiteral("Session %1 for %2 with %3").arg(accessToken, profileId, clientToken);
+                break;
+        }
+    }
+    return lines;
+}
+
+struct World {
+    QTemporaryDir dir;
+    std::unique_ptr<INISettingsObject> global;
+    std::unique_ptr<BenchInstance> instance;
+
+    explicit World(int capacity)
+    {
+        global = std::make_unique<INISettingsObject>(dir.path() + "/global.cfg");
+        global->registerSetting("ConsoleMaxLines", capacity);
+        global->registerSetting("ConsoleOverflowStop", false);
+        instance = std::make_unique<BenchInstance>(global.get(), std::make_shared<INISettingsObject>(dir.path() + "/i.cfg"),
+                                                   dir.path() + "/inst");
+    }
+};
+
+double routedRate(const QStringList& lines, int capacity)
+{
+    World world(capacity);
+    auto task = LaunchTask::create(world.instance.get());
+    task->setCensorFilter({ { accessToken, "<ACCESS TOKEN>" }, { clientToken, "<SESSION ID>" }, { profileId, "<PROFILE ID>" } });
+    QListView view;
+    view.setUniformItemSizes(true);
+    view.setModel(task->getLogModel().get());
+    view.resize(900, 600);
+    view.show();
+    QCoreApplication::processEvents();
+
+    QElapsedTimer timer;
+    timer.start();
+    for (int start = 0; start < lines.size(); start += chunkSize) {
+        task->onLogLines(lines.mid(start, chunkSize), MessageLevel::StandardOutput);
+        QCoreApplication::processEvents();
+    }
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    if (task->getLogModel()->rowCount() != qMin(capacity, totalLines))
+        std::fprintf(stderr, "unexpected row count %d\n", task->getLogModel()->rowCount());
+    return lines.size() / seconds;
+}
+
+double bareRate(const QStringList& lines, int capacity)
+{
+    LogModel model;
+    model.setMaxLines(capacity);
+    QListView view;
+    view.setUniformItemSizes(true);
+    view.setModel(&model);
+    view.resize(900, 600);
+    view.show();
+    QCoreApplication::processEvents();
+
+    QElapsedTimer timer;
+    timer.start();
+    for (int start = 0; start < lines.size(); start += chunkSize) {
+        const int end = qMin<int>(lines.size(), start + chunkSize);
+        for (int i = start; i < end; ++i)
+            model.append(MessageLevel::Info, lines.at(i));
+        QCoreApplication::processEvents();
+    }
+    return lines.size() / (timer.nsecsElapsed() / 1e9);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_LOGGING_RULES", "*.debug=false");
+    QApplication app(argc, argv);
+    const int rounds = qMax(1, qEnvironmentVariableIntValue("ROUNDS") ? qEnvironmentVariableIntValue("ROUNDS") : 3);
+    const QStringList lines = makeLines();
+
+    int status = 0;
+    std::printf("%-9s %14s %14s %7s\n", "capacity", "routed lines/s", "append lines/s", "ratio");
+    for (const int capacity : { 100000, 10000 }) {
+        double routed = 0;
+        double bare = 0;
+        for (int round = 0; round < rounds; ++round) {
+            routed = qMax(routed, routedRate(lines, capacity));
+            bare = qMax(bare, bareRate(lines, capacity));
+        }
+        const bool met = routed >= 100000;
+        std::printf("%-9d %14.0f %14.0f %7.2f%s\n", capacity, routed, bare, routed / bare, met ? "" : "  below 100000 lines/s");
+        if (!met)
+            status = 2;
+    }
+    return status;
+}
