@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build/fuzz
 seconds=${QUORVALE_FUZZ_SECONDS:-20}
-targets=(fuzz_archive_reader fuzz_gzip_inflate fuzz_mod_metadata fuzz_pack_mcmeta fuzz_zip_directory)
+targets=(fuzz_archive_reader fuzz_gzip_inflate fuzz_mod_metadata fuzz_pack_mcmeta fuzz_zip_directory
+    fuzz_nbt_reader fuzz_level_dat fuzz_status_reply)
 
 CC=clang-16 CXX=clang++-16 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DQUORVALE_FUZZ=ON -DQUORVALE_TESTS=OFF -DQUORVALE_BENCH=OFF >/dev/null

@@ -51,3 +51,43 @@ with zipfile.ZipFile(buf, "w", zipfile.ZIP_DEFLATED) as z:
     z.writestr("d/", "")
     z.writestr(zipfile.ZipInfo("stored.txt"), "stored")
 put("fuzz_zip_directory", "small.jar", buf.getvalue())
+
+# NBT: a named root compound with every tag type, in both byte orders.
+import struct
+
+def nbt_string(s, order):
+    b = s.encode("utf-8")
+    return struct.pack(order + "H", len(b)) + b
+
+def nbt_sample(order):
+    body = b""
+    body += b"\x01" + nbt_string("byte", order) + b"\x7f"
+    body += b"\x02" + nbt_string("short", order) + struct.pack(order + "h", -2)
+    body += b"\x03" + nbt_string("int", order) + struct.pack(order + "i", 7)
+    body += b"\x04" + nbt_string("long", order) + struct.pack(order + "q", 1 << 40)
+    body += b"\x05" + nbt_string("float", order) + struct.pack(order + "f", 0.5)
+    body += b"\x06" + nbt_string("double", order) + struct.pack(order + "d", 0.25)
+    body += b"\x07" + nbt_string("bytes", order) + struct.pack(order + "i", 3) + b"abc"
+    body += b"\x08" + nbt_string("text", order) + nbt_string("h\u00e9", order)
+    body += b"\x09" + nbt_string("list", order) + b"\x0a" + struct.pack(order + "i", 1) + b"\x00"
+    body += b"\x0b" + nbt_string("ints", order) + struct.pack(order + "i", 2) + struct.pack(order + "ii", 1, 2)
+    body += b"\x0c" + nbt_string("longs", order) + struct.pack(order + "i", 1) + struct.pack(order + "q", -1)
+    body += b"\x0a" + nbt_string("Data", order) + b"\x08" + nbt_string("LevelName", order) + nbt_string("W", order) + b"\x00"
+    return b"\x0a" + nbt_string("", order) + body + b"\x00"
+
+put("fuzz_nbt_reader", "sample-big.nbt", nbt_sample(">"))
+put("fuzz_nbt_reader", "sample-little.nbt", nbt_sample("<"))
+put("fuzz_nbt_reader", "game-strings.nbt", b"\x0a\x00\x00\x08\x00\x01n\x00\x08a\xc0\x80\xed\xa0\xbd\xed\xb8\x80\x00")
+put("fuzz_level_dat", "level.dat", gzip.compress(nbt_sample(">"), mtime=0))
+
+# Status replies: first byte is the piece size, then a length-prefixed packet.
+def varint(n):
+    out = b""
+    while n > 127:
+        out += bytes([(n & 0x7f) | 0x80]); n >>= 7
+    return out + bytes([n])
+
+status = b'{"players":{"online":3}}'
+packet = varint(0) + varint(len(status)) + status
+put("fuzz_status_reply", "status", b"\x02" + varint(len(packet)) + packet)
+put("fuzz_status_reply", "too-big", b"\x00\xff\xff\xff\xff\x0f")
