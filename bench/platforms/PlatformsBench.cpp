@@ -9,6 +9,8 @@
 #include "core/Json.h"
 #include "platforms/FlameAPI.h"
 #include "platforms/FlamePackIndex.h"
+#include "platforms/JsonRead.h"
+#include "platforms/LargeJson.h"
 #include "platforms/ModrinthAPI.h"
 #include "platforms/ModrinthPackIndex.h"
 
@@ -168,13 +170,16 @@ int replies(const QString& folder)
         return packs && packs->size() == hits;
     });
     const double flame = bestOf(10, [&] {
-        auto document = parseJsonObject(fileList, QStringLiteral("Document"));
+        // As the version runner does: parse the reply, read the list, free the reply off the thread.
+        auto document = PlatformJson::parseReply(fileList, QStringLiteral("Document"));
         if (!document)
             return false;
         ModPlatform::IndexedPack pack;
         pack.projectId = 238222;
-        return Flame::readIndexedVersions(pack, document->value(QLatin1String("data")).toArray()).has_value() &&
-               pack.versions.size() == files;
+        QJsonArray list = document->object().value(QLatin1String("data")).toArray();
+        const bool ok = Flame::readIndexedVersions(pack, list).has_value() && pack.versions.size() == files;
+        PlatformJson::releaseOffThread(std::move(*document), std::move(list));
+        return ok;
     });
     // Where the time goes, for the report: JSON parse, record reading, freeing the tree.
     if (qEnvironmentVariableIsSet("PLATFORMS_BENCH_SPLIT")) {
@@ -184,7 +189,8 @@ int replies(const QString& folder)
             auto* document = new QJsonDocument(QJsonDocument::fromJson(*data));
             const double parse = t.nsecsElapsed() / 1e9;
             t.restart();
-            const QJsonArray array = document->object().begin().value().toArray();
+            auto* holder = new QJsonArray(document->object().begin().value().toArray());
+            const QJsonArray& array = *holder;
             int ok = 0;
             for (const QJsonValue& v : array) {
                 ModPlatform::IndexedPack pack;
@@ -195,6 +201,7 @@ int replies(const QString& folder)
             }
             const double read = t.nsecsElapsed() / 1e9;
             t.restart();
+            delete holder;
             delete document;
             std::fprintf(stderr, "split: parse %.4f read %.4f free %.4f (%d)\n", parse, read, t.nsecsElapsed() / 1e9, ok);
         }

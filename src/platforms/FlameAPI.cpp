@@ -6,6 +6,7 @@
 #include "net/NetJob.h"
 #include "platforms/FlamePackIndex.h"
 #include "platforms/JsonRead.h"
+#include "platforms/LargeJson.h"
 #include "platforms/PlatformUrls.h"
 
 #include <QDebug>
@@ -166,7 +167,7 @@ Net::RPC::CallSpec<QList<ModPlatform::IndexedPack>> FlameAPI::searchProjects(con
     Net::RPC::CallSpec<QList<ModPlatform::IndexedPack>> spec;
     spec.url = PlatformUrls::toUrl(baseUrl() + QStringLiteral("/mods/search?gameId=%1&").arg(gameId) + parts.join(QLatin1Char('&')));
     spec.parser = [](QByteArray& bytes) -> std::expected<QList<ModPlatform::IndexedPack>, QString> {
-        auto document = parseJsonDocument(bytes, QStringLiteral("Flame project search"));
+        auto document = PlatformJson::parseReply(bytes, QStringLiteral("Flame project search"));
         if (!document)
             return std::unexpected(document.error());
         auto object = requireDocumentObject(*document, QStringLiteral("Document"));
@@ -175,13 +176,15 @@ Net::RPC::CallSpec<QList<ModPlatform::IndexedPack>> FlameAPI::searchProjects(con
         auto data = requireKey<QJsonArray>(*object, QStringLiteral("data"));
         if (!data)
             return std::unexpected(data.error());
-        return PlatformJson::readEach<ModPlatform::IndexedPack>(
+        auto packs = PlatformJson::readEach<ModPlatform::IndexedPack>(
             *data, [](const QJsonObject& element) -> std::expected<ModPlatform::IndexedPack, QString> {
                 ModPlatform::IndexedPack pack;
                 if (auto read = Flame::readIndexedPack(pack, element); !read)
                     return std::unexpected(read.error());
                 return pack;
             });
+        PlatformJson::releaseOffThread(std::move(*document), std::move(*object), std::move(*data));
+        return packs;
     };
     return spec;
 }

@@ -104,3 +104,17 @@ std::expected<QList<Out>, QString> readEach(const QJsonArray& array, Read read)
 }
 
 }  // namespace PlatformJson
+
+#include <QThreadPool>
+
+namespace PlatformJson {
+
+// Frees a large reply's tree on the thread pool instead of the calling (GUI)
+// thread. Pass every reference to the tree, so the last one drops there.
+template <typename... Parts>
+void releaseOffThread(Parts&&... parts)
+{
+    QThreadPool::globalInstance()->start([... held = std::move(parts)]() mutable { ((held = {}), ...); });
+}
+
+}  // namespace PlatformJson

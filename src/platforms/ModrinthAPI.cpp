@@ -5,6 +5,7 @@
 #include "net/Environment.h"
 #include "net/NetJob.h"
 #include "platforms/JsonRead.h"
+#include "platforms/LargeJson.h"
 #include "platforms/ModrinthPackIndex.h"
 #include "platforms/PlatformUrls.h"
 
@@ -234,7 +235,7 @@ Net::RPC::CallSpec<QList<ModPlatform::IndexedPack>> ModrinthAPI::searchProjects(
     Net::RPC::CallSpec<QList<ModPlatform::IndexedPack>> spec;
     spec.url = PlatformUrls::toUrl(getSearchURL(args));
     spec.parser = [](QByteArray& bytes) -> std::expected<QList<ModPlatform::IndexedPack>, QString> {
-        auto document = parseJsonDocument(bytes, QStringLiteral("Modrinth project search"));
+        auto document = PlatformJson::parseReply(bytes, QStringLiteral("Modrinth project search"));
         if (!document)
             return std::unexpected(document.error());
         auto object = requireDocumentObject(*document, QStringLiteral("Document"));
@@ -243,13 +244,15 @@ Net::RPC::CallSpec<QList<ModPlatform::IndexedPack>> ModrinthAPI::searchProjects(
         auto hits = requireKey<QJsonArray>(*object, QStringLiteral("hits"));
         if (!hits)
             return std::unexpected(hits.error());
-        return PlatformJson::readEach<ModPlatform::IndexedPack>(
+        auto packs = PlatformJson::readEach<ModPlatform::IndexedPack>(
             *hits, [](const QJsonObject& hit) -> std::expected<ModPlatform::IndexedPack, QString> {
                 ModPlatform::IndexedPack pack;
                 if (auto read = Modrinth::readIndexedPack(pack, hit); !read)
                     return std::unexpected(read.error());
                 return pack;
             });
+        PlatformJson::releaseOffThread(std::move(*document), std::move(*object), std::move(*hits));
+        return packs;
     };
     return spec;
 }

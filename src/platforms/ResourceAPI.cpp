@@ -4,6 +4,8 @@
 #include "net/Environment.h"
 #include "net/NetJob.h"
 #include "platforms/FlameAPI.h"
+#include "platforms/JsonRead.h"
+#include "platforms/LargeJson.h"
 #include "platforms/ModrinthAPI.h"
 #include "platforms/PlatformUrls.h"
 
@@ -143,7 +145,7 @@ void addVersionsPage(const ResourceAPI* api, NetJob* job, const Pages& pages, co
     // Connected before the job connects its own handlers, so a next page is
     // queued before the job decides whether it is done.
     QObject::connect(sent, &Task::succeeded, sent, [api, weak, pages, url, label, sent, reply] {
-        auto parsed = parseJsonDocument(*reply, label);
+        auto parsed = PlatformJson::parseReply(*reply, label);
         pages->append({ parsed, sent->replyStatusCode(), parsed ? QByteArray() : *reply });
         const auto& document = pages->last().document;
         if (!document || !weak)
@@ -179,6 +181,7 @@ Task::Ptr ResourceAPI::getProjectVersions(VersionSearchArgs&& args,
     auto job = makeJob(QStringLiteral("%1::Versions").arg(args.pack->name));
     auto pages = std::make_shared<QList<Page>>();
     addVersionsPage(this, job.get(), pages, PlatformUrls::toUrl(*url), QStringLiteral("ResourceAPI::getProjectVersions"));
+    QObject::connect(job.get(), &Task::started, job.get(), [pages] { pages->clear(); });
 
     QObject::connect(job.get(), &Task::succeeded, job.get(), [this, pages, args, callbacks] {
         auto array = collectPages(*pages, versionArray);
@@ -193,6 +196,7 @@ Task::Ptr ResourceAPI::getProjectVersions(VersionSearchArgs&& args,
             if (version.fileId.isValid() && !version.downloadUrl.isEmpty())
                 kept.append(std::move(version));
         }
+        PlatformJson::releaseOffThread(std::move(*array), std::move(*pages));
         ModPlatform::sortVersionsNewestFirst(kept);
         callbacks.onSucceed(kept);
     });
@@ -209,6 +213,7 @@ Task::Ptr ResourceAPI::getDependencyVersions(DependencySearchArgs&& args,
     auto job = makeJob(QStringLiteral("%1::Dependency").arg(args.dependency.projectId.toString()));
     auto pages = std::make_shared<QList<Page>>();
     addVersionsPage(this, job.get(), pages, PlatformUrls::toUrl(*url), QStringLiteral("ResourceAPI::getDependencyVersions"));
+    QObject::connect(job.get(), &Task::started, job.get(), [pages] { pages->clear(); });
 
     QObject::connect(job.get(), &Task::succeeded, job.get(), [this, pages, args, callbacks] {
         const bool namedVersion = !args.dependency.version.isEmpty();
@@ -227,6 +232,7 @@ Task::Ptr ResourceAPI::getDependencyVersions(DependencySearchArgs&& args,
             if (version.fileId.isValid() && (!version.loaders || (version.loaders & args.loader)))
                 kept.append(std::move(version));
         }
+        PlatformJson::releaseOffThread(std::move(*array), std::move(*pages));
         ModPlatform::sortVersionsNewestFirst(kept);
         ModPlatform::IndexedVersion chosen = kept.isEmpty() ? ModPlatform::IndexedVersion() : kept.first();
         callbacks.onSucceed(chosen);
