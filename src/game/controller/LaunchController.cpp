@@ -484,9 +484,9 @@ void LaunchController::readyForLaunch()
         QPointer<LaunchController> self(this);
         LaunchPrompts::get()->waitForProfiler(
             m_parentWidget,
-            tr("The game launch is delayed until you press the button. This is the right time to setup the profiler, as the "
-               "profiler server is running now.\n\n%1")
-                .arg(message),
+            // clang-format off
+            tr("The game launch is delayed until you press the button. This is the right time to setup the profiler, as the profiler server is running now.\n\n%1").arg(message),
+            // clang-format on
             &disableNext);
         if (!self)
             return;
