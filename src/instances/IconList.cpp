@@ -68,14 +68,14 @@ void IconList::addBuiltinIcon(const QString& key)
     const auto found = m_keyIndex.constFind(key);
     if (found != m_keyIndex.cend()) {
         const int row = found.value();
-        m_icons[row].replace(IconSource::BuiltIn, key);
+        m_icons[row].replace(IconSourceType::BuiltIn, key);
         emit dataChanged(index(row), index(row));
         return;
     }
     InstanceIcon icon;
     icon.key = key;
     icon.displayName = key;
-    icon.replace(IconSource::BuiltIn, key);
+    icon.replace(IconSourceType::BuiltIn, key);
     const int row = static_cast<int>(m_icons.size());
     beginInsertRows(QModelIndex(), row, row);
     m_icons.append(icon);
@@ -83,7 +83,7 @@ void IconList::addBuiltinIcon(const QString& key)
     endInsertRows();
 }
 
-bool IconList::addIcon(const QString& key, const QString& name, const QString& path, IconSource source)
+bool IconList::addIcon(const QString& key, const QString& name, const QString& path, IconSourceType source)
 {
     const QIcon image = loadIconFile(path);
     if (!drawable(image))
@@ -134,8 +134,8 @@ void IconList::directoryChanged(const QString& path)
     const QSet<QString> newSet(listed.cbegin(), listed.cend());
     QSet<QString> currentSet;
     for (const InstanceIcon& icon : std::as_const(m_icons)) {
-        if (icon.has(IconSource::File))
-            currentSet.insert(QFileInfo(icon.images[static_cast<std::size_t>(IconSource::File)].filePath).absoluteFilePath());
+        if (icon.has(IconSourceType::File))
+            currentSet.insert(QFileInfo(icon.images[static_cast<std::size_t>(IconSourceType::File)].filename).absoluteFilePath());
     }
 
     const QSet<QString> removed = currentSet - newSet;
@@ -147,8 +147,8 @@ void IconList::directoryChanged(const QString& path)
         const int row = exactIndex(key);
         if (row < 0)
             continue;
-        m_icons[row].remove(IconSource::File);
-        if (m_icons[row].type() == IconSource::None) {
+        m_icons[row].remove(IconSourceType::File);
+        if (m_icons[row].type() == IconSourceType::None) {
             beginRemoveRows(QModelIndex(), row, row);
             m_icons.removeAt(row);
             endRemoveRows();
@@ -163,7 +163,7 @@ void IconList::directoryChanged(const QString& path)
     for (const QString& addedPath : added) {
         qDebug() << "Adding icon" << addedPath;
         const QString key = iconKey(addedPath);
-        if (addIcon(key, iconDisplayName(addedPath), addedPath, IconSource::File)) {
+        if (addIcon(key, iconDisplayName(addedPath), addedPath, IconSourceType::File)) {
             m_watcher->addPath(addedPath);
             emit iconUpdated(key);
         }
@@ -178,12 +178,12 @@ void IconList::fileChanged(const QString& path)
     const QString key = iconKey(path);
     const int row = exactIndex(key);
     // Only a row that shows a file has a file image to refresh.
-    if (row < 0 || !m_icons[row].has(IconSource::File))
+    if (row < 0 || !m_icons[row].has(IconSourceType::File))
         return;
     const QIcon image = loadIconFile(path);
     if (!drawable(image))
         return;
-    m_icons[row].images[static_cast<std::size_t>(IconSource::File)].icon = image;
+    m_icons[row].images[static_cast<std::size_t>(IconSourceType::File)].icon = image;
     emit dataChanged(index(row), index(row));
     emit iconUpdated(key);
 }
@@ -282,14 +282,14 @@ QIcon IconList::getIcon(const QString& key) const
 bool IconList::iconFileExists(const QString& key) const
 {
     const InstanceIcon* found = icon(key);
-    return found && found->has(IconSource::File);
+    return found && found->has(IconSourceType::File);
 }
 
 QString IconList::iconDirectory(const QString& key) const
 {
     for (const InstanceIcon& icon : m_icons) {
-        if (icon.key == key && icon.has(IconSource::File))
-            return QFileInfo(icon.images[static_cast<std::size_t>(IconSource::File)].filePath).absolutePath();
+        if (icon.key == key && icon.has(IconSourceType::File))
+            return QFileInfo(icon.images[static_cast<std::size_t>(IconSourceType::File)].filename).absolutePath();
     }
     return getDirectory();
 }
@@ -304,7 +304,7 @@ void IconList::installIcon(const QString& file, const QString& name)
     const QFileInfo source(file);
     if (!source.isReadable() || !source.isFile())
         return;
-    if (!isAcceptedIconSuffix(source.suffix()))
+    if (!IconFiles::isIconSuffix(source.suffix()))
         return;
     const QString targetName = name.isEmpty() ? source.fileName() : name;
     const auto target = FS::safeCombinePath(m_iconFolder.absolutePath(), targetName);
@@ -325,17 +325,17 @@ void IconList::installIcons(const QStringList& files)
 bool IconList::deleteIcon(const QString& key)
 {
     const InstanceIcon* found = icon(key);
-    if (!found || !found->has(IconSource::File))
+    if (!found || !found->has(IconSourceType::File))
         return false;
-    return FS::deletePath(found->images[static_cast<std::size_t>(IconSource::File)].filePath);
+    return FS::deletePath(found->images[static_cast<std::size_t>(IconSourceType::File)].filename);
 }
 
 bool IconList::trashIcon(const QString& key)
 {
     const InstanceIcon* found = icon(key);
-    if (!found || !found->has(IconSource::File))
+    if (!found || !found->has(IconSourceType::File))
         return false;
-    return InstanceServices::get()->trash(found->images[static_cast<std::size_t>(IconSource::File)].filePath, nullptr);
+    return InstanceServices::get()->trash(found->images[static_cast<std::size_t>(IconSourceType::File)].filename, nullptr);
 }
 
 void IconList::saveIcon(const QString& key, const QString& path, const char* format) const

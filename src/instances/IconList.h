@@ -53,7 +53,7 @@ public slots:
 
 private:
     void addBuiltinIcon(const QString& key);
-    bool addIcon(const QString& key, const QString& name, const QString& path, IconSource source);
+    bool addIcon(const QString& key, const QString& name, const QString& path, IconSourceType source);
     void reindex();
     QStringList listIconFiles() const;
     void startWatching();

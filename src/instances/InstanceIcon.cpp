@@ -1,25 +1,21 @@
 #include "instances/InstanceIcon.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <cstddef>
 
 namespace {
 
-bool validSlot(IconSource source)
+bool validSlot(IconSourceType source)
 {
-    return source >= IconSource::BuiltIn && source <= IconSource::File;
+    return source >= IconSourceType::BuiltIn && source <= IconSourceType::File;
 }
 
-std::size_t slot(IconSource source)
+std::size_t slot(IconSourceType source)
 {
     return static_cast<std::size_t>(source);
-}
-
-const QStringList& acceptedSuffixes()
-{
-    static const QStringList suffixes{ "svg", "png", "ico", "gif", "jpg", "jpeg", "webp" };
-    return suffixes;
 }
 
 } // namespace
@@ -33,10 +29,10 @@ QString InstanceIcon::getFilePath() const
 {
     if (!validSlot(current))
         return {};
-    return images[slot(current)].filePath;
+    return images[slot(current)].filename;
 }
 
-bool InstanceIcon::has(IconSource source) const
+bool InstanceIcon::has(IconSourceType source) const
 {
     return validSlot(source) && images[slot(source)].present();
 }
@@ -45,55 +41,73 @@ QIcon InstanceIcon::icon() const
 {
     if (!validSlot(current))
         return {};
-    const Image& image = images[slot(current)];
+    const InstanceIconImage& image = images[slot(current)];
     if (!image.icon.isNull())
         return image.icon;
     return QIcon::fromTheme(image.themeKey);
 }
 
-void InstanceIcon::replace(IconSource source, const QIcon& image, const QString& path)
+void InstanceIcon::replace(IconSourceType source, const QIcon& image, const QString& path)
 {
     if (!validSlot(source))
         return;
     images[slot(source)].icon = image;
-    images[slot(source)].filePath = path;
+    images[slot(source)].filename = path;
     images[slot(source)].themeKey.clear();
-    if (current == IconSource::None || current < source)
+    if (current == IconSourceType::None || current < source)
         current = source;
 }
 
-void InstanceIcon::replace(IconSource source, const QString& themeKey)
+void InstanceIcon::replace(IconSourceType source, const QString& themeKey)
 {
     if (!validSlot(source))
         return;
     images[slot(source)].themeKey = themeKey;
     images[slot(source)].icon = QIcon();
-    images[slot(source)].filePath.clear();
-    if (current == IconSource::None || current < source)
+    images[slot(source)].filename.clear();
+    if (current == IconSourceType::None || current < source)
         current = source;
 }
 
-void InstanceIcon::remove(IconSource source)
+void InstanceIcon::remove(IconSourceType source)
 {
     if (!validSlot(source))
         return;
     images[slot(source)].icon = QIcon();
-    images[slot(source)].filePath.clear();
+    images[slot(source)].filename.clear();
     for (int i = static_cast<int>(source); i >= 0; --i) {
         if (images[static_cast<std::size_t>(i)].present()) {
-            current = static_cast<IconSource>(i);
+            current = static_cast<IconSourceType>(i);
             return;
         }
     }
-    current = IconSource::None;
+    current = IconSourceType::None;
 }
 
-bool isAcceptedIconSuffix(const QString& suffix)
+const QStringList& IconFiles::suffixes()
 {
-    return acceptedSuffixes().contains(suffix, Qt::CaseSensitive);
+    static const QStringList list{ "svg", "png", "ico", "gif", "jpg", "jpeg", "webp" };
+    return list;
 }
 
-QString iconFileFilter()
+bool IconFiles::isIconSuffix(const QString& suffix)
 {
-    return QStringLiteral("(*.") + acceptedSuffixes().join(QStringLiteral(" *.")) + QStringLiteral(")");
+    return suffixes().contains(suffix, Qt::CaseSensitive);
+}
+
+QString IconFiles::findIconFile(const QString& folder, const QString& name)
+{
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files, QDir::NoSort);
+    for (const QFileInfo& entry : entries) {
+        if (entry.completeBaseName() != name && entry.fileName() != name)
+            continue;
+        if (isIconSuffix(entry.suffix()))
+            return entry.absoluteFilePath();
+    }
+    return {};
+}
+
+QString IconFiles::dialogFilter()
+{
+    return QStringLiteral("(*.") + suffixes().join(QStringLiteral(" *.")) + QStringLiteral(")");
 }

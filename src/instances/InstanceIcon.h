@@ -2,41 +2,54 @@
 
 #include <QIcon>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
-// Where an icon image came from. Higher sources win over lower ones.
-enum class IconSource : int { BuiltIn = 0, Other = 1, File = 2, None = 4 };
+// Where an icon image came from, in rising priority. 3 is the number of image
+// slots, not a source.
+enum class IconSourceType : unsigned { BuiltIn = 0, Intermediate = 1, File = 2, None = 4 };
+
+// One image slot of an icon key.
+struct InstanceIconImage {
+    QIcon icon;
+    // Looked up in the icon theme when icon is null.
+    QString themeKey;
+    QString filename;
+
+    bool present() const { return !icon.isNull() || !themeKey.isEmpty(); }
+};
 
 // One icon key with up to three images, one per source. The shown image is the
 // one of the highest filled source.
 struct InstanceIcon {
-    struct Image {
-        QIcon icon;
-        QString themeKey;
-        QString filePath;
-
-        bool present() const { return !icon.isNull() || !themeKey.isEmpty(); }
-    };
-
     QString key;
     QString displayName;
-    std::array<Image, 3> images;
-    IconSource current = IconSource::None;
+    std::array<InstanceIconImage, 3> images;
+    IconSourceType current = IconSourceType::None;
 
     QString name() const;
-    IconSource type() const { return current; }
-    bool isBuiltIn() const { return current == IconSource::BuiltIn; }
+    IconSourceType type() const { return current; }
+    bool isBuiltIn() const { return current == IconSourceType::BuiltIn; }
     QString getFilePath() const;
-    bool has(IconSource source) const;
+    bool has(IconSourceType source) const;
     QIcon icon() const;
 
-    void replace(IconSource source, const QIcon& image, const QString& path);
-    void replace(IconSource source, const QString& themeKey);
-    void remove(IconSource source);
+    void replace(IconSourceType source, const QIcon& image, const QString& path);
+    void replace(IconSourceType source, const QString& themeKey);
+    void remove(IconSourceType source);
 };
 
-// Image file suffixes that can be installed as icons; case matters.
-bool isAcceptedIconSuffix(const QString& suffix);
-// A file dialog filter for those suffixes, "(*.svg *.png ...)".
-QString iconFileFilter();
+namespace IconFiles {
+
+// The image file suffixes accepted as icons, lower case.
+const QStringList& suffixes();
+// Case matters: "PNG" is not accepted.
+bool isIconSuffix(const QString& suffix);
+// The first file directly in folder whose base name or whole name is name and
+// whose suffix is accepted; empty when none.
+QString findIconFile(const QString& folder, const QString& name);
+// A file dialog filter for the accepted suffixes, "(*.svg *.png ...)".
+QString dialogFilter();
+
+}  // namespace IconFiles

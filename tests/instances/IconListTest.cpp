@@ -216,7 +216,7 @@ private slots:
         rescan();
         QCOMPARE(list.rowCount(), builtinRows + 2);
         QVERIFY(list.icon(QStringLiteral("alpha")));
-        QCOMPARE(list.icon(QStringLiteral("alpha"))->type(), IconSource::File);
+        QCOMPARE(list.icon(QStringLiteral("alpha"))->type(), IconSourceType::File);
 
         // Remove whichever of the two came first, so a later row must move up.
         const bool alphaFirst = list.getIconIndex(QStringLiteral("alpha")) < list.getIconIndex(QStringLiteral("omega"));
@@ -343,7 +343,7 @@ private slots:
         QVERIFY(writeImage(iconPath(QStringLiteral("default.png")), Qt::red));
         list.fileChanged(iconPath(QStringLiteral("default.png")));
         QVERIFY(list.icon(QStringLiteral("grass"))->isBuiltIn());
-        QVERIFY(!list.icon(QStringLiteral("grass"))->has(IconSource::File));
+        QVERIFY(!list.icon(QStringLiteral("grass"))->has(IconSourceType::File));
     }
 
     void iconNamedDefaultComesAndGoes()

@@ -1,5 +1,8 @@
 #include "instances/InstanceIcon.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -26,7 +29,7 @@ private slots:
     {
         InstanceIcon icon;
         icon.key = QStringLiteral("stone");
-        QCOMPARE(icon.type(), IconSource::None);
+        QCOMPARE(icon.type(), IconSourceType::None);
         QVERIFY(icon.icon().isNull());
         QVERIFY(icon.getFilePath().isEmpty());
         QCOMPARE(icon.name(), QStringLiteral("stone"));
@@ -37,21 +40,21 @@ private slots:
     void fileWinsOverBuiltInAndFallsBack()
     {
         InstanceIcon icon;
-        icon.replace(IconSource::BuiltIn, QStringLiteral("grass"));
+        icon.replace(IconSourceType::BuiltIn, QStringLiteral("grass"));
         QVERIFY(icon.isBuiltIn());
         QCOMPARE(icon.icon().name(), QStringLiteral("grass"));
 
-        icon.replace(IconSource::File, solidIcon(Qt::red), QStringLiteral("/icons/grass.png"));
-        QCOMPARE(icon.type(), IconSource::File);
+        icon.replace(IconSourceType::File, solidIcon(Qt::red), QStringLiteral("/icons/grass.png"));
+        QCOMPARE(icon.type(), IconSourceType::File);
         QCOMPARE(icon.getFilePath(), QStringLiteral("/icons/grass.png"));
 
         // A later built-in image does not hide the file.
-        icon.replace(IconSource::BuiltIn, QStringLiteral("grass"));
-        QCOMPARE(icon.type(), IconSource::File);
+        icon.replace(IconSourceType::BuiltIn, QStringLiteral("grass"));
+        QCOMPARE(icon.type(), IconSourceType::File);
 
-        icon.remove(IconSource::File);
-        QCOMPARE(icon.type(), IconSource::BuiltIn);
-        QVERIFY(!icon.has(IconSource::File));
+        icon.remove(IconSourceType::File);
+        QCOMPARE(icon.type(), IconSourceType::BuiltIn);
+        QVERIFY(!icon.has(IconSourceType::File));
         QVERIFY(icon.getFilePath().isEmpty());
         QCOMPARE(icon.icon().name(), QStringLiteral("grass"));
     }
@@ -59,20 +62,20 @@ private slots:
     void removingTheOnlyImageLeavesNone()
     {
         InstanceIcon icon;
-        icon.replace(IconSource::File, solidIcon(Qt::blue), QStringLiteral("/icons/a.png"));
-        icon.remove(IconSource::File);
-        QCOMPARE(icon.type(), IconSource::None);
+        icon.replace(IconSourceType::File, solidIcon(Qt::blue), QStringLiteral("/icons/a.png"));
+        icon.remove(IconSourceType::File);
+        QCOMPARE(icon.type(), IconSourceType::None);
         QVERIFY(icon.icon().isNull());
     }
 
     void themeKeyAndImageReplaceEachOther()
     {
         InstanceIcon icon;
-        icon.replace(IconSource::BuiltIn, solidIcon(Qt::red), QStringLiteral("/x.png"));
-        icon.replace(IconSource::BuiltIn, QStringLiteral("dirt"));
+        icon.replace(IconSourceType::BuiltIn, solidIcon(Qt::red), QStringLiteral("/x.png"));
+        icon.replace(IconSourceType::BuiltIn, QStringLiteral("dirt"));
         QVERIFY(icon.getFilePath().isEmpty());
         QCOMPARE(icon.icon().name(), QStringLiteral("dirt"));
-        icon.replace(IconSource::BuiltIn, solidIcon(Qt::red), QStringLiteral("/x.png"));
+        icon.replace(IconSourceType::BuiltIn, solidIcon(Qt::red), QStringLiteral("/x.png"));
         QVERIFY(icon.icon().name().isEmpty());
         QVERIFY(!icon.icon().isNull());
     }
@@ -92,12 +95,51 @@ private slots:
     {
         QFETCH(QString, suffix);
         QFETCH(bool, accepted);
-        QCOMPARE(isAcceptedIconSuffix(suffix), accepted);
+        QCOMPARE(IconFiles::isIconSuffix(suffix), accepted);
     }
 
     void fileFilterListsEverySuffix()
     {
-        QCOMPARE(iconFileFilter(), QStringLiteral("(*.svg *.png *.ico *.gif *.jpg *.jpeg *.webp)"));
+        QCOMPARE(IconFiles::dialogFilter(), QStringLiteral("(*.svg *.png *.ico *.gif *.jpg *.jpeg *.webp)"));
+        QCOMPARE(IconFiles::suffixes(), (QStringList{ "svg", "png", "ico", "gif", "jpg", "jpeg", "webp" }));
+    }
+
+    void findIconFile_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("found");
+        QTest::newRow("by base name") << QStringList{ "icon.png" } << "icon" << "icon.png";
+        QTest::newRow("by whole name") << QStringList{ "icon.png" } << "icon.png" << "icon.png";
+        QTest::newRow("text file skipped") << QStringList{ "icon.txt", "icon.svg" } << "icon" << "icon.svg";
+        QTest::newRow("text file only") << QStringList{ "icon.txt" } << "icon" << "";
+        QTest::newRow("folder of that name") << QStringList{ "icon.png/" } << "icon.png" << "";
+        QTest::newRow("hidden file") << QStringList{ ".icon.png" } << ".icon" << "";
+        QTest::newRow("case matters") << QStringList{ "Icon.png" } << "icon" << "";
+        QTest::newRow("sub-folder not searched") << QStringList{ "sub/icon.png" } << "icon" << "";
+        QTest::newRow("link to a file") << QStringList{ "real.png", "icon.png@real.png" } << "icon" << "icon.png";
+    }
+
+    void findIconFile()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QString, name);
+        QFETCH(QString, found);
+        QTemporaryDir dir;
+        for (const QString& file : files) {
+            const QString path = dir.filePath(file.section('@', 0, 0));
+            if (file.contains('@')) {
+                QVERIFY(QFile::link(file.section('@', 1), path));
+            } else if (file.endsWith('/')) {
+                QVERIFY(QDir().mkpath(path));
+            } else {
+                QDir().mkpath(QFileInfo(path).absolutePath());
+                QFile out(path);
+                QVERIFY(out.open(QIODevice::WriteOnly));
+            }
+        }
+        const QString result = IconFiles::findIconFile(dir.path(), name);
+        QCOMPARE(result, found.isEmpty() ? QString() : QFileInfo(dir.filePath(found)).absoluteFilePath());
     }
 };
 

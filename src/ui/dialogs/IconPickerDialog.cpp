@@ -307,7 +307,7 @@ void IconPickerDialog::addNewIcon()
     IconList* list = iconList();
     if (!list)
         return;
-    FileChooser::get()->chooseFiles(this, tr("Select Icons"), QString(), tr("Icons %1").arg(iconFileFilter()), this,
+    FileChooser::get()->chooseFiles(this, tr("Select Icons"), QString(), tr("Icons %1").arg(IconFiles::dialogFilter()), this,
                                     [this](const QStringList& files) { installIcons(files); });
 }
 
