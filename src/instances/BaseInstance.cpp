@@ -1,6 +1,7 @@
 #include "instances/BaseInstance.h"
 
 #include "buildconfig/BuildConfig.h"
+#include "core/Clock.h"
 #include "core/CommandLineUtils.h"
 #include "core/Json.h"
 #include "instances/InstanceServices.h"
@@ -223,14 +224,14 @@ qint64 BaseInstance::totalTimePlayed() const
 {
     qint64 total = readLongLong(m_settings->get("totalTimePlayed"));
     if (m_isRunning && m_timeStarted.isValid())
-        total += m_timeStarted.secsTo(QDateTime::currentDateTime());
+        total += m_timeStarted.secsTo(Clock::currentDateTime());
     return total;
 }
 
 qint64 BaseInstance::lastTimePlayed() const
 {
     if (m_isRunning)
-        return m_timeStarted.isValid() ? m_timeStarted.secsTo(QDateTime::currentDateTime()) : 0;
+        return m_timeStarted.isValid() ? m_timeStarted.secsTo(Clock::currentDateTime()) : 0;
     return readLongLong(m_settings->get("lastTimePlayed"));
 }
 
@@ -256,11 +257,11 @@ void BaseInstance::trackPlayTime(bool starting)
     if (!s->get("RecordGameTime").toBool())
         return;
     if (starting) {
-        m_timeStarted = QDateTime::currentDateTime();
+        m_timeStarted = Clock::currentDateTime();
         setLastLaunch(m_timeStarted.toMSecsSinceEpoch());
         return;
     }
-    const qint64 elapsed = m_timeStarted.isValid() ? m_timeStarted.secsTo(QDateTime::currentDateTime()) : 0;
+    const qint64 elapsed = m_timeStarted.isValid() ? m_timeStarted.secsTo(Clock::currentDateTime()) : 0;
     s->set("totalTimePlayed", readLongLong(s->get("totalTimePlayed")) + elapsed);
     s->set("lastTimePlayed", elapsed);
     if (countsTowardGlobalPlayTime()) {

@@ -111,7 +111,15 @@ public:
     int groupCount(const QString& name) const { return m_groupCounts.value(name, 0); }
 
     // Deleting, trashing, restoring
+    // Deletes the instance's folder on a worker thread; its group entry and
+    // shortcuts go once the folder is gone, then instanceDeleted reports the
+    // end. The row goes when the root's watcher sees the folder gone.
     void deleteInstance(const QString& id);
+    bool isBeingDeleted(const QString& id) const { return m_deletions.contains(id); }
+    // Clears what interrupted instance creations left in the roots' ".tmp"
+    // folders, on a worker thread. The folders are first renamed out of the
+    // way (instantly), so new creations can start at once.
+    static Task::Ptr clearStagingLeftovers(const QStringList& roots);
     bool trashInstance(const QString& id);
     bool undoTrashInstance();
     bool hasTrashedInstance() const { return !m_trashRecords.isEmpty(); }
@@ -132,6 +140,7 @@ public:
 signals:
     void instancesChanged();
     void instanceSelectRequest(QString instanceId);
+    void instanceDeleted(const QString& id, bool success);
 
 public slots:
     void on_InstFolderChanged(const Setting& setting, QVariant value);
@@ -145,6 +154,7 @@ private:
     static QStringList canonicalRoots(const QStringList& paths, bool skipEmpty);
     void emitGroupChanged(BaseInstance* instance);
     void dropGroupEntry(const QString& id);
+    void removeShortcuts(const QString& id, const QList<ShortcutEntry>& shortcuts);
     // Files recorded as shortcuts that may be removed with the instance.
     static bool isRemovableShortcut(const ShortcutEntry& entry);
 
@@ -163,4 +173,5 @@ private:
     bool m_instancesProbed = false;
 
     QList<TrashRecord> m_trashRecords;
+    QHash<QString, Task::Ptr> m_deletions;
 };

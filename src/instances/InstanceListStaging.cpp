@@ -1,6 +1,7 @@
 // Staging and committing new instances into the instance roots.
 #include "instances/InstanceList.h"
 
+#include "core/DeletePathTask.h"
 #include "core/FileSystem.h"
 #include "instances/InstanceStaging.h"
 #include "instances/InstanceTask.h"
@@ -10,6 +11,25 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QUuid>
+
+Task::Ptr InstanceList::clearStagingLeftovers(const QStringList& roots)
+{
+    // ".tmp" is renamed first, so a creation started meanwhile gets a fresh
+    // one; names left by a clearing that was cut short are taken along.
+    const QString leftoverPrefix = QStringLiteral(".tmp-clearing-");
+    QStringList doomed;
+    for (const QString& root : roots) {
+        const QDir dir(root);
+        if (QFileInfo(dir.filePath(".tmp")).isDir() && !QFileInfo(dir.filePath(".tmp")).isSymLink()) {
+            const QString moved = dir.filePath(leftoverPrefix + QUuid::createUuid().toString(QUuid::Id128).left(8));
+            if (!QDir().rename(dir.filePath(".tmp"), moved))
+                doomed << dir.filePath(".tmp");
+        }
+        for (const QString& name : dir.entryList({ leftoverPrefix + "*" }, QDir::Dirs | QDir::Hidden | QDir::NoSymLinks))
+            doomed << dir.filePath(name);
+    }
+    return makeShared<DeletePathTask>(doomed);
+}
 
 Task* InstanceList::wrapInstanceTask(InstanceTask* task)
 {

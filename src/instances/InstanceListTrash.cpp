@@ -3,6 +3,7 @@
 // for a reload itself.
 #include "instances/InstanceList.h"
 
+#include "core/DeletePathTask.h"
 #include "core/FileSystem.h"
 #include "instances/InstanceServices.h"
 
@@ -34,15 +35,31 @@ void InstanceList::deleteInstance(const QString& id)
         qWarning() << "Cannot delete instance" << id << ". No such instance is present (deleted externally?).";
         return;
     }
+    if (m_deletions.contains(id))
+        return;
     const auto shortcuts = instance->shortcuts();
     qDebug() << "Will delete instance" << id;
-    if (!FS::deletePath(instance->instanceRoot())) {
-        qWarning() << "Deletion of instance" << id << "has not been completely successful...";
-        return;
-    }
-    qDebug() << "Instance" << id << "has been deleted by the launcher.";
-    // Only once the folder is gone: a failed deletion keeps the instance where it was.
-    dropGroupEntry(id);
+    auto task = makeShared<DeletePathTask>(QStringList{ instance->instanceRoot() });
+    m_deletions.insert(id, task);
+    connect(task.get(), &Task::finished, this, [this, id, shortcuts, task = task.get()] {
+        const bool deleted = task->wasSuccessful();
+        m_deletions.remove(id);
+        if (!deleted) {
+            qWarning() << "Deletion of instance" << id << "has not been completely successful...";
+            emit instanceDeleted(id, false);
+            return;
+        }
+        qDebug() << "Instance" << id << "has been deleted by the launcher.";
+        // Only once the folder is gone: a failed deletion keeps the instance where it was.
+        dropGroupEntry(id);
+        removeShortcuts(id, shortcuts);
+        emit instanceDeleted(id, true);
+    });
+    task->start();
+}
+
+void InstanceList::removeShortcuts(const QString& id, const QList<ShortcutEntry>& shortcuts)
+{
 
     for (const auto& shortcut : shortcuts) {
         if (!isRemovableShortcut(shortcut)) {

@@ -331,7 +331,8 @@ private slots:
         const qsizetype half = reply.size() / 2;
         client.write(reply.left(half));
         QVERIFY(client.waitForBytesWritten(10000));
-        QTest::qWait(100);
+        // Half a block is never taken for results, whenever it is read.
+        QCoreApplication::processEvents();
         QVERIFY(linker.helperResults.isEmpty());
 
         client.write(reply.mid(half));

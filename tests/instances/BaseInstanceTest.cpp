@@ -1,4 +1,5 @@
 #include "InstanceFixtures.h"
+#include "support/FakeClock.h"
 #include "buildconfig/BuildConfig.h"
 #include "instances/ListedInstance.h"
 #include "instances/NullInstance.h"
@@ -132,9 +133,10 @@ private slots:
         m_playTime->set("TotalPlayTime", 1000);
         QSignalSpy changed(instance.get(), &BaseInstance::propertiesChanged);
 
+        FakeClock clock;
         instance->trackPlayTime(true);
         instance->setRunning(true);
-        QTest::qWait(1100);
+        clock.advance(1100);
         QVERIFY(instance->lastTimePlayed() >= (recorded ? 1 : 0));
         instance->setRunning(false);
         instance->trackPlayTime(false);
@@ -143,7 +145,7 @@ private slots:
         const qint64 last = instance->settings()->get("lastTimePlayed").toLongLong();
         const qint64 globalTotal = m_playTime->get("TotalPlayTime").toLongLong();
         if (recorded) {
-            QVERIFY(last >= 1);
+            QCOMPARE(last, qint64(1));
             QCOMPARE(total, 10 + last);
             QCOMPARE(changed.size(), 2);
             QVERIFY(instance->lastLaunch() > 0);

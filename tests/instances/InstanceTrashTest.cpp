@@ -1,6 +1,7 @@
 #include "InstanceFixtures.h"
 #include "instances/InstanceList.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,6 +25,18 @@ class InstanceTrashTest : public QObject {
         list->setGroupFilePath(path("instgroups.json"));
         list->loadList();
         return list;
+    }
+
+    // Deletes on the worker and waits for the end; the answer is the reported outcome.
+    static bool deleteAndWait(InstanceList& list, const QString& id)
+    {
+        QSignalSpy deleted(&list, &InstanceList::instanceDeleted);
+        list.deleteInstance(id);
+        if (!list.isBeingDeleted(id))
+            return false;
+        if (!deleted.wait(30000))
+            return false;
+        return deleted.first().at(0).toString() == id && deleted.first().at(1).toBool();
     }
 
     static ShortcutEntry shortcut(const QString& file)
@@ -104,8 +117,8 @@ private slots:
         QCOMPARE(list->getInstanceGroup("one"), QString("G"));
         QCOMPARE(list->groupCount("G"), 1);
 
-        // What the main window does next: delete for good.
-        list->deleteInstance("one");
+        // What the main window does next: delete for good, off the GUI thread.
+        QVERIFY(deleteAndWait(*list, "one"));
         QVERIFY(!QFileInfo::exists(path("a/one")));
         QCOMPARE(list->groupCount("G"), 0);
         QVERIFY(!readFile(path("instgroups.json")).contains("\"G\""));
@@ -119,7 +132,8 @@ private slots:
         list->setInstanceGroup("one", "G");
         writeFile(path("a/one/sub/file"), "x");
         QFile::setPermissions(path("a/one/sub"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        list->deleteInstance("one");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("has not been completely successful"));
+        QVERIFY(!deleteAndWait(*list, "one"));
         QFile::setPermissions(path("a/one/sub"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QCOMPARE(list->getInstanceGroup("one"), QString("G"));
     }
@@ -158,7 +172,7 @@ private slots:
         if (trash)
             QVERIFY(list->trashInstance("one"));
         else
-            list->deleteInstance("one");
+            QVERIFY(deleteAndWait(*list, "one"));
 
         QVERIFY(!QFileInfo::exists(path("a/one")));
         QVERIFY(!QFileInfo::exists(path("desk/good.desktop")));
@@ -177,6 +191,26 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Cannot delete instance"));
         list->deleteInstance("ghost");
         QCOMPARE(list->count(), 2);
+    }
+
+    // Start-up clearing of interrupted creations: ".tmp" is out of the way at
+    // once, so a creation may start while the old one is still being deleted.
+    void stagingLeftoversAreClearedAside()
+    {
+        writeFile(path("a/.tmp/abc123/instance.cfg"), "x");
+        writeFile(path("a/.tmp-clearing-old/def/file"), "x");
+        auto task = InstanceList::clearStagingLeftovers({ path("a") });
+        QVERIFY(!QFileInfo::exists(path("a/.tmp")));
+        auto list = loadedList();
+        const QString staged = list->getStagedInstancePath();
+        QVERIFY(staged.startsWith(path("a/.tmp/")));
+        QSignalSpy finished(task.get(), &Task::finished);
+        task->start();
+        QVERIFY(finished.wait(30000));
+        QVERIFY(task->wasSuccessful());
+        QCOMPARE(QDir(path("a")).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
+                 (QStringList{ ".tmp", "one", "two" }));
+        QVERIFY(QFileInfo(staged).isDir());
     }
 
     void shortcutsThatVanishedAreNotRestored()

@@ -153,10 +153,11 @@ private slots:
         QCOMPARE(TestFiles::read(target), QByteArray("old"));
     }
 
-    // A large body streams to disk through the hash; memory stays flat.
+    // A large body streams to disk through the hash. The 1 GiB case and its
+    // memory figure, over both HTTP versions, are the network benchmark's.
     void largeBodyStreams()
     {
-        const qint64 size = qEnvironmentVariableIsSet("QUORVALE_SMALL_STREAM_TEST") ? (64ll << 20) : (1ll << 30);
+        const qint64 size = 64ll << 20;
         QCryptographicHash expected(QCryptographicHash::Sha1);
         {
             // The pattern repeats every 251 bytes; hash it in slices of one block.

@@ -5,6 +5,7 @@
 #include "net/JobFailurePrompt.h"
 #include "net/NetJob.h"
 
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTest>
@@ -168,7 +169,10 @@ private slots:
         QVERIFY(job.abort());
         QCOMPARE(aborted.size(), 1);
         QCOMPARE(job.getFailedActions().size(), 2);
-        QTest::qWait(50);
+        // The turn in which they would have started has passed: none runs.
+        QCoreApplication::sendPostedEvents();
+        for (auto* action : job.getFailedActions())
+            QVERIFY(!action->isRunning());
         QCOMPARE(server->requests().size(), 0);
     }
 

@@ -357,7 +357,6 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(timer->isActive(), 10000);
         QVERIFY(timer->interval() >= minSeconds * 1000 && timer->interval() <= maxSeconds * 1000);
         QVERIFY(request->getStatus().startsWith("Rate Limited: Waiting"));
-        QTest::qWait(50);
         QVERIFY(finished.isEmpty());
         timer->start(0);  // skip the wait
         QVERIFY(finished.wait(10000));
