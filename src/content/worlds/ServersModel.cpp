@@ -209,7 +209,7 @@ void ServersModel::load()
         ok = true;
     } else if (state.readable) {
         try {
-            std::istringstream is(std::string(state.bytes->constData(), static_cast<std::size_t>(state.bytes->size())));
+            nbt::io::memory_istream is(state.bytes->constData(), static_cast<std::size_t>(state.bytes->size()));
             auto [name, root] = nbt::io::readCompound(is, nbt::endian::big);
             if (!name.empty())
                 throw std::invalid_argument("the root tag has a name");

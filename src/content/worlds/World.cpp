@@ -106,7 +106,7 @@ std::unique_ptr<nbt::tag_compound> parseLevelDat(const QByteArray& gzipped)
     if (!gzipInflateBounded(gzipped, inflated, kMaxLevelDatSize))
         return nullptr;
     try {
-        std::istringstream is(std::string(inflated.constData(), static_cast<std::size_t>(inflated.size())));
+        nbt::io::memory_istream is(inflated.constData(), static_cast<std::size_t>(inflated.size()));
         auto [name, root] = nbt::io::readCompound(is, nbt::endian::big);
         if (!name.empty())
             return nullptr;

@@ -3,6 +3,7 @@
 // Everything of the NBT library in one include.
 #include "libraries/nbt/endian_str.h"
 #include "libraries/nbt/json_formatter.h"
+#include "libraries/nbt/memory_stream.h"
 #include "libraries/nbt/nbt_visitor.h"
 #include "libraries/nbt/stream_reader.h"
 #include "libraries/nbt/stream_writer.h"

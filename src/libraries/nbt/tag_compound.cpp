@@ -4,6 +4,7 @@
 #include "libraries/nbt/stream_reader.h"
 #include "libraries/nbt/stream_writer.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace nbt {
@@ -44,28 +45,78 @@ bool key_less::operator()(const std::string& lhs, const std::string& rhs) const 
 tag_compound::tag_compound(std::initializer_list<std::pair<std::string, value>> init)
 {
     for (const auto& [key, val] : init)
-        m_entries.emplace(key, val);
+        insert(key, value(val));
+}
+
+tag_compound::map_t::iterator tag_compound::lowerBound(const std::string& key)
+{
+    return std::lower_bound(m_entries.begin(), m_entries.end(), key,
+                            [](const auto& entry, const std::string& k) { return detail::key_less()(entry.first, k); });
+}
+
+tag_compound::map_t::iterator tag_compound::find(const std::string& key)
+{
+    auto at = lowerBound(key);
+    return at != m_entries.end() && at->first == key ? at : m_entries.end();
+}
+
+tag_compound::map_t::const_iterator tag_compound::find(const std::string& key) const
+{
+    return const_cast<tag_compound*>(this)->find(key);
+}
+
+value& tag_compound::valueAt(const std::string& key)
+{
+    auto at = find(key);
+    if (at == m_entries.end())
+        throw std::out_of_range("No entry " + key + " in the compound");
+    return at->second;
+}
+
+const value& tag_compound::valueAt(const std::string& key) const
+{
+    return const_cast<tag_compound*>(this)->valueAt(key);
+}
+
+value& tag_compound::operator[](const std::string& key)
+{
+    auto at = lowerBound(key);
+    if (at == m_entries.end() || at->first != key)
+        at = m_entries.emplace(at, key, value());
+    return at->second;
 }
 
 std::pair<tag_compound::iterator, bool> tag_compound::insert(const std::string& key, value&& val)
 {
     value taken(std::move(val));
-    return m_entries.emplace(key, std::move(taken));
+    auto at = lowerBound(key);
+    if (at != m_entries.end() && at->first == key)
+        return { at, false };
+    return { m_entries.emplace(at, key, std::move(taken)), true };
 }
 
 std::pair<tag_compound::iterator, bool> tag_compound::put(const std::string& key, value&& val)
 {
-    auto found = m_entries.find(key);
-    if (found != m_entries.end()) {
-        found->second = std::move(val);
-        return { found, false };
+    auto at = lowerBound(key);
+    if (at != m_entries.end() && at->first == key) {
+        at->second = std::move(val);
+        return { at, false };
     }
-    return m_entries.emplace(key, std::move(val));
+    return { m_entries.emplace(at, key, std::move(val)), true };
+}
+
+bool tag_compound::erase(const std::string& key)
+{
+    auto at = find(key);
+    if (at == m_entries.end())
+        return false;
+    m_entries.erase(at);
+    return true;
 }
 
 bool tag_compound::hasKey(const std::string& key, tag_type type) const
 {
-    auto found = m_entries.find(key);
+    auto found = find(key);
     return found != m_entries.end() && found->second.getType() == type;
 }
 
@@ -74,18 +125,30 @@ void tag_compound::readPayload(io::tag_reader& reader)
     m_entries.clear();
     for (;;) {
         const tag_type type = reader.readType(true);
-        if (type == tag_type::End)
+        if (type == tag_type::End) {
+            sortEntries();
             return;
+        }
         std::string key;
         try {
             key = reader.readString();
         } catch (const io::input_error&) {
             throw io::input_error(std::string("Error reading key of tag_") + typeName(type));
         }
-        std::unique_ptr<tag> t = reader.readPayload(type);
-        // The entry read first wins; a repeat is read and dropped.
-        m_entries.try_emplace(std::move(key), std::move(t));
+        m_entries.emplace_back(std::move(key), reader.readPayload(type));
     }
+}
+
+void tag_compound::sortEntries()
+{
+    const auto less = [](const auto& a, const auto& b) { return detail::key_less()(a.first, b.first); };
+    // Files written by this library are sorted already.
+    if (!std::is_sorted(m_entries.begin(), m_entries.end(), less))
+        std::stable_sort(m_entries.begin(), m_entries.end(), less);
+    // The entry read first wins; a repeat was read and is dropped.
+    m_entries.erase(std::unique(m_entries.begin(), m_entries.end(),
+                                [](const auto& a, const auto& b) { return a.first == b.first; }),
+                    m_entries.end());
 }
 
 void tag_compound::writePayload(io::tag_writer& writer) const

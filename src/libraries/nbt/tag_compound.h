@@ -4,7 +4,7 @@
 #include "libraries/nbt/value.h"
 
 #include <initializer_list>
-#include <map>
+#include <vector>
 #include <string>
 #include <utility>
 
@@ -18,8 +18,10 @@ struct key_less {
 };
 } // namespace detail
 
+// Entries are kept sorted by key in one vector: a compound read from a file
+// costs no allocation per entry beyond its tag.
 class tag_compound final : public detail::crtp_tag<tag_compound> {
-    using map_t = std::map<std::string, value, detail::key_less>;
+    using map_t = std::vector<std::pair<std::string, value>>;
 
 public:
     static constexpr tag_type type = tag_type::Compound;
@@ -34,15 +36,16 @@ public:
     tag_compound& operator=(const tag_compound&) = default;
     tag_compound& operator=(tag_compound&&) noexcept = default;
 
-    value& valueAt(const std::string& key) { return m_entries.at(key); }
-    const value& valueAt(const std::string& key) const { return m_entries.at(key); }
+    // std::out_of_range when the key is absent.
+    value& valueAt(const std::string& key);
+    const value& valueAt(const std::string& key) const;
     // Inserts an empty value for a new key.
-    value& operator[](const std::string& key) { return m_entries[key]; }
+    value& operator[](const std::string& key);
 
     std::pair<iterator, bool> insert(const std::string& key, value&& val);
     std::pair<iterator, bool> put(const std::string& key, value&& val);
-    bool erase(const std::string& key) { return m_entries.erase(key) > 0; }
-    bool hasKey(const std::string& key) const { return m_entries.find(key) != m_entries.end(); }
+    bool erase(const std::string& key);
+    bool hasKey(const std::string& key) const { return find(key) != m_entries.end(); }
     bool hasKey(const std::string& key, tag_type type) const;
 
     std::size_t size() const { return m_entries.size(); }
@@ -60,6 +63,12 @@ public:
     friend bool operator!=(const tag_compound& lhs, const tag_compound& rhs) { return !(lhs == rhs); }
 
 private:
+    map_t::iterator lowerBound(const std::string& key);
+    // Orders entries read from a stream; a repeated key keeps its first value.
+    void sortEntries();
+    map_t::const_iterator find(const std::string& key) const;
+    map_t::iterator find(const std::string& key);
+
     map_t m_entries;
 };
 

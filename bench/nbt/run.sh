@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Reads a 10 MB NBT file (30,000 compounds of 11 small tags, 64 long arrays of
+# 8,192 elements, 16 byte arrays of 64 KiB) from memory and from its gzip form,
+# writes it back, and prints `gzip -dc` on the same file for reference.
+# Goals: read at least 200 MB/s; inflate plus read at least 150 MB/s.
+# Usage: bench/nbt/run.sh [build dir]   (a Release build without sanitizers)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+build="${1:-$root/build/bench}"
+"$root/bench/build.sh" "$build" nbt-bench
+bench="$build/bench/nbt/nbt-bench"
+rounds="${ROUNDS:-5}"
+
+work="$(mktemp -d /tmp/nbt-bench.XXXXXX)"
+trap 'rm -rf "$work"' EXIT
+"$bench" make "$work/big.nbt" "$work/big.nbt.gz"
+
+status=0
+"$bench" run "$work/big.nbt" "$work/big.nbt.gz" "$rounds" || status=$?
+
+size=$(stat -c %s "$work/big.nbt")
+best=0
+for ((i = 0; i < rounds; i++)); do
+    start=$(date +%s%N)
+    gzip -dc "$work/big.nbt.gz" >/dev/null
+    took=$(($(date +%s%N) - start))
+    if ((best == 0 || took < best)); then best=$took; fi
+done
+awk -v s="$size" -v t="$best" 'BEGIN { printf "gzip -dc (reference) %6.0f MB/s\n", s / t * 1000 }'
+exit $status
