@@ -6,7 +6,7 @@ packages=(
     g++ cmake ninja-build ccache pkg-config git
     qt6-base-dev qt6-base-dev-tools libqt6networkauth6-dev qt6-svg-dev libqt6opengl6-dev libgl-dev
     libarchive-dev zlib1g-dev libtomlplusplus-dev libcmark-dev libqrencode-dev libssl-dev
-    openjdk-17-jdk-headless
+    openjdk-17-jdk-headless desktop-file-utils
 )
 # Fuzzing and benchmarks want a few more tools.
 if [ "${QUORVALE_WITH_FUZZ:-0}" = 1 ]; then

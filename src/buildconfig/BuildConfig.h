@@ -17,6 +17,8 @@ public:
     QString configFileName;
     QString sourceUrl;
     QString desktopFileName;
+    // The Flatpak application id, as `flatpak run` takes it.
+    QString applicationId;
     QString iconFileName;
     QString environmentName;
 

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "instances/ShortcutEntry.h"
+
+#include <QString>
+#include <QStringList>
+
+class BaseInstance;
+class QWidget;
+
+// What the create-shortcut dialog asks for.
+struct ShortcutRequest {
+    BaseInstance* instance = nullptr;
+    // The entry's "Name=" and, made safe, its file name.
+    QString name;
+    // What the shortcut opens, for the messages: "instance", "world" or "server".
+    QString targetString;
+    QWidget* parent = nullptr;
+    // Launcher arguments after the instance: a world, a server or a profile.
+    QStringList extraArgs;
+    // Empty: the instance's own icon.
+    QString iconKey;
+    ShortcutTarget target = ShortcutTarget::Desktop;
+};
+
+// Desktop entries that start the launcher on one instance, with the instance's
+// icon exported beside it as "icon.png" and the entry recorded with the instance.
+namespace ShortcutUtils {
+
+// Writes the entry at filePath (".desktop" added when missing).
+bool createShortcut(const ShortcutRequest& request, const QString& filePath);
+bool createOnDesktop(const ShortcutRequest& request);
+bool createInApplications(const ShortcutRequest& request);
+bool createAtChosenPath(const ShortcutRequest& request);
+
+}  // namespace ShortcutUtils

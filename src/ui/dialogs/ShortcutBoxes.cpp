@@ -1,0 +1,31 @@
+#include "ui/dialogs/ShortcutBoxes.h"
+
+#include "ui/dialogs/CustomMessageBox.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
+
+namespace {
+void showBox(QWidget* parent, QMessageBox::Icon icon, const QString& text)
+{
+    std::unique_ptr<QMessageBox> box(makeSelectableMessageBox(
+        parent, QCoreApplication::translate("ShortcutUtils", "Create Shortcut"), text, icon, QMessageBox::Ok));
+    box->exec();
+}
+}  // namespace
+
+void ShortcutBoxes::critical(QWidget* parent, const QString& text)
+{
+    showBox(parent, QMessageBox::Critical, text);
+}
+
+void ShortcutBoxes::information(QWidget* parent, const QString& text)
+{
+    showBox(parent, QMessageBox::Information, text);
+}
+
+QString ShortcutBoxes::chooseSavePath(QWidget* parent, const QString& caption, const QString& proposedFile,
+                                      const QString& filter)
+{
+    return QFileDialog::getSaveFileName(parent, caption, proposedFile, filter);
+}

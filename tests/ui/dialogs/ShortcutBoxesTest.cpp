@@ -1,0 +1,50 @@
+#include "ui/dialogs/ShortcutBoxes.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+class ShortcutBoxesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void boxes_data()
+    {
+        QTest::addColumn<bool>("critical");
+        QTest::newRow("critical") << true;
+        QTest::newRow("information") << false;
+    }
+
+    void boxes()
+    {
+        QFETCH(bool, critical);
+        QWidget parent;
+        ShortcutBoxes boxes;
+        QString title, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        std::function<void()> answer = [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) {
+                QTimer::singleShot(10, this, answer);
+                return;
+            }
+            title = box->windowTitle();
+            text = box->text();
+            icon = box->icon();
+            box->button(QMessageBox::Ok)->click();
+        };
+        QTimer::singleShot(0, this, answer);
+        if (critical)
+            boxes.critical(&parent, QStringLiteral("Failed to create instance shortcut!"));
+        else
+            boxes.information(&parent, QStringLiteral("Created a shortcut to this instance!"));
+        QCOMPARE(title, QStringLiteral("Create Shortcut"));
+        QCOMPARE(icon, critical ? QMessageBox::Critical : QMessageBox::Information);
+        QVERIFY(!text.isEmpty());
+    }
+};
+
+QTEST_MAIN(ShortcutBoxesTest)
+#include "ShortcutBoxesTest.moc"
