@@ -7,6 +7,8 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 
 #include <toml++/toml.h>
 
@@ -14,10 +16,12 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 namespace Packwiz::V1 {
@@ -276,6 +280,48 @@ bool sameFile(const QString& a, const QString& b)
     return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
+// What identifies one version of a file in a folder.
+struct FileIdentity {
+    QString name;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    qint64 modifiedNs = 0;
+
+    bool operator==(const FileIdentity& other) const
+    {
+        return name == other.name && device == other.device && inode == other.inode && size == other.size &&
+               modifiedNs == other.modifiedNs;
+    }
+};
+
+struct ParsedFile {
+    FileIdentity identity;
+    Mod mod;
+};
+
+// The folder's plain files (links to files included, hidden ones left out) in
+// the order the file system gives them, as the folder listing does.
+QList<FileIdentity> listPlainFiles(const QString& folder)
+{
+    QList<FileIdentity> files;
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return files;
+    const int fd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        struct stat info {};
+        if (::fstatat(fd, entry->d_name, &info, 0) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        files.append({ QFile::decodeName(entry->d_name), info.st_dev, info.st_ino, info.st_size,
+                       qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec });
+    }
+    ::closedir(dir);
+    return files;
+}
+
 }  // namespace
 
 QString indexFileName(const QString& slug)
@@ -410,12 +456,34 @@ bool writeModMetadata(const QDir& indexDir, const Mod& mod)
 
 Mod findModMetadataByProjectId(const QDir& indexDir, const QVariant& projectId)
 {
-    for (const QString& fileName : plainFiles(indexDir)) {
-        Mod mod = readModMetadata(indexDir, fileName);
-        if (mod.projectId == projectId)
-            return mod;
+    // Each file is parsed once for as long as it stays the same file (inode,
+    // size, modification time): a run that writes many files asks this for
+    // every one of them, which would otherwise parse the folder each time.
+    static QMutex lock;
+    static QHash<QString, QHash<QString, ParsedFile>> parsedByFolder;
+
+    const QString folder = indexDir.absolutePath();
+    const QList<FileIdentity> files = listPlainFiles(folder);
+    QHash<QString, ParsedFile> seen;
+    {
+        QMutexLocker locked(&lock);
+        seen = parsedByFolder.take(folder);
     }
-    return {};
+    QHash<QString, ParsedFile> current;
+    std::optional<Mod> found;
+    for (const FileIdentity& file : files) {
+        auto cached = seen.constFind(file.name);
+        ParsedFile parsed = cached != seen.cend() && cached->identity == file ? *cached
+                                                                               : ParsedFile{ file, readModMetadata(indexDir, file.name) };
+        if (!found && parsed.mod.projectId == projectId)
+            found = parsed.mod;
+        current.insert(file.name, std::move(parsed));
+    }
+    {
+        QMutexLocker locked(&lock);
+        parsedByFolder.insert(folder, std::move(current));
+    }
+    return found.value_or(Mod());
 }
 
 QList<Mod> readAllModMetadata(const QDir& indexDir)

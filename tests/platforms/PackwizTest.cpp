@@ -390,6 +390,27 @@ print('ok')
         QCOMPARE(readAllModMetadata(index()).size(), 2);
     }
 
+    // Lookups by project id see every change of the folder since the last one.
+    void findSeesChanges()
+    {
+        Mod mod = buildModMetadata(index(), modrinthPack(), modrinthVersion());
+        QVERIFY(writeModMetadata(index(), mod));
+        QCOMPARE(findModMetadataByProjectId(index(), QVariant("AANobbMI")).name, QStringLiteral("Sodium"));
+        mod.name = QStringLiteral("Renamed");
+        QVERIFY(writeModMetadata(index(), mod));
+        QCOMPARE(findModMetadataByProjectId(index(), QVariant("AANobbMI")).name, QStringLiteral("Renamed"));
+
+        // Edited in place by another program, same size.
+        QByteArray text = TestFiles::read(indexPath("sodium.pw.toml"));
+        text.replace("AANobbMI", "ZZNobbMI");
+        QVERIFY(TestFiles::write(indexPath("sodium.pw.toml"), text));
+        QVERIFY(!findModMetadataByProjectId(index(), QVariant("AANobbMI")).isValid());
+        QCOMPARE(findModMetadataByProjectId(index(), QVariant("ZZNobbMI")).name, QStringLiteral("Renamed"));
+
+        removeModMetadata(index(), QStringLiteral("sodium"));
+        QVERIFY(!findModMetadataByProjectId(index(), QVariant("ZZNobbMI")).isValid());
+    }
+
     void removeMissingWarns()
     {
         QTest::ignoreMessage(QtWarningMsg, "Tried to delete non-existent mod metadata for ghost!");
