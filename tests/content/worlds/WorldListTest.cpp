@@ -298,6 +298,25 @@ private slots:
         settle();
     }
 
+    void renameThroughTheListedRecord()
+    {
+        makeWorldFolder(m_saves, "Fixture", levelDat("Fixture World"));
+        auto list = makeList();
+        list->reload();
+        settle();
+        QCOMPARE(list->index(0, 0).data().toString(), QString("Fixture World"));
+        auto* record = static_cast<World*>(list->index(0, 0).data(WorldList::WorldRecordRole).value<void*>());
+        QVERIFY(record->rename("Renamed"));
+        QVERIFY(list->reload());
+        settle();
+        QCOMPARE(list->index(0, 0).data().toString(), QString("Renamed"));
+        QCOMPARE(list->index(0, 1).data(Qt::ToolTipRole).toString(), QString("Renamed"));
+        auto tree = parseLevelDat(TestFiles::read(m_saves + "/Renamed/level.dat"));
+        auto expected = levelTree("Fixture World");
+        expected.valueAt("Data").get().as<nbt::tag_compound>().put("LevelName", nbt::value("Renamed"));
+        QVERIFY(tree && *tree == expected);
+    }
+
     void removeWorldRow()
     {
         makeWorldFolder(m_saves, "A", levelDat("A"));
