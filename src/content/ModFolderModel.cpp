@@ -1,11 +1,251 @@
 #include "content/ModFolderModel.h"
 
+#include "content/ContentPrompts.h"
+#include "content/LocalModParseTask.h"
 #include "content/Mod.h"
+#include "platforms/Packwiz.h"
+
+namespace {
+
+Mod* findModById(const QSet<Mod*>& mods, const QString& id)
+{
+    for (Mod* mod : mods)
+        if (mod->modId() == id)
+            return mod;
+    return nullptr;
+}
+
+// Columns 6 to 11 are the mod model's own; 12 shows the base file-name column.
+constexpr int kBaseColumnOf[] = {0, 1, 2, 3, 4, 5, -1, -1, -1, -1, -1, -1, 6};
+
+}  // namespace
 
 ModFolderModel::ModFolderModel(const QDir& folder, BaseInstance* instance, bool useIndex, bool createFolder,
                                QObject* parent)
     : ResourceFolderModel(folder, instance, useIndex, createFolder, parent)
-{}
+{
+    using K = ResourceSortKey;
+    m_column_sort_keys = {K::ENABLED, K::NAME,        K::VERSION,      K::DATE,     K::PROVIDER,
+                          K::SIZE,    K::SIDE,        K::LOADERS,      K::MC_VERSIONS, K::RELEASE_TYPE,
+                          K::REQUIRES, K::REQUIRED_BY, K::FILE_NAME};
+    m_column_names = {"Enable", "Name",    "Version",     "Last Modified", "Provider", "Size",     "Side",
+                      "Loaders", "Minecraft Versions", "Release Type", "Requires", "Required By", "File Name"};
+    m_column_titles = {QString(),        tr("Name"),     tr("Version"),     tr("Last Modified"),
+                       tr("Provider"),   tr("Size"),     tr("Side"),        tr("Loaders"),
+                       tr("Minecraft Versions"), tr("Release Type"), tr("Requires"), tr("Required By"),
+                       tr("File Name")};
+    m_column_resize_modes = {QHeaderView::Fixed};
+    m_column_resize_modes << QHeaderView::Stretch << QHeaderView::Interactive << QHeaderView::ResizeToContents;
+    for (int column = 4; column < 13; ++column)
+        m_column_resize_modes << QHeaderView::Interactive;
+    m_columns_hideable = {false, false};
+    for (int column = 2; column < 13; ++column)
+        m_columns_hideable << true;
+
+    connect(this, &ResourceFolderModel::parseFinished, this, &ModFolderModel::onParseFinished);
+    // Relations never point at items that left the model.
+    connect(this, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex&, int first, int last) { forgetRows(first, last); });
+}
+
+ResourceFolderModel::Factory ModFolderModel::resourceFactory() const
+{
+    return [](const QFileInfo& file) { return new Mod(file); };
+}
+
+Task* ModFolderModel::createParseTask(Resource& item)
+{
+    return new LocalModParseTask(nextParseTicket(), item.type(), item.fileinfo());
+}
+
+void ModFolderModel::onParseSucceeded(int ticket, const QString& resourceId)
+{
+    const Task::Ptr task = m_parse_tasks.value(ticket);
+    if (!task)
+        return;
+    const auto rowIt = m_row_of_id.constFind(resourceId);
+    auto item = std::dynamic_pointer_cast<Mod>(find(resourceId));
+    auto* parse = qobject_cast<LocalModParseTask*>(task.get());
+    if (rowIt == m_row_of_id.constEnd() || !item || !parse)
+        return;
+    item->takeParsedDetails(std::move(parse->result()->details));
+    announceRow(*rowIt);
+}
+
+void ModFolderModel::onParseFinished()
+{
+    if (hasOutstandingParseTasks())
+        return;
+    const QList<Mod*> list = allMods();
+    const QSet<Mod*> mods(list.begin(), list.end());
+    m_requires.clear();
+    m_required_by.clear();
+    auto relate = [this](Mod* a, Mod* b) {
+        m_requires[a->modId()].insert(b);
+        m_required_by[b->modId()].insert(a);
+    };
+    for (Mod* a : list) {
+        for (const QString& dependency : a->dependencies())
+            if (Mod* b = findModById(mods, dependency))
+                relate(a, b);
+        if (!a->metadata())
+            continue;
+        for (const ModPlatform::Dependency& dependency : a->metadata()->dependencies) {
+            if (dependency.type != ModPlatform::DependencyType::Required)
+                continue;
+            for (Mod* b : list) {
+                if (b->metadata() && b->metadata()->provider == a->metadata()->provider
+                    && b->metadata()->projectId == dependency.projectId) {
+                    relate(a, b);
+                    break;
+                }
+            }
+        }
+    }
+    for (Mod* mod : list) {
+        const int requiredBy = int(m_required_by.value(mod->modId()).size());
+        const int requiresNow = int(m_requires.value(mod->modId()).size());
+        if (mod->requiredByCount() == requiredBy && mod->requiresCount() == requiresNow)
+            continue;
+        mod->setRequiredByCount(requiredBy);
+        mod->setRequiresCount(requiresNow);
+        announceRow(m_row_of_id.value(mod->internal_id()));
+    }
+}
+
+void ModFolderModel::forgetRows(int first, int last)
+{
+    QSet<Mod*> gone;
+    for (int row = first; row <= last && row < m_items.size(); ++row)
+        gone.insert(static_cast<Mod*>(m_items.at(row).get()));
+    for (Relation* relation : {&m_requires, &m_required_by})
+        for (auto it = relation->begin(); it != relation->end(); ++it)
+            it->subtract(gone);
+}
+
+QSet<Mod*> ModFolderModel::collectRelatedMods(const QSet<Mod*>& layer, Relation relation, QSet<QString>& visited,
+                                              bool wanted)
+{
+    QSet<Mod*> result;
+    QSet<Mod*> next;
+    for (Mod* mod : layer) {
+        const QString id = mod->modId();
+        if (visited.contains(id))
+            continue;
+        visited.insert(id);
+        for (Mod* related : relation.value(id)) {
+            if (findModById(layer, related->modId()) || visited.contains(related->modId()))
+                continue;
+            if (related->enabled() != wanted)
+                result.insert(related);
+            next.insert(related);
+        }
+    }
+    if (!next.isEmpty())
+        result.unite(collectRelatedMods(next, std::move(relation), visited, wanted));
+    return result;
+}
+
+QModelIndexList ModFolderModel::indexesOf(const QSet<Mod*>& mods) const
+{
+    QModelIndexList indexes;
+    for (Mod* mod : mods)
+        if (auto row = m_row_of_id.constFind(mod->internal_id()); row != m_row_of_id.constEnd())
+            indexes.append(index(*row, 0));
+    return indexes;
+}
+
+bool ModFolderModel::setResourceEnabled(const QModelIndexList& indexes, EnableAction action)
+{
+    if (indexes.isEmpty())
+        return false;
+    const QList<Mod*> selected = selectedMods(indexes);
+    QSet<Mod*> toEnable;
+    QSet<Mod*> toDisable;
+    for (Mod* mod : selected) {
+        const bool disable = action == EnableAction::DISABLE || (action == EnableAction::TOGGLE && mod->enabled());
+        (disable ? toDisable : toEnable).insert(mod);
+    }
+
+    QSet<QString> visited;
+    const QSet<Mod*> relatedEnable = collectRelatedMods(toEnable, m_requires, visited, true);
+    const QSet<Mod*> relatedDisable = collectRelatedMods(toDisable, m_required_by, visited, false);
+    if (!relatedEnable.isEmpty() || !relatedDisable.isEmpty()) {
+        QString text = tr("Toggling these mod(s) will cause changes to other mods.\n");
+        if (!relatedEnable.isEmpty())
+            text += tr("%n mod(s) will be enabled\n", nullptr, int(relatedEnable.size()));
+        if (!relatedDisable.isEmpty())
+            text += tr("%n mod(s) will be disabled\n", nullptr, int(relatedDisable.size()));
+        text += tr("Do you want to automatically apply these related changes?\nIgnoring them may break the game.");
+        QString details;
+        auto list = [&details](const QString& heading, const QSet<Mod*>& mods) {
+            if (mods.isEmpty())
+                return;
+            if (!details.isEmpty())
+                details += QStringLiteral("\n\n");
+            details += heading;
+            for (Mod* mod : mods)
+                details += QStringLiteral("\n- %1 (%2)").arg(mod->name(), mod->internal_id());
+        };
+        list(tr("The following mods will be enabled:"), relatedEnable);
+        list(tr("The following mods will be disabled:"), relatedDisable);
+        switch (ContentPrompts::get()->askToggleRelated(text, details)) {
+        case ToggleRelatedChoice::ToggleRelated:
+            toEnable.unite(relatedEnable);
+            toDisable.unite(relatedDisable);
+            break;
+        case ToggleRelatedChoice::Cancel:
+            return false;
+        case ToggleRelatedChoice::OnlySelected:
+            break;
+        }
+    }
+    const bool disabled = ResourceFolderModel::setResourceEnabled(indexesOf(toDisable), EnableAction::DISABLE);
+    const bool enabled = ResourceFolderModel::setResourceEnabled(indexesOf(toEnable), EnableAction::ENABLE);
+    return disabled && enabled;
+}
+
+QModelIndexList ModFolderModel::dependentMods(const QModelIndexList& indexes, EnableAction action) const
+{
+    if (indexes.isEmpty() || action == EnableAction::TOGGLE)
+        return {};
+    const QList<Mod*> selected = selectedMods(indexes);
+    QSet<QString> visited;
+    const QSet<Mod*> start(selected.begin(), selected.end());
+    const bool enabling = action == EnableAction::ENABLE;
+    return indexesOf(collectRelatedMods(start, enabling ? m_requires : m_required_by, visited, enabling));
+}
+
+bool ModFolderModel::deleteResources(const QModelIndexList& indexes)
+{
+    const bool result = ResourceFolderModel::deleteResources(indexes);
+    for (Mod* mod : allMods()) {
+        const QString id = mod->modId();
+        for (Relation* relation : {&m_required_by, &m_requires}) {
+            auto it = relation->find(id);
+            if (it == relation->end())
+                continue;
+            it->removeIf([](Mod* other) { return !other || !QFileInfo::exists(other->fileinfo().absoluteFilePath()); });
+        }
+        const int requiredBy = int(m_required_by.value(id).size());
+        const int requiresNow = int(m_requires.value(id).size());
+        if (mod->requiredByCount() == requiredBy && mod->requiresCount() == requiresNow)
+            continue;
+        mod->setRequiredByCount(requiredBy);
+        mod->setRequiresCount(requiresNow);
+        const int row = m_row_of_id.value(mod->internal_id());
+        emit dataChanged(index(row, 10), index(row, 11), {});
+    }
+    return result;
+}
+
+QList<Mod*> ModFolderModel::selectedMods(const QModelIndexList& indexes) const
+{
+    QList<Mod*> mods;
+    for (Resource* item : selectedResources(indexes))
+        mods.append(static_cast<Mod*>(item));
+    return mods;
+}
 
 QList<Mod*> ModFolderModel::allMods() const
 {
@@ -16,7 +256,61 @@ QList<Mod*> ModFolderModel::allMods() const
     return mods;
 }
 
-Resource* ModFolderModel::createResource(const QFileInfo& file)
+QVariant ModFolderModel::data(const QModelIndex& index, int role) const
 {
-    return new Mod(file);
+    if (!validateIndex(index) || index.column() >= 13)
+        return {};
+    const auto* mod = static_cast<const Mod*>(m_items.at(index.row()).get());
+    const int column = index.column();
+    if (role == Qt::DisplayRole) {
+        switch (column) {
+        case 2:
+            return mod->version();
+        case 6:
+            return mod->side();
+        case 7:
+            return mod->loaders();
+        case 8:
+            return mod->mcVersions().join(QStringLiteral(", "));
+        case 9:
+            return mod->releaseType();
+        case 10:
+            return mod->requiresCount();
+        case 11:
+            return mod->requiredByCount();
+        default:
+            break;
+        }
+    }
+    if (role == Qt::DecorationRole && column == 1)
+        return mod->icon({32, 32});
+    const int base = kBaseColumnOf[column];
+    if (base < 0)
+        return role == Qt::ToolTipRole ? QVariant(mod->internal_id()) : QVariant();
+    return ResourceFolderModel::data(this->index(index.row(), base), role);
+}
+
+QVariant ModFolderModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role == Qt::ToolTipRole && section >= 0 && section < 13) {
+        static const char* const tips[] = {
+            QT_TR_NOOP("Is the mod enabled?"),
+            QT_TR_NOOP("The name of the mod."),
+            QT_TR_NOOP("The version of the mod."),
+            QT_TR_NOOP("The date and time this mod was last changed (or added)."),
+            QT_TR_NOOP("The source provider of the mod."),
+            QT_TR_NOOP("The size of the mod."),
+            QT_TR_NOOP("The side of the mod (client, server or both)."),
+            QT_TR_NOOP("The mod loaders the mod supports."),
+            QT_TR_NOOP("The Minecraft versions the mod supports."),
+            QT_TR_NOOP("The release type of the mod."),
+            QT_TR_NOOP("The number of mods this mod requires."),
+            QT_TR_NOOP("The number of mods that require this mod."),
+            QT_TR_NOOP("The file name of the mod."),
+        };
+        return tr(tips[section]);
+    }
+    if (role == Qt::DisplayRole && section >= 0 && section < m_column_titles.size())
+        return m_column_titles.at(section);
+    return ResourceFolderModel::headerData(section, orientation, role);
 }

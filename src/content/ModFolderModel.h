@@ -2,9 +2,13 @@
 
 #include "content/ResourceFolderModel.h"
 
+#include <QHash>
+#include <QSet>
+
 class Mod;
 
-// The model of one mods folder; its items are mods.
+// The model of one mods folder (mods, core mods, nil mods): mod items with the
+// details their parse found, and which mods of the folder require which.
 class ModFolderModel : public ResourceFolderModel {
     Q_OBJECT
 public:
@@ -12,9 +16,38 @@ public:
                    QObject* parent = nullptr);
 
     QString id() const override { return QStringLiteral("mods"); }
+    bool supportsImages() const override { return true; }
 
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    bool setResourceEnabled(const QModelIndexList& indexes, EnableAction action) override;
+    bool deleteResources(const QModelIndexList& indexes) override;
+    // The mods a selection would pull along: required disabled mods (ENABLE)
+    // or enabled mods requiring it (DISABLE).
+    QModelIndexList dependentMods(const QModelIndexList& indexes, EnableAction action) const;
+
+    QList<Mod*> selectedMods(const QModelIndexList& indexes) const;
     QList<Mod*> allMods() const;
 
+    QSet<Mod*> requiredMods(const QString& modId) const { return m_requires.value(modId); }
+    QSet<Mod*> requiringMods(const QString& modId) const { return m_required_by.value(modId); }
+
+protected slots:
+    void onParseSucceeded(int ticket, const QString& resourceId) override;
+    void onParseFinished();
+
 protected:
-    Resource* createResource(const QFileInfo& file) override;
+    Factory resourceFactory() const override;
+    Task* createParseTask(Resource& item) override;
+
+private:
+    using Relation = QHash<QString, QSet<Mod*>>;
+    static QSet<Mod*> collectRelatedMods(const QSet<Mod*>& layer, Relation relation, QSet<QString>& visited,
+                                         bool wanted);
+    QModelIndexList indexesOf(const QSet<Mod*>& mods) const;
+    void forgetRows(int first, int last);
+
+    Relation m_requires;
+    Relation m_required_by;
 };

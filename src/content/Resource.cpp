@@ -1,6 +1,20 @@
 #include "content/Resource.h"
 
+#include "core/FileSystem.h"
+#include "core/StringUtils.h"
+#include "meta/Version.h"
+#include "platforms/Packwiz.h"
+
+#include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
+#include <QRegularExpression>
+
+namespace {
+
+const char* const kIncompatible = QT_TRANSLATE_NOOP("QObject", "Not marked as compatible with the instance's game version.");
+
+}  // namespace
 
 QDebug operator<<(QDebug debug, ResourceLayout layout)
 {
@@ -21,10 +35,29 @@ QDebug operator<<(QDebug debug, ResourceLayout layout)
     return debug << "UNKNOWN";
 }
 
+QDebug operator<<(QDebug debug, ResourceStatus status)
+{
+    QDebugStateSaver saver(debug);
+    debug.noquote();
+    switch (status) {
+    case ResourceStatus::INSTALLED:
+        return debug << "INSTALLED";
+    case ResourceStatus::NOT_INSTALLED:
+        return debug << "NOT_INSTALLED";
+    case ResourceStatus::NO_METADATA:
+        return debug << "NO_METADATA";
+    case ResourceStatus::UNKNOWN:
+        break;
+    }
+    return debug << "UNKNOWN";
+}
+
 Resource::Resource(const QFileInfo& file) : m_fileInfo(file)
 {
     readFileFacts();
 }
+
+Resource::~Resource() = default;
 
 void Resource::setFileInfo(const QFileInfo& file)
 {
@@ -36,37 +69,212 @@ void Resource::readFileFacts()
 {
     m_fileInfo.refresh();
     QString name = m_fileInfo.fileName();
-    m_id = name;
     m_type = ResourceLayout::UNKNOWN;
+    m_id = name;
+
+    if (m_fileInfo.isDir()) {
+        const int count = int(QDir(m_fileInfo.filePath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size());
+        m_size_value = count;
+        m_size_text = QStringLiteral("%1 %2").arg(count).arg(count == 1 ? QObject::tr("item") : QObject::tr("items"));
+    } else {
+        m_size_value = m_fileInfo.size();
+        m_size_text = humanReadableFileSize(double(m_size_value), true, 1);
+    }
+    m_hard_link_count = m_fileInfo.exists() && !m_fileInfo.isDir() ? FS::hardLinkCount(m_fileInfo.absoluteFilePath()) : 0;
 
     if (m_fileInfo.isDir()) {
         m_type = ResourceLayout::FOLDER;
         m_base_name = name;
-        return;
-    }
-    if (!m_fileInfo.isFile())
-        return;
-
-    // Toggling renames the file, so the suffix is the state.
-    if (name.endsWith(QLatin1String(".disabled"))) {
-        name.chop(9);
-        m_enabled = false;
-    }
-    struct Suffix {
-        QLatin1String text;
-        ResourceLayout layout;
-    };
-    static const Suffix suffixes[] = {{QLatin1String(".zip"), ResourceLayout::ZIPFILE},
-                                      {QLatin1String(".jar"), ResourceLayout::ZIPFILE},
-                                      {QLatin1String(".nilmod"), ResourceLayout::ZIPFILE},
-                                      {QLatin1String(".litemod"), ResourceLayout::LITEMOD}};
-    m_type = ResourceLayout::SINGLEFILE;
-    for (const Suffix& suffix : suffixes) {
-        if (name.endsWith(suffix.text)) {
-            name.chop(suffix.text.size());
-            m_type = suffix.layout;
-            break;
+    } else if (m_fileInfo.isFile()) {
+        // Toggling renames the file, so the suffix is the state.
+        if (name.endsWith(QLatin1String(".disabled"))) {
+            name.chop(9);
+            m_enabled = false;
         }
+        struct Suffix {
+            QLatin1String text;
+            ResourceLayout layout;
+        };
+        static const Suffix suffixes[] = {{QLatin1String(".zip"), ResourceLayout::ZIPFILE},
+                                          {QLatin1String(".jar"), ResourceLayout::ZIPFILE},
+                                          {QLatin1String(".nilmod"), ResourceLayout::ZIPFILE},
+                                          {QLatin1String(".litemod"), ResourceLayout::LITEMOD}};
+        m_type = ResourceLayout::SINGLEFILE;
+        for (const Suffix& suffix : suffixes) {
+            if (name.endsWith(suffix.text)) {
+                name.chop(suffix.text.size());
+                m_type = suffix.layout;
+                break;
+            }
+        }
+        m_base_name = name;
     }
-    m_base_name = name;
+    m_modified_time = m_fileInfo.lastModified();
+}
+
+QString Resource::name() const
+{
+    return m_metadata ? m_metadata->name : m_base_name;
+}
+
+QString Resource::version() const
+{
+    return m_metadata ? m_metadata->versionNumber : QObject::tr("Unknown");
+}
+
+QString Resource::homepage() const
+{
+    return m_metadata ? ModPlatform::projectPageUrl(m_metadata->provider, m_metadata->projectId) : QString();
+}
+
+QString Resource::providerName() const
+{
+    return m_metadata ? ModPlatform::providerName(m_metadata->provider) : QObject::tr("Unknown");
+}
+
+bool Resource::isUpdateLocked() const
+{
+    return m_metadata && m_metadata->lockUpdate;
+}
+
+void Resource::setMetadata(std::shared_ptr<Packwiz::V1::Mod>&& metadata)
+{
+    if (m_status == ResourceStatus::NO_METADATA)
+        m_status = ResourceStatus::INSTALLED;
+    m_metadata = std::move(metadata);
+}
+
+namespace {
+
+QString sortName(QString name)
+{
+    static const QRegularExpression article(QStringLiteral("^(?:the|teh) +"), QRegularExpression::CaseInsensitiveOption);
+    return name.remove(article).trimmed();
+}
+
+template <typename T>
+int order(const T& a, const T& b)
+{
+    return a > b ? 1 : (a < b ? -1 : 0);
+}
+
+}  // namespace
+
+int Resource::compare(const Resource& other, ResourceSortKey key) const
+{
+    switch (key) {
+    case ResourceSortKey::NAME:
+        return QString::compare(sortName(name()), sortName(other.name()), Qt::CaseInsensitive);
+    case ResourceSortKey::DATE:
+        return order(m_modified_time, other.m_modified_time);
+    case ResourceSortKey::VERSION: {
+        const Version mine(version());
+        const Version theirs(other.version());
+        return mine > theirs ? 1 : (mine < theirs ? -1 : 0);
+    }
+    case ResourceSortKey::PROVIDER:
+        return QString::compare(providerName(), other.providerName(), Qt::CaseInsensitive);
+    case ResourceSortKey::SIZE:
+        if (m_type != other.m_type) {
+            if (m_type == ResourceLayout::FOLDER)
+                return -1;
+            if (other.m_type == ResourceLayout::FOLDER)
+                return 1;
+        }
+        return order(m_size_value, other.m_size_value);
+    case ResourceSortKey::FILE_NAME:
+        return QString::localeAwareCompare(m_fileInfo.fileName(), other.m_fileInfo.fileName());
+    default:
+        return order(m_enabled, other.m_enabled);
+    }
+}
+
+bool Resource::applyFilter(const QRegularExpression& filter) const
+{
+    return filter.match(name()).hasMatch() || filter.match(m_fileInfo.fileName()).hasMatch();
+}
+
+bool Resource::enable(EnableAction action)
+{
+    if (m_type == ResourceLayout::UNKNOWN || m_type == ResourceLayout::FOLDER)
+        return false;
+    bool enabling = false;
+    switch (action) {
+    case EnableAction::ENABLE:
+        if (m_enabled)
+            return false;
+        enabling = true;
+        break;
+    case EnableAction::DISABLE:
+        if (!m_enabled)
+            return false;
+        break;
+    case EnableAction::TOGGLE:
+        enabling = !m_enabled;
+        break;
+    }
+
+    const QString path = m_fileInfo.absoluteFilePath();
+    QString target;
+    if (enabling) {
+        if (!path.endsWith(QLatin1String(".disabled")))
+            return false;
+        target = path.chopped(9);
+    } else {
+        target = path + QLatin1String(".disabled");
+        if (QFileInfo::exists(target))
+            target = FS::uniqueEnabledPath(target);
+    }
+    // QFile::rename refuses an existing target: no file is ever replaced.
+    if (QFileInfo::exists(target) || !QFile::rename(path, target))
+        return false;
+    setFileInfo(QFileInfo(target));
+    m_enabled = enabling;
+    return true;
+}
+
+void Resource::removeMetadataFile(const QDir& indexDir)
+{
+    const QString key = m_metadata ? m_metadata->slug : name();
+    // A key that is not one plain file name of the index names nothing there.
+    if (Packwiz::V1::isSafeSlug(key))
+        Packwiz::V1::removeModMetadata(indexDir, key);
+    m_metadata.reset();
+}
+
+bool Resource::deleteFromDisk(const QDir& indexDir, bool keepMetadata, bool tryTrash)
+{
+    m_type = ResourceLayout::UNKNOWN;
+    if (!keepMetadata) {
+        qDebug() << QStringLiteral("Destroying metadata for '%1' on purpose").arg(name());
+        removeMetadataFile(indexDir);
+    }
+    if (tryTrash && FS::trash(m_fileInfo.filePath()))
+        return true;
+    return FS::deletePath(m_fileInfo.filePath());
+}
+
+void Resource::checkGameVersion(const QString& gameVersion)
+{
+    m_issues.clear();
+    if (!m_metadata)
+        return;
+    if (!m_metadata->mcVersions.isEmpty() && !m_metadata->mcVersions.contains(gameVersion))
+        m_issues.append(kIncompatible);
+}
+
+QStringList Resource::issueTexts() const
+{
+    QStringList texts;
+    for (const char* issue : m_issues)
+        texts.append(QCoreApplication::translate("QObject", issue));
+    return texts;
+}
+
+bool Resource::isSymlinkedWithin(const QString& folder) const
+{
+    if (m_fileInfo.isSymLink())
+        return true;
+    const QDir base(folder);
+    return base.relativeFilePath(m_fileInfo.absoluteFilePath()) != base.relativeFilePath(m_fileInfo.canonicalFilePath());
 }

@@ -1,57 +1,633 @@
 #include "content/ResourceFolderModel.h"
 
-#include "content/Resource.h"
+#include "content/ContentPrompts.h"
+#include "content/ResourceFolderLoadTask.h"
 #include "core/FileSystem.h"
+#include "core/settings/SettingsObject.h"
+#include "instances/BaseInstance.h"
+#include "instances/FeatureStore.h"
+#include "instances/InstanceServices.h"
+#include "platforms/Packwiz.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QFile>
+#include <QIcon>
+#include <QJsonObject>
+#include <QMimeData>
+#include <QMutex>
+#include <QUrl>
+
+#include <sys/stat.h>
+
+namespace {
+
+// One lock for every folder model: it guards starting a scan.
+QMutex& updateMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+bool globalFlag(const char* key)
+{
+    SettingsObject* settings = InstanceServices::get()->settings();
+    return settings && settings->get(QString::fromLatin1(key)).toBool();
+}
+
+// Two paths name the same file (device and inode), however they are spelt.
+bool sameFile(const QString& a, const QString& b)
+{
+    struct stat first {};
+    struct stat second {};
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0 && ::stat(QFile::encodeName(b).constData(), &second) == 0
+        && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+// Copies a folder tree into a hidden folder beside the target, then renames it
+// into place; a failed copy leaves nothing behind.
+bool copyFolderIntoPlace(const QString& source, const QString& hiddenCopy, const QString& target)
+{
+    FS::deletePath(hiddenCopy);
+    FS::copy copier(source, hiddenCopy);
+    if (!copier() || !QDir().rename(hiddenCopy, target)) {
+        FS::deletePath(hiddenCopy);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 ResourceFolderModel::ResourceFolderModel(const QDir& folder, BaseInstance* instance, bool useIndex, bool createFolder,
                                          QObject* parent)
-    : QAbstractListModel(parent), m_folder(folder), m_instance(instance), m_useIndex(useIndex)
+    : QAbstractListModel(parent), m_folder(folder), m_instance(instance), m_use_index(useIndex)
 {
+    m_column_sort_keys = {ResourceSortKey::ENABLED, ResourceSortKey::NAME,     ResourceSortKey::VERSION,
+                          ResourceSortKey::DATE,    ResourceSortKey::PROVIDER, ResourceSortKey::SIZE,
+                          ResourceSortKey::FILE_NAME};
+    m_column_names = {"Enable", "Name", "Version", "Last Modified", "Provider", "Size", "File Name"};
+    m_column_titles = {QString(), tr("Name"), tr("Version"), tr("Last Modified"), tr("Provider"), tr("Size"),
+                       tr("File Name")};
+    m_column_resize_modes = {QHeaderView::Fixed,       QHeaderView::Stretch,     QHeaderView::Interactive,
+                             QHeaderView::ResizeToContents, QHeaderView::Interactive, QHeaderView::Interactive,
+                             QHeaderView::Interactive};
+    m_columns_hideable = {false, false, true, true, true, true, true};
+
+    m_watcher.setParent(this);
+    m_parse_pool.setMaxThreadCount(1);
     if (createFolder)
         FS::ensureFolderPathExists(m_folder.absolutePath());
     m_folder.setFilter(QDir::Readable | QDir::NoDotAndDotDot | QDir::Files | QDir::Dirs);
     m_folder.setSorting(QDir::Name | QDir::IgnoreCase | QDir::LocaleAware);
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &ResourceFolderModel::directoryChanged);
 }
 
-ResourceFolderModel::~ResourceFolderModel() = default;
-
-int ResourceFolderModel::rowCount(const QModelIndex& parent) const
+ResourceFolderModel::~ResourceFolderModel()
 {
-    return parent.isValid() ? 0 : int(m_items.size());
+    // Results still queued for this model are dropped from here on; parse work
+    // that waits on the GUI thread (icons) is served while waiting.
+    m_destroying = true;
+    m_parse_pool.clear();
+    while (!m_parse_pool.waitForDone(100))
+        QCoreApplication::processEvents();
 }
 
-QVariant ResourceFolderModel::data(const QModelIndex& index, int role) const
+QDir ResourceFolderModel::indexDir() const
 {
-    if (!index.isValid() || index.row() >= m_items.size() || index.column() != 0)
-        return {};
-    const auto& item = m_items.at(index.row());
-    switch (role) {
-        case Qt::DisplayRole:
-            return item->fileinfo().fileName();
-        case Qt::CheckStateRole:
-            return item->enabled() ? Qt::Checked : Qt::Unchecked;
-        default:
-            return {};
-    }
+    return QDir(QStringLiteral("%1/.index").arg(m_folder.absolutePath()));
+}
+
+QString ResourceFolderModel::instanceRootPath() const
+{
+    return m_instance ? QFileInfo(m_instance->instanceRoot()).absoluteFilePath() : QString();
+}
+
+ResourceFolderModel::Factory ResourceFolderModel::resourceFactory() const
+{
+    return [](const QFileInfo& file) { return new Resource(file); };
+}
+
+Task* ResourceFolderModel::createParseTask(Resource&)
+{
+    return nullptr;
+}
+
+ResourceFolderLoadTask* ResourceFolderModel::createUpdateTask()
+{
+    auto* task = new ResourceFolderLoadTask(m_folder, indexDir(), m_use_index, m_remove_orphans_next_scan,
+                                            resourceFactory());
+    m_remove_orphans_next_scan = false;
+    return task;
 }
 
 bool ResourceFolderModel::update()
 {
-    m_folder.refresh();
-    QList<std::shared_ptr<Resource>> items;
-    const QFileInfoList entries = m_folder.entryInfoList();
-    for (const QFileInfo& entry : entries) {
-        // Metadata index and hidden entries are not content.
-        if (entry.fileName().startsWith(QLatin1Char('.')))
-            continue;
-        items.append(std::shared_ptr<Resource>(createResource(entry)));
+    QMutexLocker locker(&updateMutex());
+    if (m_scan_task) {
+        m_rescan_requested = true;
+        return false;
     }
-    beginResetModel();
-    m_items = std::move(items);
-    endResetModel();
-    emit updateFinished();
+    auto* scan = createUpdateTask();
+    m_scan_task = Task::Ptr(scan);
+    connect(scan, &Task::succeeded, this, &ResourceFolderModel::onUpdateSucceeded, Qt::QueuedConnection);
+    connect(scan, &Task::failed, this, &ResourceFolderModel::onUpdateFailed, Qt::QueuedConnection);
+    connect(scan, &Task::finished, this, &ResourceFolderModel::onScanFinished, Qt::QueuedConnection);
+    // The pool job holds the task, so it outlives the model if need be.
+    QThreadPool::globalInstance()->start([task = m_scan_task] { task->run(); });
     return true;
 }
+
+void ResourceFolderModel::onScanFinished()
+{
+    if (m_destroying)
+        return;
+    m_scan_task.reset();
+    if (m_rescan_requested) {
+        m_rescan_requested = false;
+        update();
+        return;
+    }
+    emit updateFinished();
+}
+
+void ResourceFolderModel::checkGameVersion(Resource& item) const
+{
+    if (m_game_version)
+        item.checkGameVersion(m_game_version());
+}
+
+void ResourceFolderModel::announceRow(int row)
+{
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1), {});
+}
+
+void ResourceFolderModel::rebuildRowIndex()
+{
+    m_row_of_id.clear();
+    for (int row = 0; row < m_items.size(); ++row)
+        m_row_of_id.insert(m_items.at(row)->internal_id(), row);
+}
+
+void ResourceFolderModel::onUpdateSucceeded()
+{
+    auto* scan = qobject_cast<ResourceFolderLoadTask*>(m_scan_task.get());
+    if (m_destroying || !scan)
+        return;
+    auto& fresh = scan->result()->resources;
+
+    // Kept or replaced: ids in both sets.
+    for (auto it = fresh.begin(); it != fresh.end(); ++it) {
+        const auto rowIt = m_row_of_id.constFind(it.key());
+        if (rowIt == m_row_of_id.constEnd())
+            continue;
+        const int row = *rowIt;
+        std::shared_ptr<Resource>& current = m_items[row];
+        if (current->dateTimeChanged() == it.value()->dateTimeChanged()) {
+            const bool hadIssues = current->hasIssues();
+            checkGameVersion(*current);
+            if (hadIssues != current->hasIssues())
+                announceRow(row);
+            continue;
+        }
+        if (current->isParsePending())
+            if (auto task = m_parse_tasks.value(current->parseTicket()))
+                task->abort();
+        current = it.value();
+        checkGameVersion(*current);
+        resolveResource(current);
+        announceRow(row);
+    }
+
+    // Removed: from the highest row down.
+    QList<int> removed;
+    for (auto it = m_row_of_id.constBegin(); it != m_row_of_id.constEnd(); ++it)
+        if (!fresh.contains(it.key()))
+            removed.append(it.value());
+    std::sort(removed.begin(), removed.end(), std::greater<int>());
+    for (int row : removed) {
+        const auto& item = m_items.at(row);
+        if (item->isParsePending())
+            if (auto task = m_parse_tasks.value(item->parseTicket()))
+                task->abort();
+        beginRemoveRows({}, row, row);
+        m_items.removeAt(row);
+        endRemoveRows();
+    }
+
+    // Added: one insertion at the end.
+    QList<std::shared_ptr<Resource>> added;
+    for (auto it = fresh.begin(); it != fresh.end(); ++it)
+        if (!m_row_of_id.contains(it.key()))
+            added.append(it.value());
+    if (!added.isEmpty()) {
+        const int first = int(m_items.size());
+        beginInsertRows({}, first, first + int(added.size()) - 1);
+        for (const auto& item : added) {
+            checkGameVersion(*item);
+            m_items.append(item);
+            resolveResource(item);
+        }
+        endInsertRows();
+    }
+    rebuildRowIndex();
+}
+
+void ResourceFolderModel::resolveResource(const std::shared_ptr<Resource>& item)
+{
+    if (item->isParsePending() || item->isParsed())
+        return;
+    Task* created = createParseTask(*item);
+    if (!created)
+        return;
+    Task::Ptr task(created);
+    const int ticket = m_next_ticket.fetch_add(1);
+    item->setParsePending(ticket);
+    m_parse_tasks.insert(ticket, task);
+
+    connect(created, &Task::succeeded, this, [this, ticket, item] {
+        if (!m_destroying)
+            onParseSucceeded(ticket, item->internal_id());
+    }, Qt::QueuedConnection);
+    connect(created, &Task::failed, this, [this, ticket, item] {
+        if (!m_destroying)
+            onParseFailed(ticket, item->internal_id());
+    }, Qt::QueuedConnection);
+    connect(created, &Task::finished, this, [this, ticket] {
+        if (m_destroying)
+            return;
+        m_parse_tasks.remove(ticket);
+        emit parseFinished();
+    }, Qt::QueuedConnection);
+    // The job holds the task and the item until the parse is over.
+    m_parse_pool.start([task, item] { task->run(); });
+}
+
+void ResourceFolderModel::onParseSucceeded(int ticket, const QString& resourceId)
+{
+    if (!m_parse_tasks.contains(ticket) || !m_row_of_id.contains(resourceId))
+        return;
+    announceRow(m_row_of_id.value(resourceId));
+}
+
+void ResourceFolderModel::onParseFailed(int ticket, const QString& resourceId)
+{
+    if (!m_parse_tasks.contains(ticket) || !m_row_of_id.contains(resourceId))
+        return;
+    const int row = m_row_of_id.value(resourceId);
+    beginRemoveRows({}, row, row);
+    m_items.removeAt(row);
+    rebuildRowIndex();
+    endRemoveRows();
+}
+
+void ResourceFolderModel::directoryChanged(const QString&)
+{
+    update();
+}
+
+bool ResourceFolderModel::startWatching()
+{
+    return startWatching({indexDir().absolutePath(), m_folder.absolutePath()});
+}
+
+bool ResourceFolderModel::stopWatching()
+{
+    return stopWatching({indexDir().absolutePath(), m_folder.absolutePath()});
+}
+
+bool ResourceFolderModel::startWatching(const QStringList& paths)
+{
+    m_remove_orphans_next_scan = true;
+    if (m_watching)
+        return false;
+    const QStringList failed = m_watcher.addPaths(paths);
+    for (const QString& path : paths)
+        qDebug() << (failed.contains(path) ? "Failed to start watching" : "Started watching") << path;
+    update();
+    m_watching = true;
+    return true;
+}
+
+bool ResourceFolderModel::stopWatching(const QStringList& paths)
+{
+    if (!m_watching)
+        return false;
+    const QStringList failed = m_watcher.removePaths(paths);
+    for (const QString& path : paths)
+        qDebug() << (failed.contains(path) ? "Failed to stop watching" : "Stopped watching") << path;
+    m_watching = false;
+    return true;
+}
+
+// ---- item operations
+
+bool ResourceFolderModel::installResource(const QString& originalPath)
+{
+    const QString source = FS::relativeToWorkingDir(originalPath);
+    const QFileInfo sourceInfo(source);
+    if (!sourceInfo.exists() || !sourceInfo.isReadable()) {
+        qWarning() << "Caught attempt to install non-existing file or file-like object:" << source;
+        return false;
+    }
+    qDebug() << "Installing:" << sourceInfo.absoluteFilePath();
+    const Resource probe(sourceInfo);
+    // The target keeps the source's plain file name, never a path of its own.
+    const QString name = sourceInfo.fileName();
+    if (probe.type() == ResourceLayout::UNKNOWN || name.isEmpty() || name == QLatin1String(".")
+        || name == QLatin1String("..")) {
+        qWarning() << source << "is not a valid resource. Ignoring it.";
+        return false;
+    }
+    const auto joined = FS::safeCombinePath(m_folder.absolutePath(), name);
+    if (!joined)
+        return false;
+    const QString target = *joined;
+    const QString hidden = m_folder.absoluteFilePath(QStringLiteral(".%1.installing").arg(name));
+    const QFileInfo targetInfo(target);
+    const QFileInfo twinInfo(target + QLatin1String(".disabled"));
+    // The same file however spelt (device and inode): refused before anything is deleted.
+    if (sameFile(sourceInfo.absoluteFilePath(), target) || sameFile(sourceInfo.absoluteFilePath(), twinInfo.filePath())) {
+        qWarning() << "Overwriting the mod (" << source << ") with itself makes no sense...";
+        return false;
+    }
+
+    if (probe.type() == ResourceLayout::FOLDER) {
+        if (targetInfo.exists() || targetInfo.isSymLink()) {
+            qDebug() << "Ignoring folder '" << source << "', it would merge with" << target;
+            return false;
+        }
+        if (!copyFolderIntoPlace(source, hidden, target)) {
+            qWarning() << "Copy of folder from" << source << "to" << target << "has (potentially partially) failed.";
+            return false;
+        }
+    } else {
+        // Copied beside the target first, so a failed copy leaves the folder as it was.
+        const QString& temporary = hidden;
+        QFile::remove(temporary);
+        if (!QFile::copy(source, temporary)) {
+            QFile::remove(temporary);
+            qCritical() << "Copy from" << source << "to" << target << "has failed.";
+            return false;
+        }
+        for (const QString& old : {target, twinInfo.filePath()}) {
+            if (!QFileInfo::exists(old) && !QFileInfo(old).isSymLink())
+                continue;
+            if (!FS::deletePath(old)) {
+                QFile::remove(temporary);
+                qCritical() << "Cleaning up new location (" << old << ") was unsuccessful!";
+                return false;
+            }
+            qDebug() << old << "has been deleted.";
+        }
+        if (!FS::move(temporary, target)) {
+            QFile::remove(temporary);
+            qCritical() << "Copy from" << source << "to" << target << "has failed.";
+            return false;
+        }
+        FS::updateTimestamp(target);
+        if (m_instance && id() == QLatin1String("mods")) {
+            QJsonObject entry{{QStringLiteral("action"), QStringLiteral("Imported local file")},
+                              {QStringLiteral("file"), name}};
+            FeatureStore::appendHistory(m_instance->instanceRoot(), QStringLiteral("modHistory"), entry);
+        }
+    }
+    return m_watching ? true : update();
+}
+
+bool ResourceFolderModel::uninstallResource(const QString& fileName, bool keepMetadata)
+{
+    for (const auto& item : m_items) {
+        QString name = item->fileinfo().fileName();
+        if (!item->enabled() && name.endsWith(QLatin1String(".disabled")))
+            name.chop(9);
+        if (name != fileName)
+            continue;
+        const bool deleted = item->deleteFromDisk(indexDir(), keepMetadata, false);
+        update();
+        return deleted;
+    }
+    return false;
+}
+
+bool ResourceFolderModel::deleteResources(const QModelIndexList& indexes)
+{
+    if (indexes.isEmpty())
+        return true;
+    bool allGone = true;
+    for (const QModelIndex& index : indexes) {
+        if (index.column() != 0 || !validateIndex(index))
+            continue;
+        allGone = m_items.at(index.row())->deleteFromDisk(indexDir(), false, true) && allGone;
+    }
+    update();
+    return allGone;
+}
+
+void ResourceFolderModel::deleteMetadata(const QModelIndexList& indexes)
+{
+    if (indexes.isEmpty())
+        return;
+    for (const QModelIndex& index : indexes)
+        if (index.column() == 0 && validateIndex(index))
+            m_items.at(index.row())->removeMetadataFile(indexDir());
+    update();
+}
+
+bool ResourceFolderModel::setResourceEnabled(const QModelIndexList& indexes, EnableAction action)
+{
+    if (m_instance && m_instance->isRunning() && !ContentPrompts::get()->confirmToggleWhileRunning())
+        return false;
+    if (indexes.isEmpty())
+        return true;
+    bool result = true;
+    for (const QModelIndex& index : indexes) {
+        if (index.column() != 0 || !validateIndex(index))
+            continue;
+        const int row = index.row();
+        const auto& item = m_items.at(row);
+        const QString oldId = item->internal_id();
+        if (!item->enable(action)) {
+            result = false;
+            continue;
+        }
+        m_row_of_id.remove(oldId);
+        m_row_of_id.insert(item->internal_id(), row);
+        announceRow(row);
+    }
+    return result;
+}
+
+bool ResourceFolderModel::setUpdateLocked(const QModelIndexList& indexes, EnableAction action)
+{
+    if (indexes.isEmpty())
+        return true;
+    const int versionColumn = int(m_column_names.indexOf(QStringLiteral("Version")));
+    bool result = true;
+    for (const QModelIndex& index : indexes) {
+        if (index.column() != 0 || !validateIndex(index))
+            continue;
+        const auto& item = m_items.at(index.row());
+        const bool wanted = action == EnableAction::ENABLE    ? true
+                            : action == EnableAction::DISABLE ? false
+                                                              : !item->isUpdateLocked();
+        if (wanted == item->isUpdateLocked()) {
+            result = false;
+            continue;
+        }
+        if (!item->metadata())
+            continue;
+        Packwiz::V1::Mod record = *item->metadata();
+        record.lockUpdate = wanted;
+        // The lock holds only when its record was written; otherwise the old record stays.
+        if (!Packwiz::V1::writeModMetadata(indexDir(), record)) {
+            result = false;
+            continue;
+        }
+        item->setMetadata(std::make_shared<Packwiz::V1::Mod>(std::move(record)));
+        if (versionColumn >= 0)
+            emit dataChanged(this->index(index.row(), versionColumn), this->index(index.row(), versionColumn), {});
+    }
+    return result;
+}
+
+// ---- display
+
+bool ResourceFolderModel::validateIndex(const QModelIndex& index) const
+{
+    return index.row() >= 0 && index.column() >= 0 && index.model() && index.row() < m_items.size();
+}
+
+int ResourceFolderModel::rowCount(const QModelIndex& parent) const
+{
+    if (parent.row() >= 0 && parent.column() >= 0 && parent.model())
+        return 0;
+    return int(m_items.size());
+}
+
+int ResourceFolderModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_column_names.size());
+}
+
+QVariant ResourceFolderModel::data(const QModelIndex& index, int role) const
+{
+    if (!validateIndex(index))
+        return {};
+    const Resource& item = *m_items.at(index.row());
+    const int column = index.column();
+    switch (role) {
+    case Qt::DisplayRole:
+        switch (column) {
+        case 1:
+            return item.name();
+        case 2:
+            return item.version();
+        case 3:
+            return item.dateTimeChanged();
+        case 4:
+            return item.providerName();
+        case 5:
+            return item.sizeText();
+        case 6:
+            return item.fileinfo().fileName();
+        default:
+            return {};
+        }
+    case Qt::ToolTipRole: {
+        QString tip = item.internal_id();
+        if (column != 1)
+            return tip;
+        if (globalFlag("ShowModIncompat"))
+            for (const QString& issue : item.issueTexts())
+                tip += QLatin1Char('\n') + issue;
+        if (item.isSymlinkedWithin(instanceRootPath()))
+            tip += tr("\nThis resource is symbolically linked from elsewhere. Editing it will also change the original."
+                      "\nCanonical Path: %1")
+                       .arg(item.fileinfo().canonicalFilePath());
+        if (item.hasOtherHardLinks())
+            tip += tr("\nThis resource is hard linked elsewhere. Editing it will also change the original.");
+        return tip;
+    }
+    case Qt::DecorationRole:
+        if (column == 2 && item.isUpdateLocked())
+            return QIcon::fromTheme(QStringLiteral("status-locked"));
+        return {};
+    case Qt::BackgroundRole:
+        if (globalFlag("ShowModIncompat") && item.hasIssues())
+            return QBrush(QColor(255, 0, 0, 40));
+        return QBrush();
+    case Qt::CheckStateRole:
+        if (column == 0)
+            return item.enabled() ? Qt::Checked : Qt::Unchecked;
+        return {};
+    default:
+        return {};
+    }
+}
+
+bool ResourceFolderModel::setData(const QModelIndex& index, const QVariant&, int role)
+{
+    if (!index.isValid() || index.row() < 0 || index.row() >= rowCount(index.parent()))
+        return false;
+    if (role != Qt::CheckStateRole)
+        return false;
+    return setResourceEnabled({index}, EnableAction::TOGGLE);
+}
+
+QVariant ResourceFolderModel::headerData(int section, Qt::Orientation, int role) const
+{
+    if (section < 0 || section >= m_column_titles.size())
+        return {};
+    if (role == Qt::DisplayRole)
+        return m_column_titles.at(section);
+    if (role == Qt::ToolTipRole) {
+        static const char* const tips[] = {
+            QT_TR_NOOP("Is the resource enabled?"),
+            QT_TR_NOOP("The name of the resource."),
+            QT_TR_NOOP("The version of the resource."),
+            QT_TR_NOOP("The date and time this resource was last changed (or added)."),
+            QT_TR_NOOP("The source provider of the resource."),
+            QT_TR_NOOP("The size of the resource."),
+            QT_TR_NOOP("The file name of the resource."),
+        };
+        if (section < 7)
+            return tr(tips[section]);
+    }
+    return {};
+}
+
+Qt::ItemFlags ResourceFolderModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags flags = QAbstractListModel::flags(index) | Qt::ItemIsDropEnabled;
+    if (index.isValid())
+        flags |= Qt::ItemIsUserCheckable;
+    return flags;
+}
+
+QStringList ResourceFolderModel::mimeTypes() const
+{
+    return {QStringLiteral("text/uri-list")};
+}
+
+Qt::DropActions ResourceFolderModel::supportedDropActions() const
+{
+    return Qt::CopyAction | Qt::MoveAction;
+}
+
+bool ResourceFolderModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int, int, const QModelIndex&)
+{
+    if (action == Qt::IgnoreAction)
+        return true;
+    if (!data || !(supportedDropActions() & action) || !data->hasUrls())
+        return false;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile())
+            installResource(url.toLocalFile());
+    return true;
+}
+
+// ---- lookups
 
 Resource* ResourceFolderModel::at(qsizetype row) const
 {
@@ -67,7 +643,43 @@ QList<Resource*> ResourceFolderModel::allResources() const
     return result;
 }
 
-Resource* ResourceFolderModel::createResource(const QFileInfo& file)
+QList<Resource*> ResourceFolderModel::selectedResources(const QModelIndexList& indexes) const
 {
-    return new Resource(file);
+    QList<Resource*> result;
+    for (const QModelIndex& index : indexes)
+        if (index.column() == 0 && validateIndex(index))
+            result.append(m_items.at(index.row()).get());
+    return result;
+}
+
+std::shared_ptr<Resource> ResourceFolderModel::find(const QString& id) const
+{
+    for (const auto& item : m_items)
+        if (item->internal_id() == id)
+            return item;
+    return nullptr;
+}
+
+bool ResourceFolderModel::ProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex&) const
+{
+    const auto* model = qobject_cast<const ResourceFolderModel*>(sourceModel());
+    if (!model)
+        return true;
+    const Resource* item = model->at(sourceRow);
+    return item && item->applyFilter(filterRegularExpression());
+}
+
+bool ResourceFolderModel::ProxyModel::lessThan(const QModelIndex& left, const QModelIndex& right) const
+{
+    const auto* model = qobject_cast<const ResourceFolderModel*>(sourceModel());
+    if (model && left.isValid() && right.isValid() && left.column() == right.column()) {
+        const Resource* a = model->at(left.row());
+        const Resource* b = model->at(right.row());
+        if (a && b) {
+            const int c = a->compare(*b, model->columnSortKey(left.column()));
+            if (c != 0)
+                return c < 0;
+        }
+    }
+    return QSortFilterProxyModel::lessThan(left, right);
 }

@@ -1,51 +1,156 @@
 #pragma once
 
+#include "content/Resource.h"
+#include "core/tasks/Task.h"
+
 #include <QAbstractListModel>
 #include <QDir>
+#include <QFileSystemWatcher>
+#include <QHeaderView>
 #include <QList>
+#include <QMap>
+#include <QSortFilterProxyModel>
 #include <QString>
+#include <QThreadPool>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 
 class BaseInstance;
-class Resource;
+class QFileInfo;
+class ResourceFolderLoadTask;
 
 // The list model of one content folder of an instance: one row per file or
-// folder in it. This holds the plain item list; scanning happens in update().
+// folder in it. Scans run on the global thread pool and are merged here on the
+// GUI thread, which alone changes the rows; each new or changed item is parsed
+// on the model's own worker thread.
 class ResourceFolderModel : public QAbstractListModel {
     Q_OBJECT
 public:
+    using Factory = std::function<Resource*(const QFileInfo&)>;
+
     // With createFolder the folder (and its parents) is made when missing.
-    // useIndex turns on the folder's metadata index.
+    // useIndex turns on the folder's metadata index (".index").
     ResourceFolderModel(const QDir& folder, BaseInstance* instance, bool useIndex, bool createFolder,
                         QObject* parent = nullptr);
     ~ResourceFolderModel() override;
 
     virtual QString id() const { return QStringLiteral("resource"); }
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool startWatching();
+    bool stopWatching();
+    virtual bool startWatching(const QStringList& paths);
+    virtual bool stopWatching(const QStringList& paths);
+    virtual QDir indexDir() const;
+    bool isWatching() const { return m_watching; }
 
-    // Reads the folder again; true when the rows were refreshed.
+    virtual bool installResource(const QString& path);
+    virtual bool uninstallResource(const QString& fileName, bool keepMetadata = false);
+    virtual bool deleteResources(const QModelIndexList& indexes);
+    virtual void deleteMetadata(const QModelIndexList& indexes);
+    virtual bool setResourceEnabled(const QModelIndexList& indexes, EnableAction action);
+    bool setUpdateLocked(const QModelIndexList& indexes, EnableAction action);
+
+    // Starts a scan; false when one runs already (one more then follows it).
     virtual bool update();
+    virtual void resolveResource(const std::shared_ptr<Resource>& item);
+    virtual bool supportsImages() const { return false; }
+
+    bool hasOutstandingParseTasks() const { return !m_parse_tasks.isEmpty(); }
+    bool validateIndex(const QModelIndex& index) const;
+
+    // The game version items are checked against; unset: no check.
+    void setGameVersionSource(std::function<QString()> source) { m_game_version = std::move(source); }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QStringList mimeTypes() const override;
+    bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                      const QModelIndex& parent) override;
+    Qt::DropActions supportedDropActions() const override;
+
+    ResourceSortKey columnSortKey(int column) const { return m_column_sort_keys.at(column); }
+    QStringList columnNames() const { return m_column_names; }
+    QList<QHeaderView::ResizeMode> columnResizeModes() const { return m_column_resize_modes; }
+    QList<bool> columnsHideable() const { return m_columns_hideable; }
+    QString instanceRootPath() const;
 
     QDir dir() const { return m_folder; }
     BaseInstance* instance() const { return m_instance; }
-    bool usesIndex() const { return m_useIndex; }
+    bool usesIndex() const { return m_use_index; }
 
     qsizetype size() const { return m_items.size(); }
     // Null outside 0 .. size() - 1.
     Resource* at(qsizetype row) const;
     QList<Resource*> allResources() const;
+    QList<Resource*> selectedResources(const QModelIndexList& indexes) const;
+    std::shared_ptr<Resource> find(const QString& id) const;
+
+    // Sorts by the columns' keys and filters by each item's own filter.
+    class ProxyModel : public QSortFilterProxyModel {
+    public:
+        explicit ProxyModel(QObject* parent = nullptr) : QSortFilterProxyModel(parent) {}
+
+    protected:
+        bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+        bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
+    };
 
 signals:
     void updateFinished();
+    void parseFinished();
+    void sizeHintChanged();
+
+protected slots:
+    void directoryChanged(const QString& path);
+    virtual void onUpdateSucceeded();
+    virtual void onUpdateFailed() {}
+    virtual void onParseSucceeded(int ticket, const QString& resourceId);
+    virtual void onParseFailed(int ticket, const QString& resourceId);
 
 protected:
-    virtual Resource* createResource(const QFileInfo& file);
+    // Makes the items of a scan. Runs on the scan's thread, so it must not
+    // reach the model: it returns a function that only constructs items.
+    virtual Factory resourceFactory() const;
+    Resource* createResource(const QFileInfo& file) const { return resourceFactory()(file); }
+    // The item's parse task, or null when items of this kind are not parsed.
+    virtual Task* createParseTask(Resource& item);
+    ResourceFolderLoadTask* createUpdateTask();
+    int nextParseTicket() const { return m_next_ticket; }
+
+    void announceRow(int row);
+    void rebuildRowIndex();
+    void checkGameVersion(Resource& item) const;
+
+    QList<ResourceSortKey> m_column_sort_keys;
+    QStringList m_column_names;
+    QStringList m_column_titles;
+    QList<QHeaderView::ResizeMode> m_column_resize_modes;
+    QList<bool> m_columns_hideable;
 
     QDir m_folder;
     BaseInstance* m_instance = nullptr;
-    bool m_useIndex = false;
+    QFileSystemWatcher m_watcher;
+    bool m_watching = false;
+    bool m_use_index = false;
+    bool m_remove_orphans_next_scan = true;
+    Task::Ptr m_scan_task;
+    bool m_rescan_requested = false;
     QList<std::shared_ptr<Resource>> m_items;
+    QMap<QString, int> m_row_of_id;
+    // The parse tasks run one after another on this pool's single thread.
+    QThreadPool m_parse_pool;
+    QMap<int, Task::Ptr> m_parse_tasks;
+    std::atomic<int> m_next_ticket = 0;
+    std::function<QString()> m_game_version;
+    // Set while the model is destroyed: late results are dropped.
+    bool m_destroying = false;
+
+private:
+    void onScanFinished();
 };

@@ -1,0 +1,415 @@
+#include "ContentFixtures.h"
+
+#include "content/ContentPrompts.h"
+#include "content/Mod.h"
+#include "content/ModFolderModel.h"
+#include "content/PixmapCache.h"
+#include "content/ResourceFolderModel.h"
+#include "content/ResourcePackFolderModel.h"
+#include "platforms/Packwiz.h"
+#include "support/TestFiles.h"
+
+#include <QAbstractItemModelTester>
+#include <QDir>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using Fixture::file;
+
+namespace {
+
+QByteArray fabricJar(const QString& id, const QStringList& depends = {})
+{
+    QStringList deps;
+    for (const QString& dep : depends)
+        deps << QStringLiteral("\"%1\":\"*\"").arg(dep);
+    return QStringLiteral(R"({"schemaVersion":1,"id":"%1","version":"1.0","name":"%1","depends":{%2}})")
+        .arg(id, deps.join(','))
+        .toUtf8();
+}
+
+bool writeJar(const QString& path, const QString& id, const QStringList& depends = {})
+{
+    return Fixture::write(path, {file("fabric.mod.json", fabricJar(id, depends))});
+}
+
+Packwiz::V1::Mod record(const QString& slug, const QString& fileName)
+{
+    Packwiz::V1::Mod mod;
+    mod.slug = slug;
+    mod.name = slug + " (indexed)";
+    mod.filename = fileName;
+    mod.provider = ModPlatform::ResourceProvider::Modrinth;
+    mod.projectId = QStringLiteral("P-%1").arg(slug);
+    mod.fileId = QStringLiteral("F-%1").arg(slug);
+    mod.versionNumber = "9.9";
+    mod.url = QUrl("https://cdn.example/" + fileName);
+    mod.hashFormat = "sha1";
+    mod.hash = "00";
+    return mod;
+}
+
+QStringList names(const ResourceFolderModel& model)
+{
+    QStringList result;
+    for (Resource* item : model.allResources())
+        result << item->internal_id();
+    result.sort();
+    return result;
+}
+
+bool scan(ResourceFolderModel& model)
+{
+    QSignalSpy finished(&model, &ResourceFolderModel::updateFinished);
+    model.update();
+    return finished.wait(10000);
+}
+
+bool settle(ResourceFolderModel& model)
+{
+    if (!scan(model))
+        return false;
+    QSignalSpy parsed(&model, &ResourceFolderModel::parseFinished);
+    while (model.hasOutstandingParseTasks())
+        if (!parsed.wait(10000))
+            return false;
+    return true;
+}
+
+struct FakePrompts : ContentPrompts {
+    bool confirmToggleWhileRunning() override { return true; }
+    ToggleRelatedChoice askToggleRelated(const QString& text, const QString& details) override
+    {
+        asked << text + "|" + details;
+        return answer;
+    }
+    ToggleRelatedChoice answer = ToggleRelatedChoice::Cancel;
+    QStringList asked;
+};
+
+}  // namespace
+
+class ResourceFolderModelTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_tmp;
+    PixmapCache m_cache;
+    int m_case = 0;
+
+    QString freshFolder()
+    {
+        const QString folder = m_tmp.filePath(QStringLiteral("case%1/mods").arg(++m_case));
+        QDir().mkpath(folder);
+        return folder;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        PixmapCache::setInstance(&m_cache);
+        qputenv("XDG_DATA_HOME", m_tmp.filePath("xdg").toUtf8());
+    }
+
+    void scanListsItemsAndKeepsUnchanged()
+    {
+        const QString folder = freshFolder();
+        QVERIFY(writeJar(folder + "/a.jar", "a"));
+        QVERIFY(writeJar(folder + "/b.jar", "b"));
+        TestFiles::write(folder + "/.hidden.jar", "x");
+        ResourceFolderModel model(QDir(folder), nullptr, false, false);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QVERIFY(scan(model));
+        QCOMPARE(names(model), (QStringList{"a.jar", "b.jar"}));
+        Resource* kept = model.find("a.jar").get();
+        Resource* replaced = model.find("b.jar").get();
+
+        QFile::remove(folder + "/a.jar.gone");
+        QVERIFY(writeJar(folder + "/c.jar", "c"));
+        {
+            QFile b(folder + "/b.jar");
+            QVERIFY(b.open(QIODevice::ReadWrite));
+            QVERIFY(b.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+        }
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        QVERIFY(scan(model));
+        QCOMPARE(names(model), (QStringList{"a.jar", "b.jar", "c.jar"}));
+        QCOMPARE(model.find("a.jar").get(), kept);
+        QVERIFY(model.find("b.jar").get() != replaced);
+        QCOMPARE(inserted.size(), 1);
+        QCOMPARE(changed.size(), 1);
+
+        QFile::remove(folder + "/a.jar");
+        QFile::remove(folder + "/c.jar");
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QVERIFY(scan(model));
+        QCOMPARE(names(model), QStringList{"b.jar"});
+        QCOMPARE(removed.size(), 2);
+        QVERIFY(removed.first().at(1).toInt() > removed.last().at(1).toInt());  // highest row first
+    }
+
+    void updatesDuringAScanGiveOneMoreScan()
+    {
+        const QString folder = freshFolder();
+        QVERIFY(writeJar(folder + "/a.jar", "a"));
+        ResourceFolderModel model(QDir(folder), nullptr, false, false);
+        QSignalSpy finished(&model, &ResourceFolderModel::updateFinished);
+        QVERIFY(model.update());
+        QVERIFY(!model.update());
+        QVERIFY(!model.update());
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(finished.size(), 1);
+        // The second scan ran after the first: nothing else is pending.
+        QVERIFY(model.update());
+        QVERIFY(finished.wait(10000));
+    }
+
+    void twinGetsDuplicateName()
+    {
+        const QString folder = freshFolder();
+        QVERIFY(writeJar(folder + "/x.jar", "x"));
+        QVERIFY(writeJar(folder + "/x.jar.disabled", "x"));
+        QVERIFY(writeJar(folder + "/x.jar.duplicate", "x"));
+        ResourceFolderModel model(QDir(folder), nullptr, false, false);
+        QVERIFY(scan(model));
+        QCOMPARE(names(model), (QStringList{"x.jar", "x.jar.duplicate", "x.jar.duplicate2"}));
+        QVERIFY(model.find("x.jar.duplicate2")->enabled());
+    }
+
+    void indexRecords_data()
+    {
+        QTest::addColumn<bool>("removeOrphans");
+        QTest::newRow("orphan removal on") << true;
+        QTest::newRow("orphan removal off") << false;
+    }
+    void indexRecords()
+    {
+        QFETCH(bool, removeOrphans);
+        const QString folder = freshFolder();
+        const QDir index(folder + "/.index");
+        QVERIFY(Packwiz::V1::writeModMetadata(index, record("kept", "kept.jar")));
+        QVERIFY(Packwiz::V1::writeModMetadata(index, record("off", "off.jar")));
+        if (removeOrphans)
+            QVERIFY(Packwiz::V1::writeModMetadata(index, record("orphan", "orphan.jar")));
+        QVERIFY(Packwiz::V1::writeModMetadata(index, record("escape", "../escape.jar")));
+        QVERIFY(Packwiz::V1::writeModMetadata(index, record("hidden", ".hidden.jar")));
+        QVERIFY(writeJar(folder + "/kept.jar", "kept"));
+        QVERIFY(writeJar(folder + "/off.jar.disabled", "off"));
+        QVERIFY(writeJar(folder + "/../escape.jar", "escape"));
+        TestFiles::write(folder + "/.hidden.jar", "x");
+
+        ResourceFolderModel model(QDir(folder), nullptr, true, false);
+        if (!removeOrphans) {
+            // Construction arms the removal for the first scan only; the orphan comes after it.
+            QVERIFY(scan(model));
+            QVERIFY(Packwiz::V1::writeModMetadata(index, record("orphan", "orphan.jar")));
+        }
+        QVERIFY(scan(model));
+        QCOMPARE(model.find("kept.jar")->status(), ResourceStatus::INSTALLED);
+        QCOMPARE(model.find("kept.jar")->name(), QStringLiteral("kept (indexed)"));
+        QCOMPARE(model.find("off.jar.disabled")->status(), ResourceStatus::INSTALLED);
+        QVERIFY(!model.find("off.jar"));
+        QVERIFY(!model.find("../escape.jar") && !model.find("escape.jar"));
+        // A file being hidden keeps its record; the orphan's goes only with removal on.
+        QVERIFY(QFileInfo::exists(index.filePath("hidden.pw.toml")));
+        QCOMPARE(QFileInfo::exists(index.filePath("orphan.pw.toml")), !removeOrphans);
+        QCOMPARE(bool(model.find("orphan.jar")), !removeOrphans);
+    }
+
+    void modsAreParsedAndRelated()
+    {
+        const QString folder = freshFolder();
+        QVERIFY(writeJar(folder + "/a.jar.disabled", "a", {"b", "minecraft", "fabricloader"}));
+        QVERIFY(writeJar(folder + "/b.jar.disabled", "b", {"c"}));
+        QVERIFY(writeJar(folder + "/c.jar.disabled", "c"));
+        QVERIFY(writeJar(folder + "/d.jar", "d", {"e"}));
+        QVERIFY(writeJar(folder + "/e.jar", "e", {"d"}));
+        ModFolderModel model(QDir(folder), nullptr, false, false);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QVERIFY(settle(model));
+        auto* a = static_cast<Mod*>(model.find("a.jar.disabled").get());
+        QCOMPARE(a->details().modId, QStringLiteral("a"));
+        QCOMPARE(a->requiresCount(), 1);
+        QCOMPARE(static_cast<Mod*>(model.find("b.jar.disabled").get())->requiredByCount(), 1);
+
+        FakePrompts prompts;
+        ContentPrompts::Scoped scoped(&prompts);
+        const QModelIndex aIndex = model.index(int(model.allResources().indexOf(a)), 0);
+        // Cancel: nothing changes.
+        QVERIFY(!model.setResourceEnabled({aIndex}, EnableAction::ENABLE));
+        QCOMPARE(prompts.asked.size(), 1);
+        QVERIFY(prompts.asked.first().contains("2 mod(s) will be enabled"));
+        QVERIFY(QFileInfo::exists(folder + "/a.jar.disabled"));
+        // Yes: the chain is enabled.
+        prompts.answer = ToggleRelatedChoice::ToggleRelated;
+        QVERIFY(model.setResourceEnabled({aIndex}, EnableAction::ENABLE));
+        QVERIFY(QFileInfo::exists(folder + "/a.jar") && QFileInfo::exists(folder + "/b.jar")
+                && QFileInfo::exists(folder + "/c.jar"));
+
+        // A cycle ends: disabling d proposes e.
+        const QModelIndex dIndex = model.index(int(model.allResources().indexOf(model.find("d.jar").get())), 0);
+        QCOMPARE(model.dependentMods({dIndex}, EnableAction::DISABLE).size(), 1);
+        QVERIFY(model.dependentMods({dIndex}, EnableAction::TOGGLE).isEmpty());
+    }
+
+    void deletingTrashesAndUpdatesCounts()
+    {
+        const QString folder = freshFolder();
+        QVERIFY(writeJar(folder + "/a.jar", "a", {"b"}));
+        QVERIFY(writeJar(folder + "/b.jar", "b"));
+        ModFolderModel model(QDir(folder), nullptr, false, false);
+        QVERIFY(settle(model));
+        auto* a = static_cast<Mod*>(model.find("a.jar").get());
+        QCOMPARE(a->requiresCount(), 1);
+        const QModelIndex bIndex = model.index(int(model.allResources().indexOf(model.find("b.jar").get())), 0);
+        QSignalSpy finished(&model, &ResourceFolderModel::updateFinished);
+        QVERIFY(model.deleteResources({bIndex}));
+        QVERIFY(!QFileInfo::exists(folder + "/b.jar"));
+        QCOMPARE(a->requiresCount(), 0);
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(names(model), QStringList{"a.jar"});
+    }
+
+    void enablingBesideExistingFails()
+    {
+        const QString folder = freshFolder();
+        QVERIFY(writeJar(folder + "/x.jar.disabled", "x"));
+        ResourceFolderModel model(QDir(folder), nullptr, false, false);
+        QVERIFY(scan(model));
+        QVERIFY(writeJar(folder + "/x.jar", "other"));
+        QVERIFY(!model.setResourceEnabled({model.index(0, 0)}, EnableAction::ENABLE));
+        QVERIFY(QFileInfo::exists(folder + "/x.jar.disabled"));
+        QVERIFY(model.setData(model.index(0, 0), Qt::Unchecked, Qt::CheckStateRole) == false);
+    }
+
+    void install_data()
+    {
+        QTest::addColumn<QString>("existing");
+        QTest::newRow("replaces enabled copy") << "pack.zip";
+        QTest::newRow("replaces disabled copy") << "pack.zip.disabled";
+    }
+    void install()
+    {
+        QFETCH(QString, existing);
+        const QString folder = freshFolder();
+        const QString source = m_tmp.filePath(QStringLiteral("source%1/pack.zip").arg(m_case));
+        TestFiles::write(source, "new");
+        TestFiles::write(folder + "/" + existing, "old");
+        ResourceFolderModel model(QDir(folder), nullptr, false, false);
+        QSignalSpy finished(&model, &ResourceFolderModel::updateFinished);
+        QVERIFY(model.installResource(source));
+        QCOMPARE(TestFiles::read(folder + "/pack.zip"), QByteArray("new"));
+        QVERIFY(!QFileInfo::exists(folder + "/pack.zip.disabled"));
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(names(model), QStringList{"pack.zip"});
+    }
+
+    void installRefusesTheSameFile()
+    {
+        const QString folder = freshFolder();
+        TestFiles::write(folder + "/pack.zip", "keep");
+        QDir().mkpath(m_tmp.filePath("elsewhere"));
+        QVERIFY(QFile::link(folder + "/pack.zip", m_tmp.filePath("elsewhere/pack.zip")));
+        ResourceFolderModel model(QDir(folder), nullptr, false, false);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("with itself makes no sense"));
+        QVERIFY(!model.installResource(folder + "/../mods/pack.zip"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("with itself makes no sense"));
+        QVERIFY(!model.installResource(m_tmp.filePath("elsewhere/pack.zip")));
+        QCOMPARE(TestFiles::read(folder + "/pack.zip"), QByteArray("keep"));
+    }
+
+    void installFailingCopyLeavesFolder()
+    {
+        const QString folder = freshFolder();
+        TestFiles::write(folder + "/pack.zip", "old");
+        const QString source = m_tmp.filePath(QStringLiteral("big%1.zip").arg(m_case));
+        TestFiles::write(source, QByteArray(64 * 1024, 'x'));
+        ResourceFolderModel model(QDir(folder), nullptr, false, false);
+        rlimit saved{};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = 1024;
+        setrlimit(RLIMIT_FSIZE, &small);
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("has failed\\.$"));
+        const bool installed = model.installResource(source);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        QVERIFY(!installed);
+        QCOMPARE(TestFiles::read(folder + "/pack.zip"), QByteArray("old"));
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"pack.zip"});
+    }
+
+    void dropInstallsLocalFilesOnly()
+    {
+        const QString folder = freshFolder();
+        const QString source = m_tmp.filePath(QStringLiteral("drop%1/pack.zip").arg(m_case));
+        TestFiles::write(source, "d");
+        ResourcePackFolderModel model(QDir(folder), nullptr, false, false);
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(source), QUrl("https://example.org/x.zip")});
+        QVERIFY(model.dropMimeData(&mime, Qt::IgnoreAction, -1, -1, {}));
+        QVERIFY(!QFileInfo::exists(folder + "/pack.zip"));
+        QVERIFY(!model.dropMimeData(&mime, Qt::LinkAction, -1, -1, {}));
+        QSignalSpy finished(&model, &ResourceFolderModel::updateFinished);
+        QVERIFY(model.dropMimeData(&mime, Qt::CopyAction, -1, -1, {}));
+        QVERIFY(QFileInfo::exists(folder + "/pack.zip"));
+        QVERIFY(finished.wait(10000));
+    }
+
+    void lockRefusesUnsafeSlug()
+    {
+        const QString folder = freshFolder();
+        QVERIFY(Packwiz::V1::writeModMetadata(QDir(folder + "/.index"), record("a", "a.jar")));
+        QVERIFY(writeJar(folder + "/a.jar", "a"));
+        ModFolderModel model(QDir(folder), nullptr, true, false);
+        QVERIFY(settle(model));
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        QVERIFY(model.setUpdateLocked({model.index(0, 0)}, EnableAction::ENABLE));
+        QVERIFY(model.at(0)->isUpdateLocked());
+        QCOMPARE(changed.size(), 1);
+        QVERIFY(Packwiz::V1::readModMetadata(QDir(folder + "/.index"), "a").lockUpdate);
+        // A record whose slug leaves the index touches no file.
+        Packwiz::V1::Mod bad = record("../x", "a.jar");
+        model.at(0)->setMetadata(std::make_shared<Packwiz::V1::Mod>(bad));
+        TestFiles::write(folder + "/x.pw.toml", "keep");
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("Refusing to write metadata"));
+        QVERIFY(!model.setUpdateLocked({model.index(0, 0)}, EnableAction::ENABLE));
+        QCOMPARE(TestFiles::read(folder + "/x.pw.toml"), QByteArray("keep"));
+        model.at(0)->removeMetadataFile(QDir(folder + "/.index"));
+        QCOMPARE(TestFiles::read(folder + "/x.pw.toml"), QByteArray("keep"));
+    }
+
+    // Destroyed mid-scan and mid-parse: nothing reaches the model afterwards.
+    void destroyedAnyTime()
+    {
+        const QString folder = freshFolder();
+        for (int i = 0; i < 30; ++i)
+            QVERIFY(writeJar(folder + QStringLiteral("/m%1.jar").arg(i), QStringLiteral("m%1").arg(i)));
+        {
+            ModFolderModel model(QDir(folder), nullptr, false, false);
+            model.update();
+        }
+        {
+            ModFolderModel model(QDir(folder), nullptr, false, false);
+            QVERIFY(scan(model));
+            QVERIFY(model.hasOutstandingParseTasks());
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void cleanupTestCase()
+    {
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+QTEST_MAIN(ResourceFolderModelTest)
+#include "ResourceFolderModelTest.moc"
