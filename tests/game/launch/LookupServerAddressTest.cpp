@@ -15,6 +15,7 @@ namespace {
 struct SrvRecord {
     QString target;
     quint16 port;
+    quint16 priority = 10;
 };
 
 // Answers SRV questions on a loopback address, port 53: names it knows get
@@ -80,7 +81,7 @@ private:
                 append16(reply, 0);
                 append16(reply, 60);
                 QByteArray data;
-                append16(data, 10);
+                append16(data, record.priority);
                 append16(data, 5);
                 append16(data, record.port);
                 appendName(data, record.target);
@@ -156,7 +157,8 @@ private slots:
         if (scenario == "record")
             lookup.dns.records[name] = { { "mc.example.test", 25566 } };
         if (scenario == "several")
-            lookup.dns.records[name] = { { "first.example.test", 25570 }, { "second.example.test", 25571 } };
+            // The resolver orders records by priority (weights shuffle equal ones).
+            lookup.dns.records[name] = { { "second.example.test", 25571, 20 }, { "first.example.test", 25570, 10 } };
         if (scenario == "empty")
             lookup.dns.records[name] = {};
         if (!lookup.ready())
