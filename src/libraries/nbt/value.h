@@ -78,6 +78,9 @@ public:
     const value& at(std::size_t index) const;
     value& operator[](std::size_t index);
     const value& operator[](std::size_t index) const;
+    // So that v[0] is an index, not a null key.
+    value& operator[](int index) { return (*this)[static_cast<std::size_t>(index)]; }
+    const value& operator[](int index) const { return (*this)[static_cast<std::size_t>(index)]; }
 
     friend bool operator==(const value& lhs, const value& rhs);
     friend bool operator!=(const value& lhs, const value& rhs) { return !(lhs == rhs); }

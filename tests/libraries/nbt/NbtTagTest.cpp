@@ -142,6 +142,9 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(std::out_of_range, list.set(4, value(std::int32_t(2))));
         list.set(0, value(std::int32_t(7)));
         QCOMPARE(list.at(0).asInt32(), 7);
+        value held(std::move(list));
+        QCOMPARE(held[0].asInt32(), 7);
+        QCOMPARE(held.at(std::size_t(0)).asInt32(), 7);
         QVERIFY_THROWS_EXCEPTION(std::out_of_range, list.at(1));
     }
 
