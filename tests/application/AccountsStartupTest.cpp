@@ -134,6 +134,55 @@ private slots:
         program.waitForFinished();
         QVERIFY(!program.readAllStandardError().contains("does not belong to any account"));
     }
+
+    // A reply link reaches the program through its URL scheme: handed over by a
+    // second copy to the running one, or given to a fresh copy. Either way the
+    // code never reaches the log.
+    void replyLinksAreLoggedMasked()
+    {
+        FakeAuthServices fake;
+        QVERIFY(fake.listen());
+        const QProcessEnvironment env = environment(fake);
+        QTemporaryDir dir;
+        const QString data = dir.filePath("data");
+        const QString log = QDir(data).filePath("logs/QuorvaleLauncher-0.log");
+        const QString link = "quorvale-launcher://oauth/microsoft?code=M.C5_SECRETCODE&state=s1";
+
+        QProcess first;
+        first.setProcessEnvironment(env);
+        first.start(launcherBinary, { "--dir", data });
+        QVERIFY(first.waitForStarted());
+        auto stop = qScopeGuard([&first] {
+            first.kill();
+            first.waitForFinished();
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(TestFiles::read(log, {}).contains("Detected native libraries:"), 60000);
+
+        QProcess second;
+        second.setProcessEnvironment(env);
+        second.start(launcherBinary, { "--dir", data, link });
+        QVERIFY(second.waitForFinished(60000));
+        QTRY_VERIFY_WITH_TIMEOUT(TestFiles::read(log, {}).contains("Received a sign-in reply:"), 30000);
+        QVERIFY(!TestFiles::read(log, {}).contains("SECRETCODE"));
+        QVERIFY(!second.readAll().contains("SECRETCODE"));
+        stop.dismiss();
+        first.kill();
+        first.waitForFinished();
+
+        // A fresh copy runs no sign-in: it drops the reply.
+        QTemporaryDir other;
+        const QString freshData = other.filePath("data");
+        QProcess fresh;
+        fresh.setProcessEnvironment(env);
+        fresh.start(launcherBinary, { "--dir", freshData, link });
+        QVERIFY(fresh.waitForStarted());
+        const QString freshLog = QDir(freshData).filePath("logs/QuorvaleLauncher-0.log");
+        QTRY_VERIFY_WITH_TIMEOUT(TestFiles::read(freshLog, {}).contains("Ignoring a sign-in reply"), 60000);
+        fresh.kill();
+        fresh.waitForFinished();
+        QVERIFY(!TestFiles::read(freshLog, {}).contains("SECRETCODE"));
+        QVERIFY(!fresh.readAll().contains("SECRETCODE"));
+    }
 };
 
 QTEST_GUILESS_MAIN(AccountsStartupTest)
