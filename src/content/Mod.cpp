@@ -11,7 +11,9 @@
 
 Mod::Mod(const QFileInfo& file) : Resource(file)
 {
-    m_enabled = file.suffix() != QLatin1String("disabled");
+    // A folder named "x.disabled" is an enabled folder, as for every item.
+    if (m_type != ResourceLayout::FOLDER)
+        m_enabled = file.suffix() != QLatin1String("disabled");
 }
 
 void Mod::takeParsedDetails(ModDetails&& details)

@@ -1,6 +1,7 @@
 #include "content/ResourceFolderModel.h"
 
 #include "content/ContentPrompts.h"
+#include "content/FabricModCheck.h"
 #include "content/ResourceFolderLoadTask.h"
 #include "core/FileSystem.h"
 #include "core/settings/SettingsObject.h"
@@ -324,6 +325,13 @@ bool ResourceFolderModel::stopWatching(const QStringList& paths)
 
 bool ResourceFolderModel::installResource(const QString& originalPath)
 {
+    // Mods folders take Fabric mods for the pinned game version only.
+    if (id() == QLatin1String("mods")) {
+        if (const QString refusal = Quorvale::checkFabricModFile(originalPath); !refusal.isEmpty()) {
+            qWarning().noquote() << refusal;
+            return false;
+        }
+    }
     const QString source = FS::relativeToWorkingDir(originalPath);
     const QFileInfo sourceInfo(source);
     if (!sourceInfo.exists() || !sourceInfo.isReadable()) {

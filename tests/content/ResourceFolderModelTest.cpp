@@ -361,6 +361,29 @@ private slots:
         QVERIFY(finished.wait(10000));
     }
 
+    void modsFolderTakesFabricModsOnly()
+    {
+        const QString folder = freshFolder();
+        const QString forge = m_tmp.filePath(QStringLiteral("gate%1/forge.jar").arg(m_case));
+        const QString fabric = m_tmp.filePath(QStringLiteral("gate%1/fabric.jar").arg(m_case));
+        QDir().mkpath(QFileInfo(forge).path());
+        QVERIFY(Fixture::write(forge, {file("META-INF/mods.toml", "[[mods]]\nmodId=\"f\"\n")}));
+        QVERIFY(Fixture::write(fabric, {file("fabric.mod.json", R"({"id":"m","depends":{"minecraft":">=1.21"}})")}));
+        ModFolderModel mods(QDir(folder), nullptr, false, false);
+        QTest::ignoreMessage(QtWarningMsg, "A root fabric.mod.json is required. Choose a Fabric mod file.");
+        QVERIFY(!mods.installResource(forge));
+        QVERIFY(!QFileInfo::exists(folder + "/forge.jar"));
+        QSignalSpy finished(&mods, &ResourceFolderModel::updateFinished);
+        QVERIFY(mods.installResource(fabric));
+        QVERIFY(QFileInfo::exists(folder + "/fabric.jar"));
+        QVERIFY(finished.wait(10000));
+        // Other folders take the same jar without the gate.
+        ResourceFolderModel packs(QDir(freshFolder()), nullptr, false, false);
+        QSignalSpy packsFinished(&packs, &ResourceFolderModel::updateFinished);
+        QVERIFY(packs.installResource(forge));
+        QVERIFY(packsFinished.wait(10000));
+    }
+
     void lockRefusesUnsafeSlug()
     {
         const QString folder = freshFolder();

@@ -1,0 +1,113 @@
+#include "content/FabricModCheck.h"
+
+#include "content/ContentArchive.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+#include <array>
+
+namespace Quorvale {
+
+namespace {
+
+constexpr std::array<int, 3> kTarget{1, 21, 11};
+
+int part(const QString& text)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    return ok ? value : 0;
+}
+
+bool isWildcard(const QString& text)
+{
+    return text == QLatin1String("x") || text == QLatin1String("*");
+}
+
+bool comparatorAdmits(const QString& comparator)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(^(>=|<=|>|<|=|\^|~)?(\d+)(?:\.(\d+|x|\*))?(?:\.(\d+|x|\*))?$)"));
+    const QRegularExpressionMatch match = pattern.match(comparator);
+    if (!match.hasMatch())
+        return false;
+    const QString op = match.captured(1);
+    const std::array<int, 3> version{part(match.captured(2)), part(match.captured(3)), part(match.captured(4))};
+    int c = 0;
+    for (int i = 0; i < 3 && c == 0; ++i)
+        c = kTarget[i] < version[i] ? -1 : (kTarget[i] > version[i] ? 1 : 0);
+    if (op == QLatin1String(">="))
+        return c >= 0;
+    if (op == QLatin1String(">"))
+        return c > 0;
+    if (op == QLatin1String("<="))
+        return c <= 0;
+    if (op == QLatin1String("<"))
+        return c < 0;
+    if (op == QLatin1String("^"))
+        return c >= 0 && kTarget[0] == version[0];
+    if (op == QLatin1String("~"))
+        return c >= 0 && kTarget[0] == version[0] && kTarget[1] == version[1];
+    if (isWildcard(match.captured(3)))
+        return kTarget[0] == version[0];
+    if (isWildcard(match.captured(4)))
+        return kTarget[0] == version[0] && kTarget[1] == version[1];
+    return c == 0;
+}
+
+bool alternativeAdmits(const QString& alternative)
+{
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    const QStringList comparators = alternative.trimmed().split(blanks, Qt::SkipEmptyParts);
+    if (comparators.isEmpty())
+        return false;
+    for (const QString& comparator : comparators)
+        if (!comparatorAdmits(comparator))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+bool acceptsSupportedVersion(const QJsonValue& range)
+{
+    if (range.isArray()) {
+        for (const QJsonValue& element : range.toArray())
+            if (acceptsSupportedVersion(element))
+                return true;
+        return false;
+    }
+    if (!range.isString())
+        return false;
+    const QString text = range.toString().trimmed();
+    if (text == QLatin1String("*"))
+        return true;
+    for (const QString& alternative : text.split(QStringLiteral("||")))
+        if (alternativeAdmits(alternative))
+            return true;
+    return false;
+}
+
+QString checkFabricModFile(const QString& path)
+{
+    auto metadata = ContentArchive::readFile(path, QStringLiteral("fabric.mod.json"));
+    if (!metadata)
+        return QStringLiteral("A root fabric.mod.json is required. Choose a Fabric mod file.");
+    if (metadata->size() > 1048576)
+        return QStringLiteral("Mod metadata is too large.");
+    const QJsonDocument document = QJsonDocument::fromJson(*metadata);
+    if (!document.isObject())
+        return QStringLiteral("Invalid Fabric metadata.");
+    const QJsonObject root = document.object();
+    const QJsonValue id = root.value(QLatin1String("id"));
+    if (!id.isString() || id.toString().isEmpty())
+        return QStringLiteral("Invalid Fabric metadata.");
+    if (!acceptsSupportedVersion(root.value(QLatin1String("depends")).toObject().value(QLatin1String("minecraft"))))
+        return QStringLiteral("This file does not declare a supported Minecraft 1.21.11 version range.");
+    return {};
+}
+
+}  // namespace Quorvale

@@ -1,0 +1,80 @@
+#include "ContentFixtures.h"
+
+#include "content/FabricModCheck.h"
+
+#include <QJsonArray>
+#include <QTemporaryDir>
+#include <QTest>
+
+class FabricModCheckTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_tmp;
+
+private slots:
+    void ranges_data()
+    {
+        QTest::addColumn<QString>("range");
+        QTest::addColumn<bool>("admits");
+        for (const char* yes : {"*", " * ", ">=1.21", ">=1.21.11", "1.21.11", "=1.21.11", "~1.21", "~1.21.5", "^1.0.0",
+                                "1.21.x", "1.x", "1.*", ">=1.20 <1.22", ">=1.21.12 || 1.21.11"})
+            QTest::addRow("admits %s", yes) << QString::fromLatin1(yes) << true;
+        for (const char* no : {"1.21", "~1", ">1.21.11", "<1.21.11", "1.21.10", ">=1.22", "^2.0.0", "~1.20",
+                               ">=1.21.12 ||", "", "1.21.11-rc.1", ">=1.21-alpha", "v1.21.11", "1.21.11.0"})
+            QTest::addRow("refuses '%s'", no) << QString::fromLatin1(no) << false;
+    }
+    void ranges()
+    {
+        QFETCH(QString, range);
+        QFETCH(bool, admits);
+        QCOMPARE(Quorvale::acceptsSupportedVersion(range), admits);
+    }
+
+    void otherValues()
+    {
+        QVERIFY(Quorvale::acceptsSupportedVersion(QJsonArray{"1.20.6", "1.21.11"}));
+        QVERIFY(!Quorvale::acceptsSupportedVersion(QJsonArray{}));
+        QVERIFY(!Quorvale::acceptsSupportedVersion(1.21));
+        QVERIFY(!Quorvale::acceptsSupportedVersion(QJsonValue()));
+    }
+
+    void files_data()
+    {
+        QTest::addColumn<QByteArray>("metadata");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("message");
+        const QString noRoot = "A root fabric.mod.json is required. Choose a Fabric mod file.";
+        const QString version = "This file does not declare a supported Minecraft 1.21.11 version range.";
+        QTest::newRow("accepted") << QByteArray(R"({"id":"m","depends":{"minecraft":"~1.21"}})") << "fabric.mod.json" << "";
+        QTest::newRow("in a folder") << QByteArray(R"({"id":"m"})") << "sub/fabric.mod.json" << noRoot;
+        QTest::newRow("no minecraft") << QByteArray(R"({"id":"m","depends":{"fabricloader":"*"}})") << "fabric.mod.json"
+                                      << version;
+        QTest::newRow("no depends") << QByteArray(R"({"id":"m"})") << "fabric.mod.json" << version;
+        QTest::newRow("numeric id") << QByteArray(R"({"id":3,"depends":{"minecraft":"*"}})") << "fabric.mod.json"
+                                    << "Invalid Fabric metadata.";
+        QTest::newRow("not an object") << QByteArray("[]") << "fabric.mod.json" << "Invalid Fabric metadata.";
+        QByteArray exact = R"({"id":"m","depends":{"minecraft":"*"}})";
+        exact += QByteArray(1048576 - exact.size(), ' ');
+        QTest::newRow("exactly 1 MiB") << exact << "fabric.mod.json" << "";
+        QTest::newRow("one byte more") << exact + " " << "fabric.mod.json" << "Mod metadata is too large.";
+    }
+    void files()
+    {
+        QFETCH(QByteArray, metadata);
+        QFETCH(QString, entry);
+        QFETCH(QString, message);
+        const QString jar = m_tmp.filePath(QStringLiteral("%1.jar").arg(QTest::currentDataTag()));
+        QVERIFY(Fixture::write(jar, {Fixture::file(entry, metadata)}));
+        QCOMPARE(Quorvale::checkFabricModFile(jar), message);
+    }
+
+    void notAnArchive()
+    {
+        const QString path = m_tmp.filePath("plain.jar");
+        Fixture::writeFile(path, "not a zip");
+        QCOMPARE(Quorvale::checkFabricModFile(path),
+                 QStringLiteral("A root fabric.mod.json is required. Choose a Fabric mod file."));
+    }
+};
+
+QTEST_GUILESS_MAIN(FabricModCheckTest)
+#include "FabricModCheckTest.moc"
