@@ -388,6 +388,16 @@ BaseInstance* InstanceList::getInstanceById(const QString& id) const
     return nullptr;
 }
 
+QStringList InstanceList::getLinkedInstancesById(const QString& id) const
+{
+    QStringList linked;
+    for (const auto& instance : m_instances) {
+        if (instance->isLinkedToInstanceId(id))
+            linked << instance->id();
+    }
+    return linked;
+}
+
 BaseInstance* InstanceList::getInstanceByManagedName(const QString& name) const
 {
     if (name.isEmpty())

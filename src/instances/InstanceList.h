@@ -92,6 +92,8 @@ public:
     BaseInstance* at(int row) const;
     int count() const { return static_cast<int>(m_instances.size()); }
     BaseInstance* getInstanceById(const QString& id) const;
+    // Ids, in list order, of the instances whose "linkedInstances" hold id.
+    QStringList getLinkedInstancesById(const QString& id) const;
     BaseInstance* getInstanceByManagedName(const QString& name) const;
     QModelIndex getInstanceIndexById(const QString& id) const;
     int getInstIndex(BaseInstance* instance) const;

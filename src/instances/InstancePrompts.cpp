@@ -25,6 +25,18 @@ void InstancePrompts::showDownloadError(const QString& reason)
     qWarning().noquote() << QString("Could not download game files: %1").arg(reason);
 }
 
+void InstancePrompts::warn(QWidget*, const QString& title, const QString& text)
+{
+    qWarning().noquote() << title << ":" << text;
+}
+
+bool InstancePrompts::askYesNo(QWidget*, const YesNoQuestion&, bool* checked)
+{
+    if (checked)
+        *checked = false;
+    return false;
+}
+
 UpdateChoice askUpdateOrCreate(QWidget* parent, const QString& versionSuffix)
 {
     auto* settings = InstanceServices::get()->settings();

@@ -26,3 +26,8 @@ Task::Ptr InstanceServices::createLoadAndCheckTask(BaseInstance*)
 {
     return {};
 }
+
+InstanceList* InstanceServices::instanceList()
+{
+    return nullptr;
+}

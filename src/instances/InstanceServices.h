@@ -7,6 +7,7 @@
 
 class BaseInstance;
 class IconList;
+class InstanceList;
 class SettingsObject;
 
 // What the instance layer needs of the application object. The application
@@ -28,4 +29,6 @@ public:
     // The task that reloads and resolves an instance's components before its
     // game files are downloaded; the game layer provides it. Null skips it.
     virtual Task::Ptr createLoadAndCheckTask(BaseInstance* instance);
+    // The program's one instance list, or null.
+    virtual InstanceList* instanceList();
 };

@@ -1,0 +1,100 @@
+#include "instances/InstanceFolderRename.h"
+
+#include "core/FileSystem.h"
+#include "core/settings/SettingsObject.h"
+#include "instances/BaseInstance.h"
+#include "instances/InstanceList.h"
+#include "instances/InstancePrompts.h"
+#include "instances/InstanceServices.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+QString tr(const char* text, int n = -1)
+{
+    return QCoreApplication::translate("InstanceFolderRename", text, nullptr, n);
+}
+}  // namespace
+
+QString askToUpdateInstanceDirName(BaseInstance* instance, const QString& oldName, const QString& newName,
+                                   QWidget* parent)
+{
+    if (!instance || oldName == newName)
+        return {};
+    SettingsObject* settings = InstanceServices::get()->settings();
+    const QString mode = settings ? settings->get("InstRenamingMode").toString() : QStringLiteral("AskEverytime");
+    if (mode == QLatin1String("MetadataOnly"))
+        return {};
+
+    const QString oldRoot = instance->instanceRoot();
+    const QString parentFolder = QFileInfo(oldRoot).absolutePath();
+    InstanceList* list = InstanceServices::get()->instanceList();
+    const QStringList roots = list ? list->instanceRoots() : QStringList{ parentFolder };
+    const QString folderName = FS::uniqueDirName(newName, roots);
+    if (folderName.isEmpty())
+        return {};
+    const QString newRoot = FS::combinePath(parentFolder, folderName);
+    if (newRoot == oldRoot)
+        return {};
+    // The folder already bears the new name; the search only found a numbered variant of it.
+    if (oldRoot == FS::combinePath(parentFolder, newName))
+        return {};
+
+    InstancePrompts* prompts = InstancePrompts::get();
+    if (QFileInfo::exists(newRoot)) {
+        prompts->warn(parent, tr("Cannot rename instance"),
+                      tr("New instance root (%1) already exists. <br />Only the metadata will be renamed.").arg(newRoot));
+        return {};
+    }
+    if (instance->isRunning()) {
+        prompts->warn(parent, tr("Cannot rename instance folder"),
+                      tr("The instance folder cannot be renamed while the instance is running.\n\nOnly the instance "
+                         "name will be changed. The folder will keep its current name."));
+        return {};
+    }
+
+    if (mode == QLatin1String("AskEverytime")) {
+        YesNoQuestion question;
+        question.title = tr("Rename instance folder");
+        question.text = tr("Would you also like to rename the instance folder?\n\nOld name: %1\nNew name: %2")
+                            .arg(oldName, newName);
+        question.checkBoxText = tr("&Remember my choice");
+        bool remember = false;
+        const bool yes = prompts->askYesNo(parent, question, &remember);
+        if (remember && settings)
+            settings->set("InstRenamingMode", yes ? QStringLiteral("PhysicalDir") : QStringLiteral("MetadataOnly"));
+        if (!yes)
+            return {};
+    }
+
+    if (!confirmLinkedInstances(instance->id(), parent, tr("Renaming")))
+        return {};
+
+    if (!instance->moveFolderTo(newRoot)) {
+        prompts->warn(parent, tr("Cannot rename instance"),
+                      tr("An error occurred when performing the following renaming operation: <br/> - Old instance "
+                         "root: %1<br/> - New instance root: %2<br/>Only the metadata is renamed.")
+                          .arg(oldRoot, newRoot));
+        return {};
+    }
+    return newRoot;
+}
+
+bool confirmLinkedInstances(const QString& id, QWidget* parent, const QString& verb)
+{
+    InstanceList* list = InstanceServices::get()->instanceList();
+    const QStringList linked = list ? list->getLinkedInstancesById(id) : QStringList();
+    if (linked.isEmpty())
+        return true;
+    YesNoQuestion question;
+    question.title = tr("There are linked instances");
+    question.text = tr("The following instance(s) might reference files in this instance:\n\n%1\n\n%2 it could break "
+                       "the other instance(s), \n\nDo you wish to proceed?",
+                       int(linked.size()))
+                        .arg(linked.join(QLatin1Char('\n')), verb);
+    question.warning = true;
+    question.defaultNo = true;
+    return InstancePrompts::get()->askYesNo(parent, question);
+}

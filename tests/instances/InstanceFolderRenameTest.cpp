@@ -1,0 +1,238 @@
+#include "InstanceFixtures.h"
+
+#include "instances/InstanceFolderRename.h"
+#include "instances/InstanceList.h"
+#include "instances/InstancePrompts.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace fixtures;
+
+namespace {
+struct ListServices : TestServices {
+    InstanceList* list = nullptr;
+    InstanceList* instanceList() override { return list; }
+};
+
+struct FakePrompts : InstancePrompts {
+    QStringList warnings;  // "title|text"
+    QList<YesNoQuestion> questions;
+    bool answerYes = true;
+    bool tick = false;
+
+    void warn(QWidget*, const QString& title, const QString& text) override { warnings << title + "|" + text; }
+    bool askYesNo(QWidget*, const YesNoQuestion& question, bool* checked) override
+    {
+        questions << question;
+        if (checked)
+            *checked = tick;
+        return answerYes;
+    }
+};
+}  // namespace
+
+class InstanceFolderRenameTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<INISettingsObject> m_global;
+    std::unique_ptr<ListServices> m_services;
+    std::unique_ptr<InstanceList> m_list;
+    std::unique_ptr<FakePrompts> m_prompts;
+    std::unique_ptr<InstancePrompts::Scoped> m_promptsScoped;
+
+    QString path(const QString& relative) const { return QDir(m_dir.path()).canonicalPath() + "/" + relative; }
+
+    BaseInstance* instance(const QString& id) { return m_list->getInstanceById(id); }
+
+    void setMode(const QString& mode) { m_global->set("InstRenamingMode", mode); }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        m_global = makeGlobalSettings(path("global.cfg"));
+        m_global->registerSetting("InstRenamingMode", QStringLiteral("AskEverytime"));
+        makeInstance(path("a"), "pack", "Pack");
+        makeInstance(path("a"), "other", "Other");
+        makeInstance(path("a"), "third", "Third");
+        QDir().mkpath(path("b"));
+        m_services = std::make_unique<ListServices>();
+        m_services->global = m_global.get();
+        InstanceServices::install(m_services.get());
+        m_list = std::make_unique<InstanceList>(m_global.get(), QStringList{ path("a"), path("b") });
+        m_list->setGroupFilePath(path("instgroups.json"));
+        m_list->loadList();
+        m_services->list = m_list.get();
+        instance("other")->setLinkedInstances({ "pack" });
+        instance("third")->setLinkedInstances({ "pack", "x" });
+        m_prompts = std::make_unique<FakePrompts>();
+        m_promptsScoped = std::make_unique<InstancePrompts::Scoped>(m_prompts.get());
+    }
+
+    void cleanup()
+    {
+        m_promptsScoped.reset();
+        m_prompts.reset();
+        m_list.reset();
+        InstanceServices::install(nullptr);
+        m_services.reset();
+        m_global.reset();
+        QDir(m_dir.path()).removeRecursively();
+        QDir().mkpath(m_dir.path());
+    }
+
+    void linkedIds()
+    {
+        QCOMPARE(m_list->getLinkedInstancesById("pack"), (QStringList{ "other", "third" }));
+        QCOMPARE(m_list->getLinkedInstancesById("x"), QStringList{ "third" });
+        QVERIFY(m_list->getLinkedInstancesById("nobody").isEmpty());
+    }
+
+    void nothingToDo_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("newName");
+        QTest::newRow("equal names") << "PhysicalDir" << "other" << "Other";
+        QTest::newRow("metadata only") << "MetadataOnly" << "other" << "Renamed";
+        QTest::newRow("folder already so named") << "PhysicalDir" << "other" << "other";
+    }
+
+    void nothingToDo()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, id);
+        QFETCH(QString, newName);
+        setMode(mode);
+        const QString oldName = newName == "Other" ? newName : QStringLiteral("Other");
+        QVERIFY(askToUpdateInstanceDirName(instance(id), oldName, newName, nullptr).isEmpty());
+        QVERIFY(m_prompts->warnings.isEmpty());
+        QVERIFY(m_prompts->questions.isEmpty());
+        QVERIFY(QFileInfo::exists(path("a/" + id)));
+    }
+
+    void physicalRename_data()
+    {
+        QTest::addColumn<QString>("newName");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("plain") << "Renamed" << "Renamed";
+        QTest::newRow("slash") << "Mods/Fabric" << "Mods-Fabric";
+        QTest::newRow("taken in another root") << "taken" << "taken(1)";
+    }
+
+    void physicalRename()
+    {
+        QFETCH(QString, newName);
+        QFETCH(QString, folder);
+        QDir().mkpath(path("b/taken"));
+        setMode("PhysicalDir");
+        QCOMPARE(askToUpdateInstanceDirName(instance("other"), "Other", newName, nullptr), path("a/" + folder));
+        QVERIFY(QFileInfo(path("a/" + folder + "/instance.cfg")).isFile());
+        QVERIFY(!QFileInfo::exists(path("a/other")));
+        QVERIFY(m_prompts->questions.isEmpty());
+    }
+
+    void askEveryTime_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<bool>("tick");
+        QTest::addColumn<QString>("storedMode");
+        QTest::newRow("yes, remembered") << true << true << "PhysicalDir";
+        QTest::newRow("no, remembered") << false << true << "MetadataOnly";
+        QTest::newRow("yes") << true << false << "AskEverytime";
+        QTest::newRow("no") << false << false << "AskEverytime";
+    }
+
+    void askEveryTime()
+    {
+        QFETCH(bool, yes);
+        QFETCH(bool, tick);
+        QFETCH(QString, storedMode);
+        m_prompts->answerYes = yes;
+        m_prompts->tick = tick;
+        const QString result = askToUpdateInstanceDirName(instance("other"), "Other", "Renamed", nullptr);
+        QCOMPARE(result.isEmpty(), !yes);
+        QCOMPARE(m_global->get("InstRenamingMode").toString(), storedMode);
+        QCOMPARE(m_prompts->questions.size(), 1);
+        const YesNoQuestion question = m_prompts->questions.first();
+        QCOMPARE(question.title, QStringLiteral("Rename instance folder"));
+        QCOMPARE(question.text,
+                 QStringLiteral("Would you also like to rename the instance folder?\n\nOld name: Other\nNew name: Renamed"));
+        QCOMPARE(question.checkBoxText, QStringLiteral("&Remember my choice"));
+        QVERIFY(!question.defaultNo);
+        QCOMPARE(QFileInfo::exists(path("a/Renamed")), yes);
+    }
+
+    void runningInstanceKeepsItsFolder()
+    {
+        setMode("PhysicalDir");
+        instance("other")->setRunning(true);
+        QVERIFY(askToUpdateInstanceDirName(instance("other"), "Other", "Renamed", nullptr).isEmpty());
+        QCOMPARE(m_prompts->warnings.size(), 1);
+        QVERIFY(m_prompts->warnings.first().startsWith("Cannot rename instance folder|"));
+        QVERIFY(QFileInfo::exists(path("a/other")));
+        instance("other")->setRunning(false);
+    }
+
+    void existingRootOutsideTheList()
+    {
+        setMode("PhysicalDir");
+        // The list's roots say the name is free, yet the instance's own parent holds it.
+        auto only = std::make_unique<InstanceList>(m_global.get(), QStringList{ path("b") });
+        only->loadList();
+        m_services->list = only.get();
+        QDir().mkpath(path("a/Renamed"));
+        QVERIFY(askToUpdateInstanceDirName(m_list->getInstanceById("other"), "Other", "Renamed", nullptr).isEmpty());
+        QCOMPARE(m_prompts->warnings,
+                 QStringList{ "Cannot rename instance|New instance root (" + path("a/Renamed")
+                              + ") already exists. <br />Only the metadata will be renamed." });
+        m_services->list = m_list.get();
+    }
+
+    void linkedInstancesAreConfirmed_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("proceed") << true;
+        QTest::newRow("decline") << false;
+    }
+
+    void linkedInstancesAreConfirmed()
+    {
+        QFETCH(bool, yes);
+        setMode("PhysicalDir");
+        m_prompts->answerYes = yes;
+        const QString result = askToUpdateInstanceDirName(instance("pack"), "Pack", "Renamed", nullptr);
+        QCOMPARE(result.isEmpty(), !yes);
+        QCOMPARE(m_prompts->questions.size(), 1);
+        const YesNoQuestion question = m_prompts->questions.first();
+        QCOMPARE(question.title, QStringLiteral("There are linked instances"));
+        QCOMPARE(question.text, QStringLiteral("The following instance(s) might reference files in this instance:\n\n"
+                                               "other\nthird\n\nRenaming it could break the other instance(s), \n\n"
+                                               "Do you wish to proceed?"));
+        QVERIFY(question.warning);
+        QVERIFY(question.defaultNo);
+        QCOMPARE(QFileInfo::exists(path("a/pack")), !yes);
+    }
+
+    void nobodyLinked()
+    {
+        QVERIFY(confirmLinkedInstances("other", nullptr, "Deleting"));
+        QVERIFY(m_prompts->questions.isEmpty());
+    }
+
+    void failedRename()
+    {
+        setMode("PhysicalDir");
+        BaseInstance* other = instance("other");
+        QVERIFY(QDir(path("a/other")).removeRecursively());
+        QVERIFY(askToUpdateInstanceDirName(other, "Other", "Renamed", nullptr).isEmpty());
+        QCOMPARE(m_prompts->warnings.size(), 1);
+        QVERIFY(m_prompts->warnings.first().startsWith("Cannot rename instance|An error occurred"));
+        QVERIFY(!QFileInfo::exists(path("a/Renamed")));
+    }
+};
+
+QTEST_GUILESS_MAIN(InstanceFolderRenameTest)
+#include "InstanceFolderRenameTest.moc"
