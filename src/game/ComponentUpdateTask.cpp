@@ -223,9 +223,3 @@ void ComponentUpdateTask::downloadReported()
                    .arg(lines.join('\n')));
 }
 
-void ComponentUpdateTask::applyPendingActions() {}
-
-void ComponentUpdateTask::resolveRequirements(bool)
-{
-    emitSucceeded();
-}

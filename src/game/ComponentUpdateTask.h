@@ -3,10 +3,16 @@
 #include "core/tasks/Task.h"
 #include "meta/NetMode.h"
 
+#include <QList>
+#include <QString>
+
+#include <map>
 #include <memory>
 
+class Component;
 class PackProfile;
 struct ComponentUpdateState;
+struct GatheredRequire;
 
 // Brings a component list into a usable state: loads every component's
 // version file (local patch, memory or download), then carries out pending
@@ -37,7 +43,12 @@ private:
     // False when the index does not name an unfinished download; disconnects it.
     bool acceptReport(size_t taskIndex);
     void applyPendingActions();
+    QList<shared_qobject_ptr<Component>> collectLinkedComponents(const QString& uid);
+    void recordRequirementProblems();
     void resolveRequirements(bool checkOnly);
+    // Removes obsolete volatile dependencies until none is left; false when
+    // requirements contradict each other (the task has then failed).
+    bool gatherRequirements(std::map<QString, GatheredRequire>& gathered);
 
     std::unique_ptr<ComponentUpdateState> d;
 };

@@ -4,8 +4,19 @@
 #include "game/Component.h"
 #include "game/ComponentUpdateTask.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QSet>
+
+// One requirement gathered over the whole list: the first row that asks for
+// the uid, and the merged exact and suggested versions.
+struct GatheredRequire {
+    QString uid;
+    QString equals;
+    QString suggests;
+    size_t position = 0;
+};
 
 // One metadata download of one component version.
 struct MetadataDownload {
@@ -30,4 +41,10 @@ struct ComponentUpdateState {
     // Bumped by every loading pass, so a pass started from inside another's
     // download start loop stops the older loop.
     quint64 pass = 0;
+    // Guards of the resolution within one task run: removals the list refused
+    // (not collected as obsolete again), and what was added or changed (a
+    // version that loads under another text must not restart for ever).
+    QSet<QString> refusedRemovals;
+    QSet<QString> added;
+    QHash<QString, QString> changedTo;
 };

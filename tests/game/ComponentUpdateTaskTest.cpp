@@ -24,11 +24,11 @@ class ComponentUpdateTaskTest : public QObject {
 
     void readList(const QJsonArray& components) { QVERIFY(f->readList(components)); }
 
-    // The game, the intermediary mappings and the loader, by version.
+    // The game, LWJGL and the intermediary mappings: nothing missing.
     static QJsonArray threeComponents()
     {
-        return { component("net.minecraft", "1.21.11"), component("net.fabricmc.intermediary", "1.21.11"),
-                 component("net.fabricmc.fabric-loader", "0.18.1") };
+        return { component("net.minecraft", "1.21.11"), component("org.lwjgl3", "3.3.3"),
+                 component("net.fabricmc.intermediary", "1.21.11") };
     }
 
     static bool finish(ComponentUpdateTask& task)
@@ -97,7 +97,7 @@ private slots:
             QVERIFY(component->isLoaded());
             QVERIFY(component->getVersionFile());
         }
-        QCOMPARE(list()->getComponentAt(2)->getName(), QStringLiteral("Fabric Loader"));
+        QCOMPARE(list()->getComponentAt(2)->getName(), QStringLiteral("Intermediary Mappings"));
     }
 
     void allLoadedRefreshesEveryComponent()
@@ -160,8 +160,10 @@ private slots:
         QVERIFY(runLocal(f->env.index->loadTask(Net::Mode::Offline)));
         QVERIFY(runLocal(f->env.index->get("net.minecraft")->loadTask(Net::Mode::Offline)));
         QVERIFY(runLocal(f->env.index->get("net.minecraft", "1.21.11")->loadTask(Net::Mode::Offline)));
+        QVERIFY(runLocal(f->env.index->get("org.lwjgl3")->loadTask(Net::Mode::Offline)));
+        QVERIFY(runLocal(f->env.index->get("org.lwjgl3", "3.3.3")->loadTask(Net::Mode::Offline)));
 
-        readList({ component("net.minecraft", "1.21.11") });
+        readList({ component("net.minecraft", "1.21.11"), component("org.lwjgl3", "3.3.3") });
         ComponentUpdateTask task(ComponentUpdateTask::Resolution, Net::Mode::Offline, list());
         task.start();
         QVERIFY(task.isFinished());

@@ -160,7 +160,7 @@ private slots:
 
     void customizeAndRevertRows()
     {
-        readList({ component("net.minecraft", "1.21.11") });
+        readList({ component("net.minecraft", "1.21.11"), component("org.lwjgl3", "3.3.3") });
         QVERIFY(list()->reload(Net::Mode::Online));
         waitForUpdate();
         QVERIFY(!list()->revertToBase(0));
