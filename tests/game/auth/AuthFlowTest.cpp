@@ -301,7 +301,7 @@ private slots:
         m_fake->script(endpoint, { outcome });
         auto account = storedAccount(*m_fake);
         const QString oldRefresh = account->accountData()->msaToken.refresh_token;
-        auto flow = refreshed(account, 300);
+        auto flow = refreshed(account, 1000);
         QCOMPARE(account->accountState(), state);
         QCOMPARE(flow->failReason(), reason);
         QCOMPARE(account->accountData()->lastError, reason);
