@@ -77,34 +77,40 @@ void ModFolderModel::onParseFinished()
     if (hasOutstandingParseTasks())
         return;
     const QList<Mod*> list = allMods();
-    const QSet<Mod*> mods(list.begin(), list.end());
+    // Lookups by id and by project, so a rebuild stays linear in the folder's size.
+    QHash<QString, Mod*> byId;
+    QHash<QPair<int, QString>, Mod*> byProject;
+    // The first mod of the folder wins when several carry one id or project.
+    for (auto it = list.crbegin(); it != list.crend(); ++it) {
+        byId.insert((*it)->modId(), *it);
+        if ((*it)->metadata())
+            byProject.insert({int((*it)->metadata()->provider), (*it)->metadata()->projectId.toString()}, *it);
+    }
     m_requires.clear();
     m_required_by.clear();
-    auto relate = [this](Mod* a, Mod* b) {
-        m_requires[a->modId()].insert(b);
-        m_required_by[b->modId()].insert(a);
-    };
     for (Mod* a : list) {
-        for (const QString& dependency : a->dependencies())
-            if (Mod* b = findModById(mods, dependency))
-                relate(a, b);
+        const QString id = a->modId();
+        for (const QString& dependency : a->dependencies()) {
+            if (Mod* b = byId.value(dependency)) {
+                m_requires[id].insert(b);
+                m_required_by[b->modId()].insert(a);
+            }
+        }
         if (!a->metadata())
             continue;
         for (const ModPlatform::Dependency& dependency : a->metadata()->dependencies) {
             if (dependency.type != ModPlatform::DependencyType::Required)
                 continue;
-            for (Mod* b : list) {
-                if (b->metadata() && b->metadata()->provider == a->metadata()->provider
-                    && b->metadata()->projectId == dependency.projectId) {
-                    relate(a, b);
-                    break;
-                }
+            if (Mod* b = byProject.value({int(a->metadata()->provider), dependency.projectId.toString()})) {
+                m_requires[id].insert(b);
+                m_required_by[b->modId()].insert(a);
             }
         }
     }
     for (Mod* mod : list) {
-        const int requiredBy = int(m_required_by.value(mod->modId()).size());
-        const int requiresNow = int(m_requires.value(mod->modId()).size());
+        const QString id = mod->modId();
+        const int requiredBy = int(m_required_by.value(id).size());
+        const int requiresNow = int(m_requires.value(id).size());
         if (mod->requiredByCount() == requiredBy && mod->requiresCount() == requiresNow)
             continue;
         mod->setRequiredByCount(requiredBy);
