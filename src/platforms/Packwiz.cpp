@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
+#include <QSet>
 
 #include <toml++/toml.h>
 
@@ -72,7 +73,26 @@ QString fromStd(std::string_view text)
 // Folder listing for the case-insensitive match: plain files only, unsorted.
 QStringList plainFiles(const QDir& indexDir)
 {
-    return indexDir.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted);
+    // readdir's entry types spare a stat per file; links and unknown types are looked at.
+    QStringList names;
+    const QByteArray folder = QFile::encodeName(indexDir.absolutePath());
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return names;
+    const int fd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        bool regular = entry->d_type == DT_REG;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            struct stat info {};
+            regular = ::fstatat(fd, entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode);
+        }
+        if (regular)
+            names.append(QFile::decodeName(entry->d_name));
+    }
+    ::closedir(dir);
+    return names;
 }
 
 // Null when the name would leave the folder (never for names checked by isSafeSlug).
@@ -461,28 +481,27 @@ Mod findModMetadataByProjectId(const QDir& indexDir, const QVariant& projectId)
     // every one of them, which would otherwise parse the folder each time.
     static QMutex lock;
     static QHash<QString, QHash<QString, ParsedFile>> parsedByFolder;
+    const QMutexLocker locked(&lock);
 
     const QString folder = indexDir.absolutePath();
     const QList<FileIdentity> files = listPlainFiles(folder);
-    QHash<QString, ParsedFile> seen;
-    {
-        QMutexLocker locked(&lock);
-        seen = parsedByFolder.take(folder);
-    }
-    QHash<QString, ParsedFile> current;
+    QHash<QString, ParsedFile>& parsed = parsedByFolder[folder];
     std::optional<Mod> found;
+    QSet<QString> present;
+    present.reserve(files.size());
     for (const FileIdentity& file : files) {
-        auto cached = seen.constFind(file.name);
-        ParsedFile parsed = cached != seen.cend() && cached->identity == file ? *cached
-                                                                               : ParsedFile{ file, readModMetadata(indexDir, file.name) };
-        if (!found && parsed.mod.projectId == projectId)
-            found = parsed.mod;
-        current.insert(file.name, std::move(parsed));
+        present.insert(file.name);
+        auto entry = parsed.find(file.name);
+        if (entry == parsed.end())
+            entry = parsed.insert(file.name, { file, readModMetadata(indexDir, file.name) });
+        else if (!(entry->identity == file))
+            *entry = { file, readModMetadata(indexDir, file.name) };
+        if (!found && entry->mod.projectId == projectId)
+            found = entry->mod;
     }
-    {
-        QMutexLocker locked(&lock);
-        parsedByFolder.insert(folder, std::move(current));
-    }
+    parsed.removeIf([&present](const auto& entry) { return !present.contains(entry.key()); });
+    if (parsed.isEmpty())
+        parsedByFolder.remove(folder);
     return found.value_or(Mod());
 }
 
