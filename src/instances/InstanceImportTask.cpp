@@ -1,0 +1,348 @@
+#include "instances/InstanceImportTask.h"
+
+#include "core/FileSystem.h"
+#include "core/archives/ArchiveReader.h"
+#include "core/archives/ExtractZipTask.h"
+#include "core/settings/INISettingsObject.h"
+#include "instances/IconList.h"
+#include "instances/InstanceIcon.h"
+#include "instances/InstanceServices.h"
+#include "instances/ModpackCreationRegistry.h"
+#include "instances/NullInstance.h"
+#include "net/Environment.h"
+#include "net/HttpMetaCache.h"
+#include "net/NetJob.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+// Settings of an imported instance that would run what the archive says
+// (commands, a Java binary, JVM arguments, an environment) unseen.
+const QStringList runningGates = { QStringLiteral("OverrideCommands"), QStringLiteral("OverrideJavaLocation"),
+                                   QStringLiteral("OverrideJavaArgs"), QStringLiteral("OverrideEnv") };
+}  // namespace
+
+bool installIconFromFolder(const QString& folder, const QString& key)
+{
+    QString found = IconFiles::findIconFile(folder, key);
+    if (found.isEmpty() && QFileInfo(FS::combinePath(folder, QStringLiteral("icon.png"))).isFile())
+        found = FS::combinePath(folder, QStringLiteral("icon.png"));
+    if (found.isEmpty() && QFileInfo(FS::combinePath(folder, QStringLiteral("overrides/icon.png"))).isFile())
+        found = FS::combinePath(folder, QStringLiteral("overrides/icon.png"));
+    IconList* icons = InstanceServices::get()->icons();
+    if (found.isEmpty() || !icons)
+        return false;
+    if (icons->iconFileExists(key))
+        icons->deleteIcon(key);
+    icons->installIcon(found, key + QLatin1Char('.') + QFileInfo(found).suffix());
+    return true;
+}
+
+InstanceImportTask::InstanceImportTask(QUrl archiveUrl, bool trusted, QWidget* parent, QMap<QString, QString> packInfo)
+    : m_archiveUrl(std::move(archiveUrl)), m_trusted(trusted), m_packInfo(std::move(packInfo)), m_dialogParent(parent)
+{}
+
+bool InstanceImportTask::abort()
+{
+    if (canAbort() && m_currentTask)
+        return m_currentTask->abort();
+    return false;
+}
+
+void InstanceImportTask::executeTask()
+{
+    setAbortable(true);
+    if (m_archiveUrl.isLocalFile()) {
+        m_localArchive = m_archiveUrl.toLocalFile();
+        processZipPack();
+        return;
+    }
+
+    setStatus(tr("Downloading modpack:\n%1").arg(m_archiveUrl.toString()));
+    HttpMetaCache* cache = Net::Environment::get()->metacache();
+    if (!cache) {
+        emitFailed(tr("There is no download cache to put the modpack in."));
+        return;
+    }
+    const QString key = m_archiveUrl.host(QUrl::FullyDecoded) + QLatin1Char('/') + m_archiveUrl.path(QUrl::FullyDecoded);
+    // The decoded path comes from outside; it must not lead out of the cache.
+    const QString base = cache->getBasePath(QStringLiteral("general"));
+    if (base.isEmpty() || !FS::safeCombinePath(base, FS::removeInvalidPathChars(key, QLatin1Char('-')))) {
+        emitFailed(tr("The modpack address leads outside the download cache: %1").arg(m_archiveUrl.toString()));
+        return;
+    }
+    auto entry = cache->resolveEntry(QStringLiteral("general"), key);
+    entry->setStale(true);
+    m_localArchive = entry->getFullPath();
+
+    auto job = makeShared<NetJob>(tr("Modpack download"), Net::Environment::get()->network());
+    job->addNetAction(Net::Request::makeCached(m_archiveUrl, entry, Net::Request::ApiHeaders));
+    connect(job.get(), &Task::succeeded, this, &InstanceImportTask::processZipPack);
+    connect(job.get(), &Task::progress, this, &Task::setProgress);
+    connect(job.get(), &Task::stepProgress, this, &InstanceImportTask::propagateStepProgress);
+    connect(job.get(), &Task::failed, this, &InstanceImportTask::emitFailed);
+    connect(job.get(), &Task::aborted, this, &InstanceImportTask::emitAborted);
+    m_currentTask = job;
+    job->start();
+}
+
+void InstanceImportTask::processZipPack()
+{
+    setStatus(tr("Attempting to determine instance type"));
+    m_extractTarget = stagingPath();
+    m_root.clear();
+    qDebug() << "Attempting to create instance from" << m_localArchive;
+    qDebug() << "Attempting to determine instance type";
+
+    VRKZip::ArchiveReader reader(m_localArchive);
+    const auto walked = reader.walkEntries([this](VRKZip::ArchiveReader::File* file) -> std::expected<bool, QString> {
+        if (!isRunning())
+            return true;
+        const QString path = file->filename();
+        if (path == QLatin1String("modrinth.index.json")) {
+            qDebug() << "Modrinth:" << true;
+            m_packKind = PackKind::Modrinth;
+            return true;
+        }
+        if (path == QLatin1String("bin/modpack.jar") || path == QLatin1String("bin/version.json")) {
+            qDebug() << "Technic:" << true;
+            m_extractTarget = FS::combinePath(stagingPath(), QStringLiteral("minecraft"));
+            QDir().mkpath(m_extractTarget);
+            m_packKind = PackKind::Technic;
+            return true;
+        }
+        if (path == QLatin1String("manifest.json")) {
+            qDebug() << "Flame:" << true;
+            m_packKind = PackKind::Flame;
+            return true;
+        }
+        const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+        if (path.mid(slash + 1) == QLatin1String("instance.cfg")) {
+            qDebug() << "Zentrik:" << true;
+            m_packKind = PackKind::InstanceArchive;
+            // The folder to extract, as the archive names it: an archive that stores
+            // "./MyPack/..." names its entries with the "./" too.
+            QString folder = slash < 0 ? QString() : path.left(slash);
+            if (folder == QLatin1String("."))
+                folder.clear();
+            m_root = folder;
+            return true;
+        }
+        QCoreApplication::processEvents();
+        return false;
+    });
+    if (!isRunning())
+        return;
+    if (!walked) {
+        emitFailed(tr("Unable to open supplied modpack zip file."));
+        return;
+    }
+    if (m_packKind == PackKind::None) {
+        emitFailed(tr("Archive does not contain a recognized modpack type."));
+        return;
+    }
+
+    setStatus(tr("Extracting modpack"));
+    auto extraction = makeShared<VRKZip::ExtractZipTask>(m_localArchive, QDir(m_extractTarget), m_root);
+    auto step = std::make_shared<TaskStepProgress>();
+    connect(extraction.get(), &Task::finished, this, [this, step] {
+        step->state = TaskStepState::Succeeded;
+        emit stepProgress(*step);
+    });
+    connect(extraction.get(), &Task::succeeded, this, &InstanceImportTask::extractFinished, Qt::QueuedConnection);
+    connect(extraction.get(), &Task::aborted, this, &InstanceImportTask::emitAborted);
+    connect(extraction.get(), &Task::failed, this, [this, step](const QString& reason) {
+        step->state = TaskStepState::Failed;
+        emit stepProgress(*step);
+        emitFailed(reason);
+    });
+    connect(extraction.get(), &Task::stepProgress, this, &InstanceImportTask::propagateStepProgress);
+    connect(extraction.get(), &Task::progress, this, [this, step](qint64 current, qint64 total) {
+        step->update(current, total);
+        emit stepProgress(*step);
+    });
+    connect(extraction.get(), &Task::status, this, [this, step](const QString& text) {
+        step->status = text;
+        emit stepProgress(*step);
+    });
+    connect(extraction.get(), &Task::warningLogged, this, [this](const QString& line) { m_warnings.append(line); });
+    m_currentTask = extraction;
+    extraction->start();
+}
+
+void InstanceImportTask::extractFinished()
+{
+    if (!isRunning())
+        return;
+    setAbortable(false);
+    fixPermissions();
+    switch (m_packKind) {
+        case PackKind::InstanceArchive:
+            finishInstanceArchive();
+            return;
+        case PackKind::Technic:
+            startTechnic();
+            return;
+        case PackKind::Flame:
+            startFlameCreation();
+            return;
+        case PackKind::Modrinth:
+            startModrinthCreation();
+            return;
+        case PackKind::None:
+            break;
+    }
+    emitFailed(tr("Archive does not contain a recognized modpack type."));
+}
+
+void InstanceImportTask::fixPermissions()
+{
+    qDebug() << "Fixing permissions for extracted pack files...";
+    // Hidden entries are skipped, and so is everything below them. Links are
+    // not followed: what they point at may lie outside the staging folder.
+    QDirIterator it(stagingPath(), QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo entry = it.fileInfo();
+        if (entry.isSymLink())
+            continue;
+        auto permissions = entry.permissions();
+        auto wanted = permissions | QFileDevice::ReadUser | QFileDevice::WriteUser;
+        if (entry.isDir())
+            wanted |= QFileDevice::ExeUser;
+        if (wanted == permissions)
+            continue;
+        if (QFile::setPermissions(entry.filePath(), wanted))
+            qDebug() << "Fixed" << entry.filePath();
+        else
+            logWarning(tr("Could not fix permissions for %1").arg(entry.filePath()));
+    }
+}
+
+void InstanceImportTask::finishInstanceArchive()
+{
+    auto settings = std::make_shared<INISettingsObject>(FS::combinePath(stagingPath(), QStringLiteral("instance.cfg")));
+    NullInstance instance(parentSettings(), settings, stagingPath());
+    settings->suspendSave();
+    instance.resetTimePlayed();
+    instance.regenerateUuid();
+    // The archive's shortcut files belong to the instance it came from.
+    instance.setShortcuts({});
+    instance.setName(name());
+    if (icon() != QLatin1String("default")) {
+        instance.setIconKey(icon());
+    } else {
+        setIcon(instance.iconKey());
+        installIconFromFolder(stagingPath(), icon());
+    }
+
+    QStringList switchedOff;
+    for (const QString& gate : runningGates) {
+        if (!settings->contains(gate))
+            settings->registerSetting(gate, false);
+        if (settings->get(gate).toBool()) {
+            settings->set(gate, false);
+            switchedOff << gate;
+        }
+    }
+    settings->resumeSave();
+    if (!switchedOff.isEmpty())
+        logWarning(tr("The imported instance's own commands, Java, JVM arguments and environment are switched off "
+                      "until you turn them on again in its settings: %1")
+                       .arg(switchedOff.join(QStringLiteral(", "))));
+    emitSucceeded();
+}
+
+void InstanceImportTask::startTechnic()
+{
+    Task::Ptr technic = ModpackCreationRegistry::get()->makeTechnicTask(parentSettings(), name(), icon(),
+                                                                       stagingPath(), QString(), false);
+    if (!technic) {
+        emitFailed(tr("This build cannot import Technic packs."));
+        return;
+    }
+    connect(technic.get(), &Task::succeeded, this, &InstanceImportTask::emitSucceeded);
+    connect(technic.get(), &Task::failed, this, &InstanceImportTask::emitFailed);
+    m_currentTask = technic;
+    technic->start();
+}
+
+void InstanceImportTask::startFlameCreation()
+{
+    QString packId, versionId, overrideId;
+    if (!m_packInfo.isEmpty()) {
+        packId = m_packInfo.value(QStringLiteral("pack_id"));
+        versionId = m_packInfo.value(QStringLiteral("pack_version_id"));
+        overrideId = m_packInfo.value(QStringLiteral("original_instance_id"));
+    }
+    InstanceTask* task = ModpackCreationRegistry::get()->makeFlameCreationTask(
+        stagingPath(), parentSettings(), m_dialogParent, m_trusted, packId, versionId, overrideId);
+    if (!task) {
+        emitFailed(tr("This build cannot import CurseForge packs."));
+        return;
+    }
+    startCreation(task, QStringLiteral("Flame_%1_Icon"));
+}
+
+void InstanceImportTask::startModrinthCreation()
+{
+    QString packId, versionId, overrideId;
+    if (!m_packInfo.isEmpty()) {
+        packId = m_packInfo.value(QStringLiteral("pack_id"));
+        versionId = m_packInfo.value(QStringLiteral("pack_version_id"));
+        overrideId = m_packInfo.value(QStringLiteral("original_instance_id"));
+    } else if (!m_archiveUrl.isEmpty()) {
+        static const QRegularExpression packIdPattern(QStringLiteral("data\\/([^\\/]*)\\/versions"));
+        packId = packIdPattern.match(m_archiveUrl.toString()).captured(1);
+    }
+    InstanceTask* task = ModpackCreationRegistry::get()->makeModrinthCreationTask(
+        stagingPath(), m_trusted, parentSettings(), m_dialogParent, packId, versionId, overrideId);
+    if (!task) {
+        emitFailed(tr("This build cannot import Modrinth packs."));
+        return;
+    }
+    startCreation(task, QStringLiteral("Modrinth_%1_Icon"));
+}
+
+void InstanceImportTask::startCreation(InstanceTask* task, const QString& iconCandidate)
+{
+    Task::Ptr handle(task);
+    task->setStagingPath(stagingPath());
+    task->setParentSettings(parentSettings());
+    task->setCustomName(modifiedName());
+    task->setPackName(packName(), packVersion());
+
+    if (icon() == QLatin1String("default")) {
+        // The pack's name becomes part of a file name in the icon folder.
+        const QString key = FS::removeInvalidFilenameChars(iconCandidate.arg(name()));
+        if (installIconFromFolder(stagingPath(), key))
+            setIcon(key);
+    }
+    task->setIcon(icon());
+    task->setGroup(group());
+    task->setConfirmUpdate(shouldConfirmUpdate());
+
+    QPointer<InstanceTask> child(task);
+    connect(task, &Task::succeeded, this, [this, child] {
+        if (child)
+            setOverride(child->shouldOverride(), child->overriddenInstanceId());
+        emitSucceeded();
+    });
+    connect(task, &Task::failed, this, &InstanceImportTask::emitFailed);
+    connect(task, &Task::progress, this, &Task::setProgress);
+    connect(task, &Task::stepProgress, this, &InstanceImportTask::propagateStepProgress);
+    connect(task, &Task::status, this, &Task::setStatus);
+    connect(task, &Task::details, this, &Task::setDetails);
+    connect(task, &Task::aborted, this, &InstanceImportTask::emitAborted);
+    connect(task, &Task::abortStatusChanged, this, &Task::setAbortable);
+    connect(task, &Task::abortButtonTextChanged, this, &Task::setAbortButtonText);
+    connect(task, &Task::warningLogged, this, [this](const QString& line) { m_warnings.append(line); });
+    m_currentTask = handle;
+    setAbortable(true);
+    task->start();
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "instances/InstanceTask.h"
+
+#include <QMap>
+#include <QString>
+#include <QUrl>
+
+class QWidget;
+
+// Makes a new instance from an archive: an instance folder archive, a Technic,
+// CurseForge or Modrinth pack, from a local file or downloaded into the cache.
+// The kind is recognised from the entries; the archive is unpacked into the
+// staging folder and finished here or handed to the pack's creation task.
+class InstanceImportTask : public InstanceTask {
+    Q_OBJECT
+public:
+    enum class PackKind : quint8 { None = 0, InstanceArchive = 1, Technic = 2, Flame = 3, Modrinth = 4 };
+
+    InstanceImportTask(QUrl archiveUrl, bool trusted, QWidget* parent = nullptr,
+                       QMap<QString, QString> packInfo = {});
+
+    PackKind packKind() const { return m_packKind; }
+
+public slots:
+    bool abort() override;
+
+protected:
+    void executeTask() override;
+
+private slots:
+    void processZipPack();
+    void extractFinished();
+
+private:
+    void fixPermissions();
+    void finishInstanceArchive();
+    void startTechnic();
+    void startFlameCreation();
+    void startModrinthCreation();
+    void startCreation(InstanceTask* task, const QString& iconCandidate);
+
+    QUrl m_archiveUrl;
+    bool m_trusted = false;
+    QString m_localArchive;
+    Task::Ptr m_currentTask;
+    PackKind m_packKind = PackKind::None;
+    QMap<QString, QString> m_packInfo;
+    QWidget* m_dialogParent = nullptr;
+    // Where the entries go: the staging folder, or its "minecraft" folder for Technic.
+    QString m_extractTarget;
+    QString m_root;
+};
+
+// Installs a pack's icon under key: an image named key (by base or whole name)
+// in folder, else its "icon.png", else "overrides/icon.png". An icon file the
+// key already has is replaced. False when no picture was found.
+bool installIconFromFolder(const QString& folder, const QString& key);
