@@ -2,6 +2,8 @@
 
 #include "content/ContentPrompts.h"
 #include "content/FabricModCheck.h"
+#include "content/LocalResourceUpdateTask.h"
+#include "platforms/FlameAPI.h"
 #include "content/ResourceFolderLoadTask.h"
 #include "core/FileSystem.h"
 #include "core/settings/SettingsObject.h"
@@ -401,6 +403,32 @@ bool ResourceFolderModel::installResource(const QString& originalPath)
         }
     }
     return m_watching ? true : update();
+}
+
+void ResourceFolderModel::installResourceWithMetadata(const QString& path, ModPlatform::IndexedVersion& version)
+{
+    if (!version.projectId.isValid() || version.projectId.isNull()) {
+        installResource(path);
+        return;
+    }
+    static const FlameAPI flame;
+    const auto lookup = flame.getProjectInfo(version.projectId.toString(), false, true);
+    Task::Ptr job = lookup.job;
+    ModPlatform::IndexedPack* project = lookup.result;
+    auto install = [this, path] { installResource(path); };
+    connect(job.get(), &Task::failed, this, install);
+    connect(job.get(), &Task::aborted, this, install);
+    connect(job.get(), &Task::succeeded, this, [this, path, project, version]() mutable {
+        ModPlatform::IndexedPack found = *project;
+        LocalResourceUpdateTask update(indexDir(), found, version, false);
+        connect(&update, &Task::finished, this, [this, path] { installResource(path); });
+        update.start();
+    });
+    connect(job.get(), &Task::finished, this, [this, raw = job.get()] {
+        m_lookups.removeIf([raw](const Task::Ptr& held) { return held.get() == raw; });
+    });
+    m_lookups.append(job);
+    job->start();
 }
 
 bool ResourceFolderModel::uninstallResource(const QString& fileName, bool keepMetadata)

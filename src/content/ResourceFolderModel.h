@@ -2,6 +2,7 @@
 
 #include "content/Resource.h"
 #include "core/tasks/Task.h"
+#include "platforms/ModPlatform.h"
 
 #include <QAbstractListModel>
 #include <QDir>
@@ -46,6 +47,9 @@ public:
     bool isWatching() const { return m_watching; }
 
     virtual bool installResource(const QString& path);
+    // Looks the version's project up on CurseForge and records its metadata
+    // first; the file is installed once whatever the lookup gives.
+    virtual void installResourceWithMetadata(const QString& path, ModPlatform::IndexedVersion& version);
     virtual bool uninstallResource(const QString& fileName, bool keepMetadata = false);
     virtual bool deleteResources(const QModelIndexList& indexes);
     virtual void deleteMetadata(const QModelIndexList& indexes);
@@ -150,6 +154,8 @@ protected:
     std::function<QString()> m_game_version;
     // Set while the model is destroyed: late results are dropped.
     bool m_destroying = false;
+    // Project lookups of installs with metadata, held until they end.
+    QList<Task::Ptr> m_lookups;
 
 private:
     void onScanFinished();
