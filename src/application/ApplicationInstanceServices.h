@@ -1,11 +1,15 @@
 #pragma once
 
 #include "instances/InstanceServices.h"
+#include "ui/dialogs/InstancePromptBoxes.h"
+#include "ui/dialogs/ShortcutBoxes.h"
 
 #include <functional>
+#include <memory>
 
 // The instance layer's view of the running program: the global and play-time
-// settings and the icon list of the application object.
+// settings, the icon list and the instance list of the application object. It
+// also puts the instance layer's message boxes in place for as long as it lives.
 class ApplicationInstanceServices : public InstanceServices {
 public:
     struct Sources {
@@ -13,12 +17,22 @@ public:
         std::function<SettingsObject*()> playTimeSettings;
         std::function<IconList*()> icons;
     };
-    explicit ApplicationInstanceServices(Sources sources) : m_sources(std::move(sources)) {}
+    explicit ApplicationInstanceServices(Sources sources)
+        : m_sources(std::move(sources)),
+          m_prompts(std::make_unique<InstancePromptBoxes>()),
+          m_shortcutBoxes(std::make_unique<ShortcutBoxes>())
+    {
+        InstancePrompts::install(m_prompts.get());
+        ShortcutServices::install(m_shortcutBoxes.get());
+    }
 
     SettingsObject* settings() override { return m_sources.settings(); }
     SettingsObject* playTimeSettings() override { return m_sources.playTimeSettings(); }
     IconList* icons() override { return m_sources.icons(); }
+    InstanceList* instanceList() override;
 
 private:
     Sources m_sources;
+    std::unique_ptr<InstancePromptBoxes> m_prompts;
+    std::unique_ptr<ShortcutBoxes> m_shortcutBoxes;
 };
