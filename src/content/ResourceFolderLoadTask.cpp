@@ -32,7 +32,8 @@ void ResourceFolderLoadTask::readIndexMetadata()
     for (const QString& name : names) {
         if (!name.endsWith(QLatin1String(".pw.toml")))
             continue;
-        Packwiz::V1::Mod record = Packwiz::V1::readModMetadata(m_index_folder, name);
+        // Read by slug (the name without ".pw.toml"), which the record then carries.
+        Packwiz::V1::Mod record = Packwiz::V1::readModMetadata(m_index_folder, name.chopped(8));
         // A record names one entry directly inside the content folder, nothing else.
         const QString& file = record.filename;
         if (!record.isValid() || file.isEmpty() || file.contains(QLatin1Char('/')) || file == QLatin1String(".")
@@ -84,19 +85,25 @@ void ResourceFolderLoadTask::executeTask()
         resources.insert(id, item);
     }
 
-    if (m_remove_orphans) {
-        for (auto it = resources.begin(); it != resources.end();) {
-            // Something under the name (being written, hidden or unreadable) keeps its record.
-            const QString path = (*it)->fileinfo().absoluteFilePath();
-            if ((*it)->status() != ResourceStatus::NOT_INSTALLED || QFileInfo::exists(path)
-                || QFileInfo::exists(path + QLatin1String(".disabled"))) {
-                ++it;
-                continue;
-            }
-            qDebug() << QStringLiteral("Destroying metadata for '%1' on purpose").arg((*it)->name());
-            (*it)->removeMetadataFile(m_index_folder);
-            it = resources.erase(it);
+    for (auto it = resources.begin(); it != resources.end();) {
+        if ((*it)->status() != ResourceStatus::NOT_INSTALLED) {
+            ++it;
+            continue;
         }
+        // A file there but not listed (being written, hidden, unreadable) is
+        // no orphan: its record stays, and it is not shown this time.
+        const QString path = (*it)->fileinfo().absoluteFilePath();
+        if (QFileInfo::exists(path) || QFileInfo::exists(path + QLatin1String(".disabled"))) {
+            it = resources.erase(it);
+            continue;
+        }
+        if (!m_remove_orphans) {
+            ++it;
+            continue;
+        }
+        qDebug() << QStringLiteral("Destroying metadata for '%1' on purpose").arg((*it)->name());
+        (*it)->removeMetadataFile(m_index_folder);
+        it = resources.erase(it);
     }
 
     if (m_abort_requested)

@@ -6,6 +6,7 @@
 #include "content/PixmapCache.h"
 #include "content/ResourceFolderModel.h"
 #include "content/ResourcePackFolderModel.h"
+#include "core/SavingPaths.h"
 #include "platforms/Packwiz.h"
 #include "support/TestFiles.h"
 
@@ -18,6 +19,7 @@
 #include <QUrl>
 
 #include <csignal>
+#include <unistd.h>
 #include <sys/resource.h>
 
 using Fixture::file;
@@ -405,6 +407,61 @@ private slots:
         QCOMPARE(TestFiles::read(folder + "/x.pw.toml"), QByteArray("keep"));
         model.at(0)->removeMetadataFile(QDir(folder + "/.index"));
         QCOMPARE(TestFiles::read(folder + "/x.pw.toml"), QByteArray("keep"));
+    }
+
+    void display()
+    {
+        const QString folder = freshFolder();
+        TestFiles::write(folder + "/a.zip", "x");
+        QVERIFY(QFile::link(folder + "/a.zip", folder + "/b.zip"));
+        QVERIFY(::link(QFile::encodeName(folder + "/a.zip").constData(),
+                       QFile::encodeName(m_tmp.filePath(QStringLiteral("hard%1").arg(m_case))).constData()) == 0);
+        ResourceFolderModel model(QDir(folder), nullptr, false, false);
+        QVERIFY(scan(model));
+        const int a = int(model.allResources().indexOf(model.find("a.zip").get()));
+        const int b = int(model.allResources().indexOf(model.find("b.zip").get()));
+        QVERIFY(!model.data(model.index(model.rowCount(), 0), Qt::DisplayRole).isValid());
+        QVERIFY(!model.data(model.index(a, 1), 14).isValid());
+        QVERIFY(!model.data(model.index(a, 0), Qt::DisplayRole).isValid());
+        QCOMPARE(model.data(model.index(a, 0), Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        QVERIFY(!model.data(model.index(a, 1), Qt::CheckStateRole).isValid());
+        QCOMPARE(model.data(model.index(a, 1), Qt::DisplayRole).toString(), QStringLiteral("a"));
+        QCOMPARE(model.data(model.index(a, 6), Qt::DisplayRole).toString(), QStringLiteral("a.zip"));
+        QCOMPARE(model.data(model.index(a, 4), Qt::DisplayRole).toString(), QStringLiteral("Unknown"));
+        QCOMPARE(model.data(model.index(a, 2), Qt::ToolTipRole).toString(), QStringLiteral("a.zip"));
+        QVERIFY(model.data(model.index(a, 1), Qt::ToolTipRole).toString().contains("hard linked elsewhere"));
+        QVERIFY(model.data(model.index(b, 1), Qt::ToolTipRole).toString().contains("symbolically linked"));
+        QVERIFY(!model.headerData(7, Qt::Horizontal).isValid());
+        QCOMPARE(model.headerData(0, Qt::Vertical).toString(), QString());
+        QCOMPARE(model.headerData(1, Qt::Horizontal, Qt::ToolTipRole).toString(), QStringLiteral("The name of the resource."));
+        QVERIFY(!model.setData(model.index(a, 1), "x", Qt::DisplayRole));
+        QVERIFY(model.selectedResources({model.index(a, 1)}).isEmpty());
+        QCOMPARE(model.flags(QModelIndex()), Qt::ItemIsDropEnabled);
+
+        ResourceFolderModel::ProxyModel proxy;
+        proxy.setSourceModel(&model);
+        proxy.setFilterRegularExpression(QRegularExpression("^b"));
+        QCOMPARE(proxy.rowCount(), 1);
+    }
+
+    void recordsForTheSameFileAndFilesBeingWritten()
+    {
+        const QString folder = freshFolder();
+        const QDir index(folder + "/.index");
+        QVERIFY(Packwiz::V1::writeModMetadata(index, record("first", "same.jar")));
+        QVERIFY(Packwiz::V1::writeModMetadata(index, record("second", "same.jar")));
+        QVERIFY(Packwiz::V1::writeModMetadata(index, record("busy", "busy.jar")));
+        QVERIFY(writeJar(folder + "/same.jar", "same"));
+        QVERIFY(writeJar(folder + "/busy.jar", "busy"));
+        SavingPaths saving;
+        SavingPaths::Scoped scoped(&saving);
+        saving.add(QFileInfo(folder + "/busy.jar").absoluteFilePath());
+        ResourceFolderModel model(QDir(folder), nullptr, true, false);
+        QVERIFY(scan(model));
+        // The later record in listing order wins; the file being written is not listed but keeps its record.
+        QCOMPARE(model.find("same.jar")->metadata()->slug, QStringLiteral("second"));
+        QVERIFY(!model.find("busy.jar"));
+        QVERIFY(QFileInfo::exists(index.filePath("busy.pw.toml")));
     }
 
     // Destroyed mid-scan and mid-parse: nothing reaches the model afterwards.
