@@ -275,11 +275,6 @@ QList<ResourceFolderModel*> MinecraftInstance::resourceLists()
 // Hooks that the launch work fills in; until then they give what a listed
 // instance gives.
 
-QSet<QString> MinecraftInstance::traits() const
-{
-    return {};
-}
-
 QList<Task::Ptr> MinecraftInstance::createUpdateTasks()
 {
     return {};
@@ -290,34 +285,10 @@ LaunchTask* MinecraftInstance::createLaunchTask(AuthSessionPtr, MinecraftTargetP
     return nullptr;
 }
 
-QProcessEnvironment MinecraftInstance::createEnvironment()
-{
-    return {};
-}
-
-QProcessEnvironment MinecraftInstance::createLaunchEnvironment()
-{
-    return {};
-}
-
 QString MinecraftInstance::statusText() const
-{
-    return {};
-}
-
-QMap<QString, QString> MinecraftInstance::launchVariables() const
 {
     return {};
 }
 
 void MinecraftInstance::populateLaunchMenu(QMenu*) {}
 
-QStringList MinecraftInstance::launchDescription(AuthSessionPtr, MinecraftTargetPtr)
-{
-    return {};
-}
-
-QStringList MinecraftInstance::minecraftArguments(AuthSessionPtr, MinecraftTargetPtr)
-{
-    return {};
-}

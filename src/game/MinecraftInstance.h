@@ -11,6 +11,8 @@
 #include <memory>
 
 class DataPackFolderModel;
+class LaunchProfile;
+class Mod;
 class ModFolderModel;
 class PackProfile;
 class ResourceFolderModel;
@@ -31,6 +33,7 @@ public:
     void saveNow() override;
     QString gameRoot() const override;
     QString modsRoot() const override;
+    QStringList extraArguments() override;
     QSet<QString> traits() const override;
     void registerInstanceSettings() override;
     QList<Task::Ptr> createUpdateTasks() override;
@@ -52,6 +55,17 @@ public:
     virtual QString mainClass();
     virtual QStringList minecraftArguments(AuthSessionPtr session, MinecraftTargetPtr target);
     virtual JavaVersion javaVersion();
+
+    // The values of the launch tokens this instance and the profile supply.
+    QMap<QString, QString> profileTokenMap(const std::shared_ptr<LaunchProfile>& profile);
+    // The JVM arguments of a launch, before the class path.
+    QStringList javaArguments();
+    // One new Mod per jar mod of the profile; the caller owns them.
+    QList<Mod*> getJarMods();
+    bool shouldApplyOnlineFixes();
+    // The script the entry program reads on its standard input. It holds the
+    // session: never log it or write it to a file.
+    QString createLaunchScript(AuthSessionPtr session, MinecraftTargetPtr target);
 
     PackProfile* getPackProfile() const;
     QString launcherType() const;
