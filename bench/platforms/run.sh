@@ -4,7 +4,9 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${1:-$root/build/bench}"
 "$root/bench/build.sh" "$build" platforms-bench
+"$root/bench/build.sh" "$build" backfill-bench
 bench="$build/bench/platforms/platforms-bench"
+backfill="$build/bench/platforms/backfill-bench"
 work="$(mktemp -d /tmp/platforms-bench.XXXXXX)"
 trap 'rm -rf "$work"' EXIT
 
@@ -25,4 +27,35 @@ PY
         "$name" "$count" "$(python3 -c "print($size / 1e6)")" "$ours" "$per" "$python" "$ratio"
     python3 -c "import sys; sys.exit(0 if $ours <= $python else 1)" || status=2
 done < <("$bench" replies "$work")
+
+echo "== Metadata back-fill of 300 jars (warm; best of 3)"
+"$backfill" make "$work/backfill" >/dev/null
+cat "$work"/backfill/mods/*.jar >/dev/null
+reference="$(python3 - "$work/backfill/mods" <<'PY'
+import glob, subprocess, sys, time
+jars = sorted(glob.glob(sys.argv[1] + '/*.jar'))
+best = 1e9
+for _ in range(3):
+    t0 = time.perf_counter()
+    subprocess.run(['sha512sum', *jars], stdout=subprocess.DEVNULL, check=True)
+    best = min(best, time.perf_counter() - t0)
+print(f"{best:.4f}")
+PY
+)"
+echo "sha512sum over the same jars: $reference s"
+for provider in modrinth curseforge; do
+    best=""
+    for _ in 1 2 3; do
+        line="$("$backfill" run "$work/backfill" "$provider")"
+        total="$(cut -d' ' -f3 <<<"$line")"
+        if [[ -z "$best" ]] || python3 -c "import sys; sys.exit(0 if $total < $(cut -d' ' -f3 <<<"$best") else 1)"; then
+            best="$line"
+        fi
+    done
+    read -r name jars total hashing lookups files <<<"$best"
+    ratio="$(python3 -c "print(f'{$total / $reference:.2f}')")"
+    printf '%-10s %d jars: total %.3f s (%.2f ms per mod; hashing %.3f s, lookups %.3f s, files %.3f s), ratio %s (target <= 1.0)\n' \
+        "$name" "$jars" "$total" "$(python3 -c "print($total / $jars * 1000)")" "$hashing" "$lookups" "$files" "$ratio"
+    python3 -c "import sys; sys.exit(0 if $total <= $reference else 1)" || status=2
+done
 exit $status

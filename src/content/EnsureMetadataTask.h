@@ -1,0 +1,68 @@
+#pragma once
+
+#include "core/Hashing.h"
+#include "core/tasks/Task.h"
+#include "platforms/ModPlatform.h"
+
+#include <QDir>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+class Resource;
+
+// Gives content files without a metadata file one: hashes each file, asks one
+// platform which version has that file and which project the version belongs
+// to, writes the metadata file and binds it to the item.
+class EnsureMetadataTask : public Task {
+    Q_OBJECT
+public:
+    EnsureMetadataTask(QHash<QString, Resource*> resourcesByHash, QDir indexDir, ModPlatform::ResourceProvider provider);
+    EnsureMetadataTask(Resource* resource, QDir indexDir, ModPlatform::ResourceProvider provider);
+    EnsureMetadataTask(QList<Resource*>& resources, QDir indexDir, ModPlatform::ResourceProvider provider);
+    ~EnsureMetadataTask() override;
+
+    // Must have ended before this task starts; may be null.
+    Task::Ptr getHashingTask() const { return hashingTask; }
+    void setLockUpdates(bool lock) { lockUpdates = lock; }
+
+signals:
+    void metadataReady(Resource* resource);
+    void metadataFailed(Resource* resource);
+
+public slots:
+    bool abort() override;
+    void executeTask() override;
+    void updateMetadata(ModPlatform::IndexedPack& pack, ModPlatform::IndexedVersion& ver, Resource* resource);
+    void updateMetadataCallback(ModPlatform::IndexedPack& pack, Resource* resource);
+
+private:
+    Hashing::Hasher::Ptr createHasherFor(Resource* resource);
+    void reportReady(Resource* resource, const QString& key = {}, bool keepPending = false);
+    void reportFailed(Resource* resource, const QString& key = {}, bool keepPending = false);
+    void removePending(Resource* resource, const QString& key);
+
+    Task::Ptr modrinthVersionsRequest();
+    Task::Ptr flameVersionsRequest();
+    Task::Ptr modrinthProjectsRequest();
+    Task::Ptr flameProjectsRequest();
+    Task::Ptr singleProjectRequest(const QHash<QString, QString>& hashById);
+    void projectStep();
+    void endStep();
+    void finalize();
+    void handleSingleProject(const ModPlatform::IndexedPack& pack, const QHash<QString, QString>& hashById);
+    void handleModrinthVersions(const QByteArray& reply);
+    void handleFlameVersions(const QByteArray& reply);
+    void handleModrinthProjects(const QByteArray& reply, const QHash<QString, QString>& hashById);
+    void handleFlameProjects(const QByteArray& reply, const QHash<QString, QString>& hashById);
+
+    QHash<QString, Resource*> resourcesByHash;
+    QDir indexDir;
+    ModPlatform::ResourceProvider provider;
+    QHash<QString, ModPlatform::IndexedVersion> versionsByHash;
+    Task::Ptr hashingTask;
+    Task::Ptr currentTask;
+    QHash<QString, Task::Ptr> updateTasks;
+    bool lockUpdates = false;
+    bool m_aborted = false;
+};
