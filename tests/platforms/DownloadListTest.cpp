@@ -1,0 +1,124 @@
+#include "core/tasks/Task.h"
+#include "platforms/DownloadList.h"
+
+#include <QTest>
+
+using Quorvale::downloadEntries;
+
+namespace {
+
+class FakeDownload : public Task {
+    Q_OBJECT
+public:
+    FakeDownload() : Task(false) { setAbortable(true); }
+    void succeed() { emitSucceeded(); }
+    void fail(const QString& reason) { emitFailed(reason); }
+
+protected:
+    void executeTask() override {}
+};
+
+}  // namespace
+
+class DownloadListTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        downloadEntries().clear();
+        Quorvale::downloadSpeedSampleMs = 500;
+    }
+
+    void boundedAtHundred()
+    {
+        for (int i = 0; i < 101; ++i)
+            Quorvale::registerDownload(nullptr, QStringLiteral("mod %1").arg(i), {});
+        QCOMPARE(downloadEntries().size(), 100);
+        QCOMPARE(downloadEntries().first()->name, QStringLiteral("mod 1"));
+        QCOMPARE(downloadEntries().last()->state, QStringLiteral("Downloading"));
+    }
+
+    void endStates_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("succeeded") << "succeed" << "Complete" << "";
+        QTest::newRow("failed") << "fail" << "Failed" << "Checksum mismatch";
+        QTest::newRow("aborted") << "abort" << "Stopped" << "";
+        QTest::newRow("destroyed while queued") << "destroyQueued" << "Stopped" << "";
+        QTest::newRow("destroyed after success") << "destroyAfter" << "Complete" << "";
+    }
+    void endStates()
+    {
+        QFETCH(QString, end);
+        QFETCH(QString, state);
+        QFETCH(QString, error);
+        auto* task = new FakeDownload;
+        Quorvale::registerDownload(task, QStringLiteral("Sodium"), {});
+        const auto entry = downloadEntries().last();
+        task->start();
+        entry->speed = 42;
+        if (end == "succeed") {
+            task->succeed();
+        } else if (end == "fail") {
+            task->fail(error);
+        } else if (end == "abort") {
+            Quorvale::stopDownload(*entry);
+        } else if (end == "destroyQueued") {
+            Quorvale::setDownloadState(task, QStringLiteral("Queued"));
+            QCOMPARE(entry->state, QStringLiteral("Queued"));
+        } else {
+            task->succeed();
+        }
+        delete task;
+        QCOMPARE(entry->state, state);
+        QCOMPARE(entry->error, error);
+        QVERIFY(entry->task.isNull());
+        if (end != "destroyQueued")
+            QCOMPARE(entry->speed, 0.0);
+    }
+
+    void speedSampling()
+    {
+        FakeDownload task;
+        Quorvale::registerDownload(&task, QStringLiteral("Lithium"), {});
+        const auto entry = downloadEntries().last();
+        task.setProgress(1000, 5000);
+        QCOMPARE(entry->current, 1000);
+        QCOMPARE(entry->total, 5000);
+        QCOMPARE(entry->speed, 0.0);  // within the first half second
+
+        Quorvale::downloadSpeedSampleMs = -1;  // sample on every signal
+        task.setProgress(3000, 5000);
+        QVERIFY(entry->speed > 0);
+        QCOMPARE(entry->lastBytes, 3000);
+        task.setProgress(2, 5);  // step counts of a sequential task
+        QCOMPARE(entry->speed, 0.0);
+    }
+
+    void retry()
+    {
+        int retries = 0;
+        FakeDownload task;
+        Quorvale::registerDownload(&task, QStringLiteral("Iris"), [&retries] {
+            ++retries;
+            Quorvale::registerDownload(nullptr, QStringLiteral("Iris"), {});
+        });
+        const auto failed = downloadEntries().last();
+        QVERIFY(!Quorvale::retryDownload(*failed));  // still downloading
+        task.start();
+        task.fail(QStringLiteral("Network down"));
+        QVERIFY(Quorvale::retryDownload(*failed));
+        QCOMPARE(retries, 1);
+        QCOMPARE(downloadEntries().size(), 2);
+        QCOMPARE(failed->state, QStringLiteral("Failed"));
+        QCOMPARE(downloadEntries().last()->state, QStringLiteral("Downloading"));
+    }
+
+    void pauseFlagStartsOff() { QVERIFY(!Quorvale::downloadQueuePaused); }
+};
+
+QTEST_GUILESS_MAIN(DownloadListTest)
+#include "DownloadListTest.moc"
