@@ -4,6 +4,7 @@
 #include "application/ApplicationInstanceServices.h"
 #include "application/ApplicationMessage.h"
 #include "application/ApplicationJavaEnvironment.h"
+#include "application/ApplicationLaunchServices.h"
 #include "application/ApplicationMetaEnvironment.h"
 #include "application/ApplicationNetEnvironment.h"
 #include "application/DataFolder.h"
@@ -13,8 +14,10 @@
 #include "application/GlobalSettings.h"
 #include "application/ImportUrl.h"
 #include "application/KelvoExternalUpdater.h"
+#include "application/LaunchRegistry.h"
 #include "application/LocalPeer.h"
 #include "application/PlatformInfo.h"
+#include "application/ProgramLogSink.h"
 #include "application/Logging.h"
 #include "application/SetupCheck.h"
 #include "application/StartupProbes.h"
@@ -27,6 +30,13 @@
 #include "core/settings/INISettingsObject.h"
 #include "game/auth/AccountList.h"
 #include "game/GameInstanceFactory.h"
+#include "game/MinecraftInstance.h"
+#include "game/auth/MinecraftAccount.h"
+#include "game/launch/GenericProfiler.h"
+#include "game/launch/JProfiler.h"
+#include "game/launch/JVisualVM.h"
+#include "game/launch/LogModel.h"
+#include "game/launch/MinecraftTarget.h"
 #include "instances/BaseInstance.h"
 #include "instances/IconList.h"
 #include "instances/InstanceList.h"
@@ -34,6 +44,7 @@
 #include "meta/MetaIndex.h"
 #include "net/HttpMetaCache.h"
 #include "net/PasteUpload.h"
+#include "ui/dialogs/LaunchControllerPrompts.h"
 #include "ui/dialogs/NetworkJobFailedPrompt.h"
 
 #include <QCommandLineParser>
@@ -251,8 +262,29 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     qInfo() << "Your language is" << m_translations->selectedLanguage();
     qInfo() << "<> Translations loaded.";
 
-    // Profiler factories ("jprofiler", "jvisualvm", "generic") register their
-    // settings here once the launch pipeline exists.
+    m_profilers.insert(QStringLiteral("jprofiler"), std::make_shared<JProfilerFactory>());
+    m_profilers.insert(QStringLiteral("jvisualvm"), std::make_shared<JVisualVMFactory>());
+    m_profilers.insert(QStringLiteral("generic"), std::make_shared<GenericProfilerFactory>());
+    for (const auto& factory : std::as_const(m_profilers))
+        factory->registerSettings(m_settings.get());
+    if (!m_settings->contains(QStringLiteral("LastOfflinePlayerName")))
+        m_settings->registerSetting(QStringLiteral("LastOfflinePlayerName"), QString());
+
+    m_launchServices = std::make_unique<ApplicationLaunchServices>(this);
+    LaunchServices::install(m_launchServices.get());
+    m_launchPrompts = std::make_unique<LaunchControllerPrompts>();
+    LaunchPrompts::install(m_launchPrompts.get());
+    m_launchRegistry = std::make_unique<LaunchRegistry>();
+    m_launchRegistry->setProfilers(&m_profilers);
+    m_launchRegistry->setHooks({ .showInstanceWindow = {},
+                                 .mainWindow = {},
+                                 .saveWindow = {},
+                                 .exit =
+                                     [this](int code) {
+                                         m_status = code == 0 ? Succeeded : Failed;
+                                         QCoreApplication::exit(code);
+                                     } });
+    connect(m_launchRegistry.get(), &LaunchRegistry::updateAllowedChanged, this, &Application::updateAllowedChanged);
 
     connect(this, &QCoreApplication::aboutToQuit, this, &Application::onAboutToQuit);
 
@@ -282,6 +314,10 @@ Application::~Application()
 {
     qInstallMessageHandler(nullptr);
     Logging::setLogFile(nullptr);
+    Logging::setLineSink(nullptr);
+    ProgramLogSink::setModel(nullptr);
+    // Controllers still held end before the instances they launch.
+    m_launchRegistry.reset();
     // Installed services uninstall themselves as they go.
     m_jobFailurePrompt.reset();
     m_netEnvironment.reset();
@@ -438,8 +474,9 @@ bool Application::initLogging()
     qInstallMessageHandler(Logging::logMessageHandler);
     qSetMessagePattern(QString::fromLatin1(Logging::plainLogPattern));
 
-    // The in-program log model is created here (a child of this object) once
-    // the launch pipeline's LogModel exists; Logging::setLineSink feeds it.
+    m_logModel = new LogModel(this);
+    ProgramLogSink::setModel(m_logModel);
+    Logging::setLineSink(&ProgramLogSink::append);
 
     QStringList candidates;
     QString rulesFile;
@@ -543,9 +580,11 @@ void Application::initSettings()
 
 void Application::configureLogModel()
 {
-    // The log model's capacity ("ConsoleMaxLines"), stop-on-overflow
-    // ("ConsoleOverflowStop") and overflow message are set here once the
-    // launch pipeline's LogModel exists.
+    if (!m_logModel)
+        return;
+    m_logModel->setMaxLines(getConsoleMaxLines(m_settings.get()));
+    m_logModel->setStopOnOverflow(shouldStopOnConsoleOverflow(m_settings.get()));
+    m_logModel->setOverflowMessage(tr("Cannot display this log since the log length surpassed %1 lines.").arg(m_logModel->getMaxLines()));
 }
 
 bool Application::checkUpdaterMarkers()
@@ -823,16 +862,20 @@ void Application::finishStartup()
         if (accountToUse)
             qDebug() << "   Launching with account" << m_profileToUse;
 
-        // Application::launch (with the target, accountToUse and the offline name) joins
-        // here with the launch pipeline. Until then a launch request cannot be
-        // carried out; it ends the start rather than leave a windowless process.
-        const QString text = QStringLiteral("Instance \"%1\" cannot be launched: launching is not available in this build.")
-                                 .arg(m_instanceIdToLaunch);
-        qCritical().noquote() << text;
-        printError(text);
-        if (!m_showWindow) {
-            m_status = Failed;
-            return;
+        MinecraftTargetPtr target;
+        if (!m_serverToJoin.isEmpty())
+            target = std::make_shared<MinecraftTarget>(MinecraftTarget::parse(m_serverToJoin, false));
+        else if (!m_worldToJoin.isEmpty())
+            target = std::make_shared<MinecraftTarget>(MinecraftTarget::parse(m_worldToJoin, true));
+        auto* instance = dynamic_cast<MinecraftInstance*>(m_instances->getInstanceById(m_instanceIdToLaunch));
+        if (!instance || !launch(instance, m_offline ? LaunchMode::Offline : LaunchMode::Online, target, accountToUse, m_offlineName)) {
+            const QString text = QStringLiteral("Instance \"%1\" could not be launched.").arg(m_instanceIdToLaunch);
+            qCritical().noquote() << text;
+            printError(text);
+            if (!m_showWindow) {
+                m_status = Failed;
+                return;
+            }
         }
     }
 
@@ -879,6 +922,22 @@ QByteArray loggedMessage(const QByteArray& message)
 }
 
 }  // namespace
+
+bool Application::launch(MinecraftInstance* instance, LaunchMode mode, std::shared_ptr<MinecraftTarget> targetToJoin,
+                         shared_qobject_ptr<MinecraftAccount> accountToUse, const QString& offlineName)
+{
+    return m_launchRegistry && m_launchRegistry->launch(instance, mode, std::move(targetToJoin), std::move(accountToUse), offlineName);
+}
+
+bool Application::kill(BaseInstance* instance)
+{
+    return m_launchRegistry && instance && m_launchRegistry->kill(instance);
+}
+
+bool Application::updatesAreAllowed() const
+{
+    return !m_launchRegistry || m_launchRegistry->updatesAreAllowed();
+}
 
 void Application::messageReceived(const QByteArray& message)
 {
@@ -935,10 +994,15 @@ void Application::messageReceived(const QByteArray& message)
             qWarning() << "Launch command requires the specified profile to be valid. " << profile << "does not resolve to any account.";
             return;
         }
-        // The target ("server" before "world"), the offline mode
-        // ("offline_enabled" exactly "true") and Application::launch join
-        // here with the launch pipeline.
-        qWarning().noquote() << QStringLiteral("Instance \"%1\" cannot be launched: launching is not available in this build.").arg(id);
+        MinecraftTargetPtr target;
+        if (!arg("server").isEmpty())
+            target = std::make_shared<MinecraftTarget>(MinecraftTarget::parse(arg("server"), false));
+        else if (!arg("world").isEmpty())
+            target = std::make_shared<MinecraftTarget>(MinecraftTarget::parse(arg("world"), true));
+        const bool offline = arg("offline_enabled") == QLatin1String("true");
+        auto* instance = dynamic_cast<MinecraftInstance*>(m_instances->getInstanceById(id));
+        if (instance)
+            launch(instance, offline ? LaunchMode::Offline : LaunchMode::Online, target, accountToUse, arg("offline_name"));
         return;
     }
     qWarning() << "Received invalid message" << loggedMessage(message);

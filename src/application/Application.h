@@ -1,11 +1,14 @@
 #pragma once
 
 #include "core/SavingPaths.h"
+#include "core/tasks/QObjectPtr.h"
+#include "game/auth/LaunchMode.h"
 
 #include <QApplication>
 #include <QByteArray>
 #include <QIcon>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -14,6 +17,15 @@
 #include <memory>
 
 class AccountList;
+class ApplicationLaunchServices;
+class BaseInstance;
+class BaseProfilerFactory;
+class LaunchControllerPrompts;
+class LaunchRegistry;
+class LogModel;
+class MinecraftAccount;
+class MinecraftInstance;
+struct MinecraftTarget;
 class ApplicationAuthEnvironment;
 class ApplicationInstanceServices;
 class ApplicationJavaEnvironment;
@@ -103,6 +115,14 @@ public:
     bool runSetupWizardIfNeeded();
     void finishStartup();
 
+    // Profiler factories by key: "jprofiler", "jvisualvm", "generic".
+    const QMap<QString, std::shared_ptr<BaseProfilerFactory>>& profilers() const { return m_profilers; }
+    // The program's own log, filled by the message handler.
+    LogModel* logModel() const { return m_logModel; }
+    // Launches in progress and the instance entries.
+    LaunchRegistry* launches() const { return m_launchRegistry.get(); }
+    bool updatesAreAllowed() const;
+
 signals:
     void updateAllowedChanged(bool status);
     void globalSettingsAboutToOpen();
@@ -112,6 +132,10 @@ signals:
 
 public slots:
     void messageReceived(const QByteArray& message);
+    // The one launch entry; see LaunchRegistry::launch.
+    bool launch(MinecraftInstance* instance, LaunchMode mode = LaunchMode::Online, std::shared_ptr<MinecraftTarget> targetToJoin = nullptr,
+                shared_qobject_ptr<MinecraftAccount> accountToUse = nullptr, const QString& offlineName = QString());
+    bool kill(BaseInstance* instance);
 
 private:
     bool parseCommandLine();
@@ -141,8 +165,9 @@ private:
     std::unique_ptr<IconList> m_icons;
     std::unique_ptr<JavaInstallList> m_javaInstallList;
     std::unique_ptr<TranslationsModel> m_translations;
-    // globalSettingsProvider, themeManager, profilers: the settings pages,
-    // theme manager and profiler factories join here.
+    // globalSettingsProvider, themeManager: the settings pages and theme
+    // manager join here.
+    QMap<QString, std::shared_ptr<BaseProfilerFactory>> m_profilers;
     QString m_rootPath;
     QString m_dataPath;
     Status m_status = Starting;
@@ -165,7 +190,10 @@ private:
     QString m_instanceIdToShowWindowOf;
     bool m_showWindow = false;
     std::unique_ptr<QFile> m_logFile;
-    // logModel: the in-program log model joins here.
+    LogModel* m_logModel = nullptr;
+    std::unique_ptr<LaunchRegistry> m_launchRegistry;
+    std::unique_ptr<ApplicationLaunchServices> m_launchServices;
+    std::unique_ptr<LaunchControllerPrompts> m_launchPrompts;
 
     std::unique_ptr<ApplicationNetEnvironment> m_netEnvironment;
     std::unique_ptr<ApplicationInstanceServices> m_instanceServices;

@@ -1,0 +1,151 @@
+#include "application/LaunchRegistry.h"
+
+#include "game/controller/ControllerFixtures.h"
+
+#include <QTest>
+
+using namespace controllertest;
+
+namespace {
+
+struct Recorder {
+    QStringList windows;
+    QList<int> exits;
+
+    LaunchRegistry::Hooks hooks()
+    {
+        return { .showInstanceWindow =
+                     [this](BaseInstance* instance, const QString& page) -> QWidget* {
+                         windows << instance->id() + ":" + page;
+                         return nullptr;
+                     },
+                 .mainWindow = {},
+                 .saveWindow = {},
+                 .exit = [this](int code) { exits << code; } };
+    }
+};
+
+// A second instance of the world without a component file: its launch fails at once.
+std::unique_ptr<TestGameInstance> brokenInstance(World& world)
+{
+    const QString folder = game_fixtures::makeInstanceFolder(world.dir.path(), "broken");
+    return std::make_unique<TestGameInstance>(world.global.get(), std::make_shared<INISettingsObject>(folder + "/instance.cfg"), folder);
+}
+
+}  // namespace
+
+class LaunchRegistryTest : public QObject {
+    Q_OBJECT
+private slots:
+    void launchEndsProgramWithItsResult_data()
+    {
+        QTest::addColumn<bool>("works");
+        QTest::addColumn<int>("code");
+        QTest::newRow("success") << true << 0;
+        QTest::newRow("failure") << false << 1;
+    }
+    void launchEndsProgramWithItsResult()
+    {
+        QFETCH(bool, works);
+        World world;
+        world.accounts.addAccount(MinecraftAccount::createOffline("Steve"));
+        world.accounts.setDefaultAccount(world.accounts.at(0));
+        auto broken = brokenInstance(world);
+        Recorder recorder;
+        LaunchRegistry registry;
+        registry.setHooks(recorder.hooks());
+        MinecraftInstance* instance = works ? static_cast<MinecraftInstance*>(world.instance.get()) : broken.get();
+        QVERIFY(registry.launch(instance));
+        QCOMPARE(registry.runningInstances(), quint64(1));
+        QVERIFY(registry.controllerOf(instance->id()));
+        QVERIFY(!instance->isRunning());  // started by a queued call
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.exits.size(), 1, 15000);
+        QTEST(recorder.exits.first(), "code");
+        QCOMPARE(registry.runningInstances(), quint64(0));
+        QVERIFY(!registry.controllerOf(instance->id()));
+        QCOMPARE(registry.lastLaunchSucceeded(), works);
+    }
+
+    void runningInstanceShowsConsole()
+    {
+        World world;
+        Recorder recorder;
+        LaunchRegistry registry;
+        registry.setHooks(recorder.hooks());
+        world.instance->setRunning(true);
+        QVERIFY(registry.launch(world.instance.get()));
+        QCOMPARE(recorder.windows, QStringList{ "inst:console" });
+        QCOMPARE(registry.runningInstances(), quint64(0));
+        QVERIFY(!registry.controllerOf("inst"));
+    }
+
+    void secondRequestKeepsFirstController()
+    {
+        World world;
+        world.accounts.addAccount(MinecraftAccount::createOffline("Steve"));
+        world.accounts.setDefaultAccount(world.accounts.at(0));
+        Recorder recorder;
+        LaunchRegistry registry;
+        registry.setHooks(recorder.hooks());
+        QVERIFY(registry.launch(world.instance.get()));
+        QPointer<LaunchController> first = registry.controllerOf("inst");
+        QVERIFY(registry.launch(world.instance.get()));
+        QCOMPARE(registry.controllerOf("inst"), first.data());
+        QCOMPARE(recorder.windows, QStringList{ "inst:console" });
+        QCOMPARE(registry.runningInstances(), quint64(1));
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.exits.size(), 1, 15000);
+        QCOMPARE(registry.runningInstances(), quint64(0));
+        QCOMPARE(world.instance->tasksMade, 1);
+    }
+
+    void twoLaunchesAnnounceUpdatesOnce()
+    {
+        World world;
+        world.accounts.addAccount(MinecraftAccount::createOffline("Steve"));
+        world.accounts.setDefaultAccount(world.accounts.at(0));
+        auto broken = brokenInstance(world);
+        Recorder recorder;
+        LaunchRegistry registry;
+        registry.setHooks(recorder.hooks());
+        QSignalSpy allowed(&registry, &LaunchRegistry::updateAllowedChanged);
+        QVERIFY(registry.launch(world.instance.get()));
+        QVERIFY(registry.launch(broken.get()));
+        QVERIFY(!registry.updatesAreAllowed());
+        QTRY_COMPARE_WITH_TIMEOUT(registry.runningInstances(), quint64(0), 15000);
+        QCOMPARE(allowed.size(), 2);
+        QCOMPARE(allowed.at(0).first().toBool(), false);
+        QCOMPARE(allowed.at(1).first().toBool(), true);
+        QVERIFY(registry.updatesAreAllowed());
+        QCOMPARE(recorder.exits.size(), 1);
+    }
+
+    void refusedWhileUpdating()
+    {
+        World world;
+        LaunchRegistry registry;
+        registry.setUpdateRunning(true);
+        QVERIFY(!registry.launch(world.instance.get()));
+        QCOMPARE(registry.runningInstances(), quint64(0));
+    }
+
+    void killWhenNotRunning()
+    {
+        World world;
+        LaunchRegistry registry;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Attempted to kill instance.*which isn't running"));
+        QVERIFY(!registry.kill(world.instance.get()));
+        world.instance->setRunning(true);
+        QVERIFY(registry.kill(world.instance.get()));  // running, but not launched in this run
+    }
+
+    void countBelowZeroStaysZero()
+    {
+        LaunchRegistry registry;
+        QTest::ignoreMessage(QtCriticalMsg, "Something went really wrong and we now have less than 0 running instances... WTF");
+        registry.countLaunchEnded();
+        QCOMPARE(registry.runningInstances(), quint64(0));
+    }
+};
+
+QTEST_MAIN(LaunchRegistryTest)
+#include "LaunchRegistryTest.moc"
