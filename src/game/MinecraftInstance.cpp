@@ -6,12 +6,14 @@
 #include "content/ShaderPackFolderModel.h"
 #include "content/TexturePackFolderModel.h"
 #include "content/worlds/WorldList.h"
+#include "core/Durations.h"
 #include "core/FileSystem.h"
 #include "game/PackProfile.h"
 #include "meta/LaunchProfile.h"
 
 #include <QDebug>
 #include <QFileInfo>
+#include <QLocale>
 
 MinecraftInstance::MinecraftInstance(SettingsObject* globalSettings, SettingsObjectPtr settings, const QString& rootDir)
     : BaseInstance(globalSettings, settings, rootDir), m_instanceSettings(settings)
@@ -272,6 +274,36 @@ QList<ResourceFolderModel*> MinecraftInstance::resourceLists()
              texturePackList(), shaderPackList(), dataPackList() };
 }
 
+QString MinecraftInstance::statusText() const
+{
+    QString version = m_components->getComponentVersion("net.minecraft");
+    if (version.isEmpty() && !m_statusReloadTried) {
+        // A list that cannot name its game version is read once; later reloads
+        // (the version page, a launch) refresh what this shows.
+        m_statusReloadTried = true;
+        if (auto reloaded = m_components->reload(Net::Mode::Offline); !reloaded)
+            qWarning() << "Failed to reload components:" << reloaded.error();
+        version = m_components->getComponentVersion("net.minecraft");
+    }
+    QString text = tr("Minecraft %1").arg(version);
+    SettingsObject* own = m_instanceSettings.get();
+    if (own->get("ShowGameTime").toBool()) {
+        SettingsObject* global = globalSettings();
+        const auto withoutDays = [global] { return global && global->get("ShowGameTimeWithoutDays").toBool(); };
+        if (lastTimePlayed() > 0 && lastLaunch() > 0) {
+            const QDateTime lastLaunchTime = QDateTime::fromMSecsSinceEpoch(lastLaunch());
+            text += tr(", last played on %1 for %2")
+                        .arg(QLocale().toString(lastLaunchTime, QLocale::ShortFormat))
+                        .arg(formatDuration(lastTimePlayed(), withoutDays()));
+        }
+        if (totalTimePlayed() > 0)
+            text += tr(", total played for %1").arg(formatDuration(totalTimePlayed(), withoutDays()));
+    }
+    if (hasCrashed())
+        text += tr(", has crashed.");
+    return text;
+}
+
 // Hooks that the launch work fills in; until then they give what a listed
 // instance gives.
 
@@ -285,10 +317,6 @@ LaunchTask* MinecraftInstance::createLaunchTask(AuthSessionPtr, MinecraftTargetP
     return nullptr;
 }
 
-QString MinecraftInstance::statusText() const
-{
-    return {};
-}
 
 void MinecraftInstance::populateLaunchMenu(QMenu*) {}
 

@@ -104,6 +104,9 @@ private:
     bool modMetadataEnabled() const;
     void dropDataPackList();
 
+    // The status line tries one reload of an empty component list, not one per call.
+    mutable bool m_statusReloadTried = false;
+
     // The settings object as handed to BaseInstance, reachable before the
     // instance-specific settings are registered.
     SettingsObjectPtr m_instanceSettings;

@@ -48,6 +48,7 @@ inline std::unique_ptr<INISettingsObject> makeGlobalSettings(const QString& path
         { "UseZink", false },              { "CloseAfterLaunch", false },
         { "QuitAfterGameStop", false },    { "OnlineFixes", false },
         { "Env", "{}" },                   { "ModMetadataDisabled", false },
+        { "ShowGameTimeWithoutDays", false },
     };
     for (const auto& [key, value] : keys)
         settings->registerSetting(key, value);

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "core/tasks/SequentialTask.h"
+#include "meta/Version.h"
+#include "platforms/ModPlatform.h"
+#include "platforms/Packwiz.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+
+class MinecraftInstance;
+class ResourceFolderModel;
+
+// Finds, on the platform of each chosen file, the projects that file requires,
+// level by level, and chooses one fitting file version for each.
+class GetModDependenciesTask : public SequentialTask {
+    Q_OBJECT
+public:
+    struct PackDependency {
+        ModPlatform::Dependency dependency;
+        ModPlatform::IndexedPack::Ptr pack;
+        ModPlatform::IndexedVersion version;
+    };
+    using PackDependencyPtr = std::shared_ptr<PackDependency>;
+
+    struct DependencyUsage {
+        bool possiblyInstalled = false;
+        QStringList neededBy;
+        QStringList neededByVersions;
+    };
+
+    // One library published in a Quilt and a Fabric edition.
+    struct LibraryCounterpart {
+        QString quiltProjectId;
+        QString fabricProjectId;
+        QString label;
+        ModPlatform::ResourceProvider provider;
+    };
+
+    // Lookups made by one run at most; beyond it resolution stops with a warning.
+    static constexpr int maxLookups = 1000;
+
+    GetModDependenciesTask(MinecraftInstance* instance, ResourceFolderModel* folder, QList<PackDependencyPtr> chosen);
+
+    // The found dependencies that have a version to download.
+    QList<PackDependencyPtr> foundDependencies() const;
+    QHash<QString, DependencyUsage> usageByProject() const;
+
+    static QList<LibraryCounterpart> libraryCounterparts();
+    static bool namesMatch(const QString& a, const QString& b, bool dropDigits);
+
+public slots:
+    Task::Ptr prepareDependencyTask(const ModPlatform::Dependency& dependency, ModPlatform::ResourceProvider providerName,
+                                    int depth);
+    QList<ModPlatform::Dependency> getDependenciesForVersion(const ModPlatform::IndexedVersion& version,
+                                                             ModPlatform::ResourceProvider providerName);
+    void prepare();
+    Task::Ptr getProjectInfoTask(PackDependencyPtr pDep);
+    ModPlatform::Dependency getOverride(const ModPlatform::Dependency& dependency, ModPlatform::ResourceProvider providerName);
+    void removePack(const QVariant& addonId);
+    bool isLocalyInstalled(PackDependencyPtr pDep);
+    bool maybeInstalled(PackDependencyPtr pDep);
+
+private:
+    void onVersion(const ModPlatform::Dependency& dependency, ModPlatform::ResourceProvider providerName,
+                   const PackDependencyPtr& record, int depth, const ModPlatform::IndexedVersion& version);
+    void queue(const Task::Ptr& task);
+    bool isFound(const PackDependencyPtr& record) const;
+    static QString lookupKey(const ModPlatform::Dependency& dependency, ModPlatform::ResourceProvider providerName);
+
+    QList<PackDependencyPtr> found;
+    QList<std::shared_ptr<Packwiz::V1::Mod>> installedMetadata;
+    QList<PackDependencyPtr> chosen;
+    QStringList installedFileNames;
+    Version gameVersion;
+    ModPlatform::ModLoaderTypes loaders;
+
+    // Every dependency asked for in this run, so a cycle or a dropped one is asked once.
+    QSet<QString> m_lookedUp;
+    bool m_capWarned = false;
+};
