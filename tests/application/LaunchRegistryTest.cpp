@@ -1,6 +1,6 @@
 #include "application/LaunchRegistry.h"
 
-#include "game/controller/ControllerFixtures.h"
+#include "support/LaunchControllerFixtures.h"
 
 #include <QTest>
 

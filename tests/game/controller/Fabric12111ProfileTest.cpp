@@ -1,4 +1,4 @@
-#include "ControllerFixtures.h"
+#include "support/LaunchControllerFixtures.h"
 
 #include "game/controller/Fabric12111Profile.h"
 

@@ -1,4 +1,4 @@
-#include "ControllerFixtures.h"
+#include "support/LaunchControllerFixtures.h"
 
 #include "game/launch/GenericProfiler.h"
 #include "game/launch/JProfiler.h"
