@@ -44,8 +44,10 @@ QString askToUpdateInstanceDirName(BaseInstance* instance, const QString& oldNam
 
     InstancePrompts* prompts = InstancePrompts::get();
     if (QFileInfo::exists(newRoot)) {
+        // The box shows rich text; the paths hold names typed or taken from packs.
         prompts->warn(parent, tr("Cannot rename instance"),
-                      tr("New instance root (%1) already exists. <br />Only the metadata will be renamed.").arg(newRoot));
+                      tr("New instance root (%1) already exists. <br />Only the metadata will be renamed.")
+                          .arg(newRoot.toHtmlEscaped()));
         return {};
     }
     if (instance->isRunning()) {
@@ -76,7 +78,7 @@ QString askToUpdateInstanceDirName(BaseInstance* instance, const QString& oldNam
         prompts->warn(parent, tr("Cannot rename instance"),
                       tr("An error occurred when performing the following renaming operation: <br/> - Old instance "
                          "root: %1<br/> - New instance root: %2<br/>Only the metadata is renamed.")
-                          .arg(oldRoot, newRoot));
+                          .arg(oldRoot.toHtmlEscaped(), newRoot.toHtmlEscaped()));
         return {};
     }
     return newRoot;

@@ -191,6 +191,21 @@ private slots:
         m_services->list = m_list.get();
     }
 
+    void markupInPathsIsEscaped()
+    {
+        setMode("PhysicalDir");
+        auto only = std::make_unique<InstanceList>(m_global.get(), QStringList{ path("b") });
+        only->loadList();
+        m_services->list = only.get();
+        // Folder names hold no "<" or ">", but an entity would still be read as one.
+        QDir().mkpath(path("a/R&amp;D"));
+        QVERIFY(askToUpdateInstanceDirName(m_list->getInstanceById("other"), "Other", "R&amp;D", nullptr).isEmpty());
+        QCOMPARE(m_prompts->warnings,
+                 QStringList{ "Cannot rename instance|New instance root (" + path("a/R&amp;amp;D")
+                              + ") already exists. <br />Only the metadata will be renamed." });
+        m_services->list = m_list.get();
+    }
+
     void linkedInstancesAreConfirmed_data()
     {
         QTest::addColumn<bool>("yes");
