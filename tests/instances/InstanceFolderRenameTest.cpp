@@ -176,32 +176,28 @@ private slots:
         instance("other")->setRunning(false);
     }
 
+    void existingRootOutsideTheList_data()
+    {
+        QTest::addColumn<QString>("newName");
+        QTest::addColumn<QString>("shownFolder");
+        QTest::newRow("plain") << "Renamed" << "Renamed";
+        // Folder names hold no "<" or ">", but an entity would still be read as one by the rich-text box.
+        QTest::newRow("entity") << "R&amp;D" << "R&amp;amp;D";
+    }
+
     void existingRootOutsideTheList()
     {
+        QFETCH(QString, newName);
+        QFETCH(QString, shownFolder);
         setMode("PhysicalDir");
         // The list's roots say the name is free, yet the instance's own parent holds it.
         auto only = std::make_unique<InstanceList>(m_global.get(), QStringList{ path("b") });
         only->loadList();
         m_services->list = only.get();
-        QDir().mkpath(path("a/Renamed"));
-        QVERIFY(askToUpdateInstanceDirName(m_list->getInstanceById("other"), "Other", "Renamed", nullptr).isEmpty());
+        QDir().mkpath(path("a/" + newName));
+        QVERIFY(askToUpdateInstanceDirName(m_list->getInstanceById("other"), "Other", newName, nullptr).isEmpty());
         QCOMPARE(m_prompts->warnings,
-                 QStringList{ "Cannot rename instance|New instance root (" + path("a/Renamed")
-                              + ") already exists. <br />Only the metadata will be renamed." });
-        m_services->list = m_list.get();
-    }
-
-    void markupInPathsIsEscaped()
-    {
-        setMode("PhysicalDir");
-        auto only = std::make_unique<InstanceList>(m_global.get(), QStringList{ path("b") });
-        only->loadList();
-        m_services->list = only.get();
-        // Folder names hold no "<" or ">", but an entity would still be read as one.
-        QDir().mkpath(path("a/R&amp;D"));
-        QVERIFY(askToUpdateInstanceDirName(m_list->getInstanceById("other"), "Other", "R&amp;D", nullptr).isEmpty());
-        QCOMPARE(m_prompts->warnings,
-                 QStringList{ "Cannot rename instance|New instance root (" + path("a/R&amp;amp;D")
+                 QStringList{ "Cannot rename instance|New instance root (" + path("a/" + shownFolder)
                               + ") already exists. <br />Only the metadata will be renamed." });
         m_services->list = m_list.get();
     }
