@@ -42,6 +42,8 @@ ModFolderModel::ModFolderModel(const QDir& folder, BaseInstance* instance, bool 
     for (int column = 2; column < 13; ++column)
         m_columns_hideable << true;
 
+    // Subfolders of a mods folder are never items.
+    m_folder.setFilter(QDir::Files | QDir::Readable | QDir::NoDotAndDotDot);
     connect(this, &ResourceFolderModel::parseFinished, this, &ModFolderModel::onParseFinished);
     // Relations never point at items that left the model.
     connect(this, &QAbstractItemModel::rowsAboutToBeRemoved, this,
@@ -268,10 +270,12 @@ QVariant ModFolderModel::data(const QModelIndex& index, int role) const
         return {};
     const auto* mod = static_cast<const Mod*>(m_items.at(index.row()).get());
     const int column = index.column();
+    if (role == Qt::BackgroundRole)
+        return rowBackground(index.row());
     if (role == Qt::DisplayRole) {
         switch (column) {
         case 2:
-            return mod->version();
+            return mod->type() == ResourceLayout::SINGLEFILE ? tr("File") : mod->version();
         case 6:
             return mod->side();
         case 7:
@@ -288,12 +292,56 @@ QVariant ModFolderModel::data(const QModelIndex& index, int role) const
             break;
         }
     }
-    if (role == Qt::DecorationRole && column == 1)
-        return mod->icon({32, 32});
+    if (role == Qt::ToolTipRole && (column == 10 || column == 11)) {
+        const QSet<Mod*> related = (column == 10 ? m_requires : m_required_by).value(mod->modId());
+        QStringList names;
+        for (Mod* other : related)
+            names << other->name();
+        return names.isEmpty() ? QVariant() : QVariant(names.join(QLatin1Char('\n')));
+    }
+    if (role == Qt::CheckStateRole)
+        return column == 0 ? QVariant(mod->enabled() ? Qt::Checked : Qt::Unchecked) : QVariant();
     const int base = kBaseColumnOf[column];
     if (base < 0)
-        return role == Qt::ToolTipRole ? QVariant(mod->internal_id()) : QVariant();
-    return ResourceFolderModel::data(this->index(index.row(), base), role);
+        return {};
+    return ResourceFolderModel::data(index.siblingAtColumn(base), role);
+}
+
+QList<MultiDecorationItemDelegate::Icon> ModFolderModel::statusIcons(int row) const
+{
+    QList<MultiDecorationItemDelegate::Icon> icons = ResourceFolderModel::statusIcons(row);
+    const auto* mod = static_cast<const Mod*>(at(row));
+    if (!m_show_images || !mod)
+        return icons;
+    const QPixmap pixmap = mod->icon({32, 32}, Qt::KeepAspectRatio);
+    QIcon icon;
+    if (!pixmap.isNull()) {
+        icon = QIcon(pixmap);
+    } else {
+        QString name = QStringLiteral("loadermods");
+        switch (mod->details().loader) {
+        case ModPlatform::NeoForge:
+            name = QStringLiteral("neoforged");
+            break;
+        case ModPlatform::Forge:
+            name = QStringLiteral("forge");
+            break;
+        case ModPlatform::LiteLoader:
+            name = QStringLiteral("liteloader");
+            break;
+        case ModPlatform::Fabric:
+            name = QStringLiteral("fabricmc");
+            break;
+        case ModPlatform::Quilt:
+            name = QStringLiteral("quiltmc");
+            break;
+        default:
+            break;
+        }
+        icon = QIcon::fromTheme(name);
+    }
+    icons.prepend({icon, QSize(32, 32)});
+    return icons;
 }
 
 QVariant ModFolderModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -306,12 +354,12 @@ QVariant ModFolderModel::headerData(int section, Qt::Orientation orientation, in
             QT_TR_NOOP("The date and time this mod was last changed (or added)."),
             QT_TR_NOOP("The source provider of the mod."),
             QT_TR_NOOP("The size of the mod."),
-            QT_TR_NOOP("The side of the mod (client, server or both)."),
-            QT_TR_NOOP("The mod loaders the mod supports."),
-            QT_TR_NOOP("The Minecraft versions the mod supports."),
-            QT_TR_NOOP("The release type of the mod."),
-            QT_TR_NOOP("The number of mods this mod requires."),
-            QT_TR_NOOP("The number of mods that require this mod."),
+            QT_TR_NOOP("On what environment the mod is running."),
+            QT_TR_NOOP("The mod loader."),
+            QT_TR_NOOP("The supported minecraft versions."),
+            QT_TR_NOOP("The release type."),
+            QT_TR_NOOP("For each mod, the number of other mods it depends on."),
+            QT_TR_NOOP("For each mod, the number of other mods which depend on it."),
             QT_TR_NOOP("The file name of the mod."),
         };
         return tr(tips[section]);

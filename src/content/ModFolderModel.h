@@ -17,6 +17,9 @@ public:
 
     QString id() const override { return QStringLiteral("mods"); }
     bool supportsImages() const override { return true; }
+    QList<MultiDecorationItemDelegate::Icon> statusIcons(int row) const override;
+    // The folder exists and can be read.
+    bool isValid() const { return m_folder.exists() && m_folder.isReadable(); }
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;

@@ -586,13 +586,17 @@ QVariant ResourceFolderModel::data(const QModelIndex& index, int role) const
         return tip;
     }
     case Qt::DecorationRole:
+        if (column == 1)
+            return QVariant::fromValue(statusIcons(index.row()));
         if (column == 2 && item.isUpdateLocked())
             return QIcon::fromTheme(QStringLiteral("status-locked"));
         return {};
     case Qt::BackgroundRole:
-        if (globalFlag("ShowModIncompat") && item.hasIssues())
-            return QBrush(QColor(255, 0, 0, 40));
-        return QBrush();
+        return rowBackground(index.row());
+    case Qt::SizeHintRole:
+        if (column == 1 && m_show_images && supportsImages())
+            return QSize(0, 38);
+        return {};
     case Qt::CheckStateRole:
         if (column == 0)
             return item.enabled() ? Qt::Checked : Qt::Unchecked;
@@ -600,6 +604,35 @@ QVariant ResourceFolderModel::data(const QModelIndex& index, int role) const
     default:
         return {};
     }
+}
+
+QList<MultiDecorationItemDelegate::Icon> ResourceFolderModel::statusIcons(int row) const
+{
+    QList<MultiDecorationItemDelegate::Icon> icons;
+    const Resource* item = at(row);
+    if (!item)
+        return icons;
+    if (globalFlag("ShowModIncompat") && item->hasIssues())
+        icons.append({QIcon::fromTheme(QStringLiteral("status-bad")), QSize(16, 16)});
+    if (item->isSymlinkedWithin(instanceRootPath()) || item->hasOtherHardLinks())
+        icons.append({QIcon::fromTheme(QStringLiteral("status-linked")), QSize(16, 16)});
+    return icons;
+}
+
+QBrush ResourceFolderModel::rowBackground(int row) const
+{
+    const Resource* item = at(row);
+    if (item && globalFlag("ShowModIncompat") && item->hasIssues())
+        return QBrush(QColor(255, 0, 0, 40));
+    return QBrush();
+}
+
+void ResourceFolderModel::setShowImages(bool show)
+{
+    if (m_show_images == show)
+        return;
+    m_show_images = show;
+    emit sizeHintChanged();
 }
 
 bool ResourceFolderModel::setData(const QModelIndex& index, const QVariant&, int role)

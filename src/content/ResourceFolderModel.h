@@ -1,10 +1,12 @@
 #pragma once
 
+#include "content/MultiDecorationItemDelegate.h"
 #include "content/Resource.h"
 #include "core/tasks/Task.h"
 #include "platforms/ModPlatform.h"
 
 #include <QAbstractListModel>
+#include <QBrush>
 #include <QDir>
 #include <QFileSystemWatcher>
 #include <QHeaderView>
@@ -60,6 +62,11 @@ public:
     virtual bool update();
     virtual void resolveResource(const std::shared_ptr<Resource>& item);
     virtual bool supportsImages() const { return false; }
+    // The status decorations of the name cell.
+    virtual QList<MultiDecorationItemDelegate::Icon> statusIcons(int row) const;
+    QBrush rowBackground(int row) const;
+    bool showImages() const { return m_show_images; }
+    void setShowImages(bool show);
 
     bool hasOutstandingParseTasks() const { return !m_parse_tasks.isEmpty(); }
     bool validateIndex(const QModelIndex& index) const;
@@ -131,6 +138,7 @@ protected:
     void rebuildRowIndex();
     void checkGameVersion(Resource& item) const;
 
+    bool m_show_images = true;
     QList<ResourceSortKey> m_column_sort_keys;
     QStringList m_column_names;
     QStringList m_column_titles;

@@ -444,6 +444,43 @@ private slots:
         QCOMPARE(proxy.rowCount(), 1);
     }
 
+    void modDisplay()
+    {
+        const QString folder = freshFolder();
+        QVERIFY(writeJar(folder + "/a.jar", "a", {"b", "c"}));
+        QVERIFY(writeJar(folder + "/b.jar", "b"));
+        QVERIFY(writeJar(folder + "/c.jar", "c"));
+        TestFiles::write(folder + "/notes.txt", "x");
+        QDir(folder).mkpath("subfolder");
+        ModFolderModel model(QDir(folder), nullptr, false, false);
+        QVERIFY(settle(model));
+        QCOMPARE(model.rowCount(), 4);  // the subfolder is no row
+        QCOMPARE(model.columnCount(), 13);
+        QCOMPARE(model.columnCount(model.index(0, 0)), 0);
+        QVERIFY(!model.headerData(13, Qt::Horizontal).isValid());
+        QCOMPARE(model.headerData(6, Qt::Horizontal, Qt::ToolTipRole).toString(),
+                 QStringLiteral("On what environment the mod is running."));
+        auto rowOf = [&](const QString& id) { return int(model.allResources().indexOf(model.find(id).get())); };
+        const int a = rowOf("a.jar");
+        QCOMPARE(model.data(model.index(rowOf("notes.txt"), 2)).toString(), QStringLiteral("File"));
+        QCOMPARE(model.data(model.index(a, 6)).toString(), QStringLiteral("both"));
+        QCOMPARE(model.data(model.index(a, 9)).toString(), QStringLiteral("Unknown"));
+        QCOMPARE(model.data(model.index(a, 10)).toInt(), 2);
+        QStringList names = model.data(model.index(a, 10), Qt::ToolTipRole).toString().split('\n');
+        names.sort();
+        QCOMPARE(names, (QStringList{"b", "c"}));
+        QVERIFY(!model.data(model.index(rowOf("b.jar"), 10), Qt::ToolTipRole).isValid());
+        QCOMPARE(model.data(model.index(a, 12), Qt::ToolTipRole).toString(), QStringLiteral("a.jar"));
+        QVERIFY(!model.data(model.index(a, 7), Qt::DecorationRole).isValid());
+        QVERIFY(!model.data(model.index(a, 1), Qt::CheckStateRole).isValid());
+        const auto icons = model.data(model.index(a, 1), Qt::DecorationRole).value<QList<MultiDecorationItemDelegate::Icon>>();
+        QCOMPARE(icons.size(), 1);  // the loader icon stands in for the missing mod icon
+        QCOMPARE(icons.first().size, QSize(32, 32));
+        QCOMPARE(model.data(model.index(a, 1), Qt::SizeHintRole).toSize(), QSize(0, 38));
+        model.setShowImages(false);
+        QVERIFY(model.data(model.index(a, 1), Qt::DecorationRole).value<QList<MultiDecorationItemDelegate::Icon>>().isEmpty());
+    }
+
     void recordsForTheSameFileAndFilesBeingWritten()
     {
         const QString folder = freshFolder();
