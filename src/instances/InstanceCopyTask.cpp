@@ -99,6 +99,16 @@ InstanceCopyTask::InstanceCopyTask(BaseInstance* source, const InstanceCopyOptio
         exclusionFilter = makeFilter(filter);
 }
 
+InstanceCopyTask::~InstanceCopyTask()
+{
+    // The worker reads this task. A job not yet begun is dropped; one under way
+    // cannot stop midway and is waited for.
+    if (jobFuture.isRunning()) {
+        jobFuture.cancel();
+        jobFuture.waitForFinished();
+    }
+}
+
 std::function<bool(const QString&)> InstanceCopyTask::makeFilter(const QString& expression)
 {
     // Anchored: "mods" must not also keep out "mods-extra" or a "minecraft"

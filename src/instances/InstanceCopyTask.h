@@ -18,6 +18,7 @@ class InstanceCopyTask : public InstanceTask {
     Q_OBJECT
 public:
     InstanceCopyTask(BaseInstance* source, const InstanceCopyOptions& options);
+    ~InstanceCopyTask() override;
 
     // A copy filter alternative matches a relative path from its start, up to a
     // "/" or the path's end.

@@ -276,6 +276,24 @@ private slots:
         QVERIFY(!task.abort());
     }
 
+    void destroyingARunningCopyIsSafe()
+    {
+        for (int i = 0; i < 300; ++i)
+            writeFile(m_source->gameRoot() + QStringLiteral("/many/%1.txt").arg(i), QByteArray(2048, 'x'));
+        const QString staging = path("dropped");
+        QDir().mkpath(staging);
+        auto task = std::make_unique<InstanceCopyTask>(m_source.get(), InstanceCopyOptions());
+        task->setStagingPath(staging);
+        task->setParentSettings(m_global.get());
+        task->start();
+        QVERIFY(task->isRunning());
+        // A window closed mid-copy drops its task; the worker must not outlive it.
+        task.reset();
+        // Nothing writes any more: the copy was either never begun or is complete.
+        const auto copied = QDir(staging + "/minecraft/many").entryList(QDir::Files).size();
+        QVERIFY2(copied == 0 || copied == 300, qPrintable(QString::number(copied)));
+    }
+
     void copyThroughTheInstanceList()
     {
         InstanceStaging::setBackoffStep(1);
