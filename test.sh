@@ -10,5 +10,5 @@ cmake --build build/test -j "$jobs"
 if [ -x fuzz/run.sh ]; then
     fuzz/run.sh
 fi
-cd build/test
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" --timeout 600
+# As root the suite runs as an unprivileged user (see scripts/run-tests.sh).
+scripts/run-tests.sh build/test --output-on-failure -j "$jobs" --timeout 600

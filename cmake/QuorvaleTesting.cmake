@@ -17,6 +17,10 @@ function(quorvale_add_test name)
     # Shared test helpers are included as "support/...".
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     add_test(NAME ${name} COMMAND ${name})
+    # scripts/run-tests.sh runs these as root, the rest as an unprivileged user.
+    if(name IN_LIST QUORVALE_ROOT_TESTS)
+        set_tests_properties(${name} PROPERTIES LABELS needs-root)
+    endif()
     set_tests_properties(${name} PROPERTIES
         TIMEOUT 300
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_FORCE_STDERR_LOGGING=1;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1")

@@ -8,11 +8,13 @@
 #include <QDebug>
 #include <QFile>
 #include <QStandardPaths>
+#include <QStorageInfo>
 #include <QUrl>
 
 #include <filesystem>
 #include <system_error>
 
+#include <unistd.h>
 #include <utime.h>
 
 namespace fs = std::filesystem;
@@ -446,11 +448,43 @@ bool overrideFolder(const QString& targetFolder, const QString& overrideFolder)
     return true;
 }
 
+namespace {
+
+bool makeTrashFolder(const QString& trash)
+{
+    if (!QDir().mkpath(trash + QStringLiteral("/files")) || !QDir().mkpath(trash + QStringLiteral("/info")))
+        return false;
+    return QFile::setPermissions(trash, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner) ||
+           QFileInfo(trash).isWritable();
+}
+
+// Qt 6.4's QFile::moveToTrash never returns when it cannot set up a trash
+// folder: it keeps trying names in a folder that is not there. So the folders
+// it looks for are made first (the home trash, and on another volume that
+// volume's ".Trash-<uid>"), and Qt is not asked when none can be had.
+bool trashFolderReady(const QString& path)
+{
+    const QString home = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    const bool homeTrash = !home.isEmpty() && makeTrashFolder(home + QStringLiteral("/Trash"));
+    const QStorageInfo volume(QFileInfo(path).absolutePath());
+    if (volume.isValid() && volume.rootPath() != QStorageInfo(QDir::homePath()).rootPath()) {
+        const QString volumeTrash = QDir(volume.rootPath()).filePath(QStringLiteral(".Trash-%1").arg(::getuid()));
+        return makeTrashFolder(volumeTrash) || homeTrash;
+    }
+    return homeTrash;
+}
+
+}  // namespace
+
 bool trash(const QString& path, QString* pathInTrash)
 {
-    if (!isFlatpak())
-        return QFile::moveToTrash(path, pathInTrash);
-    return trashThroughPortal(path, pathInTrash);
+    if (isFlatpak())
+        return trashThroughPortal(path, pathInTrash);
+    if (!trashFolderReady(path)) {
+        qWarning() << "No trash folder can be made for" << path;
+        return false;
+    }
+    return QFile::moveToTrash(path, pathInTrash);
 }
 
 // ---------------------------------------------------------------------------

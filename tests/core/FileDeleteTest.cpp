@@ -193,12 +193,27 @@ private slots:
         QCOMPARE(TestFiles::read(tmp.filePath("target/thing/inner")), QByteArray("inner"));
     }
 
+    // The data folder need not exist yet; where no trash folder can be made
+    // at all, trashing fails at once (Qt 6.4 alone would never return).
+    void trashOutsideSandbox_data()
+    {
+        QTest::addColumn<QString>("dataFolder");
+        QTest::addColumn<bool>("trashable");
+        QTest::newRow("existing data folder") << "data" << true;
+        QTest::newRow("data folder made on the way") << "new/share" << true;
+        QTest::newRow("no trash can be made") << "blocker/share" << false;
+    }
     void trashOutsideSandbox()
     {
+        QFETCH(QString, dataFolder);
+        QFETCH(bool, trashable);
         QTemporaryDir tmp;
         const QByteArray previous = qgetenv("XDG_DATA_HOME");
         QVERIFY(QDir().mkpath(tmp.filePath("data")));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(tmp.filePath("data")));
+        QVERIFY(TestFiles::write(tmp.filePath("blocker"), "a file where a folder would go"));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(tmp.filePath(dataFolder)));
+        if (!trashable)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^No trash folder can be made"));
         QVERIFY(TestFiles::write(tmp.filePath("doomed.txt"), "bye"));
         QString inTrash;
         const bool trashed = FS::trash(tmp.filePath("doomed.txt"), &inTrash);
@@ -206,9 +221,13 @@ private slots:
             qunsetenv("XDG_DATA_HOME");
         else
             qputenv("XDG_DATA_HOME", previous);
-        QVERIFY(trashed);
+        QCOMPARE(trashed, trashable);
+        if (!trashable) {
+            QCOMPARE(TestFiles::read(tmp.filePath("doomed.txt")), QByteArray("bye"));
+            return;
+        }
         QVERIFY(!QFileInfo::exists(tmp.filePath("doomed.txt")));
-        QVERIFY2(inTrash.startsWith(tmp.filePath("data/Trash/files/")), qPrintable(inTrash));
+        QVERIFY2(inTrash.startsWith(tmp.filePath(dataFolder + "/Trash/files/")), qPrintable(inTrash));
         QCOMPARE(TestFiles::read(inTrash), QByteArray("bye"));
     }
 
