@@ -22,6 +22,9 @@
 
 class BaseInstance;
 class QFileInfo;
+class QMenu;
+class QTreeView;
+class SettingsObject;
 class ResourceFolderLoadTask;
 
 // The list model of one content folder of an instance: one row per file or
@@ -66,6 +69,13 @@ public:
     virtual QList<MultiDecorationItemDelegate::Icon> statusIcons(int row) const;
     QBrush rowBackground(int row) const;
     bool showImages() const { return m_show_images; }
+
+    // Column visibility (global, or the instance's with its override), widths
+    // (the instance's) and the image flag of a content page's tree view.
+    void loadColumns(QTreeView* tree);
+    void saveColumns(QTreeView* tree);
+    // The header's menu: the override, the image flag and each hideable column.
+    QMenu* createHeaderContextMenu(QTreeView* tree);
     void setShowImages(bool show);
 
     bool hasOutstandingParseTasks() const { return !m_parse_tasks.isEmpty(); }
@@ -167,4 +177,6 @@ protected:
 
 private:
     void onScanFinished();
+    void applyVisibility(QTreeView* tree, const QString& text);
+    SettingsObject* instanceSettings() const;
 };
