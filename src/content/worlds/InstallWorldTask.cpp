@@ -13,7 +13,23 @@ InstallWorldTask::InstallWorldTask(WorldList* list, const QFileInfo& source, con
 {
 }
 
-InstallWorldTask::~InstallWorldTask() = default;
+InstallWorldTask::~InstallWorldTask()
+{
+    if (!m_extraction || !m_extraction->isRunning())
+        return;
+    // Its worker still runs: cancel it and let it go once it has stopped, with
+    // what it unpacked so far.
+    auto* keep = new std::shared_ptr<VRKZip::ExtractZipTask>(std::move(m_extraction));
+    VRKZip::ExtractZipTask* extraction = keep->get();
+    extraction->disconnect(this);
+    const QString folder = m_createdFolder;
+    connect(extraction, &Task::finished, extraction, [keep, folder] {
+        if (!(*keep)->wasSuccessful())
+            QDir(folder).removeRecursively();
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [keep] { delete keep; }, Qt::QueuedConnection);
+    });
+    extraction->abort();
+}
 
 void InstallWorldTask::executeTask()
 {

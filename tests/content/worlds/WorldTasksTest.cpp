@@ -208,6 +208,28 @@ private slots:
         QVERIFY(QFileInfo::exists(m_saves + "/B/level.dat"));
     }
 
+    void importDeletedWhileUnpacking()
+    {
+        QList<QPair<QString, QByteArray>> entries{ { "W/level.dat", levelDat("Big") } };
+        for (int i = 0; i < 200; ++i)
+            entries.append({ QString("W/region/r.%1.mca").arg(i), QByteArray(20000, char('a' + i % 26)) });
+        auto task = m_list->makeInstallWorldTask(QFileInfo(zip("big.zip", entries)));
+        // The first progress comes from the unpacking step.
+        bool deleted = false;
+        connect(task.get(), &Task::progress, this, [&] {
+            if (!deleted) {
+                deleted = true;
+                task.reset();
+            }
+        }, Qt::QueuedConnection);
+        task->start();
+        QTRY_VERIFY(deleted);
+        settle();
+        // Either cancelled and cleaned away, or it had already finished whole.
+        QTRY_VERIFY(!QFileInfo::exists(m_saves + "/Big") || QFileInfo::exists(m_saves + "/Big/region/r.199.mca"));
+        settle();
+    }
+
     void listDeletedWhileWorking()
     {
         makeWorldFolder(m_saves, "A", levelDat("A"));
