@@ -214,10 +214,10 @@ private slots:
         for (int i = 0; i < 200; ++i)
             entries.append({ QString("W/region/r.%1.mca").arg(i), QByteArray(20000, char('a' + i % 26)) });
         auto task = m_list->makeInstallWorldTask(QFileInfo(zip("big.zip", entries)));
-        // The first progress comes from the unpacking step.
+        // Progress with a total comes from the unpacking step.
         bool deleted = false;
-        connect(task.get(), &Task::progress, this, [&] {
-            if (!deleted) {
+        connect(task.get(), &Task::progress, this, [&](qint64, qint64 total) {
+            if (!deleted && total > 0) {
                 deleted = true;
                 task.reset();
             }
