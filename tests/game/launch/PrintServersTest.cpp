@@ -1,4 +1,4 @@
-#include "LaunchFixtures.h"
+#include "support/LaunchFixtures.h"
 
 #include "game/launch/LogModel.h"
 #include "game/launch/PrintServers.h"

@@ -1,4 +1,4 @@
-#include "LaunchFixtures.h"
+#include "support/LaunchFixtures.h"
 
 #include "game/launch/GenericProfiler.h"
 #include "game/launch/JProfiler.h"

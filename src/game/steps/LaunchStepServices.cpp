@@ -1,0 +1,23 @@
+#include "game/steps/LaunchStepServices.h"
+
+LaunchStepServices::~LaunchStepServices() = default;
+
+AccountList* LaunchStepServices::accounts()
+{
+    return nullptr;
+}
+
+quint64 LaunchStepServices::availableRamMiB()
+{
+    return 0;
+}
+
+quint64 LaunchStepServices::totalRamMiB()
+{
+    return 0;
+}
+
+bool LaunchStepServices::askLaunchWithLowMemory(const QString&)
+{
+    return false;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/Installable.h"
+
+#include <QString>
+#include <QtGlobal>
+
+class AccountList;
+
+// What the launch preparation steps need of the running program: its accounts,
+// the machine's memory and the low-memory question. The application installs
+// its own; the default has no accounts, reads no memory (so no check is made)
+// and answers the question with No.
+class LaunchStepServices : public Installable<LaunchStepServices> {
+public:
+    virtual ~LaunchStepServices();
+
+    virtual AccountList* accounts();
+    // MiB; 0 when unknown.
+    virtual quint64 availableRamMiB();
+    virtual quint64 totalRamMiB();
+    // "Low free memory": true for Yes.
+    virtual bool askLaunchWithLowMemory(const QString& text);
+};

@@ -1,0 +1,175 @@
+#include "game/GameFixtures.h"
+#include "support/LaunchFixtures.h"
+
+#include "game/auth/AccountList.h"
+#include "game/auth/MinecraftAccount.h"
+#include "game/launch/LaunchTask.h"
+#include "game/launch/LogModel.h"
+#include "game/steps/ClaimAccount.h"
+#include "game/steps/CreateGameFolders.h"
+#include "game/steps/EnsureAvailableMemory.h"
+#include "game/steps/EnsureOfflineLibraries.h"
+#include "game/steps/LaunchStepServices.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Services : LaunchStepServices {
+    AccountList* list = nullptr;
+    quint64 available = 0;
+    quint64 total = 16000;
+    bool yes = false;
+    QStringList questions;
+    AccountList* accounts() override { return list; }
+    quint64 availableRamMiB() override { return available; }
+    quint64 totalRamMiB() override { return total; }
+    bool askLaunchWithLowMemory(const QString& text) override
+    {
+        questions << text;
+        return yes;
+    }
+};
+
+struct World {
+    QTemporaryDir dir;
+    std::unique_ptr<INISettingsObject> global = game_fixtures::makeGlobalSettings(dir.path() + "/global.cfg");
+    std::unique_ptr<MinecraftInstance> instance =
+        game_fixtures::makeInstance(global.get(), game_fixtures::makeInstanceFolder(dir.path(), "inst", game_fixtures::componentFile({})));
+    Services services;
+    LaunchStepServices::Scoped guard{ &services };
+    std::unique_ptr<LaunchTask> task = LaunchTask::create(instance.get());
+
+    QStringList lines()
+    {
+        QStringList out;
+        auto model = task->getLogModel();
+        for (int r = 0; r < model->rowCount(); ++r)
+            out << model->data(model->index(r), Qt::DisplayRole).toString();
+        return out;
+    }
+};
+
+}  // namespace
+
+class LaunchPreparationStepsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void createsGameFolders()
+    {
+        World world;
+        world.task->appendStep(shared_qobject_ptr<LaunchStep>(new CreateGameFolders(world.task.get())));
+        world.task->start();
+        QVERIFY(world.task->wasSuccessful());
+        QVERIFY(QFileInfo(world.instance->gameRoot() + "/server-resource-packs").isDir());
+    }
+
+    void gameFolderThatCannotBeMade()
+    {
+        World world;
+        QVERIFY(TestFiles::write(world.dir.path() + "/file", "x"));
+        QVERIFY(QFile::link(world.dir.path() + "/file/below", world.instance->gameRoot()));
+        world.task->appendStep(shared_qobject_ptr<LaunchStep>(new CreateGameFolders(world.task.get())));
+        world.task->start();
+        QCOMPARE(world.task->failReason(), QString("Couldn't create the main game folder"));
+        QCOMPARE(world.lines(), QStringList{ "Couldn't create the main game folder" });
+    }
+
+    void memory_data()
+    {
+        QTest::addColumn<int>("minMem");
+        QTest::addColumn<int>("maxMem");
+        QTest::addColumn<int>("available");
+        QTest::addColumn<bool>("warning");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("succeeds");
+        QTest::newRow("enough at 2868") << 512 << 4096 << 2868 << true << false << false << true;
+        QTest::newRow("asked at 2867, no") << 512 << 4096 << 2867 << true << false << true << false;
+        QTest::newRow("asked, yes") << 512 << 4096 << 1000 << true << true << true << true;
+        QTest::newRow("warning off") << 512 << 4096 << 1000 << false << false << false << true;
+        QTest::newRow("unknown free memory") << 512 << 4096 << 0 << true << false << false << true;
+        QTest::newRow("minimum larger") << 8192 << 1024 << 4000 << true << false << true << false;
+    }
+    void memory()
+    {
+        QFETCH(int, minMem);
+        QFETCH(int, maxMem);
+        QFETCH(int, available);
+        QFETCH(bool, warning);
+        QFETCH(bool, yes);
+        World world;
+        world.global->set("MinMemAlloc", minMem);
+        world.global->set("MaxMemAlloc", maxMem);
+        world.global->registerSetting("LowMemWarning", true);
+        world.global->set("LowMemWarning", warning);
+        world.services.available = quint64(available);
+        world.services.yes = yes;
+        world.task->appendStep(shared_qobject_ptr<LaunchStep>(new EnsureAvailableMemory(world.task.get(), world.instance.get())));
+        world.task->start();
+        QTEST(!world.services.questions.isEmpty(), "asked");
+        QTEST(world.task->wasSuccessful(), "succeeds");
+        if (!world.services.questions.isEmpty())
+            QVERIFY(world.services.questions.first().contains(QString("Maximum allocated: %1 MiB\nFree: %2 MiB (out of 16000 MiB total)")
+                                                                  .arg(qMax(minMem, maxMem))
+                                                                  .arg(available)));
+        if (!world.task->wasSuccessful())
+            QCOMPARE(world.task->failReason(), QString("Not enough RAM available to launch this instance"));
+    }
+
+    void claimHoldsAccountUntilLaunchEnds()
+    {
+        World world;
+        AccountList accounts;
+        auto account = MinecraftAccount::createOffline("Steve");
+        accounts.addAccount(account);
+        world.services.list = &accounts;
+        auto session = std::make_shared<AuthSession>();
+        session->player_name = "Steve";
+        session->status = LaunchMode::Online;
+        // Two launches, each held at a step after its claim.
+        QStringList journal;
+        auto second = LaunchTask::create(world.instance.get());
+        for (LaunchTask* task : { world.task.get(), second.get() }) {
+            task->appendStep(shared_qobject_ptr<LaunchStep>(new ClaimAccount(task, session)));
+            launchtest::addStep(task, "game", launchtest::Outcome::Hang, &journal);
+            task->start();
+        }
+        QVERIFY(account->isInUse());
+        QVERIFY(world.task->abort());
+        QVERIFY(account->isInUse());
+        QVERIFY(second->abort());
+        QVERIFY(!account->isInUse());
+    }
+
+    void demoClaimsNothing()
+    {
+        World world;
+        AccountList accounts;
+        auto account = MinecraftAccount::createOffline("Steve");
+        accounts.addAccount(account);
+        world.services.list = &accounts;
+        auto session = std::make_shared<AuthSession>();
+        session->player_name = "Steve";
+        session->status = LaunchMode::Demo;
+        QStringList journal;
+        world.task->appendStep(shared_qobject_ptr<LaunchStep>(new ClaimAccount(world.task.get(), session)));
+        launchtest::addStep(world.task.get(), "game", launchtest::Outcome::Hang, &journal);
+        world.task->start();
+        QVERIFY(!account->isInUse());
+        QVERIFY(world.task->abort());
+    }
+
+    void offlineLibrariesWithNothingToCheck()
+    {
+        World world;
+        world.task->appendStep(shared_qobject_ptr<LaunchStep>(new EnsureOfflineLibraries(world.task.get(), world.instance.get())));
+        world.task->start();
+        QVERIFY2(world.task->wasSuccessful(), qPrintable(world.task->failReason()));
+    }
+};
+
+QTEST_GUILESS_MAIN(LaunchPreparationStepsTest)
+#include "LaunchPreparationStepsTest.moc"
