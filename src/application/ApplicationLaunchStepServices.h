@@ -1,0 +1,20 @@
+#pragma once
+
+#include "game/steps/LaunchStepServices.h"
+
+class Application;
+
+// The launch preparation steps' view of the application: its accounts, the
+// machine's memory and the low-memory question as a message box.
+class ApplicationLaunchStepServices : public LaunchStepServices {
+public:
+    explicit ApplicationLaunchStepServices(Application* application) : m_application(application) {}
+
+    AccountList* accounts() override;
+    quint64 availableRamMiB() override;
+    quint64 totalRamMiB() override;
+    bool askLaunchWithLowMemory(const QString& text) override;
+
+private:
+    Application* m_application;
+};
