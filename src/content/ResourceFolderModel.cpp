@@ -336,6 +336,12 @@ bool ResourceFolderModel::installResource(const QString& originalPath)
     }
     const QString source = FS::relativeToWorkingDir(originalPath);
     const QFileInfo sourceInfo(source);
+    // The name as given must be a plain one: "x/.." would name the parent.
+    const QString givenName = QFileInfo(originalPath).fileName();
+    if (givenName == QLatin1String("..") || givenName == QLatin1String(".")) {
+        qWarning() << source << "is not a valid resource. Ignoring it.";
+        return false;
+    }
     if (!sourceInfo.exists() || !sourceInfo.isReadable()) {
         qWarning() << "Caught attempt to install non-existing file or file-like object:" << source;
         return false;
@@ -363,6 +369,12 @@ bool ResourceFolderModel::installResource(const QString& originalPath)
     }
 
     if (probe.type() == ResourceLayout::FOLDER) {
+        // A folder that holds this content folder would be copied into itself.
+        const QString sourceRoot = sourceInfo.canonicalFilePath() + QLatin1Char('/');
+        if ((m_folder.canonicalPath() + QLatin1Char('/')).startsWith(sourceRoot)) {
+            qWarning() << source << "is not a valid resource. Ignoring it.";
+            return false;
+        }
         if (targetInfo.exists() || targetInfo.isSymLink()) {
             qDebug() << "Ignoring folder '" << source << "', it would merge with" << target;
             return false;

@@ -361,6 +361,12 @@ private slots:
         QVERIFY(model.dropMimeData(&mime, Qt::CopyAction, -1, -1, {}));
         QVERIFY(QFileInfo::exists(folder + "/pack.zip"));
         QVERIFY(finished.wait(10000));
+        // A name that is no plain file name is refused.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("is not a valid resource. Ignoring it.$"));
+        QVERIFY(!model.installResource(QFileInfo(source).path() + "/.."));
+        // Nor is a folder that holds the content folder itself.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("is not a valid resource. Ignoring it.$"));
+        QVERIFY(!model.installResource(QFileInfo(folder).path()));
     }
 
     void modsFolderTakesFabricModsOnly()
