@@ -5,7 +5,6 @@
 #include "application/ApplicationMessage.h"
 #include "application/ApplicationJavaEnvironment.h"
 #include "application/ApplicationLaunchServices.h"
-#include "application/ApplicationLaunchStepServices.h"
 #include "application/ApplicationMetaEnvironment.h"
 #include "application/ApplicationNetEnvironment.h"
 #include "application/DataFolder.h"
@@ -273,8 +272,6 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 
     m_launchServices = std::make_unique<ApplicationLaunchServices>(this);
     LaunchServices::install(m_launchServices.get());
-    m_launchStepServices = std::make_unique<ApplicationLaunchStepServices>(this);
-    LaunchStepServices::install(m_launchStepServices.get());
     m_launchPrompts = std::make_unique<LaunchControllerPrompts>();
     LaunchPrompts::install(m_launchPrompts.get());
     m_launchRegistry = std::make_unique<LaunchRegistry>();
@@ -897,7 +894,9 @@ void Application::finishStartup()
         qInfo() << "<> Updater started.";
     }
 
-    FS::deletePath(FS::combinePath(m_settings->get("InstanceDir").toString(), QStringLiteral(".tmp")));
+    // Left by interrupted instance creations; cleared on a worker thread.
+    m_clearStaging = InstanceList::clearStagingLeftovers({ m_settings->get("InstanceDir").toString() });
+    m_clearStaging->start();
 
     // A sign-in reply is for a copy that runs a sign-in; this fresh one runs none.
     m_urlsToImport.removeIf([](const QUrl& url) {

@@ -3,6 +3,7 @@
 #include "core/SavingPaths.h"
 #include "core/tasks/QObjectPtr.h"
 #include "game/auth/LaunchMode.h"
+#include "core/tasks/Task.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -18,7 +19,6 @@
 
 class AccountList;
 class ApplicationLaunchServices;
-class ApplicationLaunchStepServices;
 class BaseInstance;
 class BaseProfilerFactory;
 class LaunchControllerPrompts;
@@ -157,6 +157,7 @@ private:
     SavingPaths m_savingPaths;
     std::unique_ptr<QNetworkAccessManager> m_network;
     std::unique_ptr<ExternalUpdater> m_updater;
+    Task::Ptr m_clearStaging;
     std::unique_ptr<AccountList> m_accounts;
     std::unique_ptr<HttpMetaCache> m_metacache;
     std::unique_ptr<Meta::Index> m_metadataIndex;
@@ -194,7 +195,6 @@ private:
     LogModel* m_logModel = nullptr;
     std::unique_ptr<LaunchRegistry> m_launchRegistry;
     std::unique_ptr<ApplicationLaunchServices> m_launchServices;
-    std::unique_ptr<ApplicationLaunchStepServices> m_launchStepServices;
     std::unique_ptr<LaunchControllerPrompts> m_launchPrompts;
 
     std::unique_ptr<ApplicationNetEnvironment> m_netEnvironment;

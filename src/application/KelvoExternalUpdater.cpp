@@ -52,6 +52,13 @@ KelvoExternalUpdater::KelvoExternalUpdater(QWidget* parent, const QString& appDi
 
 KelvoExternalUpdater::~KelvoExternalUpdater()
 {
+    if (m_check) {
+        m_check->disconnect(this);
+        m_check->kill();
+        m_check->waitForFinished(1000);
+    }
+    if (m_progress)
+        delete m_progress;
     if (m_updateTimer.isActive())
         m_updateTimer.stop();
     disconnect(&m_updateTimer, nullptr, this, nullptr);
@@ -68,84 +75,134 @@ void KelvoExternalUpdater::checkForUpdates()
     checkForUpdates(true);
 }
 
+void KelvoExternalUpdater::setCheckTimeouts(int startMs, int finishMs)
+{
+    m_startTimeoutMs = startMs;
+    m_finishTimeoutMs = finishMs;
+}
+
 void KelvoExternalUpdater::checkForUpdates(bool triggeredByUser)
 {
-    {
-        QProgressDialog progress(tr("Checking for updates..."), QString(), 0, 0, m_parent);
-        progress.setCancelButton(nullptr);
-        progress.setMinimumDuration(0);
-        progress.adjustSize();
-        if (triggeredByUser)
-            progress.show();
-        QCoreApplication::processEvents();
-
-        QStringList args{ QStringLiteral("--check-only"), QStringLiteral("--dir"), m_dataDir.absolutePath(),
-                          QStringLiteral("--debug") };
-        if (m_allowBeta)
-            args << QStringLiteral("--pre-release");
-
-        QProcess proc;
-        proc.start(updaterProgram(), args, QIODevice::ReadWrite);
-        if (proc.waitForStarted(5000)) {
-            QCoreApplication::processEvents();
-            if (proc.waitForFinished(60000)) {
-                const int exitCode = proc.exitCode();
-                const QByteArray out = proc.readAllStandardOutput();
-                const QByteArray err = proc.readAllStandardError();
-                progress.hide();
-                QCoreApplication::processEvents();
-                switch (exitCode) {
-                case 0:
-                    if (triggeredByUser) {
-                        qDebug() << "No update available";
-                        showMessage(QStringLiteral("noUpdateAvailable"), false, tr("No Update Available"),
-                                    tr("You are running the latest version."));
-                    }
-                    break;
-                case 1:
-                    qDebug() << "Updater subprocess error" << QString::fromUtf8(err);
-                    showMessage(QStringLiteral("updateCheckError"), true, tr("Update Check Error"),
-                                tr("There was an error running the update check."), QString::fromUtf8(err));
-                    break;
-                case 100: {
-                    const auto [line1, rest1] = splitFirst(QString::fromUtf8(out), QLatin1Char('\n'));
-                    const auto [line2, rest2] = splitFirst(rest1, QLatin1Char('\n'));
-                    const auto [line3, notes] = splitFirst(rest2, QLatin1Char('\n'));
-                    const QString name = lineValue(line1);
-                    const QString tag = lineValue(line2);
-                    const QDateTime released = QDateTime::fromString(lineValue(line3), Qt::ISODate);
-                    qDebug() << "Update available:" << name << tag << released;
-                    qDebug() << "Update release notes:" << notes;
-                    offerUpdate(name, tag, notes, triggeredByUser);
-                    break;
-                }
-                default:
-                    qDebug() << "Updater exited with unknown code" << exitCode;
-                    showMessage(QStringLiteral("unknownUpdateError"), false, tr("Unknown Update Error"),
-                                tr("The updater exited with an unknown condition.\nExit Code: %1").arg(exitCode),
-                                tr("StdOut: %1\nStdErr: %2").arg(QString::fromUtf8(out), QString::fromUtf8(err)));
-                }
-            } else {
-                proc.kill();
-                const auto error = proc.error();
-                const QByteArray out = proc.readAllStandardOutput();
-                qDebug() << "Updater failed to close after 60 seconds." << "reason:" << processErrorName(error)
-                         << proc.errorString();
-                progress.hide();
-                showMessage(QStringLiteral("updateCheckFailed"), false, tr("Update Check Failed"),
-                            tr("Updater failed to close 60 seconds\nReason: %1.").arg(proc.errorString()),
-                            QString::fromUtf8(out));
-            }
-        } else {
-            const auto error = proc.error();
-            qDebug() << "Failed to start updater after 5 seconds." << "reason:" << processErrorName(error)
-                     << proc.errorString();
-            progress.hide();
-            showMessage(QStringLiteral("updateCheckFailed"), false, tr("Update Check Failed"),
-                        tr("Failed to start after 5 seconds\nReason: %1.").arg(proc.errorString()));
+    if (m_check) {
+        // A check by the user joins the running one and shows its outcome.
+        if (triggeredByUser && !m_checkByUser) {
+            m_checkByUser = true;
+            if (m_progress)
+                m_progress->show();
         }
+        return;
     }
+    m_checkByUser = triggeredByUser;
+    m_progress = new QProgressDialog(tr("Checking for updates..."), QString(), 0, 0, m_parent);
+    m_progress->setAttribute(Qt::WA_DeleteOnClose);
+    m_progress->setCancelButton(nullptr);
+    m_progress->setMinimumDuration(0);
+    m_progress->adjustSize();
+    if (triggeredByUser)
+        m_progress->show();
 
+    QStringList args{ QStringLiteral("--check-only"), QStringLiteral("--dir"), m_dataDir.absolutePath(),
+                      QStringLiteral("--debug") };
+    if (m_allowBeta)
+        args << QStringLiteral("--pre-release");
+
+    // Nothing here waits: the updater's own signals carry the check on.
+    m_check = new QProcess(this);
+    connect(m_check, &QProcess::started, this, [this] { m_checkTimeout.start(m_finishTimeoutMs); });
+    connect(m_check, &QProcess::finished, this, [this](int exitCode) { checkEnded(exitCode); });
+    connect(m_check, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            checkFailedToStart();
+    });
+    m_checkTimeout.setSingleShot(true);
+    m_checkTimeout.disconnect(this);
+    connect(&m_checkTimeout, &QTimer::timeout, this, [this] {
+        if (m_check && m_check->state() == QProcess::Starting)
+            checkFailedToStart();
+        else
+            checkTimedOut();
+    });
+    m_checkTimeout.start(m_startTimeoutMs);
+    m_check->start(updaterProgram(), args, QIODevice::ReadWrite);
+}
+
+void KelvoExternalUpdater::checkEnded(int exitCode)
+{
+    m_checkTimeout.stop();
+    const QByteArray out = m_check->readAllStandardOutput();
+    const QByteArray err = m_check->readAllStandardError();
+    const bool byUser = m_checkByUser;
+    finishCheck();
+    switch (exitCode) {
+    case 0:
+        if (byUser) {
+            qDebug() << "No update available";
+            showMessage(QStringLiteral("noUpdateAvailable"), false, tr("No Update Available"),
+                        tr("You are running the latest version."));
+        }
+        break;
+    case 1:
+        qDebug() << "Updater subprocess error" << QString::fromUtf8(err);
+        showMessage(QStringLiteral("updateCheckError"), true, tr("Update Check Error"),
+                    tr("There was an error running the update check."), QString::fromUtf8(err));
+        break;
+    case 100: {
+        const auto [line1, rest1] = splitFirst(QString::fromUtf8(out), QLatin1Char('\n'));
+        const auto [line2, rest2] = splitFirst(rest1, QLatin1Char('\n'));
+        const auto [line3, notes] = splitFirst(rest2, QLatin1Char('\n'));
+        const QString name = lineValue(line1);
+        const QString tag = lineValue(line2);
+        const QDateTime released = QDateTime::fromString(lineValue(line3), Qt::ISODate);
+        qDebug() << "Update available:" << name << tag << released;
+        qDebug() << "Update release notes:" << notes;
+        offerUpdate(name, tag, notes, byUser);
+        break;
+    }
+    default:
+        qDebug() << "Updater exited with unknown code" << exitCode;
+        showMessage(QStringLiteral("unknownUpdateError"), false, tr("Unknown Update Error"),
+                    tr("The updater exited with an unknown condition.\nExit Code: %1").arg(exitCode),
+                    tr("StdOut: %1\nStdErr: %2").arg(QString::fromUtf8(out), QString::fromUtf8(err)));
+    }
+    emit checkFinished();
+}
+
+void KelvoExternalUpdater::checkTimedOut()
+{
+    m_check->disconnect(this);
+    m_check->kill();
+    const QString reason = m_check->errorString();
+    qDebug() << "Updater failed to close after 60 seconds." << "reason:" << processErrorName(m_check->error())
+             << reason;
+    const QByteArray out = m_check->readAllStandardOutput();
+    finishCheck();
+    showMessage(QStringLiteral("updateCheckFailed"), false, tr("Update Check Failed"),
+                tr("Updater failed to close 60 seconds\nReason: %1.").arg(reason), QString::fromUtf8(out));
+    emit checkFinished();
+}
+
+void KelvoExternalUpdater::checkFailedToStart()
+{
+    m_checkTimeout.stop();
+    m_check->disconnect(this);
+    const QString reason = m_check->errorString();
+    qDebug() << "Failed to start updater after 5 seconds." << "reason:" << processErrorName(m_check->error())
+             << reason;
+    m_check->kill();
+    finishCheck();
+    showMessage(QStringLiteral("updateCheckFailed"), false, tr("Update Check Failed"),
+                tr("Failed to start after 5 seconds\nReason: %1.").arg(reason));
+    emit checkFinished();
+}
+
+void KelvoExternalUpdater::finishCheck()
+{
+    if (m_progress)
+        m_progress->close();
+    m_progress = nullptr;
+    m_check->disconnect(this);
+    m_check->deleteLater();
+    m_check = nullptr;
     m_lastCheck = QDateTime::currentDateTime();
     m_settings->setValue(QStringLiteral("last_check"), m_lastCheck.toString(Qt::ISODate));
     m_settings->sync();
@@ -155,14 +212,16 @@ void KelvoExternalUpdater::checkForUpdates(bool triggeredByUser)
 void KelvoExternalUpdater::showMessage(const QString& objectName, bool warning, const QString& title,
                                        const QString& text, const QString& details)
 {
-    QMessageBox box(warning ? QMessageBox::Warning : QMessageBox::Information, title, text, QMessageBox::Ok, m_parent,
-                    Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
-    box.setObjectName(objectName);
+    // Shown without a nested event loop; the box deletes itself when closed.
+    auto* box = new QMessageBox(warning ? QMessageBox::Warning : QMessageBox::Information, title, text, QMessageBox::Ok,
+                                m_parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setObjectName(objectName);
     if (!details.isEmpty())
-        box.setDetailedText(details);
-    box.setMinimumWidth(460);
-    box.adjustSize();
-    box.exec();
+        box->setDetailedText(details);
+    box->setMinimumWidth(460);
+    box->adjustSize();
+    box->open();
 }
 
 void KelvoExternalUpdater::offerUpdate(const QString& versionName, const QString& versionTag,

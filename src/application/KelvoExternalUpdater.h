@@ -9,6 +9,8 @@
 
 #include <memory>
 
+class QProcess;
+class QProgressDialog;
 class QSettings;
 class QWidget;
 
@@ -32,7 +34,12 @@ public:
     void setUpdateCheckInterval(double seconds) override;
     void setBetaAllowed(bool allowed) override;
 
+    // Starts the check and returns; the updater's signals carry it on, and
+    // checkFinished() ends it. A check asked for while one runs joins it.
     void checkForUpdates(bool triggeredByUser);
+    bool checkRunning() const { return m_check != nullptr; }
+    // How long the updater may take to start and to finish (tests shorten them).
+    void setCheckTimeouts(int startMs, int finishMs);
     void offerUpdate(const QString& versionName, const QString& versionTag, const QString& releaseNotes,
                      bool triggeredByUser);
     void installUpdate(const QString& versionTag);
@@ -42,6 +49,9 @@ public:
     QDateTime lastCheck() const { return m_lastCheck; }
     bool timerActive() const { return m_updateTimer.isActive(); }
     int timerInterval() const { return m_updateTimer.interval(); }
+
+signals:
+    void checkFinished();
 
 public slots:
     void autoCheckTimerFired();
@@ -56,6 +66,10 @@ protected:
 private:
     void showMessage(const QString& objectName, bool warning, const QString& title, const QString& text,
                      const QString& details = {});
+    void checkEnded(int exitCode);
+    void checkTimedOut();
+    void checkFailedToStart();
+    void finishCheck();
 
     QDir m_appDir;
     QDir m_dataDir;
@@ -66,4 +80,10 @@ private:
     QDateTime m_lastCheck;
     std::unique_ptr<QSettings> m_settings;
     QPointer<QWidget> m_parent;
+    QProcess* m_check = nullptr;
+    QPointer<QProgressDialog> m_progress;
+    QTimer m_checkTimeout;
+    bool m_checkByUser = false;
+    int m_startTimeoutMs = 5000;
+    int m_finishTimeoutMs = 60000;
 };

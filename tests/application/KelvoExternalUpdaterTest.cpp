@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -72,6 +73,14 @@ class KelvoExternalUpdaterTest : public QObject {
         if (!file.open(QIODevice::ReadOnly))
             return {};
         return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    // Runs one check to its end; the event loop keeps turning meanwhile.
+    static bool check(KelvoExternalUpdater& updater, bool byUser)
+    {
+        QSignalSpy finished(&updater, &KelvoExternalUpdater::checkFinished);
+        updater.checkForUpdates(byUser);
+        return finished.wait(30000);
     }
 
     void writeConfig(const QList<QPair<QString, QVariant>>& values)
@@ -179,6 +188,8 @@ private slots:
     {
         writeConfig({ { "update_interval", 0 } });
         TestUpdater updater(nullptr, root->path(), data());
+        QVERIFY(updater.checkRunning());
+        QVERIFY(QSignalSpy(&updater, &KelvoExternalUpdater::checkFinished).wait(30000));
         QVERIFY(!updater.timerActive());
         QCOMPARE(calls(), QStringList{ "--check-only --dir " + QDir(data()).absolutePath() + " --debug" });
         QVERIFY(boxes.isEmpty());
@@ -228,16 +239,17 @@ private slots:
 
         TestUpdater updater(nullptr, root->path(), data());
         updater.setBetaAllowed(true);
-        updater.checkForUpdates(byUser);
+        QVERIFY(check(updater, byUser));
         if (!removeProgram)
             QCOMPARE(calls(), QStringList{ "--check-only --dir " + QDir(data()).absolutePath() + " --debug --pre-release" });
         QVERIFY(updater.offered.isEmpty());
         QVERIFY(updater.lastCheck().isValid());
         if (objectName.isEmpty()) {
+            QVERIFY(!QApplication::activeModalWidget());
             QVERIFY(boxes.isEmpty());
             return;
         }
-        QCOMPARE(boxes.size(), 1);
+        QTRY_COMPARE(boxes.size(), 1);
         QCOMPARE(boxes.first().objectName, objectName);
         QCOMPARE(boxes.first().title, title);
         QVERIFY2(boxes.first().text.startsWith(text), qPrintable(boxes.first().text));
@@ -252,7 +264,7 @@ private slots:
         TestUpdater updater(nullptr, root->path(), data());
 
         updater.answer = KelvoExternalUpdater::Skip;
-        updater.checkForUpdates(false);
+        QVERIFY(check(updater, false));
         QCOMPARE(updater.offered,
                  (QStringList{ BuildConfig.printableVersionString(), "1.2.0", "line one\nline two" }));
         QSettings stored(configPath(), QSettings::IniFormat);
@@ -260,10 +272,10 @@ private slots:
 
         // Skipped: automatic checks stay quiet, a check by the user offers it.
         updater.offered.clear();
-        updater.checkForUpdates(false);
+        QVERIFY(check(updater, false));
         QVERIFY(updater.offered.isEmpty());
         updater.answer = KelvoExternalUpdater::RemindLater;
-        updater.checkForUpdates(true);
+        QVERIFY(check(updater, true));
         QCOMPARE(updater.offered.size(), 3);
         stored.sync();
         QVERIFY(!stored.contains("skip/v1.2.0"));
@@ -271,11 +283,35 @@ private slots:
 
         // Install starts the updater detached with the tag, then quits.
         updater.answer = KelvoExternalUpdater::Install;
-        updater.checkForUpdates(true);
+        QVERIFY(check(updater, true));
         QCOMPARE(updater.quits, 1);
         const QString install = "--dir " + QDir(data()).absolutePath() + " --install-version v1.2.0";
         QTRY_VERIFY(calls().contains(install));
         QVERIFY(boxes.isEmpty());
+    }
+
+    // The window stays live while the updater runs; one that never ends is
+    // stopped after the finish timeout with the Part's message.
+    void checkDoesNotBlockAndTimesOut()
+    {
+        writeConfig({ { "auto_check", false } });
+        put("code.txt", "0");
+        QFile script(root->filePath(QStringLiteral("bin/%1_updater").arg(BuildConfig.binaryName)));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nexec sleep 600\n");
+        script.close();
+        TestUpdater updater(nullptr, root->path(), data());
+        updater.setCheckTimeouts(5000, 200);
+        QSignalSpy finished(&updater, &KelvoExternalUpdater::checkFinished);
+        updater.checkForUpdates(true);
+        // Returned at once, with the check still under way.
+        QVERIFY(updater.checkRunning());
+        QVERIFY(finished.isEmpty());
+        QVERIFY(finished.wait(30000));
+        QVERIFY(!updater.checkRunning());
+        QTRY_COMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.first().objectName, QStringLiteral("updateCheckFailed"));
+        QVERIFY(boxes.first().text.startsWith("Updater failed to close 60 seconds"));
     }
 };
 

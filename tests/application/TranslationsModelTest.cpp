@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+
 using Response = TestHttpServer::Response;
 
 namespace {
@@ -48,6 +50,17 @@ QStringList keys(const QAbstractItemModel& model)
     for (int row = 0; row < model.rowCount(); ++row)
         result << model.index(row, 0).data(Qt::UserRole).toString();
     return result;
+}
+
+std::atomic<int> s_downloadFailures{ 0 };
+QtMessageHandler s_previousHandler = nullptr;
+
+void countDownloadFailures(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.startsWith(QStringLiteral("Translations Download Failed:")))
+        ++s_downloadFailures;
+    if (s_previousHandler)
+        s_previousHandler(type, context, message);
 }
 
 }  // namespace
@@ -167,7 +180,7 @@ private slots:
         if (accepted) {
             QTRY_VERIFY(QFileInfo::exists(folder() + "/vrk_" + key + ".qm"));
         } else {
-            QTest::qWait(50);
+            // Refused on the spot: nothing was asked for.
             QCOMPARE(server->requestCount("/tr/lang.qm"), 0);
         }
         // Nothing was written outside the folder.
@@ -184,9 +197,14 @@ private slots:
         auto model = makeModel();
         QTRY_VERIFY(keys(*model).contains("de"));
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^Translations Download Failed:"));
+        s_downloadFailures = 0;
+        const QtMessageHandler previous = qInstallMessageHandler(countDownloadFailures);
+        s_previousHandler = previous;
         model->updateLanguage(QStringLiteral("de"));
-        QTRY_COMPARE(server->requestCount("/tr/files/de.qm"), 1);
-        QTest::qWait(100);
+        // Checked once the download has failed, not after a pause.
+        QTRY_COMPARE(s_downloadFailures.load(), 1);
+        qInstallMessageHandler(previous);
+        QCOMPARE(server->requestCount("/tr/files/de.qm"), 1);
         QVERIFY(!QFileInfo::exists(folder() + "/vrk_de.qm"));
 
         server->setResponse("/tr/files/de.qm", Response::ok("expected"));
