@@ -67,7 +67,12 @@ public slots:
     bool isLocalyInstalled(PackDependencyPtr pDep);
     bool maybeInstalled(PackDependencyPtr pDep);
 
+protected slots:
+    // A failed lookup drops its dependency (see removePack); it fails nothing else.
+    void subTaskFailed(Task::Ptr task, const QString& msg) override;
+
 private:
+    static bool matchesInstalledName(const QStringList& installed, const QString& fileName);
     void onVersion(const ModPlatform::Dependency& dependency, ModPlatform::ResourceProvider providerName,
                    const PackDependencyPtr& record, int depth, const ModPlatform::IndexedVersion& version);
     void queue(const Task::Ptr& task);
