@@ -22,6 +22,11 @@ QMap<QString, BaseProfilerFactory*> GameServices::profilers()
     return {};
 }
 
+QString GameServices::validateLaunchProfile(PackProfile*)
+{
+    return {};
+}
+
 bool GameServices::launch(BaseInstance*, LaunchMode, std::shared_ptr<MinecraftTarget>,
                           shared_qobject_ptr<MinecraftAccount>, const QString&)
 {

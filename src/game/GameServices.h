@@ -13,6 +13,7 @@ class AccountList;
 class BaseInstance;
 class BaseProfilerFactory;
 class MinecraftAccount;
+class PackProfile;
 struct MinecraftTarget;
 
 // What the game instance needs of the running program: the capabilities and
@@ -41,6 +42,9 @@ public:
     virtual QMap<QString, BaseProfilerFactory*> profilers();
     // Starts a launch through a new launch controller; an empty target,
     // account and name leave those choices to it. False when it did not start.
+    // The launch pin's check of a loaded component list: empty when it passes,
+    // else the reason the launch cannot go on. The default checks nothing.
+    virtual QString validateLaunchProfile(PackProfile* profile);
     virtual bool launch(BaseInstance* instance, LaunchMode mode, std::shared_ptr<MinecraftTarget> target,
                         shared_qobject_ptr<MinecraftAccount> account, const QString& offlineName);
 };

@@ -312,11 +312,5 @@ QList<Task::Ptr> MinecraftInstance::createUpdateTasks()
     return {};
 }
 
-LaunchTask* MinecraftInstance::createLaunchTask(AuthSessionPtr, MinecraftTargetPtr)
-{
-    return nullptr;
-}
 
-
-void MinecraftInstance::populateLaunchMenu(QMenu*) {}
 

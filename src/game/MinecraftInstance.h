@@ -66,6 +66,10 @@ public:
     // The script the entry program reads on its standard input. It holds the
     // session: never log it or write it to a file.
     QString createLaunchScript(AuthSessionPtr session, MinecraftTargetPtr target);
+    // Whether the demo mode is offered: the game version is 1.3.1 or later.
+    bool supportsDemo();
+    // What the launch log shows instead of the session's secrets.
+    QMap<QString, QString> buildCensorFilter(AuthSessionPtr session);
 
     PackProfile* getPackProfile() const;
     QString launcherType() const;

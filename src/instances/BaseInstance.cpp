@@ -13,6 +13,8 @@
 #include <QJsonObject>
 #include <QUuid>
 
+#include <utility>
+
 namespace {
 
 // A stored 64-bit number; settings files give texts back.
@@ -191,8 +193,12 @@ void BaseInstance::setBroken(bool broken)
 
 void BaseInstance::setLaunchTask(std::unique_ptr<Task> task)
 {
-    m_launchTask = std::move(task);
+    // A launch may be built from a handler of the task it replaces: that task
+    // goes on the next turn of the event loop, not under its own feet.
+    std::unique_ptr<Task> previous = std::exchange(m_launchTask, std::move(task));
     emit launchTaskChanged(m_launchTask.get());
+    if (previous)
+        previous.release()->deleteLater();
 }
 
 void BaseInstance::reloadSettings()

@@ -143,7 +143,8 @@ public slots:
     void iconUpdated(QString key);
 
 protected:
-    // Installs a new current launch task, destroying the previous one.
+    // Installs a new current launch task; the previous one is released with
+    // deleteLater after launchTaskChanged.
     void setLaunchTask(std::unique_ptr<Task> task);
     SettingsObject* globalSettings() const { return m_global; }
 
