@@ -1,6 +1,7 @@
 #include "application/Application.h"
 
 #include "application/ApplicationAuthEnvironment.h"
+#include "application/ApplicationInstanceLaunchHook.h"
 #include "application/ApplicationInstanceServices.h"
 #include "application/ApplicationMessage.h"
 #include "application/ApplicationJavaEnvironment.h"
@@ -274,6 +275,8 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     LaunchServices::install(m_launchServices.get());
     m_launchPrompts = std::make_unique<LaunchControllerPrompts>();
     LaunchPrompts::install(m_launchPrompts.get());
+    static ApplicationInstanceLaunchHook instanceLaunchHook;
+    InstanceLaunchHook::install(&instanceLaunchHook);
     m_launchRegistry = std::make_unique<LaunchRegistry>();
     m_launchRegistry->setProfilers(&m_profilers);
     m_launchRegistry->setHooks({ .showInstanceWindow = {},
