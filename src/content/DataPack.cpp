@@ -51,8 +51,8 @@ void DataPack::setDescription(const QString& description)
 
 void DataPack::setImage(const QImage& image)
 {
+    storeItemImage(m_pack_image_cache_key, m_data_lock, image);
     QMutexLocker locker(&m_data_lock);
-    storeItemImage(m_pack_image_cache_key, image);
     if (!m_pack_image_cache_key.key.isValid())
         qWarning() << "Could not insert a image cache entry! Ignoring it.";
 }
@@ -60,13 +60,13 @@ void DataPack::setImage(const QImage& image)
 QPixmap DataPack::image(QSize size, Qt::AspectRatioMode mode)
 {
     QPixmap pixmap;
-    if (findItemImage(m_pack_image_cache_key, size, mode, &pixmap))
+    if (findItemImage(m_pack_image_cache_key, m_data_lock, size, mode, &pixmap))
         return pixmap;
-    if (!m_pack_image_cache_key.stored_once)
+    if (!itemImageStoredOnce(m_pack_image_cache_key, m_data_lock))
         return {};
     qDebug() << "Data Pack" << name() << "Had it's image evicted from the cache. reloading...";
     PixmapCache::markCacheMissByEviciton();
     DataPackUtils::loadPackImage(this);
-    findItemImage(m_pack_image_cache_key, size, mode, &pixmap);
+    findItemImage(m_pack_image_cache_key, m_data_lock, size, mode, &pixmap);
     return pixmap;
 }

@@ -137,10 +137,10 @@ bool Mod::applyFilter(const QRegularExpression& filter) const
 QPixmap Mod::icon(QSize size, Qt::AspectRatioMode mode) const
 {
     QPixmap pixmap;
-    if (findItemImage(m_icon_cache_key, size, mode, &pixmap))
+    if (findItemImage(m_icon_cache_key, m_fields_mutex, size, mode, &pixmap))
         return pixmap;
 
-    if (m_icon_cache_key.stored_once) {
+    if (itemImageStoredOnce(m_icon_cache_key, m_fields_mutex)) {
         if (m_details.iconFile.isEmpty())
             return {};
         qDebug() << "Mod" << name() << "Had it's icon evicted from the cache. reloading...";
@@ -159,8 +159,8 @@ QPixmap Mod::icon(QSize size, Qt::AspectRatioMode mode) const
 
 QPixmap Mod::setIcon(const QImage& image) const
 {
+    const QPixmap pixmap = storeItemImage(m_icon_cache_key, m_fields_mutex, image);
     QMutexLocker locker(&m_fields_mutex);
-    const QPixmap pixmap = storeItemImage(m_icon_cache_key, image);
     load_tried = true;
     return pixmap;
 }

@@ -160,20 +160,38 @@ bool PixmapCache::_setFastEvictionThreshold(int threshold)
     return true;
 }
 
-QPixmap storeItemImage(ImageCacheKey& cacheKey, const QImage& image)
+QPixmap storeItemImage(ImageCacheKey& cacheKey, QMutex& lock, const QImage& image)
 {
-    if (cacheKey.key.isValid())
-        PixmapCache::remove(cacheKey.key);
     const QPixmap pixmap = QPixmap::fromImage(image.scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    cacheKey.key = PixmapCache::insert(pixmap);
+    QPixmapCache::Key old;
+    {
+        QMutexLocker locker(&lock);
+        old = cacheKey.key;
+    }
+    if (old.isValid())
+        PixmapCache::remove(old);
+    const QPixmapCache::Key key = PixmapCache::insert(pixmap);
+    QMutexLocker locker(&lock);
+    cacheKey.key = key;
     cacheKey.stored_once = true;
     return pixmap;
 }
 
-bool findItemImage(const ImageCacheKey& cacheKey, QSize size, Qt::AspectRatioMode mode, QPixmap* out)
+bool itemImageStoredOnce(const ImageCacheKey& cacheKey, QMutex& lock)
 {
+    QMutexLocker locker(&lock);
+    return cacheKey.stored_once;
+}
+
+bool findItemImage(const ImageCacheKey& cacheKey, QMutex& lock, QSize size, Qt::AspectRatioMode mode, QPixmap* out)
+{
+    QPixmapCache::Key key;
+    {
+        QMutexLocker locker(&lock);
+        key = cacheKey.key;
+    }
     QPixmap cached;
-    if (!PixmapCache::find(cacheKey.key, &cached))
+    if (!PixmapCache::find(key, &cached))
         return false;
     *out = size.width() == 0 && size.height() == 0 ? cached : cached.scaled(size, mode, Qt::SmoothTransformation);
     return true;

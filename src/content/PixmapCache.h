@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QMutex>
 #include <QObject>
 #include <QPixmap>
 #include <QPixmapCache>
@@ -59,7 +60,11 @@ private:
 Q_DECLARE_METATYPE(QPixmapCache::Key)
 
 // The store step every item follows: the old entry removed, the image fitted
-// into 64 by 64 and cached. Returns the cached pixmap.
-QPixmap storeItemImage(ImageCacheKey& cacheKey, const QImage& image);
+// into 64 by 64 and cached. Returns the cached pixmap. The item's lock guards
+// the key only: it is never held across the (possibly blocking) cache calls.
+QPixmap storeItemImage(ImageCacheKey& cacheKey, QMutex& lock, const QImage& image);
 // The item's cached picture, scaled to size (0 by 0: as cached); false on a miss.
-bool findItemImage(const ImageCacheKey& cacheKey, QSize size, Qt::AspectRatioMode mode, QPixmap* out);
+// The key is read under the item's lock, the cache asked without it.
+bool findItemImage(const ImageCacheKey& cacheKey, QMutex& lock, QSize size, Qt::AspectRatioMode mode, QPixmap* out);
+// Whether a picture of the item was ever stored (a miss then means an eviction).
+bool itemImageStoredOnce(const ImageCacheKey& cacheKey, QMutex& lock);

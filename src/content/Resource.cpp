@@ -226,7 +226,7 @@ bool Resource::enable(EnableAction action)
             target = FS::uniqueEnabledPath(target);
     }
     // QFile::rename refuses an existing target: no file is ever replaced.
-    if (QFileInfo::exists(target) || !QFile::rename(path, target))
+    if (QFileInfo::exists(target) || QFileInfo(target).isSymLink() || !QFile::rename(path, target))
         return false;
     setFileInfo(QFileInfo(target));
     m_enabled = enabling;

@@ -25,8 +25,8 @@ void TexturePack::setDescription(const QString& description)
 
 void TexturePack::setImage(const QImage& image)
 {
+    storeItemImage(m_pack_image_cache_key, m_data_lock, image);
     QMutexLocker locker(&m_data_lock);
-    storeItemImage(m_pack_image_cache_key, image);
     if (!m_pack_image_cache_key.key.isValid())
         qWarning() << "Could not insert a image cache entry! Ignoring it.";
 }
@@ -34,13 +34,13 @@ void TexturePack::setImage(const QImage& image)
 QPixmap TexturePack::image(QSize size, Qt::AspectRatioMode mode)
 {
     QPixmap pixmap;
-    if (findItemImage(m_pack_image_cache_key, size, mode, &pixmap))
+    if (findItemImage(m_pack_image_cache_key, m_data_lock, size, mode, &pixmap))
         return pixmap;
-    if (!m_pack_image_cache_key.stored_once)
+    if (!itemImageStoredOnce(m_pack_image_cache_key, m_data_lock))
         return {};
     qDebug() << "Texture Pack" << name() << "Had it's image evicted from the cache. reloading...";
     PixmapCache::markCacheMissByEviciton();
     TexturePackUtils::loadPackImage(this);
-    findItemImage(m_pack_image_cache_key, size, mode, &pixmap);
+    findItemImage(m_pack_image_cache_key, m_data_lock, size, mode, &pixmap);
     return pixmap;
 }

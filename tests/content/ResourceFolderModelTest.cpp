@@ -392,6 +392,23 @@ private slots:
         QVERIFY(packsFinished.wait(10000));
     }
 
+    // Pack icons are stored from the parse thread through the GUI thread's cache.
+    void packIconsFromTheParseThread()
+    {
+        const QString folder = freshFolder();
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(Fixture::write(folder + QStringLiteral("/p%1.zip").arg(i),
+                                   {file("pack.mcmeta", R"({"pack":{"pack_format":15,"description":"d"}})"),
+                                    file("pack.png", ContentFixtures::image())}));
+        ResourcePackFolderModel model(QDir(folder), nullptr, false, false);
+        QVERIFY(settle(model));
+        for (Resource* item : model.allResources()) {
+            auto* pack = static_cast<ResourcePack*>(item);
+            QVERIFY(pack->valid());
+            QVERIFY(!pack->image({32, 32}).isNull());
+        }
+    }
+
     void lockRefusesUnsafeSlug()
     {
         const QString folder = freshFolder();
