@@ -311,6 +311,24 @@ private slots:
         QCOMPARE(names(model), QStringList{"pack.zip"});
     }
 
+    void installFolder()
+    {
+        const QString folder = freshFolder();
+        const QString source = m_tmp.filePath(QStringLiteral("folder-src%1/Pack").arg(m_case));
+        TestFiles::write(source + "/pack.mcmeta", "{}");
+        TestFiles::write(source + "/assets/a.txt", "a");
+        ResourceFolderModel model(QDir(folder), nullptr, false, false);
+        QSignalSpy finished(&model, &ResourceFolderModel::updateFinished);
+        QVERIFY(model.installResource(source));
+        QCOMPARE(TestFiles::read(folder + "/Pack/assets/a.txt"), QByteArray("a"));
+        QVERIFY(finished.wait(10000));
+        // No merging into an existing folder.
+        TestFiles::write(source + "/assets/b.txt", "b");
+        QVERIFY(!model.installResource(source));
+        QVERIFY(!QFileInfo::exists(folder + "/Pack/assets/b.txt"));
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"Pack"});
+    }
+
     void installRefusesTheSameFile()
     {
         const QString folder = freshFolder();
