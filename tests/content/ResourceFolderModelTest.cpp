@@ -7,10 +7,15 @@
 #include "content/ResourceFolderModel.h"
 #include "content/ResourcePackFolderModel.h"
 #include "core/SavingPaths.h"
+#include "core/settings/INISettingsObject.h"
+#include "instances/NullInstance.h"
 #include "platforms/Packwiz.h"
 #include "support/TestFiles.h"
 
 #include <QAbstractItemModelTester>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QDir>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -424,6 +429,54 @@ private slots:
             auto* pack = static_cast<ResourcePack*>(item);
             QVERIFY(pack->valid());
             QVERIFY(!pack->image({32, 32}).isNull());
+        }
+    }
+
+    void installHistory_data()
+    {
+        QTest::addColumn<QByteArray>("existing");
+        QTest::addColumn<int>("entries");
+        QTest::newRow("no store yet") << QByteArray() << 1;
+        QTest::newRow("full history") << QByteArray("full") << 500;
+        QTest::newRow("not an object") << QByteArray("[1]") << -1;
+    }
+    void installHistory()
+    {
+        QFETCH(QByteArray, existing);
+        QFETCH(int, entries);
+        const QString root = m_tmp.filePath(QStringLiteral("history%1").arg(++m_case));
+        const QString store = root + "/.quorvale/features.json";
+        if (existing == "full") {
+            QJsonArray history;
+            for (int i = 0; i < 500; ++i)
+                history.append(QJsonObject{{"action", "old"}, {"file", QString::number(i)}});
+            TestFiles::write(store, QJsonDocument(QJsonObject{{"modHistory", history}, {"other", 1}}).toJson());
+        } else if (!existing.isEmpty()) {
+            TestFiles::write(store, existing);
+        }
+        NullInstance instance(nullptr, std::make_shared<INISettingsObject>(root + "/instance.cfg"), root);
+        QDir().mkpath(root + "/mods");
+        ModFolderModel model(QDir(root + "/mods"), &instance, false, false);
+        const QString jar = m_tmp.filePath(QStringLiteral("history-src%1/fabric.jar").arg(m_case));
+        QDir().mkpath(QFileInfo(jar).path());
+        QVERIFY(Fixture::write(jar, {file("fabric.mod.json", R"({"id":"m","depends":{"minecraft":"*"}})")}));
+        if (entries < 0)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(".*"));
+        QSignalSpy finished(&model, &ResourceFolderModel::updateFinished);
+        QVERIFY(model.installResource(jar));
+        QVERIFY(finished.wait(10000));
+        if (entries < 0) {
+            QCOMPARE(TestFiles::read(store), existing);  // left untouched
+            return;
+        }
+        const QJsonObject object = QJsonDocument::fromJson(TestFiles::read(store)).object();
+        const QJsonArray history = object.value("modHistory").toArray();
+        QCOMPARE(history.size(), entries);
+        QCOMPARE(history.last().toObject().value("action").toString(), QStringLiteral("Imported local file"));
+        QCOMPARE(history.last().toObject().value("file").toString(), QStringLiteral("fabric.jar"));
+        if (existing == "full") {
+            QCOMPARE(history.first().toObject().value("file").toString(), QStringLiteral("1"));
+            QCOMPARE(object.value("other").toInt(), 1);
         }
     }
 
