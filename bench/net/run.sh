@@ -6,8 +6,13 @@
 #     default concurrency) against curl --parallel --parallel-max 6 on the same
 #     list; prints the wall-time ratio (target: at most 1.5).
 #  2. One 1 GiB file into a file sink with a SHA-1 validator; prints the peak
-#     resident memory of the process (target: under 64 MiB, over HTTPS with
-#     HTTP/1.1; the HTTP/2 figure is printed for reference).
+#     resident memory of the process over HTTPS with HTTP/1.1 and with HTTP/2
+#     (target: under 64 MiB on both).
+#  3. What users feel on a real link: 4,000 files of 1-100 KB (sizes spread
+#     like game assets, log-uniform) through a relay of our own that adds
+#     20 ms of round-trip time (delay_relay.py; no netem here), one job at the
+#     default concurrency (6) against curl --parallel --parallel-max 6; prints
+#     both times, the per-file cost and the ratio (target: at most 1.0).
 # The job's own log lines go to logs/many.log and logs/one-*.log in the work folder.
 # Usage: bench/net/run.sh [build dir]   (default build/netextra-rel, Release, no sanitizers)
 set -euo pipefail
@@ -141,10 +146,9 @@ awk -v o="$best_ours" -v c="$best_curl" 'BEGIN { exit !(o / c > 1.5) }' && statu
 
 big_sum="$(sha1sum "$work/www/big.bin" | cut -d' ' -f1)"
 rm -rf "$work/out-ours" "$work/out-curl"
-# The target holds over HTTP/1.1, where Qt honours the reply's read buffer size.
-# Qt 6.4's HTTP/2 client does not: it keeps taking data whatever the reader
-# has consumed, so over HTTP/2 memory grows whenever the sink is slower than
-# the link. That figure is printed too, for reference only.
+# Qt 6.4's HTTP/2 client ignores the reply's read buffer size, so the request
+# fetches a large body again over HTTP/1.1 (see Net::Request); both must stay
+# under the target.
 big_case() { # <base url> <label> -> prints "<rss KiB> <ns>"
     local start t
     start=$(now)
@@ -163,5 +167,61 @@ awk -v k="$rss_kib" -v t="$t_big" 'BEGIN {
 read -r rss2_kib t2_big < <(big_case "$base" http2) || exit 1
 [[ -n "$rss2_kib" ]] || exit 1
 awk -v k="$rss2_kib" -v t="$t2_big" 'BEGIN {
-    printf "  for reference, over HTTP/2: peak resident memory %.1f MiB in %.2f s\n", k / 1024, t / 1e9 }'
+    printf "1 GiB file (HTTPS, HTTP/2 offered): peak resident memory %.1f MiB in %.2f s%s\n", k / 1024, t / 1e9, (k >= 65536 ? "  not under 64 MiB" : "") }'
+((rss2_kib < 65536)) || status=1
+rm -f "$work/www/big.bin"
+
+# 3. 4,000 files of 1-100 KB with 20 ms of added round-trip time.
+mkdir -p "$work/www/assets"
+python3 - "$work/www/assets" <<'PY'
+import math, os, random, sys
+random.seed(4000)
+folder = sys.argv[1]
+for i in range(4000):
+    size = int(math.exp(random.uniform(math.log(1024), math.log(100 * 1024))))
+    with open(os.path.join(folder, "a%04d" % i), "wb") as out:
+        out.write(os.urandom(size))
+PY
+relay_port="$(free_port)"
+python3 "$root/bench/net/delay_relay.py" "$relay_port" "$port" 10 >"$work/relay.out" 2>"$work/logs/relay.log" &
+relay_pid=$!
+trap 'kill "$relay_pid" 2>/dev/null || true; cleanup' EXIT
+for _ in $(seq 50); do grep -q ready "$work/relay.out" 2>/dev/null && break; sleep 0.1; done
+relay="https://127.0.0.1:$relay_port"
+assets="$work/assets.txt"
+(cd "$work/www/assets" && sha1sum a*) | while read -r sum name; do
+    echo "$relay/assets/$name $sum $name"
+done >"$assets"
+while read -r url _ name; do
+    printf 'url = "%s"\noutput = "%s"\n' "$url" "$work/out-curl/$name"
+done <"$assets" >"$work/assets.curl"
+total_kib=$(($(cat "$work/www/assets"/* | wc -c) / 1024))
+latency_rounds="${LATENCY_ROUNDS:-1}"
+best_ours=0 best_curl=0 best_plain=0
+for ((i = 0; i < latency_rounds; i++)); do
+    rm -rf "$work/out-curl" "$work/out-ours"
+    mkdir -p "$work/out-curl" "$work/out-ours"
+    start=$(now)
+    curl --parallel --parallel-max 6 --cacert "$cert" --no-progress-meter --silent --show-error --fail --config "$work/assets.curl"
+    t_curl=$(($(now) - start))
+    start=$(now)
+    "$bench" --ca "$cert" many "$assets" "$work/out-ours" >"$work/assets.out" 2>"$work/logs/assets.log" ||
+        { tail -5 "$work/logs/assets.log" >&2; exit 1; }
+    t_ours=$(($(now) - start))
+    start=$(now)
+    "$bench" --ca "$cert" plain "$assets" >"$work/assets-plain.out"
+    t_plain=$(($(now) - start))
+    if ((best_curl == 0 || t_curl < best_curl)); then best_curl=$t_curl; fi
+    if ((best_ours == 0 || t_ours < best_ours)); then best_ours=$t_ours; fi
+    if ((best_plain == 0 || t_plain < best_plain)); then best_plain=$t_plain; fi
+done
+count=$(find "$work/out-ours" -type f | wc -l)
+[[ $count -eq 4000 ]] || { echo "the job wrote $count files, not 4000" >&2; exit 1; }
+awk -v o="$best_ours" -v c="$best_curl" -v k="$total_kib" -v n="$latency_rounds" 'BEGIN {
+    r = o / c
+    printf "4000 files of 1-100 KB (%.0f MiB), 20 ms RTT: launcher %.2f s (%.2f ms per file), curl --parallel-max 6 %.2f s (%.2f ms per file), best of %d, ratio %.2f%s\n",
+        k / 1024, o / 1e9, o / 4000 / 1e6, c / 1e9, c / 4000 / 1e6, n, r, (r > 1.0 ? "  above 1.0" : "") }'
+awk -v p="$best_plain" -v c="$best_curl" 'BEGIN {
+    printf "  for reference, plain QNetworkAccessManager (6 at a time, no files): %.2f s, ratio %.2f\n", p / 1e9, p / c }'
+awk -v o="$best_ours" -v c="$best_curl" 'BEGIN { exit !(o / c > 1.0) }' && status=1
 exit $status

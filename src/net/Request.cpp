@@ -237,6 +237,8 @@ void Request::executeTask()
     // Redirects are followed here, not by Qt: they are counted, checked for a
     // scheme downgrade and stripped of credentials when they change host.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    if (m_http1Only)
+        request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
 
     const auto start = sink->init(request);
     if (!start) {
@@ -264,6 +266,7 @@ void Request::executeTask()
 
     lastProgressTime = std::chrono::steady_clock::now();
     lastProgressBytes = 0;
+    m_bodyBytes = 0;
     lastDetailsTime = {};
 
     QNetworkReply* created = createReply(request);
@@ -335,12 +338,42 @@ QNetworkReply* Request::createReply(QNetworkRequest& request)
     }
 }
 
+namespace {
+// Above this size a body is not taken over HTTP/2 (see refetchLargeBodyOverHttp1).
+constexpr qint64 kLargestHttp2Body = 16 * 1024 * 1024;
+}
+
+bool Request::refetchLargeBodyOverHttp1(qint64 chunkSize)
+{
+    // Qt 6.4's HTTP/2 client ignores the reply's read buffer size: it takes the
+    // whole body in as fast as the link allows, so a large file whose writing
+    // falls behind ends up in memory. Small files keep HTTP/2's multiplexing;
+    // a large one is fetched again over HTTP/1.1, where the bounded buffer
+    // throttles the transfer. Known from Content-Length, or once that much
+    // came without one.
+    m_bodyBytes += chunkSize;
+    if (m_http1Only || !reply->attribute(QNetworkRequest::Http2WasUsedAttribute).toBool())
+        return false;
+    bool knownLength = false;
+    const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&knownLength);
+    if (knownLength ? length <= kLargestHttp2Body : m_bodyBytes <= kLargestHttp2Body)
+        return false;
+    qCDebug(m_logCategory) << uidText() << "Large body over HTTP/2; fetching it over HTTP/1.1:" << loggedUrl();
+    m_http1Only = true;
+    sink->abort();
+    releaseReply();
+    executeTask();
+    return true;
+}
+
 void Request::downloadReadyRead()
 {
     if (state != State::Running) {
         qCCritical(m_logCategory) << uidText() << "Cannot write download data! illegal status" << getStatus();
         return;
     }
+    if (refetchLargeBodyOverHttp1(reply->bytesAvailable()))
+        return;
     // One allocation of the exact size; readAll() grows its buffer in steps.
     QByteArray data = reply->read(reply->bytesAvailable());
     if (replyStatusCode() > 399)

@@ -83,6 +83,7 @@ private slots:
 private:
     enum class RedirectResult { None, Followed, Failed };
     RedirectResult handleRedirect();
+    bool refetchLargeBodyOverHttp1(qint64 chunkSize);
     void applyRateLimit(qint64 waitSeconds);
     void releaseReply();
     void retireReply();
@@ -111,6 +112,9 @@ private:
     int rateLimitWaits = 0;
     QTimer* retryTimer = nullptr;
     int redirectCount = 0;
+    // Set once a large body came over HTTP/2: fetched again over HTTP/1.1.
+    bool m_http1Only = false;
+    qint64 m_bodyBytes = 0;
     Method m_method = Method::GET;
     RequestBody body;
 };
