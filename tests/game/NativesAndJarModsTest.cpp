@@ -1,0 +1,128 @@
+#include "game/GameFixtures.h"
+
+#include "core/archives/ArchiveWriter.h"
+#include "game/launch/LaunchTask.h"
+#include "game/steps/ExtractNatives.h"
+#include "game/steps/ModMinecraftJar.h"
+#include "support/LaunchFixtures.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Entry {
+    QString name;
+    QByteArray data;
+    QString linkTarget;
+};
+
+QString makeJar(const QString& path, const QList<Entry>& entries)
+{
+    VRKZip::ArchiveWriter writer(path);
+    if (!writer.open())
+        return {};
+    for (const auto& entry : entries) {
+        const auto added = entry.linkTarget.isEmpty() ? writer.addFile(entry.name, entry.data) : writer.addLink(entry.name, entry.linkTarget);
+        if (!added)
+            return {};
+    }
+    return writer.close() ? path : QString();
+}
+
+}  // namespace
+
+class NativesAndJarModsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void extractsNatives_data()
+    {
+        QTest::addColumn<bool>("rule");
+        QTest::addColumn<QStringList>("files");
+        QTest::newRow("java 8 or later") << true << QStringList{ "META-INF/MANIFEST.MF", "a.dylib", "b.JNILIB", "libfoo.so" };
+        QTest::newRow("java 7") << false << QStringList{ "META-INF/MANIFEST.MF", "a.jnilib", "b.JNILIB", "libfoo.so" };
+    }
+    void extractsNatives()
+    {
+        QFETCH(bool, rule);
+        QTemporaryDir dir;
+        const QString jar = makeJar(dir.path() + "/natives-linux.jar", { { "libfoo.so", "elf", {} },
+                                                                         { "META-INF/MANIFEST.MF", "m", {} },
+                                                                         { "a.jnilib", "mac", {} },
+                                                                         { "b.JNILIB", "mac", {} } });
+        QVERIFY(!jar.isEmpty());
+        const QString natives = dir.path() + "/inst/natives";
+        QVERIFY(QDir().mkpath(natives));
+        QVERIFY(ExtractNatives::extractJars({ jar }, natives, rule).has_value());
+        QStringList files;
+        for (const QString& file : TestFiles::tree(natives))
+            if (!file.endsWith('/'))
+                files << file;
+        files.sort();
+        QTEST(files, "files");
+    }
+
+    void hostileJarsAreRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("link");
+        QTest::newRow("parent step") << "../escaped.so" << "";
+        QTest::newRow("deep parent step") << "lib/../../escaped.so" << "";
+        QTest::newRow("absolute") << "/tmp/quorvale-natives-escape.so" << "";
+        QTest::newRow("link out") << "link.so" << "/etc/passwd";
+        QTest::newRow("link up") << "up" << "../..";
+    }
+    void hostileJarsAreRefused()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, link);
+        QTemporaryDir dir;
+        const QString jar = makeJar(dir.path() + "/evil.jar", { { name, "x", link } });
+        QVERIFY(!jar.isEmpty());
+        const QString natives = dir.path() + "/inst/natives";
+        QVERIFY(QDir().mkpath(natives));
+        const auto result = ExtractNatives::extractJars({ jar }, natives, true);
+        QVERIFY(!result.has_value());
+        QVERIFY2(result.error().startsWith(QString("Couldn't extract native jar '%1' to destination '%2': ").arg(jar, natives)),
+                 qPrintable(result.error()));
+        QVERIFY2(result.error().endsWith("File is outside root"), qPrintable(result.error()));
+        QVERIFY(!QFile::exists(dir.path() + "/inst/escaped.so"));
+        QVERIFY(!QFile::exists(dir.path() + "/escaped.so"));
+        QVERIFY(!QFile::exists("/tmp/quorvale-natives-escape.so"));
+        QVERIFY(!QFileInfo(natives + "/link.so").isSymLink() || !QFileInfo(natives + "/link.so").exists());
+    }
+
+    void laterJarsNotExtractedAfterFailure()
+    {
+        QTemporaryDir dir;
+        const QString bad = makeJar(dir.path() + "/bad.jar", { { "../x.so", "x", {} } });
+        const QString good = makeJar(dir.path() + "/good.jar", { { "good.so", "x", {} } });
+        const QString natives = dir.path() + "/natives";
+        QVERIFY(QDir().mkpath(natives));
+        QVERIFY(!ExtractNatives::extractJars({ bad, good }, natives, true).has_value());
+        QVERIFY(!QFile::exists(natives + "/good.so"));
+    }
+
+    void noJarModsLeavesStaleJarUntilEnd()
+    {
+        QTemporaryDir dir;
+        auto global = game_fixtures::makeGlobalSettings(dir.path() + "/global.cfg");
+        auto instance =
+            game_fixtures::makeInstance(global.get(), game_fixtures::makeInstanceFolder(dir.path(), "inst", game_fixtures::componentFile({})));
+        const QString stale = instance->binRoot() + "/minecraft.jar";
+        QVERIFY(TestFiles::write(stale, "old"));
+        auto task = LaunchTask::create(instance.get());
+        QStringList journal;
+        task->appendStep(shared_qobject_ptr<LaunchStep>(new ModMinecraftJar(task.get())));
+        auto hold = launchtest::addStep(task.get(), "game", launchtest::Outcome::AskGoAhead, &journal);
+        task->start();
+        QVERIFY(QFile::exists(stale));
+        task->proceed();
+        QVERIFY(task->wasSuccessful());
+        QVERIFY(!QFile::exists(stale));
+    }
+};
+
+QTEST_GUILESS_MAIN(NativesAndJarModsTest)
+#include "NativesAndJarModsTest.moc"
