@@ -1,6 +1,7 @@
 #include "application/Application.h"
 
 #include "application/ApplicationAuthEnvironment.h"
+#include "application/ApplicationGameServices.h"
 #include "application/ApplicationInstanceLaunchHook.h"
 #include "application/ApplicationInstanceServices.h"
 #include "application/ApplicationMessage.h"
@@ -31,6 +32,7 @@
 #include "core/settings/INISettingsObject.h"
 #include "game/auth/AccountList.h"
 #include "game/GameInstanceFactory.h"
+#include "game/launch/Fabric12111.h"
 #include "game/MinecraftInstance.h"
 #include "game/auth/MinecraftAccount.h"
 #include "game/launch/GenericProfiler.h"
@@ -41,6 +43,7 @@
 #include "instances/BaseInstance.h"
 #include "instances/IconList.h"
 #include "instances/InstanceList.h"
+#include "instances/InstanceStaging.h"
 #include "java/install/JavaInstallList.h"
 #include "meta/MetaIndex.h"
 #include "net/HttpMetaCache.h"
@@ -164,6 +167,10 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
         [this] { return m_icons.get(); },
     });
     InstanceServices::install(m_instanceServices.get());
+    m_gameServices = std::make_unique<ApplicationGameServices>(this);
+    GameServices::install(m_gameServices.get());
+    // A staged instance is committed only when it holds the launch pin.
+    InstanceStaging::setValidator(&Fabric12111::validateComponentFile);
     m_metaEnvironment = std::make_unique<ApplicationMetaEnvironment>([this] { return m_settings.get(); }, [this] { return metadataIndex(); });
     Meta::MetaEnvironment::install(m_metaEnvironment.get());
     m_javaEnvironment = std::make_unique<ApplicationJavaEnvironment>([this] { return m_settings.get(); },
@@ -332,6 +339,7 @@ Application::~Application()
     m_icons.reset();
     m_instances.reset();
     m_instanceServices.reset();
+    m_gameServices.reset();
     m_playtimeSettings.reset();
     m_settings.reset();
     m_javaEnvironment.reset();

@@ -29,6 +29,7 @@ class MinecraftInstance;
 struct MinecraftTarget;
 class ApplicationAuthEnvironment;
 class ApplicationInstanceServices;
+class ApplicationGameServices;
 class ApplicationJavaEnvironment;
 class ApplicationMetaEnvironment;
 class ApplicationNetEnvironment;
@@ -75,6 +76,10 @@ public:
     IconList* icons() const { return m_icons.get(); }
     TranslationsModel* translations() const { return m_translations.get(); }
     quint32 capabilities() const { return m_capabilities; }
+    // Where the dynamic loader found these libraries at start-up; empty when not.
+    QString detectedGLFWPath() const { return m_detectedGLFWPath; }
+    QString detectedOpenALPath() const { return m_detectedOpenALPath; }
+    QString detectedSDLPath() const { return m_detectedSDLPath; }
     QString dataRoot() const { return m_dataPath; }
     QString rootPath() const { return m_rootPath; }
     bool isPortable() const { return m_portable; }
@@ -199,6 +204,7 @@ private:
 
     std::unique_ptr<ApplicationNetEnvironment> m_netEnvironment;
     std::unique_ptr<ApplicationInstanceServices> m_instanceServices;
+    std::unique_ptr<ApplicationGameServices> m_gameServices;
     std::unique_ptr<ApplicationMetaEnvironment> m_metaEnvironment;
     std::unique_ptr<ApplicationJavaEnvironment> m_javaEnvironment;
     std::unique_ptr<NetworkJobFailedPrompt> m_jobFailurePrompt;

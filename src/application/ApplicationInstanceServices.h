@@ -30,6 +30,8 @@ public:
     SettingsObject* playTimeSettings() override { return m_sources.playTimeSettings(); }
     IconList* icons() override { return m_sources.icons(); }
     InstanceList* instanceList() override;
+    // Reloads and resolves a game instance's components before its game files are fetched.
+    Task::Ptr createLoadAndCheckTask(BaseInstance* instance) override;
 
 private:
     Sources m_sources;
