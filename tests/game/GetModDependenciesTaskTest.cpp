@@ -124,9 +124,9 @@ private:
 
     void makeInstance(const QString& loaderUid)
     {
-        QJsonArray components{ component("net.minecraft", "1.21.11") };
+        QJsonArray components{ component("net.minecraft", "1.21.11", { { "cachedVersion", "1.21.11" } }) };
         if (!loaderUid.isEmpty())
-            components.append(component(loaderUid, "0.16.9"));
+            components.append(component(loaderUid, "0.16.9", { { "cachedVersion", "0.16.9" } }));
         QVERIFY(m_game->readList(components));
     }
 

@@ -1,0 +1,3 @@
+#include "game/ContentNotices.h"
+
+void ContentNotices::notify(const QString&, const QString&, const QString&) {}

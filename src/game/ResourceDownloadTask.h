@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/tasks/SequentialTask.h"
+#include "platforms/ModPlatform.h"
+
+#include <QPointer>
+#include <QString>
+
+class NetJob;
+class ResourceFolderModel;
+
+// Downloads one file version of a platform project into a content folder of a
+// pinned 1.21.11 Fabric instance: verifies it before it is placed, then writes
+// its metadata file and only then removes the file of the version it replaces.
+class ResourceDownloadTask : public SequentialTask {
+    Q_OBJECT
+public:
+    ResourceDownloadTask(ModPlatform::IndexedPack::Ptr pack, ModPlatform::IndexedVersion version, ResourceFolderModel* model,
+                         bool isIndexed, QString reason, QString dependentOn);
+    ~ResourceDownloadTask() override;
+
+public slots:
+    void hasOldResource(QString name, QString filename);
+
+protected:
+    void executeTask() override;
+
+private:
+    void onDownloadSucceeded();
+    void onMetadataWritten();
+    void recordCompletion();
+
+    ModPlatform::IndexedPack::Ptr m_pack;
+    ModPlatform::IndexedVersion m_version;
+    QPointer<ResourceFolderModel> m_model;
+    shared_qobject_ptr<NetJob> m_downloadJob;
+    Task::Ptr m_updateTask;
+    QString m_oldFileName;
+    QString m_oldName;
+    // Set when the file cannot be fetched safely: the task fails with it before writing anything.
+    QString m_refusal;
+};
