@@ -27,3 +27,13 @@ bool ApplicationLaunchStepServices::askLaunchWithLowMemory(const QString& text)
                                                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No));
     return box->exec() == QMessageBox::Yes;
 }
+
+QString ApplicationLaunchStepServices::jarPath(const QString& jarFile)
+{
+    return m_application->getJarPath(jarFile);
+}
+
+void ApplicationLaunchStepServices::closeAllWindows()
+{
+    QApplication::closeAllWindows();
+}

@@ -14,6 +14,8 @@ public:
     quint64 availableRamMiB() override;
     quint64 totalRamMiB() override;
     bool askLaunchWithLowMemory(const QString& text) override;
+    QString jarPath(const QString& jarFile) override;
+    void closeAllWindows() override;
 
 private:
     Application* m_application;

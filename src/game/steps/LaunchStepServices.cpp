@@ -21,3 +21,12 @@ bool LaunchStepServices::askLaunchWithLowMemory(const QString&)
 {
     return false;
 }
+
+QString LaunchStepServices::jarPath(const QString&)
+{
+    return {};
+}
+
+void LaunchStepServices::closeAllWindows() {}
+
+void LaunchStepServices::showMainWindow() {}

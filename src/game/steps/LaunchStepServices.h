@@ -21,4 +21,10 @@ public:
     virtual quint64 totalRamMiB();
     // "Low free memory": true for Yes.
     virtual bool askLaunchWithLowMemory(const QString& text);
+    // The program's jar of that name ("Ignite.jar"); empty when none is found.
+    virtual QString jarPath(const QString& jarFile);
+    // Closes the program's windows once the game has started (CloseAfterLaunch),
+    // and shows the main window again when it has finished.
+    virtual void closeAllWindows();
+    virtual void showMainWindow();
 };

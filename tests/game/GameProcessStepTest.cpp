@@ -1,0 +1,236 @@
+#include "game/GameFixtures.h"
+
+#include "game/launch/LaunchTask.h"
+#include "game/launch/LogModel.h"
+#include "game/steps/LaunchStepServices.h"
+#include "game/steps/LauncherPartLaunch.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Stands in for Java: records its arguments and standard input, answers the
+// control line like the entry jar, and exits with the code in "exitcode".
+const QByteArray standInJava = R"(#!/bin/sh
+dir=$(dirname "$0")
+printf '%s\n' "$@" > "$dir/args.txt"
+printf '%s' "$FOO" > "$dir/foo.txt"
+: > "$dir/stdin.txt"
+while IFS= read -r line; do
+    printf '%s\n' "$line" >> "$dir/stdin.txt"
+    case "$line" in
+        launch) echo "Setting user: Steve"; exit $(cat "$dir/exitcode" 2>/dev/null || echo 0) ;;
+        abort) exit 1 ;;
+    esac
+done
+exit 1
+)";
+
+struct Services : LaunchStepServices {
+    QString entryJar;
+    QString jarPath(const QString& name) override { return name == "Ignite.jar" ? entryJar : QString(); }
+};
+
+struct World {
+    QTemporaryDir dir;
+    std::unique_ptr<INISettingsObject> global = game_fixtures::makeGlobalSettings(dir.path() + "/global.cfg");
+    std::unique_ptr<MinecraftInstance> instance;
+    Services services;
+    LaunchStepServices::Scoped guard{ &services };
+    std::unique_ptr<LaunchTask> task;
+    LauncherPartLaunch* step = nullptr;
+    QString java;
+
+    World()
+    {
+        instance = game_fixtures::makeInstance(global.get(), game_fixtures::makeInstanceFolder(dir.path(), "inst", game_fixtures::componentFile({})));
+        java = dir.path() + "/bin/java";
+        TestFiles::write(java, standInJava, 0755);
+        global->set("JavaPath", java);
+        services.entryJar = dir.path() + "/jars/Ignite.jar";
+        TestFiles::write(services.entryJar, "jar");
+    }
+
+    void build()
+    {
+        task = LaunchTask::create(instance.get());
+        step = new LauncherPartLaunch(task.get());
+        step->setWorkingDirectory(dir.path());
+        auto session = std::make_shared<AuthSession>();
+        session->makeOffline("Steve");
+        step->setSession(session);
+        task->appendStep(shared_qobject_ptr<LaunchStep>(step));
+    }
+    QString file(const QString& name) const { return QString::fromUtf8(TestFiles::read(dir.path() + "/bin/" + name, {})); }
+    QStringList lines()
+    {
+        QStringList out;
+        auto model = task->getLogModel();
+        for (int r = 0; r < model->rowCount(); ++r)
+            out << model->data(model->index(r), Qt::DisplayRole).toString();
+        return out;
+    }
+};
+
+}  // namespace
+
+class GameProcessStepTest : public QObject {
+    Q_OBJECT
+private slots:
+    void launchesWithScriptThenGoAhead_data()
+    {
+        QTest::addColumn<QByteArray>("exitCode");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("exit 0") << QByteArray("0") << "";
+        QTest::newRow("exit 3") << QByteArray("3") << "Game crashed.";
+    }
+    void launchesWithScriptThenGoAhead()
+    {
+        QFETCH(QByteArray, exitCode);
+        QFETCH(QString, reason);
+        World world;
+        QVERIFY(TestFiles::write(world.dir.path() + "/bin/exitcode", exitCode));
+        world.build();
+        QSignalSpy ready(world.task.get(), &LaunchTask::readyForLaunch);
+        QSignalSpy finished(world.task.get(), &Task::finished);
+        world.task->start();
+        QTRY_COMPARE_WITH_TIMEOUT(ready.size(), 1, 10000);
+        QVERIFY(world.task->processId() > 0);
+        world.task->proceed();
+        world.task->proceed();  // a second go-ahead writes nothing
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+        QCOMPARE(world.task->failReason(), reason);
+        QCOMPARE(world.task->processId(), qint64(-1));
+
+        const QStringList arguments = world.file("args.txt").split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(arguments.last(), QString("org.dadidazarizer.EntryPoint"));
+        QVERIFY(arguments.at(arguments.size() - 2).startsWith(world.services.entryJar));
+        QCOMPARE(arguments.at(arguments.size() - 3), QString("-cp"));
+        QCOMPARE(arguments.at(arguments.size() - 4), "-Djava.library.path=" + world.instance->getNativePath());
+        const QString input = world.file("stdin.txt");
+        QVERIFY(input.endsWith("launch\n"));
+        QCOMPARE(input.count("\nlaunch\n"), 1);
+        QVERIFY(input.contains("userName Steve\n"));
+        const QStringList lines = world.lines();
+        QVERIFY(lines.first().startsWith("Java arguments:\n  "));
+        QVERIFY(lines.contains("Setting user: Steve"));
+    }
+
+    void wrapper_data()
+    {
+        QTest::addColumn<QString>("wrapper");
+        QTest::addColumn<QString>("foo");
+        QTest::newRow("env wrapper") << "env FOO=1" << "1";
+        QTest::newRow("blank is no wrapper") << "   " << "";
+    }
+    void wrapper()
+    {
+        QFETCH(QString, wrapper);
+        World world;
+        world.global->set("WrapperCommand", wrapper);
+        world.build();
+        QSignalSpy ready(world.task.get(), &LaunchTask::readyForLaunch);
+        QSignalSpy finished(world.task.get(), &Task::finished);
+        world.task->start();
+        QTRY_COMPARE_WITH_TIMEOUT(ready.size(), 1, 10000);
+        world.task->proceed();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+        QVERIFY2(world.task->wasSuccessful(), qPrintable(world.task->failReason()));
+        QTEST(world.file("foo.txt"), "foo");
+        // The stand-in Java got no copy of itself among its arguments.
+        QVERIFY(!world.file("args.txt").contains(world.java));
+        QCOMPARE(world.lines().contains("Wrapper command is:\n" + wrapper.trimmed() + "\n\n"), !wrapper.trimmed().isEmpty());
+    }
+
+    void missingWrapper_data()
+    {
+        QTest::addColumn<QString>("wrapper");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("not on the path") << "no-such-wrapper-program --x" << "no-such-wrapper-program";
+        QTest::newRow("splits into nothing") << "''" << "''";
+    }
+    void missingWrapper()
+    {
+        QFETCH(QString, wrapper);
+        QFETCH(QString, named);
+        World world;
+        world.global->set("WrapperCommand", wrapper);
+        world.build();
+        world.task->start();
+        QCOMPARE(world.task->failReason(), QString("The wrapper command \"%1\" couldn't be found.").arg(named));
+        QVERIFY(!QFile::exists(world.dir.path() + "/bin/args.txt"));
+    }
+
+    void abortBeforeGoAhead()
+    {
+        World world;
+        world.build();
+        QSignalSpy ready(world.task.get(), &LaunchTask::readyForLaunch);
+        QSignalSpy finished(world.task.get(), &Task::finished);
+        world.task->start();
+        QTRY_COMPARE_WITH_TIMEOUT(ready.size(), 1, 10000);
+        QVERIFY(world.task->abort());
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+        QCOMPARE(world.task->failReason(), QString("Game crashed."));
+        QVERIFY(world.file("stdin.txt").endsWith("abort\n"));
+        QVERIFY(!world.file("stdin.txt").contains("launch\n"));
+    }
+
+    void missingEntryJar()
+    {
+        World world;
+        world.services.entryJar.clear();
+        world.build();
+        world.task->start();
+        QCOMPARE(world.task->failReason(), QString("Launcher library could not be found. Please check your installation."));
+    }
+
+    void lineBreakInNameAddsNoLine()
+    {
+        World world;
+        world.instance->setName("Pack\nlaunch");
+        world.build();
+        QSignalSpy ready(world.task.get(), &LaunchTask::readyForLaunch);
+        QSignalSpy finished(world.task.get(), &Task::finished);
+        world.task->start();
+        QTRY_COMPARE_WITH_TIMEOUT(ready.size(), 1, 10000);
+        QTest::qWait(100);
+        // The stand-in would have exited on a "launch" line of the script.
+        QVERIFY(!world.file("stdin.txt").split('\n').contains("launch"));
+        QVERIFY(world.task->abort());
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+    }
+
+    void javaThatCannotStart()
+    {
+        World world;
+        world.global->set("JavaPath", world.dir.path() + "/no/java");
+        world.build();
+        QSignalSpy finished(world.task.get(), &Task::finished);
+        world.task->start();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+        QVERIFY(world.task->failReason().startsWith("Could not launch Minecraft: "));
+    }
+
+    void scriptCheck_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("well formed") << "mainClass a.B\nparam --x\nparam y\ntraits t1\ntraits t2\nuserName S\nlauncher standard\n" << true;
+        QTest::newRow("empty") << "" << true;
+        QTest::newRow("unknown key") << "mainClass a\nsomething else\n" << false;
+        QTest::newRow("control line") << "instanceName x\nlaunch\n" << false;
+        QTest::newRow("repeated single key") << "worldName a\nworldName b\n" << false;
+        QTest::newRow("blank line") << "mainClass a\n\nparam x\n" << false;
+    }
+    void scriptCheck()
+    {
+        QFETCH(QString, script);
+        QTEST(LauncherPartLaunch::checkLaunchScript(script).isEmpty(), "ok");
+    }
+};
+
+QTEST_GUILESS_MAIN(GameProcessStepTest)
+#include "GameProcessStepTest.moc"
