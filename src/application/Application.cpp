@@ -31,6 +31,8 @@
 #include "core/FileSystem.h"
 #include "core/settings/INISettingsObject.h"
 #include "game/auth/AccountList.h"
+#include "game/ContentNotices.h"
+#include "game/controller/QuorvaleFeatures.h"
 #include "game/GameInstanceFactory.h"
 #include "game/launch/Fabric12111.h"
 #include "game/MinecraftInstance.h"
@@ -169,6 +171,14 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     InstanceServices::install(m_instanceServices.get());
     m_gameServices = std::make_unique<ApplicationGameServices>(this);
     GameServices::install(m_gameServices.get());
+    // Content downloads announce themselves through the shell's tray notices.
+    static struct : ContentNotices {
+        void notify(const QString& category, const QString& title, const QString& message) override
+        {
+            Quorvale::Features::notify(category, title, message);
+        }
+    } contentNotices;
+    ContentNotices::install(&contentNotices);
     // A staged instance is committed only when it holds the launch pin.
     InstanceStaging::setValidator(&Fabric12111::validateComponentFile);
     m_metaEnvironment = std::make_unique<ApplicationMetaEnvironment>([this] { return m_settings.get(); }, [this] { return metadataIndex(); });
