@@ -12,6 +12,13 @@
 #include "game/launch/QuitAfterGameStop.h"
 #include "game/launch/TaskStepWrapper.h"
 #include "game/launch/TextPrint.h"
+#include "game/steps/ClaimAccount.h"
+#include "game/steps/CreateGameFolders.h"
+#include "game/steps/EnsureAvailableMemory.h"
+#include "game/steps/EnsureOfflineLibraries.h"
+#include "game/steps/ExtractNatives.h"
+#include "game/steps/LauncherPartLaunch.h"
+#include "game/steps/ModMinecraftJar.h"
 #include "instances/IconList.h"
 #include "instances/InstanceServices.h"
 
@@ -52,6 +59,7 @@ LaunchTask* MinecraftInstance::createLaunchTask(AuthSessionPtr session, Minecraf
         icons->saveIcon(iconKey(), FS::combinePath(gameRoot(), "icon.png"), "PNG");
 
     task->appendStep(makeStep<TextPrint>(task, "Minecraft folder is:\n  " + gameRoot() + "\n", MessageLevel::Launcher));
+    task->appendStep(makeStep<CreateGameFolders>(task));
 
     if (!targetToJoin && settings()->get("JoinServerOnLaunch").toBool()) {
         const QString address = settings()->get("JoinServerOnLaunchAddress").toString();
@@ -85,9 +93,23 @@ LaunchTask* MinecraftInstance::createLaunchTask(AuthSessionPtr session, Minecraf
         task, Task::Ptr(new MinecraftLoadAndCheck(this, networkFree ? Net::Mode::Offline : Net::Mode::Online))));
 
     appendCommand(getPreLaunchCommand(), tr("Pre-Launch"));
+    if (!session || session->status != LaunchMode::Offline)
+        task->appendStep(makeStep<ClaimAccount>(task, session));
     if (!networkFree) {
         for (const Task::Ptr& update : createUpdateTasks())
             task->appendStep(makeStep<TaskStepWrapper>(task, update));
+    } else {
+        task->appendStep(makeStep<EnsureOfflineLibraries>(task, this));
+    }
+    task->appendStep(makeStep<ModMinecraftJar>(task));
+    task->appendStep(makeStep<EnsureAvailableMemory>(task, this));
+    task->appendStep(makeStep<ExtractNatives>(task));
+    {
+        auto game = makeShared<LauncherPartLaunch>(task);
+        game->setWorkingDirectory(gameRoot());
+        game->setSession(session);
+        game->setJoinTarget(targetToJoin);
+        task->appendStep(game);
     }
     appendCommand(getPostExitCommand(), tr("Post-Launch"));
 

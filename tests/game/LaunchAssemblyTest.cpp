@@ -118,15 +118,18 @@ private slots:
         QTest::addColumn<int>("port");  // 0: no target
         QTest::addColumn<QStringList>("expected");
         const QString load = "TaskStepWrapper";
+        const QStringList game{ "ModMinecraftJar", "EnsureAvailableMemory", "ExtractNatives", "LauncherPartLaunch" };
         QTest::newRow("online, no commands") << int(LaunchMode::Online) << "msa" << false << 0
-                                             << QStringList{ "TextPrint", load };
+                                             << QStringList{ "TextPrint", "CreateGameFolders", load, "ClaimAccount" } + game;
         QTest::newRow("offline account, commands")
             << int(LaunchMode::Offline) << "offline" << true << 0
-            << QStringList{ "TextPrint", "LaunchCommand", load, "LaunchCommand", "LaunchCommand" };
+            << QStringList{ "TextPrint", "CreateGameFolders", "LaunchCommand", load, "LaunchCommand" } + game + QStringList{ "LaunchCommand" };
+        QTest::newRow("signed-in account offline") << int(LaunchMode::Offline) << "msa" << false << 0
+                                                   << QStringList{ "TextPrint", "CreateGameFolders", load, "EnsureOfflineLibraries" } + game;
         QTest::newRow("server on 25565") << int(LaunchMode::Online) << "msa" << false << 25565
-                                         << QStringList{ "TextPrint", "LookupServerAddress", load };
+                                         << QStringList{ "TextPrint", "CreateGameFolders", "LookupServerAddress", load, "ClaimAccount" } + game;
         QTest::newRow("server on 25566") << int(LaunchMode::Online) << "msa" << false << 25566
-                                         << QStringList{ "TextPrint", load };
+                                         << QStringList{ "TextPrint", "CreateGameFolders", load, "ClaimAccount" } + game;
     }
 
     void stepsInOrder()
