@@ -1,14 +1,23 @@
-// Builds the launch profile of a component list whose version files hold 300
-// libraries, loaded from the local metadata cache, and times the first
-// getProfile with classPath and nativeJars.
-// Usage: game-bench [libraries] [rounds]
-// Every round drops the cached launch profile first; the best warm round (the
-// version files are parsed and in memory after loading) is printed with the
-// cost per library and the ratio to the 20 ms goal. Exits with 2 when missed.
+// Figures of the game instance. Each prints its time, a cost per item and the
+// ratio to its goal, and exits with 2 when the goal is missed.
+//   game-bench profile [libraries] [rounds]: the launch profile of a component
+//     list whose version files hold that many libraries, loaded from the local
+//     metadata cache: getProfile with classPath and nativeJars, best warm
+//     round (goal: under 20 ms).
+//   game-bench texts [libraries] [mods] [rounds]: javaArguments,
+//     minecraftArguments and createLaunchScript with a session, and
+//     launchDescription, the profile cached (goal: under 5 ms a round).
+//   game-bench mirror <folder>: writes the fixture's metadata under <folder>/v1.
+//   game-bench resolve <base address>: resolves the game with the Fabric loader
+//     to the four-component list from the metadata service at the address,
+//     cold (empty cache) and warm (metadata in memory); goals 200 ms and 10 ms.
 
 #include "support/MetaTree.h"
 
+#include "content/ModFolderModel.h"
 #include "core/settings/INISettingsObject.h"
+#include "game/auth/AuthSession.h"
+#include "game/ComponentUpdateTask.h"
 #include "game/MinecraftInstance.h"
 #include "game/PackProfile.h"
 #include "meta/LaunchProfile.h"
@@ -22,6 +31,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLoggingCategory>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -31,16 +42,88 @@ namespace {
 
 struct BenchMetaEnvironment : Meta::MetaEnvironment {
     Meta::Index* index = nullptr;
-    // Nothing listens there: every load must come from the local cache.
-    QString metaUrlOverride() const override { return QStringLiteral("http://127.0.0.1:9/v1/"); }
-    bool metaRefreshOnLaunch() const override { return false; }
+    // By default nothing listens there: every load must come from the local cache.
+    QString base = QStringLiteral("http://127.0.0.1:9/v1/");
+    bool refresh = false;
+    QString metaUrlOverride() const override { return base; }
+    bool metaRefreshOnLaunch() const override { return refresh; }
     Meta::Index* metadataIndex() override { return index; }
+};
+
+// Counts the requests it sends.
+class CountingNetwork : public QNetworkAccessManager {
+public:
+    int requests = 0;
+
+protected:
+    QNetworkReply* createRequest(Operation op, const QNetworkRequest& request, QIODevice* data) override
+    {
+        ++requests;
+        return QNetworkAccessManager::createRequest(op, request, data);
+    }
 };
 
 struct BenchNetEnvironment : Net::Environment {
     HttpMetaCache* cache = nullptr;
+    CountingNetwork manager;
     HttpMetaCache* metacache() override { return cache; }
+    QNetworkAccessManager* network() override { return &manager; }
 };
+
+// A data folder made current, the download cache, the two environments and
+// a metadata index, for the program's lifetime.
+struct BenchData {
+    QTemporaryDir dir;
+    std::unique_ptr<HttpMetaCache> cache;
+    BenchNetEnvironment net;
+    BenchMetaEnvironment meta;
+    std::unique_ptr<Meta::Index> index;
+    std::unique_ptr<Net::Environment::Scoped> netInstalled;
+    std::unique_ptr<Meta::MetaEnvironment::Scoped> metaInstalled;
+    INISettingsObject global{ QStringLiteral("global.cfg") };
+
+    BenchData()
+    {
+        QDir::setCurrent(dir.path());
+        cache = std::make_unique<HttpMetaCache>(dir.filePath("metacache"));
+        cache->addBase("meta", dir.filePath("meta"));
+        cache->addBase("libraries", dir.filePath("libraries"));
+        net.cache = cache.get();
+        netInstalled = std::make_unique<Net::Environment::Scoped>(&net);
+        index = std::make_unique<Meta::Index>();
+        meta.index = index.get();
+        metaInstalled = std::make_unique<Meta::MetaEnvironment::Scoped>(&meta);
+        global.registerSetting("JavaArchitecture", "64");
+        global.registerSetting("JavaRealArchitecture", "amd64");
+    }
+
+    // An instance folder with this component list.
+    std::unique_ptr<MinecraftInstance> instance(const QString& id, const QByteArray& components)
+    {
+        const QString folder = dir.filePath("instances/" + id);
+        QDir().mkpath(folder);
+        QFile list(folder + "/vrk-pack.json");
+        list.open(QIODevice::WriteOnly);
+        list.write(components);
+        list.close();
+        auto made = std::make_unique<MinecraftInstance>(&global, std::make_shared<INISettingsObject>(folder + "/instance.cfg"),
+                                                        folder);
+        made->registerInstanceSettings();
+        return made;
+    }
+};
+
+const QByteArray fourComponents = R"({"formatVersion": 1, "components": [
+    {"uid": "org.lwjgl3", "version": "3.3.3", "dependencyOnly": true},
+    {"uid": "net.minecraft", "version": "1.21.11", "important": true},
+    {"uid": "net.fabricmc.intermediary", "version": "1.21.11", "dependencyOnly": true},
+    {"uid": "net.fabricmc.fabric-loader", "version": "0.18.1"}]})";
+
+int report(const char* what, double ms, double goal)
+{
+    std::printf("ratio of %s to the %.0f ms goal: %.3f\n", what, goal, ms / goal);
+    return ms < goal ? 0 : 2;
+}
 
 QJsonArray libraries(const QString& group, int count, int natives)
 {
@@ -73,7 +156,7 @@ MetaTree tree(int total)
     return full;
 }
 
-bool runLocal(Task::Ptr task)
+bool run(Task::Ptr task)
 {
     if (!task->isFinished()) {
         QEventLoop loop;
@@ -85,63 +168,32 @@ bool runLocal(Task::Ptr task)
     return task->wasSuccessful();
 }
 
-}  // namespace
 
-int main(int argc, char** argv)
+// Loads the tree from the local cache into the index; false when it does not load.
+bool loadLocal(BenchData& data, const MetaTree& metadata)
 {
-    QCoreApplication app(argc, argv);
-    const int total = argc > 1 ? QString(argv[1]).toInt() : 300;
-    const int rounds = argc > 2 ? QString(argv[2]).toInt() : 20;
-    QLoggingCategory::setFilterRules("*.debug=false\n*.info=false");
-
-    QTemporaryDir dir;
-    QDir::setCurrent(dir.path());
-    HttpMetaCache cache(dir.filePath("metacache"));
-    cache.addBase("meta", dir.filePath("meta"));
-    BenchNetEnvironment net;
-    net.cache = &cache;
-    Net::Environment::Scoped netInstalled(&net);
-    auto index = std::make_unique<Meta::Index>();
-    BenchMetaEnvironment meta;
-    meta.index = index.get();
-    Meta::MetaEnvironment::Scoped metaInstalled(&meta);
-
-    const MetaTree metadata = tree(total);
-    if (!metadata.writeTo(dir.filePath("meta"))) {
-        std::fprintf(stderr, "cannot write the metadata cache\n");
-        return 1;
-    }
-
-    QElapsedTimer loading;
-    loading.start();
-    bool loaded = runLocal(index->loadTask(Net::Mode::Offline));
-    const QStringList uids = metadata.uids();
+    if (!metadata.writeTo(data.dir.filePath("meta")))
+        return false;
+    bool loaded = run(data.index->loadTask(Net::Mode::Offline));
     const QMap<QString, QString> versions{ { "net.minecraft", "1.21.11" },
                                            { "org.lwjgl3", "3.3.3" },
                                            { "net.fabricmc.intermediary", "1.21.11" },
                                            { "net.fabricmc.fabric-loader", "0.18.1" } };
-    for (const QString& uid : uids) {
-        loaded = loaded && runLocal(index->get(uid)->loadTask(Net::Mode::Offline));
-        loaded = loaded && runLocal(index->get(uid, versions.value(uid))->loadTask(Net::Mode::Offline));
+    for (const QString& uid : metadata.uids()) {
+        loaded = loaded && run(data.index->get(uid)->loadTask(Net::Mode::Offline));
+        loaded = loaded && run(data.index->get(uid, versions.value(uid))->loadTask(Net::Mode::Offline));
     }
+    return loaded;
+}
 
-    const QString folder = dir.filePath("instances/bench");
-    QDir().mkpath(folder);
-    QFile list(folder + "/vrk-pack.json");
-    list.open(QIODevice::WriteOnly);
-    list.write(R"({"formatVersion": 1, "components": [
-        {"uid": "org.lwjgl3", "version": "3.3.3", "dependencyOnly": true},
-        {"uid": "net.minecraft", "version": "1.21.11", "important": true},
-        {"uid": "net.fabricmc.intermediary", "version": "1.21.11", "dependencyOnly": true},
-        {"uid": "net.fabricmc.fabric-loader", "version": "0.18.1"}]})");
-    list.close();
-
-    INISettingsObject global(dir.filePath("global.cfg"));
-    global.registerSetting("JavaArchitecture", "64");
-    global.registerSetting("JavaRealArchitecture", "amd64");
-    MinecraftInstance instance(&global, std::make_shared<INISettingsObject>(folder + "/instance.cfg"), folder);
-    instance.registerInstanceSettings();
-    PackProfile* components = instance.getPackProfile();
+int profileFigure(int total, int rounds)
+{
+    BenchData data;
+    QElapsedTimer loading;
+    loading.start();
+    bool loaded = loadLocal(data, tree(total));
+    auto instance = data.instance("bench", fourComponents);
+    PackProfile* components = instance->getPackProfile();
     loaded = loaded && components->reload(Net::Mode::Offline) && !components->getCurrentTask();
     const double loadMs = double(loading.nsecsElapsed()) / 1e6;
     if (!loaded) {
@@ -157,8 +209,8 @@ int main(int argc, char** argv)
         QElapsedTimer timer;
         timer.start();
         components->getProfile();
-        jars = instance.classPath().size();
-        natives = instance.nativeJars().size();
+        jars = instance->classPath().size();
+        natives = instance->nativeJars().size();
         const qint64 elapsed = timer.nsecsElapsed();
         // The first round is the cold one.
         if (round > 0 && (best < 0 || elapsed < best))
@@ -166,12 +218,144 @@ int main(int argc, char** argv)
     }
 
     const double ms = double(best) / 1e6;
-    const double goal = 20.0;
     std::printf("metadata from the local cache and component list: %.1f ms\n", loadMs);
     std::printf("launch profile + classPath + nativeJars (%d libraries, %lld jars, %lld natives): %.3f ms "
                 "(best of %d warm rounds)\n",
                 total, qlonglong(jars), qlonglong(natives), ms, rounds);
     std::printf("per library: %.2f us\n", ms * 1000.0 / total);
-    std::printf("ratio to the %.0f ms goal: %.3f\n", goal, ms / goal);
-    return ms < goal ? 0 : 2;
+    return report("the launch profile", ms, 20.0);
+}
+
+int textsFigure(int total, int mods, int rounds)
+{
+    BenchData data;
+    bool loaded = loadLocal(data, tree(total));
+    auto instance = data.instance("texts", fourComponents);
+    PackProfile* components = instance->getPackProfile();
+    loaded = loaded && components->reload(Net::Mode::Offline) && !components->getCurrentTask();
+    if (!loaded) {
+        std::fprintf(stderr, "the component list did not load from the local metadata cache\n");
+        return 1;
+    }
+    QDir().mkpath(instance->modsRoot());
+    for (int i = 0; i < mods; ++i) {
+        QFile mod(QString("%1/mod-%2.jar").arg(instance->modsRoot()).arg(i));
+        mod.open(QIODevice::WriteOnly);
+        mod.write("PK");
+    }
+    ModFolderModel* modList = instance->loaderModList();
+    {
+        QEventLoop loop;
+        QObject::connect(modList, &ResourceFolderModel::updateFinished, &loop, &QEventLoop::quit);
+        if (modList->update())
+            loop.exec();
+    }
+
+    auto session = std::make_shared<AuthSession>();
+    session->access_token = "a-made-up-access-token";
+    session->player_name = "Steve";
+    session->uuid = "0123456789abcdef0123456789abcdef";
+    session->session = AuthSession::sessionText(session->access_token, session->uuid);
+    session->user_type = "msa";
+    components->getProfile();
+
+    qint64 best = -1;
+    qsizetype lines = 0;
+    for (int round = 0; round < rounds + 1; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        const QStringList jvm = instance->javaArguments();
+        const QStringList game = instance->minecraftArguments(session, nullptr);
+        const QString script = instance->createLaunchScript(session, nullptr);
+        const QStringList description = instance->launchDescription(session, nullptr);
+        const qint64 elapsed = timer.nsecsElapsed();
+        lines = jvm.size() + game.size() + script.count(QLatin1Char('\n')) + description.size();
+        if (round > 0 && (best < 0 || elapsed < best))
+            best = elapsed;
+    }
+    const double ms = double(best) / 1e6;
+    std::printf("launch texts (%d libraries, %lld mods in the list, %lld lines): %.3f ms (best of %d warm rounds)\n",
+                total, qlonglong(modList->rowCount()), qlonglong(lines), ms, rounds);
+    std::printf("per library: %.2f us\n", ms * 1000.0 / total);
+    return report("the launch texts", ms, 5.0);
+}
+
+int writeMirror(const QString& folder)
+{
+    return MetaTree::game().writeTo(QDir(folder).filePath("v1")) ? 0 : 1;
+}
+
+int resolveFigure(const QString& base)
+{
+    BenchData data;
+    data.meta.base = base.endsWith('/') ? base : base + '/';
+    data.meta.refresh = true;
+    // Every pass of the update task ends in dependency resolution, which says so.
+    static int passes = 0;
+    QLoggingCategory::setFilterRules("*.debug=false\n*.info=false\nlauncher.instance.profile.resolve.debug=true");
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
+        if (message.contains(QLatin1String("Resolving dependencies")))
+            ++passes;
+    });
+    const QByteArray asked = R"({"formatVersion": 1, "components": [
+        {"uid": "net.minecraft", "version": "1.21.11", "important": true},
+        {"uid": "net.fabricmc.fabric-loader", "version": "0.18.1"}]})";
+
+    const auto resolve = [&](const QString& id, double* ms) {
+        auto instance = data.instance(id, asked);
+        PackProfile* components = instance->getPackProfile();
+        QElapsedTimer timer;
+        timer.start();
+        if (!components->load())
+            return -1;
+        components->resolve(Net::Mode::Online);
+        if (auto task = components->getCurrentTask()) {
+            QEventLoop loop;
+            QObject::connect(task.get(), &Task::finished, &loop, &QEventLoop::quit);
+            if (!task->isFinished())
+                loop.exec();
+        }
+        *ms = double(timer.nsecsElapsed()) / 1e6;
+        return components->rowCount();
+    };
+
+    double cold = 0;
+    double warm = 0;
+    const int coldRows = resolve("cold", &cold);
+    const int coldRequests = data.net.manager.requests;
+    const int coldPasses = passes;
+    passes = 0;
+    const int warmRows = resolve("warm", &warm);
+    const int warmRequests = data.net.manager.requests - coldRequests;
+    if (coldRows != 4 || warmRows != 4) {
+        std::fprintf(stderr, "the list did not resolve to four components (%d, %d)\n", coldRows, warmRows);
+        return 1;
+    }
+    std::printf("resolving 1.21.11 with Fabric, cold: %.1f ms, %d requests, %d passes\n", cold, coldRequests,
+                coldPasses);
+    std::printf("resolving 1.21.11 with Fabric, warm: %.3f ms, %d requests, %d passes\n", warm, warmRequests, passes);
+    const int coldResult = report("the cold resolution", cold, 200.0);
+    const int warmResult = report("the warm resolution", warm, 10.0);
+    return std::max(coldResult, warmResult);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QLoggingCategory::setFilterRules("*.debug=false\n*.info=false");
+    const QStringList args = app.arguments().mid(1);
+    const QString mode = args.value(0, "profile");
+    const auto number = [&args](int at, int fallback) { return args.size() > at ? args.at(at).toInt() : fallback; };
+    if (mode == u"profile")
+        return profileFigure(number(1, 300), number(2, 20));
+    if (mode == u"texts")
+        return textsFigure(number(1, 300), number(2, 100), number(3, 20));
+    if (mode == u"mirror" && args.size() > 1)
+        return writeMirror(args.at(1));
+    if (mode == u"resolve" && args.size() > 1)
+        return resolveFigure(args.at(1));
+    std::fprintf(stderr, "usage: game-bench profile|texts|mirror <folder>|resolve <base address> [...]\n");
+    return 1;
 }
