@@ -156,10 +156,13 @@ void RuntimeDownloadTask::finishOnWorker(Build build)
     m_worker.setFuture(QtConcurrent::run([build = std::move(build), work, target,
                                           cancelled]() -> std::expected<void, QString> {
         auto root = build(*cancelled);
+        if (cancelled->load()) {
+            // The task may be gone by now, and with it whoever would clean up.
+            FS::deletePath(work);
+            return {};
+        }
         if (!root)
             return std::unexpected(root.error());
-        if (cancelled->load())
-            return {};
         return putInPlace(*root, target, work);
     }));
 }

@@ -337,6 +337,31 @@ private slots:
         QCOMPARE(leftovers(dir.filePath("java")), QStringList());
     }
 
+    void droppedWhileInstallingLeavesNothing()
+    {
+        QTemporaryDir dir;
+        // Enough files that unpacking is still under way when the task goes.
+        QList<Fixture::Entry> entries = { Fixture::folder("bin/"), Fixture::file("bin/java", m_java, 0755) };
+        for (int i = 0; i < 3000; ++i)
+            entries << Fixture::file(QStringLiteral("lib/f%1").arg(i), QByteArray(512, 'x'));
+        const QByteArray archive = tarGz(dir.path(), entries);
+        QVERIFY(!archive.isEmpty());
+        m_server.setResponse("/big.tar.gz", Response::ok(archive, "application/octet-stream"));
+
+        const QString target = dir.filePath("java/java17");
+        auto task = std::make_unique<Java::ArchiveDownloadTask>(m_server.url("/big.tar.gz").toString(), target,
+                                                                QStringLiteral("sha1"), sha1(archive));
+        QObject context;
+        connect(task.get(), &Task::status, &context, [&](const QString& text) {
+            if (text == QStringLiteral("Installing Java runtime..."))
+                QMetaObject::invokeMethod(&context, [&] { task.reset(); }, Qt::QueuedConnection);
+        });
+        task->start();
+        QTRY_VERIFY_WITH_TIMEOUT(!task, 10000);
+        // The runtime may have been put in place first; no staging folder stays.
+        QTRY_COMPARE_WITH_TIMEOUT(leftovers(dir.filePath("java"), { "java17" }), QStringList(), 10000);
+    }
+
     void deadServerLeavesNothing()
     {
         QUrl url;
