@@ -2,10 +2,9 @@
 
 #include "content/LocalResourceUpdateTask.h"
 #include "content/Resource.h"
+#include "content/ConcurrentTasksSetting.h"
 #include "core/Json.h"
-#include "core/settings/SettingsObject.h"
 #include "core/tasks/ConcurrentTask.h"
-#include "instances/InstanceServices.h"
 #include "platforms/FlameAPI.h"
 #include "platforms/FlamePackIndex.h"
 #include "platforms/ModrinthAPI.h"
@@ -18,16 +17,6 @@
 #include <QJsonObject>
 
 namespace {
-
-int concurrentHashers()
-{
-    if (SettingsObject* settings = InstanceServices::get()->settings()) {
-        const int configured = settings->get(QStringLiteral("NumberOfConcurrentTasks")).toInt();
-        if (configured > 0)
-            return configured;
-    }
-    return 6;
-}
 
 const ModrinthAPI& modrinthApi()
 {
@@ -59,7 +48,7 @@ EnsureMetadataTask::EnsureMetadataTask(QList<Resource*>& resources, QDir dir, Mo
     : Task(true), indexDir(std::move(dir)), provider(prov)
 {
     setAbortable(true);
-    auto hashing = shared_qobject_ptr<ConcurrentTask>(new ConcurrentTask(QStringLiteral("MakeHashesTask"), concurrentHashers()));
+    auto hashing = shared_qobject_ptr<ConcurrentTask>(new ConcurrentTask(QStringLiteral("MakeHashesTask"), concurrentTasksSetting()));
     for (Resource* resource : resources) {
         if (auto hasher = createHasherFor(resource))
             hashing->addTask(hasher);

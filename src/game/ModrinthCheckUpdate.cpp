@@ -3,10 +3,9 @@
 #include "content/Mod.h"
 #include "content/Resource.h"
 #include "core/Hashing.h"
+#include "content/ConcurrentTasksSetting.h"
 #include "core/Json.h"
-#include "core/settings/SettingsObject.h"
 #include "core/tasks/ConcurrentTask.h"
-#include "instances/InstanceServices.h"
 #include "platforms/ModrinthAPI.h"
 #include "platforms/ModrinthPackIndex.h"
 #include "platforms/Packwiz.h"
@@ -19,16 +18,6 @@ namespace {
 const ModrinthAPI& modrinth()
 {
     return static_cast<const ModrinthAPI&>(ResourceAPI::forProvider(ModPlatform::ResourceProvider::Modrinth));
-}
-
-int concurrentHashers()
-{
-    if (SettingsObject* settings = InstanceServices::get()->settings()) {
-        const int configured = settings->get(QStringLiteral("NumberOfConcurrentTasks")).toInt();
-        if (configured > 0)
-            return configured;
-    }
-    return 6;
 }
 
 }  // namespace
@@ -64,7 +53,7 @@ void ModrinthCheckUpdate::executeTask()
     const int queries = loadersList.isEmpty() ? 1 : int(loadersList.size());
     setProgress(0, 2 * queries + 1);
 
-    auto hashing = shared_qobject_ptr<ConcurrentTask>(new ConcurrentTask(QStringLiteral("MakeModrinthHashesTask"), concurrentHashers()));
+    auto hashing = shared_qobject_ptr<ConcurrentTask>(new ConcurrentTask(QStringLiteral("MakeModrinthHashesTask"), concurrentTasksSetting()));
     bool needsHashing = false;
     auto insert = [this](const QString& hash, Resource* resource) {
         // Two files with the same content: the earlier one is told, not dropped.
