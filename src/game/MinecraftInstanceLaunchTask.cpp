@@ -19,6 +19,7 @@
 #include "game/steps/ExtractNatives.h"
 #include "game/steps/LauncherPartLaunch.h"
 #include "game/steps/ModMinecraftJar.h"
+#include "game/steps/ScanModFolders.h"
 #include "instances/IconList.h"
 #include "instances/InstanceServices.h"
 
@@ -102,6 +103,7 @@ LaunchTask* MinecraftInstance::createLaunchTask(AuthSessionPtr session, Minecraf
         task->appendStep(makeStep<EnsureOfflineLibraries>(task, this));
     }
     task->appendStep(makeStep<ModMinecraftJar>(task));
+    task->appendStep(makeStep<ScanModFolders>(task));
     task->appendStep(makeStep<EnsureAvailableMemory>(task, this));
     task->appendStep(makeStep<ExtractNatives>(task));
     {
