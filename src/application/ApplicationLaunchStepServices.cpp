@@ -21,6 +21,16 @@ quint64 ApplicationLaunchStepServices::totalRamMiB()
     return PlatformInfo::totalRamMiB();
 }
 
+QString ApplicationLaunchStepServices::cpuName()
+{
+    return PlatformInfo::cpuName();
+}
+
+QStringList ApplicationLaunchStepServices::gpuNames()
+{
+    return PlatformInfo::gpuNames();
+}
+
 bool ApplicationLaunchStepServices::askLaunchWithLowMemory(const QString& text)
 {
     std::unique_ptr<QMessageBox> box(makeSelectableMessageBox(nullptr, QObject::tr("Low free memory"), text, QMessageBox::Warning,

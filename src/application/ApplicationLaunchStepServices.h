@@ -13,6 +13,8 @@ public:
     AccountList* accounts() override;
     quint64 availableRamMiB() override;
     quint64 totalRamMiB() override;
+    QString cpuName() override;
+    QStringList gpuNames() override;
     bool askLaunchWithLowMemory(const QString& text) override;
     QString jarPath(const QString& jarFile) override;
     void closeAllWindows() override;

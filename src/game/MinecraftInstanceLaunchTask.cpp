@@ -19,6 +19,7 @@
 #include "game/steps/ExtractNatives.h"
 #include "game/steps/LauncherPartLaunch.h"
 #include "game/steps/ModMinecraftJar.h"
+#include "game/steps/PrintInstanceInfo.h"
 #include "game/steps/ScanModFolders.h"
 #include "instances/IconList.h"
 #include "instances/InstanceServices.h"
@@ -105,6 +106,7 @@ LaunchTask* MinecraftInstance::createLaunchTask(AuthSessionPtr session, Minecraf
     task->appendStep(makeStep<ModMinecraftJar>(task));
     task->appendStep(makeStep<ScanModFolders>(task));
     task->appendStep(makeStep<EnsureAvailableMemory>(task, this));
+    task->appendStep(makeStep<PrintInstanceInfo>(task, session, targetToJoin));
     task->appendStep(makeStep<ExtractNatives>(task));
     {
         auto game = makeShared<LauncherPartLaunch>(task);

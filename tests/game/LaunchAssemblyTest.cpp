@@ -118,7 +118,7 @@ private slots:
         QTest::addColumn<int>("port");  // 0: no target
         QTest::addColumn<QStringList>("expected");
         const QString load = "TaskStepWrapper";
-        const QStringList game{ "ModMinecraftJar", "ScanModFolders", "EnsureAvailableMemory", "ExtractNatives", "LauncherPartLaunch" };
+        const QStringList game{ "ModMinecraftJar", "ScanModFolders", "EnsureAvailableMemory", "PrintInstanceInfo", "ExtractNatives", "LauncherPartLaunch" };
         QTest::newRow("online, no commands") << int(LaunchMode::Online) << "msa" << false << 0
                                              << QStringList{ "TextPrint", "CreateGameFolders", load, "ClaimAccount" } + game;
         QTest::newRow("offline account, commands")

@@ -10,6 +10,7 @@
 #include "game/steps/EnsureAvailableMemory.h"
 #include "game/steps/EnsureOfflineLibraries.h"
 #include "game/steps/LaunchStepServices.h"
+#include "game/steps/PrintInstanceInfo.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -23,7 +24,11 @@ struct Services : LaunchStepServices {
     quint64 total = 16000;
     bool yes = false;
     QStringList questions;
+    QString cpu = "unknown";
+    QStringList gpus = { "GPU discovery failed: could not read from lspci" };
     AccountList* accounts() override { return list; }
+    QString cpuName() override { return cpu; }
+    QStringList gpuNames() override { return gpus; }
     quint64 availableRamMiB() override { return available; }
     quint64 totalRamMiB() override { return total; }
     bool askLaunchWithLowMemory(const QString& text) override
@@ -160,6 +165,35 @@ private slots:
         world.task->start();
         QVERIFY(!account->isInUse());
         QVERIFY(world.task->abort());
+    }
+
+    void instanceInfo_data()
+    {
+        QTest::addColumn<QStringList>("gpus");
+        QTest::newRow("no lspci") << QStringList{ "GPU discovery failed: could not read from lspci" };
+        QTest::newRow("two controllers") << QStringList{ "GPU: A (driver in use: x; drivers available: x)",
+                                                         "GPU: B (driver in use: NONE; drivers available: NONE)" };
+        QTest::newRow("none") << QStringList{};
+    }
+    void instanceInfo()
+    {
+        QFETCH(QStringList, gpus);
+        World world;
+        world.services.gpus = gpus;
+        world.services.available = 1000;
+        world.services.total = 16000;
+        world.task->appendStep(shared_qobject_ptr<LaunchStep>(new PrintInstanceInfo(world.task.get(), nullptr, nullptr)));
+        world.task->start();
+        QVERIFY(world.task->wasSuccessful());
+        const QStringList lines = world.lines();
+        QCOMPARE(lines.at(0), QString());
+        QVERIFY(lines.at(1).startsWith("OS: "));
+        QCOMPARE(lines.at(2), QString("CPU: unknown"));
+        QCOMPARE(lines.at(3), QString("RAM: 16000 MiB (available: 1000 MiB)"));
+        QCOMPARE(lines.mid(4, gpus.size()), gpus);
+        QCOMPARE(lines.at(4 + gpus.size()), QString());
+        // The launch description follows as its own block.
+        QVERIFY(lines.size() > 5 + gpus.size());
     }
 
     void offlineLibrariesWithNothingToCheck()

@@ -17,6 +17,16 @@ quint64 LaunchStepServices::totalRamMiB()
     return 0;
 }
 
+QString LaunchStepServices::cpuName()
+{
+    return QStringLiteral("unknown");
+}
+
+QStringList LaunchStepServices::gpuNames()
+{
+    return {};
+}
+
 bool LaunchStepServices::askLaunchWithLowMemory(const QString&)
 {
     return false;

@@ -3,6 +3,7 @@
 #include "core/Installable.h"
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 class AccountList;
@@ -19,6 +20,10 @@ public:
     // MiB; 0 when unknown.
     virtual quint64 availableRamMiB();
     virtual quint64 totalRamMiB();
+    // The processor's model name, "unknown" when not found.
+    virtual QString cpuName();
+    // One line per display controller, or the discovery failure line.
+    virtual QStringList gpuNames();
     // "Low free memory": true for Yes.
     virtual bool askLaunchWithLowMemory(const QString& text);
     // The program's jar of that name ("Ignite.jar"); empty when none is found.
