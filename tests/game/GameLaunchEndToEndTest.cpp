@@ -1,0 +1,87 @@
+#include "GameFixtures.h"
+
+#include "game/Component.h"
+#include "game/GameInstanceFactory.h"
+#include "game/MinecraftInstance.h"
+#include "game/PackProfile.h"
+#include "game/VanillaCreationTask.h"
+#include "game/auth/AuthSession.h"
+#include "game/launch/Fabric12111.h"
+#include "game/launch/LaunchTask.h"
+#include "instances/InstanceList.h"
+#include "instances/InstanceStaging.h"
+#include "meta/MetaVersion.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace game_fixtures;
+
+// From the creation of a 1.21.11 Fabric instance through the instance list's
+// staging, against the loopback metadata service, to the texts of its launch.
+class GameLaunchEndToEndTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void createdInstanceResolvesAndKeepsTheTokenOutOfSight()
+    {
+        MetaServiceFixture env;
+        QVERIFY(env.ok());
+        MetaTree::game().serve(env.net.server);
+        auto global = makeGlobalSettings(env.path() + "/global.cfg");
+        const QString root = env.path() + "/instances";
+        QDir().mkpath(root);
+        InstanceStaging::setValidator(&Fabric12111::validateComponentFile);
+
+        InstanceList instances(global.get(), { root });
+        instances.setInstanceFactory(gameInstanceFactory());
+        auto* creation = new VanillaCreationTask(std::make_shared<Meta::Version>("net.minecraft", "1.21.11"),
+                                                 "net.fabricmc.fabric-loader",
+                                                 std::make_shared<Meta::Version>("net.fabricmc.fabric-loader", "0.18.1"));
+        creation->setCustomName("Fabric");
+        std::unique_ptr<Task> staging(instances.wrapInstanceTask(creation));
+        QSignalSpy finished(staging.get(), &Task::finished);
+        staging->start();
+        QVERIFY(staging->isFinished() || finished.wait(10000));
+        QVERIFY2(staging->wasSuccessful(), qPrintable(staging->failReason()));
+        InstanceStaging::setValidator(nullptr);
+
+        QCOMPARE(instances.count(), 1);
+        auto* instance = qobject_cast<MinecraftInstance*>(instances.at(0));
+        QVERIFY(instance);
+        QCOMPARE(instance->name(), QStringLiteral("Fabric"));
+
+        PackProfile* list = instance->getPackProfile();
+        QVERIFY(list->reload(Net::Mode::Online));
+        QVERIFY(waitForUpdate(list));
+        QStringList uids;
+        for (int row = 0; row < list->rowCount(); ++row)
+            uids.append(list->getComponentAt(row)->getID());
+        QCOMPARE(uids, QStringList({ "org.lwjgl3", "net.minecraft", "net.fabricmc.intermediary",
+                                     "net.fabricmc.fabric-loader" }));
+        list->saveNow();
+        QCOMPARE(Fabric12111::validateComponentFile(instance->instanceRoot()), QString());
+
+        // A signed-in-shaped session: its token goes only into the script.
+        auto session = std::make_shared<AuthSession>();
+        session->access_token = "made-up-access-token";
+        session->player_name = "Steve";
+        session->uuid = "0123456789abcdef0123456789abcdef";
+        session->session = AuthSession::sessionText(session->access_token, session->uuid);
+        session->user_type = "msa";
+        const QString token = session->access_token;
+
+        QVERIFY(instance->createLaunchScript(session, nullptr).contains(token));
+        QVERIFY(!instance->javaArguments().join(' ').contains(token));
+        for (const QProcessEnvironment& environment : { instance->createEnvironment(), instance->createLaunchEnvironment() })
+            QVERIFY(!environment.toStringList().join('\n').contains(token));
+        QVERIFY(!instance->launchDescription(session, nullptr).join('\n').contains(token));
+
+        LaunchTask* launch = instance->createLaunchTask(session, nullptr);
+        QVERIFY(launch);
+        QVERIFY(!launch->censorText("token " + token + " for " + session->uuid).contains(token));
+    }
+};
+
+QTEST_MAIN(GameLaunchEndToEndTest)
+#include "GameLaunchEndToEndTest.moc"
