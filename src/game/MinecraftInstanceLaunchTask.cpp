@@ -12,6 +12,7 @@
 #include "game/launch/QuitAfterGameStop.h"
 #include "game/launch/TaskStepWrapper.h"
 #include "game/launch/TextPrint.h"
+#include "game/steps/CheckJava.h"
 #include "game/steps/ClaimAccount.h"
 #include "game/steps/CreateGameFolders.h"
 #include "game/steps/EnsureAvailableMemory.h"
@@ -21,6 +22,7 @@
 #include "game/steps/ModMinecraftJar.h"
 #include "game/steps/PrintInstanceInfo.h"
 #include "game/steps/ScanModFolders.h"
+#include "game/steps/VerifyJavaInstall.h"
 #include "instances/IconList.h"
 #include "instances/InstanceServices.h"
 
@@ -93,6 +95,8 @@ LaunchTask* MinecraftInstance::createLaunchTask(AuthSessionPtr session, Minecraf
     const bool networkFree = session && session->status == LaunchMode::Offline && session->user_type != u"offline";
     task->appendStep(makeStep<TaskStepWrapper>(
         task, Task::Ptr(new MinecraftLoadAndCheck(this, networkFree ? Net::Mode::Offline : Net::Mode::Online))));
+    task->appendStep(makeStep<CheckJava>(task));
+    task->appendStep(makeStep<VerifyJavaInstall>(task));
 
     appendCommand(getPreLaunchCommand(), tr("Pre-Launch"));
     if (!session || session->status != LaunchMode::Offline)
