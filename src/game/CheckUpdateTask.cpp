@@ -21,3 +21,15 @@ QString CheckUpdateTask::oldVersionText(const Resource* resource)
         return metadata->versionNumber;
     return resource->status() == ResourceStatus::NOT_INSTALLED ? tr("Not installed") : tr("Unknown");
 }
+
+bool CheckUpdateTask::abortWith(const Task::Ptr& job)
+{
+    if (!isRunning())
+        return false;
+    if (job) {
+        disconnect(job.get(), nullptr, this, nullptr);
+        job->abort();
+    }
+    emitAborted();
+    return true;
+}

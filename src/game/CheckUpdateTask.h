@@ -47,6 +47,8 @@ protected slots:
     void executeTask() override = 0;
 
 protected:
+    // Ends a running check aborted: the job under way is aborted and no longer heard.
+    bool abortWith(const Task::Ptr& job);
     // checkFailed without a recovery address.
     void reportCheckFailed(Resource* resource, const QString& reason) { emit checkFailed(resource, reason, QUrl()); }
     // "Unknown", or "Not installed" for a resource that is not installed, when the metadata has no version number.

@@ -38,13 +38,7 @@ bool ModrinthCheckUpdate::abort()
 {
     if (!isRunning())
         return job ? job->abort() : true;
-    // The check ends here; whatever the job under way reports is no longer heard.
-    if (job) {
-        disconnect(job.get(), nullptr, this, nullptr);
-        job->abort();
-    }
-    emitAborted();
-    return true;
+    return abortWith(job);
 }
 
 void ModrinthCheckUpdate::executeTask()

@@ -172,8 +172,7 @@ std::expected<QJsonArray, Page> collectPages(const QList<Page>& pages, const std
 
 }  // namespace
 
-Task::Ptr ResourceAPI::getProjectVersions(VersionSearchArgs&& args,
-                                          RequestCallbacks<QList<ModPlatform::IndexedVersion>>&& callbacks) const
+Task::Ptr ResourceAPI::getVersionPages(const VersionSearchArgs& args, RequestCallbacks<QJsonArray>&& callbacks) const
 {
     const auto url = getVersionsURL(args);
     if (!url)
@@ -183,7 +182,7 @@ Task::Ptr ResourceAPI::getProjectVersions(VersionSearchArgs&& args,
     addVersionsPage(this, job.get(), pages, PlatformUrls::toUrl(*url), QStringLiteral("ResourceAPI::getProjectVersions"));
     QObject::connect(job.get(), &Task::started, job.get(), [pages] { pages->clear(); });
 
-    QObject::connect(job.get(), &Task::succeeded, job.get(), [this, pages, args, callbacks] {
+    QObject::connect(job.get(), &Task::succeeded, job.get(), [pages, callbacks] {
         auto array = collectPages(*pages, versionArray);
         if (!array) {
             qWarning().noquote() << "Error while parsing JSON response for getting versions:" << array.error().document.error();
@@ -191,17 +190,29 @@ Task::Ptr ResourceAPI::getProjectVersions(VersionSearchArgs&& args,
             callbacks.onFail(array.error().document.error(), array.error().status);
             return;
         }
-        QList<ModPlatform::IndexedVersion> kept;
-        for (auto& version : readVersions(*this, *array, args.resourceType, args.pack->projectId)) {
-            if (version.fileId.isValid() && !version.downloadUrl.isEmpty())
-                kept.append(std::move(version));
-        }
+        callbacks.onSucceed(*array);
         PlatformJson::releaseOffThread(std::move(*array), std::move(*pages));
-        ModPlatform::sortVersionsNewestFirst(kept);
-        callbacks.onSucceed(kept);
     });
     connectFailureAndAbort(job, callbacks);
     return job;
+}
+
+Task::Ptr ResourceAPI::getProjectVersions(VersionSearchArgs&& args,
+                                          RequestCallbacks<QList<ModPlatform::IndexedVersion>>&& callbacks) const
+{
+    RequestCallbacks<QJsonArray> raw;
+    raw.onSucceed = [this, args, onSucceed = callbacks.onSucceed](QJsonArray& array) {
+        QList<ModPlatform::IndexedVersion> kept;
+        for (auto& version : readVersions(*this, array, args.resourceType, args.pack->projectId)) {
+            if (version.fileId.isValid() && !version.downloadUrl.isEmpty())
+                kept.append(std::move(version));
+        }
+        ModPlatform::sortVersionsNewestFirst(kept);
+        onSucceed(kept);
+    };
+    raw.onFail = std::move(callbacks.onFail);
+    raw.onAbort = std::move(callbacks.onAbort);
+    return getVersionPages(args, std::move(raw));
 }
 
 Task::Ptr ResourceAPI::getDependencyVersions(DependencySearchArgs&& args,

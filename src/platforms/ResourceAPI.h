@@ -121,6 +121,9 @@ public:
     // Null when the provider cannot ask; every run ends in exactly one callback.
     Task::Ptr getProjectVersions(VersionSearchArgs&& args,
                                  RequestCallbacks<QList<ModPlatform::IndexedVersion>>&& callbacks) const;
+    // The version objects of every page of a project's version list, unread and
+    // unfiltered (files without a download address included).
+    Task::Ptr getVersionPages(const VersionSearchArgs& args, RequestCallbacks<QJsonArray>&& callbacks) const;
 
     // The program's one client of the provider (Modrinth for any value but CurseForge).
     static const ResourceAPI& forProvider(ModPlatform::ResourceProvider provider);

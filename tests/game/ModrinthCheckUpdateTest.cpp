@@ -1,4 +1,4 @@
-#include "game/GameFixtures.h"
+#include "game/PinnedGameFixtures.h"
 #include "game/ModrinthCheckUpdate.h"
 
 #include "buildconfig/BuildConfig.h"
@@ -98,10 +98,8 @@ private:
 private slots:
     void init()
     {
-        m_game = std::make_unique<GameInstanceFixture>();
-        QVERIFY(m_game->ok());
-        QVERIFY(m_game->readList({ component("net.minecraft", "1.21.11", { { "cachedVersion", "1.21.11" } }),
-                                   component("net.fabricmc.fabric-loader", "0.16.9", { { "cachedVersion", "0.16.9" } }) }));
+        m_game = makePinnedGame();
+        QVERIFY(m_game);
         m_api = std::make_unique<TestHttpServer>();
         QVERIFY(m_api->listen(QStringLiteral("127.0.0.2")));
         BuildConfig.modrinthApiUrl = m_api->url(QStringLiteral("/v2")).toString();

@@ -1,4 +1,4 @@
-#include "game/GameFixtures.h"
+#include "game/PinnedGameFixtures.h"
 #include "game/ResourceDownloadTask.h"
 
 #include "buildconfig/BuildConfig.h"
@@ -37,13 +37,7 @@ private:
     std::unique_ptr<TestHttpServer> m_files;
     QHash<QString, QByteArray> m_served;
 
-    void pin(const QString& gameVersion, bool fabric)
-    {
-        QJsonArray components{ component("net.minecraft", gameVersion, { { "cachedVersion", gameVersion } }) };
-        if (fabric)
-            components.append(component("net.fabricmc.fabric-loader", "0.16.9", { { "cachedVersion", "0.16.9" } }));
-        QVERIFY(m_game->readList(components));
-    }
+    void pin(const QString& gameVersion, bool fabric) { QVERIFY(m_game->readList(pinnedComponents(gameVersion, fabric))); }
 
     QString serve(const QString& name, const QByteArray& bytes)
     {

@@ -1,0 +1,279 @@
+#include "game/FlameCheckUpdate.h"
+#include "game/PinnedGameFixtures.h"
+
+#include "buildconfig/BuildConfig.h"
+#include "content/Mod.h"
+#include "content/ModFolderModel.h"
+#include "content/Resource.h"
+#include "platforms/Packwiz.h"
+#include "support/TestHttpServer.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrlQuery>
+
+using namespace game_fixtures;
+using Response = TestHttpServer::Response;
+
+namespace {
+
+struct FakeFile {
+    int id;
+    QString date;
+    QString hash;
+    bool downloadable = true;
+    QStringList gameVersions{ "1.21.11", "Fabric" };
+};
+
+}  // namespace
+
+class FlameCheckUpdateTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<GameInstanceFixture> m_game;
+    std::unique_ptr<TestHttpServer> m_api;
+    std::vector<std::unique_ptr<Resource>> m_items;
+    QHash<int, QList<FakeFile>> m_files;  // project -> files
+    QSet<int> m_failing;
+    QString m_website = "https://cf.example/mc-mods";
+
+    Resource* addMod(int projectId, int fileId, const QString& hash, bool isMod = true)
+    {
+        const QString path = QDir(m_game->instance->modsRoot()).filePath(QStringLiteral("m%1.jar").arg(projectId));
+        TestFiles::write(path, "jar");
+        std::unique_ptr<Resource> item = isMod ? std::unique_ptr<Resource>(std::make_unique<Mod>(QFileInfo(path)))
+                                               : std::make_unique<Resource>(QFileInfo(path));
+        auto metadata = std::make_shared<Packwiz::V1::Mod>();
+        metadata->slug = QStringLiteral("mod-%1").arg(projectId);
+        metadata->provider = ModPlatform::ResourceProvider::CurseForge;
+        metadata->projectId = projectId;
+        metadata->fileId = fileId;
+        metadata->hash = hash;
+        metadata->hashFormat = "sha1";
+        metadata->versionNumber = "1.0";
+        metadata->loaders = ModPlatform::Fabric;
+        item->setStatus(ResourceStatus::INSTALLED);
+        item->setMetadata(std::move(metadata));
+        m_items.push_back(std::move(item));
+        return m_items.back().get();
+    }
+
+    QJsonObject fileJson(int projectId, const FakeFile& file) const
+    {
+        QJsonObject object{ { "id", file.id },
+                            { "modId", projectId },
+                            { "fileDate", file.date },
+                            { "displayName", QStringLiteral("file %1").arg(file.id) },
+                            { "fileName", QStringLiteral("file-%1.jar").arg(file.id) },
+                            { "releaseType", 1 },
+                            { "gameVersions", QJsonArray::fromStringList(file.gameVersions) },
+                            { "downloadUrl", file.downloadable ? QJsonValue(QStringLiteral("https://edge.example/%1.jar").arg(file.id))
+                                                               : QJsonValue(QJsonValue::Null) } };
+        if (!file.hash.isEmpty())
+            object["hashes"] = QJsonArray{ QJsonObject{ { "algo", 1 }, { "value", file.hash } } };
+        return object;
+    }
+
+    struct Outcome {
+        QStringList reports;  // "<file>:<reason>|<recovery>"
+        QString end;
+        std::unique_ptr<FlameCheckUpdate> task;
+    };
+
+    Outcome check(QList<Resource*> resources, QList<ModPlatform::ModLoaderType> loaders = { ModPlatform::Fabric })
+    {
+        Outcome outcome;
+        std::vector<Version> versions{ Version("1.20.1") };
+        outcome.task = std::make_unique<FlameCheckUpdate>(resources, versions, loaders, m_game->instance->loaderModList(),
+                                                          std::vector<ModPlatform::IndexedVersionType>{});
+        connect(outcome.task.get(), &CheckUpdateTask::checkFailed, this, [&outcome](Resource* r, const QString& why, const QUrl& url) {
+            outcome.reports << r->fileinfo().fileName() + ":" + why + "|" + url.toString();
+        });
+        connect(outcome.task.get(), &Task::succeeded, this, [&outcome] { outcome.end = "succeeded"; });
+        connect(outcome.task.get(), &Task::failed, this, [&outcome] { outcome.end = "failed"; });
+        QSignalSpy finished(outcome.task.get(), &Task::finished);
+        outcome.task->start();
+        if (finished.isEmpty())
+            finished.wait(20000);
+        return outcome;
+    }
+
+private slots:
+    void init()
+    {
+        m_game = makePinnedGame();
+        QVERIFY(m_game);
+        m_api = std::make_unique<TestHttpServer>();
+        QVERIFY(m_api->listen(QStringLiteral("127.0.0.2")));
+        BuildConfig.curseForgeApiUrl = m_api->url(QStringLiteral("/v1")).toString();
+        m_files.clear();
+        m_failing.clear();
+        m_api->setHandler([this](const TestHttpServer::Request& request) {
+            const QUrl url(QString::fromUtf8("http://h" + request.path));
+            const QStringList parts = url.path().split('/', Qt::SkipEmptyParts);  // v1 mods <id> files ...
+            if (parts.size() == 4 && parts[3] == "files") {
+                const int project = parts[2].toInt();
+                if (m_failing.contains(project))
+                    return Response::withStatus(500);
+                const int index = QUrlQuery(url).queryItemValue("index").toInt();
+                const auto files = m_files.value(project);
+                QJsonArray data;
+                for (int i = index; i < qMin<int>(files.size(), index + 50); ++i)
+                    data.append(fileJson(project, files[i]));
+                const QJsonObject pagination{ { "index", index }, { "pageSize", 50 }, { "resultCount", data.size() },
+                                              { "totalCount", files.size() } };
+                return Response::ok(QJsonDocument(QJsonObject{ { "data", data }, { "pagination", pagination } }).toJson());
+            }
+            if (parts.size() == 6 && parts[5] == "changelog")
+                return Response::ok(R"({"data": "Changes"})");
+            auto project = [this](int id) {
+                return QJsonObject{ { "id", id }, { "name", QStringLiteral("Mod %1").arg(id) }, { "slug", QStringLiteral("mod-%1").arg(id) },
+                                    { "links", QJsonObject{ { "websiteUrl", QStringLiteral("%1/mod-%2").arg(m_website).arg(id) } } } };
+            };
+            if (url.path() == "/v1/mods" && request.method == "POST") {
+                QJsonArray data;
+                for (const QJsonValue& id : QJsonDocument::fromJson(request.body).object().value("modIds").toArray())
+                    data.append(project(int(id.toInteger())));
+                return Response::ok(QJsonDocument(QJsonObject{ { "data", data } }).toJson());
+            }
+            if (parts.size() == 3 && parts[1] == "mods")
+                return Response::ok(QJsonDocument(QJsonObject{ { "data", project(parts[2].toInt()) } }).toJson());
+            return Response::withStatus(404);
+        });
+    }
+
+    void cleanup()
+    {
+        m_items.clear();
+        m_api.reset();
+        m_game.reset();
+    }
+
+    void emptyList()
+    {
+        auto outcome = check({});
+        QCOMPARE(outcome.end, QStringLiteral("succeeded"));
+        QVERIFY(outcome.reports.isEmpty());
+        QCOMPARE(m_api->requests().size(), 0);
+    }
+
+    // 63 files over two pages: the newest one, from the second page, is the update.
+    void updateFromPagedList()
+    {
+        Resource* item = addMod(10, 1, "oldhash");
+        QList<FakeFile> files;
+        for (int i = 0; i < 63; ++i)
+            files.append({ 100 + i, QStringLiteral("2025-01-01T00:%1:00Z").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("h%1").arg(i) });
+        m_files.insert(10, files);
+        auto outcome = check({ item });
+        QCOMPARE(outcome.end, QStringLiteral("succeeded"));
+        QVERIFY(outcome.reports.isEmpty());
+        auto updates = outcome.task->getUpdates();
+        QCOMPARE(updates.size(), size_t(1));
+        QCOMPARE(updates[0].newVersion, QStringLiteral("file 162"));
+        QCOMPARE(updates[0].changelog, QStringLiteral("Changes"));
+        QCOMPARE(updates[0].oldHash, QStringLiteral("oldhash"));
+        QCOMPARE(updates[0].provider, ModPlatform::ResourceProvider::CurseForge);
+        QCOMPARE(outcome.task->getDependencies().size(), 1);
+        QCOMPARE(m_api->requestCount("/v1/mods/10/files"), 2);
+        QVERIFY(m_api->requests().first().path.contains("gameVersion=1.21.11"));
+        QVERIFY(m_api->requests().first().path.contains("modLoaderType=4"));
+    }
+
+    void noUpdate_data()
+    {
+        QTest::addColumn<QString>("fileHash");
+        QTest::newRow("same hash") << "installed";
+        QTest::newRow("empty hash") << "";
+    }
+    void noUpdate()
+    {
+        QFETCH(QString, fileHash);
+        Resource* item = addMod(10, 1, "installed");
+        m_files.insert(10, { { 2, "2025-02-01", fileHash } });
+        auto outcome = check({ item });
+        QCOMPARE(outcome.end, QStringLiteral("succeeded"));
+        QVERIFY(outcome.task->getUpdates().empty());
+        QCOMPARE(outcome.task->getDependencies().size(), 1);
+        QVERIFY(outcome.reports.isEmpty());
+    }
+
+    void onlyPinnedFilesCount()
+    {
+        Resource* mod = addMod(10, 1, "x");
+        Resource* pack = addMod(11, 1, "x", false);
+        m_files.insert(10, { { 2, "2025-02-01", "new", true, { "1.21.10", "Fabric" } } });
+        m_files.insert(11, { { 3, "2025-02-01", "new", true, { "1.21.10" } } });
+        auto outcome = check({ mod, pack });
+        QCOMPARE(outcome.end, QStringLiteral("succeeded"));
+        QVERIFY(outcome.reports.contains("m10.jar:No valid version found for this resource. It's probably unavailable for the current game version / mod loader.|"));
+        QVERIFY(outcome.reports.contains("m11.jar:No valid version found for this resource. It's probably unavailable for the current game version.|"));
+    }
+
+    void blocked_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("website");
+        QTest::addColumn<bool>("recovery");
+        QTest::newRow("one, https page") << 1 << "https://cf.example/mc-mods" << true;
+        QTest::newRow("two in one batch") << 2 << "https://cf.example/mc-mods" << true;
+        QTest::newRow("plain http page is not offered") << 1 << "http://cf.example/mc-mods" << false;
+    }
+    void blocked()
+    {
+        QFETCH(int, count);
+        QFETCH(QString, website);
+        QFETCH(bool, recovery);
+        m_website = website;
+        QList<Resource*> items;
+        for (int i = 0; i < count; ++i) {
+            items.append(addMod(20 + i, 1, "old"));
+            m_files.insert(20 + i, { { 7, "2025-03-01", "new", false } });
+        }
+        auto outcome = check(items);
+        QCOMPARE(outcome.end, QStringLiteral("succeeded"));
+        QCOMPARE(outcome.reports.size(), count);
+        const QString expected = "m20.jar:Resource has a new update available, but is not downloadable using CurseForge.|" +
+                                 (recovery ? website + "/mod-20/download/7" : QString());
+        QVERIFY2(outcome.reports.contains(expected), qPrintable(outcome.reports.join('\n')));
+        QCOMPARE(m_api->requestCount("/v1/mods"), count > 1 ? 1 : 0);
+    }
+
+    void abortEndsAborted()
+    {
+        Resource* item = addMod(40, 1, "old");
+        m_api->setHandler([](const TestHttpServer::Request&) {
+            Response stall;
+            stall.stall = true;
+            return stall;
+        });
+        QList<Resource*> resources{ item };
+        std::vector<Version> versions;
+        FlameCheckUpdate task(resources, versions, { ModPlatform::Fabric }, m_game->instance->loaderModList(), {});
+        QSignalSpy aborted(&task, &Task::aborted);
+        QSignalSpy finished(&task, &Task::finished);
+        QSignalSpy received(m_api.get(), &TestHttpServer::requestReceived);
+        task.start();
+        QVERIFY(received.wait(10000));
+        QVERIFY(task.abort());
+        QCOMPARE(aborted.size(), 1);
+        QCOMPARE(finished.size(), 1);
+    }
+
+    void failedRequestGivesItsOwnReason()
+    {
+        Resource* item = addMod(30, 1, "old");
+        m_failing.insert(30);
+        auto outcome = check({ item });
+        QCOMPARE(outcome.end, QStringLiteral("succeeded"));
+        QCOMPARE(outcome.reports.size(), 1);
+        QVERIFY2(outcome.reports[0].startsWith("m30.jar:CurseForge could not be asked about this resource:"), qPrintable(outcome.reports[0]));
+    }
+};
+
+QTEST_MAIN(FlameCheckUpdateTest)
+#include "FlameCheckUpdateTest.moc"
