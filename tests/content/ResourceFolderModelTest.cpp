@@ -432,6 +432,31 @@ private slots:
         }
     }
 
+    // A change of the game version shows on the next scan, for unchanged rows too.
+    void gameVersionIssues()
+    {
+        const QString folder = freshFolder();
+        Packwiz::V1::Mod indexed = record("a", "a.zip");
+        indexed.mcVersions = {"1.20.1"};
+        QVERIFY(Packwiz::V1::writeModMetadata(QDir(folder + "/.index"), indexed));
+        TestFiles::write(folder + "/a.zip", "x");
+        TestFiles::write(folder + "/b.zip", "x");
+        QString gameVersion = "1.21.11";
+        ResourceFolderModel model(QDir(folder), nullptr, true, false);
+        model.setGameVersionSource([&gameVersion] { return gameVersion; });
+        QVERIFY(scan(model));
+        QVERIFY(model.find("a.zip")->hasIssues());
+        QVERIFY(!model.find("b.zip")->hasIssues());
+
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        QVERIFY(scan(model));
+        QCOMPARE(changed.size(), 0);  // nothing changed, nothing announced
+        gameVersion = "1.20.1";
+        QVERIFY(scan(model));
+        QCOMPARE(changed.size(), 1);
+        QVERIFY(!model.find("a.zip")->hasIssues());
+    }
+
     void installHistory_data()
     {
         QTest::addColumn<QByteArray>("existing");
