@@ -282,6 +282,21 @@ private slots:
         QCOMPARE(names(model), QStringList{"a.jar"});
     }
 
+    void deletingALinkKeepsItsTarget()
+    {
+        const QString folder = freshFolder();
+        const QString target = m_tmp.filePath(QStringLiteral("outside%1/real.zip").arg(m_case));
+        TestFiles::write(target, "keep");
+        QVERIFY(QFile::link(target, folder + "/linked.zip"));
+        QVERIFY(Packwiz::V1::writeModMetadata(QDir(folder + "/.index"), record("linked", "linked.zip")));
+        ResourceFolderModel model(QDir(folder), nullptr, true, false);
+        QVERIFY(scan(model));
+        QVERIFY(model.deleteResources({model.index(0, 0)}));
+        QVERIFY(!QFileInfo(folder + "/linked.zip").isSymLink());
+        QCOMPARE(TestFiles::read(target), QByteArray("keep"));
+        QVERIFY(!QFileInfo::exists(folder + "/.index/linked.pw.toml"));
+    }
+
     void enablingBesideExistingFails()
     {
         const QString folder = freshFolder();
