@@ -9,6 +9,8 @@
 #include "core/Durations.h"
 #include "core/FileSystem.h"
 #include "game/PackProfile.h"
+#include "game/steps/FoldersTask.h"
+#include "game/steps/LibrariesTask.h"
 #include "meta/LaunchProfile.h"
 
 #include <QDebug>
@@ -309,7 +311,8 @@ QString MinecraftInstance::statusText() const
 
 QList<Task::Ptr> MinecraftInstance::createUpdateTasks()
 {
-    return {};
+    // The legacy FML libraries and the assets join here once they are built.
+    return { Task::Ptr(new FoldersTask(this)), Task::Ptr(new LibrariesTask(this)) };
 }
 
 

@@ -118,18 +118,20 @@ private slots:
         QTest::addColumn<int>("port");  // 0: no target
         QTest::addColumn<QStringList>("expected");
         const QStringList load{ "TaskStepWrapper", "CheckJava", "VerifyJavaInstall" };
+        const QStringList updates{ "TaskStepWrapper", "TaskStepWrapper" };
         const QStringList game{ "ModMinecraftJar", "ScanModFolders", "EnsureAvailableMemory", "PrintInstanceInfo", "ExtractNatives", "LauncherPartLaunch" };
         QTest::newRow("online, no commands") << int(LaunchMode::Online) << "msa" << false << 0
-                                             << QStringList{ "TextPrint", "CreateGameFolders" } + load + QStringList{ "ClaimAccount" } + game;
+                                             << QStringList{ "TextPrint", "CreateGameFolders" } + load + QStringList{ "ClaimAccount" } + updates + game;
         QTest::newRow("offline account, commands")
             << int(LaunchMode::Offline) << "offline" << true << 0
-            << QStringList{ "TextPrint", "CreateGameFolders", "LaunchCommand" } + load + QStringList{ "LaunchCommand" } + game + QStringList{ "LaunchCommand" };
+            << QStringList{ "TextPrint", "CreateGameFolders", "LaunchCommand" } + load + QStringList{ "LaunchCommand" } + updates + game +
+                   QStringList{ "LaunchCommand" };
         QTest::newRow("signed-in account offline") << int(LaunchMode::Offline) << "msa" << false << 0
                                                    << QStringList{ "TextPrint", "CreateGameFolders" } + load + QStringList{ "EnsureOfflineLibraries" } + game;
         QTest::newRow("server on 25565") << int(LaunchMode::Online) << "msa" << false << 25565
-                                         << QStringList{ "TextPrint", "CreateGameFolders", "LookupServerAddress" } + load + QStringList{ "ClaimAccount" } + game;
+                                         << QStringList{ "TextPrint", "CreateGameFolders", "LookupServerAddress" } + load + QStringList{ "ClaimAccount" } + updates + game;
         QTest::newRow("server on 25566") << int(LaunchMode::Online) << "msa" << false << 25566
-                                         << QStringList{ "TextPrint", "CreateGameFolders" } + load + QStringList{ "ClaimAccount" } + game;
+                                         << QStringList{ "TextPrint", "CreateGameFolders" } + load + QStringList{ "ClaimAccount" } + updates + game;
     }
 
     void stepsInOrder()
