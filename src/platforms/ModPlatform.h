@@ -18,16 +18,7 @@
 
 namespace ModPlatform {
 
-enum class ResourceType : std::uint8_t {
-    Mod = 0,
-    ResourcePack = 1,
-    ShaderPack = 2,
-    Modpack = 3,
-    DataPack = 4,
-    World = 5,
-    TexturePack = 7,
-    Unknown = 8,
-};
+// ResourceProvider and ResourceType live beside the hash table in core.
 
 enum class IndexedVersionType : std::uint8_t { Unknown = 0, Release = 1, Beta = 2, Alpha = 3 };
 
