@@ -9,6 +9,7 @@
 #include "core/Durations.h"
 #include "core/FileSystem.h"
 #include "game/PackProfile.h"
+#include "game/steps/AssetUpdateTask.h"
 #include "game/steps/FoldersTask.h"
 #include "game/steps/LibrariesTask.h"
 #include "meta/LaunchProfile.h"
@@ -311,8 +312,8 @@ QString MinecraftInstance::statusText() const
 
 QList<Task::Ptr> MinecraftInstance::createUpdateTasks()
 {
-    // The legacy FML libraries and the assets join here once they are built.
-    return { Task::Ptr(new FoldersTask(this)), Task::Ptr(new LibrariesTask(this)) };
+    // The legacy FML libraries join here (before the assets) once they are built.
+    return { Task::Ptr(new FoldersTask(this)), Task::Ptr(new LibrariesTask(this)), Task::Ptr(new AssetUpdateTask(this)) };
 }
 
 

@@ -21,6 +21,7 @@
 #include "game/steps/LauncherPartLaunch.h"
 #include "game/steps/ModMinecraftJar.h"
 #include "game/steps/PrintInstanceInfo.h"
+#include "game/steps/ReconstructAssets.h"
 #include "game/steps/ScanModFolders.h"
 #include "game/steps/VerifyJavaInstall.h"
 #include "instances/IconList.h"
@@ -112,6 +113,7 @@ LaunchTask* MinecraftInstance::createLaunchTask(AuthSessionPtr session, Minecraf
     task->appendStep(makeStep<EnsureAvailableMemory>(task, this));
     task->appendStep(makeStep<PrintInstanceInfo>(task, session, targetToJoin));
     task->appendStep(makeStep<ExtractNatives>(task));
+    task->appendStep(makeStep<ReconstructAssets>(task));
     {
         auto game = makeShared<LauncherPartLaunch>(task);
         game->setWorkingDirectory(gameRoot());

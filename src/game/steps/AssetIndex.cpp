@@ -1,0 +1,220 @@
+#include "game/steps/AssetIndex.h"
+
+#include "buildconfig/BuildConfig.h"
+#include "core/FileSystem.h"
+#include "core/Json.h"
+#include "core/settings/SettingsObject.h"
+#include "instances/InstanceServices.h"
+#include "net/ApiHeaderProxy.h"
+#include "net/ChecksumValidator.h"
+#include "net/Environment.h"
+
+#include <QDebug>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QSet>
+
+namespace {
+
+bool isHex(const QString& text)
+{
+    for (const QChar c : text) {
+        if (!c.isDigit() && !(c >= QLatin1Char('a') && c <= QLatin1Char('f')) && !(c >= QLatin1Char('A') && c <= QLatin1Char('F')))
+            return false;
+    }
+    return true;
+}
+
+const QString assetsFolder = QStringLiteral("assets");
+
+QString indexesFolder()
+{
+    return FS::combinePath(assetsFolder, QStringLiteral("indexes"));
+}
+
+QString objectsFolder()
+{
+    return FS::combinePath(assetsFolder, QStringLiteral("objects"));
+}
+
+QString virtualFolder()
+{
+    return FS::combinePath(assetsFolder, QStringLiteral("virtual"));
+}
+
+}  // namespace
+
+QString AssetEntry::relativePath() const
+{
+    return hash.left(2) + QLatin1Char('/') + hash;
+}
+
+QString AssetEntry::localPath() const
+{
+    return QStringLiteral("assets/objects/") + relativePath();
+}
+
+QUrl AssetEntry::downloadUrl() const
+{
+    return QUrl(AssetFolders::assetBaseUrl() + relativePath(), QUrl::TolerantMode);
+}
+
+Net::Request::Ptr AssetEntry::makeDownload() const
+{
+    if (!isHex(hash))
+        return {};
+    const QFileInfo present(localPath());
+    if (present.isFile() && present.size() == size)
+        return {};
+    auto request = Net::Request::makeFile(downloadUrl(), localPath());
+    request->addHeaderProxy(new Net::ApiHeaderProxy());
+    if (!hash.isEmpty())
+        request->addValidator(new Net::ChecksumValidator(QCryptographicHash::Sha1, hash));
+    request->setProgress(request->getProgress(), size);
+    return request;
+}
+
+NetJob::Ptr AssetIndex::makeDownloadJob() const
+{
+    NetJob::Ptr job(new NetJob(QObject::tr("Assets for %1").arg(id), Net::Environment::get()->network()));
+    for (auto it = objects.cbegin(); it != objects.cend(); ++it) {
+        if (auto request = it.value().makeDownload())
+            job->addNetAction(request);
+    }
+    if (job->size() == 0)
+        return {};
+    return job;
+}
+
+namespace AssetFolders {
+
+bool isUsableId(const QString& id)
+{
+    return !id.isEmpty() && id != QLatin1String(".") && id != QLatin1String("..") && !id.contains(QLatin1Char('/')) &&
+           !id.contains(QLatin1Char('\\'));
+}
+
+bool readAssetIndex(const QString& id, const QString& path, AssetIndex& index)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qCritical() << "Failed to read assets index file" << path << "error:" << file.errorString();
+        return false;
+    }
+    index.id = id;
+    const QByteArray data = file.readAll();
+    file.close();
+    const auto root = parseJsonObject(data, QStringLiteral("assets index file"));
+    if (!root) {
+        qCritical() << "Failed to parse assets index file:" << root.error();
+        return false;
+    }
+    if (root->contains(QStringLiteral("virtual")))
+        index.isVirtual = root->value(QStringLiteral("virtual")).toBool();
+    if (root->contains(QStringLiteral("map_to_resources")))
+        index.mapToResources = root->value(QStringLiteral("map_to_resources")).toBool();
+    const QJsonObject objects = root->value(QStringLiteral("objects")).toObject();
+    for (auto it = objects.begin(); it != objects.end(); ++it) {
+        AssetEntry entry;
+        const QJsonObject value = it.value().toObject();
+        entry.hash = value.value(QStringLiteral("hash")).toString();
+        entry.size = value.value(QStringLiteral("size")).toInteger();
+        index.objects.insert(it.key(), entry);
+    }
+    return true;
+}
+
+QString assetBaseUrl()
+{
+    SettingsObject* global = InstanceServices::get()->settings();
+    const QString override = global ? global->get("ResourceURLOverride").toString() : QString();
+    return override.isEmpty() ? BuildConfig.resourceBaseUrl : override;
+}
+
+QDir getAssetsDir(const QString& id, const QString& resourcesFolder)
+{
+    const QString virtualRoot = FS::combinePath(virtualFolder(), id);
+    const QString indexPath = FS::combinePath(indexesFolder(), id + QStringLiteral(".json"));
+    if (!isUsableId(id) || !QFileInfo::exists(indexPath)) {
+        qCritical() << "No assets index file" << indexPath << "; can't determine assets path!";
+        return QDir(virtualRoot);
+    }
+    AssetIndex index;
+    if (!readAssetIndex(id, indexPath, index)) {
+        qCritical() << "Failed to load asset index file" << indexPath << "; can't determine assets path!";
+        return QDir(virtualRoot);
+    }
+    if (index.isVirtual)
+        return QDir(virtualRoot);
+    if (index.mapToResources)
+        return QDir(resourcesFolder);
+    return QDir(virtualRoot);
+}
+
+bool reconstructAssets(const QString& id, const QString& resourcesFolder)
+{
+    const QString indexPath = FS::combinePath(indexesFolder(), id + QStringLiteral(".json"));
+    if (!isUsableId(id) || !QFileInfo::exists(indexPath)) {
+        qCritical() << "No assets index file" << indexPath << "; can't reconstruct assets!";
+        return false;
+    }
+    const QString virtualRoot = FS::combinePath(virtualFolder(), id);
+    qDebug() << "reconstructAssets" << assetsFolder << indexesFolder() << objectsFolder() << virtualFolder() << virtualRoot;
+    AssetIndex index;
+    if (!readAssetIndex(id, indexPath, index)) {
+        qCritical() << "Failed to load asset index file" << indexPath << "; can't reconstruct assets!";
+        return false;
+    }
+
+    QString target;
+    bool listLeftovers = false;
+    if (index.isVirtual) {
+        target = virtualRoot;
+        listLeftovers = true;
+        qDebug() << "Reconstructing virtual assets folder at" << target;
+    } else if (index.mapToResources) {
+        target = resourcesFolder;
+        qDebug() << "Reconstructing resources folder at" << target;
+    } else {
+        return true;
+    }
+
+    QSet<QString> present;
+    if (QDir(target).exists()) {
+        QDirIterator it(target, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = QFileInfo(it.next()).absoluteFilePath();
+            present.insert(path);
+            qDebug() << path;
+        }
+    }
+
+    const QString targetRoot = QFileInfo(target).absoluteFilePath();
+    for (auto it = index.objects.cbegin(); it != index.objects.cend(); ++it) {
+        const QString targetPath = FS::combinePath(target, it.key());
+        const QString absoluteTarget = QFileInfo(targetPath).absoluteFilePath();
+        const AssetEntry& entry = it.value();
+        if (!QDir::cleanPath(absoluteTarget).startsWith(targetRoot + QLatin1Char('/')) || !isHex(entry.hash))
+            continue;
+        const QString source = FS::combinePath(FS::combinePath(objectsFolder(), entry.hash.left(2)), entry.hash);
+        if (!QFileInfo::exists(source))
+            continue;
+        present.remove(absoluteTarget);
+        if (!QFileInfo::exists(targetPath)) {
+            const QString folder = QFileInfo(targetPath).absolutePath();
+            qDebug() << folder;
+            FS::ensureFolderPathExists(folder);
+            const bool copied = QFile::copy(source, targetPath);
+            qDebug() << " Copying" << source << "to" << targetPath << (copied ? "1" : "0");
+        }
+    }
+    if (listLeftovers) {
+        for (const QString& path : std::as_const(present))
+            qDebug() << "Would remove" << path;
+    }
+    return true;
+}
+
+}  // namespace AssetFolders

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/tasks/QObjectPtr.h"
+#include "net/NetJob.h"
+#include "net/Request.h"
+
+#include <QDir>
+#include <QMap>
+#include <QString>
+#include <QUrl>
+
+// One object of an asset index: its content's SHA-1 and size.
+struct AssetEntry {
+    QString hash;
+    qint64 size = 0;
+
+    // "ab/abcdef...": the object's place in the store.
+    QString relativePath() const;
+    // "assets/objects/" + relativePath()
+    QString localPath() const;
+    QUrl downloadUrl() const;
+    // Null when the object needs no download (present with its size, or a hash that is no hex).
+    Net::Request::Ptr makeDownload() const;
+};
+
+// A parsed asset index: objects by name, and where the game reads them from.
+struct AssetIndex {
+    QString id;
+    QMap<QString, AssetEntry> objects;
+    bool isVirtual = false;
+    bool mapToResources = false;
+
+    // Null when every object is present.
+    NetJob::Ptr makeDownloadJob() const;
+};
+
+namespace AssetFolders {
+
+// Whether an index id may name files: not empty, ".", ".." and without separators.
+bool isUsableId(const QString& id);
+bool readAssetIndex(const QString& id, const QString& path, AssetIndex& index);
+// "ResourceURLOverride" when set, else the build's asset object server.
+QString assetBaseUrl();
+QDir getAssetsDir(const QString& id, const QString& resourcesFolder);
+bool reconstructAssets(const QString& id, const QString& resourcesFolder);
+
+}  // namespace AssetFolders

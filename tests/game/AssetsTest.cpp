@@ -1,0 +1,258 @@
+#include "game/GameFixtures.h"
+
+#include "buildconfig/BuildConfig.h"
+
+#include "game/PackProfile.h"
+#include "game/launch/LaunchTask.h"
+#include "game/launch/LogModel.h"
+#include "game/steps/AssetIndex.h"
+#include "game/steps/AssetUpdateTask.h"
+#include "game/steps/ReconstructAssets.h"
+#include "net/HttpMetaCache.h"
+#include "support/TestEnv.h"
+
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QString sha1(const QByteArray& data)
+{
+    return QCryptographicHash::hash(data, QCryptographicHash::Sha1).toHex();
+}
+
+QJsonObject object(const QByteArray& content)
+{
+    return QJsonObject{ { "hash", sha1(content) }, { "size", content.size() } };
+}
+
+// Runs each test in its own data folder: asset paths are relative to it.
+struct DataFolder {
+    QTemporaryDir dir;
+    QString previous = QDir::currentPath();
+    DataFolder() { QDir::setCurrent(dir.path()); }
+    ~DataFolder() { QDir::setCurrent(previous); }
+};
+
+void storeObject(const QByteArray& content)
+{
+    const QString hash = sha1(content);
+    TestFiles::write("assets/objects/" + hash.left(2) + "/" + hash, content);
+}
+
+struct World {
+    DataFolder data;
+    std::unique_ptr<INISettingsObject> global = game_fixtures::makeGlobalSettings(data.dir.path() + "/global.cfg");
+    std::unique_ptr<MinecraftInstance> instance =
+        game_fixtures::makeInstance(global.get(), game_fixtures::makeInstanceFolder(data.dir.path(), "inst", game_fixtures::componentFile({})));
+    NetFixture net;
+    std::unique_ptr<HttpMetaCache> cache;
+    Net::Environment::Scoped guard{ &net.env };
+
+    World()
+    {
+        cache = std::make_unique<HttpMetaCache>(data.dir.path() + "/metacache");
+        cache->addBase("asset_indexes", data.dir.path() + "/assets/indexes");
+        net.env.cache = cache.get();
+        BuildConfig.resourceBaseUrl = net.server.url("/objects/").toString();
+    }
+    ~World() { BuildConfig.resourceBaseUrl = savedBase; }
+    QString savedBase = BuildConfig.resourceBaseUrl;
+
+    void useAssetIndex(const QString& id, const QByteArray& index)
+    {
+        net.server.setResponse(("/indexes/" + id + ".json").toUtf8(), TestHttpServer::Response::ok(index));
+        const QJsonObject assetIndex{ { "id", id },
+                                      { "url", net.server.url("/indexes/" + id + ".json").toString() },
+                                      { "sha1", sha1(index) },
+                                      { "size", index.size() },
+                                      { "totalSize", 0 } };
+        TestFiles::write(instance->instanceRoot() + "/patches/net.minecraft.json",
+                         QJsonDocument(QJsonObject{ { "formatVersion", 1 }, { "uid", "net.minecraft" }, { "version", "1.21.11" },
+                                                    { "assetIndex", assetIndex } })
+                             .toJson());
+        TestFiles::write(instance->instanceRoot() + "/vrk-pack.json",
+                         game_fixtures::componentFile(QJsonArray{ game_fixtures::component("net.minecraft", "1.21.11") }));
+        instance->getPackProfile()->reload(Net::Mode::Offline);
+    }
+    void serveObject(const QByteArray& content)
+    {
+        const QString hash = sha1(content);
+        net.server.setResponse(("/objects/" + hash.left(2) + "/" + hash).toUtf8(), TestHttpServer::Response::ok(content));
+    }
+    QString update(QStringList* statuses = nullptr)
+    {
+        AssetUpdateTask task(instance.get());
+        QSignalSpy finished(&task, &Task::finished);
+        if (statuses)
+            QObject::connect(&task, &Task::status, [statuses](const QString& s) { *statuses << s; });
+        task.start();
+        if (finished.isEmpty() && !finished.wait(20000))
+            return "<timeout>";
+        return task.wasSuccessful() ? QString() : task.failReason();
+    }
+};
+
+}  // namespace
+
+class AssetsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void readsIndex()
+    {
+        DataFolder data;
+        TestFiles::write("i.json", R"({"virtual": true, "map_to_resources": "yes", "objects": {"A": {"hash": "ab", "size": 3}, "a": 5}})");
+        AssetIndex index;
+        QVERIFY(AssetFolders::readAssetIndex("i", "i.json", index));
+        QCOMPARE(index.id, QString("i"));
+        QVERIFY(index.isVirtual);
+        QVERIFY(!index.mapToResources);
+        QCOMPARE(index.objects.size(), 2);
+        QCOMPARE(index.objects["A"].hash, QString("ab"));
+        QCOMPARE(index.objects["A"].size, qint64(3));
+        QCOMPARE(index.objects["a"].hash, QString());
+
+        TestFiles::write("bad.json", "[1]");
+        AssetIndex bad;
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("Failed to parse assets index file:.*assets index file is not an object"));
+        QVERIFY(!AssetFolders::readAssetIndex("bad", "bad.json", bad));
+    }
+
+    void objectDownloads()
+    {
+        DataFolder data;
+        storeObject("present");
+        AssetEntry present{ sha1("present"), 7 };
+        QVERIFY(!present.makeDownload());
+        AssetEntry otherSize{ sha1("present"), 8 };
+        QVERIFY(otherSize.makeDownload());
+        AssetEntry notHex{ "../../etc/passwd", 1 };
+        QVERIFY(!notHex.makeDownload());
+        QCOMPARE(present.localPath(), "assets/objects/" + sha1("present").left(2) + "/" + sha1("present"));
+    }
+
+    void reconstructsVirtualFolder()
+    {
+        DataFolder data;
+        storeObject("one");
+        storeObject("two");
+        const QJsonObject objects{ { "sounds/one.ogg", object("one") },
+                                   { "sounds/two.ogg", object("two") },
+                                   { "missing.ogg", object("missing") },
+                                   { "../../escaped.ogg", object("one") } };
+        TestFiles::write("assets/indexes/v.json", QJsonDocument(QJsonObject{ { "virtual", true }, { "map_to_resources", true },
+                                                                               { "objects", objects } })
+                                                      .toJson());
+        TestFiles::write("assets/virtual/v/sounds/two.ogg", "kept as it was");
+        TestFiles::write("assets/virtual/v/stray.txt", "left");
+        QVERIFY(AssetFolders::reconstructAssets("v", "resources"));
+        QCOMPARE(TestFiles::read("assets/virtual/v/sounds/one.ogg"), QByteArray("one"));
+        QCOMPARE(TestFiles::read("assets/virtual/v/sounds/two.ogg"), QByteArray("kept as it was"));
+        QVERIFY(QFile::exists("assets/virtual/v/stray.txt"));
+        QVERIFY(!QFile::exists("assets/escaped.ogg"));
+        QVERIFY(!QFile::exists("escaped.ogg"));
+        QVERIFY(!QDir("resources").exists());
+        QCOMPARE(AssetFolders::getAssetsDir("v", "resources").path(), QString("assets/virtual/v"));
+    }
+
+    void indexIds_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::newRow("parent") << "..";
+        QTest::newRow("slash") << "../../x";
+        QTest::newRow("backslash") << "a\\b";
+        QTest::newRow("empty") << "";
+    }
+    void indexIds()
+    {
+        QFETCH(QString, id);
+        DataFolder data;
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("No assets index file"));
+        QVERIFY(!AssetFolders::reconstructAssets(id, "resources"));
+    }
+
+    void neitherFlagTouchesNothing()
+    {
+        DataFolder data;
+        TestFiles::write("assets/indexes/p.json", R"({"objects": {}})");
+        QVERIFY(AssetFolders::reconstructAssets("p", "resources"));
+        QVERIFY(!QDir("assets/virtual").exists());
+        QCOMPARE(AssetFolders::getAssetsDir("p", "resources").path(), QString("assets/virtual/p"));
+    }
+
+    void updateDownloadsIndexAndObjects()
+    {
+        World world;
+        const QByteArray index = QJsonDocument(QJsonObject{ { "objects", QJsonObject{ { "a.ogg", object("aaa") }, { "b.ogg", object("bbb") } } } })
+                                     .toJson();
+        world.useAssetIndex("20", index);
+        world.serveObject("aaa");
+        world.serveObject("bbb");
+        QStringList statuses;
+        QCOMPARE(world.update(&statuses), QString());
+        QCOMPARE(TestFiles::read("assets/objects/" + sha1("aaa").left(2) + "/" + sha1("aaa")), QByteArray("aaa"));
+        QCOMPARE(TestFiles::read("assets/indexes/20.json"), index);
+        QVERIFY(statuses.contains("Getting the asset files from Mojang..."));
+
+        // Everything present: no object is fetched again.
+        world.net.server.clearRequests();
+        statuses.clear();
+        QCOMPARE(world.update(&statuses), QString());
+        QCOMPARE(world.net.server.requests().size(), 1);
+        QVERIFY(!statuses.join(' ').contains("Getting the asset files"));
+    }
+
+    void unreadableIndexFails()
+    {
+        World world;
+        world.useAssetIndex("21", "not json at all");
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("Failed to parse assets index file"));
+        QCOMPARE(world.update(), QString("Failed to read the assets index!"));
+    }
+
+    void hostileIndexIdFails()
+    {
+        World world;
+        world.useAssetIndex("..", "{}");
+        QCOMPARE(world.update(), QString("Failed to read the assets index!"));
+        QVERIFY(world.net.server.requests().isEmpty());
+    }
+
+    void badObjectFails()
+    {
+        World world;
+        world.useAssetIndex("22", QJsonDocument(QJsonObject{ { "objects", QJsonObject{ { "a.ogg", object("aaa") } } } }).toJson());
+        world.net.server.setResponse(("/objects/" + sha1("aaa").left(2) + "/" + sha1("aaa")).toUtf8(), TestHttpServer::Response::ok("zzz"));
+        QVERIFY(world.update().startsWith("Failed to download assets:\n"));
+        QVERIFY(!QFile::exists("assets/objects/" + sha1("aaa").left(2) + "/" + sha1("aaa")));
+    }
+
+    void reconstructionStepNeverFails()
+    {
+        World world;
+        world.useAssetIndex("23", "{}");
+        auto task = LaunchTask::create(world.instance.get());
+        task->appendStep(shared_qobject_ptr<LaunchStep>(new ReconstructAssets(task.get())));
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("No assets index file"));
+        task->start();
+        QVERIFY(task->wasSuccessful());
+        auto model = task->getLogModel();
+        QCOMPARE(model->data(model->index(0), Qt::DisplayRole).toString(), QString("Failed to reconstruct Minecraft assets."));
+    }
+
+    void abortBeforeStart()
+    {
+        World world;
+        AssetUpdateTask task(world.instance.get());
+        QTest::ignoreMessage(QtWarningMsg, "Prematurely aborted AssetUpdateTask");
+        QVERIFY(task.abort());
+        QVERIFY(!task.isFinished());
+    }
+};
+
+QTEST_GUILESS_MAIN(AssetsTest)
+#include "AssetsTest.moc"
