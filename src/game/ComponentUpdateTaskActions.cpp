@@ -36,7 +36,8 @@ void ComponentUpdateTask::applyPendingActions()
         changed = false;
         QStringList toRemove;
         // Rows are looked up anew: the blocking loads below run event loops.
-        for (qsizetype row = 0; row < profile->d->components.size(); ++row) {
+        // The blocking loads below run event loops: the list may even go away.
+        for (qsizetype row = 0; d->profile && row < profile->d->components.size(); ++row) {
             const ComponentPtr component = profile->d->components.at(row);
             if (!component)
                 continue;
@@ -78,6 +79,8 @@ void ComponentUpdateTask::applyPendingActions()
                         qCDebug(instanceProfileResolveLogC) << prefix.constData() << "UpdateImportantChanged" << uid << ":" << component->getVersion()
                               << "was changed from" << importantChange.oldVersion << "updating linked components";
                         const auto oldVersion = metadataIndex()->getLoadedVersion(uid, importantChange.oldVersion);
+                        if (!d->profile)
+                            return;
                         for (const auto& oldRequire : oldVersion->requiredSet()) {
                             if (component->cachedRequires.contains(Meta::Require{ oldRequire.uid, {}, {} }))
                                 continue;
@@ -104,6 +107,8 @@ void ComponentUpdateTask::applyPendingActions()
                 action);
             component->clearUpdateAction();
         }
+        if (!d->profile)
+            return;
         for (const QString& uid : std::as_const(toRemove))
             profile->removeByUid(uid);
     }

@@ -228,6 +228,22 @@ private slots:
         QVERIFY(task.failReason().contains("Could not download metadata for net.minecraft 1.21.11."));
     }
 
+    void listGoneWhileADownloadRuns()
+    {
+        Response delayed = Response::ok(tree.versionFile("net.minecraft", "1.21.11"), "application/json");
+        delayed.delayMs = 200;
+        f->env.net.server.setResponse("/v1/net.minecraft/1.21.11.json", delayed);
+        readList({ component("net.minecraft", "1.21.11") });
+        ComponentUpdateTask task(ComponentUpdateTask::Resolution, Net::Mode::Online, list());
+        task.start();
+        QVERIFY(!task.isFinished());
+        // The instance and its list go while the download runs.
+        f->instance.reset();
+        QVERIFY(finish(task));
+        QVERIFY(!task.wasSuccessful());
+        QCOMPARE(task.failReason(), QStringLiteral("Aborted"));
+    }
+
     void resultsReachTheirComponentAfterAnEdit()
     {
         Response delayed = Response::ok(tree.versionFile("net.minecraft", "1.21.11"), "application/json");
