@@ -17,6 +17,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace game_fixtures;
 using Response = TestHttpServer::Response;
 
@@ -83,12 +85,15 @@ private:
         return outcome;
     }
 
-    // Lets the model see the folder as it is now.
-    void rescan(ResourceFolderModel* model)
+    // Lets the model see the folder as it is now, until it lists the file.
+    void rescan(ResourceFolderModel* model, const QString& fileName)
     {
-        QSignalSpy updated(model, &ResourceFolderModel::updateFinished);
-        QVERIFY(model->update());
-        QVERIFY(updated.wait(10000));
+        auto listed = [model, fileName] {
+            const auto items = model->allResources();
+            return std::any_of(items.cbegin(), items.cend(), [&](Resource* item) { return item->fileinfo().fileName() == fileName; });
+        };
+        model->update();
+        QTRY_VERIFY_WITH_TIMEOUT(listed(), 10000);
     }
 
     QString modsFile(const QString& name) const { return QDir(m_game->instance->modsRoot()).filePath(name); }
@@ -207,7 +212,7 @@ private slots:
     {
         auto* mods = m_game->instance->loaderModList();
         QCOMPARE(run(pack(), version("a.jar", "version one", "V1"), mods), QStringLiteral("succeeded"));
-        rescan(mods);
+        rescan(mods, "a.jar");
         QCOMPARE(run(pack(), version("b.jar", "version two", "V2"), mods), QStringLiteral("succeeded"));
         QVERIFY(!QFileInfo::exists(modsFile("a.jar")));
         QVERIFY(QFileInfo::exists(modsFile("b.jar")));
@@ -255,6 +260,38 @@ private slots:
         TestFiles::write(FeatureStore::filePath(m_game->instance->instanceRoot()), "[1, 2]");
         QCOMPARE(run(pack("P2"), version("i.jar", "more"), m_game->instance->loaderModList()), QStringLiteral("succeeded"));
         QCOMPARE(TestFiles::read(FeatureStore::filePath(m_game->instance->instanceRoot())), QByteArray("[1, 2]"));
+    }
+
+    // The old file name comes from a file on disk: one that is not a plain name removes nothing.
+    void hostileOldFileName()
+    {
+        auto* mods = m_game->instance->loaderModList();
+        const QString victim = QDir(m_game->instance->modsRoot()).filePath("../victim.jar");
+        TestFiles::write(victim, "keep me");
+        Packwiz::V1::Mod old = Packwiz::V1::buildModMetadata(mods->indexDir(), *pack(), version("x.jar", "x"));
+        old.filename = "../victim.jar";
+        QVERIFY(Packwiz::V1::writeModMetadata(mods->indexDir(), old));
+        QCOMPARE(run(pack(), version("new.jar", "new", "V9"), mods), QStringLiteral("succeeded"));
+        QCOMPARE(TestFiles::read(victim), QByteArray("keep me"));
+    }
+
+    void retry()
+    {
+        auto* mods = m_game->instance->loaderModList();
+        auto broken = version("r.jar", "bytes");
+        broken.hash = hexOf("else", QCryptographicHash::Sha512);
+        QVERIFY(run(pack(), broken, mods).contains("Checksum mismatch"));
+        const auto failed = Quorvale::downloadEntries().last();
+        QCOMPARE(failed->state, QStringLiteral("Failed"));
+
+        m_game->instance->setRunning(true);
+        QVERIFY(Quorvale::retryDownload(*failed));
+        QCOMPARE(Quorvale::downloadEntries().size(), 1);  // nothing while the game runs
+        m_game->instance->setRunning(false);
+        QVERIFY(Quorvale::retryDownload(*failed));
+        QCOMPARE(Quorvale::downloadEntries().size(), 2);
+        QCOMPARE(failed->state, QStringLiteral("Failed"));
+        QTRY_COMPARE(Quorvale::downloadEntries().last()->state, QStringLiteral("Failed"));
     }
 
     void queuedWhilePaused()
