@@ -10,6 +10,7 @@
 #include "game/ComponentUpdateTask.h"
 #include "game/MinecraftInstance.h"
 #include "game/PackProfile.h"
+#include "game/auth/AuthSession.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -83,6 +84,19 @@ inline std::unique_ptr<MinecraftInstance> makeInstance(SettingsObject* global, c
 {
     return std::make_unique<MinecraftInstance>(global, std::make_shared<INISettingsObject>(folder + "/instance.cfg"),
                                                folder);
+}
+
+// A session shaped like a signed-in account's, with made-up values.
+inline AuthSessionPtr signedInSession(const QString& accessToken = QStringLiteral("secret-access-token"))
+{
+    auto session = std::make_shared<AuthSession>();
+    session->access_token = accessToken;
+    session->player_name = "Steve";
+    session->uuid = "0123456789abcdef0123456789abcdef";
+    session->session = AuthSession::sessionText(session->access_token, session->uuid);
+    session->user_type = "msa";
+    session->status = LaunchMode::Online;
+    return session;
 }
 
 // Waits for the list's running update task, if any; false when it does not end.

@@ -63,12 +63,7 @@ private slots:
         QCOMPARE(Fabric12111::validateComponentFile(instance->instanceRoot()), QString());
 
         // A signed-in-shaped session: its token goes only into the script.
-        auto session = std::make_shared<AuthSession>();
-        session->access_token = "made-up-access-token";
-        session->player_name = "Steve";
-        session->uuid = "0123456789abcdef0123456789abcdef";
-        session->session = AuthSession::sessionText(session->access_token, session->uuid);
-        session->user_type = "msa";
+        const auto session = signedInSession("made-up-access-token");
         const QString token = session->access_token;
 
         QVERIFY(instance->createLaunchScript(session, nullptr).contains(token));

@@ -22,18 +22,6 @@ struct FakeGameServices : GameServices {
     NativeLibraries detectedNativeLibraries() override { return found; }
 };
 
-AuthSessionPtr signedIn()
-{
-    auto session = std::make_shared<AuthSession>();
-    session->access_token = "secret-access-token";
-    session->player_name = "Steve";
-    session->uuid = "0123456789abcdef0123456789abcdef";
-    session->session = AuthSession::sessionText(session->access_token, session->uuid);
-    session->user_type = "msa";
-    session->status = LaunchMode::Online;
-    return session;
-}
-
 AuthSessionPtr demo()
 {
     auto session = std::make_shared<AuthSession>();
@@ -62,7 +50,7 @@ MinecraftTargetPtr world(const QString& name)
 // Table rows name sessions and targets by number: 0 none, then the kinds below.
 AuthSessionPtr sessionOf(int kind)
 {
-    return kind == 1 ? signedIn() : kind == 2 ? demo() : nullptr;
+    return kind == 1 ? signedInSession() : kind == 2 ? demo() : nullptr;
 }
 
 // 1 a server, 2 a world with a blank, 3 a server with a world, 4 a world with line breaks.
@@ -455,7 +443,7 @@ private slots:
         s->set("OverrideEnv", true);
         s->set("Env", R"({"FOO": "1", "BAR": "two"})");
 
-        const QStringList lines = instance()->launchDescription(signedIn(), server("mc.example.org", 25566));
+        const QStringList lines = instance()->launchDescription(signedInSession(), server("mc.example.org", 25566));
         const QString libs = QDir::current().absoluteFilePath("libraries");
         const QStringList expected{
             "Components:",
