@@ -1,6 +1,7 @@
 #pragma once
 
 #include "instances/InstanceServices.h"
+#include "ui/dialogs/ContentPromptBoxes.h"
 #include "ui/dialogs/InstancePromptBoxes.h"
 #include "ui/dialogs/ShortcutBoxes.h"
 
@@ -9,7 +10,8 @@
 
 // The instance layer's view of the running program: the global and play-time
 // settings, the icon list and the instance list of the application object. It
-// also puts the instance layer's message boxes in place for as long as it lives.
+// also puts the instance and content layers' message boxes in place for as long
+// as it lives.
 class ApplicationInstanceServices : public InstanceServices {
 public:
     struct Sources {
@@ -20,10 +22,12 @@ public:
     explicit ApplicationInstanceServices(Sources sources)
         : m_sources(std::move(sources)),
           m_prompts(std::make_unique<InstancePromptBoxes>()),
-          m_shortcutBoxes(std::make_unique<ShortcutBoxes>())
+          m_shortcutBoxes(std::make_unique<ShortcutBoxes>()),
+          m_contentPrompts(std::make_unique<ContentPromptBoxes>())
     {
         InstancePrompts::install(m_prompts.get());
         ShortcutServices::install(m_shortcutBoxes.get());
+        ContentPrompts::install(m_contentPrompts.get());
     }
 
     SettingsObject* settings() override { return m_sources.settings(); }
@@ -37,4 +41,5 @@ private:
     Sources m_sources;
     std::unique_ptr<InstancePromptBoxes> m_prompts;
     std::unique_ptr<ShortcutBoxes> m_shortcutBoxes;
+    std::unique_ptr<ContentPromptBoxes> m_contentPrompts;
 };

@@ -1,0 +1,195 @@
+#include "ui/dialogs/ContentPromptBoxes.h"
+
+#include "ModalAnswer.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+#include <QThread>
+
+namespace {
+
+enum class Answer { Yes, No, Cancel, Closed };
+
+void give(QMessageBox* box, Answer answer)
+{
+    switch (answer) {
+    case Answer::Yes:
+        box->button(QMessageBox::Yes)->click();
+        break;
+    case Answer::No:
+        box->button(QMessageBox::No)->click();
+        break;
+    case Answer::Cancel:
+        box->button(QMessageBox::Cancel)->click();
+        break;
+    case Answer::Closed:
+        box->close();
+        break;
+    }
+}
+
+struct SeenBox {
+    QString objectName;
+    QString title;
+    QString text;
+    Qt::TextFormat textFormat = Qt::AutoText;
+    QString details;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    QStringList buttonTexts;
+    bool hasParent = true;
+};
+
+SeenBox look(QMessageBox* box)
+{
+    SeenBox seen;
+    seen.objectName = box->objectName();
+    seen.title = box->windowTitle();
+    seen.text = box->text();
+    seen.textFormat = box->textFormat();
+    if (auto* edit = box->findChild<QTextEdit*>())
+        seen.details = edit->toPlainText();
+    seen.icon = box->icon();
+    seen.buttons = box->standardButtons();
+    seen.defaultButton = box->defaultButton() ? box->standardButton(box->defaultButton()) : QMessageBox::NoButton;
+    for (QMessageBox::StandardButton which : { QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel })
+        if (QAbstractButton* button = box->button(which))
+            seen.buttonTexts.append(button->text());
+    seen.hasParent = box->parentWidget() != nullptr;
+    return seen;
+}
+
+bool messageBoxLeft()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (qobject_cast<QMessageBox*>(widget))
+            return true;
+    return false;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Answer)
+Q_DECLARE_METATYPE(ToggleRelatedChoice)
+
+class ContentPromptBoxesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void toggleWhileRunning_data()
+    {
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<bool>("confirmed");
+        QTest::newRow("yes") << Answer::Yes << true;
+        QTest::newRow("no") << Answer::No << false;
+        QTest::newRow("closed") << Answer::Closed << false;
+    }
+
+    void toggleWhileRunning()
+    {
+        QFETCH(Answer, answer);
+        QFETCH(bool, confirmed);
+        ContentPromptBoxes boxes;
+        ContentPrompts::Scoped installed(&boxes);
+        SeenBox seen;
+        int asked = 0;
+        answerNextModal<QMessageBox>(this, [&](QMessageBox* box) {
+            ++asked;
+            seen = look(box);
+            give(box, answer);
+        });
+        QCOMPARE(ContentPrompts::get()->confirmToggleWhileRunning(), confirmed);
+        QCOMPARE(asked, 1);
+        QCOMPARE(seen.objectName, QStringLiteral("confirmToggleWhileRunningBox"));
+        QCOMPARE(seen.title, QStringLiteral("Confirm toggle"));
+        QCOMPARE(seen.text, QStringLiteral("If you enable/disable this resource while the game is running it may "
+                                           "crash your game.\nAre you sure you want to do this?"));
+        QCOMPARE(seen.icon, QMessageBox::Warning);
+        QCOMPARE(seen.buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(seen.defaultButton, QMessageBox::No);
+        QVERIFY(!seen.hasParent);
+        QVERIFY(!messageBoxLeft());
+    }
+
+    void toggleRelated_data()
+    {
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<ToggleRelatedChoice>("choice");
+        QTest::newRow("toggle required mods") << Answer::Yes << ToggleRelatedChoice::ToggleRelated;
+        QTest::newRow("only toggle selected") << Answer::No << ToggleRelatedChoice::OnlySelected;
+        QTest::newRow("cancel") << Answer::Cancel << ToggleRelatedChoice::Cancel;
+        QTest::newRow("closed") << Answer::Closed << ToggleRelatedChoice::Cancel;
+    }
+
+    void toggleRelated()
+    {
+        QFETCH(Answer, answer);
+        QFETCH(ToggleRelatedChoice, choice);
+        const QString text = QStringLiteral("Toggling these mod(s) will cause changes to other mods.\n"
+                                            "1 mod(s) will be enabled\n"
+                                            "Do you want to automatically apply these related changes?\n"
+                                            "Ignoring them may break the game.");
+        const QString details = QStringLiteral("The following mods will be enabled:\n- Lib (lib.jar.disabled)");
+        ContentPromptBoxes boxes;
+        SeenBox seen;
+        answerNextModal<QMessageBox>(this, [&](QMessageBox* box) {
+            seen = look(box);
+            give(box, answer);
+        });
+        QCOMPARE(boxes.askToggleRelated(text, details), choice);
+        QCOMPARE(seen.objectName, QStringLiteral("toggleRelatedModsBox"));
+        QCOMPARE(seen.title, QStringLiteral("Confirm toggle"));
+        QCOMPARE(seen.text, text);
+        QCOMPARE(seen.details, details);
+        QCOMPARE(seen.icon, QMessageBox::Warning);
+        QCOMPARE(seen.buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        QCOMPARE(seen.defaultButton, QMessageBox::No);
+        QCOMPARE(seen.buttonTexts.size(), 3);
+        QCOMPARE(seen.buttonTexts.at(0), QStringLiteral("Toggle Required Mods"));
+        QCOMPARE(seen.buttonTexts.at(1), QStringLiteral("Only Toggle Selected"));
+        QVERIFY(!seen.hasParent);
+        QVERIFY(!messageBoxLeft());
+    }
+
+    // Mod names come from the files; markup in them is shown, never rendered.
+    void modNamesStayPlainText()
+    {
+        const QString text = QStringLiteral("<b>1</b> mod(s) will be disabled\n");
+        const QString details = QStringLiteral("The following mods will be disabled:\n"
+                                               "- <img src=\"/tmp/pipe\"><a href=\"file:///\">Evil</a> (evil.jar)");
+        ContentPromptBoxes boxes;
+        SeenBox seen;
+        answerNextModal<QMessageBox>(this, [&](QMessageBox* box) {
+            seen = look(box);
+            give(box, Answer::Cancel);
+        });
+        QCOMPARE(boxes.askToggleRelated(text, details), ToggleRelatedChoice::Cancel);
+        QCOMPARE(seen.textFormat, Qt::PlainText);
+        QCOMPARE(seen.text, text);
+        QCOMPARE(seen.details, details);
+    }
+
+    // A worker cannot show a box; it gets the answers of a closed one.
+    void workerGetsClosedBoxAnswers()
+    {
+        ContentPromptBoxes boxes;
+        bool confirmed = true;
+        ToggleRelatedChoice choice = ToggleRelatedChoice::ToggleRelated;
+        std::unique_ptr<QThread> worker(QThread::create([&] {
+            confirmed = boxes.confirmToggleWhileRunning();
+            choice = boxes.askToggleRelated(QStringLiteral("text"), QStringLiteral("details"));
+        }));
+        worker->start();
+        QVERIFY(worker->wait(QDeadlineTimer(30000)));
+        QVERIFY(!confirmed);
+        QCOMPARE(choice, ToggleRelatedChoice::Cancel);
+        QVERIFY(!messageBoxLeft());
+    }
+};
+
+QTEST_MAIN(ContentPromptBoxesTest)
+#include "ContentPromptBoxesTest.moc"
