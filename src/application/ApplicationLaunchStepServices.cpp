@@ -11,6 +11,11 @@ AccountList* ApplicationLaunchStepServices::accounts()
     return m_application->accounts();
 }
 
+JavaInstallList* ApplicationLaunchStepServices::javaInstallList()
+{
+    return m_application->javaInstallList();
+}
+
 quint64 ApplicationLaunchStepServices::availableRamMiB()
 {
     return PlatformInfo::availableRamMiB();

@@ -11,6 +11,7 @@ public:
     explicit ApplicationLaunchStepServices(Application* application) : m_application(application) {}
 
     AccountList* accounts() override;
+    JavaInstallList* javaInstallList() override;
     quint64 availableRamMiB() override;
     quint64 totalRamMiB() override;
     QString cpuName() override;

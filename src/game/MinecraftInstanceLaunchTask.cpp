@@ -12,6 +12,7 @@
 #include "game/launch/QuitAfterGameStop.h"
 #include "game/launch/TaskStepWrapper.h"
 #include "game/launch/TextPrint.h"
+#include "game/steps/AutoInstallJava.h"
 #include "game/steps/CheckJava.h"
 #include "game/steps/ClaimAccount.h"
 #include "game/steps/CreateGameFolders.h"
@@ -96,6 +97,7 @@ LaunchTask* MinecraftInstance::createLaunchTask(AuthSessionPtr session, Minecraf
     const bool networkFree = session && session->status == LaunchMode::Offline && session->user_type != u"offline";
     task->appendStep(makeStep<TaskStepWrapper>(
         task, Task::Ptr(new MinecraftLoadAndCheck(this, networkFree ? Net::Mode::Offline : Net::Mode::Online))));
+    task->appendStep(makeStep<AutoInstallJava>(task));
     task->appendStep(makeStep<CheckJava>(task));
     task->appendStep(makeStep<VerifyJavaInstall>(task));
 

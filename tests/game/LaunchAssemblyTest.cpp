@@ -117,7 +117,7 @@ private slots:
         QTest::addColumn<bool>("commands");
         QTest::addColumn<int>("port");  // 0: no target
         QTest::addColumn<QStringList>("expected");
-        const QStringList load{ "TaskStepWrapper", "CheckJava", "VerifyJavaInstall" };
+        const QStringList load{ "TaskStepWrapper", "AutoInstallJava", "CheckJava", "VerifyJavaInstall" };
         const QStringList updates{ "TaskStepWrapper", "TaskStepWrapper", "TaskStepWrapper" };
         const QStringList game{ "ModMinecraftJar", "ScanModFolders", "EnsureAvailableMemory", "PrintInstanceInfo", "ExtractNatives", "ReconstructAssets", "LauncherPartLaunch" };
         QTest::newRow("online, no commands") << int(LaunchMode::Online) << "msa" << false << 0

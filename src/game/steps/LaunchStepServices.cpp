@@ -7,6 +7,11 @@ AccountList* LaunchStepServices::accounts()
     return nullptr;
 }
 
+JavaInstallList* LaunchStepServices::javaInstallList()
+{
+    return nullptr;
+}
+
 quint64 LaunchStepServices::availableRamMiB()
 {
     return 0;

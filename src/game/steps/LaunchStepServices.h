@@ -7,6 +7,7 @@
 #include <QtGlobal>
 
 class AccountList;
+class JavaInstallList;
 
 // What the launch preparation steps need of the running program: its accounts,
 // the machine's memory and the low-memory question. The application installs
@@ -17,6 +18,8 @@ public:
     virtual ~LaunchStepServices();
 
     virtual AccountList* accounts();
+    // The detected Java installations; null when there is no list.
+    virtual JavaInstallList* javaInstallList();
     // MiB; 0 when unknown.
     virtual quint64 availableRamMiB();
     virtual quint64 totalRamMiB();

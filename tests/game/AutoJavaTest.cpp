@@ -1,0 +1,165 @@
+#include "game/GameFixtures.h"
+
+#include "game/PackProfile.h"
+#include "game/launch/LaunchTask.h"
+#include "game/launch/LogModel.h"
+#include "game/steps/AutoInstallJava.h"
+#include "java/install/JavaEnvironment.h"
+#include "support/TestServices.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct FakeJava : JavaEnvironment {
+    QString folder;
+    QString pinned = "{}";
+    QString javaDir() const override { return folder; }
+    QString pinnedJavaPaths() const override { return pinned; }
+};
+
+struct World {
+    QTemporaryDir dir;
+    std::unique_ptr<INISettingsObject> global = game_fixtures::makeGlobalSettings(dir.path() + "/global.cfg");
+    std::unique_ptr<MinecraftInstance> instance;
+    TestServices services;
+    InstanceServices::Scoped servicesGuard{ &services };
+    FakeJava java;
+    JavaEnvironment::Scoped javaGuard{ &java };
+    std::unique_ptr<LaunchTask> task;
+
+    World(const QList<int>& majors = { 21, 17 }, const QString& javaName = "java-runtime-delta")
+    {
+        global->registerSetting("AutomaticJavaSwitch", true);
+        global->registerSetting("AutomaticJavaDownload", false);
+        global->registerSetting("OverrideJavaLocation", false);
+        global->registerSetting("AutomaticJava", false);
+        services.global = global.get();
+        java.folder = dir.path() + "/java";
+        instance = game_fixtures::makeInstance(global.get(), game_fixtures::makeInstanceFolder(dir.path(), "inst", game_fixtures::componentFile({})));
+        QJsonArray list;
+        for (int major : majors)
+            list.append(major);
+        TestFiles::write(instance->instanceRoot() + "/patches/net.minecraft.json",
+                         QJsonDocument(QJsonObject{ { "formatVersion", 1 }, { "uid", "net.minecraft" }, { "version", "1.21.11" },
+                                                    { "compatibleJavaMajors", list }, { "compatibleJavaName", javaName } })
+                             .toJson());
+        TestFiles::write(instance->instanceRoot() + "/vrk-pack.json",
+                         game_fixtures::componentFile(QJsonArray{ game_fixtures::component("net.minecraft", "1.21.11") }));
+        instance->getPackProfile()->reload(Net::Mode::Offline);
+    }
+
+    void run()
+    {
+        task = LaunchTask::create(instance.get());
+        task->appendStep(shared_qobject_ptr<LaunchStep>(new AutoInstallJava(task.get())));
+        task->start();
+    }
+    QStringList lines()
+    {
+        QStringList out;
+        auto model = task->getLogModel();
+        for (int r = 0; r < model->rowCount(); ++r)
+            out << model->data(model->index(r), Qt::DisplayRole).toString();
+        return out;
+    }
+    QString javaPath() const { return instance->settings()->get("JavaPath").toString(); }
+};
+
+}  // namespace
+
+class AutoJavaTest : public QObject {
+    Q_OBJECT
+private slots:
+    void switchedOff()
+    {
+        World world;
+        world.global->set("AutomaticJavaSwitch", false);
+        world.global->set("JavaPath", "java");
+        world.run();
+        QVERIFY(world.task->wasSuccessful());
+        QVERIFY(world.lines().isEmpty());
+        QVERIFY(!world.instance->settings()->get("AutomaticJava").toBool());
+    }
+
+    void existingOverrideKept()
+    {
+        World world;
+        const QString java = world.dir.path() + "/my/java";
+        QVERIFY(TestFiles::write(java, "#!/bin/sh\n", 0755));
+        world.instance->settings()->set("OverrideJavaLocation", true);
+        world.instance->settings()->set("JavaPath", java);
+        world.run();
+        QVERIFY(world.task->wasSuccessful());
+        QVERIFY(world.lines().isEmpty());
+        QCOMPARE(world.javaPath(), java);
+    }
+
+    void pinnedJavas()
+    {
+        World world;
+        const QString java17 = world.dir.path() + "/jdk17/bin/java";
+        QVERIFY(TestFiles::write(java17, "#!/bin/sh\n", 0755));
+        world.java.pinned = QJsonDocument(QJsonObject{ { "21", "/gone/jdk21/bin/java" }, { "17", java17 } }).toJson(QJsonDocument::Compact);
+        world.run();
+        QVERIFY(world.task->wasSuccessful());
+        QCOMPARE(world.lines(), (QStringList{ "The Java 21 path pinned in the settings does not exist: /gone/jdk21/bin/java",
+                                              "Compatible Java found at: " + java17 + "." }));
+        QCOMPARE(world.javaPath(), java17);
+        QVERIFY(world.instance->settings()->get("OverrideJavaLocation").toBool());
+        QVERIFY(world.instance->settings()->get("AutomaticJava").toBool());
+    }
+
+    void downloadedRuntimeAlreadyThere()
+    {
+        World world;
+        world.global->set("AutomaticJavaDownload", true);
+        const QString binary = world.java.folder + "/java-runtime-delta/bin/java";
+        QVERIFY(TestFiles::write(binary, "#!/bin/sh\n", 0755));
+        world.run();
+        QVERIFY(world.task->wasSuccessful());
+        QCOMPARE(world.javaPath(), binary);
+        QCOMPARE(world.lines(), QStringList{ "Compatible Java found at: " + binary + "." });
+    }
+
+    void unsafeRuntimeNameIsNeverJoined_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("parent") << "..";
+        QTest::newRow("climbing") << "../../outside";
+        QTest::newRow("empty") << "";
+    }
+    void unsafeRuntimeNameIsNeverJoined()
+    {
+        QFETCH(QString, name);
+        World world({ 21 }, name);
+        world.global->set("AutomaticJavaDownload", true);
+        QVERIFY(TestFiles::write(world.dir.path() + "/outside/bin/java", "#!/bin/sh\n", 0755));
+        world.run();
+        QVERIFY(world.task->wasSuccessful());
+        QCOMPARE(world.lines().size(), 1);
+        QVERIFY(world.lines().first().startsWith("Your meta information is out of date"));
+        QVERIFY(!world.instance->settings()->get("AutomaticJava").toBool());
+    }
+
+    void noInstalledListWarns()
+    {
+        World world;
+        world.run();
+        QVERIFY(world.task->wasSuccessful());
+        QCOMPARE(world.lines(), QStringList{ "No compatible Java version was found. Using the default one." });
+    }
+
+    void platformKeys()
+    {
+        QCOMPARE(AutoInstallJava::runtimePlatform("x86_64"), QString("linux-x64"));
+        QCOMPARE(AutoInstallJava::runtimePlatform("i386"), QString("linux-x86"));
+        QCOMPARE(AutoInstallJava::runtimePlatform("arm64"), QString("linux-arm64"));
+    }
+};
+
+QTEST_GUILESS_MAIN(AutoJavaTest)
+#include "AutoJavaTest.moc"
