@@ -13,6 +13,7 @@
 #include <QLocale>
 #include <QMimeData>
 #include <QPointer>
+#include <QTextDocument>
 #include <QThreadPool>
 #include <QUrl>
 
@@ -32,6 +33,14 @@ int64_t worldSize(const QFileInfo& file)
                                                                          DirListing::IteratorFlag::ResolveSymlinks))
         total += entry.size();
     return total;
+}
+
+// Folder names and paths come from the user's disk; a tooltip that Qt would
+// take for rich text shows them escaped instead (an <img> naming a FIFO
+// would hang the window).
+QString plainTooltip(const QString& text)
+{
+    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text) : text;
 }
 } // namespace
 
@@ -83,7 +92,7 @@ QVariant WorldList::data(const QModelIndex& index, int role) const
         default: return {};
         }
     case Qt::ToolTipRole:
-        return column == NameColumn ? linkTooltip(world) : world.folderName();
+        return plainTooltip(column == NameColumn ? linkTooltip(world) : world.folderName());
     case SortKeyRole:
         if (column == SizeColumn)
             return QVariant::fromValue<qint64>(world.sizeOnDisk());

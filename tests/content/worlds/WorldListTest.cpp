@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QThreadPool>
 #include <QUrl>
 
@@ -160,6 +161,22 @@ private slots:
                      .arg(QFileInfo(original).canonicalFilePath()));
         QCOMPARE(list->index(1, 0).data(WorldList::SymbolicLinkRole).toBool(), true);
         QCOMPARE(list->index(1, 2).data(Qt::ToolTipRole).toString(), QString("Linked"));
+    }
+
+    void markupInFolderNamesStaysText()
+    {
+        const QString name = "<img src=pipe> & <i>x";
+        makeWorldFolder(m_saves, name, levelDat("Level"));
+        auto list = makeList();
+        list->reload();
+        QCOMPARE(list->rowCount(), 1);
+        for (int column : { int(WorldList::NameColumn), int(WorldList::LastPlayedColumn) }) {
+            const QString tip = list->index(0, column).data(Qt::ToolTipRole).toString();
+            QVERIFY2(!tip.contains("<img") && !tip.contains("<i>"), qPrintable(tip));
+            QTextDocument shown;
+            shown.setHtml(tip);
+            QCOMPARE(shown.toPlainText(), name);
+        }
     }
 
     void dragGivesOneUrlPerRow()
