@@ -5,6 +5,8 @@
 #include "content/Mod.h"
 #include "platforms/Packwiz.h"
 
+#include <QTextDocument>
+
 namespace {
 
 Mod* findModById(const QSet<Mod*>& mods, const QString& id)
@@ -297,7 +299,11 @@ QVariant ModFolderModel::data(const QModelIndex& index, int role) const
         QStringList names;
         for (Mod* other : related)
             names << other->name();
-        return names.isEmpty() ? QVariant() : QVariant(names.join(QLatin1Char('\n')));
+        if (names.isEmpty())
+            return {};
+        // Names come from the mods' metadata: never let Qt read them as markup.
+        const QString text = names.join(QLatin1Char('\n'));
+        return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text) : text;
     }
     if (role == Qt::CheckStateRole)
         return column == 0 ? QVariant(mod->enabled() ? Qt::Checked : Qt::Unchecked) : QVariant();

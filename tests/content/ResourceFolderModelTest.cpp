@@ -21,6 +21,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QUrl>
 
 #include <csignal>
@@ -613,6 +614,22 @@ private slots:
         QCOMPARE(model.data(model.index(a, 1), Qt::SizeHintRole).toSize(), QSize(0, 38));
         model.setShowImages(false);
         QVERIFY(model.data(model.index(a, 1), Qt::DecorationRole).value<QList<MultiDecorationItemDelegate::Icon>>().isEmpty());
+    }
+
+    void markupInModNamesStaysText()
+    {
+        const QString folder = freshFolder();
+        QVERIFY(writeJar(folder + "/a.jar", "a", {"b"}));
+        QVERIFY(Fixture::write(folder + "/b.jar",
+                               {file("fabric.mod.json", R"({"schemaVersion":1,"id":"b","name":"<img src=pipe> & co"})")}));
+        ModFolderModel model(QDir(folder), nullptr, false, false);
+        QVERIFY(settle(model));
+        const int a = int(model.allResources().indexOf(model.find("a.jar").get()));
+        const QString tip = model.data(model.index(a, 10), Qt::ToolTipRole).toString();
+        QVERIFY2(!tip.contains("<img"), qPrintable(tip));
+        QTextDocument shown;
+        shown.setHtml(tip);
+        QCOMPARE(shown.toPlainText(), QStringLiteral("<img src=pipe> & co"));
     }
 
     void recordsForTheSameFileAndFilesBeingWritten()
