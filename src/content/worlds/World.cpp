@@ -1,5 +1,6 @@
 #include "content/worlds/World.h"
 
+#include "content/ContentArchive.h"
 #include "core/FileSystem.h"
 #include "core/GZip.h"
 #include "core/KvSaveFile.h"
@@ -222,8 +223,9 @@ void World::readFromFolder(const QFileInfo& folder)
 void World::readFromZip(const QFileInfo& file)
 {
     m_valid = false;
+    QString levelDatPath;
     VRKZip::ArchiveReader archive(file.absoluteFilePath());
-    auto walked = archive.walkEntries([this](VRKZip::ArchiveReader::File* entry) -> std::expected<bool, QString> {
+    auto walked = archive.walkEntries([&](VRKZip::ArchiveReader::File* entry) -> std::expected<bool, QString> {
         const QString path = entry->filename();
         const QString name = path.section(QLatin1Char('/'), -1);
         if (name.compare(kLevelDat, Qt::CaseInsensitive) != 0)
@@ -232,15 +234,25 @@ void World::readFromZip(const QFileInfo& file)
         m_levelDatTime = entry->dateTime();
         if (entry->size() > kMaxLevelDatSize)
             return std::unexpected(QStringLiteral("level.dat is too large"));
-        auto data = entry->readAll();
-        if (!data)
-            return std::unexpected(data.error());
-        readLevelDat(*data);
-        m_valid = true;
+        levelDatPath = path;
         return true;
     });
-    if (!walked)
+    // The declared size may lie: the data is read by a reader that counts
+    // what it inflates and gives up past its bound.
+    std::expected<QByteArray, QString> data = std::unexpected(QString());
+    if (walked && !levelDatPath.isEmpty()) {
+        data = ContentArchive::readFile(file.absoluteFilePath(), levelDatPath);
+        if (!data)
+            walked = std::unexpected(data.error());
+    }
+    if (!walked) {
         qWarning() << "Failed to read world from zip:" << walked.error();
+        return;
+    }
+    if (levelDatPath.isEmpty())
+        return;
+    readLevelDat(*data);
+    m_valid = true;
 }
 
 void World::readLevelDat(const QByteArray& bytes)

@@ -1,5 +1,6 @@
 #include "WorldFixtures.h"
 
+#include "content/ContentArchive.h"
 #include "content/worlds/World.h"
 
 #include <QTemporaryDir>
@@ -190,6 +191,13 @@ private slots:
         const World world = loadedWorld(zip);
         QVERIFY(world.isValid());
         QCOMPARE(world.levelName(), QString());
+    }
+
+    void zipLevelDatPastTheReadBoundIsNoWorld()
+    {
+        const QString zip = m_saves + "/big.zip";
+        QVERIFY(makeZip(zip, { { "level.dat", QByteArray(ContentArchive::kMaxEntryBytes + 1, '\0') } }));
+        QVERIFY(!loadedWorld(zip).isValid());
     }
 
     void upperCaseZipIsNoWorld()
