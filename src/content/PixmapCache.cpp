@@ -196,3 +196,26 @@ bool findItemImage(const ImageCacheKey& cacheKey, QMutex& lock, QSize size, Qt::
     *out = size.width() == 0 && size.height() == 0 ? cached : cached.scaled(size, mode, Qt::SmoothTransformation);
     return true;
 }
+
+bool settleItemImage(ImageCacheKey& cacheKey, QMutex& lock)
+{
+    QMutexLocker locker(&lock);
+    if (cacheKey.key.isValid())
+        return true;
+    cacheKey.stored_once = false;
+    return false;
+}
+
+QPixmap serveItemImage(const ImageCacheKey& cacheKey, QMutex& lock, const char* kind, const QString& name, QSize size,
+                       Qt::AspectRatioMode mode, const std::function<void()>& reload)
+{
+    QPixmap pixmap;
+    if (findItemImage(cacheKey, lock, size, mode, &pixmap) || !itemImageStoredOnce(cacheKey, lock))
+        return pixmap;
+    qDebug() << kind << name << "Had it's image evicted from the cache. reloading...";
+    PixmapCache::markCacheMissByEviciton();
+    reload();
+    if (!findItemImage(cacheKey, lock, size, mode, &pixmap))
+        return {};
+    return pixmap;
+}

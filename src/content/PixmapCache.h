@@ -7,6 +7,8 @@
 #include <QPixmapCache>
 #include <QTime>
 
+#include <functional>
+
 // How an item keeps its picture in the pixmap cache.
 struct ImageCacheKey {
     QPixmapCache::Key key;
@@ -68,3 +70,11 @@ QPixmap storeItemImage(ImageCacheKey& cacheKey, QMutex& lock, const QImage& imag
 bool findItemImage(const ImageCacheKey& cacheKey, QMutex& lock, QSize size, Qt::AspectRatioMode mode, QPixmap* out);
 // Whether a picture of the item was ever stored (a miss then means an eviction).
 bool itemImageStoredOnce(const ImageCacheKey& cacheKey, QMutex& lock);
+// After a store: false when the cache refused the picture, which the item then
+// stops expecting (a later miss is no eviction and reloads nothing).
+bool settleItemImage(ImageCacheKey& cacheKey, QMutex& lock);
+// The item's picture at size; after an eviction the picture is reloaded once
+// (logged with kind and name) and looked up again, a second miss gives a null
+// pixmap. A picture never stored gives a null pixmap without a reload.
+QPixmap serveItemImage(const ImageCacheKey& cacheKey, QMutex& lock, const char* kind, const QString& name, QSize size,
+                       Qt::AspectRatioMode mode, const std::function<void()>& reload);

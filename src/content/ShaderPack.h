@@ -4,31 +4,33 @@
 
 #include <QMutex>
 
-enum class ShaderPackFormat { VALID = 0, INVALID = 1 };
+// Whether the parser found the pack's "shaders" folder.
+enum class ShaderPackState { VALID = 0, INVALID = 1 };
 
 // A shader pack: a zip or folder holding a "shaders" folder.
 class ShaderPack : public Resource {
 public:
     ShaderPack() = default;
     explicit ShaderPack(const QFileInfo& file) : Resource(file) {}
+    ~ShaderPack() override = default;
 
     bool valid() const override
     {
-        QMutexLocker locker(&m_data_lock);
-        return m_pack_format != ShaderPackFormat::INVALID;
+        QMutexLocker locker(&m_fields_mutex);
+        return m_pack_format != ShaderPackState::INVALID;
     }
-    ShaderPackFormat packFormat() const
+    ShaderPackState packFormat() const
     {
-        QMutexLocker locker(&m_data_lock);
+        QMutexLocker locker(&m_fields_mutex);
         return m_pack_format;
     }
-    void setPackFormat(ShaderPackFormat format)
+    void setPackFormat(ShaderPackState format)
     {
-        QMutexLocker locker(&m_data_lock);
+        QMutexLocker locker(&m_fields_mutex);
         m_pack_format = format;
     }
 
 private:
-    mutable QMutex m_data_lock;
-    ShaderPackFormat m_pack_format = ShaderPackFormat::INVALID;
+    mutable QMutex m_fields_mutex;
+    ShaderPackState m_pack_format = ShaderPackState::INVALID;
 };

@@ -26,7 +26,7 @@ bool processFolder(ShaderPack& pack)
     const QFileInfo shaders(FS::combinePath(pack.fileinfo().filePath(), QStringLiteral("shaders")));
     if (!shaders.exists() || !shaders.isDir())
         return false;
-    pack.setPackFormat(ShaderPackFormat::VALID);
+    pack.setPackFormat(ShaderPackState::VALID);
     return true;
 }
 
@@ -41,7 +41,7 @@ bool processZIP(ShaderPack& pack)
         found = files->at(i).contains(QLatin1String("/shaders/"), Qt::CaseInsensitive);
     if (!found)
         return false;
-    pack.setPackFormat(ShaderPackFormat::VALID);
+    pack.setPackFormat(ShaderPackState::VALID);
     return true;
 }
 

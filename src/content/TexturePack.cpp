@@ -7,40 +7,32 @@
 
 bool TexturePack::valid() const
 {
-    QMutexLocker locker(&m_data_lock);
+    QMutexLocker locker(&m_fields_mutex);
     return !m_description.isEmpty();
 }
 
 QString TexturePack::description() const
 {
-    QMutexLocker locker(&m_data_lock);
+    QMutexLocker locker(&m_fields_mutex);
     return m_description;
 }
 
 void TexturePack::setDescription(const QString& description)
 {
-    QMutexLocker locker(&m_data_lock);
+    QMutexLocker locker(&m_fields_mutex);
     m_description = description;
 }
 
 void TexturePack::setImage(const QImage& image)
 {
-    storeItemImage(m_pack_image_cache_key, m_data_lock, image);
-    QMutexLocker locker(&m_data_lock);
-    if (!m_pack_image_cache_key.key.isValid())
+    // The lock guards the key only; the cache calls may wait for the main thread.
+    storeItemImage(m_image_entry, m_fields_mutex, image);
+    if (!settleItemImage(m_image_entry, m_fields_mutex))
         qWarning() << "Could not insert a image cache entry! Ignoring it.";
 }
 
 QPixmap TexturePack::image(QSize size, Qt::AspectRatioMode mode)
 {
-    QPixmap pixmap;
-    if (findItemImage(m_pack_image_cache_key, m_data_lock, size, mode, &pixmap))
-        return pixmap;
-    if (!itemImageStoredOnce(m_pack_image_cache_key, m_data_lock))
-        return {};
-    qDebug() << "Texture Pack" << name() << "Had it's image evicted from the cache. reloading...";
-    PixmapCache::markCacheMissByEviciton();
-    TexturePackUtils::loadPackImage(this);
-    findItemImage(m_pack_image_cache_key, m_data_lock, size, mode, &pixmap);
-    return pixmap;
+    return serveItemImage(m_image_entry, m_fields_mutex, "Texture Pack", name(), size, mode,
+                          [this] { TexturePackUtils::loadPackImage(this); });
 }
