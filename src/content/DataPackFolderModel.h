@@ -1,27 +1,26 @@
 #pragma once
 
 #include "content/DataPack.h"
-#include "content/LocalDataPackParseTask.h"
 #include "content/ResourceFolderModel.h"
 
-// The model of an instance's data packs folder.
+// The model of an instance's data packs folder, with a "Pack Format" column.
 class DataPackFolderModel : public ResourceFolderModel {
     Q_OBJECT
 public:
-    DataPackFolderModel(const QDir& folder, BaseInstance* instance, bool useIndex, bool createFolder, QObject* parent = nullptr)
-        : ResourceFolderModel(folder, instance, useIndex, createFolder, parent)
-    {}
+    DataPackFolderModel(const QString& folder, BaseInstance* instance, bool useIndex, bool createFolder,
+                        QObject* parent = nullptr);
+    DataPackFolderModel(const QDir& folder, BaseInstance* instance, bool useIndex, bool createFolder,
+                        QObject* parent = nullptr);
 
     QString id() const override { return QStringLiteral("datapacks"); }
     bool supportsImages() const override { return true; }
 
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    QList<MultiDecorationItemDelegate::Icon> statusIcons(int row) const override;
+
 protected:
-    Factory resourceFactory() const override
-    {
-        return [](const QFileInfo& file) { return new DataPack(file); };
-    }
-    Task* createParseTask(Resource& item) override
-    {
-        return new LocalDataPackParseTask(nextParseTicket(), static_cast<DataPack&>(item));
-    }
+    Factory resourceFactory() const override;
+    Task* createParseTask(Resource& item) override;
 };

@@ -55,7 +55,8 @@ void ResourceFolderLoadTask::executeTask()
     auto& resources = m_result->resources;
     for (const QFileInfo& entry : m_folder.entryInfoList()) {
         QString path = entry.absoluteFilePath();
-        if (SavingPaths::isSavingPath(path))
+        if (SavingPaths::isSavingPath(path)
+            || (!m_ignored_name_filters.isEmpty() && QDir::match(m_ignored_name_filters, entry.fileName())))
             continue;
         // A disabled twin of an enabled file takes a ".duplicate" name; no file is replaced.
         const QString unique = FS::uniqueEnabledPath(path);

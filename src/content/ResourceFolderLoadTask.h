@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <functional>
@@ -29,6 +30,8 @@ public:
                            Factory makeResource);
 
     ResultPtr result() const { return m_result; }
+    // Entries whose names match one of these patterns are left out.
+    void setIgnoredNameFilters(const QStringList& filters) { m_ignored_name_filters = filters; }
 
     bool canAbort() const override { return true; }
     bool abort() override;
@@ -44,6 +47,7 @@ private:
     bool m_use_index;
     bool m_remove_orphans;
     Factory m_make_resource;
+    QStringList m_ignored_name_filters;
     ResultPtr m_result;
     std::atomic<bool> m_abort_requested = false;
 };

@@ -120,6 +120,7 @@ ResourceFolderLoadTask* ResourceFolderModel::createUpdateTask()
 {
     auto* task = new ResourceFolderLoadTask(m_folder, indexDir(), m_use_index, m_remove_orphans_next_scan,
                                             resourceFactory());
+    task->setIgnoredNameFilters(scanIgnoredNameFilters());
     m_remove_orphans_next_scan = false;
     return task;
 }
@@ -136,9 +137,31 @@ bool ResourceFolderModel::update()
     connect(scan, &Task::succeeded, this, &ResourceFolderModel::onUpdateSucceeded, Qt::QueuedConnection);
     connect(scan, &Task::failed, this, &ResourceFolderModel::onUpdateFailed, Qt::QueuedConnection);
     connect(scan, &Task::finished, this, &ResourceFolderModel::onScanFinished, Qt::QueuedConnection);
-    // The pool job holds the task, so it outlives the model if need be.
-    QThreadPool::globalInstance()->start([task = m_scan_task] { task->run(); });
+    Task::Ptr pre;
+    if (Task* created = createPreUpdateTask())
+        pre = Task::Ptr(created);
+    if (pre)
+        connect(pre.get(), &Task::failed, this, &ResourceFolderModel::onPreUpdateFailed, Qt::QueuedConnection);
+    // The pool job holds the tasks, so they outlive the model if need be.
+    QThreadPool::globalInstance()->start([pre, task = m_scan_task] {
+        if (pre) {
+            pre->run();
+            if (!pre->wasSuccessful())
+                return;
+        }
+        task->run();
+    });
     return true;
+}
+
+void ResourceFolderModel::onPreUpdateFailed(const QString& reason)
+{
+    if (m_destroying)
+        return;
+    qWarning() << "Updating" << id() << "failed:" << reason;
+    onUpdateFailed();
+    // The cycle ends here, so the next update starts afresh.
+    onScanFinished();
 }
 
 void ResourceFolderModel::onScanFinished()

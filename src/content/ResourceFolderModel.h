@@ -44,8 +44,9 @@ public:
 
     virtual QString id() const { return QStringLiteral("resource"); }
 
-    bool startWatching();
-    bool stopWatching();
+    // Watch the folder and its index folder.
+    virtual bool startWatching();
+    virtual bool stopWatching();
     virtual bool startWatching(const QStringList& paths);
     virtual bool stopWatching(const QStringList& paths);
     virtual QDir indexDir() const;
@@ -63,6 +64,9 @@ public:
 
     // Starts a scan; false when one runs already (one more then follows it).
     virtual bool update();
+    // Work run before every scan, on the scan's thread; its failure ends the
+    // update without a scan. Null: none.
+    virtual Task* createPreUpdateTask() { return nullptr; }
     virtual void resolveResource(const std::shared_ptr<Resource>& item);
     virtual bool supportsImages() const { return false; }
     // The status decorations of the name cell.
@@ -138,6 +142,8 @@ protected:
     // Makes the items of a scan. Runs on the scan's thread, so it must not
     // reach the model: it returns a function that only constructs items.
     virtual Factory resourceFactory() const;
+    // Name patterns of folder entries that are never items.
+    virtual QStringList scanIgnoredNameFilters() const { return {}; }
     Resource* createResource(const QFileInfo& file) const { return resourceFactory()(file); }
     // The item's parse task, or null when items of this kind are not parsed.
     virtual Task* createParseTask(Resource& item);
@@ -177,6 +183,7 @@ protected:
 
 private:
     void onScanFinished();
+    void onPreUpdateFailed(const QString& reason);
     void applyVisibility(QTreeView* tree, const QString& text);
     SettingsObject* instanceSettings() const;
 };

@@ -1,27 +1,22 @@
 #pragma once
 
-#include "content/TexturePack.h"
-#include "content/LocalTexturePackParseTask.h"
 #include "content/ResourceFolderModel.h"
+#include "content/TexturePack.h"
 
 // The model of an instance's texture packs folder (packs of the game's versions before 1.6).
 class TexturePackFolderModel : public ResourceFolderModel {
     Q_OBJECT
 public:
-    TexturePackFolderModel(const QDir& folder, BaseInstance* instance, bool useIndex, bool createFolder, QObject* parent = nullptr)
-        : ResourceFolderModel(folder, instance, useIndex, createFolder, parent)
-    {}
+    TexturePackFolderModel(const QDir& folder, BaseInstance* instance, bool useIndex, bool createFolder,
+                           QObject* parent = nullptr);
 
     QString id() const override { return QStringLiteral("texturepacks"); }
     bool supportsImages() const override { return true; }
 
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    QList<MultiDecorationItemDelegate::Icon> statusIcons(int row) const override;
+
 protected:
-    Factory resourceFactory() const override
-    {
-        return [](const QFileInfo& file) { return new TexturePack(file); };
-    }
-    Task* createParseTask(Resource& item) override
-    {
-        return new LocalTexturePackParseTask(nextParseTicket(), static_cast<TexturePack&>(item));
-    }
+    Factory resourceFactory() const override;
+    Task* createParseTask(Resource& item) override;
 };
