@@ -10,6 +10,7 @@
 #include "core/settings/INISettingsObject.h"
 #include "instances/NullInstance.h"
 #include "platforms/Packwiz.h"
+#include "support/FolderModelWait.h"
 #include "support/TestFiles.h"
 
 #include <QAbstractItemModelTester>
@@ -72,23 +73,8 @@ QStringList names(const ResourceFolderModel& model)
     return result;
 }
 
-bool scan(ResourceFolderModel& model)
-{
-    QSignalSpy finished(&model, &ResourceFolderModel::updateFinished);
-    model.update();
-    return finished.wait(10000);
-}
-
-bool settle(ResourceFolderModel& model)
-{
-    if (!scan(model))
-        return false;
-    QSignalSpy parsed(&model, &ResourceFolderModel::parseFinished);
-    while (model.hasOutstandingParseTasks())
-        if (!parsed.wait(10000))
-            return false;
-    return true;
-}
+using FolderModelWait::scan;
+using FolderModelWait::settle;
 
 struct FakePrompts : ContentPrompts {
     bool confirmToggleWhileRunning() override { return true; }
