@@ -5,8 +5,6 @@
 #include "content/Mod.h"
 #include "platforms/Packwiz.h"
 
-#include <QTextDocument>
-
 namespace {
 
 Mod* findModById(const QSet<Mod*>& mods, const QString& id)
@@ -301,9 +299,7 @@ QVariant ModFolderModel::data(const QModelIndex& index, int role) const
             names << other->name();
         if (names.isEmpty())
             return {};
-        // Names come from the mods' metadata: never let Qt read them as markup.
-        const QString text = names.join(QLatin1Char('\n'));
-        return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text) : text;
+        return plainTooltip(names.join(QLatin1Char('\n')));
     }
     if (role == Qt::CheckStateRole)
         return column == 0 ? QVariant(mod->enabled() ? Qt::Checked : Qt::Unchecked) : QVariant();

@@ -19,6 +19,7 @@
 #include <QJsonObject>
 #include <QMimeData>
 #include <QMutex>
+#include <QTextDocument>
 #include <QUrl>
 
 #include <sys/stat.h>
@@ -608,7 +609,7 @@ QVariant ResourceFolderModel::data(const QModelIndex& index, int role) const
     case Qt::ToolTipRole: {
         QString tip = item.internal_id();
         if (column != 1)
-            return tip;
+            return plainTooltip(tip);
         if (globalFlag("ShowModIncompat"))
             for (const QString& issue : item.issueTexts())
                 tip += QLatin1Char('\n') + issue;
@@ -618,7 +619,7 @@ QVariant ResourceFolderModel::data(const QModelIndex& index, int role) const
                        .arg(item.fileinfo().canonicalFilePath());
         if (item.hasOtherHardLinks())
             tip += tr("\nThis resource is hard linked elsewhere. Editing it will also change the original.");
-        return tip;
+        return plainTooltip(tip);
     }
     case Qt::DecorationRole:
         if (column == 1)
@@ -786,4 +787,9 @@ bool ResourceFolderModel::ProxyModel::lessThan(const QModelIndex& left, const QM
         }
     }
     return QSortFilterProxyModel::lessThan(left, right);
+}
+
+QString ResourceFolderModel::plainTooltip(const QString& text)
+{
+    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text) : text;
 }

@@ -139,6 +139,10 @@ protected slots:
     virtual void onParseFailed(int ticket, const QString& resourceId);
 
 protected:
+    // Text from files and metadata as a tooltip that Qt shows literally, never
+    // as markup (an <img> naming a FIFO would hang the window).
+    static QString plainTooltip(const QString& text);
+
     // Makes the items of a scan. Runs on the scan's thread, so it must not
     // reach the model: it returns a function that only constructs items.
     virtual Factory resourceFactory() const;
