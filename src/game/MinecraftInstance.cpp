@@ -11,6 +11,7 @@
 #include "game/PackProfile.h"
 #include "game/steps/AssetUpdateTask.h"
 #include "game/steps/FoldersTask.h"
+#include "game/steps/LegacyFMLLibrariesTask.h"
 #include "game/steps/LibrariesTask.h"
 #include "meta/LaunchProfile.h"
 
@@ -312,8 +313,8 @@ QString MinecraftInstance::statusText() const
 
 QList<Task::Ptr> MinecraftInstance::createUpdateTasks()
 {
-    // The legacy FML libraries join here (before the assets) once they are built.
-    return { Task::Ptr(new FoldersTask(this)), Task::Ptr(new LibrariesTask(this)), Task::Ptr(new AssetUpdateTask(this)) };
+    return { Task::Ptr(new FoldersTask(this)), Task::Ptr(new LibrariesTask(this)), Task::Ptr(new LegacyFMLLibrariesTask(this)),
+             Task::Ptr(new AssetUpdateTask(this)) };
 }
 
 

@@ -118,7 +118,7 @@ private slots:
         QTest::addColumn<int>("port");  // 0: no target
         QTest::addColumn<QStringList>("expected");
         const QStringList load{ "TaskStepWrapper", "AutoInstallJava", "CheckJava", "VerifyJavaInstall" };
-        const QStringList updates{ "TaskStepWrapper", "TaskStepWrapper", "TaskStepWrapper" };
+        const QStringList updates{ "TaskStepWrapper", "TaskStepWrapper", "TaskStepWrapper", "TaskStepWrapper" };
         const QStringList game{ "ModMinecraftJar", "ScanModFolders", "EnsureAvailableMemory", "PrintInstanceInfo", "ExtractNatives", "ReconstructAssets", "LauncherPartLaunch" };
         QTest::newRow("online, no commands") << int(LaunchMode::Online) << "msa" << false << 0
                                              << QStringList{ "TextPrint", "CreateGameFolders" } + load + QStringList{ "ClaimAccount" } + updates + game;
