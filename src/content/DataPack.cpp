@@ -4,6 +4,7 @@
 
 #include <QDebug>
 #include <QImage>
+#include <QList>
 #include <QObject>
 #include <QRegularExpression>
 
@@ -56,9 +57,15 @@ QString DataPack::description() const
 
 QString DataPack::packFormatText() const
 {
-    const int format = packFormat();
-    const Format min = minFormat();
-    const Format max = maxFormat();
+    int format = 0;
+    Format min;
+    Format max;
+    {
+        QMutexLocker locker(&m_fields_mutex);
+        format = m_pack_format;
+        min = m_min_format;
+        max = m_max_format;
+    }
     if (format != 0) {
         const auto range = versionRangeForFormat({format, 0}, packFormatTable());
         if (range.first.toString().isEmpty())
@@ -84,10 +91,16 @@ int DataPack::compare(const Resource& other, ResourceSortKey key) const
 
 bool DataPack::applyFilter(const QRegularExpression& filter) const
 {
-    const int format = packFormat();
-    if (filter.match(description()).hasMatch() || filter.match(QString::number(format)).hasMatch())
+    QString description;
+    QList<Format> keys;
+    {
+        QMutexLocker locker(&m_fields_mutex);
+        description = m_description;
+        keys = {Format{m_pack_format, 0}, m_min_format, m_max_format};
+    }
+    if (filter.match(description).hasMatch() || filter.match(QString::number(keys.first().first)).hasMatch())
         return true;
-    for (const Format& key : {Format{format, 0}, minFormat(), maxFormat()}) {
+    for (const Format& key : keys) {
         const auto range = versionRangeForFormat(key, packFormatTable());
         if (range.first.toString().isEmpty())
             continue;
