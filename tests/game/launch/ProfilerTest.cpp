@@ -19,6 +19,33 @@ bool writeRecordingScript(const QString& path, const QString& record, const QStr
                             0755);
 }
 
+// A VisualVM stand-in script (with the given last line) behind a registered
+// factory, and one profiler of it for a launch whose game has process id 77.
+struct VisualVMRun {
+    World world;
+    QTemporaryDir dir;
+    JVisualVMFactory factory;
+    std::unique_ptr<LaunchTask> task;
+    QObject owner;
+    BaseProfiler* profiler = nullptr;
+    std::unique_ptr<QSignalSpy> ready;
+    std::unique_ptr<QSignalSpy> aborted;
+
+    explicit VisualVMRun(const QString& tail = "exit 0")
+    {
+        writeRecordingScript(dir.path() + "/jvisualvm", record(), tail);
+        factory.registerSettings(world.global.get());
+        world.global->set("JVisualVMPath", dir.path() + "/jvisualvm");
+        task = LaunchTask::create(world.instance.get());
+        task->setProcessId(77);
+        profiler = factory.createProfiler(world.instance.get(), &owner);
+        ready = std::make_unique<QSignalSpy>(profiler, &BaseProfiler::readyToLaunch);
+        aborted = std::make_unique<QSignalSpy>(profiler, &BaseProfiler::abortLaunch);
+        profiler->beginProfiling(task.get());
+    }
+    QString record() const { return dir.path() + "/args.txt"; }
+};
+
 }  // namespace
 
 class ProfilerTest : public QObject {
@@ -118,39 +145,17 @@ private slots:
 
     void visualvmOpensPid()
     {
-        World world;
-        QTemporaryDir dir;
-        const QString record = dir.path() + "/args.txt";
-        QVERIFY(writeRecordingScript(dir.path() + "/jvisualvm", record));
-        JVisualVMFactory factory;
-        factory.registerSettings(world.global.get());
-        world.global->set("JVisualVMPath", dir.path() + "/jvisualvm");
-        auto task = LaunchTask::create(world.instance.get());
-        task->setProcessId(77);
-        QObject owner;
-        BaseProfiler* profiler = factory.createProfiler(world.instance.get(), &owner);
-        QSignalSpy ready(profiler, &BaseProfiler::readyToLaunch);
-        profiler->beginProfiling(task.get());
-        QTRY_COMPARE(ready.size(), 1);
-        QCOMPARE(ready.first().first().toString(), QString("VisualVM started"));
-        QTRY_COMPARE(TestFiles::read(record), QByteArray("--openpid\n77\n"));
+        VisualVMRun run;
+        QTRY_COMPARE(run.ready->size(), 1);
+        QCOMPARE(run.ready->first().first().toString(), QString("VisualVM started"));
+        QTRY_COMPARE(TestFiles::read(run.record()), QByteArray("--openpid\n77\n"));
     }
 
     void crashedProfilerAbortsLaunch()
     {
-        World world;
-        QTemporaryDir dir;
-        QVERIFY(writeRecordingScript(dir.path() + "/jvisualvm", dir.path() + "/args.txt", "kill -SEGV $$"));
-        JVisualVMFactory factory;
-        factory.registerSettings(world.global.get());
-        world.global->set("JVisualVMPath", dir.path() + "/jvisualvm");
-        auto task = LaunchTask::create(world.instance.get());
-        QObject owner;
-        BaseProfiler* profiler = factory.createProfiler(world.instance.get(), &owner);
-        QSignalSpy abortSpy(profiler, &BaseProfiler::abortLaunch);
-        profiler->beginProfiling(task.get());
-        QTRY_COMPARE(abortSpy.size(), 1);
-        QCOMPARE(abortSpy.first().first().toString(), QString("Profiler aborted"));
+        VisualVMRun run("kill -SEGV $$");
+        QTRY_COMPARE(run.aborted->size(), 1);
+        QCOMPARE(run.aborted->first().first().toString(), QString("Profiler aborted"));
     }
 
     void missingProgramAbortsLaunch()
@@ -178,24 +183,13 @@ private slots:
 
     void abortProfilingStopsProcess()
     {
-        World world;
-        QTemporaryDir dir;
-        QVERIFY(writeRecordingScript(dir.path() + "/jvisualvm", dir.path() + "/args.txt", "exec sleep 30"));
-        JVisualVMFactory factory;
-        factory.registerSettings(world.global.get());
-        world.global->set("JVisualVMPath", dir.path() + "/jvisualvm");
-        auto task = LaunchTask::create(world.instance.get());
-        QObject owner;
-        BaseProfiler* profiler = factory.createProfiler(world.instance.get(), &owner);
-        QSignalSpy ready(profiler, &BaseProfiler::readyToLaunch);
-        QSignalSpy abortSpy(profiler, &BaseProfiler::abortLaunch);
-        profiler->beginProfiling(task.get());
-        QTRY_COMPARE(ready.size(), 1);
-        profiler->abortProfiling();
-        QCOMPARE(abortSpy.size(), 1);
-        QCOMPARE(abortSpy.first().first().toString(), QString("Profiler aborted"));
-        profiler->abortProfiling();  // nothing left to stop
-        QCOMPARE(abortSpy.size(), 1);
+        VisualVMRun run("exec sleep 30");
+        QTRY_COMPARE(run.ready->size(), 1);
+        run.profiler->abortProfiling();
+        QCOMPARE(run.aborted->size(), 1);
+        QCOMPARE(run.aborted->first().first().toString(), QString("Profiler aborted"));
+        run.profiler->abortProfiling();  // nothing left to stop
+        QCOMPARE(run.aborted->size(), 1);
     }
 
     void genericNamesProcess()
