@@ -605,17 +605,22 @@ private slots:
     void markupInModNamesStaysText()
     {
         const QString folder = freshFolder();
-        QVERIFY(writeJar(folder + "/a.jar", "a", {"b"}));
+        const QString fileName = QStringLiteral("<i>a.jar");
+        QVERIFY(writeJar(folder + "/" + fileName, "a", {"b"}));
         QVERIFY(Fixture::write(folder + "/b.jar",
                                {file("fabric.mod.json", R"({"schemaVersion":1,"id":"b","name":"<img src=pipe> & co"})")}));
         ModFolderModel model(QDir(folder), nullptr, false, false);
         QVERIFY(settle(model));
-        const int a = int(model.allResources().indexOf(model.find("a.jar").get()));
-        const QString tip = model.data(model.index(a, 10), Qt::ToolTipRole).toString();
-        QVERIFY2(!tip.contains("<img"), qPrintable(tip));
-        QTextDocument shown;
-        shown.setHtml(tip);
-        QCOMPARE(shown.toPlainText(), QStringLiteral("<img src=pipe> & co"));
+        const int a = int(model.allResources().indexOf(model.find(fileName).get()));
+        // The required mods' names, the file name alone and with the notes.
+        const QList<QPair<int, QString>> cases = {{10, "<img src=pipe> & co"}, {12, fileName}, {1, fileName}};
+        for (const auto& [column, text] : cases) {
+            const QString tip = model.data(model.index(a, column), Qt::ToolTipRole).toString();
+            QVERIFY2(!tip.contains("<img") && !tip.contains("<i>"), qPrintable(tip));
+            QTextDocument shown;
+            shown.setHtml(tip);
+            QCOMPARE(shown.toPlainText(), text);
+        }
     }
 
     void recordsForTheSameFileAndFilesBeingWritten()
