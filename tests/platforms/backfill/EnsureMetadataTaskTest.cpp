@@ -396,26 +396,17 @@ private slots:
         Fixture f;
         f.add("a.jar", randomBytes(3000), ResourceProvider::Modrinth);
         f.add("b.jar", randomBytes(3001), ResourceProvider::Modrinth);
-        serveModrinth({ { f.hashes[0], "AAA" }, { f.hashes[1], "BBB" } });
-        auto handler = [this](const TestHttpServer::Request& request) {
-            if (request.path.startsWith("/v2/projects"))
+        const QHash<QString, QString> projectByHash{ { f.hashes[0], "AAA" }, { f.hashes[1], "BBB" } };
+        // Versions are found; the projects request then fails.
+        m_modrinth.setHandler([projectByHash](const TestHttpServer::Request& request) {
+            if (request.path != "/v2/version_files")
                 return Response::withStatus(500, "down");
-            return Response::withStatus(404);
-        };
-        QList<Resource*> list = f.pointers();
-        EnsureMetadataTask task(list, f.indexDir(), ResourceProvider::Modrinth);
-        Record record;
-        record.watch(&task);
-        runToEnd(task.getHashingTask());
-        // Versions from the working fake, then the projects request fails.
-        connect(&m_modrinth, &TestHttpServer::requestReceived, this, [this, handler](const TestHttpServer::Request& r) {
-            if (r.path == "/v2/version_files")
-                QMetaObject::invokeMethod(this, [this, handler] { m_modrinth.setHandler(handler); }, Qt::QueuedConnection);
+            QJsonObject reply;
+            for (auto it = projectByHash.cbegin(); it != projectByHash.cend(); ++it)
+                reply.insert(it.key(), modrinthVersion(it.value(), it.key()));
+            return Response::ok(QJsonDocument(reply).toJson());
         });
-        QSignalSpy finished(&task, &Task::finished);
-        task.start();
-        QVERIFY(finished.wait(10000));
-        disconnect(&m_modrinth, nullptr, this, nullptr);
+        const Record record = runOver(f, ResourceProvider::Modrinth);
         QCOMPARE(record.count("failed:"), 2);
         QCOMPARE(record.count("failed") - record.count("failed:"), 1);
         QCOMPARE(record.count("succeeded"), 0);
