@@ -2,6 +2,7 @@
 
 #include "content/ContentArchive.h"
 #include "content/DataPack.h"
+#include "content/PackFormatTable.h"
 #include "content/ResourcePack.h"
 #include "core/FileSystem.h"
 #include "core/Json.h"
@@ -66,6 +67,19 @@ std::pair<DataPack::Format, DataPack::Format> readSupportedFormats(const QJsonVa
     }
     const int format = value.toInt(0);
     return {{format, 0}, {format, 0}};
+}
+
+// A maximum given as a bare major covers every minor revision of it: it is
+// stored as the highest revision of that major the pack's own table lists.
+DataPack::Format everyMinorOf(const DataPack* pack, int major)
+{
+    DataPack::Format widest{major, 0};
+    if (major == 0)
+        return widest;
+    const PackFormatTable table = pack->packFormatTable();
+    for (auto it = table.lowerBound({major, 0}); it != table.cend() && it.key().first == major; ++it)
+        widest = it.key();
+    return widest;
 }
 
 }  // namespace
@@ -169,11 +183,16 @@ bool processMCMeta(DataPack* pack, QByteArray rawData)
 
     const int packFormat = packObject->value(QLatin1String("pack_format")).toInt(0);
     DataPack::Format minFormat = readFormatVersion(packObject->value(QLatin1String("min_format")));
-    DataPack::Format maxFormat = readFormatVersion(packObject->value(QLatin1String("max_format")));
-    // Packs from before the min/max keys give their range this way.
+    const QJsonValue maxValue = packObject->value(QLatin1String("max_format"));
+    DataPack::Format maxFormat = readFormatVersion(maxValue);
+    if (maxValue.isDouble())
+        maxFormat = everyMinorOf(pack, maxFormat.first);
+    // Packs from before the min/max keys give their range this way, in majors only.
     if (!packObject->contains(QLatin1String("min_format")) && !packObject->contains(QLatin1String("max_format"))
-        && packObject->contains(QLatin1String("supported_formats")))
+        && packObject->contains(QLatin1String("supported_formats"))) {
         std::tie(minFormat, maxFormat) = readSupportedFormats(packObject->value(QLatin1String("supported_formats")));
+        maxFormat = everyMinorOf(pack, maxFormat.first);
+    }
     pack->setPackFormat(packFormat, minFormat, maxFormat);
 
     const QJsonValue description = packObject->value(QLatin1String("description"));

@@ -74,6 +74,15 @@ private slots:
         QTest::newRow("supported object")
             << QByteArray(R"({"supported_formats":{"min_inclusive":16,"max_inclusive":20},"description":""})") << 0
             << Format{16, 0} << Format{20, 0} << true;
+        // A bare major as the maximum covers all its minor revisions.
+        QTest::newRow("max 83 covers 83.1") << QByteArray(R"({"min_format":82,"max_format":83,"description":""})") << 0
+                                            << Format{82, 0} << Format{83, 1} << true;
+        QTest::newRow("max [83,0] stays") << QByteArray(R"({"min_format":82,"max_format":[83,0],"description":""})") << 0
+                                          << Format{82, 0} << Format{83, 0} << true;
+        QTest::newRow("max 99 covers 99.3") << QByteArray(R"({"min_format":[94,1],"max_format":99,"description":""})")
+                                            << 0 << Format{94, 1} << Format{99, 3} << true;
+        QTest::newRow("supported up to 87") << QByteArray(R"({"supported_formats":[80,87],"description":""})") << 0
+                                            << Format{80, 0} << Format{87, 1} << true;
         QTest::newRow("min/max win over supported")
             << QByteArray(R"({"min_format":40,"supported_formats":[18,34],"description":""})") << 0 << Format{40, 0}
             << Format{0, 0} << false;
@@ -91,6 +100,18 @@ private slots:
         QCOMPARE(item.minFormat(), minFormat);
         QCOMPARE(item.maxFormat(), maxFormat);
         QCOMPARE(item.valid(), valid);
+    }
+
+    void bareMaximumUsesThePacksOwnTable()
+    {
+        // Format 65 has minor revisions for resource packs only.
+        const QByteArray bytes = mcmeta(R"({"min_format":60,"max_format":65,"description":""})");
+        DataPack data;
+        ResourcePack resources;
+        QVERIFY(DataPackUtils::processMCMeta(&data, bytes));
+        QVERIFY(DataPackUtils::processMCMeta(&resources, bytes));
+        QCOMPARE(data.maxFormat(), (Format{65, 0}));
+        QCOMPARE(resources.maxFormat(), (Format{65, 2}));
     }
 
     void mcmetaRefusals_data()
