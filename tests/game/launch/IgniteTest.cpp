@@ -82,6 +82,22 @@ private slots:
         QVERIFY(!result.output.contains("secret-token"));
     }
 
+    void legacyEntryRefuses()
+    {
+        const QString legacy = QString(QUORVALE_IGNITE_JAR).replace("Ignite.jar", "IgniteLegacy.jar");
+        if (!QFile::exists(legacy))
+            QSKIP("needs the built IgniteLegacy.jar");
+        QProcess java;
+        java.setProcessChannelMode(QProcess::MergedChannels);
+        java.start(m_java, { "-cp", legacy + ":" + QString(QUORVALE_IGNITE_JAR) + ":" + m_dir.path(), "org.dadidazarizer.EntryPoint" });
+        QVERIFY(java.waitForStarted(10000));
+        java.write("mainClass StandIn\nlaunch\n");
+        java.closeWriteChannel();
+        QVERIFY(java.waitForFinished(60000));
+        QCOMPARE(java.exitCode(), 1);
+        QVERIFY(QString::fromUtf8(java.readAll()).startsWith("!![FATAL]!Legacy launches"));
+    }
+
     void world()
     {
         const Run result = run("mainClass StandIn\nworldName My World\nwindowParams maximized\nlaunch\n");
