@@ -6,6 +6,9 @@
 
 #include <memory>
 
+#include <dlfcn.h>
+#include <sys/types.h>
+
 AccountList* ApplicationLaunchStepServices::accounts()
 {
     return m_application->accounts();
@@ -51,4 +54,20 @@ QString ApplicationLaunchStepServices::jarPath(const QString& jarFile)
 void ApplicationLaunchStepServices::closeAllWindows()
 {
     QApplication::closeAllWindows();
+}
+
+void ApplicationLaunchStepServices::requestGameModeFor(qint64 pid)
+{
+    if (!(m_application->capabilities() & Application::SupportsGameMode))
+        return;
+    // The client library is loaded once, as GameMode's own client header does.
+    using RequestStartFor = int (*)(pid_t);
+    static const RequestStartFor requestStartFor = [] {
+        void* library = ::dlopen("libgamemode.so.0", RTLD_NOW);
+        if (!library)
+            library = ::dlopen("libgamemode.so", RTLD_NOW);
+        return library ? reinterpret_cast<RequestStartFor>(::dlsym(library, "real_gamemode_request_start_for")) : nullptr;
+    }();
+    if (requestStartFor)
+        requestStartFor(pid_t(pid));
 }

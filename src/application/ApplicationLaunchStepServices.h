@@ -19,6 +19,7 @@ public:
     bool askLaunchWithLowMemory(const QString& text) override;
     QString jarPath(const QString& jarFile) override;
     void closeAllWindows() override;
+    void requestGameModeFor(qint64 pid) override;
 
 private:
     Application* m_application;

@@ -30,6 +30,8 @@ exit 1
 
 struct Services : LaunchStepServices {
     QString entryJar;
+    QList<qint64> gameModeRequests;
+    void requestGameModeFor(qint64 pid) override { gameModeRequests << pid; }
     QString jarPath(const QString& name) override { return name == "Ignite.jar" ? entryJar : QString(); }
 };
 
@@ -116,6 +118,28 @@ private slots:
         const QStringList lines = world.lines();
         QVERIFY(lines.first().startsWith("Java arguments:\n  "));
         QVERIFY(lines.contains("Setting user: Steve"));
+    }
+
+    void gameModeRequest_data()
+    {
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("on") << true;
+        QTest::newRow("off") << false;
+    }
+    void gameModeRequest()
+    {
+        QFETCH(bool, enabled);
+        World world;
+        world.global->set("EnableFeralGamemode", enabled);
+        world.build();
+        QSignalSpy ready(world.task.get(), &LaunchTask::readyForLaunch);
+        QSignalSpy finished(world.task.get(), &Task::finished);
+        world.task->start();
+        QTRY_COMPARE_WITH_TIMEOUT(ready.size(), 1, 10000);
+        const qint64 pid = world.task->processId();
+        world.task->proceed();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+        QCOMPARE(world.services.gameModeRequests, enabled ? QList<qint64>{ pid } : QList<qint64>{});
     }
 
     void wrapper_data()

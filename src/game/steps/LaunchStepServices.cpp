@@ -45,3 +45,5 @@ QString LaunchStepServices::jarPath(const QString&)
 void LaunchStepServices::closeAllWindows() {}
 
 void LaunchStepServices::showMainWindow() {}
+
+void LaunchStepServices::requestGameModeFor(qint64) {}

@@ -35,4 +35,7 @@ public:
     // and shows the main window again when it has finished.
     virtual void closeAllWindows();
     virtual void showMainWindow();
+    // Asks Feral GameMode to optimise the system for the process, when the
+    // program found GameMode at start-up; nothing is reported.
+    virtual void requestGameModeFor(qint64 pid);
 };

@@ -166,6 +166,8 @@ void LauncherPartLaunch::on_state(LoggedProcess::State state)
         case LoggedProcess::Running:
             emit logLine(QStringLiteral("Minecraft process ID: %1\n\n").arg(m_process.processId()), MessageLevel::Launcher);
             m_parent->setProcessId(m_process.processId());
+            if (instance()->settings()->get("EnableFeralGamemode").toBool() && m_process.processId() != 0)
+                LaunchStepServices::get()->requestGameModeFor(m_process.processId());
             m_process.write(m_launchScript.toUtf8());
             m_mayProceed = true;
             emit readyForLaunch();
