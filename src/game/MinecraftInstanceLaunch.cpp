@@ -6,7 +6,6 @@
 #include "content/Mod.h"
 #include "content/ModFolderModel.h"
 #include "content/Resource.h"
-#include "core/FileSystem.h"
 #include "core/Json.h"
 #include "game/Component.h"
 #include "game/GameServices.h"
@@ -14,6 +13,7 @@
 #include "game/PackProfile.h"
 #include "game/auth/AuthSession.h"
 #include "game/launch/MinecraftTarget.h"
+#include "game/steps/AssetIndex.h"
 #include "meta/LaunchProfile.h"
 #include "net/Environment.h"
 #include "net/HttpMetaCache.h"
@@ -49,20 +49,6 @@ QString absolutePath(const QString& path)
     return QDir(path).absolutePath();
 }
 
-// The folder the game reads the assets of an index from: the index's own
-// virtual folder, or the instance's resources folder when the index maps its
-// assets there. An id that could leave the assets folder names no folder.
-QString assetsFolder(const QString& id, const QString& resourcesFolder)
-{
-    if (id.isEmpty() || id == u"." || id == u".." || id.contains(u'/') || id.contains(u'\\'))
-        return {};
-    const QString virtualRoot = FS::combinePath(FS::combinePath("assets", "virtual"), id);
-    const auto index = readJsonObjectFile(FS::combinePath(FS::combinePath("assets", "indexes"), id + ".json"), id);
-    if (!index || index->value("virtual").toBool() || !index->value("map_to_resources").toBool())
-        return absolutePath(virtualRoot);
-    return absolutePath(resourcesFolder);
-}
-
 }  // namespace
 
 QMap<QString, QString> MinecraftInstance::profileTokenMap(const std::shared_ptr<LaunchProfile>& profile)
@@ -73,7 +59,7 @@ QMap<QString, QString> MinecraftInstance::profileTokenMap(const std::shared_ptr<
     tokens.insert("version_type", profile->getMinecraftVersionType());
     tokens.insert("game_directory", absolutePath(gameRoot()));
     const QString assetsId = profile->getMinecraftAssets()->id;
-    tokens.insert("game_assets", assetsFolder(assetsId, resourcesDir()));
+    tokens.insert("game_assets", AssetFolders::getAssetsDir(assetsId, resourcesDir()).absolutePath());
     tokens.insert("assets_root", absolutePath("assets/"));
     tokens.insert("assets_index_name", assetsId);
     HttpMetaCache* cache = Net::Environment::get()->metacache();
