@@ -194,6 +194,15 @@ QString specialKind(archive_entry* entry)
     }
 }
 
+// Where an entry written under its own name lands below root: a leading "/"
+// does not lead out of it, as in every extraction of this layer.
+QString pathBelowRoot(const QDir& root, QString name)
+{
+    while (name.startsWith(QLatin1Char('/')))
+        name.remove(0, 1);
+    return name.isEmpty() ? root.path() : root.filePath(name);
+}
+
 QString withoutTrailingSlashes(QString path)
 {
     while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
@@ -220,8 +229,8 @@ std::expected<void, QString> ArchiveReader::File::writeFile(archive* out, const 
     // A link named "sub/" is created as "sub", so it is judged there too.
     const bool isLink = archive_entry_symlink(m_entry) || archive_entry_symlink_utf8(m_entry);
     QString pathName = targetFileName;
-    if (root && isLink && pathName.isEmpty() && entryPath(m_entry).endsWith(QLatin1Char('/')))
-        pathName = entryPath(m_entry);
+    if (root && pathName.isEmpty())
+        pathName = pathBelowRoot(*root, entryPath(m_entry));
     if (root && isLink)
         pathName = withoutTrailingSlashes(pathName);
     if (!pathName.isEmpty()) {
@@ -250,17 +259,19 @@ std::expected<void, QString> ArchiveReader::File::writeFile(archive* out, const 
         const QString path = entryPath(entry);
         const QString symlink = entrySymlink(entry);
         const QString hardlink = entryHardlink(entry);
-        if (!path.isEmpty() && !(symlink.isEmpty() && hardlink.isEmpty())) {
-            const QString rootPath = root->absolutePath();
-            const QString fullPath = root->filePath(path);
-            bool inside = QUrl::fromLocalFile(rootPath).isParentOf(QUrl::fromLocalFile(fullPath));
-            if (inside) {
-                QString target = symlink.isEmpty() ? hardlink : symlink;
-                if (QDir::isRelativePath(target))
-                    target = symlink.isEmpty() ? root->filePath(target) : QFileInfo(fullPath).dir().filePath(target);
-                inside = isStrictlyInside(rootPath, target);
-            }
-            if (!inside)
+        const QString rootPath = QDir::cleanPath(root->absolutePath());
+        const QString fullPath = root->absoluteFilePath(path);
+        // Every entry, a plain file too, lands strictly below the root. Links
+        // already on disk on the way are refused by the disk writer itself.
+        if (QDir::cleanPath(fullPath) == rootPath && isFolder())
+            return skip();
+        if (!isParentPath(rootPath, QDir::cleanPath(fullPath)))
+            return std::unexpected(QStringLiteral("File is outside root"));
+        if (!symlink.isEmpty() || !hardlink.isEmpty()) {
+            QString target = symlink.isEmpty() ? hardlink : symlink;
+            if (QDir::isRelativePath(target))
+                target = symlink.isEmpty() ? root->filePath(target) : QFileInfo(fullPath).dir().filePath(target);
+            if (!isStrictlyInside(rootPath, target))
                 return std::unexpected(QStringLiteral("File is outside root"));
         }
     }

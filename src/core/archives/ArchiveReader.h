@@ -38,10 +38,16 @@ public:
 
         // An empty target name keeps the entry's own path. notBlock selects
         // sequential writes (archive writers) over offset writes (disk writer).
+        // Without a root nothing is checked: for archive writers only, never
+        // for the disk.
         std::expected<void, QString> writeFile(archive* out, const QString& targetFileName, bool notBlock);
-        // With a root, entries and link targets that leave it are refused, and so
-        // are entries other than files, folders and links (FIFOs, devices,
-        // sockets). A hard link names another entry by its archive path: when
+        // With a root, every entry must land strictly below it: an empty target
+        // name places the entry's own name below root (a leading "/" too, as
+        // every extraction does); an entry or link target that leaves it is
+        // refused, and so are entries other than files, folders and links
+        // (FIFOs, devices, sockets). A folder entry naming the root itself is
+        // skipped. A relative target name is taken from the working folder,
+        // judged as if below root. A hard link names another entry by its archive path: when
         // only subfolder is extracted, that prefix is removed from the link as
         // from the entry names, and a link to an entry outside subfolder is
         // refused. A link is made and judged without trailing slashes.

@@ -142,6 +142,30 @@ private slots:
         QCOMPARE(Fixture::readAll(tmp.filePath("outside.txt")), QByteArray("keep"));
     }
 
+    // An absolute name, however many slashes lead it, lands below the target
+    // like a relative one; the file it names outside stays untouched.
+    void absoluteNamesStayBelowTarget_data()
+    {
+        QTest::addColumn<QString>("prefix");
+        QTest::newRow("one slash") << "";
+        QTest::newRow("two slashes") << "/";
+    }
+    void absoluteNamesStayBelowTarget()
+    {
+        QFETCH(QString, prefix);
+        QTemporaryDir tmp;
+        const QString canary = tmp.filePath("canary");
+        Fixture::writeFile(canary, "keep");
+        const QString archivePath = tmp.filePath("a.tar");
+        QVERIFY(Fixture::write(archivePath, {Fixture::file(prefix + canary, "evil")}, "pax"));
+        const QString target = tmp.filePath("target");
+
+        auto result = extractDir(archivePath, target);
+        QVERIFY2(result.has_value(), qPrintable(result.error()));
+        QCOMPARE(Fixture::readAll(canary), QByteArray("keep"));
+        QCOMPARE(Fixture::readAll(target + canary), QByteArray("evil"));
+    }
+
     // No entry writes, replaces or removes the target folder itself: a folder
     // entry for it is skipped, anything else refuses the archive.
     void targetItselfIsKept_data()

@@ -208,6 +208,59 @@ private slots:
                                                                 | QFile::ReadGroup | QFile::ExeGroup));
     }
 
+    // A plain entry is held to the root like a link: an absolute own name is
+    // placed below the root, as every extraction places it; a name that still
+    // leads out is refused. Nothing reaches the file beside the root.
+    void plainEntryStaysBelowRoot_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("landsAt");
+        // "@" stands for the canary's folder, "#" for the root; an empty
+        // target keeps the entry's own name, an empty landsAt means refused.
+        QTest::newRow("absolute own name") << "@/canary" << "" << "#/@/canary";
+        QTest::newRow("own name with two slashes") << "/@/canary" << "" << "#/@/canary";
+        QTest::newRow("relative own name") << "x" << "" << "#/x";
+        QTest::newRow("own name climbing out") << "../canary" << "" << "";
+        QTest::newRow("own name climbing out of a folder") << "d/../../canary" << "" << "";
+        QTest::newRow("absolute target outside") << "f" << "@/canary" << "";
+        QTest::newRow("target climbing out") << "f" << "#/../canary" << "";
+        QTest::newRow("target is the root") << "f" << "#" << "";
+        QTest::newRow("target through a link out") << "f" << "#/up/canary" << "";
+        QTest::newRow("own name through a link out") << "up/canary" << "" << "";
+        QTest::newRow("target inside") << "f" << "#/d/y" << "#/d/y";
+    }
+    void plainEntryStaysBelowRoot()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, target);
+        QFETCH(QString, landsAt);
+        QTemporaryDir tmp;
+        const QString outside = tmp.path();
+        const QString root = tmp.filePath("root");
+        QVERIFY(QDir().mkpath(root));
+        QVERIFY(QFile::link(outside, root + "/up"));
+        Fixture::writeFile(tmp.filePath("canary"), "keep");
+        const auto expand = [&](QString text) {
+            return text.replace('#', root).replace('@', outside);
+        };
+        const QString entryName = expand(entry);
+        const QString tar = path("plain-out.tar");
+        QVERIFY(Fixture::write(tar, {Fixture::file(entryName, "evil")}, "pax"));
+        ArchiveReader reader(tar);
+        auto file = reader.goToFile(entryName);
+        QVERIFY(file.has_value());
+        auto writer = makeDiskWriter();
+        auto written = (*file)->writeFile(writer.get(), expand(target), QDir(root), false);
+        writer.reset();
+        QCOMPARE(Fixture::readAll(tmp.filePath("canary")), QByteArray("keep"));
+        QCOMPARE(written.has_value(), !landsAt.isEmpty());
+        if (landsAt.isEmpty())
+            QVERIFY(!written.error().isEmpty());
+        else
+            QCOMPARE(Fixture::readAll(QDir::cleanPath(expand(landsAt))), QByteArray("evil"));
+    }
+
     void hardLinkTargetIsPlacedUnderRoot()
     {
         QTemporaryDir root;
