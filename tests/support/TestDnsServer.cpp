@@ -35,7 +35,12 @@ TestDnsServer::TestDnsServer(QObject* parent) : QObject(parent)
 
 bool TestDnsServer::listen(quint16 port)
 {
-    return m_socket.bind(QHostAddress::LocalHost, port);
+    return listen(QHostAddress(QHostAddress::LocalHost), port);
+}
+
+bool TestDnsServer::listen(const QHostAddress& address, quint16 port)
+{
+    return m_socket.bind(address, port);
 }
 
 void TestDnsServer::readPending()
@@ -61,25 +66,27 @@ void TestDnsServer::readPending()
         m_asked.append(name);
 
         const auto found = m_srv.constFind(name.toLower());
-        const bool answer = type == 33 && found != m_srv.constEnd();
+        const bool known = found != m_srv.constEnd();
+        const QList<Srv> records = type == 33 && known ? *found : QList<Srv>();
         QByteArray reply;
         reply.append(query.left(2));            // id
-        put16(reply, 0x8180);                   // response, recursion desired and available, no error
+        // response, recursion desired and available; no error or no such name
+        put16(reply, !known && m_unknownMissing ? 0x8183 : 0x8180);
         put16(reply, 1);                        // questions
-        put16(reply, answer ? 1 : 0);           // answers
+        put16(reply, static_cast<quint16>(records.size())); // answers
         put16(reply, 0);
         put16(reply, 0);
         reply.append(query.mid(12, questionEnd - 12));
-        if (answer) {
+        for (const Srv& record : records) {
             put16(reply, 0xc00c);               // the question's name
             put16(reply, 33);                   // SRV
             put16(reply, 1);                    // IN
             put32(reply, 60);
-            const QByteArray target = encodeName(found->first);
+            const QByteArray target = encodeName(record.target);
             put16(reply, static_cast<quint16>(6 + target.size()));
-            put16(reply, 0);                    // priority
+            put16(reply, record.priority);
             put16(reply, 0);                    // weight
-            put16(reply, found->second);
+            put16(reply, record.port);
             reply.append(target);
         }
         m_socket.writeDatagram(reply, datagram.senderAddress(), static_cast<quint16>(datagram.senderPort()));

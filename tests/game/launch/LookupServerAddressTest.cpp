@@ -1,106 +1,27 @@
 #include "support/LaunchFixtures.h"
+#include "support/TestDnsServer.h"
 
 #include "game/launch/LogModel.h"
 #include "game/launch/LookupServerAddress.h"
 
 #include <QSignalSpy>
 #include <QTest>
-#include <QUdpSocket>
-#include <QtEndian>
 
 using namespace launchtest;
 
 namespace {
 
-struct SrvRecord {
-    QString target;
-    quint16 port;
-    quint16 priority = 10;
-};
-
-// Answers SRV questions on a loopback address, port 53: names it knows get
-// their records (possibly none); any other name gets "no such name".
-class DnsResponder : public QObject {
-public:
-    QMap<QString, QList<SrvRecord>> records;
-    int delayMs = 0;
-
-    bool listen(const QHostAddress& address)
-    {
-        connect(&m_socket, &QUdpSocket::readyRead, this, &DnsResponder::answer);
-        return m_socket.bind(address, 53);
-    }
-
-private:
-    static void appendName(QByteArray& out, const QString& name)
-    {
-        for (const QString& label : name.split('.', Qt::SkipEmptyParts)) {
-            out.append(char(label.size()));
-            out.append(label.toLatin1());
-        }
-        out.append('\0');
-    }
-    static void append16(QByteArray& out, quint16 value)
-    {
-        out.append(char(value >> 8));
-        out.append(char(value & 0xff));
-    }
-
-    void answer()
-    {
-        while (m_socket.hasPendingDatagrams()) {
-            QHostAddress sender;
-            quint16 senderPort = 0;
-            QByteArray query(int(m_socket.pendingDatagramSize()), '\0');
-            m_socket.readDatagram(query.data(), query.size(), &sender, &senderPort);
-            if (query.size() < 12)
-                continue;
-            int at = 12;
-            QStringList labels;
-            while (at < query.size() && query[at] != 0) {
-                const int length = quint8(query[at]);
-                labels << QString::fromLatin1(query.mid(at + 1, length));
-                at += length + 1;
-            }
-            const QByteArray question = query.mid(12, at + 1 + 4 - 12);
-            const QString name = labels.join('.');
-            const bool known = records.contains(name);
-            const QList<SrvRecord> found = records.value(name);
-
-            QByteArray reply = query.left(2);
-            append16(reply, known ? 0x8180 : 0x8183);
-            append16(reply, 1);
-            append16(reply, quint16(found.size()));
-            append16(reply, 0);
-            append16(reply, 0);
-            reply.append(question);
-            for (const SrvRecord& record : found) {
-                append16(reply, 0xC00C);
-                append16(reply, 33);
-                append16(reply, 1);
-                append16(reply, 0);
-                append16(reply, 60);
-                QByteArray data;
-                append16(data, record.priority);
-                append16(data, 5);
-                append16(data, record.port);
-                appendName(data, record.target);
-                append16(reply, quint16(data.size()));
-                reply.append(data);
-            }
-            m_socket.writeDatagram(reply, sender, senderPort);
-        }
-    }
-
-    QUdpSocket m_socket;
-};
-
+// The DNS server answers "no such name" for names it was not given; it tries
+// 127.0.0.53 first, so it can run beside another test's server on 127.0.0.1.
 struct Lookup {
+    Lookup() { dns.setUnknownNamesMissing(true); }
+
     World world;
-    DnsResponder dns;
+    TestDnsServer dns;
     std::unique_ptr<LaunchTask> task = LaunchTask::create(world.instance.get());
     MinecraftTargetPtr target = std::make_shared<MinecraftTarget>(MinecraftTarget::parse("play.example.test", false));
-    LookupServerAddress* step = new LookupServerAddress(task.get());
+    // Owned from the start: a test that skips never hands it to the task.
+    shared_qobject_ptr<LookupServerAddress> step = makeShared<LookupServerAddress>(task.get());
 
     bool ready()
     {
@@ -112,7 +33,7 @@ struct Lookup {
         step->setLookupAddress(target->address);
         step->setOutputAddressPtr(target);
         step->setNameserver(QHostAddress(dnsAddress()));
-        task->appendStep(shared_qobject_ptr<LaunchStep>(step));
+        task->appendStep(step);
         return true;
     }
     QString dnsAddress() const { return m_address; }
@@ -155,12 +76,14 @@ private slots:
         Lookup lookup;
         const QString name = "_minecraft._tcp.play.example.test";
         if (scenario == "record")
-            lookup.dns.records[name] = { { "mc.example.test", 25566 } };
-        if (scenario == "several")
+            lookup.dns.addSrv(name, "mc.example.test", 25566);
+        if (scenario == "several") {
             // The resolver orders records by priority (weights shuffle equal ones).
-            lookup.dns.records[name] = { { "second.example.test", 25571, 20 }, { "first.example.test", 25570, 10 } };
+            lookup.dns.addSrv(name, "second.example.test", 25571, 20);
+            lookup.dns.addSrv(name, "first.example.test", 25570, 10);
+        }
         if (scenario == "empty")
-            lookup.dns.records[name] = {};
+            lookup.dns.addName(name);
         if (!lookup.ready())
             QSKIP("cannot listen on a loopback address, port 53 (needs root)");
         QSignalSpy succeeded(lookup.task.get(), &Task::succeeded);
@@ -179,7 +102,7 @@ private slots:
     void resultAfterAbortChangesNothing()
     {
         Lookup lookup;
-        lookup.dns.records["_minecraft._tcp.play.example.test"] = { { "mc.example.test", 25566 } };
+        lookup.dns.addSrv("_minecraft._tcp.play.example.test", "mc.example.test", 25566);
         if (!lookup.ready())
             QSKIP("cannot listen on a loopback address, port 53 (needs root)");
         QSignalSpy finished(lookup.task.get(), &Task::finished);
