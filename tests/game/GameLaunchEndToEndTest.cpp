@@ -1,3 +1,4 @@
+#include "FabricCreation.h"
 #include "GameFixtures.h"
 
 #include "game/Component.h"
@@ -31,24 +32,11 @@ private slots:
         auto global = makeGlobalSettings(env.path() + "/global.cfg");
         const QString root = env.path() + "/instances";
         QDir().mkpath(root);
-        InstanceStaging::setValidator(&Fabric12111::validateComponentFile);
-
         InstanceList instances(global.get(), { root });
         instances.setInstanceFactory(gameInstanceFactory());
-        auto* creation = new VanillaCreationTask(std::make_shared<Meta::Version>("net.minecraft", "1.21.11"),
-                                                 "net.fabricmc.fabric-loader",
-                                                 std::make_shared<Meta::Version>("net.fabricmc.fabric-loader", "0.18.1"));
-        creation->setCustomName("Fabric");
-        std::unique_ptr<Task> staging(instances.wrapInstanceTask(creation));
-        QSignalSpy finished(staging.get(), &Task::finished);
-        staging->start();
-        QVERIFY(staging->isFinished() || finished.wait(10000));
-        QVERIFY2(staging->wasSuccessful(), qPrintable(staging->failReason()));
-        InstanceStaging::setValidator(nullptr);
-
-        QCOMPARE(instances.count(), 1);
-        auto* instance = qobject_cast<MinecraftInstance*>(instances.at(0));
-        QVERIFY(instance);
+        QString error;
+        auto* instance = createFabricInstance(instances, "Fabric", &error);
+        QVERIFY2(instance, qPrintable(error));
         QCOMPARE(instance->name(), QStringLiteral("Fabric"));
 
         PackProfile* list = instance->getPackProfile();

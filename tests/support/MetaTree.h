@@ -123,45 +123,61 @@ public:
     {
         MetaTree tree;
         tree.addVersion(minecraftVersion(), { { "recommended", true } });
-        tree.addVersion(
-            QJsonObject{ { "formatVersion", 1 },
-                         { "uid", "org.lwjgl3" },
-                         { "version", "3.3.3" },
-                         { "name", "LWJGL 3" },
-                         { "order", -1 },
-                         { "type", "release" },
-                         { "releaseTime", "2023-09-30T00:00:00Z" },
-                         { "volatile", true },
-                         { "libraries", QJsonArray{ QJsonObject{ { "name", "org.lwjgl:lwjgl:3.3.3" } },
-                                                    QJsonObject{ { "name", "org.lwjgl:lwjgl-glfw:3.3.3" } } } } },
-            { { "recommended", true } });
-        tree.addVersion(
-            QJsonObject{ { "formatVersion", 1 },
-                         { "uid", "net.fabricmc.intermediary" },
-                         { "version", "1.21.11" },
-                         { "name", "Intermediary Mappings" },
-                         { "order", 11 },
-                         { "type", "release" },
-                         { "releaseTime", "2025-12-09T10:00:00Z" },
-                         { "volatile", true },
-                         { "requires", QJsonArray{ QJsonObject{ { "uid", "net.minecraft" }, { "equals", "1.21.11" } } } },
-                         { "libraries", QJsonArray{ QJsonObject{ { "name", "net.fabricmc:intermediary:1.21.11" },
-                                                                 { "url", "https://maven.fabricmc.net/" } } } } },
-            { { "recommended", true } });
-        tree.addVersion(
-            QJsonObject{ { "formatVersion", 1 },
-                         { "uid", "net.fabricmc.fabric-loader" },
-                         { "version", "0.18.1" },
-                         { "name", "Fabric Loader" },
-                         { "order", 10 },
-                         { "type", "release" },
-                         { "releaseTime", "2025-11-20T00:00:00Z" },
-                         { "mainClass", "net.fabricmc.loader.impl.launch.knot.KnotClient" },
-                         { "requires", QJsonArray{ QJsonObject{ { "uid", "net.fabricmc.intermediary" } } } },
-                         { "libraries", QJsonArray{ QJsonObject{ { "name", "net.fabricmc:fabric-loader:0.18.1" },
-                                                                 { "url", "https://maven.fabricmc.net/" } } } } },
-            { { "recommended", true } });
+        tree.addVersion(lwjglVersion({ QJsonObject{ { "name", "org.lwjgl:lwjgl:3.3.3" } },
+                                       QJsonObject{ { "name", "org.lwjgl:lwjgl-glfw:3.3.3" } } }),
+                        { { "recommended", true } });
+        tree.addVersion(intermediaryVersion({ QJsonObject{ { "name", "net.fabricmc:intermediary:1.21.11" },
+                                                           { "url", "https://maven.fabricmc.net/" } } }),
+                        { { "recommended", true } });
+        tree.addVersion(fabricLoaderVersion("net.fabricmc.loader.impl.launch.knot.KnotClient",
+                                            { QJsonObject{ { "name", "net.fabricmc:fabric-loader:0.18.1" },
+                                                           { "url", "https://maven.fabricmc.net/" } } }),
+                        { { "recommended", true } });
         return tree;
+    }
+
+    // LWJGL 3.3.3 with these libraries.
+    static QJsonObject lwjglVersion(const QJsonArray& libraries)
+    {
+        return { { "formatVersion", 1 },
+                 { "uid", "org.lwjgl3" },
+                 { "version", "3.3.3" },
+                 { "name", "LWJGL 3" },
+                 { "order", -1 },
+                 { "type", "release" },
+                 { "releaseTime", "2023-09-30T00:00:00Z" },
+                 { "volatile", true },
+                 { "libraries", libraries } };
+    }
+
+    // The Fabric intermediary mappings of 1.21.11 with these libraries.
+    static QJsonObject intermediaryVersion(const QJsonArray& libraries)
+    {
+        return { { "formatVersion", 1 },
+                 { "uid", "net.fabricmc.intermediary" },
+                 { "version", "1.21.11" },
+                 { "name", "Intermediary Mappings" },
+                 { "order", 11 },
+                 { "type", "release" },
+                 { "releaseTime", "2025-12-09T10:00:00Z" },
+                 { "volatile", true },
+                 { "requires", QJsonArray{ QJsonObject{ { "uid", "net.minecraft" }, { "equals", "1.21.11" } } } },
+                 { "libraries", libraries } };
+    }
+
+    // Fabric loader 0.18.1 with this main class and these libraries.
+    static QJsonObject fabricLoaderVersion(const QString& mainClass, const QJsonArray& libraries)
+    {
+        return { { "formatVersion", 1 },
+                 { "uid", "net.fabricmc.fabric-loader" },
+                 { "version", "0.18.1" },
+                 { "name", "Fabric Loader" },
+                 { "order", 10 },
+                 { "type", "release" },
+                 { "releaseTime", "2025-11-20T00:00:00Z" },
+                 { "mainClass", mainClass },
+                 { "requires", QJsonArray{ QJsonObject{ { "uid", "net.fabricmc.intermediary" } } } },
+                 { "libraries", libraries } };
     }
 
     // The game alone, under a package name of the caller's choice.
