@@ -7,6 +7,7 @@
 #include "application/ApplicationMessage.h"
 #include "application/ApplicationJavaEnvironment.h"
 #include "application/ApplicationLaunchServices.h"
+#include "application/ApplicationLaunchStepServices.h"
 #include "application/ApplicationMetaEnvironment.h"
 #include "application/ApplicationNetEnvironment.h"
 #include "application/DataFolder.h"
@@ -290,6 +291,8 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 
     m_launchServices = std::make_unique<ApplicationLaunchServices>(this);
     LaunchServices::install(m_launchServices.get());
+    m_launchStepServices = std::make_unique<ApplicationLaunchStepServices>(this);
+    LaunchStepServices::install(m_launchStepServices.get());
     m_launchPrompts = std::make_unique<LaunchControllerPrompts>();
     LaunchPrompts::install(m_launchPrompts.get());
     static ApplicationInstanceLaunchHook instanceLaunchHook;

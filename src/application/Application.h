@@ -19,6 +19,7 @@
 
 class AccountList;
 class ApplicationLaunchServices;
+class ApplicationLaunchStepServices;
 class BaseInstance;
 class BaseProfilerFactory;
 class LaunchControllerPrompts;
@@ -200,6 +201,7 @@ private:
     LogModel* m_logModel = nullptr;
     std::unique_ptr<LaunchRegistry> m_launchRegistry;
     std::unique_ptr<ApplicationLaunchServices> m_launchServices;
+    std::unique_ptr<ApplicationLaunchStepServices> m_launchStepServices;
     std::unique_ptr<LaunchControllerPrompts> m_launchPrompts;
 
     std::unique_ptr<ApplicationNetEnvironment> m_netEnvironment;
