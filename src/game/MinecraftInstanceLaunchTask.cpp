@@ -77,7 +77,9 @@ LaunchTask* MinecraftInstance::createLaunchTask(AuthSessionPtr session, Minecraf
                 targetToJoin = std::make_shared<MinecraftTarget>(MinecraftTarget::parse(world, true));
         }
     }
-    if (targetToJoin && targetToJoin->port == 25565) {
+    // Only a server target on the default port has a service record to look up;
+    // a world target (or one without a host) has nothing to resolve.
+    if (targetToJoin && !targetToJoin->address.isEmpty() && targetToJoin->port == 25565) {
         auto lookup = makeShared<LookupServerAddress>(task);
         lookup->setLookupAddress(targetToJoin->address);
         lookup->setOutputAddressPtr(targetToJoin);

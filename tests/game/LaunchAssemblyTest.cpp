@@ -134,6 +134,28 @@ private slots:
                                          << QStringList{ "TextPrint", "CreateGameFolders" } + load + QStringList{ "ClaimAccount" } + updates + game;
     }
 
+    // A target without a host has nothing to look up, whatever its port says.
+    void noLookupWithoutAddress_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("world");
+        QTest::newRow("world target on the default port") << "" << "My World";
+        QTest::newRow("empty target") << "" << "";
+    }
+
+    void noLookupWithoutAddress()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, world);
+        auto target = std::make_shared<MinecraftTarget>();
+        target->address = address;
+        target->world = world;
+        QCOMPARE(target->port, quint16(25565));
+        LaunchTask* task = instance()->createLaunchTask(sessionFor(LaunchMode::Online, "msa"), target);
+        QVERIFY(task);
+        QVERIFY(!stepNames(task).contains("LookupServerAddress"));
+    }
+
     void stepsInOrder()
     {
         QFETCH(int, mode);
@@ -170,6 +192,7 @@ private slots:
         QTest::newRow("explicit 25565") << true << "mc.example.org:25565" << "" << true;
         QTest::newRow("other port") << true << "mc.example.org:25566" << "" << false;
         QTest::newRow("world") << true << "" << "My World" << false;
+        QTest::newRow("address of empty brackets") << true << "[]:25565" << "" << false;
         QTest::newRow("not joining") << false << "mc.example.org" << "My World" << false;
     }
 
