@@ -18,6 +18,7 @@
 #include <QDebug>
 #include <QFileInfo>
 #include <QLocale>
+#include <QPointer>
 
 MinecraftInstance::MinecraftInstance(SettingsObject* globalSettings, SettingsObjectPtr settings, const QString& rootDir)
     : BaseInstance(globalSettings, settings, rootDir), m_instanceSettings(settings)
@@ -203,10 +204,29 @@ bool MinecraftInstance::modMetadataEnabled() const
     return !(global && global->get("ModMetadataDisabled").toBool());
 }
 
+namespace {
+
+// Content items are checked against the game version the component list names
+// at the time of each scan. A dropped model may still finish a scan after the
+// instance is gone: it then checks nothing.
+template <class Model>
+Model* withGameVersion(Model* model, MinecraftInstance* instance)
+{
+    model->setGameVersionSource([guard = QPointer<MinecraftInstance>(instance)]() -> QString {
+        if (!guard)
+            return {};
+        return guard->getPackProfile()->getComponentVersion("net.minecraft");
+    });
+    return model;
+}
+
+}  // namespace
+
 ModFolderModel* MinecraftInstance::loaderModList()
 {
     if (!m_loaderModList)
         m_loaderModList = std::make_unique<ModFolderModel>(QDir(modsRoot()), this, modMetadataEnabled(), true);
+        withGameVersion(m_loaderModList.get(), this);
     return m_loaderModList.get();
 }
 
@@ -214,6 +234,7 @@ ModFolderModel* MinecraftInstance::coreModList()
 {
     if (!m_coreModList)
         m_coreModList = std::make_unique<ModFolderModel>(QDir(coreModsDir()), this, modMetadataEnabled(), true);
+        withGameVersion(m_coreModList.get(), this);
     return m_coreModList.get();
 }
 
@@ -221,6 +242,7 @@ ModFolderModel* MinecraftInstance::nilModList()
 {
     if (!m_nilModList)
         m_nilModList = std::make_unique<ModFolderModel>(QDir(nilModsDir()), this, modMetadataEnabled(), false);
+        withGameVersion(m_nilModList.get(), this);
     return m_nilModList.get();
 }
 
@@ -229,6 +251,7 @@ ResourcePackFolderModel* MinecraftInstance::resourcePackList()
     if (!m_resourcePackList)
         m_resourcePackList =
             std::make_unique<ResourcePackFolderModel>(QDir(resourcePacksDir()), this, modMetadataEnabled(), true);
+        withGameVersion(m_resourcePackList.get(), this);
     return m_resourcePackList.get();
 }
 
@@ -237,6 +260,7 @@ TexturePackFolderModel* MinecraftInstance::texturePackList()
     if (!m_texturePackList)
         m_texturePackList =
             std::make_unique<TexturePackFolderModel>(QDir(texturePacksDir()), this, modMetadataEnabled(), true);
+        withGameVersion(m_texturePackList.get(), this);
     return m_texturePackList.get();
 }
 
@@ -245,6 +269,7 @@ ShaderPackFolderModel* MinecraftInstance::shaderPackList()
     if (!m_shaderPackList)
         m_shaderPackList =
             std::make_unique<ShaderPackFolderModel>(QDir(shaderPacksDir()), this, modMetadataEnabled(), true);
+        withGameVersion(m_shaderPackList.get(), this);
     return m_shaderPackList.get();
 }
 
@@ -253,7 +278,8 @@ DataPackFolderModel* MinecraftInstance::dataPackList()
     if (!settings()->get("GlobalDataPacksEnabled").toBool())
         return m_dataPackList;
     if (!m_dataPackList)
-        m_dataPackList = new DataPackFolderModel(QDir(dataPacksDir()), this, modMetadataEnabled(), true);
+        m_dataPackList = withGameVersion(
+            new DataPackFolderModel(QDir(dataPacksDir()), this, modMetadataEnabled(), true), this);
     return m_dataPackList;
 }
 

@@ -1,5 +1,6 @@
 #include "GameFixtures.h"
 #include "MetaFixture.h"
+#include "support/FolderModelWait.h"
 
 #include "content/DataPackFolderModel.h"
 #include "content/ModFolderModel.h"
@@ -12,6 +13,7 @@
 #include "game/MinecraftInstance.h"
 #include "game/PackProfile.h"
 #include "instances/InstanceList.h"
+#include "platforms/Packwiz.h"
 
 #include <QJsonArray>
 #include <QPointer>
@@ -217,6 +219,61 @@ private slots:
             QCOMPARE(next->dir().absolutePath(), folder + "/minecraft/elsewhere");
     }
 
+    // Content items are checked against the game version of the component list.
+    void contentIsCheckedAgainstTheGameVersion_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("file");  // suffix of the items' names
+        QTest::newRow("mods") << "mods" << ".jar";
+        QTest::newRow("resource packs") << "resourcepacks" << ".zip";
+        QTest::newRow("texture packs") << "texturepacks" << ".zip";
+        QTest::newRow("shader packs") << "shaderpacks" << ".zip";
+        QTest::newRow("data packs") << "datapacks" << ".zip";
+    }
+
+    void contentIsCheckedAgainstTheGameVersion()
+    {
+        QFETCH(QString, list);
+        QFETCH(QString, file);
+        TestFiles::write(folder + "/vrk-pack.json",
+                         componentFile({ component("net.minecraft", "1.21.11", { { "cachedVersion", "1.21.11" } }) }));
+        auto instance = makeGameInstance(global.get());
+        instance->settings()->set("GlobalDataPacksEnabled", true);
+        QVERIFY(bool(instance->getPackProfile()->load()));
+        const QHash<QString, ResourceFolderModel*> models{
+            { "mods", instance->loaderModList() },           { "resourcepacks", instance->resourcePackList() },
+            { "texturepacks", instance->texturePackList() }, { "shaderpacks", instance->shaderPackList() },
+            { "datapacks", instance->dataPackList() },
+        };
+        ResourceFolderModel* model = models.value(list);
+        QVERIFY(model);
+
+        // One item made for another game version, one for this list's.
+        const auto index = [&](const QString& name, const QString& gameVersion) {
+            Packwiz::V1::Mod indexed;
+            indexed.slug = name;
+            indexed.name = name;
+            indexed.filename = name + file;
+            indexed.provider = ModPlatform::ResourceProvider::Modrinth;
+            indexed.projectId = "P-" + name;
+            indexed.fileId = "F-" + name;
+            indexed.hashFormat = "sha1";
+            indexed.hash = "00";
+            indexed.url = QUrl("https://cdn.example/" + name + file);
+            indexed.mcVersions = { gameVersion };
+            TestFiles::write(model->dir().filePath(name + file), "x");
+            return Packwiz::V1::writeModMetadata(QDir(model->dir().filePath(".index")), indexed);
+        };
+        QVERIFY(index("old", "1.20.1"));
+        QVERIFY(index("current", "1.21.11"));
+
+        QVERIFY(FolderModelWait::scan(*model));
+        QVERIFY(model->find("old" + file));
+        QVERIFY(model->find("old" + file)->hasIssues());
+        QVERIFY(model->find("current" + file));
+        QVERIFY(!model->find("current" + file)->hasIssues());
+    }
+
     void modMetadataSettingAffectsLaterModels()
     {
         auto instance = makeGameInstance(global.get());
@@ -242,7 +299,8 @@ private slots:
                                       { "natives", QJsonObject{ { "linux", "natives-linux" } } } });
         game.insert("libraries", libraries);
         TestFiles::write(folder + "/patches/net.minecraft.json", QJsonDocument(game).toJson());
-        TestFiles::write(folder + "/vrk-pack.json", componentFile({ component("net.minecraft", "1.21.11") }));
+        TestFiles::write(folder + "/vrk-pack.json",
+                         componentFile({ component("net.minecraft", "1.21.11", { { "cachedVersion", "1.21.11" } }) }));
 
         auto instance = makeGameInstance(global.get());
         // Native libraries are picked by the Java architecture of the settings.
