@@ -38,6 +38,8 @@ protected slots:
 
 protected:
     void updateState() override;
+    // Requests are independent: a finished one frees its slot for the next at once.
+    bool startsNextAtOnce() const override { return true; }
 
 private:
     QNetworkAccessManager* m_network = nullptr;

@@ -129,17 +129,14 @@ void ConcurrentTask::startSubTask(Task::Ptr task)
 
     updateState();
 
-    // Started in a later turn, and only if this container still wants it then: an abort in
-    // between must not leave a subtask starting after the container has ended.
-    QMetaObject::invokeMethod(
-        this,
-        [this, sub] {
-            if (!isRunning())
-                return;
-            if (auto t = runningTasks.value(sub))
-                t->start();
-        },
-        Qt::QueuedConnection);
+    // Started in the caller's turn (executeNextSubTask runs in one of its own, a refill in the
+    // end of another subtask): another hop through the event queue would leave the slot idle.
+    // An observer of the state update above may have aborted or cleared the container, in
+    // which case the subtask must not start.
+    if (!isRunning())
+        return;
+    if (auto t = runningTasks.value(sub))
+        t->start();
 }
 
 void ConcurrentTask::subTaskSucceeded(Task::Ptr task)
@@ -175,6 +172,19 @@ void ConcurrentTask::subTaskFinished(Task::Ptr task, TaskStepState finalState)
 
     emit stepProgress(last);
     updateState();
+
+    // Where allowed, the freed slot is refilled at once: a hop through the event queue waits
+    // behind every event already queued (replies of the other running subtasks) and leaves the
+    // slot idle meanwhile. Only starting happens here; ending the container is always left to
+    // a later turn, never done inside a subtask's end signal. One level deep: a subtask that
+    // ends while starting goes through the queue.
+    if (m_refillDepth == 0 && isRunning() && !queue.isEmpty() && runningTasks.size() < effectiveLimit() &&
+        startsNextAtOnce()) {
+        ++m_refillDepth;
+        startSubTask(queue.takeFirst());
+        --m_refillDepth;
+        return;
+    }
     QMetaObject::invokeMethod(this, &ConcurrentTask::executeNextSubTask, Qt::QueuedConnection);
 }
 

@@ -48,6 +48,10 @@ protected:
     int totalSize() const;
     // The limit in force; a limit below 1 would never start anything.
     int effectiveLimit() const;
+    // Whether a slot freed by a subtask takes the next queued subtask right away, inside that
+    // subtask's end signal, instead of in a later turn through executeNextSubTask. Off by
+    // default: containers whose next step depends on how the last one ended decide it there.
+    virtual bool startsNextAtOnce() const { return false; }
 
     QList<Task::Ptr> queue;
     QHash<Task*, Task::Ptr> runningTasks;
@@ -59,4 +63,6 @@ protected:
 
 private:
     void disconnectSubTask(Task* task);
+
+    int m_refillDepth = 0;
 };

@@ -21,6 +21,15 @@ public:
     State currentState() const { return state; }
 };
 
+// A container of independent subtasks, which refills a freed slot at once.
+class RefillingContainer : public Container {
+public:
+    using Container::Container;
+
+protected:
+    bool startsNextAtOnce() const override { return true; }
+};
+
 void settle()
 {
     for (int i = 0; i < 20; ++i)
@@ -310,6 +319,65 @@ private slots:
         QTRY_VERIFY(late->isRunning());
         late->succeed();
         QTRY_VERIFY(container.wasSuccessful());
+    }
+
+    void freedSlotIsRefilledAtOnceWhereAllowed()
+    {
+        RefillingContainer container("refill", 1);
+        auto first = addFake(container);
+        auto second = addFake(container);
+        container.start();
+        QTRY_VERIFY(first->isRunning());
+        first->succeed();
+        // Inside the end signal of the first, no event-loop turn between.
+        QCOMPARE(second->starts, 1);
+        QCOMPARE(container.running(), 1);
+
+        // Ending the container still waits for a later turn.
+        EndLog ends(container);
+        second->succeed();
+        QVERIFY(ends.events.isEmpty());
+        QTRY_VERIFY(container.wasSuccessful());
+        QCOMPARE(ends.events, (QStringList{ "succeeded", "finished" }));
+    }
+
+    void refillDoesNotRecurseThroughSubtasksEndingAtOnce()
+    {
+        // Subtasks that end while starting go through the event queue one by one instead of
+        // nesting a start inside the end of the one before.
+        RefillingContainer container("refill", 1);
+        auto first = addFake(container);
+        QList<shared_qobject_ptr<FakeTask>> quick;
+        for (int i = 0; i < 3; ++i)
+            quick.append(addFake(container, FakeTask::Outcome::Fail, QStringLiteral("no")));
+        container.start();
+        QTRY_VERIFY(first->isRunning());
+        first->succeed();
+        QCOMPARE(quick.at(0)->starts, 1);
+        QCOMPARE(quick.at(1)->starts, 0);
+        QTRY_VERIFY(container.isFinished());
+        for (const auto& task : quick)
+            QCOMPARE(task->starts, 1);
+        QCOMPARE(container.failedSet().size(), 3);
+    }
+
+    void abortFromAStateUpdateStopsTheRefill()
+    {
+        RefillingContainer container("refill", 1);
+        auto first = addFake(container);
+        auto second = addFake(container);  // not abortable: it must not be asked
+        container.start();
+        QTRY_VERIFY(first->isRunning());
+        bool aborted = false;
+        connect(&container, &Task::stepProgress, this, [&](const TaskStepProgress& step) {
+            if (step.state == TaskStepState::Succeeded && !aborted)
+                aborted = container.abort();
+        });
+        first->succeed();
+        QVERIFY(aborted);
+        settle();
+        QCOMPARE(second->starts, 0);
+        QCOMPARE(container.currentState(), Task::State::AbortedByUser);
     }
 
     void isMultiStepCountsSubtasks()
