@@ -201,9 +201,9 @@ void BaseInstance::setLaunchTask(std::unique_ptr<Task> task)
         previous.release()->deleteLater();
 }
 
-void BaseInstance::reloadSettings()
+bool BaseInstance::reloadSettings()
 {
-    m_settings->reload();
+    return m_settings->reload();
 }
 
 QString BaseInstance::getPreLaunchCommand()

@@ -86,7 +86,8 @@ public:
     // above this one.
     Task* getLaunchTask() const { return m_launchTask.get(); }
 
-    void reloadSettings();
+    // Rereads "instance.cfg"; false when it could not be read.
+    bool reloadSettings();
 
     QString getPreLaunchCommand();
     QString getPreLoadCommand();

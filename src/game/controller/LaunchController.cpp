@@ -393,7 +393,14 @@ QString LaunchController::askPlayerName(const QString& defaultName, bool* ok)
 
 void LaunchController::startLaunchTask()
 {
-    m_instance->reloadSettings();
+    if (!m_instance->reloadSettings()) {
+        const QString reason = tr("Couldn't load the instance profile.");
+        QPointer<LaunchController> self(this);
+        LaunchPrompts::get()->showCritical(m_parentWidget, tr("Error!"), reason);
+        if (self)
+            emitFailed(reason);
+        return;
+    }
     const QString root = m_instance->instanceRoot();
     const QString componentError = Fabric12111::validateComponentFile(root);
     if (!componentError.isEmpty()) {

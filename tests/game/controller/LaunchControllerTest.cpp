@@ -413,6 +413,8 @@ private slots:
         QTest::newRow("stalled list") << "stall" << unverified << "critical:Unsupported Fabric Loader|" + unverified;
         QTest::newRow("insecure address") << "insecure" << unverified << "critical:Unsupported Fabric Loader|" + unverified;
         QTest::newRow("loader changed before build") << "changed" << "Fabric Loader changed after verification." << "";
+        QTest::newRow("settings unreadable before build")
+            << "settings" << "Couldn't load the instance profile." << "critical:Error!|Couldn't load the instance profile.";
         QTest::newRow("no launch task") << "notask" << "Couldn't instantiate a launcher." << "";
         QTest::newRow("pin changed before go-ahead") << "profile" << "Instance changed after Fabric verification." << "";
         QTest::newRow("game failed") << "crash" << "Game crashed" << "";
@@ -431,7 +433,7 @@ private slots:
         World world(components, scenario != "profile");
         world.accounts.addAccount(MinecraftAccount::createOffline("Steve"));
         world.accounts.setDefaultAccount(world.accounts.at(0));
-        Run run(world, scenario == "changed" ? LaunchMode::Demo : LaunchMode::Online);
+        Run run(world, scenario == "changed" || scenario == "settings" ? LaunchMode::Demo : LaunchMode::Online);
         if (scenario == "jvm")
             world.prompts.jvmOk = false;
         if (scenario == "unlisted")
@@ -452,6 +454,12 @@ private slots:
         if (scenario == "changed")
             world.prompts.onName = [&world] {
                 TestFiles::write(world.root() + "/vrk-pack.json", pinnedComponents("0.16.8"));
+            };
+        if (scenario == "settings")
+            world.prompts.onName = [&world] {
+                // A folder where the settings file was cannot be read back.
+                QFile::remove(world.root() + "/instance.cfg");
+                QDir(world.root()).mkdir("instance.cfg");
             };
         if (scenario == "notask")
             world.instance->refuseTask = true;
