@@ -4,9 +4,11 @@
 #include "game/launch/LaunchTask.h"
 #include "game/steps/ExtractNatives.h"
 #include "game/steps/ModMinecraftJar.h"
+#include "game/PackProfile.h"
 #include "support/LaunchFixtures.h"
 
 #include <QDir>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -102,6 +104,40 @@ private slots:
         QVERIFY(QDir().mkpath(natives));
         QVERIFY(!ExtractNatives::extractJars({ bad, good }, natives, true).has_value());
         QVERIFY(!QFile::exists(natives + "/good.so"));
+    }
+
+    // Jar mods need a game jar to lay over; without one the step says why.
+    void jarModsWithoutGameJarFail_data()
+    {
+        QTest::addColumn<bool>("customJar");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("no game jar") << false << "the instance has no game jar to add the jar mods to";
+        QTest::newRow("game jar file missing") << true << "the game jar ";
+    }
+    void jarModsWithoutGameJarFail()
+    {
+        QFETCH(bool, customJar);
+        QFETCH(QString, why);
+        QTemporaryDir dir;
+        auto global = game_fixtures::makeGlobalSettings(dir.path() + "/global.cfg");
+        auto instance =
+            game_fixtures::makeInstance(global.get(), game_fixtures::makeInstanceFolder(dir.path(), "inst", game_fixtures::componentFile({})));
+        PackProfile* list = instance->getPackProfile();
+        QVERIFY(bool(list->load()));
+        list->installJarMods({ makeJar(dir.path() + "/mod.jar", { { "mod.class", "x", {} } }) });
+        if (customJar) {
+            list->installCustomJar(makeJar(dir.path() + "/game.jar", { { "game.class", "x", {} } }));
+            const QString copied = QDir(instance->getLocalLibraryPath()).absoluteFilePath("customjar-1.jar");
+            QVERIFY(QFile::remove(copied));
+        }
+        auto task = LaunchTask::create(instance.get());
+        task->appendStep(shared_qobject_ptr<LaunchStep>(new ModMinecraftJar(task.get())));
+        QSignalSpy failed(task.get(), &Task::failed);
+        task->start();
+        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 10000);
+        const QString reason = failed.first().first().toString();
+        QVERIFY2(reason.startsWith("Failed to create the custom Minecraft jar file: " + why), qPrintable(reason));
+        QVERIFY(!QFile::exists(instance->binRoot() + "/minecraft.jar"));
     }
 
     void noJarModsLeavesStaleJarUntilEnd()
