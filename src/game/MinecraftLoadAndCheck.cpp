@@ -16,19 +16,26 @@ void MinecraftLoadAndCheck::executeTask()
         emitFailed(reloaded.error());
         return;
     }
-    if (const QString refusal = GameServices::get()->validateLaunchProfile(components); !refusal.isEmpty()) {
-        emitFailed(refusal);
-        return;
-    }
     m_task = components->getCurrentTask();
     if (!m_task) {
-        emitSucceeded();
+        checkResolved();
         return;
     }
-    connect(m_task.get(), &Task::succeeded, this, &MinecraftLoadAndCheck::emitSucceeded);
+    connect(m_task.get(), &Task::succeeded, this, &MinecraftLoadAndCheck::checkResolved);
     connect(m_task.get(), &Task::failed, this, &MinecraftLoadAndCheck::emitFailed);
     connect(m_task.get(), &Task::aborted, this, &MinecraftLoadAndCheck::emitAborted);
     mirrorTask(m_task.get());
+}
+
+// A component's version is known only once the list is resolved, so the pin
+// is checked after the resolution, never on a freshly created list.
+void MinecraftLoadAndCheck::checkResolved()
+{
+    if (const QString refusal = GameServices::get()->validateLaunchProfile(m_instance->getPackProfile()); !refusal.isEmpty()) {
+        emitFailed(refusal);
+        return;
+    }
+    emitSucceeded();
 }
 
 bool MinecraftLoadAndCheck::canAbort() const

@@ -21,6 +21,8 @@ protected:
     void executeTask() override;
 
 private:
+    void checkResolved();
+
     MinecraftInstance* m_instance;
     Net::Mode m_netmode;
     Task::Ptr m_task;

@@ -11,6 +11,7 @@
 #include "support/TestFiles.h"
 #include "support/TestHttpServer.h"
 
+#include "buildconfig/BuildConfig.h"
 #include "core/archives/ArchiveWriter.h"
 #include "core/settings/SettingsObject.h"
 #include "game/MinecraftInstance.h"
@@ -20,6 +21,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -29,11 +31,26 @@
 #ifndef QUORVALE_STANDIN_JAR
 #define QUORVALE_STANDIN_JAR ""
 #endif
+#ifndef QUORVALE_JARS_DIR
+#define QUORVALE_JARS_DIR ""
+#endif
 
 namespace launch_mirror {
 
 inline const QString debianJava17 = QStringLiteral("/usr/lib/jvm/java-17-openjdk-amd64/bin/java");
 inline const QString standInJar = QStringLiteral(QUORVALE_STANDIN_JAR);
+// The program's jars in the build tree (Ignite.jar, RuntimeProbe.jar).
+inline const QString jarsFolder = QStringLiteral(QUORVALE_JARS_DIR);
+
+// Why a real launch cannot run here; empty when it can.
+inline QString missingParts()
+{
+    if (!QFileInfo(debianJava17).isExecutable())
+        return QStringLiteral("Debian's Java 17 is not installed");
+    if (!QFileInfo::exists(standInJar) || !QFileInfo::exists(jarsFolder + "/Ignite.jar"))
+        return QStringLiteral("The stand-in game or the entry jar was not built (no JDK at build time)");
+    return {};
+}
 
 inline QString sha1Of(const QByteArray& data)
 {
@@ -179,6 +196,14 @@ inline QMap<QString, QString> addresses(const TestHttpServer& server)
              { "RESOURCE_BASE", base + "assets/objects/" },
              { "FML_LIBS_BASE", base + "fmllibs/" },
              { "FABRIC_META", base + "fabric" } };
+}
+
+// Points this process's addresses at the server, the way the program reads them.
+inline void useAddresses(const TestHttpServer& server)
+{
+    for (const auto& [name, address] : addresses(server).asKeyValueRange())
+        qputenv(qPrintable("QUORVALELAUNCHER_URL_" + name), address.toUtf8());
+    BuildConfig.applyEnvironmentOverrides();
 }
 
 }  // namespace launch_mirror

@@ -2,9 +2,10 @@
 #include "GameFixtures.h"
 #include "LaunchMirror.h"
 
-#include "buildconfig/BuildConfig.h"
 #include "game/GameInstanceFactory.h"
+#include "game/GameServices.h"
 #include "game/MinecraftInstance.h"
+#include "game/PackProfile.h"
 #include "game/launch/LaunchTask.h"
 #include "game/launch/LogModel.h"
 #include "game/steps/LaunchStepServices.h"
@@ -16,10 +17,6 @@
 #include <QMutex>
 #include <QSignalSpy>
 #include <QTest>
-
-#ifndef QUORVALE_JARS_DIR
-#define QUORVALE_JARS_DIR ""
-#endif
 
 using namespace game_fixtures;
 using namespace launch_mirror;
@@ -67,6 +64,15 @@ QStringList lines(LaunchTask* task, MessageLevel level = MessageLevel::Unknown)
     return out;
 }
 
+// Holds the list to the game version as the program's pin does; a version
+// is known only once the list is resolved.
+struct PinServices : GameServices {
+    QString validateLaunchProfile(PackProfile* profile) override
+    {
+        return profile->getComponentVersion("net.minecraft") == "1.21.11" ? QString() : QStringLiteral("Not the pinned game");
+    }
+};
+
 }  // namespace
 
 // A Fabric 1.21.11 instance made through instance creation and launched for
@@ -78,10 +84,8 @@ class LaunchMirrorEndToEndTest : public QObject {
 private slots:
     void initTestCase()
     {
-        if (!QFileInfo(debianJava17).isExecutable())
-            QSKIP("Debian's Java 17 is not installed");
-        if (!QFileInfo::exists(standInJar) || !QFileInfo::exists(QStringLiteral(QUORVALE_JARS_DIR "/Ignite.jar")))
-            QSKIP("The stand-in game or the entry jar was not built (no JDK at build time)");
+        if (const QString missing = missingParts(); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
         QVERIFY(m_home.isValid());
         qputenv("HOME", m_home.path().toUtf8());
         qputenv("TMPDIR", m_home.path().toUtf8());
@@ -96,9 +100,7 @@ private slots:
         QVERIFY(env.ok());
         QVERIFY(env.path().startsWith(m_home.path()));
         TestHttpServer& server = env.net.server;
-        for (const auto& [name, address] : addresses(server).asKeyValueRange())
-            qputenv(qPrintable("QUORVALELAUNCHER_URL_" + name), address.toUtf8());
-        BuildConfig.applyEnvironmentOverrides();
+        useAddresses(server);
 
         Mirror mirror;
         mirror.server = &server;
@@ -106,9 +108,11 @@ private slots:
         mirror.build();
 
         JarServices jars;
-        jars.folder = QStringLiteral(QUORVALE_JARS_DIR);
+        jars.folder = jarsFolder;
         LaunchStepServices::Scoped stepGuard(&jars);
         JavaEnvironment::Scoped javaGuard(&jars);
+        PinServices pin;
+        GameServices::Scoped pinGuard(&pin);
 
         auto global = makeGlobalSettings(env.path() + "/global.cfg");
         global->set("JavaPath", debianJava17);
