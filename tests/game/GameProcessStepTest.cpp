@@ -220,11 +220,13 @@ private slots:
         QSignalSpy finished(world.task.get(), &Task::finished);
         world.task->start();
         QTRY_COMPARE_WITH_TIMEOUT(ready.size(), 1, 10000);
-        QTest::qWait(100);
-        // The stand-in would have exited on a "launch" line of the script.
-        QVERIFY(!world.file("stdin.txt").split('\n').contains("launch"));
         QVERIFY(world.task->abort());
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+        // The stand-in read the whole script up to the abort; it would have
+        // stopped on a "launch" line inside it.
+        const QStringList input = world.file("stdin.txt").split('\n');
+        QVERIFY(world.file("stdin.txt").endsWith("abort\n"));
+        QVERIFY(!input.contains("launch"));
     }
 
     void javaThatCannotStart()

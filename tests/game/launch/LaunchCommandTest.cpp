@@ -100,7 +100,6 @@ private slots:
         QSignalSpy started(step, &Task::started);
         task->start();
         QTRY_VERIFY(logTexts(*task).size() >= 1);
-        QTest::qWait(100);
         QVERIFY(task->abort());
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
         QVERIFY(task->failReason().startsWith("Pre-Launch command failed with code "));

@@ -109,7 +109,9 @@ private slots:
         lookup.task->start();
         QVERIFY(lookup.task->abort());
         QCOMPARE(finished.size(), 1);
-        QTest::qWait(200);
+        // The question still reaches the server; its answer must change nothing.
+        QTRY_VERIFY_WITH_TIMEOUT(!lookup.dns.asked().isEmpty(), 10000);
+        QCoreApplication::processEvents();
         QCOMPARE(lookup.target->address, QString("play.example.test"));
         QCOMPARE(lookup.target->port, quint16(25565));
     }
