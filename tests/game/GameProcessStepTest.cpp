@@ -33,6 +33,25 @@ struct Services : LaunchStepServices {
     QList<qint64> gameModeRequests;
     void requestGameModeFor(qint64 pid) override { gameModeRequests << pid; }
     QString jarPath(const QString& name) override { return name == "Ignite.jar" ? entryJar : QString(); }
+    int windowsClosed = 0;
+    void closeAllWindows() override { ++windowsClosed; }
+};
+
+// Collects the program's log messages while it lives.
+class ProgramLog {
+public:
+    ProgramLog()
+    {
+        s_messages.clear();
+        m_previous = qInstallMessageHandler(&ProgramLog::handler);
+    }
+    ~ProgramLog() { qInstallMessageHandler(m_previous); }
+    QStringList messages() const { return s_messages; }
+
+private:
+    static void handler(QtMsgType, const QMessageLogContext&, const QString& message) { s_messages << message; }
+    static inline QStringList s_messages;
+    QtMessageHandler m_previous = nullptr;
 };
 
 struct World {
@@ -118,6 +137,29 @@ private slots:
         const QStringList lines = world.lines();
         QVERIFY(lines.first().startsWith("Java arguments:\n  "));
         QVERIFY(lines.contains("Setting user: Steve"));
+    }
+
+    // Under "CloseAfterLaunch" the game's first lines are copied to the
+    // program's log: through the launch's censor, like the command line.
+    void closeAfterLaunchCopiesCensoredOutput()
+    {
+        World world;
+        world.global->set("CloseAfterLaunch", true);
+        world.build();
+        world.task->setCensorFilter({ { "Steve", "<PLAYER>" } });
+        QSignalSpy ready(world.task.get(), &LaunchTask::readyForLaunch);
+        QSignalSpy finished(world.task.get(), &Task::finished);
+        ProgramLog log;
+        world.task->start();
+        QTRY_COMPARE_WITH_TIMEOUT(ready.size(), 1, 10000);
+        world.task->proceed();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+        QCOMPARE(world.task->failReason(), QString());
+        QCOMPARE(world.services.windowsClosed, 1);
+        const QStringList messages = log.messages();
+        QVERIFY(messages.filter("Setting user: <PLAYER>").size() >= 1);
+        QVERIFY2(messages.filter("Steve").isEmpty(), qPrintable(messages.filter("Steve").join('\n')));
+        QVERIFY(world.lines().contains("Setting user: <PLAYER>"));
     }
 
     void gameModeRequest_data()
