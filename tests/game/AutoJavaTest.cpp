@@ -5,10 +5,13 @@
 #include "game/launch/LogModel.h"
 #include "game/steps/AutoInstallJava.h"
 #include "java/install/JavaEnvironment.h"
+#include "support/MetaFixture.h"
 #include "support/TestServices.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSignalSpy>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -143,6 +146,58 @@ private slots:
         QCOMPARE(world.lines().size(), 1);
         QVERIFY(world.lines().first().startsWith("Your meta information is out of date"));
         QVERIFY(!world.instance->settings()->get("AutomaticJava").toBool());
+    }
+
+    // A runtime entry that cannot be checked or names no plain folder is
+    // never downloaded; a sound one is.
+    void runtimeEntriesThatAreNotInstalled_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("checksum");
+        QTest::addColumn<bool>("fetched");
+        QTest::newRow("sound entry") << "java-runtime-delta" << true << true;
+        QTest::newRow("no checksum") << "java-runtime-delta" << false << false;
+        QTest::newRow("current folder") << "." << true << false;
+        QTest::newRow("with a slash") << "a/b" << true << false;
+        QTest::newRow("with a backslash") << "a\\b" << true << false;
+    }
+    void runtimeEntriesThatAreNotInstalled()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, checksum);
+        QFETCH(bool, fetched);
+        MetaServiceFixture meta;
+        QVERIFY(meta.ok());
+        QJsonObject runtime{ { "name", name },
+                             { "vendor", "mojang" },
+                             { "downloadType", "archive" },
+                             { "packageType", "jre" },
+                             { "runtimeOS", AutoInstallJava::runtimePlatform(QSysInfo::currentCpuArchitecture()) },
+                             { "url", meta.net.server.url("/runtime.zip").toString() },
+                             { "version", QJsonObject{ { "major", 21 } } } };
+        if (checksum)
+            runtime.insert("checksum", QJsonObject{ { "type", "sha1" }, { "hash", QString(40, '0') } });
+        MetaTree tree;
+        tree.addVersion(QJsonObject{ { "formatVersion", 1 },
+                                     { "uid", "net.minecraft.java" },
+                                     { "version", "java21" },
+                                     { "name", "Java" },
+                                     { "releaseTime", "2024-01-01T00:00:00+00:00" },
+                                     { "type", "release" },
+                                     { "runtimes", QJsonArray{ runtime } } });
+        tree.serve(meta.net.server);
+        meta.net.server.setResponse("/runtime.zip", TestHttpServer::Response::withStatus(404));
+
+        World world({ 21 }, name);
+        world.global->set("AutomaticJavaDownload", true);
+        world.run();
+        QSignalSpy ended(world.task.get(), &Task::finished);
+        if (!world.task->isFinished())
+            QVERIFY(ended.wait(10000));
+        QCOMPARE(meta.net.server.requestCount("/runtime.zip") > 0, fetched);
+        QCOMPARE(world.task->wasSuccessful(), !fetched);
+        const QStringList folders = QDir(world.java.folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        QVERIFY2(folders.isEmpty(), qPrintable(folders.join(',')));
     }
 
     void noInstalledListWarns()
