@@ -74,6 +74,25 @@ private slots:
             QCOMPARE(model.lastLevel(), MessageLevel::Fatal);
     }
 
+    // A capacity below one would leave no room at all: one line is kept.
+    void capacityNeverBelowOne_data()
+    {
+        QTest::addColumn<int>("asked");
+        QTest::newRow("zero") << 0;
+        QTest::newRow("negative") << -5;
+    }
+    void capacityNeverBelowOne()
+    {
+        QFETCH(int, asked);
+        LogModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        appendNumbered(model, 1, 3);
+        model.setMaxLines(asked);
+        QCOMPARE(model.getMaxLines(), 1);
+        appendNumbered(model, 4, 5);
+        QCOMPARE(rows(model), QStringList{ "line 5" });
+    }
+
     void clearTakesLinesAgainAfterOverflow()
     {
         LogModel model;
