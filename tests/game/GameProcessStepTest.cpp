@@ -17,6 +17,7 @@ const QByteArray standInJava = R"(#!/bin/sh
 dir=$(dirname "$0")
 printf '%s\n' "$@" > "$dir/args.txt"
 printf '%s' "$FOO" > "$dir/foo.txt"
+env > "$dir/env.txt"
 : > "$dir/stdin.txt"
 while IFS= read -r line; do
     printf '%s\n' "$line" >> "$dir/stdin.txt"
@@ -74,13 +75,15 @@ struct World {
         TestFiles::write(services.entryJar, "jar");
     }
 
-    void build()
+    void build(AuthSessionPtr session = {})
     {
         task = LaunchTask::create(instance.get());
         step = new LauncherPartLaunch(task.get());
         step->setWorkingDirectory(dir.path());
-        auto session = std::make_shared<AuthSession>();
-        session->makeOffline("Steve");
+        if (!session) {
+            session = std::make_shared<AuthSession>();
+            session->makeOffline("Steve");
+        }
         step->setSession(session);
         task->appendStep(shared_qobject_ptr<LaunchStep>(step));
     }
@@ -160,6 +163,25 @@ private slots:
         QVERIFY(messages.filter("Setting user: <PLAYER>").size() >= 1);
         QVERIFY2(messages.filter("Steve").isEmpty(), qPrintable(messages.filter("Steve").join('\n')));
         QVERIFY(world.lines().contains("Setting user: <PLAYER>"));
+    }
+
+    // The access token goes to the game on its standard input only.
+    void accessTokenOnlyOnStandardInput()
+    {
+        World world;
+        world.build(game_fixtures::signedInSession("secret-access-token"));
+        QSignalSpy ready(world.task.get(), &LaunchTask::readyForLaunch);
+        QSignalSpy finished(world.task.get(), &Task::finished);
+        world.task->start();
+        QTRY_COMPARE_WITH_TIMEOUT(ready.size(), 1, 10000);
+        world.task->proceed();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+        QCOMPARE(world.task->failReason(), QString());
+        QVERIFY(world.file("stdin.txt").contains("secret-access-token"));
+        QVERIFY(!world.file("args.txt").isEmpty());
+        QVERIFY(!world.file("args.txt").contains("secret-access-token"));
+        QVERIFY(!world.file("env.txt").isEmpty());
+        QVERIFY(!world.file("env.txt").contains("secret-access-token"));
     }
 
     void gameModeRequest_data()
