@@ -10,7 +10,7 @@ LookupServerAddress::LookupServerAddress(LaunchTask* parent) : LaunchStep(parent
 
 void LookupServerAddress::setLookupAddress(const QString& lookupAddress)
 {
-    m_lookupAddress = lookupAddress;
+    m_hostToResolve = lookupAddress;
     if (m_dnsLookup)
         m_dnsLookup->setName(QStringLiteral("_minecraft._tcp.%1").arg(lookupAddress));
 }
@@ -47,7 +47,7 @@ void LookupServerAddress::on_dnsLookupFinished()
     if (m_dnsLookup->error() != QDnsLookup::NoError) {
         emit logLine(QStringLiteral("Failed to resolve server address (this is NOT an error!) %1: %2\n").arg(name, m_dnsLookup->errorString()),
                      MessageLevel::Launcher);
-        finishWith(m_lookupAddress, 25565);
+        finishWith(m_hostToResolve, 25565);
         return;
     }
     const QList<QDnsServiceRecord> records = m_dnsLookup->serviceRecords();
@@ -55,7 +55,7 @@ void LookupServerAddress::on_dnsLookupFinished()
         emit logLine(
             QStringLiteral("Failed to resolve server address %1: the DNS lookup succeeded, but no records were returned.\n").arg(name),
             MessageLevel::Warning);
-        finishWith(m_lookupAddress, 25565);
+        finishWith(m_hostToResolve, 25565);
         return;
     }
     const QDnsServiceRecord& first = records.first();

@@ -35,6 +35,6 @@ private:
     void finishWith(const QString& address, quint16 port);
 
     QPointer<QDnsLookup> m_dnsLookup;
-    QString m_lookupAddress;
+    QString m_hostToResolve;
     MinecraftTargetPtr m_output;
 };
