@@ -72,6 +72,30 @@ struct World {
     QString javaPath() const { return instance->settings()->get("JavaPath").toString(); }
 };
 
+// Serves Java 21 metadata with one runtime entry for this machine, whose
+// archive is "/runtime.zip" on the tests' server.
+void serveRuntime(MetaServiceFixture& meta, const QString& name, bool checksum)
+{
+    QJsonObject runtime{ { "name", name },
+                         { "vendor", "mojang" },
+                         { "downloadType", "archive" },
+                         { "packageType", "jre" },
+                         { "runtimeOS", AutoInstallJava::runtimePlatform(QSysInfo::currentCpuArchitecture()) },
+                         { "url", meta.net.server.url("/runtime.zip").toString() },
+                         { "version", QJsonObject{ { "major", 21 } } } };
+    if (checksum)
+        runtime.insert("checksum", QJsonObject{ { "type", "sha1" }, { "hash", QString(40, '0') } });
+    MetaTree tree;
+    tree.addVersion(QJsonObject{ { "formatVersion", 1 },
+                                 { "uid", "net.minecraft.java" },
+                                 { "version", "java21" },
+                                 { "name", "Java" },
+                                 { "releaseTime", "2024-01-01T00:00:00+00:00" },
+                                 { "type", "release" },
+                                 { "runtimes", QJsonArray{ runtime } } });
+    tree.serve(meta.net.server);
+}
+
 }  // namespace
 
 class AutoJavaTest : public QObject {
@@ -168,24 +192,7 @@ private slots:
         QFETCH(bool, fetched);
         MetaServiceFixture meta;
         QVERIFY(meta.ok());
-        QJsonObject runtime{ { "name", name },
-                             { "vendor", "mojang" },
-                             { "downloadType", "archive" },
-                             { "packageType", "jre" },
-                             { "runtimeOS", AutoInstallJava::runtimePlatform(QSysInfo::currentCpuArchitecture()) },
-                             { "url", meta.net.server.url("/runtime.zip").toString() },
-                             { "version", QJsonObject{ { "major", 21 } } } };
-        if (checksum)
-            runtime.insert("checksum", QJsonObject{ { "type", "sha1" }, { "hash", QString(40, '0') } });
-        MetaTree tree;
-        tree.addVersion(QJsonObject{ { "formatVersion", 1 },
-                                     { "uid", "net.minecraft.java" },
-                                     { "version", "java21" },
-                                     { "name", "Java" },
-                                     { "releaseTime", "2024-01-01T00:00:00+00:00" },
-                                     { "type", "release" },
-                                     { "runtimes", QJsonArray{ runtime } } });
-        tree.serve(meta.net.server);
+        serveRuntime(meta, name, checksum);
         meta.net.server.setResponse("/runtime.zip", TestHttpServer::Response::withStatus(404));
 
         World world({ 21 }, name);
@@ -198,6 +205,28 @@ private slots:
         QCOMPARE(world.task->wasSuccessful(), !fetched);
         const QStringList folders = QDir(world.java.folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
         QVERIFY2(folders.isEmpty(), qPrintable(folders.join(',')));
+    }
+
+    // An abort while the runtime downloads leaves no folder behind.
+    void abortDuringDownloadDeletesTheFolder()
+    {
+        MetaServiceFixture meta;
+        QVERIFY(meta.ok());
+        serveRuntime(meta, "java-runtime-delta", true);
+        TestHttpServer::Response stalled;
+        stalled.stall = true;
+        meta.net.server.setResponse("/runtime.zip", stalled);
+
+        World world({ 21 }, "java-runtime-delta");
+        world.global->set("AutomaticJavaDownload", true);
+        world.run();
+        QTRY_VERIFY_WITH_TIMEOUT(meta.net.server.requestCount("/runtime.zip") > 0, 10000);
+        QSignalSpy ended(world.task.get(), &Task::finished);
+        QVERIFY(world.task->abort());
+        if (!world.task->isFinished())
+            QVERIFY(ended.wait(10000));
+        QVERIFY(!world.task->wasSuccessful());
+        QVERIFY(!QFileInfo::exists(world.java.folder + "/java-runtime-delta"));
     }
 
     void noInstalledListWarns()
