@@ -1,6 +1,7 @@
 // The process environments of a launch: the user's commands and the game,
 // with the overlay and graphics choices.
 #include "game/MinecraftInstance.h"
+#include "game/SwitcherooTimeout.h"
 
 #include "core/Json.h"
 #include "core/VulkanLookup.h"
@@ -20,7 +21,7 @@ const QString switcherooService = QStringLiteral("net.hadess.SwitcherooControl")
 const QString switcherooPath = QStringLiteral("/net/hadess/SwitcherooControl");
 const QString switcherooInterface = QStringLiteral("net.hadess.SwitcherooControl");
 // A service that does not answer must not hold the window for long.
-constexpr int switcherooTimeoutMs = 2000;
+int switcherooTimeoutMs = 2000;
 
 QString nativeAbsolutePath(const QString& path)
 {
@@ -64,6 +65,16 @@ std::optional<QStringList> switcherooEnvironment()
 }
 
 }  // namespace
+
+int switcherooTimeout()
+{
+    return switcherooTimeoutMs;
+}
+
+void setSwitcherooTimeout(int milliseconds)
+{
+    switcherooTimeoutMs = qMax(1, milliseconds);
+}
 
 QMap<QString, QString> MinecraftInstance::launchVariables() const
 {

@@ -2,6 +2,7 @@
 
 #include "game/GameServices.h"
 #include "game/MinecraftInstance.h"
+#include "game/SwitcherooTimeout.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -29,6 +30,7 @@ class SwitcherooStandIn : public QDBusVirtualObject {
 public:
     QList<QVariantMap> gpus;
     bool replyError = false;
+    bool hang = false;  // takes the question and never answers
 
     QString introspect(const QString&) const override { return {}; }
 
@@ -36,6 +38,8 @@ public:
     {
         if (message.member() != u"Get")
             return false;
+        if (hang)
+            return true;
         if (replyError) {
             connection.send(message.createErrorReply(QDBusError::AccessDenied, "not today"));
             return true;
@@ -231,7 +235,7 @@ private slots:
 
     void discreteGpu_data()
     {
-        QTest::addColumn<int>("service");  // 0 none, 1 replies, 2 error reply
+        QTest::addColumn<int>("service");  // 0 none, 1 replies, 2 error reply, 3 no answer
         QTest::addColumn<QList<QVariantMap>>("gpus");
         QTest::addColumn<QStringList>("expected");  // name=value pairs set; empty: none of the variables
         const QStringList fallback{ "DRI_PRIME=1", "__NV_PRIME_RENDER_OFFLOAD=1", "__VK_LAYER_NV_optimus=NVIDIA_only",
@@ -251,6 +255,7 @@ private slots:
             << QStringList{ "A=1" };
         QTest::newRow("error reply") << 2 << QList<QVariantMap>() << fallback;
         QTest::newRow("no service") << 0 << QList<QVariantMap>() << fallback;
+        QTest::newRow("service that never answers") << 3 << QList<QVariantMap>() << fallback;
     }
 
     void discreteGpu()
@@ -262,10 +267,16 @@ private slots:
             QSKIP("no bus");
         standIn->gpus = gpus;
         standIn->replyError = service == 2;
+        standIn->hang = service == 3;
         publish(service != 0);
         instance()->settings()->set("OverridePerformance", true);
         instance()->settings()->set("UseDiscreteGpu", true);
+        const int timeout = switcherooTimeout();
+        if (service == 3)
+            setSwitcherooTimeout(50);
         const QProcessEnvironment environment = instance()->createLaunchEnvironment();
+        setSwitcherooTimeout(timeout);
+        standIn->hang = false;
         publish(false);
         for (const QString& pair : expected) {
             const QString name = pair.section('=', 0, 0);
