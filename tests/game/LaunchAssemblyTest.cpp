@@ -128,6 +128,10 @@ private slots:
                    QStringList{ "LaunchCommand" };
         QTest::newRow("signed-in account offline") << int(LaunchMode::Offline) << "msa" << false << 0
                                                    << QStringList{ "TextPrint", "CreateGameFolders" } + load + QStringList{ "EnsureOfflineLibraries" } + game;
+        QTest::newRow("demo") << int(LaunchMode::Demo) << "" << false << 0
+                              << QStringList{ "TextPrint", "CreateGameFolders" } + load + QStringList{ "ClaimAccount" } + updates + game;
+        QTest::newRow("other account offline") << int(LaunchMode::Offline) << "unknown" << false << 0
+                                               << QStringList{ "TextPrint", "CreateGameFolders" } + load + QStringList{ "EnsureOfflineLibraries" } + game;
         QTest::newRow("server on 25565") << int(LaunchMode::Online) << "msa" << false << 25565
                                          << QStringList{ "TextPrint", "CreateGameFolders", "LookupServerAddress" } + load + QStringList{ "ClaimAccount" } + updates + game;
         QTest::newRow("server on 25566") << int(LaunchMode::Online) << "msa" << false << 25566
