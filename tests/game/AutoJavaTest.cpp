@@ -1,4 +1,4 @@
-#include "game/GameFixtures.h"
+#include "game/LaunchStepFixtures.h"
 
 #include "game/PackProfile.h"
 #include "game/launch/LaunchTask.h"
@@ -61,14 +61,7 @@ struct World {
         task->appendStep(shared_qobject_ptr<LaunchStep>(new AutoInstallJava(task.get())));
         task->start();
     }
-    QStringList lines()
-    {
-        QStringList out;
-        auto model = task->getLogModel();
-        for (int r = 0; r < model->rowCount(); ++r)
-            out << model->data(model->index(r), Qt::DisplayRole).toString();
-        return out;
-    }
+    QStringList lines() { return game_fixtures::logLines(task.get()); }
     QString javaPath() const { return instance->settings()->get("JavaPath").toString(); }
 };
 

@@ -1,4 +1,4 @@
-#include "game/GameFixtures.h"
+#include "game/LaunchStepFixtures.h"
 
 #include "game/launch/LaunchTask.h"
 #include "game/launch/LogModel.h"
@@ -55,10 +55,7 @@ private:
     QtMessageHandler m_previous = nullptr;
 };
 
-struct World {
-    QTemporaryDir dir;
-    std::unique_ptr<INISettingsObject> global = game_fixtures::makeGlobalSettings(dir.path() + "/global.cfg");
-    std::unique_ptr<MinecraftInstance> instance;
+struct World : game_fixtures::InstanceWorld {
     Services services;
     LaunchStepServices::Scoped guard{ &services };
     std::unique_ptr<LaunchTask> task;
@@ -67,7 +64,6 @@ struct World {
 
     World()
     {
-        instance = game_fixtures::makeInstance(global.get(), game_fixtures::makeInstanceFolder(dir.path(), "inst", game_fixtures::componentFile({})));
         java = dir.path() + "/bin/java";
         TestFiles::write(java, standInJava, 0755);
         global->set("JavaPath", java);
@@ -88,14 +84,7 @@ struct World {
         task->appendStep(shared_qobject_ptr<LaunchStep>(step));
     }
     QString file(const QString& name) const { return QString::fromUtf8(TestFiles::read(dir.path() + "/bin/" + name, {})); }
-    QStringList lines()
-    {
-        QStringList out;
-        auto model = task->getLogModel();
-        for (int r = 0; r < model->rowCount(); ++r)
-            out << model->data(model->index(r), Qt::DisplayRole).toString();
-        return out;
-    }
+    QStringList lines() { return game_fixtures::logLines(task.get()); }
 };
 
 }  // namespace

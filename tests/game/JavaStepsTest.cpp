@@ -1,4 +1,4 @@
-#include "game/GameFixtures.h"
+#include "game/LaunchStepFixtures.h"
 
 #include "game/PackProfile.h"
 #include "game/launch/LaunchTask.h"
@@ -26,11 +26,7 @@ struct JarFolders : JavaEnvironment {
     QStringList jarFolders() const override { return folders; }
 };
 
-struct World {
-    QTemporaryDir dir;
-    std::unique_ptr<INISettingsObject> global = game_fixtures::makeGlobalSettings(dir.path() + "/global.cfg");
-    std::unique_ptr<MinecraftInstance> instance =
-        game_fixtures::makeInstance(global.get(), game_fixtures::makeInstanceFolder(dir.path(), "inst", game_fixtures::componentFile({})));
+struct World : game_fixtures::InstanceWorld {
     JarFolders jars;
     JavaEnvironment::Scoped guard{ &jars };
     std::unique_ptr<LaunchTask> task;
@@ -54,14 +50,7 @@ struct World {
                          game_fixtures::componentFile(QJsonArray{ game_fixtures::component("net.minecraft", "1.21.11") }));
         instance->getPackProfile()->reload(Net::Mode::Offline);
     }
-    QStringList lines()
-    {
-        QStringList out;
-        auto model = task->getLogModel();
-        for (int r = 0; r < model->rowCount(); ++r)
-            out << model->data(model->index(r), Qt::DisplayRole).toString();
-        return out;
-    }
+    QStringList lines() { return game_fixtures::logLines(task.get()); }
 };
 
 }  // namespace

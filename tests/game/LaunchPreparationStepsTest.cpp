@@ -1,4 +1,4 @@
-#include "game/GameFixtures.h"
+#include "game/LaunchStepFixtures.h"
 #include "support/LaunchFixtures.h"
 
 #include "game/auth/AccountList.h"
@@ -38,23 +38,12 @@ struct Services : LaunchStepServices {
     }
 };
 
-struct World {
-    QTemporaryDir dir;
-    std::unique_ptr<INISettingsObject> global = game_fixtures::makeGlobalSettings(dir.path() + "/global.cfg");
-    std::unique_ptr<MinecraftInstance> instance =
-        game_fixtures::makeInstance(global.get(), game_fixtures::makeInstanceFolder(dir.path(), "inst", game_fixtures::componentFile({})));
+struct World : game_fixtures::InstanceWorld {
     Services services;
     LaunchStepServices::Scoped guard{ &services };
     std::unique_ptr<LaunchTask> task = LaunchTask::create(instance.get());
 
-    QStringList lines()
-    {
-        QStringList out;
-        auto model = task->getLogModel();
-        for (int r = 0; r < model->rowCount(); ++r)
-            out << model->data(model->index(r), Qt::DisplayRole).toString();
-        return out;
-    }
+    QStringList lines() { return game_fixtures::logLines(task.get()); }
 };
 
 }  // namespace
