@@ -1,4 +1,4 @@
-#include "game/GameFixtures.h"
+#include "game/LaunchStepFixtures.h"
 
 #include "buildconfig/BuildConfig.h"
 #include "game/PackProfile.h"
@@ -15,11 +15,7 @@
 
 namespace {
 
-struct World {
-    QTemporaryDir dir;
-    std::unique_ptr<INISettingsObject> global = game_fixtures::makeGlobalSettings(dir.path() + "/global.cfg");
-    std::unique_ptr<MinecraftInstance> instance =
-        game_fixtures::makeInstance(global.get(), game_fixtures::makeInstanceFolder(dir.path(), "inst", game_fixtures::componentFile({})));
+struct World : game_fixtures::InstanceWorld {
     NetFixture net;
     std::unique_ptr<HttpMetaCache> cache;
     Net::Environment::Scoped netGuard{ &net.env };

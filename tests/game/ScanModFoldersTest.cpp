@@ -1,4 +1,4 @@
-#include "game/GameFixtures.h"
+#include "game/LaunchStepFixtures.h"
 
 #include "content/ModFolderModel.h"
 #include "game/launch/LaunchTask.h"
@@ -10,11 +10,7 @@
 
 namespace {
 
-struct World {
-    QTemporaryDir dir;
-    std::unique_ptr<INISettingsObject> global = game_fixtures::makeGlobalSettings(dir.path() + "/global.cfg");
-    std::unique_ptr<MinecraftInstance> instance =
-        game_fixtures::makeInstance(global.get(), game_fixtures::makeInstanceFolder(dir.path(), "inst", game_fixtures::componentFile({})));
+struct World : game_fixtures::InstanceWorld {
     std::unique_ptr<LaunchTask> task = LaunchTask::create(instance.get());
 };
 
