@@ -1,4 +1,5 @@
 #include "game/FlameCheckUpdate.h"
+#include "game/InstalledItems.h"
 #include "game/PinnedGameFixtures.h"
 
 #include "buildconfig/BuildConfig.h"
@@ -45,8 +46,6 @@ private:
     {
         const QString path = QDir(m_game->instance->modsRoot()).filePath(QStringLiteral("m%1.jar").arg(projectId));
         TestFiles::write(path, "jar");
-        std::unique_ptr<Resource> item = isMod ? std::unique_ptr<Resource>(std::make_unique<Mod>(QFileInfo(path)))
-                                               : std::make_unique<Resource>(QFileInfo(path));
         auto metadata = std::make_shared<Packwiz::V1::Mod>();
         metadata->slug = QStringLiteral("mod-%1").arg(projectId);
         metadata->provider = ModPlatform::ResourceProvider::CurseForge;
@@ -56,10 +55,7 @@ private:
         metadata->hashFormat = "sha1";
         metadata->versionNumber = "1.0";
         metadata->loaders = ModPlatform::Fabric;
-        item->setStatus(ResourceStatus::INSTALLED);
-        item->setMetadata(std::move(metadata));
-        m_items.push_back(std::move(item));
-        return m_items.back().get();
+        return addInstalledItem(m_items, path, std::move(metadata), isMod);
     }
 
     QJsonObject fileJson(int projectId, const FakeFile& file) const

@@ -1,3 +1,4 @@
+#include "game/InstalledItems.h"
 #include "game/PinnedGameFixtures.h"
 #include "game/ModrinthCheckUpdate.h"
 
@@ -40,8 +41,6 @@ private:
     {
         const QString path = QDir(m_game->instance->modsRoot()).filePath(fileName);
         TestFiles::write(path, bytes);
-        std::unique_ptr<Resource> item = isMod ? std::unique_ptr<Resource>(std::make_unique<Mod>(QFileInfo(path)))
-                                               : std::make_unique<Resource>(QFileInfo(path));
         auto metadata = std::make_shared<Packwiz::V1::Mod>();
         metadata->slug = fileName.section('.', 0, 0);
         metadata->projectId = "P-" + metadata->slug;
@@ -49,10 +48,7 @@ private:
         metadata->hash = hashFormat == "sha512" ? Hashing::hash(path, Hashing::Algorithm::Sha512) : Hashing::hash(path, Hashing::Algorithm::Sha1);
         metadata->versionNumber = versionNumber;
         metadata->loaders = ModPlatform::Fabric;
-        item->setStatus(ResourceStatus::INSTALLED);
-        item->setMetadata(std::move(metadata));
-        m_items.push_back(std::move(item));
-        return m_items.back().get();
+        return addInstalledItem(m_items, path, std::move(metadata), isMod);
     }
 
     static QString sha512(const Resource* item) { return Hashing::hash(item->fileinfo().absoluteFilePath(), Hashing::Algorithm::Sha512); }
