@@ -60,6 +60,7 @@ struct World : game_fixtures::InstanceWorld {
     LaunchStepServices::Scoped guard{ &services };
     std::unique_ptr<LaunchTask> task;
     LauncherPartLaunch* step = nullptr;
+    std::unique_ptr<QSignalSpy> finished;
     QString java;
 
     World()
@@ -82,6 +83,19 @@ struct World : game_fixtures::InstanceWorld {
         }
         step->setSession(session);
         task->appendStep(shared_qobject_ptr<LaunchStep>(step));
+    }
+    // Starts the launch; true once the game asks for the go-ahead.
+    bool startToGoAhead()
+    {
+        QSignalSpy ready(task.get(), &LaunchTask::readyForLaunch);
+        finished = std::make_unique<QSignalSpy>(task.get(), &Task::finished);
+        task->start();
+        return QTest::qWaitFor([&] { return ready.size() == 1; }, 10000);
+    }
+    // True once the launch started by startToGoAhead() has ended.
+    bool waitForEnd()
+    {
+        return QTest::qWaitFor([this] { return finished->size() == 1; }, 10000);
     }
     QString file(const QString& name) const { return QString::fromUtf8(TestFiles::read(dir.path() + "/bin/" + name, {})); }
     QStringList lines() { return game_fixtures::logLines(task.get()); }
@@ -106,14 +120,11 @@ private slots:
         World world;
         QVERIFY(TestFiles::write(world.dir.path() + "/bin/exitcode", exitCode));
         world.build();
-        QSignalSpy ready(world.task.get(), &LaunchTask::readyForLaunch);
-        QSignalSpy finished(world.task.get(), &Task::finished);
-        world.task->start();
-        QTRY_COMPARE_WITH_TIMEOUT(ready.size(), 1, 10000);
+        QVERIFY(world.startToGoAhead());
         QVERIFY(world.task->processId() > 0);
         world.task->proceed();
         world.task->proceed();  // a second go-ahead writes nothing
-        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+        QVERIFY(world.waitForEnd());
         QCOMPARE(world.task->failReason(), reason);
         QCOMPARE(world.task->processId(), qint64(-1));
 
@@ -139,13 +150,10 @@ private slots:
         world.global->set("CloseAfterLaunch", true);
         world.build();
         world.task->setCensorFilter({ { "Steve", "<PLAYER>" } });
-        QSignalSpy ready(world.task.get(), &LaunchTask::readyForLaunch);
-        QSignalSpy finished(world.task.get(), &Task::finished);
         ProgramLog log;
-        world.task->start();
-        QTRY_COMPARE_WITH_TIMEOUT(ready.size(), 1, 10000);
+        QVERIFY(world.startToGoAhead());
         world.task->proceed();
-        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+        QVERIFY(world.waitForEnd());
         QCOMPARE(world.task->failReason(), QString());
         QCOMPARE(world.services.windowsClosed, 1);
         const QStringList messages = log.messages();
@@ -159,12 +167,9 @@ private slots:
     {
         World world;
         world.build(game_fixtures::signedInSession("secret-access-token"));
-        QSignalSpy ready(world.task.get(), &LaunchTask::readyForLaunch);
-        QSignalSpy finished(world.task.get(), &Task::finished);
-        world.task->start();
-        QTRY_COMPARE_WITH_TIMEOUT(ready.size(), 1, 10000);
+        QVERIFY(world.startToGoAhead());
         world.task->proceed();
-        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+        QVERIFY(world.waitForEnd());
         QCOMPARE(world.task->failReason(), QString());
         QVERIFY(world.file("stdin.txt").contains("secret-access-token"));
         QVERIFY(!world.file("args.txt").isEmpty());
@@ -185,13 +190,10 @@ private slots:
         World world;
         world.global->set("EnableFeralGamemode", enabled);
         world.build();
-        QSignalSpy ready(world.task.get(), &LaunchTask::readyForLaunch);
-        QSignalSpy finished(world.task.get(), &Task::finished);
-        world.task->start();
-        QTRY_COMPARE_WITH_TIMEOUT(ready.size(), 1, 10000);
+        QVERIFY(world.startToGoAhead());
         const qint64 pid = world.task->processId();
         world.task->proceed();
-        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+        QVERIFY(world.waitForEnd());
         QCOMPARE(world.services.gameModeRequests, enabled ? QList<qint64>{ pid } : QList<qint64>{});
     }
 
@@ -208,12 +210,9 @@ private slots:
         World world;
         world.global->set("WrapperCommand", wrapper);
         world.build();
-        QSignalSpy ready(world.task.get(), &LaunchTask::readyForLaunch);
-        QSignalSpy finished(world.task.get(), &Task::finished);
-        world.task->start();
-        QTRY_COMPARE_WITH_TIMEOUT(ready.size(), 1, 10000);
+        QVERIFY(world.startToGoAhead());
         world.task->proceed();
-        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+        QVERIFY(world.waitForEnd());
         QVERIFY2(world.task->wasSuccessful(), qPrintable(world.task->failReason()));
         QTEST(world.file("foo.txt"), "foo");
         // The stand-in Java got no copy of itself among its arguments.
@@ -244,12 +243,9 @@ private slots:
     {
         World world;
         world.build();
-        QSignalSpy ready(world.task.get(), &LaunchTask::readyForLaunch);
-        QSignalSpy finished(world.task.get(), &Task::finished);
-        world.task->start();
-        QTRY_COMPARE_WITH_TIMEOUT(ready.size(), 1, 10000);
+        QVERIFY(world.startToGoAhead());
         QVERIFY(world.task->abort());
-        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+        QVERIFY(world.waitForEnd());
         QCOMPARE(world.task->failReason(), QString("Game crashed."));
         QVERIFY(world.file("stdin.txt").endsWith("abort\n"));
         QVERIFY(!world.file("stdin.txt").contains("launch\n"));
@@ -269,12 +265,9 @@ private slots:
         World world;
         world.instance->setName("Pack\nlaunch");
         world.build();
-        QSignalSpy ready(world.task.get(), &LaunchTask::readyForLaunch);
-        QSignalSpy finished(world.task.get(), &Task::finished);
-        world.task->start();
-        QTRY_COMPARE_WITH_TIMEOUT(ready.size(), 1, 10000);
+        QVERIFY(world.startToGoAhead());
         QVERIFY(world.task->abort());
-        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+        QVERIFY(world.waitForEnd());
         // The stand-in read the whole script up to the abort; it would have
         // stopped on a "launch" line inside it.
         const QStringList input = world.file("stdin.txt").split('\n');
