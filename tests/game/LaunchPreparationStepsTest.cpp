@@ -46,6 +46,21 @@ struct World : game_fixtures::InstanceWorld {
     QStringList lines() { return game_fixtures::logLines(task.get()); }
 };
 
+// An offline "Steve" in the account list the steps see, and a session of his.
+struct Steve {
+    AccountList accounts;
+    MinecraftAccountPtr account = MinecraftAccount::createOffline("Steve");
+    std::shared_ptr<AuthSession> session = std::make_shared<AuthSession>();
+
+    Steve(Services& services, LaunchMode mode)
+    {
+        accounts.addAccount(account);
+        services.list = &accounts;
+        session->player_name = "Steve";
+        session->status = mode;
+    }
+};
+
 }  // namespace
 
 class LaunchPreparationStepsTest : public QObject {
@@ -116,43 +131,31 @@ private slots:
     void claimHoldsAccountUntilLaunchEnds()
     {
         World world;
-        AccountList accounts;
-        auto account = MinecraftAccount::createOffline("Steve");
-        accounts.addAccount(account);
-        world.services.list = &accounts;
-        auto session = std::make_shared<AuthSession>();
-        session->player_name = "Steve";
-        session->status = LaunchMode::Online;
+        Steve steve(world.services, LaunchMode::Online);
         // Two launches, each held at a step after its claim.
         QStringList journal;
         auto second = LaunchTask::create(world.instance.get());
         for (LaunchTask* task : { world.task.get(), second.get() }) {
-            task->appendStep(shared_qobject_ptr<LaunchStep>(new ClaimAccount(task, session)));
+            task->appendStep(shared_qobject_ptr<LaunchStep>(new ClaimAccount(task, steve.session)));
             launchtest::addStep(task, "game", launchtest::Outcome::Hang, &journal);
             task->start();
         }
-        QVERIFY(account->isInUse());
+        QVERIFY(steve.account->isInUse());
         QVERIFY(world.task->abort());
-        QVERIFY(account->isInUse());
+        QVERIFY(steve.account->isInUse());
         QVERIFY(second->abort());
-        QVERIFY(!account->isInUse());
+        QVERIFY(!steve.account->isInUse());
     }
 
     void demoClaimsNothing()
     {
         World world;
-        AccountList accounts;
-        auto account = MinecraftAccount::createOffline("Steve");
-        accounts.addAccount(account);
-        world.services.list = &accounts;
-        auto session = std::make_shared<AuthSession>();
-        session->player_name = "Steve";
-        session->status = LaunchMode::Demo;
+        Steve steve(world.services, LaunchMode::Demo);
         QStringList journal;
-        world.task->appendStep(shared_qobject_ptr<LaunchStep>(new ClaimAccount(world.task.get(), session)));
+        world.task->appendStep(shared_qobject_ptr<LaunchStep>(new ClaimAccount(world.task.get(), steve.session)));
         launchtest::addStep(world.task.get(), "game", launchtest::Outcome::Hang, &journal);
         world.task->start();
-        QVERIFY(!account->isInUse());
+        QVERIFY(!steve.account->isInUse());
         QVERIFY(world.task->abort());
     }
 
