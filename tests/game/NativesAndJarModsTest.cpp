@@ -1,4 +1,4 @@
-#include "game/GameFixtures.h"
+#include "game/LaunchStepFixtures.h"
 
 #include "core/archives/ArchiveWriter.h"
 #include "game/launch/LaunchTask.h"
@@ -118,37 +118,31 @@ private slots:
     {
         QFETCH(bool, customJar);
         QFETCH(QString, why);
-        QTemporaryDir dir;
-        auto global = game_fixtures::makeGlobalSettings(dir.path() + "/global.cfg");
-        auto instance =
-            game_fixtures::makeInstance(global.get(), game_fixtures::makeInstanceFolder(dir.path(), "inst", game_fixtures::componentFile({})));
-        PackProfile* list = instance->getPackProfile();
+        game_fixtures::InstanceWorld world;
+        PackProfile* list = world.instance->getPackProfile();
         QVERIFY(bool(list->load()));
-        list->installJarMods({ makeJar(dir.path() + "/mod.jar", { { "mod.class", "x", {} } }) });
+        list->installJarMods({ makeJar(world.dir.path() + "/mod.jar", { { "mod.class", "x", {} } }) });
         if (customJar) {
-            list->installCustomJar(makeJar(dir.path() + "/game.jar", { { "game.class", "x", {} } }));
-            const QString copied = QDir(instance->getLocalLibraryPath()).absoluteFilePath("customjar-1.jar");
+            list->installCustomJar(makeJar(world.dir.path() + "/game.jar", { { "game.class", "x", {} } }));
+            const QString copied = QDir(world.instance->getLocalLibraryPath()).absoluteFilePath("customjar-1.jar");
             QVERIFY(QFile::remove(copied));
         }
-        auto task = LaunchTask::create(instance.get());
+        auto task = LaunchTask::create(world.instance.get());
         task->appendStep(shared_qobject_ptr<LaunchStep>(new ModMinecraftJar(task.get())));
         QSignalSpy failed(task.get(), &Task::failed);
         task->start();
         QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 10000);
         const QString reason = failed.first().first().toString();
         QVERIFY2(reason.startsWith("Failed to create the custom Minecraft jar file: " + why), qPrintable(reason));
-        QVERIFY(!QFile::exists(instance->binRoot() + "/minecraft.jar"));
+        QVERIFY(!QFile::exists(world.instance->binRoot() + "/minecraft.jar"));
     }
 
     void noJarModsLeavesStaleJarUntilEnd()
     {
-        QTemporaryDir dir;
-        auto global = game_fixtures::makeGlobalSettings(dir.path() + "/global.cfg");
-        auto instance =
-            game_fixtures::makeInstance(global.get(), game_fixtures::makeInstanceFolder(dir.path(), "inst", game_fixtures::componentFile({})));
-        const QString stale = instance->binRoot() + "/minecraft.jar";
+        game_fixtures::InstanceWorld world;
+        const QString stale = world.instance->binRoot() + "/minecraft.jar";
         QVERIFY(TestFiles::write(stale, "old"));
-        auto task = LaunchTask::create(instance.get());
+        auto task = LaunchTask::create(world.instance.get());
         QStringList journal;
         task->appendStep(shared_qobject_ptr<LaunchStep>(new ModMinecraftJar(task.get())));
         auto hold = launchtest::addStep(task.get(), "game", launchtest::Outcome::AskGoAhead, &journal);
