@@ -1,5 +1,5 @@
 #include "game/FlameCheckUpdate.h"
-#include "game/InstalledItems.h"
+#include "game/UpdateCheckFixtures.h"
 #include "game/PinnedGameFixtures.h"
 
 #include "buildconfig/BuildConfig.h"
@@ -91,10 +91,7 @@ private:
         });
         connect(outcome.task.get(), &Task::succeeded, this, [&outcome] { outcome.end = "succeeded"; });
         connect(outcome.task.get(), &Task::failed, this, [&outcome] { outcome.end = "failed"; });
-        QSignalSpy finished(outcome.task.get(), &Task::finished);
-        outcome.task->start();
-        if (finished.isEmpty())
-            finished.wait(20000);
+        runToEnd(outcome.task.get(), 20000);
         return outcome;
     }
 
@@ -103,8 +100,8 @@ private slots:
     {
         m_game = makePinnedGame();
         QVERIFY(m_game);
-        m_api = std::make_unique<TestHttpServer>();
-        QVERIFY(m_api->listen(QStringLiteral("127.0.0.2")));
+        m_api = startApiServer();
+        QVERIFY(m_api);
         BuildConfig.curseForgeApiUrl = m_api->url(QStringLiteral("/v1")).toString();
         m_files.clear();
         m_failing.clear();

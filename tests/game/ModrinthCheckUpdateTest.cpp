@@ -1,4 +1,4 @@
-#include "game/InstalledItems.h"
+#include "game/UpdateCheckFixtures.h"
 #include "game/PinnedGameFixtures.h"
 #include "game/ModrinthCheckUpdate.h"
 
@@ -80,10 +80,7 @@ private:
         });
         connect(task.get(), &Task::succeeded, this, [&outcome] { outcome.events << "succeeded"; });
         connect(task.get(), &Task::failed, this, [&outcome](const QString& why) { outcome.events << "failed:" + why; });
-        QSignalSpy finished(task.get(), &Task::finished);
-        task->start();
-        if (finished.isEmpty())
-            finished.wait(10000);
+        runToEnd(task.get(), 10000);
         if (keep)
             *keep = task.get();
         if (holder)
@@ -96,8 +93,8 @@ private slots:
     {
         m_game = makePinnedGame();
         QVERIFY(m_game);
-        m_api = std::make_unique<TestHttpServer>();
-        QVERIFY(m_api->listen(QStringLiteral("127.0.0.2")));
+        m_api = startApiServer();
+        QVERIFY(m_api);
         BuildConfig.modrinthApiUrl = m_api->url(QStringLiteral("/v2")).toString();
         m_versionByHash.clear();
         m_api->setHandler([this](const TestHttpServer::Request& request) {

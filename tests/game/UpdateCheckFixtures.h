@@ -1,13 +1,17 @@
 #pragma once
 
-// Items of the mods folder as the update checks see them: a file already
-// written there, listed as installed with its platform metadata.
+// Set-up shared by the update check tests: items of the mods folder listed as
+// installed with their platform metadata, the platform's API stand-in, and a
+// check run to its end.
 
 #include "content/Mod.h"
 #include "content/Resource.h"
+#include "core/tasks/Task.h"
 #include "platforms/Packwiz.h"
+#include "support/TestHttpServer.h"
 
 #include <QFileInfo>
+#include <QSignalSpy>
 
 #include <memory>
 #include <vector>
@@ -24,6 +28,24 @@ inline Resource* addInstalledItem(std::vector<std::unique_ptr<Resource>>& items,
     item->setMetadata(std::move(metadata));
     items.push_back(std::move(item));
     return items.back().get();
+}
+
+// The platform's API stand-in on its own loopback address; null when it cannot listen.
+inline std::unique_ptr<TestHttpServer> startApiServer()
+{
+    auto api = std::make_unique<TestHttpServer>();
+    if (!api->listen(QStringLiteral("127.0.0.2")))
+        return {};
+    return api;
+}
+
+// Starts the check and waits up to `ms` for it to end.
+inline void runToEnd(Task* task, int ms)
+{
+    QSignalSpy finished(task, &Task::finished);
+    task->start();
+    if (finished.isEmpty())
+        finished.wait(ms);
 }
 
 }  // namespace game_fixtures
