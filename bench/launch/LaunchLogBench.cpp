@@ -5,7 +5,7 @@
 #include "core/settings/INISettingsObject.h"
 #include "game/launch/LaunchTask.h"
 #include "game/launch/LogModel.h"
-#include "instances/BaseInstance.h"
+#include "instances/ListedInstance.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -16,27 +16,6 @@
 #include <memory>
 
 namespace {
-
-class BenchInstance : public BaseInstance {
-public:
-    using BaseInstance::BaseInstance;
-    void saveNow() override {}
-    QString modsRoot() const override { return {}; }
-    QSet<QString> traits() const override { return {}; }
-    void registerInstanceSettings() override { m_settingsRegistered = true; }
-    QList<Task::Ptr> createUpdateTasks() override { return {}; }
-    LaunchTask* createLaunchTask(AuthSessionPtr, MinecraftTargetPtr) override { return nullptr; }
-    QProcessEnvironment createEnvironment() override { return {}; }
-    QProcessEnvironment createLaunchEnvironment() override { return {}; }
-    QStringList logSearchPaths() override { return {}; }
-    QString statusText() const override { return {}; }
-    QString configFolder() const override { return instanceRoot(); }
-    QMap<QString, QString> launchVariables() const override { return {}; }
-    bool canEdit() const override { return true; }
-    bool canExport() const override { return false; }
-    void populateLaunchMenu(QMenu*) override {}
-    QStringList launchDescription(AuthSessionPtr, MinecraftTargetPtr) override { return {}; }
-};
 
 constexpr int totalLines = 100000;
 constexpr int chunkSize = 500;
@@ -80,14 +59,14 @@ QStringList makeLines()
 struct World {
     QTemporaryDir dir;
     std::unique_ptr<INISettingsObject> global;
-    std::unique_ptr<BenchInstance> instance;
+    std::unique_ptr<ListedInstance> instance;
 
     explicit World(int capacity)
     {
         global = std::make_unique<INISettingsObject>(dir.path() + "/global.cfg");
         global->registerSetting("ConsoleMaxLines", capacity);
         global->registerSetting("ConsoleOverflowStop", false);
-        instance = std::make_unique<BenchInstance>(global.get(), std::make_shared<INISettingsObject>(dir.path() + "/i.cfg"),
+        instance = std::make_unique<ListedInstance>(global.get(), std::make_shared<INISettingsObject>(dir.path() + "/i.cfg"),
                                                    dir.path() + "/inst");
     }
 };
