@@ -1,0 +1,55 @@
+#include "core/StaleTempFiles.h"
+
+#include "core/SavingPaths.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace FS {
+
+namespace {
+
+constexpr qsizetype kSuffixLength = 6;
+
+bool isDrawnSuffix(QStringView suffix)
+{
+    if (suffix.size() != kSuffixLength)
+        return false;
+    bool allLower = true;
+    for (const QChar c : suffix) {
+        const char16_t u = c.unicode();
+        const bool lower = u >= u'a' && u <= u'z';
+        const bool upper = u >= u'A' && u <= u'Z';
+        if (!lower && !upper)
+            return false;
+        allLower = allLower && lower;
+    }
+    return !allLower;
+}
+
+}  // namespace
+
+int removeStaleTempFiles(const QString& savePath)
+{
+    const QFileInfo target(savePath);
+    const QString prefix = target.fileName() + QLatin1Char('.');
+    const QDir folder = target.absoluteDir();
+    int removed = 0;
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QString& name : names) {
+        if (!name.startsWith(prefix) || !isDrawnSuffix(QStringView(name).mid(prefix.size())))
+            continue;
+        const QString path = folder.absoluteFilePath(name);
+        if (SavingPaths::isSavingPath(path))
+            continue;
+        if (QFile::remove(path)) {
+            qDebug() << "Removed a temporary file left by an interrupted save:" << path;
+            ++removed;
+        }
+    }
+    return removed;
+}
+
+}  // namespace FS
