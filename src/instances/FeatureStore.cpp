@@ -1,6 +1,7 @@
 #include "instances/FeatureStore.h"
 
 #include "core/KvSaveFile.h"
+#include "core/StaleTempFiles.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -30,13 +31,18 @@ QString FeatureStore::filePath(const QString& instanceRoot)
 std::expected<QJsonObject, QString> FeatureStore::load(const QString& instanceRoot)
 {
     const QString path = filePath(instanceRoot);
+    FS::removeStaleTempFiles(path);
     QFile file(path);
     if (!file.exists())
         return QJsonObject();
     if (!file.open(QIODevice::ReadOnly))
         return std::unexpected(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+    // Read no further than the bound, whatever size the file claims.
+    const QByteArray bytes = file.size() > maxFileSize ? QByteArray() : file.read(maxFileSize + 1);
+    if (file.size() > maxFileSize || bytes.size() > maxFileSize)
+        return std::unexpected(QStringLiteral("%1 is too large: over %2 MiB").arg(path).arg(maxFileSize >> 20));
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError)
         return std::unexpected(QStringLiteral("%1 is not valid JSON: %2").arg(path, error.errorString()));
     if (!document.isObject())
@@ -62,7 +68,8 @@ bool FeatureStore::write(const QString& instanceRoot, const QJsonObject& store)
         return false;
     }
     const QByteArray data = QJsonDocument(store).toJson(QJsonDocument::Indented);
-    if (file.write(data) != data.size()) {
+    // A file the next load would refuse is not written.
+    if (data.size() > maxFileSize || file.write(data) != data.size()) {
         file.cancelWriting();
         return false;
     }

@@ -13,6 +13,8 @@ class FeatureStore {
 public:
     // Entries kept in each history array after an append.
     static constexpr int historyLimit = 500;
+    // The largest store read or written; a larger file is refused, never overwritten.
+    static constexpr qint64 maxFileSize = qint64(8) << 20;
 
     // instanceRoot + "/.quorvale/features.json"
     static QString filePath(const QString& instanceRoot);
@@ -22,13 +24,14 @@ public:
     static QJsonObject read(const QString& instanceRoot);
 
     // The store's object for a read-modify-write: an empty object when the
-    // file does not exist; an error text when it exists but cannot be read or
-    // is not a JSON object (such a file must not be overwritten).
+    // file does not exist; an error text when it exists but cannot be read,
+    // is over maxFileSize or is not a JSON object (such a file must not be
+    // overwritten). Temporary files left by an interrupted write are removed.
     static std::expected<QJsonObject, QString> load(const QString& instanceRoot);
 
     // Writes the whole object as indented JSON through an atomic save file,
-    // mode 0600. False when the folder, the file or the write failed; the old
-    // file then stays as it was.
+    // mode 0600. False when the folder, the file or the write failed, or the
+    // text would be over maxFileSize; the old file then stays as it was.
     static bool write(const QString& instanceRoot, const QJsonObject& store);
 
     // Appends entry to the history array under key, stamping its "time" with

@@ -125,6 +125,39 @@ private slots:
         QVERIFY(!FeatureStore::load(root.path()).has_value());
     }
 
+    // Past the bound the file is refused unread (a 300 MiB one grew the process
+    // to gigabytes) and never replaced.
+    void oversizedFileIsRefusedAndKept()
+    {
+        QTemporaryDir root;
+        const QString path = root.path() + "/.quorvale/features.json";
+        QByteArray content = "{\"pad\":\"";
+        content += QByteArray(FeatureStore::maxFileSize, 'x') + "\"}";
+        QVERIFY(TestFiles::write(path, content, 0600));
+        const auto loaded = FeatureStore::load(root.path());
+        QVERIFY(!loaded);
+        QCOMPARE(loaded.error(), path + " is too large: over 8 MiB");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Not recording launchHistory entry.*too large"));
+        QJsonObject entry = entryWith("Requested");
+        QVERIFY(!FeatureStore::appendHistory(root.path(), "launchHistory", entry));
+        QCOMPARE(TestFiles::read(path), content);
+
+        // Nor is a store written that would be over the bound.
+        const QString other = root.path() + "/other";
+        QVERIFY(!FeatureStore::write(other, QJsonObject{ { "pad", QString(FeatureStore::maxFileSize, 'x') } }));
+        QVERIFY(!QFileInfo::exists(FeatureStore::filePath(other)));
+    }
+
+    void loadRemovesTemporaryFilesOfAKilledWrite()
+    {
+        QTemporaryDir root;
+        QVERIFY(FeatureStore::write(root.path(), QJsonObject{ { "favorite", true } }));
+        const QString leftover = FeatureStore::filePath(root.path()) + ".QwErTy";
+        QVERIFY(TestFiles::write(leftover, "{\"favor", 0600));
+        QCOMPARE(FeatureStore::load(root.path()).value_or(QJsonObject()), (QJsonObject{ { "favorite", true } }));
+        QVERIFY(!QFileInfo::exists(leftover));
+    }
+
     void unreadableFileIsLeftUntouched()
     {
         if (::geteuid() == 0)
