@@ -2,6 +2,7 @@
 #include "game/PackProfile.h"
 
 #include "core/Json.h"
+#include "core/StaleTempFiles.h"
 #include "game/MinecraftInstance.h"
 #include "game/PackProfile_p.h"
 #include "meta/MetaLogging.h"
@@ -48,6 +49,7 @@ std::expected<ComponentPtr, QString> componentFromJson(PackProfile* parent, cons
 std::expected<void, QString> PackProfile::load()
 {
     const QString path = componentsFilePath();
+    FS::removeStaleTempFiles(path);
     const QString fileName = QFileInfo(path).fileName();
     const auto fail = [this](const QString& error) -> std::expected<void, QString> {
         qCritical() << qUtf8Printable(logPrefix()) << "Failed to load the component config";

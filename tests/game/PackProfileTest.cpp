@@ -189,6 +189,20 @@ private slots:
         QVERIFY(!QFileInfo::exists(f->folder + "/vrk-pack.json"));
     }
 
+    // What a save killed half-way left beside the list goes at the next load.
+    void loadRemovesTemporaryFilesOfAKilledSave()
+    {
+        writeList({ component("org.lwjgl3", "3.3.3") });
+        const QByteArray listed = TestFiles::read(f->folder + "/vrk-pack.json");
+        QVERIFY(TestFiles::write(f->folder + "/vrk-pack.json.QwErTy", "{\"formatVersion\""));
+        QVERIFY(TestFiles::write(f->folder + "/vrk-pack.json.backup", "kept"));
+        QVERIFY(list()->load());
+        QVERIFY(!QFileInfo::exists(f->folder + "/vrk-pack.json.QwErTy"));
+        QCOMPARE(TestFiles::read(f->folder + "/vrk-pack.json.backup"), QByteArray("kept"));
+        QCOMPARE(TestFiles::read(f->folder + "/vrk-pack.json"), listed);
+        QCOMPARE(list()->rowCount(), 1);
+    }
+
     void destructionWritesAPendingSave()
     {
         writeList({ component("org.lwjgl3", "3.3.3") });
