@@ -3,6 +3,7 @@
 #include "content/worlds/ServerAddress.h"
 #include "content/worlds/ServerPingTask.h"
 #include "core/FileSystem.h"
+#include "core/StaleTempFiles.h"
 #include "core/settings/SettingsObject.h"
 #include "core/tasks/ConcurrentTask.h"
 #include "instances/InstanceServices.h"
@@ -50,31 +51,52 @@ FileState readServersFile(const QString& path)
 
 // ServerListEntry
 
-ServerListEntry::ServerListEntry(const nbt::tag_compound& tag) : original(std::make_shared<nbt::tag_compound>(tag))
+namespace {
+// The fields this list shows, as read from one entry.
+void readFields(const nbt::tag_compound& tag, ServerListEntry& entry)
 {
     // A missing name or address reads as empty text, as the game reads it.
     if (tag.hasKey("name"))
-        name = textOf(tag.valueAt("name"));
+        entry.name = textOf(tag.valueAt("name"));
     if (tag.hasKey("ip"))
-        address = textOf(tag.valueAt("ip"));
+        entry.address = textOf(tag.valueAt("ip"));
     if (tag.hasKey("icon") && tag.valueAt("icon"))
-        icon = QByteArray::fromBase64(textOf(tag.valueAt("icon")).toLatin1());
+        entry.icon = QByteArray::fromBase64(textOf(tag.valueAt("icon")).toLatin1());
     if (tag.hasKey("acceptTextures", nbt::tag_type::Byte))
-        acceptTextures = tag.valueAt("acceptTextures").asInt8() == 0 ? Never : Always;
+        entry.acceptTextures = tag.valueAt("acceptTextures").asInt8() == 0 ? ServerListEntry::Never : ServerListEntry::Always;
+}
+} // namespace
+
+ServerListEntry::ServerListEntry(const nbt::tag_compound& tag) : original(std::make_shared<nbt::tag_compound>(tag))
+{
+    readFields(tag, *this);
 }
 
 void ServerListEntry::serialize(nbt::tag_compound& tag) const
 {
-    tag.put("name", nbt::value(name.trimmed().toStdString()));
-    tag.put("ip", nbt::value(address.trimmed().toStdString()));
-    if (!icon.isEmpty())
-        tag.put("icon", nbt::value(icon.toBase64().toStdString()));
-    else
-        tag.erase("icon");
-    if (acceptTextures != Ask)
-        tag.put("acceptTextures", nbt::value(std::int8_t(acceptTextures == Always ? 1 : 0)));
-    else
-        tag.erase("acceptTextures");
+    // A key is written only when its field differs from what was read, so
+    // whatever the list cannot represent (text after a NUL, an Int
+    // acceptTextures, another value type) stays as the file had it.
+    ServerListEntry asRead;
+    if (original)
+        readFields(*original, asRead);
+    const bool isNew = !original;
+    if (isNew || name != asRead.name)
+        tag.put("name", nbt::value(name.trimmed().toStdString()));
+    if (isNew || address != asRead.address)
+        tag.put("ip", nbt::value(address.trimmed().toStdString()));
+    if (isNew || icon != asRead.icon) {
+        if (!icon.isEmpty())
+            tag.put("icon", nbt::value(icon.toBase64().toStdString()));
+        else
+            tag.erase("icon");
+    }
+    if (isNew || acceptTextures != asRead.acceptTextures) {
+        if (acceptTextures != Ask)
+            tag.put("acceptTextures", nbt::value(std::int8_t(acceptTextures == Always ? 1 : 0)));
+        else
+            tag.erase("acceptTextures");
+    }
 }
 
 // ServersModel
@@ -199,6 +221,7 @@ void ServersModel::load()
 {
     m_dirty = false;
     m_saveTimer.stop();
+    FS::removeStaleTempFiles(filePath());
     beginResetModel();
     const FileState state = readServersFile(filePath());
     bool ok = false;
@@ -251,6 +274,11 @@ void ServersModel::saveInternal()
 {
     m_dirty = false;
     m_saveTimer.stop();
+    if (!m_loaded) {
+        // An unreadable file keeps its bytes; an empty list never replaces it.
+        qDebug() << "Server list should never save if it didn't successfully load, path:" << m_path;
+        return;
+    }
     const QString path = filePath();
     qDebug() << "Server list about to be saved to" << path;
     bool ok = false;

@@ -24,7 +24,8 @@ struct ServerListEntry {
     ServerListEntry() = default;
     // std::bad_cast when "name", "ip" or "icon" is there but not a string.
     explicit ServerListEntry(const nbt::tag_compound& tag);
-    // Writes the four keys this list edits; every other key of the entry as read stays.
+    // Writes those of the four keys this list edits whose field changed since it
+    // was read (all four for a new entry); every other key stays as read.
     void serialize(nbt::tag_compound& tag) const;
 
     QString name;

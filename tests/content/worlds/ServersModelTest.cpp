@@ -128,30 +128,54 @@ private slots:
     {
         QTest::addColumn<int>("stored");   // -1: an Int tag 1
         QTest::addColumn<int>("read");
-        QTest::addColumn<int>("written");  // -1: no key
-        QTest::newRow("byte 5") << 5 << int(ServerListEntry::Always) << 1;
-        QTest::newRow("byte 0") << 0 << int(ServerListEntry::Never) << 0;
-        QTest::newRow("int") << -1 << int(ServerListEntry::Ask) << -1;
+        QTest::newRow("byte 5") << 5 << int(ServerListEntry::Always);
+        QTest::newRow("byte 0") << 0 << int(ServerListEntry::Never);
+        QTest::newRow("int") << -1 << int(ServerListEntry::Ask);
     }
     void acceptTexturesForms()
     {
         QFETCH(int, stored);
         QFETCH(int, read);
-        QFETCH(int, written);
         nbt::tag_compound e = entry("S", "s");
         if (stored < 0)
             e.put("acceptTextures", nbt::value(std::int32_t(1)));
         else
             e.put("acceptTextures", nbt::value(std::int8_t(stored)));
-        auto model = open(serversFile({ e }));
+        const QByteArray contents = serversFile({ e });
+        auto model = open(contents);
         QCOMPARE(int(model->serverAt(0)->acceptTextures), read);
+        // Saved without an edit of the key: it stays as stored.
+        model->setAddress(0, "t");
+        model->saveNow();
+        e.put("ip", nbt::value(std::string("t")));
+        QCOMPARE(TestFiles::read(file()), serversFile({ e }));
+        // Chosen in the list: written as the game writes it.
+        model->setAcceptTextures(0, read == int(ServerListEntry::Never) ? ServerListEntry::Always : ServerListEntry::Never);
         model->saveNow();
         const auto back = readBack(file());
         const auto& saved = back->valueAt("servers").at(std::size_t(0)).get().as<nbt::tag_compound>();
-        if (written < 0)
-            QVERIFY(!saved.hasKey("acceptTextures"));
-        else
-            QCOMPARE(int(saved.valueAt("acceptTextures").asInt8()), written);
+        QCOMPARE(saved.valueAt("acceptTextures").getType(), nbt::tag_type::Byte);
+        QCOMPARE(int(saved.valueAt("acceptTextures").asInt8()), read == int(ServerListEntry::Never) ? 1 : 0);
+    }
+
+    // Entries and keys nobody edited are written back as read, whatever this
+    // list makes of them; only the edited key of the edited entry changes.
+    void uneditedEntriesKeepTheirValues()
+    {
+        nbt::tag_compound withNul = entry(std::string("Before\0after", 12), std::string("host\0x", 6));
+        nbt::tag_compound oddTypes = entry("Odd", "odd.example");
+        oddTypes.put("acceptTextures", nbt::value(std::int32_t(1)));
+        oddTypes.put("icon", nbt::value(""));
+        oddTypes.put("hidden", nbt::value(std::int64_t(1)));
+        oddTypes.put("extra", nbt::value(nbt::tag_list{ std::int16_t(3) }));
+        nbt::tag_compound edited = entry(std::string("Old\0name", 8), "edited.example");
+        edited.put("acceptTextures", nbt::value(std::int32_t(0)));
+        auto model = open(serversFile({ withNul, oddTypes, edited }));
+        QCOMPARE(model->serverAt(0)->name, QString("Before"));
+        model->setName(2, "New name");
+        model->saveNow();
+        edited.put("name", nbt::value(std::string("New name")));
+        QCOMPARE(TestFiles::read(file()), serversFile({ withNul, oddTypes, edited }));
     }
 
     void emptyIconIsNoIcon()
@@ -163,7 +187,7 @@ private slots:
         const QIcon icon = model->index(0, 0).data(Qt::DecorationRole).value<QIcon>();
         QCOMPARE(icon.name(), QIcon::fromTheme("unknown_server").name());
         model->saveNow();
-        QVERIFY(!readBack(file())->valueAt("servers").at(std::size_t(0)).get().as<nbt::tag_compound>().hasKey("icon"));
+        QCOMPARE(readBack(file())->valueAt("servers").at(std::size_t(0)).at("icon").asString(), std::string());
     }
 
     void realIconShows()
@@ -205,6 +229,9 @@ private slots:
         QCOMPARE(model->rowCount(), 1);
         QVERIFY(!model->isDirty());
         QCoreApplication::processEvents();
+        // Not even a save asked for at once replaces the file.
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Server list should never save if it didn't successfully load, path:"));
+        model->saveNow();
         model.reset();
         QCOMPARE(TestFiles::read(file()), contents);
     }
@@ -230,6 +257,16 @@ private slots:
         QCOMPARE(first.valueAt("preventsChatReports").asInt8(), std::int8_t(0));
         QVERIFY(!list[1].get().as<nbt::tag_compound>().hasKey("hidden"));
         QCOMPARE(list[2].get().as<nbt::tag_compound>().valueAt("name").asString(), std::string("Minecraft Server"));
+    }
+
+    void loadRemovesTemporaryFilesOfAKilledSave()
+    {
+        const QByteArray contents = serversFile({ entry("A", "a") });
+        TestFiles::write(file() + ".QwErTy", contents.left(10));
+        auto model = open(contents);
+        QVERIFY(model->isLoaded());
+        QVERIFY(!QFileInfo::exists(file() + ".QwErTy"));
+        QCOMPARE(TestFiles::read(file()), contents);
     }
 
     void gameStringsRoundTrip()
