@@ -208,6 +208,9 @@ std::expected<void, QString> fillQuiltModDetails(ModDetails& details, const QByt
         } else {
             continue;
         }
+        // "group:modid" names the mod by the part after the group.
+        if (const qsizetype colon = dependency.indexOf(QLatin1Char(':')); colon >= 0)
+            dependency = dependency.mid(colon + 1);
         if (dependency == QLatin1String("minecraft") || dependency.startsWith(QLatin1String("quilt_")))
             continue;
         details.dependencies.append(dependency);

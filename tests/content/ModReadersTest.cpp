@@ -280,6 +280,12 @@ private slots:
                    d.iconFile = "b.png", d.dependencies = {"lithium", "fabric-api"};
                })
             << QStringList{};
+        QTest::newRow("maven group ids")
+            << QByteArray(R"j({"schema_version":1,"quilt_loader":{"id":"m","version":"1",)j"
+                R"j("depends":["org.quiltmc:quilt_loader","com.example:lib",{"id":"net.minecraft:minecraft"},)j"
+                           R"j({"id":"dev.example:other"}]}})j")
+            << quilt([](ModDetails& d) { d.modId = d.name = "m", d.version = "1", d.dependencies = {"lib", "other"}; })
+            << QStringList{};
         const QByteArray minimal = R"j("quilt_loader":{"id":"m","version":"1"})j";
         for (const char* schema : {"", "\"schema_version\":0,", "\"schema_version\":2,", "\"schema_version\":1.5,"})
             QTest::addRow("schema not 1 (%s)", schema) << "{" + QByteArray(schema) + minimal + "}" << quilt({})
