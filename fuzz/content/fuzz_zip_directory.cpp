@@ -10,7 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::optional<ZipIndex> index =
         ZipIndex::fromBytes(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
-    if (!index)
+    // A damaged directory is refused as the walk refuses it.
+    if (!index || index->isDamaged())
         return 0;
     for (const ZipIndex::Entry& entry : index->entries())
         (void)index->read(entry, ContentArchive::kMaxEntryBytes);

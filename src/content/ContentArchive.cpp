@@ -115,6 +115,8 @@ std::expected<void, QString> walk(const QString& archivePath, const Visitor& vis
     const std::optional<ZipIndex> index = ZipIndex::open(archivePath);
     if (!index)
         return walkWithLibarchive(archivePath, visit);
+    if (index->isDamaged())
+        return std::unexpected(QStringLiteral("The archive is damaged: entries of its central directory overlap"));
     for (const ZipIndex::Entry& indexed : index->entries()) {
         IndexedEntry entry(*index, indexed);
         auto stop = visit(entry);

@@ -6,7 +6,7 @@
 #include <QDebug>
 #include <QImage>
 #include <QPixmap>
-#include <QRegularExpression>
+#include <QSet>
 
 namespace ModUtils {
 
@@ -15,16 +15,23 @@ namespace {
 const QString kJarVersionPlaceholder = QStringLiteral("${file.jarVersion}");
 
 // The "Implementation-Version" of a manifest; "NONE" when it names none usable.
+// Scanned line by line in place: a manifest can be large and only one line counts.
 QString manifestVersion(const QByteArray& manifest)
 {
-    static const QRegularExpression lineBreaks(QStringLiteral("\r\n|\n|\r"));
-    static const QString key = QStringLiteral("Implementation-Version: ");
+    static constexpr QByteArrayView key("Implementation-Version: ");
     QString version;
-    for (const QString& line : QString::fromUtf8(manifest).split(lineBreaks)) {
-        if (line.startsWith(key, Qt::CaseInsensitive)) {
-            version = QString(line).remove(key, Qt::CaseInsensitive);
+    const qsizetype size = manifest.size();
+    qsizetype start = 0;
+    while (start < size) {
+        qsizetype end = start;
+        while (end < size && manifest.at(end) != '\n' && manifest.at(end) != '\r')
+            ++end;
+        const QByteArrayView line(manifest.constData() + start, end - start);
+        if (line.size() >= key.size() && qstrnicmp(line.data(), key.size(), key.data(), key.size()) == 0) {
+            version = QString::fromUtf8(line).remove(QLatin1String(key.data(), key.size()), Qt::CaseInsensitive);
             break;
         }
+        start = end + 1;
     }
     if (version.isEmpty() || version.contains(QLatin1String("task ':jar' property 'archiveVersion'")))
         version = QStringLiteral("NONE");
@@ -62,8 +69,24 @@ bool processZIP(Mod& mod, ProcessingLevel)
     QByteArray styleSheet;
     QString styleSheetPath;
 
+    // Names of the metadata entries read so far: a repeated record is passed over.
+    QSet<QByteArray> readNames;
+    auto firstOfName = [&readNames](QByteArrayView name) {
+        const qsizetype before = readNames.size();
+        readNames.insert(name.toByteArray());
+        return readNames.size() != before;
+    };
+
     auto visit = [&](ContentArchive::Entry& entry) -> std::expected<bool, QString> {
         const QByteArrayView name = entry.rawName();
+        const bool metadataName = name == QByteArrayView("META-INF/neoforge.mods.toml")
+            || name == QByteArrayView("META-INF/mods.toml") || name == QByteArrayView("META-INF/MANIFEST.MF")
+            || name.endsWith(QByteArrayView(".nilmod.css"));
+        if (metadataName && !firstOfName(name)) {
+            if (auto skipped = entry.skip(); !skipped)
+                return std::unexpected(skipped.error());
+            return false;
+        }
         auto readInto = [&](ModDetails (*reader)(const QByteArray&)) -> std::expected<bool, QString> {
             auto data = entry.readAll();
             if (!data)
@@ -158,7 +181,11 @@ bool loadIconFile(const Mod& mod, QPixmap* pixmap)
     };
     switch (mod.type()) {
     case ResourceLayout::ZIPFILE: {
-        auto data = ContentArchive::readFile(mod.fileinfo().filePath(), iconFile);
+        // Older mods name their logo from the jar's root ("/logo.png"); entries are stored without the slash.
+        QString entryPath = iconFile;
+        while (entryPath.startsWith(QLatin1Char('/')))
+            entryPath.remove(0, 1);
+        auto data = ContentArchive::readFile(mod.fileinfo().filePath(), entryPath);
         if (!data) {
             noIcon(QStringLiteral("Failed to set '") + iconFile + QStringLiteral("' as current file in zip archive"));
             return false;

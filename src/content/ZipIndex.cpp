@@ -216,6 +216,15 @@ std::optional<ZipIndex> ZipIndex::build(std::shared_ptr<const Source> source)
     if (!sorted)
         std::stable_sort(index.m_entries.begin(), index.m_entries.end(),
                          [](const Entry& a, const Entry& b) { return a.localOffset < b.localOffset; });
+    // Each entry takes at least its local header and its data before the next
+    // one starts; records sharing those bytes would have them read once per record.
+    for (qsizetype i = 1; i < index.m_entries.size(); ++i) {
+        const Entry& before = index.m_entries.at(i - 1);
+        if (index.m_entries.at(i).localOffset < before.localOffset + kLocalHeaderSize + before.compressedSize) {
+            index.m_damaged = true;
+            break;
+        }
+    }
     return index;
 }
 

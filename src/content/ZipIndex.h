@@ -32,6 +32,10 @@ public:
 
     // Entries in the order of their local headers, as a sequential reader meets them.
     const QList<Entry>& entries() const { return m_entries; }
+    // Whether records of the directory claim overlapping parts of the file
+    // (many records naming one local entry, say): such a zip is damaged and
+    // is not read at all, neither here nor by the general walk.
+    bool isDamaged() const { return m_damaged; }
 
     // The entry's data, refused past limit bytes counted as they are inflated.
     std::expected<QByteArray, QString> read(const Entry& entry, qint64 limit) const;
@@ -45,4 +49,5 @@ private:
     QByteArray m_directory;
     QList<Entry> m_entries;
     quint64 m_directoryOffset = 0;
+    bool m_damaged = false;
 };

@@ -107,6 +107,24 @@ private slots:
             << Entries{file("META-INF/nil/mappings.json", "{}"), file("s/nilloader.nilmod.css", kNilCss)}
             << "s/nilloader/0.1/0";
         QTest::newRow("no metadata") << Entries{file("a.class", "x"), Fixture::folder("b/")} << "-";
+        // A name met again is passed over: the first record of each counts.
+        QTest::newRow("repeated manifest")
+            << Entries{file("META-INF/MANIFEST.MF", kManifest), file("META-INF/MANIFEST.MF", "Implementation-Version: 9\n"),
+                       file("META-INF/mods.toml", kJarVersionToml)}
+            << "forgemod/1.2.3/2";
+        QTest::newRow("repeated jar-version toml")
+            << Entries{file("META-INF/mods.toml", kJarVersionToml),
+                       file("META-INF/mods.toml", "[[mods]]\nmodId=\"other\"\nversion=\"${file.jarVersion}\"\n"),
+                       file("META-INF/MANIFEST.MF", kManifest)}
+            << "forgemod/1.2.3/2";
+        QTest::newRow("repeated nil sheet")
+            << Entries{file("a.nilmod.css", kNilCss), file("a.nilmod.css", "@nilmod { name: Other; version: 9; }"),
+                       file("META-INF/nil/mappings.json", "{}")}
+            << "a/0.1/0";
+        QTest::newRow("manifest with bare carriage returns")
+            << Entries{file("META-INF/MANIFEST.MF", "Manifest-Version: 1.0\rImplementation-Version: 7.1\rX: y"),
+                       file("META-INF/mods.toml", kJarVersionToml)}
+            << "forgemod/7.1/2";
     }
 
     // Every row reads the same through the zip directory and through the general walk (a tar named .jar).
@@ -270,6 +288,58 @@ private slots:
         QCOMPARE(mod.details().modId, QStringLiteral("fabricmod"));
     }
 
+    // Fuzz-found shape: a small jar whose directory repeats one record, under
+    // the names the metadata pass reads, all pointing at one local entry.
+    void repeatedRecordsAreRefused_data()
+    {
+        QTest::addColumn<int>("records");
+        QTest::newRow("1,000 records") << 1000;
+        QTest::newRow("65,534 records") << 65534;
+    }
+    void repeatedRecordsAreRefused()
+    {
+        QFETCH(int, records);
+        const QList<QByteArrayView> names{"META-INF/MANIFEST.MF", "META-INF/mods.toml", "x.nilmod.css"};
+        QList<QByteArray> recordNames;
+        for (int i = 0; i < records; ++i)
+            recordNames.append(names.at(i % names.size()).toByteArray());
+        const QByteArray zip = ContentFixtures::repeatedRecordZip(kManifest + QByteArray(16 * 1024, 'x'), recordNames);
+        const auto index = ZipIndex::fromBytes(zip);
+        QVERIFY(index.has_value());
+        QCOMPARE(index->entries().size(), qsizetype(records));
+        QVERIFY(index->isDamaged());
+
+        const QString jar = path(QStringLiteral("repeated-%1.jar").arg(records));
+        Fixture::writeFile(jar, zip);
+        int visited = 0;
+        const auto walked = ContentArchive::walk(jar, [&](ContentArchive::Entry&) -> std::expected<bool, QString> {
+            ++visited;
+            return false;
+        });
+        QVERIFY(!walked);
+        QCOMPARE(walked.error(), QStringLiteral("The archive is damaged: entries of its central directory overlap"));
+        QCOMPARE(visited, 0);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Could not parse mod zip: .*damaged"));
+        Mod mod{QFileInfo(jar)};
+        QVERIFY(!ModUtils::processZIP(mod, ModUtils::ProcessingLevel::Full));
+    }
+
+    // Records that share no bytes are sound, whatever their names.
+    void neighbouringRecordsAreSound()
+    {
+        const QByteArray zip = ContentFixtures::storedZip({{"META-INF/MANIFEST.MF", kManifest}, {"a", ""}, {"b", ""},
+                                                           {"META-INF/mods.toml", kJarVersionToml}},
+                                                          {0, 1, 2, 3});
+        const auto index = ZipIndex::fromBytes(zip);
+        QVERIFY(index.has_value());
+        QVERIFY(!index->isDamaged());
+        const QString jar = path("neighbours.jar");
+        Fixture::writeFile(jar, zip);
+        Mod mod{QFileInfo(jar)};
+        QVERIFY(ModUtils::processZIP(mod, ModUtils::ProcessingLevel::Full));
+        QCOMPARE(summary(mod, true), QStringLiteral("forgemod/1.2.3/2"));
+    }
+
     void icon_data()
     {
         QTest::addColumn<QString>("iconFile");
@@ -307,6 +377,17 @@ private slots:
             // A failed load is not tried again (no second warning).
             QVERIFY(mod.icon({32, 32}).isNull());
         }
+    }
+
+    void mcmodInfoIconFromTheRoot()
+    {
+        const QString jar = path("slash-logo.jar");
+        QVERIFY(Fixture::write(jar, {file("mcmod.info", R"([{"modid":"old","logoFile":"/assets/old/logo.png"}])"),
+                                     file("assets/old/logo.png", ContentFixtures::image("PNG"))}));
+        Mod mod{QFileInfo(jar)};
+        QVERIFY(ModUtils::processZIP(mod, ModUtils::ProcessingLevel::Full));
+        QCOMPARE(mod.details().iconFile, QStringLiteral("/assets/old/logo.png"));
+        QVERIFY(!mod.icon({32, 32}).isNull());
     }
 
     void iconWithoutIconFile()
