@@ -5,9 +5,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonParseError>
 #include <QRegularExpression>
 
 #include <array>
+#include <expected>
+#include <optional>
 
 namespace Quorvale {
 
@@ -93,12 +96,33 @@ bool acceptsSupportedVersion(const QJsonValue& range)
 
 QString checkFabricModFile(const QString& path)
 {
-    auto metadata = ContentArchive::readFile(path, QStringLiteral("fabric.mod.json"));
+    // The entry found but unreadable is told apart from an archive without it;
+    // a walk that fails before the entry leaves metadata empty.
+    std::optional<std::expected<QByteArray, QString>> metadata;
+    (void)ContentArchive::walk(path, [&](ContentArchive::Entry& entry) -> std::expected<bool, QString> {
+        if (entry.rawName() != QByteArrayView("fabric.mod.json")) {
+            if (auto skipped = entry.skip(); !skipped)
+                return std::unexpected(skipped.error());
+            return false;
+        }
+        metadata = entry.readAll();
+        return true;
+    });
     if (!metadata)
         return QStringLiteral("A root fabric.mod.json is required. Choose a Fabric mod file.");
-    if (metadata->size() > 1048576)
+    if (!*metadata) {
+        // Both archive readers say "Entry is too large" past their bound.
+        if (metadata->error().contains(QLatin1String("too large")))
+            return QStringLiteral("Mod metadata is too large.");
+        return QStringLiteral("fabric.mod.json could not be read: %1.").arg(metadata->error());
+    }
+    const QByteArray& bytes = **metadata;
+    if (bytes.size() > 1048576)
         return QStringLiteral("Mod metadata is too large.");
-    const QJsonDocument document = QJsonDocument::fromJson(*metadata);
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError)
+        return QStringLiteral("fabric.mod.json is not valid JSON: %1 at offset %2.").arg(error.errorString()).arg(error.offset);
     if (!document.isObject())
         return QStringLiteral("Invalid Fabric metadata.");
     const QJsonObject root = document.object();

@@ -67,6 +67,37 @@ private slots:
         QCOMPARE(Quorvale::checkFabricModFile(jar), message);
     }
 
+    // A metadata file that is there but cannot be taken says what is wrong with it.
+    void unreadableMetadata_data()
+    {
+        QTest::addColumn<QByteArray>("jar");
+        QTest::addColumn<QString>("message");
+        const QByteArray good = R"({"id":"m","depends":{"minecraft":"*"}})";
+        QByteArray badCrc = ContentFixtures::storedZip({{"fabric.mod.json", good}}, {0});
+        badCrc[30 + 15 + 2] = 'X';
+        QTest::newRow("damaged entry") << badCrc
+                                       << "fabric.mod.json could not be read: Could not read data block: ZIP bad CRC.";
+        QTest::newRow("not valid JSON")
+            << ContentFixtures::storedZip({{"fabric.mod.json", R"({"id":"m",)"}}, {0})
+            << "fabric.mod.json is not valid JSON: unterminated object at offset 10.";
+    }
+    void unreadableMetadata()
+    {
+        QFETCH(QByteArray, jar);
+        QFETCH(QString, message);
+        const QString path = m_tmp.filePath(QStringLiteral("unreadable-%1.jar").arg(QTest::currentDataTag()));
+        Fixture::writeFile(path, jar);
+        QCOMPARE(Quorvale::checkFabricModFile(path), message);
+    }
+
+    // Past the archive reader's own bound (16 MiB) the text is the same as past 1 MiB.
+    void metadataPastTheReaderBound()
+    {
+        const QString path = m_tmp.filePath("huge-metadata.jar");
+        QVERIFY(Fixture::write(path, {Fixture::zeros("fabric.mod.json", 17 * 1024 * 1024)}));
+        QCOMPARE(Quorvale::checkFabricModFile(path), QStringLiteral("Mod metadata is too large."));
+    }
+
     void notAnArchive()
     {
         const QString path = m_tmp.filePath("plain.jar");
