@@ -53,7 +53,7 @@ void InstallWorldTask::worldRead(const World& world)
     const QString finalPath = FS::combinePath(m_targetFolder, dirName);
     // Only a zip can be imported; no free name means no folder of our own.
     const bool isZip = QFileInfo(m_source.absoluteFilePath()).isFile();
-    if (!world.isValid() || !isZip || dirName.isEmpty() || QFileInfo::exists(finalPath) ||
+    if (!world.isValid() || !world.levelDataRead() || !isZip || dirName.isEmpty() || QFileInfo::exists(finalPath) ||
         !FS::ensureFolderPathExists(finalPath)) {
         emitFailed(QCoreApplication::translate("Task", "Failed to import world."));
         return;

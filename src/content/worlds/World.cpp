@@ -272,6 +272,7 @@ void World::readLevelDat(const QByteArray& bytes)
     }
     const nbt::value& data = *dataPtr;
     m_valid = data.getType() == nbt::tag_type::Compound;
+    m_levelDataRead = m_valid;
     if (!m_valid)
         return;
     const auto& compound = data.get().as<nbt::tag_compound>();
@@ -406,6 +407,9 @@ bool World::install(const QString& targetFolder, const QString& name)
 {
     if (!m_loaded)
         load();
+    // A world whose level.dat cannot be read is not one: nothing lands in the target.
+    if (!m_valid || !m_levelDataRead)
+        return false;
     const QString dirName = FS::uniqueDirName(m_levelName, { targetFolder });
     if (dirName.isEmpty())
         return false;

@@ -50,7 +50,8 @@ public:
     // Writes the new name into level.dat, then moves the folder to a free name.
     bool rename(const QString& newName);
     // Copies or unpacks the world into a new folder of targetFolder; renames the
-    // copy when a name other than the level name is given.
+    // copy when a name other than the level name is given. Refused (false,
+    // nothing written) when the world's level data cannot be read.
     bool install(const QString& targetFolder, const QString& name = QString());
     bool destroy();
     bool resetIcon();
@@ -66,6 +67,9 @@ public:
     int64_t sizeOnDisk() const { return m_size; }
     int64_t seed() const { return m_seed; }
     GameType gameType() const { return m_gameType; }
+    // Whether load() found level.dat and read its level data; a zip world is
+    // valid once its level.dat entry could be read, parsed or not.
+    bool levelDataRead() const { return m_levelDataRead; }
     bool isValid() const { return m_valid; }
     bool valid() const { return m_valid; }
 
@@ -84,6 +88,7 @@ private:
     int64_t m_seed = 0;
     GameType m_gameType;
     bool m_valid = false;
+    bool m_levelDataRead = false;
 };
 
 // The most a level.dat (or world_gen_settings.dat) may take once inflated, and

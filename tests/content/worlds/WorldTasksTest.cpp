@@ -1,4 +1,5 @@
 #include "WorldFixtures.h"
+#include "core/archives/ArchiveFixtures.h"
 
 #include "content/worlds/CopyWorldTask.h"
 #include "content/worlds/DeleteWorldTask.h"
@@ -8,12 +9,16 @@
 #include "core/settings/INISettingsObject.h"
 #include "instances/NullInstance.h"
 
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
+#include <QUrl>
 
 using namespace WorldFixtures;
+
+Q_DECLARE_METATYPE(QList<Fixture::Entry>)
 
 class WorldTasksTest : public QObject {
     Q_OBJECT
@@ -115,6 +120,49 @@ private slots:
         // Nothing is left behind, not even a half-unpacked folder.
         QCOMPARE(TestFiles::tree(m_saves), QStringList());
         QVERIFY(!QFileInfo::exists(m_dir.filePath("escape")));
+    }
+
+    // A zip whose level.dat cannot be read is no world: neither the import task
+    // nor a drop on the list leaves anything in the saves folder.
+    void unreadableWorldZipsAreRefused_data()
+    {
+        QTest::addColumn<QList<Fixture::Entry>>("entries");
+        const Fixture::Entry region = Fixture::file("W/region/r.mca", "r");
+        QTest::newRow("missing") << QList<Fixture::Entry>{ region };
+        QTest::newRow("truncated") << QList<Fixture::Entry>{ Fixture::file("W/level.dat", levelDat("Cut").left(24)), region };
+        QTest::newRow("not gzip") << QList<Fixture::Entry>{ Fixture::file("W/level.dat", "plain text"), region };
+        QTest::newRow("a folder") << QList<Fixture::Entry>{ Fixture::folder("W/level.dat/"), Fixture::file("W/level.dat/x", "x") };
+        QTest::newRow("a link") << QList<Fixture::Entry>{ Fixture::symlink("W/level.dat", "../elsewhere/level.dat"), region };
+        QTest::newRow("over the size bound")
+            << QList<Fixture::Entry>{ Fixture::zeros("W/level.dat", kMaxLevelDatSize + 1), region };
+    }
+    void unreadableWorldZipsAreRefused()
+    {
+        QFETCH(QList<Fixture::Entry>, entries);
+        const QString source = m_dir.filePath(QString("unreadable/%1.zip").arg(QTest::currentDataTag()));
+        QDir().mkpath(QFileInfo(source).absolutePath());
+        QVERIFY(Fixture::write(source, entries));
+        QDir().mkpath(m_saves);
+
+        auto task = m_list->makeInstallWorldTask(QFileInfo(source));
+        QVERIFY(runToEnd(task.get()));
+        QVERIFY(!task->wasSuccessful());
+        QCOMPARE(task->failReason(), QString("Failed to import world."));
+        QCOMPARE(TestFiles::tree(m_saves), QStringList());
+
+        QMimeData dropped;
+        dropped.setUrls({ QUrl::fromLocalFile(source) });
+        QVERIFY(m_list->dropMimeData(&dropped, Qt::CopyAction, -1, -1, {}));
+        QCOMPARE(TestFiles::tree(m_saves), QStringList());
+        QCOMPARE(m_list->rowCount(), 0);
+
+        // The same drop with a readable level.dat lands.
+        const QString sound = m_dir.filePath(QString("unreadable/%1-sound.zip").arg(QTest::currentDataTag()));
+        QVERIFY(Fixture::write(sound, { Fixture::file("W/level.dat", levelDat("Sound")), Fixture::file("W/region/r.mca", "r") }));
+        dropped.setUrls({ QUrl::fromLocalFile(sound) });
+        QVERIFY(m_list->dropMimeData(&dropped, Qt::CopyAction, -1, -1, {}));
+        QCOMPARE(TestFiles::tree(m_saves), (QStringList{ "Sound/", "Sound/level.dat", "Sound/region/", "Sound/region/r.mca" }));
+        QVERIFY(QDir(m_saves + "/Sound").removeRecursively());
     }
 
     void copyUnderNewName()

@@ -190,6 +190,7 @@ private slots:
         QVERIFY(makeZip(zip, { { "level.dat", "garbage" } }));
         const World world = loadedWorld(zip);
         QVERIFY(world.isValid());
+        QVERIFY(!world.levelDataRead());
         QCOMPARE(world.levelName(), QString());
     }
 
