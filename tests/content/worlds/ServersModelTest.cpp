@@ -187,7 +187,10 @@ private slots:
         const QIcon icon = model->index(0, 0).data(Qt::DecorationRole).value<QIcon>();
         QCOMPARE(icon.name(), QIcon::fromTheme("unknown_server").name());
         model->saveNow();
-        QCOMPARE(readBack(file())->valueAt("servers").at(std::size_t(0)).at("icon").asString(), std::string());
+        const auto back = readBack(file());
+        const auto& saved = back->valueAt("servers").at(std::size_t(0)).get().as<nbt::tag_compound>();
+        QVERIFY(saved.hasKey("icon", nbt::tag_type::String));
+        QCOMPARE(saved.valueAt("icon").asString(), std::string());
     }
 
     void realIconShows()
