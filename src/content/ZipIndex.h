@@ -33,8 +33,8 @@ public:
     // Entries in the order of their local headers, as a sequential reader meets them.
     const QList<Entry>& entries() const { return m_entries; }
     // Whether records of the directory claim overlapping parts of the file
-    // (many records naming one local entry, say): such a zip is damaged and
-    // is not read at all, neither here nor by the general walk.
+    // (many records naming one local entry, say). Such a zip is damaged:
+    // ContentArchive::walk refuses it rather than read shared bytes once per record.
     bool isDamaged() const { return m_damaged; }
 
     // The entry's data, refused past limit bytes counted as they are inflated.
