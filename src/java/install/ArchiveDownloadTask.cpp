@@ -34,9 +34,14 @@ std::expected<QString, QString> unpack(const QString& archive, const QString& ro
         return std::unexpected(QObject::tr("Could not extract the Java runtime: %1").arg(extracted.error()));
     const QFileInfoList top =
         QDir(root).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    if (top.size() == 1 && top.first().isDir() && !top.first().isSymLink())
-        return top.first().absoluteFilePath();
-    return root;
+    const QString runtime =
+        top.size() == 1 && top.first().isDir() && !top.first().isSymLink() ? top.first().absoluteFilePath() : root;
+    // Refused entries are skipped without a word when nothing else is in the
+    // archive: whatever is missing, no runtime without its program. Links were
+    // checked to stay inside, so one may stand for it.
+    if (!QFileInfo(FS::combinePath(runtime, QStringLiteral("bin/java"))).isFile())
+        return std::unexpected(QObject::tr("The Java runtime archive holds no Java runtime (no bin/java)."));
+    return runtime;
 }
 }  // namespace
 
