@@ -36,9 +36,9 @@ std::expected<QString, QString> unpack(const QString& archive, const QString& ro
         QDir(root).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     const QString runtime =
         top.size() == 1 && top.first().isDir() && !top.first().isSymLink() ? top.first().absoluteFilePath() : root;
-    // Refused entries are skipped without a word when nothing else is in the
-    // archive: whatever is missing, no runtime without its program. Links were
-    // checked to stay inside, so one may stand for it.
+    // An archive of refused entries alone (an outward link, say) extracts to
+    // nothing without failing, so the result is judged by its program. Links
+    // were checked to stay inside, so bin/java may be one.
     if (!QFileInfo(FS::combinePath(runtime, QStringLiteral("bin/java"))).isFile())
         return std::unexpected(QObject::tr("The Java runtime archive holds no Java runtime (no bin/java)."));
     return runtime;

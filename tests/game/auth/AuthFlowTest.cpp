@@ -91,6 +91,27 @@ class AuthFlowTest : public QObject {
         return flow;
     }
 
+    // Starts a browser sign-in and returns the link it opened (empty when none came).
+    QUrl startBrowserSignIn(const shared_qobject_ptr<AuthFlow>& flow)
+    {
+        QSignalSpy browser(flow.get(), &AuthFlow::authorizeWithBrowser);
+        flow->start();
+        if (!QTest::qWaitFor([&] { return browser.count() == 1; }, 5000))
+            return {};
+        return browser[0][0].toUrl();
+    }
+
+    // An autosaving list whose one account, a stored one, is the default; its queue moves at once.
+    MinecraftAccountPtr listWithStoredAccount(AccountList& list, const QString& file)
+    {
+        list.setListFilePath(file, true);
+        list.setQueueInterval(0);
+        auto account = storedAccount(*m_fake);
+        list.addAccount(account);
+        list.setDefaultAccount(account);
+        return account;
+    }
+
     // Signs a new account in with a device code and returns the finished flow.
     shared_qobject_ptr<AuthFlow> deviceSignIn(const MinecraftAccountPtr& account)
     {
@@ -513,11 +534,10 @@ private slots:
         m_env->schemeRegistered = true;
         auto account = MinecraftAccount::createBlankMSA();
         auto flow = account->login(false);
-        QSignalSpy browser(flow.get(), &AuthFlow::authorizeWithBrowser);
         QSignalSpy finished(flow.get(), &Task::finished);
-        flow->start();
-        QTRY_COMPARE(browser.count(), 1);
-        QVariantMap reply{ { "state", QUrlQuery(browser[0][0].toUrl()).queryItemValue("state") },
+        const QUrl link = startBrowserSignIn(flow);
+        QVERIFY(!link.isEmpty());
+        QVariantMap reply{ { "state", QUrlQuery(link).queryItemValue("state") },
                            { "error", "access_denied" },
                            { "error_description", "<b>user said no</b>" } };
         emit m_env->oauthReplyReceived(reply);
@@ -538,11 +558,8 @@ private slots:
         QFETCH(QString, reason);
         auto account = MinecraftAccount::createBlankMSA();
         auto flow = account->login(false);
-        QSignalSpy browser(flow.get(), &AuthFlow::authorizeWithBrowser);
         QSignalSpy finished(flow.get(), &Task::finished);
-        flow->start();
-        QTRY_COMPARE(browser.count(), 1);
-        const QUrlQuery authorize(browser[0][0].toUrl());
+        const QUrlQuery authorize(startBrowserSignIn(flow));
         QUrl redirect(authorize.queryItemValue("redirect_uri", QUrl::FullyDecoded));
         redirect.setQuery(QUrlQuery{ { "error", error },
                                      { "error_description", "the user said no" },
@@ -621,11 +638,7 @@ private slots:
         QTemporaryDir dir;
         const QString file = dir.filePath("accounts.json");
         AccountList list;
-        list.setListFilePath(file, true);
-        list.setQueueInterval(0);
-        auto account = storedAccount(*m_fake);
-        list.addAccount(account);
-        list.setDefaultAccount(account);
+        auto account = listWithStoredAccount(list, file);
         QVERIFY(account->shouldRefresh());
         const QString oldRefresh = account->accountData()->msaToken.refresh_token;
 
@@ -686,11 +699,7 @@ private slots:
         const QString file = dir.filePath("accounts.json");
         {
             AccountList list;
-            list.setListFilePath(file, true);
-            list.setQueueInterval(0);
-            auto account = storedAccount(*m_fake);
-            list.addAccount(account);
-            list.setDefaultAccount(account);
+            auto account = listWithStoredAccount(list, file);
             m_fake->script(Endpoint::Token, { Outcome::InvalidGrant });
             list.fillQueue();
             QTRY_COMPARE_WITH_TIMEOUT(account->accountState(), AccountState::Expired, 10000);

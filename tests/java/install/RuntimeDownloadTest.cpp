@@ -140,6 +140,14 @@ class RuntimeDownloadTest : public QObject {
         return sha1(manifest);
     }
 
+    // Installs from a manifest of these files, served at path.
+    Outcome installFromManifest(const QByteArray& path, const QJsonObject& files, const QString& target)
+    {
+        const QString checksum = serveManifest(path, files);
+        Java::ManifestDownloadTask task(m_server.url(QString::fromLatin1(path)), target, QStringLiteral("sha1"), checksum);
+        return run(task);
+    }
+
     QJsonObject goodFiles()
     {
         m_server.setResponse("/files/java", Response::ok(m_java));
@@ -268,10 +276,8 @@ private slots:
         QVERIFY(TestFiles::write(local, m_java));
         QJsonObject files = goodFiles();
         files["bin/java"] = fileEntry(QUrl::fromLocalFile(local).toString(), m_java, true);
-        const QString checksum = serveManifest("/local.json", files);
         const QString target = dir.filePath("java/java17");
-        Java::ManifestDownloadTask task(m_server.url("/local.json"), target, QStringLiteral("sha1"), checksum);
-        const Outcome outcome = run(task);
+        const Outcome outcome = installFromManifest("/local.json", files, target);
         QVERIFY(!outcome.succeeded);
         QCOMPARE(outcome.reason, QStringLiteral("The Java runtime manifest has a download for bin/java that is not a web address."));
         QVERIFY(!QFileInfo::exists(target));
@@ -292,10 +298,8 @@ private slots:
         const QByteArray declared = "13 bytes only";
         QJsonObject files = goodFiles();
         files["lib/small"] = fileEntry(m_server.url("/files/endless").toString(), declared, false);
-        const QString checksum = serveManifest("/endless.json", files);
         const QString target = dir.filePath("java/java17");
-        Java::ManifestDownloadTask task(m_server.url("/endless.json"), target, QStringLiteral("sha1"), checksum);
-        const Outcome outcome = run(task);
+        const Outcome outcome = installFromManifest("/endless.json", files, target);
         QVERIFY(!outcome.succeeded);
         QCOMPARE(outcome.reason, QStringLiteral("The Java runtime file lib/small is larger than the 13 bytes its manifest declares."));
         QVERIFY2(*produced < sent / 4, qPrintable(QString::number(*produced)));
