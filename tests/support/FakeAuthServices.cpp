@@ -186,6 +186,22 @@ Response FakeAuthServices::answer(const Request& request)
             r.stall = true;
             return r;
         }
+        case Outcome::StallAfterStatus: {
+            Response r = Response::streamed(64);
+            r.headers = { { "Content-Type", "application/json" } };
+            r.generator = [](qint64, qint64) { return QByteArray(); };
+            return r;
+        }
+        case Outcome::CutReply: {
+            Response r = json(200, { { "access_token", "cut-short" }, { "expires_in", 86400 } });
+            r.cutAfter = 5;
+            return r;
+        }
+        case Outcome::RateLimited:
+            return json(429, { { "error", "TooManyRequestsException" }, { "errorMessage", "Too many requests" } });
+        case Outcome::InvalidAppRegistration:
+            return json(403, { { "path", QString::fromLatin1(path) },
+                               { "errorMessage", "Invalid app registration, see https://aka.ms/AppRegInfo for more information" } });
         default:
             break;
     }

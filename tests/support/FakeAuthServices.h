@@ -35,6 +35,10 @@ public:
         XErr,          // XSTS: 401 with the XErr set by setXErr
         NotFound,      // 404
         Stall,         // never answered
+        StallAfterStatus,  // "200 OK" and its headers, then nothing
+        CutReply,          // "200 OK", then the connection closes inside the body
+        RateLimited,       // 429
+        InvalidAppRegistration,  // 403 "Invalid app registration", as the game services answer a client id they do not allow
     };
 
     explicit FakeAuthServices(QObject* parent = nullptr);

@@ -161,6 +161,8 @@ QJsonObject AccountData::saveState() const
         out["msa"] = tokenToJson(msaToken);
         out["utoken"] = tokenToJson(userToken);
         out["xrp-mc"] = tokenToJson(xboxApiToken);
+        if (refreshRefused)
+            out["refreshRefused"] = true;
     }
     out["ygg"] = tokenToJson(yggdrasilToken);
     out["profile"] = profileToJson(minecraftProfile);
@@ -189,6 +191,7 @@ bool AccountData::resumeStateFromV3(const QJsonObject& data)
         msaToken = tokenFromJson(data["msa"].toObject());
         userToken = tokenFromJson(data["utoken"].toObject());
         xboxApiToken = tokenFromJson(data["xrp-mc"].toObject());
+        refreshRefused = data["refreshRefused"].toBool();
     }
     yggdrasilToken = tokenFromJson(data["ygg"].toObject());
     minecraftProfile = profileFromJson(data["profile"].toObject());
@@ -200,7 +203,7 @@ bool AccountData::resumeStateFromV3(const QJsonObject& data)
         yggdrasilToken.token = QStringLiteral("0");
         accountState = AccountState::Ready;
     } else {
-        accountState = AccountState::Unchecked;
+        accountState = refreshRefused ? AccountState::Expired : AccountState::Unchecked;
     }
     return true;
 }

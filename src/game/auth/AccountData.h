@@ -100,6 +100,10 @@ public:
     MinecraftProfile minecraftProfile;
     MinecraftEntitlement minecraftEntitlement;
 
+    // The identity service refused the stored refresh token: it is never sent
+    // again, and the account waits for a new sign-in. Kept in the accounts file.
+    bool refreshRefused = false;
+
     AccountState accountState = AccountState::Unchecked;
     // The network error of the last failed sign-in request; NoError until then.
     QNetworkReply::NetworkError errorCode = QNetworkReply::NoError;

@@ -14,6 +14,7 @@
 #include <QTemporaryFile>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -25,6 +26,28 @@ constexpr int kFormatVersion = 3;
 constexpr int kDefaultQueueIntervalMs = 15 * 1000;
 constexpr int kFillQueueIntervalMs = 60 * 60 * 1000;
 constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+// Hundreds of accounts with their skins fit many times over.
+constexpr qint64 kMaxListFileSize = qint64(8) << 20;
+// Temporary files of the save are named "<file>.saving.XXXXXX"; one left by a
+// killed save still holds tokens.
+const QString kSavingInfix = QStringLiteral(".saving.");
+constexpr int kSavingSuffixLength = 6;
+
+// Removes temporary files a killed save left beside the accounts file.
+void removeStaleSaves(const QFileInfo& listFile)
+{
+    const QString prefix = listFile.fileName() + kSavingInfix;
+    const QDir dir = listFile.absoluteDir();
+    const QStringList names = dir.entryList({ prefix + QStringLiteral("*") }, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        if (name.size() != prefix.size() + kSavingSuffixLength)
+            continue;
+        if (QFile::remove(dir.filePath(name)))
+            qCWarning(authLogC).noquote() << "Removed a temporary file left by an interrupted save:" << name;
+        else
+            qCWarning(authLogC).noquote() << "Could not remove a temporary file left by an interrupted save:" << name;
+    }
+}
 }  // namespace
 
 AccountList::AccountList(QObject* parent) : QAbstractListModel(parent)
@@ -385,11 +408,12 @@ bool AccountList::loadList()
         return false;
     }
     m_saveBlocked = false;
+    const QFileInfo info(m_listFilePath);
+    removeStaleSaves(info);
     QFile file(m_listFilePath);
     if (!file.exists())
         return true;
 
-    const QFileInfo info(m_listFilePath);
     if (info.permissions() & ~(kOwnerOnly | QFileDevice::ReadUser | QFileDevice::WriteUser |
                                QFileDevice::ExeOwner | QFileDevice::ExeUser)) {
         qCWarning(authLogC) << "The accounts file was readable by other users; restricting it to its owner.";
@@ -402,8 +426,19 @@ bool AccountList::loadList()
         moveAside(QStringLiteral("The account list file could not be read"));
         return false;
     }
-    const QByteArray bytes = file.readAll();
+    // The size is asked of the open file and the read is bounded as well: a
+    // file that grows meanwhile or reports no size is not read whole.
+    const QByteArray bytes = file.size() > kMaxListFileSize ? QByteArray() : file.read(kMaxListFileSize + 1);
+    const bool tooLarge = file.size() > kMaxListFileSize || bytes.size() > kMaxListFileSize;
     file.close();
+    if (tooLarge) {
+        // Never moved aside or saved over: it may well hold the accounts.
+        qCCritical(authLogC).noquote() << "The account list file is larger than"
+                                       << kMaxListFileSize / (1024 * 1024)
+                                       << "MiB; it was not read and will not be saved over.";
+        m_saveBlocked = true;
+        return false;
+    }
 
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
@@ -420,6 +455,15 @@ bool AccountList::loadList()
         moveAside(QStringLiteral("The account list file has format version %1, not %2")
                       .arg(version.isDouble() ? QString::number(version.toInt()) : QStringLiteral("(none)"))
                       .arg(kFormatVersion));
+        return false;
+    }
+    // The list must be an array of objects; anything else would load as an
+    // empty or shorter list, and the next save would drop what the file holds.
+    const QJsonValue accounts = root.value("accounts");
+    const QJsonArray entries = accounts.toArray();
+    const bool entriesAreObjects = std::all_of(entries.begin(), entries.end(), [](const QJsonValue& v) { return v.isObject(); });
+    if (!accounts.isArray() || !entriesAreObjects) {
+        moveAside(QStringLiteral("The account list file does not hold a list of accounts"));
         return false;
     }
     return loadV3(root);
@@ -462,7 +506,7 @@ bool AccountList::saveList()
         return false;
     }
     if (m_saveBlocked) {
-        qCCritical(authLogC) << "Not saving the account list: the old file could not be moved aside.";
+        qCCritical(authLogC) << "Not saving the account list over a file that could not be read or moved aside.";
         return false;
     }
 
@@ -481,7 +525,7 @@ bool AccountList::saveList()
     const QFileInfo info(m_listFilePath);
     QDir().mkpath(info.absolutePath());
     // The temporary file is created 0600 and renamed over the target only once complete.
-    QTemporaryFile temp(info.absoluteFilePath() + QStringLiteral(".XXXXXX"));
+    QTemporaryFile temp(info.absoluteFilePath() + kSavingInfix + QStringLiteral("XXXXXX"));
     temp.setAutoRemove(true);
     if (!temp.open()) {
         qCCritical(authLogC).noquote() << "Failed to save the account list:" << temp.errorString();

@@ -88,7 +88,8 @@ private:
     MinecraftAccountPtr m_defaultAccount;
     QString m_listFilePath;
     bool m_autosave = false;
-    // Set when a broken file could not be moved aside: never save over it.
+    // Set when a file could not be read and stays in place (too large, or
+    // could not be moved aside): never save over it.
     bool m_saveBlocked = false;
 
     QStringList m_refreshQueue;

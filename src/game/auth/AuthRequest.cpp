@@ -70,14 +70,19 @@ void AuthRequest::onFinished()
     m_reply = nullptr;
     m_status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     m_error = reply->error();
-    m_body = reply->read(kMaxReplyBytes);
+    // A transfer that timed out or broke off is closed: there is nothing to read.
+    if (reply->isReadable())
+        m_body = reply->read(kMaxReplyBytes);
     reply->deleteLater();
     emit finished();
 }
 
 bool AuthRequest::isNetworkFailure() const
 {
-    return m_status == 0 || m_status >= 500;
+    // Errors below 200 are those of the connection and the proxy (refused,
+    // closed early, timed out): the reply broke off whatever status line came first.
+    const bool transferBroke = m_error != QNetworkReply::NoError && int(m_error) < 200;
+    return m_status == 0 || m_status >= 500 || transferBroke;
 }
 
 QByteArray AuthRequest::formBody(const QList<QPair<QString, QString>>& fields)

@@ -27,7 +27,8 @@ public:
     int status() const { return m_status; }
     QNetworkReply::NetworkError error() const { return m_error; }
     QByteArray body() const { return m_body; }
-    // No HTTP reply at all (refused, unreachable, time-out) or a server error (5xx).
+    // No whole HTTP reply (refused, unreachable, timed out, cut off, also after
+    // a status line) or a server error (5xx).
     bool isNetworkFailure() const;
     bool isSuccess() const { return m_status >= 200 && m_status < 300 && m_error == QNetworkReply::NoError; }
 

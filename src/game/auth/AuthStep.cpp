@@ -65,6 +65,16 @@ void AuthStep::failRequest(const AuthRequest& request, const QString& service)
             fail(Offline, tr("Could not reach %1. Check your internet connection and try again.").arg(service));
         return;
     }
+    if (request.status() == 429) {
+        // The tokens are fine; the service only wants fewer requests for a while.
+        m_data->errorCode = request.error();
+        fail(Offline, tr("%1 is limiting requests right now. Try again in a minute.").arg(service));
+        return;
+    }
+    if (request.status() == 403 && request.body().contains("Invalid app registration")) {
+        fail(Errored, tr("%1 does not allow this launcher's client id (Invalid app registration).").arg(service));
+        return;
+    }
     fail(Errored, tr("%1 refused the sign-in (HTTP %2).").arg(service).arg(request.status()));
 }
 

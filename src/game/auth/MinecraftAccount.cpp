@@ -168,7 +168,8 @@ QPixmap MinecraftAccount::getFace(int width, int height) const
 
 bool MinecraftAccount::shouldRefresh() const
 {
-    if (data.type == AccountType::Offline)
+    // A refused refresh token is not sent again; the user signs in anew.
+    if (data.type == AccountType::Offline || data.refreshRefused)
         return false;
     return data.yggdrasilToken.expiresWithin(60 * 60);
 }

@@ -61,7 +61,8 @@ public:
     // The head (face with the hat layer over it) from the stored skin, scaled; null without a skin.
     QPixmap getFace(int width = 64, int height = 64) const;
 
-    // True when the game token is missing or ends within the hour.
+    // True when the game token is missing or ends within the hour, unless the
+    // refresh token was refused.
     bool shouldRefresh() const;
 
     // Copies tokens, profile id and name, user type and the session text into the session.

@@ -34,9 +34,14 @@ std::expected<QString, QString> unpack(const QString& archive, const QString& ro
         return std::unexpected(QObject::tr("Could not extract the Java runtime: %1").arg(extracted.error()));
     const QFileInfoList top =
         QDir(root).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    if (top.size() == 1 && top.first().isDir() && !top.first().isSymLink())
-        return top.first().absoluteFilePath();
-    return root;
+    const QString runtime =
+        top.size() == 1 && top.first().isDir() && !top.first().isSymLink() ? top.first().absoluteFilePath() : root;
+    // An archive of refused entries alone (an outward link, say) extracts to
+    // nothing without failing, so the result is judged by its program. Links
+    // were checked to stay inside, so bin/java may be one.
+    if (!QFileInfo(FS::combinePath(runtime, QStringLiteral("bin/java"))).isFile())
+        return std::unexpected(QObject::tr("The Java runtime archive holds no Java runtime (no bin/java)."));
+    return runtime;
 }
 }  // namespace
 

@@ -4,13 +4,58 @@
 #include "core/archives/ArchiveExtraction.h"
 #include "net/ChecksumValidator.h"
 #include "net/Environment.h"
+#include "net/FileSink.h"
+#include "net/Redaction.h"
 
 #include <QDir>
 #include <QFile>
+#include <QNetworkReply>
 
 namespace Java {
 
 namespace {
+// A file of the runtime whose transfer stops as soon as it announces or
+// brings more than the manifest declares: a server cannot feed it more.
+class SizedFileRequest : public Net::Request {
+public:
+    SizedFileRequest(const QUrl& url, const QString& path, const QString& name, qint64 size)
+        : Net::Request({ Net::Method::GET, url, {}, 0, QStringLiteral("FILE:") + Net::redactUrl(url) }),
+          m_size(size),
+          m_name(name)
+    {
+        setSink(std::make_unique<Net::FileSink>(path));
+    }
+
+protected:
+    QNetworkReply* createReply(QNetworkRequest& request) override
+    {
+        QNetworkReply* reply = Net::Request::createReply(request);
+        if (!reply)
+            return reply;
+        auto oversized = std::make_shared<bool>(false);
+        connect(reply, &QNetworkReply::downloadProgress, this, [this, reply, oversized](qint64 received, qint64 total) {
+            if (*oversized || (received <= m_size && total <= m_size))
+                return;
+            *oversized = true;
+            reply->abort();
+        });
+        // Connected before the request's own handler, so the reason given is this one.
+        connect(reply, &QNetworkReply::finished, this, [this, oversized] {
+            if (!*oversized)
+                return;
+            state = State::Failed;
+            m_failReason = QObject::tr("The Java runtime file %1 is larger than the %2 bytes its manifest declares.")
+                               .arg(m_name)
+                               .arg(m_size);
+        });
+        return reply;
+    }
+
+private:
+    const qint64 m_size;
+    const QString m_name;
+};
+
 // Marks executables, makes folders and links once every file is in place, and
 // checks that no link leads outside the runtime.
 std::expected<QString, QString> completeRuntime(const QString& root, const RuntimeManifest& manifest,
@@ -76,7 +121,8 @@ void ManifestDownloadTask::downloadFiles(const QByteArray& manifestData)
     for (const auto& entry : manifest->entries) {
         if (entry.kind != RuntimeManifest::Kind::File)
             continue;
-        auto request = Net::Request::makeFile(QUrl(entry.url), FS::combinePath(root, entry.path));
+        Net::Request::Ptr request(new SizedFileRequest(QUrl(entry.url), FS::combinePath(root, entry.path), entry.path,
+                                                          entry.size));
         request->addValidator(new Net::ChecksumValidator(QCryptographicHash::Sha1, entry.sha1));
         job->addNetAction(request);
     }

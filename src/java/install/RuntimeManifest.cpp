@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSet>
+#include <QUrl>
 
 namespace Java {
 
@@ -39,8 +40,11 @@ std::expected<RuntimeManifest, QString> RuntimeManifest::parse(const QByteArray&
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    if (error.error != QJsonParseError::NoError)
         return std::unexpected(QObject::tr("The Java runtime manifest is not valid JSON: %1").arg(error.errorString()));
+    // A document that parses is an object or an array.
+    if (!document.isObject())
+        return std::unexpected(QObject::tr("The Java runtime manifest is a JSON array, not an object."));
     const QJsonValue files = document.object().value(QStringLiteral("files"));
     if (!files.isObject())
         return std::unexpected(QObject::tr("The Java runtime manifest has no file list."));
@@ -69,6 +73,14 @@ std::expected<RuntimeManifest, QString> RuntimeManifest::parse(const QByteArray&
             entry.executable = object.value(QStringLiteral("executable")).toBool();
             if (entry.url.isEmpty())
                 return std::unexpected(QObject::tr("The Java runtime manifest has no download for %1").arg(path));
+            // Only web addresses: "file:" and the like would read this machine's own files.
+            const QUrl url(entry.url);
+            const QString scheme = url.scheme().toLower();
+            if (!url.isValid() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")) || url.host().isEmpty())
+                return std::unexpected(
+                    QObject::tr("The Java runtime manifest has a download for %1 that is not a web address.").arg(path));
+            if (entry.size < 0)
+                return std::unexpected(QObject::tr("The Java runtime manifest has no valid size for %1").arg(path));
             if (!sha1Pattern.match(entry.sha1).hasMatch())
                 return std::unexpected(QObject::tr("The Java runtime manifest has no valid SHA-1 for %1").arg(path));
         } else if (type == QLatin1String("link")) {

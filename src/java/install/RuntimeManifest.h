@@ -29,8 +29,8 @@ struct RuntimeManifest {
     QList<Entry> entries;
 
     // Every path, and every link target, must stay inside the runtime folder:
-    // no absolute paths, no "..", nothing placed below a link. Files need a
-    // URL and a SHA-1.
+    // no absolute paths, no "..", nothing placed below a link. Files need an
+    // http(s) URL, a SHA-1 and their size.
     static std::expected<RuntimeManifest, QString> parse(const QByteArray& json);
 };
 

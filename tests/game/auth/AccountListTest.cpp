@@ -60,6 +60,9 @@ void writeFile(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
+// The start of a list file, as a save cut short leaves it.
+constexpr const char* kUnfinishedList = "{\"formatVersion\": 3, \"accounts\": [";
+
 mode_t fileMode(const QString& path)
 {
     struct stat st {};
@@ -392,6 +395,12 @@ private slots:
         QTest::newRow("no version") << QByteArray(R"({"accounts": []})");
         QTest::newRow("corrupt") << QByteArray("{\"formatVersion\": 3, \"acc");
         QTest::newRow("not an object") << QByteArray("[1, 2]");
+        QTest::newRow("accounts an object")
+            << QByteArray(R"({"formatVersion": 3, "accounts": {"a": {"type": "Offline", "profile": {"id": "aaaa", "name": "Bob"}}}})");
+        QTest::newRow("accounts a string") << QByteArray(R"({"formatVersion": 3, "accounts": "Bob"})");
+        QTest::newRow("no accounts") << QByteArray(R"({"formatVersion": 3})");
+        QTest::newRow("an entry not an object")
+            << QByteArray(R"({"formatVersion": 3, "accounts": [{"type": "Offline", "profile": {"id": "aaaa", "name": "Bob"}}, "Alex"]})");
     }
     void otherFilesMovedAside()
     {
@@ -410,6 +419,49 @@ private slots:
 
         list.addAccount(MinecraftAccount::createOffline("Bob"));
         QVERIFY(QFile::exists(file));
+    }
+
+    void oversizedFileIsRefusedAndKept()
+    {
+        const QString file = path("accounts.json");
+        const qint64 size = (qint64(8) << 20) + 1;
+        {
+            QFile big(file);
+            QVERIFY(big.open(QIODevice::WriteOnly));
+            QVERIFY(big.write(kUnfinishedList) > 0);
+            QVERIFY(big.resize(size));
+        }
+        AccountList list;
+        list.setListFilePath(file, true);
+        QVERIFY(!list.loadList());
+        QCOMPARE(list.count(), 0);
+        list.addAccount(MinecraftAccount::createOffline("Bob"));
+        QVERIFY(!list.saveList());
+        QCOMPARE(QFileInfo(file).size(), size);
+        QVERIFY(readFile(file).startsWith(kUnfinishedList));
+        QVERIFY(!QFile::exists(path("accounts-old.json")));
+    }
+
+    void staleSaveFilesAreRemoved()
+    {
+        const QString file = path("accounts.json");
+        writeFile(file, R"({"formatVersion": 3, "accounts": []})");
+        writeFile(path("accounts.json.saving.Ab12Cd"), QByteArray(kUnfinishedList) + "{\"msa\": {\"refresh_token\": \"left");
+        writeFile(path("accounts.json.saving.xY9"), "not ours");
+        writeFile(path("accounts.json.backup"), "the user's");
+        writeFile(path("other.json.saving.Ab12Cd"), "not ours");
+        AccountList list;
+        list.setListFilePath(file, true);
+        QVERIFY(list.loadList());
+        QVERIFY(!QFile::exists(path("accounts.json.saving.Ab12Cd")));
+        QVERIFY(QFile::exists(path("accounts.json.saving.xY9")));
+        QVERIFY(QFile::exists(path("accounts.json.backup")));
+        QVERIFY(QFile::exists(path("other.json.saving.Ab12Cd")));
+
+        // A save leaves only the file itself.
+        list.addAccount(MinecraftAccount::createOffline("Bob"));
+        QCOMPARE(QDir(m_dir.path()).entryList({ "accounts.json*" }, QDir::Files | QDir::Hidden),
+                 (QStringList{ "accounts.json", "accounts.json.backup", "accounts.json.saving.xY9" }));
     }
 
     void unmovableFileIsNeverSavedOver()

@@ -12,6 +12,7 @@
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -88,6 +89,27 @@ class AuthFlowTest : public QObject {
         shorten(flow.get(), timeoutMs);
         run(flow);
         return flow;
+    }
+
+    // Starts a browser sign-in and returns the link it opened (empty when none came).
+    QUrl startBrowserSignIn(const shared_qobject_ptr<AuthFlow>& flow)
+    {
+        QSignalSpy browser(flow.get(), &AuthFlow::authorizeWithBrowser);
+        flow->start();
+        if (!QTest::qWaitFor([&] { return browser.count() == 1; }, 5000))
+            return {};
+        return browser[0][0].toUrl();
+    }
+
+    // An autosaving list whose one account, a stored one, is the default; its queue moves at once.
+    MinecraftAccountPtr listWithStoredAccount(AccountList& list, const QString& file)
+    {
+        list.setListFilePath(file, true);
+        list.setQueueInterval(0);
+        auto account = storedAccount(*m_fake);
+        list.addAccount(account);
+        list.setDefaultAccount(account);
+        return account;
     }
 
     // Signs a new account in with a device code and returns the finished flow.
@@ -291,6 +313,26 @@ private slots:
                                           << "Minecraft Services is not available right now (HTTP 503). Try again later.";
         QTest::newRow("profile 503") << Endpoint::Profile << Outcome::ServerError << AccountState::Offline
                                                  << "Minecraft Services is not available right now (HTTP 503). Try again later.";
+        // A transfer that breaks off after its status line is no answer either.
+        QTest::newRow("identity stalls after 200") << Endpoint::Token << Outcome::StallAfterStatus << AccountState::Offline
+                                                   << "Could not reach Microsoft. Check your internet connection and try again.";
+        QTest::newRow("login stalls after 200") << Endpoint::Login << Outcome::StallAfterStatus << AccountState::Offline
+                                                << "Could not reach Minecraft Services. Check your internet connection and try again.";
+        QTest::newRow("profile stalls after 200") << Endpoint::Profile << Outcome::StallAfterStatus << AccountState::Offline
+                                                  << "Could not reach Minecraft Services. Check your internet connection and try again.";
+        QTest::newRow("xsts reply cut") << Endpoint::Xsts << Outcome::CutReply << AccountState::Offline
+                                        << "Could not reach Xbox Live. Check your internet connection and try again.";
+        QTest::newRow("login reply cut") << Endpoint::Login << Outcome::CutReply << AccountState::Offline
+                                         << "Could not reach Minecraft Services. Check your internet connection and try again.";
+        QTest::newRow("login 429") << Endpoint::Login << Outcome::RateLimited << AccountState::Offline
+                                   << "Minecraft Services is limiting requests right now. Try again in a minute.";
+        QTest::newRow("entitlements 429") << Endpoint::Entitlements << Outcome::RateLimited << AccountState::Offline
+                                          << "Minecraft Services is limiting requests right now. Try again in a minute.";
+        QTest::newRow("identity 429") << Endpoint::Token << Outcome::RateLimited << AccountState::Offline
+                                      << "Microsoft is limiting requests right now. Try again in a minute.";
+        QTest::newRow("login invalid app registration")
+            << Endpoint::Login << Outcome::InvalidAppRegistration << AccountState::Errored
+            << "Minecraft Services does not allow this launcher's client id (Invalid app registration).";
     }
     void refreshOutcomes()
     {
@@ -298,6 +340,8 @@ private slots:
         QFETCH(Outcome, outcome);
         QFETCH(AccountState, state);
         QFETCH(QString, reason);
+        // Nothing reads a reply that was closed under it.
+        QTest::failOnWarning(QRegularExpression("device not open"));
         m_fake->script(endpoint, { outcome });
         auto account = storedAccount(*m_fake);
         const QString oldRefresh = account->accountData()->msaToken.refresh_token;
@@ -490,16 +534,46 @@ private slots:
         m_env->schemeRegistered = true;
         auto account = MinecraftAccount::createBlankMSA();
         auto flow = account->login(false);
-        QSignalSpy browser(flow.get(), &AuthFlow::authorizeWithBrowser);
         QSignalSpy finished(flow.get(), &Task::finished);
-        flow->start();
-        QTRY_COMPARE(browser.count(), 1);
-        QVariantMap reply{ { "state", QUrlQuery(browser[0][0].toUrl()).queryItemValue("state") },
+        const QUrl link = startBrowserSignIn(flow);
+        QVERIFY(!link.isEmpty());
+        QVariantMap reply{ { "state", QUrlQuery(link).queryItemValue("state") },
                            { "error", "access_denied" },
                            { "error_description", "<b>user said no</b>" } };
         emit m_env->oauthReplyReceived(reply);
         QTRY_COMPARE(finished.count(), 1);
         QCOMPARE(flow->failReason(), QString("The Microsoft sign-in was cancelled or refused."));
+    }
+
+    void loopbackAnswersAnEndedSignIn_data()
+    {
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("cancelled") << "access_denied" << "The Microsoft sign-in was cancelled or refused.";
+        QTest::newRow("refused") << "server_error" << "Microsoft refused the sign-in (server_error).";
+    }
+    void loopbackAnswersAnEndedSignIn()
+    {
+        QFETCH(QString, error);
+        QFETCH(QString, reason);
+        auto account = MinecraftAccount::createBlankMSA();
+        auto flow = account->login(false);
+        QSignalSpy finished(flow.get(), &Task::finished);
+        const QUrlQuery authorize(startBrowserSignIn(flow));
+        QUrl redirect(authorize.queryItemValue("redirect_uri", QUrl::FullyDecoded));
+        redirect.setQuery(QUrlQuery{ { "error", error },
+                                     { "error_description", "the user said no" },
+                                     { "state", authorize.queryItemValue("state") } });
+
+        // The sign-in ends on this reply, and the browser still gets its page.
+        QNetworkAccessManager network;
+        std::unique_ptr<QNetworkReply> reply(network.get(QNetworkRequest(redirect)));
+        QTRY_VERIFY(reply->isFinished());
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(flow->failReason(), reason);
+        QCOMPARE(reply->error(), QNetworkReply::NoError);
+        QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+        QVERIFY(reply->readAll().contains("cancelled or refused"));
     }
 
     void noSecretReachesTheLog()
@@ -564,11 +638,7 @@ private slots:
         QTemporaryDir dir;
         const QString file = dir.filePath("accounts.json");
         AccountList list;
-        list.setListFilePath(file, true);
-        list.setQueueInterval(0);
-        auto account = storedAccount(*m_fake);
-        list.addAccount(account);
-        list.setDefaultAccount(account);
+        auto account = listWithStoredAccount(list, file);
         QVERIFY(account->shouldRefresh());
         const QString oldRefresh = account->accountData()->msaToken.refresh_token;
 
@@ -621,6 +691,52 @@ private slots:
         QCOMPARE(m_fake->refreshTokensUsed(), QStringList({ chosenRefresh, otherRefresh }));
         // A fresh game token is left alone.
         QCOMPARE(fresh->accountState(), AccountState::Unchecked);
+    }
+
+    void refusedRefreshTokenIsNotSentAgain()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("accounts.json");
+        {
+            AccountList list;
+            auto account = listWithStoredAccount(list, file);
+            m_fake->script(Endpoint::Token, { Outcome::InvalidGrant });
+            list.fillQueue();
+            QTRY_COMPARE_WITH_TIMEOUT(account->accountState(), AccountState::Expired, 10000);
+            QTRY_VERIFY(!list.isActive());
+            QCOMPARE(m_fake->count(Endpoint::Token), 1);
+
+            // The hourly pass and an explicit request.
+            list.fillQueue();
+            list.requestRefresh(account->internalId());
+            QTRY_VERIFY(!list.isActive());
+            QCOMPARE(account->accountState(), AccountState::Expired);
+            QCOMPARE(m_fake->count(Endpoint::Token), 1);
+        }
+
+        // After a restart too.
+        AccountList list;
+        list.setListFilePath(file, true);
+        list.setQueueInterval(0);
+        QVERIFY(list.loadList());
+        auto account = list.at(0);
+        QVERIFY(account);
+        QCOMPARE(account->accountState(), AccountState::Expired);
+        QVERIFY(!account->shouldRefresh());
+        list.fillQueue();
+        list.requestRefresh(account->internalId());
+        QTRY_VERIFY(!list.isActive());
+        QCOMPARE(m_fake->count(Endpoint::Token), 1);
+
+        // A new sign-in makes the account refreshable again.
+        m_fake->script(Endpoint::Token, { Outcome::Pending });
+        auto flow = deviceSignIn(account);
+        QVERIFY2(flow->wasSuccessful(), qPrintable(flow->failReason()));
+        QVERIFY(!readFile(file).contains("refreshRefused"));
+        AccountList reloaded;
+        reloaded.setListFilePath(file, false);
+        QVERIFY(reloaded.loadList());
+        QCOMPARE(reloaded.at(0)->accountState(), AccountState::Unchecked);
     }
 
     void requestRefreshJumpsTheQueue()

@@ -19,6 +19,7 @@
 #include <QTest>
 
 #include <filesystem>
+#include <memory>
 
 using Response = TestHttpServer::Response;
 
@@ -53,6 +54,13 @@ QJsonObject fileEntry(const QString& url, const QByteArray& data, bool executabl
                         { "downloads", QJsonObject{ { "raw", QJsonObject{ { "sha1", sha1(data) },
                                                                            { "size", data.size() },
                                                                            { "url", url } } } } } };
+}
+
+// A manifest of one file, bin/java, with the given download record.
+QByteArray manifestOf(const QJsonObject& raw)
+{
+    const QJsonObject entry{ { "type", "file" }, { "downloads", QJsonObject{ { "raw", raw } } } };
+    return QJsonDocument(QJsonObject{ { "files", QJsonObject{ { "bin/java", entry } } } }).toJson();
 }
 
 QJsonObject linkEntry(const QString& target)
@@ -130,6 +138,14 @@ class RuntimeDownloadTest : public QObject {
         const QByteArray manifest = QJsonDocument(QJsonObject{ { "files", files } }).toJson();
         m_server.setResponse(path, Response::ok(manifest, "application/json"));
         return sha1(manifest);
+    }
+
+    // Installs from a manifest of these files, served at path.
+    Outcome installFromManifest(const QByteArray& path, const QJsonObject& files, const QString& target)
+    {
+        const QString checksum = serveManifest(path, files);
+        Java::ManifestDownloadTask task(m_server.url(QString::fromLatin1(path)), target, QStringLiteral("sha1"), checksum);
+        return run(task);
     }
 
     QJsonObject goodFiles()
@@ -227,6 +243,70 @@ private slots:
         QVERIFY(!QFileInfo::exists(dir.filePath("outside")));
     }
 
+    void manifestMessages_data()
+    {
+        QTest::addColumn<QByteArray>("manifest");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("array") << QByteArray("[]") << "The Java runtime manifest is a JSON array, not an object.";
+        QTest::newRow("broken") << QByteArray("{") << "The Java runtime manifest is not valid JSON: unterminated object";
+        QTest::newRow("no size")
+            << manifestOf(QJsonObject{ { "sha1", sha1("") }, { "url", "https://example.invalid/java" } })
+            << "The Java runtime manifest has no valid size for bin/java";
+        QTest::newRow("data address")
+            << manifestOf(QJsonObject{ { "sha1", sha1("") }, { "size", 0 }, { "url", "data:," } })
+            << "The Java runtime manifest has a download for bin/java that is not a web address.";
+    }
+
+    void manifestMessages()
+    {
+        QFETCH(QByteArray, manifest);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        m_server.setResponse("/message.json", Response::ok(manifest, "application/json"));
+        Java::ManifestDownloadTask task(m_server.url("/message.json"), dir.filePath("java/java17"), QStringLiteral("sha1"),
+                                        sha1(manifest));
+        QCOMPARE(run(task).reason, reason);
+    }
+
+    // A "file:" address would copy a file of this machine into the runtime.
+    void localFileAddressIsRefused()
+    {
+        QTemporaryDir dir;
+        const QString local = dir.filePath("local-java");
+        QVERIFY(TestFiles::write(local, m_java));
+        QJsonObject files = goodFiles();
+        files["bin/java"] = fileEntry(QUrl::fromLocalFile(local).toString(), m_java, true);
+        const QString target = dir.filePath("java/java17");
+        const Outcome outcome = installFromManifest("/local.json", files, target);
+        QVERIFY(!outcome.succeeded);
+        QCOMPARE(outcome.reason, QStringLiteral("The Java runtime manifest has a download for bin/java that is not a web address."));
+        QVERIFY(!QFileInfo::exists(target));
+    }
+
+    void downloadStopsAtTheDeclaredSize()
+    {
+        QTemporaryDir dir;
+        const qint64 sent = qint64(64) << 20;
+        // What the server was asked to send; it sends more only as the client reads.
+        auto produced = std::make_shared<qint64>(0);
+        Response endless = Response::streamed(sent);
+        endless.generator = [produced](qint64 offset, qint64 max) {
+            *produced = std::max(*produced, offset + max);
+            return QByteArray(max, 'j');
+        };
+        m_server.setResponse("/files/endless", endless);
+        const QByteArray declared = "13 bytes only";
+        QJsonObject files = goodFiles();
+        files["lib/small"] = fileEntry(m_server.url("/files/endless").toString(), declared, false);
+        const QString target = dir.filePath("java/java17");
+        const Outcome outcome = installFromManifest("/endless.json", files, target);
+        QVERIFY(!outcome.succeeded);
+        QCOMPARE(outcome.reason, QStringLiteral("The Java runtime file lib/small is larger than the 13 bytes its manifest declares."));
+        QVERIFY2(*produced < sent / 4, qPrintable(QString::number(*produced)));
+        QVERIFY(!QFileInfo::exists(target));
+        QCOMPARE(leftovers(dir.filePath("java")), QStringList());
+    }
+
     void archiveInstall_data()
     {
         QTest::addColumn<QString>("format");
@@ -270,6 +350,8 @@ private slots:
         QTest::newRow("absolute entry") << "absolute entry";
         QTest::newRow("outward link") << "outward link";
         QTest::newRow("not an archive") << "garbage";
+        QTest::newRow("only an outward link") << "lone outward link";
+        QTest::newRow("no bin/java") << "no java";
     }
 
     void archiveRefusals()
@@ -283,6 +365,10 @@ private slots:
             entries << Fixture::file(dir.filePath("escaped"), "x");
         else if (kind == "outward link")
             entries << Fixture::symlink("jdk/lib", "../../..");
+        else if (kind == "lone outward link")
+            entries = { Fixture::symlink("jdk", "../../..") };
+        else if (kind == "no java")
+            entries = { Fixture::folder("jdk/bin/"), Fixture::file("jdk/lib/libjava.so", m_lib) };
         QByteArray archive = kind == "garbage" ? QByteArray("not an archive at all") : tarGz(dir.path(), entries);
         QVERIFY(!archive.isEmpty());
         const QString checksum = kind == "bad checksum" ? sha256("other") : sha256(archive);

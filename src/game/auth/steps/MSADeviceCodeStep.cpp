@@ -101,7 +101,7 @@ void MSADeviceCodeStep::onPollReply()
         succeed();
         return;
     }
-    if (request->isNetworkFailure()) {
+    if (request->isNetworkFailure() || request->status() == 429) {
         failRequest(*request, MSAToken::serviceName());
         return;
     }

@@ -124,25 +124,47 @@ void MSAStep::onLoopbackData(QTcpSocket* socket)
     if (requestLine.size() == 3 && requestLine[0] == "GET")
         url = QUrl(m_redirectUri).resolved(QUrl::fromEncoded(requestLine[1]));
 
+    QVariantMap reply;
     bool taken = false;
     if (url.isValid() && url.hasQuery()) {
         qCDebug(authLogC).noquote() << "Sign-in reply received:" << AuthEnvironment::maskedReplyLink(url);
-        taken = handleReply(AuthEnvironment::replyFromLink(url));
+        reply = AuthEnvironment::replyFromLink(url);
+        taken = acceptsReply(reply);
     }
 
     QByteArray response;
-    if (taken) {
+    if (taken && reply.value("error").toString().isEmpty() && !BuildConfig.loginCallbackUrl.isEmpty()) {
         const QByteArray page = BuildConfig.loginCallbackUrl.toUtf8();
         response = "HTTP/1.1 302 Found\r\nLocation: " + page + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
     } else {
-        const QByteArray body = "This is not the sign-in reply the launcher is waiting for.";
-        response = "HTTP/1.1 400 Bad Request\r\nContent-Type: text/plain\r\nContent-Length: " +
+        QByteArray body;
+        QByteArray status;
+        if (!taken) {
+            status = "400 Bad Request";
+            body = "This is not the sign-in reply the launcher is waiting for.";
+        } else if (reply.value("error").toString().isEmpty()) {
+            status = "200 OK";
+            body = "The launcher received the sign-in. You can close this page.";
+        } else {
+            status = "200 OK";
+            body = "The sign-in was cancelled or refused. You can close this page.";
+        }
+        response = "HTTP/1.1 " + status + "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " +
                    QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
     }
+    // The browser is answered before the reply is acted on: acting on it can
+    // end this step at once, and the socket must outlive it to deliver the
+    // answer. It deletes itself once closed.
+    disconnect(socket, nullptr, this, nullptr);
+    socket->setParent(nullptr);
     socket->write(response);
     socket->disconnectFromHost();
-    if (taken)
+    if (socket->state() == QAbstractSocket::UnconnectedState)
+        socket->deleteLater();
+    if (taken) {
         closeLoopbackServer();
+        handleReply(reply);
+    }
 }
 
 void MSAStep::closeLoopbackServer()
@@ -154,11 +176,16 @@ void MSAStep::closeLoopbackServer()
     }
 }
 
+bool MSAStep::acceptsReply(const QVariantMap& reply) const
+{
+    return m_waitingForReply && !m_state.isEmpty() && reply.value("state").toString() == m_state;
+}
+
 bool MSAStep::handleReply(const QVariantMap& reply)
 {
     if (!m_waitingForReply)
         return false;
-    if (reply.value("state").toString() != m_state || m_state.isEmpty()) {
+    if (!acceptsReply(reply)) {
         qCWarning(authLogC) << "Ignoring a sign-in reply with a wrong state";
         return false;
     }
@@ -201,6 +228,10 @@ void MSAStep::refreshTokens()
         fail(Expired, tr("The Microsoft sign-in has no refresh token. Sign in again."));
         return;
     }
+    if (m_data->refreshRefused) {
+        fail(Expired, tr("The Microsoft sign-in has expired. Sign in again."));
+        return;
+    }
     connect(newRequest(), &AuthRequest::finished, this, &MSAStep::onTokenReply);
     m_request->post(AuthUrls::identity(QStringLiteral("token")),
                     AuthRequest::formBody({ { "client_id", m_data->msaClientID },
@@ -222,7 +253,7 @@ void MSAStep::onTokenReply()
         succeed();
         return;
     }
-    if (request.isNetworkFailure()) {
+    if (request.isNetworkFailure() || request.status() == 429) {
         failRequest(request, MSAToken::serviceName());
         return;
     }
@@ -231,10 +262,12 @@ void MSAStep::onTokenReply()
     if (MSAToken::saysAccountIsGone(request)) {
         fail(Gone, tr("Microsoft says this account no longer exists."));
     } else if (error == QLatin1String("invalid_grant")) {
-        if (m_action == Action::Refresh)
+        if (m_action == Action::Refresh) {
+            m_data->refreshRefused = true;
             fail(Expired, tr("The Microsoft sign-in has expired. Sign in again."));
-        else
+        } else {
             fail(Errored, tr("Microsoft refused the sign-in code. Try signing in again."));
+        }
     } else if (error == QLatin1String("invalid_client") || error == QLatin1String("unauthorized_client")) {
         fail(Errored, tr("Microsoft does not accept this launcher's client id (%1).").arg(error));
     } else {

@@ -28,6 +28,8 @@ public:
     bool handleReply(const QVariantMap& reply);
 
 private:
+    // Whether the step waits for a reply and the reply carries its state.
+    bool acceptsReply(const QVariantMap& reply) const;
     void startBrowserLogin(bool schemeRegistered);
     bool startLoopbackServer();
     void onLoopbackConnection();

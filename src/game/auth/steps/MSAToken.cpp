@@ -21,6 +21,7 @@ bool apply(AccountData* data, const QJsonObject& reply)
         return false;
     const QDateTime now = QDateTime::currentDateTimeUtc();
     data->msaToken.token = access;
+    data->refreshRefused = false;
     data->msaToken.issueInstant = now;
     const qint64 lifetime = reply.value("expires_in").toInteger(3600);
     data->msaToken.notAfter = now.addSecs(lifetime);

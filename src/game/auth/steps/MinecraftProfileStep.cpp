@@ -60,7 +60,7 @@ bool MinecraftProfileStep::parseProfile(const QByteArray& body, MinecraftProfile
 void MinecraftProfileStep::onReply()
 {
     const AuthRequest& request = *m_request;
-    if (request.status() == 404) {
+    if (request.status() == 404 && !request.isNetworkFailure()) {
         // Signed in, but the account has not chosen a profile name yet.
         qCDebug(authLogC) << "The account has no game profile yet";
         m_data->minecraftProfile = MinecraftProfile();
