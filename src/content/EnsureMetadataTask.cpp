@@ -10,6 +10,7 @@
 #include "platforms/ModrinthAPI.h"
 #include "platforms/ModrinthPackIndex.h"
 #include "platforms/Packwiz.h"
+#include "platforms/RecordIndex.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -436,7 +437,11 @@ void EnsureMetadataTask::updateMetadata(ModPlatform::IndexedPack& pack, ModPlatf
 
     // The writer takes the records over; the read-back keeps its own copy of the project.
     ModPlatform::IndexedPack kept = pack;
-    Task::Ptr writer(new LocalResourceUpdateTask(indexDir, pack, ver, lockUpdates));
+    if (!m_records)
+        m_records = std::make_shared<Packwiz::V1::RecordIndex>(indexDir);
+    auto* update = new LocalResourceUpdateTask(indexDir, pack, ver, lockUpdates);
+    update->setRecordIndex(m_records);
+    Task::Ptr writer(update);
     connect(writer.get(), &Task::finished, this, [this, kept, resource]() mutable { updateMetadataCallback(kept, resource); });
     updateTasks.insert(QString::fromLatin1(ModPlatform::providerId(kept.provider)) + kept.projectId.toString(), writer);
     writer->start();

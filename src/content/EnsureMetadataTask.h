@@ -9,7 +9,12 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 class Resource;
+namespace Packwiz::V1 {
+class RecordIndex;
+}
 
 // Gives content files without a metadata file one: hashes each file, asks one
 // platform which version has that file and which project the version belongs
@@ -63,6 +68,8 @@ private:
     Task::Ptr hashingTask;
     Task::Ptr currentTask;
     QHash<QString, Task::Ptr> updateTasks;
+    // The index folder's records, read once for all the writers of this task.
+    std::shared_ptr<Packwiz::V1::RecordIndex> m_records;
     bool lockUpdates = false;
     bool m_aborted = false;
 };

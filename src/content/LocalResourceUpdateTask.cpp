@@ -2,6 +2,7 @@
 
 #include "core/FileSystem.h"
 #include "platforms/Packwiz.h"
+#include "platforms/RecordIndex.h"
 
 #include <QDebug>
 
@@ -30,7 +31,8 @@ void LocalResourceUpdateTask::executeTask()
     }
     setStatus(tr("Updating index for resource:\n%1").arg(m_project.name));
 
-    const Packwiz::V1::Mod old = Packwiz::V1::findModMetadataByProjectId(m_index_dir, m_project.projectId);
+    const Packwiz::V1::Mod old = m_records ? m_records->find(m_project.projectId)
+                                          : Packwiz::V1::findModMetadataByProjectId(m_index_dir, m_project.projectId);
     if (old.isValid()) {
         emit hasOldResource(old.name, old.filename);
         if (m_project.slug.isEmpty())
@@ -49,5 +51,7 @@ void LocalResourceUpdateTask::executeTask()
         emitFailed(tr("Could not write the metadata of %1").arg(m_project.name));
         return;
     }
+    if (m_records)
+        m_records->put(record);
     emitSucceeded();
 }

@@ -48,8 +48,11 @@ void ResourceFolderLoadTask::readIndexMetadata()
 
 void ResourceFolderLoadTask::executeTask()
 {
-    if (m_use_index)
+    if (m_use_index) {
+        // A save killed half way leaves its temporary file beside the records.
+        Packwiz::V1::removeStaleTemporaryFiles(m_index_folder);
         readIndexMetadata();
+    }
 
     m_folder.refresh();
     auto& resources = m_result->resources;

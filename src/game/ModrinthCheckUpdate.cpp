@@ -191,10 +191,13 @@ void ModrinthCheckUpdate::checkVersionsResponse(QByteArray* response, std::optio
             continue;
         }
         const auto& metadata = resource->metadata();
+        // The new record is built from this pack: it carries what the platform
+        // gave the installed record, not what the jar calls itself.
         auto pack = std::make_shared<ModPlatform::IndexedPack>();
-        pack->name = resource->name();
+        pack->name = metadata->name.isEmpty() ? resource->name() : metadata->name;
         pack->slug = metadata->slug;
         pack->projectId = metadata->projectId;
+        pack->side = metadata->side;
         pack->provider = ModPlatform::ResourceProvider::Modrinth;
 
         if ((version->hash != hash && version->isPreferred) || resource->status() == ResourceStatus::NOT_INSTALLED) {

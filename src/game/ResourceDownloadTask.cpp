@@ -151,7 +151,7 @@ void ResourceDownloadTask::executeTask()
     }
     if (state != State::Running)
         return;
-    if (Quorvale::downloadQueuePaused) {
+    if (Quorvale::DownloadList::get()->queuePaused()) {
         Quorvale::setDownloadState(this, QStringLiteral("Queued"));
         QTimer::singleShot(200, this, &ResourceDownloadTask::executeTask);
         return;

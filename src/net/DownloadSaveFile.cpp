@@ -24,15 +24,30 @@ QString resolvedTarget(const QString& path)
     return info.absoluteFilePath();
 }
 
+constexpr qsizetype suffixLength = 6;
+
 QString randomSuffix()
 {
     static const char alphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QString suffix(6, Qt::Uninitialized);
+    QString suffix(suffixLength, Qt::Uninitialized);
     for (auto& c : suffix)
         c = QLatin1Char(alphabet[QRandomGenerator::global()->bounded(int(sizeof(alphabet) - 1))]);
     return suffix;
 }
 }  // namespace
+
+QString DownloadSaveFile::targetOfTemporary(const QString& fileName)
+{
+    const qsizetype dot = fileName.size() - suffixLength - 1;
+    if (dot < 1 || fileName.at(dot) != QLatin1Char('.'))
+        return {};
+    for (qsizetype i = dot + 1; i < fileName.size(); ++i) {
+        const char16_t c = fileName.at(i).unicode();
+        if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')))
+            return {};
+    }
+    return fileName.left(dot);
+}
 
 DownloadSaveFile::DownloadSaveFile(const QString& target)
     : m_target(resolvedTarget(target)), m_registeredPath(m_target + QLatin1Char('.'))

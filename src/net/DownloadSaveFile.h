@@ -25,6 +25,10 @@ public:
 
     QString target() const { return m_target; }
 
+    // The target a temporary file of this writer is named after
+    // ("<target>.<6 letters or digits>"); empty for any other name.
+    static QString targetOfTemporary(const QString& fileName);
+
 private:
     QString m_target;
     QString m_registeredPath;

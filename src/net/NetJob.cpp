@@ -4,6 +4,9 @@
 #include "net/JobFailurePrompt.h"
 
 #include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
 
 NetJob::NetJob(QString name, QNetworkAccessManager* network, int maxConcurrent)
     : ConcurrentTask(std::move(name), 6), m_network(network)
@@ -14,6 +17,10 @@ NetJob::NetJob(QString name, QNetworkAccessManager* network, int maxConcurrent)
     m_retryLimit = env->networkRetryLimit();
     if (maxConcurrent > 0)
         this->maxConcurrent = maxConcurrent;
+    m_retryWait = new QTimer(this);
+    m_retryWait->setObjectName(QStringLiteral("retryWaitTimer"));
+    m_retryWait->setSingleShot(true);
+    connect(m_retryWait, &QTimer::timeout, this, &NetJob::retryFailed);
 }
 
 NetJob::~NetJob() = default;
@@ -60,6 +67,7 @@ bool NetJob::canAbort() const
 
 bool NetJob::abort()
 {
+    m_retryWait->stop();
     for (const auto& task : std::as_const(queue))
         failedTasks.insert(task.get(), task);
     queue.clear();
@@ -85,21 +93,56 @@ bool NetJob::abort()
 
 void NetJob::executeNextSubTask()
 {
+    if (m_retryWait->isActive())
+        return;
     if (isRunning() && queue.isEmpty() && runningTasks.isEmpty() && !failedTasks.isEmpty() &&
         m_tryNumber <= m_retryLimit) {
-        ++m_tryNumber;
-        const auto failed = failedTasks;
-        for (auto it = failed.cbegin(); it != failed.cend(); ++it) {
-            auto* request = qobject_cast<Net::Request*>(it.value().get());
-            if (request && request->replyStatusCode() == 404)
+        // The next pass waits as long as the slowest server asked (429 and
+        // 503 may say how long); answers that refuse the request itself are
+        // not tried again.
+        bool anyToRetry = false;
+        qint64 waitSeconds = 0;
+        for (const auto& task : std::as_const(failedTasks)) {
+            auto* request = qobject_cast<Net::Request*>(task.get());
+            if (request && request->isFinalFailure())
                 continue;
-            doneTasks.remove(it.key());
-            failedTasks.remove(it.key());
-            succeededTasks.remove(it.key());
-            queue.append(it.value());
+            anyToRetry = true;
+            if (request && request->retryAfter())
+                waitSeconds = std::max(waitSeconds, *request->retryAfter());
+        }
+        if (anyToRetry) {
+            waitSeconds = std::min<qint64>(waitSeconds, longestRetryWait.count());
+            if (waitSeconds > 0) {
+                setStatus(tr("The server asked to wait: trying again in %n second(s)", "", int(waitSeconds)));
+                m_retryWait->start(std::chrono::seconds(waitSeconds));
+                return;
+            }
+            retryFailed();
+            return;
         }
     }
     ConcurrentTask::executeNextSubTask();
+}
+
+void NetJob::retryFailed()
+{
+    if (!isRunning())
+        return;
+    ++m_tryNumber;
+    const auto failed = failedTasks;
+    for (auto it = failed.cbegin(); it != failed.cend(); ++it) {
+        auto* request = qobject_cast<Net::Request*>(it.value().get());
+        if (request && request->isFinalFailure())
+            continue;
+        doneTasks.remove(it.key());
+        failedTasks.remove(it.key());
+        succeededTasks.remove(it.key());
+        queue.append(it.value());
+    }
+    // Every free slot takes a request at once, as at the job's start.
+    do
+        ConcurrentTask::executeNextSubTask();
+    while (isRunning() && !queue.isEmpty() && runningTasks.size() < effectiveLimit());
 }
 
 void NetJob::emitFailed(QString reason)

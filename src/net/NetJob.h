@@ -5,7 +5,10 @@
 
 #include <QStringList>
 
+#include <chrono>
+
 class QNetworkAccessManager;
+class QTimer;
 
 // A named group of requests run concurrently; failed ones are tried again in
 // further passes, and a job that still fails may ask the user to retry.
@@ -29,6 +32,9 @@ public:
     int retryLimit() const { return m_retryLimit; }
     int concurrencyLimit() const { return maxConcurrent; }
 
+    // The longest wait between tries that a server's Retry-After may ask for.
+    static constexpr std::chrono::seconds longestRetryWait{ 60 };
+
 public slots:
     bool abort() override;
     void emitFailed(QString reason) override;
@@ -42,7 +48,11 @@ protected:
     bool startsNextAtOnce() const override { return true; }
 
 private:
+    void retryFailed();
+
     QNetworkAccessManager* m_network = nullptr;
+    // Holds the next pass while the server's Retry-After runs out.
+    QTimer* m_retryWait = nullptr;
     int m_tryNumber = 1;
     int m_retryLimit = 3;
     bool m_askRetry = true;

@@ -1,7 +1,8 @@
 #include "net/Request.h"
 
-#include "core/StringUtils.h"
+#include "core/Clock.h"
 #include "core/Durations.h"
+#include "core/StringUtils.h"
 #include "net/ApiHeaderProxy.h"
 #include "net/ByteArraySink.h"
 #include "net/Environment.h"
@@ -75,6 +76,24 @@ void sendTcpAtOnce()
     ::closedir(fds);
 }
 
+// The seconds a Retry-After header asks for (a number or an HTTP date); none
+// when the header is missing, unreadable or names no wait.
+std::optional<qint64> retryAfterSeconds(const QNetworkReply& reply)
+{
+    if (!reply.hasRawHeader("Retry-After"))
+        return std::nullopt;
+    const QByteArray value = reply.rawHeader("Retry-After").trimmed();
+    bool isNumber = false;
+    const qint64 seconds = value.toLongLong(&isNumber, 10);
+    if (isNumber)
+        return seconds >= 0 ? std::optional<qint64>(seconds) : std::nullopt;
+    if (const auto when = parseHttpDate(value)) {
+        const qint64 until = Clock::currentDateTime().toUTC().secsTo(*when);
+        return until > 0 ? std::optional<qint64>(until) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
 bool isRedirectStatus(int status)
 {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
@@ -97,8 +116,10 @@ QString originOf(const QUrl& url)
 }
 }  // namespace
 
+// Requests log their own start and end in their category, which is quiet
+// unless enabled; the generic task lines would be written for every request.
 Request::Request(const RequestSpec& spec)
-    : Task(true), m_options(spec.options), m_url(spec.url), m_originalHost(originOf(spec.url)), m_method(spec.method),
+    : Task(false), m_options(spec.options), m_url(spec.url), m_originalHost(originOf(spec.url)), m_method(spec.method),
       body(spec.body)
 {
     // The name shows in every task log line, so secrets in the address are masked.
@@ -194,6 +215,14 @@ void Request::setRetryOnRateLimit(bool enabled)
         m_options &= ~RetryOnRateLimit;
 }
 
+bool Request::isFinalFailure() const
+{
+    if (m_rateLimitGaveUp)
+        return true;
+    const int status = replyStatusCode();
+    return status >= 400 && status < 500 && status != 408 && status != 429;
+}
+
 int Request::replyStatusCode() const
 {
     if (!reply)
@@ -245,6 +274,7 @@ void Request::retireReply()
     // needed any more, only what the job may still ask about the outcome.
     if (reply) {
         m_finalStatus = replyStatusCode();
+        m_retryAfter = m_finalStatus == 429 || m_finalStatus == 503 ? retryAfterSeconds(*reply) : std::nullopt;
         m_finalError = reply->error();
         m_finalErrorText = reply->errorString();
         m_hadReply = true;
@@ -312,6 +342,7 @@ void Request::executeTask()
     releaseReply();
     reply = created;
     m_finalStatus = -1;
+    m_retryAfter.reset();
     m_finalError = QNetworkReply::NoError;
     m_finalErrorText.clear();
     m_hadReply = false;
@@ -471,19 +502,8 @@ void Request::downloadError(QNetworkReply::NetworkError error)
     if (reply && replyStatusCode() == 429 && (m_options & RetryOnRateLimit)) {
         qCDebug(m_logCategory) << uidText() << "Rate Limited!";
         qint64 wait = qint64(10.0 * std::pow(2.0, rateLimitWaits));
-        if (reply->hasRawHeader("Retry-After")) {
-            const QByteArray value = reply->rawHeader("Retry-After").trimmed();
-            bool isNumber = false;
-            const qint64 seconds = value.toLongLong(&isNumber, 10);
-            if (isNumber) {
-                if (seconds > 0)
-                    wait = seconds;
-            } else if (const auto when = parseHttpDate(value)) {
-                const qint64 until = QDateTime::currentDateTimeUtc().secsTo(*when);
-                if (until > 0)
-                    wait = until;
-            }
-        }
+        if (const auto asked = retryAfterSeconds(*reply); asked && *asked > 0)
+            wait = *asked;
         applyRateLimit(wait);
         return;
     }
@@ -513,6 +533,7 @@ void Request::applyRateLimit(qint64 waitSeconds)
         return;
     }
     const QDateTime until = QDateTime::currentDateTime().addSecs(waitSeconds);
+    m_rateLimitGaveUp = true;
     state = State::Failed;
     m_failReason = tr("Request Rate Limited for %n second(s): Retry After %1", "", int(waitSeconds))
                        .arg(QLocale::system().toString(until, QLocale::ShortFormat));

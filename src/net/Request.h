@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -59,6 +60,13 @@ public:
     void setRetryOnRateLimit(bool enabled);
 
     int replyStatusCode() const;
+    // The wait the server asked for (Retry-After on 429 or 503) before the
+    // next try, in seconds; none when the last answer did not say.
+    std::optional<qint64> retryAfter() const { return m_retryAfter; }
+    // Whether trying the request again cannot help: the server refused the
+    // request itself (4xx other than 408 and 429), or the request already
+    // waited out the rate limit as long as it may.
+    bool isFinalFailure() const;
     QNetworkReply::NetworkError error() const;
     QString errorString() const;
     QUrl url() const { return m_url; }
@@ -110,6 +118,8 @@ private:
     QString m_originalHost;
     std::vector<std::unique_ptr<HeaderProxy>> headerProxies;
     int rateLimitWaits = 0;
+    bool m_rateLimitGaveUp = false;
+    std::optional<qint64> m_retryAfter;
     QTimer* retryTimer = nullptr;
     int redirectCount = 0;
     // Set once a large body came over HTTP/2: fetched again over HTTP/1.1.

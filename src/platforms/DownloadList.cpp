@@ -8,17 +8,13 @@
 
 namespace Quorvale {
 
-bool downloadQueuePaused = false;
-int downloadSpeedSampleMs = 500;
-
 namespace {
 constexpr qsizetype maximumEntries = 100;
 }
 
 QList<std::shared_ptr<DownloadEntry>>& downloadEntries()
 {
-    static QList<std::shared_ptr<DownloadEntry>> entries;
-    return entries;
+    return DownloadList::get()->entries();
 }
 
 void registerDownload(QObject* task, QString name, std::function<void()> retry)
@@ -43,7 +39,7 @@ void registerDownload(QObject* task, QString name, std::function<void()> retry)
         QObject::connect(job, &Task::progress, context, [entry](qint64 current, qint64 total) {
             entry->current = current;
             entry->total = total;
-            if (entry->timer.elapsed() > downloadSpeedSampleMs) {
+            if (entry->timer.elapsed() > DownloadList::get()->speedSampleMs()) {
                 const qint64 elapsed = std::max<qint64>(1, entry->timer.restart());
                 entry->speed = double(std::max<qint64>(0, current - entry->lastBytes)) * 1000.0 / double(elapsed);
                 entry->lastBytes = current;

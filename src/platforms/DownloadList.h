@@ -3,6 +3,8 @@
 // The downloads of content started in this run, for the downloads view, and
 // the pause flag of the download queue. Touched on the GUI thread only.
 
+#include "core/Installable.h"
+
 #include <QElapsedTimer>
 #include <QList>
 #include <QObject>
@@ -27,13 +29,31 @@ struct DownloadEntry {
     std::function<void()> retry;
 };
 
-// Oldest first, at most 100 entries.
+// The list of this run and the queue's pause flag. The application's list is
+// the default one; tests install their own with Scoped.
+class DownloadList : public Installable<DownloadList> {
+public:
+    // Oldest first, at most 100 entries.
+    QList<std::shared_ptr<DownloadEntry>>& entries() { return m_entries; }
+
+    // True while downloads that have not started yet wait.
+    bool queuePaused() const { return m_queuePaused; }
+    void setQueuePaused(bool paused) { m_queuePaused = paused; }
+
+    // How often the speed is sampled; tests shorten it.
+    int speedSampleMs() const { return m_speedSampleMs; }
+    void setSpeedSampleMs(int ms) { m_speedSampleMs = ms; }
+
+private:
+    QList<std::shared_ptr<DownloadEntry>> m_entries;
+    bool m_queuePaused = false;
+    int m_speedSampleMs = 500;
+};
+
+// The installed list's entries.
 QList<std::shared_ptr<DownloadEntry>>& downloadEntries();
 
-// True while downloads that have not started yet wait.
-extern bool downloadQueuePaused;
-
-// Lists a new entry for the task and follows its signals.
+// Lists a new entry for the task in the installed list and follows its signals.
 void registerDownload(QObject* task, QString name, std::function<void()> retry);
 
 // Writes the state into every entry of the task ("Queued", "Downloading").
@@ -43,8 +63,5 @@ void setDownloadState(const QObject* task, const QString& state);
 // entry's retry action when the entry failed or was stopped.
 void stopDownload(const DownloadEntry& entry);
 bool retryDownload(const DownloadEntry& entry);
-
-// How often the speed is sampled; tests shorten it.
-extern int downloadSpeedSampleMs;
 
 }  // namespace Quorvale

@@ -123,8 +123,12 @@ QJsonObject updateBody(const QStringList& hashes, const QString& algorithm, cons
     QJsonObject body;
     writeStringListIfNotEmpty(body, QStringLiteral("hashes"), hashes);
     writeStringIfNotEmpty(body, QStringLiteral("algorithm"), algorithm);
-    if (loaders)
-        writeStringListIfNotEmpty(body, QStringLiteral("loaders"), ModrinthAPI::getModLoaderStrings(*loaders));
+    // The update lookups require "loaders"; packs (resource, data, shader)
+    // have no mod loader and go by the name Modrinth gives them.
+    QStringList loaderWords = loaders ? ModrinthAPI::getModLoaderStrings(*loaders) : QStringList();
+    if (loaderWords.isEmpty())
+        loaderWords = { QStringLiteral("minecraft") };
+    body.insert(QStringLiteral("loaders"), QJsonArray::fromStringList(loaderWords));
     if (mcVersions)
         writeStringListIfNotEmpty(body, QStringLiteral("game_versions"), modrinthNames(*mcVersions));
     if (releaseTypes) {

@@ -1,15 +1,14 @@
 #include "platforms/Packwiz.h"
 
 #include "core/FileSystem.h"
+#include "core/SavingPaths.h"
 #include "meta/Version.h"
 #include "net/DownloadSaveFile.h"
+#include "platforms/RecordCache.h"
 
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
-#include <QMutex>
-#include <QSet>
 
 #include <toml++/toml.h>
 
@@ -300,48 +299,6 @@ bool sameFile(const QString& a, const QString& b)
     return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
-// What identifies one version of a file in a folder.
-struct FileIdentity {
-    QString name;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    qint64 modifiedNs = 0;
-
-    bool operator==(const FileIdentity& other) const
-    {
-        return name == other.name && device == other.device && inode == other.inode && size == other.size &&
-               modifiedNs == other.modifiedNs;
-    }
-};
-
-struct ParsedFile {
-    FileIdentity identity;
-    Mod mod;
-};
-
-// The folder's plain files (links to files included, hidden ones left out) in
-// the order the file system gives them, as the folder listing does.
-QList<FileIdentity> listPlainFiles(const QString& folder)
-{
-    QList<FileIdentity> files;
-    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
-    if (!dir)
-        return files;
-    const int fd = ::dirfd(dir);
-    while (const dirent* entry = ::readdir(dir)) {
-        if (entry->d_name[0] == '.')
-            continue;
-        struct stat info {};
-        if (::fstatat(fd, entry->d_name, &info, 0) != 0 || !S_ISREG(info.st_mode))
-            continue;
-        files.append({ QFile::decodeName(entry->d_name), info.st_dev, info.st_ino, info.st_size,
-                       qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec });
-    }
-    ::closedir(dir);
-    return files;
-}
-
 }  // namespace
 
 QString indexFileName(const QString& slug)
@@ -421,8 +378,16 @@ Mod readModMetadata(const QDir& indexDir, const QString& slug)
 
     QFile file(pathIn(indexDir, resolved));
     QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
+    if (file.open(QIODevice::ReadOnly)) {
+        // Read no more than the bound, whatever the size said (a file may grow).
+        bytes = file.size() > maxRecordSize ? QByteArray() : file.read(maxRecordSize + 1);
+        if (file.size() > maxRecordSize || bytes.size() > maxRecordSize) {
+            qWarning().noquote() << QStringLiteral("Not reading metadata file %1: it is larger than %2 MiB.")
+                                        .arg(name)
+                                        .arg(maxRecordSize / (1024 * 1024));
+            return {};
+        }
+    }
     if (!file.isOpen() || file.error() != QFileDevice::NoError) {
         qWarning().noquote() << QStringLiteral("Could not open file %1!").arg(name);
         qWarning() << "Reason:" << file.errorString();
@@ -456,6 +421,15 @@ bool writeModMetadata(const QDir& indexDir, const Mod& mod)
     }
     const QString target = pathIn(indexDir, name);
     const QString resolved = resolveIndexFileName(indexDir, name, false);
+    // A file over the bound was never read: it is left for the user to look at.
+    for (const QString& existing : { target, pathIn(indexDir, resolved) }) {
+        if (const QFileInfo info(existing); info.exists() && info.size() > maxRecordSize) {
+            qCritical().noquote() << QStringLiteral("Not replacing metadata file %1: it is larger than %2 MiB.")
+                                         .arg(info.fileName())
+                                         .arg(maxRecordSize / (1024 * 1024));
+            return false;
+        }
+    }
     FS::ensureFilePathExists(target);
 
     // The new file replaces the old one in a single rename, so readers and a
@@ -476,33 +450,7 @@ bool writeModMetadata(const QDir& indexDir, const Mod& mod)
 
 Mod findModMetadataByProjectId(const QDir& indexDir, const QVariant& projectId)
 {
-    // Each file is parsed once for as long as it stays the same file (inode,
-    // size, modification time): a run that writes many files asks this for
-    // every one of them, which would otherwise parse the folder each time.
-    static QMutex lock;
-    static QHash<QString, QHash<QString, ParsedFile>> parsedByFolder;
-    const QMutexLocker locked(&lock);
-
-    const QString folder = indexDir.absolutePath();
-    const QList<FileIdentity> files = listPlainFiles(folder);
-    QHash<QString, ParsedFile>& parsed = parsedByFolder[folder];
-    std::optional<Mod> found;
-    QSet<QString> present;
-    present.reserve(files.size());
-    for (const FileIdentity& file : files) {
-        present.insert(file.name);
-        auto entry = parsed.find(file.name);
-        if (entry == parsed.end())
-            entry = parsed.insert(file.name, { file, readModMetadata(indexDir, file.name) });
-        else if (!(entry->identity == file))
-            *entry = { file, readModMetadata(indexDir, file.name) };
-        if (!found && entry->mod.projectId == projectId)
-            found = entry->mod;
-    }
-    parsed.removeIf([&present](const auto& entry) { return !present.contains(entry.key()); });
-    if (parsed.isEmpty())
-        parsedByFolder.remove(folder);
-    return found.value_or(Mod());
+    return RecordCache::get()->findByProjectId(indexDir, projectId);
 }
 
 QList<Mod> readAllModMetadata(const QDir& indexDir)
@@ -516,6 +464,25 @@ QList<Mod> readAllModMetadata(const QDir& indexDir)
             result.append(std::move(mod));
     }
     return result;
+}
+
+int removeStaleTemporaryFiles(const QDir& indexDir)
+{
+    int removed = 0;
+    const QStringList names = indexDir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        if (!Net::DownloadSaveFile::targetOfTemporary(name).endsWith(QLatin1String(indexSuffix)))
+            continue;
+        const QString path = indexDir.absoluteFilePath(name);
+        // One being written right now is not stale.
+        if (SavingPaths::isSavingPath(path))
+            continue;
+        if (QFile::remove(path))
+            ++removed;
+        else
+            qWarning() << "Could not remove the stale temporary file" << path;
+    }
+    return removed;
 }
 
 void removeModMetadata(const QDir& indexDir, const QString& slug)

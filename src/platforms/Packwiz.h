@@ -3,6 +3,8 @@
 // Per-resource metadata files: one TOML file per installed item, named after
 // the project's slug, in the content folder's index folder.
 
+#include <QtGlobal>
+
 #include "platforms/ModPlatform.h"
 
 #include <QDir>
@@ -13,6 +15,9 @@
 #include <QVariant>
 
 namespace Packwiz::V1 {
+
+// The largest record file read or replaced; a record is a few hundred bytes.
+constexpr qint64 maxRecordSize = 4 * 1024 * 1024;
 
 // One file's content.
 struct Mod {
@@ -46,9 +51,14 @@ Mod readModMetadata(const QDir& indexDir, const QString& slug);
 // Replaces the file atomically; logs and writes nothing when the record cannot
 // be written. True when the new file is in place.
 bool writeModMetadata(const QDir& indexDir, const Mod& mod);
-// The first record of the folder with the project id; the default record when none has it.
+// The first record of the folder with the project id; the default record when
+// none has it. Lists the folder on every call: a task that looks up many
+// projects reads them through one RecordIndex.
 Mod findModMetadataByProjectId(const QDir& indexDir, const QVariant& projectId);
 void removeModMetadata(const QDir& indexDir, const QString& slug);
+// Removes the temporary files that an interrupted save of a record left in
+// the folder (none that is being written now); the number removed.
+int removeStaleTemporaryFiles(const QDir& indexDir);
 
 // Every valid record of the folder in folder order, for callers that look up
 // many projects in one pass instead of parsing the folder once per lookup.

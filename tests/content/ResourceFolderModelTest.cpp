@@ -215,6 +215,23 @@ private slots:
         QCOMPARE(bool(model.find("orphan.jar")), !removeOrphans);
     }
 
+    // A save killed half way leaves a temporary file beside the records: the
+    // next scan removes it and keeps the records.
+    void staleSaveFilesGoAtTheNextScan()
+    {
+        const QString folder = freshFolder();
+        const QDir index(folder + "/.index");
+        QVERIFY(Packwiz::V1::writeModMetadata(index, record("kept", "kept.jar")));
+        QVERIFY(TestFiles::write(index.filePath("kept.pw.toml.Xy12Ab"), "name = \"kep"));
+        QVERIFY(TestFiles::write(index.filePath("new.pw.toml.q9Z0aa"), ""));
+        QVERIFY(writeJar(folder + "/kept.jar", "kept"));
+
+        ResourceFolderModel model(QDir(folder), nullptr, true, false);
+        QVERIFY(scan(model));
+        QCOMPARE(index.entryList(QDir::Files | QDir::Hidden), QStringList{ "kept.pw.toml" });
+        QCOMPARE(model.find("kept.jar")->status(), ResourceStatus::INSTALLED);
+    }
+
     void modsAreParsedAndRelated()
     {
         const QString folder = freshFolder();

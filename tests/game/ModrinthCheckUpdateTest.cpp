@@ -10,6 +10,8 @@
 #include "platforms/Packwiz.h"
 #include "support/TestHttpServer.h"
 
+#include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -35,6 +37,7 @@ private:
     std::unique_ptr<TestHttpServer> m_api;
     std::vector<std::unique_ptr<Resource>> m_items;
     QHash<QString, QJsonObject> m_versionByHash;
+    QHash<QByteArray, QByteArray> m_files;  // served under "/files/"
 
     Resource* addMod(const QString& fileName, const QByteArray& bytes, const QString& hashFormat = "sha512",
                      const QString& versionNumber = "1.0", bool isMod = true)
@@ -54,10 +57,10 @@ private:
     static QString sha512(const Resource* item) { return Hashing::hash(item->fileinfo().absoluteFilePath(), Hashing::Algorithm::Sha512); }
 
     QJsonObject version(const QString& hash, const QStringList& gameVersions = { "1.21.11" }, bool primary = true,
-                        const QString& id = "NEW")
+                        const QString& id = "NEW", const QString& url = "https://cdn.example/new.jar")
     {
         // A non-primary file is named for the loader, so the loader's query picks it.
-        QJsonArray files{ QJsonObject{ { "url", "https://cdn.example/new.jar" }, { "filename", primary ? "new.jar" : "new-fabric.jar" }, { "primary", primary },
+        QJsonArray files{ QJsonObject{ { "url", url }, { "filename", primary ? "new.jar" : "new-fabric.jar" }, { "primary", primary },
                                        { "hashes", QJsonObject{ { "sha512", hash } } } } };
         if (!primary)
             files.append(QJsonObject{ { "url", "https://cdn.example/main.jar" }, { "filename", "main.jar" }, { "primary", true },
@@ -88,6 +91,29 @@ private:
         return outcome;
     }
 
+    // The update lookup as the public API document gives it: every key but
+    // "version_types" is required, and a request without one is refused.
+    Response answerUpdates(const TestHttpServer::Request& request)
+    {
+        if (request.path.startsWith("/files/") && m_files.contains(request.path))
+            return Response::ok(m_files.value(request.path));
+        if (request.path != "/v2/version_files/update")
+            return Response::withStatus(404);
+        const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+        for (const char* key : { "hashes", "algorithm", "loaders", "game_versions" }) {
+            if (!body.contains(QLatin1String(key)))
+                return Response::withStatus(400, QJsonDocument(QJsonObject{ { "error", "invalid_input" },
+                                                                           { "description", QString("missing field `%1`").arg(key) } })
+                                                     .toJson());
+        }
+        QJsonObject reply;
+        for (const QJsonValue& hash : body.value("hashes").toArray()) {
+            if (m_versionByHash.contains(hash.toString()))
+                reply.insert(hash.toString(), m_versionByHash.value(hash.toString()));
+        }
+        return Response::ok(QJsonDocument(reply).toJson());
+    }
+
 private slots:
     void init()
     {
@@ -97,16 +123,8 @@ private slots:
         QVERIFY(m_api);
         BuildConfig.modrinthApiUrl = m_api->url(QStringLiteral("/v2")).toString();
         m_versionByHash.clear();
-        m_api->setHandler([this](const TestHttpServer::Request& request) {
-            if (request.path != "/v2/version_files/update")
-                return Response::withStatus(404);
-            QJsonObject reply;
-            for (const QJsonValue& hash : QJsonDocument::fromJson(request.body).object().value("hashes").toArray()) {
-                if (m_versionByHash.contains(hash.toString()))
-                    reply.insert(hash.toString(), m_versionByHash.value(hash.toString()));
-            }
-            return Response::ok(QJsonDocument(reply).toJson());
-        });
+        m_files.clear();
+        m_api->setHandler([this](const TestHttpServer::Request& request) { return answerUpdates(request); });
     }
 
     void cleanup()
@@ -241,6 +259,90 @@ private slots:
         QCOMPARE(events.size(), 2);
         QVERIFY(events[0].startsWith("failed:a.jar:ModrinthCheckUpdate"));
         QVERIFY(events[1].startsWith("failed:ModrinthCheckUpdate"));
+    }
+
+    // Packs have no mod loader: the lookup still names one, the one Modrinth
+    // gives packs, since a strict server refuses a lookup without it.
+    void packsAskWithThePackLoader()
+    {
+        Resource* pack = addMod("faithful.zip", "pack bytes", "sha512", "1.0", false);
+        m_versionByHash.insert(sha512(pack), version("newhash"));
+        std::vector<Version> versions;
+        std::unique_ptr<ModrinthCheckUpdate> holder;
+        QCOMPARE(check({ pack }, versions, {}, nullptr, &holder).events, QStringList{ "succeeded" });
+        const QJsonObject body = QJsonDocument::fromJson(m_api->lastRequest().body).object();
+        QCOMPARE(body.value("loaders").toArray(), QJsonArray{ "minecraft" });
+        QCOMPARE(holder->getUpdates().size(), size_t(1));
+    }
+
+    // A rate-limited lookup is asked again once the server's Retry-After has
+    // run out, not at once (which fails the whole check).
+    void rateLimitedLookupWaitsAsAsked()
+    {
+        m_game->env.net.env.retryLimit = 1;
+        Resource* item = addMod("a.jar", "old bytes");
+        m_versionByHash.insert(sha512(item), version("newhash"));
+        QList<qint64> times;
+        QElapsedTimer clock;
+        clock.start();
+        m_api->setHandler([&](const TestHttpServer::Request& request) {
+            times.append(clock.elapsed());
+            if (times.size() == 1) {
+                auto limited = Response::withStatus(429, R"({"error":"ratelimited","description":"You are being rate-limited."})");
+                limited.headers.append({ QByteArray("Retry-After"), QByteArray("1") });
+                return limited;
+            }
+            return answerUpdates(request);
+        });
+        std::vector<Version> versions;
+        std::unique_ptr<ModrinthCheckUpdate> holder;
+        QCOMPARE(check({ item }, versions, { ModPlatform::Fabric }, nullptr, &holder).events, QStringList{ "succeeded" });
+        QCOMPARE(times.size(), 2);
+        QVERIFY2(times[1] - times[0] >= 900, qPrintable(QString::number(times[1] - times[0])));
+        QCOMPARE(holder->getUpdates().size(), size_t(1));
+    }
+
+    // The record written after an update keeps what the platform gave the
+    // installed one (the project's name and side), not the jar's own name.
+    void updateKeepsTheProjectRecord()
+    {
+        Resource* item = addMod("sodium.jar", "old bytes");
+        auto* mod = dynamic_cast<Mod*>(item);
+        QVERIFY(mod);
+        ModDetails details;
+        details.modId = "sodium";
+        details.name = "sodium";
+        mod->setDetails(details);
+        auto record = std::make_shared<Packwiz::V1::Mod>(*item->metadata());
+        record->name = "Sodium";
+        record->side = ModPlatform::Side::Client;
+        record->filename = "sodium.jar";
+        record->fileId = "OLD";
+        record->mode = "url";
+        item->setMetadata(std::shared_ptr<Packwiz::V1::Mod>(record));
+        const QDir index = m_game->instance->loaderModList()->indexDir();
+        QVERIFY(Packwiz::V1::writeModMetadata(index, *record));
+
+        const QByteArray newBytes = "new jar bytes";
+        m_files.insert("/files/new.jar", newBytes);
+        const QString newHash = QString::fromLatin1(QCryptographicHash::hash(newBytes, QCryptographicHash::Sha512).toHex());
+        m_versionByHash.insert(sha512(item), version(newHash, { "1.21.11" }, true, "NEW", m_api->url("/files/new.jar").toString()));
+        std::vector<Version> versions;
+        std::unique_ptr<ModrinthCheckUpdate> holder;
+        QCOMPARE(check({ item }, versions, { ModPlatform::Fabric }, nullptr, &holder).events, QStringList{ "succeeded" });
+        auto updates = holder->getUpdates();
+        QCOMPARE(updates.size(), size_t(1));
+        QVERIFY(updates[0].download);
+        runToEnd(updates[0].download.get(), 10000);
+        QVERIFY2(updates[0].download->wasSuccessful(), qPrintable(updates[0].download->failReason()));
+
+        const Packwiz::V1::Mod written = Packwiz::V1::readModMetadata(index, "sodium");
+        QVERIFY(written.isValid());
+        QCOMPARE(written.name, QStringLiteral("Sodium"));
+        QCOMPARE(written.side, ModPlatform::Side::Client);
+        QCOMPARE(written.projectId.toString(), QStringLiteral("P-sodium"));
+        QCOMPARE(written.fileId.toString(), QStringLiteral("NEW"));
+        QCOMPARE(written.filename, QStringLiteral("new.jar"));
     }
 
     void abortEndsAborted()

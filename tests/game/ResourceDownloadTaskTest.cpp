@@ -38,6 +38,8 @@ private:
     std::unique_ptr<GameInstanceFixture> m_game;
     std::unique_ptr<TestHttpServer> m_files;
     QHash<QString, QByteArray> m_served;
+    std::unique_ptr<Quorvale::DownloadList> m_downloads;
+    std::unique_ptr<Quorvale::DownloadList::Scoped> m_installedDownloads;
 
     void pin(const QString& gameVersion, bool fabric) { QVERIFY(m_game->readList(pinnedComponents(gameVersion, fabric))); }
 
@@ -112,8 +114,8 @@ private slots:
                                                               : Response::withStatus(404);
         });
         BuildConfig.modrinthCdnHost = QStringLiteral("127.0.0.3");
-        Quorvale::downloadEntries().clear();
-        Quorvale::downloadQueuePaused = false;
+        m_downloads = std::make_unique<Quorvale::DownloadList>();
+        m_installedDownloads = std::make_unique<Quorvale::DownloadList::Scoped>(m_downloads.get());
         pin("1.21.11", true);
     }
 
@@ -121,6 +123,8 @@ private slots:
     {
         m_files.reset();
         m_game.reset();
+        m_installedDownloads.reset();
+        m_downloads.reset();
     }
 
     void pinned_data()
@@ -296,14 +300,14 @@ private slots:
 
     void queuedWhilePaused()
     {
-        Quorvale::downloadQueuePaused = true;
+        m_downloads->setQueuePaused(true);
         ResourceDownloadTask task(pack(), version("q.jar", "bytes"), m_game->instance->loaderModList(), true, "standalone", {});
         QSignalSpy finished(&task, &Task::finished);
         task.start();
         QCOMPARE(Quorvale::downloadEntries().size(), 1);
         QCOMPARE(Quorvale::downloadEntries().first()->state, QStringLiteral("Queued"));
         QCOMPARE(m_files->requests().size(), 0);
-        Quorvale::downloadQueuePaused = false;
+        m_downloads->setQueuePaused(false);
         QVERIFY(finished.wait(10000));
         QVERIFY(task.wasSuccessful());
         QCOMPARE(Quorvale::downloadEntries().size(), 1);  // registered once

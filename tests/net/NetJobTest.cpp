@@ -1,4 +1,5 @@
 #include "TestEnv.h"
+#include "TestFiles.h"
 #include "TestHttpServer.h"
 
 #include "net/Environment.h"
@@ -6,9 +7,12 @@
 #include "net/NetJob.h"
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using Net::Request;
 using Response = TestHttpServer::Response;
@@ -23,6 +27,39 @@ struct FakePrompt : Net::JobFailurePrompt {
         pending = std::move(answer);
     }
 };
+
+Response withRetryAfter(int status, const QByteArray& retryAfter)
+{
+    auto r = Response::withStatus(status, "slow down");
+    if (!retryAfter.isEmpty())
+        r.headers.append({ "Retry-After", retryAfter });
+    return r;
+}
+
+// Debug lines seen by the message handler, by category.
+QHash<QString, int> g_debugLines;
+void countDebugLines(QtMsgType type, const QMessageLogContext& context, const QString&)
+{
+    if (type == QtDebugMsg)
+        ++g_debugLines[QString::fromLatin1(context.category)];
+}
+
+int debugLinesOfJob(QNetworkAccessManager* nam, TestHttpServer& server, int requests)
+{
+    g_debugLines.clear();
+    const auto previous = qInstallMessageHandler(countDebugLines);
+    NetJob job("quiet", nam);
+    for (int i = 0; i < requests; ++i)
+        job.addNetAction(Request::makeByteArray(server.url(QString("/q%1").arg(i))).first);
+    QSignalSpy ok(&job, &Task::succeeded);
+    job.start();
+    ok.wait(10000);
+    qInstallMessageHandler(previous);
+    int lines = 0;
+    for (auto it = g_debugLines.cbegin(); it != g_debugLines.cend(); ++it)
+        lines += it.value();
+    return ok.isEmpty() ? -1 : lines;
+}
 
 Response cutConnection()
 {
@@ -111,6 +148,142 @@ private slots:
         QCOMPARE(server->requestCount("/bad"), attempts);
         QCOMPARE(server->requestCount("/good"), 1);
         QCOMPARE(job.getFailedFiles(), QStringList{ server->url("/bad").toString() });
+    }
+
+    // Every request of a job waits as long as the server asks on 429 and 503
+    // (at most a minute) before it is tried again; the wait is skipped here by
+    // restarting the job's timer at zero once its interval has been checked.
+    void retryAfterIsHonoured_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("retryAfter");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("waitMs");
+        QTest::newRow("429, seconds, bytes") << 429 << QByteArray("30") << "bytes" << 30000;
+        QTest::newRow("503, seconds, file") << 503 << QByteArray("7") << "file" << 7000;
+        QTest::newRow("429, above a minute") << 429 << QByteArray("3600") << "file" << 60000;
+        QTest::newRow("503, date") << 503
+                                   << QDateTime::currentDateTimeUtc().addSecs(45).toString("ddd, dd MMM yyyy HH:mm:ss 'GMT'").toLatin1()
+                                   << "bytes" << 45000;
+    }
+    void retryAfterIsHonoured()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, retryAfter);
+        QFETCH(QString, kind);
+        QFETCH(int, waitMs);
+        int calls = 0;
+        server->setHandler([&](const TestHttpServer::Request&) {
+            return ++calls == 1 ? withRetryAfter(status, retryAfter) : Response::ok("at last");
+        });
+        QTemporaryDir folder;
+        const QString target = folder.filePath("mod.jar");
+        NetJob job("waits", nam);
+        job.addNetAction(kind == "file" ? Request::makeFile(server->url("/x"), target) : Request::makeByteArray(server->url("/x")).first);
+        auto* timer = job.findChild<QTimer*>("retryWaitTimer");
+        QVERIFY(timer);
+        QSignalSpy finished(&job, &Task::finished);
+        job.start();
+        QTRY_VERIFY_WITH_TIMEOUT(timer->isActive(), 10000);
+        // A date is turned into seconds from now: allow for the time the test took.
+        QVERIFY2(timer->interval() <= waitMs && timer->interval() >= waitMs - 5000, qPrintable(QString::number(timer->interval())));
+        QCOMPARE(server->requests().size(), 1);
+        QVERIFY(finished.isEmpty());
+        QCOMPARE(job.getStatus().startsWith("The server asked to wait"), true);
+        timer->start(0);
+        QVERIFY(finished.wait(10000));
+        QVERIFY(job.wasSuccessful());
+        QCOMPARE(server->requests().size(), 2);
+        if (kind == "file")
+            QCOMPARE(TestFiles::read(target), QByteArray("at last"));
+    }
+
+    // The waits count against the job's retry limit: three answers of 429
+    // end a job of limit 2, after a wait before each further try.
+    void rateLimitedJobGivesUpAtItsLimit()
+    {
+        env->retryLimit = 2;
+        server->setResponse("/x", withRetryAfter(429, "1"));
+        NetJob job("limited", nam);
+        job.setAskRetry(false);
+        job.addNetAction(Request::makeByteArray(server->url("/x")).first);
+        auto* timer = job.findChild<QTimer*>("retryWaitTimer");
+        QVERIFY(timer);
+        QSignalSpy failed(&job, &Task::failed);
+        job.start();
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            QTRY_VERIFY_WITH_TIMEOUT(timer->isActive(), 10000);
+            QCOMPARE(timer->interval(), 1000);
+            QCOMPARE(server->requests().size(), attempt);
+            timer->start(0);
+            QTRY_COMPARE_WITH_TIMEOUT(server->requests().size(), attempt + 1, 10000);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 10000);
+        QCOMPARE(server->requests().size(), 3);
+        QVERIFY(!timer->isActive());
+    }
+
+    void abortDuringRetryWait()
+    {
+        server->setResponse("/x", withRetryAfter(503, "30"));
+        NetJob job("abort wait", nam);
+        job.addNetAction(Request::makeByteArray(server->url("/x")).first);
+        auto* timer = job.findChild<QTimer*>("retryWaitTimer");
+        QSignalSpy aborted(&job, &Task::aborted);
+        job.start();
+        QTRY_VERIFY_WITH_TIMEOUT(timer->isActive(), 10000);
+        QVERIFY(job.abort());
+        QCOMPARE(aborted.size(), 1);
+        QVERIFY(!timer->isActive());
+        QCOMPARE(server->requests().size(), 1);
+    }
+
+    // Answers that refuse the request itself are final; a time-out (408), a
+    // rate limit without a wait and server errors are tried again at once.
+    void whichAnswersAreRetried_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("attempts");
+        QTest::newRow("400 bad request") << 400 << 1;
+        QTest::newRow("401 unauthorized") << 401 << 1;
+        QTest::newRow("403 forbidden") << 403 << 1;
+        QTest::newRow("404 not found") << 404 << 1;
+        QTest::newRow("410 gone") << 410 << 1;
+        QTest::newRow("408 request time-out") << 408 << 3;
+        QTest::newRow("429 without a wait") << 429 << 3;
+        QTest::newRow("500 server error") << 500 << 3;
+        QTest::newRow("503 without a wait") << 503 << 3;
+    }
+    void whichAnswersAreRetried()
+    {
+        QFETCH(int, status);
+        QFETCH(int, attempts);
+        env->retryLimit = 2;
+        server->setResponse("/x", Response::withStatus(status, "no"));
+        NetJob job("statuses", nam);
+        job.setAskRetry(false);
+        job.addNetAction(Request::makeByteArray(server->url("/x")).first);
+        QSignalSpy failed(&job, &Task::failed);
+        job.start();
+        QVERIFY(failed.wait(10000));
+        QCOMPARE(server->requestCount("/x"), attempts);
+    }
+
+    // A job of many requests writes no debug line per request unless the
+    // request category is turned on: the job's own lines stay the same for
+    // one request and for thirty.
+    void requestLinesOnlyWhenEnabled()
+    {
+        server->setHandler([](const TestHttpServer::Request&) { return Response::ok("x"); });
+        const int one = debugLinesOfJob(nam, *server, 1);
+        const int many = debugLinesOfJob(nam, *server, 30);
+        QVERIFY(one >= 0);
+        QCOMPARE(many, one);
+
+        QLoggingCategory::setFilterRules(QStringLiteral("launcher.task.net.download.debug=true"));
+        const int enabled = debugLinesOfJob(nam, *server, 30);
+        QLoggingCategory::setFilterRules(QString());
+        QVERIFY2(g_debugLines.value("launcher.task.net.download") >= 30, qPrintable(QString::number(enabled)));
     }
 
     void retryQuestion()

@@ -3,6 +3,9 @@
 
 #include <QTest>
 
+#include <memory>
+
+using Quorvale::DownloadList;
 using Quorvale::downloadEntries;
 
 namespace {
@@ -23,11 +26,20 @@ protected:
 class DownloadListTest : public QObject {
     Q_OBJECT
 
+    // Each case gets a fresh list of its own.
+    std::unique_ptr<DownloadList> m_list;
+    std::unique_ptr<DownloadList::Scoped> m_installed;
+
 private slots:
     void init()
     {
-        downloadEntries().clear();
-        Quorvale::downloadSpeedSampleMs = 500;
+        m_list = std::make_unique<DownloadList>();
+        m_installed = std::make_unique<DownloadList::Scoped>(m_list.get());
+    }
+    void cleanup()
+    {
+        m_installed.reset();
+        m_list.reset();
     }
 
     void boundedAtHundred()
@@ -90,7 +102,7 @@ private slots:
         QCOMPARE(entry->total, 5000);
         QCOMPARE(entry->speed, 0.0);  // within the first half second
 
-        Quorvale::downloadSpeedSampleMs = -1;  // sample on every signal
+        m_list->setSpeedSampleMs(-1);  // sample on every signal
         task.setProgress(3000, 5000);
         QVERIFY(entry->speed > 0);
         QCOMPARE(entry->lastBytes, 3000);
@@ -117,7 +129,24 @@ private slots:
         QCOMPARE(downloadEntries().last()->state, QStringLiteral("Downloading"));
     }
 
-    void pauseFlagStartsOff() { QVERIFY(!Quorvale::downloadQueuePaused); }
+    void pauseFlagStartsOff() { QVERIFY(!DownloadList::get()->queuePaused()); }
+
+    // Entries go to the list installed when the download registers; the one
+    // installed before is back, untouched, when the scope ends.
+    void installedListIsUsed()
+    {
+        Quorvale::registerDownload(nullptr, QStringLiteral("Sodium"), {});
+        {
+            DownloadList other;
+            DownloadList::Scoped scoped(&other);
+            Quorvale::registerDownload(nullptr, QStringLiteral("Lithium"), {});
+            QCOMPARE(other.entries().size(), 1);
+            QCOMPARE(other.entries().first()->name, QStringLiteral("Lithium"));
+        }
+        QCOMPARE(DownloadList::get(), m_list.get());
+        QCOMPARE(downloadEntries().size(), 1);
+        QCOMPARE(downloadEntries().first()->name, QStringLiteral("Sodium"));
+    }
 };
 
 QTEST_GUILESS_MAIN(DownloadListTest)

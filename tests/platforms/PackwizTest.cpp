@@ -1,4 +1,7 @@
 #include "platforms/Packwiz.h"
+#include "platforms/RecordCache.h"
+#include "platforms/RecordIndex.h"
+#include "core/SavingPaths.h"
 #include "support/TestFiles.h"
 
 #include <QFile>
@@ -8,6 +11,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 using namespace Packwiz::V1;
@@ -85,6 +89,9 @@ class PackwizTest : public QObject {
 
 private:
     QTemporaryDir m_tmp;
+    // Each case starts with nothing parsed.
+    std::unique_ptr<RecordCache> m_cache;
+    std::unique_ptr<RecordCache::Scoped> m_installedCache;
     QDir index() { return QDir(m_tmp.filePath(QStringLiteral("mods/.index"))); }
     QString indexPath(const QString& name) { return index().filePath(name); }
 
@@ -94,6 +101,13 @@ private slots:
         QVERIFY(m_tmp.isValid());
         QDir(m_tmp.path()).removeRecursively();
         QDir().mkpath(m_tmp.path());
+        m_cache = std::make_unique<RecordCache>();
+        m_installedCache = std::make_unique<RecordCache::Scoped>(m_cache.get());
+    }
+    void cleanup()
+    {
+        m_installedCache.reset();
+        m_cache.reset();
     }
 
     void fileNames_data()
@@ -381,9 +395,8 @@ print('ok')
     {
         writeModMetadata(index(), buildModMetadata(index(), modrinthPack(), modrinthVersion()));
         writeModMetadata(index(), buildModMetadata(index(), flamePack(), flameVersion()));
+        // A file that is not a record is passed over.
         QVERIFY(TestFiles::write(indexPath("notes.txt"), "hello"));
-        QTest::ignoreMessage(QtCriticalMsg, "Could not find a match for a valid metadata file!");
-        QTest::ignoreMessage(QtCriticalMsg, "File: \"notes.txt.pw.toml\"");
         const Mod found = findModMetadataByProjectId(index(), QVariant(238222));
         QCOMPARE(found.name, QStringLiteral("JEI"));
         QVERIFY(!findModMetadataByProjectId(index(), QVariant(QStringLiteral("nope"))).isValid());
@@ -409,6 +422,92 @@ print('ok')
 
         removeModMetadata(index(), QStringLiteral("sodium"));
         QVERIFY(!findModMetadataByProjectId(index(), QVariant("ZZNobbMI")).isValid());
+    }
+
+    // A task's index answers from one read of the folder and from what the
+    // task wrote since; files changed behind it are not looked at again.
+    void recordIndexReadsOnce()
+    {
+        writeModMetadata(index(), buildModMetadata(index(), modrinthPack(), modrinthVersion()));
+        writeModMetadata(index(), buildModMetadata(index(), flamePack(), flameVersion()));
+        RecordIndex records(index());
+        QCOMPARE(records.find(QVariant(238222)).name, QStringLiteral("JEI"));
+        QCOMPARE(records.find(QVariant(qlonglong(238222))).name, QStringLiteral("JEI"));
+        QVERIFY(!records.find(QVariant(QStringLiteral("238222"))).isValid());
+        QCOMPARE(records.find(QVariant("AANobbMI")).name, QStringLiteral("Sodium"));
+        QVERIFY(!records.find(QVariant()).isValid());
+
+        Mod lithium = buildModMetadata(index(), modrinthPack(), modrinthVersion());
+        lithium.slug = "lithium";
+        lithium.projectId = "gvQqBUqZ";
+        lithium.name = "Lithium";
+        QVERIFY(writeModMetadata(index(), lithium));
+        QVERIFY(!records.find(QVariant("gvQqBUqZ")).isValid());
+        records.put(lithium);
+        QCOMPARE(records.find(QVariant("gvQqBUqZ")).name, QStringLiteral("Lithium"));
+        // The folder is not listed again: a record removed behind the index is still known.
+        QVERIFY(QFile::remove(indexPath("jei.pw.toml")));
+        QCOMPARE(records.find(QVariant(238222)).name, QStringLiteral("JEI"));
+    }
+
+    // The cache in use is the installed one: a fresh one parses again.
+    void installedCacheIsUsed()
+    {
+        writeModMetadata(index(), buildModMetadata(index(), modrinthPack(), modrinthVersion()));
+        QCOMPARE(m_cache->records(index()).size(), 1);
+        RecordCache other;
+        RecordCache::Scoped scoped(&other);
+        QCOMPARE(RecordCache::get(), &other);
+        QCOMPARE(findModMetadataByProjectId(index(), QVariant("AANobbMI")).name, QStringLiteral("Sodium"));
+    }
+
+    // A record over the size bound is not read, and a write never replaces it.
+    void oversizedRecordRefused_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("exact name") << "sodium.pw.toml";
+        QTest::newRow("other case") << "Sodium.pw.toml";
+    }
+    void oversizedRecordRefused()
+    {
+        QFETCH(QString, fileName);
+        Mod mod = buildModMetadata(index(), modrinthPack(), modrinthVersion());
+        QVERIFY(writeModMetadata(index(), mod));
+        QByteArray huge = TestFiles::read(indexPath("sodium.pw.toml"));
+        QVERIFY(QFile::remove(indexPath("sodium.pw.toml")));
+        // Still a well-formed record, padded with a comment past the bound.
+        huge.append("# ");
+        huge.append(QByteArray(maxRecordSize, 'x'));
+        huge.append("\n");
+        QVERIFY(TestFiles::write(indexPath(fileName), huge));
+
+        QVERIFY(!readModMetadata(index(), QStringLiteral("sodium")).isValid());
+        QVERIFY(!findModMetadataByProjectId(index(), QVariant("AANobbMI")).isValid());
+        QVERIFY(readAllModMetadata(index()).isEmpty());
+        mod.name = QStringLiteral("Replaced");
+        QVERIFY(!writeModMetadata(index(), mod));
+        QCOMPARE(TestFiles::read(indexPath(fileName)), huge);
+        QCOMPARE(index().entryList(QDir::Files | QDir::Hidden), QStringList{ fileName });
+    }
+
+    // Temporary files of an interrupted save are removed; records, other
+    // files and a save under way are left alone.
+    void staleTemporaryFilesRemoved()
+    {
+        QVERIFY(writeModMetadata(index(), buildModMetadata(index(), modrinthPack(), modrinthVersion())));
+        for (const char* name : { "sodium.pw.toml.Ab12Cd", "jei.pw.toml.zzzzzz", "iris.pw.toml.busy01", "notes.txt.Ab12Cd",
+                                  "sodium.pw.toml.bak", "sodium.pw.toml.toolong1" })
+            QVERIFY(TestFiles::write(indexPath(QString::fromLatin1(name)), "partial"));
+        SavingPaths saving;
+        SavingPaths::Scoped installed(&saving);
+        saving.add(indexPath("iris.pw.toml."));
+
+        QCOMPARE(removeStaleTemporaryFiles(index()), 2);
+        auto names = index().entryList(QDir::Files | QDir::Hidden);
+        names.sort();
+        QCOMPARE(names, (QStringList{ "iris.pw.toml.busy01", "notes.txt.Ab12Cd", "sodium.pw.toml", "sodium.pw.toml.bak",
+                                      "sodium.pw.toml.toolong1" }));
+        QCOMPARE(readModMetadata(index(), QStringLiteral("sodium")).name, QStringLiteral("Sodium"));
     }
 
     void removeMissingWarns()

@@ -463,7 +463,9 @@ private slots:
         auto latest = modrinth().latestVersions({ "h" }, "sha512", std::nullopt, std::nullopt, std::nullopt);
         run(latest.job);
         QCOMPARE(m_modrinth.lastRequest().path, QByteArray("/v2/version_files/update"));
-        QCOMPARE(QJsonDocument::fromJson(m_modrinth.lastRequest().body).object().keys(), (QStringList{ "algorithm", "hashes" }));
+        // "loaders" is required by the API: without a mod loader, the name Modrinth gives packs.
+        QCOMPARE(QJsonDocument::fromJson(m_modrinth.lastRequest().body).object().keys(), (QStringList{ "algorithm", "hashes", "loaders" }));
+        QCOMPARE(QJsonDocument::fromJson(m_modrinth.lastRequest().body).object().value("loaders"), QJsonArray{ "minecraft" });
 
         auto one = modrinth().latestVersion("h", "sha1", QList<Version>{ Version("1.21.11") }, Fabric,
                                             QList<IndexedVersionType>{ IndexedVersionType::Release, IndexedVersionType::Unknown });

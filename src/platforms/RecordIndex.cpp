@@ -1,0 +1,57 @@
+#include "platforms/RecordIndex.h"
+
+#include "platforms/RecordCache.h"
+
+namespace Packwiz::V1 {
+
+namespace {
+
+// Ids compare as QVariant does: numbers by value whatever their type, text as
+// text, and a number never equals a text.
+QString projectKey(const QVariant& id)
+{
+    switch (id.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return QLatin1String("n:") + id.toString();
+    default:
+        return id.isNull() ? QString() : QLatin1String("s:") + id.toString();
+    }
+}
+
+}  // namespace
+
+RecordIndex::RecordIndex(const QDir& indexDir)
+{
+    for (const Mod& mod : RecordCache::get()->records(indexDir)) {
+        const QString key = projectKey(mod.projectId);
+        if (!key.isEmpty() && !m_byProject.contains(key))
+            m_byProject.insert(key, mod);
+    }
+}
+
+Mod RecordIndex::find(const QVariant& projectId) const
+{
+    return m_byProject.value(projectKey(projectId));
+}
+
+void RecordIndex::put(const Mod& record)
+{
+    const QString key = projectKey(record.projectId);
+    if (key.isEmpty())
+        return;
+    // The first file of the project stays the one found, as in the folder.
+    auto it = m_byProject.find(key);
+    if (it == m_byProject.end())
+        m_byProject.insert(key, record);
+    else if (it->slug == record.slug)
+        *it = record;
+}
+
+}  // namespace Packwiz::V1
