@@ -740,7 +740,9 @@ private slots:
     void destroyedAnyTime()
     {
         const QString folder = freshFolder();
-        for (int i = 0; i < 30; ++i)
+        // Enough items that the parses are still under way when the scan's end
+        // reaches this thread, even on a loaded machine.
+        for (int i = 0; i < 200; ++i)
             QVERIFY(writeJar(folder + QStringLiteral("/m%1.jar").arg(i), QStringLiteral("m%1").arg(i)));
         {
             ModFolderModel model(QDir(folder), nullptr, false, false);
