@@ -72,6 +72,16 @@ class InstanceCopyTaskTest : public QObject {
         return staging;
     }
 
+    // The instance list of the fixture's root, loaded, with a short commit back-off.
+    std::unique_ptr<InstanceList> loadedList()
+    {
+        InstanceStaging::setBackoffStep(1);
+        auto list = std::make_unique<InstanceList>(m_global.get(), QStringList{ path("instances") });
+        list->setGroupFilePath(path("instgroups.json"));
+        list->loadList();
+        return list;
+    }
+
     // The copy's settings, read through an instance so the keys are known.
     SettingsObjectPtr config(const QString& folder)
     {
@@ -294,13 +304,10 @@ private slots:
     void abortThroughTheStagingRemovesTheCopy()
     {
         addManyFiles();
-        InstanceStaging::setBackoffStep(1);
-        InstanceList list(m_global.get(), { path("instances") });
-        list.setGroupFilePath(path("instgroups.json"));
-        list.loadList();
-        BaseInstance* source = list.getInstanceById("source");
+        auto list = loadedList();
+        BaseInstance* source = list->getInstanceById("source");
         QVERIFY(source);
-        std::unique_ptr<Task> staging(list.wrapInstanceTask(new InstanceCopyTask(source, InstanceCopyOptions())));
+        std::unique_ptr<Task> staging(list->wrapInstanceTask(new InstanceCopyTask(source, InstanceCopyOptions())));
         QSignalSpy aborted(staging.get(), &Task::aborted);
         QSignalSpy progress(staging.get(), &Task::progress);
         staging->start();
@@ -308,8 +315,8 @@ private slots:
         QVERIFY(staging->abort());
         QVERIFY(aborted.wait(5000));
         // Only the source is left in the root, and nothing in its staging area.
-        list.loadList();
-        QCOMPARE(list.count(), 1);
+        list->loadList();
+        QCOMPARE(list->count(), 1);
         QVERIFY(TestFiles::tree(path("instances/.tmp")).isEmpty());
         InstanceStaging::setBackoffStep(0);
     }
@@ -334,26 +341,23 @@ private slots:
 
     void copyThroughTheInstanceList()
     {
-        InstanceStaging::setBackoffStep(1);
-        InstanceList list(m_global.get(), { path("instances") });
-        list.setGroupFilePath(path("instgroups.json"));
-        list.loadList();
-        BaseInstance* source = list.getInstanceById("source");
+        auto list = loadedList();
+        BaseInstance* source = list->getInstanceById("source");
         QVERIFY(source);
         auto* task = new InstanceCopyTask(source, InstanceCopyOptions());
         task->setPackName("Second", QString());
-        std::unique_ptr<Task> staging(list.wrapInstanceTask(task));
+        std::unique_ptr<Task> staging(list->wrapInstanceTask(task));
         QSignalSpy finished(staging.get(), &Task::finished);
         staging->start();
         if (finished.isEmpty())
             QVERIFY(finished.wait(20000));
         QVERIFY2(staging->wasSuccessful(), qPrintable(staging->failReason()));
-        list.loadList();
-        QCOMPARE(list.count(), 2);
+        list->loadList();
+        QCOMPARE(list->count(), 2);
         BaseInstance* copy = nullptr;
-        for (int row = 0; row < list.count(); ++row)
-            if (list.at(row)->id() != "source")
-                copy = list.at(row);
+        for (int row = 0; row < list->count(); ++row)
+            if (list->at(row)->id() != "source")
+                copy = list->at(row);
         QVERIFY(copy);
         QCOMPARE(copy->name(), QStringLiteral("Second"));
         QVERIFY(copy->uuid() != source->uuid());
