@@ -818,8 +818,8 @@ void Application::reportStartupFailure(const QString& title, const QString& cont
     box.exec();
 }
 
-bool Application::offerDataMigration(const QString& currentData, const QString& oldData, const QString& oldName,
-                                     const QString& oldConfigFileName)
+DataMigration::Offer Application::offerDataMigration(const QString& currentData, const QString& oldData,
+                                                     const QString& oldName, const QString& oldConfigFileName)
 {
     return DataMigration::offerDataMigration(currentData, oldData, oldName, oldConfigFileName);
 }

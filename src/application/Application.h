@@ -1,5 +1,6 @@
 #pragma once
 
+#include "application/DataMigration.h"
 #include "core/SavingPaths.h"
 #include "core/tasks/QObjectPtr.h"
 #include "game/auth/LaunchMode.h"
@@ -112,8 +113,8 @@ public:
     void reportStartupFailure(const QString& title, const QString& content);
 
     // Offers to carry an older program's data folder over; see DataMigration.
-    static bool offerDataMigration(const QString& currentData, const QString& oldData, const QString& oldName,
-                                   const QString& oldConfigFileName);
+    static DataMigration::Offer offerDataMigration(const QString& currentData, const QString& oldData, const QString& oldName,
+                                                   const QString& oldConfigFileName);
 
     void updateProxySettings(const QString& proxyType, const QString& host, quint16 port, const QString& user, const QString& password);
     void probeCapabilities();

@@ -6,7 +6,6 @@
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -51,15 +50,15 @@ PathFilter migrationFilter(const QString& oldConfigFileName)
     });
 }
 
-bool offerDataMigration(const QString& currentData, const QString& oldData, const QString& oldName,
-                        const QString& oldConfigFileName)
+Offer offerDataMigration(const QString& currentData, const QString& oldData, const QString& oldName,
+                         const QString& oldConfigFileName)
 {
     const QString markerPath = FS::combinePath(currentData, oldName + QStringLiteral("_nomigrate.txt"));
     const bool oldConfigExists = QFileInfo::exists(FS::combinePath(oldData, oldConfigFileName)) ||
                                  QFileInfo::exists(FS::combinePath(oldData, BuildConfig.configFileName));
     if (!oldConfigExists || QFileInfo::exists(markerPath)) {
         qDebug() << "<> No migration needed from" << oldName;
-        return false;
+        return {};
     }
 
     const bool currentExists = QFileInfo::exists(FS::combinePath(currentData, BuildConfig.configFileName));
@@ -87,30 +86,24 @@ bool offerDataMigration(const QString& currentData, const QString& oldData, cons
     if (answer != QMessageBox::Yes) {
         qDebug() << "<> Migration declined for" << oldName;
         setDoNotMigrate(markerPath);
-        return currentExists;
+        return { currentExists, nullptr };
     }
     if (currentExists) {
         qWarning() << "<> Migration was skipped, due to existing data";
-        return true;
+        return { true, nullptr };
     }
 
-    DataMigrationTask task(oldData, currentData, migrationFilter(oldConfigFileName));
-    // The progress dialog of the dialogs layer joins here; until then the
-    // task runs in a nested loop so the program stays responsive.
-    QEventLoop loop;
-    QObject::connect(&task, &Task::finished, &loop, &QEventLoop::quit);
-    task.start();
-    if (task.isRunning())
-        loop.exec();
-
-    if (task.wasSuccessful()) {
+    auto task = makeShared<DataMigrationTask>(oldData, currentData, migrationFilter(oldConfigFileName));
+    // Bound to the task: nothing of it runs once the task is gone.
+    QObject::connect(task.get(), &Task::succeeded, task.get(), [markerPath] {
         qDebug() << "<> Migration succeeded";
         setDoNotMigrate(markerPath);
-    } else {
-        const QString reason = task.failReason();
+    });
+    QObject::connect(task.get(), &Task::failed, task.get(), [](const QString& reason) {
         QMessageBox::critical(nullptr, BuildConfig.displayName, tr("Migration failed! Reason: %1").arg(reason));
-    }
-    return true;
+    });
+    task->start();
+    return { true, task };
 }
 
 }  // namespace DataMigration

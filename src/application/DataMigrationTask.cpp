@@ -1,19 +1,48 @@
 #include "application/DataMigrationTask.h"
 
+#include "core/FileSystem.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
 #include <QtConcurrent>
 
-DataMigrationTask::DataMigrationTask(const QString& sourcePath, const QString& targetPath, PathFilter pathMatcher)
-    : Task(true), m_sourcePath(sourcePath), m_targetPath(targetPath), m_pathMatcher(pathMatcher),
-      m_copy(sourcePath, targetPath)
+#include <algorithm>
+
+namespace {
+
+// The folders below root that a file at each of `relatives` would need and
+// that do not exist yet, deepest first.
+QStringList missingFolders(const QString& root, const QStringList& relatives)
 {
-    m_copy.filter = m_pathMatcher;
-    m_copy.whitelist = true;
+    QSet<QString> missing;
+    for (const QString& relative : relatives) {
+        QString folder = QFileInfo(relative).path();
+        while (!folder.isEmpty() && folder != QLatin1String(".") && !missing.contains(folder)
+               && !QFileInfo::exists(FS::combinePath(root, folder))) {
+            missing.insert(folder);
+            folder = QFileInfo(folder).path();
+        }
+    }
+    QStringList sorted(missing.begin(), missing.end());
+    std::sort(sorted.begin(), sorted.end(),
+              [](const QString& a, const QString& b) { return a.count(QLatin1Char('/')) > b.count(QLatin1Char('/')); });
+    return sorted;
+}
+
+}  // namespace
+
+DataMigrationTask::DataMigrationTask(const QString& sourcePath, const QString& targetPath, PathFilter pathMatcher)
+    : Task(true), m_sourcePath(sourcePath), m_targetPath(targetPath), m_pathMatcher(pathMatcher)
+{
+    setAbortable(true);
 }
 
 DataMigrationTask::~DataMigrationTask()
 {
-    // The copy runs on a worker against our members.
-    m_copyFutureWatcher.waitForFinished();
+    // Never waits: the worker shares nothing with this task but its outcome.
+    if (m_copyFuture.isRunning())
+        m_copyFuture.cancel();
 }
 
 QString DataMigrationTask::shortenedPath(const QString& path)
@@ -26,52 +55,78 @@ QString DataMigrationTask::shortenedPath(const QString& path)
 void DataMigrationTask::executeTask()
 {
     setStatus(tr("Scanning files..."));
-    m_copyFuture = QtConcurrent::run(QThreadPool::globalInstance(), [this] { return m_copy(true); });
+    m_outcome = std::make_shared<std::atomic<Outcome>>(Outcome::NotRun);
+    m_copyFuture = QtConcurrent::run(
+        QThreadPool::globalInstance(),
+        [source = m_sourcePath, target = m_targetPath, filter = m_pathMatcher,
+         outcome = m_outcome](QPromise<void>& promise) {
+            FS::copy copier(source, target);
+            copier.filter = filter;
+            copier.whitelist = true;
+            copier.stopRequested = [&promise] { return promise.isCanceled(); };
+
+            QStringList planned;
+            auto plan = QObject::connect(&copier, &FS::copy::fileCopied,
+                                         [&planned](const QString& relative) { planned.append(relative); });
+            if (!copier(true)) {
+                outcome->store(copier.stopped ? Outcome::Stopped : Outcome::ScanFailed);
+                return;
+            }
+            QObject::disconnect(plan);
+            const QStringList newFolders = missingFolders(target, planned);
+
+            const qint64 total = copier.copiedCount.load();
+            promise.setProgressRange(0, int(total));
+            QStringList copied;
+            QObject::connect(&copier, &FS::copy::fileCopied, [&](const QString& relative) {
+                copied.append(relative);
+                promise.setProgressValueAndText(int(std::min<qint64>(copied.size(), total)),
+                                                DataMigrationTask::tr("Copying %1…").arg(shortenedPath(relative)));
+            });
+            const bool ok = copier(false);
+            if (!promise.isCanceled()) {
+                outcome->store(ok ? Outcome::Copied : Outcome::CopyFailed);
+                return;
+            }
+            // Stopped: what this run copied goes again, and so do the folders it made.
+            for (auto it = copied.crbegin(); it != copied.crend(); ++it)
+                QFile::remove(FS::combinePath(target, *it));
+            for (const QString& folder : newFolders)
+                QDir(target).rmdir(folder);
+            outcome->store(Outcome::Stopped);
+        });
+    connect(&m_copyFutureWatcher, &QFutureWatcher<void>::progressValueChanged, this,
+            [this](int value) { setProgress(value, m_copyFutureWatcher.progressMaximum()); });
+    connect(&m_copyFutureWatcher, &QFutureWatcher<void>::progressTextChanged, this, &Task::setStatus);
+    connect(&m_copyFutureWatcher, &QFutureWatcher<void>::finished, this, &DataMigrationTask::copyFinished);
     m_copyFutureWatcher.setFuture(m_copyFuture);
-    connect(&m_copyFutureWatcher, &QFutureWatcher<bool>::finished, this, &DataMigrationTask::dryRunFinished);
-    connect(&m_copyFutureWatcher, &QFutureWatcher<bool>::canceled, this, &DataMigrationTask::dryRunAborted);
 }
 
-void DataMigrationTask::dryRunFinished()
+bool DataMigrationTask::abort()
 {
-    disconnect(&m_copyFutureWatcher, &QFutureWatcher<bool>::finished, this, &DataMigrationTask::dryRunFinished);
-    disconnect(&m_copyFutureWatcher, &QFutureWatcher<bool>::canceled, this, &DataMigrationTask::dryRunAborted);
-
-    if (!m_copyFuture.isValid() || m_copyFuture.resultCount() == 0 || !m_copyFuture.result()) {
-        emitFailed(tr("Failed to scan source path."));
-        return;
-    }
-
-    m_toCopy = m_copy.copiedCount.load();
-    // Emitted on the worker, handled here.
-    connect(&m_copy, &FS::copy::fileCopied, this, [this](const QString& relativeName) {
-        setProgress(m_copy.copiedCount.load(), m_toCopy);
-        setStatus(tr("Copying %1…").arg(shortenedPath(relativeName)));
-    }, Qt::QueuedConnection);
-    m_copyFuture = QtConcurrent::run(QThreadPool::globalInstance(), [this] { return m_copy(false); });
-    m_copyFutureWatcher.setFuture(m_copyFuture);
-    connect(&m_copyFutureWatcher, &QFutureWatcher<bool>::finished, this, &DataMigrationTask::copyFinished);
-    connect(&m_copyFutureWatcher, &QFutureWatcher<bool>::canceled, this, &DataMigrationTask::copyAborted);
-}
-
-void DataMigrationTask::dryRunAborted()
-{
-    emitAborted();
+    if (!isRunning() || !m_copyFuture.isRunning())
+        return false;
+    // Ends once the worker has stopped and cleaned up.
+    m_copyFuture.cancel();
+    return true;
 }
 
 void DataMigrationTask::copyFinished()
 {
-    disconnect(&m_copyFutureWatcher, &QFutureWatcher<bool>::finished, this, &DataMigrationTask::copyFinished);
-    disconnect(&m_copyFutureWatcher, &QFutureWatcher<bool>::canceled, this, &DataMigrationTask::copyAborted);
-
-    if (!m_copyFuture.isValid() || m_copyFuture.resultCount() == 0 || !m_copyFuture.result()) {
-        emitFailed(tr("Some paths could not be copied!"));
-        return;
+    switch (m_outcome->load()) {
+        case Outcome::NotRun:
+        case Outcome::Stopped:
+            emitAborted();
+            return;
+        case Outcome::ScanFailed:
+            emitFailed(tr("Failed to scan source path."));
+            return;
+        case Outcome::CopyFailed:
+            emitFailed(tr("Some paths could not be copied!"));
+            return;
+        case Outcome::Copied:
+            break;
     }
+    setProgress(m_copyFutureWatcher.progressMaximum(), m_copyFutureWatcher.progressMaximum());
     emitSucceeded();
-}
-
-void DataMigrationTask::copyAborted()
-{
-    emitAborted();
 }

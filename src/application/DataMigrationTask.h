@@ -1,13 +1,18 @@
 #pragma once
 
-#include "core/FileSystem.h"
+#include "core/Filters.h"
 #include "core/tasks/Task.h"
 
 #include <QFuture>
 #include <QFutureWatcher>
 
+#include <atomic>
+#include <memory>
+
 // Copies the accepted files of an older program's data folder into the current
-// one: a dry run counts them, then the copy runs with progress.
+// one on a worker: a dry run counts them, then the copy runs with progress. An
+// abort stops the copy between files; the worker then removes what it copied
+// itself, so neither an abort nor destroying the task waits for it.
 class DataMigrationTask : public Task {
     Q_OBJECT
 public:
@@ -17,21 +22,23 @@ public:
     // Paths over 50 characters: the first 20, "…" and the last 29.
     static QString shortenedPath(const QString& path);
 
+public slots:
+    bool abort() override;
+
 protected:
     void executeTask() override;
 
-protected slots:
-    void dryRunFinished();
-    void dryRunAborted();
-    void copyFinished();
-    void copyAborted();
-
 private:
+    // How the worker ended; it alone writes it, the task reads it once the
+    // worker has returned.
+    enum class Outcome : quint8 { NotRun, ScanFailed, CopyFailed, Copied, Stopped };
+
+    void copyFinished();
+
     const QString m_sourcePath;
     const QString m_targetPath;
     const PathFilter m_pathMatcher;
-    FS::copy m_copy;
-    qint64 m_toCopy = 0;
-    QFuture<bool> m_copyFuture;
-    QFutureWatcher<bool> m_copyFutureWatcher;
+    std::shared_ptr<std::atomic<Outcome>> m_outcome;
+    QFuture<void> m_copyFuture;
+    QFutureWatcher<void> m_copyFutureWatcher;
 };

@@ -5,6 +5,7 @@
 #include "content/LocalResourceUpdateTask.h"
 #include "platforms/FlameAPI.h"
 #include "content/ResourceFolderLoadTask.h"
+#include "content/ResourceInstallTask.h"
 #include "core/FileSystem.h"
 #include "core/settings/SettingsObject.h"
 #include "instances/BaseInstance.h"
@@ -20,7 +21,10 @@
 #include <QMimeData>
 #include <QMutex>
 #include <QTextDocument>
+#include <QThreadPool>
 #include <QUrl>
+
+#include <deque>
 
 #include <sys/stat.h>
 
@@ -48,20 +52,57 @@ bool sameFile(const QString& a, const QString& b)
         && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
-// Copies a folder tree into a hidden folder beside the target, then renames it
-// into place; a failed copy leaves nothing behind.
-bool copyFolderIntoPlace(const QString& source, const QString& hiddenCopy, const QString& target)
+// Parse jobs of every model run on this pool, never on the global one that
+// tests and tools wait for: a parse may wait for the GUI thread (icons).
+QThreadPool& parsePool()
 {
-    FS::deletePath(hiddenCopy);
-    FS::copy copier(source, hiddenCopy);
-    if (!copier() || !QDir().rename(hiddenCopy, target)) {
-        FS::deletePath(hiddenCopy);
-        return false;
-    }
-    return true;
+    static QThreadPool pool;
+    return pool;
 }
 
 }  // namespace
+
+// Jobs run one after another on the parse pool. The model only posts and
+// clears; a running job holds the queue, so the model never waits for it.
+struct ResourceFolderModel::ParseQueue : std::enable_shared_from_this<ParseQueue> {
+    QMutex mutex;
+    std::deque<std::function<void()>> jobs;
+    bool draining = false;
+
+    void post(std::function<void()> job)
+    {
+        QMutexLocker locker(&mutex);
+        jobs.push_back(std::move(job));
+        if (draining)
+            return;
+        draining = true;
+        parsePool().start([self = shared_from_this()] { self->drain(); });
+    }
+
+    void clear()
+    {
+        QMutexLocker locker(&mutex);
+        jobs.clear();
+    }
+
+private:
+    void drain()
+    {
+        for (;;) {
+            std::function<void()> job;
+            {
+                QMutexLocker locker(&mutex);
+                if (jobs.empty()) {
+                    draining = false;
+                    return;
+                }
+                job = std::move(jobs.front());
+                jobs.pop_front();
+            }
+            job();
+        }
+    }
+};
 
 ResourceFolderModel::ResourceFolderModel(const QDir& folder, BaseInstance* instance, bool useIndex, bool createFolder,
                                          QObject* parent)
@@ -79,7 +120,7 @@ ResourceFolderModel::ResourceFolderModel(const QDir& folder, BaseInstance* insta
     m_columns_hideable = {false, false, true, true, true, true, true};
 
     m_watcher.setParent(this);
-    m_parse_pool.setMaxThreadCount(1);
+    m_parse_queue = std::make_shared<ParseQueue>();
     if (createFolder)
         FS::ensureFolderPathExists(m_folder.absolutePath());
     m_folder.setFilter(QDir::Readable | QDir::NoDotAndDotDot | QDir::Files | QDir::Dirs);
@@ -89,12 +130,11 @@ ResourceFolderModel::ResourceFolderModel(const QDir& folder, BaseInstance* insta
 
 ResourceFolderModel::~ResourceFolderModel()
 {
-    // Results still queued for this model are dropped from here on; parse work
-    // that waits on the GUI thread (icons) is served while waiting.
+    // Results still queued for this model are dropped from here on. Parses not
+    // begun are dropped; one under way ends on its own, holding its task and
+    // item, and its results reach nothing.
     m_destroying = true;
-    m_parse_pool.clear();
-    while (!m_parse_pool.waitForDone(100))
-        QCoreApplication::processEvents();
+    m_parse_queue->clear();
 }
 
 QDir ResourceFolderModel::indexDir() const
@@ -287,7 +327,7 @@ void ResourceFolderModel::resolveResource(const std::shared_ptr<Resource>& item)
         emit parseFinished();
     }, Qt::QueuedConnection);
     // The job holds the task and the item until the parse is over.
-    m_parse_pool.start([task, item] { task->run(); });
+    m_parse_queue->post([task, item] { task->run(); });
 }
 
 void ResourceFolderModel::onParseSucceeded(int ticket, const QString& resourceId)
@@ -349,13 +389,13 @@ bool ResourceFolderModel::stopWatching(const QStringList& paths)
 
 // ---- item operations
 
-bool ResourceFolderModel::installResource(const QString& originalPath)
+Task::Ptr ResourceFolderModel::installResource(const QString& originalPath)
 {
     // Mods folders take Fabric mods for the pinned game version only.
     if (id() == QLatin1String("mods")) {
         if (const QString refusal = Quorvale::checkFabricModFile(originalPath); !refusal.isEmpty()) {
             qWarning().noquote() << refusal;
-            return false;
+            return nullptr;
         }
     }
     const QString source = FS::relativeToWorkingDir(originalPath);
@@ -364,11 +404,11 @@ bool ResourceFolderModel::installResource(const QString& originalPath)
     const QString givenName = QFileInfo(originalPath).fileName();
     if (givenName == QLatin1String("..") || givenName == QLatin1String(".")) {
         qWarning() << source << "is not a valid resource. Ignoring it.";
-        return false;
+        return nullptr;
     }
     if (!sourceInfo.exists() || !sourceInfo.isReadable()) {
         qWarning() << "Caught attempt to install non-existing file or file-like object:" << source;
-        return false;
+        return nullptr;
     }
     qDebug() << "Installing:" << sourceInfo.absoluteFilePath();
     const Resource probe(sourceInfo);
@@ -377,11 +417,11 @@ bool ResourceFolderModel::installResource(const QString& originalPath)
     if (probe.type() == ResourceLayout::UNKNOWN || name.isEmpty() || name == QLatin1String(".")
         || name == QLatin1String("..")) {
         qWarning() << source << "is not a valid resource. Ignoring it.";
-        return false;
+        return nullptr;
     }
     const auto joined = FS::safeCombinePath(m_folder.absolutePath(), name);
     if (!joined)
-        return false;
+        return nullptr;
     const QString target = *joined;
     const QString hidden = m_folder.absoluteFilePath(QStringLiteral(".%1.installing").arg(name));
     const QFileInfo targetInfo(target);
@@ -389,7 +429,7 @@ bool ResourceFolderModel::installResource(const QString& originalPath)
     // The same file however spelt (device and inode): refused before anything is deleted.
     if (sameFile(sourceInfo.absoluteFilePath(), target) || sameFile(sourceInfo.absoluteFilePath(), twinInfo.filePath())) {
         qWarning() << "Overwriting the mod (" << source << ") with itself makes no sense...";
-        return false;
+        return nullptr;
     }
 
     if (probe.type() == ResourceLayout::FOLDER) {
@@ -397,48 +437,36 @@ bool ResourceFolderModel::installResource(const QString& originalPath)
         const QString sourceRoot = sourceInfo.canonicalFilePath() + QLatin1Char('/');
         if ((m_folder.canonicalPath() + QLatin1Char('/')).startsWith(sourceRoot)) {
             qWarning() << source << "is not a valid resource. Ignoring it.";
-            return false;
+            return nullptr;
         }
         if (targetInfo.exists() || targetInfo.isSymLink()) {
             qDebug() << "Ignoring folder '" << source << "', it would merge with" << target;
-            return false;
+            return nullptr;
         }
-        if (!copyFolderIntoPlace(source, hidden, target)) {
-            qWarning() << "Copy of folder from" << source << "to" << target << "has (potentially partially) failed.";
-            return false;
-        }
-    } else {
-        // Copied beside the target first, so a failed copy leaves the folder as it was.
-        const QString& temporary = hidden;
-        QFile::remove(temporary);
-        if (!QFile::copy(source, temporary)) {
-            QFile::remove(temporary);
-            qCritical() << "Copy from" << source << "to" << target << "has failed.";
-            return false;
-        }
-        for (const QString& old : {target, twinInfo.filePath()}) {
-            if (!QFileInfo::exists(old) && !QFileInfo(old).isSymLink())
-                continue;
-            if (!FS::deletePath(old)) {
-                QFile::remove(temporary);
-                qCritical() << "Cleaning up new location (" << old << ") was unsuccessful!";
-                return false;
-            }
-            qDebug() << old << "has been deleted.";
-        }
-        if (!FS::move(temporary, target)) {
-            QFile::remove(temporary);
-            qCritical() << "Copy from" << source << "to" << target << "has failed.";
-            return false;
-        }
-        FS::updateTimestamp(target);
-        if (m_instance && id() == QLatin1String("mods")) {
+    }
+
+    const auto kind = probe.type() == ResourceLayout::FOLDER ? ResourceInstallTask::Kind::Folder
+                                                              : ResourceInstallTask::Kind::File;
+    auto task = makeShared<ResourceInstallTask>(source, target, hidden, kind);
+    Task* raw = task.get();
+    connect(raw, &Task::succeeded, this, [this, name, kind] {
+        if (m_destroying)
+            return;
+        if (kind == ResourceInstallTask::Kind::File && m_instance && id() == QLatin1String("mods")) {
             QJsonObject entry{{QStringLiteral("action"), QStringLiteral("Imported local file")},
                               {QStringLiteral("file"), name}};
             FeatureStore::appendHistory(m_instance->instanceRoot(), QStringLiteral("modHistory"), entry);
         }
-    }
-    return m_watching ? true : update();
+        // A watched folder rescans on its own.
+        if (!m_watching)
+            update();
+    });
+    connect(raw, &Task::finished, this, [this, raw] {
+        m_installs.removeIf([raw](const Task::Ptr& held) { return held.get() == raw; });
+    });
+    m_installs.append(task);
+    task->start();
+    return task;
 }
 
 void ResourceFolderModel::installResourceWithMetadata(const QString& path, ModPlatform::IndexedVersion& version)

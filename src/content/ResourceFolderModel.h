@@ -14,7 +14,6 @@
 #include <QMap>
 #include <QSortFilterProxyModel>
 #include <QString>
-#include <QThreadPool>
 
 #include <atomic>
 #include <functional>
@@ -52,7 +51,11 @@ public:
     virtual QDir indexDir() const;
     bool isWatching() const { return m_watching; }
 
-    virtual bool installResource(const QString& path);
+    // Checks the file or folder at path and starts copying it into the folder
+    // on a worker; null when it is refused. The returned task (held by the
+    // model too) ends when the copy is in place, and the item lands in the list
+    // with the next scan. A model destroyed meanwhile drops the result.
+    virtual Task::Ptr installResource(const QString& path);
     // Looks the version's project up on CurseForge and records its metadata
     // first; the file is installed once whatever the lookup gives.
     virtual void installResourceWithMetadata(const QString& path, ModPlatform::IndexedVersion& version);
@@ -175,8 +178,10 @@ protected:
     bool m_rescan_requested = false;
     QList<std::shared_ptr<Resource>> m_items;
     QMap<QString, int> m_row_of_id;
-    // The parse tasks run one after another on this pool's single thread.
-    QThreadPool m_parse_pool;
+    // The parse tasks run one after another, on a pool shared by all models;
+    // the queue outlives the model while a parse runs.
+    struct ParseQueue;
+    std::shared_ptr<ParseQueue> m_parse_queue;
     QMap<int, Task::Ptr> m_parse_tasks;
     std::atomic<int> m_next_ticket = 0;
     std::function<QString()> m_game_version;
@@ -184,6 +189,8 @@ protected:
     bool m_destroying = false;
     // Project lookups of installs with metadata, held until they end.
     QList<Task::Ptr> m_lookups;
+    // Copies under way, held until they end.
+    QList<Task::Ptr> m_installs;
 
 private:
     void onScanFinished();

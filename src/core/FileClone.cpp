@@ -279,6 +279,7 @@ bool clone::operator()(const QString& offset, bool dryRun)
 
     clonedCount = 0;
     failedClones.clear();
+    stopped = false;
 
     const QString source = combinePath(sourceRootPath, offset);
     const QString destination = combinePath(destinationRootPath, offset);
@@ -288,6 +289,10 @@ bool clone::operator()(const QString& offset, bool dryRun)
     const auto flags = DirListing::IteratorFlag::Recursive | DirListing::IteratorFlag::IncludeHidden |
                        DirListing::IteratorFlag::ResolveSymlinks | DirListing::IteratorFlag::FilesOnly;
     for (const QFileInfo& entry : DirListing(source, flags)) {
+        if (stopRequested && stopRequested()) {
+            stopped = true;
+            return false;
+        }
         const QString absolute = entry.absoluteFilePath();
         if (!cloneEntry(absolute, sourceDir.relativeFilePath(absolute), destination, dryRun))
             ok = false;

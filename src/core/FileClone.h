@@ -88,6 +88,10 @@ public:
 
     PathFilter filter;
     bool whitelist = false;
+    // Asked between files; when it says yes the run ends early, returns false
+    // and sets `stopped`.
+    std::function<bool()> stopRequested;
+    bool stopped = false;
     QDir sourceRoot;
     QDir destinationRoot;
     qint64 clonedCount = 0;

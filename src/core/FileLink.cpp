@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -154,6 +153,7 @@ bool create_link::operator()(const QString& offset, bool dryRun)
     linkedCount = 0;
     helperResults.clear();
     plannedLinks.clear();
+    stopped = false;
 
     planLinks(offset);
     if (dryRun)
@@ -214,6 +214,10 @@ void create_link::planEntry(const QString& source, const QString& relative, cons
 bool create_link::createPlannedLinks()
 {
     for (const LinkPair& link : std::as_const(plannedLinks)) {
+        if (stopRequested && stopRequested()) {
+            stopped = true;
+            return false;
+        }
         ensureFilePathExists(link.dst);
 
         if (hardLinks) {
@@ -249,27 +253,15 @@ bool create_link::createPlannedLinks()
 // ---------------------------------------------------------------------------
 // The helper mode
 
-bool create_link::linkWithHelper(const QString& offset)
+bool create_link::helperSucceeded() const
 {
-    QEventLoop loop;
-    bool received = false;
-    const auto connection = connect(this, &create_link::finishedPrivileged, &loop, [&](bool results) {
-        if (!results)
-            qDebug() << "Privileged run exited without results!";
-        received = results;
-        loop.quit();
-    });
-    runWithHelper(offset);
-    loop.exec();
-    disconnect(connection);
-
-    for (const HelperLinkResult& result : std::as_const(helperResults)) {
-        if (result.errValue != 0) {
-            qDebug() << "errors encountered while trying to link files";
+    if (!gotResults)
+        return false;
+    for (const HelperLinkResult& result : helperResults) {
+        if (result.errValue != 0)
             return false;
-        }
     }
-    return received;
+    return true;
 }
 
 void create_link::runWithHelper(const QString& offset)

@@ -79,11 +79,11 @@ public:
     bool operator()(bool dryRun = false) { return operator()(QString(), dryRun); }
     bool operator()(const char* offset, bool dryRun = false) { return operator()(QString::fromUtf8(offset), dryRun); }
 
-    // Hands the planned links to the external helper and waits in a local event
-    // loop until the helper run ends. True when results came and all succeeded.
-    bool linkWithHelper(const QString& offset);
-    // Starts a helper run; it ends with finishedPrivileged.
+    // Starts a helper run that hands the planned links to the external helper;
+    // it ends with finishedPrivileged, never before this returns.
     void runWithHelper(const QString& offset);
+    // After finishedPrivileged: results came and every link was made.
+    bool helperSucceeded() const;
 
     qsizetype totalToLink() const { return plannedLinks.size(); }
     // The local socket name of the last helper run; empty before one.
@@ -92,6 +92,10 @@ public:
     bool hardLinks = false;
     PathFilter filter;
     bool whitelist = false;
+    // Asked between links; when it says yes the run ends early, returns false
+    // and sets `stopped`.
+    std::function<bool()> stopRequested;
+    bool stopped = false;
     bool recurse = true;
     int max_depth = -1;
     QList<LinkPair> pairs;

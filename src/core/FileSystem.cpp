@@ -500,6 +500,7 @@ bool copy::operator()(const QString& offset, bool dryRun)
 {
     copiedCount = 0;
     failedPaths.clear();
+    stopped = false;
 
     const QString source = combinePath(sourceRoot.absolutePath(), offset);
     const QString destination = combinePath(destinationRoot.absolutePath(), offset);
@@ -518,6 +519,10 @@ bool copy::operator()(const QString& offset, bool dryRun)
     bool ok = true;
     const QDir sourceDir(source);
     for (const QFileInfo& entry : DirListing(source, flags)) {
+        if (stopRequested && stopRequested()) {
+            stopped = true;
+            return false;
+        }
         const QString absolute = entry.absoluteFilePath();
         if (!copyEntry(absolute, sourceDir.relativeFilePath(absolute), destination, dryRun, int(options)))
             ok = false;
@@ -525,6 +530,10 @@ bool copy::operator()(const QString& offset, bool dryRun)
 
     std::error_code ec;
     if (!fs::is_directory(fs::status(toStd(source), ec))) {
+        if (stopRequested && stopRequested()) {
+            stopped = true;
+            return false;
+        }
         if (!copyEntry(source, QString(), destination, dryRun, int(options)))
             ok = false;
     }

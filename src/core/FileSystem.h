@@ -80,6 +80,10 @@ public:
     PathFilter filter;
     bool whitelist = false;
     bool replaceExisting = false;
+    // Asked between files; when it says yes the run ends early, returns false
+    // and sets `stopped`.
+    std::function<bool()> stopRequested;
+    bool stopped = false;
     QDir sourceRoot;
     QDir destinationRoot;
     // Read from other threads while a run goes on.

@@ -14,7 +14,7 @@
 #include <QThreadPool>
 #include <QtConcurrent>
 
-#include <chrono>
+#include <algorithm>
 
 namespace {
 // The game folder of an instance folder: ".minecraft" only when it alone exists.
@@ -25,57 +25,115 @@ QString gameFolderOf(const QString& instanceFolder)
     return QFileInfo(dotted).isDir() && !QFileInfo(plain).isDir() ? dotted : plain;
 }
 
-// Brings per-file progress from the worker to the task's thread. Files are
-// counted on the worker and the count is handed over at most every 20 ms (and
-// at the end), so thousands of small files do not wake the task's thread once
-// each.
-class ProgressRelay {
+// Per-file progress of the worker, reported through its promise (which passes
+// it on to the task's thread a few times a second at most).
+class Progress {
 public:
-    ProgressRelay(InstanceTask* task, qint64 total, qint64 start = 0) : m_task(task), m_total(total), m_start(start)
-    {
-        post();
-    }
-    ~ProgressRelay() { post(); }
+    explicit Progress(QPromise<void>& promise) : m_promise(promise) {}
 
-    void fileDone()
+    void setTotal(qint64 total)
     {
-        ++m_done;
-        const auto now = std::chrono::steady_clock::now();
-        if (now - m_lastPost >= std::chrono::milliseconds(20))
-            post();
+        m_total = total;
+        m_promise.setProgressRange(0, int(total));
     }
-
-    qint64 position() const { return m_start + m_done; }
+    void fileDone() { m_promise.setProgressValue(int(std::min(++m_done, m_total))); }
 
 private:
-    void post()
-    {
-        m_lastPost = std::chrono::steady_clock::now();
-        QMetaObject::invokeMethod(
-            m_task, [task = m_task, position = position(), total = m_total] { task->setProgress(position, total); },
-            Qt::QueuedConnection);
-    }
-
-    InstanceTask* m_task;
-    qint64 m_total;
-    qint64 m_start;
+    QPromise<void>& m_promise;
+    qint64 m_total = 0;
     qint64 m_done = 0;
-    std::chrono::steady_clock::time_point m_lastPost;
+};
+
+// What the worker needs, copied from the task before it starts.
+struct CopyPlan {
+    QString from;
+    QString to;
+    QString sourceGameRoot;
+    std::function<bool(const QString&)> exclusionFilter;
+    bool linkFiles = false;
+    bool useHardLinks = false;
+    bool copySavesSeparately = false;
+    bool linkRecursively = false;
+    bool useClone = false;
 };
 
 // Runs a file operation twice: a dry run that counts, then the real run, each
-// file raising the task's progress by one.
+// file raising the progress by one. Both stop between files on a cancel.
 template <class Operation, class PerFile>
-bool countThenRun(Operation& operation, PerFile perFile, InstanceTask* task, qint64 (*count)(const Operation&),
-                  qint64 alsoToCome = 0, std::unique_ptr<ProgressRelay>* relayOut = nullptr)
+bool countThenRun(Operation& operation, PerFile perFile, Progress& progress, qint64 (*count)(const Operation&))
 {
     operation(true);
-    auto relay = std::make_unique<ProgressRelay>(task, count(operation) + alsoToCome);
-    QObject::connect(&operation, perFile, [relay = relay.get()] { relay->fileDone(); });
-    const bool ok = operation(false);
-    if (relayOut)
-        *relayOut = std::move(relay);
-    return ok;
+    if (operation.stopped)
+        return false;
+    progress.setTotal(count(operation));
+    QObject::connect(&operation, perFile, [&progress] { progress.fileDone(); });
+    return operation(false);
+}
+
+bool runCopy(const CopyPlan& plan, QPromise<void>& promise, Progress& progress)
+{
+    const auto stop = [&promise] { return promise.isCanceled(); };
+
+    if (plan.useClone) {
+        FS::clone cloner(plan.from, plan.to);
+        if (plan.exclusionFilter)
+            cloner.filter = plan.exclusionFilter;
+        cloner.stopRequested = stop;
+        return countThenRun(cloner, &FS::clone::fileCloned, progress,
+                            +[](const FS::clone& c) { return c.clonedCount; });
+    }
+
+    if (plan.linkFiles || plan.useHardLinks) {
+        std::unique_ptr<FS::copy> savesCopy;
+        qint64 worldFiles = 0;
+        if (plan.copySavesSeparately) {
+            savesCopy = std::make_unique<FS::copy>(FS::combinePath(plan.sourceGameRoot, QStringLiteral("saves")),
+                                                   QString());
+            savesCopy->stopRequested = stop;
+            (*savesCopy)(true);
+            if (savesCopy->stopped)
+                return false;
+            worldFiles = savesCopy->copiedCount;
+        }
+
+        FS::create_link linker(plan.from, plan.to);
+        linker.recurse = true;
+        linker.max_depth = plan.linkRecursively ? -1 : 0;
+        linker.hardLinks = plan.useHardLinks;
+        linker.stopRequested = stop;
+        std::function<bool(const QString&)> filter = plan.exclusionFilter;
+        if (plan.copySavesSeparately) {
+            const auto saves = InstanceCopyTask::makeFilter(InstanceCopyOptions::gameFolderPrefix()
+                                                            + QStringLiteral("saves"));
+            filter = [saves, exclusion = plan.exclusionFilter](const QString& path) {
+                return saves(path) || (exclusion && exclusion(path));
+            };
+        }
+        if (filter)
+            linker.filter = filter;
+        linker(true);
+        progress.setTotal(linker.totalToLink() + worldFiles);
+        QObject::connect(&linker, &FS::create_link::fileLinked, [&progress] { progress.fileDone(); });
+        if (!linker(false)) {
+            if (!linker.stopped)
+                qDebug() << "Link Failed!" << linker.lastError.value()
+                         << QString::fromStdString(linker.lastError.message());
+            return false;
+        }
+        if (!savesCopy)
+            return true;
+        // The new game folder exists now that the links are made.
+        savesCopy->destinationRoot = QDir(FS::combinePath(gameFolderOf(plan.to), QStringLiteral("saves")));
+        QObject::connect(savesCopy.get(), &FS::copy::fileCopied, [&progress] { progress.fileDone(); });
+        return (*savesCopy)(false);
+    }
+
+    FS::copy copier(plan.from, plan.to);
+    if (plan.exclusionFilter)
+        copier.filter = plan.exclusionFilter;
+    copier.stopRequested = stop;
+    return countThenRun(copier, &FS::copy::fileCopied, progress,
+                        +[](const FS::copy& c) { return qint64(c.copiedCount); });
 }
 }  // namespace
 
@@ -101,12 +159,10 @@ InstanceCopyTask::InstanceCopyTask(BaseInstance* source, const InstanceCopyOptio
 
 InstanceCopyTask::~InstanceCopyTask()
 {
-    // The worker reads this task. A job not yet begun is dropped; one under way
-    // cannot stop midway and is waited for.
-    if (jobFuture.isRunning()) {
+    // Never waits: the worker holds its own copy of what it needs, stops at the
+    // next file and removes what it wrote.
+    if (jobFuture.isRunning())
         jobFuture.cancel();
-        jobFuture.waitForFinished();
-    }
 }
 
 std::function<bool(const QString&)> InstanceCopyTask::makeFilter(const QString& expression)
@@ -121,89 +177,52 @@ std::function<bool(const QString&)> InstanceCopyTask::makeFilter(const QString& 
 void InstanceCopyTask::executeTask()
 {
     setStatus(tr("Copying instance %1").arg(source->name()));
-    m_sourceRoot = source->instanceRoot();
-    m_sourceGameRoot = source->gameRoot();
-    jobFuture = QtConcurrent::run(QThreadPool::globalInstance(), [this] { return copyJob(); });
-    connect(&jobWatcher, &QFutureWatcher<bool>::finished, this, &InstanceCopyTask::copyFinished);
-    connect(&jobWatcher, &QFutureWatcher<bool>::canceled, this, &InstanceCopyTask::copyAborted);
+    setAbortable(true);
+    CopyPlan plan;
+    plan.from = source->instanceRoot();
+    plan.to = stagingPath();
+    plan.sourceGameRoot = source->gameRoot();
+    plan.exclusionFilter = exclusionFilter;
+    plan.linkFiles = linkFiles;
+    plan.useHardLinks = useHardLinks;
+    plan.copySavesSeparately = copySavesSeparately;
+    plan.linkRecursively = linkRecursively;
+    plan.useClone = useClone;
+    m_outcome = std::make_shared<std::atomic<Outcome>>(Outcome::NotRun);
+
+    jobFuture = QtConcurrent::run(QThreadPool::globalInstance(), [plan, outcome = m_outcome](QPromise<void>& promise) {
+        Progress progress(promise);
+        const bool copied = runCopy(plan, promise, progress);
+        // An abort that came after the last file still ends the copy aborted.
+        if (copied && !promise.isCanceled()) {
+            outcome->store(Outcome::Copied);
+            return;
+        }
+        FS::deletePath(plan.to);
+        outcome->store(promise.isCanceled() ? Outcome::Stopped : Outcome::Failed);
+    });
+    connect(&jobWatcher, &QFutureWatcher<void>::progressValueChanged, this,
+            [this](int value) { setProgress(value, jobWatcher.progressMaximum()); });
+    connect(&jobWatcher, &QFutureWatcher<void>::finished, this, &InstanceCopyTask::copyFinished);
+    connect(&jobWatcher, &QFutureWatcher<void>::canceled, this, &InstanceCopyTask::copyAborted);
     jobWatcher.setFuture(jobFuture);
-}
-
-bool InstanceCopyTask::copyJob()
-{
-    const QString from = m_sourceRoot;
-    const QString to = stagingPath();
-
-    if (useClone) {
-        FS::clone cloner(from, to);
-        if (exclusionFilter)
-            cloner.filter = exclusionFilter;
-        return countThenRun(cloner, &FS::clone::fileCloned, this,
-                            +[](const FS::clone& c) { return c.clonedCount; });
-    }
-
-    if (linkFiles || useHardLinks) {
-        std::unique_ptr<FS::copy> savesCopy;
-        qint64 worldFiles = 0;
-        if (copySavesSeparately) {
-            savesCopy = std::make_unique<FS::copy>(FS::combinePath(m_sourceGameRoot, QStringLiteral("saves")),
-                                                   QString());
-            (*savesCopy)(true);
-            worldFiles = savesCopy->copiedCount;
-            [[maybe_unused]] ProgressRelay worldsCounted(this, worldFiles);
-        }
-
-        FS::create_link linker(from, to);
-        linker.recurse = true;
-        linker.max_depth = linkRecursively ? -1 : 0;
-        linker.hardLinks = useHardLinks;
-        std::function<bool(const QString&)> filter = exclusionFilter;
-        if (copySavesSeparately) {
-            const auto saves = makeFilter(InstanceCopyOptions::gameFolderPrefix() + QStringLiteral("saves"));
-            filter = [saves, exclusion = exclusionFilter](const QString& path) {
-                return saves(path) || (exclusion && exclusion(path));
-            };
-        }
-        if (filter)
-            linker.filter = filter;
-        std::unique_ptr<ProgressRelay> linkProgress;
-        const bool linked = countThenRun(linker, &FS::create_link::fileLinked, this,
-                                         +[](const FS::create_link& l) { return qint64(l.totalToLink()); }, worldFiles,
-                                         &linkProgress);
-        if (!linked) {
-            qDebug() << "Link Failed!" << linker.lastError.value() << QString::fromStdString(linker.lastError.message());
-            return false;
-        }
-        if (!savesCopy)
-            return true;
-        // The new game folder exists now that the links are made.
-        savesCopy->destinationRoot = QDir(FS::combinePath(gameFolderOf(to), QStringLiteral("saves")));
-        const qint64 linkCount = linkProgress->position();
-        linkProgress.reset();
-        ProgressRelay worldProgress(this, linkCount + worldFiles, linkCount);
-        connect(savesCopy.get(), &FS::copy::fileCopied, [&worldProgress] { worldProgress.fileDone(); });
-        return (*savesCopy)(false);
-    }
-
-    FS::copy copier(from, to);
-    if (exclusionFilter)
-        copier.filter = exclusionFilter;
-    return countThenRun(copier, &FS::copy::fileCopied, this,
-                        +[](const FS::copy& c) { return qint64(c.copiedCount); });
 }
 
 void InstanceCopyTask::copyFinished()
 {
-    // The copy cannot stop midway; a cancelled one ends only once the worker has
-    // returned, so the staging folder is never removed under it.
-    if (jobFuture.isCanceled()) {
-        emitFailed(tr("Instance folder copy has been aborted."));
-        return;
+    // The worker has returned: a stopped or failed copy has removed what it wrote.
+    switch (m_outcome->load()) {
+        case Outcome::NotRun:
+        case Outcome::Stopped:
+            emitAborted();
+            return;
+        case Outcome::Failed:
+            emitFailed(tr("Instance folder copy failed."));
+            return;
+        case Outcome::Copied:
+            break;
     }
-    if (!jobFuture.result()) {
-        emitFailed(tr("Instance folder copy failed."));
-        return;
-    }
+    setProgress(jobWatcher.progressMaximum(), jobWatcher.progressMaximum());
 
     auto settings = std::make_shared<INISettingsObject>(FS::combinePath(stagingPath(), QStringLiteral("instance.cfg")));
     NullInstance copy(parentSettings(), settings, stagingPath());

@@ -6,14 +6,18 @@
 #include <QFuture>
 #include <QFutureWatcher>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 class BaseInstance;
 
 // Makes a new instance from an existing one: copies, links or clones the
 // source's folder into the staging folder, leaving out what the copy filter
 // names, then gives the copy its own name, icon, uuid and (on request) fresh
-// play time.
+// play time. The copy runs on a worker that checks for an abort between files;
+// a stopped or failed copy removes what it wrote itself, so neither an abort
+// nor destroying the task waits for it.
 class InstanceCopyTask : public InstanceTask {
     Q_OBJECT
 public:
@@ -31,14 +35,19 @@ protected:
     void executeTask() override;
 
 private:
-    bool copyJob();
+    // How the worker ended; it alone writes it, the task reads it once the
+    // worker has returned.
+    enum class Outcome : quint8 { NotRun, Copied, Failed, Stopped };
+
     void copyFinished();
     void copyAborted();
     void updateAllowedSymlinks(BaseInstance* copy);
 
     BaseInstance* source;
-    QFuture<bool> jobFuture;
-    QFutureWatcher<bool> jobWatcher;
+    // The worker shares nothing else with the task: it may outlive it.
+    std::shared_ptr<std::atomic<Outcome>> m_outcome;
+    QFuture<void> jobFuture;
+    QFutureWatcher<void> jobWatcher;
     std::function<bool(const QString&)> exclusionFilter;
     bool keepPlaytime;
     bool linkFiles;
@@ -46,7 +55,4 @@ private:
     bool copySavesSeparately;
     bool linkRecursively;
     bool useClone;
-    // Read on the worker, taken on the task's thread before it starts.
-    QString m_sourceRoot;
-    QString m_sourceGameRoot;
 };

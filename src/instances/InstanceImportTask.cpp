@@ -19,6 +19,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QtConcurrent>
 
 namespace {
 // Settings of an imported instance that would run what the archive says
@@ -49,7 +50,13 @@ InstanceImportTask::InstanceImportTask(QUrl archiveUrl, bool trusted, QWidget* p
 
 bool InstanceImportTask::abort()
 {
-    if (canAbort() && m_currentTask)
+    if (!canAbort())
+        return false;
+    if (m_detection.isRunning()) {
+        m_detection.cancel();
+        return true;
+    }
+    if (m_currentTask)
         return m_currentTask->abort();
     return false;
 }
@@ -91,6 +98,95 @@ void InstanceImportTask::executeTask()
     job->start();
 }
 
+namespace {
+
+// What the entries of an archive say it is. Runs on a worker.
+InstanceImportTask::Detection detectPackKind(const QString& archive, QPromise<InstanceImportTask::Detection>& promise)
+{
+    using PackKind = InstanceImportTask::PackKind;
+    InstanceImportTask::Detection found;
+    VRKZip::ArchiveReader reader(archive);
+    const auto walked = reader.walkEntries([&](VRKZip::ArchiveReader::File* file) -> std::expected<bool, QString> {
+        if (promise.isCanceled())
+            return true;
+        const QString path = file->filename();
+        if (path == QLatin1String("modrinth.index.json")) {
+            qDebug() << "Modrinth:" << true;
+            found.kind = PackKind::Modrinth;
+            return true;
+        }
+        if (path == QLatin1String("bin/modpack.jar") || path == QLatin1String("bin/version.json")) {
+            qDebug() << "Technic:" << true;
+            found.kind = PackKind::Technic;
+            return true;
+        }
+        if (path == QLatin1String("manifest.json")) {
+            qDebug() << "Flame:" << true;
+            found.kind = PackKind::Flame;
+            return true;
+        }
+        const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+        if (path.mid(slash + 1) == QLatin1String("instance.cfg")) {
+            qDebug() << "Zentrik:" << true;
+            found.kind = PackKind::InstanceArchive;
+            // The folder to extract, as the archive names it: an archive that stores
+            // "./MyPack/..." names its entries with the "./" too.
+            QString folder = slash < 0 ? QString() : path.left(slash);
+            if (folder == QLatin1String("."))
+                folder.clear();
+            found.root = folder;
+            return true;
+        }
+        return false;
+    });
+    found.readable = walked.has_value();
+    return found;
+}
+
+// Gives the user read and write rights on everything extracted (and entry to
+// folders). Runs on a worker; returns the warnings to log.
+QStringList fixPermissions(const QString& staging)
+{
+    qDebug() << "Fixing permissions for extracted pack files...";
+    QStringList warnings;
+    // Hidden entries are skipped, and so is everything below them. Links are
+    // not followed: what they point at may lie outside the staging folder.
+    QDirIterator it(staging, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo entry = it.fileInfo();
+        if (entry.isSymLink())
+            continue;
+        auto permissions = entry.permissions();
+        auto wanted = permissions | QFileDevice::ReadUser | QFileDevice::WriteUser;
+        if (entry.isDir())
+            wanted |= QFileDevice::ExeUser;
+        if (wanted == permissions)
+            continue;
+        if (QFile::setPermissions(entry.filePath(), wanted))
+            qDebug() << "Fixed" << entry.filePath();
+        else
+            warnings << InstanceImportTask::tr("Could not fix permissions for %1").arg(entry.filePath());
+    }
+    return warnings;
+}
+
+}  // namespace
+
+InstanceImportTask::~InstanceImportTask()
+{
+    // Nothing waits for a worker here. The entry reader holds its own copy of
+    // what it needs; an extraction under way reads its task, so the task is
+    // stopped and kept until its worker has removed what it wrote.
+    m_detection.cancel();
+    if (m_extraction && m_extraction->isRunning()) {
+        Task::Ptr extraction = m_extraction;
+        QObject::connect(extraction.get(), &Task::finished, extraction.get(),
+                         [keep = extraction]() mutable { keep = nullptr; });
+        extraction->abort();
+    }
+}
+
 void InstanceImportTask::processZipPack()
 {
     setStatus(tr("Attempting to determine instance type"));
@@ -99,52 +195,38 @@ void InstanceImportTask::processZipPack()
     qDebug() << "Attempting to create instance from" << m_localArchive;
     qDebug() << "Attempting to determine instance type";
 
-    VRKZip::ArchiveReader reader(m_localArchive);
-    const auto walked = reader.walkEntries([this](VRKZip::ArchiveReader::File* file) -> std::expected<bool, QString> {
-        if (!isRunning())
-            return true;
-        const QString path = file->filename();
-        if (path == QLatin1String("modrinth.index.json")) {
-            qDebug() << "Modrinth:" << true;
-            m_packKind = PackKind::Modrinth;
-            return true;
-        }
-        if (path == QLatin1String("bin/modpack.jar") || path == QLatin1String("bin/version.json")) {
-            qDebug() << "Technic:" << true;
-            m_extractTarget = FS::combinePath(stagingPath(), QStringLiteral("minecraft"));
-            QDir().mkpath(m_extractTarget);
-            m_packKind = PackKind::Technic;
-            return true;
-        }
-        if (path == QLatin1String("manifest.json")) {
-            qDebug() << "Flame:" << true;
-            m_packKind = PackKind::Flame;
-            return true;
-        }
-        const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-        if (path.mid(slash + 1) == QLatin1String("instance.cfg")) {
-            qDebug() << "Zentrik:" << true;
-            m_packKind = PackKind::InstanceArchive;
-            // The folder to extract, as the archive names it: an archive that stores
-            // "./MyPack/..." names its entries with the "./" too.
-            QString folder = slash < 0 ? QString() : path.left(slash);
-            if (folder == QLatin1String("."))
-                folder.clear();
-            m_root = folder;
-            return true;
-        }
-        QCoreApplication::processEvents();
-        return false;
-    });
+    // The entries are read on a worker; the task goes on when it ends.
+    m_detection = QtConcurrent::run(QThreadPool::globalInstance(),
+                                    [archive = m_localArchive](QPromise<Detection>& promise) {
+                                        promise.addResult(detectPackKind(archive, promise));
+                                    });
+    connect(&m_detectionWatcher, &QFutureWatcher<Detection>::finished, this, &InstanceImportTask::packKindDetected,
+            Qt::UniqueConnection);
+    m_detectionWatcher.setFuture(m_detection);
+}
+
+void InstanceImportTask::packKindDetected()
+{
     if (!isRunning())
         return;
-    if (!walked) {
+    if (m_detection.isCanceled() || m_detection.resultCount() == 0) {
+        emitAborted();
+        return;
+    }
+    const Detection found = m_detection.result();
+    if (!found.readable) {
         emitFailed(tr("Unable to open supplied modpack zip file."));
         return;
     }
+    m_packKind = found.kind;
+    m_root = found.root;
     if (m_packKind == PackKind::None) {
         emitFailed(tr("Archive does not contain a recognized modpack type."));
         return;
+    }
+    if (m_packKind == PackKind::Technic) {
+        m_extractTarget = FS::combinePath(stagingPath(), QStringLiteral("minecraft"));
+        QDir().mkpath(m_extractTarget);
     }
 
     setStatus(tr("Extracting modpack"));
@@ -172,6 +254,7 @@ void InstanceImportTask::processZipPack()
     });
     connect(extraction.get(), &Task::warningLogged, this, [this](const QString& line) { m_warnings.append(line); });
     m_currentTask = extraction;
+    m_extraction = extraction;
     extraction->start();
 }
 
@@ -180,7 +263,21 @@ void InstanceImportTask::extractFinished()
     if (!isRunning())
         return;
     setAbortable(false);
-    fixPermissions();
+    m_permissions = QtConcurrent::run(QThreadPool::globalInstance(),
+                                      [staging = stagingPath()] { return fixPermissions(staging); });
+    connect(&m_permissionsWatcher, &QFutureWatcher<QStringList>::finished, this,
+            &InstanceImportTask::permissionsFixed, Qt::UniqueConnection);
+    m_permissionsWatcher.setFuture(m_permissions);
+}
+
+void InstanceImportTask::permissionsFixed()
+{
+    if (!isRunning())
+        return;
+    if (m_permissions.resultCount() > 0) {
+        for (const QString& warning : m_permissions.result())
+            logWarning(warning);
+    }
     switch (m_packKind) {
         case PackKind::InstanceArchive:
             finishInstanceArchive();
@@ -198,30 +295,6 @@ void InstanceImportTask::extractFinished()
             break;
     }
     emitFailed(tr("Archive does not contain a recognized modpack type."));
-}
-
-void InstanceImportTask::fixPermissions()
-{
-    qDebug() << "Fixing permissions for extracted pack files...";
-    // Hidden entries are skipped, and so is everything below them. Links are
-    // not followed: what they point at may lie outside the staging folder.
-    QDirIterator it(stagingPath(), QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        const QFileInfo entry = it.fileInfo();
-        if (entry.isSymLink())
-            continue;
-        auto permissions = entry.permissions();
-        auto wanted = permissions | QFileDevice::ReadUser | QFileDevice::WriteUser;
-        if (entry.isDir())
-            wanted |= QFileDevice::ExeUser;
-        if (wanted == permissions)
-            continue;
-        if (QFile::setPermissions(entry.filePath(), wanted))
-            qDebug() << "Fixed" << entry.filePath();
-        else
-            logWarning(tr("Could not fix permissions for %1").arg(entry.filePath()));
-    }
 }
 
 void InstanceImportTask::finishInstanceArchive()

@@ -2,6 +2,8 @@
 
 #include "instances/InstanceTask.h"
 
+#include <QFuture>
+#include <QFutureWatcher>
 #include <QMap>
 #include <QString>
 #include <QUrl>
@@ -10,15 +12,24 @@ class QWidget;
 
 // Makes a new instance from an archive: an instance folder archive, a Technic,
 // CurseForge or Modrinth pack, from a local file or downloaded into the cache.
-// The kind is recognised from the entries; the archive is unpacked into the
+// The kind is recognised from the entries on a worker; the archive is unpacked into the
 // staging folder and finished here or handed to the pack's creation task.
 class InstanceImportTask : public InstanceTask {
     Q_OBJECT
 public:
     enum class PackKind : quint8 { None = 0, InstanceArchive = 1, Technic = 2, Flame = 3, Modrinth = 4 };
 
+    // What the entries of an archive say it is.
+    struct Detection {
+        PackKind kind = PackKind::None;
+        // The folder to extract of an instance archive.
+        QString root;
+        bool readable = false;
+    };
+
     InstanceImportTask(QUrl archiveUrl, bool trusted, QWidget* parent = nullptr,
                        QMap<QString, QString> packInfo = {});
+    ~InstanceImportTask() override;
 
     PackKind packKind() const { return m_packKind; }
 
@@ -30,10 +41,11 @@ protected:
 
 private slots:
     void processZipPack();
+    void packKindDetected();
     void extractFinished();
+    void permissionsFixed();
 
 private:
-    void fixPermissions();
     void finishInstanceArchive();
     void startTechnic();
     void startFlameCreation();
@@ -44,12 +56,17 @@ private:
     bool m_trusted = false;
     QString m_localArchive;
     Task::Ptr m_currentTask;
+    Task::Ptr m_extraction;
     PackKind m_packKind = PackKind::None;
     QMap<QString, QString> m_packInfo;
     QWidget* m_dialogParent = nullptr;
     // Where the entries go: the staging folder, or its "minecraft" folder for Technic.
     QString m_extractTarget;
     QString m_root;
+    QFuture<Detection> m_detection;
+    QFutureWatcher<Detection> m_detectionWatcher;
+    QFuture<QStringList> m_permissions;
+    QFutureWatcher<QStringList> m_permissionsWatcher;
 };
 
 // Installs a pack's icon under key: an image named key (by base or whole name)

@@ -159,12 +159,57 @@ private slots:
         QCOMPARE(kept.readAll(), QByteArray("mine"));
     }
 
+    // An old folder large enough that a copy is still under way when the first
+    // progress report reaches this thread, and a current folder with data of
+    // its own.
+    void makeLargeOldData()
+    {
+        for (int i = 0; i < 3000; ++i)
+            QVERIFY(TestFiles::write(oldData() + QStringLiteral("/instances/big/f%1.txt").arg(i), QByteArray(4096, 'x')));
+        QVERIFY(TestFiles::write(oldData() + "/icons/new/i.png"));
+        QVERIFY(TestFiles::write(current() + "/logs/mine.log", "mine"));
+        QVERIFY(QDir().mkpath(current() + "/icons"));
+    }
+
+    void abortStopsTheCopyAndRemovesWhatItCopied()
+    {
+        makeLargeOldData();
+        DataMigrationTask task(oldData(), current(), DataMigration::migrationFilter("old.cfg"));
+        QSignalSpy progress(&task, &Task::progress);
+        QSignalSpy aborted(&task, &Task::aborted);
+        task.start();
+        QTRY_VERIFY(!progress.isEmpty() && progress.last().at(0).toLongLong() > 0);
+        QVERIFY(progress.last().at(0).toLongLong() < progress.last().at(1).toLongLong());
+        QVERIFY(task.abort());
+        QVERIFY(aborted.wait(5000));
+        QVERIFY(!task.wasSuccessful());
+        // What was there before stays, and only that.
+        QCOMPARE(filesUnder(current()), QStringList{ "logs/mine.log" });
+        QVERIFY(!QFileInfo::exists(current() + "/instances"));
+        QVERIFY(QFileInfo(current() + "/icons").isDir());
+        QVERIFY(!task.abort());
+    }
+
+    void destroyingARunningMigrationDoesNotWaitForIt()
+    {
+        makeLargeOldData();
+        auto task = std::make_unique<DataMigrationTask>(oldData(), current(), DataMigration::migrationFilter("old.cfg"));
+        QSignalSpy progress(task.get(), &Task::progress);
+        task->start();
+        QTRY_VERIFY(!progress.isEmpty() && progress.last().at(0).toLongLong() > 0);
+        // Returns without waiting for the copy; the worker, which never touches
+        // the task again, stops and removes what it copied.
+        task.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(current() + "/instances"), 10000);
+        QCOMPARE(filesUnder(current()), QStringList{ "logs/mine.log" });
+    }
+
     void nothingToOffer()
     {
-        QVERIFY(!DataMigration::offerDataMigration(current(), oldData(), "OldLauncher", "old.cfg"));
+        QVERIFY(!DataMigration::offerDataMigration(current(), oldData(), "OldLauncher", "old.cfg").handled);
         QVERIFY(TestFiles::write(oldData() + "/old.cfg"));
         QVERIFY(TestFiles::write(marker(), ""));
-        QVERIFY(!DataMigration::offerDataMigration(current(), oldData(), "OldLauncher", "old.cfg"));
+        QVERIFY(!DataMigration::offerDataMigration(current(), oldData(), "OldLauncher", "old.cfg").handled);
         QVERIFY(seen.isEmpty());
     }
 
@@ -182,12 +227,12 @@ private slots:
         if (currentData)
             QVERIFY(TestFiles::write(current() + "/" + BuildConfig.configFileName));
         answer = QMessageBox::No;
-        QCOMPARE(DataMigration::offerDataMigration(current(), oldData(), "OldLauncher", "old.cfg"), currentData);
+        QCOMPARE(DataMigration::offerDataMigration(current(), oldData(), "OldLauncher", "old.cfg").handled, currentData);
         QVERIFY(QFileInfo::exists(marker()));
         QCOMPARE(seen.size(), 1);
         QVERIFY(seen.first().contains(currentData ? "Sadly you will need to migrate yourself" : "used OldLauncher before"));
         // Asked once only.
-        QVERIFY(!DataMigration::offerDataMigration(current(), oldData(), "OldLauncher", "old.cfg"));
+        QVERIFY(!DataMigration::offerDataMigration(current(), oldData(), "OldLauncher", "old.cfg").handled);
         QCOMPARE(seen.size(), 1);
     }
 
@@ -197,10 +242,12 @@ private slots:
         QVERIFY(TestFiles::write(oldData() + "/instances/a/instance.cfg"));
         QVERIFY(TestFiles::write(current() + "/" + BuildConfig.configFileName));
         answer = QMessageBox::Yes;
-        QVERIFY(DataMigration::offerDataMigration(current(), oldData(), "OldLauncher", "old.cfg"));
+        const auto offer = DataMigration::offerDataMigration(current(), oldData(), "OldLauncher", "old.cfg");
+        QVERIFY(offer.handled);
+        QVERIFY(!offer.migration);
         QVERIFY(!QFileInfo::exists(marker()));
         QVERIFY(!QFileInfo::exists(current() + "/instances/a/instance.cfg"));
-        QVERIFY(DataMigration::offerDataMigration(current(), oldData(), "OldLauncher", "old.cfg"));
+        QVERIFY(DataMigration::offerDataMigration(current(), oldData(), "OldLauncher", "old.cfg").handled);
         QCOMPARE(seen.size(), 2);
     }
 
@@ -210,7 +257,14 @@ private slots:
         QVERIFY(TestFiles::write(oldData() + "/OldLauncher-0.log"));
         QVERIFY(TestFiles::write(oldData() + "/instances/a/instance.cfg"));
         answer = QMessageBox::Yes;
-        QVERIFY(DataMigration::offerDataMigration(current(), oldData(), "OldLauncher", "old.cfg"));
+        const auto offer = DataMigration::offerDataMigration(current(), oldData(), "OldLauncher", "old.cfg");
+        QVERIFY(offer.handled);
+        // The offer returns with the copy under way: nothing waits for it.
+        QVERIFY(offer.migration);
+        QVERIFY(offer.migration->isRunning());
+        QVERIFY(!QFileInfo::exists(marker()));
+        QSignalSpy succeeded(offer.migration.get(), &Task::succeeded);
+        QVERIFY(succeeded.wait(10000));
         QVERIFY(QFileInfo::exists(current() + "/instances/a/instance.cfg"));
         QVERIFY(QFileInfo::exists(marker()));
         QCOMPARE(seen.size(), 1);
@@ -223,7 +277,9 @@ private slots:
         QVERIFY(TestFiles::write(oldData() + "/old.cfg", "old"));
         QVERIFY(TestFiles::write(current() + "/old.cfg", "mine"));
         answer = QMessageBox::Yes;
-        QVERIFY(DataMigration::offerDataMigration(current(), oldData(), "OldLauncher", "old.cfg"));
+        const auto offer = DataMigration::offerDataMigration(current(), oldData(), "OldLauncher", "old.cfg");
+        QVERIFY(offer.handled);
+        QVERIFY(offer.migration);
         QTRY_COMPARE(seen.size(), 2);
         QCOMPARE(seen.last(), QStringLiteral("%1:Migration failed! Reason: Some paths could not be copied!")
                                   .arg(int(QMessageBox::Critical)));

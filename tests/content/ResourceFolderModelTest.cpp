@@ -23,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
+#include <QThreadPool>
+#include <QTimer>
 #include <QUrl>
 
 #include <csignal>
@@ -73,6 +75,7 @@ QStringList names(const ResourceFolderModel& model)
     return result;
 }
 
+using FolderModelWait::installed;
 using FolderModelWait::scan;
 using FolderModelWait::settle;
 
@@ -328,10 +331,10 @@ private slots:
         TestFiles::write(folder + "/" + existing, "old");
         ResourceFolderModel model(QDir(folder), nullptr, false, false);
         QSignalSpy finished(&model, &ResourceFolderModel::updateFinished);
-        QVERIFY(model.installResource(source));
+        QVERIFY(installed(model, source));
         QCOMPARE(TestFiles::read(folder + "/pack.zip"), QByteArray("new"));
         QVERIFY(!QFileInfo::exists(folder + "/pack.zip.disabled"));
-        QVERIFY(finished.wait(10000));
+        QTRY_VERIFY(!finished.isEmpty());
         QCOMPARE(names(model), QStringList{"pack.zip"});
     }
 
@@ -343,9 +346,9 @@ private slots:
         TestFiles::write(source + "/assets/a.txt", "a");
         ResourceFolderModel model(QDir(folder), nullptr, false, false);
         QSignalSpy finished(&model, &ResourceFolderModel::updateFinished);
-        QVERIFY(model.installResource(source));
+        QVERIFY(installed(model, source));
         QCOMPARE(TestFiles::read(folder + "/Pack/assets/a.txt"), QByteArray("a"));
-        QVERIFY(finished.wait(10000));
+        QTRY_VERIFY(!finished.isEmpty());
         // No merging into an existing folder.
         TestFiles::write(source + "/assets/b.txt", "b");
         QVERIFY(!model.installResource(source));
@@ -381,9 +384,9 @@ private slots:
         small.rlim_cur = 1024;
         setrlimit(RLIMIT_FSIZE, &small);
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("has failed\\.$"));
-        const bool installed = model.installResource(source);
+        const bool copied = installed(model, source);
         setrlimit(RLIMIT_FSIZE, &saved);
-        QVERIFY(!installed);
+        QVERIFY(!copied);
         QCOMPARE(TestFiles::read(folder + "/pack.zip"), QByteArray("old"));
         QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"pack.zip"});
     }
@@ -401,14 +404,104 @@ private slots:
         QVERIFY(!model.dropMimeData(&mime, Qt::LinkAction, -1, -1, {}));
         QSignalSpy finished(&model, &ResourceFolderModel::updateFinished);
         QVERIFY(model.dropMimeData(&mime, Qt::CopyAction, -1, -1, {}));
+        QTRY_VERIFY(!finished.isEmpty());
         QVERIFY(QFileInfo::exists(folder + "/pack.zip"));
-        QVERIFY(finished.wait(10000));
         // A name that is no plain file name is refused.
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("is not a valid resource. Ignoring it.$"));
         QVERIFY(!model.installResource(QFileInfo(source).path() + "/.."));
         // Nor is a folder that holds the content folder itself.
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("is not a valid resource. Ignoring it.$"));
         QVERIFY(!model.installResource(QFileInfo(folder).path()));
+    }
+
+    // A folder of many files, as a large resource pack is.
+    QString makePackFolder(const QString& name, int files)
+    {
+        const QString source = m_tmp.filePath(QStringLiteral("%1%2/%1").arg(name).arg(m_case));
+        TestFiles::write(source + "/pack.mcmeta", R"({"pack":{"pack_format":15,"description":"big"}})");
+        for (int i = 0; i < files; ++i)
+            TestFiles::write(source + QStringLiteral("/assets/t%1.png").arg(i), QByteArray(4096, 'p'));
+        return source;
+    }
+
+    void dropReturnsBeforeTheCopyAndTheItemLandsLater()
+    {
+        const QString folder = freshFolder();
+        const QString source = makePackFolder("Dropped", 400);
+        ResourcePackFolderModel model(QDir(folder), nullptr, false, false);
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(source)});
+        bool queuedRan = false;
+        QTimer::singleShot(0, this, [&queuedRan] { queuedRan = true; });
+        QVERIFY(model.dropMimeData(&mime, Qt::CopyAction, -1, -1, {}));
+        // The drop neither copied nor turned the event loop: the copy is on a worker.
+        QVERIFY(!queuedRan);
+        QVERIFY(!QFileInfo::exists(folder + "/Dropped"));
+        QCOMPARE(model.rowCount(), 0);
+        QTRY_COMPARE(model.rowCount(), 1);
+        QCOMPARE(names(model), QStringList{"Dropped"});
+        QCOMPARE(QDir(folder + "/Dropped/assets").entryList(QDir::Files).size(), 400);
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"Dropped"});
+    }
+
+    void installTaskReportsTheCopy()
+    {
+        const QString folder = freshFolder();
+        const QString source = m_tmp.filePath(QStringLiteral("task%1/pack.zip").arg(m_case));
+        TestFiles::write(source, "zip");
+        ResourceFolderModel model(QDir(folder), nullptr, false, false);
+        const Task::Ptr task = model.installResource(source);
+        QVERIFY(task);
+        QVERIFY(task->isRunning());
+        QSignalSpy succeeded(task.get(), &Task::succeeded);
+        QVERIFY(succeeded.wait(10000));
+        QCOMPARE(TestFiles::read(folder + "/pack.zip"), QByteArray("zip"));
+        QTRY_COMPARE(names(model), QStringList{"pack.zip"});
+    }
+
+    void abortedInstallLeavesTheFolderAsItWas()
+    {
+        const QString folder = freshFolder();
+        const QString source = makePackFolder("Aborted", 400);
+        ResourceFolderModel model(QDir(folder), nullptr, false, false);
+        const Task::Ptr task = model.installResource(source);
+        QVERIFY(task);
+        QSignalSpy aborted(task.get(), &Task::aborted);
+        QVERIFY(task->abort());
+        QVERIFY(aborted.wait(10000));
+        QVERIFY(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    }
+
+    // The page that held the model is closed while the copy runs.
+    void modelDestroyedWhileInstalling()
+    {
+        const QString folder = freshFolder();
+        const QString source = makePackFolder("Late", 400);
+        auto model = std::make_unique<ResourcePackFolderModel>(QDir(folder), nullptr, false, false);
+        const Task::Ptr task = model->installResource(source);
+        QVERIFY(task);
+        model.reset();
+        // The copy ends on its own; its result reaches no model.
+        QSignalSpy finished(task.get(), &Task::finished);
+        QVERIFY(finished.wait(20000));
+        QVERIFY(task->wasSuccessful());
+        QCOMPARE(QDir(folder + "/Late/assets").entryList(QDir::Files).size(), 400);
+    }
+
+    void destructionNeverTurnsTheEventLoop()
+    {
+        const QString folder = freshFolder();
+        for (int i = 0; i < 200; ++i)
+            QVERIFY(writeJar(folder + QStringLiteral("/m%1.jar").arg(i), QStringLiteral("m%1").arg(i)));
+        auto model = std::make_unique<ModFolderModel>(QDir(folder), nullptr, false, false);
+        QVERIFY(scan(*model));
+        QVERIFY(model->hasOutstandingParseTasks());
+        bool queuedRan = false;
+        QTimer::singleShot(0, this, [&queuedRan] { queuedRan = true; });
+        model.reset();
+        QVERIFY(!queuedRan);
+        QTRY_VERIFY(queuedRan);
     }
 
     void modsFolderTakesFabricModsOnly()
@@ -424,14 +517,14 @@ private slots:
         QVERIFY(!mods.installResource(forge));
         QVERIFY(!QFileInfo::exists(folder + "/forge.jar"));
         QSignalSpy finished(&mods, &ResourceFolderModel::updateFinished);
-        QVERIFY(mods.installResource(fabric));
+        QVERIFY(installed(mods, fabric));
         QVERIFY(QFileInfo::exists(folder + "/fabric.jar"));
-        QVERIFY(finished.wait(10000));
+        QTRY_VERIFY(!finished.isEmpty());
         // Other folders take the same jar without the gate.
         ResourceFolderModel packs(QDir(freshFolder()), nullptr, false, false);
         QSignalSpy packsFinished(&packs, &ResourceFolderModel::updateFinished);
-        QVERIFY(packs.installResource(forge));
-        QVERIFY(packsFinished.wait(10000));
+        QVERIFY(installed(packs, forge));
+        QTRY_VERIFY(!packsFinished.isEmpty());
     }
 
     // Pack icons are stored from the parse thread through the GUI thread's cache.
@@ -507,8 +600,8 @@ private slots:
         if (entries < 0)
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(".*"));
         QSignalSpy finished(&model, &ResourceFolderModel::updateFinished);
-        QVERIFY(model.installResource(jar));
-        QVERIFY(finished.wait(10000));
+        QVERIFY(installed(model, jar));
+        QTRY_VERIFY(!finished.isEmpty());
         if (entries < 0) {
             QCOMPARE(TestFiles::read(store), existing);  // left untouched
             return;
@@ -664,7 +757,9 @@ private slots:
     void destroyedAnyTime()
     {
         const QString folder = freshFolder();
-        for (int i = 0; i < 30; ++i)
+        // Enough items that the parses are still under way when the scan's end
+        // reaches this thread, even on a loaded machine.
+        for (int i = 0; i < 200; ++i)
             QVERIFY(writeJar(folder + QStringLiteral("/m%1.jar").arg(i), QStringLiteral("m%1").arg(i)));
         {
             ModFolderModel model(QDir(folder), nullptr, false, false);

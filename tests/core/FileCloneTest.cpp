@@ -278,6 +278,13 @@ private slots:
         QCOMPARE(modeOf(tmp.filePath("dst/a.txt")), mode_t(0600));
         QCOMPARE(modeOf(tmp.filePath("dst/run.sh")), mode_t(0755));
         QCOMPARE(namesIn(tmp.filePath("dst")), (QStringList{ ".hidden", "a.txt", "run.sh" }));
+
+        // A stop request ends a run between files.
+        QVERIFY(QDir(tmp.filePath("dst")).removeRecursively());
+        cloner.stopRequested = [&cloner] { return cloner.clonedCount == 1; };
+        QVERIFY(!cloner());
+        QVERIFY(cloner.stopped);
+        QCOMPARE(namesIn(tmp.filePath("dst")).size(), 1);
     }
 };
 

@@ -151,6 +151,28 @@ private slots:
         QCOMPARE(TestFiles::tree(tmp.filePath("dst")), (QStringList{ ".b", "a", "sub/", "sub/c" }));
     }
 
+    void stopRequestEndsTheRunBetweenFiles()
+    {
+        QTemporaryDir tmp;
+        for (const QString& name : QStringList{ "a", "b", "c", "d" })
+            QVERIFY(TestFiles::write(tmp.filePath("src/" + name), name.toUtf8()));
+        FS::copy copier(tmp.filePath("src"), tmp.filePath("dst"));
+        copier.stopRequested = [&copier] { return copier.copiedCount == 2; };
+        QVERIFY(!copier());
+        QVERIFY(copier.stopped);
+        QCOMPARE(copier.copiedCount.load(), 2);
+        QCOMPARE(QDir(tmp.filePath("dst")).entryList(QDir::Files).size(), 2);
+
+        // A dry run is stopped the same way, and a run without a request goes through.
+        QVERIFY(!copier(true));
+        QVERIFY(copier.stopped);
+        copier.stopRequested = {};
+        QVERIFY(QDir(tmp.filePath("dst")).removeRecursively());
+        QVERIFY(copier());
+        QVERIFY(!copier.stopped);
+        QCOMPARE(QDir(tmp.filePath("dst")).entryList(QDir::Files).size(), 4);
+    }
+
     void singleFileGoesToTheDestinationPath()
     {
         QTemporaryDir tmp;

@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -210,6 +211,30 @@ private slots:
         QVERIFY(!QFileInfo::exists(tmp.filePath("d/c")));
     }
 
+    void stopRequestEndsTheRunBetweenLinks()
+    {
+        QTemporaryDir tmp;
+        QList<LinkPair> pairs;
+        for (const QString& name : QStringList{ "a", "b", "c" }) {
+            QVERIFY(TestFiles::write(tmp.filePath("s/" + name)));
+            pairs.append({ tmp.filePath("s/" + name), tmp.filePath("d/" + name) });
+        }
+        FS::create_link linker(pairs);
+        linker.stopRequested = [&linker] { return linker.linkedCount == 1; };
+        QVERIFY(!linker());
+        QVERIFY(linker.stopped);
+        QCOMPARE(linker.linkedCount, 1);
+        QVERIFY(QFileInfo(tmp.filePath("d/a")).isSymLink());
+        QVERIFY(!QFileInfo(tmp.filePath("d/b")).isSymLink());
+
+        // The next run starts afresh.
+        linker.stopRequested = {};
+        QDir(tmp.filePath("d")).removeRecursively();
+        QVERIFY(linker());
+        QVERIFY(!linker.stopped);
+        QCOMPARE(linker.linkedCount, 3);
+    }
+
     void helperArguments_data()
     {
         QTest::addColumn<bool>("hardLinks");
@@ -258,18 +283,26 @@ private slots:
         FS::create_link linker(tmp.filePath("src"), tmp.filePath("dst"));
         QSignalSpy finished(&linker, &FS::create_link::finishedPrivileged);
         QTest::ignoreMessage(QtDebugMsg, "Process exited");
-        QTest::ignoreMessage(QtDebugMsg, "Privileged run exited without results!");
-        QVERIFY(!linker.linkWithHelper(QString()));
-        QCOMPARE(finished.count(), 1);
+        // The run is chained on signals: nothing of it, nor anything else queued
+        // on this thread, happens before the call returns.
+        bool queuedRan = false;
+        QTimer::singleShot(0, this, [&queuedRan] { queuedRan = true; });
+        linker.runWithHelper(QString());
+        QVERIFY(!queuedRan);
+        QCOMPARE(finished.count(), 0);
+        QVERIFY(finished.wait(10000));
         QCOMPARE(finished.at(0).at(0).toBool(), false);
+        QVERIFY(!linker.helperSucceeded());
         QCOMPARE(linker.totalToLink(), 4);
         QCOMPARE(linker.linkedCount, 0);
         QVERIFY(!QFileInfo::exists(tmp.filePath("dst")));
 
         // A second run sets up its server again.
         QTest::ignoreMessage(QtDebugMsg, "Process exited");
-        QTest::ignoreMessage(QtDebugMsg, "Privileged run exited without results!");
-        QVERIFY(!linker.linkWithHelper(QString()));
+        linker.runWithHelper(QString());
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(finished.count(), 2);
+        QVERIFY(!linker.helperSucceeded());
     }
 
     void helperProtocol()
@@ -339,6 +372,7 @@ private slots:
         QVERIFY(client.waitForBytesWritten(10000));
         QTRY_COMPARE(linker.helperResults.size(), 2);
         QVERIFY(linker.gotResults);
+        QVERIFY(!linker.helperSucceeded());
         QCOMPARE(linker.linkedCount, 1);
         QCOMPARE(linked.count(), 1);
         QCOMPARE(linked.at(0).at(1).toString(), sent.at(0).dst);

@@ -82,8 +82,9 @@ private slots:
             const QString source = m_dir.filePath(QStringLiteral("download/%1.zip").arg(c.model->id()));
             QVERIFY(writePack(source, c.format));
             QVERIFY(drop(c.model, source));
-            QVERIFY(QFileInfo::exists(c.model->dir().filePath(QFileInfo(source).fileName())));
+            // The copy runs on a worker; the watched folder lists it once in place.
             QVERIFY2(waitForParsedRow(c.model), qPrintable(c.model->id()));
+            QVERIFY(QFileInfo::exists(c.model->dir().filePath(QFileInfo(source).fileName())));
             QCOMPARE(c.model->data(c.model->index(0, 3)).toString(), c.text);
             const auto icons = c.model->statusIcons(0);
             QVERIFY(!icons.isEmpty());

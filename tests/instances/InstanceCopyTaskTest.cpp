@@ -72,6 +72,16 @@ class InstanceCopyTaskTest : public QObject {
         return staging;
     }
 
+    // The instance list of the fixture's root, loaded, with a short commit back-off.
+    std::unique_ptr<InstanceList> loadedList()
+    {
+        InstanceStaging::setBackoffStep(1);
+        auto list = std::make_unique<InstanceList>(m_global.get(), QStringList{ path("instances") });
+        list->setGroupFilePath(path("instgroups.json"));
+        list->loadList();
+        return list;
+    }
+
     // The copy's settings, read through an instance so the keys are known.
     SettingsObjectPtr config(const QString& folder)
     {
@@ -258,64 +268,96 @@ private slots:
         QCOMPARE(task.failReason(), QStringLiteral("Instance folder copy failed."));
     }
 
-    void cancelEndsAfterTheWorker()
+    // A source large enough that a copy is still under way when the first
+    // progress report reaches this thread.
+    void addManyFiles()
     {
-        for (int i = 0; i < 300; ++i)
-            writeFile(m_source->gameRoot() + QStringLiteral("/many/%1.txt").arg(i), QByteArray(2048, 'x'));
+        for (int i = 0; i < 3000; ++i)
+            writeFile(m_source->gameRoot() + QStringLiteral("/many/%1.txt").arg(i), QByteArray(4096, 'x'));
+    }
+
+    void abortStopsTheCopyMidway()
+    {
+        addManyFiles();
         const QString staging = path("cancelled");
         QDir().mkpath(staging);
         InstanceCopyTask task(m_source.get(), InstanceCopyOptions());
         task.setStagingPath(staging);
         task.setParentSettings(m_global.get());
-        QSignalSpy failed(&task, &Task::failed);
+        QSignalSpy aborted(&task, &Task::aborted);
+        QSignalSpy progress(&task, &Task::progress);
         task.start();
+        QVERIFY(task.canAbort());
+        // Mid-copy: files are being written.
+        QTRY_VERIFY(!progress.isEmpty() && progress.last().at(0).toLongLong() > 0);
+        QVERIFY(progress.last().at(0).toLongLong() < progress.last().at(1).toLongLong());
         QVERIFY(task.abort());
-        QVERIFY(failed.isEmpty());
-        QVERIFY(failed.wait(20000));
-        QCOMPARE(failed.first().first().toString(), QStringLiteral("Instance folder copy has been aborted."));
+        // It ends only once the worker has stopped at a file boundary and removed
+        // what it wrote, well before a whole copy would take.
+        QVERIFY(aborted.wait(5000));
+        QCOMPARE(aborted.count(), 1);
+        QVERIFY(!task.wasSuccessful());
+        QVERIFY(!QFileInfo::exists(staging));
         QVERIFY(!task.abort());
     }
 
-    void destroyingARunningCopyIsSafe()
+    void abortThroughTheStagingRemovesTheCopy()
     {
-        for (int i = 0; i < 300; ++i)
-            writeFile(m_source->gameRoot() + QStringLiteral("/many/%1.txt").arg(i), QByteArray(2048, 'x'));
+        addManyFiles();
+        auto list = loadedList();
+        BaseInstance* source = list->getInstanceById("source");
+        QVERIFY(source);
+        std::unique_ptr<Task> staging(list->wrapInstanceTask(new InstanceCopyTask(source, InstanceCopyOptions())));
+        QSignalSpy aborted(staging.get(), &Task::aborted);
+        QSignalSpy progress(staging.get(), &Task::progress);
+        staging->start();
+        QTRY_VERIFY(!progress.isEmpty() && progress.last().at(0).toLongLong() > 0);
+        QVERIFY(staging->abort());
+        QVERIFY(aborted.wait(5000));
+        // Only the source is left in the root, and nothing in its staging area.
+        list->loadList();
+        QCOMPARE(list->count(), 1);
+        QVERIFY(TestFiles::tree(path("instances/.tmp")).isEmpty());
+        InstanceStaging::setBackoffStep(0);
+    }
+
+    void destroyingARunningCopyDoesNotWaitForIt()
+    {
+        addManyFiles();
         const QString staging = path("dropped");
         QDir().mkpath(staging);
         auto task = std::make_unique<InstanceCopyTask>(m_source.get(), InstanceCopyOptions());
         task->setStagingPath(staging);
         task->setParentSettings(m_global.get());
+        QSignalSpy progress(task.get(), &Task::progress);
         task->start();
-        QVERIFY(task->isRunning());
-        // A window closed mid-copy drops its task; the worker must not outlive it.
+        QTRY_VERIFY(!progress.isEmpty() && progress.last().at(0).toLongLong() > 0);
+        // A window closed mid-copy drops its task: the destructor returns without
+        // waiting for the copy, and the worker, which never touches the task
+        // again, stops and removes its partial copy itself.
         task.reset();
-        // Nothing writes any more: the copy was either never begun or is complete.
-        const auto copied = QDir(staging + "/minecraft/many").entryList(QDir::Files).size();
-        QVERIFY2(copied == 0 || copied == 300, qPrintable(QString::number(copied)));
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(staging), 10000);
     }
 
     void copyThroughTheInstanceList()
     {
-        InstanceStaging::setBackoffStep(1);
-        InstanceList list(m_global.get(), { path("instances") });
-        list.setGroupFilePath(path("instgroups.json"));
-        list.loadList();
-        BaseInstance* source = list.getInstanceById("source");
+        auto list = loadedList();
+        BaseInstance* source = list->getInstanceById("source");
         QVERIFY(source);
         auto* task = new InstanceCopyTask(source, InstanceCopyOptions());
         task->setPackName("Second", QString());
-        std::unique_ptr<Task> staging(list.wrapInstanceTask(task));
+        std::unique_ptr<Task> staging(list->wrapInstanceTask(task));
         QSignalSpy finished(staging.get(), &Task::finished);
         staging->start();
         if (finished.isEmpty())
             QVERIFY(finished.wait(20000));
         QVERIFY2(staging->wasSuccessful(), qPrintable(staging->failReason()));
-        list.loadList();
-        QCOMPARE(list.count(), 2);
+        list->loadList();
+        QCOMPARE(list->count(), 2);
         BaseInstance* copy = nullptr;
-        for (int row = 0; row < list.count(); ++row)
-            if (list.at(row)->id() != "source")
-                copy = list.at(row);
+        for (int row = 0; row < list->count(); ++row)
+            if (list->at(row)->id() != "source")
+                copy = list->at(row);
         QVERIFY(copy);
         QCOMPARE(copy->name(), QStringLiteral("Second"));
         QVERIFY(copy->uuid() != source->uuid());

@@ -13,9 +13,12 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTest>
+#include <QTimer>
 
 using namespace fixtures;
 using Response = TestHttpServer::Response;
@@ -332,6 +335,86 @@ private slots:
         const Run run = import(task);
         QVERIFY(!run.succeeded);
         QVERIFY(!run.reason.isEmpty());
+    }
+
+    // A pack of many entries whose marker comes last.
+    QString largePack()
+    {
+        QList<Fixture::Entry> entries;
+        for (int i = 0; i < 2000; ++i)
+            entries << Fixture::file(QStringLiteral("Pack/minecraft/config/c%1.txt").arg(i), "x");
+        entries << Fixture::file("Pack/instance.cfg", "name=X\n");
+        return archive(entries, "large.zip");
+    }
+
+    void entriesAreReadOffTheTaskThread()
+    {
+        const QString pack = largePack();
+        QVERIFY(!pack.isEmpty());
+        InstanceImportTask task(QUrl::fromLocalFile(pack), false);
+        task.setPackName("Pack", "1.2");
+        task.setStagingPath(path("large-staging"));
+        QDir().mkpath(path("large-staging"));
+        task.setParentSettings(m_global.get());
+        QSignalSpy finished(&task, &Task::finished);
+        bool queuedRan = false;
+        QTimer::singleShot(0, this, [&queuedRan] { queuedRan = true; });
+        task.start();
+        // Nothing turned the event loop inside start().
+        QVERIFY(!queuedRan);
+        QVERIFY(task.isRunning());
+        QVERIFY(finished.wait(20000));
+        QVERIFY2(task.wasSuccessful(), qPrintable(task.failReason()));
+        QCOMPARE(task.packKind(), InstanceImportTask::PackKind::InstanceArchive);
+        QCOMPARE(QDir(path("large-staging/minecraft/config")).entryList(QDir::Files).size(), 2000);
+    }
+
+    void abortWhileReadingEntries()
+    {
+        const QString pack = largePack();
+        InstanceImportTask task(QUrl::fromLocalFile(pack), false);
+        task.setStagingPath(path("aborted-staging"));
+        task.setParentSettings(m_global.get());
+        QSignalSpy aborted(&task, &Task::aborted);
+        task.start();
+        QVERIFY(task.abort());
+        QVERIFY(aborted.wait(10000));
+        QVERIFY(!task.wasSuccessful());
+        QCOMPARE(task.packKind(), InstanceImportTask::PackKind::None);
+    }
+
+    // A window closed while the entries are read drops its task.
+    void destroyedWhileReadingEntries()
+    {
+        const QString pack = largePack();
+        auto task = std::make_unique<InstanceImportTask>(QUrl::fromLocalFile(pack), false);
+        task->setStagingPath(path("dropped-staging"));
+        task->setParentSettings(m_global.get());
+        task->start();
+        QVERIFY(task->isRunning());
+        task.reset();
+        // The worker ends without reaching the task.
+        QTRY_COMPARE(QThreadPool::globalInstance()->activeThreadCount(), 0);
+    }
+
+    // A window closed while the pack is extracted drops its task.
+    void destroyedWhileExtracting()
+    {
+        const QString pack = largePack();
+        const QString staging = path("extract-dropped");
+        QDir().mkpath(staging);
+        auto task = std::make_unique<InstanceImportTask>(QUrl::fromLocalFile(pack), false);
+        task->setStagingPath(staging);
+        task->setParentSettings(m_global.get());
+        QSignalSpy steps(task.get(), &Task::stepProgress);
+        task->start();
+        QTRY_VERIFY(!steps.isEmpty());
+        task.reset();
+        // The extraction stops and removes what it wrote; nothing reaches the task.
+        QTRY_VERIFY_WITH_TIMEOUT(QThreadPool::globalInstance()->activeThreadCount() == 0
+                                     && TestFiles::tree(staging).filter(QRegularExpression("\\.txt$")).isEmpty(),
+                                 10000);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     void downloadAbort()

@@ -1,6 +1,7 @@
 #pragma once
 
-// Waiting for a content folder model: one scan, or a scan and every parse it started.
+// Waiting for a content folder model: one scan, a scan and every parse it
+// started, or one install.
 
 #include "content/ResourceFolderModel.h"
 
@@ -24,6 +25,20 @@ inline bool settle(ResourceFolderModel& model)
         if (!parsed.wait(10000))
             return false;
     return true;
+}
+
+// Starts an install and waits for its copy; true when it landed.
+inline bool installed(ResourceFolderModel& model, const QString& path)
+{
+    const Task::Ptr task = model.installResource(path);
+    if (!task)
+        return false;
+    if (!task->isFinished()) {
+        QSignalSpy finished(task.get(), &Task::finished);
+        if (!finished.wait(20000))
+            return false;
+    }
+    return task->wasSuccessful();
 }
 
 }  // namespace FolderModelWait

@@ -4,6 +4,7 @@
 #include "core/archives/ArchiveExtraction.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QThreadPool>
 #include <QUrl>
@@ -62,14 +63,22 @@ ExtractZipTask::Result ExtractZipTask::extractZip(QPromise<Result>& promise)
         // A cancel also stops a large entry between its data blocks.
         EntryWriter entries(diskRoot, m_subdirectory, canMove, paths, [&promise] { return promise.isCanceled(); });
         qint64 visited = 0;
+        QElapsedTimer sinceReport;
+        sinceReport.start();
         result = m_input.parse([&](ArchiveReader::File* file) -> Result {
             if (promise.isCanceled()) {
                 m_stoppedByCancel = true;
                 return std::unexpected(QStringLiteral("Cancelled"));
             }
             const qint64 current = ++visited;
-            QMetaObject::invokeMethod(this, [this, current, total] { setProgress(current, total); },
-                                      Qt::QueuedConnection);
+            // Reports at most every 20 ms (and for the first and last entry):
+            // one per entry of a large pack would flood the task's thread.
+            const bool report = current == 1 || current == total || sinceReport.elapsed() >= 20;
+            if (report) {
+                sinceReport.start();
+                QMetaObject::invokeMethod(this, [this, current, total] { setProgress(current, total); },
+                                          Qt::QueuedConnection);
+            }
 
             const QString name = file->filename();
             if (!isBelowFolder(name, m_subdirectory))
@@ -77,8 +86,10 @@ ExtractZipTask::Result ExtractZipTask::extractZip(QPromise<Result>& promise)
 
             QString relative = QDir::fromNativeSeparators(name.mid(m_subdirectory.size()));
             const QString originalRelative = relative;
-            QMetaObject::invokeMethod(
-                this, [this, relative] { setStatus(QStringLiteral("Unpacking: ") + relative); }, Qt::QueuedConnection);
+            if (report)
+                QMetaObject::invokeMethod(
+                    this, [this, relative] { setStatus(QStringLiteral("Unpacking: ") + relative); },
+                    Qt::QueuedConnection);
             if (relative.startsWith(QLatin1Char('/')))
                 relative.remove(0, 1);
 

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Runs every GUI responsiveness scenario (each gui-* program of bench/gui) and
+# prints, for each, the worst lateness of a 5 ms timer on its GUI thread and,
+# where the scenario aborts its task, the time from the abort to the task's end,
+# each with PASS or MISS against its target. Exits non-zero on any MISS or
+# failed scenario. Inputs are generated in temporary folders; see README.md for
+# the variables that make them smaller.
+# Usage: bench/gui/run.sh [build dir]   (a Release build without sanitizers)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+build="${1:-$root/build/bench}"
+lateness_target_ms="${LATENESS_TARGET_MS:-50}"
+abort_target_ms="${ABORT_TARGET_MS:-1000}"
+"$root/bench/build.sh" "$build" gui-bench
+export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
+
+# below <value> <target>: whether value < target (decimals allowed).
+below() { awk -v v="$1" -v t="$2" 'BEGIN { exit !(v < t) }'; }
+
+status=0
+found=0
+for program in "$build"/bench/gui/gui-*; do
+    [[ -x "$program" && -f "$program" ]] || continue
+    found=1
+    name="$(basename "$program")"
+    name="${name#gui-}"
+    if ! output="$("$program")"; then
+        echo "$name: FAILED (the scenario did not run to its end)"
+        status=1
+        continue
+    fi
+    line="$(grep '^RESULT ' <<<"$output" | tail -n 1)"
+    lateness="$(sed -n 's/.* lateness_ms=\([0-9.]*\).*/\1/p' <<<"$line")"
+    abort="$(sed -n 's/.* abort_ms=\([0-9.]*\).*/\1/p' <<<"$line")"
+    if [[ -z "$lateness" ]]; then
+        echo "$name: FAILED (no result line)"
+        status=1
+        continue
+    fi
+    verdict=PASS
+    below "$lateness" "$lateness_target_ms" || { verdict=MISS; status=1; }
+    printf '%-16s worst GUI-timer lateness %8.1f ms (target < %s ms)  %s\n' \
+        "$name" "$lateness" "$lateness_target_ms" "$verdict"
+    if [[ -n "$abort" ]]; then
+        verdict=PASS
+        below "$abort" "$abort_target_ms" || { verdict=MISS; status=1; }
+        printf '%-16s abort to end            %8.1f ms (target < %s ms)  %s\n' \
+            "$name" "$abort" "$abort_target_ms" "$verdict"
+    fi
+done
+if [[ "$found" == 0 ]]; then
+    echo "no gui-* programs in $build/bench/gui" >&2
+    exit 1
+fi
+exit "$status"

@@ -1,0 +1,132 @@
+#include "content/ResourceInstallTask.h"
+
+#include "core/FileSystem.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPromise>
+#include <QtConcurrent>
+
+// Written by the worker before it returns, read by the task after.
+struct ResourceInstallTask::Result {
+    enum class Outcome : quint8 { NotRun, Installed, Failed, Stopped };
+    Outcome outcome = Outcome::NotRun;
+    QString error;
+};
+
+namespace {
+
+// Copies a folder tree to `hidden`, then renames it to `target`.
+bool installFolder(const QString& source, const QString& hidden, const QString& target, QPromise<void>& promise,
+                   QString& error)
+{
+    FS::deletePath(hidden);
+    FS::copy copier(source, hidden);
+    copier.stopRequested = [&promise] { return promise.isCanceled(); };
+    if (!copier() || promise.isCanceled() || !QDir().rename(hidden, target)) {
+        FS::deletePath(hidden);
+        if (!promise.isCanceled()) {
+            qWarning() << "Copy of folder from" << source << "to" << target << "has (potentially partially) failed.";
+            error = QCoreApplication::translate("ResourceInstallTask", "Copy of folder from %1 to %2 has failed.").arg(source, target);
+        }
+        return false;
+    }
+    return true;
+}
+
+// Copies a file to `hidden`, removes the target and its disabled twin, then
+// renames the copy to `target`.
+bool installFile(const QString& source, const QString& hidden, const QString& target, QPromise<void>& promise,
+                 QString& error)
+{
+    QFile::remove(hidden);
+    if (!QFile::copy(source, hidden)) {
+        QFile::remove(hidden);
+        qCritical() << "Copy from" << source << "to" << target << "has failed.";
+        error = QCoreApplication::translate("ResourceInstallTask", "Copy from %1 to %2 has failed.").arg(source, target);
+        return false;
+    }
+    if (promise.isCanceled()) {
+        QFile::remove(hidden);
+        return false;
+    }
+    for (const QString& old : {target, target + QLatin1String(".disabled")}) {
+        if (!QFileInfo::exists(old) && !QFileInfo(old).isSymLink())
+            continue;
+        if (!FS::deletePath(old)) {
+            QFile::remove(hidden);
+            qCritical() << "Cleaning up new location (" << old << ") was unsuccessful!";
+            error = QCoreApplication::translate("ResourceInstallTask", "Could not remove %1.").arg(old);
+            return false;
+        }
+        qDebug() << old << "has been deleted.";
+    }
+    if (!FS::move(hidden, target)) {
+        QFile::remove(hidden);
+        qCritical() << "Copy from" << source << "to" << target << "has failed.";
+        error = QCoreApplication::translate("ResourceInstallTask", "Copy from %1 to %2 has failed.").arg(source, target);
+        return false;
+    }
+    FS::updateTimestamp(target);
+    return true;
+}
+
+}  // namespace
+
+ResourceInstallTask::ResourceInstallTask(QString source, QString target, QString hidden, Kind kind)
+    : Task(true), m_source(std::move(source)), m_target(std::move(target)), m_hidden(std::move(hidden)), m_kind(kind)
+{
+    setAbortable(true);
+}
+
+ResourceInstallTask::~ResourceInstallTask() = default;
+
+void ResourceInstallTask::executeTask()
+{
+    setStatus(tr("Installing %1").arg(QFileInfo(m_target).fileName()));
+    m_result = std::make_shared<Result>();
+    m_future = QtConcurrent::run(QThreadPool::globalInstance(),
+                                 [source = m_source, target = m_target, hidden = m_hidden, kind = m_kind,
+                                  result = m_result](QPromise<void>& promise) {
+                                     const bool installed =
+                                         kind == Kind::Folder
+                                             ? installFolder(source, hidden, target, promise, result->error)
+                                             : installFile(source, hidden, target, promise, result->error);
+                                     if (installed)
+                                         result->outcome = Result::Outcome::Installed;
+                                     else if (result->error.isEmpty() && promise.isCanceled())
+                                         result->outcome = Result::Outcome::Stopped;
+                                     else
+                                         result->outcome = Result::Outcome::Failed;
+                                 });
+    connect(&m_watcher, &QFutureWatcher<void>::finished, this, &ResourceInstallTask::copyFinished);
+    m_watcher.setFuture(m_future);
+}
+
+bool ResourceInstallTask::abort()
+{
+    if (!isRunning() || !m_future.isRunning())
+        return false;
+    // Ends once the worker has stopped and removed its hidden copy.
+    m_future.cancel();
+    return true;
+}
+
+void ResourceInstallTask::copyFinished()
+{
+    switch (m_result->outcome) {
+        case Result::Outcome::NotRun:
+        case Result::Outcome::Stopped:
+            emitAborted();
+            return;
+        case Result::Outcome::Failed:
+            emitFailed(m_result->error);
+            return;
+        case Result::Outcome::Installed:
+            emitSucceeded();
+            return;
+    }
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/tasks/Task.h"
+
+#include <QFuture>
+#include <QFutureWatcher>
+#include <QString>
+
+#include <memory>
+
+// Copies one file or folder into a content folder on a worker. The copy goes to
+// a hidden name beside the target first and is renamed into place only when
+// whole (a file also replaces the item and its ".disabled" twin), so a failed or
+// stopped copy leaves the folder as it was. Nothing of the copy runs on the
+// task's thread; neither an abort nor destroying the task waits for it, and a
+// copy whose task is gone still ends (and cleans up) on its own.
+class ResourceInstallTask : public Task {
+    Q_OBJECT
+public:
+    enum class Kind : quint8 { File, Folder };
+
+    // hidden: the name the copy is written under first, beside target.
+    ResourceInstallTask(QString source, QString target, QString hidden, Kind kind);
+    ~ResourceInstallTask() override;
+
+    QString target() const { return m_target; }
+
+public slots:
+    bool abort() override;
+
+protected:
+    void executeTask() override;
+
+private:
+    struct Result;
+
+    void copyFinished();
+
+    const QString m_source;
+    const QString m_target;
+    const QString m_hidden;
+    const Kind m_kind;
+    std::shared_ptr<Result> m_result;
+    QFuture<void> m_future;
+    QFutureWatcher<void> m_watcher;
+};
