@@ -94,8 +94,12 @@ void ComponentUpdateTask::applyPendingActions(bool checkOnly)
             const UpdateAction action = component->getUpdateAction();
             const QString uid = component->getID();
             // The metadata version of the component's requested version, once
-            // it is there; false while waiting or after a failed load.
+            // it is there; false while waiting or after a failed load. A
+            // component still loaded (a local one, or a version in memory)
+            // keeps what it has.
             const auto attachVersion = [&]() {
+                if (component->loaded)
+                    return true;
                 const QString version = component->requestedVersion();
                 const auto metaVersion = metadataIndex()->get(uid, version);
                 switch (actionData(versionKey(uid, version), metaVersion->isLoaded(), loadVersion(uid, version), checkOnly)) {
