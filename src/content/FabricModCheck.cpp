@@ -1,6 +1,7 @@
 #include "content/FabricModCheck.h"
 
 #include "content/ContentArchive.h"
+#include "core/PinnedGame.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -16,14 +17,18 @@ namespace Quorvale {
 
 namespace {
 
-constexpr std::array<int, 3> kTarget{1, 21, 11};
-
 int part(const QString& text)
 {
     bool ok = false;
     const int value = text.toInt(&ok, 10);
     return ok ? value : 0;
 }
+
+// The pinned game version as numbers.
+const std::array<int, 3> kTarget = [] {
+    const QStringList parts = QString(Fabric12111::gameVersion).split(QLatin1Char('.'));
+    return std::array<int, 3>{ part(parts.value(0)), part(parts.value(1)), part(parts.value(2)) };
+}();
 
 bool isWildcard(const QString& text)
 {
@@ -130,7 +135,7 @@ QString checkFabricModFile(const QString& path)
     if (!id.isString() || id.toString().isEmpty())
         return QStringLiteral("Invalid Fabric metadata.");
     if (!acceptsSupportedVersion(root.value(QLatin1String("depends")).toObject().value(QLatin1String("minecraft"))))
-        return QStringLiteral("This file does not declare a supported Minecraft 1.21.11 version range.");
+        return QStringLiteral("This file does not declare a supported Minecraft %1 version range.").arg(Fabric12111::gameVersion);
     return {};
 }
 

@@ -213,20 +213,6 @@ bool Component::revert()
     return true;
 }
 
-void Component::loadMetadataNow()
-{
-    if (loaded)
-        return;
-    if (metaVersion && metaVersion->isLoaded()) {
-        loaded = true;
-        refreshCachedValues();
-        return;
-    }
-    metaVersion = metadataIndex()->getLoadedVersion(uid, version);
-    loaded = true;
-    refreshCachedValues();
-}
-
 void Component::refreshCachedValues()
 {
     const auto current = getVersionFile();

@@ -74,8 +74,6 @@ public:
     void setVersion(const QString& newVersion);
     bool customize();
     bool revert();
-    // Blocks in a local event loop until the metadata version has loaded.
-    void loadMetadataNow();
     void refreshCachedValues();
 
     QList<ProblemEntry> getProblems() const override;

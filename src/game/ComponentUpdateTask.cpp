@@ -11,6 +11,16 @@
 
 #include <QFileInfo>
 
+QString metadataFailureLine(const QString& name, const QString& uid, const QString& version)
+{
+    // A cache that cannot be written is no reason to try again later.
+    if (const QString folder = metadataIndex()->get(uid, version)->unwritableCacheFolder(); !folder.isEmpty())
+        return ComponentUpdateTask::tr("Could not save the metadata for %1 %2: the folder %3 is not writable.")
+            .arg(name, version, folder);
+    return ComponentUpdateTask::tr("Could not download metadata for %1 %2. Please change the version or try again later.")
+        .arg(name, version);
+}
+
 ComponentUpdateTask::ComponentUpdateTask(Mode mode, Net::Mode netmode, PackProfile* list)
     : Task(true), d(std::make_unique<ComponentUpdateState>())
 {
@@ -32,7 +42,7 @@ bool ComponentUpdateTask::canAbort() const
         if (!download.task->canAbort())
             return false;
     }
-    return true;
+    return !d->actionLoad || d->actionLoad->canAbort();
 }
 
 bool ComponentUpdateTask::abort()
@@ -42,6 +52,11 @@ bool ComponentUpdateTask::abort()
     const auto downloads = d->downloads;
     for (const auto& download : downloads)
         result &= download.task->abort();
+    // The actions continue when their load ends, and then fail.
+    if (const Task::Ptr load = d->actionLoad) {
+        d->abortRequested = true;
+        result &= load->abort();
+    }
     return result;
 }
 
@@ -67,6 +82,7 @@ void ComponentUpdateTask::runLoadingPass()
     d->downloads.clear();
     LoadOutcome outcome = LoadOutcome::Ready;
     size_t taskIndex = 0;
+    QStringList missing;
 
     // The list is copied: signals of the components may reach code that edits it.
     const QList<ComponentPtr> snapshot = components;
@@ -94,10 +110,14 @@ void ComponentUpdateTask::runLoadingPass()
             if (metaVersion->isLoaded()) {
                 component->loaded = true;
                 component->refreshCachedValues();
-            } else {
+            } else if (d->netmode == Net::Mode::Online || metaVersion->data() || metaVersion->hasLocalCopy()) {
+                // Offline this only reads the copy in the local cache.
                 download = metadataIndex()->loadVersion(component->uid, component->version, d->netmode, false);
-                componentOutcome =
-                    d->netmode == Net::Mode::Online ? LoadOutcome::NeedsDownload : LoadOutcome::Failed;
+                componentOutcome = LoadOutcome::NeedsDownload;
+            } else {
+                missing.append(tr("No metadata of %1 %2 is cached on this computer. Launch it once online to download it.")
+                                   .arg(component->getName(), component->version));
+                componentOutcome = LoadOutcome::Failed;
             }
         }
         outcome = std::max(outcome, componentOutcome);
@@ -120,11 +140,12 @@ void ComponentUpdateTask::runLoadingPass()
 
     switch (outcome) {
         case LoadOutcome::Ready:
-            applyPendingActions();
-            resolveRequirements(d->mode == Launch || d->netmode == Net::Mode::Offline);
+            applyPendingActions(d->mode == Launch || d->netmode == Net::Mode::Offline);
             break;
         case LoadOutcome::NeedsDownload: {
-            setDetails(tr("Downloading metadata for %1 components").arg(d->downloads.size()));
+            setDetails(d->netmode == Net::Mode::Online
+                           ? tr("Downloading metadata for %1 components").arg(d->downloads.size())
+                           : tr("Loading metadata for %1 components from the local cache").arg(d->downloads.size()));
             // A download may report inside its start and end this pass (or
             // the whole task); the handles are copied and the loop stops then.
             QList<Task::Ptr> tasks;
@@ -139,7 +160,7 @@ void ComponentUpdateTask::runLoadingPass()
             break;
         }
         case LoadOutcome::Failed:
-            emitFailed(tr("Some component metadata load tasks failed."));
+            emitFailed(tr("Some component metadata load tasks failed.") + QLatin1Char('\n') + missing.join('\n'));
             break;
     }
 }
@@ -206,8 +227,7 @@ void ComponentUpdateTask::downloadReported()
     }
     if (d->downloadsSucceeded) {
         d->downloads.clear();
-        applyPendingActions();
-        resolveRequirements(d->mode == Launch);
+        applyPendingActions(d->mode == Launch);
         return;
     }
     QStringList lines;
@@ -215,8 +235,7 @@ void ComponentUpdateTask::downloadReported()
         if (download.succeeded)
             continue;
         const ComponentPtr& component = download.component;
-        lines.append(tr("Could not download metadata for %1 %2. Please change the version or try again later.")
-                         .arg(component->getName(), component->version));
+        lines.append(metadataFailureLine(component->getName(), component->uid, component->version));
     }
     d->downloads.clear();
     emitFailed(tr("Component metadata update task failed while downloading from remote server:\n%1")

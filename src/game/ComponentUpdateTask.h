@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 #include <map>
 #include <memory>
 
@@ -42,7 +44,14 @@ private:
     void downloadReported();
     // False when the index does not name an unfinished download; disconnects it.
     bool acceptReport(size_t taskIndex);
-    void applyPendingActions();
+    // Carries out the pending update actions, then resolves the requirements.
+    // An action whose metadata is not in memory waits for its load and the
+    // actions continue when that load ends.
+    void applyPendingActions(bool checkOnly);
+    enum class ActionData { Ready = 0, Waiting = 1, Failed = 2 };
+    // Whether the metadata under `key` is there for an action; starts `load`
+    // (made on demand) and answers Waiting when it does not end at once.
+    ActionData actionData(const QString& key, bool inMemory, const std::function<Task::Ptr()>& load, bool checkOnly);
     QList<shared_qobject_ptr<Component>> collectLinkedComponents(const QString& uid);
     void recordRequirementProblems();
     void resolveRequirements(bool checkOnly);

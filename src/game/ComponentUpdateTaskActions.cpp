@@ -24,25 +24,100 @@ Overloaded(Ts...) -> Overloaded<Ts...>;
 
 }  // namespace
 
-void ComponentUpdateTask::applyPendingActions()
+ComponentUpdateTask::ActionData ComponentUpdateTask::actionData(const QString& key, bool inMemory,
+                                                                const std::function<Task::Ptr()>& load, bool checkOnly)
 {
-    if (!d->profile)
+    if (inMemory || d->actionLoaded.contains(key))
+        return ActionData::Ready;
+    if (d->actionFailed.contains(key))
+        return ActionData::Failed;
+    Task::Ptr task = load();
+    const auto record = [this, key](const Task::Ptr& ended) {
+        if (ended->wasSuccessful())
+            d->actionLoaded.insert(key);
+        else
+            d->actionFailed.insert(key, ended->failReason().isEmpty() ? tr("Aborted") : ended->failReason());
+    };
+    if (!task->isRunning() && !task->isFinished())
+        task->start();
+    if (task->isFinished()) {
+        record(task);
+        return task->wasSuccessful() ? ActionData::Ready : ActionData::Failed;
+    }
+    // The list or this task may go away meanwhile: the connection ends with
+    // this task, and the continuation checks the list first.
+    d->actionLoad = task;
+    connect(
+        task.get(), &Task::finished, this,
+        [this, task, record, checkOnly] {
+            d->actionLoad.reset();
+            record(task);
+            if (!isRunning())
+                return;
+            if (!d->profile || d->abortRequested) {
+                emitFailed(tr("Aborted"));
+                return;
+            }
+            applyPendingActions(checkOnly);
+        },
+        Qt::SingleShotConnection);
+    return ActionData::Waiting;
+}
+
+void ComponentUpdateTask::applyPendingActions(bool checkOnly)
+{
+    if (!d->profile) {
+        emitFailed(tr("Aborted"));
         return;
+    }
     PackProfile* profile = d->profile;
     const QByteArray prefix = (profile->instance()->name() + " |").toUtf8();
+    const Net::Mode netmode = d->netmode;
+    const auto versionKey = [](const QString& uid, const QString& version) { return uid + QLatin1Char('@') + version; };
+    const auto loadVersion = [netmode](const QString& uid, const QString& version) {
+        return [netmode, uid, version] { return metadataIndex()->loadVersion(uid, version, netmode, false); };
+    };
 
     bool changed = true;
     while (changed) {
         changed = false;
         QStringList toRemove;
-        // Rows are looked up anew: the blocking loads below run event loops.
-        // The blocking loads below run event loops: the list may even go away.
-        for (qsizetype row = 0; d->profile && row < profile->d->components.size(); ++row) {
+        // An action that waits for metadata stays pending; the pass starts
+        // again from the top once the load has ended.
+        bool waiting = false;
+        QString failure;
+        // Rows are looked up anew: removals and loads change the list.
+        for (qsizetype row = 0; row < profile->d->components.size(); ++row) {
             const ComponentPtr component = profile->d->components.at(row);
             if (!component)
                 continue;
             const UpdateAction action = component->getUpdateAction();
             const QString uid = component->getID();
+            // The metadata version of the component's requested version, once
+            // it is there; false while waiting or after a failed load. A
+            // component still loaded (a local one, or a version in memory)
+            // keeps what it has.
+            const auto attachVersion = [&]() {
+                if (component->loaded)
+                    return true;
+                const QString version = component->requestedVersion();
+                const auto metaVersion = metadataIndex()->get(uid, version);
+                switch (actionData(versionKey(uid, version), metaVersion->isLoaded(), loadVersion(uid, version), checkOnly)) {
+                    case ActionData::Waiting:
+                        waiting = true;
+                        return false;
+                    case ActionData::Failed:
+                        failure = tr("Component metadata update task failed while downloading from remote server:\n%1")
+                                      .arg(metadataFailureLine(component->getName(), uid, version));
+                        return false;
+                    case ActionData::Ready:
+                        break;
+                }
+                component->metaVersion = metaVersion;
+                component->loaded = true;
+                component->refreshCachedValues();
+                return true;
+            };
             std::visit(
                 Overloaded{
                     [](const UpdateActionNone&) {},
@@ -50,14 +125,23 @@ void ComponentUpdateTask::applyPendingActions()
                         qCDebug(instanceProfileResolveLogC) << prefix.constData() << "UpdateActionChangeVersion" << uid << ":" << component->getVersion() << "change to"
                               << change.targetVersion;
                         component->setVersion(change.targetVersion);
-                        component->loadMetadataNow();
+                        attachVersion();
                     },
                     [&](const UpdateActionLatestRecommendedCompatible& latest) {
                         qCDebug(instanceProfileResolveLogC) << prefix.constData() << "UpdateActionLatestRecommendedCompatible" << uid << ":" << component->getVersion()
                               << "updating to latest recommend or compatible with" << latest.parentUid
                               << latest.version;
                         const auto versions = metadataIndex()->get(uid);
-                        versions->waitToLoad();
+                        const auto listLoad = [versions, netmode] {
+                            return netmode == Net::Mode::Online ? versions->getLoadTask(false)
+                                                                : versions->loadTask(Net::Mode::Offline, false);
+                        };
+                        // A list that cannot be loaded offers no version: the
+                        // component gets the problem below.
+                        if (actionData(uid, versions->isLoaded(), listLoad, checkOnly) == ActionData::Waiting) {
+                            waiting = true;
+                            return;
+                        }
                         auto chosen = versions->getRecommendedForParent(latest.parentUid, latest.version);
                         if (!chosen)
                             chosen = versions->getLatestForParent(latest.parentUid, latest.version);
@@ -69,7 +153,7 @@ void ComponentUpdateTask::applyPendingActions()
                             return;
                         }
                         component->setVersion(chosen->descriptor());
-                        component->loadMetadataNow();
+                        attachVersion();
                     },
                     [&](const UpdateActionRemove&) {
                         qCDebug(instanceProfileResolveLogC) << prefix.constData() << "UpdateActionRemove" << uid << ":" << component->getVersion() << "removing";
@@ -78,9 +162,15 @@ void ComponentUpdateTask::applyPendingActions()
                     [&](const UpdateImportantChanged& importantChange) {
                         qCDebug(instanceProfileResolveLogC) << prefix.constData() << "UpdateImportantChanged" << uid << ":" << component->getVersion()
                               << "was changed from" << importantChange.oldVersion << "updating linked components";
-                        const auto oldVersion = metadataIndex()->getLoadedVersion(uid, importantChange.oldVersion);
-                        if (!d->profile)
+                        const auto oldVersion = metadataIndex()->get(uid, importantChange.oldVersion);
+                        // Without the old version's data its requirements are
+                        // simply not known; the linked components still follow.
+                        if (actionData(versionKey(uid, importantChange.oldVersion), oldVersion->isLoaded(),
+                                       loadVersion(uid, importantChange.oldVersion), checkOnly)
+                            == ActionData::Waiting) {
+                            waiting = true;
                             return;
+                        }
                         for (const auto& oldRequire : oldVersion->requiredSet()) {
                             if (component->cachedRequires.contains(Meta::Require{ oldRequire.uid, {}, {} }))
                                 continue;
@@ -105,13 +195,22 @@ void ComponentUpdateTask::applyPendingActions()
                     },
                 },
                 action);
+            if (waiting || !failure.isEmpty())
+                break;
             component->clearUpdateAction();
         }
-        if (!d->profile)
-            return;
+        // Removals decided before a wait are carried out now; the actions
+        // left pending run when the pass starts again.
         for (const QString& uid : std::as_const(toRemove))
             profile->removeByUid(uid);
+        if (!failure.isEmpty()) {
+            emitFailed(failure);
+            return;
+        }
+        if (waiting)
+            return;
     }
+    resolveRequirements(checkOnly);
 }
 
 QList<ComponentPtr> ComponentUpdateTask::collectLinkedComponents(const QString& uid)

@@ -30,6 +30,9 @@ struct MetadataDownload {
     ComponentPtr component;
 };
 
+// The line of a failure text for one component whose metadata did not load.
+QString metadataFailureLine(const QString& name, const QString& uid, const QString& version);
+
 struct ComponentUpdateState {
     // Guarded: the list may go away while a download still runs.
     QPointer<PackProfile> profile;
@@ -47,4 +50,10 @@ struct ComponentUpdateState {
     QSet<QString> refusedRemovals;
     QSet<QString> added;
     QHash<QString, QString> changedTo;
+    // The metadata load an update action waits for, and what the action loads
+    // of this run ended with ("uid" for a list, "uid@version" for a version).
+    Task::Ptr actionLoad;
+    bool abortRequested = false;
+    QSet<QString> actionLoaded;
+    QHash<QString, QString> actionFailed;
 };

@@ -3,6 +3,7 @@
 #include "content/Mod.h"
 #include "content/Resource.h"
 #include "core/Json.h"
+#include "core/PinnedGame.h"
 #include "core/tasks/ConcurrentTask.h"
 #include "platforms/FlameAPI.h"
 #include "platforms/FlamePackIndex.h"
@@ -18,7 +19,7 @@ const FlameAPI& flame()
     return static_cast<const FlameAPI&>(ResourceAPI::forProvider(ModPlatform::ResourceProvider::CurseForge));
 }
 
-const QString pinnedGameVersion = QStringLiteral("1.21.11");
+const QString pinnedGameVersion = Fabric12111::gameVersion;
 
 }  // namespace
 

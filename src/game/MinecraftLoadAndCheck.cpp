@@ -18,6 +18,12 @@ void MinecraftLoadAndCheck::executeTask()
     }
     m_task = components->getCurrentTask();
     if (!m_task) {
+        // The resolution may have ended inside reload(): a failure there is
+        // the launch's failure, never a success.
+        if (const QString failure = components->lastUpdateFailure(); !failure.isEmpty()) {
+            emitFailed(failure);
+            return;
+        }
         checkResolved();
         return;
     }

@@ -5,6 +5,7 @@
 #include "core/Hashing.h"
 #include "content/ConcurrentTasksSetting.h"
 #include "core/Json.h"
+#include "core/PinnedGame.h"
 #include "core/tasks/ConcurrentTask.h"
 #include "platforms/ModrinthAPI.h"
 #include "platforms/ModrinthPackIndex.h"
@@ -28,8 +29,8 @@ ModrinthCheckUpdate::ModrinthCheckUpdate(QList<Resource*>& resources, std::vecto
     : CheckUpdateTask(resources, gameVersions, std::move(loadersList), resourceModel, std::move(releaseTypes)),
       hashType(ModPlatform::providerHashAlgorithms(ModPlatform::ResourceProvider::Modrinth).constFirst())
 {
-    // The launcher's pin: 1.21.11 with Fabric.
-    this->gameVersions.assign({ Version(QStringLiteral("1.21.11")) });
+    // The launcher's pin: its game version with Fabric.
+    this->gameVersions.assign({ Version(Fabric12111::gameVersion) });
     if (!this->loadersList.isEmpty())
         this->loadersList = { ModPlatform::Fabric };
 }
@@ -184,7 +185,7 @@ void ModrinthCheckUpdate::checkVersionsResponse(QByteArray* response, std::optio
             emitFailed(version.error());
             return;
         }
-        if (!version->gameVersions.contains(QStringLiteral("1.21.11")) || (loader && !version->loaders.testFlag(ModPlatform::Fabric)))
+        if (!version->gameVersions.contains(Fabric12111::gameVersion) || (loader && !version->loaders.testFlag(ModPlatform::Fabric)))
             continue;
         if (version->downloadUrl.isEmpty()) {
             qCritical() << "Modrinth mod without download url!" << version->fileName;

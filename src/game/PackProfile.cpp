@@ -165,6 +165,11 @@ shared_qobject_ptr<ComponentUpdateTask> PackProfile::getCurrentTask() const
     return d->updateTask;
 }
 
+QString PackProfile::lastUpdateFailure() const
+{
+    return d->updateFailure;
+}
+
 QString PackProfile::componentsFilePath() const
 {
     return FS::combinePath(d->instance->instanceRoot(), "vrk-pack.json");
@@ -237,6 +242,7 @@ void PackProfile::resolve(Net::Mode netmode)
 {
     auto task = makeShared<ComponentUpdateTask>(ComponentUpdateTask::Resolution, netmode, this);
     d->updateTask = task;
+    d->updateFailure.clear();
     connect(task.get(), &Task::succeeded, this, &PackProfile::updateSucceeded);
     connect(task.get(), &Task::failed, this, &PackProfile::updateFailed);
     connect(task.get(), &Task::aborted, this, [this] { updateFailed(tr("Aborted")); });
@@ -265,6 +271,7 @@ void PackProfile::updateFailed(const QString& error)
     qCDebug(instanceProfileLogC) << qUtf8Printable(logPrefix()) << "Component list update/resolve task failed. Reason:"
                                            << error;
     d->updateTask.reset();
+    d->updateFailure = error.isEmpty() ? tr("The component list could not be loaded.") : error;
     invalidateLaunchProfile();
 }
 

@@ -44,6 +44,9 @@ public:
     QString getComponentVersion(const QString& uid) const;
     ComponentPtr getComponentAt(int index) const;
     shared_qobject_ptr<ComponentUpdateTask> getCurrentTask() const;
+    // Why the last update task failed, empty when it succeeded or still runs.
+    // A task can end inside reload(); this keeps its failure for the caller.
+    QString lastUpdateFailure() const;
 
     QString componentsFilePath() const;
     QString patchFilePattern() const;

@@ -3,6 +3,7 @@
 #include "game/PackProfile.h"
 
 #include "core/FileSystem.h"
+#include "core/PinnedGame.h"
 #include "game/MinecraftInstance.h"
 #include "game/PackProfile_p.h"
 #include "meta/MetaLogging.h"
@@ -12,22 +13,10 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace {
-
-// Every instance stays on this game version with the Fabric loader.
-bool pinAllows(const QString& uid, const QString& version)
-{
-    static const QString pinnedGameVersion = QStringLiteral("1.21.11");
-    if (uid == u"net.minecraft" || uid == u"net.fabricmc.intermediary")
-        return version == pinnedGameVersion;
-    return uid == u"net.fabricmc.fabric-loader" || uid == u"org.lwjgl3";
-}
-
-}  // namespace
-
 bool PackProfile::setComponentVersion(const QString& uid, const QString& version, bool important)
 {
-    if (!pinAllows(uid, version))
+    // Every instance stays on the pinned game with the Fabric loader.
+    if (!Fabric12111::allowsComponent(uid, version))
         return false;
     if (const auto component = getComponent(uid)) {
         if (!component->revert())

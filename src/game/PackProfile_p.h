@@ -22,6 +22,8 @@ struct PackProfileData {
     bool dirty = false;
     QTimer saveTimer;
     shared_qobject_ptr<ComponentUpdateTask> updateTask;
+    // Why the last update task failed; empty after a success.
+    QString updateFailure;
     bool loaded = false;
     bool editingBlocked = false;
 };

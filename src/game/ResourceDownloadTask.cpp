@@ -5,6 +5,7 @@
 #include "content/ShaderPackFolderModel.h"
 #include "core/FileSystem.h"
 #include "core/Hashing.h"
+#include "core/PinnedGame.h"
 #include "game/Component.h"
 #include "game/ContentNotices.h"
 #include "game/MinecraftInstance.h"
@@ -158,17 +159,16 @@ void ResourceDownloadTask::executeTask()
     }
     Quorvale::setDownloadState(this, QStringLiteral("Downloading"));
 
-    const QString notPinned = tr("Resources require a Minecraft 1.21.11 Fabric instance.");
     auto* instance = gameInstance(model);
     PackProfile* profile = instance ? instance->getPackProfile() : nullptr;
-    if (!profile || profile->getComponentVersion(QStringLiteral("net.minecraft")) != QLatin1String("1.21.11") ||
-        profile->getComponentVersion(QStringLiteral("net.fabricmc.fabric-loader")).isEmpty()) {
-        emitFailed(notPinned);
+    if (!profile || !Fabric12111::isPinned(profile->getComponentVersion(Fabric12111::minecraftUid),
+                                           profile->getComponentVersion(Fabric12111::loaderUid))) {
+        emitFailed(tr("Resources require a Minecraft %1 Fabric instance.").arg(Fabric12111::gameVersion));
         return;
     }
     if (model->id() == QLatin1String("mods") &&
-        (!m_version.gameVersions.contains(QStringLiteral("1.21.11")) || !m_version.loaders.testFlag(ModPlatform::Fabric))) {
-        emitFailed(tr("This mod file is not marked for Minecraft 1.21.11 and Fabric."));
+        (!m_version.gameVersions.contains(Fabric12111::gameVersion) || !m_version.loaders.testFlag(ModPlatform::Fabric))) {
+        emitFailed(tr("This mod file is not marked for Minecraft %1 and Fabric.").arg(Fabric12111::gameVersion));
         return;
     }
     if (!m_refusal.isEmpty()) {

@@ -1,6 +1,7 @@
 #include "game/VanillaCreationTask.h"
 
 #include "core/FileSystem.h"
+#include "core/PinnedGame.h"
 #include "core/settings/INISettingsObject.h"
 #include "game/MinecraftInstance.h"
 #include "game/PackProfile.h"
@@ -13,9 +14,9 @@ VanillaCreationTask::~VanillaCreationTask() = default;
 
 void VanillaCreationTask::executeTask()
 {
-    if (!m_version || m_version->descriptor() != u"1.21.11" || m_loader != u"net.fabricmc.fabric-loader"
-        || !m_loaderVersion) {
-        emitFailed(tr("Only Minecraft 1.21.11 with Fabric can be created."));
+    const bool fabric = m_loader == Fabric12111::loaderUid && m_loaderVersion;
+    if (!m_version || !Fabric12111::isPinned(m_version->descriptor(), fabric ? m_loaderVersion->descriptor() : QString())) {
+        emitFailed(tr("Only Minecraft %1 with Fabric can be created.").arg(Fabric12111::gameVersion));
         return;
     }
     setStatus(tr("Creating instance from version %1").arg(m_version->name()));

@@ -2,7 +2,13 @@
 
 #include "buildconfig/BuildConfig.h"
 #include "meta/BaseEntityLoadTask.h"
+#include "core/FileSystem.h"
 #include "meta/MetaEnvironment.h"
+#include "net/Environment.h"
+#include "net/HttpMetaCache.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace Meta {
 
@@ -25,6 +31,34 @@ bool BaseEntity::isLoaded() const
     if (m_sha256.isEmpty())
         return m_loadStatus == LoadStatus::Remote;
     return m_loadStatus != LoadStatus::NotLoaded && m_currentSha256 == m_sha256;
+}
+
+bool BaseEntity::hasLocalCopy() const
+{
+    if (!checkFilename())
+        return false;
+    const auto path = FS::safeCombinePath(QDir::current().absoluteFilePath(QStringLiteral("meta")), localFilename());
+    return path && QFileInfo(*path).isFile();
+}
+
+QString BaseEntity::unwritableCacheFolder() const
+{
+    QString base;
+    if (auto* cache = Net::Environment::get()->metacache())
+        base = cache->getBasePath(QStringLiteral("meta"));
+    if (base.isEmpty())
+        base = QDir::current().absoluteFilePath(QStringLiteral("meta"));
+    const auto path = FS::safeCombinePath(base, localFilename());
+    if (!path)
+        return {};
+    // The nearest part of the path that exists decides: missing folders
+    // below it are made when the file is saved.
+    QFileInfo folder(QFileInfo(*path).absolutePath());
+    while (!folder.exists() && !folder.isRoot() && folder.absoluteFilePath() != folder.absolutePath())
+        folder = QFileInfo(folder.absolutePath());
+    if (folder.isDir() && folder.isWritable())
+        return {};
+    return folder.absoluteFilePath();
 }
 
 std::expected<void, QString> BaseEntity::checkFilename() const

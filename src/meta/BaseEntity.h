@@ -34,6 +34,13 @@ public:
     // is touched.
     virtual std::expected<void, QString> checkFilename() const;
 
+    // Whether a copy of the file lies in the local cache folder "meta".
+    bool hasLocalCopy() const;
+    // The folder that stops a download of this file from being saved (a
+    // folder without write permission, or a file where a folder has to be);
+    // empty when the file can be saved.
+    QString unwritableCacheFolder() const;
+
     // The running load task when there is one, else a new one (not started).
     Task::Ptr loadTask(Net::Mode mode, bool force = false);
 

@@ -162,6 +162,12 @@ void BaseEntityLoadTask::executeTask()
 void BaseEntityLoadTask::download()
 {
     BaseEntity* entity = m_entity;
+    // A download that could not be saved is not even started: the reason
+    // is the folder, not the network.
+    if (const QString folder = entity->unwritableCacheFolder(); !folder.isEmpty()) {
+        emitFailed(tr("The metadata folder %1 is not writable.").arg(folder));
+        return;
+    }
     const QString relative = entity->localFilename();
     m_netJob = makeShared<NetJob>(tr("Download of meta file %1").arg(relative), Net::Environment::get()->network());
 

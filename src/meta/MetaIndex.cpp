@@ -5,7 +5,6 @@
 #include "meta/MetaJsonFormat.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 
 namespace Meta {
 
@@ -99,17 +98,6 @@ Task::Ptr Index::loadVersion(const QString& uid, const QString& version, Net::Mo
         return sequence;
     }
     return get(uid, version)->loadTask(mode, false);
-}
-
-Version::Ptr Index::getLoadedVersion(const QString& uid, const QString& version)
-{
-    Task::Ptr task = loadVersion(uid, version, Net::Mode::Online, false);
-    QEventLoop loop;
-    connect(task.get(), &Task::finished, &loop, &QEventLoop::quit);
-    task->start();
-    if (!task->isFinished())
-        loop.exec();
-    return get(uid, version);
 }
 
 void Index::merge(const Ptr& other)

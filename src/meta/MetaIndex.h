@@ -42,9 +42,6 @@ public:
     // What has to load for a version's data, as one task (not started).
     Task::Ptr loadVersion(const QString& uid, const QString& version, Net::Mode mode = Net::Mode::Online,
                           bool force = false);
-    // Loads the version, waiting in a nested event loop. Never null, but the
-    // result may still not be loaded.
-    Version::Ptr getLoadedVersion(const QString& uid, const QString& version);
 
     // Takes over the packages of a freshly parsed index.
     void merge(const Ptr& other);

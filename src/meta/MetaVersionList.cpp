@@ -8,7 +8,6 @@
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QEventLoop>
 
 #include <algorithm>
 
@@ -174,18 +173,6 @@ void VersionList::setName(const QString& name)
 {
     m_name = name;
     emit nameChanged(name);
-}
-
-void VersionList::waitToLoad()
-{
-    if (isLoaded())
-        return;
-    QEventLoop loop;
-    Task::Ptr task = getLoadTask(false);
-    connect(task.get(), &Task::finished, &loop, &QEventLoop::quit);
-    task->start();
-    if (!task->isFinished())
-        loop.exec();
 }
 
 Version::Ptr VersionList::getVersion(const QString& version)

@@ -54,8 +54,6 @@ public:
     void setName(const QString& name);
     void setProvidedRoles(const QList<int>& roles) { m_providedRoles = roles; }
 
-    // Blocks in a local event loop until a load has run, unless loaded.
-    void waitToLoad();
     // Never null: an unknown version is added to the list, empty.
     Version::Ptr getVersion(const QString& version);
     Version::Ptr getLatest(bool releasesOnly) const;

@@ -108,7 +108,10 @@ private slots:
         QVERIFY(f->env.index->hasUid("net.minecraft"));
         QVERIFY(game->getVersionList());
         QVERIFY(!game->isVersionChangeable());
-        f->env.index->get("net.minecraft")->waitToLoad();
+        auto listLoad = f->env.index->get("net.minecraft")->getLoadTask();
+        QSignalSpy listDone(listLoad.get(), &Task::finished);
+        listLoad->start();
+        QVERIFY(listLoad->isFinished() || listDone.wait(10000));
         QVERIFY(game->isVersionChangeable());
     }
 

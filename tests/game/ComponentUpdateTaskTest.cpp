@@ -8,8 +8,12 @@
 #include "meta/MetaVersion.h"
 #include "meta/VersionFileFormat.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 using namespace game_fixtures;
 using Response = TestHttpServer::Response;
@@ -143,8 +147,151 @@ private slots:
         ComponentUpdateTask task(ComponentUpdateTask::Resolution, Net::Mode::Offline, list());
         task.start();
         QVERIFY(task.isFinished());
-        QCOMPARE(task.failReason(), QStringLiteral("Some component metadata load tasks failed."));
+        QCOMPARE(task.failReason(), QStringLiteral("Some component metadata load tasks failed.\n"
+                                                   "No metadata of net.minecraft 1.21.11 is cached on this computer. "
+                                                   "Launch it once online to download it."));
         QCOMPARE(f->env.net.server.requests().size(), 0);
+    }
+
+    // Offline, nothing in memory: the copies in the local cache are read, and
+    // only a component without one fails, by name.
+    void offlineReadsTheLocalCache_data()
+    {
+        QTest::addColumn<QString>("uncached");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("all cached") << QString() << QString();
+        QTest::newRow("game not cached")
+            << "net.minecraft/1.21.11.json"
+            << "Some component metadata load tasks failed.\n"
+               "No metadata of net.minecraft 1.21.11 is cached on this computer. Launch it once online to download it.";
+    }
+    void offlineReadsTheLocalCache()
+    {
+        QFETCH(QString, uncached);
+        QFETCH(QString, failure);
+        QVERIFY(tree.writeTo(f->env.metaFolder()));
+        if (!uncached.isEmpty())
+            QVERIFY(QFile::remove(f->env.metaFolder() + "/" + uncached));
+        readList(threeComponents());
+        ComponentUpdateTask task(ComponentUpdateTask::Resolution, Net::Mode::Offline, list());
+        task.start();
+        QVERIFY(finish(task));
+        QCOMPARE(task.wasSuccessful() ? QString() : task.failReason(), failure);
+        QCOMPARE(f->env.net.server.requests().size(), 0);
+        if (failure.isEmpty()) {
+            for (int row = 0; row < 3; ++row)
+                QVERIFY(list()->getComponentAt(row)->getVersionFile());
+            QCOMPARE(list()->getComponent("net.minecraft")->getVersionFile()->mainClass,
+                     QStringLiteral("net.minecraft.client.main.Main"));
+        }
+    }
+
+    // A metadata folder that cannot be written is named, not blamed on the
+    // network; nothing is downloaded into it.
+    void unwritableMetadataFolderIsNamed_data()
+    {
+        QTest::addColumn<bool>("fileInTheWay");
+        QTest::newRow("a file named meta") << true;
+        QTest::newRow("a read-only meta folder") << false;
+    }
+    void unwritableMetadataFolderIsNamed()
+    {
+        QFETCH(bool, fileInTheWay);
+        const QString meta = f->env.metaFolder();
+        // The temporary folder has to be removable again.
+        const auto restore = qScopeGuard([meta] {
+            for (const QString& folder : { meta, meta + "/net.minecraft" })
+                QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        });
+        if (fileInTheWay) {
+            TestFiles::write(meta, "not a folder");
+        } else {
+            QVERIFY(QDir().mkpath(meta + "/net.minecraft"));
+            QFile::setPermissions(meta, QFile::ReadOwner | QFile::ExeOwner);
+            QFile::setPermissions(meta + "/net.minecraft", QFile::ReadOwner | QFile::ExeOwner);
+            if (QFileInfo(meta + "/net.minecraft").isWritable())
+                QSKIP("This user may write into read-only folders");
+        }
+        readList({ component("net.minecraft", "1.21.11") });
+        ComponentUpdateTask task(ComponentUpdateTask::Resolution, Net::Mode::Online, list());
+        task.start();
+        QVERIFY(finish(task));
+        const QString folder = fileInTheWay ? meta : meta + "/net.minecraft";
+        QCOMPARE(task.failReason(),
+                 QStringLiteral("Component metadata update task failed while downloading from remote server:\n"
+                                "Could not save the metadata for net.minecraft 1.21.11: the folder %1 is not writable.")
+                     .arg(folder));
+        QCOMPARE(f->env.net.server.requestCount("/v1/net.minecraft/1.21.11.json"), 0);
+    }
+
+    // An update action whose metadata is not in memory waits for its load
+    // without an event loop of its own: start() returns while the server
+    // stalls, and the end of the wait never reaches a list or task that went.
+    void actionsWaitWithoutANestedLoop_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("end");
+        for (const char* action : { "change version", "latest compatible", "important change" }) {
+            for (const char* end : { "abort", "list gone", "task gone" })
+                QTest::newRow(qPrintable(QString("%1, %2").arg(action, end))) << action << end;
+        }
+    }
+    void actionsWaitWithoutANestedLoop()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, end);
+        QVERIFY(f->reloadOnline(threeComponents()));
+        // What the action loads, and where that load is found afterwards.
+        QString uid;
+        QByteArray stalledPath;
+        std::function<Task::Ptr()> runningLoad;
+        if (action == "change version") {
+            uid = "org.lwjgl3";
+            stalledPath = "/v1/org.lwjgl3/3.3.2.json";
+            list()->getComponent(uid)->setUpdateAction(UpdateActionChangeVersion{ "3.3.2" });
+            runningLoad = [this] { return f->env.index->get("org.lwjgl3", "3.3.2")->loadTask(Net::Mode::Online); };
+        } else if (action == "latest compatible") {
+            uid = "net.fabricmc.intermediary";
+            stalledPath = "/v1/net.fabricmc.intermediary/index.json";
+            list()->getComponent(uid)->setUpdateAction(
+                UpdateActionLatestRecommendedCompatible{ "net.minecraft", "Minecraft", "1.21.11" });
+            runningLoad = [this] { return f->env.index->get("net.fabricmc.intermediary")->loadTask(Net::Mode::Online); };
+        } else {
+            uid = "net.minecraft";
+            stalledPath = "/v1/net.minecraft/1.21.10.json";
+            list()->getComponent(uid)->setUpdateAction(UpdateImportantChanged{ "1.21.10" });
+            runningLoad = [this] { return f->env.index->get("net.minecraft", "1.21.10")->loadTask(Net::Mode::Online); };
+        }
+        Response stalled;
+        stalled.stall = true;
+        f->env.net.server.setResponse(stalledPath, stalled);
+
+        auto task = std::make_unique<ComponentUpdateTask>(ComponentUpdateTask::Resolution, Net::Mode::Online, list());
+        QObject context;
+        bool timerFired = false;
+        QTimer::singleShot(0, &context, [&timerFired] { timerFired = true; });
+        task->start();
+        QVERIFY(!timerFired);
+        QVERIFY(task->isRunning());
+        QTRY_COMPARE(f->env.net.server.requestCount(stalledPath), 1);
+        QVERIFY(task->isRunning());
+
+        if (end == "task gone") {
+            task.reset();
+            Task::Ptr load = runningLoad();
+            QVERIFY(load->isRunning());
+            QSignalSpy loadEnded(load.get(), &Task::finished);
+            load->abort();
+            QVERIFY(load->isFinished() || loadEnded.wait(5000));
+            return;
+        }
+        if (end == "list gone")
+            f->instance.reset();
+        QSignalSpy failed(task.get(), &Task::failed);
+        QVERIFY(task->abort());
+        QVERIFY(finish(*task));
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(task->failReason(), QStringLiteral("Aborted"));
     }
 
     void offlineUsesMetadataReadFromTheLocalCache()

@@ -11,6 +11,7 @@
 #include "game/launch/LaunchStep.h"
 #include "game/launch/LaunchTask.h"
 #include "game/launch/MinecraftTarget.h"
+#include "meta/LaunchProfile.h"
 
 #include <QActionGroup>
 #include <QMenu>
@@ -313,6 +314,36 @@ private slots:
         failing.start();
         QVERIFY(failing.isFinished() || failed.wait(10000));
         QVERIFY(failing.failReason().startsWith("Component metadata update task failed"));
+    }
+
+    // A network-free launch takes the metadata from the local cache; one that
+    // cannot load its components fails before anything else runs.
+    void loadAndCheckOfflineUsesTheCache_data()
+    {
+        QTest::addColumn<bool>("cached");
+        QTest::newRow("metadata cached") << true;
+        QTest::newRow("game metadata missing") << false;
+    }
+    void loadAndCheckOfflineUsesTheCache()
+    {
+        QFETCH(bool, cached);
+        QVERIFY(MetaTree::game().writeTo(f->env.metaFolder()));
+        if (!cached)
+            QVERIFY(QFile::remove(f->env.metaFolder() + "/net.minecraft/1.21.11.json"));
+        f->writeList({ component("net.minecraft", "1.21.11"), component("org.lwjgl3", "3.3.3") });
+        MinecraftLoadAndCheck check(instance(), Net::Mode::Offline);
+        QSignalSpy finished(&check, &Task::finished);
+        check.start();
+        QVERIFY(check.isFinished() || finished.wait(5000));
+        QCOMPARE(f->env.net.server.requests().size(), 0);
+        if (cached) {
+            QVERIFY2(check.wasSuccessful(), qPrintable(check.failReason()));
+            QCOMPARE(f->list()->getProfile()->getMainClass(), QStringLiteral("net.minecraft.client.main.Main"));
+        } else {
+            QVERIFY(!check.wasSuccessful());
+            QVERIFY2(check.failReason().contains("No metadata of net.minecraft 1.21.11 is cached"),
+                     qPrintable(check.failReason()));
+        }
     }
 
     void launchMenu_data()

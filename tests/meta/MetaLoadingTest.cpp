@@ -412,7 +412,8 @@ private slots:
     {
         const Fixture fixture;
         serve(fixture);
-        auto version = index->getLoadedVersion(uid, versionText);
+        QVERIFY(run(index->loadVersion(uid, versionText)));
+        auto version = index->get(uid, versionText);
         QVERIFY(version->isLoaded());
         QCOMPARE(version->data()->mainClass, QStringLiteral("net.minecraft.client.main.Main"));
         QVERIFY(version->isRecommended());
@@ -420,7 +421,7 @@ private slots:
         QCOMPARE(server->requests().size(), 3);
 
         // Loaded: no further traffic.
-        index->get(uid)->waitToLoad();
+        QVERIFY(index->get(uid)->isLoaded());
         QCOMPARE(server->requests().size(), 3);
 
         // After a restart, without refreshing on launch: the list comes from
@@ -429,7 +430,8 @@ private slots:
         QVERIFY(run(index->loadTask(Net::Mode::Offline)));
         QVERIFY(run(index->get(uid)->loadTask(Net::Mode::Offline)));
         metaEnv.refresh = false;
-        auto again = index->getLoadedVersion(uid, versionText);
+        QVERIFY(run(index->loadVersion(uid, versionText)));
+        auto again = index->get(uid, versionText);
         QVERIFY(again->isLoaded());
         QCOMPARE(again->status(), Meta::BaseEntity::LoadStatus::Local);
         QCOMPARE(server->requests().size(), 3);
@@ -447,7 +449,8 @@ private slots:
     void unknownPackageGivesUnloadedVersion()
     {
         serve(Fixture());
-        auto version = index->getLoadedVersion(QStringLiteral("org.unknown"), QStringLiteral("1"));
+        QVERIFY(!run(index->loadVersion(QStringLiteral("org.unknown"), QStringLiteral("1"))));
+        auto version = index->get(QStringLiteral("org.unknown"), QStringLiteral("1"));
         QVERIFY(version);
         QVERIFY(!version->isLoaded());
         QCOMPARE(server->requestCount("/v1/org.unknown/index.json"), 1);

@@ -15,6 +15,7 @@
 #include "game/launch/LaunchTask.h"
 #include "game/launch/TextPrint.h"
 #include "instances/FeatureStore.h"
+#include "net/HttpMetaCache.h"
 #include "support/TestEnv.h"
 
 #include "buildconfig/BuildConfig.h"
@@ -260,6 +261,8 @@ struct World {
     std::unique_ptr<TestGameInstance> instance;
     AccountList accounts;
     NetFixture net;
+    // The download cache, where the last loader list answered is kept.
+    HttpMetaCache cache{ dir.filePath("metacache") };
     FakeServices services;
     FakePrompts prompts;
     LaunchServices::Scoped servicesGuard{ &services };
@@ -274,6 +277,8 @@ struct World {
         instance = std::make_unique<TestGameInstance>(global.get(), std::make_shared<INISettingsObject>(folder + "/instance.cfg"), folder);
         if (loadComponents)
             instance->getPackProfile()->load();
+        cache.addBase("general", dir.filePath("cache"));
+        net.env.cache = &cache;
         services.nam = &net.nam;
         services.accountList = &accounts;
         services.settings = global.get();

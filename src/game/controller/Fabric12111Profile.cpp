@@ -8,16 +8,11 @@ namespace Fabric12111 {
 
 QString validateProfile(PackProfile* profile)
 {
-    const QString onlyPinned = QStringLiteral("Only Minecraft 1.21.11 with Fabric can launch.");
-    if (!profile)
-        return onlyPinned;
-    if (profile->getComponentVersion(minecraftUid) != gameVersion)
-        return onlyPinned;
-    if (profile->getComponentVersion(loaderUid).isEmpty())
-        return onlyPinned;
+    if (!profile || !isPinned(profile->getComponentVersion(minecraftUid), profile->getComponentVersion(loaderUid)))
+        return QStringLiteral("Only Minecraft %1 with Fabric can launch.").arg(gameVersion);
     const QString intermediary = profile->getComponentVersion(intermediaryUid);
     if (!intermediary.isEmpty() && intermediary != gameVersion)
-        return QStringLiteral("Fabric intermediary must target 1.21.11.");
+        return intermediaryRefusal();
     const auto loader = profile->getComponent(loaderUid);
     if (!loader || !loader->isEnabled())
         return QStringLiteral("Fabric Loader must be enabled.");
@@ -28,7 +23,7 @@ QString validateProfile(PackProfile* profile)
             continue;
         const QString uid = component->getID();
         if (uid != minecraftUid && uid != loaderUid && uid != intermediaryUid && uid != lwjglUid)
-            return QStringLiteral("Unsupported component: %1").arg(uid);
+            return unsupportedComponentRefusal(uid);
     }
     return {};
 }

@@ -1,6 +1,7 @@
 #include "game/controller/LaunchController.h"
 
 #include "buildconfig/BuildConfig.h"
+#include "core/FileSystem.h"
 #include "game/MinecraftInstance.h"
 #include "game/PackProfile.h"
 #include "game/auth/AccountList.h"
@@ -16,8 +17,11 @@
 #include "game/launch/LogModel.h"
 #include "game/launch/PrintServers.h"
 #include "game/launch/TextPrint.h"
+#include "net/Environment.h"
+#include "net/HttpMetaCache.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QGuiApplication>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
@@ -27,7 +31,12 @@
 
 namespace {
 
-const QString loaderUnverified = QStringLiteral("Fabric Loader compatibility could not be verified for Minecraft 1.21.11.");
+const QString loaderUnverified =
+    QStringLiteral("Fabric Loader compatibility could not be verified for Minecraft %1.").arg(Fabric12111::gameVersion);
+const QString loaderListNeeded =
+    QStringLiteral("The Fabric loader list could not be downloaded and has never been downloaded before. It is needed "
+                   "once online to verify Fabric Loader for Minecraft %1; after that, launching works offline too.")
+        .arg(Fabric12111::gameVersion);
 const QString profilerFailed = QStringLiteral("Profiler startup failed!");
 
 QString modeWord(LaunchMode mode)
@@ -56,6 +65,17 @@ QUrl loaderListUrl()
         path.chop(1);
     url.setPath(path + Fabric12111::loaderListPath);
     return url;
+}
+
+// The last loader list the service answered, kept in the download cache so a
+// launch without the network can still be verified. Empty without that cache.
+QString savedLoaderListPath()
+{
+    HttpMetaCache* cache = Net::Environment::get()->metacache();
+    const QString folder = cache ? cache->getBasePath(QStringLiteral("general")) : QString();
+    if (folder.isEmpty())
+        return {};
+    return QDir(folder).filePath(QStringLiteral("fabric-loaders-%1.json").arg(Fabric12111::gameVersion));
 }
 
 QString hostOf(const QString& address)
@@ -116,14 +136,33 @@ void LaunchController::executeTask()
 void LaunchController::onLoaderListFinished(QNetworkReply* reply)
 {
     const QString installed = Fabric12111::readInstalledLoaderVersion(m_instance->instanceRoot());
-    bool verified = false;
+    const QString saved = savedLoaderListPath();
+    QSet<QString> compatible;
     if (reply->error() == QNetworkReply::NoError) {
-        const QSet<QString> compatible = Fabric12111::parseCompatibleLoaderVersions(reply->readAll());
-        verified = !compatible.isEmpty() && compatible.contains(installed);
+        const QByteArray body = reply->readAll();
+        compatible = Fabric12111::parseCompatibleLoaderVersions(body);
+        if (!compatible.isEmpty() && !saved.isEmpty()) {
+            if (auto written = FS::write(saved, body); !written)
+                qWarning() << "Could not keep the Fabric loader list:" << written.error();
+        }
     } else {
         qWarning() << "Fabric loader list request failed:" << reply->errorString();
+        // Without an answer the last good one decides.
+        std::expected<QByteArray, QString> body = std::unexpected(QString());
+        if (!saved.isEmpty())
+            body = FS::read(saved);
+        if (body) {
+            compatible = Fabric12111::parseCompatibleLoaderVersions(*body);
+            qInfo() << "Using the Fabric loader list kept from an earlier launch";
+        }
+        if (compatible.isEmpty()) {
+            reply->deleteLater();
+            failWithBox(loaderListNeeded, QStringLiteral("Unsupported Fabric Loader"));
+            return;
+        }
     }
     reply->deleteLater();
+    const bool verified = !compatible.isEmpty() && compatible.contains(installed);
     if (!verified) {
         failWithBox(loaderUnverified, QStringLiteral("Unsupported Fabric Loader"));
         return;

@@ -15,7 +15,22 @@ QString componentFilePath(const QString& instanceRoot)
     return instanceRoot + QStringLiteral("/vrk-pack.json");
 }
 
+QString notExactlyOnce()
+{
+    return QStringLiteral("Instance requires Minecraft %1 and Fabric exactly once.").arg(gameVersion);
+}
+
 }  // namespace
+
+QString intermediaryRefusal()
+{
+    return QStringLiteral("Fabric intermediary must target %1.").arg(gameVersion);
+}
+
+QString unsupportedComponentRefusal(const QString& uid)
+{
+    return QStringLiteral("Unsupported component: %1").arg(uid);
+}
 
 QString validateComponentFile(const QString& instanceRoot)
 {
@@ -31,7 +46,7 @@ QString validateComponentFile(const QString& instanceRoot)
         return QStringLiteral("Invalid instance components.");
     const QJsonArray list = components.toArray();
     if (list.isEmpty())
-        return QStringLiteral("Instance requires Minecraft 1.21.11 and Fabric exactly once.");
+        return notExactlyOnce();
 
     int game = 0;
     int loader = 0;
@@ -44,7 +59,7 @@ QString validateComponentFile(const QString& instanceRoot)
         const QString version = element.value(QStringLiteral("version")).toString();
         if (uid == minecraftUid) {
             if (version != gameVersion)
-                return QStringLiteral("Minecraft must be exactly 1.21.11.");
+                return QStringLiteral("Minecraft must be exactly %1.").arg(gameVersion);
             ++game;
         } else if (uid == loaderUid) {
             if (version.isEmpty() || element.value(QStringLiteral("disabled")).toBool())
@@ -52,14 +67,14 @@ QString validateComponentFile(const QString& instanceRoot)
             ++loader;
         } else if (uid == intermediaryUid) {
             if (version != gameVersion)
-                return QStringLiteral("Fabric intermediary must target 1.21.11.");
+                return intermediaryRefusal();
             ++intermediary;
         } else if (uid != lwjglUid) {
-            return QStringLiteral("Unsupported component: %1").arg(uid);
+            return unsupportedComponentRefusal(uid);
         }
     }
     if (game != 1 || loader != 1 || intermediary > 1)
-        return QStringLiteral("Instance requires Minecraft 1.21.11 and Fabric exactly once.");
+        return notExactlyOnce();
     return {};
 }
 

@@ -10,6 +10,10 @@ using namespace controllertest;
 
 namespace {
 
+const char* const loaderListNeeded =
+    "The Fabric loader list could not be downloaded and has never been downloaded before. It is needed once online "
+    "to verify Fabric Loader for Minecraft 1.21.11; after that, launching works offline too.";
+
 QStringList logLines(LaunchController& controller)
 {
     QStringList out;
@@ -404,13 +408,14 @@ private slots:
         QTest::addColumn<QString>("reason");
         QTest::addColumn<QString>("box");
         const QString unverified = "Fabric Loader compatibility could not be verified for Minecraft 1.21.11.";
+        const QString listNeeded = QString(loaderListNeeded);
         QTest::newRow("component file") << "component" << "Unsupported component: org.quiltmc.quilt-loader"
                                         << "critical:Unsupported instance|Unsupported component: org.quiltmc.quilt-loader";
         QTest::newRow("jvm arguments") << "jvm" << "Invalid Java arguments specified. Please fix this first." << "";
         QTest::newRow("loader not listed") << "unlisted" << unverified << "critical:Unsupported Fabric Loader|" + unverified;
         QTest::newRow("wrong intermediary") << "intermediary" << unverified << "critical:Unsupported Fabric Loader|" + unverified;
-        QTest::newRow("server error") << "status500" << unverified << "critical:Unsupported Fabric Loader|" + unverified;
-        QTest::newRow("stalled list") << "stall" << unverified << "critical:Unsupported Fabric Loader|" + unverified;
+        QTest::newRow("server error, no list kept") << "status500" << listNeeded << "critical:Unsupported Fabric Loader|" + listNeeded;
+        QTest::newRow("stalled list, no list kept") << "stall" << listNeeded << "critical:Unsupported Fabric Loader|" + listNeeded;
         QTest::newRow("insecure address") << "insecure" << unverified << "critical:Unsupported Fabric Loader|" + unverified;
         QTest::newRow("loader changed before build") << "changed" << "Fabric Loader changed after verification." << "";
         QTest::newRow("settings unreadable before build")
@@ -480,6 +485,62 @@ private slots:
         QCOMPARE(QFileInfo::exists(world.root() + "/.quorvale/last-launch.log"), scenario == "crash");
         if (scenario == "profile" || scenario == "crash")
             QVERIFY(!world.instance->isRunning());
+    }
+
+    // Without an answer from the loader list service, the list kept from the
+    // last answer decides; only when none was ever kept is the launch refused.
+    void keptLoaderListWithoutTheService_data()
+    {
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<QString>("outage");
+        QTest::addColumn<QString>("reason");
+        const QString unverified = "Fabric Loader compatibility could not be verified for Minecraft 1.21.11.";
+        QTest::newRow("kept, server error") << "listed" << "status500" << QString();
+        QTest::newRow("kept, stalled") << "listed" << "stall" << QString();
+        QTest::newRow("kept, closed port") << "listed" << "closed" << QString();
+        QTest::newRow("kept without the loader") << "unlisted" << "status500" << unverified;
+        QTest::newRow("never kept") << "" << "closed" << QString(loaderListNeeded);
+    }
+    void keptLoaderListWithoutTheService()
+    {
+        QFETCH(QString, kept);
+        QFETCH(QString, outage);
+        QFETCH(QString, reason);
+        World world;
+        world.accounts.addAccount(MinecraftAccount::createOffline("Steve"));
+        world.accounts.setDefaultAccount(world.accounts.at(0));
+        if (!kept.isEmpty()) {
+            // An earlier launch that got its answer.
+            if (kept == "unlisted")
+                world.net.server.setResponse("/v2/versions/loader/1.21.11", TestHttpServer::Response::ok(loaderList({ "0.15.0" })));
+            Run earlier(world);
+            QVERIFY(earlier.run());
+            QCOMPARE(earlier.succeeded->size(), kept == "listed" ? 1 : 0);
+        }
+        Run run(world);
+        if (outage == "status500") {
+            world.net.server.setResponse("/v2/versions/loader/1.21.11", TestHttpServer::Response::withStatus(500));
+        } else if (outage == "stall") {
+            TestHttpServer::Response stalled;
+            stalled.stall = true;
+            world.net.server.setResponse("/v2/versions/loader/1.21.11", stalled);
+            run.controller->setLoaderListTimeout(200);
+        } else {
+            quint16 closedPort = 0;
+            {
+                TestHttpServer gone;
+                QVERIFY(gone.listen());
+                closedPort = gone.port();
+            }
+            QUrl address = world.net.server.url("/");
+            address.setPort(closedPort);
+            BuildConfig.fabricMetaUrl = address.toString();
+        }
+        QVERIFY(run.run());
+        QCOMPARE(run.failReason(), reason);
+        QCOMPARE(run.succeeded->size(), reason.isEmpty() ? 1 : 0);
+        if (!reason.isEmpty())
+            QCOMPARE(world.prompts.calls.last(), "critical:Unsupported Fabric Loader|" + reason);
     }
 
     void noInstanceWritesNoHistory()
