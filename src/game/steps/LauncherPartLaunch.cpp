@@ -117,6 +117,18 @@ void LauncherPartLaunch::executeTask()
         return;
     }
 
+    // The GPU answer comes back in a later turn; the game starts from there.
+    m_waitingForGpu = true;
+    minecraft->askDiscreteGpu(this, [this, entryJar, legacyJar] {
+        m_waitingForGpu = false;
+        if (isRunning())
+            startGame(entryJar, legacyJar);
+    });
+}
+
+void LauncherPartLaunch::startGame(const QString& entryJar, const QString& legacyJar)
+{
+    MinecraftInstance* minecraft = instance();
     QStringList arguments = minecraft->javaArguments();
     emit logLine(QStringLiteral("Java arguments:\n  ") + m_parent->censorText(arguments.join(QLatin1Char(' '))) + QStringLiteral("\n"),
                  MessageLevel::Launcher);
@@ -202,6 +214,12 @@ void LauncherPartLaunch::proceed()
 
 bool LauncherPartLaunch::abort()
 {
+    if (m_waitingForGpu) {
+        // Nothing was started yet: the step ends here, the answer finds it ended.
+        m_waitingForGpu = false;
+        emitAborted();
+        return true;
+    }
     if (m_mayProceed) {
         m_mayProceed = false;
         m_process.write("abort\n");

@@ -41,11 +41,13 @@ protected:
 
 private:
     MinecraftInstance* instance() const;
+    void startGame(const QString& entryJar, const QString& legacyJar);
 
     LoggedProcess m_process;
     AuthSessionPtr m_session;
     QString m_launchScript;
     MinecraftTargetPtr m_targetToJoin;
     bool m_mayProceed = false;
+    bool m_waitingForGpu = false;
     QMetaObject::Connection m_startupWatcher;
 };

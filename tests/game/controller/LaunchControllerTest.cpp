@@ -4,7 +4,11 @@
 #include "game/launch/JProfiler.h"
 #include "game/launch/LogModel.h"
 
+#include <QPointer>
+#include <QRegularExpression>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 
 using namespace controllertest;
 
@@ -37,6 +41,15 @@ public:
     BaseExternalTool* createTool(BaseInstance* instance, QObject* parent) override { return new BrokenProfiler(nullptr, instance, parent); }
     bool check(QString*) override { return true; }
     bool check(const QString&, QString*) override { return true; }
+};
+
+// Runs until told to end.
+class HeldTask : public Task {
+public:
+    void end() { emitSucceeded(); }
+
+protected:
+    void executeTask() override {}
 };
 
 }  // namespace
@@ -353,6 +366,95 @@ private slots:
         QVERIFY(run.run());
         QCOMPARE(refreshed, 1);
         QCOMPARE(run.controller->actualMode(), LaunchMode::Online);
+    }
+
+    // The default runTask starts the task and returns to the caller's loop; `done` comes
+    // once, after the task's end, and never to a context that is gone.
+    void defaultRunTaskReturnsAtOnce()
+    {
+        LaunchPrompts prompts;
+        HeldTask task;
+        QObject context;
+        int done = 0;
+        int levelWhileRunning = -1;
+        // Posted first: a loop nested in runTask would run it there.
+        QTimer::singleShot(0, &context, [&] { levelWhileRunning = QThread::currentThread()->loopLevel(); });
+        prompts.runTask(nullptr, &task, "Abort", &context, [&done] { ++done; });
+        QVERIFY(!task.isFinished());
+        QCOMPARE(levelWhileRunning, -1);
+        QTRY_VERIFY(task.isRunning());
+        QCOMPARE(levelWhileRunning, 0);
+        QCOMPARE(done, 0);
+        task.end();
+        QCOMPARE(done, 1);
+
+        // An ended task: done in a later turn, not inside the call.
+        prompts.runTask(nullptr, &task, "Abort", &context, [&done] { ++done; });
+        QCOMPARE(done, 1);
+        QTRY_COMPARE(done, 2);
+
+        HeldTask held;
+        auto gone = std::make_unique<QObject>();
+        prompts.runTask(nullptr, &held, "Abort", gone.get(), [&done] { ++done; });
+        QTRY_VERIFY(held.isRunning());
+        gone.reset();
+        held.end();
+        QCoreApplication::processEvents();
+        QCOMPARE(done, 2);
+    }
+
+    // With the default runTask the controller waits for the account's refresh in the
+    // program's own loop and goes on from the refresh's end.
+    void refreshWaitsInTheOwnLoop_data()
+    {
+        QTest::addColumn<QString>("during");  // what happens while the refresh runs
+        QTest::newRow("refresh ends") << "nothing";
+        QTest::newRow("refresh aborted") << "abort";
+        QTest::newRow("controller destroyed") << "destroy";
+    }
+    void refreshWaitsInTheOwnLoop()
+    {
+        QFETCH(QString, during);
+        World world;
+        auto account = readyMsa("Notch", "0123456789abcdef0123456789abcdef");
+        account->accountData()->accountState = AccountState::Unchecked;
+        world.accounts.addAccount(account);
+        world.accounts.setDefaultAccount(account);
+        world.prompts.runTasksForReal = true;
+        Run run(world);
+        QPointer<Task> refresh;
+        int level = -1;
+        world.prompts.onRunTask = [&](Task* task) {
+            refresh = task;
+            QTimer::singleShot(0, [&] {
+                level = QThread::currentThread()->loopLevel();
+                if (during == "destroy")
+                    run.controller.reset();
+            });
+            if (during == "abort")
+                connect(task, &Task::started, task, [task] { QTimer::singleShot(0, task, &Task::abort); });
+        };
+        if (during == "destroy") {
+            run.controller->start();
+            QTRY_VERIFY(!run.controller);
+            QTRY_VERIFY(!refresh || refresh->isFinished());
+            QCoreApplication::processEvents();
+            QCOMPARE(world.prompts.calls.filter("progress:").size(), 1);
+            QCOMPARE(world.instance->tasksMade, 0);
+            QVERIFY(world.prompts.calls.filter(QRegularExpression("^(reauth|name)")).isEmpty());
+            return;
+        }
+        QVERIFY(run.run());
+        QCOMPARE(level, 0);
+        QVERIFY(refresh.isNull() || refresh->isFinished());
+        if (during == "abort") {
+            QCOMPARE(run.aborted->size(), 1);
+            QCOMPARE(world.instance->tasksMade, 0);
+        } else {
+            // The refresh could not reach anyone: the launch goes on from its end.
+            QVERIFY2(!world.prompts.calls.filter(QRegularExpression("^(reauth|name)")).isEmpty(),
+                     qPrintable(world.prompts.calls.join('\n')));
+        }
     }
 
     void refreshFailureOffersReauthentication_data()
