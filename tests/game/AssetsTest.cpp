@@ -275,9 +275,7 @@ private slots:
         QVERIFY(run.start(abort));
         QVERIFY(run.runningAfterStart);
         if (abort) {
-            QCOMPARE(run.stepAborted->size(), 1);
-            QTRY_COMPARE(run.chainEnded->size(), 1);
-            QVERIFY(!run.journal.contains("hold:start"));
+            QVERIFY(run.endedAborted());
             return;
         }
         QVERIFY(run.step->wasSuccessful());

@@ -68,6 +68,12 @@ struct FileStepRun {
             return false;
         return QTest::qWaitFor([this] { return !stepEnded->isEmpty(); }, 20000);
     }
+    // After start(true): the step ended aborted, and the chain ended without reaching the hold.
+    bool endedAborted()
+    {
+        return stepAborted->size() == 1 && QTest::qWaitFor([this] { return !chainEnded->isEmpty(); }, 20000) &&
+               !journal.contains("hold:start");
+    }
     // Lets the held chain end (finalizing the steps).
     bool finish()
     {

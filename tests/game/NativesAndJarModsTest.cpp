@@ -202,9 +202,7 @@ private slots:
         QVERIFY(run.start(abort));
         QVERIFY(run.runningAfterStart);
         if (abort) {
-            QCOMPARE(run.stepAborted->size(), 1);
-            QTRY_COMPARE(run.chainEnded->size(), 1);
-            QVERIFY(!run.journal.contains("hold:start"));
+            QVERIFY(run.endedAborted());
             QVERIFY(!QFile::exists(jar));
             QVERIFY(!QFile::exists(natives + "/libfoo.so"));
             return;

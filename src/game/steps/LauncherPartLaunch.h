@@ -41,7 +41,8 @@ protected:
 
 private:
     MinecraftInstance* instance() const;
-    void startGame(const QString& entryJar, const QString& legacyJar);
+    // Starts the game with the environment of the answered GPU question.
+    void startGame(const QString& program, const QStringList& arguments);
 
     LoggedProcess m_process;
     AuthSessionPtr m_session;

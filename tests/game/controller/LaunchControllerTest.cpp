@@ -1,5 +1,6 @@
 #include "support/LaunchControllerFixtures.h"
 
+#include "buildconfig/BuildConfig.h"
 #include "game/launch/GenericProfiler.h"
 #include "game/launch/JProfiler.h"
 #include "game/launch/LogModel.h"
@@ -42,6 +43,16 @@ public:
     bool check(QString*) override { return true; }
     bool check(const QString&, QString*) override { return true; }
 };
+
+// A signed-in account in that state, the list's default.
+MinecraftAccountPtr defaultMsa(World& world, AccountState state)
+{
+    auto account = readyMsa("Notch", "0123456789abcdef0123456789abcdef");
+    account->accountData()->accountState = state;
+    world.accounts.addAccount(account);
+    world.accounts.setDefaultAccount(account);
+    return account;
+}
 
 // Runs until told to end.
 class HeldTask : public Task {
@@ -333,10 +344,7 @@ private slots:
         QFETCH(int, error);
         QFETCH(QString, title);
         World world;
-        auto account = readyMsa("Notch", "0123456789abcdef0123456789abcdef");
-        account->accountData()->accountState = AccountState::Unchecked;
-        world.accounts.addAccount(account);
-        world.accounts.setDefaultAccount(account);
+        auto account = defaultMsa(world, AccountState::Unchecked);
         world.prompts.onRunTask = [account, error](Task*) {
             account->accountData()->accountState = AccountState::Offline;
             account->accountData()->errorCode = QNetworkReply::NetworkError(error);
@@ -416,10 +424,16 @@ private slots:
     {
         QFETCH(QString, during);
         World world;
-        auto account = readyMsa("Notch", "0123456789abcdef0123456789abcdef");
-        account->accountData()->accountState = AccountState::Unchecked;
-        world.accounts.addAccount(account);
-        world.accounts.setDefaultAccount(account);
+        auto account = defaultMsa(world, AccountState::Unchecked);
+        // The refresh asks the identity service here: it stalls, or says it is down.
+        BuildConfig.msaClientId = "test-client";
+        BuildConfig.msaIdentityUrl = world.net.server.url("/").toString();
+        account->accountData()->msaClientID = "test-client";
+        account->accountData()->msaToken.refresh_token = "refresh-token";
+        TestHttpServer::Response stall;
+        stall.stall = true;
+        world.net.server.setResponse("/consumers/oauth2/v2.0/token",
+                                     during == "nothing" ? TestHttpServer::Response::withStatus(503) : stall);
         world.prompts.runTasksForReal = true;
         Run run(world);
         QPointer<Task> refresh;
@@ -431,29 +445,39 @@ private slots:
                 if (during == "destroy")
                     run.controller.reset();
             });
-            if (during == "abort")
-                connect(task, &Task::started, task, [task] { QTimer::singleShot(0, task, &Task::abort); });
         };
+        const auto tokenAsked = [&world] { return world.net.server.requestCount("/consumers/oauth2/v2.0/token") >= 1; };
         if (during == "destroy") {
             run.controller->start();
             QTRY_VERIFY(!run.controller);
-            QTRY_VERIFY(!refresh || refresh->isFinished());
+            QTRY_VERIFY(tokenAsked());
+            QVERIFY(refresh && refresh->isRunning());
+            refresh->abort();
             QCoreApplication::processEvents();
             QCOMPARE(world.prompts.calls.filter("progress:").size(), 1);
             QCOMPARE(world.instance->tasksMade, 0);
             QVERIFY(world.prompts.calls.filter(QRegularExpression("^(reauth|name)")).isEmpty());
             return;
         }
+        QObject listening;
+        if (during == "abort")
+            connect(&world.net.server, &TestHttpServer::requestReceived, &listening, [&refresh](const TestHttpServer::Request& request) {
+                if (request.path.endsWith("/token") && refresh)
+                    refresh->abort();
+            });
         QVERIFY(run.run());
         QCOMPARE(level, 0);
+        QVERIFY(tokenAsked());
         QVERIFY(refresh.isNull() || refresh->isFinished());
         if (during == "abort") {
             QCOMPARE(run.aborted->size(), 1);
             QCOMPARE(world.instance->tasksMade, 0);
+            QVERIFY(world.prompts.calls.filter(QRegularExpression("^(reauth|name)")).isEmpty());
         } else {
-            // The refresh could not reach anyone: the launch goes on from its end.
-            QVERIFY2(!world.prompts.calls.filter(QRegularExpression("^(reauth|name)")).isEmpty(),
-                     qPrintable(world.prompts.calls.join('\n')));
+            // The service is down: the account is offline and the launch goes on from there.
+            QVERIFY2(world.prompts.calls.contains("name"), qPrintable(world.prompts.calls.join('\n')));
+            QCOMPARE(run.succeeded->size(), 1);
+            QCOMPARE(run.controller->actualMode(), LaunchMode::Offline);
         }
     }
 
