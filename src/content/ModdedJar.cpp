@@ -26,14 +26,19 @@ JarModLayout layoutOf(ResourceLayout layout)
 
 }  // namespace
 
-std::expected<void, QString> createModdedJar(const QString& sourceJarPath, const QString& targetJarPath,
-                                             const QList<Mod*>& mods)
+QList<JarMod> jarModsOf(const QList<Mod*>& mods)
 {
     QList<JarMod> jarMods;
     jarMods.reserve(mods.size());
     for (const Mod* mod : mods)
         jarMods.append({mod->fileinfo(), layoutOf(mod->type()), mod->enabled()});
-    return createModdedJar(sourceJarPath, targetJarPath, jarMods);
+    return jarMods;
+}
+
+std::expected<void, QString> createModdedJar(const QString& sourceJarPath, const QString& targetJarPath,
+                                             const QList<Mod*>& mods)
+{
+    return createModdedJar(sourceJarPath, targetJarPath, jarModsOf(mods));
 }
 
 }  // namespace VRKZip

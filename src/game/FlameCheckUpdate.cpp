@@ -74,6 +74,7 @@ void FlameCheckUpdate::executeTask()
         if (auto lookup = flame().getVersionPages(args, std::move(callbacks)))
             versions->addTask(lookup);
     }
+    m_lookups = versions;
     job = versions;
     versions->start();
 }
@@ -114,13 +115,17 @@ void FlameCheckUpdate::getLatestVersionCallback(Resource* resource, const QJsonA
     if (!latest->hash.isEmpty() && (latest->hash != metadata->hash || resource->status() == ResourceStatus::NOT_INSTALLED)) {
         shared_qobject_ptr<ResourceDownloadTask> download(
             new ResourceDownloadTask(pack, *latest, resourceModel, true, QStringLiteral("update"), QString()));
-        QPointer<FlameCheckUpdate> self(this);
-        const QString changelog = flame().getModFileChangelog(latest->projectId.toInt(), latest->fileId.toInt());
-        // The wait ran other events: an aborted or deleted check touches nothing more.
-        if (!self || !isRunning())
-            return;
-        updates.push_back({ pack->name, metadata->hash, oldVersionText(resource), latest->version, latest->versionType, changelog,
+        updates.push_back({ pack->name, metadata->hash, oldVersionText(resource), latest->version, latest->versionType, QString(),
                             ModPlatform::ResourceProvider::CurseForge, download, resource->enabled() });
+        // The change log joins the lookups, so the check ends only once it is in.
+        auto [changelogJob, changelog] = flame().getModFileChangelog(latest->projectId.toInt(), latest->fileId.toInt());
+        const std::size_t index = updates.size() - 1;
+        connect(changelogJob.get(), &Task::succeeded, this, [this, index, changelog = changelog] {
+            if (isRunning() && index < updates.size())
+                updates[index].changelog = *changelog;
+        });
+        if (m_lookups)
+            m_lookups->addTask(changelogJob);
     }
     auto dependency = std::make_shared<GetModDependenciesTask::PackDependency>();
     dependency->pack = pack;

@@ -28,6 +28,8 @@ private:
     void reportBlocked(Resource* resource, const ModPlatform::IndexedPack& pack);
 
     Task::Ptr job;
+    // The version lookups, joined by the change logs of the updates they find.
+    shared_qobject_ptr<ConcurrentTask> m_lookups;
     QHash<Resource*, QString> blocked;
     // Resources that got a record or a report, so the end can tell the rest why.
     QSet<Resource*> m_settled;

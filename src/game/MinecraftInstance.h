@@ -8,7 +8,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 class DataPackFolderModel;
 class LaunchProfile;
@@ -39,7 +41,13 @@ public:
     QList<Task::Ptr> createUpdateTasks() override;
     LaunchTask* createLaunchTask(AuthSessionPtr session, MinecraftTargetPtr target) override;
     QProcessEnvironment createEnvironment() override;
+    // With "UseDiscreteGpu", the variables switcheroo-control gives for the discrete GPU
+    // when askDiscreteGpu has an answer, else the generic ones.
     QProcessEnvironment createLaunchEnvironment() override;
+    // Asks switcheroo-control (system bus, short time-out) for the discrete GPU's variables
+    // when "UseDiscreteGpu" is on, without waiting: `done` runs once the answer, an error or
+    // the time-out is in, never inside this call and never once `context` is gone.
+    void askDiscreteGpu(QObject* context, std::function<void()> done);
     QStringList logSearchPaths() override;
     QString statusText() const override;
     QString configFolder() const override;
@@ -124,4 +132,6 @@ private:
     std::unique_ptr<TexturePackFolderModel> m_texturePackList;
     DataPackFolderModel* m_dataPackList = nullptr;
     std::unique_ptr<WorldList> m_worldList;
+    // The last answer of switcheroo-control; none when it could not be asked.
+    std::optional<QStringList> m_discreteGpuEnvironment;
 };

@@ -11,9 +11,11 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 
 namespace {
 
@@ -41,18 +43,10 @@ QList<QVariantMap> readGpuList(const QVariant& value)
     return gpus;
 }
 
-// The variables that make the discrete GPU render, as switcheroo-control
-// tells them; nullopt when it cannot be asked.
-std::optional<QStringList> switcherooEnvironment()
+// The variables that make the discrete GPU render, read from switcheroo-control's
+// answer; nullopt when the answer is an error.
+std::optional<QStringList> discreteGpuEnvironment(const QDBusMessage& reply)
 {
-    QDBusConnection bus = QDBusConnection::systemBus();
-    if (!bus.isConnected())
-        return std::nullopt;
-    QDBusMessage call = QDBusMessage::createMethodCall(switcherooService, switcherooPath,
-                                                       QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                       QStringLiteral("Get"));
-    call << switcherooInterface << QStringLiteral("GPUs");
-    const QDBusMessage reply = bus.call(call, QDBus::Block, switcherooTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return std::nullopt;
     for (const QVariantMap& gpu : readGpuList(reply.arguments().constFirst())) {
@@ -74,6 +68,37 @@ int switcherooTimeout()
 void setSwitcherooTimeout(int milliseconds)
 {
     switcherooTimeoutMs = qMax(1, milliseconds);
+}
+
+void MinecraftInstance::askDiscreteGpu(QObject* context, std::function<void()> done)
+{
+    m_discreteGpuEnvironment.reset();
+    auto answered = [context, done = std::move(done)] {
+        if (done)
+            QMetaObject::invokeMethod(context, done, Qt::QueuedConnection);
+    };
+    if (!settings()->get("UseDiscreteGpu").toBool()) {
+        answered();
+        return;
+    }
+    QDBusConnection bus = QDBusConnection::systemBus();
+    if (!bus.isConnected()) {
+        answered();
+        return;
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(switcherooService, switcherooPath,
+                                                       QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                       QStringLiteral("Get"));
+    call << switcherooInterface << QStringLiteral("GPUs");
+    // A service that does not answer must not hold the launch for long, nor the thread at all.
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, switcherooTimeout()), context);
+    QPointer<MinecraftInstance> self(this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, context, [self, watcher, answered] {
+        watcher->deleteLater();
+        if (self)
+            self->m_discreteGpuEnvironment = discreteGpuEnvironment(watcher->reply());
+        answered();
+    });
 }
 
 QMap<QString, QString> MinecraftInstance::launchVariables() const
@@ -126,7 +151,7 @@ QProcessEnvironment MinecraftInstance::createLaunchEnvironment()
     }
 
     if (s->get("UseDiscreteGpu").toBool()) {
-        if (const auto gpu = switcherooEnvironment()) {
+        if (const auto& gpu = m_discreteGpuEnvironment) {
             for (qsizetype i = 0; i + 1 < gpu->size(); i += 2)
                 environment.insert(gpu->at(i), gpu->at(i + 1));
         } else {

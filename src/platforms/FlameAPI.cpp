@@ -10,7 +10,6 @@
 #include "platforms/PlatformUrls.h"
 
 #include <QDebug>
-#include <QEventLoop>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -19,6 +18,7 @@
 
 #include <array>
 #include <bit>
+#include <memory>
 #include <utility>
 
 using PlatformUrls::queryValue;
@@ -358,17 +358,17 @@ QList<ModPlatform::Category> FlameAPI::loadModCategories(const QByteArray* reply
     return categories;
 }
 
-QString FlameAPI::getModFileChangelog(int projectId, int fileId) const
+ResourceAPI::JobHandle<QString> FlameAPI::getModFileChangelog(int projectId, int fileId) const
 {
-    QEventLoop loop;
     auto job = makeJob(QStringLiteral("Flame::FileChangelog"));
     auto [request, reply] = Net::Request::makeByteArray(
         PlatformUrls::toUrl(QStringLiteral("%1/mods/%2/files/%3/changelog").arg(baseUrl()).arg(projectId).arg(fileId)),
         Net::Request::ApiHeaders);
     job->addNetAction(request);
 
-    QString changelog;
-    QObject::connect(job.get(), &Task::succeeded, job.get(), [&changelog, reply = reply] {
+    // Held by the connection, which lives as long as the job.
+    auto changelog = std::make_shared<QString>();
+    QObject::connect(job.get(), &Task::succeeded, job.get(), [changelog, reply = reply] {
         auto document = parseJsonDocument(*reply, QStringLiteral("Flame::FileChangelog"));
         if (!document) {
             // The job has already succeeded: the caller just gets no text.
@@ -376,13 +376,9 @@ QString FlameAPI::getModFileChangelog(int projectId, int fileId) const
             qWarning().noquote() << *reply;
             return;
         }
-        changelog = document->object().value(QLatin1String("data")).toString();
+        *changelog = document->object().value(QLatin1String("data")).toString();
     });
-    QObject::connect(job.get(), &Task::finished, &loop, &QEventLoop::quit);
-    job->start();
-    if (job->isRunning())
-        loop.exec();
-    return changelog;
+    return { job, changelog.get() };
 }
 
 std::optional<ModPlatform::IndexedVersion> FlameAPI::latestVersionFor(const QList<ModPlatform::IndexedVersion>& versions,

@@ -29,8 +29,8 @@ public:
     JobHandle<QByteArray> matchFingerprints(const QList<quint32>& fingerprints) const;
     JobHandle<QByteArray> getFile(const QString& projectId, const QString& fileId) const;
     JobHandle<QByteArray> getCategories(ModPlatform::ResourceType type) const;
-    // Waits for the request in a local event loop; empty on any failure.
-    QString getModFileChangelog(int projectId, int fileId) const;
+    // The text is filled in when the job succeeds; it stays empty on any failure.
+    JobHandle<QString> getModFileChangelog(int projectId, int fileId) const;
 
     static std::optional<ModPlatform::IndexedVersion> latestVersionFor(const QList<ModPlatform::IndexedVersion>& versions,
                                                                        const QList<ModPlatform::ModLoaderType>& loaderOrder,

@@ -1,4 +1,5 @@
 #include "game/GameFixtures.h"
+#include "game/LaunchStepFixtures.h"
 
 #include "buildconfig/BuildConfig.h"
 
@@ -239,9 +240,49 @@ private slots:
         task->appendStep(shared_qobject_ptr<LaunchStep>(new ReconstructAssets(task.get())));
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("No assets index file"));
         task->start();
+        QTRY_VERIFY(task->isFinished());
         QVERIFY(task->wasSuccessful());
         auto model = task->getLogModel();
         QCOMPARE(model->data(model->index(0), Qt::DisplayRole).toString(), QString("Failed to reconstruct Minecraft assets."));
+    }
+
+    // The folder is rebuilt on a worker: the step comes back to the caller's loop first,
+    // then ends with the files in place, or aborted when the launch is aborted meanwhile.
+    void reconstructStepWorksOffTheThread_data()
+    {
+        QTest::addColumn<bool>("abort");
+        QTest::newRow("runs") << false;
+        QTest::newRow("aborted") << true;
+    }
+    void reconstructStepWorksOffTheThread()
+    {
+        QFETCH(bool, abort);
+        World world;
+        storeObject("one");
+        storeObject("two");
+        const QByteArray index = QJsonDocument(QJsonObject{ { "virtual", true },
+                                                            { "objects", QJsonObject{ { "sounds/one.ogg", object("one") },
+                                                                                      { "sounds/two.ogg", object("two") } } } })
+                                     .toJson();
+        world.useAssetIndex("v", index);
+        TestFiles::write("assets/indexes/v.json", index);
+
+        // A cancelled rebuild stops before copying anything.
+        QVERIFY(!AssetFolders::reconstructAssets("v", "resources", [] { return true; }));
+        QVERIFY(!QFile::exists("assets/virtual/v/sounds/one.ogg"));
+
+        game_fixtures::FileStepRun run(world.instance.get(), [](LaunchTask* task) -> LaunchStep* { return new ReconstructAssets(task); });
+        QVERIFY(run.start(abort));
+        QVERIFY(run.runningAfterStart);
+        if (abort) {
+            QVERIFY(run.endedAborted());
+            return;
+        }
+        QVERIFY(run.step->wasSuccessful());
+        QCOMPARE(TestFiles::read("assets/virtual/v/sounds/one.ogg"), QByteArray("one"));
+        QCOMPARE(TestFiles::read("assets/virtual/v/sounds/two.ogg"), QByteArray("two"));
+        QVERIFY(run.finish());
+        QVERIFY(run.task->wasSuccessful());
     }
 
     void abortBeforeStart()

@@ -14,6 +14,8 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 #include <QUrlQuery>
 
 using namespace game_fixtures;
@@ -40,6 +42,10 @@ private:
     std::vector<std::unique_ptr<Resource>> m_items;
     QHash<int, QList<FakeFile>> m_files;  // project -> files
     QSet<int> m_failing;
+    // The change log answer for a file id.
+    std::function<Response(int)> m_changelog;
+    // The event loop depth each change log request was answered in.
+    QList<int> m_changelogLoopLevels;
     QString m_website = "https://cf.example/mc-mods";
 
     Resource* addMod(int projectId, int fileId, const QString& hash, bool isMod = true)
@@ -105,6 +111,8 @@ private slots:
         BuildConfig.curseForgeApiUrl = m_api->url(QStringLiteral("/v1")).toString();
         m_files.clear();
         m_failing.clear();
+        m_changelog = [](int) { return Response::ok(R"({"data": "Changes"})"); };
+        m_changelogLoopLevels.clear();
         m_api->setHandler([this](const TestHttpServer::Request& request) {
             const QUrl url(QString::fromUtf8("http://h" + request.path));
             const QStringList parts = url.path().split('/', Qt::SkipEmptyParts);  // v1 mods <id> files ...
@@ -121,8 +129,10 @@ private slots:
                                               { "totalCount", files.size() } };
                 return Response::ok(QJsonDocument(QJsonObject{ { "data", data }, { "pagination", pagination } }).toJson());
             }
-            if (parts.size() == 6 && parts[5] == "changelog")
-                return Response::ok(R"({"data": "Changes"})");
+            if (parts.size() == 6 && parts[5] == "changelog") {
+                m_changelogLoopLevels.append(QThread::currentThread()->loopLevel());
+                return m_changelog(parts[4].toInt());
+            }
             auto project = [this](int id) {
                 return QJsonObject{ { "id", id }, { "name", QStringLiteral("Mod %1").arg(id) }, { "slug", QStringLiteral("mod-%1").arg(id) },
                                     { "links", QJsonObject{ { "websiteUrl", QStringLiteral("%1/mod-%2").arg(m_website).arg(id) } } } };
@@ -252,6 +262,61 @@ private slots:
         QSignalSpy received(m_api.get(), &TestHttpServer::requestReceived);
         task.start();
         QVERIFY(received.wait(10000));
+        QVERIFY(task.abort());
+        QCOMPARE(aborted.size(), 1);
+        QCOMPARE(finished.size(), 1);
+    }
+
+    // Each update's change log is its own file's, and a failed one leaves the text empty.
+    void changelogPerUpdate()
+    {
+        QList<Resource*> items;
+        for (int i = 0; i < 3; ++i) {
+            items.append(addMod(50 + i, 1, "old"));
+            m_files.insert(50 + i, { { 60 + i, "2025-03-01", "new" } });
+        }
+        m_changelog = [](int file) {
+            if (file == 61)
+                return Response::withStatus(404);
+            return Response::ok(QJsonDocument(QJsonObject{ { "data", QStringLiteral("Changes of %1").arg(file) } }).toJson());
+        };
+        auto outcome = check(items);
+        QCOMPARE(outcome.end, QStringLiteral("succeeded"));
+        QVERIFY(outcome.reports.isEmpty());
+        QStringList seen;
+        for (const auto& update : outcome.task->getUpdates())
+            seen << update.newVersion + "=" + update.changelog;
+        seen.sort();
+        QCOMPARE(seen, QStringList({ "file 60=Changes of 60", "file 61=", "file 62=Changes of 62" }));
+    }
+
+    // The change logs are requests of the check's job: asked together, with the GUI thread
+    // back in its own event loop while they stall, and the check still running until aborted.
+    void stalledChangelogsDoNotHoldTheThread()
+    {
+        QList<Resource*> items;
+        for (int i = 0; i < 4; ++i) {
+            items.append(addMod(50 + i, 1, "old"));
+            m_files.insert(50 + i, { { 60 + i, "2025-03-01", "new" } });
+        }
+        m_changelog = [](int) {
+            Response stall;
+            stall.stall = true;
+            return stall;
+        };
+        std::vector<Version> versions;
+        FlameCheckUpdate task(items, versions, { ModPlatform::Fabric }, m_game->instance->loaderModList(), {});
+        QSignalSpy aborted(&task, &Task::aborted);
+        QSignalSpy finished(&task, &Task::finished);
+        bool timerFired = false;
+        QTimer::singleShot(0, this, [&timerFired] { timerFired = true; });
+        task.start();
+        QTRY_COMPARE_WITH_TIMEOUT(m_changelogLoopLevels.size(), 4, 10000);
+        QVERIFY(timerFired);
+        // Answered from the test's own waiting, never from a loop nested in the check.
+        QCOMPARE(m_changelogLoopLevels, QList<int>(4, 0));
+        QVERIFY(task.isRunning());
+        QVERIFY(finished.isEmpty());
         QVERIFY(task.abort());
         QCOMPARE(aborted.size(), 1);
         QCOMPARE(finished.size(), 1);

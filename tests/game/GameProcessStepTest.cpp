@@ -251,6 +251,23 @@ private slots:
         QVERIFY(!world.file("stdin.txt").contains("launch\n"));
     }
 
+    // The game starts only once the GPU question is answered, in a later turn; an abort
+    // before that ends the step aborted and no game is started.
+    void abortWhileAskingForTheGpu()
+    {
+        World world;
+        world.build();
+        QSignalSpy aborted(world.step, &Task::aborted);
+        QSignalSpy finished(world.task.get(), &Task::finished);
+        world.task->start();
+        QVERIFY(world.step->isRunning());
+        QVERIFY(world.task->abort());
+        QCOMPARE(aborted.size(), 1);
+        QTRY_COMPARE(finished.size(), 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(world.file("args.txt"), QString());
+    }
+
     void missingEntryJar()
     {
         World world;

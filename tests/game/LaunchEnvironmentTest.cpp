@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 using namespace game_fixtures;
 
@@ -274,6 +275,10 @@ private slots:
         const int timeout = switcherooTimeout();
         if (service == 3)
             setSwitcherooTimeout(50);
+        QObject context;
+        bool answered = false;
+        instance()->askDiscreteGpu(&context, [&answered] { answered = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(answered, 10000);
         const QProcessEnvironment environment = instance()->createLaunchEnvironment();
         setSwitcherooTimeout(timeout);
         standIn->hang = false;
@@ -287,6 +292,47 @@ private slots:
                 QVERIFY(!environment.contains(name));
         }
         QVERIFY(!environment.contains("B"));
+    }
+
+    // The question goes out without waiting: the caller's loop runs on while the service
+    // stays silent, the answer comes after the time-out and the fallback is used; a context
+    // gone meanwhile hears nothing.
+    void silentServiceDoesNotHoldTheCaller()
+    {
+        if (!standIn)
+            QSKIP("no bus");
+        standIn->hang = true;
+        publish(true);
+        instance()->settings()->set("OverridePerformance", true);
+        instance()->settings()->set("UseDiscreteGpu", true);
+        const int timeout = switcherooTimeout();
+        setSwitcherooTimeout(200);
+        bool timerFired = false;
+        bool firedBeforeAnswer = false;
+        QTimer::singleShot(0, [&timerFired] { timerFired = true; });
+        auto context = std::make_unique<QObject>();
+        bool answered = false;
+        instance()->askDiscreteGpu(context.get(), [&] {
+            answered = true;
+            firedBeforeAnswer = timerFired;
+        });
+        QVERIFY(!answered);
+        QVERIFY(!timerFired);
+        QTRY_VERIFY_WITH_TIMEOUT(answered, 10000);
+        QVERIFY(firedBeforeAnswer);
+        QCOMPARE(instance()->createLaunchEnvironment().value("DRI_PRIME"), QStringLiteral("1"));
+
+        bool heard = false;
+        instance()->askDiscreteGpu(context.get(), [&heard] { heard = true; });
+        context.reset();
+        answered = false;
+        QObject other;
+        instance()->askDiscreteGpu(&other, [&answered] { answered = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(answered, 10000);
+        QVERIFY(!heard);
+        setSwitcherooTimeout(timeout);
+        standIn->hang = false;
+        publish(false);
     }
 
     void zinkOverTheFallback()

@@ -1,6 +1,10 @@
 #include "game/LaunchStepFixtures.h"
 
+#include "core/archives/ArchiveReader.h"
 #include "core/archives/ArchiveWriter.h"
+#include "core/archives/ModdedJar.h"
+#include "core/settings/INISettingsObject.h"
+#include "support/TestFiles.h"
 #include "game/launch/LaunchTask.h"
 #include "game/steps/ExtractNatives.h"
 #include "game/steps/ModMinecraftJar.h"
@@ -32,6 +36,29 @@ QString makeJar(const QString& path, const QList<Entry>& entries)
     }
     return writer.close() ? path : QString();
 }
+
+// The names in an archive.
+QStringList entryNames(const QString& path)
+{
+    QStringList names;
+    VRKZip::ArchiveReader reader(path);
+    const auto walked = reader.parse([&](VRKZip::ArchiveReader::File* file) -> std::expected<void, QString> {
+        names << file->filename();
+        return file->skip();
+    });
+    if (!walked)
+        names << "ERROR: " + walked.error();
+    names.sort();
+    return names;
+}
+
+// An instance whose native jars are given by the test.
+class NativesInstance : public MinecraftInstance {
+public:
+    using MinecraftInstance::MinecraftInstance;
+    QStringList natives;
+    QStringList nativeJars() override { return natives; }
+};
 
 }  // namespace
 
@@ -135,6 +162,85 @@ private slots:
         const QString reason = failed.first().first().toString();
         QVERIFY2(reason.startsWith("Failed to create the custom Minecraft jar file: " + why), qPrintable(reason));
         QVERIFY(!QFile::exists(world.instance->binRoot() + "/minecraft.jar"));
+    }
+
+    // Both steps come back to the caller's loop before their files are written, end with
+    // the files in place, and end aborted when the launch is aborted meanwhile; the chain's
+    // end removes what they wrote.
+    void stepsWorkOffTheThread_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<bool>("abort");
+        QTest::newRow("modded jar") << "jar" << false;
+        QTest::newRow("modded jar, aborted") << "jar" << true;
+        QTest::newRow("natives") << "natives" << false;
+        QTest::newRow("natives, aborted") << "natives" << true;
+    }
+    void stepsWorkOffTheThread()
+    {
+        QFETCH(QString, step);
+        QFETCH(bool, abort);
+        QTemporaryDir dir;
+        auto global = game_fixtures::makeGlobalSettings(dir.path() + "/global.cfg");
+        const QString folder = game_fixtures::makeInstanceFolder(dir.path(), "inst", game_fixtures::componentFile({}));
+        NativesInstance instance(global.get(), std::make_shared<INISettingsObject>(folder + "/instance.cfg"), folder);
+        const QString jar = instance.binRoot() + "/minecraft.jar";
+        const QString natives = instance.getNativePath();
+        if (step == "jar") {
+            PackProfile* list = instance.getPackProfile();
+            QVERIFY(bool(list->load()));
+            list->installJarMods({ makeJar(dir.path() + "/mod.jar", { { "mod.class", "m", {} } }) });
+            list->installCustomJar(makeJar(dir.path() + "/game.jar", { { "game.class", "g", {} }, { "META-INF/SIG.SF", "s", {} } }));
+        } else {
+            instance.natives = { makeJar(dir.path() + "/natives-linux.jar", { { "libfoo.so", "elf", {} }, { "libbar.so", "elf", {} } }) };
+        }
+        game_fixtures::FileStepRun run(&instance, [&step](LaunchTask* task) -> LaunchStep* {
+            if (step == "jar")
+                return new ModMinecraftJar(task);
+            return new ExtractNatives(task);
+        });
+        QVERIFY(run.start(abort));
+        QVERIFY(run.runningAfterStart);
+        if (abort) {
+            QVERIFY(run.endedAborted());
+            QVERIFY(!QFile::exists(jar));
+            QVERIFY(!QFile::exists(natives + "/libfoo.so"));
+            return;
+        }
+        QVERIFY(run.step->wasSuccessful());
+        QTRY_VERIFY(run.journal.contains("hold:start"));
+        if (step == "jar") {
+            QCOMPARE(entryNames(jar), QStringList({ "game.class", "mod.class" }));
+        } else {
+            QCOMPARE(TestFiles::read(natives + "/libfoo.so"), QByteArray("elf"));
+            QCOMPARE(TestFiles::read(natives + "/libbar.so"), QByteArray("elf"));
+        }
+        QVERIFY(run.finish());
+        QVERIFY(run.task->wasSuccessful());
+        QVERIFY(!QFile::exists(jar));
+        QVERIFY(!QDir(natives).exists());
+    }
+
+    // The work stops at its next check once cancelled, leaving nothing behind.
+    void cancelledWorkLeavesNothing()
+    {
+        QTemporaryDir dir;
+        const QString natives = dir.path() + "/natives";
+        QVERIFY(QDir().mkpath(natives));
+        const QString nativeJar = makeJar(dir.path() + "/n.jar", { { "libfoo.so", "elf", {} } });
+        const auto extracted = ExtractNatives::extractJars({ nativeJar }, natives, true, [] { return true; });
+        QVERIFY(!extracted.has_value());
+        QVERIFY(!QFile::exists(natives + "/libfoo.so"));
+
+        const QString game = makeJar(dir.path() + "/game.jar", { { "game.class", "g", {} } });
+        const QString mod = makeJar(dir.path() + "/mod.jar", { { "mod.class", "m", {} } });
+        const QString out = dir.path() + "/minecraft.jar";
+        int checks = 0;
+        // Cancelled after the first entry.
+        const auto built = VRKZip::createModdedJar(game, out, { { QFileInfo(mod), VRKZip::JarModLayout::ZipFile, true } },
+                                                   [&checks] { return ++checks > 1; });
+        QCOMPARE(built.error(), QStringLiteral("Cancelled"));
+        QVERIFY(!QFile::exists(out));
     }
 
     void noJarModsLeavesStaleJarUntilEnd()

@@ -640,8 +640,13 @@ private slots:
                 return Response::ok(R"({"data": "Fixed things"})");
             return Response::ok("not json");
         });
-        QCOMPARE(flame().getModFileChangelog(1, -2), QStringLiteral("Fixed things"));
-        QCOMPARE(flame().getModFileChangelog(1, 3), QString());
+        auto changelog = flame().getModFileChangelog(1, -2);
+        QCOMPARE(*changelog.result, QString());
+        QCOMPARE(run(changelog.job), QStringLiteral("succeeded"));
+        QCOMPARE(*changelog.result, QStringLiteral("Fixed things"));
+        auto unreadable = flame().getModFileChangelog(1, 3);
+        QCOMPARE(run(unreadable.job), QStringLiteral("succeeded"));
+        QCOMPARE(*unreadable.result, QString());
     }
 
     void flameTexturePacks()

@@ -129,6 +129,8 @@ struct FakePrompts : LaunchPrompts {
     MinecraftAccountPtr selected;
     bool selectedAsDefault = false;
     std::function<void(Task*)> onRunTask;
+    // Runs the task as the default does, instead of only telling it ended.
+    bool runTasksForReal = false;
     bool profileCreated = false;
     std::function<void()> onSetupProfile;
     bool reauthenticate = false;
@@ -160,11 +162,18 @@ struct FakePrompts : LaunchPrompts {
         *useAsDefault = selectedAsDefault;
         return selected;
     }
-    void runTask(QWidget*, Task* task, const QString& skipLabel) override
+    void runTask(QWidget* parent, Task* task, const QString& skipLabel, QObject* context, std::function<void()> done) override
     {
         calls << "progress:" + skipLabel;
         if (onRunTask)
             onRunTask(task);
+        if (runTasksForReal) {
+            LaunchPrompts::runTask(parent, task, skipLabel, context, std::move(done));
+            return;
+        }
+        // As a window closed on the task's end would: the task itself is not run.
+        if (done && context)
+            QMetaObject::invokeMethod(context, std::move(done), Qt::QueuedConnection);
     }
     bool setupProfile(QWidget*, MinecraftAccountPtr) override
     {

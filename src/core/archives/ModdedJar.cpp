@@ -9,23 +9,56 @@
 
 namespace VRKZip {
 
-std::expected<void, QString> mergeZipFiles(ArchiveWriter& into, QFileInfo from, QSet<QString>& contained,
-                                           const std::function<bool(const QString&)>& filter)
+namespace {
+
+// Entries left out of a merge, counted for one summary line instead of a line each.
+struct Skipped {
+    int filtered = 0;
+    int contained = 0;
+};
+
+const QString cancelledText = QStringLiteral("Cancelled");
+
+std::expected<void, QString> mergeEntries(ArchiveWriter& into, const QFileInfo& from, QSet<QString>& contained,
+                                          const std::function<bool(const QString&)>& filter,
+                                          const std::function<bool()>& cancelled, Skipped& skipped)
 {
     ArchiveReader reader(from.absoluteFilePath());
     return reader.parse([&](ArchiveReader::File* file) -> std::expected<void, QString> {
+        if (cancelled && cancelled())
+            return std::unexpected(cancelledText);
         const QString path = file->filename();
         if (filter && !filter(path)) {
-            qDebug() << "Skipping file" << path << "from" << from.fileName() << "- filtered";
+            ++skipped.filtered;
             return file->skip();
         }
         if (contained.contains(path)) {
-            qDebug() << "Skipping already contained file" << path << "from" << from.fileName();
+            ++skipped.contained;
             return file->skip();
         }
         contained.insert(path);
         return into.addFile(file);
     });
+}
+
+void logSkipped(const QString& from, const Skipped& skipped)
+{
+    if (skipped.filtered > 0 || skipped.contained > 0)
+        qDebug().noquote() << QStringLiteral("Skipped %1 filtered and %2 already contained files from %3")
+                                  .arg(skipped.filtered)
+                                  .arg(skipped.contained)
+                                  .arg(from);
+}
+
+}  // namespace
+
+std::expected<void, QString> mergeZipFiles(ArchiveWriter& into, QFileInfo from, QSet<QString>& contained,
+                                           const std::function<bool(const QString&)>& filter)
+{
+    Skipped skipped;
+    auto merged = mergeEntries(into, from, contained, filter, {}, skipped);
+    logSkipped(from.fileName(), skipped);
+    return merged;
 }
 
 namespace {
@@ -74,12 +107,15 @@ bool collectFileListRecursively(const QString& rootDir, const QString& subDir, Q
     return collectFiles(rootDir, subDir.isEmpty() ? rootDir : subDir, files, excludeFilter, ancestors);
 }
 
-std::expected<void, QString> compressDirFiles(ArchiveWriter& zip, const QString& dir, const QFileInfoList& files)
+std::expected<void, QString> compressDirFiles(ArchiveWriter& zip, const QString& dir, const QFileInfoList& files,
+                                              const std::function<bool()>& cancelled)
 {
     const QDir base(dir);
     if (!base.exists())
         return std::unexpected(QStringLiteral("Directory does not exist"));
     for (const QFileInfo& file : files) {
+        if (cancelled && cancelled())
+            return std::unexpected(cancelledText);
         const QString path = file.absoluteFilePath();
         if (auto added = zip.addFile(path, base.relativeFilePath(path)); !added)
             return added;
@@ -89,11 +125,12 @@ std::expected<void, QString> compressDirFiles(ArchiveWriter& zip, const QString&
 
 namespace {
 
-std::expected<void, QString> addMod(ArchiveWriter& zip, const JarMod& mod, QSet<QString>& contained)
+std::expected<void, QString> addMod(ArchiveWriter& zip, const JarMod& mod, QSet<QString>& contained,
+                                    const std::function<bool()>& cancelled, Skipped& skipped)
 {
     switch (mod.layout) {
     case JarModLayout::ZipFile:
-        return mergeZipFiles(zip, mod.fileinfo, contained);
+        return mergeEntries(zip, mod.fileinfo, contained, {}, cancelled, skipped);
     case JarModLayout::SingleFile: {
         auto added = zip.addFile(mod.fileinfo.absoluteFilePath(), mod.fileinfo.fileName());
         if (added)
@@ -113,18 +150,17 @@ std::expected<void, QString> addMod(ArchiveWriter& zip, const JarMod& mod, QSet<
         for (const QFileInfo& file : files) {
             const QString name = parent.relativeFilePath(file.absoluteFilePath());
             if (contained.contains(name)) {
-                qDebug() << "Skipping already contained file" << name << "from" << mod.fileinfo.fileName();
+                ++skipped.contained;
                 continue;
             }
             fresh.append(file);
             names.append(name);
         }
-        auto added = compressDirFiles(zip, base, fresh);
+        auto added = compressDirFiles(zip, base, fresh, cancelled);
         if (!added)
             return added;
         for (const QString& name : names)
             contained.insert(name);
-        qDebug() << "Adding folder" << mod.fileinfo.fileName() << "from" << mod.fileinfo.absoluteFilePath();
         return {};
     }
     case JarModLayout::Unknown:
@@ -137,7 +173,7 @@ std::expected<void, QString> addMod(ArchiveWriter& zip, const JarMod& mod, QSet<
 }  // namespace
 
 std::expected<void, QString> createModdedJar(const QString& sourceJarPath, const QString& targetJarPath,
-                                             const QList<JarMod>& mods)
+                                             const QList<JarMod>& mods, const std::function<bool()>& cancelled)
 {
     ArchiveWriter zip(targetJarPath);
     if (auto opened = zip.open(); !opened) {
@@ -153,25 +189,43 @@ std::expected<void, QString> createModdedJar(const QString& sourceJarPath, const
     };
 
     QSet<QString> contained;
+    Skipped skipped;
+    int added = 0;
     for (auto it = mods.crbegin(); it != mods.crend(); ++it) {
         const JarMod& mod = *it;
         if (!mod.enabled)
             continue;
+        if (cancelled && cancelled())
+            return fail(cancelledText);
         if (mod.layout != JarModLayout::ZipFile && mod.layout != JarModLayout::SingleFile
             && mod.layout != JarModLayout::Folder)
             return fail(QStringLiteral("Failed to add unknown mod type %1 to the jar.").arg(mod.fileinfo.fileName()));
-        if (auto added = addMod(zip, mod, contained); !added)
-            return fail(QStringLiteral("Failed to add %1 to the jar: %2").arg(mod.fileinfo.fileName(), added.error()));
+        if (auto result = addMod(zip, mod, contained, cancelled, skipped); !result) {
+            if (cancelled && cancelled())
+                return fail(cancelledText);
+            return fail(QStringLiteral("Failed to add %1 to the jar: %2").arg(mod.fileinfo.fileName(), result.error()));
+        }
+        ++added;
     }
 
     auto noSignatures = [](const QString& path) { return !path.contains(QLatin1String("META-INF")); };
-    if (auto merged = mergeZipFiles(zip, QFileInfo(sourceJarPath), contained, noSignatures); !merged)
+    if (auto merged = mergeEntries(zip, QFileInfo(sourceJarPath), contained, noSignatures, cancelled, skipped); !merged) {
+        if (cancelled && cancelled())
+            return fail(cancelledText);
         return fail(QStringLiteral("Failed to insert minecraft.jar contents: %1").arg(merged.error()));
+    }
 
     if (auto closed = zip.close(); !closed) {
         FS::deletePath(targetJarPath);
         return std::unexpected(QStringLiteral("Failed to finalize minecraft.jar: %1").arg(closed.error()));
     }
+    qDebug().noquote() << QStringLiteral("Built %1 from %2 jar mods over %3: %4 files, %5 filtered, %6 replaced")
+                              .arg(targetJarPath)
+                              .arg(added)
+                              .arg(sourceJarPath)
+                              .arg(contained.size())
+                              .arg(skipped.filtered)
+                              .arg(skipped.contained);
     return {};
 }
 

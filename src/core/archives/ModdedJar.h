@@ -32,11 +32,14 @@ std::expected<void, QString> mergeZipFiles(ArchiveWriter& into, QFileInfo from, 
 bool collectFileListRecursively(const QString& rootDir, const QString& subDir, QFileInfoList* files,
                                 std::function<bool(const QFileInfo&)> excludeFilter = {});
 
-std::expected<void, QString> compressDirFiles(ArchiveWriter& zip, const QString& dir, const QFileInfoList& files);
+// Stops with "Cancelled" between files once `cancelled` says so.
+std::expected<void, QString> compressDirFiles(ArchiveWriter& zip, const QString& dir, const QFileInfoList& files,
+                                              const std::function<bool()>& cancelled = {});
 
 // Lays the enabled mods over sourceJarPath, later mods winning, and writes
-// targetJarPath. On failure no target jar is left.
+// targetJarPath. On failure, or once `cancelled` says so (error "Cancelled",
+// checked between entries), no target jar is left. Logs one summary line.
 std::expected<void, QString> createModdedJar(const QString& sourceJarPath, const QString& targetJarPath,
-                                             const QList<JarMod>& mods);
+                                             const QList<JarMod>& mods, const std::function<bool()>& cancelled = {});
 
 }  // namespace VRKZip

@@ -182,17 +182,12 @@ void LaunchController::signInAndLaunch()
         return;
     }
 
-    int prepared = 0;
-    do {
-        prepared = prepareAccount();
-        if (!self)
-            return;
-    } while (prepared == 0);
-    if (prepared == 2) {
-        emitAborted();
-        return;
-    }
+    prepareAccount();
+}
 
+void LaunchController::launchWithAccount()
+{
+    QPointer<LaunchController> self(this);
     if (m_actualMode == LaunchMode::Demo) {
         const bool playDemo = m_requestedMode == LaunchMode::Demo || askToPlayDemo();
         if (!self)
@@ -293,42 +288,61 @@ void LaunchController::chooseAccount()
     }
 }
 
-int LaunchController::prepareAccount()
+void LaunchController::prepareAccount()
 {
     if (!m_accountToUse || m_requestedMode == LaunchMode::Demo) {
         m_actualMode = LaunchMode::Demo;
-        return 1;
+        launchWithAccount();
+        return;
     }
     if (m_accountToUse->isOffline()) {
         m_actualMode = LaunchMode::Offline;
-        return 1;
+        launchWithAccount();
+        return;
     }
     if (!m_accountToUse->ownsMinecraft()) {
         m_actualMode = LaunchMode::Demo;
-        return 1;
+        launchWithAccount();
+        return;
     }
 
-    AccountState state = m_accountToUse->accountState();
+    const AccountState state = m_accountToUse->accountState();
     const bool refresh = (m_requestedMode == LaunchMode::Online && (state == AccountState::Offline || m_accountToUse->shouldRefresh())) ||
                          state == AccountState::Unchecked || state == AccountState::Errored;
-    if (refresh || state == AccountState::Working) {
-        Task::Ptr task = refresh ? m_accountToUse->refresh() : m_accountToUse->currentTask();
-        bool abortedByUser = false;
-        QObject watcher;
-        if (task)
-            connect(task.get(), &Task::aborted, &watcher, [&abortedByUser] { abortedByUser = true; });
-        QPointer<LaunchController> self(this);
-        LaunchPrompts::get()->runTask(m_parentWidget, task.get(), tr("Abort"));
-        if (!self || abortedByUser)
-            return 2;
-        state = m_accountToUse->accountState();
+    if (!refresh && state != AccountState::Working) {
+        settleAccount(state);
+        return;
     }
+    // Held until it ends; the launch goes on from its end, in a later turn.
+    m_accountTask = refresh ? m_accountToUse->refresh() : m_accountToUse->currentTask();
+    m_accountTaskAborted = false;
+    if (m_accountTask)
+        connect(m_accountTask.get(), &Task::aborted, this, [this] { m_accountTaskAborted = true; });
+    LaunchPrompts::get()->runTask(m_parentWidget, m_accountTask.get(), tr("Abort"), this, [this] { onAccountTaskEnded(); });
+}
 
+void LaunchController::onAccountTaskEnded()
+{
+    if (m_accountTask)
+        disconnect(m_accountTask.get(), nullptr, this, nullptr);
+    m_accountTask.reset();
+    if (!isRunning())
+        return;
+    if (m_accountTaskAborted) {
+        emitAborted();
+        return;
+    }
+    settleAccount(m_accountToUse->accountState());
+}
+
+void LaunchController::settleAccount(AccountState state)
+{
     QString reason;
     switch (state) {
         case AccountState::Ready:
             m_actualMode = m_requestedMode;
-            return 1;
+            launchWithAccount();
+            return;
         case AccountState::Disabled:
             reason = tr("The launcher's client identification has changed");
             break;
@@ -343,9 +357,18 @@ int LaunchController::prepareAccount()
             break;
         default:
             m_actualMode = LaunchMode::Offline;
-            return 1;
+            launchWithAccount();
+            return;
     }
-    return offerReauthentication(m_accountToUse, reason) ? 0 : 2;
+    QPointer<LaunchController> self(this);
+    const bool again = offerReauthentication(m_accountToUse, reason);
+    if (!self)
+        return;
+    if (!again) {
+        emitAborted();
+        return;
+    }
+    prepareAccount();
 }
 
 bool LaunchController::offerReauthentication(MinecraftAccountPtr account, const QString& reason)
@@ -565,7 +588,7 @@ void LaunchController::onProgressRequested(Task* task)
 {
     if (m_launchTask)
         m_launchTask->proceed();
-    LaunchPrompts::get()->runTask(m_parentWidget, task, tr("Abort"));
+    LaunchPrompts::get()->runTask(m_parentWidget, task, tr("Abort"), nullptr, {});
 }
 
 void LaunchController::onSucceeded()

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QWidget>
 
+enum class AccountState : int;
 class BaseProfilerFactory;
 class MinecraftAccount;
 class MinecraftInstance;
@@ -58,7 +59,12 @@ private:
     void onLoaderListFinished(QNetworkReply* reply);
     void signInAndLaunch();
     void chooseAccount();
-    int prepareAccount();
+    // Settles the mode, refreshing the account first when it needs it, then goes on to
+    // launchWithAccount (or ends the controller).
+    void prepareAccount();
+    void onAccountTaskEnded();
+    void settleAccount(AccountState state);
+    void launchWithAccount();
     bool offerReauthentication(MinecraftAccountPtr account, const QString& reason);
     bool askToPlayDemo();
     QString askPlayerName(const QString& defaultName, bool* ok);
@@ -83,5 +89,8 @@ private:
     QPointer<LaunchTask> m_launchTask;
     MinecraftTargetPtr m_targetToJoin;
     QString m_verifiedLoaderVersion;
+    // The account's sign-in task the launch waits for.
+    Task::Ptr m_accountTask;
+    bool m_accountTaskAborted = false;
     int m_loaderListTimeout = 10000;
 };

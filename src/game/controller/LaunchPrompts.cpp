@@ -4,8 +4,8 @@
 #include "game/auth/MinecraftAccount.h"
 
 #include <QDebug>
-#include <QEventLoop>
-#include <QTimer>
+#include <QMetaObject>
+#include <QObject>
 
 LaunchPrompts::~LaunchPrompts() = default;
 
@@ -31,15 +31,23 @@ MinecraftAccountPtr LaunchPrompts::selectAccount(QWidget*, const QString&, int, 
     return {};
 }
 
-void LaunchPrompts::runTask(QWidget*, Task* task, const QString&)
+void LaunchPrompts::runTask(QWidget*, Task* task, const QString&, QObject* context, std::function<void()> done)
 {
-    if (!task || task->isFinished())
-        return;
-    QEventLoop loop;
-    QObject::connect(task, &Task::finished, &loop, &QEventLoop::quit);
-    if (!task->isRunning())
-        QTimer::singleShot(0, task, &Task::start);
-    loop.exec();
+    whenTaskEnds(task, context, std::move(done));
+}
+
+void LaunchPrompts::whenTaskEnds(Task* task, QObject* context, std::function<void()> done)
+{
+    const bool ended = !task || task->isFinished();
+    if (done && context) {
+        if (ended)
+            QMetaObject::invokeMethod(context, std::move(done), Qt::QueuedConnection);
+        else
+            QObject::connect(task, &Task::finished, context, std::move(done), Qt::SingleShotConnection);
+    }
+    // Started in a later turn, so nothing of its run happens inside the caller's call.
+    if (!ended && !task->isRunning())
+        QMetaObject::invokeMethod(task, &Task::start, Qt::QueuedConnection);
 }
 
 bool LaunchPrompts::setupProfile(QWidget*, MinecraftAccountPtr)

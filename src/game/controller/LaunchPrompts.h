@@ -6,9 +6,12 @@
 #include <QColor>
 #include <QString>
 
+#include <functional>
+
 #include <optional>
 
 class MinecraftAccount;
+class QObject;
 class QWidget;
 class Task;
 
@@ -30,8 +33,10 @@ public:
     virtual NoAccountsAnswer askOpenAccountManager(QWidget* parent);
     // The account chooser; useAsDefault tells whether "Use as default?" was ticked.
     virtual MinecraftAccountPtr selectAccount(QWidget* parent, const QString& message, int flags, bool* useAsDefault);
-    // Runs the task in a modal progress window (starting it when needed) until it ends.
-    virtual void runTask(QWidget* parent, Task* task, const QString& skipLabel);
+    // Shows the task's progress, starting it when it has not run. `done` (may be empty) runs
+    // once the task has ended: never inside this call, never once `context` is gone. The
+    // default shows nothing and returns at once.
+    virtual void runTask(QWidget* parent, Task* task, const QString& skipLabel, QObject* context, std::function<void()> done);
     // Game profile creation for an account without one; true when one was created.
     virtual bool setupProfile(QWidget* parent, MinecraftAccountPtr account);
     // "Account refresh failed": true for Yes.
@@ -51,4 +56,8 @@ public:
     virtual void showProfilerFailed(const QString& message);
     // "Kill Minecraft?": true for Yes.
     virtual bool confirmKill(QWidget* parent);
+
+protected:
+    // Starts the task when it has not run and calls `done` once it has ended, as runTask says.
+    static void whenTaskEnds(Task* task, QObject* context, std::function<void()> done);
 };

@@ -153,7 +153,7 @@ QDir getAssetsDir(const QString& id, const QString& resourcesFolder)
     return QDir(virtualRoot);
 }
 
-bool reconstructAssets(const QString& id, const QString& resourcesFolder)
+bool reconstructAssets(const QString& id, const QString& resourcesFolder, const std::function<bool()>& cancelled)
 {
     const QString indexPath = FS::combinePath(indexesFolder(), id + QStringLiteral(".json"));
     if (!isUsableId(id) || !QFileInfo::exists(indexPath)) {
@@ -161,7 +161,6 @@ bool reconstructAssets(const QString& id, const QString& resourcesFolder)
         return false;
     }
     const QString virtualRoot = FS::combinePath(virtualFolder(), id);
-    qDebug() << "reconstructAssets" << assetsFolder << indexesFolder() << objectsFolder() << virtualFolder() << virtualRoot;
     AssetIndex index;
     if (!readAssetIndex(id, indexPath, index)) {
         qCritical() << "Failed to load asset index file" << indexPath << "; can't reconstruct assets!";
@@ -173,26 +172,30 @@ bool reconstructAssets(const QString& id, const QString& resourcesFolder)
     if (index.isVirtual) {
         target = virtualRoot;
         listLeftovers = true;
-        qDebug() << "Reconstructing virtual assets folder at" << target;
     } else if (index.mapToResources) {
         target = resourcesFolder;
-        qDebug() << "Reconstructing resources folder at" << target;
     } else {
         return true;
     }
+    const auto stopped = [&cancelled] { return cancelled && cancelled(); };
 
     QSet<QString> present;
     if (QDir(target).exists()) {
         QDirIterator it(target, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
         while (it.hasNext()) {
-            const QString path = QFileInfo(it.next()).absoluteFilePath();
-            present.insert(path);
-            qDebug() << path;
+            if (stopped())
+                return false;
+            present.insert(QFileInfo(it.next()).absoluteFilePath());
         }
     }
 
+    // Counted for one summary line: a line per file would flood the log.
+    int copied = 0;
+    int failed = 0;
     const QString targetRoot = QFileInfo(target).absoluteFilePath();
     for (auto it = index.objects.cbegin(); it != index.objects.cend(); ++it) {
+        if (stopped())
+            return false;
         const QString targetPath = FS::combinePath(target, it.key());
         const QString absoluteTarget = QFileInfo(targetPath).absoluteFilePath();
         const AssetEntry& entry = it.value();
@@ -203,17 +206,19 @@ bool reconstructAssets(const QString& id, const QString& resourcesFolder)
             continue;
         present.remove(absoluteTarget);
         if (!QFileInfo::exists(targetPath)) {
-            const QString folder = QFileInfo(targetPath).absolutePath();
-            qDebug() << folder;
-            FS::ensureFolderPathExists(folder);
-            const bool copied = QFile::copy(source, targetPath);
-            qDebug() << " Copying" << source << "to" << targetPath << (copied ? "1" : "0");
+            FS::ensureFolderPathExists(QFileInfo(targetPath).absolutePath());
+            if (QFile::copy(source, targetPath))
+                ++copied;
+            else
+                ++failed;
         }
     }
-    if (listLeftovers) {
-        for (const QString& path : std::as_const(present))
-            qDebug() << "Would remove" << path;
-    }
+    qDebug().noquote() << QStringLiteral("Reconstructed %1 assets folder %2: %3 of %4 objects copied, %5 failed%6")
+                              .arg(index.isVirtual ? QStringLiteral("virtual") : QStringLiteral("resources"), target)
+                              .arg(copied)
+                              .arg(index.objects.size())
+                              .arg(failed)
+                              .arg(listLeftovers ? QStringLiteral(", %1 files not in the index").arg(present.size()) : QString());
     return true;
 }
 

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+
 // One object of an asset index: its content's SHA-1 and size.
 struct AssetEntry {
     QString hash;
@@ -42,6 +44,8 @@ bool readAssetIndex(const QString& id, const QString& path, AssetIndex& index);
 // "ResourceURLOverride" when set, else the build's asset object server.
 QString assetBaseUrl();
 QDir getAssetsDir(const QString& id, const QString& resourcesFolder);
-bool reconstructAssets(const QString& id, const QString& resourcesFolder);
+// Copies the index's objects into its virtual (or resources) folder; false when
+// that cannot be done or `cancelled` said so. Logs one summary line.
+bool reconstructAssets(const QString& id, const QString& resourcesFolder, const std::function<bool()>& cancelled = {});
 
 }  // namespace AssetFolders

@@ -122,9 +122,6 @@ void LauncherPartLaunch::executeTask()
                  MessageLevel::Launcher);
 
     const QString java = FS::resolveExecutable(minecraft->settings()->get("JavaPath").toString());
-    m_process.setProcessEnvironment(minecraft->createLaunchEnvironment());
-    m_process.setLeaveRunning(true);
-
     QStringList classPath = minecraft->classPath();
     classPath.prepend(entryJar);
     if (!legacyJar.isEmpty())
@@ -133,22 +130,37 @@ void LauncherPartLaunch::executeTask()
               << classPath.join(QLatin1Char(':')) << entryClass;
     qDebug().noquote() << m_parent->censorText(arguments.join(QLatin1Char(' ')));
 
+    QString program = java;
     const QString wrapper = minecraft->getWrapperCommand().trimmed();
-    if (wrapper.isEmpty()) {
-        m_process.start(java, arguments, QIODevice::ReadWrite);
-        return;
+    if (!wrapper.isEmpty()) {
+        QStringList wrapperArguments = m_parent->splitCommand(wrapper);
+        const QString wrapperProgram = wrapperArguments.isEmpty() ? QString() : wrapperArguments.takeFirst();
+        if (wrapperProgram.isEmpty() || QStandardPaths::findExecutable(wrapperProgram).isEmpty()) {
+            const QString error = tr("The wrapper command \"%1\" couldn't be found.").arg(wrapperProgram.isEmpty() ? wrapper : wrapperProgram);
+            emit logLine(error, MessageLevel::Fatal);
+            emitFailed(error);
+            return;
+        }
+        emit logLine(QStringLiteral("Wrapper command is:\n") + wrapper + QStringLiteral("\n\n"), MessageLevel::Launcher);
+        arguments.prepend(java);
+        arguments = wrapperArguments + arguments;
+        program = wrapperProgram;
     }
-    QStringList wrapperArguments = m_parent->splitCommand(wrapper);
-    const QString wrapperProgram = wrapperArguments.isEmpty() ? QString() : wrapperArguments.takeFirst();
-    if (wrapperProgram.isEmpty() || QStandardPaths::findExecutable(wrapperProgram).isEmpty()) {
-        const QString error = tr("The wrapper command \"%1\" couldn't be found.").arg(wrapperProgram.isEmpty() ? wrapper : wrapperProgram);
-        emit logLine(error, MessageLevel::Fatal);
-        emitFailed(error);
-        return;
-    }
-    emit logLine(QStringLiteral("Wrapper command is:\n") + wrapper + QStringLiteral("\n\n"), MessageLevel::Launcher);
-    arguments.prepend(java);
-    m_process.start(wrapperProgram, wrapperArguments + arguments, QIODevice::ReadWrite);
+
+    // The GPU answer comes back in a later turn; the game starts from there.
+    m_waitingForGpu = true;
+    minecraft->askDiscreteGpu(this, [this, program, arguments] {
+        m_waitingForGpu = false;
+        if (isRunning())
+            startGame(program, arguments);
+    });
+}
+
+void LauncherPartLaunch::startGame(const QString& program, const QStringList& arguments)
+{
+    m_process.setProcessEnvironment(instance()->createLaunchEnvironment());
+    m_process.setLeaveRunning(true);
+    m_process.start(program, arguments, QIODevice::ReadWrite);
 }
 
 void LauncherPartLaunch::on_state(LoggedProcess::State state)
@@ -202,6 +214,12 @@ void LauncherPartLaunch::proceed()
 
 bool LauncherPartLaunch::abort()
 {
+    if (m_waitingForGpu) {
+        // Nothing was started yet: the step ends here, the answer finds it ended.
+        m_waitingForGpu = false;
+        emitAborted();
+        return true;
+    }
     if (m_mayProceed) {
         m_mayProceed = false;
         m_process.write("abort\n");

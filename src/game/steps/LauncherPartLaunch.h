@@ -41,11 +41,14 @@ protected:
 
 private:
     MinecraftInstance* instance() const;
+    // Starts the game with the environment of the answered GPU question.
+    void startGame(const QString& program, const QStringList& arguments);
 
     LoggedProcess m_process;
     AuthSessionPtr m_session;
     QString m_launchScript;
     MinecraftTargetPtr m_targetToJoin;
     bool m_mayProceed = false;
+    bool m_waitingForGpu = false;
     QMetaObject::Connection m_startupWatcher;
 };

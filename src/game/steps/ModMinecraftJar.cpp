@@ -44,40 +44,33 @@ void ModMinecraftJar::executeTask()
         emitSucceeded();
         return;
     }
-    if (!FS::ensureFolderPathExists(instance->binRoot())) {
-        emitFailed(tr("Couldn't create the bin folder for Minecraft.jar"));
-        return;
-    }
-    if (!deleteModdedJar()) {
-        emitFailed(tr("Couldn't remove stale jar file: %1").arg(moddedJarPath()));
-        return;
-    }
 
     const QList<Mod*> jarMods = instance->getJarMods();
     std::vector<std::unique_ptr<Mod>> owned(jarMods.begin(), jarMods.end());
-    if (jarMods.isEmpty()) {
-        emitSucceeded();
-        return;
-    }
     // Without a game jar there is nothing to lay the mods over.
     const auto mainJar = profile->getMainJar();
     QStringList jars, natives, natives32, natives64;
     if (mainJar)
         mainJar->getApplicableFiles(instance->runtimeContext(), jars, natives, natives32, natives64, instance->getLocalLibraryPath());
-    if (jars.isEmpty()) {
-        emitFailed(tr("Failed to create the custom Minecraft jar file: %1").arg(tr("the instance has no game jar to add the jar mods to")));
-        return;
-    }
-    if (!QFileInfo::exists(jars.first())) {
-        emitFailed(tr("Failed to create the custom Minecraft jar file: %1").arg(tr("the game jar %1 is missing").arg(jars.first())));
-        return;
-    }
-    const auto built = VRKZip::createModdedJar(jars.first(), moddedJarPath(), jarMods);
-    if (!built) {
-        emitFailed(tr("Failed to create the custom Minecraft jar file: %1").arg(built.error()));
-        return;
-    }
-    emitSucceeded();
+    const QString gameJar = jars.isEmpty() ? QString() : jars.first();
+    runOnWorker([bin = instance->binRoot(), target = moddedJarPath(), gameJar, mods = VRKZip::jarModsOf(jarMods)](
+                    const Cancelled& cancelled) -> Outcome {
+        if (!FS::ensureFolderPathExists(bin))
+            return failure(tr("Couldn't create the bin folder for Minecraft.jar"));
+        if (QFileInfo::exists(target) && !QFile::remove(target))
+            return failure(tr("Couldn't remove stale jar file: %1").arg(target));
+        if (mods.isEmpty())
+            return {};
+        const QString failed = tr("Failed to create the custom Minecraft jar file: %1");
+        if (gameJar.isEmpty())
+            return failure(failed.arg(tr("the instance has no game jar to add the jar mods to")));
+        if (!QFileInfo::exists(gameJar))
+            return failure(failed.arg(tr("the game jar %1 is missing").arg(gameJar)));
+        const auto built = VRKZip::createModdedJar(gameJar, target, mods, cancelled);
+        if (!built)
+            return failure(failed.arg(built.error()));
+        return {};
+    });
 }
 
 void ModMinecraftJar::finalize()

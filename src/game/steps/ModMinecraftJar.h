@@ -1,14 +1,13 @@
 #pragma once
 
-#include "game/launch/LaunchStep.h"
+#include "game/launch/WorkerStep.h"
 
 // Builds "minecraft.jar" in the "bin" folder from the instance's jar mods laid
-// over the game's main jar; removes it when the launch ends.
-class ModMinecraftJar : public LaunchStep {
+// over the game's main jar, on a worker; removes it when the launch ends.
+class ModMinecraftJar : public WorkerStep {
     Q_OBJECT
 public:
-    explicit ModMinecraftJar(LaunchTask* parent) : LaunchStep(parent) {}
-    bool canAbort() const override { return false; }
+    explicit ModMinecraftJar(LaunchTask* parent) : WorkerStep(parent) {}
     void finalize() override;
 
 protected:

@@ -11,7 +11,15 @@ void ReconstructAssets::executeTask()
     auto* instance = static_cast<MinecraftInstance*>(m_parent->instance());
     const auto profile = instance->getPackProfile()->getProfile();
     const auto assets = profile ? profile->getMinecraftAssets() : MojangAssetIndexInfo::Ptr();
-    if (!assets || !AssetFolders::reconstructAssets(assets->id, instance->resourcesDir()))
-        emit logLine(QStringLiteral("Failed to reconstruct Minecraft assets."), MessageLevel::Error);
-    emitSucceeded();
+    const QString failed = QStringLiteral("Failed to reconstruct Minecraft assets.");
+    if (!assets) {
+        emit logLine(failed, MessageLevel::Error);
+        emitSucceeded();
+        return;
+    }
+    runOnWorker([id = assets->id, resources = instance->resourcesDir(), failed](const Cancelled& cancelled) -> Outcome {
+        if (AssetFolders::reconstructAssets(id, resources, cancelled) || cancelled())
+            return {};
+        return { true, QString(), failed, MessageLevel::Error };
+    });
 }

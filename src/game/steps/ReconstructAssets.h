@@ -1,13 +1,12 @@
 #pragma once
 
-#include "game/launch/LaunchStep.h"
+#include "game/launch/WorkerStep.h"
 
-// Rebuilds the name-based asset folder an index asks for; never fails.
-class ReconstructAssets : public LaunchStep {
+// Rebuilds the name-based asset folder an index asks for, on a worker; never fails.
+class ReconstructAssets : public WorkerStep {
     Q_OBJECT
 public:
-    explicit ReconstructAssets(LaunchTask* parent) : LaunchStep(parent) {}
-    bool canAbort() const override { return false; }
+    explicit ReconstructAssets(LaunchTask* parent) : WorkerStep(parent) {}
 
 protected:
     void executeTask() override;

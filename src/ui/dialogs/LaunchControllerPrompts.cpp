@@ -46,11 +46,13 @@ MinecraftAccountPtr LaunchControllerPrompts::selectAccount(QWidget* parent, cons
     return dialog.selectedAccount();
 }
 
-void LaunchControllerPrompts::runTask(QWidget* parent, Task* task, const QString& skipLabel)
+void LaunchControllerPrompts::runTask(QWidget* parent, Task* task, const QString& skipLabel, QObject* context,
+                                      std::function<void()> done)
 {
     ProgressDialog dialog(parent);
     dialog.setSkipButton(true, skipLabel);
     dialog.runTask(task);
+    whenTaskEnds(task, context, std::move(done));
 }
 
 bool LaunchControllerPrompts::askReauthenticate(QWidget* parent, const QString& reason)

@@ -10,7 +10,7 @@ public:
     void showCritical(QWidget* parent, const QString& title, const QString& text) override;
     NoAccountsAnswer askOpenAccountManager(QWidget* parent) override;
     MinecraftAccountPtr selectAccount(QWidget* parent, const QString& message, int flags, bool* useAsDefault) override;
-    void runTask(QWidget* parent, Task* task, const QString& skipLabel) override;
+    void runTask(QWidget* parent, Task* task, const QString& skipLabel, QObject* context, std::function<void()> done) override;
     bool askReauthenticate(QWidget* parent, const QString& reason) override;
     bool askToPlayDemo(QWidget* parent, const QString& text) override;
     std::optional<QString> askPlayerName(QWidget* parent, const QString& title, const QString& message,

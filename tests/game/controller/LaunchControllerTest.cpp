@@ -1,10 +1,15 @@
 #include "support/LaunchControllerFixtures.h"
 
+#include "buildconfig/BuildConfig.h"
 #include "game/launch/GenericProfiler.h"
 #include "game/launch/JProfiler.h"
 #include "game/launch/LogModel.h"
 
+#include <QPointer>
+#include <QRegularExpression>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 
 using namespace controllertest;
 
@@ -41,6 +46,25 @@ public:
     BaseExternalTool* createTool(BaseInstance* instance, QObject* parent) override { return new BrokenProfiler(nullptr, instance, parent); }
     bool check(QString*) override { return true; }
     bool check(const QString&, QString*) override { return true; }
+};
+
+// A signed-in account in that state, the list's default.
+MinecraftAccountPtr defaultMsa(World& world, AccountState state)
+{
+    auto account = readyMsa("Notch", "0123456789abcdef0123456789abcdef");
+    account->accountData()->accountState = state;
+    world.accounts.addAccount(account);
+    world.accounts.setDefaultAccount(account);
+    return account;
+}
+
+// Runs until told to end.
+class HeldTask : public Task {
+public:
+    void end() { emitSucceeded(); }
+
+protected:
+    void executeTask() override {}
 };
 
 }  // namespace
@@ -324,10 +348,7 @@ private slots:
         QFETCH(int, error);
         QFETCH(QString, title);
         World world;
-        auto account = readyMsa("Notch", "0123456789abcdef0123456789abcdef");
-        account->accountData()->accountState = AccountState::Unchecked;
-        world.accounts.addAccount(account);
-        world.accounts.setDefaultAccount(account);
+        auto account = defaultMsa(world, AccountState::Unchecked);
         world.prompts.onRunTask = [account, error](Task*) {
             account->accountData()->accountState = AccountState::Offline;
             account->accountData()->errorCode = QNetworkReply::NetworkError(error);
@@ -357,6 +378,111 @@ private slots:
         QVERIFY(run.run());
         QCOMPARE(refreshed, 1);
         QCOMPARE(run.controller->actualMode(), LaunchMode::Online);
+    }
+
+    // The default runTask starts the task and returns to the caller's loop; `done` comes
+    // once, after the task's end, and never to a context that is gone.
+    void defaultRunTaskReturnsAtOnce()
+    {
+        LaunchPrompts prompts;
+        HeldTask task;
+        QObject context;
+        int done = 0;
+        int levelWhileRunning = -1;
+        // Posted first: a loop nested in runTask would run it there.
+        QTimer::singleShot(0, &context, [&] { levelWhileRunning = QThread::currentThread()->loopLevel(); });
+        prompts.runTask(nullptr, &task, "Abort", &context, [&done] { ++done; });
+        QVERIFY(!task.isFinished());
+        QCOMPARE(levelWhileRunning, -1);
+        QTRY_VERIFY(task.isRunning());
+        QCOMPARE(levelWhileRunning, 0);
+        QCOMPARE(done, 0);
+        task.end();
+        QCOMPARE(done, 1);
+
+        // An ended task: done in a later turn, not inside the call.
+        prompts.runTask(nullptr, &task, "Abort", &context, [&done] { ++done; });
+        QCOMPARE(done, 1);
+        QTRY_COMPARE(done, 2);
+
+        HeldTask held;
+        auto gone = std::make_unique<QObject>();
+        prompts.runTask(nullptr, &held, "Abort", gone.get(), [&done] { ++done; });
+        QTRY_VERIFY(held.isRunning());
+        gone.reset();
+        held.end();
+        QCoreApplication::processEvents();
+        QCOMPARE(done, 2);
+    }
+
+    // With the default runTask the controller waits for the account's refresh in the
+    // program's own loop and goes on from the refresh's end.
+    void refreshWaitsInTheOwnLoop_data()
+    {
+        QTest::addColumn<QString>("during");  // what happens while the refresh runs
+        QTest::newRow("refresh ends") << "nothing";
+        QTest::newRow("refresh aborted") << "abort";
+        QTest::newRow("controller destroyed") << "destroy";
+    }
+    void refreshWaitsInTheOwnLoop()
+    {
+        QFETCH(QString, during);
+        World world;
+        auto account = defaultMsa(world, AccountState::Unchecked);
+        // The refresh asks the identity service here: it stalls, or says it is down.
+        BuildConfig.msaClientId = "test-client";
+        BuildConfig.msaIdentityUrl = world.net.server.url("/").toString();
+        account->accountData()->msaClientID = "test-client";
+        account->accountData()->msaToken.refresh_token = "refresh-token";
+        TestHttpServer::Response stall;
+        stall.stall = true;
+        world.net.server.setResponse("/consumers/oauth2/v2.0/token",
+                                     during == "nothing" ? TestHttpServer::Response::withStatus(503) : stall);
+        world.prompts.runTasksForReal = true;
+        Run run(world);
+        QPointer<Task> refresh;
+        int level = -1;
+        world.prompts.onRunTask = [&](Task* task) {
+            refresh = task;
+            QTimer::singleShot(0, [&] {
+                level = QThread::currentThread()->loopLevel();
+                if (during == "destroy")
+                    run.controller.reset();
+            });
+        };
+        const auto tokenAsked = [&world] { return world.net.server.requestCount("/consumers/oauth2/v2.0/token") >= 1; };
+        if (during == "destroy") {
+            run.controller->start();
+            QTRY_VERIFY(!run.controller);
+            QTRY_VERIFY(tokenAsked());
+            QVERIFY(refresh && refresh->isRunning());
+            refresh->abort();
+            QCoreApplication::processEvents();
+            QCOMPARE(world.prompts.calls.filter("progress:").size(), 1);
+            QCOMPARE(world.instance->tasksMade, 0);
+            QVERIFY(world.prompts.calls.filter(QRegularExpression("^(reauth|name)")).isEmpty());
+            return;
+        }
+        QObject listening;
+        if (during == "abort")
+            connect(&world.net.server, &TestHttpServer::requestReceived, &listening, [&refresh](const TestHttpServer::Request& request) {
+                if (request.path.endsWith("/token") && refresh)
+                    refresh->abort();
+            });
+        QVERIFY(run.run());
+        QCOMPARE(level, 0);
+        QVERIFY(tokenAsked());
+        QVERIFY(refresh.isNull() || refresh->isFinished());
+        if (during == "abort") {
+            QCOMPARE(run.aborted->size(), 1);
+            QCOMPARE(world.instance->tasksMade, 0);
+            QVERIFY(world.prompts.calls.filter(QRegularExpression("^(reauth|name)")).isEmpty());
+        } else {
+            // The service is down: the account is offline and the launch goes on from there.
+            QVERIFY2(world.prompts.calls.contains("name"), qPrintable(world.prompts.calls.join('\n')));
+            QCOMPARE(run.succeeded->size(), 1);
+            QCOMPARE(run.controller->actualMode(), LaunchMode::Offline);
+        }
     }
 
     void refreshFailureOffersReauthentication_data()
