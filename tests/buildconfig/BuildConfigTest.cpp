@@ -55,6 +55,39 @@ private slots:
         QVERIFY(config.gitCommit.isEmpty());
     }
 
+    // The commit a build from a clone found survives the fallback; anything
+    // that is no commit id (the placeholders of a build without git) does not.
+    void commitAfterFallback_data()
+    {
+        QTest::addColumn<QString>("refspec");
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QString>("commit");
+        QTest::addColumn<QString>("kept");
+        const QString sha1 = QStringLiteral("e8de46b9f7e6f36f39d785c5c63ef6fcc5da5a0a");
+        const QString sha256 = QString(64, QLatin1Char('7'));
+        QTest::newRow("clone on a branch without a tag") << "refs/heads/main" << "GIT-NOTFOUND" << sha1 << sha1;
+        QTest::newRow("detached clone") << "GITDIR-NOTFOUND" << "GIT-NOTFOUND" << sha1 << sha1;
+        QTest::newRow("sha-256 repository") << "refs/heads/main" << "GIT-NOTFOUND" << sha256 << sha256;
+        QTest::newRow("outside a repository") << "GITDIR-NOTFOUND" << "GITDIR-NOTFOUND" << "GITDIR-NOTFOUND" << "";
+        QTest::newRow("not a commit id") << "GITDIR-NOTFOUND" << "HEAD-HASH-NOTFOUND" << "abc" << "";
+    }
+
+    void commitAfterFallback()
+    {
+        QFETCH(QString, refspec);
+        QFETCH(QString, tag);
+        QFETCH(QString, commit);
+        QFETCH(QString, kept);
+        Config config;
+        config.gitRefspec = refspec;
+        config.gitTag = tag;
+        config.gitCommit = commit;
+        config.computeDerivedFields();
+        QCOMPARE(config.gitCommit, kept);
+        QCOMPARE(config.gitRefspec, QStringLiteral("refs/heads/stable"));
+        QCOMPARE(config.versionChannel, QStringLiteral("stable"));
+    }
+
     void updaterConditions_data()
     {
         QTest::addColumn<QString>("artifact");
