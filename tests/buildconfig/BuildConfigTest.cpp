@@ -1,4 +1,5 @@
 #include "buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfigOverride.h"
 
 #include <QTest>
 
@@ -144,6 +145,31 @@ private slots:
         qunsetenv("QUORVALELAUNCHER_URL_MODRINTH_CDN_HOST");
         Config plain;
         QVERIFY(plain.metaUrl.startsWith(QLatin1String("https://")));
+    }
+
+    // Overrides take the names of the environment variables and put back what
+    // was there when they end, inner ones first.
+    void overridesEndWithTheirScope()
+    {
+        const QString meta = BuildConfig.metaUrl;
+        const QString cdn = BuildConfig.modrinthCdnHost;
+        const QString clientId = BuildConfig.imgurClientId;
+        {
+            BuildConfigOverride outer{ { "META", "http://127.0.0.1:1/a/" } };
+            outer.set(&Config::imgurClientId, QStringLiteral("client"));
+            {
+                BuildConfigOverride inner{ { "META", "http://127.0.0.1:1/b/" }, { "MODRINTH_CDN_HOST", "127.0.0.1" } };
+                QCOMPARE(BuildConfig.metaUrl, QStringLiteral("http://127.0.0.1:1/b/"));
+                QCOMPARE(BuildConfig.modrinthCdnHost, QStringLiteral("127.0.0.1"));
+            }
+            QCOMPARE(BuildConfig.metaUrl, QStringLiteral("http://127.0.0.1:1/a/"));
+            QCOMPARE(BuildConfig.modrinthCdnHost, cdn);
+            QCOMPARE(BuildConfig.imgurClientId, QStringLiteral("client"));
+            // Set twice in one override: the first earlier value comes back.
+            outer.setAddress("META", QStringLiteral("http://127.0.0.1:1/c/"));
+        }
+        QCOMPARE(BuildConfig.metaUrl, meta);
+        QCOMPARE(BuildConfig.imgurClientId, clientId);
     }
 
     void fixedNames()

@@ -2,7 +2,7 @@
 #include "game/PinnedGameFixtures.h"
 #include "game/ModrinthCheckUpdate.h"
 
-#include "buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfigOverride.h"
 #include "content/Mod.h"
 #include "content/ModFolderModel.h"
 #include "content/Resource.h"
@@ -15,6 +15,8 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <optional>
 
 using namespace game_fixtures;
 using Response = TestHttpServer::Response;
@@ -33,6 +35,7 @@ class ModrinthCheckUpdateTest : public QObject {
 private:
     std::unique_ptr<GameInstanceFixture> m_game;
     std::unique_ptr<TestHttpServer> m_api;
+    std::optional<BuildConfigOverride> m_config;
     std::vector<std::unique_ptr<Resource>> m_items;
     QHash<QString, QJsonObject> m_versionByHash;
 
@@ -95,7 +98,8 @@ private slots:
         QVERIFY(m_game);
         m_api = startApiServer();
         QVERIFY(m_api);
-        BuildConfig.modrinthApiUrl = m_api->url(QStringLiteral("/v2")).toString();
+        m_config.emplace();
+        m_config->setAddress("MODRINTH_API", m_api->url(QStringLiteral("/v2")).toString());
         m_versionByHash.clear();
         m_api->setHandler([this](const TestHttpServer::Request& request) {
             if (request.path != "/v2/version_files/update")
@@ -112,6 +116,7 @@ private slots:
     void cleanup()
     {
         m_items.clear();
+        m_config.reset();
         m_api.reset();
         m_game.reset();
     }

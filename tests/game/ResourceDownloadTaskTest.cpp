@@ -1,7 +1,7 @@
 #include "game/PinnedGameFixtures.h"
 #include "game/ResourceDownloadTask.h"
 
-#include "buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfigOverride.h"
 #include "content/ModFolderModel.h"
 #include "content/ResourcePackFolderModel.h"
 #include "core/Hashing.h"
@@ -16,6 +16,8 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <optional>
 
 #include <algorithm>
 
@@ -37,6 +39,7 @@ class ResourceDownloadTaskTest : public QObject {
 private:
     std::unique_ptr<GameInstanceFixture> m_game;
     std::unique_ptr<TestHttpServer> m_files;
+    std::optional<BuildConfigOverride> m_config;
     QHash<QString, QByteArray> m_served;
 
     void pin(const QString& gameVersion, bool fabric) { QVERIFY(m_game->readList(pinnedComponents(gameVersion, fabric))); }
@@ -111,7 +114,8 @@ private slots:
             return m_served.contains(QString::fromUtf8(path)) ? Response::ok(m_served.value(QString::fromUtf8(path)))
                                                               : Response::withStatus(404);
         });
-        BuildConfig.modrinthCdnHost = QStringLiteral("127.0.0.3");
+        m_config.emplace();
+        m_config->setAddress("MODRINTH_CDN_HOST", QStringLiteral("127.0.0.3"));
         Quorvale::downloadEntries().clear();
         Quorvale::downloadQueuePaused = false;
         pin("1.21.11", true);
@@ -119,6 +123,7 @@ private slots:
 
     void cleanup()
     {
+        m_config.reset();
         m_files.reset();
         m_game.reset();
     }
