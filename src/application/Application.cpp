@@ -46,7 +46,7 @@
 #include "instances/BaseInstance.h"
 #include "instances/IconList.h"
 #include "instances/InstanceList.h"
-#include "instances/InstanceStaging.h"
+#include "instances/StagingPolicy.h"
 #include "java/install/JavaInstallList.h"
 #include "meta/MetaIndex.h"
 #include "net/HttpMetaCache.h"
@@ -158,7 +158,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     // 12. Services and start-up checks.
 
     // The icon cache of the content lists; it lives on this (the main) thread.
-    PixmapCache::setInstance(new PixmapCache(this));
+    PixmapCache::install(new PixmapCache(this));
     // The global settings page provider is created here once that subsystem exists.
 
     qInfo() << "<> Settings loaded.";
@@ -181,7 +181,10 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     } contentNotices;
     ContentNotices::install(&contentNotices);
     // A staged instance is committed only when it holds the launch pin.
-    InstanceStaging::setValidator(&Fabric12111::validateComponentFile);
+    static struct : StagingPolicy {
+        QString validate(const QString& stagedFolder) const override { return Fabric12111::validateComponentFile(stagedFolder); }
+    } stagingPolicy;
+    StagingPolicy::install(&stagingPolicy);
     m_metaEnvironment = std::make_unique<ApplicationMetaEnvironment>([this] { return m_settings.get(); }, [this] { return metadataIndex(); });
     Meta::MetaEnvironment::install(m_metaEnvironment.get());
     m_javaEnvironment = std::make_unique<ApplicationJavaEnvironment>([this] { return m_settings.get(); },

@@ -20,8 +20,6 @@ namespace {
 const QString switcherooService = QStringLiteral("net.hadess.SwitcherooControl");
 const QString switcherooPath = QStringLiteral("/net/hadess/SwitcherooControl");
 const QString switcherooInterface = QStringLiteral("net.hadess.SwitcherooControl");
-// A service that does not answer must not hold the window for long.
-int switcherooTimeoutMs = 2000;
 
 QString nativeAbsolutePath(const QString& path)
 {
@@ -52,7 +50,7 @@ std::optional<QStringList> switcherooEnvironment()
                                                        QStringLiteral("org.freedesktop.DBus.Properties"),
                                                        QStringLiteral("Get"));
     call << switcherooInterface << QStringLiteral("GPUs");
-    const QDBusMessage reply = bus.call(call, QDBus::Block, switcherooTimeoutMs);
+    const QDBusMessage reply = bus.call(call, QDBus::Block, qMax(1, SwitcherooTimeout::get()->milliseconds()));
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return std::nullopt;
     for (const QVariantMap& gpu : readGpuList(reply.arguments().constFirst())) {
@@ -65,16 +63,6 @@ std::optional<QStringList> switcherooEnvironment()
 }
 
 }  // namespace
-
-int switcherooTimeout()
-{
-    return switcherooTimeoutMs;
-}
-
-void setSwitcherooTimeout(int milliseconds)
-{
-    switcherooTimeoutMs = qMax(1, milliseconds);
-}
 
 QMap<QString, QString> MinecraftInstance::launchVariables() const
 {

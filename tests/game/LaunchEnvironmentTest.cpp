@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QThread>
 
+#include <optional>
+
 using namespace game_fixtures;
 
 namespace {
@@ -271,11 +273,13 @@ private slots:
         publish(service != 0);
         instance()->settings()->set("OverridePerformance", true);
         instance()->settings()->set("UseDiscreteGpu", true);
-        const int timeout = switcherooTimeout();
+        struct : SwitcherooTimeout {
+            int milliseconds() const override { return 50; }
+        } shortWait;
+        std::optional<SwitcherooTimeout::Scoped> waitGuard;
         if (service == 3)
-            setSwitcherooTimeout(50);
+            waitGuard.emplace(&shortWait);
         const QProcessEnvironment environment = instance()->createLaunchEnvironment();
-        setSwitcherooTimeout(timeout);
         standIn->hang = false;
         publish(false);
         for (const QString& pair : expected) {

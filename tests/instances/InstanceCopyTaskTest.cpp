@@ -7,6 +7,7 @@
 #include "instances/InstanceStaging.h"
 #include "instances/ListedInstance.h"
 #include "instances/NullInstance.h"
+#include "support/TestStagingPolicy.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -296,7 +297,8 @@ private slots:
 
     void copyThroughTheInstanceList()
     {
-        InstanceStaging::setBackoffStep(1);
+        TestStagingPolicy policy;
+        const StagingPolicy::Scoped installed(&policy);
         InstanceList list(m_global.get(), { path("instances") });
         list.setGroupFilePath(path("instgroups.json"));
         list.loadList();
@@ -320,7 +322,6 @@ private slots:
         QCOMPARE(copy->name(), QStringLiteral("Second"));
         QVERIFY(copy->uuid() != source->uuid());
         QVERIFY(copy->shortcuts().isEmpty());
-        InstanceStaging::setBackoffStep(0);
     }
 };
 
