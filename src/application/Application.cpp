@@ -31,6 +31,7 @@
 #include "content/PixmapCache.h"
 #include "core/FileSystem.h"
 #include "core/settings/INISettingsObject.h"
+#include "core/settings/SettingsStores.h"
 #include "game/auth/AccountList.h"
 #include "game/ContentNotices.h"
 #include "game/controller/QuorvaleFeatures.h"
@@ -67,7 +68,6 @@
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QNetworkAccessManager>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTextStream>
@@ -164,6 +164,8 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     qInfo() << "<> Settings loaded.";
     m_playtimeSettings = std::make_unique<INISettingsObject>(QStringLiteral("playtime.cfg"));
     GlobalSettings::registerPlaytime(*m_playtimeSettings);
+    m_settingsStores = std::make_unique<SettingsStores>(SettingsStores::defaultFolder());
+    SettingsStores::install(m_settingsStores.get());
     m_instanceServices = std::make_unique<ApplicationInstanceServices>(ApplicationInstanceServices::Sources{
         [this] { return m_settings.get(); },
         [this] { return m_playtimeSettings.get(); },
@@ -357,6 +359,7 @@ Application::~Application()
     m_instanceServices.reset();
     m_gameServices.reset();
     m_playtimeSettings.reset();
+    m_settingsStores.reset();
     m_settings.reset();
     m_javaEnvironment.reset();
     m_metaEnvironment.reset();
@@ -667,15 +670,15 @@ void Application::checkTmpNoexec()
 
 void Application::applyAppearanceStore()
 {
-    QSettings store(QStringLiteral("Quorvale"), QStringLiteral("Appearance"));
-    const int textScale = store.value(QStringLiteral("textScale"), 0).toInt();
+    const QString area = QStringLiteral("Appearance");
+    const int textScale = SettingsStores::value(area, QStringLiteral("textScale"), 0).toInt();
     if (textScale > 0) {
         const int scale = std::min(textScale, 2);
         QFont appFont = font();
         appFont.setPointSizeF((scale * 0.25 + 1) * 10);
         setFont(appFont);
     }
-    if (store.value(QStringLiteral("highContrast"), false).toBool())
+    if (SettingsStores::value(area, QStringLiteral("highContrast"), false).toBool())
         setStyleSheet(styleSheet() + QStringLiteral(" QLabel {color:white;} QPushButton,QToolButton,QLineEdit {border:2px solid #e3c6ff;} "));
 }
 

@@ -1,11 +1,12 @@
 #include "game/controller/QuorvaleFeatures.h"
 
+#include "core/settings/SettingsStores.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QHostAddress>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
@@ -66,8 +67,7 @@ QString redact(QString text)
 
 void notify(const QString& category, const QString& title, const QString& message)
 {
-    QSettings switches(QStringLiteral("Quorvale"), QStringLiteral("Notifications"));
-    if (!switches.value(category, true).toBool())
+    if (!SettingsStores::value(QStringLiteral("Notifications"), category, true).toBool())
         return;
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()) || !QSystemTrayIcon::isSystemTrayAvailable())
         return;
