@@ -6,7 +6,7 @@
 //       writes and reads back one metadata file per jar, and prints
 //       "<provider> <jars> <total s> <hashing s> <lookups s> <files s>".
 
-#include "buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfigOverride.h"
 #include "content/EnsureMetadataTask.h"
 #include "content/Resource.h"
 #include "platforms/Packwiz.h"
@@ -129,8 +129,8 @@ int run(const QString& folder, const QString& providerName)
     if (!server.listen())
         return 1;
     serve(server);
-    BuildConfig.modrinthApiUrl = server.url(QStringLiteral("/v2")).toString();
-    BuildConfig.curseForgeApiUrl = server.url(QStringLiteral("/v1")).toString();
+    const BuildConfigOverride config{ { "MODRINTH_API", server.url(QStringLiteral("/v2")).toString() },
+                                      { "CURSE_FORGE_API", server.url(QStringLiteral("/v1")).toString() } };
 
     const QDir mods(folder + QStringLiteral("/mods"));
     QDir(mods.filePath(QStringLiteral(".index"))).removeRecursively();

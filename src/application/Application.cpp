@@ -31,6 +31,7 @@
 #include "content/PixmapCache.h"
 #include "core/FileSystem.h"
 #include "core/settings/INISettingsObject.h"
+#include "core/settings/SettingsStores.h"
 #include "game/auth/AccountList.h"
 #include "game/ContentNotices.h"
 #include "game/controller/QuorvaleFeatures.h"
@@ -46,7 +47,7 @@
 #include "instances/BaseInstance.h"
 #include "instances/IconList.h"
 #include "instances/InstanceList.h"
-#include "instances/InstanceStaging.h"
+#include "instances/StagingPolicy.h"
 #include "java/install/JavaInstallList.h"
 #include "meta/MetaIndex.h"
 #include "net/HttpMetaCache.h"
@@ -67,7 +68,6 @@
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QNetworkAccessManager>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTextStream>
@@ -158,12 +158,14 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     // 12. Services and start-up checks.
 
     // The icon cache of the content lists; it lives on this (the main) thread.
-    PixmapCache::setInstance(new PixmapCache(this));
+    PixmapCache::install(new PixmapCache(this));
     // The global settings page provider is created here once that subsystem exists.
 
     qInfo() << "<> Settings loaded.";
     m_playtimeSettings = std::make_unique<INISettingsObject>(QStringLiteral("playtime.cfg"));
     GlobalSettings::registerPlaytime(*m_playtimeSettings);
+    m_settingsStores = std::make_unique<SettingsStores>(SettingsStores::defaultFolder());
+    SettingsStores::install(m_settingsStores.get());
     m_instanceServices = std::make_unique<ApplicationInstanceServices>(ApplicationInstanceServices::Sources{
         [this] { return m_settings.get(); },
         [this] { return m_playtimeSettings.get(); },
@@ -181,7 +183,10 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     } contentNotices;
     ContentNotices::install(&contentNotices);
     // A staged instance is committed only when it holds the launch pin.
-    InstanceStaging::setValidator(&Fabric12111::validateComponentFile);
+    static struct : StagingPolicy {
+        QString validate(const QString& stagedFolder) const override { return Fabric12111::validateComponentFile(stagedFolder); }
+    } stagingPolicy;
+    StagingPolicy::install(&stagingPolicy);
     m_metaEnvironment = std::make_unique<ApplicationMetaEnvironment>([this] { return m_settings.get(); }, [this] { return metadataIndex(); });
     Meta::MetaEnvironment::install(m_metaEnvironment.get());
     m_javaEnvironment = std::make_unique<ApplicationJavaEnvironment>([this] { return m_settings.get(); },
@@ -354,6 +359,7 @@ Application::~Application()
     m_instanceServices.reset();
     m_gameServices.reset();
     m_playtimeSettings.reset();
+    m_settingsStores.reset();
     m_settings.reset();
     m_javaEnvironment.reset();
     m_metaEnvironment.reset();
@@ -664,15 +670,15 @@ void Application::checkTmpNoexec()
 
 void Application::applyAppearanceStore()
 {
-    QSettings store(QStringLiteral("Quorvale"), QStringLiteral("Appearance"));
-    const int textScale = store.value(QStringLiteral("textScale"), 0).toInt();
+    const QString area = QStringLiteral("Appearance");
+    const int textScale = SettingsStores::value(area, QStringLiteral("textScale"), 0).toInt();
     if (textScale > 0) {
         const int scale = std::min(textScale, 2);
         QFont appFont = font();
         appFont.setPointSizeF((scale * 0.25 + 1) * 10);
         setFont(appFont);
     }
-    if (store.value(QStringLiteral("highContrast"), false).toBool())
+    if (SettingsStores::value(area, QStringLiteral("highContrast"), false).toBool())
         setStyleSheet(styleSheet() + QStringLiteral(" QLabel {color:white;} QPushButton,QToolButton,QLineEdit {border:2px solid #e3c6ff;} "));
 }
 

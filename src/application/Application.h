@@ -46,6 +46,7 @@ class LocalPeer;
 class QFile;
 class QNetworkAccessManager;
 class SettingsObject;
+class SettingsStores;
 class TranslationsModel;
 namespace Meta {
 class Index;
@@ -170,6 +171,8 @@ private:
     std::unique_ptr<Meta::Index> m_metadataIndex;
     std::unique_ptr<SettingsObject> m_settings;
     std::unique_ptr<SettingsObject> m_playtimeSettings;
+    // The "Appearance" and "Notifications" stores beside the global settings.
+    std::unique_ptr<SettingsStores> m_settingsStores;
     std::unique_ptr<InstanceList> m_instances;
     std::unique_ptr<IconList> m_icons;
     std::unique_ptr<JavaInstallList> m_javaInstallList;

@@ -82,7 +82,13 @@ TranslationsModel::TranslationsModel(const QString& path, SettingsObject* settin
     if (m_settings)
         m_selectedLanguage = m_settings->get(QStringLiteral("Language")).toString();
     FS::ensureFolderPathExists(m_folder.absolutePath());
-    reloadLanguages();
+    m_retryTimer.setSingleShot(true);
+    connect(&m_retryTimer, &QTimer::timeout, this, [this] {
+        // A language download under way goes first; the index follows it.
+        m_indexRetryDue = true;
+        downloadIndex();
+    });
+    reloadLanguages(true);
 
     m_watcher = new QFileSystemWatcher(this);
     connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &TranslationsModel::translationDirChanged);
@@ -95,18 +101,26 @@ void TranslationsModel::translationDirChanged(const QString& path)
 {
     qDebug() << "Dir changed:" << path;
     if (!m_noLanguageSet)
-        reloadLanguages();
+        reloadLanguages(false);
     selectLanguage(selectedLanguage());
 }
 
-void TranslationsModel::reloadLanguages()
+void TranslationsModel::setRetryDelays(std::chrono::milliseconds first, std::chrono::milliseconds longest)
+{
+    m_firstRetryDelay = first;
+    m_longestRetryDelay = std::max(first, longest);
+    m_nextRetryDelay = first;
+}
+
+void TranslationsModel::reloadLanguages(bool fetchMissingIndex)
 {
     std::map<QString, Language> languages;
     languages.emplace(kBuiltIn, Language(kBuiltIn));
 
     const QString indexPath = m_folder.absoluteFilePath(kIndexName);
     if (!QFileInfo::exists(indexPath)) {
-        downloadIndex();
+        if (fetchMissingIndex)
+            downloadIndex();
         return;
     }
 
@@ -416,6 +430,8 @@ void TranslationsModel::downloadIndex()
 {
     if (m_indexJob || m_langJob)
         return;
+    m_retryTimer.stop();
+    m_indexRetryDue = false;
     qDebug() << "Downloading Translations Index...";
     m_indexJob.reset(new NetJob(QStringLiteral("Translations Index"), Net::Environment::get()->network()));
     const QUrl url(BuildConfig.translationFilesUrl + kIndexName);
@@ -495,7 +511,8 @@ void TranslationsModel::indexReceived()
 {
     qDebug() << "Got translations index!";
     m_indexJob.reset();
-    reloadLanguages();
+    m_nextRetryDelay = m_firstRetryDelay;
+    reloadLanguages(false);
     if (m_noLanguageSet) {
         QString systemLocale = QLocale::system().name();
         if (!findLanguage(systemLocale))
@@ -513,6 +530,9 @@ void TranslationsModel::indexFailed(QString reason)
 {
     qCritical() << "Translations Index Download Failed:" << reason;
     m_indexJob.reset();
+    qDebug() << "Trying the translations index again in" << m_nextRetryDelay.count() << "ms";
+    m_retryTimer.start(m_nextRetryDelay);
+    m_nextRetryDelay = std::min(m_nextRetryDelay * 2, m_longestRetryDelay);
 }
 
 void TranslationsModel::dlGood()
@@ -522,6 +542,8 @@ void TranslationsModel::dlGood()
         selectLanguage(m_selectedLanguage);
     m_langJob.reset();
     startQueuedDownload();
+    if (m_indexRetryDue)
+        downloadIndex();
 }
 
 void TranslationsModel::dlFailed(QString reason)
@@ -529,4 +551,6 @@ void TranslationsModel::dlFailed(QString reason)
     qCritical() << "Translations Download Failed:" << reason;
     m_langJob.reset();
     startQueuedDownload();
+    if (m_indexRetryDue)
+        downloadIndex();
 }

@@ -7,7 +7,9 @@
 #include <QList>
 #include <QLocale>
 #include <QString>
+#include <QTimer>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -47,10 +49,15 @@ bool isAcceptableLanguageKey(const QString& key);
 
 // The list of interface languages and the owner of the installed translators.
 // Downloads the index and language files into its folder and follows changes
-// of that folder.
+// of that folder. A folder change only reloads the list: downloads write into
+// that folder themselves, so a change never starts one. A failed index
+// download is tried again after a wait that doubles with every failure.
 class TranslationsModel : public QAbstractListModel {
     Q_OBJECT
 public:
+    static constexpr std::chrono::milliseconds firstRetryDelay{ std::chrono::seconds(30) };
+    static constexpr std::chrono::milliseconds longestRetryDelay{ std::chrono::hours(1) };
+
     // `settings` holds "Language" and "UseSystemLocale"; it may be null.
     TranslationsModel(const QString& path, SettingsObject* settings, QObject* parent = nullptr);
     ~TranslationsModel() override;
@@ -69,6 +76,9 @@ public:
 
     QDir folder() const { return m_folder; }
 
+    // Shortens the waits between index attempts, for tests.
+    void setRetryDelays(std::chrono::milliseconds first, std::chrono::milliseconds longest);
+
 private slots:
     void indexReceived();
     void indexFailed(QString reason);
@@ -77,7 +87,9 @@ private slots:
     void translationDirChanged(const QString& path);
 
 private:
-    void reloadLanguages();
+    // Fills the list from the folder; without an index there, `fetchMissingIndex`
+    // starts its download.
+    void reloadLanguages(bool fetchMissingIndex);
     std::optional<Language> findLanguage(const QString& key) const;
     int findLanguageRow(const QString& key) const;
     void downloadLanguageFile(QString key);
@@ -96,4 +108,9 @@ private:
     QFileSystemWatcher* m_watcher = nullptr;
     bool m_noLanguageSet = false;
     SettingsObject* m_settings = nullptr;
+    QTimer m_retryTimer;
+    std::chrono::milliseconds m_firstRetryDelay = firstRetryDelay;
+    std::chrono::milliseconds m_longestRetryDelay = longestRetryDelay;
+    std::chrono::milliseconds m_nextRetryDelay = firstRetryDelay;
+    bool m_indexRetryDue = false;
 };

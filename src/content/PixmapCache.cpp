@@ -2,12 +2,9 @@
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QPointer>
 #include <QThread>
 
 namespace {
-
-QPointer<PixmapCache> s_instance;
 
 Qt::ConnectionType callType()
 {
@@ -23,20 +20,10 @@ PixmapCache::PixmapCache(QObject* parent) : QObject(parent)
     qRegisterMetaType<QPixmapCache::Key>();
 }
 
-PixmapCache* PixmapCache::instance()
-{
-    return s_instance.data();
-}
-
-void PixmapCache::setInstance(PixmapCache* cache)
-{
-    s_instance = cache;
-}
-
 bool PixmapCache::find(const QPixmapCache::Key& key, QPixmap* pixmap)
 {
     bool found = false;
-    if (PixmapCache* cache = instance())
+    if (PixmapCache* cache = installed())
         QMetaObject::invokeMethod(cache, "_find", callType(), Q_RETURN_ARG(bool, found),
                                   Q_ARG(const QPixmapCache::Key&, key), Q_ARG(QPixmap*, pixmap));
     return found;
@@ -45,7 +32,7 @@ bool PixmapCache::find(const QPixmapCache::Key& key, QPixmap* pixmap)
 QPixmapCache::Key PixmapCache::insert(const QPixmap& pixmap)
 {
     QPixmapCache::Key key;
-    if (PixmapCache* cache = instance())
+    if (PixmapCache* cache = installed())
         QMetaObject::invokeMethod(cache, "_insert", callType(), Q_RETURN_ARG(QPixmapCache::Key, key),
                                   Q_ARG(const QPixmap&, pixmap));
     return key;
@@ -54,7 +41,7 @@ QPixmapCache::Key PixmapCache::insert(const QPixmap& pixmap)
 bool PixmapCache::remove(const QPixmapCache::Key& key)
 {
     bool removed = false;
-    if (PixmapCache* cache = instance())
+    if (PixmapCache* cache = installed())
         QMetaObject::invokeMethod(cache, "_remove", callType(), Q_RETURN_ARG(bool, removed),
                                   Q_ARG(const QPixmapCache::Key&, key));
     return removed;
@@ -63,7 +50,7 @@ bool PixmapCache::remove(const QPixmapCache::Key& key)
 bool PixmapCache::markCacheMissByEviciton()
 {
     bool raised = false;
-    if (PixmapCache* cache = instance())
+    if (PixmapCache* cache = installed())
         QMetaObject::invokeMethod(cache, "_markCacheMissByEviciton", callType(), Q_RETURN_ARG(bool, raised));
     return raised;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Installable.h"
+
 #include <QImage>
 #include <QMutex>
 #include <QObject>
@@ -17,16 +19,14 @@ struct ImageCacheKey {
 };
 
 // The one gateway to QPixmapCache, which works on the main thread only: the
-// static functions run the slots there, directly or by a blocking call from
-// another thread. With no cache registered they do nothing (find and insert
-// fail), so items can be used where no application exists.
-class PixmapCache : public QObject {
+// static functions run the slots of the installed cache there, directly or by
+// a blocking call from another thread. With no cache installed they do nothing
+// (find and insert fail), so items can be used where no application exists;
+// they therefore ask installed(), never get().
+class PixmapCache : public QObject, public Installable<PixmapCache> {
     Q_OBJECT
 public:
     explicit PixmapCache(QObject* parent = nullptr);
-
-    static PixmapCache* instance();
-    static void setInstance(PixmapCache* cache);
 
     static bool find(const QPixmapCache::Key& key, QPixmap* pixmap);
     static QPixmapCache::Key insert(const QPixmap& pixmap);

@@ -22,8 +22,6 @@ namespace {
 const QString switcherooService = QStringLiteral("net.hadess.SwitcherooControl");
 const QString switcherooPath = QStringLiteral("/net/hadess/SwitcherooControl");
 const QString switcherooInterface = QStringLiteral("net.hadess.SwitcherooControl");
-// A service that does not answer must not hold the window for long.
-int switcherooTimeoutMs = 2000;
 
 QString nativeAbsolutePath(const QString& path)
 {
@@ -60,16 +58,6 @@ std::optional<QStringList> discreteGpuEnvironment(const QDBusMessage& reply)
 
 }  // namespace
 
-int switcherooTimeout()
-{
-    return switcherooTimeoutMs;
-}
-
-void setSwitcherooTimeout(int milliseconds)
-{
-    switcherooTimeoutMs = qMax(1, milliseconds);
-}
-
 void MinecraftInstance::askDiscreteGpu(QObject* context, std::function<void()> done)
 {
     m_discreteGpuEnvironment.reset();
@@ -91,7 +79,7 @@ void MinecraftInstance::askDiscreteGpu(QObject* context, std::function<void()> d
                                                        QStringLiteral("Get"));
     call << switcherooInterface << QStringLiteral("GPUs");
     // A service that does not answer must not hold the launch for long, nor the thread at all.
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, switcherooTimeout()), context);
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, qMax(1, SwitcherooTimeout::get()->milliseconds())), context);
     QPointer<MinecraftInstance> self(this);
     connect(watcher, &QDBusPendingCallWatcher::finished, context, [self, watcher, answered] {
         watcher->deleteLater();

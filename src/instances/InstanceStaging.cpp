@@ -3,15 +3,11 @@
 #include "core/FileSystem.h"
 #include "instances/InstanceList.h"
 #include "instances/InstanceTask.h"
+#include "instances/StagingPolicy.h"
 
 #include <QDebug>
 
 #include <algorithm>
-
-namespace {
-InstanceStaging::Validator g_validator = nullptr;
-int g_backoffStepMs = InstanceStaging::defaultBackoffStepMs;
-}
 
 quint32 BackoffSeries::draw()
 {
@@ -40,16 +36,6 @@ InstanceStaging::InstanceStaging(InstanceList* parent, InstanceTask* child, Sett
 }
 
 InstanceStaging::~InstanceStaging() = default;
-
-void InstanceStaging::setValidator(Validator validator)
-{
-    g_validator = validator;
-}
-
-void InstanceStaging::setBackoffStep(int milliseconds)
-{
-    g_backoffStepMs = milliseconds > 0 ? milliseconds : defaultBackoffStepMs;
-}
 
 QStringList InstanceStaging::warnings() const
 {
@@ -83,12 +69,9 @@ void InstanceStaging::childSucceeded()
         m_backoffTimer.stop();
         return;
     }
-    if (g_validator) {
-        const QString problem = g_validator(m_stagingPath);
-        if (!problem.isEmpty()) {
-            childFailed(problem);
-            return;
-        }
+    if (const QString problem = StagingPolicy::get()->validate(m_stagingPath); !problem.isEmpty()) {
+        childFailed(problem);
+        return;
     }
 
     const quint32 wait = m_backoff.draw();
@@ -106,7 +89,7 @@ void InstanceStaging::childSucceeded()
     }
     if (wait != maxBackoff) {
         qDebug() << "Failed to commit instance" << m_child->name() << "Initiating backoff:" << wait;
-        m_backoffTimer.start(static_cast<int>(wait) * g_backoffStepMs);
+        m_backoffTimer.start(static_cast<int>(wait) * std::max(1, StagingPolicy::get()->backoffStepMs()));
         return;
     }
     m_backoffTimer.stop();

@@ -25,16 +25,13 @@ struct BackoffSeries {
 
 // Runs a creation task in a private staging folder, checks the result, and
 // commits it into an instance root, retrying a blocked commit with growing
-// waits. A failed or aborted creation removes its staging folder.
+// waits (both as the installed StagingPolicy says). A failed or aborted
+// creation removes its staging folder.
 class InstanceStaging : public Task {
     Q_OBJECT
 public:
     static constexpr quint32 minBackoff = 1;
     static constexpr quint32 maxBackoff = 16;
-    // One unit of the back-off series, in milliseconds.
-    static constexpr int defaultBackoffStepMs = 500;
-    // Shortens the waits, for tests; zero or less restores the default.
-    static void setBackoffStep(int milliseconds);
 
     InstanceStaging(InstanceList* parent, InstanceTask* child, SettingsObject* settings);
     ~InstanceStaging() override;
@@ -42,11 +39,6 @@ public:
     QStringList warnings() const override;
     bool canAbort() const override;
     QString stagingPath() const { return m_stagingPath; }
-
-    // Checks a staged folder before it is committed; an empty text passes. The
-    // launch layer installs the game-version check; by default all pass.
-    using Validator = QString (*)(const QString& stagedFolder);
-    static void setValidator(Validator validator);
 
 public slots:
     bool abort() override;

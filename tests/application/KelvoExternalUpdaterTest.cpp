@@ -291,7 +291,7 @@ private slots:
     }
 
     // The window stays live while the updater runs; one that never ends is
-    // stopped after the finish timeout with the Part's message.
+    // stopped after the finish timeout and the user is told it did not close.
     void checkDoesNotBlockAndTimesOut()
     {
         writeConfig({ { "auto_check", false } });

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
@@ -30,6 +31,7 @@ class StartupTest : public QObject {
 
     QTemporaryDir m_home;
     std::vector<std::unique_ptr<QProcess>> m_running;
+    QHash<QProcess*, QByteArray> m_errorOutput;
 
     QProcessEnvironment environment() const
     {
@@ -82,6 +84,15 @@ class StartupTest : public QObject {
     // The last line start-up writes before it settles into the event loop.
     static bool startedUp(const QString& dataDir) { return logHas(dataDir, "Detected native libraries:"); }
 
+    // The same for one copy, read from its standard error (every log line
+    // goes there too): a log file an earlier copy left in the folder never counts.
+    bool startedUp(QProcess* process)
+    {
+        QByteArray& output = m_errorOutput[process];
+        output += process->readAllStandardError();
+        return output.contains("Detected native libraries:");
+    }
+
     void stop(QProcess* process)
     {
         process->kill();
@@ -100,6 +111,7 @@ private slots:
         for (auto& process : m_running)
             stop(process.get());
         m_running.clear();
+        m_errorOutput.clear();
     }
 
     void refusals_data()
@@ -250,9 +262,11 @@ private slots:
         QVERIFY(TestFiles::write(QDir(data).filePath("QuorvaleLauncher-1.log"), "left in the data folder\n"));
         for (int run = 0; run < 2; ++run) {
             QProcess* process = start({ "--dir", data }, environment());
-            // The second run has rotated once file 1 is there.
-            QTRY_VERIFY_WITH_TIMEOUT(startedUp(data) && (run == 0 || QFileInfo::exists(QDir(data).filePath("logs/QuorvaleLauncher-1.log"))),
-                                     60000);
+            // Waited for on this copy's own output: the first run's log still
+            // holds the same line while the second one starts, so a look at
+            // the files could stop the second copy in the middle of its
+            // rotation (or keep waiting on a file it already moved).
+            QTRY_VERIFY_WITH_TIMEOUT(startedUp(process), 60000);
             stop(process);
         }
         const QDir logs(QDir(data).filePath("logs"));

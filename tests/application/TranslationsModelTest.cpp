@@ -3,7 +3,7 @@
 #include "support/TestFiles.h"
 
 #include "application/TranslationsModel.h"
-#include "buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfigOverride.h"
 #include "core/settings/INISettingsObject.h"
 #include "net/Environment.h"
 #include "net/HttpMetaCache.h"
@@ -11,6 +11,7 @@
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -20,6 +21,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <optional>
 
 using Response = TestHttpServer::Response;
 
@@ -73,7 +75,7 @@ class TranslationsModelTest : public QObject {
     std::unique_ptr<HttpMetaCache> cache;
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<INISettingsObject> settings;
-    QString savedUrl;
+    std::optional<BuildConfigOverride> config;
 
     QString folder() const { return dir->filePath(QStringLiteral("translations")); }
 
@@ -85,9 +87,6 @@ class TranslationsModelTest : public QObject {
     }
 
 private slots:
-    void initTestCase() { savedUrl = BuildConfig.translationFilesUrl; }
-    void cleanupTestCase() { BuildConfig.translationFilesUrl = savedUrl; }
-
     void init()
     {
         net = std::make_unique<NetFixture>();
@@ -95,7 +94,8 @@ private slots:
         server = &net->server;
         // One attempt per request keeps the request counts exact.
         net->env.retryLimit = 0;
-        BuildConfig.translationFilesUrl = server->url(QStringLiteral("/tr/")).toString();
+        config.emplace();
+        config->setAddress("TRANSLATION_FILES", server->url(QStringLiteral("/tr/")).toString());
         dir = std::make_unique<QTemporaryDir>();
         QVERIFY(dir->isValid());
         cache = std::make_unique<HttpMetaCache>(dir->filePath(QStringLiteral("metacache")));
@@ -110,6 +110,7 @@ private slots:
     {
         settings.reset();
         cache.reset();
+        config.reset();
         net.reset();
         dir.reset();
         QLocale::setDefault(QLocale::c());
@@ -312,6 +313,37 @@ private slots:
 
         QTest::ignoreMessage(QtWarningMsg, "Cannot update builtin language \"en_US\"");
         model->updateLanguage(QStringLiteral("en_US"));
+    }
+
+    // A failed index is asked for again after waits that double up to the
+    // longest. Every attempt changes the watched folder (the download's own
+    // temporary file); that change starts no attempt of its own.
+    void failedIndexIsRetriedWithGrowingWaits()
+    {
+        using namespace std::chrono_literals;
+        server->setResponse("/tr/index_v2.json", Response::withStatus(500));
+        QElapsedTimer clock;
+        clock.start();
+        QList<qint64> asked;
+        QObject receiver;
+        connect(server, &TestHttpServer::requestReceived, &receiver, [&](const TestHttpServer::Request& request) {
+            if (request.path == "/tr/index_v2.json")
+                asked << clock.elapsed();
+        });
+        settings->set(QStringLiteral("Language"), QStringLiteral("en_US"));
+        auto model = makeModel();
+        model->setRetryDelays(200ms, 400ms);
+
+        QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 4, 20000);
+        // Timers may fire a little early; the waits still grow, up to the longest.
+        const QString gaps = QStringLiteral("%1 %2 %3").arg(asked[1] - asked[0]).arg(asked[2] - asked[1]).arg(asked[3] - asked[2]);
+        QVERIFY2(asked[1] - asked[0] >= 190, qPrintable(gaps));
+        QVERIFY2(asked[2] - asked[1] >= 380, qPrintable(gaps));
+        QVERIFY2(asked[3] - asked[2] >= 380, qPrintable(gaps));
+
+        // The next attempt that gets an answer fills the list.
+        server->setResponse("/tr/index_v2.json", Response::ok(indexBytes({ { "de", entry("x", "de.qm") } })));
+        QTRY_VERIFY_WITH_TIMEOUT(keys(*model).contains("de"), 20000);
     }
 
     void removedPoFileDropsItsRow()

@@ -1,4 +1,5 @@
 #include "buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfigOverride.h"
 
 #include <QTest>
 
@@ -53,6 +54,39 @@ private slots:
         QCOMPARE(config.gitRefspec, QStringLiteral("refs/heads/stable"));
         QCOMPARE(config.gitTag, config.versionString());
         QVERIFY(config.gitCommit.isEmpty());
+    }
+
+    // The commit a build from a clone found survives the fallback; anything
+    // that is no commit id (the placeholders of a build without git) does not.
+    void commitAfterFallback_data()
+    {
+        QTest::addColumn<QString>("refspec");
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QString>("commit");
+        QTest::addColumn<QString>("kept");
+        const QString sha1 = QStringLiteral("e8de46b9f7e6f36f39d785c5c63ef6fcc5da5a0a");
+        const QString sha256 = QString(64, QLatin1Char('7'));
+        QTest::newRow("clone on a branch without a tag") << "refs/heads/main" << "GIT-NOTFOUND" << sha1 << sha1;
+        QTest::newRow("detached clone") << "GITDIR-NOTFOUND" << "GIT-NOTFOUND" << sha1 << sha1;
+        QTest::newRow("sha-256 repository") << "refs/heads/main" << "GIT-NOTFOUND" << sha256 << sha256;
+        QTest::newRow("outside a repository") << "GITDIR-NOTFOUND" << "GITDIR-NOTFOUND" << "GITDIR-NOTFOUND" << "";
+        QTest::newRow("not a commit id") << "GITDIR-NOTFOUND" << "HEAD-HASH-NOTFOUND" << "abc" << "";
+    }
+
+    void commitAfterFallback()
+    {
+        QFETCH(QString, refspec);
+        QFETCH(QString, tag);
+        QFETCH(QString, commit);
+        QFETCH(QString, kept);
+        Config config;
+        config.gitRefspec = refspec;
+        config.gitTag = tag;
+        config.gitCommit = commit;
+        config.computeDerivedFields();
+        QCOMPARE(config.gitCommit, kept);
+        QCOMPARE(config.gitRefspec, QStringLiteral("refs/heads/stable"));
+        QCOMPARE(config.versionChannel, QStringLiteral("stable"));
     }
 
     void updaterConditions_data()
@@ -111,6 +145,31 @@ private slots:
         qunsetenv("QUORVALELAUNCHER_URL_MODRINTH_CDN_HOST");
         Config plain;
         QVERIFY(plain.metaUrl.startsWith(QLatin1String("https://")));
+    }
+
+    // Overrides take the names of the environment variables and put back what
+    // was there when they end, inner ones first.
+    void overridesEndWithTheirScope()
+    {
+        const QString meta = BuildConfig.metaUrl;
+        const QString cdn = BuildConfig.modrinthCdnHost;
+        const QString clientId = BuildConfig.imgurClientId;
+        {
+            BuildConfigOverride outer{ { "META", "http://127.0.0.1:1/a/" } };
+            outer.set(&Config::imgurClientId, QStringLiteral("client"));
+            {
+                BuildConfigOverride inner{ { "META", "http://127.0.0.1:1/b/" }, { "MODRINTH_CDN_HOST", "127.0.0.1" } };
+                QCOMPARE(BuildConfig.metaUrl, QStringLiteral("http://127.0.0.1:1/b/"));
+                QCOMPARE(BuildConfig.modrinthCdnHost, QStringLiteral("127.0.0.1"));
+            }
+            QCOMPARE(BuildConfig.metaUrl, QStringLiteral("http://127.0.0.1:1/a/"));
+            QCOMPARE(BuildConfig.modrinthCdnHost, cdn);
+            QCOMPARE(BuildConfig.imgurClientId, QStringLiteral("client"));
+            // Set twice in one override: the first earlier value comes back.
+            outer.setAddress("META", QStringLiteral("http://127.0.0.1:1/c/"));
+        }
+        QCOMPARE(BuildConfig.metaUrl, meta);
+        QCOMPARE(BuildConfig.imgurClientId, clientId);
     }
 
     void fixedNames()

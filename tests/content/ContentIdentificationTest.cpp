@@ -36,7 +36,7 @@ class ContentIdentificationTest : public QObject {
     QString path(const QString& name) const { return m_tmp.filePath(name); }
 
 private slots:
-    void initTestCase() { PixmapCache::setInstance(&m_cache); }
+    void initTestCase() { PixmapCache::install(&m_cache); }
 
     void identify_data()
     {

@@ -1,6 +1,6 @@
 #include "ContentFixtures.h"
 
-#include "buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfigOverride.h"
 #include "content/LocalResourceUpdateTask.h"
 #include "content/ResourceFolderModel.h"
 #include "net/Environment.h"
@@ -49,6 +49,7 @@ class InstallWithMetadataTest : public QObject {
     QTemporaryDir m_tmp;
     KeyEnvironment m_env;
     std::unique_ptr<Net::Environment::Scoped> m_scope;
+    BuildConfigOverride m_config;
     TestHttpServer m_flame;
     int m_case = 0;
 
@@ -64,7 +65,7 @@ private slots:
     {
         m_scope = std::make_unique<Net::Environment::Scoped>(&m_env);
         QVERIFY(m_flame.listen());
-        BuildConfig.curseForgeApiUrl = m_flame.url(QStringLiteral("/v1")).toString();
+        m_config.setAddress("CURSE_FORGE_API", m_flame.url(QStringLiteral("/v1")).toString());
     }
 
     void lookup_data()

@@ -85,7 +85,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_tmp.isValid());
-        PixmapCache::setInstance(&m_cache);
+        PixmapCache::install(&m_cache);
         // A small theme, so the fallback icons can be told apart by name.
         const QString theme = m_tmp.filePath("icons/packs-test");
         TestFiles::write(theme + "/index.theme", "[Icon Theme]\nName=packs-test\nDirectories=32\n\n[32]\nSize=32\n");
@@ -94,7 +94,7 @@ private slots:
         QIcon::setThemeSearchPaths({m_tmp.filePath("icons")});
         QIcon::setThemeName("packs-test");
     }
-    void cleanupTestCase() { PixmapCache::setInstance(nullptr); }
+    void cleanupTestCase() { PixmapCache::install(nullptr); }
 
     void headers_data()
     {

@@ -53,9 +53,9 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_tmp.isValid());
-        PixmapCache::setInstance(&m_cache);
+        PixmapCache::install(&m_cache);
     }
-    void cleanupTestCase() { PixmapCache::setInstance(nullptr); }
+    void cleanupTestCase() { PixmapCache::install(nullptr); }
     void init() { QPixmapCache::setCacheLimit(10240); }
 
     void packFormatText_data()

@@ -46,7 +46,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_tmp.isValid());
-        PixmapCache::setInstance(&m_cache);
+        PixmapCache::install(&m_cache);
     }
 
     void formats_data()

@@ -93,7 +93,7 @@ private slots:
     void replaceNeedsAValidKey()
     {
         PixmapCache cache;
-        PixmapCache::setInstance(&cache);
+        const PixmapCache::Scoped installed(&cache);
         QPixmapCache::Key key;
         QPixmap pixmap(4, 4);
         QVERIFY(!cache._replace(key, pixmap));
@@ -103,13 +103,17 @@ private slots:
         QVERIFY(cache._replace(key, pixmap));
         QPixmap found;
         QVERIFY(PixmapCache::find(key, &found));
-        PixmapCache::setInstance(nullptr);
     }
 
-    // Without a registered cache nothing is stored or found, and nothing crashes.
+    // Without an installed cache nothing is stored or found, and nothing
+    // crashes; a cache that ends takes itself out.
     void nothingRegistered()
     {
-        PixmapCache::setInstance(nullptr);
+        {
+            PixmapCache ended;
+            PixmapCache::install(&ended);
+        }
+        QVERIFY(!PixmapCache::installed());
         const QPixmapCache::Key key = PixmapCache::insert(QPixmap(4, 4));
         QVERIFY(!key.isValid());
         QPixmap found;
@@ -122,7 +126,7 @@ private slots:
     {
         PixmapCache cache;
         cache.setClock(&fixedNow);
-        PixmapCache::setInstance(&cache);
+        const PixmapCache::Scoped installed(&cache);
         bool returned = false;
         QThread* worker = QThread::create([&returned] {
             PixmapCache::markCacheMissByEviciton();
@@ -133,7 +137,6 @@ private slots:
         delete worker;
         QVERIFY(returned);
         QVERIFY(cache.m_last_eviction_miss.isValid());  // the slot ran (on this thread, the cache's)
-        PixmapCache::setInstance(nullptr);
     }
 };
 

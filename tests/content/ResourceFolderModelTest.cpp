@@ -108,7 +108,7 @@ class ResourceFolderModelTest : public QObject {
 private slots:
     void initTestCase()
     {
-        PixmapCache::setInstance(&m_cache);
+        PixmapCache::install(&m_cache);
         qputenv("XDG_DATA_HOME", m_tmp.filePath("xdg").toUtf8());
     }
 

@@ -1,7 +1,7 @@
 #include "game/GameFixtures.h"
 #include "game/LaunchStepFixtures.h"
 
-#include "buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfigOverride.h"
 
 #include "game/PackProfile.h"
 #include "game/launch/LaunchTask.h"
@@ -59,10 +59,8 @@ struct World {
         cache = std::make_unique<HttpMetaCache>(data.dir.path() + "/metacache");
         cache->addBase("asset_indexes", data.dir.path() + "/assets/indexes");
         net.env.cache = cache.get();
-        BuildConfig.resourceBaseUrl = net.server.url("/objects/").toString();
     }
-    ~World() { BuildConfig.resourceBaseUrl = savedBase; }
-    QString savedBase = BuildConfig.resourceBaseUrl;
+    BuildConfigOverride config{ { "RESOURCE_BASE", net.server.url("/objects/").toString() } };
 
     void useAssetIndex(const QString& id, const QByteArray& index)
     {

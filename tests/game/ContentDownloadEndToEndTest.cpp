@@ -2,7 +2,7 @@
 #include "game/PinnedGameFixtures.h"
 #include "game/ResourceDownloadTask.h"
 
-#include "buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfigOverride.h"
 #include "content/ModFolderModel.h"
 #include "instances/FeatureStore.h"
 #include "platforms/ModrinthPackIndex.h"
@@ -16,6 +16,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <optional>
+
 using namespace game_fixtures;
 using Response = TestHttpServer::Response;
 
@@ -27,6 +29,7 @@ class ContentDownloadEndToEndTest : public QObject {
 
 private:
     std::unique_ptr<GameInstanceFixture> m_game;
+    std::optional<BuildConfigOverride> m_config;
     TestHttpServer m_api;
     TestHttpServer m_files;
     QHash<QString, QStringList> m_requires{ { "ROOT", { "A" } }, { "A", { "B" } }, { "B", { "A" } } };
@@ -71,11 +74,16 @@ private slots:
     {
         m_game = makePinnedGame();
         QVERIFY(m_game);
-        BuildConfig.modrinthApiUrl = m_api.url(QStringLiteral("/v2")).toString();
-        BuildConfig.modrinthCdnHost = QStringLiteral("127.0.0.3");
+        m_config.emplace();
+        m_config->setAddress("MODRINTH_API", m_api.url(QStringLiteral("/v2")).toString());
+        m_config->setAddress("MODRINTH_CDN_HOST", QStringLiteral("127.0.0.3"));
     }
 
-    void cleanup() { m_game.reset(); }
+    void cleanup()
+    {
+        m_config.reset();
+        m_game.reset();
+    }
 
     void cycleDownloadsEachFileOnce()
     {

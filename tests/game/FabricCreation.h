@@ -10,6 +10,7 @@
 #include "instances/InstanceList.h"
 #include "instances/InstanceStaging.h"
 #include "meta/MetaVersion.h"
+#include "support/TestStagingPolicy.h"
 
 #include <QSignalSpy>
 
@@ -20,7 +21,9 @@ namespace game_fixtures {
 // The created instance, or null with the reason in `error`.
 inline MinecraftInstance* createFabricInstance(InstanceList& instances, const QString& name, QString* error)
 {
-    InstanceStaging::setValidator(&Fabric12111::validateComponentFile);
+    TestStagingPolicy policy;
+    policy.validator = &Fabric12111::validateComponentFile;
+    const StagingPolicy::Scoped installed(&policy);
     auto* creation = new VanillaCreationTask(std::make_shared<Meta::Version>("net.minecraft", "1.21.11"),
                                              "net.fabricmc.fabric-loader",
                                              std::make_shared<Meta::Version>("net.fabricmc.fabric-loader", "0.18.1"));
@@ -29,7 +32,6 @@ inline MinecraftInstance* createFabricInstance(InstanceList& instances, const QS
     QSignalSpy finished(staging.get(), &Task::finished);
     staging->start();
     const bool ended = staging->isFinished() || finished.wait(10000);
-    InstanceStaging::setValidator(nullptr);
     if (!ended || !staging->wasSuccessful()) {
         *error = ended ? staging->failReason() : QStringLiteral("the creation never ended");
         return nullptr;

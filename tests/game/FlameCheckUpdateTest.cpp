@@ -2,7 +2,7 @@
 #include "game/UpdateCheckFixtures.h"
 #include "game/PinnedGameFixtures.h"
 
-#include "buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfigOverride.h"
 #include "content/Mod.h"
 #include "content/ModFolderModel.h"
 #include "content/Resource.h"
@@ -17,6 +17,8 @@
 #include <QThread>
 #include <QTimer>
 #include <QUrlQuery>
+
+#include <optional>
 
 using namespace game_fixtures;
 using Response = TestHttpServer::Response;
@@ -39,6 +41,7 @@ class FlameCheckUpdateTest : public QObject {
 private:
     std::unique_ptr<GameInstanceFixture> m_game;
     std::unique_ptr<TestHttpServer> m_api;
+    std::optional<BuildConfigOverride> m_config;
     std::vector<std::unique_ptr<Resource>> m_items;
     QHash<int, QList<FakeFile>> m_files;  // project -> files
     QSet<int> m_failing;
@@ -108,7 +111,8 @@ private slots:
         QVERIFY(m_game);
         m_api = startApiServer();
         QVERIFY(m_api);
-        BuildConfig.curseForgeApiUrl = m_api->url(QStringLiteral("/v1")).toString();
+        m_config.emplace();
+        m_config->setAddress("CURSE_FORGE_API", m_api->url(QStringLiteral("/v1")).toString());
         m_files.clear();
         m_failing.clear();
         m_changelog = [](int) { return Response::ok(R"({"data": "Changes"})"); };
@@ -152,6 +156,7 @@ private slots:
     void cleanup()
     {
         m_items.clear();
+        m_config.reset();
         m_api.reset();
         m_game.reset();
     }

@@ -1,7 +1,7 @@
 #include "game/GameFixtures.h"
 #include "game/GetModDependenciesTask.h"
 
-#include "buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfigOverride.h"
 #include "content/ModFolderModel.h"
 #include "support/TestHttpServer.h"
 
@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <optional>
 
 using namespace game_fixtures;
 using Response = TestHttpServer::Response;
@@ -121,6 +123,7 @@ class GetModDependenciesTaskTest : public QObject {
 private:
     std::unique_ptr<GameInstanceFixture> m_game;
     std::unique_ptr<FakeModrinth> m_fake;
+    std::optional<BuildConfigOverride> m_config;
 
     void makeInstance(const QString& loaderUid)
     {
@@ -149,12 +152,14 @@ private slots:
         m_fake = std::make_unique<FakeModrinth>();
         QVERIFY(m_fake->server.listen(QStringLiteral("127.0.0.2")));
         m_fake->start();
-        BuildConfig.modrinthApiUrl = m_fake->server.url(QStringLiteral("/v2")).toString();
+        m_config.emplace();
+        m_config->setAddress("MODRINTH_API", m_fake->server.url(QStringLiteral("/v2")).toString());
         makeInstance("net.fabricmc.fabric-loader");
     }
 
     void cleanup()
     {
+        m_config.reset();
         m_fake.reset();
         m_game.reset();
     }

@@ -16,6 +16,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <optional>
+
 using namespace game_fixtures;
 
 namespace {
@@ -272,15 +274,17 @@ private slots:
         publish(service != 0);
         instance()->settings()->set("OverridePerformance", true);
         instance()->settings()->set("UseDiscreteGpu", true);
-        const int timeout = switcherooTimeout();
+        struct : SwitcherooTimeout {
+            int milliseconds() const override { return 50; }
+        } shortWait;
+        std::optional<SwitcherooTimeout::Scoped> waitGuard;
         if (service == 3)
-            setSwitcherooTimeout(50);
+            waitGuard.emplace(&shortWait);
         QObject context;
         bool answered = false;
         instance()->askDiscreteGpu(&context, [&answered] { answered = true; });
         QTRY_VERIFY_WITH_TIMEOUT(answered, 10000);
         const QProcessEnvironment environment = instance()->createLaunchEnvironment();
-        setSwitcherooTimeout(timeout);
         standIn->hang = false;
         publish(false);
         for (const QString& pair : expected) {
@@ -305,8 +309,10 @@ private slots:
         publish(true);
         instance()->settings()->set("OverridePerformance", true);
         instance()->settings()->set("UseDiscreteGpu", true);
-        const int timeout = switcherooTimeout();
-        setSwitcherooTimeout(200);
+        struct : SwitcherooTimeout {
+            int milliseconds() const override { return 200; }
+        } shortWait;
+        SwitcherooTimeout::Scoped waitGuard(&shortWait);
         bool timerFired = false;
         bool firedBeforeAnswer = false;
         QTimer::singleShot(0, [&timerFired] { timerFired = true; });
@@ -330,7 +336,6 @@ private slots:
         instance()->askDiscreteGpu(&other, [&answered] { answered = true; });
         QTRY_VERIFY_WITH_TIMEOUT(answered, 10000);
         QVERIFY(!heard);
-        setSwitcherooTimeout(timeout);
         standIn->hang = false;
         publish(false);
     }

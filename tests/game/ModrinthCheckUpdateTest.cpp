@@ -2,7 +2,7 @@
 #include "game/PinnedGameFixtures.h"
 #include "game/ModrinthCheckUpdate.h"
 
-#include "buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfigOverride.h"
 #include "content/Mod.h"
 #include "content/ModFolderModel.h"
 #include "content/Resource.h"
@@ -17,6 +17,8 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <optional>
 
 using namespace game_fixtures;
 using Response = TestHttpServer::Response;
@@ -35,6 +37,7 @@ class ModrinthCheckUpdateTest : public QObject {
 private:
     std::unique_ptr<GameInstanceFixture> m_game;
     std::unique_ptr<TestHttpServer> m_api;
+    std::optional<BuildConfigOverride> m_config;
     std::vector<std::unique_ptr<Resource>> m_items;
     QHash<QString, QJsonObject> m_versionByHash;
     QHash<QByteArray, QByteArray> m_files;  // served under "/files/"
@@ -121,7 +124,8 @@ private slots:
         QVERIFY(m_game);
         m_api = startApiServer();
         QVERIFY(m_api);
-        BuildConfig.modrinthApiUrl = m_api->url(QStringLiteral("/v2")).toString();
+        m_config.emplace();
+        m_config->setAddress("MODRINTH_API", m_api->url(QStringLiteral("/v2")).toString());
         m_versionByHash.clear();
         m_files.clear();
         m_api->setHandler([this](const TestHttpServer::Request& request) { return answerUpdates(request); });
@@ -130,6 +134,7 @@ private slots:
     void cleanup()
     {
         m_items.clear();
+        m_config.reset();
         m_api.reset();
         m_game.reset();
     }

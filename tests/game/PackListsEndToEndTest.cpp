@@ -54,9 +54,9 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        PixmapCache::setInstance(&m_cache);
+        PixmapCache::install(&m_cache);
     }
-    void cleanupTestCase() { PixmapCache::setInstance(nullptr); }
+    void cleanupTestCase() { PixmapCache::install(nullptr); }
 
     void droppedPacksShowTheirFormatAndImage()
     {

@@ -1,7 +1,7 @@
 #include "game/PinnedGameFixtures.h"
 #include "game/ResourceDownloadTask.h"
 
-#include "buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfigOverride.h"
 #include "content/ModFolderModel.h"
 #include "content/ResourcePackFolderModel.h"
 #include "core/Hashing.h"
@@ -16,6 +16,8 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <optional>
 
 #include <algorithm>
 
@@ -37,6 +39,7 @@ class ResourceDownloadTaskTest : public QObject {
 private:
     std::unique_ptr<GameInstanceFixture> m_game;
     std::unique_ptr<TestHttpServer> m_files;
+    std::optional<BuildConfigOverride> m_config;
     QHash<QString, QByteArray> m_served;
     std::unique_ptr<Quorvale::DownloadList> m_downloads;
     std::unique_ptr<Quorvale::DownloadList::Scoped> m_installedDownloads;
@@ -113,7 +116,8 @@ private slots:
             return m_served.contains(QString::fromUtf8(path)) ? Response::ok(m_served.value(QString::fromUtf8(path)))
                                                               : Response::withStatus(404);
         });
-        BuildConfig.modrinthCdnHost = QStringLiteral("127.0.0.3");
+        m_config.emplace();
+        m_config->setAddress("MODRINTH_CDN_HOST", QStringLiteral("127.0.0.3"));
         m_downloads = std::make_unique<Quorvale::DownloadList>();
         m_installedDownloads = std::make_unique<Quorvale::DownloadList::Scoped>(m_downloads.get());
         pin("1.21.11", true);
@@ -121,6 +125,7 @@ private slots:
 
     void cleanup()
     {
+        m_config.reset();
         m_files.reset();
         m_game.reset();
         m_installedDownloads.reset();

@@ -7,10 +7,13 @@
 #include "instances/InstanceStaging.h"
 #include "instances/ListedInstance.h"
 #include "instances/NullInstance.h"
+#include "support/TestStagingPolicy.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -43,6 +46,8 @@ class InstanceCopyTaskTest : public QObject {
 
     QTemporaryDir m_dir;
     std::unique_ptr<INISettingsObject> m_global;
+    TestStagingPolicy m_stagingPolicy;
+    std::optional<StagingPolicy::Scoped> m_stagingInstalled;
     std::unique_ptr<TestServices> m_services;
     std::unique_ptr<GameInstance> m_source;
 
@@ -75,7 +80,8 @@ class InstanceCopyTaskTest : public QObject {
     // The instance list of the fixture's root, loaded, with a short commit back-off.
     std::unique_ptr<InstanceList> loadedList()
     {
-        InstanceStaging::setBackoffStep(1);
+        if (!m_stagingInstalled)
+            m_stagingInstalled.emplace(&m_stagingPolicy);
         auto list = std::make_unique<InstanceList>(m_global.get(), QStringList{ path("instances") });
         list->setGroupFilePath(path("instgroups.json"));
         list->loadList();
@@ -113,6 +119,7 @@ private slots:
 
     void cleanup()
     {
+        m_stagingInstalled.reset();
         m_source.reset();
         InstanceServices::install(nullptr);
         m_global.reset();
@@ -362,7 +369,6 @@ private slots:
         QCOMPARE(copy->name(), QStringLiteral("Second"));
         QVERIFY(copy->uuid() != source->uuid());
         QVERIFY(copy->shortcuts().isEmpty());
-        InstanceStaging::setBackoffStep(0);
     }
 };
 

@@ -10,6 +10,7 @@
 #include "instances/NullInstance.h"
 #include "net/Environment.h"
 #include "net/HttpMetaCache.h"
+#include "support/TestStagingPolicy.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -114,6 +115,8 @@ class InstanceImportTaskTest : public QObject {
     CacheEnvironment m_net;
     std::unique_ptr<Net::Environment::Scoped> m_netScoped;
     TestHttpServer m_server;
+    TestStagingPolicy m_policy;
+    StagingPolicy::Scoped m_policyGuard{ &m_policy };
 
     QString path(const QString& relative) const { return m_dir.filePath(relative); }
 
@@ -166,7 +169,6 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_server.listen());
-        InstanceStaging::setBackoffStep(1);
     }
 
     void init()

@@ -3,6 +3,7 @@
 #include "instances/InstanceStaging.h"
 #include "instances/InstanceTask.h"
 #include "instances/ListedInstance.h"
+#include "support/TestStagingPolicy.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -73,12 +74,6 @@ public:
     void showDownloadError(const QString& reason) override { errors << reason; }
 };
 
-QString g_validatorAnswer;
-QString answerValidator(const QString&)
-{
-    return g_validatorAnswer;
-}
-
 // Runs a task to its end.
 void runToEnd(Task* task)
 {
@@ -96,6 +91,8 @@ class InstanceStagingTest : public QObject {
     QTemporaryDir m_dir;
     std::unique_ptr<INISettingsObject> m_global;
     std::unique_ptr<TestServices> m_services;
+    TestStagingPolicy m_policy;
+    StagingPolicy::Scoped m_policyGuard{ &m_policy };
 
     QString path(const QString& relative) const { return m_dir.filePath(relative); }
     QString root(const QString& name) const { return QDir(path(name)).canonicalPath(); }
@@ -117,8 +114,6 @@ class InstanceStagingTest : public QObject {
     }
 
 private slots:
-    void initTestCase() { InstanceStaging::setBackoffStep(1); }
-    void cleanupTestCase() { InstanceStaging::setBackoffStep(0); }
 
     void init()
     {
@@ -129,14 +124,12 @@ private slots:
         m_services = std::make_unique<TestServices>();
         m_services->global = m_global.get();
         InstanceServices::install(m_services.get());
-        g_validatorAnswer.clear();
-        InstanceStaging::setValidator(nullptr);
+        m_policy.validator = nullptr;
     }
 
     void cleanup()
     {
         InstanceServices::install(nullptr);
-        InstanceStaging::setValidator(nullptr);
         m_global.reset();
         QDir(m_dir.path()).removeRecursively();
         QDir().mkpath(m_dir.path());
@@ -272,8 +265,7 @@ private slots:
         QFETCH(int, outcome);
         QFETCH(QString, validator);
         QFETCH(QString, reason);
-        g_validatorAnswer = validator;
-        InstanceStaging::setValidator(answerValidator);
+        m_policy.validator = [validator](const QString&) { return validator; };
         auto list = makeList({ path("a") });
         auto* task = newTask("Pack");
         task->outcome = static_cast<FakeCreationTask::Outcome>(outcome);

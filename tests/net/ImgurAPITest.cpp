@@ -1,7 +1,7 @@
 #include "MultipartForm.h"
 #include "TestHttpServer.h"
 
-#include "buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfigOverride.h"
 #include "net/ImgurAPI.h"
 
 #include <QFile>
@@ -9,6 +9,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 using Response = TestHttpServer::Response;
 
@@ -38,8 +40,7 @@ class ImgurAPITest : public QObject {
     TestHttpServer* server = nullptr;
     QNetworkAccessManager* nam = nullptr;
     QTemporaryDir dir;
-    QString savedBase;
-    QString savedClientId;
+    std::unique_ptr<BuildConfigOverride> config;
 
     QString writeFile(const QString& name, const QByteArray& bytes)
     {
@@ -54,23 +55,21 @@ private slots:
     void initTestCase()
     {
         QVERIFY(dir.isValid());
-        savedBase = BuildConfig.imgurBaseUrl;
-        savedClientId = BuildConfig.imgurClientId;
     }
     void init()
     {
         server = new TestHttpServer;
         QVERIFY(server->listen());
         nam = new QNetworkAccessManager;
-        BuildConfig.imgurBaseUrl = server->url("/3/").toString();
-        BuildConfig.imgurClientId = QStringLiteral("c1ient42");
+        config = std::make_unique<BuildConfigOverride>();
+        config->setAddress("IMGUR_BASE", server->url("/3/").toString());
+        config->set(&Config::imgurClientId, QStringLiteral("c1ient42"));
     }
     void cleanup()
     {
         delete nam;
         delete server;
-        BuildConfig.imgurBaseUrl = savedBase;
-        BuildConfig.imgurClientId = savedClientId;
+        config.reset();
     }
 
     void uploadForm_data()
@@ -202,7 +201,7 @@ private slots:
     void missingClientIdSendsNothing()
     {
         QFETCH(bool, album);
-        BuildConfig.imgurClientId.clear();
+        config->set(&Config::imgurClientId, QString());
         const QString path = writeFile(QStringLiteral("c.png"), kPng);
         auto shot = std::make_shared<ScreenShot>(QFileInfo(path));
         Net::Request::Ptr request = album ? ImgurAPI::makeAlbum({ shot }).first : ImgurAPI::makeUpload(shot).first;

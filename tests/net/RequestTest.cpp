@@ -1,7 +1,7 @@
 #include "TestEnv.h"
 #include "TestHttpServer.h"
 
-#include "buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfigOverride.h"
 #include "net/ApiHeaderProxy.h"
 #include "net/ByteArraySink.h"
 #include "net/ChecksumValidator.h"
@@ -60,7 +60,6 @@ private slots:
     void cleanup()
     {
         net.reset();
-        BuildConfig = Config();
     }
 
     void userAgentAndBody()
@@ -233,8 +232,7 @@ private slots:
         QFETCH(QString, apiUrl);
         QFETCH(QByteArray, expected);
         env->key = key;
-        BuildConfig.curseForgeApiUrl = apiUrl;
-        BuildConfig.curseForgeCdnHost = "edge.example";
+        const BuildConfigOverride config{ { "CURSE_FORGE_API", apiUrl }, { "CURSE_FORGE_CDN_HOST", "edge.example" } };
         server->setResponse("/mods", Response::ok("[]"));
         auto request = Request::make({ Net::Method::GET, server->url("/mods"), {}, Request::ApiHeaders, {} });
         request->setSink(std::make_unique<Net::ByteArraySink>());
@@ -245,8 +243,7 @@ private slots:
 
     void modrinthHeaders()
     {
-        BuildConfig.modrinthApiUrl = server->url("/v2").toString();
-        BuildConfig.modrinthCdnHost = "127.0.0.1";
+        const BuildConfigOverride config{ { "MODRINTH_API", server->url("/v2").toString() }, { "MODRINTH_CDN_HOST", "127.0.0.1" } };
         server->setResponse("/v2/x", Response::ok("{}"));
         env->token = "mrp_abc";
         Net::ApiHeaderProxy download("dependency", "1.20.1", "", "");

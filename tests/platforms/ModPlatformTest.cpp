@@ -1,4 +1,4 @@
-#include "buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfigOverride.h"
 #include "platforms/ModPlatform.h"
 
 #include <QMetaType>
@@ -72,16 +72,12 @@ private slots:
 
     void projectPages()
     {
-        const QString oldModrinth = BuildConfig.modrinthWebsiteUrl;
-        const QString oldFlame = BuildConfig.curseForgeWebsiteUrl;
-        BuildConfig.modrinthWebsiteUrl = QStringLiteral("https://mr.example/");
-        BuildConfig.curseForgeWebsiteUrl = QStringLiteral("https://cf.example/mc");
+        const BuildConfigOverride config{ { "MODRINTH_WEBSITE", QStringLiteral("https://mr.example/") },
+                                          { "CURSE_FORGE_WEBSITE", QStringLiteral("https://cf.example/mc") } };
         QCOMPARE(projectPageUrl(ResourceProvider::CurseForge, QVariant(238222)),
                  QStringLiteral("https://cf.example/mc/projects/238222"));
         QCOMPARE(projectPageUrl(static_cast<ResourceProvider>(5), QVariant(QStringLiteral("AANobbMI"))),
                  QStringLiteral("https://mr.example/mod/AANobbMI"));
-        BuildConfig.modrinthWebsiteUrl = oldModrinth;
-        BuildConfig.curseForgeWebsiteUrl = oldFlame;
     }
 
     void tables()

@@ -1,4 +1,4 @@
-#include "buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfigOverride.h"
 #include "net/Environment.h"
 #include "platforms/FlameAPI.h"
 #include "platforms/ModrinthAPI.h"
@@ -121,6 +121,7 @@ class PlatformClientsTest : public QObject {
 private:
     KeyEnvironment m_env;
     std::unique_ptr<Net::Environment::Scoped> m_scope;
+    BuildConfigOverride m_config;
     TestHttpServer m_modrinth;
     TestHttpServer m_flame;
     TestHttpServer m_files;
@@ -134,11 +135,11 @@ private slots:
         QVERIFY(m_modrinth.listen(QStringLiteral("127.0.0.1")));
         QVERIFY(m_flame.listen(QStringLiteral("127.0.0.2")));
         QVERIFY(m_files.listen(QStringLiteral("127.0.0.3")));
-        BuildConfig.modrinthApiUrl = m_modrinth.url(QStringLiteral("/v2")).toString();
-        BuildConfig.modrinthStagingUrl.clear();
-        BuildConfig.curseForgeApiUrl = m_flame.url(QStringLiteral("/v1")).toString();
-        BuildConfig.curseForgeCdnHost = QStringLiteral("127.0.0.3");
-        BuildConfig.modrinthCdnHost = QStringLiteral("127.0.0.3");
+        m_config.setAddress("MODRINTH_API", m_modrinth.url(QStringLiteral("/v2")).toString());
+        m_config.setAddress("MODRINTH_STAGING", QString());
+        m_config.setAddress("CURSE_FORGE_API", m_flame.url(QStringLiteral("/v1")).toString());
+        m_config.setAddress("CURSE_FORGE_CDN_HOST", QStringLiteral("127.0.0.3"));
+        m_config.setAddress("MODRINTH_CDN_HOST", QStringLiteral("127.0.0.3"));
     }
 
     void init()

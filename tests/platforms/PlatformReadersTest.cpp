@@ -1,4 +1,4 @@
-#include "buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfigOverride.h"
 #include "platforms/FlamePackIndex.h"
 #include "platforms/ModrinthPackIndex.h"
 #include "platforms/ResourceAPI.h"
@@ -52,8 +52,10 @@ QJsonObject flameFile()
 class PlatformReadersTest : public QObject {
     Q_OBJECT
 
+    BuildConfigOverride m_config;
+
 private slots:
-    void initTestCase() { BuildConfig.modrinthWebsiteUrl = QStringLiteral("https://mr.example"); }
+    void initTestCase() { m_config.setAddress("MODRINTH_WEBSITE", QStringLiteral("https://mr.example")); }
 
     void modrinthSearchHit()
     {

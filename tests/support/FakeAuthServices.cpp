@@ -1,7 +1,5 @@
 #include "FakeAuthServices.h"
 
-#include "buildconfig/BuildConfig.h"
-
 #include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -11,16 +9,6 @@ using Request = TestHttpServer::Request;
 using Response = TestHttpServer::Response;
 
 namespace {
-QString* configField(const QString& name)
-{
-    static const QHash<QString, QString Config::*> fields = {
-        { "MSA_IDENTITY", &Config::msaIdentityUrl },       { "MSA_DEVICE_LOGIN", &Config::msaDeviceLoginUrl },
-        { "XBOX_USER_AUTH", &Config::xboxUserAuthUrl },    { "XBOX_XSTS", &Config::xboxXstsUrl },
-        { "MINECRAFT_API", &Config::minecraftApiUrl },     { "MINECRAFT_SESSION", &Config::minecraftSessionUrl },
-        { "MINECRAFT_TEXTURES", &Config::minecraftTexturesUrl },
-    };
-    return &(BuildConfig.*fields.value(name));
-}
 
 QByteArray pathOf(const Request& request)
 {
@@ -34,13 +22,7 @@ FakeAuthServices::FakeAuthServices(QObject* parent) : QObject(parent)
     m_server.setHandler([this](const Request& request) { return answer(request); });
 }
 
-FakeAuthServices::~FakeAuthServices()
-{
-    if (m_configChanged) {
-        for (auto it = m_savedConfig.cbegin(); it != m_savedConfig.cend(); ++it)
-            *configField(it.key()) = it.value();
-    }
-}
+FakeAuthServices::~FakeAuthServices() = default;
 
 bool FakeAuthServices::listen()
 {
@@ -66,13 +48,11 @@ QMap<QString, QString> FakeAuthServices::environment() const
 
 void FakeAuthServices::pointBuildConfigHere()
 {
+    if (!m_config)
+        m_config.emplace();
     const auto env = environment();
-    for (auto it = env.cbegin(); it != env.cend(); ++it) {
-        if (!m_configChanged)
-            m_savedConfig.insert(it.key(), *configField(it.key()));
-        *configField(it.key()) = it.value();
-    }
-    m_configChanged = true;
+    for (auto it = env.cbegin(); it != env.cend(); ++it)
+        m_config->setAddress(it.key().toLatin1().constData(), it.value());
 }
 
 void FakeAuthServices::script(Endpoint endpoint, const QList<Outcome>& outcomes)

@@ -2,6 +2,8 @@
 
 #include "TestHttpServer.h"
 
+#include "buildconfig/BuildConfigOverride.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -10,6 +12,8 @@
 #include <QStringList>
 #include <QUrl>
 #include <QUrlQuery>
+
+#include <optional>
 
 // The Microsoft identity platform, Xbox Live and the game services, faked on a
 // TestHttpServer: device code, token (device code, authorization code with
@@ -123,6 +127,5 @@ private:
     QString m_uhs;
     QString m_xsts;
     QString m_gameToken;
-    QMap<QString, QString> m_savedConfig;
-    bool m_configChanged = false;
+    std::optional<BuildConfigOverride> m_config;
 };

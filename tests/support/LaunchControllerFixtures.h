@@ -18,7 +18,7 @@
 #include "net/HttpMetaCache.h"
 #include "support/TestEnv.h"
 
-#include "buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfigOverride.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -276,7 +276,12 @@ struct World {
     FakePrompts prompts;
     LaunchServices::Scoped servicesGuard{ &services };
     LaunchPrompts::Scoped promptsGuard{ &prompts };
-    Config savedConfig = BuildConfig;
+    // The server printing looks these hosts up: never the internet.
+    BuildConfigOverride config{ { "FABRIC_META", net.server.url("/").toString() },
+                                { "MSA_IDENTITY", "https://localhost" },
+                                { "MINECRAFT_SESSION", "https://127.0.0.1" },
+                                { "MINECRAFT_TEXTURES", "https://textures.invalid" },
+                                { "MINECRAFT_API", "https://localhost" } };
 
     explicit World(const QByteArray& components = pinnedComponents(), bool loadComponents = true)
     {
@@ -292,14 +297,7 @@ struct World {
         services.accountList = &accounts;
         services.settings = global.get();
         net.server.setResponse("/v2/versions/loader/1.21.11", TestHttpServer::Response::ok(loaderList({ "0.16.9", "0.16.8" })));
-        BuildConfig.fabricMetaUrl = net.server.url("/").toString();
-        // The server printing looks these hosts up: never the internet.
-        BuildConfig.msaIdentityUrl = "https://localhost";
-        BuildConfig.minecraftSessionUrl = "https://127.0.0.1";
-        BuildConfig.minecraftTexturesUrl = "https://textures.invalid";
-        BuildConfig.minecraftApiUrl = "https://localhost";
     }
-    ~World() { BuildConfig = savedConfig; }
 
     QString root() const { return instance->instanceRoot(); }
 

@@ -1,20 +1,50 @@
 #include "game/controller/QuorvaleFeatures.h"
 
+#include "core/settings/SettingsStores.h"
+
 #include <QApplication>
 #include <QDir>
+#include <QHostAddress>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
 namespace Quorvale::Features {
+
+namespace {
+
+// Bracketed IPv6 addresses ("[2001:db8::1]:25565", "[fe80::1%eth0]"). Only
+// texts that parse as IPv6 are replaced: a bracketed time such as
+// "[15:43:37]" at the start of every game line looks alike and must stay.
+QString redactBracketedIpv6(const QString& text)
+{
+    static const QRegularExpression bracketed(QStringLiteral("\\[([0-9A-Za-z.%_-]*:[0-9A-Za-z:.%_-]*)\\]"));
+    QString out;
+    qsizetype last = 0;
+    for (auto it = bracketed.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        if (QHostAddress(match.captured(1)).protocol() != QAbstractSocket::IPv6Protocol)
+            continue;
+        out += QStringView(text).mid(last, match.capturedStart() - last);
+        out += QStringLiteral("[IPV6]");
+        last = match.capturedEnd();
+    }
+    if (last == 0)
+        return text;
+    out += QStringView(text).mid(last);
+    return out;
+}
+
+}  // namespace
 
 QString redact(QString text)
 {
     const QString home = QDir::homePath();
     if (!home.isEmpty())
         text.replace(home, QStringLiteral("[HOME]"));
+    // Before the IPv4 rule, which would cut an address with an IPv4 tail apart.
+    text = redactBracketedIpv6(text);
 
     static const QString optionalQuote = QStringLiteral("[\"']?");
     static const QList<QPair<QRegularExpression, QString>> rules = {
@@ -26,7 +56,6 @@ QString redact(QString text)
         { QRegularExpression(QStringLiteral("\\beyJ[A-Za-z0-9_-]+\\.[A-Za-z0-9_-]+\\.[A-Za-z0-9_-]+\\b")), QStringLiteral("[JWT]") },
         { QRegularExpression(QStringLiteral("[A-Za-z0-9._%+-]+@[A-Za-z0-9.-]+\\.[A-Za-z]{2,}")), QStringLiteral("[EMAIL]") },
         { QRegularExpression(QStringLiteral("\\b(?:\\d{1,3}\\.){3}\\d{1,3}\\b")), QStringLiteral("[IP]") },
-        { QRegularExpression(QStringLiteral("\\[[0-9a-fA-F]*:[0-9a-fA-F:]+\\]")), QStringLiteral("[IPV6]") },
         { QRegularExpression(QStringLiteral("\\b[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}\\b")),
           QStringLiteral("[UUID]") },
         { QRegularExpression(QStringLiteral("\\b[0-9a-fA-F]{32}\\b")), QStringLiteral("[IDENTIFIER]") },
@@ -38,8 +67,7 @@ QString redact(QString text)
 
 void notify(const QString& category, const QString& title, const QString& message)
 {
-    QSettings switches(QStringLiteral("Quorvale"), QStringLiteral("Notifications"));
-    if (!switches.value(category, true).toBool())
+    if (!SettingsStores::value(QStringLiteral("Notifications"), category, true).toBool())
         return;
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()) || !QSystemTrayIcon::isSystemTrayAvailable())
         return;

@@ -1,5 +1,7 @@
 #include "ui/dialogs/VerificationDialog.h"
 
+#include "core/settings/SettingsStores.h"
+
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -8,7 +10,6 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QRandomGenerator>
-#include <QSettings>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -148,8 +149,7 @@ void VerificationDialog::tick()
 
 int VerificationDialog::dotCount()
 {
-    const QSettings appearance(QStringLiteral("Quorvale"), QStringLiteral("Appearance"));
-    return qBound(25, appearance.value(QStringLiteral("starCount"), 28).toInt(), 30);
+    return qBound(25, SettingsStores::value(QStringLiteral("Appearance"), QStringLiteral("starCount"), 28).toInt(), 30);
 }
 
 void VerificationDialog::paintEvent(QPaintEvent* event)

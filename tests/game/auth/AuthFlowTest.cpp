@@ -1,5 +1,5 @@
 #include "AuthTestEnvironment.h"
-#include "buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfigOverride.h"
 #include "game/auth/AccountList.h"
 #include "game/auth/AuthFlow.h"
 #include "game/auth/steps/MSAStep.h"
@@ -406,11 +406,9 @@ private slots:
         QVERIFY(closed.listen(QHostAddress::LocalHost));
         const QString url = QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort());
         closed.close();
-        const QString saved = BuildConfig.msaIdentityUrl;
-        BuildConfig.msaIdentityUrl = url;
+        const BuildConfigOverride config{ { "MSA_IDENTITY", url } };
         auto account = storedAccount(*m_fake);
         auto flow = refreshed(account);
-        BuildConfig.msaIdentityUrl = saved;
         QCOMPARE(account->accountState(), AccountState::Offline);
         QCOMPARE(account->accountData()->errorCode, QNetworkReply::ConnectionRefusedError);
         QVERIFY(!account->accountData()->msaToken.refresh_token.isEmpty());

@@ -581,7 +581,7 @@ private slots:
             run.controller->setLoaderListTimeout(200);
         }
         if (scenario == "insecure")
-            BuildConfig.fabricMetaUrl = world.net.server.urlWithHost("example.org", "/").toString();
+            world.config.setAddress("FABRIC_META", world.net.server.urlWithHost("example.org", "/").toString());
         if (scenario == "changed")
             world.prompts.onName = [&world] {
                 TestFiles::write(world.root() + "/vrk-pack.json", pinnedComponents("0.16.8"));

@@ -1,4 +1,4 @@
-#include "buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfigOverride.h"
 #include "content/EnsureMetadataTask.h"
 #include "content/Resource.h"
 #include "core/Hashing.h"
@@ -171,6 +171,7 @@ class EnsureMetadataTaskTest : public QObject {
 private:
     QuietEnvironment m_env;
     std::unique_ptr<Net::Environment::Scoped> m_scope;
+    BuildConfigOverride m_config;
     TestHttpServer m_modrinth;
     TestHttpServer m_flame;
 
@@ -233,8 +234,8 @@ private slots:
         m_scope = std::make_unique<Net::Environment::Scoped>(&m_env);
         QVERIFY(m_modrinth.listen(QStringLiteral("127.0.0.1")));
         QVERIFY(m_flame.listen(QStringLiteral("127.0.0.2")));
-        BuildConfig.modrinthApiUrl = m_modrinth.url(QStringLiteral("/v2")).toString();
-        BuildConfig.curseForgeApiUrl = m_flame.url(QStringLiteral("/v1")).toString();
+        m_config.setAddress("MODRINTH_API", m_modrinth.url(QStringLiteral("/v2")).toString());
+        m_config.setAddress("CURSE_FORGE_API", m_flame.url(QStringLiteral("/v1")).toString());
     }
 
     void init()

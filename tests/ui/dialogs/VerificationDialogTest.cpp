@@ -1,12 +1,14 @@
 #include "ui/dialogs/VerificationDialog.h"
 
+#include "core/settings/SettingsStores.h"
+#include "support/TestFiles.h"
+
 #include <QCloseEvent>
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -44,7 +46,6 @@ private slots:
     {
         // The appearance store is a user settings file: keep it in the test's folder.
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_config.path());
     }
 
     void construction()
@@ -152,12 +153,13 @@ private slots:
     void dots()
     {
         QFETCH(QVariant, stored);
-        QSettings appearance("Quorvale", "Appearance");
+        // The store as earlier versions left it, a native settings file.
+        QByteArray file = "[General]\nreducedMotion=true\n";
         if (stored.isValid())
-            appearance.setValue("starCount", stored);
-        else
-            appearance.remove("starCount");
-        appearance.sync();
+            file += "starCount=" + stored.toByteArray() + "\n";
+        QVERIFY(TestFiles::write(m_config.filePath("Quorvale/Appearance.conf"), file));
+        SettingsStores stores(m_config.filePath("Quorvale"));
+        const SettingsStores::Scoped installed(&stores);
         QTEST(VerificationDialog::dotCount(), "count");
     }
 
