@@ -325,7 +325,6 @@ private slots:
         list->loadList();
         QCOMPARE(list->count(), 1);
         QVERIFY(TestFiles::tree(path("instances/.tmp")).isEmpty());
-        InstanceStaging::setBackoffStep(0);
     }
 
     void destroyingARunningCopyDoesNotWaitForIt()

@@ -1,6 +1,7 @@
 #include "support/LaunchControllerFixtures.h"
 
 #include "buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfigOverride.h"
 #include "game/launch/GenericProfiler.h"
 #include "game/launch/JProfiler.h"
 #include "game/launch/LogModel.h"
@@ -430,8 +431,9 @@ private slots:
         World world;
         auto account = defaultMsa(world, AccountState::Unchecked);
         // The refresh asks the identity service here: it stalls, or says it is down.
-        BuildConfig.msaClientId = "test-client";
-        BuildConfig.msaIdentityUrl = world.net.server.url("/").toString();
+        BuildConfigOverride config;
+        config.set(&Config::msaClientId, QStringLiteral("test-client"));
+        config.setAddress("MSA_IDENTITY", world.net.server.url("/").toString());
         account->accountData()->msaClientID = "test-client";
         account->accountData()->msaToken.refresh_token = "refresh-token";
         TestHttpServer::Response stall;
@@ -644,6 +646,7 @@ private slots:
             QCOMPARE(earlier.succeeded->size(), kept == "listed" ? 1 : 0);
         }
         Run run(world);
+        BuildConfigOverride config;
         if (outage == "status500") {
             world.net.server.setResponse("/v2/versions/loader/1.21.11", TestHttpServer::Response::withStatus(500));
         } else if (outage == "stall") {
@@ -660,7 +663,7 @@ private slots:
             }
             QUrl address = world.net.server.url("/");
             address.setPort(closedPort);
-            BuildConfig.fabricMetaUrl = address.toString();
+            config.setAddress("FABRIC_META", address.toString());
         }
         QVERIFY(run.run());
         QCOMPARE(run.failReason(), reason);
