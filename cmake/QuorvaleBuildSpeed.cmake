@@ -16,6 +16,12 @@ function(quorvale_add_pch_owner)
     add_library(quorvale_pch OBJECT ${source})
     target_link_libraries(quorvale_pch PRIVATE Qt6::Core)
     target_precompile_headers(quorvale_pch PRIVATE ${QUORVALE_PCH_HEADERS})
+    # Clang records the time of every header in the header file it writes and
+    # refuses it when one differs: a copy from the compiler cache in another
+    # clone would be refused.
+    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        target_compile_options(quorvale_pch PRIVATE -Xclang -fno-pch-timestamp)
+    endif()
 endfunction()
 
 # Every library and program below `dir` that links Qt (directly or through a
