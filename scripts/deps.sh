@@ -1,19 +1,26 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build, tests and benchmarks need, only when missing.
+# QUORVALE_WITH_TESTS=1, QUORVALE_WITH_FUZZ=1 and QUORVALE_WITH_BENCH=1 add the
+# tools of the tests, the fuzz run and the benchmarks.
 set -euo pipefail
 
+# Real package names only: a virtual name is never reported as installed, so it
+# would ask for an install on every run.
 packages=(
     g++ cmake ninja-build ccache pkg-config git
-    qt6-base-dev qt6-base-dev-tools libqt6networkauth6-dev qt6-svg-dev libqt6opengl6-dev libgl-dev
+    qt6-base-dev qt6-base-dev-tools qt6-networkauth-dev qt6-svg-dev libqt6opengl6-dev libgl-dev
     libarchive-dev zlib1g-dev libtomlplusplus-dev libcmark-dev libqrencode-dev libssl-dev
     openjdk-17-jdk-headless desktop-file-utils
 )
-# Fuzzing and benchmarks want a few more tools.
+# The launch environment tests run their own message bus.
+if [ "${QUORVALE_WITH_TESTS:-0}" = 1 ]; then
+    packages+=(dbus-daemon)
+fi
 if [ "${QUORVALE_WITH_FUZZ:-0}" = 1 ]; then
     packages+=(clang-16 libclang-rt-16-dev)
 fi
 if [ "${QUORVALE_WITH_BENCH:-0}" = 1 ]; then
-    packages+=(nginx-light curl libarchive-tools openssl)
+    packages+=(nginx-light curl libarchive-tools openssl python3)
 fi
 
 missing=()
@@ -24,10 +31,19 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-sudo=""
+install=(env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}")
 if [ "$(id -u)" -ne 0 ]; then
-    sudo="sudo"
+    if ! command -v sudo >/dev/null; then
+        echo "These Debian packages are missing: ${missing[*]}" >&2
+        echo "Install them as root, then run this again:" >&2
+        echo "    apt-get update && apt-get install --no-install-recommends ${missing[*]}" >&2
+        exit 1
+    fi
+    install=(sudo "${install[@]}")
+    update=(sudo apt-get update -qq)
+else
+    update=(apt-get update -qq)
 fi
 echo "Installing: ${missing[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+"${update[@]}"
+"${install[@]}"

@@ -42,4 +42,7 @@ done
 diff -r "$work/out-tar" "$work/out-ours" >/dev/null || { echo "extracted trees differ" >&2; exit 1; }
 echo "bsdtar -xf: ${best_tar} ms"
 echo "extractDir: ${best_ours} ms"
-awk -v o="$best_ours" -v t="$best_tar" 'BEGIN { printf "ratio: %.2f (target at most 1.20)\n", o / t }'
+. bench/verdict.sh
+ratio=$(awk -v o="$best_ours" -v t="$best_tar" 'BEGIN { printf "%.2f", o / t }')
+verdict "$ratio" "<=" 1.20 "extraction: ratio $ratio to bsdtar (target at most 1.20)"
+exit $bench_status

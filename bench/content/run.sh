@@ -53,8 +53,8 @@ count=$(ls "$work"/mods/*.jar | wc -l)
 read -r fresh rescan lateness < <("$tool" "$work/mods" "$work/mods/mod7.jar" "$rounds")
 python=$(cat "$work/python.out")
 awk -v f="$fresh" -v r="$rescan" -v l="$lateness" -v p="$python" -v n="$count" 'BEGIN {
-    printf "fresh model (scan, parses, relations): %.1f ms for %d jars (%.3f ms per jar; target under 100 ms)\n", f / 1000, n, f / 1000 / n
-    printf "rescan after one jar changed: %.1f ms (target under 20 ms)\n", r / 1000
-    printf "worst lateness of a 1 ms GUI timer: %.1f ms (target under 16 ms)\n", l / 1000
+    printf "%s fresh model (scan, parses, relations): %.1f ms for %d jars (%.3f ms per jar; target under 100 ms)\n", (f < 100000 ? "PASS" : "MISS"), f / 1000, n, f / 1000 / n
+    printf "%s rescan after one jar changed: %.1f ms (target under 20 ms)\n", (r < 20000 ? "PASS" : "MISS"), r / 1000
+    printf "%s worst lateness of a 1 ms GUI timer: %.1f ms (target under 16 ms)\n", (l < 16000 ? "PASS" : "MISS"), l / 1000
     printf "python3 zipfile+json: %.1f ms (%.3f ms per jar); ratio %.3f (launcher / python)\n", p / 1000, p / 1000 / n, f / p
     exit (f < 100000 && r < 20000 && l < 16000 ? 0 : 2) }'

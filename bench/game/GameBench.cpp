@@ -15,6 +15,7 @@
 #include "support/MetaTree.h"
 
 #include "content/ModFolderModel.h"
+#include "core/archives/ArchiveWriter.h"
 #include "core/settings/INISettingsObject.h"
 #include "game/auth/AuthSession.h"
 #include "game/ComponentUpdateTask.h"
@@ -25,6 +26,8 @@
 #include "meta/MetaIndex.h"
 #include "net/Environment.h"
 #include "net/HttpMetaCache.h"
+
+#include "BenchVerdict.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -121,8 +124,7 @@ const QByteArray fourComponents = R"({"formatVersion": 1, "components": [
 
 int report(const char* what, double ms, double goal)
 {
-    std::printf("ratio of %s to the %.0f ms goal: %.3f\n", what, goal, ms / goal);
-    return ms < goal ? 0 : 2;
+    return benchVerdict(ms < goal, "%s: %.3f ms, ratio %.3f to the goal (target under %.0f ms)", what, ms, ms / goal, goal) ? 0 : 2;
 }
 
 QJsonArray libraries(const QString& group, int count, int natives)
@@ -238,10 +240,15 @@ int textsFigure(int total, int mods, int rounds)
         return 1;
     }
     QDir().mkpath(instance->modsRoot());
+    // Small real Fabric mods, so the scan reads them instead of logging archive errors.
     for (int i = 0; i < mods; ++i) {
-        QFile mod(QString("%1/mod-%2.jar").arg(instance->modsRoot()).arg(i));
-        mod.open(QIODevice::WriteOnly);
-        mod.write("PK");
+        VRKZip::ArchiveWriter writer(QString("%1/mod-%2.jar").arg(instance->modsRoot()).arg(i));
+        const QByteArray manifest =
+            QString(R"({"schemaVersion": 1, "id": "mod%1", "version": "1.0.%1", "name": "Mod %1"})").arg(i).toUtf8();
+        if (!writer.open() || !writer.addFile("fabric.mod.json", manifest) || !writer.close()) {
+            std::fprintf(stderr, "could not write the mod jars\n");
+            return 1;
+        }
     }
     ModFolderModel* modList = instance->loaderModList();
     {

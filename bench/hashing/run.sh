@@ -7,6 +7,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${1:-$root/build/bench}"
 "$root/bench/build.sh" "$build" hashing-bench
+. "$root/bench/verdict.sh"
 bench="$build/bench/hashing/hashing-bench"
 runs="${RUNS:-5}"
 
@@ -43,7 +44,9 @@ for algorithm in md5 sha1 sha256 sha512; do
         t_theirs=$(min "$t_theirs" "$(took openssl dgst "-$algorithm" "$file")")
     done
     awk -v a="$algorithm" -v s="$size" -v o="$t_ours" -v t="$t_theirs" 'BEGIN {
-        printf "%-9s %13.0f %13.0f %7.2f%s\n", a, s / o * 1000, s / t * 1000, t / o, (t / o < 0.9 ? "  below 0.9" : "") }'
+        printf "%-9s %13.0f %13.0f %7.2f\n", a, s / o * 1000, s / t * 1000, t / o }'
+    ratio=$(awk -v o="$t_ours" -v t="$t_theirs" 'BEGIN { printf "%.2f", t / o }')
+    verdict "$ratio" ">=" 0.9 "$algorithm: throughput ratio $ratio to openssl (target at least 0.9)"
 done
 
 # The fingerprint has no outside reference: its own timing of the hash call (open,
@@ -53,6 +56,8 @@ for ((i = 0; i < runs; i++)); do
     seconds="$("$bench" murmur2 "$file" | cut -d' ' -f2)"
     best_murmur=$(awk -v b="$best_murmur" -v s="$seconds" 'BEGIN { print (b == 0 || s < b) ? s : b }')
 done
-awk -v s="$size" -v t="$best_murmur" 'BEGIN {
-    gbs = s / t / 1e9; printf "murmur2   %13.0f MB/s = %.2f GB/s%s\n", gbs * 1000, gbs, (gbs < 1 ? "  below 1 GB/s" : "") }'
-exit $status
+gbs=$(awk -v s="$size" -v t="$best_murmur" 'BEGIN { printf "%.2f", s / t / 1e9 }')
+verdict "$gbs" ">=" 1 "murmur2 fingerprint: $gbs GB/s (target at least 1 GB/s)"
+# A wrong digest outweighs a missed target.
+[ $status -ne 0 ] && exit $status
+exit $bench_status

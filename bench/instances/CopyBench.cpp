@@ -6,6 +6,8 @@
 #include "instances/InstanceCopyTask.h"
 #include "instances/NullInstance.h"
 
+#include "BenchVerdict.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -101,6 +103,5 @@ int main(int argc, char** argv)
     std::printf("%d files in %d folders\n", files, folders);
     std::printf("InstanceCopyTask: %.3f s (%.0f files/s)\n", bestTask, files / bestTask);
     std::printf("cp -a:            %.3f s (%.0f files/s)\n", bestCp, files / bestCp);
-    std::printf("ratio: %.2f (target: at most 1.50)\n", bestTask / bestCp);
-    return 0;
+    return benchVerdict(bestTask / bestCp <= 1.5, "instance copy: ratio %.2f to cp -a (target at most 1.50)", bestTask / bestCp) ? 0 : 2;
 }

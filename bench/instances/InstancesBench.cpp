@@ -6,6 +6,8 @@
 
 #include "instances/InstanceList.h"
 
+#include "BenchVerdict.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -70,5 +72,7 @@ int main(int argc, char** argv)
     }
     std::printf("%d instances: %.2f ms, %.1f us per instance (best of %d)\n", count, best / 1e6,
                 best / 1e3 / count, rounds);
-    return best / 1e6 < 100.0 || count != 1000 ? 0 : 2;
+    if (count != 1000)
+        return 0; // the goal is for 1,000 folders
+    return benchVerdict(best / 1e6 < 100.0, "instance list load: %.2f ms for 1000 instances (target under 100 ms)", best / 1e6) ? 0 : 2;
 }

@@ -6,6 +6,8 @@
 #include "java/install/JavaInstallList.h"
 #include "java/install/JavaListLoadTask.h"
 
+#include "BenchVerdict.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -16,6 +18,8 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <sched.h>
+#include <unistd.h>
 
 namespace {
 struct BenchEnvironment : JavaEnvironment {
@@ -94,7 +98,13 @@ int main(int argc, char** argv)
     std::printf("N=%d probes at once=%d\n", n, JavaListLoadTask::probeLimit());
     std::printf("managed list load: %.3f s (%.1f ms per install)\n", bestLoad, bestLoad * 1000 / n);
     std::printf("java -version x%d: %.3f s\n", n, bestReference);
-    std::printf("ratio: %.2f (target: at most 0.60)\n", bestLoad / bestReference);
+    // The ratio depends on how many cores the probes share: it is given with them.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    const long cores = sched_getaffinity(0, sizeof(allowed), &allowed) == 0 ? CPU_COUNT(&allowed) : sysconf(_SC_NPROCESSORS_ONLN);
+    const bool met = benchVerdict(bestLoad / bestReference <= 0.6,
+                                  "Java detection, N=%d on %ld cores: ratio %.2f to java -version in sequence (target at most 0.60 on %ld cores)",
+                                  n, cores, bestLoad / bestReference, cores);
     JavaEnvironment::install(nullptr);
-    return 0;
+    return met ? 0 : 2;
 }

@@ -9,6 +9,8 @@ root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${1:-$root/build/bench}"
 "$root/bench/build.sh" "$build" java-bench
 cores="${CORES:-0,1}"
+status=0
 for n in 8 16; do
-    taskset -c "$cores" "$build/bench/java/java-bench" "$n" "${ROUNDS:-5}"
+    taskset -c "$cores" "$build/bench/java/java-bench" "$n" "${ROUNDS:-5}" || status=$?
 done
+exit $status

@@ -7,6 +7,8 @@
 #include "game/launch/LogModel.h"
 #include "instances/ListedInstance.h"
 
+#include "BenchVerdict.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QListView>
@@ -136,9 +138,8 @@ int main(int argc, char** argv)
             routed = qMax(routed, routedRate(lines, capacity));
             bare = qMax(bare, bareRate(lines, capacity));
         }
-        const bool met = routed >= 100000;
-        std::printf("%-9d %14.0f %14.0f %7.2f%s\n", capacity, routed, bare, routed / bare, met ? "" : "  below 100000 lines/s");
-        if (!met)
+        std::printf("%-9d %14.0f %14.0f %7.2f\n", capacity, routed, bare, routed / bare);
+        if (!benchVerdict(routed >= 100000, "launch log at capacity %d: %.0f lines/s (target at least 100000)", capacity, routed))
             status = 2;
     }
     return status;

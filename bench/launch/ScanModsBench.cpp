@@ -7,6 +7,8 @@
 #include "game/launch/LaunchTask.h"
 #include "game/steps/ScanModFolders.h"
 
+#include "BenchVerdict.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -77,8 +79,7 @@ int main(int argc, char** argv)
         const double ms = scanMs(&instance);
         best = best == 0 ? ms : qMin(best, ms);
     }
-    const bool met = best < 500;
-    std::printf("ScanModFolders over %d jars: %.1f ms warm (%.3f ms per jar), %.1f ms on the first scan (%.3f ms per jar)%s\n", jarCount,
-                best, best / jarCount, cold, cold / jarCount, met ? "" : "  above 500 ms");
-    return met ? 0 : 2;
+    std::printf("ScanModFolders over %d jars: %.1f ms warm (%.3f ms per jar), %.1f ms on the first scan (%.3f ms per jar)\n", jarCount,
+                best, best / jarCount, cold, cold / jarCount);
+    return benchVerdict(best < 500, "mod folder scan: %.1f ms warm for %d jars (target under 500 ms)", best, jarCount) ? 0 : 2;
 }

@@ -62,6 +62,6 @@ halfObjects="${best[${sizes[2]}]}"
 awk -v full="$full" -v hl="$halfLibraries" -v ho="$halfObjects" -v l="$libraries" -v o="$objects" 'BEGIN {
     printf "per library:      %.3f ms (%d against %d libraries: %.1f against %.1f ms)\n", (full - hl) / (l - int(l / 2)), l, int(l / 2), full, hl
     printf "per asset object: %.4f ms (%d against %d objects: %.1f against %.1f ms)\n", (full - ho) / (o - int(o / 2)), o, int(o / 2), full, ho
-    printf "launch preparation: %.1f ms for %d libraries and %d objects, %.2f of the 250 ms goal\n", full, l, o, full / 250
+    printf "%s launch preparation: %.1f ms for %d libraries and %d objects, %.2f of the 250 ms goal (target under 250 ms)\n", (full < 250 ? "PASS" : "MISS"), full, l, o, full / 250
     exit full < 250 ? 0 : 2
 }'

@@ -5,6 +5,8 @@
 #include "core/GZip.h"
 #include "libraries/nbt/nbt_tags.h"
 
+#include "BenchVerdict.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QFile>
@@ -120,9 +122,9 @@ int main(int argc, char** argv)
     }
     const double mb = double(bytes.size()) / 1e6;
     std::printf("size %.1f MB (gzip %.1f MB)\n", mb, double(packed.size()) / 1e6);
-    std::printf("read from memory    %8.0f MB/s%s\n", mb / bestRead, mb / bestRead < 200 ? "  below 200 MB/s" : "");
-    std::printf("inflate plus read   %8.0f MB/s%s\n", mb / bestInflateRead,
-                mb / bestInflateRead < 150 ? "  below 150 MB/s" : "");
     std::printf("write to memory     %8.0f MB/s\n", mb / bestWrite);
-    return (mb / bestRead < 200 || mb / bestInflateRead < 150) ? 2 : 0;
+    const bool read = benchVerdict(mb / bestRead >= 200, "NBT read from memory: %.0f MB/s (target at least 200)", mb / bestRead);
+    const bool inflated = benchVerdict(mb / bestInflateRead >= 150, "NBT inflate plus read: %.0f MB/s (target at least 150)",
+                                       mb / bestInflateRead);
+    return read && inflated ? 0 : 2;
 }

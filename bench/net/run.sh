@@ -138,11 +138,11 @@ cmp -s "$work/out-ours/f0000" "$work/www/small/f0000" || { echo "downloaded file
 status=0
 awk -v o="$best_ours" -v c="$best_curl" -v n="$rounds" 'BEGIN {
     r = o / c
-    printf "3000 x 10 KB: launcher %.3f s, curl --parallel-max 6 %.3f s (best of %d), ratio %.2f%s\n",
-        o / 1e9, c / 1e9, n, r, (r > 1.5 ? "  above 1.5" : "") }'
+    printf "%s 3000 x 10 KB: launcher %.3f s, curl --parallel-max 6 %.3f s (best of %d), ratio %.2f (target at most 1.5)\n",
+        (r > 1.5 ? "MISS" : "PASS"), o / 1e9, c / 1e9, n, r }'
 awk -v p="$best_plain" -v c="$best_curl" 'BEGIN {
     printf "  for reference, plain QNetworkAccessManager (6 at a time, no files): %.3f s, ratio %.2f\n", p / 1e9, p / c }'
-awk -v o="$best_ours" -v c="$best_curl" 'BEGIN { exit !(o / c > 1.5) }' && status=1
+awk -v o="$best_ours" -v c="$best_curl" 'BEGIN { exit !(o / c > 1.5) }' && status=2
 
 big_sum="$(sha1sum "$work/www/big.bin" | cut -d' ' -f1)"
 rm -rf "$work/out-ours" "$work/out-curl"
@@ -162,13 +162,13 @@ big_case() { # <base url> <label> -> prints "<rss KiB> <ns>"
 read -r rss_kib t_big < <(big_case "$base1" http1) || exit 1
 [[ -n "$rss_kib" ]] || exit 1
 awk -v k="$rss_kib" -v t="$t_big" 'BEGIN {
-    printf "1 GiB file (HTTPS, HTTP/1.1): peak resident memory %.1f MiB in %.2f s%s\n", k / 1024, t / 1e9, (k >= 65536 ? "  not under 64 MiB" : "") }'
-((rss_kib < 65536)) || status=1
+    printf "%s 1 GiB file (HTTPS, HTTP/1.1): peak resident memory %.1f MiB in %.2f s (target under 64 MiB)\n", (k >= 65536 ? "MISS" : "PASS"), k / 1024, t / 1e9 }'
+((rss_kib < 65536)) || status=2
 read -r rss2_kib t2_big < <(big_case "$base" http2) || exit 1
 [[ -n "$rss2_kib" ]] || exit 1
 awk -v k="$rss2_kib" -v t="$t2_big" 'BEGIN {
-    printf "1 GiB file (HTTPS, HTTP/2 offered): peak resident memory %.1f MiB in %.2f s%s\n", k / 1024, t / 1e9, (k >= 65536 ? "  not under 64 MiB" : "") }'
-((rss2_kib < 65536)) || status=1
+    printf "%s 1 GiB file (HTTPS, HTTP/2 offered): peak resident memory %.1f MiB in %.2f s (target under 64 MiB)\n", (k >= 65536 ? "MISS" : "PASS"), k / 1024, t / 1e9 }'
+((rss2_kib < 65536)) || status=2
 rm -f "$work/www/big.bin"
 
 # 3. 4,000 files of 1-100 KB with 20 ms of added round-trip time.
@@ -219,9 +219,9 @@ count=$(find "$work/out-ours" -type f | wc -l)
 [[ $count -eq 4000 ]] || { echo "the job wrote $count files, not 4000" >&2; exit 1; }
 awk -v o="$best_ours" -v c="$best_curl" -v k="$total_kib" -v n="$latency_rounds" 'BEGIN {
     r = o / c
-    printf "4000 files of 1-100 KB (%.0f MiB), 20 ms RTT: launcher %.2f s (%.2f ms per file), curl --parallel-max 6 %.2f s (%.2f ms per file), best of %d, ratio %.2f%s\n",
-        k / 1024, o / 1e9, o / 4000 / 1e6, c / 1e9, c / 4000 / 1e6, n, r, (r > 1.0 ? "  above 1.0" : "") }'
+    printf "%s 4000 files of 1-100 KB (%.0f MiB), 20 ms RTT: launcher %.2f s (%.2f ms per file), curl --parallel-max 6 %.2f s (%.2f ms per file), best of %d, ratio %.2f (target at most 1.0)\n",
+        (r > 1.0 ? "MISS" : "PASS"), k / 1024, o / 1e9, o / 4000 / 1e6, c / 1e9, c / 4000 / 1e6, n, r }'
 awk -v p="$best_plain" -v c="$best_curl" 'BEGIN {
     printf "  for reference, plain QNetworkAccessManager (6 at a time, no files): %.2f s, ratio %.2f\n", p / 1e9, p / c }'
-awk -v o="$best_ours" -v c="$best_curl" 'BEGIN { exit !(o / c > 1.0) }' && status=1
+awk -v o="$best_ours" -v c="$best_curl" 'BEGIN { exit !(o / c > 1.0) }' && status=2
 exit $status

@@ -78,7 +78,7 @@ count=$(ls "$work"/*.jar | wc -l)
 ours=$("$tool" "$work" "$rounds")
 python=$(cat "$work/python.out")
 awk -v o="$ours" -v p="$python" -v n="$count" 'BEGIN {
-    printf "ModUtils::process: %.1f ms for %d jars (%.3f ms per jar; target under 50 ms)\n", o / 1000, n, o / 1000 / n
+    printf "%s ModUtils::process: %.1f ms for %d jars (%.3f ms per jar; target under 50 ms)\n", (o < 50000 ? "PASS" : "MISS"), o / 1000, n, o / 1000 / n
     printf "python3 zipfile+json/tomllib: %.1f ms (%.3f ms per jar)\n", p / 1000, p / 1000 / n
     printf "ratio: %.3f (launcher / python)\n", o / p
     exit (o < 50000 ? 0 : 2) }'

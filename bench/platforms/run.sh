@@ -23,9 +23,10 @@ PY
 )"
     ratio="$(python3 -c "print(f'{$ours / $python:.2f}')")"
     per="$(python3 -c "print(f'{$ours / $count * 1e6:.2f}')")"
-    printf '%-16s %5d entries, %.1f MB: ours %.4f s (%s us each), json.loads %.4f s, ratio %s (target <= 1.0)\n' \
-        "$name" "$count" "$(python3 -c "print($size / 1e6)")" "$ours" "$per" "$python" "$ratio"
-    python3 -c "import sys; sys.exit(0 if $ours <= $python else 1)" || status=2
+    verdict=PASS
+    python3 -c "import sys; sys.exit(0 if $ours <= $python else 1)" || { verdict=MISS; status=2; }
+    printf '%s %-16s %5d entries, %.1f MB: ours %.4f s (%s us each), json.loads %.4f s, ratio %s (target <= 1.0)\n' \
+        "$verdict" "$name" "$count" "$(python3 -c "print($size / 1e6)")" "$ours" "$per" "$python" "$ratio"
 done < <("$bench" replies "$work")
 
 echo "== Metadata back-fill of 300 jars (warm; best of 3)"
@@ -54,8 +55,9 @@ for provider in modrinth curseforge; do
     done
     read -r name jars total hashing lookups files <<<"$best"
     ratio="$(python3 -c "print(f'{$total / $reference:.2f}')")"
-    printf '%-10s %d jars: total %.3f s (%.2f ms per mod; hashing %.3f s, lookups %.3f s, files %.3f s), ratio %s (target <= 1.0)\n' \
-        "$name" "$jars" "$total" "$(python3 -c "print($total / $jars * 1000)")" "$hashing" "$lookups" "$files" "$ratio"
-    python3 -c "import sys; sys.exit(0 if $total <= $reference else 1)" || status=2
+    verdict=PASS
+    python3 -c "import sys; sys.exit(0 if $total <= $reference else 1)" || { verdict=MISS; status=2; }
+    printf '%s %-10s %d jars: total %.3f s (%.2f ms per mod; hashing %.3f s, lookups %.3f s, files %.3f s), ratio %s (target <= 1.0)\n' \
+        "$verdict" "$name" "$jars" "$total" "$(python3 -c "print($total / $jars * 1000)")" "$hashing" "$lookups" "$files" "$ratio"
 done
 exit $status

@@ -146,6 +146,15 @@ QString hash(QIODevice* device, Algorithm algorithm)
         case Algorithm::Unknown:
             break;
         case Algorithm::Murmur2: {
+            // A file is hashed straight from a mapping: the two passes then
+            // read the page cache instead of copying every byte out twice.
+            auto* file = qobject_cast<QFile*>(device);
+            const qint64 size = file ? file->size() : 0;
+            if (uchar* mapped = size > 0 ? file->map(0, size) : nullptr) {
+                result = QString::number(Murmur2::hash(reinterpret_cast<const char*>(mapped), std::size_t(size), isWhitespace));
+                file->unmap(mapped);
+                break;
+            }
             QIODeviceReader reader(device);
             const std::uint32_t value = Murmur2::hash(&reader, fingerprintBlockSize, isWhitespace);
             // A fingerprint of part of the file would match nothing, or the wrong file.

@@ -186,12 +186,74 @@ std::uint32_t processChunk(const unsigned char chunk[4], IncrementalHash& state)
     return state.hash;
 }
 
+namespace {
+
+// The second pass: squeezes the skipped bytes out of each piece of the source
+// into the block buffer and mixes the counted bytes as one stream.
+class MixPass {
+public:
+    MixPass(const ByteFilter& filter, unsigned char* block, std::uint32_t counted)
+        : m_filter(filter), m_block(block), m_state{seed ^ counted, counted}
+    {
+    }
+
+    // from may be the block buffer itself; count is at most the block's size.
+    void add(const unsigned char* from, std::size_t count)
+    {
+        // The counted bytes form one stream: the carried part chunk, then this piece's.
+        unsigned char* const stream = m_block - m_position;
+        std::memcpy(stream, m_chunk, m_position);
+
+        // Whole words are mixed while the piece is being squeezed; locals keep the
+        // hot state in registers.
+        const unsigned char* mixed = stream;
+        std::uint32_t h = m_state.hash;
+        std::uint32_t remaining = m_state.remaining;
+        auto mixUpTo = [&](const unsigned char* end) {
+            while (end - mixed >= 16 && remaining >= 16) {
+                for (int word = 0; word < 4; ++word, mixed += 4)
+                    h = mixWord(h, loadLittleEndian(mixed));
+                remaining -= 16;
+            }
+        };
+        const unsigned char* const end = m_filter.compact(from, count, m_block, mixUpTo);
+        m_state.hash = h;
+        m_state.remaining = remaining;
+        // The last few words, and any past the counted length (the source grew).
+        for (; end - mixed >= 4; mixed += 4)
+            processChunk(mixed, m_state);
+
+        // The chunk buffer ends up as if it had been filled byte by byte: the last
+        // whole chunk, its front overwritten by the bytes left over.
+        if (mixed != stream)
+            std::memcpy(m_chunk, mixed - 4, 4);
+        m_position = static_cast<std::size_t>(end - mixed);
+        std::memcpy(m_chunk, mixed, m_position);
+    }
+
+    std::uint32_t finish() { return processChunk(m_chunk, m_state); }
+
+private:
+    const ByteFilter& m_filter;
+    unsigned char* m_block;
+    IncrementalHash m_state;
+    unsigned char m_chunk[4] = {0, 0, 0, 0};
+    std::size_t m_position = 0;
+};
+
+// Four bytes in front of the block hold the part chunk carried over from the last piece.
+std::unique_ptr<unsigned char[]> makeBlock(std::size_t length)
+{
+    return std::make_unique_for_overwrite<unsigned char[]>(length + 4);
+}
+
+} // namespace
+
 std::uint32_t hash(Reader* reader, std::size_t blockSize, std::function<bool(char)> skip)
 {
     const int length = static_cast<int>(std::clamp<std::size_t>(blockSize, 1, INT_MAX - 4));
     const ByteFilter filter(skip);
-    // Four bytes in front of the block hold the part chunk carried over from the last block.
-    auto storage = std::make_unique_for_overwrite<unsigned char[]>(static_cast<std::size_t>(length) + 4);
+    const auto storage = makeBlock(static_cast<std::size_t>(length));
     unsigned char* const block = storage.get() + 4;
 
     std::uint32_t counted = 0;
@@ -204,45 +266,32 @@ std::uint32_t hash(Reader* reader, std::size_t blockSize, std::function<bool(cha
 
     reader->goToBeginning();
 
-    IncrementalHash state{seed ^ counted, counted};
-    unsigned char chunk[4] = {0, 0, 0, 0};
-    std::size_t position = 0;
+    MixPass pass(filter, block, counted);
     do {
         const int count = readBlock(reader, reinterpret_cast<char*>(block), length);
         if (count == 0)
             break;
-        // The counted bytes form one stream: the carried part chunk, then this block's.
-        unsigned char* const stream = block - position;
-        std::memcpy(stream, chunk, position);
-
-        // Whole words are mixed while the block is being squeezed; locals keep the
-        // hot state in registers.
-        const unsigned char* mixed = stream;
-        std::uint32_t h = state.hash;
-        std::uint32_t remaining = state.remaining;
-        auto mixUpTo = [&](const unsigned char* end) {
-            while (end - mixed >= 16 && remaining >= 16) {
-                for (int word = 0; word < 4; ++word, mixed += 4)
-                    h = mixWord(h, loadLittleEndian(mixed));
-                remaining -= 16;
-            }
-        };
-        const unsigned char* const end = filter.compact(block, static_cast<std::size_t>(count), block, mixUpTo);
-        state.hash = h;
-        state.remaining = remaining;
-        // The last few words, and any past the counted length (the source grew).
-        for (; end - mixed >= 4; mixed += 4)
-            processChunk(mixed, state);
-
-        // The chunk buffer ends up as if it had been filled byte by byte: the last
-        // whole chunk, its front overwritten by the bytes left over.
-        if (mixed != stream)
-            std::memcpy(chunk, mixed - 4, 4);
-        position = static_cast<std::size_t>(end - mixed);
-        std::memcpy(chunk, mixed, position);
+        pass.add(block, static_cast<std::size_t>(count));
     } while (!reader->eof());
+    return pass.finish();
+}
 
-    return processChunk(chunk, state);
+std::uint32_t hash(const char* data, std::size_t size, std::function<bool(char)> skip)
+{
+    const ByteFilter filter(skip);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+    // Pieces small enough to stay in the cache between squeezing and mixing.
+    constexpr std::size_t pieceSize = 256 * 1024;
+    const auto storage = makeBlock(pieceSize);
+
+    std::uint32_t counted = 0;
+    for (std::size_t offset = 0; offset < size; offset += pieceSize)
+        counted += filter.count(bytes + offset, std::min(pieceSize, size - offset));
+
+    MixPass pass(filter, storage.get() + 4, counted);
+    for (std::size_t offset = 0; offset < size; offset += pieceSize)
+        pass.add(bytes + offset, std::min(pieceSize, size - offset));
+    return pass.finish();
 }
 
 } // namespace Murmur2

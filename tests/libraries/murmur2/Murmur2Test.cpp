@@ -144,6 +144,23 @@ private slots:
         QCOMPARE(Murmur2::hash(&reader, blockSize, isWhitespace), referenceMurmur2(withoutWhitespace(data)));
     }
 
+    // The in-memory form walks the bytes in pieces of its own; chunks and
+    // skipped runs fall across those edges too.
+    void inMemoryMatchesReference_data()
+    {
+        QTest::addColumn<qsizetype>("size");
+        for (qsizetype size : {0, 1, 5, 262143, 262144, 262147, 600001})
+            QTest::addRow("%lld bytes", qlonglong(size)) << size;
+    }
+    void inMemoryMatchesReference()
+    {
+        QFETCH(qsizetype, size);
+        const QByteArray data = randomBytes(size, quint32(size + 11));
+        QCOMPARE(Murmur2::hash(data.constData(), std::size_t(data.size()), isWhitespace),
+                 referenceMurmur2(withoutWhitespace(data)));
+        QCOMPARE(Murmur2::hash(data.constData(), std::size_t(data.size()), {}), referenceMurmur2(data));
+    }
+
     void otherPredicates()
     {
         const QByteArray data = randomBytes(999, 7);
