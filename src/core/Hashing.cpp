@@ -22,6 +22,8 @@ namespace {
 constexpr qint64 maxReadSize = 1024 * 1024;
 constexpr qint64 minReadSize = 4096;
 constexpr std::size_t fingerprintBlockSize = 4 * 1024 * 1024;
+// Files up to this size are fingerprinted from one read into memory.
+constexpr qint64 wholeReadLimit = 64 * 1024 * 1024;
 
 constexpr const char* readFailure = "Failed to read JAR to create hash!";
 
@@ -146,14 +148,23 @@ QString hash(QIODevice* device, Algorithm algorithm)
         case Algorithm::Unknown:
             break;
         case Algorithm::Murmur2: {
-            // A file is hashed straight from a mapping: the two passes then
-            // read the page cache instead of copying every byte out twice.
+            // A file of ordinary size is read once into memory and hashed there:
+            // the two passes then run over one copy instead of reading the file
+            // twice. A mapping would be cheaper still, but a file shortened by
+            // someone else while mapped would take the program down (SIGBUS).
             auto* file = qobject_cast<QFile*>(device);
             const qint64 size = file ? file->size() : 0;
-            if (uchar* mapped = size > 0 ? file->map(0, size) : nullptr) {
-                result = QString::number(Murmur2::hash(reinterpret_cast<const char*>(mapped), std::size_t(size), isWhitespace));
-                file->unmap(mapped);
-                break;
+            if (size > 0 && size <= wholeReadLimit && file->seek(0)) {
+                const QByteArray bytes = file->read(size + 1);
+                if (bytes.size() == size && file->atEnd()) {
+                    result = QString::number(Murmur2::hash(bytes.constData(), std::size_t(bytes.size()), isWhitespace));
+                    break;
+                }
+                // The file changed under us: fall back to the streaming read.
+                if (!file->seek(0)) {
+                    qCritical() << readFailure;
+                    break;
+                }
             }
             QIODeviceReader reader(device);
             const std::uint32_t value = Murmur2::hash(&reader, fingerprintBlockSize, isWhitespace);

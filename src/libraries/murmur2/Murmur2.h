@@ -33,7 +33,7 @@ struct IncrementalHash {
 // failing without ever reaching its end cannot loop forever. The reader is not
 // closed.
 std::uint32_t hash(Reader* reader, std::size_t blockSize, std::function<bool(char)> skip);
-// The same fingerprint of bytes already in memory (a mapped file), without copying them.
+// The same fingerprint of bytes already in memory, without copying them.
 std::uint32_t hash(const char* data, std::size_t size, std::function<bool(char)> skip);
 
 // Mixes one four-byte chunk into the state and returns the new hash value. With
