@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QNetworkReply>
 
 namespace Java {
@@ -93,6 +94,10 @@ std::expected<QString, QString> completeRuntime(const QString& root, const Runti
     }
     if (auto inside = VRKZip::checkExtractedLinks(root, links); !inside)
         return std::unexpected(QObject::tr("A link of the Java runtime leads outside its folder."));
+    // A manifest without the program (or with no files at all) would install
+    // a runtime that can never start.
+    if (!QFileInfo(FS::combinePath(root, QStringLiteral("bin/java"))).isFile())
+        return std::unexpected(QObject::tr("The Java runtime manifest holds no Java runtime (no bin/java)."));
     return root;
 }
 }  // namespace

@@ -200,6 +200,8 @@ private slots:
         QTest::newRow("file below a link") << "below link";
         QTest::newRow("missing file") << "missing file";
         QTest::newRow("unknown entry type") << "unknown entry";
+        QTest::newRow("no files") << "no files";
+        QTest::newRow("no program") << "no program";
     }
 
     void manifestRefusals()
@@ -225,6 +227,10 @@ private slots:
             files["lib/gone"] = fileEntry(m_server.url("/files/gone").toString(), m_lib, false);
         } else if (kind == "unknown entry") {
             files["lib/fifo"] = QJsonObject{ { "type", "fifo" } };
+        } else if (kind == "no files") {
+            files = QJsonObject();
+        } else if (kind == "no program") {
+            files.remove("bin/java");
         } else if (kind == "unknown type") {
             type = QStringLiteral("crc32");
         } else if (kind == "missing type") {
