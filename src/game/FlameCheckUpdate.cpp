@@ -82,10 +82,13 @@ void FlameCheckUpdate::executeTask()
 void FlameCheckUpdate::getLatestVersionCallback(Resource* resource, const QJsonArray& files)
 {
     const auto metadata = resource->metadata();
+    // The new record is built from this pack: it carries what the platform
+    // gave the installed record, not what the jar calls itself.
     auto pack = std::make_shared<ModPlatform::IndexedPack>();
-    pack->name = resource->name();
+    pack->name = metadata->name.isEmpty() ? resource->name() : metadata->name;
     pack->slug = metadata->slug;
     pack->projectId = metadata->projectId;
+    pack->side = metadata->side;
     pack->provider = ModPlatform::ResourceProvider::CurseForge;
     if (auto read = Flame::readIndexedVersions(*pack, files); !read) {
         qWarning().noquote() << "Error while parsing JSON response from latest mod version:" << read.error();

@@ -173,6 +173,13 @@ private slots:
     void updateFromPagedList()
     {
         Resource* item = addMod(10, 1, "oldhash");
+        item->metadata()->name = QStringLiteral("Project Ten");
+        auto* mod = dynamic_cast<Mod*>(item);
+        QVERIFY(mod);
+        ModDetails details;
+        details.modId = "tenmod";
+        details.name = "tenmod";
+        mod->setDetails(details);
         QList<FakeFile> files;
         for (int i = 0; i < 63; ++i)
             files.append({ 100 + i, QStringLiteral("2025-01-01T00:%1:00Z").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("h%1").arg(i) });
@@ -187,6 +194,8 @@ private slots:
         QCOMPARE(updates[0].oldHash, QStringLiteral("oldhash"));
         QCOMPARE(updates[0].provider, ModPlatform::ResourceProvider::CurseForge);
         QCOMPARE(outcome.task->getDependencies().size(), 1);
+        // The update's record keeps the project's name, not the jar's.
+        QCOMPARE(updates[0].name, QStringLiteral("Project Ten"));
         QCOMPARE(m_api->requestCount("/v1/mods/10/files"), 2);
         QVERIFY(m_api->requests().first().path.contains("gameVersion=1.21.11"));
         QVERIFY(m_api->requests().first().path.contains("modLoaderType=4"));
