@@ -7,33 +7,19 @@
 #include "content/ModFolderModel.h"
 #include "content/Resource.h"
 #include "platforms/Packwiz.h"
+#include "support/FakeFlameApi.h"
 #include "support/TestHttpServer.h"
 
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
-#include <QUrlQuery>
 
 #include <optional>
 
 using namespace game_fixtures;
 using Response = TestHttpServer::Response;
-
-namespace {
-
-struct FakeFile {
-    int id;
-    QString date;
-    QString hash;
-    bool downloadable = true;
-    QStringList gameVersions{ "1.21.11", "Fabric" };
-};
-
-}  // namespace
 
 class FlameCheckUpdateTest : public QObject {
     Q_OBJECT
@@ -43,13 +29,7 @@ private:
     std::unique_ptr<TestHttpServer> m_api;
     std::optional<BuildConfigOverride> m_config;
     std::vector<std::unique_ptr<Resource>> m_items;
-    QHash<int, QList<FakeFile>> m_files;  // project -> files
-    QSet<int> m_failing;
-    // The change log answer for a file id.
-    std::function<Response(int)> m_changelog;
-    // The event loop depth each change log request was answered in.
-    QList<int> m_changelogLoopLevels;
-    QString m_website = "https://cf.example/mc-mods";
+    FakeFlameApi m_fake;
 
     Resource* addMod(int projectId, int fileId, const QString& hash, bool isMod = true)
     {
@@ -65,22 +45,6 @@ private:
         metadata->versionNumber = "1.0";
         metadata->loaders = ModPlatform::Fabric;
         return addInstalledItem(m_items, path, std::move(metadata), isMod);
-    }
-
-    QJsonObject fileJson(int projectId, const FakeFile& file) const
-    {
-        QJsonObject object{ { "id", file.id },
-                            { "modId", projectId },
-                            { "fileDate", file.date },
-                            { "displayName", QStringLiteral("file %1").arg(file.id) },
-                            { "fileName", QStringLiteral("file-%1.jar").arg(file.id) },
-                            { "releaseType", 1 },
-                            { "gameVersions", QJsonArray::fromStringList(file.gameVersions) },
-                            { "downloadUrl", file.downloadable ? QJsonValue(QStringLiteral("https://edge.example/%1.jar").arg(file.id))
-                                                               : QJsonValue(QJsonValue::Null) } };
-        if (!file.hash.isEmpty())
-            object["hashes"] = QJsonArray{ QJsonObject{ { "algo", 1 }, { "value", file.hash } } };
-        return object;
     }
 
     struct Outcome {
@@ -113,44 +77,8 @@ private slots:
         QVERIFY(m_api);
         m_config.emplace();
         m_config->setAddress("CURSE_FORGE_API", m_api->url(QStringLiteral("/v1")).toString());
-        m_files.clear();
-        m_failing.clear();
-        m_changelog = [](int) { return Response::ok(R"({"data": "Changes"})"); };
-        m_changelogLoopLevels.clear();
-        m_api->setHandler([this](const TestHttpServer::Request& request) {
-            const QUrl url(QString::fromUtf8("http://h" + request.path));
-            const QStringList parts = url.path().split('/', Qt::SkipEmptyParts);  // v1 mods <id> files ...
-            if (parts.size() == 4 && parts[3] == "files") {
-                const int project = parts[2].toInt();
-                if (m_failing.contains(project))
-                    return Response::withStatus(500);
-                const int index = QUrlQuery(url).queryItemValue("index").toInt();
-                const auto files = m_files.value(project);
-                QJsonArray data;
-                for (int i = index; i < qMin<int>(files.size(), index + 50); ++i)
-                    data.append(fileJson(project, files[i]));
-                const QJsonObject pagination{ { "index", index }, { "pageSize", 50 }, { "resultCount", data.size() },
-                                              { "totalCount", files.size() } };
-                return Response::ok(QJsonDocument(QJsonObject{ { "data", data }, { "pagination", pagination } }).toJson());
-            }
-            if (parts.size() == 6 && parts[5] == "changelog") {
-                m_changelogLoopLevels.append(QThread::currentThread()->loopLevel());
-                return m_changelog(parts[4].toInt());
-            }
-            auto project = [this](int id) {
-                return QJsonObject{ { "id", id }, { "name", QStringLiteral("Mod %1").arg(id) }, { "slug", QStringLiteral("mod-%1").arg(id) },
-                                    { "links", QJsonObject{ { "websiteUrl", QStringLiteral("%1/mod-%2").arg(m_website).arg(id) } } } };
-            };
-            if (url.path() == "/v1/mods" && request.method == "POST") {
-                QJsonArray data;
-                for (const QJsonValue& id : QJsonDocument::fromJson(request.body).object().value("modIds").toArray())
-                    data.append(project(int(id.toInteger())));
-                return Response::ok(QJsonDocument(QJsonObject{ { "data", data } }).toJson());
-            }
-            if (parts.size() == 3 && parts[1] == "mods")
-                return Response::ok(QJsonDocument(QJsonObject{ { "data", project(parts[2].toInt()) } }).toJson());
-            return Response::withStatus(404);
-        });
+        m_fake = FakeFlameApi();
+        m_fake.serve(*m_api);
     }
 
     void cleanup()
@@ -180,10 +108,10 @@ private slots:
         details.modId = "tenmod";
         details.name = "tenmod";
         mod->setDetails(details);
-        QList<FakeFile> files;
+        QList<FakeFlameApi::File> files;
         for (int i = 0; i < 63; ++i)
             files.append({ 100 + i, QStringLiteral("2025-01-01T00:%1:00Z").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("h%1").arg(i) });
-        m_files.insert(10, files);
+        m_fake.files.insert(10, files);
         auto outcome = check({ item });
         QCOMPARE(outcome.end, QStringLiteral("succeeded"));
         QVERIFY(outcome.reports.isEmpty());
@@ -211,7 +139,7 @@ private slots:
     {
         QFETCH(QString, fileHash);
         Resource* item = addMod(10, 1, "installed");
-        m_files.insert(10, { { 2, "2025-02-01", fileHash } });
+        m_fake.files.insert(10, { { 2, "2025-02-01", fileHash } });
         auto outcome = check({ item });
         QCOMPARE(outcome.end, QStringLiteral("succeeded"));
         QVERIFY(outcome.task->getUpdates().empty());
@@ -223,8 +151,8 @@ private slots:
     {
         Resource* mod = addMod(10, 1, "x");
         Resource* pack = addMod(11, 1, "x", false);
-        m_files.insert(10, { { 2, "2025-02-01", "new", true, { "1.21.10", "Fabric" } } });
-        m_files.insert(11, { { 3, "2025-02-01", "new", true, { "1.21.10" } } });
+        m_fake.files.insert(10, { { 2, "2025-02-01", "new", true, { "1.21.10", "Fabric" } } });
+        m_fake.files.insert(11, { { 3, "2025-02-01", "new", true, { "1.21.10" } } });
         auto outcome = check({ mod, pack });
         QCOMPARE(outcome.end, QStringLiteral("succeeded"));
         QVERIFY(outcome.reports.contains("m10.jar:No valid version found for this resource. It's probably unavailable for the current game version / mod loader.|"));
@@ -245,11 +173,11 @@ private slots:
         QFETCH(int, count);
         QFETCH(QString, website);
         QFETCH(bool, recovery);
-        m_website = website;
+        m_fake.website = website;
         QList<Resource*> items;
         for (int i = 0; i < count; ++i) {
             items.append(addMod(20 + i, 1, "old"));
-            m_files.insert(20 + i, { { 7, "2025-03-01", "new", false } });
+            m_fake.files.insert(20 + i, { { 7, "2025-03-01", "new", false } });
         }
         auto outcome = check(items);
         QCOMPARE(outcome.end, QStringLiteral("succeeded"));
@@ -287,9 +215,9 @@ private slots:
         QList<Resource*> items;
         for (int i = 0; i < 3; ++i) {
             items.append(addMod(50 + i, 1, "old"));
-            m_files.insert(50 + i, { { 60 + i, "2025-03-01", "new" } });
+            m_fake.files.insert(50 + i, { { 60 + i, "2025-03-01", "new" } });
         }
-        m_changelog = [](int file) {
+        m_fake.changelog = [](int file) {
             if (file == 61)
                 return Response::withStatus(404);
             return Response::ok(QJsonDocument(QJsonObject{ { "data", QStringLiteral("Changes of %1").arg(file) } }).toJson());
@@ -311,9 +239,9 @@ private slots:
         QList<Resource*> items;
         for (int i = 0; i < 4; ++i) {
             items.append(addMod(50 + i, 1, "old"));
-            m_files.insert(50 + i, { { 60 + i, "2025-03-01", "new" } });
+            m_fake.files.insert(50 + i, { { 60 + i, "2025-03-01", "new" } });
         }
-        m_changelog = [](int) {
+        m_fake.changelog = [](int) {
             Response stall;
             stall.stall = true;
             return stall;
@@ -325,10 +253,10 @@ private slots:
         bool timerFired = false;
         QTimer::singleShot(0, this, [&timerFired] { timerFired = true; });
         task.start();
-        QTRY_COMPARE_WITH_TIMEOUT(m_changelogLoopLevels.size(), 4, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_fake.changelogLoopLevels.size(), 4, 10000);
         QVERIFY(timerFired);
         // Answered from the test's own waiting, never from a loop nested in the check.
-        QCOMPARE(m_changelogLoopLevels, QList<int>(4, 0));
+        QCOMPARE(m_fake.changelogLoopLevels, QList<int>(4, 0));
         QVERIFY(task.isRunning());
         QVERIFY(finished.isEmpty());
         QVERIFY(task.abort());
@@ -339,7 +267,7 @@ private slots:
     void failedRequestGivesItsOwnReason()
     {
         Resource* item = addMod(30, 1, "old");
-        m_failing.insert(30);
+        m_fake.failing.insert(30);
         auto outcome = check({ item });
         QCOMPARE(outcome.end, QStringLiteral("succeeded"));
         QCOMPARE(outcome.reports.size(), 1);
