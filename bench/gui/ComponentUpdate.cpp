@@ -11,7 +11,7 @@
 
 #include "HeartbeatProbe.h"
 
-#include "GameFixtures.h"
+#include "game/GameFixtures.h"
 
 #include "game/ComponentUpdateTask.h"
 #include "game/PackProfile.h"

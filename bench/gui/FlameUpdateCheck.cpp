@@ -7,8 +7,8 @@
 
 #include "HeartbeatProbe.h"
 
-#include "PinnedGameFixtures.h"
-#include "UpdateCheckFixtures.h"
+#include "game/PinnedGameFixtures.h"
+#include "game/UpdateCheckFixtures.h"
 #include "support/FakeFlameApi.h"
 #include "support/FolderModelWait.h"
 
@@ -23,11 +23,13 @@
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDate>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace game_fixtures;

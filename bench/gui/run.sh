@@ -39,12 +39,12 @@ for program in "$build"/bench/gui/gui-*; do
     fi
     verdict=PASS
     below "$lateness" "$lateness_target_ms" || { verdict=MISS; status=1; }
-    printf '%-16s worst GUI-timer lateness %8.1f ms (target < %s ms)  %s\n' \
+    printf '%-18s worst GUI-timer lateness %8.1f ms (target < %s ms)  %s\n' \
         "$name" "$lateness" "$lateness_target_ms" "$verdict"
     if [[ -n "$abort" ]]; then
         verdict=PASS
         below "$abort" "$abort_target_ms" || { verdict=MISS; status=1; }
-        printf '%-16s abort to end            %8.1f ms (target < %s ms)  %s\n' \
+        printf '%-18s abort to end            %8.1f ms (target < %s ms)  %s\n' \
             "$name" "$abort" "$abort_target_ms" "$verdict"
     fi
 done
