@@ -139,8 +139,10 @@ private:
         auto task = std::make_unique<GetModDependenciesTask>(m_game->instance.get(), m_game->instance->loaderModList(), chosen);
         QSignalSpy finished(task.get(), &Task::finished);
         task->start();
+        // A cap, not a pace: a thousand lookups under the sanitizers on a
+        // loaded machine take well over the usual wait.
         if (finished.isEmpty())
-            finished.wait(20000);
+            finished.wait(180000);
         return task;
     }
 
