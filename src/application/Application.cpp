@@ -30,6 +30,7 @@
 #include "buildconfig/BuildConfig.h"
 #include "content/PixmapCache.h"
 #include "core/FileSystem.h"
+#include "core/Sandbox.h"
 #include "core/settings/INISettingsObject.h"
 #include "core/settings/SettingsStores.h"
 #include "game/auth/AccountList.h"
@@ -149,8 +150,10 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 
     // Files written from here on (the settings first) are registered.
     SavingPaths::install(&m_savingPaths);
-    m_trashPortal = std::make_unique<FlatpakTrashPortal>();
-    TrashPortal::install(m_trashPortal.get());
+    if (isFlatpak()) {
+        m_trashPortal = std::make_unique<FlatpakTrashPortal>();
+        TrashPortal::install(m_trashPortal.get());
+    }
 
     // 11. Settings.
     initSettings();

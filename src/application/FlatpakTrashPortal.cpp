@@ -12,7 +12,7 @@ std::expected<quint32, QString> FlatpakTrashPortal::trashFile(int fd)
                                                        QStringLiteral("org.freedesktop.portal.Trash"),
                                                        QStringLiteral("TrashFile"));
     call << QVariant::fromValue(QDBusUnixFileDescriptor(fd));
-    const QDBusReply<quint32> reply = QDBusConnection::sessionBus().call(call);
+    const QDBusReply<quint32> reply = QDBusConnection::sessionBus().call(call, QDBus::Block, kTimeoutMs);
     if (!reply.isValid())
         return std::unexpected(reply.error().name() + QStringLiteral(": ") + reply.error().message());
     return reply.value();

@@ -224,9 +224,18 @@ QModelIndexList ModFolderModel::dependentMods(const QModelIndexList& indexes, En
     return indexesOf(collectRelatedMods(start, enabling ? m_requires : m_required_by, visited, enabling));
 }
 
-bool ModFolderModel::deleteResources(const QModelIndexList& indexes)
+Task::Ptr ModFolderModel::deleteResources(const QModelIndexList& indexes)
 {
-    const bool result = ResourceFolderModel::deleteResources(indexes);
+    Task::Ptr task = ResourceFolderModel::deleteResources(indexes);
+    if (task)
+        connect(task.get(), &Task::finished, this, &ModFolderModel::dropRelationsToMissing);
+    return task;
+}
+
+void ModFolderModel::dropRelationsToMissing()
+{
+    if (m_destroying)
+        return;
     for (Mod* mod : allMods()) {
         const QString id = mod->modId();
         for (Relation* relation : {&m_required_by, &m_requires}) {
@@ -244,7 +253,6 @@ bool ModFolderModel::deleteResources(const QModelIndexList& indexes)
         const int row = m_row_of_id.value(mod->internal_id());
         emit dataChanged(index(row, 10), index(row, 11), {});
     }
-    return result;
 }
 
 QList<Mod*> ModFolderModel::selectedMods(const QModelIndexList& indexes) const

@@ -25,7 +25,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
     bool setResourceEnabled(const QModelIndexList& indexes, EnableAction action) override;
-    bool deleteResources(const QModelIndexList& indexes) override;
+    Task::Ptr deleteResources(const QModelIndexList& indexes) override;
     // The mods a selection would pull along: required disabled mods (ENABLE)
     // or enabled mods requiring it (DISABLE).
     QModelIndexList dependentMods(const QModelIndexList& indexes, EnableAction action) const;
@@ -50,6 +50,8 @@ private:
                                          bool wanted);
     QModelIndexList indexesOf(const QSet<Mod*>& mods) const;
     void forgetRows(int first, int last);
+    // Drops the links to mods whose files are gone, after a deletion.
+    void dropRelationsToMissing();
 
     Relation m_requires;
     Relation m_required_by;

@@ -242,15 +242,18 @@ void Resource::removeMetadataFile(const QDir& indexDir)
     m_metadata.reset();
 }
 
-bool Resource::deleteFromDisk(const QDir& indexDir, bool keepMetadata, bool tryTrash)
+void Resource::prepareRemoval(const QDir& indexDir, bool keepMetadata)
 {
     m_type = ResourceLayout::UNKNOWN;
     if (!keepMetadata) {
         qDebug() << QStringLiteral("Destroying metadata for '%1' on purpose").arg(name());
         removeMetadataFile(indexDir);
     }
-    if (tryTrash && FS::trash(m_fileInfo.filePath()))
-        return true;
+}
+
+bool Resource::deleteFromDisk(const QDir& indexDir, bool keepMetadata)
+{
+    prepareRemoval(indexDir, keepMetadata);
     return FS::deletePath(m_fileInfo.filePath());
 }
 

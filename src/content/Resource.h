@@ -79,8 +79,11 @@ public:
     // Renames the file (".disabled"); true when the item's state changed.
     bool enable(EnableAction action);
     void removeMetadataFile(const QDir& indexDir);
-    // True when the item's file is gone (trashed or deleted).
-    bool deleteFromDisk(const QDir& indexDir, bool keepMetadata, bool tryTrash);
+    // What removing the item does before its file goes: forgets its kind and,
+    // unless kept, removes its metadata record.
+    void prepareRemoval(const QDir& indexDir, bool keepMetadata);
+    // Deletes the file after prepareRemoval; true when it is gone.
+    bool deleteFromDisk(const QDir& indexDir, bool keepMetadata);
 
     // The compatibility problems with the instance's game version (empty: none known).
     void checkGameVersion(const QString& gameVersion);

@@ -7,6 +7,7 @@
 #include "content/ResourceFolderLoadTask.h"
 #include "content/ResourceInstallTask.h"
 #include "core/FileSystem.h"
+#include "core/TrashTask.h"
 #include "core/settings/SettingsObject.h"
 #include "instances/BaseInstance.h"
 #include "instances/FeatureStore.h"
@@ -503,25 +504,34 @@ bool ResourceFolderModel::uninstallResource(const QString& fileName, bool keepMe
             name.chop(9);
         if (name != fileName)
             continue;
-        const bool deleted = item->deleteFromDisk(indexDir(), keepMetadata, false);
+        const bool deleted = item->deleteFromDisk(indexDir(), keepMetadata);
         update();
         return deleted;
     }
     return false;
 }
 
-bool ResourceFolderModel::deleteResources(const QModelIndexList& indexes)
+Task::Ptr ResourceFolderModel::deleteResources(const QModelIndexList& indexes)
 {
-    if (indexes.isEmpty())
-        return true;
-    bool allGone = true;
+    QList<TrashTask::Request> requests;
     for (const QModelIndex& index : indexes) {
         if (index.column() != 0 || !validateIndex(index))
             continue;
-        allGone = m_items.at(index.row())->deleteFromDisk(indexDir(), false, true) && allGone;
+        Resource& item = *m_items.at(index.row());
+        item.prepareRemoval(indexDir(), false);
+        requests.append({ item.fileinfo().filePath(), TrashTask::OnFailure::Delete });
     }
-    update();
-    return allGone;
+    if (requests.isEmpty())
+        return {};
+    auto task = makeShared<TrashTask>(requests);
+    connect(task.get(), &Task::finished, this, [this, raw = task.get()] {
+        m_deletions.removeIf([raw](const Task::Ptr& held) { return held.get() == raw; });
+        if (!m_destroying)
+            update();
+    });
+    m_deletions.append(task);
+    task->start();
+    return task;
 }
 
 void ResourceFolderModel::deleteMetadata(const QModelIndexList& indexes)

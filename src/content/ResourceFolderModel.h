@@ -60,7 +60,11 @@ public:
     // first; the file is installed once whatever the lookup gives.
     virtual void installResourceWithMetadata(const QString& path, ModPlatform::IndexedVersion& version);
     virtual bool uninstallResource(const QString& fileName, bool keepMetadata = false);
-    virtual bool deleteResources(const QModelIndexList& indexes);
+    // Moves the items to the trash on a worker, deleting those that cannot go
+    // there; their metadata records are removed at once. The returned task
+    // (held by the model too) succeeds when every file is gone, and a scan
+    // then drops the rows. Null when no index names an item.
+    virtual Task::Ptr deleteResources(const QModelIndexList& indexes);
     virtual void deleteMetadata(const QModelIndexList& indexes);
     virtual bool setResourceEnabled(const QModelIndexList& indexes, EnableAction action);
     bool setUpdateLocked(const QModelIndexList& indexes, EnableAction action);
@@ -191,6 +195,8 @@ protected:
     QList<Task::Ptr> m_lookups;
     // Copies under way, held until they end.
     QList<Task::Ptr> m_installs;
+    // Trashes under way, held until they end.
+    QList<Task::Ptr> m_deletions;
 
 private:
     void onScanFinished();

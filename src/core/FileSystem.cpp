@@ -478,7 +478,8 @@ bool trashFolderReady(const QString& path)
 
 bool trash(const QString& path, QString* pathInTrash)
 {
-    if (isFlatpak())
+    // The application installs a portal only inside the sandbox; tests install fakes.
+    if (isFlatpak() || TrashPortal::installed())
         return trashThroughPortal(path, pathInTrash);
     if (!trashFolderReady(path)) {
         qWarning() << "No trash folder can be made for" << path;

@@ -59,6 +59,9 @@ quint64 hardLinkCount(const QString& path);
 bool deletePath(const QString& path);
 bool clearFolder(const QString& folderPath);
 bool overrideFolder(const QString& targetFolder, const QString& overrideFolder);
+// Moves a file or folder to the desktop trash (through the portal inside the
+// sandbox). It blocks while the files move, which may mean a copy to another
+// disk, or while the portal answers: call it on a worker (see TrashTask).
 bool trash(const QString& path, QString* pathInTrash = nullptr);
 
 // Copying and moving

@@ -14,7 +14,8 @@ public:
     virtual ~TrashPortal() = default;
 
     // Hands the open descriptor (an O_PATH handle) to the portal. The result is
-    // the portal's answer, or the D-Bus error as "<name>: <message>".
+    // the portal's answer, or the D-Bus error as "<name>: <message>". Called on
+    // a worker thread; it waits for the answer, for a few seconds at most.
     virtual std::expected<quint32, QString> trashFile(int fd) = 0;
 };
 

@@ -330,12 +330,19 @@ bool IconList::deleteIcon(const QString& key)
     return FS::deletePath(found->images[static_cast<std::size_t>(IconSourceType::File)].filename);
 }
 
-bool IconList::trashIcon(const QString& key)
+Task::Ptr IconList::trashIcon(const QString& key)
 {
     const InstanceIcon* found = icon(key);
     if (!found || !found->has(IconSourceType::File))
-        return false;
-    return InstanceServices::get()->trash(found->images[static_cast<std::size_t>(IconSourceType::File)].filename, nullptr);
+        return {};
+    auto task = InstanceServices::get()->makeTrashTask(
+        { { found->images[static_cast<std::size_t>(IconSourceType::File)].filename } });
+    connect(task.get(), &Task::finished, this, [this, raw = task.get()] {
+        m_trashes.removeIf([raw](const Task::Ptr& held) { return held.get() == raw; });
+    });
+    m_trashes.append(task);
+    task->start();
+    return task;
 }
 
 void IconList::saveIcon(const QString& key, const QString& path, const char* format) const

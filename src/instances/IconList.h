@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/tasks/Task.h"
 #include "instances/InstanceIcon.h"
 
 #include <QAbstractListModel>
@@ -34,7 +35,10 @@ public:
     void installIcon(const QString& file, const QString& name);
     void installIcons(const QStringList& files);
     bool deleteIcon(const QString& key);
-    bool trashIcon(const QString& key);
+    // Moves the icon's file to the trash on a worker thread; the row goes when
+    // the folder watcher sees the file gone. The returned task (held by the
+    // list too) fails when the file stays. Null when the key names no file.
+    Task::Ptr trashIcon(const QString& key);
     void saveIcon(const QString& key, const QString& path, const char* format) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -70,4 +74,6 @@ private:
     QDir m_iconFolder;
     // False until the first folder is set, so a first folder equal to "." is still watched.
     bool m_hasFolder = false;
+    // Trashes under way, held until they end.
+    QList<Task::Ptr> m_trashes;
 };

@@ -117,11 +117,17 @@ public:
     // shortcuts go once the folder is gone, then instanceDeleted reports the
     // end. The row goes when the root's watcher sees the folder gone.
     void deleteInstance(const QString& id);
+    // True while the instance is being deleted or trashed.
     bool isBeingDeleted(const QString& id) const { return m_deletions.contains(id); }
     // Clears what interrupted instance creations left in the roots' ".tmp"
     // folders, on a worker thread. The folders are first renamed out of the
     // way (instantly), so new creations can start at once.
     static Task::Ptr clearStagingLeftovers(const QStringList& roots);
+    // Moves the instance's folder, then its shortcut files, to the trash on a
+    // worker thread; a shortcut that cannot go there is deleted. False when
+    // there is no such instance or it is being removed already; otherwise
+    // instanceTrashed reports the end. Only a trashed folder loses its group
+    // entry and can be restored.
     bool trashInstance(const QString& id);
     bool undoTrashInstance();
     bool hasTrashedInstance() const { return !m_trashRecords.isEmpty(); }
@@ -143,6 +149,7 @@ signals:
     void instancesChanged();
     void instanceSelectRequest(QString instanceId);
     void instanceDeleted(const QString& id, bool success);
+    void instanceTrashed(const QString& id, bool success);
 
 public slots:
     void on_InstFolderChanged(const Setting& setting, QVariant value);

@@ -1,10 +1,11 @@
-// Deleting, trashing and restoring instances. None of these removes a row: the
-// root's watcher reloads the list once the folder is gone, and a restore asks
-// for a reload itself.
+// Deleting, trashing and restoring instances. Deleting and trashing run on a
+// worker thread. None of these removes a row: the root's watcher reloads the
+// list once the folder is gone, and a restore asks for a reload itself.
 #include "instances/InstanceList.h"
 
 #include "core/DeletePathTask.h"
 #include "core/FileSystem.h"
+#include "core/TrashTask.h"
 #include "instances/InstanceServices.h"
 
 #include <QDebug>
@@ -83,43 +84,63 @@ bool InstanceList::trashInstance(const QString& id)
         qWarning() << "Cannot trash instance" << id << ". No such instance is present (deleted externally?).";
         return false;
     }
-    const QString group = m_groupIndex.value(id);
+    if (m_deletions.contains(id))
+        return false;
     const QString formerRoot = instance->instanceRoot();
     const auto shortcuts = instance->shortcuts();
     qDebug() << "Will trash instance" << id;
 
-    QString trashedRoot;
-    if (!InstanceServices::get()->trash(formerRoot, &trashedRoot)) {
-        qWarning() << "Trash of instance" << id << "has not been completely successful...";
-        return false;
-    }
-    qDebug() << "Instance" << id << "has been trashed by the launcher.";
-    dropGroupEntry(id);
-    m_trashRecords.append(TrashRecord{ id, formerRoot, trashedRoot, group, {} });
-    TrashRecord& record = m_trashRecords.last();
-
+    // The shortcuts follow only a trashed folder; one that cannot go to the
+    // trash is deleted.
+    QList<TrashTask::Request> requests{ { formerRoot, TrashTask::OnFailure::StopAll } };
+    QList<bool> removable;
     for (const auto& shortcut : shortcuts) {
-        if (!isRemovableShortcut(shortcut)) {
-            qWarning() << "Not removing shortcut" << shortcut.name << "at path" << shortcut.filePath
-                       << "for instance" << id << "because it is not a desktop entry file";
-            continue;
-        }
-        QString trashedPath;
-        if (InstanceServices::get()->trash(shortcut.filePath, &trashedPath)) {
-            qDebug() << "Shortcut" << shortcut.name << "at path" << shortcut.filePath << "for instance" << id
-                     << "has been trashed by the launcher.";
-            record.shortcuts.append(TrashedShortcut{ shortcut, trashedPath });
-            continue;
-        }
-        qWarning() << "Trash of shortcut" << shortcut.name << "at path" << shortcut.filePath << "for instance" << id
-                   << "has not been successful, trying to delete it instead...";
-        if (FS::deletePath(shortcut.filePath))
-            qDebug() << "Shortcut" << shortcut.name << "at path" << shortcut.filePath << "for instance" << id
-                     << "has been deleted by the launcher.";
-        else
-            qWarning() << "Deletion of shortcut" << shortcut.name << "at path" << shortcut.filePath
-                       << "for instance" << id << "has not been successful, given up...";
+        removable.append(isRemovableShortcut(shortcut));
+        if (removable.last())
+            requests.append({ shortcut.filePath, TrashTask::OnFailure::Delete });
     }
+    auto task = InstanceServices::get()->makeTrashTask(requests);
+    m_deletions.insert(id, task);
+    connect(task.get(), &Task::finished, this, [this, id, formerRoot, shortcuts, removable, task = task.get()] {
+        const QList<TrashTask::Outcome> outcomes = task->outcomes();
+        m_deletions.remove(id);
+        if (outcomes.isEmpty() || !outcomes.first().trashed) {
+            qWarning() << "Trash of instance" << id << "has not been completely successful...";
+            emit instanceTrashed(id, false);
+            return;
+        }
+        qDebug() << "Instance" << id << "has been trashed by the launcher.";
+        const QString group = m_groupIndex.value(id);
+        dropGroupEntry(id);
+        TrashRecord record{ id, formerRoot, outcomes.first().pathInTrash, group, {} };
+        qsizetype next = 1;
+        for (qsizetype i = 0; i < shortcuts.size(); ++i) {
+            const ShortcutEntry& shortcut = shortcuts.at(i);
+            if (!removable.at(i)) {
+                qWarning() << "Not removing shortcut" << shortcut.name << "at path" << shortcut.filePath
+                           << "for instance" << id << "because it is not a desktop entry file";
+                continue;
+            }
+            const TrashTask::Outcome outcome = outcomes.value(next++);
+            if (outcome.trashed) {
+                qDebug() << "Shortcut" << shortcut.name << "at path" << shortcut.filePath << "for instance" << id
+                         << "has been trashed by the launcher.";
+                record.shortcuts.append(TrashedShortcut{ shortcut, outcome.pathInTrash });
+                continue;
+            }
+            qWarning() << "Trash of shortcut" << shortcut.name << "at path" << shortcut.filePath << "for instance"
+                       << id << "has not been successful, trying to delete it instead...";
+            if (outcome.deleted)
+                qDebug() << "Shortcut" << shortcut.name << "at path" << shortcut.filePath << "for instance" << id
+                         << "has been deleted by the launcher.";
+            else
+                qWarning() << "Deletion of shortcut" << shortcut.name << "at path" << shortcut.filePath
+                           << "for instance" << id << "has not been successful, given up...";
+        }
+        m_trashRecords.append(record);
+        emit instanceTrashed(id, true);
+    });
+    task->start();
     return true;
 }
 

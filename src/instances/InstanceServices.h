@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Installable.h"
+#include "core/TrashTask.h"
 #include "core/tasks/Task.h"
 
 #include <QString>
@@ -24,8 +25,11 @@ public:
     virtual SettingsObject* playTimeSettings();
     // The one icon list, or null.
     virtual IconList* icons();
-    // Moves a file or folder to the desktop trash; see FS::trash.
+    // Moves a file or folder to the desktop trash; see FS::trash. Called on
+    // worker threads, and may block there.
     virtual bool trash(const QString& path, QString* pathInTrash);
+    // A task that trashes the paths through trash() on its worker thread.
+    shared_qobject_ptr<TrashTask> makeTrashTask(QList<TrashTask::Request> requests);
     // The task that reloads and resolves an instance's components before its
     // game files are downloaded; the game layer provides it. Null skips it.
     virtual Task::Ptr createLoadAndCheckTask(BaseInstance* instance);

@@ -11,6 +11,7 @@
 #include "instances/NullInstance.h"
 #include "platforms/Packwiz.h"
 #include "support/FolderModelWait.h"
+#include "support/HeldTrashPortal.h"
 #include "support/TestFiles.h"
 
 #include <QAbstractItemModelTester>
@@ -75,6 +76,7 @@ QStringList names(const ResourceFolderModel& model)
     return result;
 }
 
+using FolderModelWait::deleted;
 using FolderModelWait::installed;
 using FolderModelWait::scan;
 using FolderModelWait::settle;
@@ -282,11 +284,78 @@ private slots:
         QCOMPARE(a->requiresCount(), 1);
         const QModelIndex bIndex = model.index(int(model.allResources().indexOf(model.find("b.jar").get())), 0);
         QSignalSpy finished(&model, &ResourceFolderModel::updateFinished);
-        QVERIFY(model.deleteResources({bIndex}));
+        QVERIFY(deleted(model, {bIndex}));
         QVERIFY(!QFileInfo::exists(folder + "/b.jar"));
         QCOMPARE(a->requiresCount(), 0);
         QVERIFY(finished.wait(10000));
         QCOMPARE(names(model), QStringList{"a.jar"});
+    }
+
+    // A portal that does not answer holds only the worker: the call returns at
+    // once, the thread goes on, and the row goes once the portal has answered.
+    void trashingNeverWaitsForThePortal()
+    {
+        const QString folder = freshFolder();
+        QVERIFY(writeJar(folder + "/a.jar", "a"));
+        QVERIFY(writeJar(folder + "/b.jar", "b"));
+        ModFolderModel model(QDir(folder), nullptr, false, false);
+        QAbstractItemModelTester tester(&model);
+        QVERIFY(settle(model));
+        HeldTrashPortal portal;
+        const QModelIndex bIndex = model.index(int(model.allResources().indexOf(model.find("b.jar").get())), 0);
+        const Task::Ptr task = model.deleteResources({bIndex});
+        QVERIFY(task);
+        QVERIFY(task->isRunning());
+        QVERIFY(!portal.heldTooLong());
+        bool probed = false;
+        QTimer::singleShot(0, this, [&probed] { probed = true; });
+        QTRY_VERIFY(probed && portal.calls() == 1);
+        QVERIFY(task->isRunning());
+        QVERIFY(QFileInfo::exists(folder + "/b.jar"));
+        QCOMPARE(model.rowCount(), 2);
+
+        QSignalSpy finished(task.get(), &Task::finished);
+        portal.release();
+        QVERIFY(finished.wait(20000));
+        QVERIFY(task->wasSuccessful());
+        QVERIFY(!QFileInfo::exists(folder + "/b.jar"));
+        QTRY_COMPARE(names(model), QStringList{"a.jar"});
+    }
+
+    // The page that held the model is closed while the portal has not answered.
+    void modelDestroyedWhileTrashing_data()
+    {
+        QTest::addColumn<bool>("callerKeepsTask");
+        QTest::newRow("caller keeps the task") << true;
+        QTest::newRow("only the model held it") << false;
+    }
+    void modelDestroyedWhileTrashing()
+    {
+        QFETCH(bool, callerKeepsTask);
+        const QString folder = freshFolder();
+        QVERIFY(writeJar(folder + "/a.jar", "a", {"b"}));
+        QVERIFY(writeJar(folder + "/b.jar", "b"));
+        auto model = std::make_unique<ModFolderModel>(QDir(folder), nullptr, false, false);
+        QVERIFY(settle(*model));
+        HeldTrashPortal portal;
+        const QModelIndex bIndex = model->index(int(model->allResources().indexOf(model->find("b.jar").get())), 0);
+        Task::Ptr task = model->deleteResources({bIndex});
+        QVERIFY(task);
+        QSignalSpy finished(task.get(), &Task::finished);
+        if (!callerKeepsTask)
+            task.reset();
+        QTRY_COMPARE(portal.calls(), 1);
+        model.reset();
+        portal.release();
+        if (callerKeepsTask) {
+            QVERIFY(finished.wait(20000));
+            QVERIFY(task->wasSuccessful());
+        }
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(20000));
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!QFileInfo::exists(folder + "/b.jar"));
+        QVERIFY(QFileInfo::exists(folder + "/a.jar"));
     }
 
     void deletingALinkKeepsItsTarget()
@@ -298,7 +367,7 @@ private slots:
         QVERIFY(Packwiz::V1::writeModMetadata(QDir(folder + "/.index"), record("linked", "linked.zip")));
         ResourceFolderModel model(QDir(folder), nullptr, true, false);
         QVERIFY(scan(model));
-        QVERIFY(model.deleteResources({model.index(0, 0)}));
+        QVERIFY(deleted(model, {model.index(0, 0)}));
         QVERIFY(!QFileInfo(folder + "/linked.zip").isSymLink());
         QCOMPARE(TestFiles::read(target), QByteArray("keep"));
         QVERIFY(!QFileInfo::exists(folder + "/.index/linked.pw.toml"));

@@ -172,7 +172,7 @@ private slots:
         TestFiles::write(path("del/.index/m.pw.toml"), "x");
         Resource item{QFileInfo(path("del/m.jar"))};
         item.setMetadata(metadata("m"));
-        QVERIFY(item.deleteFromDisk(QDir(path("del/.index")), false, false));
+        QVERIFY(item.deleteFromDisk(QDir(path("del/.index")), false));
         QVERIFY(!QFileInfo::exists(path("del/.index/m.pw.toml")));
         QCOMPARE(item.type(), ResourceLayout::UNKNOWN);
     }

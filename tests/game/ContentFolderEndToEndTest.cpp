@@ -3,6 +3,7 @@
 #include "content/Mod.h"
 #include "content/ModFolderModel.h"
 #include "core/archives/ArchiveWriter.h"
+#include "support/FolderModelWait.h"
 
 #include <QAbstractItemModelTester>
 #include <QDirIterator>
@@ -81,7 +82,7 @@ private slots:
         QVERIFY(QFileInfo::exists(installed + ".disabled"));
         QCOMPARE(mods->data(mods->index(0, 0), Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
 
-        QVERIFY(mods->deleteResources({mods->index(0, 0)}));
+        QVERIFY(FolderModelWait::deleted(*mods, {mods->index(0, 0)}));
         QVERIFY(!QFileInfo::exists(installed + ".disabled"));
         QDirIterator trash(m_dir.filePath("xdg/Trash/files"), QDir::Files);
         QVERIFY(trash.hasNext());

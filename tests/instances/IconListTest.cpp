@@ -551,7 +551,16 @@ private slots:
         QVERIFY(writeImage(iconPath(QStringLiteral("grass.png")), Qt::red));
         QVERIFY(writeImage(iconPath(QStringLiteral("alpha.png")), Qt::red));
         IconList& list = makeDefaultList();
-        auto remove = [&](const QString& key) { return useTrash ? list.trashIcon(key) : list.deleteIcon(key); };
+        // A trash runs on a worker: wait for its end.
+        auto remove = [&](const QString& key) {
+            if (!useTrash)
+                return list.deleteIcon(key);
+            const Task::Ptr task = list.trashIcon(key);
+            if (!task)
+                return false;
+            QSignalSpy finished(task.get(), &Task::finished);
+            return finished.wait(20000) && task->wasSuccessful();
+        };
 
         QVERIFY(!remove(QStringLiteral("stone")));
         QVERIFY(!remove(QStringLiteral("unknown")));
@@ -560,8 +569,10 @@ private slots:
         QVERIFY(remove(QStringLiteral("alpha")));
         QVERIFY(!QFile::exists(iconPath(QStringLiteral("alpha.png"))));
         QCOMPARE(services.trashed.size(), useTrash ? 2 : 0);
-        // The rows follow on the next scan.
-        QVERIFY(list.icon(QStringLiteral("alpha")));
+        // The rows follow on the next scan (waiting for a trash may have let the
+        // folder watcher's scan run already).
+        if (!useTrash)
+            QVERIFY(list.icon(QStringLiteral("alpha")));
         rescan();
         QVERIFY(!list.icon(QStringLiteral("alpha")));
         QVERIFY(list.icon(QStringLiteral("grass"))->isBuiltIn());

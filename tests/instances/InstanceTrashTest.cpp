@@ -1,10 +1,13 @@
 #include "InstanceFixtures.h"
 #include "instances/InstanceList.h"
+#include "support/HeldTrashPortal.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
+#include <QTimer>
 
 #include <unistd.h>
 
@@ -37,6 +40,17 @@ class InstanceTrashTest : public QObject {
         if (!deleted.wait(30000))
             return false;
         return deleted.first().at(0).toString() == id && deleted.first().at(1).toBool();
+    }
+
+    // Trashes on the worker and waits for the end; the answer is the reported outcome.
+    static bool trashAndWait(InstanceList& list, const QString& id)
+    {
+        QSignalSpy trashed(&list, &InstanceList::instanceTrashed);
+        if (!list.trashInstance(id) || !list.isBeingDeleted(id))
+            return false;
+        if (!trashed.wait(30000))
+            return false;
+        return trashed.first().at(0).toString() == id && trashed.first().at(1).toBool();
     }
 
     static ShortcutEntry shortcut(const QString& file)
@@ -73,7 +87,7 @@ private slots:
         list->getInstanceById("one")->registerShortcut(shortcut(path("desk/one.desktop")));
         QVERIFY(!list->hasTrashedInstance());
 
-        QVERIFY(list->trashInstance("one"));
+        QVERIFY(trashAndWait(*list, "one"));
         QVERIFY(list->hasTrashedInstance());
         QVERIFY(!QFileInfo::exists(path("a/one")));
         QVERIFY(!QFileInfo::exists(path("desk/one.desktop")));
@@ -94,8 +108,8 @@ private slots:
     void undoOrderAndTakenName()
     {
         auto list = loadedList();
-        QVERIFY(list->trashInstance("one"));
-        QVERIFY(list->trashInstance("two"));
+        QVERIFY(trashAndWait(*list, "one"));
+        QVERIFY(trashAndWait(*list, "two"));
         makeInstance(path("a"), "two", "Newcomer");
 
         QVERIFY(list->undoTrashInstance());
@@ -112,7 +126,10 @@ private slots:
         auto list = loadedList();
         list->setInstanceGroup("one", "G");
         m_services->refuseTrash = true;
-        QVERIFY(!list->trashInstance("one"));
+        QSignalSpy trashed(list.get(), &InstanceList::instanceTrashed);
+        QVERIFY(list->trashInstance("one"));
+        QVERIFY(trashed.wait(30000));
+        QCOMPARE(trashed.first(), (QVariantList{ QString("one"), false }));
         QVERIFY(!list->hasTrashedInstance());
         QCOMPARE(list->getInstanceGroup("one"), QString("G"));
         QCOMPARE(list->groupCount("G"), 1);
@@ -141,7 +158,7 @@ private slots:
     void failedRestoreDropsTheRecord()
     {
         auto list = loadedList();
-        QVERIFY(list->trashInstance("one"));
+        QVERIFY(trashAndWait(*list, "one"));
         QVERIFY(QDir(path("trash")).removeRecursively());
         QVERIFY(!list->undoTrashInstance());
         QVERIFY(!list->hasTrashedInstance());
@@ -170,7 +187,7 @@ private slots:
                             shortcut(path("desk/folder.desktop")), shortcut(path("desk/link.desktop")),
                             shortcut(path("a/two")) });
         if (trash)
-            QVERIFY(list->trashInstance("one"));
+            QVERIFY(trashAndWait(*list, "one"));
         else
             QVERIFY(deleteAndWait(*list, "one"));
 
@@ -180,6 +197,54 @@ private slots:
         QVERIFY(QFileInfo::exists(path("desk/folder.desktop/inside")));
         QVERIFY(QFileInfo(path("desk/link.desktop")).isSymLink());
         QVERIFY(QFileInfo::exists(path("elsewhere/target.desktop")));
+        QVERIFY(QFileInfo::exists(path("a/two/instance.cfg")));
+    }
+
+    // A trash portal that does not answer holds only the worker: the list goes
+    // on, refuses a second removal of the same instance, and may be destroyed
+    // before the answer comes.
+    void trashNeverWaitsForThePortal_data()
+    {
+        QTest::addColumn<bool>("destroyList");
+        QTest::newRow("list kept") << false;
+        QTest::newRow("list destroyed meanwhile") << true;
+    }
+    void trashNeverWaitsForThePortal()
+    {
+        QFETCH(bool, destroyList);
+        m_services->desktopTrash = true;
+        auto list = loadedList();
+        list->setInstanceGroup("one", "G");
+        writeFile(path("desk/one.desktop"), "[Desktop Entry]\n");
+        list->getInstanceById("one")->registerShortcut(shortcut(path("desk/one.desktop")));
+        HeldTrashPortal portal;
+        QSignalSpy trashed(list.get(), &InstanceList::instanceTrashed);
+        QVERIFY(list->trashInstance("one"));
+        QVERIFY(list->isBeingDeleted("one"));
+        QVERIFY(!list->trashInstance("one"));
+        bool probed = false;
+        QTimer::singleShot(0, this, [&probed] { probed = true; });
+        QTRY_VERIFY(probed && portal.calls() == 1);
+        QVERIFY(QFileInfo::exists(path("a/one/instance.cfg")));
+        QCOMPARE(list->groupCount("G"), 1);
+        QVERIFY(trashed.isEmpty());
+
+        if (destroyList)
+            list.reset();
+        portal.release();
+        if (!destroyList) {
+            QVERIFY(trashed.wait(30000));
+            QCOMPARE(trashed.first(), (QVariantList{ QString("one"), true }));
+            QVERIFY(!list->isBeingDeleted("one"));
+            QVERIFY(list->hasTrashedInstance());
+            QCOMPARE(list->groupCount("G"), 0);
+        }
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(30000));
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(portal.calls(), 2);
+        QVERIFY(!QFileInfo::exists(path("a/one")));
+        QVERIFY(!QFileInfo::exists(path("desk/one.desktop")));
         QVERIFY(QFileInfo::exists(path("a/two/instance.cfg")));
     }
 
@@ -218,7 +283,7 @@ private slots:
         auto list = loadedList();
         writeFile(path("desk/one.desktop"), "[Desktop Entry]\n");
         list->getInstanceById("one")->registerShortcut(shortcut(path("desk/one.desktop")));
-        QVERIFY(list->trashInstance("one"));
+        QVERIFY(trashAndWait(*list, "one"));
         writeFile(path("desk/one.desktop"), "someone else's");
         QVERIFY(!list->undoTrashInstance());  // the shortcut's place is taken
         QCOMPARE(readFile(path("desk/one.desktop")), QByteArray("someone else's"));

@@ -1,7 +1,7 @@
 #pragma once
 
 // Waiting for a content folder model: one scan, a scan and every parse it
-// started, or one install.
+// started, one install or one deletion.
 
 #include "content/ResourceFolderModel.h"
 
@@ -31,6 +31,20 @@ inline bool settle(ResourceFolderModel& model)
 inline bool installed(ResourceFolderModel& model, const QString& path)
 {
     const Task::Ptr task = model.installResource(path);
+    if (!task)
+        return false;
+    if (!task->isFinished()) {
+        QSignalSpy finished(task.get(), &Task::finished);
+        if (!finished.wait(20000))
+            return false;
+    }
+    return task->wasSuccessful();
+}
+
+// Starts moving the items to the trash and waits for it; true when every file is gone.
+inline bool deleted(ResourceFolderModel& model, const QModelIndexList& indexes)
+{
+    const Task::Ptr task = model.deleteResources(indexes);
     if (!task)
         return false;
     if (!task->isFinished()) {

@@ -20,7 +20,11 @@ public:
     // empty they are removed.
     QString trashFolder;
     bool refuseTrash = false;
-    // Every path asked to be trashed, also the refused ones.
+    // Hands trashing on to the desktop trash (FS::trash, so to an installed
+    // trash portal) instead.
+    bool desktopTrash = false;
+    // Every path asked to be trashed, also the refused ones. Trashing runs on
+    // worker threads: read this once the trash has ended.
     QStringList trashed;
 
     SettingsObject* settings() override { return global; }
@@ -29,6 +33,8 @@ public:
     bool trash(const QString& path, QString* pathInTrash) override
     {
         trashed << path;
+        if (desktopTrash)
+            return InstanceServices::trash(path, pathInTrash);
         if (refuseTrash || !QFileInfo::exists(path))
             return false;
         if (trashFolder.isEmpty()) {

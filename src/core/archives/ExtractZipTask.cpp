@@ -1,29 +1,75 @@
 #include "core/archives/ExtractZipTask.h"
 
 #include "core/FileSystem.h"
+#include "core/archives/ArchiveReader.h"
 #include "core/archives/ArchiveExtraction.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QMutex>
 #include <QThreadPool>
 #include <QUrl>
 #include <QtConcurrent>
 
+#include <functional>
+#include <optional>
+
 namespace VRKZip {
 
+struct ExtractZipTask::Job {
+    Job(QString input, QDir outputDir, QString subdirectory)
+        : input(std::move(input)), outputDir(std::move(outputDir)), subdirectory(std::move(subdirectory))
+    {}
+
+    // Runs call on the task's thread, in the order sent, while the task
+    // exists. Posting holds the lock, so nothing is posted to a task whose
+    // destructor has begun, and what was posted before dies with it.
+    void report(std::function<void(ExtractZipTask&)> call)
+    {
+        QMutexLocker locker(&lock);
+        if (!owner)
+            return;
+        QMetaObject::invokeMethod(owner, [task = owner, call = std::move(call)] { call(*task); },
+                                  Qt::QueuedConnection);
+    }
+
+    ArchiveReader input;
+    const QDir outputDir;
+    const QString subdirectory;
+    // The worker's own outcome: a cancel drops the future's result even when
+    // it came after the last entry was written.
+    std::optional<Result> outcome;
+    bool stoppedByCancel = false;
+
+    QMutex lock;
+    ExtractZipTask* owner = nullptr;
+};
+
 ExtractZipTask::ExtractZipTask(QString input, QDir outputDir, QString subdirectory)
-    : Task(true), m_input(std::move(input)), m_outputDir(std::move(outputDir)), m_subdirectory(std::move(subdirectory))
-{}
+    : Task(true), m_job(std::make_shared<Job>(std::move(input), std::move(outputDir), std::move(subdirectory)))
+{
+    m_job->owner = this;
+    connect(&m_zipWatcher, &QFutureWatcherBase::finished, this, &ExtractZipTask::finish);
+}
+
+ExtractZipTask::~ExtractZipTask()
+{
+    {
+        QMutexLocker locker(&m_job->lock);
+        m_job->owner = nullptr;
+    }
+    m_zipFuture.cancel();
+}
 
 void ExtractZipTask::executeTask()
 {
-    m_zipFuture = QtConcurrent::run(QThreadPool::globalInstance(),
-                                    [this](QPromise<Result>& promise) {
-                                        m_outcome = extractZip(promise);
-                                        promise.addResult(*m_outcome);
-                                    });
-    connect(&m_zipWatcher, &QFutureWatcherBase::finished, this, &ExtractZipTask::finish);
+    m_job->outcome.reset();
+    m_job->stoppedByCancel = false;
+    m_zipFuture = QtConcurrent::run(QThreadPool::globalInstance(), [job = m_job](QPromise<Result>& promise) {
+        job->outcome = extractZip(*job, promise);
+        promise.addResult(*job->outcome);
+    });
     m_zipWatcher.setFuture(m_zipFuture);
 }
 
@@ -36,38 +82,37 @@ bool ExtractZipTask::abort()
     return false;
 }
 
-ExtractZipTask::Result ExtractZipTask::extractZip(QPromise<Result>& promise)
+ExtractZipTask::Result ExtractZipTask::extractZip(Job& job, QPromise<Result>& promise)
 {
-    const QString target = m_outputDir.absolutePath();
+    const QString target = job.outputDir.absolutePath();
     const QUrl targetUrl = QUrl::fromLocalFile(target);
     const QString diskRoot = resolvedPath(target);
 
-    qDebug() << "Extracting subdir" << m_subdirectory << "from" << m_input.archivePath() << "to" << target;
-    if (auto listed = m_input.collectFiles(true); !listed)
+    qDebug() << "Extracting subdir" << job.subdirectory << "from" << job.input.archivePath() << "to" << target;
+    if (auto listed = job.input.collectFiles(true); !listed)
         return std::unexpected(listed.error());
 
     // Reports reach the task on its own thread, in the order sent.
-    if (m_input.getFiles().isEmpty()) {
-        QMetaObject::invokeMethod(this, [this] { logWarning(tr("Extracting empty archives seems odd...")); },
-                                  Qt::QueuedConnection);
+    if (job.input.getFiles().isEmpty()) {
+        job.report([](ExtractZipTask& task) { task.logWarning(tr("Extracting empty archives seems odd...")); });
         return {};
     }
 
-    QMetaObject::invokeMethod(this, [this] { setStatus(QStringLiteral("Extracting files...")); }, Qt::QueuedConnection);
-    const qint64 total = m_input.getFiles().size();
-    QMetaObject::invokeMethod(this, [this, total] { setProgress(0, total); }, Qt::QueuedConnection);
+    job.report([](ExtractZipTask& task) { task.setStatus(QStringLiteral("Extracting files...")); });
+    const qint64 total = job.input.getFiles().size();
+    job.report([total](ExtractZipTask& task) { task.setProgress(0, total); });
 
     ExtractedPaths paths;
     Result result;
     runWithOwnWorkingFolder([&](bool canMove) {
         // A cancel also stops a large entry between its data blocks.
-        EntryWriter entries(diskRoot, m_subdirectory, canMove, paths, [&promise] { return promise.isCanceled(); });
+        EntryWriter entries(diskRoot, job.subdirectory, canMove, paths, [&promise] { return promise.isCanceled(); });
         qint64 visited = 0;
         QElapsedTimer sinceReport;
         sinceReport.start();
-        result = m_input.parse([&](ArchiveReader::File* file) -> Result {
+        result = job.input.parse([&](ArchiveReader::File* file) -> Result {
             if (promise.isCanceled()) {
-                m_stoppedByCancel = true;
+                job.stoppedByCancel = true;
                 return std::unexpected(QStringLiteral("Cancelled"));
             }
             const qint64 current = ++visited;
@@ -76,20 +121,17 @@ ExtractZipTask::Result ExtractZipTask::extractZip(QPromise<Result>& promise)
             const bool report = current == 1 || current == total || sinceReport.elapsed() >= 20;
             if (report) {
                 sinceReport.start();
-                QMetaObject::invokeMethod(this, [this, current, total] { setProgress(current, total); },
-                                          Qt::QueuedConnection);
+                job.report([current, total](ExtractZipTask& task) { task.setProgress(current, total); });
             }
 
             const QString name = file->filename();
-            if (!isBelowFolder(name, m_subdirectory))
+            if (!isBelowFolder(name, job.subdirectory))
                 return file->skip();
 
-            QString relative = QDir::fromNativeSeparators(name.mid(m_subdirectory.size()));
+            QString relative = QDir::fromNativeSeparators(name.mid(job.subdirectory.size()));
             const QString originalRelative = relative;
             if (report)
-                QMetaObject::invokeMethod(
-                    this, [this, relative] { setStatus(QStringLiteral("Unpacking: ") + relative); },
-                    Qt::QueuedConnection);
+                job.report([relative](ExtractZipTask& task) { task.setStatus(QStringLiteral("Unpacking: ") + relative); });
             if (relative.startsWith(QLatin1Char('/')))
                 relative.remove(0, 1);
 
@@ -115,7 +157,7 @@ ExtractZipTask::Result ExtractZipTask::extractZip(QPromise<Result>& promise)
             const QString diskFile = pathOnDisk(diskRoot, target, targetFile);
             if (auto written = entries.write(file, targetFile, diskFile, QFileInfo(diskFile).path(), true); !written) {
                 if (promise.isCanceled()) {
-                    m_stoppedByCancel = true;
+                    job.stoppedByCancel = true;
                     return std::unexpected(QStringLiteral("Cancelled"));
                 }
                 return std::unexpected(
@@ -133,12 +175,12 @@ void ExtractZipTask::finish()
     // What the worker did decides, not whether a cancel came: one that came
     // after the last entry left every file in place. A worker that never
     // started (cancelled first) wrote nothing.
-    if (!m_outcome || m_stoppedByCancel) {
+    if (!m_job->outcome || m_job->stoppedByCancel) {
         emitAborted();
         return;
     }
-    if (!*m_outcome) {
-        emitFailed(m_outcome->error());
+    if (!*m_job->outcome) {
+        emitFailed(m_job->outcome->error());
         return;
     }
     emitSucceeded();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/archives/ArchiveReader.h"
 #include "core/tasks/Task.h"
 
 #include <QDir>
@@ -10,7 +9,7 @@
 #include <QString>
 
 #include <expected>
-#include <optional>
+#include <memory>
 
 namespace VRKZip {
 
@@ -20,7 +19,9 @@ class ExtractZipTask : public Task {
     Q_OBJECT
 public:
     ExtractZipTask(QString input, QDir outputDir, QString subdirectory = QString());
-    ~ExtractZipTask() override = default;
+    // A running extraction is cancelled and left to its worker, which takes
+    // back what it wrote, as an abort does; this never waits for it.
+    ~ExtractZipTask() override;
 
 public slots:
     bool abort() override;
@@ -30,16 +31,13 @@ protected:
 
 private:
     using Result = std::expected<void, QString>;
-    Result extractZip(QPromise<Result>& promise);
+    struct Job;
+    static Result extractZip(Job& job, QPromise<Result>& promise);
     void finish();
 
-    ArchiveReader m_input;
-    QDir m_outputDir;
-    QString m_subdirectory;
-    // The worker's own outcome, kept here as well: a cancel drops the
-    // future's result even when it came after the last entry was written.
-    std::optional<Result> m_outcome;
-    bool m_stoppedByCancel = false;
+    // What the worker reads and writes, shared with it: the worker never
+    // reaches the task, which may be destroyed while it runs.
+    std::shared_ptr<Job> m_job;
     QFuture<Result> m_zipFuture;
     QFutureWatcher<Result> m_zipWatcher;
 };

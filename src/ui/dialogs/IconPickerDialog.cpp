@@ -337,8 +337,15 @@ void IconPickerDialog::removeSelectedIcon()
     IconList* list = iconList();
     if (!list)
         return;
-    if (!list->trashIcon(selectedIconKey))
-        list->deleteIcon(selectedIconKey);
+    const QString key = selectedIconKey;
+    const Task::Ptr trash = list->trashIcon(key);
+    if (!trash) {
+        list->deleteIcon(key);
+        return;
+    }
+    // An icon that cannot go to the trash is deleted instead, also after the
+    // dialog has closed.
+    connect(trash.get(), &Task::failed, list, [list, key] { list->deleteIcon(key); });
 }
 
 void IconPickerDialog::openFolder()

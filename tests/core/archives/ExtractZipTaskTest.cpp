@@ -5,7 +5,10 @@
 #include <QDirIterator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTest>
+
+#include <memory>
 
 using namespace VRKZip;
 using Fixture::Entry;
@@ -219,6 +222,39 @@ private slots:
         QVERIFY(task.isFinished() && !task.wasSuccessful());
         QVERIFY2(task.failReason().endsWith("would replace the target folder itself"), qPrintable(task.failReason()));
         QVERIFY(QFileInfo(target).isDir() && !QFileInfo(target).isSymLink());
+        QCOMPARE(filesBelow(target), QStringList());
+    }
+
+    // Destroying a running task stops its worker, which then reaches nothing of
+    // the task and takes back what it wrote, as an abort does.
+    void destroyedWhileRunning_data()
+    {
+        QTest::addColumn<bool>("waitForLargeEntry");
+        QTest::newRow("as it starts") << false;
+        QTest::newRow("during a large entry") << true;
+    }
+    void destroyedWhileRunning()
+    {
+        QFETCH(bool, waitForLargeEntry);
+        QTemporaryDir tmp;
+        // The first entry's status always comes; "after" keeps the walk going past it.
+        QVERIFY(Fixture::write(tmp.filePath("in.zip"),
+                               {Fixture::zeros("big", qint64(256) << 20), Fixture::file("after", "2")}));
+        const QString target = tmp.filePath("out");
+        auto task = std::make_unique<ExtractZipTask>(tmp.filePath("in.zip"), QDir(target));
+        bool unpackingBig = false;
+        connect(task.get(), &Task::status, this, [&](const QString& status) {
+            if (status == QStringLiteral("Unpacking: big"))
+                unpackingBig = true;
+        });
+        task->start();
+        if (waitForLargeEntry) {
+            QTRY_VERIFY_WITH_TIMEOUT(unpackingBig, 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(!filesBelow(target).isEmpty(), 20000);
+        }
+        task.reset();
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(20000));
+        QCoreApplication::processEvents();
         QCOMPARE(filesBelow(target), QStringList());
     }
 

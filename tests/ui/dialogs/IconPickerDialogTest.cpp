@@ -1,4 +1,5 @@
 #include "support/FakeFileChooser.h"
+#include "support/HeldTrashPortal.h"
 #include "support/TestFiles.h"
 #include "support/TestServices.h"
 
@@ -20,6 +21,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <functional>
@@ -256,8 +258,37 @@ private slots:
         IconPickerDialog dialog;
         select(dialog, QStringLiteral("mine"));
         QTest::mouseClick(buttonWithText(dialog, QStringLiteral("Remove Icon")), Qt::LeftButton);
+        // The trash runs on a worker; a failed one falls back once it has ended.
+        QTRY_VERIFY(!QFile::exists(iconPath(QStringLiteral("mine.png"))));
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(20000));
         QCOMPARE(m_services->trashed, QStringList{ QFileInfo(iconPath(QStringLiteral("mine.png"))).absoluteFilePath() });
-        QVERIFY(!QFile::exists(iconPath(QStringLiteral("mine.png"))));
+    }
+
+    // A trash portal that does not answer holds neither the dialog nor its
+    // closing; an icon the trash then refuses is deleted all the same.
+    void removeEndsAfterTheDialogCloses_data()
+    {
+        QTest::addColumn<bool>("trashWorks");
+        QTest::newRow("to the trash") << true;
+        QTest::newRow("deleted when the trash fails") << false;
+    }
+    void removeEndsAfterTheDialogCloses()
+    {
+        QFETCH(bool, trashWorks);
+        m_services->desktopTrash = true;
+        HeldTrashPortal portal;
+        portal.setRefusing(!trashWorks);
+        {
+            IconPickerDialog dialog;
+            select(dialog, QStringLiteral("mine"));
+            QTest::mouseClick(buttonWithText(dialog, QStringLiteral("Remove Icon")), Qt::LeftButton);
+            QTRY_COMPARE(portal.calls(), 1);
+            QVERIFY(QFile::exists(iconPath(QStringLiteral("mine.png"))));
+        }
+        portal.release();
+        QTRY_VERIFY(!QFile::exists(iconPath(QStringLiteral("mine.png"))));
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(20000));
+        QVERIFY(!portal.heldTooLong());
     }
 
     void deleteKeyRemovesOnlyUserIcons()
@@ -272,7 +303,7 @@ private slots:
 
         select(dialog, QStringLiteral("modrinth_abc"));
         QTest::keyClick(icons, Qt::Key_Delete);
-        QVERIFY(!QFile::exists(iconPath(QStringLiteral("modrinth_abc.png"))));
+        QTRY_VERIFY(!QFile::exists(iconPath(QStringLiteral("modrinth_abc.png"))));
         QVERIFY(dialog.isVisible());
     }
 
