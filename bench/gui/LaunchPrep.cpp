@@ -7,6 +7,9 @@
 // folder; the second finds them present. "java" is a stand-in that exits at
 // once, and the Java check's answer is stored beforehand, as after an earlier
 // launch. The machine's description comes from the program's own readers.
+// The probe runs from the task's start until the game's process has started
+// and waits for the go-ahead; what the held lines of a game cost after that
+// is printed apart and not counted.
 
 #include "HeartbeatProbe.h"
 
@@ -81,10 +84,11 @@ private:
 struct Launch {
     double latenessMs = 0;
     qint64 beats = 0;
+    double gameLatenessMs = 0;  // from the go-ahead to the task's end
     QString error;
 };
 
-// One launch under its own probe, from the task's start until it has ended.
+// One launch: the preparation under `probe`, the game's run under a probe of its own.
 Launch launchOnce(MinecraftInstance* instance, const AuthSessionPtr& session, HeartbeatProbe& probe)
 {
     Launch launch;
@@ -93,14 +97,25 @@ Launch launchOnce(MinecraftInstance* instance, const AuthSessionPtr& session, He
         launch.error = QStringLiteral("no launch task");
         return launch;
     }
+    HeartbeatProbe game;
+    bool started = false;
     QObject::connect(task, &LaunchTask::requestProgress, task, [task](Task*) { task->proceed(); });
-    QObject::connect(task, &LaunchTask::readyForLaunch, task, [task] { task->proceed(); });
+    QObject::connect(task, &LaunchTask::readyForLaunch, task, [task, &probe, &game, &started] {
+        probe.stop();
+        game.start();
+        started = true;
+        task->proceed();
+    });
     probe.start();
     task->start();
     const bool ended = GuiBench::waitUntil([task] { return task->isFinished(); }, 600000);
-    probe.stop();
+    if (started)
+        game.stop();
+    else
+        probe.stop();
     launch.latenessMs = probe.worstLatenessMs();
     launch.beats = probe.beats();
+    launch.gameLatenessMs = started ? game.worstLatenessMs() : 0;
     if (!ended)
         launch.error = QStringLiteral("the launch never ended");
     else if (!task->wasSuccessful())
@@ -179,10 +194,10 @@ int main(int argc, char** argv)
         }
     }
     std::printf("%d libraries, %d asset objects\n", libraries, objects);
-    std::printf("first launch (%d files fetched):  worst lateness %.1f ms over %lld beats\n", placed, placing.latenessMs,
-                static_cast<long long>(placing.beats));
-    std::printf("second launch (%d files fetched): worst lateness %.1f ms over %lld beats\n", fetchedAgain, present.latenessMs,
-                static_cast<long long>(present.beats));
+    std::printf("first launch (%d files fetched):  worst lateness %.1f ms over %lld beats (game's run, not counted: %.1f ms)\n",
+                placed, placing.latenessMs, static_cast<long long>(placing.beats), placing.gameLatenessMs);
+    std::printf("second launch (%d files fetched): worst lateness %.1f ms over %lld beats (game's run, not counted: %.1f ms)\n",
+                fetchedAgain, present.latenessMs, static_cast<long long>(present.beats), present.gameLatenessMs);
     GuiBench::printResult("launch-prep", placing.latenessMs >= present.latenessMs ? first : second);
     return 0;
 }

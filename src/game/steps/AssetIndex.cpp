@@ -61,14 +61,17 @@ QUrl AssetEntry::downloadUrl() const
     return QUrl(AssetFolders::assetBaseUrl() + relativePath(), QUrl::TolerantMode);
 }
 
-Net::Request::Ptr AssetEntry::makeDownload() const
+bool AssetEntry::needsDownload() const
 {
     if (!isHex(hash))
-        return {};
+        return false;
     const QFileInfo present(localPath());
-    if (present.isFile() && present.size() == size)
-        return {};
-    auto request = Net::Request::makeFile(downloadUrl(), localPath());
+    return !(present.isFile() && present.size() == size);
+}
+
+Net::Request::Ptr AssetEntry::makeRequest(const QString& baseUrl) const
+{
+    auto request = Net::Request::makeFile(QUrl(baseUrl + relativePath(), QUrl::TolerantMode), localPath());
     request->addHeaderProxy(new Net::ApiHeaderProxy());
     if (!hash.isEmpty())
         request->addValidator(new Net::ChecksumValidator(QCryptographicHash::Sha1, hash));
@@ -76,15 +79,32 @@ Net::Request::Ptr AssetEntry::makeDownload() const
     return request;
 }
 
+Net::Request::Ptr AssetEntry::makeDownload() const
+{
+    return needsDownload() ? makeRequest(AssetFolders::assetBaseUrl()) : Net::Request::Ptr();
+}
+
+QList<AssetEntry> AssetIndex::missingObjects(const std::function<bool()>& cancelled) const
+{
+    QList<AssetEntry> missing;
+    for (auto it = objects.cbegin(); it != objects.cend(); ++it) {
+        if (cancelled && cancelled())
+            return {};
+        if (it.value().needsDownload())
+            missing.append(it.value());
+    }
+    return missing;
+}
+
 NetJob::Ptr AssetIndex::makeDownloadJob() const
 {
-    NetJob::Ptr job(new NetJob(QObject::tr("Assets for %1").arg(id), Net::Environment::get()->network()));
-    for (auto it = objects.cbegin(); it != objects.cend(); ++it) {
-        if (auto request = it.value().makeDownload())
-            job->addNetAction(request);
-    }
-    if (job->size() == 0)
+    const QList<AssetEntry> missing = missingObjects();
+    if (missing.isEmpty())
         return {};
+    NetJob::Ptr job(new NetJob(QObject::tr("Assets for %1").arg(id), Net::Environment::get()->network()));
+    const QString base = AssetFolders::assetBaseUrl();
+    for (const AssetEntry& entry : missing)
+        job->addNetAction(entry.makeRequest(base));
     return job;
 }
 
