@@ -168,6 +168,36 @@ private slots:
         QCOMPARE(AssetFolders::getAssetsDir("v", "resources").path(), QString("assets/virtual/v"));
     }
 
+    // The layout is remembered from the last read of the index and read again
+    // when the file changed, so a replaced index never gives the old folder.
+    void assetsFolderFollowsTheIndex_data()
+    {
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QByteArray>("then");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("virtual, then resources") << QByteArray(R"({"virtual": true, "objects": {}})")
+                                                 << QByteArray(R"({"map_to_resources": true, "objects": {"a": {"hash": "ab", "size": 1}}})")
+                                                 << "resources";
+        QTest::newRow("resources, then virtual") << QByteArray(R"({"map_to_resources": true, "objects": {}})")
+                                                 << QByteArray(R"({"virtual": true, "objects": {"a": {"hash": "ab", "size": 1}}})")
+                                                 << "assets/virtual/r";
+        QTest::newRow("unchanged") << QByteArray(R"({"map_to_resources": true, "objects": {}})") << QByteArray() << "resources";
+    }
+    void assetsFolderFollowsTheIndex()
+    {
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, then);
+        QFETCH(QString, folder);
+        DataFolder data;
+        TestFiles::write("assets/indexes/r.json", first);
+        AssetIndex index;
+        QVERIFY(AssetFolders::readAssetIndex("r", "assets/indexes/r.json", index));
+        if (!then.isNull())
+            TestFiles::write("assets/indexes/r.json", then);
+        QCOMPARE(AssetFolders::getAssetsDir("r", "resources").path(), folder);
+        QCOMPARE(AssetFolders::getAssetsDir("r", "resources").path(), folder);
+    }
+
     void indexIds_data()
     {
         QTest::addColumn<QString>("id");

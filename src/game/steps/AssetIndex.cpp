@@ -13,7 +13,11 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QDateTime>
+#include <QHash>
 #include <QJsonObject>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QSet>
 
 namespace {
@@ -42,6 +46,47 @@ QString objectsFolder()
 QString virtualFolder()
 {
     return FS::combinePath(assetsFolder, QStringLiteral("virtual"));
+}
+
+// The layout flags of index files read before, by absolute path, with the
+// size and time the file had then. The game's arguments ask for the layout a
+// few times per launch on the GUI thread, and an index of thousands of objects
+// takes milliseconds to parse; the update step's worker has read it already.
+struct KnownLayout {
+    qint64 size = -1;
+    QDateTime modified;
+    bool isVirtual = false;
+    bool mapToResources = false;
+};
+
+struct LayoutCache {
+    QMutex mutex;
+    QHash<QString, KnownLayout> layouts;
+};
+
+LayoutCache& layoutCache()
+{
+    static LayoutCache cache;
+    return cache;
+}
+
+bool knownLayout(const QFileInfo& file, AssetIndex& index)
+{
+    LayoutCache& cache = layoutCache();
+    QMutexLocker lock(&cache.mutex);
+    const auto it = cache.layouts.constFind(file.absoluteFilePath());
+    if (it == cache.layouts.cend() || it->size != file.size() || it->modified != file.lastModified())
+        return false;
+    index.isVirtual = it->isVirtual;
+    index.mapToResources = it->mapToResources;
+    return true;
+}
+
+void rememberLayout(const QFileInfo& file, const AssetIndex& index)
+{
+    LayoutCache& cache = layoutCache();
+    QMutexLocker lock(&cache.mutex);
+    cache.layouts.insert(file.absoluteFilePath(), { file.size(), file.lastModified(), index.isVirtual, index.mapToResources });
 }
 
 }  // namespace
@@ -118,6 +163,8 @@ bool isUsableId(const QString& id)
 
 bool readAssetIndex(const QString& id, const QString& path, AssetIndex& index)
 {
+    // Taken before the read: a file changed meanwhile does not match it next time.
+    const QFileInfo before(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         qCritical() << "Failed to read assets index file" << path << "error:" << file.errorString();
@@ -143,6 +190,7 @@ bool readAssetIndex(const QString& id, const QString& path, AssetIndex& index)
         entry.size = value.value(QStringLiteral("size")).toInteger();
         index.objects.insert(it.key(), entry);
     }
+    rememberLayout(before, index);
     return true;
 }
 
@@ -162,7 +210,7 @@ QDir getAssetsDir(const QString& id, const QString& resourcesFolder)
         return QDir(virtualRoot);
     }
     AssetIndex index;
-    if (!readAssetIndex(id, indexPath, index)) {
+    if (!knownLayout(QFileInfo(indexPath), index) && !readAssetIndex(id, indexPath, index)) {
         qCritical() << "Failed to load asset index file" << indexPath << "; can't determine assets path!";
         return QDir(virtualRoot);
     }
