@@ -129,6 +129,7 @@ void AssetUpdateTask::objectsChecked()
     const auto assets = assetIndexOf(m_instance);
     m_objects.reset(new NetJob(QObject::tr("Assets for %1").arg(assets ? assets->id : QString()), Net::Environment::get()->network()));
     m_pending = check.missing;
+    m_queued = 0;
     queueDownloads();
 }
 
@@ -143,15 +144,15 @@ void AssetUpdateTask::queueDownloads()
         emitAborted();
         return;
     }
-    const qsizetype count = std::min<qsizetype>(downloadsPerTurn, m_pending.size());
-    for (qsizetype i = 0; i < count; ++i)
-        m_objects->addNetAction(m_pending.at(i).makeRequest(m_baseUrl));
-    m_pending.remove(0, count);
-    if (!m_pending.isEmpty()) {
+    const qsizetype end = std::min<qsizetype>(m_queued + downloadsPerTurn, m_pending.size());
+    for (; m_queued < end; ++m_queued)
+        m_objects->addNetAction(m_pending.at(m_queued).makeRequest(m_baseUrl));
+    if (m_queued < m_pending.size()) {
         QMetaObject::invokeMethod(this, &AssetUpdateTask::queueDownloads, Qt::QueuedConnection);
         return;
     }
     m_preparing = false;
+    m_pending.clear();
     NetJob::Ptr objects = std::move(m_objects);
     const QString base = m_baseUrl;
     const QString source = base == BuildConfig.resourceBaseUrl ? tr("Mojang") : QUrl(base, QUrl::TolerantMode).host(QUrl::FullyDecoded);

@@ -56,5 +56,6 @@ private:
     bool m_abortRequested = false;
     NetJob::Ptr m_objects;
     QList<AssetEntry> m_pending;
+    qsizetype m_queued = 0;
     QString m_baseUrl;
 };
