@@ -166,14 +166,10 @@ QList<Net::Request::Ptr> Library::getDownloads(const RuntimeContext& context, Ht
         } else if (!entry->isStale()) {
             return;
         }
+        // The caller logs one line for all its downloads: a line per library would flood the log.
         auto request = Net::Request::makeCached(address, entry, options);
-        if (!sha1.isEmpty()) {
+        if (!sha1.isEmpty())
             request->addValidator(new Net::ChecksumValidator(QCryptographicHash::Sha1, sha1));
-            qDebug() << "Checksummed Download for:" << serializedName << "storage:" << storage << "url:" << url
-                     << "expected sha1:" << sha1;
-        } else {
-            qDebug() << "Download for:" << serializedName << "storage:" << storage << "url:" << url;
-        }
         out.append(request);
     };
 

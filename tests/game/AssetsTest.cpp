@@ -18,6 +18,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 namespace {
 
@@ -131,6 +132,15 @@ private slots:
         QVERIFY(otherSize.makeDownload());
         AssetEntry notHex{ "../../etc/passwd", 1 };
         QVERIFY(!notHex.makeDownload());
+
+        // The worker's look finds exactly the objects that get a download, in the index's order.
+        AssetIndex index;
+        index.objects = { { "a", present }, { "b", otherSize }, { "c", notHex }, { "d", AssetEntry{ sha1("absent"), 6 } } };
+        QList<QString> missing;
+        for (const AssetEntry& entry : index.missingObjects())
+            missing << entry.hash;
+        QCOMPARE(missing, (QList<QString>{ sha1("present"), sha1("absent") }));
+        QVERIFY(index.missingObjects([] { return true; }).isEmpty());
         QCOMPARE(present.localPath(), "assets/objects/" + sha1("present").left(2) + "/" + sha1("present"));
     }
 
@@ -156,6 +166,36 @@ private slots:
         QVERIFY(!QFile::exists("escaped.ogg"));
         QVERIFY(!QDir("resources").exists());
         QCOMPARE(AssetFolders::getAssetsDir("v", "resources").path(), QString("assets/virtual/v"));
+    }
+
+    // The layout is remembered from the last read of the index and read again
+    // when the file changed, so a replaced index never gives the old folder.
+    void assetsFolderFollowsTheIndex_data()
+    {
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QByteArray>("then");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("virtual, then resources") << QByteArray(R"({"virtual": true, "objects": {}})")
+                                                 << QByteArray(R"({"map_to_resources": true, "objects": {"a": {"hash": "ab", "size": 1}}})")
+                                                 << "resources";
+        QTest::newRow("resources, then virtual") << QByteArray(R"({"map_to_resources": true, "objects": {}})")
+                                                 << QByteArray(R"({"virtual": true, "objects": {"a": {"hash": "ab", "size": 1}}})")
+                                                 << "assets/virtual/r";
+        QTest::newRow("unchanged") << QByteArray(R"({"map_to_resources": true, "objects": {}})") << QByteArray() << "resources";
+    }
+    void assetsFolderFollowsTheIndex()
+    {
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, then);
+        QFETCH(QString, folder);
+        DataFolder data;
+        TestFiles::write("assets/indexes/r.json", first);
+        AssetIndex index;
+        QVERIFY(AssetFolders::readAssetIndex("r", "assets/indexes/r.json", index));
+        if (!then.isNull())
+            TestFiles::write("assets/indexes/r.json", then);
+        QCOMPARE(AssetFolders::getAssetsDir("r", "resources").path(), folder);
+        QCOMPARE(AssetFolders::getAssetsDir("r", "resources").path(), folder);
     }
 
     void indexIds_data()
@@ -203,6 +243,101 @@ private slots:
         QCOMPARE(world.update(&statuses), QString());
         QCOMPARE(world.net.server.requests().size(), 1);
         QVERIFY(!statuses.join(' ').contains("Getting the asset files"));
+    }
+
+    // Objects are queued for download a slice at a time: every missing object
+    // is fetched once, whatever the count, and present ones never.
+    void updateFetchesEveryMissingObject_data()
+    {
+        QTest::addColumn<int>("missing");
+        QTest::addColumn<int>("present");
+        QTest::newRow("a few") << 3 << 2;
+        QTest::newRow("one slice") << 200 << 0;
+        QTest::newRow("one past a slice") << 201 << 5;
+        QTest::newRow("several slices") << 450 << 30;
+    }
+    void updateFetchesEveryMissingObject()
+    {
+        QFETCH(int, missing);
+        QFETCH(int, present);
+        World world;
+        QJsonObject objects;
+        QList<QByteArray> fetched;
+        for (int i = 0; i < missing + present; ++i) {
+            const QByteArray content = "object " + QByteArray::number(i);
+            objects.insert(QStringLiteral("o/%1.ogg").arg(i), object(content));
+            if (i < missing) {
+                world.serveObject(content);
+                fetched << content;
+            } else {
+                storeObject(content);
+            }
+        }
+        world.useAssetIndex("31", QJsonDocument(QJsonObject{ { "objects", objects } }).toJson());
+        QCOMPARE(world.update(), QString());
+        int objectRequests = 0;
+        for (const auto& request : world.net.server.requests())
+            objectRequests += request.path.startsWith("/objects/");
+        QCOMPARE(objectRequests, missing);
+        for (const QByteArray& content : fetched)
+            QCOMPARE(TestFiles::read("assets/objects/" + sha1(content).left(2) + "/" + sha1(content)), content);
+    }
+
+    // Reading the index and looking for its objects happen on a worker: the
+    // task stays on its loop meanwhile, and ends as told when aborted or
+    // destroyed before the worker is done.
+    void updateLooksForObjectsOffTheThread_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::newRow("runs") << "runs";
+        QTest::newRow("aborted") << "aborted";
+        QTest::newRow("destroyed") << "destroyed";
+    }
+    void updateLooksForObjectsOffTheThread()
+    {
+        QFETCH(QString, end);
+        World world;
+        world.useAssetIndex("32", QJsonDocument(QJsonObject{ { "objects", QJsonObject{ { "a.ogg", object("aaa") }, { "b.ogg", object("bbb") } } } })
+                                      .toJson());
+        world.serveObject("aaa");
+        world.serveObject("bbb");
+        const QString stored = "assets/objects/" + sha1("aaa").left(2) + "/" + sha1("aaa");
+
+        game_fixtures::HeldWorkers workers;
+        auto task = std::make_unique<AssetUpdateTask>(world.instance.get());
+        QSignalSpy finished(task.get(), &Task::finished);
+        QSignalSpy aborted(task.get(), &Task::aborted);
+        QSignalSpy statuses(task.get(), &Task::status);
+        task->start();
+        QVERIFY(QTest::qWaitFor([] { return QFile::exists("assets/indexes/32.json"); }, 20000));
+        QCoreApplication::processEvents();
+        // The index is in; the objects wait for the held worker.
+        QVERIFY(task->isRunning());
+        QCOMPARE(statuses.size(), 1);
+        QCOMPARE(world.net.server.requests().size(), 1);
+
+        if (end == "aborted")
+            QVERIFY(task->abort());
+        if (end == "destroyed")
+            task.reset();
+        workers.release();
+        if (end == "destroyed") {
+            // The worker ends on its own and nothing reaches the destroyed task.
+            QThreadPool::globalInstance()->waitForDone();
+            QCoreApplication::processEvents();
+            QCOMPARE(world.net.server.requests().size(), 1);
+            return;
+        }
+        QVERIFY(QTest::qWaitFor([&] { return !finished.isEmpty(); }, 20000));
+        if (end == "aborted") {
+            QCOMPARE(aborted.size(), 1);
+            QVERIFY(!task->wasSuccessful());
+            QCOMPARE(world.net.server.requests().size(), 1);
+            QVERIFY(!QFile::exists(stored));
+        } else {
+            QVERIFY2(task->wasSuccessful(), qPrintable(task->failReason()));
+            QCOMPARE(TestFiles::read(stored), QByteArray("aaa"));
+        }
     }
 
     void unreadableIndexFails()

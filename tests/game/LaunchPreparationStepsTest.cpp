@@ -176,6 +176,7 @@ private slots:
         world.services.total = 16000;
         world.task->appendStep(shared_qobject_ptr<LaunchStep>(new PrintInstanceInfo(world.task.get(), nullptr, nullptr)));
         world.task->start();
+        QVERIFY(QTest::qWaitFor([&] { return world.task->isFinished(); }, 20000));
         QVERIFY(world.task->wasSuccessful());
         const QStringList lines = world.lines();
         QCOMPARE(lines.at(0), QString());
@@ -186,6 +187,41 @@ private slots:
         QCOMPARE(lines.at(4 + gpus.size()), QString());
         // The launch description follows as its own block.
         QVERIFY(lines.size() > 5 + gpus.size());
+    }
+
+    // The machine is read on a worker (finding the graphics runs lspci): the
+    // step comes back to the loop first and writes the same lines when the
+    // worker is done, or ends aborted when the launch is aborted meanwhile.
+    void instanceInfoOffTheThread_data()
+    {
+        QTest::addColumn<bool>("abort");
+        QTest::newRow("runs") << false;
+        QTest::newRow("aborted") << true;
+    }
+    void instanceInfoOffTheThread()
+    {
+        QFETCH(bool, abort);
+        World world;
+        game_fixtures::HeldWorkers workers;
+        game_fixtures::FileStepRun run(world.instance.get(),
+                                       [](LaunchTask* task) -> LaunchStep* { return new PrintInstanceInfo(task, nullptr, nullptr); });
+        run.task->start();
+        QVERIFY(run.step->isRunning());
+        QVERIFY(game_fixtures::logLines(run.task.get()).isEmpty());
+        if (abort)
+            QVERIFY(run.task->abort());
+        workers.release();
+        QVERIFY(QTest::qWaitFor([&] { return !run.stepEnded->isEmpty(); }, 20000));
+        if (abort) {
+            QVERIFY(run.endedAborted());
+            return;
+        }
+        QVERIFY(run.step->wasSuccessful());
+        const QStringList lines = game_fixtures::logLines(run.task.get());
+        QCOMPARE(lines.mid(2, 3), (QStringList{ "CPU: unknown", "RAM: 16000 MiB (available: 0 MiB)",
+                                                "GPU discovery failed: could not read from lspci" }));
+        QVERIFY(lines.contains("Components:"));
+        QVERIFY(run.finish());
     }
 
     void offlineLibrariesWithNothingToCheck()

@@ -10,10 +10,12 @@
 #include "game/launch/LogModel.h"
 #include "support/LaunchFixtures.h"
 
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 #include <functional>
 #include <memory>
@@ -35,6 +37,38 @@ struct InstanceWorld {
     QTemporaryDir dir;
     std::unique_ptr<INISettingsObject> global = makeGlobalSettings(dir.path() + "/global.cfg");
     std::unique_ptr<MinecraftInstance> instance = makeInstance(global.get(), makeInstanceFolder(dir.path(), "inst", componentFile({})));
+};
+
+// Holds the global thread pool's only thread until released, so work a step
+// hands to a worker waits and the test sees the step between its start and
+// its worker's end.
+struct HeldWorkers {
+    QSemaphore gate;
+    int previousMax = QThreadPool::globalInstance()->maxThreadCount();
+    bool held = true;
+
+    HeldWorkers()
+    {
+        QThreadPool* pool = QThreadPool::globalInstance();
+        pool->setMaxThreadCount(1);
+        QSemaphore running;
+        pool->start([this, &running] {
+            running.release();
+            gate.acquire();
+        });
+        running.acquire();
+    }
+    ~HeldWorkers()
+    {
+        release();
+        QThreadPool::globalInstance()->setMaxThreadCount(previousMax);
+    }
+    void release()
+    {
+        if (held)
+            gate.release();
+        held = false;
+    }
 };
 
 // One file step ahead of a step that holds the chain at the go-ahead, so the

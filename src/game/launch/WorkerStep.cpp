@@ -50,6 +50,8 @@ void WorkerStep::workEnded()
     }
     if (!outcome.line.isEmpty())
         emit logLine(outcome.line, outcome.level);
+    if (!outcome.lines.isEmpty())
+        emit logLines(outcome.lines, outcome.level);
     if (!outcome.ok) {
         emitFailed(outcome.failReason);
         return;

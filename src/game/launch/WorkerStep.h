@@ -5,6 +5,7 @@
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -31,6 +32,8 @@ protected:
         QString failReason;
         QString line;
         MessageLevel level = MessageLevel::Launcher;
+        // Written after `line`, at the same level.
+        QStringList lines = {};
     };
     static Outcome failure(const QString& reason) { return { false, reason, QString(), MessageLevel::Launcher }; }
     using Cancelled = std::function<bool()>;

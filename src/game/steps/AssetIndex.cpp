@@ -13,7 +13,11 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QDateTime>
+#include <QHash>
 #include <QJsonObject>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QSet>
 
 namespace {
@@ -44,6 +48,47 @@ QString virtualFolder()
     return FS::combinePath(assetsFolder, QStringLiteral("virtual"));
 }
 
+// The layout flags of index files read before, by absolute path, with the
+// size and time the file had then. The game's arguments ask for the layout a
+// few times per launch on the GUI thread, and an index of thousands of objects
+// takes milliseconds to parse; the update step's worker has read it already.
+struct KnownLayout {
+    qint64 size = -1;
+    QDateTime modified;
+    bool isVirtual = false;
+    bool mapToResources = false;
+};
+
+struct LayoutCache {
+    QMutex mutex;
+    QHash<QString, KnownLayout> layouts;
+};
+
+LayoutCache& layoutCache()
+{
+    static LayoutCache cache;
+    return cache;
+}
+
+bool knownLayout(const QFileInfo& file, AssetIndex& index)
+{
+    LayoutCache& cache = layoutCache();
+    QMutexLocker lock(&cache.mutex);
+    const auto it = cache.layouts.constFind(file.absoluteFilePath());
+    if (it == cache.layouts.cend() || it->size != file.size() || it->modified != file.lastModified())
+        return false;
+    index.isVirtual = it->isVirtual;
+    index.mapToResources = it->mapToResources;
+    return true;
+}
+
+void rememberLayout(const QFileInfo& file, const AssetIndex& index)
+{
+    LayoutCache& cache = layoutCache();
+    QMutexLocker lock(&cache.mutex);
+    cache.layouts.insert(file.absoluteFilePath(), { file.size(), file.lastModified(), index.isVirtual, index.mapToResources });
+}
+
 }  // namespace
 
 QString AssetEntry::relativePath() const
@@ -61,14 +106,17 @@ QUrl AssetEntry::downloadUrl() const
     return QUrl(AssetFolders::assetBaseUrl() + relativePath(), QUrl::TolerantMode);
 }
 
-Net::Request::Ptr AssetEntry::makeDownload() const
+bool AssetEntry::needsDownload() const
 {
     if (!isHex(hash))
-        return {};
+        return false;
     const QFileInfo present(localPath());
-    if (present.isFile() && present.size() == size)
-        return {};
-    auto request = Net::Request::makeFile(downloadUrl(), localPath());
+    return !(present.isFile() && present.size() == size);
+}
+
+Net::Request::Ptr AssetEntry::makeRequest(const QString& baseUrl) const
+{
+    auto request = Net::Request::makeFile(QUrl(baseUrl + relativePath(), QUrl::TolerantMode), localPath());
     request->addHeaderProxy(new Net::ApiHeaderProxy());
     if (!hash.isEmpty())
         request->addValidator(new Net::ChecksumValidator(QCryptographicHash::Sha1, hash));
@@ -76,15 +124,32 @@ Net::Request::Ptr AssetEntry::makeDownload() const
     return request;
 }
 
+Net::Request::Ptr AssetEntry::makeDownload() const
+{
+    return needsDownload() ? makeRequest(AssetFolders::assetBaseUrl()) : Net::Request::Ptr();
+}
+
+QList<AssetEntry> AssetIndex::missingObjects(const std::function<bool()>& cancelled) const
+{
+    QList<AssetEntry> missing;
+    for (auto it = objects.cbegin(); it != objects.cend(); ++it) {
+        if (cancelled && cancelled())
+            return {};
+        if (it.value().needsDownload())
+            missing.append(it.value());
+    }
+    return missing;
+}
+
 NetJob::Ptr AssetIndex::makeDownloadJob() const
 {
-    NetJob::Ptr job(new NetJob(QObject::tr("Assets for %1").arg(id), Net::Environment::get()->network()));
-    for (auto it = objects.cbegin(); it != objects.cend(); ++it) {
-        if (auto request = it.value().makeDownload())
-            job->addNetAction(request);
-    }
-    if (job->size() == 0)
+    const QList<AssetEntry> missing = missingObjects();
+    if (missing.isEmpty())
         return {};
+    NetJob::Ptr job(new NetJob(QObject::tr("Assets for %1").arg(id), Net::Environment::get()->network()));
+    const QString base = AssetFolders::assetBaseUrl();
+    for (const AssetEntry& entry : missing)
+        job->addNetAction(entry.makeRequest(base));
     return job;
 }
 
@@ -98,6 +163,8 @@ bool isUsableId(const QString& id)
 
 bool readAssetIndex(const QString& id, const QString& path, AssetIndex& index)
 {
+    // Taken before the read: a file changed meanwhile does not match it next time.
+    const QFileInfo before(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         qCritical() << "Failed to read assets index file" << path << "error:" << file.errorString();
@@ -123,6 +190,7 @@ bool readAssetIndex(const QString& id, const QString& path, AssetIndex& index)
         entry.size = value.value(QStringLiteral("size")).toInteger();
         index.objects.insert(it.key(), entry);
     }
+    rememberLayout(before, index);
     return true;
 }
 
@@ -142,7 +210,7 @@ QDir getAssetsDir(const QString& id, const QString& resourcesFolder)
         return QDir(virtualRoot);
     }
     AssetIndex index;
-    if (!readAssetIndex(id, indexPath, index)) {
+    if (!knownLayout(QFileInfo(indexPath), index) && !readAssetIndex(id, indexPath, index)) {
         qCritical() << "Failed to load asset index file" << indexPath << "; can't determine assets path!";
         return QDir(virtualRoot);
     }

@@ -5,6 +5,7 @@
 #include "net/Request.h"
 
 #include <QDir>
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <QUrl>
@@ -21,6 +22,11 @@ struct AssetEntry {
     // "assets/objects/" + relativePath()
     QString localPath() const;
     QUrl downloadUrl() const;
+    // Whether the object needs a download: its hash is hex and the store lacks
+    // it or holds it with another size. Reads the disk.
+    bool needsDownload() const;
+    // The object's download from the asset server at `baseUrl`.
+    Net::Request::Ptr makeRequest(const QString& baseUrl) const;
     // Null when the object needs no download (present with its size, or a hash that is no hex).
     Net::Request::Ptr makeDownload() const;
 };
@@ -32,6 +38,9 @@ struct AssetIndex {
     bool isVirtual = false;
     bool mapToResources = false;
 
+    // The objects that need a download, in the index's order; empty when
+    // `cancelled` said so. Reads the disk, so any thread may call it.
+    QList<AssetEntry> missingObjects(const std::function<bool()>& cancelled = {}) const;
     // Null when every object is present.
     NetJob::Ptr makeDownloadJob() const;
 };

@@ -10,8 +10,16 @@
 #include "net/HttpMetaCache.h"
 
 #include <QDebug>
+#include <QPromise>
+#include <QThreadPool>
+#include <QtConcurrent>
+
+#include <algorithm>
 
 namespace {
+
+// Downloads queued per event-loop turn: a few milliseconds of request set-up each.
+constexpr int downloadsPerTurn = 200;
 
 MojangAssetIndexInfo::Ptr assetIndexOf(MinecraftInstance* instance)
 {
@@ -20,6 +28,18 @@ MojangAssetIndexInfo::Ptr assetIndexOf(MinecraftInstance* instance)
 }
 
 }  // namespace
+
+AssetUpdateTask::AssetUpdateTask(MinecraftInstance* instance) : Task(true), m_instance(instance)
+{
+    connect(&m_watcher, &QFutureWatcherBase::finished, this, &AssetUpdateTask::objectsChecked);
+}
+
+AssetUpdateTask::~AssetUpdateTask()
+{
+    // Never waited for: the worker holds only its own copies and stops at its next check.
+    m_watcher.disconnect(this);
+    m_future.cancel();
+}
 
 void AssetUpdateTask::follow(const NetJob::Ptr& job)
 {
@@ -57,22 +77,84 @@ void AssetUpdateTask::executeTask()
 void AssetUpdateTask::assetIndexFinished()
 {
     qDebug() << "Finished asset index download for" << m_instance->name();
+    m_job.reset();
     const auto assets = assetIndexOf(m_instance);
-    AssetIndex index;
-    if (!assets || !AssetFolders::isUsableId(assets->id) ||
-        !AssetFolders::readAssetIndex(assets->id, QStringLiteral("assets/indexes/") + assets->id + QStringLiteral(".json"), index)) {
+    if (!assets || !AssetFolders::isUsableId(assets->id)) {
+        emitFailed(tr("Failed to read the assets index!"));
+        return;
+    }
+    const QString id = assets->id;
+    const QString path = QStringLiteral("assets/indexes/") + id + QStringLiteral(".json");
+    m_baseUrl = AssetFolders::assetBaseUrl();
+    m_preparing = true;
+    m_abortRequested = false;
+    // Kept apart from the future: a cancelled future drops what is reported to it.
+    auto check = std::make_shared<Check>();
+    m_check = check;
+    m_future = QtConcurrent::run(QThreadPool::globalInstance(), [id, path, check](QPromise<void>& promise) {
+        AssetIndex index;
+        if (!AssetFolders::readAssetIndex(id, path, index))
+            return;
+        check->indexRead = true;
+        check->missing = index.missingObjects([&promise] { return promise.isCanceled(); });
+    });
+    m_watcher.setFuture(m_future);
+}
+
+void AssetUpdateTask::objectsChecked()
+{
+    if (!isRunning() || !m_preparing)
+        return;
+    const Check check = m_check ? std::move(*m_check) : Check{};
+    m_check.reset();
+    if (m_abortRequested) {
+        m_preparing = false;
+        emitAborted();
+        return;
+    }
+    if (!check.indexRead) {
+        m_preparing = false;
+        const auto assets = assetIndexOf(m_instance);
         HttpMetaCache* cache = Net::Environment::get()->metacache();
         if (cache && assets && AssetFolders::isUsableId(assets->id))
             cache->evictEntry(cache->resolveEntry(QStringLiteral("asset_indexes"), assets->id + QStringLiteral(".json")));
         emitFailed(tr("Failed to read the assets index!"));
         return;
     }
-    NetJob::Ptr objects = index.makeDownloadJob();
-    if (!objects) {
+    if (check.missing.isEmpty()) {
+        m_preparing = false;
         emitSucceeded();
         return;
     }
-    const QString base = AssetFolders::assetBaseUrl();
+    const auto assets = assetIndexOf(m_instance);
+    m_objects.reset(new NetJob(QObject::tr("Assets for %1").arg(assets ? assets->id : QString()), Net::Environment::get()->network()));
+    m_pending = check.missing;
+    m_queued = 0;
+    queueDownloads();
+}
+
+void AssetUpdateTask::queueDownloads()
+{
+    if (!isRunning() || !m_preparing)
+        return;
+    if (m_abortRequested) {
+        m_preparing = false;
+        m_pending.clear();
+        m_objects.reset();
+        emitAborted();
+        return;
+    }
+    const qsizetype end = std::min<qsizetype>(m_queued + downloadsPerTurn, m_pending.size());
+    for (; m_queued < end; ++m_queued)
+        m_objects->addNetAction(m_pending.at(m_queued).makeRequest(m_baseUrl));
+    if (m_queued < m_pending.size()) {
+        QMetaObject::invokeMethod(this, &AssetUpdateTask::queueDownloads, Qt::QueuedConnection);
+        return;
+    }
+    m_preparing = false;
+    m_pending.clear();
+    NetJob::Ptr objects = std::move(m_objects);
+    const QString base = m_baseUrl;
     const QString source = base == BuildConfig.resourceBaseUrl ? tr("Mojang") : QUrl(base, QUrl::TolerantMode).host(QUrl::FullyDecoded);
     setStatus(tr("Getting the asset files from %1...").arg(source));
     follow(objects);
@@ -96,6 +178,12 @@ bool AssetUpdateTask::abort()
 {
     if (m_job)
         return m_job->abort();
+    if (m_preparing) {
+        // The worker's end or the next slice ends the task aborted.
+        m_abortRequested = true;
+        m_future.cancel();
+        return true;
+    }
     qWarning() << "Prematurely aborted AssetUpdateTask";
     return true;
 }

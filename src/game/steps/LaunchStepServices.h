@@ -20,6 +20,8 @@ public:
     virtual AccountList* accounts();
     // The detected Java installations; null when there is no list.
     virtual JavaInstallList* javaInstallList();
+    // The four readers of the machine below may be called from a worker
+    // thread: they read the machine only.
     // MiB; 0 when unknown.
     virtual quint64 availableRamMiB();
     virtual quint64 totalRamMiB();

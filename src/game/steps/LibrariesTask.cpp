@@ -30,6 +30,7 @@ void LibrariesTask::executeTask()
         pool << agent.library;
     pool << profile->getMainJar();
 
+    qsizetype checked = 0;
     QStringList missingLibraries;
     QStringList missingJarMods;
     const auto process = [&](const QList<Library::Ptr>& libraries, QStringList& missing, const QString& localPath) {
@@ -38,6 +39,7 @@ void LibrariesTask::executeTask()
                 emitFailed(tr("Null jar is specified in the metadata, aborting."));
                 return false;
             }
+            ++checked;
             for (const auto& request : library->getDownloads(m_instance->runtimeContext(), environment->metacache(), missing, localPath))
                 m_job->addNetAction(request);
         }
@@ -56,6 +58,7 @@ void LibrariesTask::executeTask()
         return;
     }
 
+    qDebug().noquote() << QStringLiteral("%1: %2 downloads for %3 libraries").arg(m_instance->name()).arg(m_job->size()).arg(checked);
     connect(m_job.get(), &Task::succeeded, this, &LibrariesTask::emitSucceeded);
     connect(m_job.get(), &Task::failed, this, &LibrariesTask::jarlibFailed);
     connect(m_job.get(), &Task::aborted, this, &LibrariesTask::emitAborted);

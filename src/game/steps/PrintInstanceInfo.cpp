@@ -8,16 +8,24 @@
 
 void PrintInstanceInfo::executeTask()
 {
+    // The description reads the instance's models, so it is made here; the
+    // machine's lines come first in the log all the same.
+    const QStringList description = m_parent->instance()->launchDescription(m_session, m_target);
     LaunchStepServices* services = LaunchStepServices::get();
-    QStringList system;
-    system << QString();
-    system << QStringLiteral("OS: ") +
-                  QStringLiteral("%1 | %2 | %3").arg(QSysInfo::prettyProductName(), QSysInfo::kernelType(), QSysInfo::kernelVersion());
-    system << QStringLiteral("CPU: ") + services->cpuName();
-    system << QStringLiteral("RAM: %1 MiB (available: %2 MiB)").arg(services->totalRamMiB()).arg(services->availableRamMiB());
-    system << services->gpuNames();
-    system << QString();
-    emit logLines(system, MessageLevel::Launcher);
-    emit logLines(m_parent->instance()->launchDescription(m_session, m_target), MessageLevel::Launcher);
-    emitSucceeded();
+    runOnWorker([services, description](const Cancelled& cancelled) -> Outcome {
+        QStringList lines;
+        lines << QString();
+        lines << QStringLiteral("OS: ") +
+                     QStringLiteral("%1 | %2 | %3").arg(QSysInfo::prettyProductName(), QSysInfo::kernelType(), QSysInfo::kernelVersion());
+        lines << QStringLiteral("CPU: ") + services->cpuName();
+        lines << QStringLiteral("RAM: %1 MiB (available: %2 MiB)").arg(services->totalRamMiB()).arg(services->availableRamMiB());
+        if (cancelled())
+            return {};
+        lines << services->gpuNames();
+        lines << QString();
+        lines << description;
+        Outcome outcome;
+        outcome.lines = lines;
+        return outcome;
+    });
 }

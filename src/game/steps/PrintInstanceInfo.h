@@ -1,18 +1,18 @@
 #pragma once
 
 #include "game/auth/AuthSession.h"
-#include "game/launch/LaunchStep.h"
 #include "game/launch/MinecraftTarget.h"
+#include "game/launch/WorkerStep.h"
 
 // Writes the machine's description (system, processor, memory, graphics) and
-// the instance's launch description into the launch log.
-class PrintInstanceInfo : public LaunchStep {
+// the instance's launch description into the launch log. The machine is read
+// on a worker: finding the graphics runs a program.
+class PrintInstanceInfo : public WorkerStep {
     Q_OBJECT
 public:
     PrintInstanceInfo(LaunchTask* parent, AuthSessionPtr session, MinecraftTargetPtr target)
-        : LaunchStep(parent), m_session(std::move(session)), m_target(std::move(target))
+        : WorkerStep(parent), m_session(std::move(session)), m_target(std::move(target))
     {}
-    bool canAbort() const override { return false; }
 
 protected:
     void executeTask() override;
