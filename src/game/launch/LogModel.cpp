@@ -2,10 +2,9 @@
 
 #include <utility>
 
-LogModel::LogModel(QObject* parent) : QAbstractListModel(parent)
-{
-    m_content.resize(m_maxLines);
-}
+// The ring grows with the log up to its limit: a launch's model allows a
+// hundred thousand lines, and most logs never need a tenth of them.
+LogModel::LogModel(QObject* parent) : QAbstractListModel(parent) {}
 
 int LogModel::rowCount(const QModelIndex& parent) const
 {
@@ -14,7 +13,7 @@ int LogModel::rowCount(const QModelIndex& parent) const
 
 const LogModel::Entry& LogModel::entryAt(int row) const
 {
-    return m_content[(m_firstLine + row) % m_maxLines];
+    return m_content[(m_firstLine + row) % m_content.size()];
 }
 
 QVariant LogModel::data(const QModelIndex& index, int role) const
@@ -39,16 +38,21 @@ void LogModel::append(MessageLevel level, QString line)
             return;
         beginRemoveRows(QModelIndex(), 0, 0);
         m_numLines -= 1;
-        m_firstLine = (m_firstLine + 1) % m_maxLines;
+        m_firstLine = (m_firstLine + 1) % m_content.size();
         endRemoveRows();
     } else if (m_numLines + 1 == m_maxLines && m_stopOnOverflow) {
         level = MessageLevel::Fatal;
         line = m_overflowMessage;
     }
     beginInsertRows(QModelIndex(), m_numLines, m_numLines);
-    Entry& slot = m_content[(m_firstLine + m_numLines) % m_maxLines];
-    slot.level = level;
-    slot.line = std::move(line);
+    // Still growing (nothing dropped yet): the new line goes at the end.
+    if (m_content.size() < m_maxLines) {
+        m_content.append(Entry{ level, std::move(line) });
+    } else {
+        Entry& slot = m_content[(m_firstLine + m_numLines) % m_content.size()];
+        slot.level = level;
+        slot.line = std::move(line);
+    }
     m_numLines += 1;
     endInsertRows();
 }
@@ -56,6 +60,7 @@ void LogModel::append(MessageLevel level, QString line)
 void LogModel::clear()
 {
     beginResetModel();
+    m_content.clear();
     m_firstLine = 0;
     m_numLines = 0;
     endResetModel();
@@ -89,29 +94,20 @@ void LogModel::setMaxLines(int maxLines)
     maxLines = qMax(1, maxLines);
     if (maxLines == m_maxLines)
         return;
-    if (m_firstLine + m_numLines < m_maxLines && m_firstLine + m_numLines <= maxLines) {
-        m_content.resize(maxLines);
-        m_maxLines = maxLines;
-        return;
-    }
-    QVector<Entry> rebuilt(maxLines);
-    if (m_numLines <= maxLines) {
-        for (int row = 0; row < m_numLines; ++row)
-            rebuilt[row] = entryAt(row);
-        m_content = std::move(rebuilt);
-    } else {
-        const int lead = m_numLines - maxLines;
+    // The newest lines are kept, in order, from the start of a fresh ring.
+    const int lead = qMax(0, m_numLines - maxLines);
+    if (lead > 0)
         beginRemoveRows(QModelIndex(), 0, lead - 1);
-        for (int row = lead; row < m_numLines; ++row)
-            rebuilt[row - lead] = entryAt(row);
-        m_numLines = maxLines;
-        m_content = std::move(rebuilt);
-        m_firstLine = 0;
-        m_maxLines = maxLines;
-        endRemoveRows();
-    }
+    QVector<Entry> kept;
+    kept.reserve(m_numLines - lead);
+    for (int row = lead; row < m_numLines; ++row)
+        kept.append(entryAt(row));
+    m_content = std::move(kept);
     m_firstLine = 0;
+    m_numLines -= lead;
     m_maxLines = maxLines;
+    if (lead > 0)
+        endRemoveRows();
 }
 
 void LogModel::setStopOnOverflow(bool stop)

@@ -186,6 +186,26 @@ private slots:
         QCOMPARE(rows(model), numbered(3, 10));
     }
 
+    // The ring fills as lines come, rolls at its limit, and rolls again past a
+    // new limit after a resize, keeping the newest lines in order each time.
+    void rollsAgainAfterGrowing()
+    {
+        LogModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setMaxLines(100000);
+        appendNumbered(model, 1, 3);
+        model.setMaxLines(4);
+        appendNumbered(model, 4, 9);
+        QCOMPARE(rows(model), numbered(6, 9));
+        model.setMaxLines(6);
+        appendNumbered(model, 10, 13);
+        QCOMPARE(rows(model), numbered(8, 13));
+        model.clear();
+        appendNumbered(model, 14, 21);
+        QCOMPARE(rows(model), numbered(16, 21));
+        QCOMPARE(model.lastLevel(), MessageLevel::Info);
+    }
+
     void capacityBelowOneIsOne_data()
     {
         QTest::addColumn<int>("requested");
