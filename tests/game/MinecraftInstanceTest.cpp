@@ -1,6 +1,7 @@
 #include "GameFixtures.h"
 #include "MetaFixture.h"
 #include "support/FolderModelWait.h"
+#include "support/WorldFixtures.h"
 
 #include "content/DataPackFolderModel.h"
 #include "content/ModFolderModel.h"
@@ -261,13 +262,21 @@ private slots:
             indexed.hash = "00";
             indexed.url = QUrl("https://cdn.example/" + name + file);
             indexed.mcVersions = { gameVersion };
-            TestFiles::write(model->dir().filePath(name + file), "x");
+            // A real pack of every kind, so that each item stays listed once parsed.
+            const QString path = model->dir().filePath(name + file);
+            if (list == "mods")
+                TestFiles::write(path, "x");
+            else if (!WorldFixtures::makeZip(path, { { "pack.mcmeta", R"({"pack":{"pack_format":75,"description":"x"}})" },
+                                                     { "pack.txt", "x" },
+                                                     { "shaders/final.fsh", "void main() {}" } }))
+                return false;
             return Packwiz::V1::writeModMetadata(QDir(model->dir().filePath(".index")), indexed);
         };
         QVERIFY(index("old", "1.20.1"));
         QVERIFY(index("current", "1.21.11"));
 
-        QVERIFY(FolderModelWait::scan(*model));
+        // Parsed as well: a pack that does not parse leaves the list.
+        QVERIFY(FolderModelWait::settle(*model));
         QVERIFY(model->find("old" + file));
         QVERIFY(model->find("old" + file)->hasIssues());
         QVERIFY(model->find("current" + file));
