@@ -83,6 +83,11 @@ function(quorvale_setup_test_program target)
     # which defeats the compiler cache in a clone in another folder. Nothing
     # here looks test data up through it (QFINDTESTDATA).
     set_target_properties(${target} PROPERTIES QT_TESTCASE_BUILDDIR ".")
+    # The test files include their own .moc, so AUTOMOC's collected file is
+    # empty (or holds the moc of a helper added by quorvale_test_settings):
+    # loading the precompiled header would be most of its compile.
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+        PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
 # The CTest entry `name`, running `command...`.
