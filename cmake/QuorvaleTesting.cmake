@@ -1,26 +1,98 @@
-# One Qt Test executable per *Test.cpp file in the calling folder.
+# Every *Test.cpp of a tests/ folder holds one Qt Test class and is one CTest
+# entry named after the file. The classes of a folder build into one program,
+# "<folder>_tests" (tests/core/archives -> core_archives_tests), whose first
+# argument names the class to run: a program per class would cost its own moc
+# pass, moc compile and link each. Each CTest entry still runs in a process of
+# its own. A test file with its own main() (one that starts itself as a child
+# process) stays a program of its own, named after the file.
 # Usage: quorvale_add_tests(LIBS quorvale_core [other libs...] [EXTRA_SOURCES files...])
 function(quorvale_add_tests)
     cmake_parse_arguments(T "" "" "LIBS;EXTRA_SOURCES" ${ARGN})
     file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
+    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+    string(REPLACE "/" "_" program "${folder}_tests")
+    set(grouped "")
     foreach(source IN LISTS test_sources)
         get_filename_component(name ${source} NAME_WE)
-        quorvale_add_test(${name} SOURCES ${source} ${T_EXTRA_SOURCES} LIBS ${T_LIBS})
+        file(STRINGS ${source} qt_main REGEX "^[ \t]*QTEST_(GUILESS_|APPLESS_)?MAIN\\(")
+        if(qt_main)
+            list(APPEND grouped ${source})
+        else()
+            quorvale_add_test(${name} SOURCES ${source} ${T_EXTRA_SOURCES} LIBS ${T_LIBS})
+        endif()
+    endforeach()
+    if(NOT grouped)
+        return()
+    endif()
+    add_executable(${program} ${grouped} ${T_EXTRA_SOURCES})
+    quorvale_setup_test_program(${program} ${T_LIBS} quorvale_testmain)
+    # Its <QTest> registers each class instead of defining main().
+    target_include_directories(${program} BEFORE PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/grouping)
+    foreach(source IN LISTS grouped)
+        get_filename_component(name ${source} NAME_WE)
+        quorvale_register_test(${name} ${program} ${name})
+        set_property(GLOBAL PROPERTY QUORVALE_TEST_PROGRAM_${name} ${program})
+        set_property(GLOBAL PROPERTY QUORVALE_TEST_SOURCE_${name} ${source})
     endforeach()
 endfunction()
 
-# A single test executable; its name must be unique across the tree.
+# A single test program; its name must be unique across the tree.
 function(quorvale_add_test name)
     cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
-    target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
+    quorvale_setup_test_program(${name} ${T_LIBS})
+    quorvale_register_test(${name} ${name})
+    set_property(GLOBAL PROPERTY QUORVALE_TEST_PROGRAM_${name} ${name})
+endfunction()
+
+# Settings of one test: compile definitions of its own file, and libraries,
+# sources and build dependencies of the program it is built into. Does nothing
+# when the test is not part of this configuration.
+# Usage: quorvale_test_settings(<test> [DEFINITIONS defs...] [LIBS libs...]
+#                               [SOURCES files...] [DEPENDS targets...])
+function(quorvale_test_settings name)
+    cmake_parse_arguments(T "" "" "DEFINITIONS;LIBS;SOURCES;DEPENDS" ${ARGN})
+    get_property(program GLOBAL PROPERTY QUORVALE_TEST_PROGRAM_${name})
+    if(NOT program)
+        return()
+    endif()
+    get_property(source GLOBAL PROPERTY QUORVALE_TEST_SOURCE_${name})
+    if(T_DEFINITIONS)
+        if(source)
+            set_property(SOURCE ${source} TARGET_DIRECTORY ${program} APPEND PROPERTY COMPILE_DEFINITIONS ${T_DEFINITIONS})
+        else()
+            target_compile_definitions(${program} PRIVATE ${T_DEFINITIONS})
+        endif()
+    endif()
+    if(T_LIBS)
+        target_link_libraries(${program} PRIVATE ${T_LIBS})
+    endif()
+    if(T_SOURCES)
+        target_sources(${program} PRIVATE ${T_SOURCES})
+    endif()
+    if(T_DEPENDS)
+        add_dependencies(${program} ${T_DEPENDS})
+    endif()
+endfunction()
+
+function(quorvale_setup_test_program target)
+    target_link_libraries(${target} PRIVATE Qt6::Test ${ARGN})
     # Shared test helpers are included as "support/...".
-    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     # Qt Test would bake the absolute build folder into every test object,
     # which defeats the compiler cache in a clone in another folder. Nothing
     # here looks test data up through it (QFINDTESTDATA).
-    set_target_properties(${name} PROPERTIES QT_TESTCASE_BUILDDIR ".")
-    add_test(NAME ${name} COMMAND ${name})
+    set_target_properties(${target} PROPERTIES QT_TESTCASE_BUILDDIR ".")
+    # The test files include their own .moc, so AUTOMOC's collected file is
+    # empty (or holds the moc of a helper added by quorvale_test_settings):
+    # loading the precompiled header would be most of its compile.
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+        PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
+
+# The CTest entry `name`, running `command...`.
+function(quorvale_register_test name)
+    add_test(NAME ${name} COMMAND ${ARGN})
     # scripts/run-tests.sh runs these as root, the rest as an unprivileged user.
     if(name IN_LIST QUORVALE_ROOT_TESTS)
         set_tests_properties(${name} PROPERTIES LABELS needs-root)
