@@ -4,9 +4,13 @@
 #include "RegisteredTest.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QThreadPool>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -15,6 +19,33 @@ void listTests(const char* program)
     std::fprintf(stderr, "Usage: %s <test class> [Qt Test arguments...]\nTest classes:\n", program);
     for (const RegisteredTest* test = RegisteredTest::first(); test; test = test->next())
         std::fprintf(stderr, "  %s\n", test->name());
+}
+
+qsizetype threadCount()
+{
+    return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+}
+
+// A QThread's wait() returns before its system thread has run its thread-local
+// clean-up, which frees Qt's data for that thread. The leak check at exit does
+// not look at a thread that is exiting, so that data would be reported as lost.
+// The program ends once the threads that are leaving (the global pool's, which
+// the application stops when it goes, and Qt Test's watchdog) have gone: a
+// short, bounded wait.
+void letThreadsLeave()
+{
+    if (QThreadPool* pool = QThreadPool::globalInstance())
+        pool->waitForDone();
+    using namespace std::chrono_literals;
+    const auto deadline = std::chrono::steady_clock::now() + 200ms;
+    qsizetype last = threadCount();
+    int steady = 0;
+    while (last > 1 && steady < 20 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(1ms);
+        const qsizetype now = threadCount();
+        steady = now == last ? steady + 1 : 0;
+        last = now;
+    }
 }
 
 } // namespace
@@ -41,5 +72,7 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QString::fromLocal8Bit(argv[1]));
     for (int i = 1; i < argc; ++i)
         argv[i] = argv[i + 1];
-    return found->run(argc - 1, argv);
+    const int result = found->run(argc - 1, argv);
+    letThreadsLeave();
+    return result;
 }
