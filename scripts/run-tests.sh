@@ -55,7 +55,9 @@ cd "$build"
 echo "== tests as $user (uid $uid)"
 as_user env HOME="$home" TMPDIR="$home/tmp" PATH="$PATH" LANG="${LANG:-C.UTF-8}" \
     QT_QPA_PLATFORM=offscreen ctest -LE needs-root "$@" || status=$?
-if ctest -N -L needs-root | grep -q "Test *#"; then
+# grep reads the whole listing: with -q it could stop early, and ctest, cut
+# off by the closed pipe, would fail the pipeline (pipefail) and skip these.
+if ctest -N -L needs-root | grep "Test *#" >/dev/null; then
     echo "== tests that need root, as root"
     ctest -L needs-root "$@" || status=$?
 fi
