@@ -27,32 +27,29 @@ inline bool settle(ResourceFolderModel& model)
     return true;
 }
 
-// Starts an install and waits for its copy; true when it landed.
-inline bool installed(ResourceFolderModel& model, const QString& path)
+// Waits for a started task; true when it succeeded. A null task did not start.
+inline bool succeeded(const Task::Ptr& task, int timeoutMs = 20000)
 {
-    const Task::Ptr task = model.installResource(path);
     if (!task)
         return false;
     if (!task->isFinished()) {
         QSignalSpy finished(task.get(), &Task::finished);
-        if (!finished.wait(20000))
+        if (!finished.wait(timeoutMs))
             return false;
     }
     return task->wasSuccessful();
 }
 
+// Starts an install and waits for its copy; true when it landed.
+inline bool installed(ResourceFolderModel& model, const QString& path)
+{
+    return succeeded(model.installResource(path));
+}
+
 // Starts moving the items to the trash and waits for it; true when every file is gone.
 inline bool deleted(ResourceFolderModel& model, const QModelIndexList& indexes)
 {
-    const Task::Ptr task = model.deleteResources(indexes);
-    if (!task)
-        return false;
-    if (!task->isFinished()) {
-        QSignalSpy finished(task.get(), &Task::finished);
-        if (!finished.wait(20000))
-            return false;
-    }
-    return task->wasSuccessful();
+    return succeeded(model.deleteResources(indexes));
 }
 
 }  // namespace FolderModelWait
