@@ -8,12 +8,23 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTextBrowser>
+#include <QTextDocument>
 
 namespace {
 // The body may name pictures or pages on this machine; none of them is read.
+// The document is where it counts: asked for a resource that its widget does
+// not give, a plain QTextDocument reads local files itself.
+class NoResourceDocument : public QTextDocument {
+public:
+    using QTextDocument::QTextDocument;
+
+protected:
+    QVariant loadResource(int, const QUrl&) override { return {}; }
+};
+
 class WebOnlyBrowser : public QTextBrowser {
 public:
-    using QTextBrowser::QTextBrowser;
+    explicit WebOnlyBrowser(QWidget* parent) : QTextBrowser(parent) { setDocument(new NoResourceDocument(this)); }
 
     QVariant loadResource(int, const QUrl&) override { return {}; }
 };
