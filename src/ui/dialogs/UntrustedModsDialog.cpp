@@ -16,9 +16,9 @@ UntrustedModsDialog::UntrustedModsDialog(const QStringList& mods, QWidget* paren
     auto* layout = new QVBoxLayout(this);
     layout->setObjectName(QStringLiteral("verticalLayout"));
 
-    auto* above = new QLabel(tr("<html><head/><body><p>The modpack you are installing includes mods which are not "
-                                "hosted on Modrinth or CurseForge:</p></body></html>"),
-                             this);
+    auto* above = new QLabel(
+        tr("<html><head/><body><p>The modpack you are installing includes mods which are not hosted on Modrinth or CurseForge:</p></body></html>"),
+        this);
     above->setObjectName(QStringLiteral("labelAbove"));
     layout->addWidget(above);
 

@@ -23,7 +23,7 @@ void CheckComboBox::setSourceModel(QAbstractItemModel* source)
     if (model())
         disconnect(model(), nullptr, this, nullptr);
     setModel(proxy);
-    connect(this, &QComboBox::activated, this, &CheckComboBox::toggleCheckState);
+    connect(this, &QComboBox::activated, this, &CheckComboBox::toggleCheckState, Qt::UniqueConnection);
     connect(proxy, &CheckComboModel::checkStateChanged, this, &CheckComboBox::emitCheckedItemsChanged);
     connect(proxy, &QAbstractItemModel::rowsInserted, this, &CheckComboBox::emitCheckedItemsChanged);
     connect(proxy, &QAbstractItemModel::rowsRemoved, this, &CheckComboBox::emitCheckedItemsChanged);

@@ -415,8 +415,13 @@ void InfoFrame::showMod(const Mod& mod)
         if (!license.description.isEmpty() && license.description != license.name)
             licenses.append({QLatin1Char(' ') + license.description, {}});
     }
-    if (collected())
-        licenses.prepend({tr("License: "), {}});
+    if (collected()) {
+        // The translated form around the list, whose links stay pieces of their own.
+        const QString form = tr("License: %1");
+        const qsizetype at = form.indexOf(QLatin1String("%1"));
+        licenses.prepend({form.left(at), {}});
+        licenses.append({form.mid(at + 2), {}});
+    }
     showLicense(licenses);
 
     if (mod.issueTracker().isEmpty())

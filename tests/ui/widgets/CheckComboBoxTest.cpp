@@ -147,6 +147,22 @@ private slots:
         QCOMPARE(m_box->checkedItems(), after);
     }
 
+    // A second source replaces the first; a click still toggles once.
+    void newSourceModel()
+    {
+        QStringListModel other({"b1.7.3", "1.12.2"});
+        m_box->setCheckedItems({"1.21.11"});
+        m_box->setSourceModel(&other);
+        delete m_tester;
+        m_tester = new QAbstractItemModelTester(m_box->model(), QAbstractItemModelTester::FailureReportingMode::QtTest,
+                                                m_box);
+        QVERIFY(m_box->checkedItems().isEmpty());
+        QSignalSpy changed(m_box, &CheckComboBox::checkedItemsChanged);
+        emit m_box->activated(1);
+        QCOMPARE(m_box->checkedItems(), QStringList{"1.12.2"});
+        QCOMPARE(changed.size(), 2);
+    }
+
     void noSourceModel()
     {
         CheckComboBox plain;
