@@ -1,0 +1,95 @@
+#include "ui/dialogs/UntrustedModsDialog.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+QPushButton* ok(UntrustedModsDialog& dialog)
+{
+    return dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Ok);
+}
+
+QCheckBox* confirmBox(UntrustedModsDialog& dialog)
+{
+    return dialog.findChild<QCheckBox*>(QStringLiteral("confirmCheckbox"));
+}
+}  // namespace
+
+class UntrustedModsDialogTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void form()
+    {
+        UntrustedModsDialog dialog({"overrides/mods/<b>a</b>.jar", "mods/b.jar"});
+        QCOMPARE(dialog.objectName(), QStringLiteral("UntrustedModsDialog"));
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Easy There!"));
+        QVERIFY(dialog.findChild<QLabel*>(QStringLiteral("labelAbove"))->text().contains(
+            QStringLiteral("not hosted on Modrinth or CurseForge")));
+        QVERIFY(dialog.findChild<QLabel*>(QStringLiteral("labelBelow"))->text().contains(
+            QStringLiteral("We strongly recommend only importing modpacks from trusted sources.")));
+        QCOMPARE(confirmBox(dialog)->text(), QStringLiteral("I trust this modpack and wish to proceed regardless"));
+        auto* list = dialog.findChild<QListWidget*>(QStringLiteral("modList"));
+        QCOMPARE(list->count(), 2);
+        QCOMPARE(list->item(0)->text(), QStringLiteral("overrides/mods/<b>a</b>.jar"));
+        QCOMPARE(dialog.confirmDelay(), 3000);
+    }
+
+    void confirmation()
+    {
+        UntrustedModsDialog dialog({"mods/x.jar"});
+        QCheckBox* box = confirmBox(dialog);
+        QVERIFY(!ok(dialog)->isEnabled());
+        QVERIFY(!box->isEnabled());
+        // A click on the locked box does nothing.
+        QTest::mouseClick(box, Qt::LeftButton);
+        QVERIFY(!box->isChecked());
+        QVERIFY(!ok(dialog)->isEnabled());
+
+        dialog.setConfirmDelay(10);
+        QCOMPARE(dialog.confirmDelay(), 10);
+        QTRY_VERIFY(box->isEnabled());
+        QVERIFY(!ok(dialog)->isEnabled());
+
+        box->click();
+        QVERIFY(ok(dialog)->isEnabled());
+        box->click();
+        QVERIFY(!ok(dialog)->isEnabled());
+        box->click();
+
+        QSignalSpy finished(&dialog, &QDialog::finished);
+        dialog.open();
+        QTest::mouseClick(ok(dialog), Qt::LeftButton);
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().first().toInt(), int(QDialog::Accepted));
+    }
+
+    void cancel_data()
+    {
+        QTest::addColumn<bool>("afterUnlock");
+        QTest::newRow("while locked") << false;
+        QTest::newRow("after unlock and tick") << true;
+    }
+    void cancel()
+    {
+        QFETCH(bool, afterUnlock);
+        UntrustedModsDialog dialog({"mods/x.jar"});
+        if (afterUnlock) {
+            dialog.setConfirmDelay(0);
+            QTRY_VERIFY(confirmBox(dialog)->isEnabled());
+            confirmBox(dialog)->click();
+        }
+        dialog.open();
+        QTest::mouseClick(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QVERIFY(dialog.isHidden());
+    }
+};
+
+QTEST_MAIN(UntrustedModsDialogTest)
+#include "UntrustedModsDialogTest.moc"
