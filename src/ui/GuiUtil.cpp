@@ -166,12 +166,9 @@ std::expected<std::optional<QString>, QString> uploadPaste(const QString& name, 
             const QString service = PasteUpload::typeInfos()[PasteUpload::Mclogs].name;
             const QString question =
                 (QObject::tr("The log has %1 lines, exceeding ") + service
-                 + QObject::tr("' limit of %2.\n"
-                               "The launcher can keep the first %3 and last %4 lines, trimming the middle.\n\n"
-                               "If you choose 'No', ")
+                 + QObject::tr("' limit of %2.\nThe launcher can keep the first %3 and last %4 lines, trimming the middle.\n\nIf you choose 'No', ")
                  + service
-                 + QObject::tr(" will only keep the first %2 lines, cutting off potentially useful info like "
-                               "crashes at the end.\n\nProceed with truncation?"))
+                 + QObject::tr(" will only keep the first %2 lines, cutting off potentially useful info like crashes at the end.\n\nProceed with truncation?"))
                     .arg(lineBreaks)
                     .arg(kLineLimit)
                     .arg(kKeptHead)

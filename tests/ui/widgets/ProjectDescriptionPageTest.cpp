@@ -309,7 +309,7 @@ private slots:
         QVERIFY(pipe.fd >= 0);
         net->env.retryLimit = 0;
         net->server.setResponse("/huge.png", Response::ok(pngDeclaring(30000, 30000), "image/png"));
-        net->server.setResponse("/wide.png", Response::ok(pngDeclaring(8193, 10), "image/png"));
+        net->server.setResponse("/wide.png", Response::ok(png(8193, 1), "image/png"));
         net->server.setResponse("/edge.png", Response::ok(png(8192, 1), "image/png"));
         Response big = Response::streamed(20 * 1024 * 1024);
         big.header("Content-Type", "image/png");
