@@ -171,7 +171,8 @@ std::expected<QString, QString> parseReply(Type type, const QString& base, const
 
 std::pair<Net::Request::Ptr, QString*> Type::make(QString text, QString baseUrl) const
 {
-    // Logs carry tokens, session ids and the like; the paste is public.
+    // Logs carry user names, tokens, session ids and the like; the paste is public.
+    Net::anonymizeLog(text);
     text = Net::redactText(text);
     if (baseUrl.isEmpty())
         baseUrl = defaultBase();

@@ -47,7 +47,7 @@ public:
 
     // A POST request, not started, whose reply is parsed into the link stored
     // behind the returned pointer (valid while the request lives). The text is
-    // redacted before anything is built from it; an empty base means the
+    // masked (anonymizeLog, then redactText) before anything is built from it; an empty base means the
     // kind's default. An unknown kind gives a request that fails without
     // sending anything.
     std::pair<Net::Request::Ptr, QString*> make(QString text, QString baseUrl) const;

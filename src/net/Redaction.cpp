@@ -85,4 +85,36 @@ QByteArray redactBytes(const QByteArray& bytes)
     return redactText(QString::fromUtf8(bytes)).toUtf8();
 }
 
+const QList<std::pair<QRegularExpression, QString>>& logRedactionRules()
+{
+    static const QList<std::pair<QRegularExpression, QString>> rules = [] {
+        const QList<std::pair<QString, QString>> texts = {
+            { QStringLiteral(R"(C:\\Users\\([^\\]+)\\)"), QStringLiteral(R"(C:\Users\********\)") },
+            { QStringLiteral(R"(C:\/Users\/([^\/]+)\/)"), QStringLiteral(R"(C:/Users/********/)") },
+            { QStringLiteral(R"((?<!\\w)\/home\/[^\/]+\/)"), QStringLiteral(R"(/home/********/)") },
+            { QStringLiteral(R"((?<!\\w)\/Users\/[^\/]+\/)"), QStringLiteral(R"(/Users/********/)") },
+            { QStringLiteral(R"(\(Session ID is [^\)]+\))"), QStringLiteral(R"((Session ID is <SESSION_TOKEN>))") },
+            { QStringLiteral(R"(new refresh token: "[^"]+")"), QStringLiteral(R"(new refresh token: "<TOKEN>")") },
+            { QStringLiteral(R"("device_code" :  "[^"]+")"), QStringLiteral(R"("device_code" :  "<DEVICE_CODE>")") },
+            // Mods print the game's arguments into their logs, the session's token among them.
+            { QStringLiteral(R"re((--accessToken(?:[ \t]*[=,][ \t]*|[ \t]+))[^\s,\]\)"']+)re"),
+              QStringLiteral(R"(\1********)") },
+        };
+        QList<std::pair<QRegularExpression, QString>> compiled;
+        for (const auto& [pattern, replacement] : texts) {
+            QRegularExpression expression(pattern, QRegularExpression::CaseInsensitiveOption);
+            expression.optimize();
+            compiled.append({ expression, replacement });
+        }
+        return compiled;
+    }();
+    return rules;
+}
+
+void anonymizeLog(QString& text)
+{
+    for (const auto& [pattern, replacement] : logRedactionRules())
+        text.replace(pattern, replacement);
+}
+
 }  // namespace Net

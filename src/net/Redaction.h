@@ -1,8 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QRegularExpression>
 #include <QString>
 #include <QUrl>
+
+#include <utility>
 
 namespace Net {
 
@@ -13,5 +17,13 @@ namespace Net {
 QString redactUrl(const QUrl& url);
 QString redactText(const QString& text);
 QByteArray redactBytes(const QByteArray& bytes);
+
+// The masks a log gets before it leaves the machine (clipboard, paste
+// services): user names in home-folder paths, session ids, refresh tokens,
+// device codes and the game's access token argument, applied in this order.
+// Built once for the whole run.
+const QList<std::pair<QRegularExpression, QString>>& logRedactionRules();
+// Applies logRedactionRules() to the text in place, each as a replace-all.
+void anonymizeLog(QString& text);
 
 }  // namespace Net

@@ -89,6 +89,54 @@ private slots:
         QVERIFY2(out.contains("<redacted>"), qPrintable(out));
     }
 
+    // Logs leave the machine masked: each row is one rule's case, or a text
+    // that must come through unchanged.
+    void anonymizeLog_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("windows backslashes")
+            << R"(Loading C:\Users\Alice\AppData\game.jar)" << R"(Loading C:\Users\********\AppData\game.jar)";
+        QTest::newRow("windows forward slashes, lower case")
+            << "loading c:/users/alice/appdata/game.jar" << "loading C:/Users/********/appdata/game.jar";
+        QTest::newRow("linux home") << "at /home/alice/.local/share/x.log" << "at /home/********/.local/share/x.log";
+        QTest::newRow("linux home, upper case") << "at /HOME/alice/x" << "at /home/********/x";
+        QTest::newRow("macos user") << "at /Users/alice/Library/x" << "at /Users/********/Library/x";
+        QTest::newRow("home after backslash-w kept") << R"(\w/home/alice/x)" << R"(\w/home/alice/x)";
+        QTest::newRow("home after a word character masked") << "x/home/alice/y" << "x/home/********/y";
+        QTest::newRow("home folder itself, no trailing slash") << "cd /home/alice" << "cd /home/alice";
+        QTest::newRow("session id") << "Setting user: Bob (Session ID is token:abc:def)"
+                                    << "Setting user: Bob (Session ID is <SESSION_TOKEN>)";
+        QTest::newRow("session id, unclosed, reaches the next parenthesis")
+            << "(Session ID is abc\nnext line) rest" << "(Session ID is <SESSION_TOKEN>) rest";
+        QTest::newRow("session id, unclosed, nothing follows") << "(Session ID is abc\nrest" << "(Session ID is abc\nrest";
+        QTest::newRow("refresh token") << R"(new refresh token: "M.R3_abc" ok)" << R"(new refresh token: "<TOKEN>" ok)";
+        QTest::newRow("refresh token, unclosed quote, reaches the next quote")
+            << "new refresh token: \"abc\nline \"x\" end" << "new refresh token: \"<TOKEN>\"x\" end";
+        QTest::newRow("refresh token, unclosed quote, nothing follows")
+            << "new refresh token: \"abc\nline" << "new refresh token: \"abc\nline";
+        QTest::newRow("device code") << R"({ "device_code" :  "DAQABAAEAAA", "x" : 1 })"
+                                     << R"({ "device_code" :  "<DEVICE_CODE>", "x" : 1 })";
+        QTest::newRow("device code, one space, kept") << R"("device_code" : "DAQ")" << R"("device_code" : "DAQ")";
+        QTest::newRow("device code, unclosed quote") << "\"device_code\" :  \"DAQ\nmore\"" << "\"device_code\" :  \"<DEVICE_CODE>\"";
+        QTest::newRow("access token argument") << "--username Bob --accessToken eyJhbGci.x.y --userType msa"
+                                               << "--username Bob --accessToken ******** --userType msa";
+        QTest::newRow("access token in a printed argument list")
+            << "[--accessToken, eyJhbGci.x.y, --version, 1.21.11]" << "[--accessToken, ********, --version, 1.21.11]";
+        QTest::newRow("access token with equals") << "--accessToken=eyJ.x" << "--accessToken=********";
+        QTest::newRow("several matches")
+            << "/home/a/x /home/b/y (Session ID is s1) (Session ID is s2)"
+            << "/home/********/x /home/********/y (Session ID is <SESSION_TOKEN>) (Session ID is <SESSION_TOKEN>)";
+        QTest::newRow("nothing to mask") << "[12:00] Loaded 42 mods from mods/" << "[12:00] Loaded 42 mods from mods/";
+    }
+    void anonymizeLog()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        Net::anonymizeLog(text);
+        QCOMPARE(text, expected);
+    }
+
     void redactTextKeepsOrdinaryFields()
     {
         const QString text = R"({"error":"not found","id":"abc"})";

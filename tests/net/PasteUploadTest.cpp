@@ -202,6 +202,20 @@ private slots:
         QVERIFY(sent.endsWith(expected.mid(at + kSecret.size())));
     }
 
+    // Both masks apply: the log rules (user folders, the game's token
+    // argument) and the redaction of secret fields.
+    void makeAppliesTheLogMasks()
+    {
+        server->setHandler([](const TestHttpServer::Request&) { return Response::ok(R"({"key":"k"})"); });
+        QString base = server->url(QStringLiteral("/")).toString();
+        base.chop(1);
+        auto [request, link] = Type(PasteUpload::Hastebin)
+                                   .make(QStringLiteral("at /home/alice/x --accessToken abc.def\naccessToken=zzz9"), base);
+        QVERIFY(runRequest(request, nam));
+        QCOMPARE(server->lastRequest().body,
+                 QByteArray("at /home/********/x --accessToken ********\naccessToken=<redacted>"));
+    }
+
     void unknownKindSendsNothing()
     {
         auto [request, link] = Type(4).make(QStringLiteral("log"), server->url("/").toString());

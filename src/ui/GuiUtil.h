@@ -1,0 +1,36 @@
+#pragma once
+
+#include "net/Redaction.h"
+
+#include <QSet>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+
+#include <expected>
+#include <optional>
+
+class QWidget;
+
+namespace GuiUtil {
+
+// Modal open-file dialogs that offer the user's standard folders in the
+// sidebar and reopen where the dialog with the same key was last left
+// (remembered for the run, whether the user accepted or cancelled).
+QStringList openFiles(QString key, QString caption, QString filter, QString defaultDir, QWidget* parent);
+QString openFile(QString key, QString caption, QString filter, QString defaultDir, QWidget* parent);
+QStringList runOpenFileDialog(QString key, QString caption, QString filter, QString defaultDir, QWidget* parent,
+                              bool single);
+void addSidebarPlaceIfExists(QSet<QString>& places, QStandardPaths::StandardLocation location);
+
+using Net::anonymizeLog;
+
+// Puts a masked copy of the text on the clipboard.
+void setClipboardText(QString text);
+
+// Uploads a log to the paste service of the settings once the user agreed.
+// An error when nothing could be tried; no link when the user declined or the
+// upload failed (already shown); else the link, also put on the clipboard.
+std::expected<std::optional<QString>, QString> uploadPaste(const QString& name, const QString& text, QWidget* parent);
+
+}  // namespace GuiUtil

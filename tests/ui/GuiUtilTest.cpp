@@ -1,0 +1,220 @@
+#include "ModalAnswer.h"
+
+#include "ui/GuiUtil.h"
+#include "ui/KonamiCode.h"
+#include "ui/Markdown.h"
+#include "ui/ToolTipFilter.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolTip>
+
+namespace {
+// A key press (code), its release (negative code) or a mouse click (0).
+void feed(KonamiCode& code, int step, Qt::KeyboardModifiers modifiers)
+{
+    if (step > 0) {
+        QKeyEvent press(QEvent::KeyPress, step, modifiers);
+        code.input(&press);
+    } else if (step < 0) {
+        QKeyEvent release(QEvent::KeyRelease, -step, modifiers);
+        code.input(&release);
+    } else {
+        QMouseEvent click(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        code.input(&click);
+    }
+}
+
+const QList<int> kSequence = { Qt::Key_Up,   Qt::Key_Up,    Qt::Key_Down, Qt::Key_Down, Qt::Key_Left,
+                               Qt::Key_Right, Qt::Key_Left, Qt::Key_Right, Qt::Key_B,    Qt::Key_A };
+
+bool makeFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write("x") == 1;
+}
+}  // namespace
+
+// The small helpers of the windows: the key sequence, Markdown, the tool-tip
+// filter and the open-file dialogs that remember their folder.
+class GuiUtilTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void konamiCode_data()
+    {
+        QTest::addColumn<QList<int>>("steps");
+        QTest::addColumn<bool>("shift");
+        QTest::addColumn<int>("triggers");
+        QTest::newRow("the sequence") << kSequence << false << 1;
+        QTest::newRow("with shift held") << kSequence << true << 1;
+        QTest::newRow("twice in a row") << kSequence + kSequence << false << 2;
+        QTest::newRow("third up breaks and does not count")
+            << QList<int>{ Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Down, Qt::Key_Down, Qt::Key_Left,
+                           Qt::Key_Right, Qt::Key_Left, Qt::Key_Right, Qt::Key_B, Qt::Key_A }
+            << false << 0;
+        QTest::newRow("the whole sequence after the break")
+            << QList<int>{ Qt::Key_Up, Qt::Key_Up, Qt::Key_Up } + kSequence << false << 1;
+        QList<int> interleaved;
+        for (int key : kSequence)
+            interleaved << key << -key << 0;
+        QTest::newRow("releases and clicks change nothing") << interleaved << false << 1;
+        QTest::newRow("nine keys") << kSequence.first(9) << false << 0;
+        QTest::newRow("wrong last key") << kSequence.first(9) + QList<int>{ Qt::Key_B } << false << 0;
+    }
+    void konamiCode()
+    {
+        QFETCH(QList<int>, steps);
+        QFETCH(bool, shift);
+        QFETCH(int, triggers);
+        KonamiCode code;
+        QSignalSpy spy(&code, &KonamiCode::triggered);
+        for (int step : steps)
+            feed(code, step, shift ? Qt::ShiftModifier : Qt::NoModifier);
+        QCOMPARE(spy.size(), triggers);
+    }
+
+    void markdown_data()
+    {
+        QTest::addColumn<QString>("markdown");
+        QTest::addColumn<QString>("html");
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("soft break joins with a space") << "one\ntwo" << "<p>one two</p>\n";
+        QTest::newRow("raw image tag passes") << "see <img src=\"a.png\" width=\"20\">"
+                                              << "<p>see <img src=\"a.png\" width=\"20\"></p>\n";
+        QTest::newRow("links of any scheme pass") << "[x](file:///etc/passwd)"
+                                                  << "<p><a href=\"file:///etc/passwd\">x</a></p>\n";
+        QTest::newRow("non-ascii") << "# caf\u00e9 \u2013 \U0001F600" << "<h1>caf\u00e9 \u2013 \U0001F600</h1>\n";
+    }
+    void markdown()
+    {
+        QFETCH(QString, markdown);
+        QFETCH(QString, html);
+        QCOMPARE(markdownToHTML(markdown), html);
+    }
+
+    void toolTipFilter()
+    {
+        QWidget widget;
+        widget.setToolTip(QStringLiteral("tip"));
+        widget.resize(100, 100);
+        widget.show();
+        QLineEdit edit;
+        edit.show();
+
+        {
+            ToolTipFilter filter;
+            qApp->installEventFilter(&filter);
+            QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), widget.mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(&widget, &help);
+            QVERIFY(!QToolTip::isVisible());
+            // Everything else still arrives.
+            QTest::keyClicks(&edit, QStringLiteral("ok"));
+            QCOMPARE(edit.text(), QStringLiteral("ok"));
+        }
+
+        // Without the filter the same event shows the tip: the check above can fail.
+        QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), widget.mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(&widget, &help);
+        QVERIFY(QToolTip::isVisible());
+        QToolTip::hideText();
+    }
+
+    // Cancelling still remembers the folder; each key keeps its own.
+    void openFileRemembersFolderPerKey()
+    {
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        const QString a = root.filePath("a"), b = root.filePath("b"), c = root.filePath("c");
+        QVERIFY(QDir().mkpath(a) && QDir().mkpath(b) && QDir().mkpath(c));
+        QVERIFY(makeFile(b + "/x.jar"));
+
+        QString startedIn;
+        QList<QUrl> sidebar;
+        answerNextModal<QFileDialog>(this, [&](QFileDialog* dialog) {
+            startedIn = dialog->directory().absolutePath();
+            sidebar = dialog->sidebarUrls();
+            dialog->setDirectory(b);
+            dialog->reject();
+        });
+        QCOMPARE(GuiUtil::openFile("jar", "Pick", "Jar (*.jar)", a, nullptr), QString());
+        QCOMPARE(startedIn, QDir(a).absolutePath());
+        QVERIFY(!sidebar.isEmpty());
+        QCOMPARE(sidebar.last(), QUrl::fromLocalFile(a));
+
+        QString filter;
+        answerNextModal<QFileDialog>(this, [&](QFileDialog* dialog) {
+            startedIn = dialog->directory().absolutePath();
+            filter = dialog->nameFilters().join(';');
+            dialog->selectFile(b + "/x.jar");
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        QCOMPARE(GuiUtil::openFile("jar", "Pick", "Jar (*.jar)", a, nullptr), b + "/x.jar");
+        QCOMPARE(startedIn, QDir(b).absolutePath());
+        QCOMPARE(filter, QStringLiteral("Jar (*.jar)"));
+
+        answerNextModal<QFileDialog>(this, [&](QFileDialog* dialog) {
+            startedIn = dialog->directory().absolutePath();
+            dialog->reject();
+        });
+        QCOMPARE(GuiUtil::openFiles("agent", "Pick", "Jar (*.jar)", c, nullptr), QStringList());
+        QCOMPARE(startedIn, QDir(c).absolutePath());
+    }
+
+    void openFilesReturnsEverySelectedFile()
+    {
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        QVERIFY(makeFile(root.filePath("one.jar")) && makeFile(root.filePath("two.jar")));
+        answerNextModal<QFileDialog>(this, [](QFileDialog* dialog) {
+            QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFiles);
+            dialog->selectFile(QStringLiteral("\"one.jar\" \"two.jar\""));
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        QStringList files = GuiUtil::openFiles("component", "Pick", "Jar (*.jar)", root.path(), nullptr);
+        files.sort();
+        QCOMPARE(files, QStringList({ root.filePath("one.jar"), root.filePath("two.jar") }));
+    }
+
+    // No folder to start in: the dialog's own default, also when the
+    // remembered one has gone (no fall-back to the given folder).
+    void openFileWithoutUsableFolder()
+    {
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        const QString gone = root.filePath("gone");
+        QVERIFY(QDir().mkpath(gone));
+        QString ownDefault = QFileDialog().directory().absolutePath();
+        QString startedIn;
+        answerNextModal<QFileDialog>(this, [&](QFileDialog* dialog) {
+            startedIn = dialog->directory().absolutePath();
+            dialog->setDirectory(gone);
+            dialog->reject();
+        });
+        GuiUtil::openFile("world", "Pick", "Zip (*.zip)", QString(), nullptr);
+        QCOMPARE(startedIn, ownDefault);
+
+        QVERIFY(QDir(gone).removeRecursively());
+        QTemporaryDir other;
+        QVERIFY(other.isValid());
+        ownDefault = QFileDialog().directory().absolutePath();
+        answerNextModal<QFileDialog>(this, [&](QFileDialog* dialog) {
+            startedIn = dialog->directory().absolutePath();
+            dialog->reject();
+        });
+        GuiUtil::openFile("world", "Pick", "Zip (*.zip)", other.path(), nullptr);
+        QCOMPARE(startedIn, ownDefault);
+        QVERIFY(startedIn != QDir(other.path()).absolutePath());
+    }
+};
+
+QTEST_MAIN(GuiUtilTest)
+#include "GuiUtilTest.moc"
