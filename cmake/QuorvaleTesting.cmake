@@ -92,7 +92,19 @@ endfunction()
 
 # The CTest entry `name`, running `command...`.
 function(quorvale_register_test name)
-    add_test(NAME ${name} COMMAND ${ARGN})
+    # Tests that need an X server get one of their own from xvfb-run; without
+    # it they run offscreen and skip.
+    set(on_x OFF)
+    if(name IN_LIST QUORVALE_XVFB_TESTS AND QUORVALE_XVFB_RUN)
+        set(on_x ON)
+        # Only a leading target name is turned into its path.
+        set(command ${ARGN})
+        list(POP_FRONT command program)
+        add_test(NAME ${name} COMMAND ${QUORVALE_XVFB_RUN} -a -s "-screen 0 1024x768x24" $<TARGET_FILE:${program}>
+            ${command})
+    else()
+        add_test(NAME ${name} COMMAND ${ARGN})
+    endif()
     # scripts/run-tests.sh runs these as root, the rest as an unprivileged user.
     if(name IN_LIST QUORVALE_ROOT_TESTS)
         set_tests_properties(${name} PROPERTIES LABELS needs-root)
@@ -105,4 +117,7 @@ function(quorvale_register_test name)
         SKIP_REGULAR_EXPRESSION "SKIP   : [A-Za-z0-9_:]*::initTestCase\\(\\);Totals: 2 passed, 0 failed, [1-9][0-9]* skipped"
         TIMEOUT 300
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_FORCE_STDERR_LOGGING=1;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1")
+    if(on_x)
+        set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT QT_QPA_PLATFORM=xcb)
+    endif()
 endfunction()

@@ -9,12 +9,13 @@ set -euo pipefail
 packages=(
     g++ cmake ninja-build ccache pkg-config git
     qt6-base-dev qt6-base-dev-tools qt6-networkauth-dev qt6-svg-dev libqt6opengl6-dev libgl-dev
-    libarchive-dev zlib1g-dev libtomlplusplus-dev libcmark-dev libqrencode-dev libssl-dev
+    libarchive-dev zlib1g-dev libtomlplusplus-dev libcmark-dev libqrencode-dev libssl-dev libxcb1-dev
     openjdk-17-jdk-headless desktop-file-utils
 )
-# The launch environment tests run their own message bus.
+# The launch environment tests run their own message bus; the window blur
+# test its own X server (xvfb-run needs xauth).
 if [ "${QUORVALE_WITH_TESTS:-0}" = 1 ]; then
-    packages+=(dbus-daemon)
+    packages+=(dbus-daemon xvfb xauth)
 fi
 if [ "${QUORVALE_WITH_FUZZ:-0}" = 1 ]; then
     packages+=(clang-16 libclang-rt-16-dev)

@@ -53,6 +53,8 @@
 #include "meta/MetaIndex.h"
 #include "net/HttpMetaCache.h"
 #include "net/PasteUpload.h"
+#include "quorvale/appearance/AmbientFilter.h"
+#include "quorvale/appearance/Appearance.h"
 #include "ui/dialogs/LaunchControllerPrompts.h"
 #include "ui/dialogs/NetworkJobFailedPrompt.h"
 
@@ -333,10 +335,12 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
         // The theme manager applies the selected themes here once it exists.
     }
 
-    // Quorvale's ambient filter and server watch service start here once the
-    // Quorvale shell exists.
+    // The window filter that install() adds goes after this one, so the
+    // toolkit calls it first for the same event.
+    installEventFilter(new Quorvale::AmbientFilter(this));
+    // The server watch service starts here once the Quorvale shell exists.
     applyAppearanceStore();
-    // Quorvale::Appearance::install joins here.
+    Quorvale::Appearance::install();
 
     finishStartup();
 }

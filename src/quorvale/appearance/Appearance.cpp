@@ -1,17 +1,111 @@
 #include "quorvale/appearance/Appearance.h"
 
+#include "quorvale/appearance/Motion.h"
+#include "quorvale/windoweffects/KWindowEffects.h"
+
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QStyle>
+#include <QStyleOption>
 #include <QWidget>
+#include <QWindow>
 
 namespace Quorvale::Appearance {
 
 namespace {
 
-const QJsonObject& currentTheme()
+QJsonObject& currentTheme()
 {
-    static const QJsonObject theme = defaultTheme();
+    static QJsonObject theme;
     return theme;
 }
+
+QSettings appearanceStore()
+{
+    return QSettings(QStringLiteral("Quorvale"), QStringLiteral("Appearance"));
+}
+
+// Set while the filter itself puts a rewritten title on a window, so that the
+// title change it causes is not taken for the window's own.
+bool rewritingTitle = false;
+
+bool filterInstalled = false;
+
+void rewriteTitle(QWidget* window)
+{
+    if (!window->property("quorvaleOriginalTitle").isValid())
+        window->setProperty("quorvaleOriginalTitle", window->windowTitle());
+    static const QRegularExpression productName(QStringLiteral("^Quorvale(?: Launcher)?"));
+    QString title = window->property("quorvaleOriginalTitle").toString();
+    title.replace(productName, displayName());
+    rewritingTitle = true;
+    window->setWindowTitle(title);
+    rewritingTitle = false;
+}
+
+bool isDecoratedWindow(const QObject* object)
+{
+    return qobject_cast<const QDialog*>(object) || qobject_cast<const QMainWindow*>(object)
+        || qobject_cast<const QMenu*>(object);
+}
+
+void paintTranslucentBackground(QWidget* window, const QPaintEvent* event)
+{
+    QPainter painter(window);
+    painter.setClipRegion(event->region());
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(QRect(QPoint(0, 0), window->size()), Qt::transparent);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    QStyleOption option(1, QStyleOption::SO_Default);
+    option.initFrom(window);
+    window->style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, window);
+}
+
+// Makes main windows, dialogs and menus translucent, paints their translucent
+// background, and sets blur and title as they appear.
+class WindowFilter : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || !widget->isWindow() || widget->windowType() == Qt::ToolTip)
+            return false;
+        switch (event->type()) {
+        case QEvent::Polish:
+            if (isDecoratedWindow(widget))
+                widget->setAttribute(Qt::WA_TranslucentBackground);
+            break;
+        case QEvent::Paint:
+            if (widget->testAttribute(Qt::WA_TranslucentBackground) && isDecoratedWindow(widget))
+                paintTranslucentBackground(widget, static_cast<QPaintEvent*>(event));
+            break;
+        case QEvent::Show:
+            applyBlur(widget);
+            rewriteTitle(widget);
+            break;
+        case QEvent::WindowTitleChange:
+            // A title the window's own code sets is the one later rewrites
+            // start from, not the first one ever captured.
+            if (!rewritingTitle)
+                widget->setProperty("quorvaleOriginalTitle", widget->windowTitle());
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
 
 } // namespace
 
@@ -40,12 +134,80 @@ QJsonObject defaultTheme()
     };
 }
 
+bool validateTheme(const QJsonObject& theme, QString* message)
+{
+    const auto fail = [message](const QString& text) {
+        if (message)
+            *message = text;
+        return false;
+    };
+    if (theme.isEmpty() || theme.value(QStringLiteral("format")).toInt() != 1)
+        return fail(QStringLiteral("Choose an Quorvale theme JSON with format 1."));
+
+    static const QRegularExpression colorCode(QStringLiteral("^#[0-9a-fA-F]{6}$"));
+    for (const QString& key : colorKeys()) {
+        const QJsonValue value = theme.value(key);
+        if (!value.isString() || !colorCode.match(value.toString()).hasMatch())
+            return fail(QStringLiteral("Theme color %1 must use #RRGGBB.").arg(key));
+    }
+
+    static const QRegularExpression controlOrMarkup(QStringLiteral("[\\x00-\\x1f<>]"));
+    const QString name = theme.value(QStringLiteral("displayName")).toString();
+    if (name.trimmed().isEmpty() || name.size() > 40 || controlOrMarkup.match(name).hasMatch())
+        return fail(QStringLiteral("Display name must be 1–40 characters without control characters or markup."));
+
+    const auto wholeNumberIn = [&theme](const QString& key, int low, int high) {
+        const QJsonValue value = theme.value(key);
+        return value.isDouble() && value.toInt() >= low && value.toInt() <= high;
+    };
+    if (!wholeNumberIn(QStringLiteral("opacity"), 70, 100))
+        return fail(QStringLiteral("Panel opacity must be between 70 and 100 percent."));
+    if (!wholeNumberIn(QStringLiteral("radius"), 4, 18) || !theme.value(QStringLiteral("blur")).isBool())
+        return fail(QStringLiteral("Corner radius must be 4–18 and blur must be true or false."));
+
+    const QJsonObject known = defaultTheme();
+    for (const QString& key : theme.keys()) {
+        if (!known.contains(key))
+            return fail(QStringLiteral("Unknown theme field: ") + key);
+    }
+    return true;
+}
+
+QJsonObject theme()
+{
+    QJsonObject& current = currentTheme();
+    if (current.isEmpty()) {
+        current = defaultTheme();
+        const QByteArray stored = appearanceStore().value(QStringLiteral("customTheme")).toByteArray();
+        const QJsonObject document = QJsonDocument::fromJson(stored).object();
+        if (validateTheme(document)) {
+            for (auto it = document.begin(); it != document.end(); ++it)
+                current.insert(it.key(), it.value());
+        }
+    }
+    return current;
+}
+
 QColor color(const QString& key)
 {
-    const QJsonValue value = currentTheme().value(key);
+    const QJsonValue value = theme().value(key);
     if (!value.isString())
         return {};
     return QColor::fromString(value.toString());
+}
+
+QString displayName()
+{
+    return theme().value(QStringLiteral("displayName")).toString().trimmed();
+}
+
+void setTheme(const QJsonObject& document)
+{
+    if (!validateTheme(document))
+        return;
+    currentTheme() = document;
+    appearanceStore().setValue(QStringLiteral("customTheme"), QJsonDocument(document).toJson(QJsonDocument::Compact));
+    applyToApplication();
 }
 
 QPalette palette()
@@ -71,22 +233,57 @@ QPalette palette()
     return result;
 }
 
-QString styleSheet()
-{
-    // The themed style sheet comes with the theme document; until then the
-    // palette alone carries the colours.
-    return {};
-}
-
 void applyToApplication()
 {
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (!app)
         return;
+    const QString name = displayName();
+    QGuiApplication::setApplicationDisplayName(name);
     QApplication::setPalette(palette());
-    app->setStyleSheet(styleSheet());
-    for (QWidget* widget : QApplication::allWidgets())
+    QString sheet = styleSheet();
+    if (appearanceStore().value(QStringLiteral("highContrast"), false).toBool())
+        sheet += QStringLiteral("QLabel {color:white;} QPushButton,QToolButton,QLineEdit {border-width:2px;}");
+    app->setStyleSheet(sheet);
+    const QColor text = color(QStringLiteral("text"));
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (widget->property("quorvaleBrand").toBool()) {
+            if (auto* label = qobject_cast<QLabel*>(widget))
+                label->setText(name.toUpper());
+        }
+        if (widget->isWindow()) {
+            rewriteTitle(widget);
+            applyBlur(widget);
+        }
+        const QVariant icon = widget->property("quorvaleNavIcon");
+        if (icon.isValid()) {
+            if (auto* button = qobject_cast<QAbstractButton*>(widget))
+                button->setIcon(Quorvale::navIcon(icon.toString(), text));
+        }
         widget->update();
+    }
+}
+
+void install()
+{
+    if (!filterInstalled) {
+        auto* app = QCoreApplication::instance();
+        app->installEventFilter(new WindowFilter(app));
+        filterInstalled = true;
+    }
+    applyToApplication();
+}
+
+void applyBlur(QWidget* widget)
+{
+    if (!widget || !widget->isWindow() || qobject_cast<QMenu*>(widget) || widget->windowType() == Qt::ToolTip)
+        return;
+    QWindow* window = widget->windowHandle();
+    if (!window)
+        return;
+    const QJsonObject current = theme();
+    const bool on = current.value(QStringLiteral("blur")).toBool() && current.value(QStringLiteral("opacity")).toInt() <= 99;
+    KWindowEffects::enableBlurBehind(window, on, QRegion());
 }
 
 } // namespace Quorvale::Appearance

@@ -1,15 +1,18 @@
 #pragma once
 
-// Quorvale's appearance theme: seven colours that the palette and the painted
-// widgets take. The current theme is the built-in default until the theme
-// document and its studio land; the widget themes and the page lists read it
-// only through these functions.
+// Quorvale's appearance: one small theme document (product name, seven
+// colours, panel opacity, corner radius, blur) that the palette, the style
+// sheet, translucent windows and painted widgets all take their look from.
+// The current theme is loaded once per process from the "Appearance" store
+// ("Quorvale" native settings) and replaced only by setTheme. GUI thread only.
 
 #include <QColor>
 #include <QJsonObject>
 #include <QPalette>
 #include <QString>
 #include <QStringList>
+
+class QWidget;
 
 namespace Quorvale::Appearance {
 
@@ -19,9 +22,23 @@ const QStringList& colorKeys();
 // A fresh copy of the built-in default document.
 QJsonObject defaultTheme();
 
+// True when theme is a complete, valid document. On failure the first failed
+// check's message goes to message (when given); on success it is untouched.
+bool validateTheme(const QJsonObject& theme, QString* message = nullptr);
+
+// A copy of the current theme, read from the store on first use.
+QJsonObject theme();
+
 // The current theme's colour under key; invalid when the key is absent or
 // its text is not a colour.
 QColor color(const QString& key);
+
+// The current theme's product name, trimmed.
+QString displayName();
+
+// Makes a valid document the current theme, stores it and applies it; an
+// invalid one is ignored.
+void setTheme(const QJsonObject& theme);
 
 // The application palette built from the current theme's colours.
 QPalette palette();
@@ -29,7 +46,23 @@ QPalette palette();
 // The application style sheet of the current theme.
 QString styleSheet();
 
-// Puts the current theme into effect: palette, style sheet, repaint.
+// "rgba(r,g,b,a)" with the alpha opacity percent of 255.
+QString rgbaString(const QColor& color, int opacity);
+
+// "#0a0a0c" on a light colour, "#ffffff" on a dark one.
+QString contrastText(const QColor& color);
+
+// Puts the current theme into effect: display name, palette, style sheet,
+// window titles, blur, brand labels and navigation icons.
 void applyToApplication();
+
+// Installs the window filter once, then applies the theme.
+void install();
+
+// Asks the window system to blur behind a translucent window, or stops.
+void applyBlur(QWidget* widget);
+
+// The modal appearance studio over parent; returns when it closes.
+void showStudio(QWidget* parent);
 
 } // namespace Quorvale::Appearance

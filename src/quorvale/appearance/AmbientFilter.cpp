@@ -1,0 +1,34 @@
+#include "quorvale/appearance/AmbientFilter.h"
+
+#include "quorvale/appearance/StarLayer.h"
+
+#include <QDialog>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMessageBox>
+
+namespace Quorvale {
+
+bool AmbientFilter::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* window = qobject_cast<QWidget*>(watched);
+    if (!window || event->type() != QEvent::Show || !window->isWindow())
+        return false;
+    // The launch verification draws its own stars.
+    if (window->objectName() == QLatin1String("quorvaleVerification"))
+        return false;
+    if (!qobject_cast<QDialog*>(window) && !qobject_cast<QMainWindow*>(window) && !qobject_cast<QMenu*>(window))
+        return false;
+    if (window->findChild<QWidget*>(QStringLiteral("quorvaleStars"), Qt::FindDirectChildrenOnly))
+        return false;
+    new StarLayer(window);
+    if (auto* box = qobject_cast<QMessageBox*>(window)) {
+        box->setWindowTitle(QStringLiteral("Quorvale / ") + box->windowTitle());
+        box->setWindowIcon(QGuiApplication::windowIcon());
+    }
+    return false;
+}
+
+} // namespace Quorvale

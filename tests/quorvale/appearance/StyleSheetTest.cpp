@@ -1,0 +1,123 @@
+#include "quorvale/appearance/Appearance.h"
+
+#include <QApplication>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QJsonObject themeWith(const QString& key, const QJsonValue& value)
+{
+    QJsonObject theme = Quorvale::Appearance::defaultTheme();
+    theme.insert(key, value);
+    return theme;
+}
+
+// The declarations of the first rule whose selector list is exactly selectors.
+QString rule(const QString& sheet, const QString& selectors)
+{
+    const QRegularExpression pattern(QStringLiteral("(?:^|\\n)") + QRegularExpression::escape(selectors)
+        + QStringLiteral(" \\{([^}]*)\\}"));
+    return pattern.match(sheet).captured(1).trimmed();
+}
+
+} // namespace
+
+class StyleSheetTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_config;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_config.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_config.path());
+    }
+
+    void cleanup() { Quorvale::Appearance::setTheme(Quorvale::Appearance::defaultTheme()); }
+
+    void defaultThemeFillsTheRoles()
+    {
+        const QString sheet = Quorvale::Appearance::styleSheet();
+        QCOMPARE(rule(sheet, "QMainWindow, QDialog"), QStringLiteral("background-color:rgba(11,11,14,244);"));
+        QVERIFY(rule(sheet, "QFrame#quorvaleNavRail").startsWith(QStringLiteral("background:rgba(22,22,28,244);")));
+        QVERIFY(rule(sheet, "QListView, QTreeView, QTableView").startsWith("background:rgba(11,11,14,244);"));
+        QVERIFY(rule(sheet, "QMenu").startsWith(QStringLiteral("background:#16161c;")));
+        QVERIFY(rule(sheet, "QToolTip").startsWith(QStringLiteral("background:#16161c;")));
+        QCOMPARE(rule(sheet, "QPushButton#quorvaleHeroPlay, QToolButton#quorvalePlayButton, QPushButton[primary=\"true\"]"),
+            QStringLiteral("background:#f472b6; color:#0a0a0c; border:1px solid #f472b6; font-weight:800;"));
+        // The theme's radius stands in 19 rules; no other rule uses 10px.
+        QCOMPARE(sheet.count(QStringLiteral("border-radius:10px;")), 19);
+        QVERIFY(!sheet.contains(QLatin1Char('@')));
+        // Longer role names go first: @surfaceSolid and @buttonText are not
+        // read as @surface and @button followed by leftovers.
+        QVERIFY(!sheet.contains(QStringLiteral("Solid")));
+        QVERIFY(!sheet.contains(QStringLiteral("Text;")));
+        QVERIFY(!sheet.contains(QStringLiteral("Hover;")));
+        QCOMPARE(rule(sheet, "QPushButton, QToolButton"),
+            QStringLiteral("background:%1; color:#f6f6f8; border:1px solid #30303b; border-radius:10px; padding:9px 13px;")
+                .arg(QColor("#16161c").lighter(118).name()));
+    }
+
+    void opacityGivesTheAlpha_data()
+    {
+        QTest::addColumn<int>("opacity");
+        QTest::addColumn<QString>("window");
+        QTest::newRow("70") << 70 << "rgba(11,11,14,178)";
+        QTest::newRow("96") << 96 << "rgba(11,11,14,244)";
+        QTest::newRow("100") << 100 << "rgba(11,11,14,255)";
+    }
+
+    void opacityGivesTheAlpha()
+    {
+        QFETCH(int, opacity);
+        QFETCH(QString, window);
+        Quorvale::Appearance::setTheme(themeWith("opacity", opacity));
+        const QString sheet = Quorvale::Appearance::styleSheet();
+        QCOMPARE(rule(sheet, "QMainWindow, QDialog"), "background-color:" + window + ";");
+        const int alpha = opacity * 255 / 100;
+        QCOMPARE(sheet.count(QRegularExpression(QStringLiteral("rgba\\(\\d+,\\d+,\\d+,%1\\)").arg(alpha))),
+            sheet.count(QStringLiteral("rgba(")));
+    }
+
+    void themeColoursReachTheSheet()
+    {
+        QJsonObject theme = themeWith("button", "#000000");
+        theme.insert("radius", 4);
+        theme.insert("accent", "#70D9F8");
+        Quorvale::Appearance::setTheme(theme);
+        const QString sheet = Quorvale::Appearance::styleSheet();
+        QVERIFY(rule(sheet, "QPushButton#quorvaleHeroPlay, QToolButton#quorvalePlayButton, QPushButton[primary=\"true\"]")
+                    .startsWith(QStringLiteral("background:#000000; color:#ffffff;")));
+        QCOMPARE(rule(sheet, "QProgressBar::chunk"), QStringLiteral("background:#70d9f8; border-radius:4px;"));
+        QVERIFY(rule(sheet, "QFrame#quorvaleNavRail").endsWith(QStringLiteral("border-radius:4px;")));
+        QVERIFY(!sheet.contains(QStringLiteral("border-radius:10px")));
+        // 19 from the theme, two fixed ones (progress chunk, check boxes).
+        QCOMPARE(sheet.count(QStringLiteral("border-radius:4px;")), 21);
+    }
+
+    void contrastText_data()
+    {
+        QTest::addColumn<QColor>("color");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("black") << QColor("#000000") << "#ffffff";
+        QTest::newRow("white") << QColor("#ffffff") << "#0a0a0c";
+        // Greys around luminance 0.179: #757575 is 0.1779, #767676 is 0.1812.
+        QTest::newRow("grey just below") << QColor("#757575") << "#ffffff";
+        QTest::newRow("grey just above") << QColor("#767676") << "#0a0a0c";
+        QTest::newRow("default button") << QColor("#f472b6") << "#0a0a0c";
+    }
+
+    void contrastText()
+    {
+        QFETCH(QColor, color);
+        QFETCH(QString, text);
+        QCOMPARE(Quorvale::Appearance::contrastText(color), text);
+    }
+};
+
+QTEST_MAIN(StyleSheetTest)
+#include "StyleSheetTest.moc"
