@@ -6,6 +6,8 @@
 
 #include "ui/pages/BasePage.h"
 #include "ui/pages/BasePageProvider.h"
+#include "ui/pages/PageContainer.h"
+#include "ui/pages/PageView.h"
 
 #include <QList>
 #include <QString>
@@ -82,3 +84,18 @@ private:
     QStringList m_specs;
     QStringList* m_journal;
 };
+
+// The names the container's strip lists, in order.
+inline QStringList listed(PageContainer& container)
+{
+    auto* strip = container.findChild<PageView*>(QStringLiteral("quorvalePageNav"));
+    QStringList names;
+    for (int row = 0; row < strip->model()->rowCount(); ++row)
+        names.append(strip->model()->index(row, 0).data().toString());
+    return names;
+}
+
+inline QString currentId(const PageContainer& container)
+{
+    return container.selectedPage() ? container.selectedPage()->id() : QString();
+}

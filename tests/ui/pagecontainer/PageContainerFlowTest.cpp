@@ -21,15 +21,6 @@
 
 namespace {
 
-QStringList listed(PageContainer& container)
-{
-    auto* strip = container.findChild<PageView*>(QStringLiteral("quorvalePageNav"));
-    QStringList names;
-    for (int row = 0; row < strip->model()->rowCount(); ++row)
-        names.append(strip->model()->index(row, 0).data().toString());
-    return names;
-}
-
 // A paged settings dialog: closes on OK only when every page applied.
 class SettingsDialog : public QDialog {
 public:

@@ -27,20 +27,6 @@
 
 namespace {
 
-QStringList listed(PageContainer& container)
-{
-    auto* strip = container.findChild<PageView*>(QStringLiteral("quorvalePageNav"));
-    QStringList names;
-    for (int row = 0; row < strip->model()->rowCount(); ++row)
-        names.append(strip->model()->index(row, 0).data().toString());
-    return names;
-}
-
-QString currentId(const PageContainer& container)
-{
-    return container.selectedPage() ? container.selectedPage()->id() : QString();
-}
-
 QString caption(PageContainer& container)
 {
     return container.findChild<QLabel*>(QStringLiteral("quorvaleSettingsTitle"))->text();

@@ -36,20 +36,6 @@ QList<int> activeTabs(PageContainer& container)
     return groups;
 }
 
-QStringList listed(PageContainer& container)
-{
-    auto* strip = container.findChild<PageView*>(QStringLiteral("quorvalePageNav"));
-    QStringList names;
-    for (int row = 0; row < strip->model()->rowCount(); ++row)
-        names.append(strip->model()->index(row, 0).data().toString());
-    return names;
-}
-
-QString currentId(const PageContainer& container)
-{
-    return container.selectedPage() ? container.selectedPage()->id() : QString();
-}
-
 int gridRowOf(PageContainer& container, QWidget* widget)
 {
     auto* grid = qobject_cast<QGridLayout*>(container.layout());
