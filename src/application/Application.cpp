@@ -57,6 +57,7 @@
 #include "quorvale/appearance/Appearance.h"
 #include "ui/dialogs/LaunchControllerPrompts.h"
 #include "ui/dialogs/NetworkJobFailedPrompt.h"
+#include "ui/ToolTipFilter.h"
 
 #include <QCommandLineParser>
 #include <QDebug>
@@ -328,8 +329,9 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
         return;
     checkTmpNoexec();
 
-    // Under the game console desktop tool tips are swallowed by the themes
-    // subsystem's tool-tip filter, installed here once it exists.
+    // Tool tips stay off for the whole run under the gamescope session.
+    if (qEnvironmentVariable("XDG_CURRENT_DESKTOP") == QLatin1String("gamescope"))
+        installEventFilter(new ToolTipFilter);
 
     if (!runSetupWizardIfNeeded()) {
         // The theme manager applies the selected themes here once it exists.
