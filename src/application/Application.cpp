@@ -331,7 +331,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 
     // Tool tips stay off for the whole run under the gamescope session.
     if (qEnvironmentVariable("XDG_CURRENT_DESKTOP") == QLatin1String("gamescope"))
-        installEventFilter(new ToolTipFilter);
+        installEventFilter(new ToolTipFilter(this));
 
     if (!runSetupWizardIfNeeded()) {
         // The theme manager applies the selected themes here once it exists.
