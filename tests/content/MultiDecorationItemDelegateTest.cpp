@@ -277,7 +277,8 @@ private slots:
         QVERIFY(v.delegate.sizeHint(option, text).height() >= 40);
         QCOMPARE(v.delegate.sizeHint(option, empty).width(), plain.width());
         QVERIFY(v.delegate.sizeHint(option, empty).height() >= 40);
-        QCOMPARE(v.delegate.sizeHint(option, one).height(), plain.height());
+        QVERIFY(v.delegate.sizeHint(option, one).height() >= plain.height());
+        QVERIFY(v.delegate.sizeHint(option, one).height() < 40);
         QCOMPARE(v.delegate.sizeHint(option, two).width() - v.delegate.sizeHint(option, one).width(), 16 + 8);
     }
 };

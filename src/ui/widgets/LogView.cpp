@@ -117,7 +117,7 @@ void LogView::rowsRemoved(const QModelIndex& parent, int first, int last)
 {
     // A rolling log drops its oldest lines; the text drops them too, so the
     // view holds as many lines as the model. Removals elsewhere do not occur
-    // in a log and are mirrored block for block all the same.
+    // in a log but are mirrored block for block all the same.
     if (!logModel || parent.isValid() || first > last)
         return;
     QTextDocument* doc = document();
@@ -125,6 +125,13 @@ void LogView::rowsRemoved(const QModelIndex& parent, int first, int last)
     if (!from.isValid())
         return;
     const QTextBlock to = doc->findBlockByNumber(last + 1);
+    // The reader's place: the line at the top of the view, which must not
+    // move when lines above it leave.
+    QScrollBar* bar = verticalScrollBar();
+    const QTextBlock top = firstVisibleBlock();
+    const int topNumber = top.blockNumber();
+    const int intoTop = bar->value() - top.firstLineNumber();
+
     QTextCursor cursor(doc);
     cursor.setPosition(from.position());
     if (to.isValid())
@@ -132,6 +139,11 @@ void LogView::rowsRemoved(const QModelIndex& parent, int first, int last)
     else
         cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
+
+    if (topNumber > last) {
+        const QTextBlock kept = doc->findBlockByNumber(topNumber - (last - first + 1));
+        bar->setValue(kept.firstLineNumber() + intoTop);
+    }
 }
 
 void LogView::findNext(const QString& what, bool reverse)

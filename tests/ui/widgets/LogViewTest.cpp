@@ -262,6 +262,42 @@ private slots:
         QCOMPARE(view.verticalScrollBar()->value(), view.verticalScrollBar()->maximum());
     }
 
+    // Reading an earlier part of a rolling log: the lines on screen stay put
+    // while the oldest lines leave above them.
+    void scrolledUpReaderKeepsItsPlace_data()
+    {
+        QTest::addColumn<bool>("wrapping");
+        QTest::newRow("one line per row") << false;
+        QTest::newRow("wrapped rows") << true;
+    }
+
+    void scrolledUpReaderKeepsItsPlace()
+    {
+        QFETCH(bool, wrapping);
+        const QString tail = wrapping ? QStringLiteral(" and then some").repeated(20) : QString();
+        LogView view;
+        view.setWordWrap(wrapping);
+        view.resize(400, 300);
+        view.show();
+        LogModel model;
+        model.setMaxLines(1000);
+        view.setModel(&model);
+        for (const QString& line : numbered(0, 1000))
+            model.append(MessageLevel::Info, line + tail);
+        settle();
+        view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum() / 2);
+        const QString top = view.cursorForPosition(QPoint(1, 1)).block().text();
+        const int into = view.cursorForPosition(QPoint(1, 1)).position()
+                         - view.cursorForPosition(QPoint(1, 1)).block().position();
+        for (const QString& line : numbered(1000, 20))
+            model.append(MessageLevel::Info, line + tail);
+        settle();
+        QCOMPARE(view.cursorForPosition(QPoint(1, 1)).block().text(), top);
+        QCOMPARE(view.cursorForPosition(QPoint(1, 1)).position()
+                     - view.cursorForPosition(QPoint(1, 1)).block().position(),
+                 into);
+    }
+
     void removedRowsLeaveTheText()
     {
         LogView view;
