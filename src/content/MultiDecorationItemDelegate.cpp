@@ -3,29 +3,83 @@
 #include <QApplication>
 #include <QPainter>
 
-void MultiDecorationItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                                       const QModelIndex& index) const
+namespace {
+
+QStyle* styleOf(const QStyleOptionViewItem& option)
 {
+    return option.widget ? option.widget->style() : QApplication::style();
+}
+
+int iconGap(const QStyleOptionViewItem& option)
+{
+    return 2 * styleOf(option)->pixelMetric(QStyle::PM_FocusFrameHMargin, &option, option.widget) + 2;
+}
+
+} // namespace
+
+std::optional<QList<MultiDecorationItemDelegate::Icon>> MultiDecorationItemDelegate::decorationIcons(
+    const QModelIndex& index)
+{
+    if (!index.model())
+        return std::nullopt;
     const QVariant decoration = index.data(Qt::DecorationRole);
-    if (!decoration.canConvert<QList<Icon>>()) {
-        QStyledItemDelegate::paint(painter, option, index);
+    if (!decoration.canConvert<QList<Icon>>())
+        return std::nullopt;
+    return decoration.value<QList<Icon>>();
+}
+
+void MultiDecorationItemDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    const std::optional<QList<Icon>> icons = decorationIcons(index);
+    if (!icons)
+        return;
+    if (icons->isEmpty()) {
+        option->features &= ~QStyleOptionViewItem::HasDecoration;
         return;
     }
+    const int gap = iconGap(*option);
+    int width = icons->first().size.width();
+    for (qsizetype i = 1; i < icons->size(); ++i)
+        width = (width != 0 ? width + gap : 0) + icons->at(i).size.width();
+    // Only the width is reserved: one pixel high, the text decides the row height.
+    option->decorationSize = QSize(width, 1);
+}
+
+void MultiDecorationItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                        const QModelIndex& index) const
+{
+    QStyledItemDelegate::paint(painter, option, index);
+    const std::optional<QList<Icon>> icons = decorationIcons(index);
+    if (!icons || icons->isEmpty())
+        return;
+    const int gap = iconGap(option);
+    const QIcon::Mode mode = option.state.testFlag(QStyle::State_Selected) ? QIcon::Selected : QIcon::Normal;
+    const QIcon::State state = option.state.testFlag(QStyle::State_Open) ? QIcon::On : QIcon::Off;
+    const QRect& cell = option.rect;
+    int x = 0;
+    for (const Icon& icon : *icons) {
+        const QSize actual = icon.icon.actualSize(icon.size, QIcon::Normal, QIcon::Off);
+        const QRect target(cell.left() + x + (icon.size.width() - actual.width()) / 2,
+                           cell.top() + (cell.height() - actual.height()) / 2, actual.width(), actual.height());
+        icon.icon.paint(painter, target, Qt::AlignLeft | Qt::AlignTop, mode, state);
+        x += icon.size.width();
+        if (x != 0)
+            x += gap;
+    }
+}
+
+QSize MultiDecorationItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const QSize given = index.model() ? index.data(Qt::SizeHintRole).toSize() : QSize();
+    if (given.width() >= 0 && given.height() >= 0)
+        return given;
     QStyleOptionViewItem textOption = option;
     initStyleOption(&textOption, index);
-    textOption.features &= ~QStyleOptionViewItem::HasDecoration;
-    textOption.icon = QIcon();
-
-    const QList<Icon> icons = decoration.value<QList<Icon>>();
-    int x = option.rect.left() + 2;
-    for (const Icon& icon : icons) {
-        const QRect area(x, option.rect.top() + (option.rect.height() - icon.size.height()) / 2, icon.size.width(),
-                         icon.size.height());
-        icon.icon.paint(painter, area);
-        x += icon.size.width() + 2;
-    }
-    textOption.rect.setLeft(x);
-    const QWidget* widget = option.widget;
-    QStyle* style = widget ? widget->style() : QApplication::style();
-    style->drawControl(QStyle::CE_ItemViewItem, &textOption, painter, widget);
+    QStyleOptionViewItem decoratedOption = textOption;
+    decoratedOption.features |= QStyleOptionViewItem::HasDecoration;
+    QStyle* style = styleOf(option);
+    const QSize forWidth = style->sizeFromContents(QStyle::CT_ItemViewItem, &textOption, QSize(), option.widget);
+    const QSize forHeight = style->sizeFromContents(QStyle::CT_ItemViewItem, &decoratedOption, QSize(), option.widget);
+    return QSize(forWidth.width(), forHeight.height());
 }

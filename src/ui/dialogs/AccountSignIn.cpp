@@ -1,0 +1,11 @@
+#include "ui/dialogs/AccountSignIn.h"
+
+#include "game/auth/MinecraftAccount.h"
+#include "ui/dialogs/MSALoginDialog.h"
+
+AccountSignIn::~AccountSignIn() = default;
+
+shared_qobject_ptr<MinecraftAccount> AccountSignIn::signInNewAccount(QWidget* parent)
+{
+    return MSALoginDialog::signInNewAccount(parent);
+}

@@ -1,0 +1,191 @@
+#include "ui/widgets/LogView.h"
+
+#include <QAbstractItemModel>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+
+LogView::LogView(QWidget* parent) : QPlainTextEdit(parent)
+{
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    lineFormat = new QTextCharFormat(currentCharFormat());
+    // A log is read, not edited: an undo stack would only hold every line twice.
+    document()->setUndoRedoEnabled(false);
+}
+
+LogView::~LogView()
+{
+    delete lineFormat;
+}
+
+void LogView::setModel(QAbstractItemModel* model)
+{
+    if (logModel) {
+        disconnect(logModel, &QAbstractItemModel::modelReset, this, &LogView::repopulate);
+        disconnect(logModel, &QAbstractItemModel::rowsInserted, this, &LogView::rowsInserted);
+        disconnect(logModel, &QAbstractItemModel::rowsAboutToBeInserted, this, &LogView::rowsAboutToBeInserted);
+        disconnect(logModel, &QAbstractItemModel::rowsRemoved, this, &LogView::rowsRemoved);
+        disconnect(logModel, &QObject::destroyed, this, &LogView::modelDestroyed);
+    }
+    logModel = model;
+    if (logModel) {
+        connect(logModel, &QAbstractItemModel::modelReset, this, &LogView::repopulate);
+        connect(logModel, &QAbstractItemModel::rowsInserted, this, &LogView::rowsInserted);
+        connect(logModel, &QAbstractItemModel::rowsAboutToBeInserted, this, &LogView::rowsAboutToBeInserted);
+        connect(logModel, &QAbstractItemModel::rowsRemoved, this, &LogView::rowsRemoved);
+        connect(logModel, &QObject::destroyed, this, &LogView::modelDestroyed);
+    }
+    repopulate();
+}
+
+QAbstractItemModel* LogView::model() const
+{
+    return logModel;
+}
+
+void LogView::setWordWrap(bool wrapping)
+{
+    if (wrapping) {
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    } else {
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setLineWrapMode(QPlainTextEdit::NoWrap);
+    }
+}
+
+void LogView::setColorLines(bool value)
+{
+    if (colorLines == value)
+        return;
+    colorLines = value;
+    repopulate();
+}
+
+void LogView::rowsAboutToBeInserted(const QModelIndex&, int, int)
+{
+    const QScrollBar* bar = verticalScrollBar();
+    const int maximum = bar->maximum();
+    const int value = bar->value();
+    // Once following, one step short of the end still counts as the end.
+    followBottom = followBottom ? maximum - value <= 1 : value == maximum;
+}
+
+void LogView::rowsInserted(const QModelIndex& parent, int first, int last)
+{
+    if (!logModel || first > last)
+        return;
+    // The burst is built apart and inserted as one fragment, so the view lays
+    // out once per burst rather than once per line.
+    QTextDocument burst;
+    QTextCursor builder(&burst);
+    builder.movePosition(QTextCursor::End);
+    builder.beginEditBlock();
+    for (int row = first; row <= last; ++row) {
+        const QModelIndex index = logModel->index(row, 0, parent);
+        const QString text = index.data(Qt::DisplayRole).toString();
+        QTextCharFormat format = *lineFormat;
+        const QVariant font = index.data(Qt::FontRole);
+        if (font.isValid())
+            format.setFont(font.value<QFont>(), QTextCharFormat::FontPropertiesAll);
+        if (colorLines) {
+            const QVariant foreground = index.data(Qt::ForegroundRole);
+            if (foreground.isValid())
+                format.setForeground(QBrush(foreground.value<QColor>()));
+            const QVariant background = index.data(Qt::BackgroundRole);
+            if (background.isValid())
+                format.setBackground(QBrush(background.value<QColor>()));
+        }
+        builder.insertText(text, format);
+        builder.insertBlock();
+    }
+    builder.endEditBlock();
+
+    QTextCursor end(document());
+    end.movePosition(QTextCursor::End);
+    end.insertFragment(QTextDocumentFragment(&burst));
+
+    if (followBottom && !scrollQueued) {
+        scrollQueued = true;
+        QMetaObject::invokeMethod(this, &LogView::scrollToBottom, Qt::QueuedConnection);
+    }
+}
+
+void LogView::rowsRemoved(const QModelIndex& parent, int first, int last)
+{
+    // A rolling log drops its oldest lines; the text drops them too, so the
+    // view holds as many lines as the model. Removals elsewhere do not occur
+    // in a log but are mirrored block for block all the same.
+    if (!logModel || parent.isValid() || first > last)
+        return;
+    QTextDocument* doc = document();
+    const QTextBlock from = doc->findBlockByNumber(first);
+    if (!from.isValid())
+        return;
+    const QTextBlock to = doc->findBlockByNumber(last + 1);
+    // The reader's place: the line at the top of the view, which must not
+    // move when lines above it leave.
+    QScrollBar* bar = verticalScrollBar();
+    const QTextBlock top = firstVisibleBlock();
+    const int topNumber = top.blockNumber();
+    const int intoTop = bar->value() - top.firstLineNumber();
+
+    QTextCursor cursor(doc);
+    cursor.setPosition(from.position());
+    if (to.isValid())
+        cursor.setPosition(to.position(), QTextCursor::KeepAnchor);
+    else
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+
+    if (topNumber > last) {
+        const QTextBlock kept = doc->findBlockByNumber(topNumber - (last - first + 1));
+        bar->setValue(kept.firstLineNumber() + intoTop);
+    }
+}
+
+void LogView::findNext(const QString& what, bool reverse)
+{
+    if (what.isEmpty())
+        return;
+    const QTextDocument::FindFlags flags = reverse ? QTextDocument::FindBackward : QTextDocument::FindFlags();
+    if (find(what, flags))
+        return;
+    QTextCursor cursor = textCursor();
+    if (reverse) {
+        if (cursor.atEnd())
+            return;
+        cursor.movePosition(QTextCursor::End);
+    } else {
+        if (cursor.atStart())
+            return;
+        cursor.movePosition(QTextCursor::Start);
+    }
+    const QTextCursor found = document()->find(what, cursor, flags);
+    if (!found.isNull())
+        setTextCursor(found);
+}
+
+void LogView::scrollToBottom()
+{
+    scrollQueued = false;
+    verticalScrollBar()->setSliderPosition(verticalScrollBar()->maximum());
+}
+
+void LogView::repopulate()
+{
+    clear();
+    if (logModel) {
+        const int rows = logModel->rowCount();
+        if (rows > 0)
+            rowsInserted(QModelIndex(), 0, rows - 1);
+    }
+}
+
+void LogView::modelDestroyed(QObject* model)
+{
+    if (model == logModel)
+        setModel(nullptr);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QPlainTextEdit>
+
+class QAbstractItemModel;
+class QTextCharFormat;
+
+// Shows a list model of log lines as text, one paragraph per row, in the
+// font and colours the model gives for the row. Follows the end of the log
+// while the user is at the bottom.
+class LogView : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit LogView(QWidget* parent = nullptr);
+    ~LogView() override;
+
+    // Not owned.
+    virtual void setModel(QAbstractItemModel* model);
+    QAbstractItemModel* model() const;
+
+public slots:
+    void setWordWrap(bool wrapping);
+    void setColorLines(bool colorLines);
+    void findNext(const QString& what, bool reverse);
+    void scrollToBottom();
+
+protected slots:
+    void repopulate();
+    void rowsInserted(const QModelIndex& parent, int first, int last);
+    void rowsAboutToBeInserted(const QModelIndex& parent, int first, int last);
+    void rowsRemoved(const QModelIndex& parent, int first, int last);
+    void modelDestroyed(QObject* model);
+
+private:
+    void renderAll();
+
+    QAbstractItemModel* logModel = nullptr;
+    QTextCharFormat* lineFormat = nullptr;
+    bool followBottom = false;
+    bool scrollQueued = false;
+    bool colorLines = true;
+};
