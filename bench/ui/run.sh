@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds and runs every program of bench/ui offscreen (a Release build without
+# sanitizers); each prints its figures and PASS or MISS lines. Exits with 2
+# when a target is missed, 1 when a program fails to run.
+# Usage: bench/ui/run.sh [build dir]
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+build="${1:-$root/build/bench}"
+export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
+status=0
+for source in "$root"/bench/ui/*Bench.cpp; do
+    name="$(basename "$source" .cpp)"
+    "$root/bench/build.sh" "$build" "$name"
+    set +e
+    "$build/bench/ui/$name" ${ROWS:-5000} ${ROUNDS:-3}
+    code=$?
+    set -e
+    if ((code != 0 && status != 1)); then
+        status=$code
+    fi
+done
+exit "$status"
