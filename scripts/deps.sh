@@ -15,6 +15,8 @@ packages=(
 # The launch environment tests run their own message bus.
 if [ "${QUORVALE_WITH_TESTS:-0}" = 1 ]; then
     packages+=(dbus-daemon)
+    # The screenshot gallery runs under a virtual X server with a fixed font.
+    packages+=(xvfb xauth fonts-dejavu-core)
 fi
 if [ "${QUORVALE_WITH_FUZZ:-0}" = 1 ]; then
     packages+=(clang-16 libclang-rt-16-dev)
