@@ -7,7 +7,6 @@
 
 #include <QCollator>
 #include <QDir>
-#include <QImageReader>
 #include <QJsonArray>
 #include <QRandomGenerator64>
 
@@ -156,11 +155,8 @@ QString JsonCatPack::path(QDate now) const
     if (!info.isDir())
         return ThemeFiles::isRegularFile(m_defaultPath) ? m_defaultPath : QString();
 
-    QStringList filters;
-    for (const QByteArray& format : QImageReader::supportedImageFormats())
-        filters << QStringLiteral("*.") + QString::fromLatin1(format);
     QDir dir(m_defaultPath);
-    dir.setNameFilters(filters);
+    dir.setNameFilters(ThemeFiles::imageNameFilters());
     dir.setFilter(QDir::Files);
     dir.setSorting(QDir::Name);
     const QFileInfoList files = dir.entryInfoList();

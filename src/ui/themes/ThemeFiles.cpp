@@ -145,6 +145,14 @@ QString sanitizeStyleSheet(const QString& sheet, const QString& resourcesDir, co
     return result;
 }
 
+QStringList imageNameFilters()
+{
+    QStringList filters;
+    for (const QByteArray& format : QImageReader::supportedImageFormats())
+        filters << QStringLiteral("*.") + QString::fromLatin1(format);
+    return filters;
+}
+
 const QStringList& programIconNames()
 {
     static const QStringList names{

@@ -40,6 +40,9 @@ bool isSafePicture(const QString& path);
 // inside resourcesDir blanked; each blanked one is logged with themeId.
 QString sanitizeStyleSheet(const QString& sheet, const QString& resourcesDir, const QString& themeId);
 
+// "*." and each picture format Qt reads, in Qt's order.
+QStringList imageNameFilters();
+
 // The icon names the program asks the icon theme for.
 const QStringList& programIconNames();
 

@@ -13,7 +13,6 @@
 #include <QDebug>
 #include <QDirIterator>
 #include <QIcon>
-#include <QImageReader>
 #include <QStyle>
 #include <QStyleFactory>
 
@@ -27,14 +26,6 @@ QString settingText(const char* id)
 
 const char* const builtinIconThemes[] = { "dx_colored", "dx_light", "dx_dark", "dx_blue",   "breeze_light",
                                           "breeze_dark", "flat",     "flat_white", "zentrik" };
-
-QStringList imageNameFilters()
-{
-    QStringList filters;
-    for (const QByteArray& format : QImageReader::supportedImageFormats())
-        filters << QStringLiteral("*.") + QString::fromLatin1(format);
-    return filters;
-}
 
 // Regular files only: a FIFO or device named like a picture is never opened.
 QFileInfoList imagesIn(const QDir& folder, const QStringList& filters)
@@ -182,9 +173,9 @@ void ThemeManager::initializeCatPacks()
 {
     const std::pair<const char*, QString> builtins[] = {
         { "kitteh", QObject::tr("Background Cat (from Zentrik)") },
-        { "fennel", QObject::tr("Fennel ID 11 (drawn by %1)").arg(QStringLiteral("Mira Holt")) },
-        { "fennel-flat", QObject::tr("Fennel ID 11 (flat edition, drawn by %1)").arg(QStringLiteral("Mira Holt")) },
-        { "bramble", QObject::tr("Bramble (drawn by %1)").arg(QStringLiteral("Jonas Reel")) },
+        { "fennel", QObject::tr("Fennel ID 11 (drawn by %1)").arg(QStringLiteral("Quorvale contributors")) },
+        { "fennel-flat", QObject::tr("Fennel ID 11 (flat edition, drawn by %1)").arg(QStringLiteral("Quorvale contributors")) },
+        { "bramble", QObject::tr("Bramble (drawn by %1)").arg(QStringLiteral("Quorvale contributors")) },
     };
     for (const auto& [id, title] : builtins)
         addCatPack(std::make_unique<BasicCatPack>(QString::fromLatin1(id), title));
@@ -193,7 +184,7 @@ void ThemeManager::initializeCatPacks()
         qWarning() << "[Theme]" << "Couldn't create catpacks folder";
     qDebug() << "[Theme]" << "CatPacks Folder Path:" << m_catPacksFolder.absolutePath();
 
-    const QStringList filters = imageNameFilters();
+    const QStringList filters = ThemeFiles::imageNameFilters();
     auto addLooseImages = [&](const QDir& folder) {
         for (const QFileInfo& image : imagesIn(folder, filters)) {
             qDebug() << "[Theme]" << "Loading CatPack from:" << image.absoluteFilePath();
