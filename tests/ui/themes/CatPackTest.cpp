@@ -119,6 +119,8 @@ private slots:
             << QByteArray("{\"name\": \"x\", \"default\": \"\", \"variants\": [{\"startTime\": {}, \"endTime\": {}}]}")
             << "Variant path is missing from its parent object";
         QTest::newRow("not an object") << QByteArray("[]") << "CatPack JSON file is not an object";
+        QTest::newRow("over 1 MiB") << QByteArray("{\"name\": \"x\", \"default\": \"\", \"pad\": \"") + QByteArray(1100000, 'a') + "\"}"
+                                    << "CatPack JSON file is larger than 1 MiB";
     }
 
     void manifestErrors()

@@ -189,6 +189,8 @@ private slots:
         QVERIFY(f.png("catpacks/json/notapack.png", QSize(2, 2)));
         QVERIFY(f.write("catpacks/broken/catpack.json", "{\"default\": \"x.png\"}"));
         QVERIFY(f.fifo("catpacks/pipe.png"));
+        // QSettings and the JSON reader would block on these.
+        QVERIFY(f.fifo("catpacks/piped/catpack.json"));
         ThemeLog log;
         ThemeManager manager;
         QStringList packIds;
