@@ -88,9 +88,10 @@ QWidget* iconList(ThemeManager&)
                               "quiltmc", "neoforged", "forge", "modrinth", "flame", "minecraft", "discord" })
         list->addItem(new QListWidgetItem(QIcon::fromTheme(QString::fromLatin1(name)), QString::fromLatin1(name)));
     list->setViewMode(QListView::IconMode);
-    list->setGridSize(QSize(96, 64));
+    list->setGridSize(QSize(100, 72));
+    list->setSpacing(6);
     list->setCurrentRow(1);
-    list->resize(520, 300);
+    list->resize(560, 340);
     return list;
 }
 
