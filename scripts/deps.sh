@@ -12,10 +12,12 @@ packages=(
     libarchive-dev zlib1g-dev libtomlplusplus-dev libcmark-dev libqrencode-dev libssl-dev libxcb1-dev
     openjdk-17-jdk-headless desktop-file-utils
 )
-# The launch environment tests run their own message bus; the window blur
-# test its own X server (xvfb-run needs xauth).
+# The launch environment tests run their own message bus.
 if [ "${QUORVALE_WITH_TESTS:-0}" = 1 ]; then
-    packages+=(dbus-daemon xvfb xauth)
+    packages+=(dbus-daemon)
+    # The screenshot gallery and the window blur test run under a virtual X
+    # server with a fixed font (xvfb-run needs xauth).
+    packages+=(xvfb xauth fonts-dejavu-core)
 fi
 if [ "${QUORVALE_WITH_FUZZ:-0}" = 1 ]; then
     packages+=(clang-16 libclang-rt-16-dev)

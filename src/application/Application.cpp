@@ -58,6 +58,8 @@
 #include "ui/dialogs/LaunchControllerPrompts.h"
 #include "ui/dialogs/NetworkJobFailedPrompt.h"
 #include "ui/ToolTipFilter.h"
+#include "ui/themes/ThemeManager.h"
+#include "ui/themes/ThemeServices.h"
 
 #include <QCommandLineParser>
 #include <QDebug>
@@ -232,7 +234,9 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
             [this](const Setting&, const QVariant& value) { m_icons->directoryChanged(value.toString()); });
     qInfo() << "<> Instance icons initialized.";
 
-    // The theme manager is created here once the themes subsystem exists.
+    m_themeManager = std::make_unique<ThemeManager>();
+    m_themeServices = std::make_unique<ThemeServices>(m_themeManager.get());
+    ThemeServices::install(m_themeServices.get());
 
     {
         const QString instanceDir = m_settings->get("InstanceDir").toString();
@@ -333,9 +337,8 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     if (qEnvironmentVariable("XDG_CURRENT_DESKTOP") == QLatin1String("gamescope"))
         installEventFilter(new ToolTipFilter(this));
 
-    if (!runSetupWizardIfNeeded()) {
-        // The theme manager applies the selected themes here once it exists.
-    }
+    if (!runSetupWizardIfNeeded())
+        m_themeManager->applyCurrentlySelectedTheme(true);
 
     // The window filter that install() adds goes after this one, so the
     // toolkit calls it first for the same event.
@@ -865,7 +868,8 @@ bool Application::runSetupWizardIfNeeded()
     facts.hostName = QHostInfo::localHostName();
     facts.javaDownloaderEnabled = BuildConfig.javaDownloaderEnabled;
     facts.javaPathResolves = !FS::resolveExecutable(m_settings->get("JavaPath").toString()).isEmpty();
-    // Theme validity comes from the theme manager once it exists.
+    facts.applicationThemeValid = m_themeManager->isValidApplicationTheme(m_settings->get("ApplicationTheme").toString());
+    facts.iconThemeValid = m_themeManager->isValidIconTheme(m_settings->get("IconTheme").toString());
     const SetupNeeds needs = setupNeeds(*m_settings, facts);
     if (!needs.any())
         return false;

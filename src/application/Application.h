@@ -20,6 +20,8 @@
 
 class AccountList;
 class ApplicationLaunchServices;
+class ThemeManager;
+class ThemeServices;
 class ApplicationLaunchStepServices;
 class BaseInstance;
 class BaseProfilerFactory;
@@ -77,6 +79,7 @@ public:
     InstanceList* instances() const { return m_instances.get(); }
     AccountList* accounts() const { return m_accounts.get(); }
     IconList* icons() const { return m_icons.get(); }
+    ThemeManager* themeManager() const { return m_themeManager.get(); }
     TranslationsModel* translations() const { return m_translations.get(); }
     quint32 capabilities() const { return m_capabilities; }
     // Where the dynamic loader found these libraries at start-up; empty when not.
@@ -177,8 +180,9 @@ private:
     std::unique_ptr<IconList> m_icons;
     std::unique_ptr<JavaInstallList> m_javaInstallList;
     std::unique_ptr<TranslationsModel> m_translations;
-    // globalSettingsProvider, themeManager: the settings pages and theme
-    // manager join here.
+    // globalSettingsProvider: the settings pages join here.
+    std::unique_ptr<ThemeManager> m_themeManager;
+    std::unique_ptr<ThemeServices> m_themeServices;
     QMap<QString, std::shared_ptr<BaseProfilerFactory>> m_profilers;
     QString m_rootPath;
     QString m_dataPath;

@@ -1,0 +1,47 @@
+#include "ui/pages/instance/LogFormatProxyModel.h"
+
+#include "ui/themes/ThemeManager.h"
+#include "ui/themes/ThemeServices.h"
+
+namespace {
+
+// The source model's level role.
+constexpr int levelRole = Qt::UserRole;
+
+} // namespace
+
+LogFormatProxyModel::LogFormatProxyModel(QObject* parent) : QIdentityProxyModel(parent) {}
+
+void LogFormatProxyModel::setColorsSource(ColorsSource source)
+{
+    m_colors = std::move(source);
+}
+
+QVariant LogFormatProxyModel::data(const QModelIndex& index, int role) const
+{
+    switch (role) {
+    case Qt::FontRole:
+        return m_font;
+    case Qt::BackgroundRole:
+    case Qt::ForegroundRole: {
+        LogColors colors;
+        if (m_colors) {
+            colors = m_colors();
+        } else if (ThemeManager* manager = ThemeServices::get()->themeManager()) {
+            colors = manager->getLogColors();
+        }
+        const QVariant levelValue = QIdentityProxyModel::data(index, levelRole);
+        if (!levelValue.isValid())
+            break;
+        const auto level = static_cast<MessageLevel>(levelValue.toInt());
+        const QMap<MessageLevel, QColor>& map = role == Qt::BackgroundRole ? colors.background : colors.foreground;
+        const QColor color = map.value(level);
+        if (color.isValid())
+            return color;
+        break;
+    }
+    default:
+        break;
+    }
+    return QIdentityProxyModel::data(index, role);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "ui/themes/ITheme.h"
+
+#include <QFont>
+#include <QIdentityProxyModel>
+
+#include <functional>
+
+// Sits between a log model and its view: gives lines the console font and the
+// current widget theme's colours for their level.
+class LogFormatProxyModel : public QIdentityProxyModel {
+    Q_OBJECT
+public:
+    // Where the colours come from; by default the theme manager's current ones.
+    using ColorsSource = std::function<LogColors()>;
+
+    explicit LogFormatProxyModel(QObject* parent = nullptr);
+    void setColorsSource(ColorsSource source);
+
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QFont getFont() const { return m_font; }
+    void setFont(const QFont& font) { m_font = font; }
+
+private:
+    QFont m_font;
+    ColorsSource m_colors;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+// The screenshot gallery: every building block shown under every widget theme
+// and icon theme, one PNG each, for a reviewer to look through. A new building
+// block is one more line in shots().
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+class ThemeManager;
+
+namespace Gallery {
+
+struct Shot {
+    QString name;
+    // Builds the widget to photograph; the gallery owns and deletes it.
+    std::function<QWidget*(ThemeManager& manager)> make;
+};
+
+const QList<Shot>& shots();
+
+// Writes <theme>/<icon theme>/<shot>.png under outDir for every widget theme
+// (the built-in ones, each style key and a fixture custom theme) and every
+// built-in icon theme. Runs in a fresh data folder of its own. Returns the
+// files written; stops at the first file that cannot be written.
+QStringList run(const QString& outDir, QString* error);
+
+} // namespace Gallery

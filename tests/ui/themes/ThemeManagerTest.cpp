@@ -1,0 +1,326 @@
+#include "ThemeFixture.h"
+
+#include "ui/themes/ThemeFiles.h"
+#include "ui/themes/ThemeManager.h"
+
+#include <QApplication>
+#include <QDirIterator>
+#include <QIcon>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTest>
+
+namespace {
+
+// Collects the "[Theme]" lines written while it lives.
+class ThemeLog {
+public:
+    ThemeLog() { s_current = this; m_previous = qInstallMessageHandler(handler); }
+    ~ThemeLog() { qInstallMessageHandler(m_previous); s_current = nullptr; }
+    QStringList lines;
+    QStringList warnings;
+
+private:
+    static void handler(QtMsgType type, const QMessageLogContext&, const QString& text)
+    {
+        if (!text.startsWith("[Theme]"))
+            return;
+        s_current->lines << text;
+        if (type == QtWarningMsg)
+            s_current->warnings << text;
+    }
+    static inline ThemeLog* s_current = nullptr;
+    QtMessageHandler m_previous = nullptr;
+};
+
+QStringList ids(const QList<ITheme*>& themes)
+{
+    QStringList result;
+    for (ITheme* theme : themes)
+        result << theme->id();
+    return result;
+}
+
+const QString indexTheme = QStringLiteral("[Icon Theme]\nName=%1\nDirectories=scalable\n\n[scalable]\nSize=48\nType=Scalable\n");
+
+} // namespace
+
+class ThemeManagerTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        qApp->setStyleSheet(QString());
+        QIcon::setThemeName(QString());
+    }
+
+    void constructionCreatesFoldersAndLogs()
+    {
+        ThemeFixture f;
+        ThemeLog log;
+        ThemeManager manager;
+        for (const char* folder : { "themes", "iconthemes", "catpacks" })
+            QVERIFY(QDir(f.path(folder)).exists());
+        QVERIFY(log.lines.contains("[Theme] Determining System Widget Theme..."));
+        QVERIFY(log.lines.contains("[Theme] <> Initializing Widget Themes"));
+        QVERIFY(log.lines.contains("[Theme] Loading Built-in Theme: \"dark\""));
+        QVERIFY(log.lines.contains("[Theme] <> Icon themes initialized."));
+        QVERIFY(log.warnings.isEmpty());
+        QCOMPARE(QIcon::themeSearchPaths().mid(0, 2), QStringList({ ":/icons", "iconthemes" }));
+        QCOMPARE(manager.getIconThemesFolder().path(), QString("iconthemes"));
+    }
+
+    void widgetThemesInIdOrder()
+    {
+        ThemeFixture f;
+        ThemeManager manager;
+        QStringList expected{ "system", "dark", "bright" };
+        expected += QStyleFactory::keys();
+        std::sort(expected.begin(), expected.end());
+        expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+        QCOMPARE(ids(manager.getValidApplicationThemes()), expected);
+        QVERIFY(expected.indexOf("Fusion") < expected.indexOf("bright"));
+    }
+
+    void folderThemesAndDuplicates()
+    {
+        ThemeFixture f;
+        QVERIFY(f.write("themes/dark/theme.json", "{\"name\": \"Fake dark\", \"widgets\": \"Fusion\"}"));
+        QVERIFY(f.write("themes/Fusion/theme.json", "{\"name\": \"Fake fusion\", \"widgets\": \"Fusion\"}"));
+        QVERIFY(f.write("themes/Both/theme.json", "{\"name\": \"Both\", \"widgets\": \"Fusion\"}"));
+        QVERIFY(f.write("themes/Both/extra.qss", "A {}"));
+        QVERIFY(f.write("themes/sheets/one.qss", "A {}"));
+        QVERIFY(f.write("themes/sheets/two.css", "B {}"));
+        QVERIFY(f.write("themes/loose.qss", "C {}"));
+        QVERIFY(f.fifo("themes/sheets/pipe.qss"));
+        ThemeLog log;
+        ThemeManager manager;
+        const QStringList list = ids(manager.getValidApplicationThemes());
+        QVERIFY(list.contains("Both"));
+        QVERIFY(!list.contains("extra.qss"));
+        QVERIFY(list.contains("one.qss"));
+        QVERIFY(list.contains("two.css"));
+        QVERIFY(!list.contains("loose.qss"));
+        QVERIFY(!list.contains("pipe.qss"));
+        QVERIFY(log.warnings.contains("[Theme] Theme(dark) not added to prevent id duplication"));
+        QVERIFY(log.warnings.contains("[Theme] Theme(Fusion) not added to prevent id duplication"));
+        for (ITheme* theme : manager.getValidApplicationThemes())
+            if (theme->id() == "dark")
+                QCOMPARE(theme->name(), QString("Dark"));
+    }
+
+    void validIds_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<bool>("application");
+        QTest::addColumn<bool>("icon");
+        QTest::newRow("empty") << "" << false << false;
+        QTest::newRow("unknown") << "nope" << false << false;
+        QTest::newRow("dark") << "dark" << true << false;
+        QTest::newRow("dx_blue") << "dx_blue" << false << true;
+        QTest::newRow("case matters") << "Dark" << false << false;
+    }
+
+    void validIds()
+    {
+        QFETCH(QString, id);
+        ThemeFixture f;
+        ThemeManager manager;
+        QTEST(manager.isValidApplicationTheme(id), "application");
+        QTEST(manager.isValidIconTheme(id), "icon");
+    }
+
+    void applySetsLookAndLogColours()
+    {
+        ThemeFixture f;
+        ThemeManager manager;
+        QVERIFY(manager.getLogColors().foreground.isEmpty());
+        f.settings->set("ApplicationTheme", "bright");
+        f.settings->set("IconTheme", "flat");
+        manager.applyCurrentlySelectedTheme(false);
+        QCOMPARE(QIcon::themeName(), QString("flat"));
+        QCOMPARE(manager.getLogColors().foreground.value(MessageLevel::Error), QColor(Qt::red));
+        QCOMPARE(QApplication::style()->objectName().toLower(), QString("fusion"));
+        QCOMPARE(QApplication::style()->styleHint(QStyle::SH_ItemView_ActivateItemOnSingleClick), 0);
+    }
+
+    void unknownIdsKeepTheLook()
+    {
+        ThemeFixture f;
+        ThemeManager manager;
+        manager.setIconTheme("flat");
+        manager.setApplicationTheme("bright", false);
+        const LogColors before = manager.getLogColors();
+        ThemeLog log;
+        manager.setIconTheme("nope");
+        manager.setApplicationTheme("nope", false);
+        QCOMPARE(QIcon::themeName(), QString("flat"));
+        QCOMPARE(manager.getLogColors().foreground, before.foreground);
+        QCOMPARE(log.warnings, QStringList({ "[Theme] Tried to set invalid icon theme: \"nope\"",
+                                             "[Theme] Tried to set invalid theme: \"nope\"" }));
+    }
+
+    void emptyApplicationThemeMeansTheStartUpStyle()
+    {
+        ThemeFixture f;
+        const QString startStyle = QApplication::style()->objectName();
+        ThemeManager manager;
+        f.settings->set("ApplicationTheme", "");
+        ThemeLog log;
+        manager.applyCurrentlySelectedTheme(false);
+        // The style's object name is lower case, the factory's keys are not.
+        const bool registered = manager.isValidApplicationTheme(startStyle);
+        QCOMPARE(log.warnings.contains("[Theme] Tried to set invalid theme: \"" + startStyle + "\""), !registered);
+    }
+
+    void catPacks()
+    {
+        ThemeFixture f;
+        QVERIFY(f.png("catpacks/loose.png", QSize(2, 2)));
+        QVERIFY(f.png("catpacks/kitteh.png", QSize(2, 2)));
+        QVERIFY(f.png("catpacks/dup.png", QSize(2, 2)));
+        QVERIFY(f.write("catpacks/dup.gif", ThemeFixtures::twoFrameGif()));
+        QVERIFY(f.png("catpacks/folder/inner.png", QSize(2, 2)));
+        QVERIFY(f.png("catpacks/folder/loose.png", QSize(2, 2)));
+        QVERIFY(f.write("catpacks/json/catpack.json", "{\"name\": \"Json\", \"default\": \"x.png\"}"));
+        QVERIFY(f.png("catpacks/json/x.png", QSize(2, 2)));
+        QVERIFY(f.png("catpacks/json/notapack.png", QSize(2, 2)));
+        QVERIFY(f.write("catpacks/broken/catpack.json", "{\"default\": \"x.png\"}"));
+        QVERIFY(f.fifo("catpacks/pipe.png"));
+        // QSettings and the JSON reader would block on these.
+        QVERIFY(f.fifo("catpacks/piped/catpack.json"));
+        ThemeLog log;
+        ThemeManager manager;
+        QStringList packIds;
+        for (CatPack* pack : manager.getValidCatPacks())
+            packIds << pack->id();
+        QCOMPARE(packIds, QStringList({ "bramble", "dup", "fennel", "fennel-flat", "inner", "json", "kitteh", "loose" }));
+        QVERIFY(log.warnings.contains("[Theme] CatPack(kitteh) not added to prevent id duplication"));
+        QVERIFY(log.warnings.contains("[Theme] CatPack(dup) not added to prevent id duplication"));
+        QVERIFY(log.warnings.contains("[Theme] CatPack(loose) not added to prevent id duplication"));
+        QVERIFY(log.warnings.contains("[Theme] Couldn't load catpack json: \"Catpack name is missing from its parent object\""));
+        QCOMPARE(manager.getCatPack(), QString(":/backgrounds/kitteh"));
+        QCOMPARE(manager.getCatPack("json"), QFileInfo(f.path("catpacks/json/x.png")).absoluteFilePath());
+        // Unknown: the pack with the smallest id.
+        QCOMPARE(manager.getCatPack("nope"), QString(":/backgrounds/bramble"));
+        QVERIFY(log.warnings.contains("[Theme] Tried to get invalid catPack: \"nope\""));
+    }
+
+    void iconThemes()
+    {
+        ThemeFixture f;
+        QVERIFY(f.write("iconthemes/flat/index.theme", indexTheme.arg("Fake flat").toUtf8()));
+        QVERIFY(f.write("iconthemes/mine/index.theme", indexTheme.arg("Mine").toUtf8()));
+        QVERIFY(f.write("iconthemes/noname/index.theme", "[Other]\nName=x\n"));
+        QVERIFY(f.write("iconthemes/afile", indexTheme.arg("File").toUtf8()));
+        QVERIFY(f.fifo("iconthemes/piped/index.theme"));
+        ThemeLog log;
+        ThemeManager manager;
+        QStringList names;
+        QStringList themeIds;
+        for (IconTheme* theme : manager.getValidIconThemes()) {
+            themeIds << theme->id;
+            names << theme->name;
+        }
+        QCOMPARE(themeIds, QStringList({ "breeze_dark", "breeze_light", "dx_blue", "dx_colored", "dx_dark", "dx_light",
+                                         "flat", "flat_white", "mine", "zentrik" }));
+        QCOMPARE(names, QStringList({ "Breeze (White)", "Breeze (Black)", "Simple (Blue)", "Simple (Colored)",
+                                      "Simple (Black)", "Simple (White)", "Material (Black)", "Material (White)", "Mine",
+                                      "Legacy" }));
+        QVERIFY(log.warnings.contains("[Theme] IconTheme(flat) not added to prevent id duplication"));
+        for (IconTheme* theme : manager.getValidIconThemes())
+            QVERIFY2(QFile::exists(theme->path + "/scalable/settings.svg") || theme->id == "mine", qPrintable(theme->id));
+        manager.setIconTheme("flat");
+        QCOMPARE(QIcon::themeName(), QString("flat"));
+        QVERIFY(!QIcon::fromTheme("settings").isNull());
+        manager.setIconTheme("mine");
+        QCOMPARE(QIcon::themeName(), QString("mine"));
+    }
+
+    void hostileIconThemesAreRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("link out") << "link";
+        QTest::newRow("svg names a file") << "svg";
+        QTest::newRow("huge png") << "huge";
+    }
+
+    void hostileIconThemesAreRefused()
+    {
+        QFETCH(QString, kind);
+        ThemeFixture f;
+        QVERIFY(f.write("iconthemes/evil/index.theme", indexTheme.arg("Evil").toUtf8()));
+        QVERIFY(f.png("secret.png", QSize(4, 4)));
+        QDir().mkpath(f.path("iconthemes/evil/scalable"));
+        if (kind == "fifo")
+            QVERIFY(f.fifo("iconthemes/evil/scalable/pipe"));
+        if (kind == "link")
+            QVERIFY(QFile::link(f.path("secret.png"), f.path("iconthemes/evil/scalable/other.png")));
+        if (kind == "svg")
+            QVERIFY(f.write("iconthemes/evil/scalable/star.svg", ThemeFixtures::svgNaming(f.path("secret.png"))));
+        if (kind == "huge")
+            QVERIFY(f.write("iconthemes/evil/scalable/bug.png", ThemeFixtures::pngDeclaring(30000, 30000)));
+        ThemeManager manager;
+        QVERIFY(manager.isValidIconTheme("evil"));
+        manager.setIconTheme("dx_blue");
+        ThemeLog log;
+        manager.setIconTheme("evil");
+        QCOMPARE(QIcon::themeName(), QString("dx_blue"));
+        QCOMPARE(log.warnings.size(), 1);
+    }
+
+    void refreshReloads()
+    {
+        ThemeFixture f;
+        ThemeManager manager;
+        manager.setApplicationTheme("bright", false);
+        const QString sheet = qApp->styleSheet();
+        QVERIFY(!manager.isValidApplicationTheme("New"));
+        QVERIFY(f.write("themes/New/theme.json", "{\"name\": \"New\", \"widgets\": \"Fusion\"}"));
+        QVERIFY(f.write("iconthemes/fresh/index.theme", indexTheme.arg("Fresh").toUtf8()));
+        QVERIFY(f.png("catpacks/newcat.png", QSize(2, 2)));
+        manager.refresh();
+        QVERIFY(manager.isValidApplicationTheme("New"));
+        QVERIFY(manager.isValidIconTheme("fresh"));
+        QCOMPARE(manager.getCatPack("newcat"), QFileInfo(f.path("catpacks/newcat.png")).absoluteFilePath());
+        QCOMPARE(qApp->styleSheet(), sheet);
+        QCOMPARE(manager.getLogColors().foreground.value(MessageLevel::Error), QColor(Qt::red));
+    }
+
+    // Every icon name the program asks for resolves in the base theme.
+    void everyProgramIconResolvesInZentrik()
+    {
+        ThemeFixture f;
+        ThemeManager manager;
+        QStringList names = ThemeFiles::programIconNames();
+        const QRegularExpression literal(QStringLiteral("QIcon::fromTheme\\(\\s*(?:QStringLiteral\\()?\"([^\"]+)\""));
+        QDirIterator it(QStringLiteral(QUORVALE_SOURCE_DIR "/src"), { "*.cpp", "*.h" }, QDir::Files,
+                        QDirIterator::Subdirectories);
+        int files = 0;
+        while (it.hasNext()) {
+            QFile file(it.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            ++files;
+            auto matches = literal.globalMatch(QString::fromUtf8(file.readAll()));
+            while (matches.hasNext())
+                names << matches.next().captured(1);
+        }
+        QVERIFY(files > 100);
+        names.removeDuplicates();
+        manager.setIconTheme("zentrik");
+        for (const QString& name : names)
+            QVERIFY2(QIcon::hasThemeIcon(name), qPrintable(name));
+        for (const char* name : { "modrinth", "flame", "atlauncher", "technic", "ftb_logo", "fabricmc", "minecraft",
+                                  "discord", "matrix", "reddit-alien" })
+            QVERIFY2(QIcon::hasThemeIcon(name), name);
+        // Fixed sizes are bitmaps rendered at build time.
+        QVERIFY(QFile::exists(":/icons/zentrik/16x16/star.png"));
+        QVERIFY(QFile::exists(":/icons/zentrik/256x256/bug.png"));
+    }
+};
+
+QTEST_MAIN(ThemeManagerTest)
+#include "ThemeManagerTest.moc"
