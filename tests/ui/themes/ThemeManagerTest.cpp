@@ -44,6 +44,18 @@ QStringList ids(const QList<ITheme*>& themes)
 
 const QString indexTheme = QStringLiteral("[Icon Theme]\nName=%1\nDirectories=scalable\n\n[scalable]\nSize=48\nType=Scalable\n");
 
+// The appearance's style sheet wraps the theme's style in Qt's style-sheet
+// style, which keeps the wrapped one as its child.
+QString themeStyleName()
+{
+    QStyle* style = QApplication::style();
+    if (style->objectName().isEmpty()) {
+        if (auto* inner = style->findChild<QStyle*>())
+            style = inner;
+    }
+    return style->objectName().toLower();
+}
+
 } // namespace
 
 class ThemeManagerTest : public QObject {
@@ -142,7 +154,7 @@ private slots:
         manager.applyCurrentlySelectedTheme(false);
         QCOMPARE(QIcon::themeName(), QString("flat"));
         QCOMPARE(manager.getLogColors().foreground.value(MessageLevel::Error), QColor(Qt::red));
-        QCOMPARE(QApplication::style()->objectName().toLower(), QString("fusion"));
+        QCOMPARE(themeStyleName(), QString("fusion"));
         QCOMPARE(QApplication::style()->styleHint(QStyle::SH_ItemView_ActivateItemOnSingleClick), 0);
     }
 
