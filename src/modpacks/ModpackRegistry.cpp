@@ -1,11 +1,13 @@
 #include "modpacks/ModpackRegistry.h"
 
+#include "modpacks/flame/FlameCreationTask.h"
 #include "modpacks/modrinth/ModrinthCreationTask.h"
 
-InstanceTask* ModpackRegistry::makeFlameCreationTask(const QString&, SettingsObject*, QWidget*, bool,
-                                                     const QString&, const QString&, const QString&)
+InstanceTask* ModpackRegistry::makeFlameCreationTask(const QString& stagingPath, SettingsObject* globalSettings,
+                                                     QWidget* parent, bool trusted, const QString& packId,
+                                                     const QString& versionId, const QString& overrideId)
 {
-    return nullptr;
+    return new FlameCreationTask(stagingPath, globalSettings, parent, trusted, packId, versionId, overrideId);
 }
 
 InstanceTask* ModpackRegistry::makeModrinthCreationTask(const QString& stagingPath, bool trusted,
