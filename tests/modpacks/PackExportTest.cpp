@@ -1,6 +1,9 @@
 #include "PackFixtures.h"
 
 #include "game/MinecraftInstance.h"
+#include "core/Hashing.h"
+#include "modpacks/flame/FlameManifest.h"
+#include "modpacks/flame/FlamePackExportTask.h"
 #include "modpacks/modrinth/ModrinthPackExportTask.h"
 #include "modpacks/modrinth/PackFile.h"
 
@@ -188,6 +191,114 @@ private slots:
         const QStringList lines = pythonRead(output, "modrinth.index.json");
         QVERIFY2(lines.contains("keys dependencies,files,formatVersion,game,name,summary,versionId"), qPrintable(lines.join('\n')));
         QVERIFY(lines.contains("entry overrides/config/c.txt"));
+    }
+
+    void flameExportReimports()
+    {
+        MinecraftInstance* instance = makeInstance();
+        QVERIFY(instance);
+        const QString game = instance->gameRoot();
+        const QByteArray a = jar(m_env->path("s1.zip"), "a");
+        const QByteArray d = jar(m_env->path("s2.zip"), "d");
+        const QByteArray u = jar(m_env->path("s3.zip"), "u");
+        const QByteArray r = zipBytes(m_env->path("s4.zip"), { Fixture::file("pack.mcmeta", R"({"pack":{"pack_format":15,"description":"d"}})") });
+        TestFiles::write(game + "/mods/a.jar", a);
+        TestFiles::write(game + "/mods/d.jar.disabled", d);
+        TestFiles::write(game + "/mods/u.jar", u);
+        TestFiles::write(game + "/resourcepacks/r.zip", r);
+        TestFiles::write(m_env->path("secret/key.jar"), "secret");
+        QVERIFY(QFile::link(m_env->path("secret/key.jar"), game + "/mods/linked.jar"));
+        // fingerprint -> (project, file, bytes)
+        struct Known { int project; int file; QByteArray bytes; };
+        QHash<QString, Known> known{ { Hashing::hash(a, Hashing::Algorithm::Murmur2), { 1, 11, a } },
+                                     { Hashing::hash(d, Hashing::Algorithm::Murmur2), { 2, 22, d } },
+                                     { Hashing::hash(r, Hashing::Algorithm::Murmur2), { 3, 33, r } },
+                                     { Hashing::hash(QByteArray("secret"), Hashing::Algorithm::Murmur2), { 9, 99, "secret" } } };
+        for (const Known& k : known)
+            m_env->cdn.setResponse(("/cf/" + QString::number(k.file)).toUtf8(), Response::ok(k.bytes));
+        QList<QByteArray> fingerprintBodies;
+        m_env->api.setHandler([&](const TestHttpServer::Request& request) {
+            const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+            if (request.path == "/v1/fingerprints") {
+                fingerprintBodies << request.body;
+                QJsonArray matches;
+                for (const QJsonValue& value : body["fingerprints"].toArray()) {
+                    const QString key = QString::number(value.toVariant().toLongLong());
+                    if (!known.contains(key))
+                        continue;
+                    const Known& k = known[key];
+                    matches.append(QJsonObject{ { "file", QJsonObject{ { "id", k.file }, { "modId", k.project }, { "isAvailable", true },
+                                                                       { "fileFingerprint", key.toLongLong() } } } });
+                }
+                return Response::ok(QJsonDocument(QJsonObject{ { "data", QJsonObject{ { "exactMatches", matches } } } }).toJson());
+            }
+            if (request.path == "/v1/mods") {
+                QJsonArray data;
+                for (const QJsonValue& id : body["modIds"].toArray()) {
+                    const int project = id.toVariant().toInt();
+                    data.append(QJsonObject{ { "id", project }, { "name", QStringLiteral("Mod <%1> & \"q\"").arg(project) },
+                                             { "slug", QStringLiteral("m%1").arg(project) }, { "classId", project == 3 ? 12 : 6 },
+                                             { "authors", QJsonArray{ QJsonObject{ { "name", "Ann" }, { "url", "https://a" } } } },
+                                             { "links", QJsonObject{ { "websiteUrl", "https://cf.example/m" } } } });
+                }
+                return Response::ok(QJsonDocument(QJsonObject{ { "data", data } }).toJson());
+            }
+            if (request.path == "/v1/mods/files") {
+                QJsonArray data;
+                for (const QJsonValue& id : body["fileIds"].toArray())
+                    for (const Known& k : known)
+                        if (k.file == id.toVariant().toInt())
+                            data.append(QJsonObject{ { "id", k.file }, { "modId", k.project }, { "fileDate", "2025-01-01T00:00:00Z" },
+                                                     { "displayName", "f" }, { "fileName", QStringLiteral("f%1.%2").arg(k.file).arg(k.project == 3 ? "zip" : "jar") },
+                                                     { "releaseType", 1 }, { "gameVersions", QJsonArray{ "1.21.11" } },
+                                                     { "downloadUrl", m_env->cdn.url("/cf/" + QString::number(k.file)).toString() },
+                                                     { "hashes", QJsonArray{ QJsonObject{ { "algo", 1 }, { "value", hex(k.bytes, QCryptographicHash::Sha1) } } } } });
+                return Response::ok(QJsonDocument(QJsonObject{ { "data", data } }).toJson());
+            }
+            return Response::withStatus(404);
+        });
+
+        const QString output = m_env->path("out.zip");
+        FlamePackExportTask task({ "Exported", "2.0", "Me", true, instance, output,
+                                   [](const QFileInfo& file) { return file.fileName() == "vrk-pack.json"; }, 4096 });
+        QVERIFY2(run(task), qPrintable(task.failReason()));
+        for (const QByteArray& body : fingerprintBodies)
+            QVERIFY(!body.contains(Hashing::hash(QByteArray("secret"), Hashing::Algorithm::Murmur2).toUtf8()));
+
+        const QStringList lines = pythonRead(output, "manifest.json");
+        QVERIFY2(lines.contains("keys author,files,manifestType,manifestVersion,minecraft,name,overrides,version"),
+                 qPrintable(lines.join('\n')));
+        QVERIFY(lines.contains("file 11 fileID,projectID,required"));
+        QVERIFY(lines.contains("entry overrides/mods/u.jar"));
+        QVERIFY(lines.contains("entry modlist.html"));
+        QVERIFY(!lines.contains("entry overrides/mods/a.jar"));
+        QVERIFY(!lines.contains("entry overrides/resourcepacks/r.zip"));
+        for (const QString& line : lines)
+            QVERIFY2(!line.contains("linked"), qPrintable(line));
+
+        QVERIFY(QDir().mkpath(m_env->path("x")));
+        QProcess unzip;
+        unzip.start("python3", { "-c", "import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])", output, m_env->path("x") });
+        QVERIFY(unzip.waitForFinished(20000));
+        const QByteArray modlist = TestFiles::read(m_env->path("x/modlist.html"));
+        QVERIFY2(modlist.startsWith("<ul><li><a href=\""), modlist.constData());
+        QVERIFY(modlist.contains("Mod &lt;1&gt; &amp; &quot;q&quot; (by Ann)"));
+        QVERIFY(!modlist.contains("Mod &lt;3&gt;"));
+        QVERIFY(modlist.endsWith("</ul>"));
+        Flame::Manifest manifest;
+        QVERIFY(Flame::readManifestFile(manifest, m_env->path("x/manifest.json")));
+        QCOMPARE(manifest.minecraft.version, QStringLiteral("1.21.11"));
+        QCOMPARE(manifest.minecraft.modLoaders.first().id, QStringLiteral("fabric-0.16.10"));
+        QCOMPARE(manifest.minecraft.recommendedRam, 4096);
+        QCOMPARE(manifest.files.keys(), (QList<int>{ 11, 22, 33 }));
+        QVERIFY(!manifest.files[22].required);
+
+        const auto again = m_env->import(QUrl::fromLocalFile(output), "Again");
+        QVERIFY2(again.succeeded, qPrintable(again.reason));
+        const QString copy = m_env->root() + "/Again/minecraft";
+        QCOMPARE(TestFiles::read(copy + "/mods/f11.jar"), a);
+        QCOMPARE(TestFiles::read(copy + "/mods/u.jar"), u);
+        QCOMPARE(TestFiles::read(copy + "/resourcepacks/f33.zip"), r);
     }
 };
 
