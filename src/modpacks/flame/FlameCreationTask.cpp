@@ -39,8 +39,7 @@ namespace {
 
 QString overridesOutside(const QString& overrides)
 {
-    return QObject::tr("The overrides has a path that leads to an arbitrary location (%1). This is a security risk "
-                       "and isn't allowed.")
+    return QObject::tr("The overrides has a path that leads to an arbitrary location (%1). This is a security risk and isn't allowed.")
         .arg(overrides);
 }
 
@@ -134,8 +133,7 @@ void FlameCreationTask::executeTask()
     };
     if (!QFileInfo::exists(oldManifest)) {
         askThenContinue(tr("No index file."),
-                        tr("We couldn't find a suitable index file for the older version. This may cause some of the "
-                           "files to be duplicated. Do you want to continue?"));
+                        tr("We couldn't find a suitable index file for the older version. This may cause some of the files to be duplicated. Do you want to continue?"));
         return;
     }
     if (auto read = Flame::readManifestFile(m_oldManifest, oldManifest); !read)
@@ -169,14 +167,12 @@ void FlameCreationTask::executeTask()
             [this, reply, ids, existing] { readFetchedOldFiles(reply, ids, existing); });
     connect(handle.job.get(), &Task::failed, this, [this, askThenContinue](const QString& reason) {
         askThenContinue(tr("Failed to fetch the old files."),
-                        tr("We couldn't fetch the old files because: %1. This may cause some of the files to be "
-                           "duplicated. Do you want to continue?")
+                        tr("We couldn't fetch the old files because: %1. This may cause some of the files to be duplicated. Do you want to continue?")
                             .arg(reason));
     });
     connect(handle.job.get(), &Task::aborted, this, [askThenContinue] {
         askThenContinue(tr("Failed to fetch the old files."),
-                        tr("We couldn't fetch the old files because the task was aborted. This may cause some of "
-                           "the files to be duplicated. Do you want to continue?"));
+                        tr("We couldn't fetch the old files because the task was aborted. This may cause some of the files to be duplicated. Do you want to continue?"));
     });
     handle.job->start();
 }
@@ -230,7 +226,7 @@ void FlameCreationTask::continueUpdate(BaseInstance* existing)
 {
     setOverride(true, existing->id());
     qDebug() << "Will override instance!";
-    m_existing = existing;
+    m_existingInstance = existing;
     m_existingGameRoot = existing->gameRoot();
     buildInstance();
 }
@@ -331,10 +327,10 @@ void FlameCreationTask::buildComponents()
     }
 
     const QString configPath = FS::combinePath(stagingPath(), QStringLiteral("instance.cfg"));
-    if (m_existing) {
+    if (m_existingInstance) {
         // An update keeps the instance's own settings; only the pack keys change.
         QFile::remove(configPath);
-        QFile::copy(FS::combinePath((*m_existing)->instanceRoot(), QStringLiteral("instance.cfg")), configPath);
+        QFile::copy(FS::combinePath((*m_existingInstance)->instanceRoot(), QStringLiteral("instance.cfg")), configPath);
     }
     auto settings = std::make_shared<INISettingsObject>(configPath);
     m_createdInstance = std::make_unique<MinecraftInstance>(parentSettings(), settings, stagingPath());
@@ -423,7 +419,7 @@ void FlameCreationTask::finishBuild(const QString& loaderVersion)
     if (!loaderVersion.isEmpty())
         components->setComponentVersion(m_loaderUid, loaderVersion, false);
 
-    if (!m_existing) {
+    if (!m_existingInstance) {
         QString key = icon();
         if (key == QLatin1String("default")) {
             if (m_manifest.name.contains(steveHandle))
@@ -436,12 +432,11 @@ void FlameCreationTask::finishBuild(const QString& loaderVersion)
         m_createdInstance->setIconKey(key);
     }
 
-    if (!m_existing && m_manifest.minecraft.recommendedRam > 0) {
+    if (!m_existingInstance && m_manifest.minecraft.recommendedRam > 0) {
         const double limit = double(LaunchStepServices::get()->totalRamMiB()) * 0.9;
         int memory = m_manifest.minecraft.recommendedRam;
         if (memory > limit) {
-            logWarning(tr("The recommended memory of the modpack exceeds 90% of your system RAM—reducing it from %1 MiB "
-                          "to %2 MiB!")
+            logWarning(tr("The recommended memory of the modpack exceeds 90% of your system RAM—reducing it from %1 MiB to %2 MiB!")
                            .arg(memory)
                            .arg(limit));
             memory = int(limit);
@@ -464,7 +459,7 @@ void FlameCreationTask::finishBuild(const QString& loaderVersion)
     }
 
     applyManagedPackInfo(m_createdInstance.get());
-    if (!m_existing)
+    if (!m_existingInstance)
         m_createdInstance->setName(name());
     m_createdInstance->saveNow();
 
@@ -518,8 +513,7 @@ void FlameCreationTask::idResolverSucceeded()
         qWarning() << "Blocked mods found, displaying mod list";
         ModpackPrompts::get()->findBlockedMods(
             self->m_parent, tr("Blocked mods found"),
-            tr("The following files are not available for download in third party launchers.<br/>You will need to "
-               "manually download them and add them to the instance."),
+            tr("The following files are not available for download in third party launchers.<br/>You will need to manually download them and add them to the instance."),
             blocked, QStringLiteral("sha1"), self, [self](std::optional<QList<BlockedMod>> answer) {
                 if (!self)
                     return;
@@ -598,8 +592,7 @@ void FlameCreationTask::setupDownloadJob()
             relative += QStringLiteral(".disabled");
         const auto destination = fileName.isEmpty() ? std::nullopt : Modpacks::pathInside(gameFolder(), relative);
         if (!destination) {
-            emitFailed(tr("The modpack is trying to download a file outside of the instance folder (%1). This is a "
-                          "security risk and isn't allowed.")
+            emitFailed(tr("The modpack is trying to download a file outside of the instance folder (%1). This is a security risk and isn't allowed.")
                            .arg(m_rootPath + QLatin1Char('/') + relative));
             return;
         }
@@ -700,9 +693,9 @@ void FlameCreationTask::finishInstall()
 {
     if (!isRunning())
         return;
-    if (m_existing) {
+    if (m_existingInstance) {
         setAbortable(false);
-        BaseInstance* existing = *m_existing;
+        BaseInstance* existing = *m_existingInstance;
         const QString oldName = existing->name();
         const QString newName = name();
         if (oldName.contains(existing->getManagedPackVersionName()) && oldName != newName &&

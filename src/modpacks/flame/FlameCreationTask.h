@@ -63,7 +63,7 @@ private:
     QString m_managedVersionId;
     QString m_rootPath = QStringLiteral("minecraft");
     QList<QPair<QString, QString>> m_otherResources;
-    std::optional<BaseInstance*> m_existing;
+    std::optional<BaseInstance*> m_existingInstance;
     QString m_existingGameRoot;
     std::unique_ptr<MinecraftInstance> m_createdInstance;
     QStringList m_selectedOptionalFiles;

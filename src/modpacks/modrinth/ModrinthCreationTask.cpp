@@ -30,8 +30,7 @@ const QString indexName = QStringLiteral("modrinth.index.json");
 
 QString arbitraryLocation(const QString& name)
 {
-    return QObject::tr("One of the files has a path that leads to an arbitrary location (%1). This is a security "
-                       "risk and isn't allowed.")
+    return QObject::tr("One of the files has a path that leads to an arbitrary location (%1). This is a security risk and isn't allowed.")
         .arg(name);
 }
 
@@ -139,8 +138,7 @@ void ModrinthCreationTask::executeTask()
         QPointer<ModrinthCreationTask> self(this);
         ModpackPrompts::get()->askToContinue(
             m_parent, tr("No index file."),
-            tr("We couldn't find a suitable index file for the older version. This may cause some of the files to "
-               "be duplicated. Do you want to continue?"),
+            tr("We couldn't find a suitable index file for the older version. This may cause some of the files to be duplicated. Do you want to continue?"),
             this, [self, existing](bool ok) {
                 if (!self)
                     return;
@@ -181,7 +179,7 @@ void ModrinthCreationTask::continueUpdate(BaseInstance* existing, bool)
 {
     setOverride(true, existing->id());
     qDebug() << "Will override instance!";
-    m_existing = existing;
+    m_existingInstance = existing;
     m_existingGameRoot = existing->gameRoot();
     buildInstance();
 }
@@ -271,9 +269,9 @@ void ModrinthCreationTask::placeFiles()
 void ModrinthCreationTask::createInstance()
 {
     const QString configPath = FS::combinePath(stagingPath(), QStringLiteral("instance.cfg"));
-    if (m_existing) {
+    if (m_existingInstance) {
         // An update keeps the instance's own settings; only the pack keys change.
-        const QString installed = FS::combinePath((*m_existing)->instanceRoot(), QStringLiteral("instance.cfg"));
+        const QString installed = FS::combinePath((*m_existingInstance)->instanceRoot(), QStringLiteral("instance.cfg"));
         QFile::remove(configPath);
         QFile::copy(installed, configPath);
     }
@@ -288,14 +286,14 @@ void ModrinthCreationTask::createInstance()
         components->setComponentVersion(QStringLiteral("net.fabricmc.fabric-loader"), m_fabricVersion);
         m_loaderName = ModPlatform::modLoaderName(ModPlatform::Fabric);
     }
-    if (!m_existing) {
+    if (!m_existingInstance) {
         if (icon() != QLatin1String("default"))
             m_createdInstance->setIconKey(icon());
         else if (!m_managedId.isEmpty())
             m_createdInstance->setIconKey(QStringLiteral("modrinth"));
     }
     applyManagedPackInfo(m_createdInstance.get());
-    if (!m_existing)
+    if (!m_existingInstance)
         m_createdInstance->setName(name());
     m_createdInstance->saveNow();
 
@@ -345,7 +343,7 @@ void ModrinthCreationTask::createInstance()
 void ModrinthCreationTask::addDownload(NetJob* job, const Modrinth::PackFile& file, const QString& target,
                                        const QUrl& url, bool withFallback, std::shared_ptr<QQueue<QUrl>> rest)
 {
-    const QString reason = m_existing ? QStringLiteral("update") : QStringLiteral("modpack");
+    const QString reason = m_existingInstance ? QStringLiteral("update") : QStringLiteral("modpack");
     const QString dependentOn = m_managedId.isEmpty() ? QString() : m_managedVersionId;
     auto download = Net::Request::makeFile(url, target);
     download->addHeaderProxy(new Net::ApiHeaderProxy(reason, m_minecraftVersion, m_loaderName, dependentOn));
@@ -389,9 +387,9 @@ void ModrinthCreationTask::startMetadataStep()
 
 void ModrinthCreationTask::finishInstall()
 {
-    if (m_existing) {
+    if (m_existingInstance) {
         setAbortable(false);
-        BaseInstance* existing = *m_existing;
+        BaseInstance* existing = *m_existingInstance;
         const QString oldName = existing->name();
         const QString newName = name();
         if (oldName.contains(existing->getManagedPackVersionName()) && oldName != newName &&

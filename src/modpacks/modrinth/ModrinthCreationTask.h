@@ -68,7 +68,7 @@ private:
     std::vector<Modrinth::PackFile> m_optional;
     bool m_indexRead = false;
     Task::Ptr m_currentTask;
-    std::optional<BaseInstance*> m_existing;
+    std::optional<BaseInstance*> m_existingInstance;
     QString m_existingGameRoot;
     std::unique_ptr<MinecraftInstance> m_createdInstance;
     QString m_rootPath = QStringLiteral("minecraft");
