@@ -13,8 +13,7 @@
 // The instance layer's view of the running program: the global and play-time
 // settings, the icon list and the instance list of the application object. It
 // also puts the instance, content and modpack layers' questions and the pack
-// creation registry in place for as long
-// as it lives.
+// creation registry in place for as long as it lives.
 class ApplicationInstanceServices : public InstanceServices {
 public:
     struct Sources {

@@ -108,12 +108,13 @@ class FlameCreationTaskTest : public QObject {
     }
 
     QString pack(const QString& name, const QString& version, const QList<CfFile>& files, QList<Fixture::Entry> extra = {},
-                 const QJsonValue& overrides = "overrides", int recommendedRam = 0, const QString& loader = "fabric-0.16.10")
+                 const QJsonValue& overrides = "overrides", int recommendedRam = 0, const QString& loader = "fabric-0.16.10",
+                 const QString& gameVersion = "1.21.11")
     {
         QJsonArray entries;
         for (const CfFile& file : files)
             entries.append(QJsonObject{ { "projectID", file.projectId }, { "fileID", file.fileId }, { "required", file.required } });
-        QJsonObject minecraft{ { "version", "1.21.11" },
+        QJsonObject minecraft{ { "version", gameVersion },
                                { "modLoaders", QJsonArray{ QJsonObject{ { "id", loader }, { "primary", true } } } } };
         if (recommendedRam)
             minecraft["recommendedRam"] = recommendedRam;
@@ -397,6 +398,70 @@ private slots:
         QCOMPARE(m_env->prompts.continueAsked, QStringList{ "Failed to fetch the old files." });
         QCOMPARE(run.succeeded, ok);
         QCOMPARE(run.aborted, !ok);
+    }
+
+    void loadersAndVersions_data()
+    {
+        QTest::addColumn<QString>("loader");
+        QTest::addColumn<QString>("gameVersion");
+        QTest::addColumn<QString>("warning");
+        QTest::addColumn<QStringList>("components");  // texts the component list holds
+        QTest::addColumn<QString>("refusal");  // the staging pin's text, when it refuses
+        QTest::newRow("fabric") << "fabric-0.16.10" << "1.21.11" << "" << QStringList{ "1.21.11", "0.16.10" } << "";
+        QTest::newRow("trailing dots") << "fabric-0.16.10" << "1.21.11.." << "Mysterious trailing dots removed from Minecraft version while importing pack."
+                                       << QStringList{ "\"1.21.11\"", "0.16.10" } << "";
+        const QString pin = "Instance requires Minecraft 1.21.11 and Fabric exactly once.";
+        QTest::newRow("unknown loader") << "liteloader-1.0" << "1.21.11" << "Unknown mod loader in manifest: liteloader-1.0"
+                                        << QStringList{} << pin;
+        QTest::newRow("forge pack") << "forge-47.2.0" << "1.20.1" << "" << QStringList{} << pin;
+    }
+
+    void loadersAndVersions()
+    {
+        QFETCH(QString, loader);
+        QFETCH(QString, gameVersion);
+        QFETCH(QString, warning);
+        QFETCH(QStringList, components);
+        QFETCH(QString, refusal);
+        serve({});
+        auto* task = new InstanceImportTask(QUrl::fromLocalFile(pack("Pack", "1.0", {}, {}, "overrides", 0, loader, gameVersion)), false);
+        task->setPackName("Pack", QString());
+        task->setIcon("default");
+        std::unique_ptr<Task> staging(m_env->list->wrapInstanceTask(task));
+        QSignalSpy finished(staging.get(), &Task::finished);
+        staging->start();
+        QVERIFY(finished.wait(20000));
+        if (!warning.isEmpty())
+            QVERIFY2(task->warnings().contains(warning), qPrintable(task->warnings().join('\n')));
+        if (!refusal.isEmpty()) {
+            QCOMPARE(staging->failReason(), refusal);
+            QVERIFY(m_env->instanceFolders().isEmpty());
+            return;
+        }
+        QVERIFY2(staging->wasSuccessful(), qPrintable(staging->failReason()));
+        const QByteArray list = TestFiles::read(onlyInstance() + "/vrk-pack.json");
+        for (const QString& text : components)
+            QVERIFY2(list.contains(text.toUtf8()), list.constData());
+        QCOMPARE(list.contains("fabric-loader"), loader.startsWith("fabric-"));
+    }
+
+    void abortWhileDownloading()
+    {
+        const CfFile mod{ 1, 11, jar(scratch(), "a"), "a.jar" };
+        serve({ mod });
+        Response stalled;
+        stalled.stall = true;
+        m_env->cdn.setResponse("/cf/11", stalled);
+        auto* task = new InstanceImportTask(QUrl::fromLocalFile(pack("Pack", "1.0", { mod })), false);
+        task->setPackName("Pack", QString());
+        std::unique_ptr<Task> staging(m_env->list->wrapInstanceTask(task));
+        connect(&m_env->cdn, &TestHttpServer::requestReceived, staging.get(), [&] { staging->abort(); }, Qt::QueuedConnection);
+        QSignalSpy aborted(staging.get(), &Task::aborted);
+        QSignalSpy finished(staging.get(), &Task::finished);
+        staging->start();
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(aborted.size(), 1);
+        QVERIFY(m_env->instanceFolders().isEmpty());
     }
 };
 

@@ -441,6 +441,25 @@ private slots:
         QVERIFY(m_env->instanceFolders().isEmpty());
         QCOMPARE(m_env->cdn.requests().size(), 0);
     }
+
+    void abortWhileDownloading()
+    {
+        const PackJar a{ "mods/a.jar", jar(scratch(), "a") };
+        serve({ a });
+        Response stalled;
+        stalled.stall = true;
+        m_env->cdn.setResponse("/a.jar", stalled);
+        auto* task = new InstanceImportTask(QUrl::fromLocalFile(mrpack("Pack", "v1", { fileEntry(a) })), false);
+        task->setPackName("Pack", QString());
+        std::unique_ptr<Task> staging(m_env->list->wrapInstanceTask(task));
+        connect(&m_env->cdn, &TestHttpServer::requestReceived, staging.get(), [&] { staging->abort(); }, Qt::QueuedConnection);
+        QSignalSpy aborted(staging.get(), &Task::aborted);
+        QSignalSpy finished(staging.get(), &Task::finished);
+        staging->start();
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(aborted.size(), 1);
+        QVERIFY(m_env->instanceFolders().isEmpty());
+    }
 };
 
 QTEST_MAIN(ModrinthCreationTaskTest)
