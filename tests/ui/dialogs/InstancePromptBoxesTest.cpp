@@ -83,6 +83,59 @@ private slots:
         boxes.warn(nullptr, "Cannot rename instance", "Only the metadata will be renamed.");
         QCOMPARE(title, QStringLiteral("Cannot rename instance"));
     }
+
+    void updateOrCreate_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("choice");
+        QTest::newRow("update") << "Update existing instance" << int(UpdateChoice::Update);
+        QTest::newRow("create") << "Create new instance" << int(UpdateChoice::CreateNew);
+        QTest::newRow("escape") << "" << int(UpdateChoice::Cancel);
+    }
+
+    void updateOrCreate()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, choice);
+        QWidget parent;
+        InstancePromptBoxes boxes;
+        QString title, text;
+        answerNextBox([&](QMessageBox* box) {
+            title = box->windowTitle();
+            text = box->text();
+            for (QAbstractButton* b : box->buttons())
+                if (!button.isEmpty() && b->text() == button)
+                    return b->click();
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        QCOMPARE(int(boxes.askUpdateOrCreate(&parent, " (version 1.0)")), choice);
+        QCOMPARE(title, QStringLiteral("Similar modpack was found!"));
+        QVERIFY(text.startsWith("One or more of your instances are from this same modpack (version 1.0). Do you want"));
+    }
+
+    void renameAndSaves_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("yes") << true;
+        QTest::newRow("no") << false;
+    }
+
+    void renameAndSaves()
+    {
+        QFETCH(bool, yes);
+        QWidget parent;
+        InstancePromptBoxes boxes;
+        QStringList titles;
+        const auto answer = [&](QMessageBox* box) {
+            titles << box->windowTitle();
+            box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+        };
+        answerNextBox(answer);
+        QCOMPARE(boxes.askRenameToNewVersion(&parent, "Pack 1", "Pack 2"), yes ? RenameChoice::Change : RenameChoice::Keep);
+        answerNextBox(answer);
+        QCOMPARE(boxes.askToDeleteSaves(&parent), yes ? SaveRemovalAnswer::Remove : SaveRemovalAnswer::Keep);
+        QCOMPARE(titles, (QStringList{ "Change instance name", "Delete Existing Save Files" }));
+    }
 };
 
 QTEST_MAIN(InstancePromptBoxesTest)
