@@ -30,6 +30,7 @@ class TechnicImportEndToEndTest : public QObject {
     std::unique_ptr<IconList> m_icons;
     TestStagingPolicy m_policy;
     ModpackCreation m_creation;
+    QString m_previousDir;
 
     static QByteArray versionJson(const QString& game, const QString& library)
     {
@@ -42,6 +43,9 @@ private slots:
     void init()
     {
         QVERIFY(m_dir.isValid());
+        // The instance list keeps its groups file in the data folder, the current one.
+        m_previousDir = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(m_dir.path()));
         m_global = fixtures::makeGlobalSettings(m_dir.filePath("global.cfg"));
         m_global->set("DownloadGameFilesDuringInstanceCreation", false);
         m_icons = std::make_unique<IconList>(QStringList(), m_dir.filePath("icons"));
@@ -61,6 +65,7 @@ private slots:
         InstanceServices::install(nullptr);
         m_icons.reset();
         m_global.reset();
+        QDir::setCurrent(m_previousDir);
         QDir(m_dir.path()).removeRecursively();
         QDir().mkpath(m_dir.path());
     }
