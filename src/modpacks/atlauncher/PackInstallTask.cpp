@@ -53,6 +53,7 @@ PackInstallTask::PackInstallTask(UserInteractionSupport* userInteraction, QStrin
 {
     static const QRegularExpression outsideAscii(QStringLiteral("[^A-Za-z0-9]"));
     packSafeName = QString(this->packName).remove(outsideAscii);
+    setPackName(this->packName, this->versionName);
 }
 
 PackInstallTask::~PackInstallTask()

@@ -320,7 +320,9 @@ void PackInstallTask::assemble()
     }
     for (auto it = componentsToInstall.cbegin(); it != componentsToInstall.cend(); ++it)
         profile->setComponentVersion(it.key(), it.value()->descriptor(), false);
-    profile->installJarMods(jarMods);
+    // An empty list would still make the jar-mod folders.
+    if (!jarMods.isEmpty())
+        profile->installJarMods(jarMods);
     if (!createPackComponent(instance->instanceRoot(), profile)) {
         fail(tr("Failed to create pack component"));
         return;
