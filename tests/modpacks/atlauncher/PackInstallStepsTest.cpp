@@ -5,6 +5,8 @@
 #include "game/PackProfile.h"
 #include "meta/MetaIndex.h"
 
+#include <QSettings>
+
 using namespace atl_fixtures;
 using namespace ATLauncher;
 
@@ -312,6 +314,33 @@ private slots:
         for (const QJsonValue& value : patch["+tweakers"].toArray())
             written << value.toString();
         QCOMPARE(written, tweakers);
+    }
+
+    void patchFailures_data()
+    {
+        QTest::addColumn<bool>("libraries");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("libraries patch") << true << "Failed to create libraries component";
+        QTest::newRow("pack patch") << false << "Failed to create pack component";
+    }
+
+    void patchFailures()
+    {
+        QFETCH(bool, libraries);
+        PackManifest manifest;
+        manifest.minecraft = "1.21.11";
+        manifest.mainClass.mainClass = "a.Main";
+        if (libraries)
+            manifest.libraries = { library("other-1.0.jar") };
+        auto task = startedTask(manifest);
+        // A file where the patch folder belongs.
+        fixtures::writeFile(task->stagingPath() + "/patches", "in the way");
+        QSignalSpy failed(task.get(), &Task::failed);
+        task->assemble();
+        QCOMPARE(failed.size(), 1);
+        QTEST(failed.at(0).at(0).toString(), "reason");
+        QSettings config(task->stagingPath() + "/instance.cfg", QSettings::IniFormat);
+        QVERIFY(config.contains("InstanceType") || QFileInfo::exists(task->stagingPath() + "/instance.cfg"));
     }
 
     void folderForModType_data()

@@ -52,7 +52,9 @@ private slots:
 
     void myPackBecomesAnInstance()
     {
-        const QByteArray configs = zip(m_f->path("configs.zip"), { Fixture::file("config/pack.cfg", "pack=1") });
+        // The configs bring an old copy of a mod, which the download replaces.
+        const QByteArray configs = zip(m_f->path("configs.zip"), { Fixture::file("config/pack.cfg", "pack=1"),
+                                                                   Fixture::file("mods/core.jar", "old core") });
         const QByteArray core = "core mod", extra = "extra mod", skipped = "skipped mod", server = "server mod";
         const QByteArray shaders = zip(m_f->path("shaders.zip"), { Fixture::file("pack/shaders/a.txt", "shader"),
                                                                     Fixture::file("other/b.txt", "not taken") });
@@ -111,6 +113,40 @@ private slots:
         // The cache names carry the digest: "core-<md5>.jar", "skipped-." is never made.
         QVERIFY(QFileInfo::exists(m_f->path("cache/ATLauncherPacks/core-" + md5(core) + ".jar")));
         QVERIFY(QFileInfo::exists(m_f->path("cache/ATLauncherPacks/shaders-.zip")));
+    }
+
+    void cacheNames_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("withMd5");
+        QTest::addColumn<QString>("cached");  // "D" stands for the digest
+        QTest::newRow("two dots") << "a.b.jar" << true << "a.b-D.jar";
+        QTest::newRow("no dot") << "plain" << true << "plain-D.";
+        QTest::newRow("no md5") << "c.jar" << false << "c-.jar";
+    }
+
+    void cacheNames()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, withMd5);
+        QFETCH(QString, cached);
+        const QByteArray data = "mod " + file.toUtf8();
+        m_f->serve("mods/" + file, data);
+        m_f->serveManifest("Pack", "1", onePack(mod("M", file, "mods", { { "md5", withMd5 ? md5(data) : QString() } })));
+        const Outcome outcome = m_f->install("Pack", "1");
+        QVERIFY2(outcome.succeeded, qPrintable(outcome.reason));
+        QCOMPARE(fixtures::readFile(m_f->path("cache/ATLauncherPacks/" + cached.replace("D", md5(data)))), data);
+        QCOMPARE(fixtures::readFile(outcome.instanceRoot + "/minecraft/mods/" + file), data);
+    }
+
+    void modMd5Mismatch()
+    {
+        m_f->serve("mods/core.jar", "tampered");
+        m_f->serveManifest("Pack", "1", onePack(mod("Core", "core.jar", "mods", { { "md5", md5("original") } })));
+        const Outcome outcome = m_f->install("Pack", "1");
+        QVERIFY(!outcome.succeeded);
+        QVERIFY2(outcome.reason.contains("Checksum mismatch"), qPrintable(outcome.reason));
+        QCOMPARE(m_f->leftovers(), QStringList());
     }
 
     void unsafeVersionNamesAreRefused_data()
