@@ -70,6 +70,9 @@ void PackInstallTask::logStep(const char* step) const
 
 bool PackInstallTask::abort()
 {
+    // Once the instance is built, abort skips the game-file download.
+    if (instance)
+        return InstanceTask::abort();
     if (!downloadAbortable || !activeJob)
         return false;
     return activeJob->abort();

@@ -174,6 +174,11 @@ bool PackInstallTask::createLibrariesComponent(const QString& instanceRoot, Pack
                                            QStringLiteral("com.mumfrey.liteloader"), liteLoader.value()));
             continue;
         }
+        // The digest may become part of the library's storage path.
+        if (!library.md5.isEmpty() && !isMd5Hex(library.md5)) {
+            emitFailed(tr("The MD5 checksum of %1 is not 32 hexadecimal digits").arg(library.file));
+            return false;
+        }
         const QString name = libraryMavenName(library);
         const MavenCoordinate coordinate(name);
         bool isProvided = false;

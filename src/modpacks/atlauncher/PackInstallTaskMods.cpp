@@ -26,12 +26,6 @@ namespace ATLauncher {
 
 namespace {
 
-bool isMd5Text(const QString& md5)
-{
-    static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]{32}$"));
-    return hex.match(md5).hasMatch();
-}
-
 // The cache file of a mod: its base name, "-", its MD5, "." and its suffix.
 QString cacheName(const VersionMod& mod)
 {
@@ -165,7 +159,7 @@ void PackInstallTask::installMods()
     for (const VersionMod& mod : std::as_const(packManifest.mods)) {
         if (!mod.client || (mod.optional && !chosen.contains(mod.name)))
             continue;
-        if (!mod.md5.isEmpty() && !isMd5Text(mod.md5)) {
+        if (!mod.md5.isEmpty() && !isMd5Hex(mod.md5)) {
             emitFailed(tr("The MD5 checksum of %1 is not 32 hexadecimal digits").arg(mod.file));
             return;
         }
@@ -219,8 +213,7 @@ void PackInstallTask::installMods()
     qWarning() << "Blocked mods found, displaying mod list";
     ModpackPrompts::get()->findBlockedMods(
         nullptr, tr("Blocked mods found"),
-        tr("The following files are not available for download in third party launchers.<br/>"
-           "You will need to manually download them and add them to the instance."),
+        tr("The following files are not available for download in third party launchers.<br/>You will need to manually download them and add them to the instance."),
         list, QStringLiteral("md5"), this, [this, blockedMods](std::optional<QList<BlockedMod>> answer) {
             if (!isRunning())
                 return;

@@ -2,6 +2,8 @@
 
 #include "core/Json.h"
 
+#include <QRegularExpression>
+
 #include <optional>
 
 namespace ATLauncher {
@@ -65,6 +67,12 @@ std::expected<void, QString> loadStringMap(QMap<QString, QString>& map, const QJ
 }
 
 }  // namespace
+
+bool isMd5Hex(const QString& text)
+{
+    static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]{32}$"));
+    return hex.match(text).hasMatch();
+}
 
 DownloadType parseDownloadType(const QString& text)
 {

@@ -143,6 +143,8 @@ struct PackManifest {
 };
 
 DownloadType parseDownloadType(const QString& text);
+// Whether a manifest's md5 text is a digest: 32 hexadecimal digits.
+bool isMd5Hex(const QString& text);
 ModType parseModType(const QString& text);
 
 // Each fills the record and stops at the first error; after a failure the

@@ -246,15 +246,30 @@ private slots:
         QCOMPARE(libraries[0]["VRK-absoluteUrl"].toString(), QStringLiteral("https://example.invalid/direct.jar"));
     }
 
-    void browserLibraryFailsBeforeWriting()
+    void refusedLibraryFailsBeforeWriting_data()
     {
+        QTest::addColumn<QString>("md5");
+        QTest::addColumn<QString>("download");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("browser download") << "22222222222222222222222222222222" << "browser"
+                                          << "Unknown or unsupported download type: browser";
+        QTest::newRow("unknown download") << "22222222222222222222222222222222" << "Server"
+                                          << "Unknown or unsupported download type: Server";
+        QTest::newRow("md5 not a digest") << "../../../x" << "server"
+                                          << "The MD5 checksum of b-1.0.jar is not 32 hexadecimal digits";
+    }
+
+    void refusedLibraryFailsBeforeWriting()
+    {
+        QFETCH(QString, md5);
+        QFETCH(QString, download);
         PackManifest manifest;
-        manifest.libraries = { library("a-1.0.jar"), library("b-1.0.jar", "22222222222222222222222222222222", "browser") };
+        manifest.libraries = { library("a-1.0.jar"), library("b-1.0.jar", md5, download) };
         auto task = startedTask(manifest);
         auto instance = instanceFor(*task);
         QSignalSpy failed(task.get(), &Task::failed);
         QVERIFY(!task->createLibrariesComponent(task->stagingPath(), instance->getPackProfile()));
-        QCOMPARE(failed.at(0).at(0).toString(), QStringLiteral("Unknown or unsupported download type: browser"));
+        QTEST(failed.at(0).at(0).toString(), "reason");
         QVERIFY(QDir(task->stagingPath() + "/patches").isEmpty());
         QCOMPARE(instance->getPackProfile()->rowCount(), 0);
     }
