@@ -1,8 +1,10 @@
 #pragma once
 
 #include "instances/InstanceServices.h"
+#include "modpacks/ModpackRegistry.h"
 #include "ui/dialogs/ContentPromptBoxes.h"
 #include "ui/dialogs/InstancePromptBoxes.h"
+#include "ui/dialogs/ModpackPromptDialogs.h"
 #include "ui/dialogs/ShortcutBoxes.h"
 
 #include <functional>
@@ -10,7 +12,8 @@
 
 // The instance layer's view of the running program: the global and play-time
 // settings, the icon list and the instance list of the application object. It
-// also puts the instance and content layers' message boxes in place for as long
+// also puts the instance, content and modpack layers' questions and the pack
+// creation registry in place for as long
 // as it lives.
 class ApplicationInstanceServices : public InstanceServices {
 public:
@@ -23,11 +26,15 @@ public:
         : m_sources(std::move(sources)),
           m_prompts(std::make_unique<InstancePromptBoxes>()),
           m_shortcutBoxes(std::make_unique<ShortcutBoxes>()),
-          m_contentPrompts(std::make_unique<ContentPromptBoxes>())
+          m_contentPrompts(std::make_unique<ContentPromptBoxes>()),
+          m_modpackPrompts(std::make_unique<ModpackPromptDialogs>()),
+          m_modpacks(std::make_unique<ModpackRegistry>())
     {
         InstancePrompts::install(m_prompts.get());
         ShortcutServices::install(m_shortcutBoxes.get());
         ContentPrompts::install(m_contentPrompts.get());
+        ModpackPrompts::install(m_modpackPrompts.get());
+        ModpackCreationRegistry::install(m_modpacks.get());
     }
 
     SettingsObject* settings() override { return m_sources.settings(); }
@@ -42,4 +49,6 @@ private:
     std::unique_ptr<InstancePromptBoxes> m_prompts;
     std::unique_ptr<ShortcutBoxes> m_shortcutBoxes;
     std::unique_ptr<ContentPromptBoxes> m_contentPrompts;
+    std::unique_ptr<ModpackPromptDialogs> m_modpackPrompts;
+    std::unique_ptr<ModpackRegistry> m_modpacks;
 };

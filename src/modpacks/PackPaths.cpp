@@ -1,0 +1,73 @@
+#include "modpacks/PackPaths.h"
+
+#include "core/FileSystem.h"
+#include "core/archives/ArchiveReader.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
+namespace Modpacks {
+
+std::optional<QString> pathInside(const QString& gameFolder, const QString& relative)
+{
+    const QString target = FS::combinePath(gameFolder, relative);
+    if (!VRKZip::isStrictlyInside(gameFolder, target))
+        return std::nullopt;
+    return target;
+}
+
+namespace {
+
+std::optional<QString> findLeaving(const QString& root, const QString& folder, QSet<QString>& seen)
+{
+    const QString real = QFileInfo(folder).canonicalFilePath();
+    if (real.isEmpty() || seen.contains(real))
+        return std::nullopt;
+    seen.insert(real);
+    const QFileInfoList entries = QDir(folder).entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
+    for (const QFileInfo& entry : entries) {
+        if (entry.isSymLink() && !VRKZip::isStrictlyInside(root, entry.absoluteFilePath()))
+            return entry.absoluteFilePath();
+        if (entry.isDir() && !entry.isSymLink()) {
+            if (auto found = findLeaving(root, entry.absoluteFilePath(), seen))
+                return found;
+        }
+    }
+    return std::nullopt;
+}
+
+void collect(const QDir& base, const QString& folder, QSet<QString>& seen, QStringList& out)
+{
+    const QString real = QFileInfo(folder).canonicalFilePath();
+    if (real.isEmpty() || seen.contains(real))
+        return;
+    seen.insert(real);
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
+                                                              QDir::Name);
+    for (const QFileInfo& entry : entries) {
+        if (entry.isDir())
+            collect(base, entry.filePath(), seen, out);
+        else if (entry.isFile())
+            out << base.relativeFilePath(entry.filePath());
+    }
+}
+
+}  // namespace
+
+std::optional<QString> linkLeaving(const QString& root, const QString& folder)
+{
+    QSet<QString> seen;
+    return findLeaving(root, folder, seen);
+}
+
+QStringList filesBelow(const QString& base, const QString& folder)
+{
+    QSet<QString> seen;
+    QStringList out;
+    collect(QDir(base), folder, seen, out);
+    return out;
+}
+
+}  // namespace Modpacks

@@ -1,0 +1,749 @@
+#include "modpacks/flame/FlameCreationTask.h"
+
+#include "content/ContentIdentification.h"
+#include "content/LocalResourceUpdateTask.h"
+#include "content/worlds/World.h"
+#include "core/FileSystem.h"
+#include "core/Json.h"
+#include "core/archives/ArchiveReader.h"
+#include "core/settings/INISettingsObject.h"
+#include "core/tasks/ConcurrentTask.h"
+#include "game/MinecraftInstance.h"
+#include "game/PackProfile.h"
+#include "game/steps/LaunchStepServices.h"
+#include "instances/InstanceList.h"
+#include "instances/InstanceServices.h"
+#include "meta/MetaEnvironment.h"
+#include "meta/MetaIndex.h"
+#include "meta/MetaVersion.h"
+#include "meta/MetaVersionList.h"
+#include "modpacks/ModpackPrompts.h"
+#include "modpacks/OverrideLists.h"
+#include "modpacks/PackPaths.h"
+#include "net/ApiHeaderProxy.h"
+#include "net/ChecksumValidator.h"
+#include "net/Environment.h"
+#include "net/NetJob.h"
+#include "platforms/FlameAPI.h"
+#include "platforms/FlamePackIndex.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QPointer>
+#include <QRegularExpression>
+
+namespace {
+
+QString overridesOutside(const QString& overrides)
+{
+    return QObject::tr("The overrides has a path that leads to an arbitrary location (%1). This is a security risk "
+                       "and isn't allowed.")
+        .arg(overrides);
+}
+
+// The made-up pack creator handle whose packs get the "steve" icon.
+const QString steveHandle = QStringLiteral("QuorvaleSteve");
+
+}  // namespace
+
+FlameCreationTask::FlameCreationTask(const QString& stagingPath, SettingsObject* globalSettings, QWidget* parent,
+                                     bool trustedSource, QString managedId, QString managedVersionId,
+                                     const QString& updateTargetId)
+    : m_managedId(std::move(managedId)), m_managedVersionId(std::move(managedVersionId)), m_parent(parent),
+      m_trusted(trustedSource)
+{
+    setStagingPath(stagingPath);
+    setParentSettings(globalSettings);
+    setOverride(false, updateTargetId);
+}
+
+FlameCreationTask::~FlameCreationTask() = default;
+
+QString FlameCreationTask::gameFolder() const
+{
+    return FS::combinePath(stagingPath(), m_rootPath);
+}
+
+bool FlameCreationTask::abort()
+{
+    if (!canAbort())
+        return false;
+    if (m_fetchJob)
+        m_fetchJob->abort();
+    if (m_filesJob)
+        m_filesJob->abort();
+    if (m_resolver)
+        m_resolver->abort();
+    return InstanceTask::abort();
+}
+
+void FlameCreationTask::executeTask()
+{
+    setAbortable(true);
+    InstanceList* list = InstanceServices::get()->instanceList();
+    BaseInstance* existing = nullptr;
+    if (list) {
+        if (!overriddenInstanceId().isEmpty()) {
+            existing = list->getInstanceById(overriddenInstanceId());
+        } else {
+            existing = list->getInstanceByManagedName(packName());
+            if (!existing)
+                existing = list->getInstanceById(packName());
+        }
+    }
+    if (!existing) {
+        buildInstance();
+        return;
+    }
+    m_rootPath = QFileInfo(existing->gameRoot()).fileName();
+    if (!Flame::readManifestFile(m_manifest, FS::combinePath(stagingPath(), QStringLiteral("manifest.json")))) {
+        m_manifest = {};
+        buildInstance();
+        return;
+    }
+    const QString versionName = existing->getManagedPackVersionName();
+    if (shouldConfirmUpdate()) {
+        const QString suffix = versionName.isEmpty() ? QString() : tr(" (version %1)").arg(versionName);
+        switch (askUpdateOrCreate(m_parent, suffix)) {
+            case UpdateChoice::CreateNew:
+                buildInstance();
+                return;
+            case UpdateChoice::Cancel:
+                emitAborted();
+                return;
+            case UpdateChoice::Update:
+                break;
+        }
+    }
+
+    const QString oldIndexFolder = FS::combinePath(QDir(existing->instanceRoot()).absolutePath(), QStringLiteral("flame"));
+    const QString oldManifest = FS::combinePath(oldIndexFolder, QStringLiteral("manifest.json"));
+    QPointer<FlameCreationTask> self(this);
+    const auto askThenContinue = [self, existing](const QString& title, const QString& text) {
+        ModpackPrompts::get()->askToContinue(self->m_parent, title, text, self, [self, existing](bool ok) {
+            if (!self)
+                return;
+            if (ok)
+                self->continueUpdate(existing);
+            else
+                self->emitAborted();
+        });
+    };
+    if (!QFileInfo::exists(oldManifest)) {
+        askThenContinue(tr("No index file."),
+                        tr("We couldn't find a suitable index file for the older version. This may cause some of the "
+                           "files to be duplicated. Do you want to continue?"));
+        return;
+    }
+    if (auto read = Flame::readManifestFile(m_oldManifest, oldManifest); !read)
+        qWarning() << "Error while parsing old manifest: " + read.error();
+
+    for (auto it = m_manifest.files.begin(); it != m_manifest.files.end();) {
+        auto old = m_oldManifest.files.find(it.key());
+        if (old != m_oldManifest.files.end() && old->fileId == it->fileId) {
+            qDebug() << "Removed file at" << it->targetFolder << "with id" << it->fileId << "from list of downloads";
+            m_oldManifest.files.erase(old);
+            it = m_manifest.files.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    const QString oldGameDir = existing->gameRoot();
+    for (const QString& entry : readOverrideList(QStringLiteral("overrides"), oldIndexFolder))
+        scheduleFileRemoval(m_parent, oldGameDir, entry, false);
+
+    QStringList ids;
+    for (auto it = m_oldManifest.files.cbegin(); it != m_oldManifest.files.cend(); ++it)
+        ids << QString::number(it.key());
+    if (ids.isEmpty()) {
+        continueUpdate(existing);
+        return;
+    }
+    auto handle = FlameAPI().getFiles(ids);
+    m_fetchJob = handle.job;
+    QByteArray* reply = handle.result;
+    connect(handle.job.get(), &Task::succeeded, this,
+            [this, reply, ids, existing] { readFetchedOldFiles(reply, ids, existing); });
+    connect(handle.job.get(), &Task::failed, this, [this, askThenContinue](const QString& reason) {
+        askThenContinue(tr("Failed to fetch the old files."),
+                        tr("We couldn't fetch the old files because: %1. This may cause some of the files to be "
+                           "duplicated. Do you want to continue?")
+                            .arg(reason));
+    });
+    connect(handle.job.get(), &Task::aborted, this, [askThenContinue] {
+        askThenContinue(tr("Failed to fetch the old files."),
+                        tr("We couldn't fetch the old files because the task was aborted. This may cause some of "
+                           "the files to be duplicated. Do you want to continue?"));
+    });
+    handle.job->start();
+}
+
+void FlameCreationTask::readFetchedOldFiles(QByteArray* reply, const QStringList& ids, BaseInstance* existing)
+{
+    const auto read = [&]() -> std::expected<void, QString> {
+        auto document = parseJsonObject(*reply, QStringLiteral("Document"));
+        if (!document)
+            return std::unexpected(document.error());
+        QJsonArray entries;
+        const QJsonValue data = document->value(QStringLiteral("data"));
+        if (ids.size() == 1 && data.isObject()) {
+            entries.append(data);
+        } else {
+            auto array = requireKey<QJsonArray>(*document, QStringLiteral("data"));
+            if (!array)
+                return std::unexpected(array.error());
+            entries = *array;
+        }
+        for (const QJsonValue& value : std::as_const(entries)) {
+            auto object = requireObject(value, QStringLiteral("Value"));
+            if (!object)
+                return std::unexpected(object.error());
+            auto version = Flame::readIndexedVersion(*object);
+            if (!version)
+                return std::unexpected(version.error());
+            auto id = requireKey<int>(*object, QStringLiteral("id"));
+            if (!id)
+                return std::unexpected(id.error());
+            Flame::File file;
+            file.version = *version;
+            m_oldManifest.files.insert(*id, file);
+        }
+        return {};
+    }();
+    if (!read) {
+        emitFailed(tr("Failed to parse fetched old files: %1").arg(read.error()));
+        return;
+    }
+    const QString oldGameDir = existing->gameRoot();
+    for (const Flame::File& file : std::as_const(m_oldManifest.files)) {
+        if (file.version.fileName.isEmpty() || file.targetFolder.isEmpty())
+            continue;
+        scheduleFileRemoval(m_parent, oldGameDir, file.targetFolder + QLatin1Char('/') + file.version.fileName, true);
+    }
+    continueUpdate(existing);
+}
+
+void FlameCreationTask::continueUpdate(BaseInstance* existing)
+{
+    setOverride(true, existing->id());
+    qDebug() << "Will override instance!";
+    m_existing = existing;
+    m_existingGameRoot = existing->gameRoot();
+    buildInstance();
+}
+
+void FlameCreationTask::buildInstance()
+{
+    if (!m_manifest.isLoaded) {
+        m_manifest = {};
+        if (auto read = Flame::readManifestFile(m_manifest, FS::combinePath(stagingPath(), QStringLiteral("manifest.json")));
+            !read) {
+            emitFailed(tr("Could not understand pack manifest:\n") + read.error());
+            return;
+        }
+    }
+    const QString flameFolder = FS::combinePath(stagingPath(), QStringLiteral("flame"));
+    const QString keptManifest = FS::combinePath(flameFolder, QStringLiteral("manifest.json"));
+    FS::ensureFilePathExists(keptManifest);
+    FS::move(FS::combinePath(stagingPath(), QStringLiteral("manifest.json")), keptManifest);
+
+    if (!m_manifest.overrides.isEmpty()) {
+        const QString overrides = FS::combinePath(stagingPath(), m_manifest.overrides);
+        if (!QUrl::fromLocalFile(stagingPath()).isParentOf(QUrl::fromLocalFile(overrides)) ||
+            !VRKZip::isStrictlyInside(stagingPath(), overrides) || overrides == flameFolder ||
+            QFileInfo(overrides).isSymLink()) {
+            emitFailed(overridesOutside(m_manifest.overrides));
+            return;
+        }
+        if (!QFileInfo::exists(overrides)) {
+            logWarning(tr("The specified overrides folder (%1) is missing. Maybe the modpack was already used before?")
+                           .arg(m_manifest.overrides));
+        } else {
+            writeOverrideList(QStringLiteral("overrides"), flameFolder, overrides);
+            if (!FS::move(overrides, gameFolder())) {
+                emitFailed(tr("Could not rename the overrides folder:\n") + m_manifest.overrides);
+                return;
+            }
+            // Moving the folder changes where its relative links lead.
+            if (auto link = Modpacks::linkLeaving(gameFolder(), gameFolder())) {
+                emitFailed(overridesOutside(QDir(gameFolder()).relativeFilePath(*link)));
+                return;
+            }
+        }
+    }
+
+    QPointer<FlameCreationTask> self(this);
+    confirmUntrustedFiles([self](bool ok) {
+        if (!self)
+            return;
+        if (!ok) {
+            self->emitAborted();
+            return;
+        }
+        self->buildComponents();
+    });
+}
+
+void FlameCreationTask::confirmUntrustedFiles(std::function<void(bool)> answer)
+{
+    const QString mods = FS::combinePath(gameFolder(), QStringLiteral("mods"));
+    const QStringList list = m_trusted || !QFileInfo(mods).isDir() ? QStringList() : Modpacks::filesBelow(gameFolder(), mods);
+    if (list.isEmpty()) {
+        answer(true);
+        return;
+    }
+    ModpackPrompts::get()->confirmUntrustedFiles(m_parent, list, this, std::move(answer));
+}
+
+void FlameCreationTask::buildComponents()
+{
+    m_loaderUid.clear();
+    m_loaderType.clear();
+    m_loaderVersion.clear();
+    for (const Flame::ManifestLoader& loader : std::as_const(m_manifest.minecraft.modLoaders)) {
+        QString id = loader.id;
+        if (id.startsWith(QLatin1String("neoforge-"))) {
+            id.remove(QStringLiteral("neoforge-"));
+            if (id.startsWith(QLatin1String("1.20.1-")))
+                id.remove(QStringLiteral("1.20.1-"));
+            m_loaderType = QStringLiteral("neoforge");
+            m_loaderUid = QStringLiteral("net.neoforged");
+        } else if (id.startsWith(QLatin1String("forge-"))) {
+            id.remove(QStringLiteral("forge-"));
+            m_loaderType = QStringLiteral("forge");
+            m_loaderUid = QStringLiteral("net.minecraftforge");
+        } else if (id.startsWith(QLatin1String("fabric-"))) {
+            id.remove(QStringLiteral("fabric-"));
+            m_loaderType = QStringLiteral("fabric");
+            m_loaderUid = QStringLiteral("net.fabricmc.fabric-loader");
+        } else if (id.startsWith(QLatin1String("quilt-"))) {
+            id.remove(QStringLiteral("quilt-"));
+            m_loaderType = QStringLiteral("quilt");
+            m_loaderUid = QStringLiteral("org.quiltmc.quilt-loader");
+        } else {
+            logWarning(tr("Unknown mod loader in manifest: %1").arg(loader.id));
+            continue;
+        }
+        m_loaderVersion = id;
+    }
+
+    const QString configPath = FS::combinePath(stagingPath(), QStringLiteral("instance.cfg"));
+    if (m_existing) {
+        // An update keeps the instance's own settings; only the pack keys change.
+        QFile::remove(configPath);
+        QFile::copy(FS::combinePath((*m_existing)->instanceRoot(), QStringLiteral("instance.cfg")), configPath);
+    }
+    auto settings = std::make_shared<INISettingsObject>(configPath);
+    m_createdInstance = std::make_unique<MinecraftInstance>(parentSettings(), settings, stagingPath());
+
+    m_gameVersion = m_manifest.minecraft.version;
+    if (m_gameVersion.endsWith(QLatin1Char('.'))) {
+        static const QRegularExpression trailingDots(QStringLiteral("[.]+$"));
+        m_gameVersion.remove(trailingDots);
+        logWarning(tr("Mysterious trailing dots removed from Minecraft version while importing pack."));
+    }
+    PackProfile* components = m_createdInstance->getPackProfile();
+    components->startFromScratch();
+    components->setComponentVersion(QStringLiteral("net.minecraft"), m_gameVersion, true);
+    if (m_loaderType.isEmpty()) {
+        finishBuild(QString());
+        return;
+    }
+    QPointer<FlameCreationTask> self(this);
+    getVersionForLoader(m_loaderUid, m_loaderType, m_loaderVersion, m_gameVersion,
+                        [self](std::optional<QString> version) {
+                            if (self && version)
+                                self->finishBuild(*version);
+                        });
+}
+
+void FlameCreationTask::getVersionForLoader(const QString& uid, const QString& loaderType, const QString& version,
+                                            const QString& mcVersion, std::function<void(std::optional<QString>)> done)
+{
+    if (version != QLatin1String("recommended")) {
+        if (version.isEmpty()) {
+            emitFailed(tr("No loader version set for modpack!"));
+            done(std::nullopt);
+            return;
+        }
+        done(version);
+        return;
+    }
+    Meta::Index* index = Meta::MetaEnvironment::get()->metadataIndex();
+    auto list = index ? index->get(uid) : nullptr;
+    if (!list) {
+        emitFailed(tr("Failed to get local metadata index for %1").arg(uid));
+        done(std::nullopt);
+        return;
+    }
+    QPointer<FlameCreationTask> self(this);
+    const auto pick = [self, list, loaderType, mcVersion, done] {
+        if (!self || !self->isRunning())
+            return;
+        for (int i = 0; i < list->count(); ++i) {
+            auto candidate = std::dynamic_pointer_cast<Meta::Version>(list->at(i));
+            if (!candidate || !candidate->isRecommended())
+                continue;
+            if (loaderType == QLatin1String("forge") || loaderType == QLatin1String("neoforge")) {
+                bool matches = false;
+                for (const auto& require : candidate->requiredSet())
+                    if (require.uid == QLatin1String("net.minecraft") && require.equalsVersion == mcVersion)
+                        matches = true;
+                if (!matches)
+                    continue;
+            }
+            done(candidate->descriptor());
+            return;
+        }
+        self->emitFailed(tr("Failed to find version for %1 loader").arg(loaderType));
+        done(std::nullopt);
+    };
+    if (list->isLoaded()) {
+        pick();
+        return;
+    }
+    // The list loads as a step of the chain; the GUI thread never waits for it.
+    Task::Ptr load = list->getLoadTask();
+    if (!load) {
+        pick();
+        return;
+    }
+    m_fetchJob = load;
+    connect(load.get(), &Task::finished, this, pick, Qt::SingleShotConnection);
+    if (!load->isRunning())
+        load->start();
+}
+
+void FlameCreationTask::finishBuild(const QString& loaderVersion)
+{
+    PackProfile* components = m_createdInstance->getPackProfile();
+    if (!loaderVersion.isEmpty())
+        components->setComponentVersion(m_loaderUid, loaderVersion, false);
+
+    if (!m_existing) {
+        QString key = icon();
+        if (key == QLatin1String("default")) {
+            if (m_manifest.name.contains(steveHandle))
+                key = QStringLiteral("steve");
+            else if (m_manifest.name.contains(QLatin1String("FTB")) || m_manifest.name.contains(QLatin1String("Feed The Beast")))
+                key = QStringLiteral("ftb_logo");
+            else
+                key = QStringLiteral("flame");
+        }
+        m_createdInstance->setIconKey(key);
+    }
+
+    if (!m_existing && m_manifest.minecraft.recommendedRam > 0) {
+        const double limit = double(LaunchStepServices::get()->totalRamMiB()) * 0.9;
+        int memory = m_manifest.minecraft.recommendedRam;
+        if (memory > limit) {
+            logWarning(tr("The recommended memory of the modpack exceeds 90% of your system RAM—reducing it from %1 MiB "
+                          "to %2 MiB!")
+                           .arg(memory)
+                           .arg(limit));
+            memory = int(limit);
+        }
+        const auto settings = m_createdInstance->settings();
+        settings->set(QStringLiteral("OverrideMemory"), true);
+        settings->set(QStringLiteral("MaxMemAlloc"), memory);
+    }
+
+    const QString jarmods = FS::combinePath(gameFolder(), QStringLiteral("jarmods"));
+    if (QFileInfo(jarmods).isDir() && !QFileInfo(jarmods).isSymLink()) {
+        qDebug() << "Found jarmods:";
+        QStringList files;
+        for (const QFileInfo& info : QDir(jarmods).entryInfoList(QDir::Files | QDir::NoDotAndDotDot)) {
+            qDebug() << info.fileName();
+            files << info.absoluteFilePath();
+        }
+        components->installJarMods(files);
+        FS::deletePath(jarmods);
+    }
+
+    applyManagedPackInfo(m_createdInstance.get());
+    if (!m_existing)
+        m_createdInstance->setName(name());
+    m_createdInstance->saveNow();
+
+    m_resolver = std::make_shared<Flame::FileResolvingTask>(m_manifest);
+    connect(m_resolver.get(), &Task::succeeded, this, &FlameCreationTask::idResolverSucceeded);
+    connect(m_resolver.get(), &Task::failed, this, [this](const QString& reason) {
+        m_resolver.reset();
+        emitFailed(tr("Unable to resolve mod IDs:\n") + reason);
+    });
+    connect(m_resolver.get(), &Task::aborted, this, &FlameCreationTask::emitAborted);
+    connect(m_resolver.get(), &Task::progress, this, &FlameCreationTask::setProgress);
+    connect(m_resolver.get(), &Task::status, this, &FlameCreationTask::setStatus);
+    connect(m_resolver.get(), &Task::stepProgress, this, &FlameCreationTask::propagateStepProgress);
+    connect(m_resolver.get(), &Task::details, this, &FlameCreationTask::setDetails);
+    m_resolver->start();
+}
+
+void FlameCreationTask::idResolverSucceeded()
+{
+    const auto& files = m_resolver->resolvedManifest().files;
+    QStringList optional;
+    for (const Flame::File& file : files)
+        if (!file.required)
+            optional << file.targetFolder + QLatin1Char('/') + file.version.fileName;
+
+    QPointer<FlameCreationTask> self(this);
+    const auto afterOptional = [self] {
+        if (!self)
+            return;
+        const auto& resolved = self->m_resolver->resolvedManifest().files;
+        QList<BlockedMod> blocked;
+        for (const Flame::File& file : resolved) {
+            if (file.pack.resourceType != ModPlatform::ResourceType::Mod)
+                self->m_otherResources.append({ file.version.fileName, file.targetFolder });
+            if (file.version.downloadUrl.isEmpty()) {
+                BlockedMod mod;
+                mod.name = file.version.fileName;
+                mod.websiteUrl = QStringLiteral("%1/download/%2").arg(file.pack.websiteUrl).arg(file.fileId);
+                mod.hash = file.version.hash;
+                mod.targetFolder = file.targetFolder;
+                mod.disabled = !file.required &&
+                               !self->m_selectedOptionalFiles.contains(
+                                   file.targetFolder + QLatin1Char('/') + FS::removeInvalidPathChars(file.version.fileName));
+                blocked << mod;
+            }
+        }
+        if (blocked.isEmpty()) {
+            self->setupDownloadJob();
+            return;
+        }
+        qWarning() << "Blocked mods found, displaying mod list";
+        ModpackPrompts::get()->findBlockedMods(
+            self->m_parent, tr("Blocked mods found"),
+            tr("The following files are not available for download in third party launchers.<br/>You will need to "
+               "manually download them and add them to the instance."),
+            blocked, QStringLiteral("sha1"), self, [self](std::optional<QList<BlockedMod>> answer) {
+                if (!self)
+                    return;
+                if (!answer) {
+                    self->m_resolver.reset();
+                    self->emitAborted();
+                    return;
+                }
+                qDebug() << "Post dialog blocked mods list:" << *answer;
+                self->copyBlockedMods(*answer);
+                self->setupDownloadJob();
+            });
+    };
+    if (optional.isEmpty()) {
+        afterOptional();
+        return;
+    }
+    ModpackPrompts::get()->chooseOptionalFiles(m_parent, optional, this,
+                                               [self, afterOptional](std::optional<QStringList> chosen) {
+                                                   if (!self)
+                                                       return;
+                                                   if (!chosen) {
+                                                       self->emitAborted();
+                                                       return;
+                                                   }
+                                                   self->m_selectedOptionalFiles = *chosen;
+                                                   afterOptional();
+                                               });
+}
+
+void FlameCreationTask::copyBlockedMods(const QList<BlockedMod>& blockedMods)
+{
+    setStatus(tr("Copying Blocked Mods..."));
+    setAbortable(false);
+    int done = 0;
+    const int total = int(blockedMods.size());
+    setProgress(0, total);
+    for (const BlockedMod& mod : blockedMods) {
+        if (!mod.matched) {
+            qDebug() << mod.name << "was not matched to a local file, skipping copy";
+            continue;
+        }
+        QString relative = mod.targetFolder + QLatin1Char('/') + mod.name;
+        if (mod.disabled)
+            relative += QStringLiteral(".disabled");
+        const auto destination = Modpacks::pathInside(gameFolder(), relative);
+        if (!destination) {
+            qWarning() << "Not placing" << mod.name << "outside the game folder";
+            continue;
+        }
+        setStatus(tr("Copying Blocked Mods (%1 out of %2 are done)").arg(done).arg(total));
+        qDebug() << "Will try to copy" << mod.localPath << "to" << *destination;
+        FS::ensureFilePathExists(*destination);
+        if (!mod.move) {
+            FS::copy copy(mod.localPath, *destination);
+            if (!copy())
+                qDebug() << "Copy of" << mod.localPath << "to" << *destination << "Failed";
+        } else if (!FS::move(mod.localPath, *destination)) {
+            qDebug() << "Move of" << mod.localPath << "to" << *destination << "Failed";
+        }
+        ++done;
+        setProgress(done, total);
+    }
+    setAbortable(true);
+}
+
+void FlameCreationTask::setupDownloadJob()
+{
+    auto job = makeShared<NetJob>(tr("Mod Download Flame"), Net::Environment::get()->network());
+    const auto& files = m_resolver->resolvedManifest().files;
+    QDir().mkpath(gameFolder());
+    for (const Flame::File& file : files) {
+        const QString fileName = FS::removeInvalidPathChars(file.version.fileName);
+        QString relative = file.targetFolder + QLatin1Char('/') + fileName;
+        if (!file.required && !m_selectedOptionalFiles.contains(relative))
+            relative += QStringLiteral(".disabled");
+        const auto destination = fileName.isEmpty() ? std::nullopt : Modpacks::pathInside(gameFolder(), relative);
+        if (!destination) {
+            emitFailed(tr("The modpack is trying to download a file outside of the instance folder (%1). This is a "
+                          "security risk and isn't allowed.")
+                           .arg(m_rootPath + QLatin1Char('/') + relative));
+            return;
+        }
+        if (file.version.downloadUrl.isEmpty())
+            continue;
+        qDebug() << "Will download" << file.version.downloadUrl << "to" << *destination;
+        auto download = Net::Request::makeFile(QUrl(file.version.downloadUrl), *destination);
+        download->addHeaderProxy(new Net::ApiHeaderProxy());
+        // Checked against the resolved record before it is placed.
+        if (!file.version.hash.isEmpty()) {
+            const auto algorithm = file.version.hashType == QLatin1String("md5") ? QCryptographicHash::Md5
+                                                                                 : QCryptographicHash::Sha1;
+            download->addValidator(new Net::ChecksumValidator(algorithm, file.version.hash));
+        }
+        job->addNetAction(download);
+    }
+    m_filesJob = job;
+    connect(job.get(), &Task::succeeded, this, [this] {
+        m_filesJob.reset();
+        validateOtherResources();
+    });
+    connect(job.get(), &Task::failed, this, [this](const QString& reason) {
+        m_filesJob.reset();
+        emitFailed(reason);
+    });
+    connect(job.get(), &Task::progress, this, [this](qint64 current, qint64 total) {
+        setDetails(tr("%1 out of %2 complete").arg(current).arg(total));
+        setProgress(current, total);
+    });
+    connect(job.get(), &Task::stepProgress, this, &FlameCreationTask::propagateStepProgress);
+    setStatus(tr("Downloading mods..."));
+    job->start();
+}
+
+void FlameCreationTask::validateOtherResources()
+{
+    qDebug() << "Validating whether other resources are in the right place";
+    QStringList notedMods;
+    const QString game = gameFolder();
+    for (const auto& [fileName, targetFolder] : std::as_const(m_otherResources)) {
+        qDebug() << "Checking" << fileName << "...";
+        const auto localPath = Modpacks::pathInside(game, targetFolder + QLatin1Char('/') + fileName);
+        if (!localPath || !QFileInfo(*localPath).isFile())
+            continue;
+        const auto kind = identifyContentFile(QFileInfo(*localPath));
+        QString folder;
+        switch (kind) {
+            case ModPlatform::ResourceType::Mod: folder = QStringLiteral("mods"); notedMods << fileName; break;
+            case ModPlatform::ResourceType::ResourcePack: folder = QStringLiteral("resourcepacks"); break;
+            case ModPlatform::ResourceType::ShaderPack: folder = QStringLiteral("shaderpacks"); break;
+            case ModPlatform::ResourceType::DataPack: folder = QStringLiteral("datapacks"); break;
+            case ModPlatform::ResourceType::TexturePack: folder = QStringLiteral("texturepacks"); break;
+            case ModPlatform::ResourceType::World: folder = QStringLiteral("saves"); break;
+            default:
+                qDebug() << "Can't Identify" << fileName << "at" << *localPath << ", leaving it where it is.";
+                continue;
+        }
+        QString place = *localPath;
+        if (targetFolder == folder) {
+            qDebug() << "Target folder of" << fileName << "is correct at" << targetFolder;
+        } else {
+            qDebug() << "Target folder of" << fileName << "is incorrect, it belongs in" << folder;
+            const auto destination = Modpacks::pathInside(game, folder + QLatin1Char('/') + fileName);
+            if (destination) {
+                qDebug() << "Moving" << *localPath << "to" << *destination;
+                if (FS::move(*localPath, *destination))
+                    place = *destination;
+            }
+        }
+        if (kind == ModPlatform::ResourceType::World) {
+            qDebug() << "Installing World from" << place;
+            World world{ QFileInfo(place) };
+            const QString saves = FS::combinePath(game, QStringLiteral("saves"));
+            if (!world.isValid())
+                qDebug() << "World at" << place << "is not valid, skipping install.";
+            else if (Modpacks::pathInside(game, QStringLiteral("saves")))
+                world.install(saves, QString());
+        }
+    }
+
+    auto metadata = makeShared<ConcurrentTask>(QStringLiteral("CreateModMetadata"),
+                                               parentSettings() ? parentSettings()->get(QStringLiteral("NumberOfConcurrentTasks")).toInt() : 6);
+    const QDir indexFolder(FS::combinePath(game, QStringLiteral("mods/.index")));
+    auto& resolved = const_cast<Flame::Manifest&>(m_resolver->resolvedManifest());
+    for (Flame::File& file : resolved.files) {
+        if (file.targetFolder != QLatin1String("mods"))
+            continue;
+        if (file.version.fileName.endsWith(QLatin1String(".zip")) && !notedMods.contains(file.version.fileName))
+            continue;
+        metadata->addTask(makeShared<LocalResourceUpdateTask>(indexFolder, file.pack, file.version, true));
+    }
+    connect(metadata.get(), &Task::finished, this, &FlameCreationTask::finishInstall);
+    m_fetchJob = metadata;
+    metadata->start();
+}
+
+void FlameCreationTask::finishInstall()
+{
+    if (!isRunning())
+        return;
+    if (m_existing) {
+        setAbortable(false);
+        BaseInstance* existing = *m_existing;
+        const QString oldName = existing->name();
+        const QString newName = name();
+        if (oldName.contains(existing->getManagedPackVersionName()) && oldName != newName &&
+            askRenameToNewVersion(m_parent, oldName, newName) == RenameChoice::Change) {
+            existing->setName(newName);
+            m_createdInstance->setName(newName);
+        }
+        applyManagedPackInfo(existing);
+    }
+    if (shouldOverride()) {
+        setAbortable(false);
+        setStatus(tr("Removing old conflicting files..."));
+        qDebug() << "Removing old files";
+        bool failed = false;
+        for (const QString& path : filesToRemove()) {
+            if (!QFileInfo(path).exists() && !QFileInfo(path).isSymLink())
+                continue;
+            // Never through a link out of the installed game folder.
+            if (m_existingGameRoot.isEmpty() || !VRKZip::isStrictlyInside(m_existingGameRoot, path)) {
+                qWarning() << "Not removing" << path << "because it resolves outside" << m_existingGameRoot;
+                continue;
+            }
+            qDebug() << "Removing" << path;
+            if (!QFile::remove(path)) {
+                qCritical() << "Could not remove" << path;
+                failed = true;
+            }
+        }
+        if (failed) {
+            emitFailed(tr("Failed to remove old conflicting files."));
+            return;
+        }
+    }
+    downloadGameFiles(m_createdInstance.get());
+}
+
+void FlameCreationTask::applyManagedPackInfo(BaseInstance* instance)
+{
+    if (!m_managedId.isEmpty())
+        instance->setManagedPack(QStringLiteral("flame"), m_managedId, m_manifest.name, m_managedVersionId,
+                                 m_manifest.version);
+    else
+        instance->setManagedPack(QStringLiteral("flame"), QString(), name(), QString(), QString());
+}

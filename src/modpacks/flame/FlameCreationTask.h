@@ -1,0 +1,77 @@
+#pragma once
+
+#include "instances/InstanceTask.h"
+#include "modpacks/BlockedMod.h"
+#include "modpacks/flame/FileResolvingTask.h"
+#include "modpacks/flame/FlameManifest.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class BaseInstance;
+class MinecraftInstance;
+class NetJob;
+class QWidget;
+
+// Turns an extracted CurseForge pack in the staging folder into an instance,
+// or updates the instance installed from an earlier version of the same pack.
+class FlameCreationTask : public InstanceTask {
+    Q_OBJECT
+public:
+    FlameCreationTask(const QString& stagingPath, SettingsObject* globalSettings, QWidget* parent, bool trustedSource,
+                      QString managedId, QString managedVersionId, const QString& updateTargetId = {});
+    ~FlameCreationTask() override;
+
+public slots:
+    bool abort() override;
+
+protected:
+    void executeTask() override;
+
+private slots:
+    void idResolverSucceeded();
+    void setupDownloadJob();
+    void copyBlockedMods(const QList<BlockedMod>& blockedMods);
+    void validateOtherResources();
+    void finishInstall();
+
+private:
+    void continueUpdate(BaseInstance* existing);
+    void readFetchedOldFiles(QByteArray* reply, const QStringList& ids, BaseInstance* existing);
+    void buildInstance();
+    void buildComponents();
+    void finishBuild(const QString& loaderVersion);
+    // The loader version to install, given to `done`; fails the task and
+    // gives nothing when none can be found.
+    void getVersionForLoader(const QString& uid, const QString& loaderType, const QString& version,
+                             const QString& mcVersion, std::function<void(std::optional<QString>)> done);
+    void confirmUntrustedFiles(std::function<void(bool)> answer);
+    void applyManagedPackInfo(BaseInstance* instance);
+    QString gameFolder() const;
+
+    std::shared_ptr<Flame::FileResolvingTask> m_resolver;
+    Flame::Manifest m_manifest;
+    Task::Ptr m_fetchJob;
+    Task::Ptr m_filesJob;
+    QString m_managedId;
+    QString m_managedVersionId;
+    QString m_rootPath = QStringLiteral("minecraft");
+    QList<QPair<QString, QString>> m_otherResources;
+    std::optional<BaseInstance*> m_existing;
+    QString m_existingGameRoot;
+    std::unique_ptr<MinecraftInstance> m_createdInstance;
+    QStringList m_selectedOptionalFiles;
+    QWidget* m_parent = nullptr;
+    bool m_trusted = false;
+    Flame::Manifest m_oldManifest;
+    QString m_loaderUid;
+    QString m_loaderType;
+    QString m_loaderVersion;
+    QString m_gameVersion;
+};

@@ -1,0 +1,466 @@
+#include "modpacks/modrinth/ModrinthCreationTask.h"
+
+#include "buildconfig/BuildConfig.h"
+#include "content/Mod.h"
+#include "content/EnsureMetadataTask.h"
+#include "core/FileSystem.h"
+#include "core/archives/ArchiveReader.h"
+#include "core/settings/INISettingsObject.h"
+#include "game/MinecraftInstance.h"
+#include "game/PackProfile.h"
+#include "instances/InstanceList.h"
+#include "instances/InstanceServices.h"
+#include "modpacks/ModpackPrompts.h"
+#include "modpacks/OverrideLists.h"
+#include "modpacks/PackPaths.h"
+#include "net/ApiHeaderProxy.h"
+#include "net/ChecksumValidator.h"
+#include "net/Environment.h"
+#include "net/NetJob.h"
+#include "platforms/ModLoaderType.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString indexName = QStringLiteral("modrinth.index.json");
+
+QString arbitraryLocation(const QString& name)
+{
+    return QObject::tr("One of the files has a path that leads to an arbitrary location (%1). This is a security "
+                       "risk and isn't allowed.")
+        .arg(name);
+}
+
+}  // namespace
+
+ModrinthCreationTask::ModrinthCreationTask(QString stagingPath, bool trustedSource, SettingsObject* globalSettings,
+                                           QWidget* parent, QString packId, QString packVersionId,
+                                           QString updateTargetId)
+    : m_parent(parent), m_trusted(trustedSource), m_managedId(std::move(packId)),
+      m_managedVersionId(std::move(packVersionId))
+{
+    setStagingPath(stagingPath);
+    setParentSettings(globalSettings);
+    setOverride(false, updateTargetId);
+}
+
+ModrinthCreationTask::~ModrinthCreationTask()
+{
+    qDeleteAll(m_resources);
+}
+
+bool ModrinthCreationTask::abort()
+{
+    if (!canAbort())
+        return false;
+    if (m_currentTask)
+        m_currentTask->abort();
+    return InstanceTask::abort();
+}
+
+bool ModrinthCreationTask::readPackIndex(const QString& indexPath, std::vector<Modrinth::PackFile>& files,
+                                         bool takePackData, bool askOptional)
+{
+    Modrinth::PackIndex partial;
+    auto index = Modrinth::readIndexFile(indexPath, takePackData, &partial);
+    Modrinth::PackIndex& read = index ? *index : partial;
+    if (takePackData) {
+        if (m_managedVersionId.isEmpty())
+            m_managedVersionId = read.versionId;
+        m_managedName = read.name;
+    }
+    for (auto& file : read.required)
+        files.push_back(std::move(file));
+    if (!index) {
+        emitFailed(tr("Could not understand pack index:\n") + index.error());
+        return false;
+    }
+    if (takePackData) {
+        m_minecraftVersion = read.minecraftVersion;
+        m_fabricVersion = read.fabricVersion;
+    }
+    if (askOptional) {
+        m_optional = std::move(read.optional);
+    } else {
+        for (auto& file : read.optional) {
+            file.path += QStringLiteral(".disabled");
+            file.required = false;
+            files.push_back(std::move(file));
+        }
+    }
+    return true;
+}
+
+void ModrinthCreationTask::executeTask()
+{
+    InstanceList* list = InstanceServices::get()->instanceList();
+    BaseInstance* existing = nullptr;
+    if (list) {
+        if (!overriddenInstanceId().isEmpty()) {
+            existing = list->getInstanceById(overriddenInstanceId());
+        } else {
+            existing = list->getInstanceByManagedName(packName());
+            if (!existing)
+                existing = list->getInstanceById(packName());
+        }
+    }
+    if (!existing) {
+        buildInstance();
+        return;
+    }
+
+    if (!readPackIndex(FS::combinePath(stagingPath(), indexName), m_files, true, false))
+        return;
+    m_indexRead = true;
+    const QString versionName = existing->getManagedPackVersionName();
+    m_rootPath = QFileInfo(existing->gameRoot()).fileName();
+
+    if (shouldConfirmUpdate()) {
+        const QString suffix = versionName.isEmpty() ? QString() : tr(" (version %1)").arg(versionName);
+        switch (askUpdateOrCreate(m_parent, suffix)) {
+            case UpdateChoice::CreateNew:
+                buildInstance();
+                return;
+            case UpdateChoice::Cancel:
+                emitAborted();
+                return;
+            case UpdateChoice::Update:
+                break;
+        }
+    }
+
+    const QString oldIndexFolder = FS::combinePath(QDir(existing->instanceRoot()).absolutePath(), QStringLiteral("mrpack"));
+    const QString oldIndex = FS::combinePath(oldIndexFolder, indexName);
+    if (!QFileInfo::exists(oldIndex)) {
+        QPointer<ModrinthCreationTask> self(this);
+        ModpackPrompts::get()->askToContinue(
+            m_parent, tr("No index file."),
+            tr("We couldn't find a suitable index file for the older version. This may cause some of the files to "
+               "be duplicated. Do you want to continue?"),
+            this, [self, existing](bool ok) {
+                if (!self)
+                    return;
+                if (!ok) {
+                    self->emitAborted();
+                    return;
+                }
+                self->continueUpdate(existing, false);
+            });
+        return;
+    }
+
+    std::vector<Modrinth::PackFile> oldFiles;
+    if (!readPackIndex(oldIndex, oldFiles, false, false))
+        return;
+    // Files both versions share stay where they are: neither fetched nor removed.
+    for (auto it = m_files.begin(); it != m_files.end() && !oldFiles.empty();) {
+        auto match = std::find_if(oldFiles.begin(), oldFiles.end(),
+                                  [&](const Modrinth::PackFile& old) { return old.hash == it->hash; });
+        if (match == oldFiles.end()) {
+            ++it;
+            continue;
+        }
+        qDebug() << "Removed file at" << it->path << "from list of downloads";
+        it = m_files.erase(it);
+        oldFiles.erase(match);
+    }
+    const QString oldGameDir = existing->gameRoot();
+    for (const auto& old : oldFiles)
+        scheduleFileRemoval(m_parent, oldGameDir, old.path, true);
+    for (const QString& name : { QStringLiteral("overrides"), QStringLiteral("client-overrides") })
+        for (const QString& line : readOverrideList(name, oldIndexFolder))
+            scheduleFileRemoval(m_parent, oldGameDir, line, false);
+    continueUpdate(existing, true);
+}
+
+void ModrinthCreationTask::continueUpdate(BaseInstance* existing, bool)
+{
+    setOverride(true, existing->id());
+    qDebug() << "Will override instance!";
+    m_existing = existing;
+    m_existingGameRoot = existing->gameRoot();
+    buildInstance();
+}
+
+void ModrinthCreationTask::buildInstance()
+{
+    if (!m_indexRead) {
+        if (!readPackIndex(FS::combinePath(stagingPath(), indexName), m_files, true, true))
+            return;
+        m_indexRead = true;
+        if (!m_optional.empty()) {
+            QStringList paths;
+            for (const auto& file : m_optional)
+                paths << file.path;
+            QPointer<ModrinthCreationTask> self(this);
+            ModpackPrompts::get()->chooseOptionalFiles(
+                m_parent, paths, this, [self](std::optional<QStringList> chosen) {
+                    if (!self)
+                        return;
+                    if (!chosen) {
+                        self->emitAborted();
+                        return;
+                    }
+                    for (auto& file : self->m_optional) {
+                        if (chosen->contains(file.path)) {
+                            file.required = true;
+                        } else {
+                            file.required = false;
+                            file.path += QStringLiteral(".disabled");
+                        }
+                        self->m_files.push_back(std::move(file));
+                    }
+                    self->m_optional.clear();
+                    self->placeFiles();
+                });
+            return;
+        }
+    }
+    placeFiles();
+}
+
+void ModrinthCreationTask::placeFiles()
+{
+    const QString mrpackFolder = FS::combinePath(stagingPath(), QStringLiteral("mrpack"));
+    const QString index = FS::combinePath(stagingPath(), indexName);
+    const QString keptIndex = FS::combinePath(mrpackFolder, indexName);
+    FS::ensureFilePathExists(keptIndex);
+    FS::move(index, keptIndex);
+
+    const QString gameFolder = FS::combinePath(stagingPath(), m_rootPath);
+    const QString overrides = FS::combinePath(stagingPath(), QStringLiteral("overrides"));
+    if (QFileInfo(overrides).isDir()) {
+        writeOverrideList(QStringLiteral("overrides"), mrpackFolder, overrides);
+        if (!FS::move(overrides, gameFolder)) {
+            emitFailed(tr("Could not rename the overrides folder:\n") + QStringLiteral("overrides"));
+            return;
+        }
+    }
+    const QString clientOverrides = FS::combinePath(stagingPath(), QStringLiteral("client-overrides"));
+    if (QFileInfo(clientOverrides).isDir()) {
+        writeOverrideList(QStringLiteral("client-overrides"), mrpackFolder, clientOverrides);
+        if (!FS::overrideFolder(gameFolder, clientOverrides)) {
+            emitFailed(tr("Could not rename the client overrides folder:\n") + QStringLiteral("client overrides"));
+            return;
+        }
+    }
+    // Moving a folder up a level changes where its relative links lead.
+    if (QFileInfo(gameFolder).isDir()) {
+        if (auto link = Modpacks::linkLeaving(gameFolder, gameFolder)) {
+            emitFailed(arbitraryLocation(QDir(gameFolder).relativeFilePath(*link)));
+            return;
+        }
+    }
+
+    QPointer<ModrinthCreationTask> self(this);
+    confirmUntrustedFiles([self](bool ok) {
+        if (!self)
+            return;
+        if (!ok) {
+            self->emitAborted();
+            return;
+        }
+        self->createInstance();
+    });
+}
+
+void ModrinthCreationTask::createInstance()
+{
+    const QString configPath = FS::combinePath(stagingPath(), QStringLiteral("instance.cfg"));
+    if (m_existing) {
+        // An update keeps the instance's own settings; only the pack keys change.
+        const QString installed = FS::combinePath((*m_existing)->instanceRoot(), QStringLiteral("instance.cfg"));
+        QFile::remove(configPath);
+        QFile::copy(installed, configPath);
+    }
+    auto settings = std::make_shared<INISettingsObject>(configPath);
+    m_createdInstance = std::make_unique<MinecraftInstance>(parentSettings(), settings, stagingPath());
+
+    PackProfile* components = m_createdInstance->getPackProfile();
+    components->startFromScratch();
+    components->setComponentVersion(QStringLiteral("net.minecraft"), m_minecraftVersion, true);
+    m_loaderName.clear();
+    if (!m_fabricVersion.isEmpty()) {
+        components->setComponentVersion(QStringLiteral("net.fabricmc.fabric-loader"), m_fabricVersion);
+        m_loaderName = ModPlatform::modLoaderName(ModPlatform::Fabric);
+    }
+    if (!m_existing) {
+        if (icon() != QLatin1String("default"))
+            m_createdInstance->setIconKey(icon());
+        else if (!m_managedId.isEmpty())
+            m_createdInstance->setIconKey(QStringLiteral("modrinth"));
+    }
+    applyManagedPackInfo(m_createdInstance.get());
+    if (!m_existing)
+        m_createdInstance->setName(name());
+    m_createdInstance->saveNow();
+
+    auto job = makeShared<NetJob>(tr("Mod Download Modrinth"), Net::Environment::get()->network());
+    const QString gameFolder = FS::combinePath(stagingPath(), m_rootPath);
+    QDir().mkpath(gameFolder);
+    for (const auto& file : m_files) {
+        const QString name = FS::removeInvalidPathChars(file.path);
+        const auto target = Modpacks::pathInside(gameFolder, name);
+        if (!target) {
+            emitFailed(arbitraryLocation(name));
+            return;
+        }
+        if (name.startsWith(QLatin1String("mods/"))) {
+            auto* mod = new Mod(QFileInfo(*target));
+            ModDetails details;
+            details.modId = *target;
+            mod->setDetails(details);
+            const QString key = QString::fromLatin1(file.hash.toHex());
+            delete m_resources.take(key);
+            m_resources.insert(key, mod);
+        }
+        if (file.downloads.isEmpty()) {
+            emitFailed(tr("The file '%1' is missing a download link. This is invalid in the pack format.").arg(name));
+            return;
+        }
+        auto rest = std::make_shared<QQueue<QUrl>>(file.downloads);
+        const QUrl first = rest->dequeue();
+        qDebug() << "Will try to download" << first << "to" << *target;
+        addDownload(job.get(), file, *target, first, !rest->isEmpty(), rest);
+    }
+
+    connect(job.get(), &Task::succeeded, this, &ModrinthCreationTask::startMetadataStep);
+    connect(job.get(), &Task::failed, this, &ModrinthCreationTask::emitFailed);
+    connect(job.get(), &Task::aborted, this, &ModrinthCreationTask::emitAborted);
+    connect(job.get(), &Task::progress, this, [this](qint64 current, qint64 total) {
+        setDetails(tr("%1 out of %2 complete").arg(current).arg(total));
+        setProgress(current, total);
+    });
+    connect(job.get(), &Task::stepProgress, this, &ModrinthCreationTask::propagateStepProgress);
+    setStatus(tr("Downloading mods..."));
+    m_currentTask = job;
+    setAbortable(true);
+    job->start();
+}
+
+void ModrinthCreationTask::addDownload(NetJob* job, const Modrinth::PackFile& file, const QString& target,
+                                       const QUrl& url, bool withFallback, std::shared_ptr<QQueue<QUrl>> rest)
+{
+    const QString reason = m_existing ? QStringLiteral("update") : QStringLiteral("modpack");
+    const QString dependentOn = m_managedId.isEmpty() ? QString() : m_managedVersionId;
+    auto download = Net::Request::makeFile(url, target);
+    download->addHeaderProxy(new Net::ApiHeaderProxy(reason, m_minecraftVersion, m_loaderName, dependentOn));
+    download->addValidator(new Net::ChecksumValidator(file.hashAlgorithm, QString::fromLatin1(file.hash.toHex())));
+    if (withFallback) {
+        // Only the second address is ever tried; its download decides.
+        QPointer<NetJob> guardedJob(job);
+        QPointer<Net::Request> failedOne(download.get());
+        connect(download.get(), &Task::failed, this, [this, guardedJob, failedOne, file, target, rest] {
+            if (!guardedJob || rest->isEmpty())
+                return;
+            const QUrl next = rest->dequeue();
+            qDebug() << "Trying the next address" << next << "for" << target;
+            addDownload(guardedJob, file, target, next, false, rest);
+            if (failedOne)
+                emit failedOne->succeeded();
+        });
+    }
+    job->addNetAction(download);
+}
+
+void ModrinthCreationTask::startMetadataStep()
+{
+    const QDir indexFolder(FS::combinePath(m_createdInstance->modsRoot(), QStringLiteral(".index")));
+    QHash<QString, Resource*> resources;
+    for (auto it = m_resources.cbegin(); it != m_resources.cend(); ++it)
+        resources.insert(it.key(), it.value());
+    auto task = makeShared<EnsureMetadataTask>(resources, indexFolder, ModPlatform::ResourceProvider::Modrinth);
+    task->setLockUpdates(true);
+    connect(task.get(), &Task::succeeded, this, &ModrinthCreationTask::finishInstall);
+    connect(task.get(), &Task::failed, this, &ModrinthCreationTask::emitFailed);
+    connect(task.get(), &Task::aborted, this, &ModrinthCreationTask::emitAborted);
+    connect(task.get(), &Task::progress, this, [this](qint64 current, qint64 total) {
+        setDetails(tr("%1 out of %2 complete").arg(current).arg(total));
+        setProgress(current, total);
+    });
+    connect(task.get(), &Task::stepProgress, this, &ModrinthCreationTask::propagateStepProgress);
+    m_currentTask = task;
+    task->start();
+}
+
+void ModrinthCreationTask::finishInstall()
+{
+    if (m_existing) {
+        setAbortable(false);
+        BaseInstance* existing = *m_existing;
+        const QString oldName = existing->name();
+        const QString newName = name();
+        if (oldName.contains(existing->getManagedPackVersionName()) && oldName != newName &&
+            askRenameToNewVersion(m_parent, oldName, newName) == RenameChoice::Change) {
+            existing->setName(newName);
+            m_createdInstance->setName(newName);
+        }
+        applyManagedPackInfo(existing);
+    }
+    if (shouldOverride()) {
+        setAbortable(false);
+        setStatus(tr("Removing old conflicting files..."));
+        qDebug() << "Removing old files";
+        bool failed = false;
+        for (const QString& path : filesToRemove()) {
+            if (!QFileInfo(path).exists() && !QFileInfo(path).isSymLink())
+                continue;
+            // Never through a link out of the installed game folder.
+            if (m_existingGameRoot.isEmpty() || !VRKZip::isStrictlyInside(m_existingGameRoot, path)) {
+                qWarning() << "Not removing" << path << "because it resolves outside" << m_existingGameRoot;
+                continue;
+            }
+            qDebug() << "Removing" << path;
+            if (!QFile::remove(path)) {
+                qCritical() << "Could not remove" << path;
+                failed = true;
+            }
+        }
+        if (failed) {
+            emitFailed(tr("Failed to remove old conflicting files."));
+            return;
+        }
+    }
+    downloadGameFiles(m_createdInstance.get());
+}
+
+void ModrinthCreationTask::confirmUntrustedFiles(std::function<void(bool)> answer)
+{
+    const Config& config = BuildConfig;
+    QStringList list;
+    for (const auto& file : m_files) {
+        for (const QUrl& url : file.downloads) {
+            const bool https = url.scheme() == QLatin1String("https");
+            const QString host = url.host(QUrl::FullyDecoded);
+            const bool known = m_trusted ? config.mrpackTrustedHosts.contains(host) : host == config.modrinthCdnHost;
+            if (!https || !known) {
+                list << file.path;
+                break;
+            }
+        }
+    }
+    if (!m_trusted) {
+        const QString gameFolder = FS::combinePath(stagingPath(), m_rootPath);
+        const QString mods = FS::combinePath(gameFolder, QStringLiteral("mods"));
+        if (QFileInfo(mods).isDir())
+            list << Modpacks::filesBelow(gameFolder, mods);
+    }
+    if (list.isEmpty()) {
+        answer(true);
+        return;
+    }
+    ModpackPrompts::get()->confirmUntrustedFiles(m_parent, list, this, std::move(answer));
+}
+
+void ModrinthCreationTask::applyManagedPackInfo(BaseInstance* instance)
+{
+    if (!m_managedId.isEmpty())
+        instance->setManagedPack(QStringLiteral("modrinth"), m_managedId, m_managedName, m_managedVersionId,
+                                 packVersion());
+    else
+        instance->setManagedPack(QStringLiteral("modrinth"), QString(), name(), QString(), QString());
+}

@@ -1,0 +1,144 @@
+#include "modpacks/modrinth/PackFile.h"
+
+#include "core/Json.h"
+
+#include <QDebug>
+#include <QJsonArray>
+
+namespace Modrinth {
+
+QString checkPackTarget(const QJsonObject& dependencies)
+{
+    const QString refused = QStringLiteral("Modpack must target Minecraft 1.21.11 with Fabric Loader.");
+    if (dependencies.value(QStringLiteral("minecraft")).toString() != QLatin1String("1.21.11"))
+        return refused;
+    if (dependencies.value(QStringLiteral("fabric-loader")).toString().isEmpty())
+        return refused;
+    for (auto it = dependencies.constBegin(); it != dependencies.constEnd(); ++it) {
+        if (it.key() != QLatin1String("minecraft") && it.key() != QLatin1String("fabric-loader"))
+            return QStringLiteral("Unsupported modpack loader or dependency: %1").arg(it.key());
+    }
+    return {};
+}
+
+bool isUsableDownload(const QUrl& url)
+{
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    const QString scheme = url.scheme();
+    return scheme == QLatin1String("https") || scheme == QLatin1String("http");
+}
+
+namespace {
+
+bool isSha512Hex(const QString& text)
+{
+    if (text.size() != 128)
+        return false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (!((u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F')))
+            return false;
+    }
+    return true;
+}
+
+std::expected<void, QString> readInto(PackIndex& index, const QString& path, bool takePackData)
+{
+    const QString label = QStringLiteral("modrinth.index.json");
+    auto root = readJsonObjectFile(path, label);
+    if (!root)
+        return std::unexpected(root.error());
+    auto format = requireKey<int>(*root, QStringLiteral("formatVersion"), label);
+    if (!format)
+        return std::unexpected(format.error());
+    if (*format != 1)
+        return std::unexpected(QStringLiteral("Unknown format version: %1").arg(*format));
+    auto game = requireKey<QString>(*root, QStringLiteral("game"), label);
+    if (!game)
+        return std::unexpected(game.error());
+    if (*game != QLatin1String("minecraft"))
+        return std::unexpected(QStringLiteral("Unknown game: ") + *game);
+    if (takePackData) {
+        index.versionId = root->value(QStringLiteral("versionId")).toString();
+        index.name = root->value(QStringLiteral("name")).toString();
+    }
+    auto files = requireKeyList<QJsonObject>(*root, QStringLiteral("files"), label);
+    if (!files)
+        return std::unexpected(files.error());
+    for (const QJsonObject& entry : std::as_const(*files)) {
+        auto filePath = requireKey<QString>(entry, QStringLiteral("path"));
+        if (!filePath)
+            return std::unexpected(filePath.error());
+        PackFile file;
+        file.path = filePath->replace(QLatin1Char('\\'), QLatin1Char('/'));
+        bool optional = false;
+        const QJsonObject env = entry.value(QStringLiteral("env")).toObject();
+        if (!env.isEmpty()) {
+            const QString client = env.value(QStringLiteral("client")).toString(QStringLiteral("unsupported"));
+            if (client == QLatin1String("unsupported"))
+                continue;
+            optional = client == QLatin1String("optional");
+        }
+        auto hashes = requireKey<QJsonObject>(entry, QStringLiteral("hashes"));
+        if (!hashes)
+            return std::unexpected(hashes.error());
+        auto sha512 = requireKey<QString>(*hashes, QStringLiteral("sha512"));
+        if (!sha512)
+            return std::unexpected(sha512.error());
+        // Anything but a whole digest would let a file through unchecked.
+        if (!isSha512Hex(*sha512))
+            return std::unexpected(QStringLiteral("'sha512' is not a SHA-512 digest"));
+        file.hash = QByteArray::fromHex(sha512->toLatin1());
+        file.hashAlgorithm = QCryptographicHash::Sha512;
+
+        const QJsonArray downloads = entry.value(QStringLiteral("downloads")).toArray();
+        const QString lastText = downloads.isEmpty() ? QString() : downloads.last().toString();
+        for (const QJsonValue& value : downloads) {
+            const QString text = value.toString();
+            qWarning() << text;
+            const bool isLast = text == lastText;
+            const QUrl url(text, QUrl::TolerantMode);
+            if (isUsableDownload(url)) {
+                file.downloads.enqueue(url);
+                continue;
+            }
+            qDebug() << QStringLiteral("Download URL (%1) for %2 is not a correctly formatted URL").arg(text, file.path);
+            if (isLast && file.downloads.isEmpty())
+                return std::unexpected(
+                    QObject::tr("Download URL for %1 is not a correctly formatted URL").arg(file.path));
+        }
+        file.required = !optional;
+        if (optional)
+            index.optional.push_back(std::move(file));
+        else
+            index.required.push_back(std::move(file));
+    }
+    if (takePackData) {
+        auto dependencies = requireKey<QJsonObject>(*root, QStringLiteral("dependencies"), label);
+        if (!dependencies)
+            return std::unexpected(dependencies.error());
+        const QString refusal = checkPackTarget(*dependencies);
+        if (!refusal.isEmpty())
+            return std::unexpected(refusal);
+        index.minecraftVersion = dependencies->value(QStringLiteral("minecraft")).toString();
+        index.fabricVersion = dependencies->value(QStringLiteral("fabric-loader")).toString();
+    }
+    return {};
+}
+
+}  // namespace
+
+std::expected<PackIndex, QString> readIndexFile(const QString& path, bool takePackData, PackIndex* partial)
+{
+    PackIndex index;
+    auto result = readInto(index, path, takePackData);
+    if (!result) {
+        if (partial)
+            *partial = std::move(index);
+        return std::unexpected(result.error());
+    }
+    return index;
+}
+
+}  // namespace Modrinth

@@ -1,0 +1,404 @@
+#include "PackFixtures.h"
+
+#include "core/settings/INISettingsObject.h"
+#include "game/steps/LaunchStepServices.h"
+
+using namespace pack_fixtures;
+
+namespace {
+
+struct MemoryServices : LaunchStepServices {
+    quint64 total = 16384;
+    quint64 totalRamMiB() override { return total; }
+};
+
+struct CfFile {
+    int projectId;
+    int fileId;
+    QByteArray bytes;
+    QString fileName;
+    bool required = true;
+    int classId = 6;
+    bool blocked = false;  // no download address from CurseForge
+    QString servedHash;  // overrides the sha1 the API reports
+};
+
+}  // namespace
+
+class FlameCreationTaskTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<PackEnvironment> m_env;
+    MemoryServices m_memory;
+    std::unique_ptr<LaunchStepServices::Scoped> m_memoryScoped;
+    int m_scratch = 0;
+    QList<int> m_extraIds;  // answered although no pack lists them
+    QHash<QString, QByteArray> m_modrinthKnows;  // sha1 -> bytes served at /mr/<sha1>.jar
+
+    QString scratch() { return m_env->path(QStringLiteral("scratch-%1.zip").arg(++m_scratch)); }
+
+    QJsonObject fileJson(const CfFile& file) const
+    {
+        QJsonObject object{ { "id", file.fileId },
+                            { "modId", file.projectId },
+                            { "fileDate", "2025-01-01T00:00:00Z" },
+                            { "displayName", file.fileName },
+                            { "fileName", file.fileName },
+                            { "releaseType", 1 },
+                            { "gameVersions", QJsonArray{ "1.21.11", "Fabric" } },
+                            { "hashes", QJsonArray{ QJsonObject{ { "algo", 1 },
+                                                                 { "value", file.servedHash.isEmpty() ? hex(file.bytes, QCryptographicHash::Sha1)
+                                                                                                      : file.servedHash } } } } };
+        object["downloadUrl"] = file.blocked ? QJsonValue(QJsonValue::Null)
+                                             : QJsonValue(m_env->cdn.url("/cf/" + QString::number(file.fileId)).toString());
+        return object;
+    }
+
+    void serve(const QList<CfFile>& files)
+    {
+        for (const CfFile& file : files)
+            m_env->cdn.setResponse(("/cf/" + QString::number(file.fileId)).toUtf8(), Response::ok(file.bytes));
+        for (auto it = m_modrinthKnows.cbegin(); it != m_modrinthKnows.cend(); ++it)
+            m_env->cdn.setResponse(("/mr/" + it.key() + ".jar").toUtf8(), Response::ok(it.value()));
+        m_env->api.setHandler([this, files](const TestHttpServer::Request& request) {
+            const QByteArray path = request.path;
+            const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+            if (path == "/v1/mods/files") {
+                QJsonArray data;
+                for (const QJsonValue& id : body["fileIds"].toArray())
+                    for (const CfFile& file : files)
+                        if (file.fileId == id.toVariant().toInt())
+                            data.append(fileJson(file));
+                for (int extra : m_extraIds)
+                    data.append(fileJson({ 1, extra, "extra", "extra.jar" }));
+                return Response::ok(QJsonDocument(QJsonObject{ { "data", data } }).toJson());
+            }
+            if (path == "/v1/mods") {
+                QJsonArray data;
+                for (const QJsonValue& id : body["modIds"].toArray())
+                    for (const CfFile& file : files)
+                        if (file.projectId == id.toVariant().toInt())
+                            data.append(QJsonObject{ { "id", file.projectId },
+                                                     { "name", QStringLiteral("Project %1").arg(file.projectId) },
+                                                     { "slug", QStringLiteral("p%1").arg(file.projectId) },
+                                                     { "classId", file.classId },
+                                                     { "links", QJsonObject{ { "websiteUrl", "https://cf.example/p" } } } });
+                return Response::ok(QJsonDocument(QJsonObject{ { "data", data } }).toJson());
+            }
+            if (path == "/v2/version_files") {
+                QJsonObject reply;
+                for (const QJsonValue& hash : body["hashes"].toArray()) {
+                    if (!m_modrinthKnows.contains(hash.toString()))
+                        continue;
+                    const QByteArray bytes = m_modrinthKnows.value(hash.toString());
+                    reply.insert(hash.toString(),
+                                 QJsonObject{ { "id", "mv" }, { "project_id", "mp" }, { "name", "v" }, { "version_number", "1" },
+                                              { "date_published", "2025-01-01T00:00:00Z" }, { "version_type", "release" },
+                                              { "game_versions", QJsonArray{ "1.21.11" } }, { "loaders", QJsonArray{ "fabric" } },
+                                              { "files", QJsonArray{ QJsonObject{
+                                                             { "url", m_env->cdn.url("/mr/" + hash.toString() + ".jar").toString() },
+                                                             { "filename", "elsewhere.jar" }, { "primary", true },
+                                                             { "hashes", QJsonObject{ { "sha1", hash.toString() },
+                                                                                      { "sha512", hex(bytes, QCryptographicHash::Sha512) } } } } } } });
+                }
+                return Response::ok(QJsonDocument(reply).toJson());
+            }
+            return Response::withStatus(404);
+        });
+    }
+
+    QString pack(const QString& name, const QString& version, const QList<CfFile>& files, QList<Fixture::Entry> extra = {},
+                 const QJsonValue& overrides = "overrides", int recommendedRam = 0, const QString& loader = "fabric-0.16.10")
+    {
+        QJsonArray entries;
+        for (const CfFile& file : files)
+            entries.append(QJsonObject{ { "projectID", file.projectId }, { "fileID", file.fileId }, { "required", file.required } });
+        QJsonObject minecraft{ { "version", "1.21.11" },
+                               { "modLoaders", QJsonArray{ QJsonObject{ { "id", loader }, { "primary", true } } } } };
+        if (recommendedRam)
+            minecraft["recommendedRam"] = recommendedRam;
+        const QJsonObject manifest{ { "manifestType", "minecraftModpack" }, { "manifestVersion", 1 }, { "name", name },
+                                    { "version", version }, { "author", "someone" }, { "minecraft", minecraft },
+                                    { "files", entries }, { "overrides", overrides } };
+        extra.prepend(Fixture::file("manifest.json", QJsonDocument(manifest).toJson()));
+        const QString file = m_env->path(QStringLiteral("%1-%2.zip").arg(name, version));
+        if (!Fixture::write(file, extra))
+            qFatal("cannot write pack");
+        return file;
+    }
+
+    QString onlyInstance() const
+    {
+        const QStringList folders = m_env->instanceFolders();
+        return folders.size() == 1 ? m_env->root() + "/" + folders.first() : QString();
+    }
+
+    static QString setting(const QString& folder, const QString& key)
+    {
+        INISettingsObject settings(folder + "/instance.cfg");
+        settings.registerSetting(key, QString());
+        return settings.get(key).toString();
+    }
+
+private slots:
+    void init()
+    {
+        m_env = std::make_unique<PackEnvironment>();
+        m_env->net.key = "secret-key";
+        m_memoryScoped = std::make_unique<LaunchStepServices::Scoped>(&m_memory);
+        m_extraIds.clear();
+        m_modrinthKnows.clear();
+    }
+    void cleanup()
+    {
+        m_memoryScoped.reset();
+        m_env.reset();
+    }
+
+    void installsACurseForgePack()
+    {
+        const CfFile mod{ 1, 11, jar(scratch(), "a"), "a.jar" };
+        const CfFile resources{ 2, 22,
+                                zipBytes(scratch(), { Fixture::file("pack.mcmeta", R"({"pack":{"pack_format":15,"description":"d"}})"),
+                                                      Fixture::file("assets/x.txt", "x") }),
+                                "res.zip", true, 12 };
+        const CfFile optional{ 3, 33, jar(scratch(), "o"), "o.jar", false };
+        CfFile blocked{ 4, 44, jar(scratch(), "b"), "b.jar" };
+        blocked.blocked = true;
+        m_modrinthKnows.insert(hex(blocked.bytes, QCryptographicHash::Sha1), blocked.bytes);
+        m_extraIds = { 99 };
+        serve({ mod, resources, optional, blocked });
+        const auto run = m_env->import(QUrl::fromLocalFile(pack("Pack", "1.0", { mod, resources, optional, blocked },
+                                                                { Fixture::file("overrides/config/c.txt", "c") })),
+                                       "Pack");
+        QVERIFY2(run.succeeded, qPrintable(run.reason));
+        const QString instance = onlyInstance();
+        const QString game = instance + "/minecraft";
+        QCOMPARE(TestFiles::read(game + "/mods/a.jar"), mod.bytes);
+        QCOMPARE(TestFiles::read(game + "/resourcepacks/res.zip"), resources.bytes);
+        QCOMPARE(TestFiles::read(game + "/mods/o.jar.disabled"), optional.bytes);
+        // The Modrinth copy keeps the CurseForge name and is checked against its sha1.
+        QCOMPARE(TestFiles::read(game + "/mods/b.jar"), blocked.bytes);
+        QCOMPARE(TestFiles::read(game + "/config/c.txt"), QByteArray("c"));
+        QVERIFY(!QFileInfo::exists(game + "/mods/extra.jar"));
+        QVERIFY(QFileInfo::exists(instance + "/flame/manifest.json"));
+        QCOMPARE(TestFiles::read(instance + "/flame/overrides.txt"), QByteArray("config/c.txt\n"));
+        QCOMPARE(setting(instance, "ManagedPackType"), QStringLiteral("flame"));
+        QCOMPARE(setting(instance, "iconKey"), QStringLiteral("flame"));
+        QCOMPARE(m_env->prompts.optionalAsked, QStringList{ "mods/o.jar" });
+        QVERIFY(m_env->prompts.blockedAsked.isEmpty());
+        const QByteArray components = TestFiles::read(instance + "/vrk-pack.json");
+        QVERIFY(components.contains("1.21.11") && components.contains("0.16.10"));
+        QVERIFY(!QDir(game + "/mods/.index").entryList({ "*.pw.toml" }).isEmpty());
+        for (const auto& request : m_env->cdn.requests())
+            QVERIFY(!request.hasHeader("x-api-key"));
+        for (const auto& request : m_env->api.requests())
+            if (request.path.startsWith("/v1"))
+                QCOMPARE(request.header("x-api-key"), QByteArray("secret-key"));
+        QStringList order;
+        for (const auto& request : m_env->api.requests())
+            order << QString::fromUtf8(request.path);
+        QCOMPARE(order, (QStringList{ "/v1/mods/files", "/v2/version_files", "/v1/mods" }));
+    }
+
+    void blockedFilesGoThroughTheQuestion()
+    {
+        CfFile blocked{ 4, 44, jar(scratch(), "b"), "b.jar" };
+        blocked.blocked = true;
+        serve({ blocked });
+        m_env->global->set("FallbackMRBlockedMods", false);
+        TestFiles::write(m_env->path("downloads/b.jar"), blocked.bytes);
+        m_env->prompts.blocked = [this](QList<BlockedMod> mods) {
+            for (BlockedMod& mod : mods) {
+                mod.matched = true;
+                mod.localPath = m_env->path("downloads/b.jar");
+            }
+            return std::optional(mods);
+        };
+        const auto run = m_env->import(QUrl::fromLocalFile(pack("Pack", "1.0", { blocked })), "Pack");
+        QVERIFY2(run.succeeded, qPrintable(run.reason));
+        QCOMPARE(m_env->prompts.blockedAsked.size(), 1);
+        QCOMPARE(m_env->prompts.blockedAsked[0].websiteUrl, QStringLiteral("https://cf.example/p/download/44"));
+        QCOMPARE(TestFiles::read(onlyInstance() + "/minecraft/mods/b.jar"), blocked.bytes);
+    }
+
+    void hostilePacks_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("expected");
+        const QString overrides = "The overrides has a path that leads to an arbitrary location (%1). This is a "
+                                  "security risk and isn't allowed.";
+        QTest::newRow("overrides .") << "overrides" << "." << overrides.arg(".");
+        QTest::newRow("overrides ../x") << "overrides" << "../x" << overrides.arg("../x");
+        QTest::newRow("file name ../../instance.cfg") << "name" << "../../instance.cfg" << "";
+        QTest::newRow("blocked copy ../../instance.cfg") << "blocked" << "../../instance.cfg" << "";
+        QTest::newRow("wrong bytes") << "bytes" << "" << "";
+    }
+
+    void hostilePacks()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, value);
+        QFETCH(QString, expected);
+        TestFiles::write(m_env->path("canary"), "canary");
+        CfFile mod{ 1, 11, jar(scratch(), "a"), "a.jar" };
+        if (kind == "name")
+            mod.fileName = value;
+        if (kind == "bytes")
+            mod.servedHash = QString(40, 'e');
+        if (kind == "blocked") {
+            mod.blocked = true;
+            mod.fileName = value;
+            m_env->global->set("FallbackMRBlockedMods", false);
+            TestFiles::write(m_env->path("downloads/evil"), "evil");
+            m_env->prompts.blocked = [this](QList<BlockedMod> mods) {
+                for (BlockedMod& m : mods) {
+                    m.matched = true;
+                    m.localPath = m_env->path("downloads/evil");
+                }
+                return std::optional(mods);
+            };
+        }
+        serve({ mod });
+        const QJsonValue overrides = kind == "overrides" ? QJsonValue(value) : QJsonValue("overrides");
+        const QStringList before = tree(m_env->dir.path());
+        const auto run = m_env->import(QUrl::fromLocalFile(pack("Pack", "1.0", { mod }, { Fixture::file("overrides/o.txt", "o") },
+                                                                overrides)),
+                                       "Pack");
+        if (kind == "name") {
+            // The file record makes the name a plain file name: it lands in "mods".
+            QVERIFY2(run.succeeded, qPrintable(run.reason));
+            QVERIFY(TestFiles::read(onlyInstance() + "/instance.cfg").contains("ManagedPackType"));
+            QCOMPARE(TestFiles::read(onlyInstance() + "/minecraft/mods/..-..-instance.cfg"), mod.bytes);
+            return;
+        }
+        if (kind == "blocked") {
+            // Installs without the file: its name cannot replace the instance's own.
+            QVERIFY2(run.succeeded, qPrintable(run.reason));
+            QVERIFY(!TestFiles::read(onlyInstance() + "/instance.cfg").contains("evil"));
+            QCOMPARE(TestFiles::read(m_env->path("downloads/evil")), QByteArray("evil"));
+            return;
+        }
+        QVERIFY(!run.succeeded);
+        if (!expected.isEmpty())
+            QCOMPARE(run.reason, expected);
+        else
+            QVERIFY2(run.reason.startsWith("Checksum mismatch"), qPrintable(run.reason));
+        QVERIFY(m_env->instanceFolders().isEmpty());
+        QCOMPARE(TestFiles::read(m_env->path("canary")), QByteArray("canary"));
+        QStringList after = tree(m_env->dir.path());
+        after.removeAll("instances/.tmp/");
+        // The pack archive itself is new.
+        after.removeAll("Pack-1.0.zip");
+        for (const QString& entry : before)
+            QVERIFY2(after.contains(entry) || entry.startsWith("scratch"), qPrintable(entry));
+        for (const QString& entry : after)
+            QVERIFY2(before.contains(entry) || entry.startsWith("scratch"), qPrintable(entry));
+    }
+
+    void loaderAndMemory_data()
+    {
+        QTest::addColumn<int>("recommended");
+        QTest::addColumn<QString>("maxMem");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("16384 of 16384") << 16384 << "14745" << true;
+        QTest::newRow("8192") << 8192 << "8192" << false;
+        QTest::newRow("none") << 0 << "" << false;
+    }
+
+    void loaderAndMemory()
+    {
+        QFETCH(int, recommended);
+        QFETCH(QString, maxMem);
+        QFETCH(bool, warned);
+        serve({});
+        auto* task = new InstanceImportTask(QUrl::fromLocalFile(pack("Pack", "1.0", {}, {}, "overrides", recommended)), false);
+        task->setPackName("Pack", QString());
+        task->setIcon("default");
+        std::unique_ptr<Task> staging(m_env->list->wrapInstanceTask(task));
+        QSignalSpy finished(staging.get(), &Task::finished);
+        staging->start();
+        QVERIFY(finished.wait(20000));
+        const QStringList warnings = task->warnings();
+        QVERIFY2(staging->wasSuccessful(), qPrintable(staging->failReason()));
+        const QString instance = onlyInstance();
+        QCOMPARE(setting(instance, "MaxMemAlloc"), maxMem);
+        const QString warning = "The recommended memory of the modpack exceeds 90% of your system RAM—reducing it from "
+                                "16384 MiB to 14745.6 MiB!";
+        QCOMPARE(warnings.contains(warning), warned);
+    }
+
+    void updateKeepsSharedFilesAndUserSettings()
+    {
+        const CfFile a{ 1, 11, jar(scratch(), "a"), "a.jar" };
+        const CfFile b{ 2, 22, jar(scratch(), "b"), "b.jar" };
+        const CfFile c{ 3, 33, jar(scratch(), "c"), "c.jar" };
+        serve({ a, b, c });
+        QVERIFY(m_env->import(QUrl::fromLocalFile(pack("Pack", "1.0", { a, b }, { Fixture::file("overrides/config/old.txt", "o") })),
+                              "Pack")
+                    .succeeded);
+        const QString instance = onlyInstance();
+        const QString game = instance + "/minecraft";
+        const quint64 shared = inode(game + "/mods/a.jar");
+        TestFiles::write(game + "/mods/b.jar.disabled", "twin");
+        TestFiles::write(game + "/mods/user.jar", "mine");
+        {
+            INISettingsObject settings(instance + "/instance.cfg");
+            settings.registerSetting("MaxMemAlloc", 0);
+            settings.set("MaxMemAlloc", 1234);
+        }
+        m_env->list->loadList();
+        m_env->cdn.clearRequests();
+        const auto run = m_env->import(QUrl::fromLocalFile(pack("Pack", "2.0", { a, c }, { Fixture::file("overrides/config/new.txt", "n") })),
+                                       "Pack");
+        QVERIFY2(run.succeeded, qPrintable(run.reason));
+        QCOMPARE(m_env->instanceFolders().size(), 1);
+        QCOMPARE(inode(game + "/mods/a.jar"), shared);
+        QVERIFY(!QFileInfo::exists(game + "/mods/b.jar"));
+        QVERIFY(!QFileInfo::exists(game + "/mods/b.jar.disabled"));
+        QCOMPARE(TestFiles::read(game + "/mods/c.jar"), c.bytes);
+        QVERIFY(!QFileInfo::exists(game + "/config/old.txt"));
+        QCOMPARE(TestFiles::read(game + "/config/new.txt"), QByteArray("n"));
+        QCOMPARE(TestFiles::read(game + "/mods/user.jar"), QByteArray("mine"));
+        QCOMPARE(setting(instance, "MaxMemAlloc"), QStringLiteral("1234"));
+        QStringList fetched;
+        for (const auto& request : m_env->cdn.requests())
+            fetched << QString::fromUtf8(request.path);
+        QCOMPARE(fetched, QStringList{ "/cf/33" });
+    }
+
+    void updateWithFailedFetch_data()
+    {
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("ok") << true;
+        QTest::newRow("cancel") << false;
+    }
+
+    void updateWithFailedFetch()
+    {
+        QFETCH(bool, ok);
+        const CfFile a{ 1, 11, jar(scratch(), "a"), "a.jar" };
+        const CfFile b{ 2, 22, jar(scratch(), "b"), "b.jar" };
+        serve({ a, b });
+        QVERIFY(m_env->import(QUrl::fromLocalFile(pack("Pack", "1.0", { a })), "Pack").succeeded);
+        m_env->list->loadList();
+        auto handler = [this, b](const TestHttpServer::Request& request) {
+            const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+            if (request.path == "/v1/mods/files" && body["fileIds"].toArray().contains(QJsonValue(11)))
+                return Response::withStatus(500);
+            if (request.path == "/v1/mods/files")
+                return Response::ok(QJsonDocument(QJsonObject{ { "data", QJsonArray{ fileJson(b) } } }).toJson());
+            return Response::ok(R"({"data": []})");
+        };
+        m_env->api.setHandler(handler);
+        m_env->prompts.continueAnswer = ok;
+        const auto run = m_env->import(QUrl::fromLocalFile(pack("Pack", "2.0", { b })), "Pack");
+        QCOMPARE(m_env->prompts.continueAsked, QStringList{ "Failed to fetch the old files." });
+        QCOMPARE(run.succeeded, ok);
+        QCOMPARE(run.aborted, !ok);
+    }
+};
+
+QTEST_MAIN(FlameCreationTaskTest)
+#include "FlameCreationTaskTest.moc"

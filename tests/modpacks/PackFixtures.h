@@ -1,0 +1,243 @@
+#pragma once
+
+// What the pack installer tests share: an instance list with game instances,
+// the global settings they need, the fake questions, packs and jars built in
+// the public forms, and a runner that imports through the staging step.
+
+#include "TestHttpServer.h"
+#include "TestEnv.h"
+#include "core/archives/ArchiveFixtures.h"
+#include "game/GameFixtures.h"
+#include "support/TestServices.h"
+#include "support/TestStagingPolicy.h"
+
+#include "buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfigOverride.h"
+#include "game/GameInstanceFactory.h"
+#include "game/launch/Fabric12111.h"
+#include "instances/InstanceImportTask.h"
+#include "instances/InstanceList.h"
+#include "instances/InstancePrompts.h"
+#include "modpacks/ModpackPrompts.h"
+#include "modpacks/ModpackRegistry.h"
+
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+namespace pack_fixtures {
+
+using Response = TestHttpServer::Response;
+
+struct PackServices : TestServices {
+    InstanceList* list = nullptr;
+    InstanceList* instanceList() override { return list; }
+};
+
+// Answers every question at once with what the test set, and counts them.
+struct FakeModpackPrompts : ModpackPrompts {
+    std::optional<QStringList> optionalAnswer = QStringList{};
+    bool trustAnswer = true;
+    bool continueAnswer = true;
+    std::function<std::optional<QList<BlockedMod>>(QList<BlockedMod>)> blocked = [](QList<BlockedMod> mods) {
+        return std::optional(mods);
+    };
+    QStringList optionalAsked;
+    QList<QStringList> untrustedAsked;
+    QStringList continueAsked;
+    QList<BlockedMod> blockedAsked;
+
+    void chooseOptionalFiles(QWidget*, const QStringList& files, QObject*,
+                             std::function<void(std::optional<QStringList>)> answer) override
+    {
+        optionalAsked = files;
+        answer(optionalAnswer);
+    }
+    void confirmUntrustedFiles(QWidget*, const QStringList& files, QObject*, std::function<void(bool)> answer) override
+    {
+        untrustedAsked << files;
+        answer(trustAnswer);
+    }
+    void findBlockedMods(QWidget*, const QString&, const QString&, const QList<BlockedMod>& mods, const QString&,
+                         QObject*, std::function<void(std::optional<QList<BlockedMod>>)> answer) override
+    {
+        blockedAsked = mods;
+        answer(blocked(mods));
+    }
+    void askToContinue(QWidget*, const QString& title, const QString&, QObject*, std::function<void(bool)> answer) override
+    {
+        continueAsked << title;
+        answer(continueAnswer);
+    }
+};
+
+struct FakeInstancePrompts : InstancePrompts {
+    UpdateChoice update = UpdateChoice::Update;
+    RenameChoice rename = RenameChoice::Keep;
+    SaveRemovalAnswer saves = SaveRemovalAnswer::Remove;
+    int updateAsked = 0;
+    int renameAsked = 0;
+    int savesAsked = 0;
+    UpdateChoice askUpdateOrCreate(QWidget*, const QString&) override
+    {
+        ++updateAsked;
+        return update;
+    }
+    RenameChoice askRenameToNewVersion(QWidget*, const QString&, const QString&) override
+    {
+        ++renameAsked;
+        return rename;
+    }
+    SaveRemovalAnswer askToDeleteSaves(QWidget*) override
+    {
+        ++savesAsked;
+        return saves;
+    }
+    void showDownloadError(const QString&) override {}
+    void warn(QWidget*, const QString&, const QString&) override {}
+};
+
+inline QByteArray zipBytes(const QString& scratch, const QList<Fixture::Entry>& entries)
+{
+    if (!Fixture::write(scratch, entries))
+        qFatal("cannot write %s", qPrintable(scratch));
+    QFile file(scratch);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+// A small Fabric mod jar.
+inline QByteArray jar(const QString& scratch, const QString& id)
+{
+    const QByteArray json = QJsonDocument(QJsonObject{ { "schemaVersion", 1 }, { "id", id }, { "version", "1.0" },
+                                                       { "name", id } })
+                                .toJson();
+    return zipBytes(scratch, { Fixture::file("fabric.mod.json", json), Fixture::file("Main.class", id.toUtf8()) });
+}
+
+inline QString hex(const QByteArray& bytes, QCryptographicHash::Algorithm algorithm)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, algorithm).toHex());
+}
+
+inline quint64 inode(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return 0;
+    return info.st_ino;
+}
+
+// Every path below root, folders marked with a trailing "/".
+inline QStringList tree(const QString& root)
+{
+    QStringList out;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        out << QDir(root).relativeFilePath(path) + (it.fileInfo().isDir() && !it.fileInfo().isSymLink() ? "/" : "");
+    }
+    out.sort();
+    return out;
+}
+
+// The common ground: folders, settings, the instance list and the seams.
+class PackEnvironment {
+public:
+    QTemporaryDir dir;
+    TestHttpServer cdn;
+    TestHttpServer api;
+    QNetworkAccessManager nam;
+    TestEnv net;
+    std::unique_ptr<INISettingsObject> global;
+    std::unique_ptr<InstanceList> list;
+    PackServices services;
+    FakeModpackPrompts prompts;
+    FakeInstancePrompts instancePrompts;
+    TestStagingPolicy policy;
+    ModpackRegistry registry;
+    BuildConfigOverride config;
+    QStringList savedTrustedHosts = BuildConfig.mrpackTrustedHosts;
+
+    Net::Environment::Scoped netScoped{ &net };
+    ModpackPrompts::Scoped promptsScoped{ &prompts };
+    InstancePrompts::Scoped instancePromptsScoped{ &instancePrompts };
+    StagingPolicy::Scoped policyScoped{ &policy };
+    ModpackCreationRegistry::Scoped registryScoped{ &registry };
+
+    PackEnvironment()
+    {
+        net.nam = &nam;
+        net.retryLimit = 0;
+        if (!cdn.listen(QStringLiteral("127.0.0.2")) || !api.listen(QStringLiteral("127.0.0.3")))
+            qFatal("cannot listen");
+        global = game_fixtures::makeGlobalSettings(path("global.cfg"));
+        global->registerSetting("InstanceDir", "instances");
+        global->registerSetting("SkipModpackUpdatePrompt", false);
+        global->registerSetting("DownloadGameFilesDuringInstanceCreation", false);
+        global->registerSetting("NumberOfConcurrentTasks", 4);
+        global->registerSetting("FallbackMRBlockedMods", true);
+        QDir().mkpath(root());
+        list = std::make_unique<InstanceList>(global.get(), QStringList{ root() });
+        list->setInstanceFactory(gameInstanceFactory());
+        list->setGroupFilePath(path("instgroups.json"));
+        list->loadList();
+        services.global = global.get();
+        services.list = list.get();
+        InstanceServices::install(&services);
+        policy.validator = [](const QString& folder) { return Fabric12111::validateComponentFile(folder); };
+        config.setAddress("MODRINTH_API", api.url("/v2").toString());
+        config.setAddress("CURSE_FORGE_API", api.url("/v1").toString());
+        config.setAddress("MODRINTH_CDN_HOST", "127.0.0.2");
+        config.setAddress("CURSE_FORGE_CDN_HOST", "127.0.0.2");
+        BuildConfig.mrpackTrustedHosts = { "127.0.0.2" };
+    }
+    ~PackEnvironment()
+    {
+        BuildConfig.mrpackTrustedHosts = savedTrustedHosts;
+        InstanceServices::install(nullptr);
+        list.reset();
+    }
+
+    QString path(const QString& relative) const { return dir.filePath(relative); }
+    QString root() const { return path("instances"); }
+
+    struct Run {
+        bool succeeded = false;
+        bool aborted = false;
+        QString reason;
+    };
+
+    // Imports through the staging step, as a new-instance page does.
+    Run import(const QUrl& source, const QString& packName, bool trusted = false,
+               const QMap<QString, QString>& packInfo = {}, bool confirmUpdate = true)
+    {
+        auto* task = new InstanceImportTask(source, trusted, nullptr, packInfo);
+        task->setPackName(packName, QString());
+        task->setIcon("default");
+        task->setConfirmUpdate(confirmUpdate);
+        std::unique_ptr<Task> staging(list->wrapInstanceTask(task));
+        QSignalSpy finished(staging.get(), &Task::finished);
+        QSignalSpy aborted(staging.get(), &Task::aborted);
+        staging->start();
+        if (finished.isEmpty())
+            finished.wait(30000);
+        return { staging->wasSuccessful(), !aborted.isEmpty(), staging->failReason() };
+    }
+
+    // The instance folders of the root, hidden staging left out.
+    QStringList instanceFolders() const
+    {
+        return QDir(root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    }
+};
+
+}  // namespace pack_fixtures
