@@ -49,7 +49,6 @@
 #include "instances/IconList.h"
 #include "instances/InstanceList.h"
 #include "instances/StagingPolicy.h"
-#include "modpacks/ModpackCreation.h"
 #include "java/install/JavaInstallList.h"
 #include "meta/MetaIndex.h"
 #include "net/HttpMetaCache.h"
@@ -193,9 +192,6 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
         QString validate(const QString& stagedFolder) const override { return Fabric12111::validateComponentFile(stagedFolder); }
     } stagingPolicy;
     StagingPolicy::install(&stagingPolicy);
-    // The import hands unpacked packs to the modpack layer.
-    static ModpackCreation modpackCreation;
-    ModpackCreationRegistry::install(&modpackCreation);
     m_metaEnvironment = std::make_unique<ApplicationMetaEnvironment>([this] { return m_settings.get(); }, [this] { return metadataIndex(); });
     Meta::MetaEnvironment::install(m_metaEnvironment.get());
     m_javaEnvironment = std::make_unique<ApplicationJavaEnvironment>([this] { return m_settings.get(); },

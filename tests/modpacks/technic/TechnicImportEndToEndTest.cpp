@@ -8,7 +8,7 @@
 #include "instances/IconList.h"
 #include "instances/InstanceImportTask.h"
 #include "instances/InstanceList.h"
-#include "modpacks/ModpackCreation.h"
+#include "modpacks/ModpackRegistry.h"
 #include "support/TestStagingPolicy.h"
 
 #include <QJsonArray>
@@ -29,7 +29,7 @@ class TechnicImportEndToEndTest : public QObject {
     std::unique_ptr<TestServices> m_services;
     std::unique_ptr<IconList> m_icons;
     TestStagingPolicy m_policy;
-    ModpackCreation m_creation;
+    ModpackRegistry m_creation;
     QString m_previousDir;
 
     static QByteArray versionJson(const QString& game, const QString& library)
