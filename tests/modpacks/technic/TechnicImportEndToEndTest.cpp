@@ -1,0 +1,132 @@
+#include "core/archives/ArchiveFixtures.h"
+#include "instances/InstanceFixtures.h"
+
+#include "game/GameInstanceFactory.h"
+#include "game/MinecraftInstance.h"
+#include "game/PackProfile.h"
+#include "game/launch/Fabric12111.h"
+#include "instances/IconList.h"
+#include "instances/InstanceImportTask.h"
+#include "instances/InstanceList.h"
+#include "modpacks/ModpackRegistry.h"
+#include "support/TestStagingPolicy.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+// A Technic pack archive imported the way the program does it: the import
+// wrapped in the instance list's staging, the pack processor registered by the
+// modpack layer, and the launch gate as the staging check.
+class TechnicImportEndToEndTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<INISettingsObject> m_global;
+    std::unique_ptr<TestServices> m_services;
+    std::unique_ptr<IconList> m_icons;
+    TestStagingPolicy m_policy;
+    ModpackRegistry m_creation;
+    QString m_previousDir;
+
+    static QByteArray versionJson(const QString& game, const QString& library)
+    {
+        return QJsonDocument(QJsonObject{ { "inheritsFrom", game },
+                                          { "libraries", QJsonArray{ QJsonObject{ { "name", library } } } } })
+            .toJson();
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        // The instance list keeps its groups file in the data folder, the current one.
+        m_previousDir = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(m_dir.path()));
+        m_global = fixtures::makeGlobalSettings(m_dir.filePath("global.cfg"));
+        m_global->set("DownloadGameFilesDuringInstanceCreation", false);
+        m_icons = std::make_unique<IconList>(QStringList(), m_dir.filePath("icons"));
+        m_services = std::make_unique<TestServices>();
+        m_services->global = m_global.get();
+        m_services->iconList = m_icons.get();
+        InstanceServices::install(m_services.get());
+        m_policy.validator = &Fabric12111::validateComponentFile;
+        StagingPolicy::install(&m_policy);
+        ModpackCreationRegistry::install(&m_creation);
+    }
+
+    void cleanup()
+    {
+        ModpackCreationRegistry::install(nullptr);
+        StagingPolicy::install(nullptr);
+        InstanceServices::install(nullptr);
+        m_icons.reset();
+        m_global.reset();
+        QDir::setCurrent(m_previousDir);
+        QDir(m_dir.path()).removeRecursively();
+        QDir().mkpath(m_dir.path());
+    }
+
+    void import_data()
+    {
+        QTest::addColumn<QByteArray>("version");
+        QTest::addColumn<QString>("error");
+
+        QTest::newRow("fabric 1.21.11") << versionJson("1.21.11", "net.fabricmc:fabric-loader:0.18.1") << "";
+        QTest::newRow("forge 1.12.2") << versionJson("1.12.2", "net.minecraftforge:forge:1.12.2-14.23.5.2847")
+                                      << "Instance requires Minecraft 1.21.11 and Fabric exactly once.";
+    }
+
+    void import()
+    {
+        QFETCH(QByteArray, version);
+        QFETCH(QString, error);
+        const QString pack = m_dir.filePath("pack.zip");
+        const QString jar = m_dir.filePath("modpack.jar");
+        QVERIFY(Fixture::write(jar, { Fixture::file("version.json", version) }, "zip"));
+        QVERIFY(Fixture::write(pack, { Fixture::file("bin/modpack.jar", fixtures::readFile(jar)),
+                                       Fixture::file("config/a.cfg", "a=1") },
+                               "zip"));
+
+        const QString root = m_dir.filePath("instances");
+        QDir().mkpath(root);
+        InstanceList instances(m_global.get(), { root });
+        instances.setInstanceFactory(gameInstanceFactory());
+        instances.loadList();
+
+        auto* import = new InstanceImportTask(QUrl::fromLocalFile(pack), false);
+        import->setPackName("Technic Pack", "1.0");
+        import->setIcon("default");
+        std::unique_ptr<Task> staging(instances.wrapInstanceTask(import));
+        QSignalSpy finished(staging.get(), &Task::finished);
+        staging->start();
+        QVERIFY(staging->isFinished() || finished.wait(20000));
+        QCOMPARE(staging->failReason(), error);
+
+        if (!error.isEmpty()) {
+            QCOMPARE(instances.count(), 0);
+            QCOMPARE(QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                     QStringList{ ".tmp" });
+            QVERIFY(QDir(root + "/.tmp").isEmpty());
+            return;
+        }
+        QVERIFY(staging->wasSuccessful());
+        QCOMPARE(instances.count(), 1);
+        auto* instance = qobject_cast<MinecraftInstance*>(instances.at(0));
+        QVERIFY(instance);
+        QCOMPARE(instance->name(), QStringLiteral("Technic Pack 1.0"));
+        QCOMPARE(fixtures::readFile(instance->gameRoot() + "/config/a.cfg"), QByteArray("a=1"));
+        const QJsonObject components =
+            QJsonDocument::fromJson(fixtures::readFile(instance->instanceRoot() + "/vrk-pack.json")).object();
+        QStringList uids;
+        for (const QJsonValue& component : components.value("components").toArray())
+            uids << component["uid"].toString() + "=" + component["version"].toString();
+        QCOMPARE(uids, (QStringList{ "net.minecraft=1.21.11", "net.fabricmc.fabric-loader=0.18.1" }));
+    }
+};
+
+QTEST_GUILESS_MAIN(TechnicImportEndToEndTest)
+#include "TechnicImportEndToEndTest.moc"
