@@ -5,6 +5,7 @@
 #include "meta/BaseVersionList.h"
 #include "meta/MetaVersionList.h"
 #include "meta/Version.h"
+#include "ui/pages/BasePageContainer.h"
 
 #include <QDialog>
 #include <QIcon>

@@ -4,6 +4,7 @@
 #include "game/GameFixtures.h"
 
 #include "game/Component.h"
+#include "game/MetadataAccess.h"
 #include "game/ComponentUpdateTask.h"
 #include "ui/dialogs/InstallLoaderPage.h"
 #include "ui/pages/PageContainer.h"
@@ -117,12 +118,12 @@ class InstallLoaderDialogTest : public QObject {
     }
 
     // Answers the coming conflict questions in order with the buttons of
-    // these texts, recording each question.
-    void answerPrompts(QStringList answers)
+    // these texts, recording each question; the answering ends with context.
+    void answerPrompts(QObject* context, QStringList answers)
     {
         if (answers.isEmpty())
             return;
-        answerNextModal<QMessageBox>(this, [this, answers](QMessageBox* box) mutable {
+        answerNextModal<QMessageBox>(context, [this, context, answers](QMessageBox* box) mutable {
             Prompt seen{ box->windowTitle(), box->text(), box->icon(), box->textFormat(), {} };
             QAbstractButton* chosen = nullptr;
             const QString answer = answers.takeFirst();
@@ -133,7 +134,7 @@ class InstallLoaderDialogTest : public QObject {
             }
             seen.buttons.sort();
             prompts.append(seen);
-            answerPrompts(answers);
+            answerPrompts(context, answers);
             if (chosen)
                 chosen->click();
             else
@@ -156,7 +157,11 @@ private slots:
     {
         f = std::make_unique<GameInstanceFixture>();
         QVERIFY(f->ok());
-        MetaTree::gameWithLoaders().serve(f->env.net.server);
+        MetaTree tree = MetaTree::gameWithLoaders();
+        // The conflicting loaders resolve too, so the update after OK runs through.
+        tree.addVersion(MetaTree::plainVersion(quilt, "0.26.0", "2024-06-01", "release"));
+        tree.addVersion(MetaTree::plainVersion(forge, "47.2.0", "2024-01-01", "release"));
+        tree.serve(f->env.net.server);
         prompts.clear();
     }
 
@@ -310,7 +315,8 @@ private slots:
         dialog.show();
         QVERIFY(waitForList(dialog));
         const QString loaderText = "Fabric " + page(dialog)->selectedVersion()->descriptor();
-        answerPrompts(answers);
+        QObject answering;
+        answerPrompts(&answering, answers);
         ok(dialog)->click();
 
         QCOMPARE(prompts.size(), asked.size());
@@ -347,7 +353,8 @@ private slots:
         InstallLoaderDialog dialog(list(), QString());
         dialog.show();
         QVERIFY(waitForList(dialog));
-        answerPrompts({ "Cancel" });
+        QObject answering;
+        answerPrompts(&answering, { "Cancel" });
         ok(dialog)->click();
         QCOMPARE(prompts.size(), 0);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
@@ -374,9 +381,11 @@ private slots:
         InstallLoaderDialog dialog(list(), QString());
         dialog.show();
         QVERIFY(waitForList(dialog));
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         VersionListView* view = page(dialog)->view();
-        const QModelIndex second = view->model()->index(1, 0);
-        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(second).center());
+        const QPoint centre = view->visualRect(view->model()->index(1, 0)).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, centre);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(state(list(), fabric), QStringLiteral("enabled 0.17.3"));
     }

@@ -164,11 +164,13 @@ private slots:
         VersionSelectDialog dialog(&list, "Change Minecraft version");
         QList<std::pair<int, bool>> seen;
         bool searchFocused = false;
+        QString preselected;
         const int first = run(dialog, [&](VersionSelectDialog* shown) {
             seen.append({ list.loadTasksMade, list.lastForce });
             searchFocused = shown->focusWidget() == chooser(shown)->findChild<QLineEdit*>(QStringLiteral("search"));
             list.setPendingRows(gameRows({ "1.21.11", "1.21.10" }, "1.21.11"));
             list.lastTask->succeed();
+            preselected = descriptor(shown->selectedVersion());
             refreshButton(shown)->click();
             seen.append({ list.loadTasksMade, list.lastForce });
             list.setPendingRows(gameRows({ "1.21.11", "1.21.10" }, "1.21.11"));
@@ -186,7 +188,7 @@ private slots:
         QCOMPARE(second, int(QDialog::Accepted));
         const QList<std::pair<int, bool>> expected{ { 1, false }, { 2, true }, { 3, false } };
         QCOMPARE(seen, expected);
-        QCOMPARE(descriptor(dialog.selectedVersion()), QStringLiteral("1.21.11"));
+        QCOMPARE(preselected, QStringLiteral("1.21.11"));
     }
 
     void doubleClickAccepts()
@@ -197,10 +199,16 @@ private slots:
         const int result = run(dialog, [&](VersionSelectDialog* shown) {
             list.lastTask->succeed();
             VersionListView* view = chooser(shown)->view();
-            const QModelIndex row = view->model()->index(1, 0);
-            QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(row).center());
+            QTest::qWaitForWindowExposed(shown);
+            const QPoint centre = view->visualRect(view->model()->index(1, 0)).center();
+            // A double click is a press, release and a second press.
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre);
+            QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, centre);
             // A double click that did not accept leaves the dialog to Cancel.
-            QTimer::singleShot(0, shown, &QDialog::reject);
+            QTimer::singleShot(0, shown, [shown] {
+                if (shown->isVisible())
+                    shown->reject();
+            });
         });
         QCOMPARE(result, int(QDialog::Accepted));
         QCOMPARE(descriptor(dialog.selectedVersion()), QStringLiteral("1.21.10"));
