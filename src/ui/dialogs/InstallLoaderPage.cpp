@@ -21,6 +21,10 @@ InstallLoaderPage::InstallLoaderPage(const QString& uid, const QString& iconName
     if (minimumGameVersion != Version() && Version(gameVersion) < minimumGameVersion)
         setExactFilter(BaseVersionList::ParentGameVersionRole, QStringLiteral("AAA"));
 
+    // The page sits under the container's header and tabs; without a floor
+    // the list would shrink to a single row.
+    view()->setMinimumHeight(view()->fontMetrics().height() * 12);
+
     const QString installed = profile->getComponentVersion(uid);
     if (!installed.isEmpty())
         setCurrentVersion(installed);

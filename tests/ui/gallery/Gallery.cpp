@@ -310,7 +310,7 @@ QStringList runWidgets(const QString& outDir, QString* error)
             }
         }
     }
-    WidgetShots::dropFixtures(std::move(fixtures));
+    fixtures.reset();
     QDir::setCurrent(previous);
     return written;
 }

@@ -6,6 +6,7 @@
 #include "content/Mod.h"
 #include "content/ModUtils.h"
 #include "core/archives/ArchiveWriter.h"
+#include "game/MetadataAccess.h"
 #include "ui/dialogs/InstallLoaderDialog.h"
 #include "ui/dialogs/InstallLoaderPage.h"
 #include "ui/dialogs/NewComponentDialog.h"
@@ -116,6 +117,15 @@ namespace {
 
 Fixtures* current = nullptr;
 
+// Lets the page's fade-in end.
+void settle()
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 400)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
 // Lets queued work (loads from the loopback service) run for up to ten seconds.
 template <class Done>
 void waitFor(Done done)
@@ -135,6 +145,7 @@ InstallLoaderDialog* shownLoaderDialog(MinecraftInstance* instance)
     waitFor([&] {
         return list->isLoaded() && page->findChild<QProgressBar*>("sneakyProgressBar")->isHidden();
     });
+    settle();
     return dialog;
 }
 
@@ -149,17 +160,13 @@ QWidget* picture(const QPixmap& pixmap)
 
 } // namespace
 
-std::unique_ptr<Fixtures> makeFixtures()
+std::shared_ptr<Fixtures> makeFixtures()
 {
-    auto fixtures = std::make_unique<Fixtures>();
-    current = fixtures.get();
-    return fixtures;
-}
-
-void dropFixtures(std::unique_ptr<Fixtures> fixtures)
-{
-    current = nullptr;
-    fixtures.reset();
+    current = new Fixtures;
+    return std::shared_ptr<Fixtures>(current, [](Fixtures* fixtures) {
+        current = nullptr;
+        delete fixtures;
+    });
 }
 
 QWidget* versionDialog(ThemeManager&)
@@ -181,7 +188,7 @@ QWidget* versionDialog(ThemeManager&)
         row.version = name;
         row.type = type;
         row.recommended = row.version == "1.21.11";
-        row.time = QDateTime(QDate::fromString(day, Qt::ISODate), QTime(10, 0), QTimeZone::UTC);
+        row.time = QDateTime(QDate::fromString(day, Qt::ISODate), QTime(10, 0), Qt::UTC);
         row.sort = sort--;
         rows.append(row);
     }
@@ -308,7 +315,7 @@ QWidget* customCommands(ThemeManager&)
 {
     auto* editor = new CustomCommands;
     editor->initialize(true, true, "", "$INST_JAVA -version", "mangohud --dlsym", "notify-send \"$INST_NAME closed\"");
-    editor->resize(520, 380);
+    editor->resize(editor->sizeHint().expandedTo(QSize(560, 0)));
     editor->show();
     return editor;
 }
@@ -319,7 +326,7 @@ QWidget* environmentVariables(ThemeManager&)
     editor->initialize(true, true,
                        { { "MESA_GL_VERSION_OVERRIDE", "4.6" }, { "__GL_THREADED_OPTIMIZATIONS", "1" },
                          { "ALSOFT_DRIVERS", "pulse" } });
-    editor->resize(520, 300);
+    editor->resize(680, 280);
     editor->show();
     return editor;
 }

@@ -13,8 +13,7 @@ namespace Gallery::WidgetShots {
 // The loopback metadata service, the game instances and the mod file the
 // shots read, alive while it is.
 class Fixtures;
-std::unique_ptr<Fixtures> makeFixtures();
-void dropFixtures(std::unique_ptr<Fixtures> fixtures);
+std::shared_ptr<Fixtures> makeFixtures();
 
 QWidget* versionDialog(ThemeManager&);
 QWidget* loaderDialog(ThemeManager&);
