@@ -101,6 +101,13 @@ Rows javaRows()
     return rows;
 }
 
+// Ends the list's running load; nothing when no load was started.
+void succeed(TestVersionList& list)
+{
+    if (list.lastTask)
+        list.lastTask->succeed();
+}
+
 enum class Filter { Exact, ExactIfPresent, Contains };
 
 } // namespace
@@ -169,12 +176,12 @@ private slots:
             seen.append({ list.loadTasksMade, list.lastForce });
             searchFocused = shown->focusWidget() == chooser(shown)->findChild<QLineEdit*>(QStringLiteral("search"));
             list.setPendingRows(gameRows({ "1.21.11", "1.21.10" }, "1.21.11"));
-            list.lastTask->succeed();
+            succeed(list);
             preselected = descriptor(shown->selectedVersion());
             refreshButton(shown)->click();
             seen.append({ list.loadTasksMade, list.lastForce });
             list.setPendingRows(gameRows({ "1.21.11", "1.21.10" }, "1.21.11"));
-            list.lastTask->succeed();
+            succeed(list);
             button(shown, QDialogButtonBox::Cancel)->click();
         });
         QCOMPARE(first, int(QDialog::Rejected));
@@ -182,7 +189,7 @@ private slots:
         const int second = run(dialog, [&](VersionSelectDialog* shown) {
             seen.append({ list.loadTasksMade, list.lastForce });
             list.setPendingRows(gameRows({ "1.21.11", "1.21.10" }, "1.21.11"));
-            list.lastTask->succeed();
+            succeed(list);
             button(shown, QDialogButtonBox::Ok)->click();
         });
         QCOMPARE(second, int(QDialog::Accepted));
@@ -197,7 +204,7 @@ private slots:
         list.setPendingRows(gameRows({ "1.21.11", "1.21.10", "1.21.9" }, "1.21.11"));
         VersionSelectDialog dialog(&list, "Change Minecraft version");
         const int result = run(dialog, [&](VersionSelectDialog* shown) {
-            list.lastTask->succeed();
+            succeed(list);
             VersionListView* view = chooser(shown)->view();
             QTest::qWaitForWindowExposed(shown);
             const QPoint centre = view->visualRect(view->model()->index(1, 0)).center();
@@ -259,7 +266,7 @@ private slots:
         dialog.setResizeOn(2);
         QStringList shownRows;
         const int result = run(dialog, [&](VersionSelectDialog* shown) {
-            list.lastTask->succeed();
+            succeed(list);
             shownRows = listed(shown);
             chooser(shown)->view()->setCurrentIndex(chooser(shown)->view()->model()->index(1, 0));
             button(shown, QDialogButtonBox::Ok)->click();
