@@ -180,6 +180,30 @@ public:
                  { "libraries", libraries } };
     }
 
+    // The game tree with two older game versions (one a snapshot) and Fabric
+    // loader versions made for 1.21.11 and for the older game 1.12.2, beside
+    // the loader version made for any game.
+    static MetaTree gameWithLoaders()
+    {
+        MetaTree tree = game();
+        tree.addVersion(plainVersion("net.minecraft", "1.20.1", "2023-06-12", "release"));
+        tree.addVersion(plainVersion("net.minecraft", "25w41a", "2025-10-07", "snapshot"));
+        tree.addVersion(plainVersion("net.fabricmc.fabric-loader", "0.17.3", "2025-08-01", "release", "1.21.11"));
+        tree.addVersion(plainVersion("net.fabricmc.fabric-loader", "0.9.0", "2020-08-01", "release", "1.12.2"));
+        return tree;
+    }
+
+    // A version file without content; made for that game version when given.
+    static QJsonObject plainVersion(const QString& uid, const QString& version, const QString& releaseDay,
+                                    const QString& type, const QString& forGame = {})
+    {
+        QJsonObject file{ { "formatVersion", 1 }, { "uid", uid }, { "version", version }, { "type", type },
+                          { "releaseTime", releaseDay + "T00:00:00Z" } };
+        if (!forGame.isEmpty())
+            file.insert("requires", QJsonArray{ QJsonObject{ { "uid", "net.minecraft" }, { "equals", forGame } } });
+        return file;
+    }
+
     // The game alone, under a package name of the caller's choice.
     static MetaTree minecraftOnly(const QString& packageName = QStringLiteral("Minecraft"))
     {

@@ -27,6 +27,9 @@ NewComponentDialog::NewComponentDialog(const QString& name, const QString& uid, 
     m_uid = new QLineEdit(this);
     m_uid->setObjectName(QStringLiteral("uidTextBox"));
     m_uid->setPlaceholderText(tr("uid"));
+    // Room for a proposed uid of a usual name: the dialog shrinks to its minimum.
+    m_uid->setMinimumWidth(m_uid->fontMetrics().horizontalAdvance(QStringLiteral("org.zentrik.custom.examplemod"))
+                           + 2 * m_uid->fontMetrics().averageCharWidth() + 16);
     layout->addWidget(m_uid);
 
     auto* line = new QFrame(this);

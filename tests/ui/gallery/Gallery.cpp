@@ -1,4 +1,5 @@
 #include "Gallery.h"
+#include "WidgetShots.h"
 
 #include "TestServices.h"
 
@@ -246,6 +247,70 @@ QStringList run(const QString& outDir, QString* error)
             }
         }
     }
+    QDir::setCurrent(previous);
+    return written;
+}
+
+// The small dialogs and widgets.
+const QList<Shot>& widgetShots()
+{
+    using namespace WidgetShots;
+    static const QList<Shot> list{
+        { "version-dialog-loaded", versionDialog },
+        { "loader-dialog", loaderDialog },
+        { "loader-dialog-conflict", loaderConflict },
+        { "new-component-dialog", newComponentDialog },
+        { "optional-mods-dialog", optionalModsDialog },
+        { "untrusted-mods-dialog", untrustedModsDialog },
+        { "scroll-message-box", scrollMessageBox },
+        { "details-frame-mod", modDetails },
+        { "check-combo-box-open", openCheckComboBox },
+        { "custom-commands", customCommands },
+        { "environment-variables", environmentVariables },
+    };
+    return list;
+}
+
+QStringList runWidgets(const QString& outDir, QString* error)
+{
+    const QString out = QDir(outDir).absolutePath();
+    const QString previous = QDir::currentPath();
+    auto fixtures = WidgetShots::makeFixtures();
+    QStringList written;
+    {
+        INISettingsObject store(QDir::current().absoluteFilePath("quorvale.cfg"));
+        store.registerSetting("IconTheme", QStringLiteral("zentrik"));
+        store.registerSetting("ApplicationTheme", QStringLiteral("dark"));
+        store.registerSetting("BackgroundCat", QStringLiteral("kitteh"));
+        store.registerSetting("CatOpacity", 100);
+        store.registerSetting("CatFit", QStringLiteral("fit"));
+        TestServices services;
+        services.global = &store;
+        InstanceServices::Scoped installed(&services);
+        ThemeManager manager;
+        ThemeServices themeServices(&manager);
+        ThemeServices::Scoped themesInstalled(&themeServices);
+        manager.setIconTheme(QStringLiteral("zentrik"));
+
+        for (const QString& widgetTheme : { QStringLiteral("dark"), QStringLiteral("bright") }) {
+            manager.setApplicationTheme(widgetTheme, false);
+            const QString folder = out + "/" + widgetTheme;
+            QDir().mkpath(folder);
+            for (const Shot& shot : widgetShots()) {
+                std::unique_ptr<QWidget> widget(shot.make(manager));
+                widget->show();
+                QApplication::processEvents();
+                const QString file = folder + "/" + shot.name + ".png";
+                if (!widget->grab().save(file, "PNG")) {
+                    if (error)
+                        *error = "Could not write " + file;
+                    break;
+                }
+                written << file;
+            }
+        }
+    }
+    fixtures.reset();
     QDir::setCurrent(previous);
     return written;
 }

@@ -29,4 +29,10 @@ const QList<Shot>& shots();
 // files written; stops at the first file that cannot be written.
 QStringList run(const QString& outDir, QString* error);
 
+// The small dialogs and widgets, written as <theme>/<shot>.png under outDir
+// for the dark and bright themes, with the loopback metadata service, game
+// instances and a mod file of their own.
+const QList<Shot>& widgetShots();
+QStringList runWidgets(const QString& outDir, QString* error);
+
 } // namespace Gallery

@@ -32,6 +32,24 @@ private slots:
             QVERIFY2(colours.size() >= 3, qPrintable(file));
         }
     }
+
+    // The small dialogs and widgets: each shot in both themes, none blank.
+    void writesEveryWidgetShot()
+    {
+        QTemporaryDir out;
+        QString error;
+        const QStringList files = Gallery::runWidgets(out.path(), &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(files.size(), 2 * Gallery::widgetShots().size());
+        for (const char* expected : { "dark/version-dialog-loaded.png", "bright/loader-dialog-conflict.png",
+                                      "dark/check-combo-box-open.png" })
+            QVERIFY2(QFile::exists(out.filePath(expected)), expected);
+        for (const QString& file : files) {
+            const QImage image(file);
+            QVERIFY2(!image.isNull(), qPrintable(file));
+            QVERIFY2(image.width() > 100 && image.height() > 50, qPrintable(file));
+        }
+    }
 };
 
 QTEST_MAIN(GalleryTest)
