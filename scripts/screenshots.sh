@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Builds and runs the screenshot gallery under a virtual X server (xvfb-run),
 # at 1x and 2x, so a reviewer can look at every building block in every widget
-# theme and icon theme.
-# Usage: scripts/screenshots.sh [output folder]   (default build/screenshots/gallery)
+# theme and icon theme, and at the appearance studio and a message box in
+# every colour preset.
+# Usage: scripts/screenshots.sh [gallery folder] [appearance folder]
+#   (defaults build/screenshots/gallery and build/screenshots/appearance)
 # QUORVALE_BUILD_DIR picks the build folder (default build/test); it is
 # configured like the tests' build when it does not exist yet.
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="${1:-$root/build/screenshots/gallery}"
+appearance="${2:-$root/build/screenshots/appearance}"
 build="${QUORVALE_BUILD_DIR:-$root/build/test}"
 
 if ! command -v xvfb-run >/dev/null; then
@@ -21,10 +24,10 @@ fi
 cmake --build "$build" --target quorvale-gallery -j "${QUORVALE_JOBS:-2}"
 gallery="$(find "$build/tests" -name quorvale-gallery -type f -perm -u+x | head -n 1)"
 
-rm -rf "$out" "$out@2x"
-mkdir -p "$out"
+rm -rf "$out" "$out@2x" "$appearance" "$appearance@2x"
+mkdir -p "$out" "$appearance"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
 # A fixed font so pictures of one commit compare with the next.
-xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1 "$gallery" "$out"
-xvfb-run -a -s "-screen 0 2560x2048x24" env QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=2 "$gallery" "$out@2x"
-echo "Screenshots: $out and $out@2x"
+xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1 "$gallery" "$out" "$appearance"
+xvfb-run -a -s "-screen 0 2560x2048x24" env QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=2 "$gallery" "$out@2x" "$appearance@2x"
+echo "Screenshots: $out, $out@2x, $appearance and $appearance@2x"

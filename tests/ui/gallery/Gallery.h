@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <utility>
 
 class QWidget;
 class ThemeManager;
@@ -28,5 +29,12 @@ const QList<Shot>& shots();
 // built-in icon theme. Runs in a fresh data folder of its own. Returns the
 // files written; stops at the first file that cannot be written.
 QStringList run(const QString& outDir, QString* error);
+
+// The studio's colour presets: its preset row and the name in file names.
+const QList<std::pair<int, QString>>& appearancePresets();
+
+// Writes studio-<preset>.png and message-box-<preset>.png (a box with its
+// stars) under outDir for every colour preset, over the dark widget theme.
+QStringList runAppearance(const QString& outDir, QString* error);
 
 } // namespace Gallery

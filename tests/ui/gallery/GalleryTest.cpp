@@ -6,6 +6,23 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace {
+
+// At least three colours among a grid of samples.
+bool notBlank(const QString& file)
+{
+    const QImage image(file);
+    if (image.isNull())
+        return false;
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height() && colours.size() < 3; y += 3)
+        for (int x = 0; x < image.width() && colours.size() < 3; x += 3)
+            colours << image.pixel(x, y);
+    return colours.size() >= 3;
+}
+
+} // namespace
+
 class GalleryTest : public QObject {
     Q_OBJECT
 
@@ -20,17 +37,25 @@ private slots:
         const qsizetype themes = 3 + QStyleFactory::keys().size() + 1;
         QCOMPARE(files.size(), themes * 9 * Gallery::shots().size());
         for (const char* expected : { "dark/dx_blue/buttons.png", "Fixture/zentrik/log.png", "bright/flat/cat-fill.png",
-                                      "system/breeze_dark/icon-list.png" })
+                                      "system/breeze_dark/icon-list.png",
+                                      "dark/dx_blue/container-instance.png", "Fixture/flat/version-chooser-empty.png" })
             QVERIFY2(QFile::exists(out.filePath(expected)), expected);
-        for (const QString& file : files) {
-            const QImage image(file);
-            QVERIFY2(!image.isNull(), qPrintable(file));
-            QSet<QRgb> colours;
-            for (int y = 0; y < image.height() && colours.size() < 3; y += 3)
-                for (int x = 0; x < image.width() && colours.size() < 3; x += 3)
-                    colours << image.pixel(x, y);
-            QVERIFY2(colours.size() >= 3, qPrintable(file));
-        }
+        for (const QString& file : files)
+            QVERIFY2(notBlank(file), qPrintable(file));
+    }
+
+    // The studio and a message box for every colour preset.
+    void writesEveryAppearancePreset()
+    {
+        QTemporaryDir out;
+        QString error;
+        const QStringList files = Gallery::runAppearance(out.path(), &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(files.size(), 2 * Gallery::appearancePresets().size());
+        for (const char* expected : { "studio-midnight-pink.png", "message-box-ice-blue.png" })
+            QVERIFY2(QFile::exists(out.filePath(expected)), expected);
+        for (const QString& file : files)
+            QVERIFY2(notBlank(file), qPrintable(file));
     }
 };
 
