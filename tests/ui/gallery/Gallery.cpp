@@ -650,6 +650,8 @@ QStringList run(const QString& outDir, QString* error)
     const QString out = QDir(outDir).absolutePath();
     Session session;
     ThemeManager& manager = *session.manager;
+    // Pages fade in when shown; the pictures are of what the fade ends on.
+    QSettings(QStringLiteral("Quorvale"), QStringLiteral("Appearance")).setValue("reducedMotion", true);
 
     QStringList widgetThemes{ "system", "dark", "bright" };
     widgetThemes += QStyleFactory::keys();
