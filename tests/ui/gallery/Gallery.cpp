@@ -632,7 +632,11 @@ struct Session {
         std::unique_ptr<QWidget> owned(widget);
         widget->setWindowTitle(name);
         widget->show();
-        QApplication::processEvents();
+        // Widgets fit themselves on the next turns of the event loop.
+        for (int turn = 0; turn < 3; ++turn) {
+            QApplication::sendPostedEvents();
+            QApplication::processEvents();
+        }
         if (!widget->grab().save(file, "PNG")) {
             if (error)
                 *error = "Could not write " + file;
@@ -645,7 +649,7 @@ struct Session {
 
 } // namespace
 
-QStringList run(const QString& outDir, QString* error)
+QStringList run(const QString& outDir, QString* error, bool everyPair)
 {
     const QString out = QDir(outDir).absolutePath();
     Session session;
@@ -664,6 +668,8 @@ QStringList run(const QString& outDir, QString* error)
     for (const QString& widgetTheme : widgetThemes) {
         manager.setApplicationTheme(widgetTheme, false);
         for (const QString& iconTheme : iconThemes) {
+            if (!everyPair && widgetTheme != "dark" && iconTheme != "dx_blue")
+                continue;
             manager.setIconTheme(iconTheme);
             const QString folder = out + "/" + fileName(widgetTheme) + "/" + fileName(iconTheme);
             QDir().mkpath(folder);

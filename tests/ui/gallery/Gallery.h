@@ -27,8 +27,10 @@ const QList<Shot>& shots();
 // Writes <theme>/<icon theme>/<shot>.png under outDir for every widget theme
 // (the built-in ones, each style key and a fixture custom theme) and every
 // built-in icon theme. Runs in a fresh data folder of its own. Returns the
-// files written; stops at the first file that cannot be written.
-QStringList run(const QString& outDir, QString* error);
+// files written; stops at the first file that cannot be written. A sample
+// (everyPair false) pairs every widget theme with "dx_blue" and every icon
+// theme with "dark" only, for a quick check.
+QStringList run(const QString& outDir, QString* error, bool everyPair = true);
 
 // The studio's colour presets: its preset row and the name in file names.
 const QList<std::pair<int, QString>>& appearancePresets();

@@ -8,6 +8,7 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <functional>
 #include <utility>
 
 int main(int argc, char** argv)
@@ -16,7 +17,9 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     const QString out = args.size() > 1 ? args.at(1) : QStringLiteral("build/screenshots/gallery");
     const QString appearanceOut = args.size() > 2 ? args.at(2) : QStringLiteral("build/screenshots/appearance");
-    for (const auto& [folder, write] : { std::pair{ out, &Gallery::run }, std::pair{ appearanceOut, &Gallery::runAppearance } }) {
+    using Writer = std::function<QStringList(const QString&, QString*)>;
+    const Writer gallery = [](const QString& folder, QString* error) { return Gallery::run(folder, error); };
+    for (const auto& [folder, write] : { std::pair<QString, Writer>{ out, gallery }, { appearanceOut, &Gallery::runAppearance } }) {
         QString error;
         const QStringList written = write(folder, &error);
         if (!error.isEmpty()) {

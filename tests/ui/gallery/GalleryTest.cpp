@@ -27,18 +27,20 @@ class GalleryTest : public QObject {
     Q_OBJECT
 
 private slots:
-    // Every theme and icon theme gets every shot, and no picture is blank.
+    // Every widget theme and every icon theme gets every shot, and no picture
+    // is blank. The sample keeps the test quick; scripts/screenshots.sh
+    // writes every pair.
     void writesEveryShotAndNoneIsBlank()
     {
         QTemporaryDir out;
         QString error;
-        const QStringList files = Gallery::run(out.path(), &error);
+        const QStringList files = Gallery::run(out.path(), &error, false);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         const qsizetype themes = 3 + QStyleFactory::keys().size() + 1;
-        QCOMPARE(files.size(), themes * 9 * Gallery::shots().size());
-        for (const char* expected : { "dark/dx_blue/buttons.png", "Fixture/zentrik/log.png", "bright/flat/cat-fill.png",
-                                      "system/breeze_dark/icon-list.png",
-                                      "dark/dx_blue/container-instance.png", "Fixture/flat/version-chooser-empty.png" })
+        QCOMPARE(files.size(), (themes + 9 - 1) * Gallery::shots().size());
+        for (const char* expected : { "dark/dx_blue/buttons.png", "Fixture/dx_blue/log.png", "bright/dx_blue/cat-fill.png",
+                                      "dark/breeze_dark/icon-list.png", "dark/zentrik/container-instance.png",
+                                      "Fixture/dx_blue/version-chooser-empty.png", "Windows/dx_blue/file-tree.png" })
             QVERIFY2(QFile::exists(out.filePath(expected)), expected);
         for (const QString& file : files)
             QVERIFY2(notBlank(file), qPrintable(file));
