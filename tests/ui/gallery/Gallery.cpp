@@ -158,7 +158,8 @@ std::function<QWidget*(ThemeManager&)> cat(const QString& fit)
     return [fit](ThemeManager& manager) -> QWidget* {
         settings()->set("CatFit", fit);
         auto* view = new CatView(manager.getCatPack());
-        view->resize(480, 260);
+        // Larger than the picture, so that "fill" and "strech" scale it up and "fit" does not.
+        view->resize(720, 420);
         return view;
     };
 }
