@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Builds and runs the screenshot gallery under a virtual X server (xvfb-run),
 # at 1x and 2x, so a reviewer can look at every building block in every widget
-# theme and icon theme, and at the small dialogs and widgets in the dark and
-# bright themes.
-# Usage: scripts/screenshots.sh [gallery folder] [widgets folder]
-#   (defaults build/screenshots/gallery and build/screenshots/widgets)
+# theme and icon theme, at the small dialogs and widgets in the dark and
+# bright themes, and at the appearance studio and a message box in every
+# colour preset.
+# Usage: scripts/screenshots.sh [gallery folder] [widgets folder] [appearance folder]
+#   (defaults build/screenshots/gallery, build/screenshots/widgets and
+#   build/screenshots/appearance)
 # QUORVALE_BUILD_DIR picks the build folder (default build/test); it is
 # configured like the tests' build when it does not exist yet.
 set -euo pipefail
@@ -12,6 +14,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="${1:-$root/build/screenshots/gallery}"
 widgets="${2:-$root/build/screenshots/widgets}"
+appearance="${3:-$root/build/screenshots/appearance}"
 build="${QUORVALE_BUILD_DIR:-$root/build/test}"
 
 if ! command -v xvfb-run >/dev/null; then
@@ -24,10 +27,10 @@ fi
 cmake --build "$build" --target quorvale-gallery -j "${QUORVALE_JOBS:-2}"
 gallery="$(find "$build/tests" -name quorvale-gallery -type f -perm -u+x | head -n 1)"
 
-rm -rf "$out" "$out@2x" "$widgets" "$widgets@2x"
-mkdir -p "$out" "$widgets"
+rm -rf "$out" "$out@2x" "$widgets" "$widgets@2x" "$appearance" "$appearance@2x"
+mkdir -p "$out" "$widgets" "$appearance"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
 # A fixed font so pictures of one commit compare with the next.
-xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1 "$gallery" "$out" "$widgets"
-xvfb-run -a -s "-screen 0 2560x2048x24" env QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=2 "$gallery" "$out@2x" "$widgets@2x"
-echo "Screenshots: $out, $out@2x, $widgets and $widgets@2x"
+xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1 "$gallery" "$out" "$widgets" "$appearance"
+xvfb-run -a -s "-screen 0 2560x2048x24" env QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=2 "$gallery" "$out@2x" "$widgets@2x" "$appearance@2x"
+echo "Screenshots: $out, $widgets and $appearance (and @2x)"

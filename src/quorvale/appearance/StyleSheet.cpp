@@ -82,6 +82,9 @@ QSlider::sub-page:horizontal { background:@accent; border-radius:2px; }
 QSlider::handle:horizontal { width:14px; margin:-5px 0; background:@accent; border-radius:7px; }
 QCheckBox::indicator, QRadioButton::indicator { width:15px; height:15px; border:1px solid @border; border-radius:4px; background:@control; }
 QCheckBox::indicator:checked, QRadioButton::indicator:checked { background:@accent; border-color:@accent; }
+QTreeView::indicator, QListView::indicator, QTableView::indicator { width:13px; height:13px; border:1px solid @muted; border-radius:3px; background:@control; }
+QTreeView::indicator:checked, QListView::indicator:checked, QTableView::indicator:checked { background:@accent; border-color:@accent; }
+QTreeView::indicator:indeterminate, QListView::indicator:indeterminate, QTableView::indicator:indeterminate { background:@selected; border-color:@accent; }
 QToolTip { background:@surfaceSolid; color:@text; border:1px solid @border; padding:6px; }
 QSplitter::handle { background:@border; }
 QFrame#quorvaleMasthead { background:transparent; border:0; border-bottom:1px solid @border; border-radius:0; }

@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 EditableLabel::EditableLabel(QWidget* parent) : QWidget(parent), editor(new QTextEdit(this))
 {
     auto* layout = new QVBoxLayout(this);
@@ -49,7 +51,11 @@ void EditableLabel::centre()
 
 void EditableLabel::fitHeight()
 {
-    editor->setFixedHeight(int(editor->document()->size().height()));
+    // A style sheet's border and padding sit around the viewport (none
+    // without one); the text must fit inside them. The viewport is laid out
+    // once shown, and showing calls this again.
+    const int chrome = editor->isVisible() ? std::max(0, editor->height() - editor->viewport()->height()) : 0;
+    editor->setFixedHeight(int(editor->document()->size().height()) + chrome);
 }
 
 void EditableLabel::setText(const QString& text)

@@ -17,6 +17,10 @@ LogView::LogView(QWidget* parent) : QPlainTextEdit(parent)
 
 LogView::~LogView()
 {
+    // A model that is our child dies after this destructor, and would call
+    // our slots on a view that is only a QWidget by then.
+    if (logModel)
+        disconnect(logModel, nullptr, this, nullptr);
     delete lineFormat;
 }
 

@@ -39,6 +39,17 @@ private slots:
 
     void cleanup() { Quorvale::Appearance::setTheme(Quorvale::Appearance::defaultTheme()); }
 
+    // Check boxes in item views (the export file tree) are outlined and
+    // filled by the sheet: the base style draws an unchecked one dark on dark.
+    void itemViewCheckBoxesStandOut()
+    {
+        const QString sheet = Quorvale::Appearance::styleSheet();
+        const QString views = "QTreeView::indicator%1, QListView::indicator%1, QTableView::indicator%1";
+        QVERIFY(rule(sheet, views.arg("")).contains(QStringLiteral("border:1px solid #a1a1b0;")));
+        QVERIFY(rule(sheet, views.arg(":checked")).contains(QStringLiteral("background:#f472b6;")));
+        QVERIFY(rule(sheet, views.arg(":indeterminate")).contains(QStringLiteral("border-color:#f472b6;")));
+    }
+
     void defaultThemeFillsTheRoles()
     {
         const QString sheet = Quorvale::Appearance::styleSheet();

@@ -2,14 +2,45 @@
 #include "WidgetShots.h"
 
 #include "TestServices.h"
+#include "TestVersionList.h"
 
+#include "content/MultiDecorationItemDelegate.h"
 #include "core/settings/INISettingsObject.h"
+#include "game/launch/LogModel.h"
+#include "ui/models/FastFileIconProvider.h"
+#include "ui/models/FileIgnoreProxy.h"
+#include "ui/pages/BasePage.h"
+#include "ui/pages/BasePageProvider.h"
+#include "ui/pages/PageContainer.h"
+#include "ui/setupwizard/LoginWizardPage.h"
+#include "ui/widgets/EditableLabel.h"
+#include "ui/widgets/LogView.h"
+#include "ui/widgets/ProjectDescriptionPage.h"
+#include "ui/widgets/SubTaskProgressBar.h"
+#include "ui/widgets/VariableSizedImageObject.h"
+#include "ui/widgets/VersionSelectWidget.h"
+#include "ui/widgets/WideBar.h"
 #include "ui/pages/instance/LogFormatProxyModel.h"
+#include "quorvale/appearance/AmbientFilter.h"
+#include "quorvale/appearance/Appearance.h"
+#include "quorvale/appearance/AppearanceStudio.h"
 #include "ui/themes/CatPainter.h"
 #include "ui/themes/ThemeManager.h"
 #include "ui/themes/ThemeServices.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileSystemModel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QSettings>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QThread>
+#include <QTreeView>
+#include <QWizard>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -32,6 +63,10 @@
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
+
+#include <array>
+#include <memory>
+#include <optional>
 
 namespace Gallery {
 
@@ -124,7 +159,8 @@ std::function<QWidget*(ThemeManager&)> cat(const QString& fit)
     return [fit](ThemeManager& manager) -> QWidget* {
         settings()->set("CatFit", fit);
         auto* view = new CatView(manager.getCatPack());
-        view->resize(480, 260);
+        // Larger than the picture, so that "fill" and "strech" scale it up and "fit" does not.
+        view->resize(720, 420);
         return view;
     };
 }
@@ -176,6 +212,348 @@ void writeFixtureTheme()
                 "QCheckBox::indicator:checked { image: url(theme:dot.png); }\n");
 }
 
+// The building blocks of the windows: page containers, log, tool bar,
+// progress rows, name label, version chooser, icon rows, export tree,
+// description and wizard page.
+
+// A page of a few ordinary controls, so a container has something to show.
+class SamplePage : public QWidget, public BasePage {
+public:
+    SamplePage(QString id, QString name, QString icon) : m_id(std::move(id)), m_name(std::move(name)), m_icon(std::move(icon))
+    {
+        auto* form = new QFormLayout(this);
+        form->addRow("Name", new QLineEdit("Survival 1.21"));
+        auto* memory = new QSlider(Qt::Horizontal);
+        memory->setValue(60);
+        form->addRow("Memory", memory);
+        auto* check = new QCheckBox("Show the console while the game runs");
+        check->setChecked(true);
+        form->addRow(check);
+    }
+    QString id() const override { return m_id; }
+    QString displayName() const override { return m_name; }
+    QIcon icon() const override { return QIcon::fromTheme(m_icon); }
+
+private:
+    QString m_id, m_name, m_icon;
+};
+
+class SampleProvider : public BasePageProvider {
+public:
+    explicit SampleProvider(QList<std::array<const char*, 3>> pages) : m_pages(std::move(pages)) {}
+    QList<BasePage*> getPages() override
+    {
+        QList<BasePage*> pages;
+        for (const auto& [id, name, icon] : m_pages)
+            pages << new SamplePage(id, name, icon);
+        return pages;
+    }
+    QString dialogTitle() override { return "Settings"; }
+
+private:
+    QList<std::array<const char*, 3>> m_pages;
+};
+
+// The container keeps its provider for refreshes: both live in one holder.
+struct ContainerHolder : QWidget {
+    explicit ContainerHolder(QList<std::array<const char*, 3>> pages) : provider(std::move(pages))
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        container = new PageContainer(&provider, QString(), this);
+        layout->addWidget(container);
+    }
+    ~ContainerHolder() override { delete container; }
+    SampleProvider provider;
+    PageContainer* container = nullptr;
+};
+
+QWidget* settingsContainer(ThemeManager&)
+{
+    auto* holder = new ContainerHolder({ { { "launcher", "Launcher", "settings" } },
+                                         { { "minecraft", "Minecraft", "minecraft" } },
+                                         { { "java", "Java", "loadermods" } },
+                                         { { "accounts", "Accounts", "noaccount" } },
+                                         { { "proxy", "Proxy", "server" } } });
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close | QDialogButtonBox::Help);
+    holder->container->addButtons(buttons);
+    holder->resize(760, 480);
+    return holder;
+}
+
+QWidget* instanceContainer(ThemeManager&)
+{
+    auto* holder = new ContainerHolder({ { { "version", "Version", "minecraft" } },
+                                         { { "notes", "Notes", "settings" } },
+                                         { { "mods", "Mods", "loadermods" } },
+                                         { { "resourcepacks", "Resource packs", "resourcepacks" } },
+                                         { { "worlds", "Worlds", "server" } },
+                                         { { "screenshots", "Screenshots", "star" } },
+                                         { { "log", "Minecraft Log", "dialog-warning" } } });
+    holder->container->enableWorkspaceShell("Survival 1.21");
+    holder->resize(800, 520);
+    return holder;
+}
+
+QWidget* colouredLog(ThemeManager&)
+{
+    auto* view = new LogView;
+    auto* model = new LogModel(view);
+    const std::pair<MessageLevel, const char*> lines[] = {
+        { MessageLevel::Launcher, "Quorvale: launching Survival 1.21" },
+        { MessageLevel::Info, "[main/INFO]: Loading 42 mods" },
+        { MessageLevel::Debug, "[main/DEBUG]: Registry frozen" },
+        { MessageLevel::Message, "Setting user: Steve" },
+        { MessageLevel::StandardError, "java.lang.IllegalStateException: pack.mcmeta has no description" },
+        { MessageLevel::Warning, "[main/WARN]: Missing texture for block minecraft:stone_bricks" },
+        { MessageLevel::Error, "[main/ERROR]: Failed to connect to server" },
+        { MessageLevel::Fatal, "[main/FATAL]: Game crashed" },
+    };
+    for (const auto& [level, text] : lines)
+        model->append(level, QString::fromLatin1(text));
+    auto* proxy = new LogFormatProxyModel(view);
+    proxy->setFont(QFont("DejaVu Sans Mono", 10));
+    proxy->setSourceModel(model);
+    view->setModel(proxy);
+    view->resize(560, 220);
+    return view;
+}
+
+QWidget* toolBar(ThemeManager&)
+{
+    auto* window = new QWidget;
+    auto* layout = new QVBoxLayout(window);
+    auto* bar = new WideBar(window);
+    auto* play = new QAction(QIcon::fromTheme("minecraft"), "Launch", window);
+    play->setProperty("quorvaleDirectLaunch", true);
+    auto* menu = new QMenu(window);
+    menu->addAction("Launch offline");
+    play->setMenu(menu);
+    bar->addAction(play);
+    bar->addSeparator();
+    bar->addAction(new QAction(QIcon::fromTheme("settings"), "Edit", window));
+    bar->addAction(new QAction(QIcon::fromTheme("resourcepacks"), "Folder", window));
+    auto* stop = new QAction(QIcon::fromTheme("status-bad"), "Kill", window);
+    stop->setEnabled(false);
+    bar->addAction(stop);
+    layout->addWidget(bar);
+    layout->addStretch();
+    window->resize(620, 110);
+    return window;
+}
+
+QWidget* progressRows(ThemeManager&)
+{
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    const struct {
+        const char* status;
+        const char* details;
+        int value;
+        int max;
+    } rows[] = {
+        { "Downloading mods", "sodium-fabric-0.6.13+mc1.21.11.jar", 40, 100 },
+        { "Extracting pack", "overrides/config/iris.properties", 100, 100 },
+        { "Waiting for the version list", "", 0, 0 },
+    };
+    for (const auto& row : rows) {
+        auto* bar = new SubTaskProgressBar;
+        bar->setStatus(QString::fromLatin1(row.status));
+        bar->setDetails(QString::fromLatin1(row.details));
+        bar->setRange(0, row.max);
+        bar->setValue(row.value);
+        layout->addWidget(bar);
+    }
+    layout->addStretch();
+    page->resize(460, 260);
+    return page;
+}
+
+QWidget* editableLabel(ThemeManager&)
+{
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    auto* label = new EditableLabel;
+    label->setText("Survival 1.21 with friends");
+    layout->addWidget(label);
+    layout->addStretch();
+    page->resize(320, 90);
+    return page;
+}
+
+QList<TestVersionRow> galleryVersions()
+{
+    QList<TestVersionRow> rows;
+    const struct {
+        const char* version;
+        const char* type;
+        bool recommended;
+        bool latest;
+    } entries[] = {
+        { "1.21.11", "release", false, true }, { "25w46a", "snapshot", false, false },
+        { "1.21.10", "release", true, false }, { "1.21.4", "release", false, false },
+        { "1.20.6", "release", false, false }, { "1.20.1", "release", false, false },
+        { "1.19.4", "release", false, false }, { "1.16.5", "release", false, false },
+    };
+    qint64 sort = 100;
+    for (const auto& entry : entries) {
+        TestVersionRow row;
+        row.version = QString::fromLatin1(entry.version);
+        row.type = QString::fromLatin1(entry.type);
+        row.recommended = entry.recommended;
+        row.latest = entry.latest;
+        row.sort = sort--;
+        row.time = QDateTime(QDate(2025, 12, 1), QTime(12, 0)).addDays(-30 * (100 - sort));
+        rows << row;
+    }
+    return rows;
+}
+
+QWidget* versionChooser(bool filled)
+{
+    auto* holder = new QWidget;
+    auto* layout = new QVBoxLayout(holder);
+    auto* chooser = new VersionSelectWidget;
+    layout->addWidget(chooser);
+    // Made after the chooser, so it is deleted after it.
+    auto* list = new TestVersionList({ BaseVersionList::VersionPointerRole, BaseVersionList::VersionRole,
+                                       BaseVersionList::VersionIdRole, BaseVersionList::TypeRole,
+                                       BaseVersionList::RecommendedRole, BaseVersionList::LatestRole,
+                                       TestVersionList::SortRole, TestVersionList::TimeRole },
+                                     holder);
+    list->setRows(filled ? galleryVersions() : QList<TestVersionRow>{});
+    chooser->setEmptyString("No Minecraft versions match the filter.");
+    chooser->initialize(list);
+    holder->resize(520, 320);
+    return holder;
+}
+
+QWidget* multiIconRows(ThemeManager&)
+{
+    using Icon = MultiDecorationItemDelegate::Icon;
+    auto* view = new QListView;
+    auto* model = new QStandardItemModel(view);
+    const std::pair<const char*, QStringList> rows[] = {
+        { "Sodium", { "status-linked", "star", "fabricmc" } },
+        { "Lithium", { "modrinth", "fabricmc" } },
+        { "Iris Shaders", { "status-bad", "bug", "quiltmc" } },
+        { "Just Enough Items", { "flame", "neoforged", "forge" } },
+    };
+    for (const auto& [name, icons] : rows) {
+        auto* item = new QStandardItem(QString::fromLatin1(name));
+        QList<Icon> decoration;
+        for (const QString& icon : icons)
+            decoration << Icon{ QIcon::fromTheme(icon), QSize(16, 16) };
+        item->setData(QVariant::fromValue(decoration), Qt::DecorationRole);
+        model->appendRow(item);
+    }
+    view->setItemDelegate(new MultiDecorationItemDelegate(view));
+    view->setModel(model);
+    view->setCurrentIndex(model->index(1, 0));
+    view->resize(360, 160);
+    return view;
+}
+
+// The export dialog's check-box tree over a small instance folder of its own.
+struct FileTree : QTreeView {
+    FileTree()
+    {
+        for (const char* file : { "minecraft/mods/sodium.jar", "minecraft/mods/lithium.jar", "minecraft/config/iris.properties",
+                                  "minecraft/saves/World/level.dat", "minecraft/options.txt", "instance.cfg",
+                                  "mmc-pack.json" }) {
+            const QString path = folder.filePath(QString::fromLatin1(file));
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            QFile out(path);
+            out.open(QIODevice::WriteOnly);
+            out.write("x");
+        }
+        files.setIconProvider(&icons);
+        files.setRootPath(folder.path());
+        proxy.setSourceModel(&files);
+        proxy.setBlockedPaths({ "minecraft/saves" });
+        setModel(&proxy);
+        // The listing comes from a worker: wait until every folder shows.
+        const QStringList folders{ "", "minecraft", "minecraft/mods", "minecraft/config", "minecraft/saves" };
+        for (int round = 0; round < 200; ++round) {
+            bool all = true;
+            for (const QString& sub : folders) {
+                const QString path = sub.isEmpty() ? folder.path() : folder.filePath(sub);
+                files.fetchMore(files.index(path));
+                all = all && files.rowCount(files.index(path)) == QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size();
+            }
+            if (all)
+                break;
+            QThread::msleep(5);
+            QApplication::processEvents();
+        }
+        setRootIndex(proxy.mapFromSource(files.index(folder.path())));
+        expandAll();
+        setColumnWidth(0, 260);
+        resize(460, 300);
+    }
+    QTemporaryDir folder;
+    FastFileIconProvider icons;
+    QFileSystemModel files;
+    FileIgnoreProxy proxy{ folder.path() };
+};
+
+QWidget* fileTree(ThemeManager&)
+{
+    return new FileTree;
+}
+
+QImage descriptionPicture()
+{
+    QImage image(480, 200, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient sky(0, 0, 0, 200);
+    sky.setColorAt(0, QColor("#6fb3e8"));
+    sky.setColorAt(1, QColor("#d8eefc"));
+    painter.fillRect(image.rect(), sky);
+    painter.fillRect(QRect(0, 140, 480, 60), QColor("#5d9e3a"));
+    painter.fillRect(QRect(0, 170, 480, 30), QColor("#7a5230"));
+    painter.fillRect(QRect(330, 90, 50, 50), QColor("#4a7c2a"));
+    painter.fillRect(QRect(348, 140, 14, 30), QColor("#6b4423"));
+    return image;
+}
+
+QWidget* description(ThemeManager&)
+{
+    auto* view = new ProjectDescriptionPage;
+    view->setHtml("<h2>Better Skies</h2><p>Adds <b>clouds</b> that drift with the wind and a "
+                  "<a href=\"https://example.org/wiki\">wiki</a> with every setting.</p>"
+                  "<p><img src=\"https://example.org/sky.png\"></p>"
+                  "<ul><li>Works with shaders</li><li>No configuration needed</li></ul>");
+    // The picture goes straight into the document, as a download would put it.
+    QTextDocument* doc = view->document();
+    QList<int> images;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().objectType() == QTextFormat::ImageObject)
+                images << it.fragment().position();
+        }
+    }
+    for (const int position : images) {
+        QTextCursor cursor(doc);
+        cursor.setPosition(position);
+        cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
+        QTextCharFormat format = cursor.charFormat();
+        format.setProperty(VariableSizedImageObject::ImagePixelsProperty, descriptionPicture());
+        cursor.setCharFormat(format);
+    }
+    view->resize(460, 400);
+    return view;
+}
+
+QWidget* wizardPage(ThemeManager&)
+{
+    auto* wizard = new QWizard;
+    wizard->setWizardStyle(QWizard::ClassicStyle);
+    wizard->addPage(new LoginWizardPage);
+    wizard->resize(560, 420);
+    return wizard;
+}
+
 QString fileName(QString id)
 {
     return id.replace(QLatin1Char('/'), QLatin1Char('_'));
@@ -192,30 +570,94 @@ const QList<Shot>& shots()
         { "cat-fill", cat("fill") },
         { "cat-strech", cat("strech") },
         { "log", log },
+
+        { "container-settings", settingsContainer },
+        { "container-instance", instanceContainer },
+        { "log-view", colouredLog },
+        { "tool-bar", toolBar },
+        { "progress-rows", progressRows },
+        { "editable-label", editableLabel },
+        { "version-chooser", [](ThemeManager&) { return versionChooser(true); } },
+        { "version-chooser-empty", [](ThemeManager&) { return versionChooser(false); } },
+        { "multi-icon-rows", multiIconRows },
+        { "file-tree", fileTree },
+        { "description", description },
+        { "wizard-account", wizardPage },
     };
     return list;
 }
 
-QStringList run(const QString& outDir, QString* error)
+namespace {
+
+// A fresh data folder and native settings folder with the settings, services
+// and theme manager the widgets read; the data folder is the current folder
+// while the session lives.
+struct Session {
+    QTemporaryDir data;
+    QString previous = QDir::currentPath();
+    INISettingsObject store{ data.filePath("quorvale.cfg") };
+    TestServices services;
+    std::optional<InstanceServices::Scoped> installed;
+    std::optional<ThemeManager> manager;
+    std::optional<ThemeServices> themeServices;
+    std::optional<ThemeServices::Scoped> themesInstalled;
+
+    Session()
+    {
+        QDir::setCurrent(data.path());
+        // The appearance store is the user's own: never touch the real one.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, data.filePath("config"));
+        store.registerSetting("IconTheme", QStringLiteral("dx_blue"));
+        store.registerSetting("ApplicationTheme", QStringLiteral("dark"));
+        store.registerSetting("BackgroundCat", QStringLiteral("kitteh"));
+        store.registerSetting("CatOpacity", 100);
+        store.registerSetting("CatFit", QStringLiteral("fit"));
+        services.global = &store;
+        installed.emplace(&services);
+        writeFixtureTheme();
+        manager.emplace();
+        themeServices.emplace(&*manager);
+        themesInstalled.emplace(&*themeServices);
+    }
+    ~Session()
+    {
+        themesInstalled.reset();
+        themeServices.reset();
+        manager.reset();
+        installed.reset();
+        QDir::setCurrent(previous);
+    }
+
+    // Shows the widget as a window and writes its picture; false with error set on failure.
+    bool photograph(QWidget* widget, const QString& name, const QString& file, QStringList& written, QString* error)
+    {
+        std::unique_ptr<QWidget> owned(widget);
+        widget->setWindowTitle(name);
+        widget->show();
+        // Widgets fit themselves on the next turns of the event loop.
+        for (int turn = 0; turn < 3; ++turn) {
+            QApplication::sendPostedEvents();
+            QApplication::processEvents();
+        }
+        if (!widget->grab().save(file, "PNG")) {
+            if (error)
+                *error = "Could not write " + file;
+            return false;
+        }
+        written << file;
+        return true;
+    }
+};
+
+} // namespace
+
+QStringList run(const QString& outDir, QString* error, bool everyPair)
 {
     const QString out = QDir(outDir).absolutePath();
-    QTemporaryDir data;
-    const QString previous = QDir::currentPath();
-    QDir::setCurrent(data.path());
-    INISettingsObject store(data.filePath("quorvale.cfg"));
-    store.registerSetting("IconTheme", QStringLiteral("dx_blue"));
-    store.registerSetting("ApplicationTheme", QStringLiteral("dark"));
-    store.registerSetting("BackgroundCat", QStringLiteral("kitteh"));
-    store.registerSetting("CatOpacity", 100);
-    store.registerSetting("CatFit", QStringLiteral("fit"));
-    TestServices services;
-    services.global = &store;
-    InstanceServices::Scoped installed(&services);
-    writeFixtureTheme();
-
-    ThemeManager manager;
-    ThemeServices themeServices(&manager);
-    ThemeServices::Scoped themesInstalled(&themeServices);
+    Session session;
+    ThemeManager& manager = *session.manager;
+    // Pages fade in when shown; the pictures are of what the fade ends on.
+    QSettings(QStringLiteral("Quorvale"), QStringLiteral("Appearance")).setValue("reducedMotion", true);
 
     QStringList widgetThemes{ "system", "dark", "bright" };
     widgetThemes += QStyleFactory::keys();
@@ -228,26 +670,57 @@ QStringList run(const QString& outDir, QString* error)
     for (const QString& widgetTheme : widgetThemes) {
         manager.setApplicationTheme(widgetTheme, false);
         for (const QString& iconTheme : iconThemes) {
+            if (!everyPair && widgetTheme != "dark" && iconTheme != "dx_blue")
+                continue;
             manager.setIconTheme(iconTheme);
             const QString folder = out + "/" + fileName(widgetTheme) + "/" + fileName(iconTheme);
             QDir().mkpath(folder);
             for (const Shot& shot : shots()) {
-                std::unique_ptr<QWidget> widget(shot.make(manager));
-                widget->setWindowTitle(shot.name);
-                widget->show();
-                QApplication::processEvents();
-                const QString file = folder + "/" + shot.name + ".png";
-                if (!widget->grab().save(file, "PNG")) {
-                    if (error)
-                        *error = "Could not write " + file;
-                    QDir::setCurrent(previous);
+                if (!session.photograph(shot.make(manager), shot.name, folder + "/" + shot.name + ".png", written, error))
                     return written;
-                }
-                written << file;
             }
         }
     }
-    QDir::setCurrent(previous);
+    return written;
+}
+
+const QList<std::pair<int, QString>>& appearancePresets()
+{
+    // The studio's preset rows and the file names they are written under.
+    static const QList<std::pair<int, QString>> presets{
+        { 1, "midnight-pink" }, { 2, "monochrome" }, { 3, "electric-violet" }, { 4, "ice-blue" }
+    };
+    return presets;
+}
+
+QStringList runAppearance(const QString& outDir, QString* error)
+{
+    const QString out = QDir(outDir).absolutePath();
+    QDir().mkpath(out);
+    Session session;
+    // As start-up does: stars on windows, then the theme over everything.
+    static auto* ambient = new Quorvale::AmbientFilter(qApp);
+    qApp->installEventFilter(ambient);
+    Quorvale::Appearance::install();
+    session.manager->setApplicationTheme("dark", false);
+
+    QStringList written;
+    for (const auto& [preset, slug] : appearancePresets()) {
+        {
+            Quorvale::Appearance::AppearanceStudio chooser;
+            chooser.findChild<QComboBox*>("preset")->setCurrentIndex(preset);
+            Quorvale::Appearance::setTheme(chooser.working());
+        }
+        auto* studio = new Quorvale::Appearance::AppearanceStudio;
+        studio->findChild<QComboBox*>("preset")->setCurrentIndex(preset);
+        if (!session.photograph(studio, "Appearance", out + "/studio-" + slug + ".png", written, error))
+            return written;
+        auto* box = new QMessageBox(QMessageBox::Critical, "Error",
+                                    "Survival 1.21 could not start: no Java runtime was found.", QMessageBox::Ok);
+        if (!session.photograph(box, "Error", out + "/message-box-" + slug + ".png", written, error))
+            return written;
+    }
+    Quorvale::Appearance::setTheme(Quorvale::Appearance::defaultTheme());
     return written;
 }
 

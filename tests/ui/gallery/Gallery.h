@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <utility>
 
 class QWidget;
 class ThemeManager;
@@ -26,8 +27,17 @@ const QList<Shot>& shots();
 // Writes <theme>/<icon theme>/<shot>.png under outDir for every widget theme
 // (the built-in ones, each style key and a fixture custom theme) and every
 // built-in icon theme. Runs in a fresh data folder of its own. Returns the
-// files written; stops at the first file that cannot be written.
-QStringList run(const QString& outDir, QString* error);
+// files written; stops at the first file that cannot be written. A sample
+// (everyPair false) pairs every widget theme with "dx_blue" and every icon
+// theme with "dark" only, for a quick check.
+QStringList run(const QString& outDir, QString* error, bool everyPair = true);
+
+// The studio's colour presets: its preset row and the name in file names.
+const QList<std::pair<int, QString>>& appearancePresets();
+
+// Writes studio-<preset>.png and message-box-<preset>.png (a box with its
+// stars) under outDir for every colour preset, over the dark widget theme.
+QStringList runAppearance(const QString& outDir, QString* error);
 
 // The small dialogs and widgets, written as <theme>/<shot>.png under outDir
 // for the dark and bright themes, with the loopback metadata service, game

@@ -181,6 +181,20 @@ private slots:
         QVERIFY(ui.editor->height() > wide);
         QCOMPARE(ui.editor->height(), int(ui.editor->document()->size().height()));
     }
+
+    // The application's style sheet gives text editors a border and padding;
+    // the name must still show whole inside them.
+    void styleSheetChromeKeepsTheTextVisible()
+    {
+        Shown ui;
+        ui.window.setStyleSheet("QTextEdit { border: 1px solid gray; padding: 8px; }");
+        ui.label->setText("Survival 1.21");
+        settle();
+        const int textHeight = int(ui.editor->document()->size().height());
+        QVERIFY2(ui.editor->viewport()->height() >= textHeight,
+                 qPrintable(QString("%1 < %2").arg(ui.editor->viewport()->height()).arg(textHeight)));
+        QCOMPARE(ui.editor->height() - ui.editor->viewport()->height(), 2 * (1 + 8));
+    }
 };
 
 QTEST_MAIN(EditableLabelTest)

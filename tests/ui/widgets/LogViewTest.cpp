@@ -2,6 +2,7 @@
 
 #include "game/launch/LogModel.h"
 
+#include <QIdentityProxyModel>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -225,6 +226,20 @@ private slots:
         delete second;
         QVERIFY(!view.model());
         QVERIFY(view.document()->isEmpty());
+    }
+
+    // Owning the model (through a proxy, as the log pages do) must not call
+    // the view while the model and proxy go with it.
+    void viewOwningItsModel()
+    {
+        auto* view = new LogView;
+        auto* model = linesModel({ "one", "two" });
+        auto* proxy = new QIdentityProxyModel(view);
+        model->setParent(view);
+        proxy->setSourceModel(model);
+        view->setModel(proxy);
+        QCOMPARE(shownLines(*view), QStringList({ "one", "two" }));
+        delete view;
     }
 
     void resetRebuilds()
