@@ -1,5 +1,7 @@
 #include "Gallery.h"
 
+#include "DialogShots.h"
+
 #include "TestServices.h"
 
 #include "core/settings/INISettingsObject.h"
@@ -191,6 +193,22 @@ const QList<Shot>& shots()
         { "cat-fill", cat("fill") },
         { "cat-strech", cat("strech") },
         { "log", log },
+        // Dialogs and search-page widgets.
+        { "progress-plain", DialogShots::progressPlain },
+        { "progress-steps-abort", DialogShots::progressSteps },
+        { "new-instance", DialogShots::newInstance },
+        { "new-instance-curseforge", DialogShots::newInstanceCurseForge },
+        { "copy-instance-ext", DialogShots::copyExt },
+        { "copy-instance-btrfs-hard-links", DialogShots::copyBtrfsHardLinks },
+        { "shortcut-server-account", DialogShots::shortcut },
+        { "offline-name-valid", DialogShots::offlineNameValid },
+        { "offline-name-invalid", DialogShots::offlineNameInvalid },
+        { "filter-plain", DialogShots::filterPlain },
+        { "filter-extended", DialogShots::filterExtended },
+        { "filter-compact", DialogShots::filterCompact },
+        { "result-cards", DialogShots::resultCards },
+        { "update-offer", DialogShots::updateOffer },
+        { "message-box", DialogShots::messageBox },
     };
     return list;
 }
