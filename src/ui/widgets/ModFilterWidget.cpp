@@ -17,7 +17,9 @@
 #include <QIdentityProxyModel>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QSortFilterProxyModel>
+#include <QAbstractListModel>
+#include <QCoreApplication>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -38,48 +40,66 @@ public:
     }
 };
 
-// The version ids under an "All Versions" row.
-class AllVersionProxyModel : public QSortFilterProxyModel {
+// The version ids under an "All Versions" row. A list of its own over the
+// source: a sorting proxy cannot hold a row that maps to no source row.
+class AllVersionProxyModel : public QAbstractListModel {
 public:
-    using QSortFilterProxyModel::QSortFilterProxyModel;
+    explicit AllVersionProxyModel(QObject* parent) : QAbstractListModel(parent) {}
+
+    void setSourceModel(QAbstractItemModel* source)
+    {
+        beginResetModel();
+        m_source = source;
+        endResetModel();
+        // Any change below is a new list here: the box reselects as after a load.
+        connect(source, &QAbstractItemModel::modelReset, this, &AllVersionProxyModel::refresh);
+        connect(source, &QAbstractItemModel::layoutChanged, this, &AllVersionProxyModel::refresh);
+        connect(source, &QAbstractItemModel::rowsInserted, this, &AllVersionProxyModel::refresh);
+        connect(source, &QAbstractItemModel::rowsRemoved, this, &AllVersionProxyModel::refresh);
+        connect(source, &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex& from, const QModelIndex& to) {
+                    emit dataChanged(index(from.row() + 1), index(to.row() + 1));
+                });
+    }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override
     {
-        return QSortFilterProxyModel::rowCount(parent) + 1;
+        if (parent.isValid())
+            return 0;
+        return (m_source ? m_source->rowCount() : 0) + 1;
     }
 
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (!index.isValid())
+        if (!index.isValid() || index.row() >= rowCount())
             return {};
         if (index.row() == 0) {
             if (role == Qt::DisplayRole)
-                return tr("All Versions");
+                return QCoreApplication::translate("AllVersionProxyModel", "All Versions");
             if (role == Qt::UserRole)
                 return QStringLiteral("all");
             return {};
         }
-        return QSortFilterProxyModel::data(QSortFilterProxyModel::index(index.row() - 1, index.column()), role);
+        return m_source->index(index.row() - 1, 0).data(role);
     }
 
     Qt::ItemFlags flags(const QModelIndex& index) const override
     {
-        if (!index.isValid())
+        if (!index.isValid() || index.row() >= rowCount())
             return Qt::NoItemFlags;
         if (index.row() == 0)
             return Qt::ItemIsSelectable | Qt::ItemIsEnabled;
-        return QSortFilterProxyModel::flags(QSortFilterProxyModel::index(index.row() - 1, index.column()));
+        return m_source->flags(m_source->index(index.row() - 1, 0));
     }
 
-    // The extra row needs indexes of its own: the base maps only source rows.
-    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override
+private:
+    void refresh()
     {
-        if (parent.isValid() || row < 0 || row >= rowCount() || column != 0)
-            return {};
-        return createIndex(row, column);
+        beginResetModel();
+        endResetModel();
     }
-    QModelIndex parent(const QModelIndex&) const override { return {}; }
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : 1; }
+
+    QPointer<QAbstractItemModel> m_source;
 };
 
 bool releaseOnly(const QString& type)
@@ -376,7 +396,12 @@ void ModFilterWidget::fetchGameVersionList()
         ui->versions->setEnabled(false);
         ui->showAllVersions->setEnabled(false);
     });
-    connect(task.get(), &Task::finished, this, [this] { m_versions_proxy->setSourceModel(m_version_list.get()); });
+    connect(task.get(), &Task::finished, this, [this] {
+        m_versions_proxy->setSourceModel(m_version_list.get());
+        m_version_load.reset();
+    });
+    // The list hands out its load task without keeping it: held here until it ends.
+    m_version_load = task;
     if (!task->isRunning())
         task->start();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/tasks/Task.h"
 #include "meta/Version.h"
 #include "platforms/ModLoaderType.h"
 #include "platforms/ModPlatform.h"
@@ -81,4 +82,5 @@ private:
     bool m_filter_changed = false;
     std::shared_ptr<Meta::VersionList> m_version_list;
     VersionProxyModel* m_versions_proxy = nullptr;
+    shared_qobject_ptr<Task> m_version_load;
 };

@@ -22,6 +22,8 @@ ProjectItemDelegate::ProjectItemDelegate(QObject* parent) : QStyledItemDelegate(
 QStyleOptionViewItem ProjectItemDelegate::checkBoxOption(const QStyleOptionViewItem& opt, const QStyle* style) const
 {
     QStyleOptionViewItem box = opt;
+    // Hit-tested also on rows without a box: the style sizes the indicator only for a row that has one.
+    box.features |= QStyleOptionViewItem::HasCheckIndicator;
     box.state &= ~QStyle::State_HasFocus;
     box.state |= box.checkState == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
     const QRect indicator = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &box, opt.widget);

@@ -6,6 +6,7 @@
 #include "game/auth/AccountList.h"
 #include "game/auth/MinecraftAccount.h"
 #include "game/controller/LaunchServices.h"
+#include "instances/IconList.h"
 #include "instances/ShortcutServices.h"
 #include "support/TestServices.h"
 
@@ -66,6 +67,7 @@ class CreateShortcutDialogTest : public QObject {
 
     QTemporaryDir m_dir;
     std::unique_ptr<INISettingsObject> m_global;
+    std::unique_ptr<IconList> m_icons;
     std::unique_ptr<QuickPlayInstance> m_instance;
     TestServices m_services;
     FakeShortcutServices m_shortcuts;
@@ -116,7 +118,15 @@ private slots:
         QDir().mkpath(path("home/Desktop"));
         QDir().mkpath(path("home/.local/share/applications"));
         m_global = game_fixtures::makeGlobalSettings(path("global.cfg"));
+        // Built-in icons are drawn through the embedded icon theme.
+        QIcon::setThemeSearchPaths({ QStringLiteral(":/icons") });
+        QIcon::setThemeName(QStringLiteral("zentrik"));
+        m_icons = std::make_unique<IconList>(
+            QStringList{ QStringLiteral(":/icons/zentrik/scalable/instances/"),
+                         QStringLiteral(":/icons/zentrik/128x128/instances/") },
+            path("icons"));
         m_services.global = m_global.get();
+        m_services.iconList = m_icons.get();
         m_installed.emplace(&m_services);
         m_shortcutsInstalled.emplace(&m_shortcuts);
         m_launch.list = &m_accounts;
@@ -125,6 +135,7 @@ private slots:
         m_instance = std::make_unique<QuickPlayInstance>(
             m_global.get(), std::make_shared<INISettingsObject>(folder + "/instance.cfg"), folder);
         m_instance->setName("My Pack");
+        m_instance->setIconKey("grass");
         QDir().mkpath(m_instance->savesDir());
     }
     void cleanup()
@@ -133,6 +144,7 @@ private slots:
         m_launchInstalled.reset();
         m_shortcutsInstalled.reset();
         m_installed.reset();
+        m_icons.reset();
         m_global.reset();
         while (m_accounts.count() > 0)
             m_accounts.removeAccount(m_accounts.index(0));
@@ -280,7 +292,7 @@ private slots:
         child<QCheckBox>(dialog, "overrideAccountCheckbox")->setChecked(overrideAccount);
         QVERIFY(ok(dialog)->isEnabled());
         dialog.createShortcut();
-        QCOMPARE(m_shortcuts.criticals, QStringList{});
+        QVERIFY2(m_shortcuts.criticals.isEmpty(), qPrintable(m_shortcuts.criticals.join(" / ")));
         const QString entry = path("home/Desktop/" + file + ".desktop");
         QVERIFY2(QFileInfo::exists(entry), qPrintable(entry));
         QCOMPARE(execOf(entry),

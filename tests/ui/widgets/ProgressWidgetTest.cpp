@@ -58,6 +58,7 @@ private slots:
         widget.hide();
         QCOMPARE(label(widget) != nullptr, withLabel);
         HeldTask task;
+        task.setAbortable(true);
         widget.watch(&task);
         QVERIFY(widget.isHidden());
         task.start();

@@ -191,18 +191,23 @@ private slots:
         Row longText;
         longText.height = height;
         longText.description = QString("word ").repeated(120);
-        Row oneWord = longText;
-        oneWord.description = "word";
+        Row empty = longText;
+        empty.description.clear();
         const QImage a = paint(longText);
-        const QImage b = paint(oneWord);
+        const QImage b = paint(empty);
         const int fontHeight = QFontMetrics(QApplication::font()).height();
-        QFontMetrics titleMetrics(QApplication::font());
         QFont titleFont = QApplication::font();
         titleFont.setPointSize(titleFont.pointSize() + 2);
         const int titleHeight = QFontMetrics(titleFont).height();
-        const int bottomTop = titleHeight + (height - titleHeight) / 2;
-        // The lower half of the text area holds a second line only with room for it.
-        QTEST(bandDiffers(a, b, bottomTop + 1, qMin(height - 4, bottomTop + fontHeight)), "secondLine");
+        const int twoTop = titleHeight + (height - titleHeight) / 2 - fontHeight;
+        const int oneTop = titleHeight + (height - titleHeight) / 2 - fontHeight / 2;
+        QFETCH(bool, secondLine);
+        if (secondLine) {
+            QVERIFY(bandDiffers(a, b, twoTop + fontHeight + 2, twoTop + 2 * fontHeight - 2));
+        } else {
+            QVERIFY(bandDiffers(a, b, oneTop + 2, oneTop + fontHeight - 2));
+            QVERIFY(!bandDiffers(a, b, oneTop + fontHeight + 1, height - 4));
+        }
     }
 
     void layoutLines()
