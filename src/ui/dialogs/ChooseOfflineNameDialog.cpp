@@ -49,9 +49,7 @@ struct ChooseOfflineNameDialog::Form {
         label->setText(ChooseOfflineNameDialog::tr("Message label placeholder."));
         usernameTextBox->setPlaceholderText(ChooseOfflineNameDialog::tr("Username"));
         allowInvalidUsernames->setText(ChooseOfflineNameDialog::tr("Allow invalid usernames"));
-        allowInvalidUsernames->setToolTip(ChooseOfflineNameDialog::tr(
-            "A username is valid only if it is from 3 to 16 characters in length, uses English letters, numbers, and "
-            "underscores. An invalid username may prevent joining servers and singleplayer worlds."));
+        allowInvalidUsernames->setToolTip(ChooseOfflineNameDialog::tr("A username is valid only if it is from 3 to 16 characters in length, uses English letters, numbers, and underscores. An invalid username may prevent joining servers and singleplayer worlds."));
     }
 };
 

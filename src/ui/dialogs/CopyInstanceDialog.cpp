@@ -143,8 +143,7 @@ struct CopyInstanceDialog::Form {
         copyResPacksCheckbox =
             box(copyOptionsGroup, "copyResPacksCheckbox", CopyInstanceDialog::tr("Copy resource packs"));
         copyModsCheckbox = box(copyOptionsGroup, "copyModsCheckbox", CopyInstanceDialog::tr("Copy mods"),
-                               CopyInstanceDialog::tr("Disabling this will still keep the mod loader (ex: Fabric, "
-                                                      "Quilt, etc.) but erase the mods folder and their configs."));
+                               CopyInstanceDialog::tr("Disabling this will still keep the mod loader (ex: Fabric, Quilt, etc.) but erase the mods folder and their configs."));
         selectAllCheckbox = box(copyOptionsGroup, "selectAllCheckbox", CopyInstanceDialog::tr("Select all"));
         selectAllCheckbox->setLayoutDirection(Qt::LeftToRight);
         selectAllCheckbox->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
@@ -188,9 +187,7 @@ struct CopyInstanceDialog::Form {
         hardLinksCheckbox = box(linkFilesGroup, "hardLinksCheckbox", CopyInstanceDialog::tr("Use hard links"),
                                 CopyInstanceDialog::tr("Use hard links instead of copying files."));
         dontLinkSavesCheckbox = box(linkFilesGroup, "dontLinkSavesCheckbox", CopyInstanceDialog::tr("Don't link saves"),
-                                    CopyInstanceDialog::tr("If \"copy saves\" is selected world save data will be "
-                                                           "copied instead of linked and thus not shared between "
-                                                           "instances."));
+                                    CopyInstanceDialog::tr("If \"copy saves\" is selected world save data will be copied instead of linked and thus not shared between instances."));
         recursiveLinkCheckbox->setEnabled(false);
         dontLinkSavesCheckbox->setEnabled(false);
         linkOptionsGridLayout->addWidget(symbolicLinksCheckbox, 2, 0);
@@ -205,8 +202,7 @@ struct CopyInstanceDialog::Form {
         auto* useCloneLayout = new QHBoxLayout(horizontalGroupBox);
         useCloneLayout->setObjectName(QStringLiteral("useCloneLayout"));
         useCloneCheckbox = box(horizontalGroupBox, "useCloneCheckbox", CopyInstanceDialog::tr("Clone instead of copying"),
-                               CopyInstanceDialog::tr("Files cloned with reflinks take up no extra space until they "
-                                                      "are modified."));
+                               CopyInstanceDialog::tr("Files cloned with reflinks take up no extra space until they are modified."));
         useCloneCheckbox->setEnabled(false);
         useCloneLayout->addWidget(useCloneCheckbox);
         useCloneLayout->addSpacerItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
