@@ -23,6 +23,8 @@
 #include "ui/widgets/UpdateAvailableDialog.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QGraphicsEffect>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -114,6 +116,15 @@ struct FlameServices : TestServices {
     quint32 capabilities() override { return SupportsFlame; }
 };
 
+// Lets the band's fade start and ends it at once: the picture shows the band.
+QWidget* settled(QWidget* dialog)
+{
+    QCoreApplication::processEvents();
+    for (auto* band : dialog->findChildren<QWidget*>("quorvaleDialogHero"))
+        band->setGraphicsEffect(nullptr);
+    return dialog;
+}
+
 QWidget* progress(bool steps)
 {
     auto* dialog = new ProgressDialog;
@@ -136,8 +147,9 @@ QWidget* progress(bool steps)
             step.state = TaskStepState::Running;
             QMetaObject::invokeMethod(dialog, "changeStepProgress", Q_ARG(TaskStepProgress, step));
         }
+        dialog->resize(480, 400);
     }
-    return dialog;
+    return settled(dialog);
 }
 
 QWidget* newInstanceDialog(bool curseForge)
@@ -155,7 +167,7 @@ QWidget* newInstanceDialog(bool curseForge)
     auto* dialog = new NewInstanceDialog("Survival");
     dialog->setCreationTask("Fabulously Optimized", nullptr);
     dialog->resize(1100, 640);
-    return dialog;
+    return settled(dialog);
 }
 
 QWidget* copyDialog(const QString& kind, bool hardLinks)
@@ -171,7 +183,7 @@ QWidget* offlineName(const QString& name)
 {
     auto* dialog = new ChooseOfflineNameDialog("Choose your offline mode player name");
     dialog->setUsername(name);
-    return dialog;
+    return settled(dialog);
 }
 
 QWidget* filter(bool extended, bool compact)
