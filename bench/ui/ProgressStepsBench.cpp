@@ -2,7 +2,7 @@
 // steps running at a time, 200 reports per turn of the event loop. Prints the
 // microseconds per report while the dialog holds about 300 rows and about
 // 3,000 rows, and the longest gap between the ticks of a 10 ms GUI timer.
-// Usage: ProgressStepsBench [steps] [reports per step]
+// Usage: ProgressStepsBench (bench/ui/run.sh's row and round arguments are ignored)
 
 #include "BenchVerdict.h"
 
@@ -81,10 +81,7 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QStringList args = app.arguments();
     FedTask task;
-    task.steps = args.size() > 1 ? args.at(1).toInt() : 3000;
-    task.perStep = args.size() > 2 ? args.at(2).toInt() : 20;
 
     QElapsedTimer clock;
     qint64 last = -1, longest = 0;
