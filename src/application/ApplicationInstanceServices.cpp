@@ -10,6 +10,12 @@ InstanceList* ApplicationInstanceServices::instanceList()
     return application ? application->instances() : nullptr;
 }
 
+quint32 ApplicationInstanceServices::capabilities()
+{
+    auto* application = qobject_cast<Application*>(QCoreApplication::instance());
+    return application ? application->capabilities() : 0;
+}
+
 Task::Ptr ApplicationInstanceServices::createLoadAndCheckTask(BaseInstance* instance)
 {
     auto* game = qobject_cast<MinecraftInstance*>(instance);

@@ -40,6 +40,7 @@ public:
     SettingsObject* playTimeSettings() override { return m_sources.playTimeSettings(); }
     IconList* icons() override { return m_sources.icons(); }
     InstanceList* instanceList() override;
+    quint32 capabilities() override;
     // Reloads and resolves a game instance's components before its game files are fetched.
     Task::Ptr createLoadAndCheckTask(BaseInstance* instance) override;
 

@@ -2,6 +2,7 @@
 
 #include "buildconfig/BuildConfig.h"
 #include "core/StringUtils.h"
+#include "ui/widgets/UpdateAvailableDialog.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -244,12 +245,11 @@ void KelvoExternalUpdater::offerUpdate(const QString& versionName, const QString
     m_settings->sync();
 }
 
-int KelvoExternalUpdater::runOfferDialog(const QString&, const QString& availableVersion, const QString&)
+int KelvoExternalUpdater::runOfferDialog(const QString& currentVersion, const QString& availableVersion,
+                                         const QString& releaseNotes)
 {
-    // The offer dialog belongs to the widgets layer, which installs it by
-    // overriding this; without it the offer is put off.
-    qWarning() << "No update offer dialog available; not offering" << availableVersion;
-    return RemindLater;
+    UpdateAvailableDialog dialog(currentVersion, availableVersion, releaseNotes);
+    return dialog.exec();
 }
 
 void KelvoExternalUpdater::installUpdate(const QString& versionTag)

@@ -35,4 +35,7 @@ public:
     virtual Task::Ptr createLoadAndCheckTask(BaseInstance* instance);
     // The program's one instance list, or null.
     virtual InstanceList* instanceList();
+    // The capabilities found at start-up, as the application's flags; none by default.
+    enum Capability : quint32 { SupportsMSA = 1, SupportsFlame = 2, SupportsGameMode = 4, SupportsMangoHud = 8 };
+    virtual quint32 capabilities() { return 0; }
 };

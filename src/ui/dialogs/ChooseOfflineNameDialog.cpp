@@ -1,5 +1,8 @@
 #include "ui/dialogs/ChooseOfflineNameDialog.h"
 
+#include "ui/dialogs/DialogHero.h"
+
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -7,55 +10,116 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-ChooseOfflineNameDialog::ChooseOfflineNameDialog(const QString& message, QWidget* parent) : QDialog(parent)
+struct ChooseOfflineNameDialog::Form {
+    QVBoxLayout* verticalLayout = nullptr;
+    QLabel* label = nullptr;
+    QLineEdit* usernameTextBox = nullptr;
+    QCheckBox* allowInvalidUsernames = nullptr;
+    QDialogButtonBox* buttonBox = nullptr;
+
+    void setupUi(QDialog* dialog)
+    {
+        if (dialog->objectName().isEmpty())
+            dialog->setObjectName(QStringLiteral("ChooseOfflineNameDialog"));
+        dialog->resize(400, 158);
+        verticalLayout = new QVBoxLayout(dialog);
+        verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+
+        label = new QLabel(dialog);
+        label->setObjectName(QStringLiteral("label"));
+        label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        // The caller's message may carry a server's words.
+        label->setTextFormat(Qt::PlainText);
+        verticalLayout->addWidget(label);
+
+        usernameTextBox = new QLineEdit(dialog);
+        usernameTextBox->setObjectName(QStringLiteral("usernameTextBox"));
+        verticalLayout->addWidget(usernameTextBox);
+
+        allowInvalidUsernames = new QCheckBox(dialog);
+        allowInvalidUsernames->setObjectName(QStringLiteral("allowInvalidUsernames"));
+        verticalLayout->addWidget(allowInvalidUsernames);
+
+        buttonBox = new QDialogButtonBox(dialog);
+        buttonBox->setObjectName(QStringLiteral("buttonBox"));
+        buttonBox->setStandardButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        verticalLayout->addWidget(buttonBox);
+
+        dialog->setWindowTitle(ChooseOfflineNameDialog::tr("Choose Offline Name"));
+        label->setText(ChooseOfflineNameDialog::tr("Message label placeholder."));
+        usernameTextBox->setPlaceholderText(ChooseOfflineNameDialog::tr("Username"));
+        allowInvalidUsernames->setText(ChooseOfflineNameDialog::tr("Allow invalid usernames"));
+        allowInvalidUsernames->setToolTip(ChooseOfflineNameDialog::tr("A username is valid only if it is from 3 to 16 characters in length, uses English letters, numbers, and underscores. An invalid username may prevent joining servers and singleplayer worlds."));
+    }
+};
+
+ChooseOfflineNameDialog::ChooseOfflineNameDialog(const QString& message, QWidget* parent)
+    : QDialog(parent), ui(new Form)
 {
+    ui->setupUi(this);
     setObjectName(QStringLiteral("quorvaleLocalProfileDialog"));
     setWindowTitle(tr("Quorvale / Local Profile"));
     setMinimumWidth(450);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(18, 18, 18, 18);
-    layout->setSpacing(15);
+    ui->verticalLayout->setContentsMargins(18, 18, 18, 18);
+    ui->verticalLayout->setSpacing(15);
+    auto hero = makeDialogHero(this, tr("LOCAL PROFILE"), QStringLiteral("quorvaleDialogTitle"), 35,
+                               QMargins(14, 12, 14, 12), 230);
+    ui->verticalLayout->insertWidget(0, hero.frame);
 
-    m_label = new QLabel(message, this);
-    m_label->setObjectName(QStringLiteral("label"));
-    m_label->setWordWrap(true);
-    m_label->setTextFormat(Qt::PlainText);
-    layout->addWidget(m_label);
+    ui->label->setText(message);
+    ui->label->setWordWrap(true);
+    ui->allowInvalidUsernames->hide();
+    ui->buttonBox->button(QDialogButtonBox::Ok)->setEnabled(false);
+    ui->buttonBox->button(QDialogButtonBox::Cancel)->setText(tr("Cancel"));
+    ui->buttonBox->button(QDialogButtonBox::Ok)->setText(tr("CONTINUE"));
 
-    m_name = new QLineEdit(this);
-    m_name->setObjectName(QStringLiteral("usernameTextBox"));
-    m_name->setPlaceholderText(tr("Username"));
-    m_validator = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^[A-Za-z0-9_]{3,16}$")), this);
-    m_name->setValidator(m_validator);
-    layout->addWidget(m_name);
+    usernameValidator = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^[A-Za-z0-9_]{3,16}$")), this);
+    ui->usernameTextBox->setValidator(usernameValidator);
 
-    m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    m_buttons->setObjectName(QStringLiteral("buttonBox"));
-    m_buttons->button(QDialogButtonBox::Ok)->setText(tr("CONTINUE"));
-    m_buttons->button(QDialogButtonBox::Cancel)->setText(tr("Cancel"));
-    m_buttons->button(QDialogButtonBox::Ok)->setEnabled(false);
-    layout->addWidget(m_buttons);
+    connect(ui->buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(ui->buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(ui->usernameTextBox, &QLineEdit::textEdited, this, &ChooseOfflineNameDialog::on_usernameTextBox_textEdited);
+    // Qt 6.4 has no checkStateChanged: its stateChanged carries the same state.
+    connect(ui->allowInvalidUsernames, &QCheckBox::stateChanged, this,
+            [this](int state) { on_allowInvalidUsernames_checkStateChanged(Qt::CheckState(state)); });
+}
 
-    connect(m_name, &QLineEdit::textEdited, this, &ChooseOfflineNameDialog::updateAcceptAllowed);
-    connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+ChooseOfflineNameDialog::~ChooseOfflineNameDialog()
+{
+    delete ui;
 }
 
 QString ChooseOfflineNameDialog::username() const
 {
-    return m_name->text();
+    return ui->usernameTextBox->text();
 }
 
 void ChooseOfflineNameDialog::setUsername(const QString& name)
 {
-    m_name->setText(name);
+    ui->usernameTextBox->setText(name);
     updateAcceptAllowed(name);
+}
+
+void ChooseOfflineNameDialog::on_usernameTextBox_textEdited(const QString& name)
+{
+    updateAcceptAllowed(name);
+}
+
+void ChooseOfflineNameDialog::on_allowInvalidUsernames_checkStateChanged(Qt::CheckState state)
+{
+    ui->usernameTextBox->setValidator(state == Qt::Checked ? nullptr : usernameValidator);
+    updateAcceptAllowed(ui->usernameTextBox->text());
 }
 
 void ChooseOfflineNameDialog::updateAcceptAllowed(const QString& name)
 {
-    QString text = name;
-    int position = 0;
-    const bool acceptable = m_validator->validate(text, position) == QValidator::Acceptable;
-    m_buttons->button(QDialogButtonBox::Ok)->setEnabled(acceptable);
+    bool acceptable;
+    if (ui->allowInvalidUsernames->isChecked()) {
+        acceptable = !name.isEmpty();
+    } else {
+        QString text = name;
+        int position = 0;
+        acceptable = usernameValidator->validate(text, position) == QValidator::Acceptable;
+    }
+    ui->buttonBox->button(QDialogButtonBox::Ok)->setEnabled(acceptable);
 }

@@ -1,6 +1,10 @@
 #include "ui/dialogs/ProgressDialog.h"
 
 #include "core/tasks/Task.h"
+#include "ui/dialogs/DialogHero.h"
+#include "ui/dialogs/DownloadCenterOpener.h"
+#include "ui/widgets/BarRange.h"
+#include "ui/widgets/SubTaskProgressBar.h"
 
 #include <QCloseEvent>
 #include <QDebug>
@@ -9,37 +13,120 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
-ProgressDialog::ProgressDialog(QWidget* parent) : QDialog(parent)
+#include <limits>
+
+struct ProgressDialog::Form {
+    QVBoxLayout* verticalLayout = nullptr;
+    QHBoxLayout* horizontalLayout = nullptr;
+    QLabel* globalStatusLabel = nullptr;
+    QLabel* globalStatusDetailsLabel = nullptr;
+    QProgressBar* globalProgressBar = nullptr;
+    QScrollArea* taskProgressScrollArea = nullptr;
+    QWidget* taskProgressContainer = nullptr;
+    QVBoxLayout* taskProgressLayout = nullptr;
+    QPushButton* skipButton = nullptr;
+
+    void setupUi(QDialog* dialog)
+    {
+        if (dialog->objectName().isEmpty())
+            dialog->setObjectName(QStringLiteral("ProgressDialog"));
+        dialog->resize(480, 210);
+        dialog->setMinimumSize(480, 210);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHorizontalStretch(1);
+        policy.setVerticalStretch(1);
+        dialog->setSizePolicy(policy);
+        dialog->setSizeGripEnabled(true);
+
+        verticalLayout = new QVBoxLayout(dialog);
+        verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+        horizontalLayout = new QHBoxLayout();
+        horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
+
+        globalStatusLabel = new QLabel(dialog);
+        globalStatusLabel->setObjectName(QStringLiteral("globalStatusLabel"));
+        globalStatusLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        globalStatusLabel->setMinimumSize(0, 15);
+        globalStatusLabel->setWordWrap(true);
+        // Task texts name files and packs from outside.
+        globalStatusLabel->setTextFormat(Qt::PlainText);
+        horizontalLayout->addWidget(globalStatusLabel, 1);
+
+        globalStatusDetailsLabel = new QLabel(dialog);
+        globalStatusDetailsLabel->setObjectName(QStringLiteral("globalStatusDetailsLabel"));
+        globalStatusDetailsLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        globalStatusDetailsLabel->setTextFormat(Qt::PlainText);
+        horizontalLayout->addWidget(globalStatusDetailsLabel, 0);
+        verticalLayout->addLayout(horizontalLayout);
+
+        globalProgressBar = new QProgressBar(dialog);
+        globalProgressBar->setObjectName(QStringLiteral("globalProgressBar"));
+        globalProgressBar->setEnabled(true);
+        globalProgressBar->setMinimumSize(0, 24);
+        globalProgressBar->setValue(24);
+        verticalLayout->addWidget(globalProgressBar);
+
+        taskProgressScrollArea = new QScrollArea(dialog);
+        taskProgressScrollArea->setObjectName(QStringLiteral("taskProgressScrollArea"));
+        taskProgressScrollArea->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::MinimumExpanding);
+        taskProgressScrollArea->setMinimumSize(0, 100);
+        taskProgressScrollArea->setFrameShape(QFrame::StyledPanel);
+        taskProgressScrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        taskProgressScrollArea->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+        taskProgressScrollArea->setWidgetResizable(true);
+        taskProgressContainer = new QWidget();
+        taskProgressContainer->setObjectName(QStringLiteral("taskProgressContainer"));
+        taskProgressContainer->setGeometry(0, 0, 460, 108);
+        taskProgressLayout = new QVBoxLayout(taskProgressContainer);
+        taskProgressLayout->setObjectName(QStringLiteral("taskProgressLayout"));
+        taskProgressLayout->setSpacing(2);
+        taskProgressScrollArea->setWidget(taskProgressContainer);
+        verticalLayout->addWidget(taskProgressScrollArea);
+
+        skipButton = new QPushButton(dialog);
+        skipButton->setObjectName(QStringLiteral("skipButton"));
+        skipButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        verticalLayout->addWidget(skipButton);
+
+        dialog->setWindowTitle(ProgressDialog::tr("Please wait..."));
+        globalStatusLabel->setText(ProgressDialog::tr("Global Task Status..."));
+        globalStatusDetailsLabel->setText(ProgressDialog::tr("Global Status Details..."));
+        skipButton->setText(ProgressDialog::tr("Skip"));
+
+        QMetaObject::connectSlotsByName(dialog);
+    }
+};
+
+ProgressDialog::ProgressDialog(QWidget* parent) : QDialog(parent), ui(new Form)
 {
+    qRegisterMetaType<TaskStepProgress>("TaskStepProgress");
+    ui->setupUi(this);
     setObjectName(QStringLiteral("quorvaleProgressDialog"));
     setWindowTitle(tr("Quorvale / Working"));
-    setMinimumSize(480, 60);
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-    auto* layout = new QVBoxLayout(this);
-    auto* labels = new QHBoxLayout;
-    m_status = new QLabel(this);
-    m_status->setObjectName(QStringLiteral("globalStatusLabel"));
-    m_status->setWordWrap(true);
-    m_status->setTextFormat(Qt::PlainText);
-    m_details = new QLabel(this);
-    m_details->setObjectName(QStringLiteral("globalStatusDetailsLabel"));
-    m_details->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_details->setTextFormat(Qt::PlainText);
-    labels->addWidget(m_status, 1);
-    labels->addWidget(m_details, 0);
-    layout->addLayout(labels);
-    m_progress = new QProgressBar(this);
-    m_progress->setObjectName(QStringLiteral("globalProgressBar"));
-    m_progress->setRange(0, 100);
-    m_progress->setValue(0);
-    layout->addWidget(m_progress);
-    m_skipButton = new QPushButton(tr("Skip"), this);
-    m_skipButton->setObjectName(QStringLiteral("skipButton"));
-    connect(m_skipButton, &QPushButton::clicked, this, &ProgressDialog::abortTask);
-    layout->addWidget(m_skipButton);
+    auto hero = makeDialogHero(this, tr("QUORVALE  /  PREPARING"), QStringLiteral("quorvaleProgressTitle"), 32,
+                               QMargins(15, 11, 15, 11), 240);
+    auto* downloads = new QPushButton(tr("DOWNLOAD CENTER"), hero.frame);
+    // The downloads window is modal itself; the task runs on meanwhile.
+    downloads->setEnabled(DownloadCenterOpener::installed() != nullptr);
+    // Tab belongs to the abort button (see keyPressEvent).
+    downloads->setFocusPolicy(Qt::ClickFocus);
+    connect(downloads, &QPushButton::clicked, this, [this] {
+        if (auto* opener = DownloadCenterOpener::installed())
+            opener->open(this);
+    });
+    hero.layout->addWidget(downloads);
+    ui->verticalLayout->insertWidget(0, hero.frame);
+
+    ui->taskProgressScrollArea->hide();
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setAttribute(Qt::WA_QuitOnClose, true);
+    ui->globalProgressBar->setMaximum(100);
+    ui->globalProgressBar->setValue(0);
+    relayout(true);
     setSkipButton(false);
 }
 
@@ -47,18 +134,23 @@ ProgressDialog::~ProgressDialog()
 {
     for (const auto& connection : std::as_const(m_connections))
         disconnect(connection);
+    delete ui;
 }
 
 void ProgressDialog::setSkipButton(bool present, const QString& label)
 {
-    m_skipButton->setAutoDefault(false);
-    m_skipButton->setDefault(false);
-    m_skipButton->setFocusPolicy(Qt::ClickFocus);
-    m_skipButton->setEnabled(present);
-    m_skipButton->setVisible(present);
-    if (present)
-        m_skipButton->setText(label);
-    adjustSize();
+    if (present) {
+        ui->skipButton->setAutoDefault(false);
+        ui->skipButton->setDefault(false);
+        ui->skipButton->setFocusPolicy(Qt::ClickFocus);
+        ui->skipButton->setEnabled(true);
+        ui->skipButton->show();
+        ui->skipButton->setText(label);
+    } else {
+        ui->skipButton->setEnabled(false);
+        ui->skipButton->hide();
+    }
+    relayout(false);
 }
 
 int ProgressDialog::runTask(Task* task)
@@ -71,28 +163,34 @@ int ProgressDialog::runTask(Task* task)
     if (task->isFinished())
         return task->wasSuccessful() ? Accepted : Rejected;
 
-    m_connections << connect(task, &Task::failed, this, [this] {
-        reject();
-        hide();
-    });
-    m_connections << connect(task, &Task::succeeded, this, [this] {
-        accept();
-        hide();
-    });
+    m_connections << connect(task, &Task::failed, this, &ProgressDialog::onTaskFailed);
+    m_connections << connect(task, &Task::succeeded, this, &ProgressDialog::onTaskSucceeded);
     m_connections << connect(task, &Task::status, this, &ProgressDialog::changeStatus);
     m_connections << connect(task, &Task::details, this, &ProgressDialog::changeStatus);
+    m_connections << connect(task, &Task::stepProgress, this, &ProgressDialog::changeStepProgress);
     m_connections << connect(task, &Task::progress, this, &ProgressDialog::changeProgress);
     m_connections << connect(task, &Task::aborted, this, &QWidget::hide);
-    m_connections << connect(task, &Task::abortStatusChanged, m_skipButton, &QWidget::setEnabled);
-    m_connections << connect(task, &Task::abortButtonTextChanged, m_skipButton, &QPushButton::setText);
+    m_connections << connect(task, &Task::abortStatusChanged, ui->skipButton, &QWidget::setEnabled);
+    m_connections << connect(task, &Task::abortButtonTextChanged, ui->skipButton, &QPushButton::setText);
+
+    ui->taskProgressScrollArea->setHidden(!task->isMultiStep());
+    relayout(false);
 
     if (task->isRunning()) {
-        changeStatus();
+        changeStatus(QString());
         changeProgress(task->getProgress(), task->getTotalProgress());
     } else {
         QMetaObject::invokeMethod(task, &Task::start, Qt::QueuedConnection);
     }
     return exec();
+}
+
+int ProgressDialog::runOwnedTask(std::unique_ptr<Task> task)
+{
+    Task* raw = task.release();
+    if (raw)
+        connect(this, &QObject::destroyed, raw, &QObject::deleteLater);
+    return runTask(raw);
 }
 
 bool ProgressDialog::resultIfFinished(int& code) const
@@ -103,45 +201,93 @@ bool ProgressDialog::resultIfFinished(int& code) const
     return true;
 }
 
-void ProgressDialog::changeStatus()
+void ProgressDialog::onTaskFailed(QString)
+{
+    reject();
+    hide();
+}
+
+void ProgressDialog::onTaskSucceeded()
+{
+    accept();
+    hide();
+}
+
+void ProgressDialog::changeStatus(const QString&)
 {
     if (!m_task)
         return;
-    m_status->setText(m_task->getStatus());
-    m_details->setText(m_task->getDetails());
+    ui->globalStatusLabel->setText(m_task->getStatus());
+    ui->globalStatusLabel->adjustSize();
+    ui->globalStatusDetailsLabel->setText(m_task->getDetails());
+    ui->globalStatusDetailsLabel->adjustSize();
+    relayout(false);
 }
 
 void ProgressDialog::changeProgress(qint64 current, qint64 total)
 {
-    // The bar holds 32-bit values: scale large totals down.
-    while (total > std::numeric_limits<int>::max()) {
-        total >>= 1;
-        current >>= 1;
-    }
-    m_progress->setMaximum(int(qMax<qint64>(0, total)));
-    m_progress->setValue(int(qBound<qint64>(0, current, qMax<qint64>(0, total))));
+    const auto [value, maximum] = fitProgressToBar(current, total);
+    ui->globalProgressBar->setMaximum(maximum);
+    ui->globalProgressBar->setValue(value);
 }
 
-void ProgressDialog::abortTask()
+void ProgressDialog::changeStepProgress(const TaskStepProgress& task_progress)
 {
-    if (m_skipButton->isEnabled() && m_task)
+    if (ui->taskProgressScrollArea->isHidden()) {
+        ui->taskProgressScrollArea->show();
+        relayout(false);
+    }
+    if (!m_stepRows.contains(task_progress.uid))
+        addStepRow(task_progress.uid);
+    SubTaskProgressBar* row = m_stepRows.value(task_progress.uid);
+    if (task_progress.total <= 0) {
+        row->setRange(0, 0);
+    } else {
+        constexpr int full = std::numeric_limits<int>::max();
+        row->setRange(0, full);
+        row->setValue(int(double(task_progress.current) / double(task_progress.total) * double(full)));
+    }
+    row->setStatus(task_progress.status);
+    row->setDetails(task_progress.details);
+    row->setHidden(task_progress.isDone());
+}
+
+void ProgressDialog::addStepRow(const QUuid& uid)
+{
+    auto* row = new SubTaskProgressBar(this);
+    m_stepRows.insert(uid, row);
+    ui->taskProgressLayout->addWidget(row);
+}
+
+void ProgressDialog::on_skipButton_clicked(bool)
+{
+    abortIfAllowed();
+}
+
+void ProgressDialog::abortIfAllowed()
+{
+    if (ui->skipButton->isEnabled() && m_task)
         m_task->abort();
 }
 
 void ProgressDialog::keyPressEvent(QKeyEvent* event)
 {
-    if (m_skipButton->isVisible()) {
+    if (!ui->skipButton->isHidden()) {
         if (event->key() == Qt::Key_Escape) {
-            abortTask();
+            abortIfAllowed();
             return;
         }
         if (event->key() == Qt::Key_Tab) {
-            m_skipButton->setFocusPolicy(Qt::StrongFocus);
-            m_skipButton->setFocus(Qt::OtherFocusReason);
-            m_skipButton->setAutoDefault(true);
-            m_skipButton->setDefault(true);
+            ui->skipButton->setFocusPolicy(Qt::StrongFocus);
+            ui->skipButton->setFocus(Qt::OtherFocusReason);
+            ui->skipButton->setAutoDefault(true);
+            ui->skipButton->setDefault(true);
             return;
         }
+    } else if (event->key() == Qt::Key_Escape && m_task && m_task->isRunning()) {
+        // Like the title bar's close: a run never ends while its task goes on,
+        // or an owned task would be deleted under its workers.
+        return;
     }
     QDialog::keyPressEvent(event);
 }
@@ -153,4 +299,28 @@ void ProgressDialog::closeEvent(QCloseEvent* event)
         return;
     }
     QDialog::closeEvent(event);
+}
+
+void ProgressDialog::relayout(bool recentre)
+{
+    const QSize oldSize = size();
+    const QPoint oldPos = pos();
+    const int spacing = ui->verticalLayout->spacing();
+    int h = ui->globalStatusDetailsLabel->minimumHeight() + 2 * spacing + ui->globalProgressBar->minimumHeight()
+            + spacing;
+    if (!ui->taskProgressScrollArea->isHidden())
+        h += ui->taskProgressScrollArea->minimumSizeHint().height() + spacing;
+    if (!ui->skipButton->isHidden())
+        h += ui->skipButton->height() + spacing;
+    setMinimumSize(480, qMax(h, 60));
+    adjustSize();
+
+    QWidget* parent = parentWidget();
+    if (recentre && parent) {
+        move(qMax(0, parent->x() + (parent->width() - width()) / 2),
+             qMax(0, parent->y() + (parent->height() - height()) / 2));
+    } else if (size() != oldSize) {
+        move(qMax(0, oldPos.x() + (oldSize.width() - width()) / 2),
+             qMax(0, oldPos.y() + (oldSize.height() - height()) / 2));
+    }
 }

@@ -1,17 +1,27 @@
 #pragma once
 
+#include "core/tasks/TaskStepProgress.h"
+
 #include <QDialog>
+#include <QHash>
 #include <QList>
 #include <QMetaObject>
+#include <QUuid>
 
+#include <memory>
+
+class QHBoxLayout;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+class SubTaskProgressBar;
 class Task;
 
 // The standard modal window that runs one task to its end: its status, its
-// progress and an optional abort button. The result is Accepted when the
-// task succeeded.
+// progress, a row per reported step and an optional abort button. The result
+// is Accepted when the task succeeded.
 class ProgressDialog : public QDialog {
     Q_OBJECT
 public:
@@ -22,6 +32,8 @@ public:
     // Starts the task (queued) unless it runs already, and runs the dialog
     // until it ends. A null task and a finished one return at once.
     int runTask(Task* task);
+    // As runTask, and the task is deleted (deferred) with the dialog.
+    int runOwnedTask(std::unique_ptr<Task> task);
     Task* currentTask() const { return m_task; }
     bool resultIfFinished(int& code) const;
 
@@ -29,15 +41,23 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-private:
-    void changeStatus();
+private slots:
+    void onTaskFailed(QString failure);
+    void onTaskSucceeded();
+    void changeStatus(const QString& status);
     void changeProgress(qint64 current, qint64 total);
-    void abortTask();
+    void changeStepProgress(const TaskStepProgress& task_progress);
+    void on_skipButton_clicked(bool checked);
 
-    QLabel* m_status = nullptr;
-    QLabel* m_details = nullptr;
-    QProgressBar* m_progress = nullptr;
-    QPushButton* m_skipButton = nullptr;
+private:
+    struct Form;
+
+    void relayout(bool recentre);
+    void addStepRow(const QUuid& uid);
+    void abortIfAllowed();
+
+    Form* ui = nullptr;
     Task* m_task = nullptr;
     QList<QMetaObject::Connection> m_connections;
+    QHash<QUuid, SubTaskProgressBar*> m_stepRows;
 };

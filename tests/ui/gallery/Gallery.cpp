@@ -1,6 +1,8 @@
 #include "Gallery.h"
 #include "WidgetShots.h"
 
+#include "DialogShots.h"
+
 #include "TestServices.h"
 #include "TestVersionList.h"
 
@@ -583,6 +585,23 @@ const QList<Shot>& shots()
         { "file-tree", fileTree },
         { "description", description },
         { "wizard-account", wizardPage },
+
+        // Dialogs and search-page widgets.
+        { "progress-plain", DialogShots::progressPlain },
+        { "progress-steps-abort", DialogShots::progressSteps },
+        { "new-instance", DialogShots::newInstance },
+        { "new-instance-curseforge", DialogShots::newInstanceCurseForge },
+        { "copy-instance-ext", DialogShots::copyExt },
+        { "copy-instance-btrfs-hard-links", DialogShots::copyBtrfsHardLinks },
+        { "shortcut-server-account", DialogShots::shortcut },
+        { "offline-name-valid", DialogShots::offlineNameValid },
+        { "offline-name-invalid", DialogShots::offlineNameInvalid },
+        { "filter-plain", DialogShots::filterPlain },
+        { "filter-extended", DialogShots::filterExtended },
+        { "filter-compact", DialogShots::filterCompact },
+        { "result-cards", DialogShots::resultCards },
+        { "update-offer", DialogShots::updateOffer },
+        { "message-box", DialogShots::messageBox },
     };
     return list;
 }

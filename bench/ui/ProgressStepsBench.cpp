@@ -1,0 +1,116 @@
+// Feeds a shown ProgressDialog 60,000 step reports over 3,000 step uids, six
+// steps running at a time, 200 reports per turn of the event loop. Prints the
+// microseconds per report while the dialog holds about 300 rows and about
+// 3,000 rows, and the longest gap between the ticks of a 10 ms GUI timer.
+// Usage: ProgressStepsBench (bench/ui/run.sh's row and round arguments are ignored)
+
+#include "BenchVerdict.h"
+
+#include "core/tasks/Task.h"
+#include "ui/dialogs/ProgressDialog.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QUuid>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+class FedTask : public Task {
+public:
+    int steps = 3000;
+    int perStep = 20;
+    std::vector<QUuid> uids;
+    qint64 sent = 0;
+    double earlyNs = 0, lateNs = 0;
+    qint64 earlyCount = 0, lateCount = 0;
+
+protected:
+    void executeTask() override
+    {
+        for (int i = 0; i < steps; ++i)
+            uids.push_back(QUuid::createUuid());
+        QTimer::singleShot(0, this, [this] { feed(); });
+    }
+
+private:
+    // Reports in order: groups of six steps, each reporting perStep times, the
+    // last time as done.
+    void feed()
+    {
+        const qint64 total = qint64(steps) * perStep;
+        QElapsedTimer timer;
+        for (int n = 0; n < 200 && sent < total; ++n, ++sent) {
+            const qint64 group = sent / (6 * perStep);
+            const qint64 within = sent % (6 * perStep);
+            const int step = int(group * 6 + within % 6);
+            const int report = int(within / 6);
+            if (step >= steps)
+                continue;
+            TaskStepProgress progress(uids[step]);
+            progress.status = QStringLiteral("Downloading file %1").arg(step);
+            progress.details = QStringLiteral("%1 of %2").arg(report).arg(perStep);
+            progress.current = report;
+            progress.total = perStep - 1;
+            progress.state = report == perStep - 1 ? TaskStepState::Succeeded : TaskStepState::Running;
+            timer.start();
+            emit stepProgress(progress);
+            const double ns = timer.nsecsElapsed();
+            if (step < 300) {
+                earlyNs += ns;
+                ++earlyCount;
+            } else if (step >= steps - 300) {
+                lateNs += ns;
+                ++lateCount;
+            }
+        }
+        if (sent < total)
+            QTimer::singleShot(0, this, [this] { feed(); });
+        else
+            emitSucceeded();
+    }
+};
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    FedTask task;
+
+    QElapsedTimer clock;
+    qint64 last = -1, longest = 0;
+    QTimer tick;
+    tick.setInterval(10);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        if (last >= 0)
+            longest = std::max(longest, now - last);
+        last = now;
+    });
+    QObject::connect(&task, &Task::started, [&] {
+        clock.start();
+        tick.start();
+    });
+
+    ProgressDialog dialog;
+    const int result = dialog.runTask(&task);
+    tick.stop();
+    if (result != QDialog::Accepted) {
+        std::fprintf(stderr, "the run did not succeed\n");
+        return 1;
+    }
+    const double earlyUs = task.earlyCount ? task.earlyNs / task.earlyCount / 1000 : 0;
+    const double lateUs = task.lateCount ? task.lateNs / task.lateCount / 1000 : 0;
+    std::printf("%lld reports over %d steps in %lld ms\n", task.sent, task.steps, clock.elapsed());
+    std::printf("%.2f us per report near 300 rows, %.2f us near %d rows\n", earlyUs, lateUs, task.steps);
+    bool met = benchVerdict(earlyUs > 0 && lateUs <= 2 * earlyUs, "%.2f us at 3,000 rows vs %.2f us at 300 (target at most 2x)",
+                            lateUs, earlyUs);
+    met &= benchVerdict(longest < 50, "longest gap between 10 ms ticks %lld ms (target under 50 ms)", longest);
+    return met ? 0 : 2;
+}

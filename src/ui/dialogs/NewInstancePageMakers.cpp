@@ -1,0 +1,8 @@
+#include "ui/dialogs/NewInstancePageMakers.h"
+
+QList<NewInstancePageMaker> NewInstancePageMakers::makers() const
+{
+    // Each source page adds its line here as it lands, e.g.
+    // { QStringLiteral("modrinth"), [](NewInstanceDialog* d) -> BasePage* { return new ModrinthPage(d); } },
+    return {};
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <limits>
+#include <utility>
+
+// A task's 64-bit progress as a progress bar's 32-bit value and maximum: a
+// larger total is halved, with its progress, until both fit.
+inline std::pair<int, int> fitProgressToBar(qint64 current, qint64 total)
+{
+    while (total > std::numeric_limits<int>::max() || current > std::numeric_limits<int>::max()) {
+        total >>= 1;
+        current >>= 1;
+    }
+    return { int(current), int(total) };
+}

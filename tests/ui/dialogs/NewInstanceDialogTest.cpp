@@ -1,0 +1,409 @@
+#include "ui/dialogs/NewInstanceDialog.h"
+
+#include "ModalAnswer.h"
+#include "core/settings/INISettingsObject.h"
+#include "instances/IconList.h"
+#include "instances/InstanceTask.h"
+#include "support/TestFiles.h"
+#include "support/TestServices.h"
+#include "ui/dialogs/IconPickerDialog.h"
+#include "ui/dialogs/NewInstancePageMakers.h"
+#include "ui/pages/PageContainer.h"
+#include "ui/pages/modplatform/ImportRequestPage.h"
+#include "ui/pages/modplatform/ModpackProviderBasePage.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFrame>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <optional>
+
+namespace {
+
+class PlainPage : public QWidget, public BasePage {
+public:
+    PlainPage(QString id, QString name) : m_id(std::move(id)), m_name(std::move(name)) {}
+    QString id() const override { return m_id; }
+    QString displayName() const override { return m_name; }
+    QIcon icon() const override { return {}; }
+    void closed() override { ++closes; }
+    int closes = 0;
+
+private:
+    QString m_id;
+    QString m_name;
+};
+
+class BrowserPage : public QWidget, public ModpackProviderBasePage {
+public:
+    BrowserPage(QString id, QString name) : m_id(std::move(id)), m_name(std::move(name)) {}
+    QString id() const override { return m_id; }
+    QString displayName() const override { return m_name; }
+    QIcon icon() const override { return {}; }
+    void setSearchTerm(QString term) override { search = term; }
+    QString getSearchTerm() override { return search; }
+    QString search;
+
+private:
+    QString m_id;
+    QString m_name;
+};
+
+class FakeImportPage : public PlainPage, public ImportRequestPage {
+public:
+    using PlainPage::PlainPage;
+    void setUrl(const QString& url) override { givenUrl = url; }
+    void setExtraInfo(const QMap<QString, QString>& info) override { givenInfo = info; }
+    QString givenUrl;
+    QMap<QString, QString> givenInfo;
+};
+
+class QuickTask : public InstanceTask {
+protected:
+    void executeTask() override { emitSucceeded(); }
+};
+
+struct Makers : NewInstancePageMakers {
+    QList<NewInstancePageMaker> makers() const override
+    {
+        return {
+            { "modrinth", [](NewInstanceDialog*) -> BasePage* { return new BrowserPage("modrinth", "Modrinth"); } },
+            { "flame", [](NewInstanceDialog*) -> BasePage* { return new BrowserPage("flame", "CurseForge"); } },
+            { "import", [](NewInstanceDialog*) -> BasePage* { return new FakeImportPage("import", "Import"); } },
+            { "vanilla", [](NewInstanceDialog*) -> BasePage* { return new PlainPage("vanilla", "Custom"); } },
+        };
+    }
+};
+
+struct Services : TestServices {
+    quint32 flags = 0;
+    quint32 capabilities() override { return flags; }
+};
+
+} // namespace
+
+class NewInstanceDialogTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<INISettingsObject> m_global;
+    std::unique_ptr<IconList> m_icons;
+    Services m_services;
+    Makers m_makers;
+    std::optional<InstanceServices::Scoped> m_installed;
+    std::optional<NewInstancePageMakers::Scoped> m_makersInstalled;
+
+    QString path(const QString& relative) const { return m_dir.filePath(relative); }
+
+    static PageContainer* container(NewInstanceDialog& dialog) { return dialog.findChild<PageContainer*>(); }
+    static QPushButton* ok(NewInstanceDialog& dialog)
+    {
+        return dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+    }
+    static QLineEdit* nameBox(NewInstanceDialog& dialog) { return dialog.findChild<QLineEdit*>("instNameTextBox"); }
+    static QStringList pageIds(NewInstanceDialog& dialog)
+    {
+        QStringList ids;
+        for (BasePage* page : container(dialog)->getPages())
+            ids << page->id();
+        return ids;
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        QDir().mkpath(path("instances"));
+        m_global = std::make_unique<INISettingsObject>(path("global.cfg"));
+        m_global->registerSetting("InstanceDir", path("instances"));
+        m_global->registerSetting("AdditionalInstanceDirs", QStringList());
+        m_global->registerSetting("LastUsedInstDirForNewInstance", QString());
+        m_global->registerSetting("NewInstanceGeometry", QString());
+        m_icons = std::make_unique<IconList>(QStringList{}, path("icons"));
+        m_services.global = m_global.get();
+        m_services.iconList = m_icons.get();
+        m_services.flags = 0;
+        m_installed.emplace(&m_services);
+        m_makersInstalled.emplace(&m_makers);
+    }
+    void cleanup()
+    {
+        m_makersInstalled.reset();
+        m_installed.reset();
+        m_icons.reset();
+        m_global.reset();
+        QDir(m_dir.path()).removeRecursively();
+        QDir().mkpath(m_dir.path());
+    }
+
+    void pageLists_data()
+    {
+        QTest::addColumn<quint32>("flags");
+        QTest::addColumn<QStringList>("ids");
+        QTest::newRow("without CurseForge") << quint32(0) << QStringList{ "vanilla", "import", "modrinth" };
+        QTest::newRow("with CurseForge") << quint32(InstanceServices::SupportsFlame)
+                                         << QStringList{ "vanilla", "import", "flame", "modrinth" };
+    }
+    void pageLists()
+    {
+        QFETCH(quint32, flags);
+        m_services.flags = flags;
+        NewInstanceDialog dialog;
+        QTEST(pageIds(dialog), "ids");
+        QCOMPARE(dialog.windowTitle(), QString("Quorvale  /  Create Instance"));
+        QCOMPARE(dialog.objectName(), QString("quorvaleNewInstanceDialog"));
+        QCOMPARE(dialog.findChild<QLabel*>("quorvaleDialogTitle")->text(), QString("CREATE YOUR FABRIC INSTANCE"));
+        QCOMPARE(dialog.findChild<QLabel*>("quorvaleVersionTag")->text(), QString("1.21.11  /  FABRIC ONLY"));
+        QVERIFY(dialog.findChild<QFrame*>("quorvaleCreateDetails"));
+        QCOMPARE(ok(dialog)->text(), QString("CREATE INSTANCE"));
+        QVERIFY(!ok(dialog)->isEnabled());
+        QCOMPARE(dialog.iconKey(), QString("default"));
+    }
+
+    void noPagesLanded()
+    {
+        NewInstancePageMakers none;
+        NewInstancePageMakers::Scoped empty(&none);
+        NewInstanceDialog dialog;
+        QVERIFY(pageIds(dialog).isEmpty());
+        QVERIFY(!ok(dialog)->isEnabled());
+    }
+
+    void groups_data()
+    {
+        QTest::addColumn<QString>("requested");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("none") << "" << 0 << "";
+        QTest::newRow("new group") << "Modded" << 1 << "Modded";
+    }
+    void groups()
+    {
+        QFETCH(QString, requested);
+        NewInstanceDialog dialog(requested);
+        auto* box = dialog.findChild<QComboBox*>("groupBox");
+        QTEST(box->currentIndex(), "index");
+        QCOMPARE(box->itemText(0), QString());
+        if (box->count() > 1)
+            QTEST(box->itemText(1), "second");
+        QCOMPARE(dialog.instGroup(), requested);
+        QCOMPARE(box->lineEdit()->placeholderText(), QString("No group"));
+    }
+
+    void namesFollowSuggestionsUntilTyped()
+    {
+        NewInstanceDialog dialog;
+        dialog.setCreationTask("Pack One", new QuickTask);
+        QCOMPARE(nameBox(dialog)->text(), QString("Pack One"));
+        QVERIFY(ok(dialog)->isEnabled());
+        dialog.setCreationTask("Pack Two", new QuickTask);
+        QCOMPARE(nameBox(dialog)->text(), QString("Pack Two"));
+
+        QTest::keyClicks(nameBox(dialog), "!");
+        dialog.setCreationTask("Pack Three", new QuickTask);
+        QCOMPARE(nameBox(dialog)->text(), QString("Pack Two!"));
+        nameBox(dialog)->clear();
+        QVERIFY(ok(dialog)->isEnabled());
+
+        std::unique_ptr<InstanceTask> task(dialog.takeCreationTask());
+        QCOMPARE(task->customName(), QString());
+        QCOMPARE(task->packName(), QString("Pack Three"));
+        QCOMPARE(task->name(), QString("Pack Three"));
+        QVERIFY(!ok(dialog)->isEnabled());
+    }
+
+    void blankSuggestionKeepsOkDisabled()
+    {
+        NewInstanceDialog dialog;
+        dialog.setCreationTask("   ", new QuickTask);
+        QVERIFY(!ok(dialog)->isEnabled());
+        dialog.setCreationTask("Pack", nullptr);
+        QVERIFY(!ok(dialog)->isEnabled());
+    }
+
+    void replacedTasksAreDeleted()
+    {
+        QPointer<QuickTask> first = new QuickTask;
+        QPointer<QuickTask> second = new QuickTask;
+        {
+            NewInstanceDialog dialog;
+            dialog.setCreationTask("A", first);
+            dialog.setCreationTask("B", second);
+            QVERIFY(!first);
+            QVERIFY(second);
+        }
+        QVERIFY(!second);
+    }
+
+    void takeCreationTaskFields()
+    {
+        QDir().mkpath(path("more"));
+        m_global->set("AdditionalInstanceDirs", QStringList{ path("more") });
+        NewInstanceDialog dialog("Survival");
+        dialog.setCreationTask("Fabulous Pack", "2.1", new QuickTask);
+        nameBox(dialog)->setText("  Mine  ");
+        dialog.findChild<QComboBox*>("instDirBox")->setCurrentIndex(1);
+        std::unique_ptr<InstanceTask> task(dialog.takeCreationTask());
+        QVERIFY(task);
+        QCOMPARE(task->customName(), QString("Mine"));
+        QCOMPARE(task->packName(), QString("Fabulous Pack"));
+        QCOMPARE(task->packVersion(), QString("2.1"));
+        QCOMPARE(task->group(), QString("Survival"));
+        QCOMPARE(task->icon(), QString("default"));
+        QCOMPARE(task->targetRoot(), QDir(path("more")).canonicalPath());
+        QVERIFY(!dialog.takeCreationTask());
+    }
+
+    void links_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("packId");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("modrinth with id") << "modrinth://mod/abc" << "AANobbMI" << "modrinth";
+        QTest::newRow("Modrinth any case") << "MoDrInTh://x" << "AANobbMI" << "modrinth";
+        QTest::newRow("modrinth without id") << "modrinth://x" << "" << "import";
+        QTest::newRow("https address") << "https://example.invalid/pack.zip" << "AANobbMI" << "import";
+        QTest::newRow("file path") << "/home/user/My Pack.zip" << "" << "import";
+    }
+    void links()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, packId);
+        QFETCH(QString, page);
+        QMap<QString, QString> extra;
+        if (!packId.isEmpty())
+            extra.insert("pack_id", packId);
+        extra.insert("other", "value");
+        NewInstanceDialog dialog(QString(), url, extra);
+        auto* selected = container(dialog)->getPage(page);
+        QVERIFY(selected);
+        QVERIFY(dynamic_cast<QWidget*>(selected)->isVisibleTo(&dialog));
+        if (page == "modrinth") {
+            QCOMPARE(dynamic_cast<BrowserPage*>(selected)->search, "#" + packId);
+        } else {
+            auto* import = dynamic_cast<FakeImportPage*>(selected);
+            QCOMPARE(import->givenUrl, url);
+            QCOMPARE(import->givenInfo, extra);
+        }
+    }
+
+    void searchTermThroughTheCustomPage()
+    {
+        m_services.flags = InstanceServices::SupportsFlame;
+        NewInstanceDialog dialog;
+        dialog.selectPage("flame");
+        auto* flame = dynamic_cast<BrowserPage*>(container(dialog)->getPage("flame"));
+        auto* modrinth = dynamic_cast<BrowserPage*>(container(dialog)->getPage("modrinth"));
+        flame->search = "skyblock";
+        dialog.selectPage("vanilla");
+        dialog.selectPage("modrinth");
+        QCOMPARE(modrinth->search, QString("skyblock"));
+    }
+
+    void folders_data()
+    {
+        QTest::addColumn<QString>("instanceDir");
+        QTest::addColumn<QStringList>("additional");
+        QTest::addColumn<int>("count");
+        QTest::newRow("missing default, none more") << "missing" << QStringList{} << 0;
+        QTest::newRow("listed twice") << "instances" << QStringList{ "instances", "instances" } << 3;
+        QTest::newRow("missing additional dropped") << "instances" << QStringList{ "gone" } << 1;
+    }
+    void folders()
+    {
+        QFETCH(QString, instanceDir);
+        QFETCH(QStringList, additional);
+        m_global->set("InstanceDir", path(instanceDir));
+        QStringList absolute;
+        for (const QString& folder : additional)
+            absolute << path(folder);
+        m_global->set("AdditionalInstanceDirs", absolute);
+        NewInstanceDialog dialog;
+        QTEST(dialog.findChild<QComboBox*>("instDirBox")->count(), "count");
+        if (dialog.findChild<QComboBox*>("instDirBox")->count() == 0) {
+            QCOMPARE(dialog.instanceDirectory(), QString());
+            dialog.setCreationTask("Pack", new QuickTask);
+            dialog.accept();
+            QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        } else {
+            QCOMPARE(dialog.findChild<QComboBox*>("instDirBox")->itemText(0),
+                     QString("Default (%1)").arg(path("instances")));
+        }
+    }
+
+    void folderVanishedAtOk()
+    {
+        QDir().mkpath(path("second"));
+        m_global->set("AdditionalInstanceDirs", QStringList{ path("second") });
+        NewInstanceDialog dialog;
+        dialog.setCreationTask("Pack", new QuickTask);
+        dialog.findChild<QComboBox*>("instDirBox")->setCurrentIndex(1);
+        const QString chosen = dialog.instanceDirectory();
+        QVERIFY(QDir(path("second")).removeRecursively());
+        QString text;
+        answerNextModal<QMessageBox>(&dialog, [&](QMessageBox* box) {
+            text = box->text();
+            box->accept();
+        });
+        dialog.accept();
+        QCOMPARE(text, QString("The instance directory \"%1\" is no longer accessible. Please choose another location.")
+                           .arg(chosen));
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QCOMPARE(dialog.findChild<QComboBox*>("instDirBox")->count(), 1);
+        QCOMPARE(nameBox(dialog)->text(), QString("Pack"));
+        QVERIFY(ok(dialog)->isEnabled());
+    }
+
+    void iconFileThenPicker_data()
+    {
+        QTest::addColumn<bool>("pick");
+        QTest::newRow("picker cancelled") << false;
+        QTest::newRow("picker accepted") << true;
+    }
+    void iconFileThenPicker()
+    {
+        QFETCH(bool, pick);
+        QImage image(16, 16, QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        QVERIFY(image.save(path("pack-icon.png")));
+        NewInstanceDialog dialog;
+        dialog.setIconFromFile(path("pack-icon.png"), "pack-icon.png");
+        QCOMPARE(dialog.iconKey(), QString("default"));
+        answerNextModal<IconPickerDialog>(&dialog, [&](IconPickerDialog* picker) {
+            if (pick) {
+                picker->selectedIconKey = "flame";
+                picker->accept();
+            } else {
+                picker->reject();
+            }
+        });
+        dialog.findChild<QToolButton*>("iconButton")->click();
+        QCOMPARE(dialog.iconKey(), pick ? QString("flame") : QString("pack-icon"));
+        QVERIFY(QFileInfo::exists(path("icons/pack-icon.png")));
+    }
+
+    void geometryStoredOnCancel()
+    {
+        NewInstanceDialog dialog;
+        QCOMPARE(m_global->get("NewInstanceGeometry").toString(), QString());
+        dialog.reject();
+        const QString stored = m_global->get("NewInstanceGeometry").toString();
+        QVERIFY(!stored.isEmpty());
+        dialog.resize(1200, 650);
+        dialog.reject();
+        NewInstanceDialog again;
+        QCOMPARE(again.size(), QSize(1200, 650));
+    }
+};
+
+QTEST_MAIN(NewInstanceDialogTest)
+#include "NewInstanceDialogTest.moc"

@@ -1,0 +1,415 @@
+#include "ui/dialogs/ProgressDialog.h"
+
+#include "ModalAnswer.h"
+#include "core/tasks/ConcurrentTask.h"
+#include "core/tasks/Task.h"
+#include "ui/widgets/SubTaskProgressBar.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace {
+
+// A task that runs until the test ends it.
+class HeldTask : public Task {
+public:
+    bool abortable = true;
+    bool multiStep = false;
+    int starts = 0;
+    bool shownAtStart = false;
+    ProgressDialog* dialog = nullptr;
+
+    bool canAbort() const override { return abortable; }
+    bool isMultiStep() const override { return multiStep; }
+    void succeed() { emitSucceeded(); }
+    void fail(const QString& reason) { emitFailed(reason); }
+
+protected:
+    void executeTask() override
+    {
+        ++starts;
+        shownAtStart = dialog && dialog->isVisible();
+        setStatus("working on it");
+        setDetails("1 of 3");
+    }
+};
+
+// A task that ends as soon as it starts.
+class QuickTask : public Task {
+public:
+    bool ok = true;
+
+protected:
+    void executeTask() override
+    {
+        if (ok)
+            emitSucceeded();
+        else
+            emitFailed("no");
+    }
+};
+
+TaskStepProgress step(const QUuid& uid, qint64 current, qint64 total, TaskStepState state, const QString& status = "step")
+{
+    TaskStepProgress progress(uid);
+    progress.current = current;
+    progress.total = total;
+    progress.state = state;
+    progress.status = status;
+    progress.details = "details";
+    return progress;
+}
+
+// Runs the dialog on the task, calling act once the modal window is up.
+int runWith(ProgressDialog& dialog, HeldTask& task, std::function<void()> act)
+{
+    answerNextModal<ProgressDialog>(&dialog, [act](ProgressDialog*) { act(); });
+    return dialog.runTask(&task);
+}
+
+QList<SubTaskProgressBar*> rowsInOrder(ProgressDialog& dialog)
+{
+    auto* layout = dialog.findChild<QVBoxLayout*>("taskProgressLayout");
+    QList<SubTaskProgressBar*> rows;
+    for (int i = 0; i < layout->count(); ++i)
+        rows << qobject_cast<SubTaskProgressBar*>(layout->itemAt(i)->widget());
+    return rows;
+}
+
+} // namespace
+
+class ProgressDialogTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void look()
+    {
+        ProgressDialog dialog;
+        QCOMPARE(dialog.objectName(), QString("quorvaleProgressDialog"));
+        QCOMPARE(dialog.windowTitle(), QString("Quorvale / Working"));
+        auto* hero = dialog.findChild<QFrame*>("quorvaleDialogHero");
+        QVERIFY(hero);
+        QCOMPARE(dialog.layout()->itemAt(0)->widget(), hero);
+        QCOMPARE(dialog.findChild<QLabel*>("quorvaleProgressTitle")->text(), QString("QUORVALE  /  PREPARING"));
+        bool downloads = false;
+        for (auto* button : hero->findChildren<QPushButton*>())
+            downloads |= button->text() == "DOWNLOAD CENTER";
+        QVERIFY(downloads);
+        QVERIFY(dialog.findChild<QScrollArea*>("taskProgressScrollArea")->isHidden());
+        QVERIFY(dialog.findChild<QPushButton*>("skipButton")->isHidden());
+        auto* bar = dialog.findChild<QProgressBar*>("globalProgressBar");
+        QCOMPARE(bar->maximum(), 100);
+        QCOMPARE(bar->value(), 0);
+        QCOMPARE(dialog.minimumWidth(), 480);
+        QVERIFY(dialog.minimumHeight() >= 60);
+    }
+
+    void results_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<int>("code");
+        QTest::newRow("success") << "succeed" << int(QDialog::Accepted);
+        QTest::newRow("failure") << "fail" << int(QDialog::Rejected);
+        QTest::newRow("abort") << "abort" << int(QDialog::Rejected);
+    }
+    void results()
+    {
+        QFETCH(QString, ending);
+        ProgressDialog dialog;
+        HeldTask task;
+        const int code = runWith(dialog, task, [&] {
+            if (ending == "succeed")
+                task.succeed();
+            else if (ending == "fail")
+                task.fail("broken");
+            else
+                task.abort();
+        });
+        QTEST(code, "code");
+        QVERIFY(!dialog.isVisible());
+        int stored = -1;
+        QVERIFY(dialog.resultIfFinished(stored));
+        QTEST(stored, "code");
+    }
+
+    void nullAndFinishedReturnAtOnce_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("code");
+        QTest::newRow("null") << "null" << int(QDialog::Accepted);
+        QTest::newRow("succeeded") << "succeeded" << int(QDialog::Accepted);
+        QTest::newRow("failed") << "failed" << int(QDialog::Rejected);
+    }
+    void nullAndFinishedReturnAtOnce()
+    {
+        QFETCH(QString, kind);
+        ProgressDialog dialog;
+        QuickTask task;
+        task.ok = kind != "failed";
+        Task* given = nullptr;
+        if (kind != "null") {
+            task.start();
+            given = &task;
+        }
+        QSignalSpy started(&task, &Task::started);
+        if (kind == "null")
+            QTest::ignoreMessage(QtDebugMsg, "Programmer error: Progress dialog created with null task.");
+        QTEST(dialog.runTask(given), "code");
+        QCOMPARE(dialog.currentTask(), given);
+        QVERIFY(!dialog.isVisible());
+        QCoreApplication::processEvents();
+        QCOMPARE(started.count(), 0);
+    }
+
+    void startsOnceShown()
+    {
+        ProgressDialog dialog;
+        HeldTask task;
+        task.dialog = &dialog;
+        connect(&task, &Task::started, &task, [&] { QTimer::singleShot(0, &task, [&] { task.succeed(); }); });
+        QCOMPARE(dialog.runTask(&task), int(QDialog::Accepted));
+        QCOMPARE(task.starts, 1);
+        QVERIFY(task.shownAtStart);
+    }
+
+    void runningTaskNotRestarted()
+    {
+        ProgressDialog dialog;
+        HeldTask task;
+        task.start();
+        task.setProgress(30, 120);
+        QString status, details;
+        int value = -1, maximum = -1;
+        const int code = runWith(dialog, task, [&] {
+            status = dialog.findChild<QLabel*>("globalStatusLabel")->text();
+            details = dialog.findChild<QLabel*>("globalStatusDetailsLabel")->text();
+            value = dialog.findChild<QProgressBar*>("globalProgressBar")->value();
+            maximum = dialog.findChild<QProgressBar*>("globalProgressBar")->maximum();
+            task.succeed();
+        });
+        QCOMPARE(code, int(QDialog::Accepted));
+        QCOMPARE(task.starts, 1);
+        QCOMPARE(status, QString("working on it"));
+        QCOMPARE(details, QString("1 of 3"));
+        QCOMPARE(value, 30);
+        QCOMPARE(maximum, 120);
+    }
+
+    void progressBeyond32Bits()
+    {
+        ProgressDialog dialog;
+        HeldTask task;
+        int value = -1, maximum = -1;
+        runWith(dialog, task, [&] {
+            task.setProgress(3'000'000'000LL, 6'000'000'000LL);
+            auto* bar = dialog.findChild<QProgressBar*>("globalProgressBar");
+            value = bar->value();
+            maximum = bar->maximum();
+            task.succeed();
+        });
+        QVERIFY(maximum > 0);
+        QCOMPARE(double(value) / maximum, 0.5);
+    }
+
+    void stepRows()
+    {
+        ProgressDialog dialog;
+        HeldTask task;
+        const QUuid first = QUuid::createUuid(), second = QUuid::createUuid();
+        runWith(dialog, task, [&] {
+            auto* area = dialog.findChild<QScrollArea*>("taskProgressScrollArea");
+            QVERIFY(area->isHidden());
+            // The first report shows the area, even for a task without steps.
+            emit task.stepProgress(step(first, 0, 0, TaskStepState::Running, "busy"));
+            QVERIFY(!area->isHidden());
+            auto rows = rowsInOrder(dialog);
+            QCOMPARE(rows.size(), 1);
+            auto* bar = rows[0]->findChild<QProgressBar*>("progressBar");
+            QCOMPARE(bar->maximum(), 0);
+            QCOMPARE(rows[0]->findChild<QLabel*>("statusLabel")->text(), QString("busy"));
+
+            emit task.stepProgress(step(second, 5, 10, TaskStepState::Running));
+            emit task.stepProgress(step(first, 10, 10, TaskStepState::Running, "full"));
+            rows = rowsInOrder(dialog);
+            QCOMPARE(rows.size(), 2);
+            QCOMPARE(bar->maximum(), 2147483647);
+            QCOMPARE(bar->value(), 2147483647);
+            QCOMPARE(rows[1]->findChild<QProgressBar*>("progressBar")->value(), 1073741823);
+
+            emit task.stepProgress(step(first, 10, 10, TaskStepState::Succeeded));
+            QVERIFY(rows[0]->isHidden());
+            emit task.stepProgress(step(second, 10, 10, TaskStepState::Failed));
+            QVERIFY(rows[1]->isHidden());
+            emit task.stepProgress(step(first, 1, 10, TaskStepState::Running, "again"));
+            QVERIFY(!rows[0]->isHidden());
+            QCOMPARE(rowsInOrder(dialog), rows);
+            QCOMPARE(rows[0]->findChild<QLabel*>("statusLabel")->text(), QString("again"));
+            task.succeed();
+        });
+    }
+
+    void multiStepShowsTheAreaAtOnce()
+    {
+        ProgressDialog dialog;
+        HeldTask task;
+        task.multiStep = true;
+        bool shown = false;
+        runWith(dialog, task, [&] {
+            shown = !dialog.findChild<QScrollArea*>("taskProgressScrollArea")->isHidden();
+            task.succeed();
+        });
+        QVERIFY(shown);
+    }
+
+    void concurrentStepsOneRowEach()
+    {
+        ProgressDialog dialog;
+        ConcurrentTask task("steps", 2);
+        QList<HeldTask*> parts;
+        for (int i = 0; i < 3; ++i) {
+            auto part = shared_qobject_ptr<HeldTask>(new HeldTask);
+            parts << part.get();
+            task.addTask(part);
+        }
+        QList<int> rowCounts;
+        connect(parts[0], &Task::started, &dialog, [&] {
+            QTimer::singleShot(0, &dialog, [&] {
+                parts[0]->setProgress(1, 2);
+                parts[0]->setProgress(2, 2);
+                rowCounts << rowsInOrder(dialog).size();
+                parts[0]->fail("broken part");
+                parts[1]->succeed();
+                QTimer::singleShot(0, &dialog, [&] { parts[2]->succeed(); });
+            });
+        });
+        answerNextModal<ProgressDialog>(&dialog, [](ProgressDialog*) {});
+        QCOMPARE(dialog.runTask(&task), int(QDialog::Rejected));
+        QCOMPARE(rowCounts.size(), 1);
+        QCOMPARE(rowCounts[0], 2);
+        QCOMPARE(rowsInOrder(dialog).size(), 3);
+    }
+
+    void skipDisabledByTheTask_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("click") << "click";
+        QTest::newRow("escape") << "escape";
+    }
+    void skipDisabledByTheTask()
+    {
+        QFETCH(QString, how);
+        ProgressDialog dialog;
+        dialog.setSkipButton(true, "Abort");
+        HeldTask task;
+        bool stillRunning = false;
+        runWith(dialog, task, [&] {
+            task.setAbortable(false);
+            task.abortable = true; // the button alone must hold it back
+            auto* skip = dialog.findChild<QPushButton*>("skipButton");
+            QVERIFY(!skip->isEnabled());
+            if (how == "click")
+                skip->click();
+            else
+                QTest::keyClick(&dialog, Qt::Key_Escape);
+            stillRunning = task.isRunning() && dialog.isVisible();
+            task.succeed();
+        });
+        QVERIFY(stillRunning);
+    }
+
+    void escapeAbortsWithSkip()
+    {
+        ProgressDialog dialog;
+        dialog.setSkipButton(true, "Abort");
+        HeldTask task;
+        const int code = runWith(dialog, task, [&] { QTest::keyClick(&dialog, Qt::Key_Escape); });
+        QCOMPARE(code, int(QDialog::Rejected));
+        QCOMPARE(task.isFinished() && !task.wasSuccessful(), true);
+    }
+
+    void tabMakesSkipTheDefault()
+    {
+        ProgressDialog dialog;
+        dialog.setSkipButton(true, "Abort");
+        HeldTask task;
+        bool isDefault = false, strong = false;
+        runWith(dialog, task, [&] {
+            QTest::keyClick(&dialog, Qt::Key_Tab);
+            auto* skip = dialog.findChild<QPushButton*>("skipButton");
+            isDefault = skip->isDefault() && skip->autoDefault();
+            strong = skip->focusPolicy() == Qt::StrongFocus;
+            task.succeed();
+        });
+        QVERIFY(isDefault);
+        QVERIFY(strong);
+    }
+
+    void runNeverEndsWhileTheTaskGoesOn_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("title-bar close") << "close";
+        QTest::newRow("escape without skip") << "escape";
+    }
+    void runNeverEndsWhileTheTaskGoesOn()
+    {
+        QFETCH(QString, how);
+        ProgressDialog dialog;
+        HeldTask task;
+        bool stillShown = false;
+        const int code = runWith(dialog, task, [&] {
+            if (how == "close")
+                dialog.close();
+            else
+                QTest::keyClick(&dialog, Qt::Key_Escape);
+            stillShown = dialog.isVisible();
+            task.succeed();
+        });
+        QVERIFY(stillShown);
+        QCOMPARE(code, int(QDialog::Accepted));
+    }
+
+    void minimumSizeAndPosition()
+    {
+        QWidget parent;
+        parent.setGeometry(0, 0, 100, 40);
+        ProgressDialog dialog(&parent);
+        QVERIFY(dialog.minimumWidth() == 480);
+        QVERIFY(dialog.minimumHeight() >= 60);
+        QVERIFY(dialog.x() >= 0);
+        QVERIFY(dialog.y() >= 0);
+        dialog.move(0, 0);
+        dialog.setSkipButton(true, "Abort");
+        QVERIFY(dialog.x() >= 0);
+        QVERIFY(dialog.y() >= 0);
+        dialog.setSkipButton(false);
+        QVERIFY(dialog.x() >= 0 && dialog.y() >= 0);
+        QVERIFY(dialog.minimumHeight() >= 60);
+    }
+
+    void ownedTaskIsFreed()
+    {
+        QPointer<HeldTask> watched;
+        {
+            ProgressDialog dialog;
+            auto task = std::make_unique<HeldTask>();
+            watched = task.get();
+            answerNextModal<ProgressDialog>(&dialog, [&](ProgressDialog*) { watched->succeed(); });
+            QCOMPARE(dialog.runOwnedTask(std::move(task)), int(QDialog::Accepted));
+            QVERIFY(watched);
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!watched);
+    }
+};
+
+QTEST_MAIN(ProgressDialogTest)
+#include "ProgressDialogTest.moc"

@@ -1,0 +1,28 @@
+#pragma once
+
+// Shots of the dialogs and search-page widgets: the progress window, the new
+// instance, copy, shortcut and player name dialogs, the filter panel, result
+// cards, the update offer and a message box.
+
+class QWidget;
+class ThemeManager;
+
+namespace Gallery::DialogShots {
+
+QWidget* progressPlain(ThemeManager&);
+QWidget* progressSteps(ThemeManager&);
+QWidget* newInstance(ThemeManager&);
+QWidget* newInstanceCurseForge(ThemeManager&);
+QWidget* copyExt(ThemeManager&);
+QWidget* copyBtrfsHardLinks(ThemeManager&);
+QWidget* shortcut(ThemeManager&);
+QWidget* offlineNameValid(ThemeManager&);
+QWidget* offlineNameInvalid(ThemeManager&);
+QWidget* filterPlain(ThemeManager&);
+QWidget* filterExtended(ThemeManager&);
+QWidget* filterCompact(ThemeManager&);
+QWidget* resultCards(ThemeManager&);
+QWidget* updateOffer(ThemeManager&);
+QWidget* messageBox(ThemeManager&);
+
+} // namespace Gallery::DialogShots
