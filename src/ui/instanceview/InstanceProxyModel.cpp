@@ -27,7 +27,10 @@ InstanceProxyModel::InstanceProxyModel(QObject* parent) : QSortFilterProxyModel(
 {
     m_naturalSort.setNumericMode(true);
     m_naturalSort.setCaseSensitivity(Qt::CaseInsensitive);
-    m_naturalSort.setLocale(QLocale::system());
+    // The C locale's collation is a plain comparison without numeric mode;
+    // there, English collation gives the natural order ("Pack 2" < "Pack 10").
+    const QLocale system = QLocale::system();
+    m_naturalSort.setLocale(system.language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates) : system);
     setFilterCaseSensitivity(Qt::CaseInsensitive);
 }
 

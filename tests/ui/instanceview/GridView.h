@@ -8,6 +8,7 @@
 #include "ui/instanceview/ListViewDelegate.h"
 
 #include <QScrollBar>
+#include <QSettings>
 
 namespace {
 

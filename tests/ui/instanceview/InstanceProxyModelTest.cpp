@@ -26,6 +26,16 @@ QStringList sourceNames(const InstanceList& list, const QStringList& among)
     return result;
 }
 
+// A one-row list whose index carries no instance pointer.
+class PointerlessList : public QAbstractListModel {
+public:
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : 1; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        return index.isValid() && role == Qt::DisplayRole ? QVariant("x") : QVariant();
+    }
+};
+
 class ProbeProxy : public InstanceProxyModel {
 public:
     using InstanceProxyModel::lessThan;
@@ -70,11 +80,11 @@ private slots:
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QStringList>("expected");
         // a: launched 100, played 50; b: launched 300, played 50; c: launched 200, played 90.
-        QTest::newRow("name") << "Name" << QStringList{ "Pack 2", "Pack 10", "pack 3" };
+        QTest::newRow("name") << "Name" << QStringList{ "Pack 2", "pack 3", "Pack 10" };
         QTest::newRow("last launch") << "LastLaunch" << QStringList{ "Pack 10", "pack 3", "Pack 2" };
         QTest::newRow("playtime ties by name") << "Playtime" << QStringList{ "pack 3", "Pack 2", "Pack 10" };
-        QTest::newRow("lower-case mode is name") << "lastlaunch" << QStringList{ "Pack 2", "Pack 10", "pack 3" };
-        QTest::newRow("unknown mode is name") << "Size" << QStringList{ "Pack 2", "Pack 10", "pack 3" };
+        QTest::newRow("lower-case mode is name") << "lastlaunch" << QStringList{ "Pack 2", "pack 3", "Pack 10" };
+        QTest::newRow("unknown mode is name") << "Size" << QStringList{ "Pack 2", "pack 3", "Pack 10" };
     }
 
     void sortModes()
@@ -159,7 +169,7 @@ private slots:
         QTest::newRow("string favorite") << QByteArray(R"({"favorite": "true"})") << false << "";
         QTest::newRow("array tags") << QByteArray(R"({"tags": ["a", "b"]})") << false << "";
         QTest::newRow("array document") << QByteArray(R"([{"favorite": true}])") << false << "";
-        QByteArray huge = R"({"favorite": true, "tags": ")" + QByteArray(1 << 20, 'a') + R"("})";
+        QByteArray huge = "{\"favorite\": true, \"tags\": \"" + QByteArray(1 << 20, 'a') + "\"}";
         QTest::newRow("over 1 MiB") << huge << false << "";
     }
 
@@ -192,7 +202,7 @@ private slots:
 
     void rowWithoutInstanceIsHiddenWhileSearching()
     {
-        QStandardItemModelLike model;
+        PointerlessList model;
         InstanceProxyModel proxy;
         proxy.setSourceModel(&model);
         QCOMPARE(proxy.rowCount(), 1);
@@ -200,16 +210,6 @@ private slots:
         QCOMPARE(proxy.rowCount(), 0);
     }
 
-private:
-    // A one-row list whose index carries no instance pointer.
-    class QStandardItemModelLike : public QAbstractListModel {
-    public:
-        int rowCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : 1; }
-        QVariant data(const QModelIndex& index, int role) const override
-        {
-            return index.isValid() && role == Qt::DisplayRole ? QVariant("x") : QVariant();
-        }
-    };
 };
 
 QTEST_MAIN(InstanceProxyModelTest)

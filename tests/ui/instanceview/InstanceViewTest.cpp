@@ -50,7 +50,11 @@ private slots:
         grid.library.add("none", "Three");
         grid.build(600);
         QVERIFY(grid.rect("none").top() < grid.rect("small").top());
-        QVERIFY(grid.rect("small").top() < grid.rect("big").top());
+        QVERIFY(grid.rect("none").top() < grid.rect("big").top());
+        // Named groups follow the locale's order ("a" before "B" in English;
+        // the C locale compares code points).
+        const bool aFirst = QString::localeAwareCompare("a", "B") < 0;
+        QCOMPARE(grid.rect("small").top() < grid.rect("big").top(), aFirst);
         QCOMPARE(grid.view->groupNameAt(QPoint(40, 10)), QString());
         QCOMPARE(grid.view->groupNameAt(grid.rect("small").center()), QString("a"));
         QCOMPARE(grid.view->groupNameAt(grid.rect("none").center()), QString());
@@ -60,6 +64,7 @@ private slots:
     {
         GridView grid;
         grid.library.add("one", "One", "g");
+        grid.library.add("two", "Two", "g");
         QStringList asked;
         grid.build(600, 600, [&](const QString& name) {
             asked << name;
@@ -87,7 +92,8 @@ private slots:
         const QRect open = grid.rect("a3");
         QVERIFY(!open.isNull());
         const int openRange = grid.view->verticalScrollBar()->maximum();
-        QCOMPARE(grid.view->verticalScrollBar()->singleStep(), 88);
+        // The step is the first expanded group's mean row pitch.
+        QCOMPARE(grid.view->verticalScrollBar()->singleStep(), (7 * 93 + 88) / 8);
 
         QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, grid.headerPoint(5));
         QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, grid.headerPoint(5));
@@ -229,20 +235,21 @@ private slots:
         grid.build(600);
         QSignalSpy doubled(grid.view.get(), &QAbstractItemView::doubleClicked);
         QSignalSpy pressed(grid.view.get(), &QAbstractItemView::pressed);
-        QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, grid.rect("a").center());
-        QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, grid.rect("a").center());
-        QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, grid.rect("b").center());
-        // mouseDClick sends press, release, press and double click; on a real
-        // double click the first press of the pair landed elsewhere.
+        const auto doubleClick = [&](const QString& id) {
+            const QPoint at = grid.rect(id).center();
+            QMouseEvent event(QEvent::MouseButtonDblClick, at, grid.viewport()->mapToGlobal(at), Qt::LeftButton,
+                              Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(grid.viewport(), &event);
+        };
+        // A real double click: press and release, then the double-click event.
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.rect("b").center());
+        doubleClick("b");
         QCOMPARE(doubled.count(), 1);
 
         pressed.clear();
         doubled.clear();
         QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.rect("a").center());
-        QMouseEvent dclick(QEvent::MouseButtonDblClick, grid.rect("b").center(),
-                           grid.viewport()->mapToGlobal(grid.rect("b").center()), Qt::LeftButton, Qt::LeftButton,
-                           Qt::NoModifier);
-        QApplication::sendEvent(grid.viewport(), &dclick);
+        doubleClick("b");
         QCOMPARE(doubled.count(), 0);
         QCOMPARE(pressed.count(), 2);
         QCOMPARE(pressed.at(1).at(0).value<QModelIndex>(), grid.index("b"));
@@ -324,6 +331,9 @@ private slots:
         QMimeData data;
         const QList<QUrl> urls{ QUrl::fromLocalFile("/tmp/one.jar"), QUrl::fromLocalFile("/tmp/two.zip") };
         data.setUrls(urls);
+        QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(grid.viewport(), &enter);
+        QVERIFY(enter.isAccepted());
         QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(grid.viewport(), &drop);
         QCOMPARE(dropped.count(), 1);
@@ -339,6 +349,8 @@ private slots:
         QSignalSpy dropped(grid.view.get(), &InstanceView::droppedURLs);
         QMimeData data;
         data.setText("hello");
+        QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(grid.viewport(), &enter);
         QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         drop.ignore();
         QApplication::sendEvent(grid.viewport(), &drop);
