@@ -731,6 +731,10 @@ QModelIndex InstanceView::moveCursor(CursorAction cursorAction, Qt::KeyboardModi
         case MoveEnd:
             currentCursorColumn = int(currentRow.items.size()) - 1;
             return currentRow.items.last();
+        case MovePageUp:
+        case MovePageDown:
+        case MoveNext:
+        case MovePrevious:
         default:
             return current;
     }

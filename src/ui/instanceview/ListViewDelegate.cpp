@@ -102,6 +102,50 @@ QSizeF layoutTileText(QTextLayout& layout, qreal lineWidth)
     return { widest, height };
 }
 
+// The rounded, gradient-filled card behind a classic tile, with its stripe.
+void paintClassicTileBackground(QPainter* painter, QStyle::State state, const QRect& r)
+{
+    const bool selected = state & QStyle::State_Selected;
+    const bool hovered = state & QStyle::State_MouseOver;
+    const QRectF card(r.x() + 4, r.y() + 4, r.width() - 8, r.height() - 8);
+    QPainterPath path;
+    path.addRoundedRect(card, 14, 14);
+    QLinearGradient gradient(card.topLeft(), card.bottomRight());
+    QColor first = color("surface");
+    if (selected)
+        first = color("accent").darker(370);
+    else if (hovered)
+        first = color("surface").lighter(140);
+    gradient.setColorAt(0, first);
+    gradient.setColorAt(1, color("surface"));
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->fillPath(path, gradient);
+    if (selected)
+        painter->strokePath(path, pen(color("accent"), 2));
+    else if (hovered)
+        painter->strokePath(path, pen(color("accent"), 1));
+    else
+        painter->strokePath(path, pen(color("border"), 1));
+    painter->setPen(pen(color("accent"), 3));
+    painter->drawLine(QPointF(card.left() + 15, card.top() + 2), QPointF(card.right() - 15, card.top() + 2));
+}
+
+// The running or crashed/broken badge in the tile's top-right corner.
+void paintStatusBadges(QPainter* painter, BaseInstance* instance, const QRect& r, QIcon::Mode mode, QIcon::State state)
+{
+    if (!instance)
+        return;
+    QString badge;
+    if (instance->isRunning())
+        badge = QStringLiteral("status-running");
+    else if (instance->hasCrashed() || instance->isBroken())
+        badge = QStringLiteral("status-bad");
+    if (badge.isEmpty())
+        return;
+    const QRect square(QPoint(r.left() + r.width() - 24, r.top()), QPoint(r.left() + r.width() - 1, r.top() + 23));
+    QIcon::fromTheme(badge).paint(painter, square, Qt::AlignCenter, mode, state);
+}
+
 }  // namespace
 
 ListViewDelegate::ListViewDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
@@ -211,31 +255,9 @@ void ListViewDelegate::paintClassic(QPainter* painter, const QStyleOptionViewIte
     const int m = focusMargin(opt);
     const QRect textRect(QPoint(r.left() + 9 + m, r.top() + 79 + m), QPoint(r.right() - 9 - m, r.bottom() - 22));
     const bool selected = opt.state & QStyle::State_Selected;
-    const bool hovered = opt.state & QStyle::State_MouseOver;
     const bool enabled = opt.state & QStyle::State_Enabled;
 
-    // Background.
-    const QRectF card(r.x() + 4, r.y() + 4, r.width() - 8, r.height() - 8);
-    QPainterPath path;
-    path.addRoundedRect(card, 14, 14);
-    QLinearGradient gradient(card.topLeft(), card.bottomRight());
-    QColor first = color("surface");
-    if (selected)
-        first = color("accent").darker(370);
-    else if (hovered)
-        first = color("surface").lighter(140);
-    gradient.setColorAt(0, first);
-    gradient.setColorAt(1, color("surface"));
-    painter->setRenderHint(QPainter::Antialiasing, true);
-    painter->fillPath(path, gradient);
-    if (selected)
-        painter->strokePath(path, pen(color("accent"), 2));
-    else if (hovered)
-        painter->strokePath(path, pen(color("accent"), 1));
-    else
-        painter->strokePath(path, pen(color("border"), 1));
-    painter->setPen(pen(color("accent"), 3));
-    painter->drawLine(QPointF(card.left() + 15, card.top() + 2), QPointF(card.right() - 15, card.top() + 2));
+    paintClassicTileBackground(painter, opt.state, r);
 
     // Icon.
     const QIcon::Mode mode = !enabled ? QIcon::Disabled : selected ? QIcon::Selected : QIcon::Normal;
@@ -255,18 +277,7 @@ void ListViewDelegate::paintClassic(QPainter* painter, const QStyleOptionViewIte
     for (int i = 0; i < layout.lineCount(); ++i)
         layout.lineAt(i).draw(painter, placed.topLeft());
 
-    // Status badge.
-    if (BaseInstance* instance = instanceOf(index)) {
-        QString badge;
-        if (instance->isRunning())
-            badge = QStringLiteral("status-running");
-        else if (instance->hasCrashed() || instance->isBroken())
-            badge = QStringLiteral("status-bad");
-        if (!badge.isEmpty()) {
-            const QRect square(QPoint(r.left() + r.width() - 24, r.top()), QPoint(r.left() + r.width() - 1, r.top() + 23));
-            QIcon::fromTheme(badge).paint(painter, square, Qt::AlignCenter, mode, state);
-        }
-    }
+    paintStatusBadges(painter, instanceOf(index), r, mode, state);
 
     // Loader line.
     painter->setPen(QColor(selected ? "#b9efff" : "#91a6da"));
