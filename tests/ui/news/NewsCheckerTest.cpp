@@ -101,6 +101,8 @@ private slots:
         auto news = checker();
         QVERIFY(load(*news));
         serve(body);
+        // A fresh cached copy is not fetched again; the feed changed on the server.
+        m_cache->resolveEntry("feed", "feed.xml")->setStale(true);
         QVERIFY(!load(*news));
         QVERIFY(news->getLastLoadErrorMsg().startsWith("Error parsing RSS feed XML. "));
         QCOMPARE(news->getNewsEntries().size(), 1);
