@@ -59,8 +59,10 @@
 #include "ui/dialogs/NetworkJobFailedPrompt.h"
 #include "ui/ToolTipFilter.h"
 #include "ui/themes/ThemeManager.h"
+#include "ui/instanceview/AccessibleInstanceView.h"
 #include "ui/themes/ThemeServices.h"
 
+#include <QAccessible>
 #include <QCommandLineParser>
 #include <QDebug>
 #include <QDir>
@@ -180,6 +182,8 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
         [this] { return m_icons.get(); },
     });
     InstanceServices::install(m_instanceServices.get());
+    // Before any window exists, so the first query for the grid finds it.
+    QAccessible::installFactory(accessibleInstanceViewFactory);
     m_gameServices = std::make_unique<ApplicationGameServices>(this);
     GameServices::install(m_gameServices.get());
     // Content downloads announce themselves through the shell's tray notices.

@@ -16,6 +16,7 @@ public:
     SettingsObject* global = nullptr;
     SettingsObject* playTime = nullptr;
     IconList* iconList = nullptr;
+    InstanceList* list = nullptr;
     // Trashed paths move into this folder, numbered as a real trash does; when
     // empty they are removed.
     QString trashFolder;
@@ -30,6 +31,7 @@ public:
     SettingsObject* settings() override { return global; }
     SettingsObject* playTimeSettings() override { return playTime; }
     IconList* icons() override { return iconList; }
+    InstanceList* instanceList() override { return list; }
     bool trash(const QString& path, QString* pathInTrash) override
     {
         trashed << path;

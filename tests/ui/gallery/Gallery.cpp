@@ -26,6 +26,10 @@
 #include "quorvale/appearance/AmbientFilter.h"
 #include "quorvale/appearance/Appearance.h"
 #include "quorvale/appearance/AppearanceStudio.h"
+#include "instances/InstanceList.h"
+#include "ui/instanceview/InstanceProxyModel.h"
+#include "ui/instanceview/InstanceView.h"
+#include "ui/instanceview/ListViewDelegate.h"
 #include "ui/themes/CatPainter.h"
 #include "ui/themes/ThemeManager.h"
 #include "ui/themes/ThemeServices.h"
@@ -192,6 +196,76 @@ QWidget* log(ThemeManager&)
     view->setModel(proxy);
     view->resize(480, 200);
     return view;
+}
+
+// The instance grid over a small library written for the shot: groups, a
+// collapsed group, a favourite with tags, a selected card; or no instance.
+QWidget* instanceGrid(bool withInstances)
+{
+    auto* holder = new QWidget;
+    auto* dir = new QTemporaryDir;
+    QObject::connect(holder, &QObject::destroyed, [dir] { delete dir; });
+    auto* global = new INISettingsObject(dir->filePath("global.cfg"));
+    for (const char* key : { "PreLoadCommand", "PreLaunchCommand", "WrapperCommand", "PostExitCommand" })
+        global->registerSetting(key, QString());
+    global->registerSetting("ShowGameTime", true);
+    global->registerSetting("RecordGameTime", true);
+    const QString root = dir->filePath("instances");
+    struct Entry {
+        const char* id;
+        const char* name;
+        const char* group;
+        const char* features;
+    };
+    const Entry entries[] = {
+        { "survival", "Survival", "", R"({"favorite": true, "tags": "vanilla friends"})" },
+        { "creative", "Creative Build", "", "" },
+        { "skyblock", "Skyblock", "Minigames", R"({"tags": "islands"})" },
+        { "parkour", "Parkour", "Minigames", "" },
+        { "old", "Old Worlds", "Archive", "" },
+    };
+    if (withInstances) {
+        for (const Entry& entry : entries) {
+            const QString folder = root + "/" + entry.id;
+            QDir().mkpath(folder + "/.quorvale");
+            QFile cfg(folder + "/instance.cfg");
+            cfg.open(QIODevice::WriteOnly);
+            cfg.write(QByteArray("name=") + entry.name + "\n");
+            if (*entry.features) {
+                QFile features(folder + "/.quorvale/features.json");
+                features.open(QIODevice::WriteOnly);
+                features.write(entry.features);
+            }
+        }
+    }
+    QDir().mkpath(root);
+    auto* list = new InstanceList(global, { root }, holder);
+    QObject::connect(holder, &QObject::destroyed, [global] { delete global; });
+    list->setGroupFilePath(dir->filePath("instgroups.json"));
+    list->loadList();
+    if (withInstances) {
+        for (const Entry& entry : entries)
+            if (*entry.group)
+                list->setInstanceGroup(entry.id, entry.group);
+    }
+    auto* proxy = new InstanceProxyModel(holder);
+    proxy->setSourceModel(list);
+    proxy->sort(0);
+    auto* delegate = new ListViewDelegate(holder);
+    delegate->cardMode = true;
+    auto* view = new InstanceView(holder);
+    view->setObjectName("quorvaleInstanceView");
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setItemDelegate(delegate);
+    view->groupCollapsedCallback = [](const QString& name) { return name == "Archive"; };
+    view->setModel(proxy);
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view);
+    holder->resize(820, 520);
+    if (withInstances)
+        view->setCurrentIndex(proxy->mapFromSource(list->getInstanceIndexById("skyblock")));
+    return holder;
 }
 
 void writeFixtureTheme()
@@ -602,6 +676,9 @@ const QList<Shot>& shots()
         { "result-cards", DialogShots::resultCards },
         { "update-offer", DialogShots::updateOffer },
         { "message-box", DialogShots::messageBox },
+        // The instance grid.
+        { "instance-grid", [](ThemeManager&) { return instanceGrid(true); } },
+        { "instance-grid-empty", [](ThemeManager&) { return instanceGrid(false); } },
     };
     return list;
 }

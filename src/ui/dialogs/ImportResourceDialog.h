@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/ModPlatformHashes.h"
+
+#include <QDialog>
+#include <QItemSelection>
+
+class InstanceProxyModel;
+class QDialogButtonBox;
+class QLabel;
+class QListView;
+class QVBoxLayout;
+
+// Asks which instance a dropped or opened content file goes into. It only
+// chooses; the caller imports.
+class ImportResourceDialog : public QDialog {
+    Q_OBJECT
+public:
+    ImportResourceDialog(const QString& file_path, ModPlatform::ResourceType type, QWidget* parent = nullptr);
+    ~ImportResourceDialog() override;
+
+    // The chosen instance's id; empty when OK was pressed without a choice.
+    QString chosenInstanceId;
+
+public slots:
+    void selectionChanged(QItemSelection selected, QItemSelection deselected);
+    void activated(QModelIndex index);
+
+private:
+    struct Ui {
+        QVBoxLayout* verticalLayout;
+        QLabel* label;
+        QLabel* label_file_path;
+        QListView* instanceView;
+        QDialogButtonBox* buttonBox;
+    };
+
+    Ui* ui;
+    ModPlatform::ResourceType resourceType;
+    QString fileName;
+    InstanceProxyModel* instanceModel = nullptr;
+};

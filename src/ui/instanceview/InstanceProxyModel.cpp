@@ -1,0 +1,92 @@
+#include "ui/instanceview/InstanceProxyModel.h"
+
+#include "core/settings/SettingsObject.h"
+#include "instances/BaseInstance.h"
+#include "instances/IconList.h"
+#include "instances/InstanceServices.h"
+#include "ui/quorvale/CachedInstanceFeatures.h"
+
+#include <QIcon>
+#include <QLocale>
+#include <QRegularExpression>
+
+namespace {
+
+QString sortMode()
+{
+    auto* services = InstanceServices::get();
+    SettingsObject* settings = services ? services->settings() : nullptr;
+    if (!settings || !settings->contains(QStringLiteral("InstSortMode")))
+        return QStringLiteral("Name");
+    return settings->get(QStringLiteral("InstSortMode")).toString();
+}
+
+}  // namespace
+
+InstanceProxyModel::InstanceProxyModel(QObject* parent) : QSortFilterProxyModel(parent)
+{
+    m_naturalSort.setNumericMode(true);
+    m_naturalSort.setCaseSensitivity(Qt::CaseInsensitive);
+    // The C locale's collation is a plain comparison without numeric mode;
+    // there, English collation gives the natural order ("Pack 2" < "Pack 10").
+    const QLocale system = QLocale::system();
+    m_naturalSort.setLocale(system.language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates) : system);
+    setFilterCaseSensitivity(Qt::CaseInsensitive);
+}
+
+QVariant InstanceProxyModel::data(const QModelIndex& index, int role) const
+{
+    QVariant value = QSortFilterProxyModel::data(index, role);
+    if (role != Qt::DecorationRole)
+        return value;
+    auto* services = InstanceServices::get();
+    IconList* icons = services ? services->icons() : nullptr;
+    if (!icons)
+        return QVariant::fromValue(QIcon());
+    return QVariant::fromValue(icons->getIcon(value.toString()));
+}
+
+bool InstanceProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
+{
+    if (filterRegularExpression().pattern().isEmpty())
+        return true;
+    const QModelIndex index = sourceModel()->index(sourceRow, 0, sourceParent);
+    auto* instance = static_cast<BaseInstance*>(index.internalPointer());
+    if (!instance)
+        return false;
+    const QString tags = Quorvale::cachedInstanceFeatures(instance->instanceRoot()).value("tags").toString();
+    const QString text = instance->name() + QLatin1Char(' ') + tags;
+    return text.contains(filterRegularExpression());
+}
+
+bool InstanceProxyModel::lessThan(const QModelIndex& left, const QModelIndex& right) const
+{
+    const QString leftGroup = left.data(Qt::UserRole).toString();
+    const QString rightGroup = right.data(Qt::UserRole).toString();
+    if (leftGroup != rightGroup) {
+        const int order = QString::localeAwareCompare(leftGroup, rightGroup);
+        if (order != 0)
+            return order < 0;
+    }
+
+    auto* pdataLeft = static_cast<BaseInstance*>(left.internalPointer());
+    auto* pdataRight = static_cast<BaseInstance*>(right.internalPointer());
+    if (!pdataLeft || !pdataRight)
+        return pdataLeft && !pdataRight;
+
+    const bool favoriteLeft = Quorvale::cachedInstanceFeatures(pdataLeft->instanceRoot()).value("favorite").toBool();
+    const bool favoriteRight = Quorvale::cachedInstanceFeatures(pdataRight->instanceRoot()).value("favorite").toBool();
+    if (favoriteLeft != favoriteRight)
+        return favoriteLeft;
+
+    const QString mode = sortMode();
+    if (mode == QLatin1String("LastLaunch"))
+        return pdataLeft->lastLaunch() > pdataRight->lastLaunch();
+    if (mode == QLatin1String("Playtime")) {
+        const qint64 leftTime = pdataLeft->totalTimePlayed();
+        const qint64 rightTime = pdataRight->totalTimePlayed();
+        if (leftTime != rightTime)
+            return leftTime > rightTime;
+    }
+    return m_naturalSort.compare(pdataLeft->name(), pdataRight->name()) < 0;
+}

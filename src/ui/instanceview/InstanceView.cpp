@@ -1,0 +1,845 @@
+#include "ui/instanceview/InstanceView.h"
+
+#include "core/settings/SettingsObject.h"
+#include "instances/InstanceList.h"
+#include "instances/InstanceServices.h"
+#include "quorvale/appearance/Appearance.h"
+#include "ui/themes/CatPainter.h"
+#include "ui/themes/ThemeManager.h"
+#include "ui/themes/ThemeServices.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDrag>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int rowGap = 5;
+
+bool groupOrder(const VisualGroup* left, const VisualGroup* right)
+{
+    const int order = QString::localeAwareCompare(left->text, right->text);
+    if (order != 0)
+        return order < 0;
+    // Names the locale ranks equal stay separate groups, in a fixed order.
+    return left->text < right->text;
+}
+
+}  // namespace
+
+InstanceView::InstanceView(QWidget* parent) : QAbstractItemView(parent)
+{
+    geometryCache.setMaxCost(100);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setAcceptDrops(true);
+    setAutoScroll(true);
+
+    auto* themes = ThemeServices::get();
+    auto* services = InstanceServices::get();
+    SettingsObject* settings = services ? services->settings() : nullptr;
+    if (themes && themes->themeManager() && settings && settings->contains(QStringLiteral("TheCat")))
+        setPaintCat(settings->get(QStringLiteral("TheCat")).toBool());
+    else
+        setPaintCat(false);
+
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, viewport(), qOverload<>(&QWidget::update));
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, viewport(), qOverload<>(&QWidget::update));
+}
+
+InstanceView::~InstanceView()
+{
+    qDeleteAll(groups);
+    groups.clear();
+    if (catPainter)
+        catPainter->deleteLater();
+}
+
+void InstanceView::setModel(QAbstractItemModel* model)
+{
+    QAbstractItemView::setModel(model);
+    if (!model)
+        return;
+    connect(model, &QAbstractItemModel::modelReset, this, &InstanceView::modelReset);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, &InstanceView::rowsRemoved);
+}
+
+void InstanceView::setListMode(bool on)
+{
+    if (listMode == on)
+        return;
+    listMode = on;
+    scheduleDelayedItemsLayout();
+}
+
+void InstanceView::setPaintCat(bool visible)
+{
+    if (catPainter) {
+        disconnect(catPainter, &CatPainter::updateFrame, this, nullptr);
+        delete catPainter;
+        catPainter = nullptr;
+    }
+    if (!visible)
+        return;
+    auto* themes = ThemeServices::get();
+    ThemeManager* manager = themes ? themes->themeManager() : nullptr;
+    if (!manager)
+        return;
+    catPainter = new CatPainter(manager->getCatPack(), this);
+    connect(catPainter, &CatPainter::updateFrame, this, [this] { viewport()->update(); });
+}
+
+void InstanceView::dataChanged(const QModelIndex&, const QModelIndex&, const QList<int>&)
+{
+    scheduleDelayedItemsLayout();
+}
+
+void InstanceView::rowsInserted(const QModelIndex&, int, int)
+{
+    scheduleDelayedItemsLayout();
+}
+
+void InstanceView::rowsAboutToBeRemoved(const QModelIndex&, int, int)
+{
+    scheduleDelayedItemsLayout();
+}
+
+void InstanceView::modelReset()
+{
+    scheduleDelayedItemsLayout();
+}
+
+void InstanceView::rowsRemoved()
+{
+    scheduleDelayedItemsLayout();
+}
+
+void InstanceView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QAbstractItemView::currentChanged(current, previous);
+    if (QAccessible::isActive() && current.isValid()) {
+        QAccessibleEvent event(this, QAccessible::Focus);
+        event.setChild(current.row());
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+// Layout
+
+int InstanceView::contentWidth() const
+{
+    return width() - leftMargin - rightMargin;
+}
+
+int InstanceView::itemWidth() const
+{
+    if (listMode)
+        return qMax(contentWidth() - spacing - 4, 300);
+    return baseItemWidth;
+}
+
+int InstanceView::itemsPerRow() const
+{
+    // At least one column: a narrow view still lays its tiles out in rows.
+    return qMax(1, int(double(contentWidth()) / double(spacing + itemWidth())));
+}
+
+void InstanceView::updateGeometries()
+{
+    geometryCache.clear();
+
+    // One pass over the model sorts every row into its group by exact name,
+    // the same comparison category() uses, so every item has a group.
+    QStringList names;
+    QHash<QString, QList<QModelIndex>> itemsByName;
+    if (QAbstractItemModel* m = model()) {
+        const int count = m->rowCount();
+        for (int i = 0; i < count; ++i) {
+            const QModelIndex index = m->index(i, 0);
+            const QString name = index.data(Qt::UserRole).toString();
+            auto found = itemsByName.find(name);
+            if (found == itemsByName.end()) {
+                names.append(name);
+                itemsByName.insert(name, { index });
+            } else {
+                found->append(index);
+            }
+        }
+    }
+
+    QList<VisualGroup*> fresh;
+    QHash<QString, VisualGroup*> freshByName;
+    for (const QString& name : names) {
+        VisualGroup* group = nullptr;
+        if (VisualGroup* old = groupsByName.value(name)) {
+            group = new VisualGroup(old);
+        } else {
+            group = new VisualGroup(name, this);
+            if (groupCollapsedCallback)
+                group->collapsed = groupCollapsedCallback(name);
+        }
+        group->update(itemsByName.value(name));
+        fresh.append(group);
+        freshByName.insert(name, group);
+    }
+    std::stable_sort(fresh.begin(), fresh.end(), groupOrder);
+
+    qDeleteAll(groups);
+    groups = fresh;
+    groupsByName = freshByName;
+
+    updateScrollbar();
+    viewport()->update();
+}
+
+void InstanceView::resizeEvent(QResizeEvent*)
+{
+    const int perRow = itemsPerRow();
+    if (perRow != currentItemsPerRow) {
+        currentItemsPerRow = perRow;
+        currentCursorColumn = -1;
+        updateGeometries();
+    } else {
+        updateScrollbar();
+    }
+}
+
+void InstanceView::updateScrollbar()
+{
+    QScrollBar* bar = verticalScrollBar();
+    const int kept = bar->value();
+    if (groups.isEmpty()) {
+        bar->setRange(0, 0);
+        return;
+    }
+    int y = groupSpacing;
+    int step = 0;
+    for (VisualGroup* group : groups) {
+        group->verticalPosition = y;
+        y += group->totalHeight() + groupSpacing;
+        if (step == 0 && group->numRows() > 0)
+            step = group->contentHeight() / group->numRows();
+    }
+    if (step == 0)
+        step = 64;
+    y += bottomMargin;
+    bar->setSingleStep(step);
+    bar->setPageStep(step * qMax(viewport()->height() / step, 1));
+    bar->setRange(0, qMax(0, y - height()));
+    bar->setValue(qMin(kept, bar->maximum()));
+}
+
+VisualGroup* InstanceView::category(const QModelIndex& index) const
+{
+    return category(index.data(Qt::UserRole).toString());
+}
+
+VisualGroup* InstanceView::category(const QString& name) const
+{
+    return groupsByName.value(name);
+}
+
+QPair<VisualGroup*, VisualGroup::HitResults> InstanceView::groupAt(const QPoint& contentPos) const
+{
+    for (VisualGroup* group : groups) {
+        const VisualGroup::HitResults hit = group->hitScan(contentPos);
+        if (hit != VisualGroup::NoHit)
+            return { group, hit };
+    }
+    return { nullptr, VisualGroup::NoHit };
+}
+
+QString InstanceView::groupNameAt(const QPoint& pos)
+{
+    executeDelayedItemsLayout();
+    const QPoint contentPos = pos + QPoint(horizontalOffset(), verticalOffset());
+    VisualGroup* group = groupAt(contentPos).first;
+    return group ? group->text : QString();
+}
+
+QStyleOptionViewItem InstanceView::itemOption() const
+{
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    return option;
+}
+
+QRect InstanceView::tileRect(const VisualGroup* group, const VisualRow& row, int column, const QModelIndex& index) const
+{
+    const int y = group->verticalPosition + VisualGroup::headerHeight() + rowGap + row.top;
+    const int x = spacing + column * (spacing + itemWidth());
+    const int height = itemDelegateForIndex(index)->sizeHint(itemOption(), index).height();
+    return { x, y, itemWidth(), height };
+}
+
+// Visits the tiles of the expanded groups with their content rectangles, in
+// layout order; a visitor returning false stops the walk.
+template <typename Visit>
+void InstanceView::forEachTile(Visit visit) const
+{
+    for (const VisualGroup* group : groups) {
+        if (group->collapsed)
+            continue;
+        for (const VisualRow& row : group->rows) {
+            for (int column = 0; column < row.items.size(); ++column) {
+                const QModelIndex& index = row.items[column];
+                if (!visit(group, row, column, index))
+                    return;
+            }
+        }
+    }
+}
+
+QRect InstanceView::geometryRect(const QModelIndex& index) const
+{
+    const_cast<InstanceView*>(this)->executeDelayedItemsLayout();
+    if (!index.isValid() || isIndexHidden(index) || index.column() > 0)
+        return {};
+    if (const QRect* cached = geometryCache.object(index.row()))
+        return *cached;
+    VisualGroup* group = category(index);
+    if (!group)
+        return {};
+    const QPair<int, int> position = group->positionOf(index);
+    const QRect rect = tileRect(group, group->rows[position.first], position.second, index);
+    geometryCache.insert(index.row(), new QRect(rect), 1);
+    return rect;
+}
+
+QRect InstanceView::visualRect(const QModelIndex& index) const
+{
+    const QRect rect = geometryRect(index);
+    if (rect.isNull())
+        return rect;
+    return rect.translated(-horizontalOffset(), -verticalOffset());
+}
+
+QModelIndex InstanceView::indexAt(const QPoint& point) const
+{
+    const_cast<InstanceView*>(this)->executeDelayedItemsLayout();
+    const QPoint contentPos = point + QPoint(horizontalOffset(), verticalOffset());
+    // Walks the laid-out rows: the same answer as testing every row's
+    // rectangle, without a group lookup per row.
+    QModelIndex found;
+    forEachTile([&](const VisualGroup* group, const VisualRow& row, int column, const QModelIndex& index) {
+        const int top = group->verticalPosition + VisualGroup::headerHeight() + rowGap + row.top;
+        if (contentPos.y() < top || contentPos.y() >= top + row.height)
+            return true;
+        if (tileRect(group, row, column, index).contains(contentPos)) {
+            found = index;
+            return false;
+        }
+        return true;
+    });
+    return found;
+}
+
+bool InstanceView::isIndexHidden(const QModelIndex& index) const
+{
+    VisualGroup* group = category(index);
+    return group && group->collapsed;
+}
+
+int InstanceView::horizontalOffset() const
+{
+    return horizontalScrollBar()->value();
+}
+
+int InstanceView::verticalOffset() const
+{
+    return verticalScrollBar()->value();
+}
+
+void InstanceView::scrollContentsBy(int dx, int dy)
+{
+    scrollDirtyRegion(dx, dy);
+    viewport()->scroll(dx, dy);
+}
+
+void InstanceView::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    if (!index.isValid())
+        return;
+    const QRect rect = visualRect(index);
+    if (hint == EnsureVisible && viewport()->rect().contains(rect)) {
+        viewport()->update(rect);
+        return;
+    }
+    verticalScrollBar()->setValue(verticalScrollToValue(index, rect, hint));
+}
+
+int InstanceView::verticalScrollToValue(const QModelIndex&, const QRect& rect, ScrollHint hint) const
+{
+    const QRect area = viewport()->rect();
+    const int value = verticalScrollBar()->value();
+    const int last = area.height() - 1;
+    const int top = rect.top() - spacing;
+    const int bottom = rect.bottom() + spacing;
+    const bool above = hint == EnsureVisible && rect.top() < area.top();
+    const bool below = hint == EnsureVisible && rect.bottom() > last;
+    if (hint == PositionAtTop || above)
+        return value + top;
+    if (hint == PositionAtBottom || below)
+        return value + qMin(top, bottom - last);
+    if (hint == PositionAtCenter)
+        return value + top - (top - bottom + last) / 2;
+    return value;
+}
+
+QRegion InstanceView::visualRegionForSelection(const QItemSelection& selection) const
+{
+    QRegion region;
+    for (const QItemSelectionRange& range : selection) {
+        for (int row = range.top(); row <= range.bottom(); ++row) {
+            for (int column = range.left(); column <= range.right(); ++column)
+                region += visualRect(model()->index(row, column, rootIndex()));
+        }
+    }
+    return region;
+}
+
+// Painting
+
+void InstanceView::paintEvent(QPaintEvent* event)
+{
+    executeDelayedItemsLayout();
+    QPainter painter(viewport());
+    if (catPainter)
+        catPainter->paint(&painter, viewport()->rect());
+
+    QStyleOptionViewItem option = itemOption();
+    if (!model() || model()->rowCount() == 0) {
+        paintEmptyCard(painter, event->rect());
+        return;
+    }
+
+    const QRect exposed = event->rect();
+    const int offset = verticalOffset();
+    for (VisualGroup* group : groups) {
+        const int y = group->verticalPosition - offset;
+        const QRect band(QPoint(leftMargin, y), QPoint(viewport()->width() - rightMargin, y + group->totalHeight() - 1));
+        if (band.top() > exposed.bottom() || band.bottom() < exposed.top())
+            continue;
+        QStyleOptionViewItem header(option);
+        header.rect = band;
+        group->drawHeader(&painter, header);
+    }
+
+    // Only the rows that meet the exposed area are painted; the clip would
+    // discard the others anyway.
+    const QRect exposedContent = exposed.translated(0, offset);
+    forEachTile([&](const VisualGroup* group, const VisualRow& row, int column, const QModelIndex& index) {
+        const int top = group->verticalPosition + VisualGroup::headerHeight() + rowGap + row.top;
+        if (top > exposedContent.bottom() || top + row.height <= exposedContent.top())
+            return true;
+        paintTile(painter, option, index, tileRect(group, row, column, index).translated(0, -offset));
+        return true;
+    });
+}
+
+void InstanceView::paintTile(QPainter& painter, QStyleOptionViewItem option, const QModelIndex& index,
+                             const QRect& rect)
+{
+    const Qt::ItemFlags flags = index.flags();
+    option.rect = rect;
+    option.features |= QStyleOptionViewItem::WrapText;
+    if ((flags & Qt::ItemIsSelectable) && selectionModel() && selectionModel()->isSelected(index))
+        option.state |= QStyle::State_Selected;
+    else
+        option.state &= ~QStyle::State_Selected;
+    if (index == currentIndex())
+        option.state |= QStyle::State_HasFocus;
+    else
+        option.state &= ~QStyle::State_HasFocus;
+    if (!(flags & Qt::ItemIsEnabled))
+        option.state &= ~QStyle::State_Enabled;
+    itemDelegateForIndex(index)->paint(&painter, option, index);
+}
+
+void InstanceView::paintEmptyCard(QPainter& painter, const QRect& exposed)
+{
+    using Quorvale::Appearance::color;
+    const int w = qMin(viewport()->width() - 32, 470);
+    const int cx = (viewport()->width() - 1) / 2;
+    const int cy = (viewport()->height() - 1) / 2;
+    const int left = cx - (w - 1) / 2;
+    const QRect card(QPoint(left, cy - 70), QPoint(left + w - 1, cy + 71));
+
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    if (!exposed.intersects(card)) {
+        painter.restore();
+        return;
+    }
+    painter.setBrush(color("surface"));
+    painter.setPen(QPen(QBrush(color("border")), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    painter.drawRoundedRect(card, 14, 14, Qt::AbsoluteSize);
+
+    painter.setPen(QPen(QBrush(color("accent")), 3, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    painter.drawLine(card.left() + 20, card.top() + 2, card.right() - 20, card.top() + 2);
+
+    QFont title = painter.font();
+    title.setPixelSize(20);
+    title.setWeight(QFont::Bold);
+    painter.setFont(title);
+    painter.setPen(color("text"));
+    painter.drawText(QRect(QPoint(card.left() + 18, card.top() + 29), QPoint(card.right() - 18, card.bottom() - 58)),
+                     Qt::AlignCenter, tr("YOUR LIBRARY IS READY"));
+
+    QFont subtitle = painter.font();
+    subtitle.setPixelSize(12);
+    subtitle.setWeight(QFont::Normal);
+    painter.setFont(subtitle);
+    painter.setPen(color("muted"));
+    painter.drawText(QRect(QPoint(card.left() + 18, card.top() + 83), QPoint(card.right() - 18, card.bottom() - 20)),
+                     Qt::AlignCenter | Qt::TextWordWrap, tr("Create a Fabric 1.21.11 instance to start playing."));
+    painter.restore();
+}
+
+// Input
+
+void InstanceView::mousePressEvent(QMouseEvent* event)
+{
+    executeDelayedItemsLayout();
+    const QPoint pos = event->position().toPoint();
+    const QPoint contentPos = pos + QPoint(horizontalOffset(), verticalOffset());
+    const QModelIndex index = indexAt(pos);
+    pressedIndex = index;
+    pressedAlreadySelected = selectionModel() && selectionModel()->isSelected(index);
+    pressedPosition = contentPos;
+
+    if (event->button() == Qt::LeftButton) {
+        const auto [group, hit] = groupAt(contentPos);
+        pressedGroup = group ? std::optional<QString>(group->text) : std::nullopt;
+        if (group && hit.testFlag(VisualGroup::ToggleHit)) {
+            setState(group->collapsed ? ExpandingState : CollapsingState);
+            event->accept();
+            return;
+        }
+    }
+
+    if (index.isValid() && (index.flags() & Qt::ItemIsEnabled)) {
+        if (index != currentIndex())
+            currentCursorColumn = -1;
+        const bool autoScrollWas = hasAutoScroll();
+        setAutoScroll(false);
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+        setAutoScroll(autoScrollWas);
+        setSelection(QRect(pos, QSize(1, 1)), QItemSelectionModel::ClearAndSelect);
+        emit pressed(index);
+    } else if (selectionModel()) {
+        selectionModel()->select(QModelIndex(), QItemSelectionModel::Select);
+    }
+}
+
+void InstanceView::mouseMoveEvent(QMouseEvent* event)
+{
+    executeDelayedItemsLayout();
+    const QPoint pos = event->position().toPoint();
+    const QPoint contentPos = pos + QPoint(horizontalOffset(), verticalOffset());
+
+    if (state() == ExpandingState || state() == CollapsingState)
+        return;
+
+    if (state() == DraggingState) {
+        if ((pressedPosition - contentPos).manhattanLength() > QApplication::startDragDistance()) {
+            pressedIndex = QModelIndex();
+            startDrag(model()->supportedDragActions());
+            setState(NoState);
+            stopAutoScroll();
+        }
+        return;
+    }
+
+    if (pressedIndex.isValid() && state() != DragSelectingState) {
+        if (event->buttons() == Qt::NoButton)
+            return;
+        if (!selectedIndexes().isEmpty()) {
+            setState(DraggingState);
+            return;
+        }
+    }
+
+    if ((event->buttons() & Qt::LeftButton) && selectionModel()) {
+        setState(DragSelectingState);
+        setSelection(QRect(pos, QSize(1, 1)), QItemSelectionModel::ClearAndSelect);
+        const QModelIndex index = indexAt(pos);
+        if (index.isValid() && index != selectionModel()->currentIndex() && (index.flags() & Qt::ItemIsEnabled))
+            selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    }
+}
+
+void InstanceView::mouseReleaseEvent(QMouseEvent* event)
+{
+    executeDelayedItemsLayout();
+    const QPoint pos = event->position().toPoint();
+    const QPoint contentPos = pos + QPoint(horizontalOffset(), verticalOffset());
+    const QModelIndex index = indexAt(pos);
+
+    if (event->button() == Qt::LeftButton && pressedGroup) {
+        VisualGroup* group = groupAt(contentPos).first;
+        const bool toggling = state() == ExpandingState || state() == CollapsingState;
+        if (group && group->text == *pressedGroup && toggling) {
+            group->collapsed = state() == CollapsingState;
+            const QString name = group->text;
+            const bool collapsed = group->collapsed;
+            emit groupStateChanged(name, collapsed);
+            updateGeometries();
+            viewport()->update();
+            event->accept();
+            pressedGroup.reset();
+            setState(NoState);
+            return;
+        }
+    }
+
+    setState(NoState);
+
+    if (index.isValid() && index == pressedIndex) {
+        if (event->button() == Qt::LeftButton) {
+            emit clicked(index);
+            if (listMode && pos.x() >= visualRect(index).right() - 120) {
+                emit playRequested(index);
+                return;
+            }
+        }
+        QStyleOptionViewItem option = itemOption();
+        if (pressedAlreadySelected)
+            option.state |= QStyle::State_Selected;
+        if ((index.flags() & Qt::ItemIsEnabled) &&
+            style()->styleHint(QStyle::SH_ItemView_ActivateItemOnSingleClick, &option, this))
+            emit activated(index);
+    }
+}
+
+void InstanceView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    executeDelayedItemsLayout();
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid() && (index.flags() & Qt::ItemIsEnabled) && index == pressedIndex) {
+        emit doubleClicked(index);
+        QStyleOptionViewItem option = itemOption();
+        if (!style()->styleHint(QStyle::SH_ItemView_ActivateItemOnSingleClick, &option, this))
+            emit activated(index);
+        return;
+    }
+    QMouseEvent press(QEvent::MouseButtonPress, event->position(), event->scenePosition(), event->globalPosition(),
+                      event->button(), event->buttons(), event->modifiers(), QPointingDevice::primaryPointingDevice());
+    mousePressEvent(&press);
+}
+
+void InstanceView::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command)
+{
+    executeDelayedItemsLayout();
+    if (!selectionModel())
+        return;
+    const QRect content = rect.translated(horizontalOffset(), verticalOffset());
+    QItemSelection selection;
+    forEachTile([&](const VisualGroup* group, const VisualRow& row, int column, const QModelIndex& index) {
+        if (tileRect(group, row, column, index).intersects(content))
+            selection.select(index, index);
+        return true;
+    });
+    if (!selection.isEmpty())
+        selectionModel()->select(selection, command);
+}
+
+QModelIndex InstanceView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers)
+{
+    executeDelayedItemsLayout();
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return current;
+    VisualGroup* group = category(current);
+    const int groupIndex = group ? int(groups.indexOf(group)) : -1;
+    if (groups.isEmpty() || groupIndex < 0)
+        return current;
+
+    const auto [row, column] = group->positionOf(current);
+    if (currentCursorColumn < 0)
+        currentCursorColumn = column;
+    const auto previousExpanded = [&]() -> VisualGroup* {
+        for (int i = groupIndex - 1; i >= 0; --i)
+            if (!groups[i]->collapsed)
+                return groups[i];
+        return nullptr;
+    };
+    const auto nextExpanded = [&]() -> VisualGroup* {
+        for (int i = groupIndex + 1; i < groups.size(); ++i)
+            if (!groups[i]->collapsed)
+                return groups[i];
+        return nullptr;
+    };
+    const auto at = [](const VisualRow& visualRow, int wanted) {
+        return visualRow.items[qMin(wanted, int(visualRow.items.size()) - 1)];
+    };
+    const VisualRow& currentRow = group->rows[row];
+
+    switch (cursorAction) {
+        case MoveUp:
+            if (row > 0)
+                return at(group->rows[row - 1], currentCursorColumn);
+            if (VisualGroup* previous = previousExpanded())
+                return at(previous->rows.last(), currentCursorColumn);
+            return current;
+        case MoveDown:
+            if (row < group->numRows() - 1)
+                return at(group->rows[row + 1], currentCursorColumn);
+            if (VisualGroup* next = nextExpanded())
+                return at(next->rows.first(), currentCursorColumn);
+            return current;
+        case MoveLeft:
+            if (column > 0) {
+                currentCursorColumn = column - 1;
+                return currentRow.items[column - 1];
+            }
+            if (row > 0) {
+                const VisualRow& above = group->rows[row - 1];
+                currentCursorColumn = int(above.items.size()) - 1;
+                return above.items.last();
+            }
+            if (VisualGroup* previous = previousExpanded()) {
+                const VisualRow& last = previous->rows.last();
+                currentCursorColumn = int(last.items.size()) - 1;
+                return last.items.last();
+            }
+            return current;
+        case MoveRight:
+            if (column < currentRow.items.size() - 1) {
+                currentCursorColumn = column + 1;
+                return currentRow.items[column + 1];
+            }
+            if (row < group->numRows() - 1) {
+                currentCursorColumn = 0;
+                return group->rows[row + 1].items.first();
+            }
+            if (VisualGroup* next = nextExpanded()) {
+                currentCursorColumn = 0;
+                return next->rows.first().items.first();
+            }
+            return current;
+        case MoveHome:
+            currentCursorColumn = 0;
+            return currentRow.items.first();
+        case MoveEnd:
+            currentCursorColumn = int(currentRow.items.size()) - 1;
+            return currentRow.items.last();
+        case MovePageUp:
+        case MovePageDown:
+        case MoveNext:
+        case MovePrevious:
+        default:
+            return current;
+    }
+}
+
+// Drag and drop
+
+QPixmap InstanceView::renderToPixmap(const QModelIndexList& indices, QRect* r) const
+{
+    QList<QPair<QRect, QModelIndex>> pairs;
+    QRect united;
+    for (const QModelIndex& index : indices) {
+        const QRect rect = geometryRect(index);
+        pairs.append({ rect, index });
+        united |= rect;
+    }
+    *r = united;
+    if (pairs.isEmpty())
+        return {};
+    QPixmap pixmap(united.size());
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    QStyleOptionViewItem option = itemOption();
+    option.state |= QStyle::State_Selected;
+    for (const auto& [rect, index] : pairs) {
+        option.rect = rect.translated(-united.topLeft());
+        itemDelegateForIndex(index)->paint(&painter, option, index);
+    }
+    return pixmap;
+}
+
+void InstanceView::startDrag(Qt::DropActions supportedActions)
+{
+    executeDelayedItemsLayout();
+    const QModelIndexList indexes = selectionModel() ? selectionModel()->selectedIndexes() : QModelIndexList();
+    if (indexes.isEmpty())
+        return;
+    QMimeData* data = model()->mimeData(indexes);
+    if (!data)
+        return;
+    QRect united;
+    const QPixmap pixmap = renderToPixmap(indexes, &united);
+    auto* drag = new QDrag(this);
+    drag->setPixmap(pixmap);
+    drag->setMimeData(data);
+    drag->setHotSpot(pressedPosition - united.topLeft());
+    Qt::DropAction defaultAction = Qt::IgnoreAction;
+    if (defaultDropAction() != Qt::IgnoreAction && (supportedActions & defaultDropAction()))
+        defaultAction = defaultDropAction();
+    drag->exec(supportedActions, defaultAction);
+}
+
+void InstanceView::dragUpdate()
+{
+    executeDelayedItemsLayout();
+    viewport()->update();
+}
+
+void InstanceView::dragEnterEvent(QDragEnterEvent* event)
+{
+    dragUpdate();
+    event->accept();
+}
+
+void InstanceView::dragMoveEvent(QDragMoveEvent* event)
+{
+    dragUpdate();
+    event->accept();
+}
+
+void InstanceView::dragLeaveEvent(QDragLeaveEvent*)
+{
+    dragUpdate();
+}
+
+void InstanceView::dropEvent(QDropEvent* event)
+{
+    executeDelayedItemsLayout();
+    stopAutoScroll();
+    setState(NoState);
+
+    if (event->source() == this) {
+        if (!(event->possibleActions() & Qt::MoveAction))
+            return;
+        const QPoint contentPos = event->position().toPoint() + QPoint(horizontalOffset(), verticalOffset());
+        VisualGroup* group = groupAt(contentPos).first;
+        if (!group) {
+            viewport()->update();
+            return;
+        }
+        const QString id = event->mimeData()
+                               ? QString::fromUtf8(event->mimeData()->data(QStringLiteral("application/x-instanceid")))
+                               : QString();
+        auto* services = InstanceServices::get();
+        if (InstanceList* list = services ? services->instanceList() : nullptr)
+            list->setInstanceGroup(id, group->text);
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+        updateGeometries();
+        viewport()->update();
+        return;
+    }
+
+    if (event->mimeData() && event->mimeData()->hasUrls()) {
+        event->accept();
+        emit droppedURLs(event->mimeData()->urls());
+    }
+}
