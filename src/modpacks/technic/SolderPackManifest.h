@@ -28,6 +28,8 @@ struct SolderPackBuild {
     QList<Mod> mods;
 };
 
+using SolderPackMod = SolderPackBuild::Mod;
+
 // Both fill the record (appending to its lists) and stop at the first error;
 // what was read before the error stays in the record.
 std::expected<void, QString> readSolderPack(SolderPack& pack, const QJsonObject& object);

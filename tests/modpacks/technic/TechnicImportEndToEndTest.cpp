@@ -9,7 +9,11 @@
 #include "instances/InstanceImportTask.h"
 #include "instances/InstanceList.h"
 #include "modpacks/ModpackRegistry.h"
+#include "support/TestEnv.h"
 #include "support/TestStagingPolicy.h"
+#include "modpacks/technic/SingleZipPackInstallTask.h"
+#include "modpacks/technic/SolderPackInstallTask.h"
+#include "net/HttpMetaCache.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -125,6 +129,75 @@ private slots:
         for (const QJsonValue& component : components.value("components").toArray())
             uids << component["uid"].toString() + "=" + component["version"].toString();
         QCOMPARE(uids, (QStringList{ "net.minecraft=1.21.11", "net.fabricmc.fabric-loader=0.18.1" }));
+    }
+
+    // The download installers under the same staging: a pack outside the pin
+    // ends failed at commit with nothing left behind.
+    void installTasks_data()
+    {
+        QTest::addColumn<bool>("solder");
+        QTest::addColumn<QByteArray>("version");
+        QTest::addColumn<QString>("error");
+
+        const QByteArray fabric = versionJson("1.21.11", "net.fabricmc:fabric-loader:0.18.1");
+        const QByteArray forge = versionJson("1.12.2", "net.minecraftforge:forge:1.12.2-14.23.5.2847");
+        const QString gate = "Instance requires Minecraft 1.21.11 and Fabric exactly once.";
+        QTest::newRow("zip fabric") << false << fabric << "";
+        QTest::newRow("zip forge") << false << forge << gate;
+        QTest::newRow("solder fabric") << true << fabric << "";
+        QTest::newRow("solder forge") << true << forge << gate;
+    }
+
+    void installTasks()
+    {
+        QFETCH(bool, solder);
+        QFETCH(QByteArray, version);
+        QFETCH(QString, error);
+        NetFixture net;
+        QVERIFY(net.listening());
+        HttpMetaCache cache(m_dir.filePath("metacache"));
+        cache.addBase("general", m_dir.filePath("cache"));
+        net.env.cache = &cache;
+
+        const QString jar = m_dir.filePath("modpack.jar");
+        QVERIFY(Fixture::write(jar, { Fixture::file("version.json", version) }, "zip"));
+        const QString pack = m_dir.filePath("pack.zip");
+        QVERIFY(Fixture::write(pack, { Fixture::file("bin/modpack.jar", fixtures::readFile(jar)),
+                                       Fixture::file("mods/a.jar", "a"), Fixture::file("config/a.cfg", "a=1") },
+                               "zip"));
+        net.server.setResponse("/pack.zip", TestHttpServer::Response::ok(fixtures::readFile(pack)));
+        const QJsonObject build{ { "minecraft", "" },
+                                 { "mods", QJsonArray{ QJsonObject{ { "name", "pack" }, { "md5", "" },
+                                                                    { "url", net.server.url("/pack.zip").toString() } } } } };
+        net.server.setResponse("/modpack/slug/1", TestHttpServer::Response::ok(QJsonDocument(build).toJson()));
+
+        const QString root = m_dir.filePath("instances");
+        QDir().mkpath(root);
+        InstanceList instances(m_global.get(), { root });
+        instances.setInstanceFactory(gameInstanceFactory());
+        instances.loadList();
+        InstanceTask* task = nullptr;
+        if (solder)
+            task = new Technic::SolderPackInstallTask(&net.nam, net.server.url("/").toString().chopped(1), "slug", "1", "1.21.11");
+        else
+            task = new Technic::SingleZipPackInstallTask(net.server.url("/pack.zip"), "1.21.11");
+        task->setPackName("Technic Pack", "1.0");
+        task->setIcon("default");
+        std::unique_ptr<Task> staging(instances.wrapInstanceTask(task));
+        QSignalSpy finished(staging.get(), &Task::finished);
+        staging->start();
+        QVERIFY(staging->isFinished() || finished.wait(20000));
+        QCOMPARE(staging->failReason(), error);
+        if (!error.isEmpty()) {
+            QCOMPARE(instances.count(), 0);
+            QVERIFY(QDir(root + "/.tmp").isEmpty());
+            return;
+        }
+        QCOMPARE(instances.count(), 1);
+        auto* instance = qobject_cast<MinecraftInstance*>(instances.at(0));
+        QVERIFY(instance);
+        QCOMPARE(fixtures::readFile(instance->gameRoot() + "/mods/a.jar"), QByteArray("a"));
+        QCOMPARE(fixtures::readFile(instance->gameRoot() + "/config/a.cfg"), QByteArray("a=1"));
     }
 };
 
