@@ -1,4 +1,5 @@
 #include "Gallery.h"
+#include "ShellShots.h"
 
 #include "TestServices.h"
 
@@ -191,6 +192,11 @@ const QList<Shot>& shots()
         { "cat-fill", cat("fill") },
         { "cat-strech", cat("strech") },
         { "log", log },
+
+        { "shell-launch-hero", launchHero },
+        { "shell-launch-hero-cover", launchHeroWithCover },
+        { "shell-skin-preview", skinPreview },
+        { "shell-styled-menu", styledMenu },
     };
     return list;
 }
