@@ -97,7 +97,8 @@ private slots:
         const QByteArray bytes = serversDat({ { "A", "a.example" } }, size);
         QCOMPARE(bytes.size(), size);
         QVERIFY(TestFiles::write(path("one/servers.dat"), bytes));
-        QCOMPARE(collectOne("one"), read ? Entries{ { "A", "a.example", "one" } } : Entries{});
+        const Entries expected = read ? Entries{ { "A", "a.example", "one" } } : Entries{};
+        QCOMPARE(collectOne("one"), expected);
     }
 
     void brokenThirdEntry()
