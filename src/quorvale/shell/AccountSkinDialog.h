@@ -1,12 +1,10 @@
 #pragma once
 
+#include "game/auth/MinecraftAccount.h"
+
 #include <QDialog>
 
-#include <memory>
-
 class AccountSkinWidget;
-class MinecraftAccount;
-using MinecraftAccountPtr = std::shared_ptr<MinecraftAccount>;
 
 // The account's skin with the buttons that import or reset its local
 // preview, and for a Microsoft profile a tab that opens its public

@@ -101,7 +101,8 @@ bool importAccountSkin(const MinecraftAccountPtr& account, const QString& pngPat
     if (reader.format().toLower() != "png" || !isSkinSize(reader.size()))
         return fail(invalid);
     const QImage image = reader.read();
-    if (reader.format().toLower() != "png" || image.isNull() || !isSkinSize(image.size()))
+    // The reader forgets its format once it has read: ask the file again.
+    if (QImageReader::imageFormat(pngPath).toLower() != "png" || image.isNull() || !isSkinSize(image.size()))
         return fail(invalid);
     if (!saveFile(accountSkinPath(account), pngBytes(image)))
         return fail(QObject::tr("Could not save the skin for this profile."));

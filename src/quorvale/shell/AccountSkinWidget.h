@@ -1,16 +1,13 @@
 #pragma once
 
+#include "game/auth/MinecraftAccount.h"
 #include "quorvale/shell/SkinProvider.h"
 
 #include <QPixmap>
 #include <QWidget>
 
-#include <memory>
-
-class MinecraftAccount;
 class QLabel;
 class SkinOpenGLWindow;
-using MinecraftAccountPtr = std::shared_ptr<MinecraftAccount>;
 
 // An account's skin: its local preview, else a cached copy of its own game
 // skin, else the generated default; in the 3-D view, or as a flat picture

@@ -3,6 +3,8 @@
 #include "quorvale/appearance/Appearance.h"
 #include "support/FakeShellServices.h"
 
+#include <QApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
@@ -41,6 +43,8 @@ class LaunchHeroTest : public QObject {
         theme["radius"] = radius;
         Quorvale::Appearance::setTheme(theme);
         QCOMPARE(Quorvale::Appearance::theme().value("opacity").toInt(), opacity);
+        // The panel's own painting alone, without the application sheet's rules.
+        qApp->setStyleSheet(QString());
     }
 
 private slots:
@@ -115,8 +119,9 @@ private slots:
         const QString coverPath = cover ? picture("cover.png", QSize(40, 30), Qt::red, Qt::red) : m_dir.filePath("missing/cover.png");
         LaunchHero hero;
         hero.setBackgroundImage(coverPath);
-        QCOMPARE(hero.backgroundPixmap.size(), expected.isValid() ? expected : QSize());
         QCOMPARE(hero.backgroundPixmap.isNull(), !expected.isValid());
+        if (expected.isValid())
+            QCOMPARE(hero.backgroundPixmap.size(), expected);
     }
 
     void fillAlpha_data()

@@ -59,7 +59,8 @@ private slots:
         if (stored.isValid())
             QSettings(QStringLiteral("Quorvale"), QStringLiteral("Notifications")).setValue(category, stored);
         Quorvale::Features::notify(category, "Title", "Message");
-        QCOMPARE(m_services.notices, shown ? QList<QStringList>{ { "Title", "Message" } } : QList<QStringList>{});
+        const QList<QStringList> expected = shown ? QList<QStringList>{ { "Title", "Message" } } : QList<QStringList>{};
+        QCOMPARE(m_services.notices, expected);
     }
 
     // One hide timer, restarted by each notice: the icon stays for the
