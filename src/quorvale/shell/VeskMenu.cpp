@@ -4,7 +4,6 @@
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 #include <QPropertyAnimation>
 #include <QSettings>
 
@@ -22,28 +21,18 @@ VeskMenu::VeskMenu(const QString& title, QWidget* parent) : VeskMenu(parent)
 void VeskMenu::paintEvent(QPaintEvent* event)
 {
     // QMenu paints with a painter of its own, which a clip set here would not
-    // reach: its painting is taken into a picture first, and the picture is
-    // drawn cut to the rounded panel, leaving the translucent corners empty.
-    static thread_local bool inner = false;
-    if (inner) {
-        QMenu::paintEvent(event);
-        return;
-    }
-    const qreal ratio = devicePixelRatioF();
-    QPixmap content(size() * ratio);
-    content.setDevicePixelRatio(ratio);
-    content.fill(Qt::transparent);
-    inner = true;
-    render(&content, QPoint(), QRegion(), QWidget::DrawWindowBackground);
-    inner = false;
-
+    // reach: it paints first, then everything outside the rounded panel is
+    // taken away again, so the translucent corners stay empty.
+    QMenu::paintEvent(event);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const int radius = Quorvale::Appearance::theme().value(QLatin1String("radius")).toInt();
     QPainterPath panel;
     panel.addRoundedRect(QRectF(1, 1, width() - 2, height() - 2), radius, radius);
-    painter.setClipPath(panel, Qt::ReplaceClip);
-    painter.drawPixmap(0, 0, content);
+    QPainterPath outside;
+    outside.addRect(QRectF(rect()));
+    painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+    painter.fillPath(outside.subtracted(panel), Qt::black);
 }
 
 void VeskMenu::showEvent(QShowEvent* event)
