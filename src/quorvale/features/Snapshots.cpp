@@ -8,6 +8,11 @@
 #include <QJsonObject>
 #include <QUuid>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace Quorvale {
 
 namespace {
@@ -15,6 +20,71 @@ namespace {
 bool isLink(const QFileInfo& info)
 {
     return info.isSymLink() || info.isShortcut() || info.isJunction();
+}
+
+// One file, refused when the target exists. The kernel copies the data
+// (copy_file_range, which may share blocks on file systems that can), with a
+// plain read and write loop where it cannot.
+bool copyFile(const QString& from, const QString& to)
+{
+    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    struct stat info {};
+    if (::fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(in);
+        return false;
+    }
+    const QByteArray target = QFile::encodeName(to);
+    const int out = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, info.st_mode & 07777);
+    if (out < 0) {
+        ::close(in);
+        return false;
+    }
+    bool ok = true;
+    bool kernelCopy = true;
+    for (;;) {
+        if (kernelCopy) {
+            const ssize_t copied = ::copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
+            if (copied > 0)
+                continue;
+            if (copied == 0)
+                break;
+            if (errno == EINTR)
+                continue;
+            if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP) {
+                kernelCopy = false;
+                continue;
+            }
+            ok = false;
+            break;
+        }
+        char buffer[1 << 16];
+        const ssize_t got = ::read(in, buffer, sizeof buffer);
+        if (got == 0)
+            break;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            ok = false;
+            break;
+        }
+        for (ssize_t done = 0; done < got && ok;) {
+            const ssize_t put = ::write(out, buffer + done, size_t(got - done));
+            if (put < 0 && errno != EINTR)
+                ok = false;
+            else if (put > 0)
+                done += put;
+        }
+        if (!ok)
+            break;
+    }
+    ::close(in);
+    if (::close(out) != 0)
+        ok = false;
+    if (!ok)
+        ::unlink(target.constData());
+    return ok;
 }
 
 QString snapshotName()
@@ -49,7 +119,7 @@ QString copyDirectory(const QString& source, const QString& target)
         if (entry.isDir()) {
             if (const QString error = copyDirectory(entry.filePath(), to); !error.isEmpty())
                 return error;
-        } else if (!QFile::copy(entry.filePath(), to)) {
+        } else if (!copyFile(entry.filePath(), to)) {
             return QStringLiteral("Cannot copy ") + entry.fileName();
         }
     }
@@ -75,7 +145,7 @@ QString createSnapshot(const QString& gameRoot, const QString& backupsDir)
             error = QStringLiteral("Snapshot entry is a symbolic link: ") + entry;
         else if (source.isDir())
             error = copyDirectory(source.filePath(), destination);
-        else if (!QFile::copy(source.filePath(), destination))
+        else if (!copyFile(source.filePath(), destination))
             error = QStringLiteral("Cannot copy ") + entry;
         if (!error.isEmpty()) {
             QDir(staging).removeRecursively();
