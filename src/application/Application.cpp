@@ -35,7 +35,8 @@
 #include "core/settings/SettingsStores.h"
 #include "game/auth/AccountList.h"
 #include "game/ContentNotices.h"
-#include "game/controller/QuorvaleFeatures.h"
+#include "quorvale/shell/Notices.h"
+#include "quorvale/shell/WatchService.h"
 #include "game/GameInstanceFactory.h"
 #include "game/launch/Fabric12111.h"
 #include "game/MinecraftInstance.h"
@@ -347,7 +348,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     // The window filter that install() adds goes after this one, so the
     // toolkit calls it first for the same event.
     installEventFilter(new Quorvale::AmbientFilter(this));
-    // The server watch service starts here once the Quorvale shell exists.
+    Quorvale::Features::startWatchService();
     applyAppearanceStore();
     Quorvale::Appearance::install();
 

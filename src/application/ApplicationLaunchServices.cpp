@@ -1,6 +1,7 @@
 #include "application/ApplicationLaunchServices.h"
 
 #include "application/Application.h"
+#include "quorvale/shell/Notices.h"
 
 QNetworkAccessManager* ApplicationLaunchServices::network()
 {
@@ -15,4 +16,9 @@ AccountList* ApplicationLaunchServices::accounts()
 SettingsObject* ApplicationLaunchServices::globalSettings()
 {
     return m_application->settings();
+}
+
+void ApplicationLaunchServices::notify(const QString& category, const QString& title, const QString& message)
+{
+    Quorvale::Features::notify(category, title, message);
 }

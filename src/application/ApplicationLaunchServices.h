@@ -12,6 +12,7 @@ public:
     QNetworkAccessManager* network() override;
     AccountList* accounts() override;
     SettingsObject* globalSettings() override;
+    void notify(const QString& category, const QString& title, const QString& message) override;
 
 private:
     Application* m_application;

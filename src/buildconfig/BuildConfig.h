@@ -91,6 +91,8 @@ public:
     QString minecraftSessionUrl;
     QString minecraftTexturesUrl;
     QString fabricMetaUrl;
+    // Public skin-profile website; "/profile/<id>" is appended.
+    QString skinProfileWebsiteUrl;
 
     QString versionString() const;
     QString printableVersionString() const;

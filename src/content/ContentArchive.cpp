@@ -21,7 +21,7 @@ public:
     IndexedEntry(const ZipIndex& index, const ZipIndex::Entry& entry) : m_index(index), m_entry(entry) {}
     QByteArrayView rawName() const override { return m_entry.name; }
     bool isFile() const override { return m_entry.isFile; }
-    std::expected<QByteArray, QString> readAll() override { return m_index.read(m_entry, kMaxEntryBytes); }
+    std::expected<QByteArray, QString> read(qint64 limit) override { return m_index.read(m_entry, limit); }
     std::expected<void, QString> skip() override { return {}; }
 
 private:
@@ -45,18 +45,22 @@ public:
             if (const char* raw = archive_entry_pathname(entry))
                 m_name = QString::fromLocal8Bit(raw).toUtf8();
         m_isFile = archive_entry_filetype(entry) == AE_IFREG;
+        if (archive_entry_size_is_set(entry))
+            m_headerSize = archive_entry_size(entry);
     }
     QByteArrayView rawName() const override { return m_name; }
     bool isFile() const override { return m_isFile; }
-    std::expected<QByteArray, QString> readAll() override
+    std::expected<QByteArray, QString> read(qint64 limit) override
     {
+        if (m_headerSize > limit)
+            return std::unexpected(QStringLiteral("Could not read data block: Entry is too large"));
         QByteArray data;
         const void* block = nullptr;
         size_t size = 0;
         la_int64_t offset = 0;
         int result;
         while ((result = archive_read_data_block(m_archive, &block, &size, &offset)) == ARCHIVE_OK) {
-            if (qint64(size) > kMaxEntryBytes - data.size())
+            if (qint64(size) > limit - data.size())
                 return std::unexpected(QStringLiteral("Could not read data block: Entry is too large"));
             data.append(static_cast<const char*>(block), qsizetype(size));
         }
@@ -75,6 +79,7 @@ private:
     archive* m_archive;
     QByteArray m_name;
     bool m_isFile = true;
+    qint64 m_headerSize = -1;
 };
 
 struct ArchiveDeleter {

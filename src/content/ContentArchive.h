@@ -26,7 +26,10 @@ public:
     QString filename() const { return QString::fromUtf8(rawName()); }
     virtual bool isFile() const = 0;
     // The whole data, at most kMaxEntryBytes of it.
-    virtual std::expected<QByteArray, QString> readAll() = 0;
+    std::expected<QByteArray, QString> readAll() { return read(kMaxEntryBytes); }
+    // The whole data, refused ("Entry is too large") past limit bytes: by the
+    // header's size first, then as the data is decompressed.
+    virtual std::expected<QByteArray, QString> read(qint64 limit) = 0;
     virtual std::expected<void, QString> skip() = 0;
 };
 

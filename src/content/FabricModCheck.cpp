@@ -17,6 +17,8 @@ namespace Quorvale {
 
 namespace {
 
+constexpr qint64 kMaxMetadataBytes = 1048576;
+
 int part(const QString& text)
 {
     bool ok = false;
@@ -110,7 +112,9 @@ QString checkFabricModFile(const QString& path)
                 return std::unexpected(skipped.error());
             return false;
         }
-        metadata = entry.readAll();
+        // Bounded before inflating: a header that understates the size is
+        // caught as the data comes out, one byte past the bound at most.
+        metadata = entry.read(kMaxMetadataBytes);
         return true;
     });
     if (!metadata)
@@ -122,7 +126,7 @@ QString checkFabricModFile(const QString& path)
         return QStringLiteral("fabric.mod.json could not be read: %1.").arg(metadata->error());
     }
     const QByteArray& bytes = **metadata;
-    if (bytes.size() > 1048576)
+    if (bytes.size() > kMaxMetadataBytes)
         return QStringLiteral("Mod metadata is too large.");
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);

@@ -236,7 +236,8 @@ std::expected<QByteArray, QString> ZipIndex::read(const Entry& entry, qint64 lim
     const quint64 dataOffset = entry.localOffset + kLocalHeaderSize + le16(header + 26) + le16(header + 28);
     if (dataOffset > m_directoryOffset || entry.compressedSize > m_directoryOffset - dataOffset)
         return std::unexpected(readError(QStringLiteral("Truncated ZIP file data")));
-    if (entry.size > quint64(limit))
+    // A stored entry is read as it lies, so its stored size is bounded too.
+    if (entry.size > quint64(limit) || (entry.method == 0 && entry.compressedSize > quint64(limit)))
         return std::unexpected(readError(QStringLiteral("Entry is too large")));
 
     QByteArray data;

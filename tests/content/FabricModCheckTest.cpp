@@ -98,6 +98,56 @@ private slots:
         QCOMPARE(Quorvale::checkFabricModFile(path), QStringLiteral("Mod metadata is too large."));
     }
 
+    // A deflated entry whose headers claim far fewer bytes than it holds is
+    // stopped as it is inflated, with the same text.
+    void understatedMetadata_data()
+    {
+        QTest::addColumn<quint32>("claimed");
+        QTest::newRow("claims 100 bytes") << quint32(100);
+        QTest::newRow("claims exactly 1 MiB") << quint32(1048576);
+    }
+    void understatedMetadata()
+    {
+        QFETCH(quint32, claimed);
+        const QByteArray plain(3 * 1024 * 1024, ' ');
+        QByteArray deflated(compressBound(uLong(plain.size())) + 64, Qt::Uninitialized);
+        z_stream stream{};
+        QCOMPARE(deflateInit2(&stream, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.constData()));
+        stream.avail_in = uInt(plain.size());
+        stream.next_out = reinterpret_cast<Bytef*>(deflated.data());
+        stream.avail_out = uInt(deflated.size());
+        QCOMPARE(deflate(&stream, Z_FINISH), Z_STREAM_END);
+        deflated.truncate(qsizetype(stream.total_out));
+        deflateEnd(&stream);
+
+        const QByteArray name = "fabric.mod.json";
+        const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef*>(plain.constData()), uInt(plain.size())));
+        QByteArray zip;
+        using ContentFixtures::put16;
+        using ContentFixtures::put32;
+        put32(zip, 0x04034b50);
+        put16(zip, 20), put16(zip, 0), put16(zip, 8), put16(zip, 0), put16(zip, 0);
+        put32(zip, crc), put32(zip, quint32(deflated.size())), put32(zip, claimed);
+        put16(zip, quint16(name.size())), put16(zip, 0);
+        zip.append(name).append(deflated);
+        const quint32 directoryOffset = quint32(zip.size());
+        put32(zip, 0x02014b50);
+        put16(zip, 20), put16(zip, 20), put16(zip, 0), put16(zip, 8), put16(zip, 0), put16(zip, 0);
+        put32(zip, crc), put32(zip, quint32(deflated.size())), put32(zip, claimed);
+        put16(zip, quint16(name.size())), put16(zip, 0), put16(zip, 0), put16(zip, 0), put16(zip, 0);
+        put32(zip, 0), put32(zip, 0);
+        zip.append(name);
+        const quint32 directorySize = quint32(zip.size()) - directoryOffset;
+        put32(zip, 0x06054b50);
+        put16(zip, 0), put16(zip, 0), put16(zip, 1), put16(zip, 1);
+        put32(zip, directorySize), put32(zip, directoryOffset), put16(zip, 0);
+
+        const QString path = m_tmp.filePath(QStringLiteral("understated-%1.jar").arg(claimed));
+        Fixture::writeFile(path, zip);
+        QCOMPARE(Quorvale::checkFabricModFile(path), QStringLiteral("Mod metadata is too large."));
+    }
+
     void notAnArchive()
     {
         const QString path = m_tmp.filePath("plain.jar");

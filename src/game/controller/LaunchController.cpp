@@ -10,7 +10,7 @@
 #include "game/controller/LaunchHistory.h"
 #include "game/controller/LaunchPrompts.h"
 #include "game/controller/LaunchServices.h"
-#include "game/controller/QuorvaleFeatures.h"
+#include "quorvale/features/Redaction.h"
 #include "game/launch/BaseProfiler.h"
 #include "game/launch/Fabric12111.h"
 #include "game/launch/LaunchTask.h"

@@ -1,6 +1,5 @@
 #include "game/controller/LaunchServices.h"
 
-#include "game/controller/QuorvaleFeatures.h"
 #include "net/Environment.h"
 
 LaunchServices::~LaunchServices() = default;
@@ -36,7 +35,4 @@ QColor LaunchServices::accentColor()
 
 void LaunchServices::showLaunchRecovery(QWidget*, MinecraftInstance*, const QString&) {}
 
-void LaunchServices::notify(const QString& category, const QString& title, const QString& message)
-{
-    Quorvale::Features::notify(category, title, message);
-}
+void LaunchServices::notify(const QString&, const QString&, const QString&) {}

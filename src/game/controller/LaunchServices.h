@@ -31,5 +31,6 @@ public:
     virtual QColor accentColor();
     // The modal launch recovery window; nothing until the shell provides it.
     virtual void showLaunchRecovery(QWidget* parent, MinecraftInstance* instance, const QString& reason);
+    // A tray notice of the category; nothing until the shell provides it.
     virtual void notify(const QString& category, const QString& title, const QString& message);
 };

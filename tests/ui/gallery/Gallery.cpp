@@ -2,6 +2,7 @@
 #include "WidgetShots.h"
 
 #include "DialogShots.h"
+#include "ShellShots.h"
 
 #include "TestServices.h"
 #include "TestVersionList.h"
@@ -679,6 +680,10 @@ const QList<Shot>& shots()
         // The instance grid.
         { "instance-grid", [](ThemeManager&) { return instanceGrid(true); } },
         { "instance-grid-empty", [](ThemeManager&) { return instanceGrid(false); } },
+        { "shell-launch-hero", launchHero },
+        { "shell-launch-hero-cover", launchHeroWithCover },
+        { "shell-skin-preview", skinPreview },
+        { "shell-styled-menu", styledMenu },
     };
     return list;
 }

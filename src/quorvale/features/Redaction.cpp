@@ -1,18 +1,22 @@
-#include "game/controller/QuorvaleFeatures.h"
+#include "quorvale/features/Redaction.h"
 
-#include "core/settings/SettingsStores.h"
-
-#include <QApplication>
 #include <QDir>
 #include <QHostAddress>
-#include <QPointer>
+#include <QList>
+#include <QPair>
 #include <QRegularExpression>
-#include <QSystemTrayIcon>
-#include <QTimer>
 
 namespace Quorvale::Features {
 
 namespace {
+
+// A character after which a file name could go on; the home path ends a
+// component only before something else.
+bool continuesFileName(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('.') || c == QLatin1Char('_') || c == QLatin1Char('-') ||
+           c == QLatin1Char('+') || c == QLatin1Char('~') || c.isMark();
+}
 
 // Bracketed IPv6 addresses ("[2001:db8::1]:25565", "[fe80::1%eth0]"). Only
 // texts that parse as IPv6 are replaced: a bracketed time such as
@@ -38,11 +42,27 @@ QString redactBracketedIpv6(const QString& text)
 
 }  // namespace
 
+QString redactHome(QString text, const QString& home)
+{
+    if (home.isEmpty() || home == QLatin1String("/"))
+        return text;
+    static const QString marker = QStringLiteral("[HOME]");
+    qsizetype from = 0;
+    while ((from = text.indexOf(home, from)) >= 0) {
+        const qsizetype end = from + home.size();
+        if (end < text.size() && text.at(end) != QLatin1Char('/') && continuesFileName(text.at(end))) {
+            from += 1;
+            continue;
+        }
+        text.replace(from, home.size(), marker);
+        from += marker.size();
+    }
+    return text;
+}
+
 QString redact(QString text)
 {
-    const QString home = QDir::homePath();
-    if (!home.isEmpty())
-        text.replace(home, QStringLiteral("[HOME]"));
+    text = redactHome(std::move(text), QDir::homePath());
     // Before the IPv4 rule, which would cut an address with an IPv4 tail apart.
     text = redactBracketedIpv6(text);
 
@@ -63,23 +83,6 @@ QString redact(QString text)
     for (const auto& [pattern, replacement] : rules)
         text.replace(pattern, replacement);
     return text;
-}
-
-void notify(const QString& category, const QString& title, const QString& message)
-{
-    if (!SettingsStores::value(QStringLiteral("Notifications"), category, true).toBool())
-        return;
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()) || !QSystemTrayIcon::isSystemTrayAvailable())
-        return;
-    static QPointer<QSystemTrayIcon> tray;
-    if (!tray)
-        tray = new QSystemTrayIcon(QApplication::windowIcon(), QCoreApplication::instance());
-    tray->setVisible(true);
-    tray->showMessage(title, message, QSystemTrayIcon::Information, 6000);
-    QTimer::singleShot(10000, tray, [] {
-        if (tray)
-            tray->hide();
-    });
 }
 
 }  // namespace Quorvale::Features

@@ -9,8 +9,9 @@ namespace Quorvale::Features {
 // and long hexadecimal identifiers.
 QString redact(QString text);
 
-// A tray notice of the category, unless the category is switched off in the
-// "Notifications" store or the desktop has no system tray.
-void notify(const QString& category, const QString& title, const QString& message);
+// The home folder rule alone, for a given home path: replaced only where a
+// path component ends, so "/home/al" stays inside "/home/alice". An empty
+// home or "/" replaces nothing.
+QString redactHome(QString text, const QString& home);
 
 }  // namespace Quorvale::Features

@@ -1,11 +1,9 @@
-#include "game/controller/QuorvaleFeatures.h"
+#include "quorvale/features/Redaction.h"
 
-#include <QApplication>
 #include <QDir>
-#include <QSystemTrayIcon>
 #include <QTest>
 
-class QuorvaleFeaturesTest : public QObject {
+class RedactionTest : public QObject {
     Q_OBJECT
 private slots:
     void redact_data()
@@ -40,14 +38,38 @@ private slots:
         QTEST(Quorvale::Features::redact(text), "redacted");
     }
 
-    void notifyWithoutTrayShowsNothing()
+    void tokenInsideCredentialGoesFirst()
     {
-        if (QSystemTrayIcon::isSystemTrayAvailable())
-            QSKIP("this desktop has a system tray");
-        Quorvale::Features::notify("failures", "Minecraft launch failed", "reason");
-        QVERIFY(qApp->findChildren<QSystemTrayIcon*>().isEmpty());
+        // The assignment rule runs before the web-token rule, so no "[JWT]"
+        // marker tells that the value was a token.
+        QCOMPARE(Quorvale::Features::redact("access_token=eyJhbGc.eyJzdWI.c2ln next"), QString("access_token=[REDACTED] next"));
+    }
+
+    // The home rule only where a path component ends.
+    void home_data()
+    {
+        QTest::addColumn<QString>("home");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("redacted");
+        QTest::newRow("below") << "/home/al" << "/home/al/.minecraft/x" << "[HOME]/.minecraft/x";
+        QTest::newRow("at the end") << "/home/al" << "cd /home/al" << "cd [HOME]";
+        QTest::newRow("before a quote") << "/home/al" << "\"/home/al\"" << "\"[HOME]\"";
+        QTest::newRow("before a colon") << "/home/al" << "/home/al:/opt" << "[HOME]:/opt";
+        QTest::newRow("twice") << "/home/al" << "/home/al /home/al/a" << "[HOME] [HOME]/a";
+        QTest::newRow("longer name") << "/home/al" << "/home/alice/x" << "/home/alice/x";
+        QTest::newRow("longer name then the home") << "/home/al" << "/home/alice /home/al" << "/home/alice [HOME]";
+        QTest::newRow("dotted name") << "/home/al" << "/home/al.bak" << "/home/al.bak";
+        QTest::newRow("hyphen") << "/home/al" << "/home/al-old" << "/home/al-old";
+        QTest::newRow("empty home") << "" << "/home/al/x" << "/home/al/x";
+        QTest::newRow("root home") << "/" << "/usr/lib /x" << "/usr/lib /x";
+    }
+    void home()
+    {
+        QFETCH(QString, home);
+        QFETCH(QString, text);
+        QTEST(Quorvale::Features::redactHome(text, home), "redacted");
     }
 };
 
-QTEST_MAIN(QuorvaleFeaturesTest)
-#include "QuorvaleFeaturesTest.moc"
+QTEST_GUILESS_MAIN(RedactionTest)
+#include "RedactionTest.moc"

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+// Snapshots of the player's own state in an instance's game folder ("saves",
+// "config", "mods", "options.txt", "servers.dat"), one folder per snapshot in
+// the instance's ".quorvale/backups" with its manifest "snapshot.json". A
+// snapshot is written into "<name>.partial" and renamed when whole; readers
+// take a folder for a snapshot only when it holds "snapshot.json" and its
+// name does not end in ".partial". Blocking: run on a worker thread.
+namespace Quorvale {
+
+// Empty on success, else the reason.
+QString createSnapshot(const QString& gameRoot, const QString& backupsDir);
+
+// Copies the folder tree; links anywhere refuse the copy. Empty on success,
+// else the reason; what was copied before an error stays.
+QString copyDirectory(const QString& source, const QString& target);
+
+// Whether a folder name in the backups folder may be listed as a snapshot
+// (given that it holds "snapshot.json").
+bool isSnapshotFolderName(const QString& name);
+
+}  // namespace Quorvale

@@ -1,0 +1,88 @@
+#include "ShellShots.h"
+
+#include "game/auth/MinecraftAccount.h"
+#include "quorvale/shell/AccountSkinWidget.h"
+#include "quorvale/shell/LaunchHero.h"
+#include "quorvale/shell/VeskMenu.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPushButton>
+
+namespace Gallery {
+
+namespace {
+
+LaunchHero* hero(const QString& cover)
+{
+    auto* panel = new LaunchHero;
+    panel->resize(720, 520);
+    auto* profiles = new QComboBox;
+    profiles->addItems({ "Survival 1.21.11", "Creative 1.21.11" });
+    panel->addControls(profiles, new QPushButton("EDIT"));
+    panel->setProfileHint("Survival 1.21.11");
+    panel->setBackgroundImage(cover);
+    panel->setLaunchEnabled(true);
+    panel->skinWidget->setAccount(MinecraftAccount::createOffline("Alex"));
+    return panel;
+}
+
+// A cover picture made here: a sky and a hill.
+QString coverPicture()
+{
+    const QString path = QDir::current().filePath("gallery-cover.png");
+    if (QFile::exists(path))
+        return path;
+    QImage image(960, 540, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient sky(0, 0, 0, 540);
+    sky.setColorAt(0, QColor("#3b6ea8"));
+    sky.setColorAt(1, QColor("#f2c27b"));
+    painter.fillRect(image.rect(), sky);
+    painter.setBrush(QColor("#2f6b3a"));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QPoint(300, 700), 700, 330);
+    painter.end();
+    image.save(path);
+    return path;
+}
+
+}  // namespace
+
+QWidget* launchHero(ThemeManager&)
+{
+    return hero(QString());
+}
+
+QWidget* launchHeroWithCover(ThemeManager&)
+{
+    return hero(coverPicture());
+}
+
+QWidget* skinPreview(ThemeManager&)
+{
+    auto* widget = new AccountSkinWidget;
+    widget->setAccount(MinecraftAccount::createOffline("Alex"));
+    widget->resize(200, 200);
+    return widget;
+}
+
+QWidget* styledMenu(ThemeManager&)
+{
+    auto* menu = new VeskMenu("Instance");
+    menu->addAction("Launch");
+    menu->addAction("Launch offline");
+    menu->addSeparator();
+    menu->addAction("Edit...");
+    menu->addAction("Back up worlds and mods");
+    menu->addAction("Open folder");
+    menu->addSeparator();
+    menu->addAction("Delete");
+    menu->resize(menu->sizeHint());
+    return menu;
+}
+
+}  // namespace Gallery
