@@ -256,6 +256,8 @@ struct Run {
 Run install(PackEnvironment& env, const QUrl& address, const QString& packName)
 {
     Run run;
+    // Cold, like each curl run: no connection or TLS session kept from the last install.
+    env.nam.clearConnectionCache();
     QElapsedTimer clock;
     qint64 downloadsStart = -1;
     qint64 lastJar = -1;
