@@ -22,80 +22,27 @@ rounds="${ROUNDS:-3}"
 
 "$root/bench/build.sh" "$build" net-bench
 bench="$build/bench/net/net-bench"
-for tool in nginx curl openssl python3; do
-    command -v "$tool" >/dev/null || { echo "$tool is needed" >&2; exit 1; }
-done
-nginx_bin="$(command -v nginx)"
+command -v curl >/dev/null || { echo "curl is needed" >&2; exit 1; }
+source "$root/bench/nginx.sh"
 
 work="$(mktemp -d /tmp/net-bench.XXXXXX)"
-nginx_pid=""
 cleanup() {
-    if [[ -n "$nginx_pid" ]] && kill -0 "$nginx_pid" 2>/dev/null; then
-        "$nginx_bin" -p "$work/" -c "$work/nginx.conf" -e "$work/logs/error.log" -s stop 2>/dev/null ||
-            kill "$nginx_pid" 2>/dev/null || true
-    fi
+    bench_nginx_stop
     rm -rf "$work"
 }
 trap cleanup EXIT
-
-# nginx workers may run as another user (nobody, when started by root).
-chmod 755 "$work"
-mkdir -p "$work/www/small" "$work/logs" "$work/temp"
-# Throwaway certificate for 127.0.0.1; curl and net-bench are told to trust it.
-cert="$work/cert.pem"
-openssl req -x509 -newkey rsa:2048 -nodes -keyout "$work/key.pem" -out "$cert" -days 1 \
-    -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 >/dev/null 2>&1 ||
-    { echo "openssl could not make a certificate" >&2; exit 1; }
-free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
-port="$(free_port)"
-port1="$(free_port)"
-while [[ "$port1" == "$port" ]]; do port1="$(free_port)"; done
-
-cat >"$work/nginx.conf" <<CONF
-worker_processes 2;
-daemon on;
-pid $work/nginx.pid;
-error_log $work/logs/error.log warn;
-events { worker_connections 1024; }
-http {
-    access_log off;
-    sendfile on;
-    tcp_nopush on;
-    keepalive_requests 100000;
-    client_body_temp_path $work/temp/body;
-    proxy_temp_path $work/temp/proxy;
-    fastcgi_temp_path $work/temp/fastcgi;
-    uwsgi_temp_path $work/temp/uwsgi;
-    scgi_temp_path $work/temp/scgi;
-    types { application/octet-stream bin; }
-    default_type application/octet-stream;
-    server {
-        listen 127.0.0.1:$port ssl http2;
-        ssl_certificate $cert;
-        ssl_certificate_key $work/key.pem;
-        root $work/www;
-    }
-    # HTTPS without HTTP/2, for the memory case (see bench/README.md).
-    server {
-        listen 127.0.0.1:$port1 ssl;
-        ssl_certificate $cert;
-        ssl_certificate_key $work/key.pem;
-        root $work/www;
-    }
-}
-CONF
+bench_nginx_start "$work" "$work/www" || exit 1
+mkdir -p "$work/www/small"
+cert="$nginx_cert"
+port="$nginx_port"
+base="$nginx_base"
+base1="$nginx_base1"
 
 # Inputs: 3,000 files of 10 KB (10,240 bytes) and one 1 GiB file.
 head -c $((3000 * 10240)) /dev/urandom >"$work/blob"
 split -b 10240 -a 4 -d "$work/blob" "$work/www/small/f"
 rm -f "$work/blob"
 head -c $((1024 * 1024 * 1024)) /dev/urandom >"$work/www/big.bin"
-
-"$nginx_bin" -p "$work/" -c "$work/nginx.conf" -e "$work/logs/error.log"
-for _ in $(seq 50); do [[ -s "$work/nginx.pid" ]] && break; sleep 0.1; done
-nginx_pid="$(cat "$work/nginx.pid")"
-base="https://127.0.0.1:$port"
-base1="https://127.0.0.1:$port1"
 
 list="$work/list.txt"
 curl_config="$work/list.curl"

@@ -42,22 +42,22 @@ Algorithm normalised(Algorithm algorithm)
 
 // Fetched once; the implementations live as long as the process. Null when the
 // running OpenSSL does not offer the digest (MD4 sits in the legacy provider).
-const EVP_MD* opensslDigest(Algorithm algorithm)
+const EVP_MD* opensslDigest(QCryptographicHash::Algorithm algorithm)
 {
     switch (algorithm) {
-        case Algorithm::Md5: {
+        case QCryptographicHash::Md5: {
             static const EVP_MD* md = EVP_MD_fetch(nullptr, "MD5", nullptr);
             return md;
         }
-        case Algorithm::Sha1: {
+        case QCryptographicHash::Sha1: {
             static const EVP_MD* md = EVP_MD_fetch(nullptr, "SHA1", nullptr);
             return md;
         }
-        case Algorithm::Sha256: {
+        case QCryptographicHash::Sha256: {
             static const EVP_MD* md = EVP_MD_fetch(nullptr, "SHA256", nullptr);
             return md;
         }
-        case Algorithm::Sha512: {
+        case QCryptographicHash::Sha512: {
             static const EVP_MD* md = EVP_MD_fetch(nullptr, "SHA512", nullptr);
             return md;
         }
@@ -96,30 +96,66 @@ bool feed(QIODevice* device, Sink&& sink)
 
 std::optional<QByteArray> digest(QIODevice* device, Algorithm algorithm)
 {
-    if (const EVP_MD* md = opensslDigest(algorithm)) {
-        std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-        if (context && EVP_DigestInit_ex(context.get(), md, nullptr) == 1) {
-            const bool complete = feed(device, [&](const char* data, qint64 count) {
-                return EVP_DigestUpdate(context.get(), data, static_cast<size_t>(count)) == 1;
-            });
-            unsigned char out[EVP_MAX_MD_SIZE];
-            unsigned int length = 0;
-            if (!complete || EVP_DigestFinal_ex(context.get(), out, &length) != 1)
-                return std::nullopt;
-            return QByteArray(reinterpret_cast<const char*>(out), static_cast<qsizetype>(length));
-        }
-    }
-    QCryptographicHash fallback(qtDigest(algorithm));
+    Digest hash(qtDigest(algorithm));
     const bool complete = feed(device, [&](const char* data, qint64 count) {
-        fallback.addData(QByteArrayView(data, count));
+        hash.addData(QByteArrayView(data, count));
         return true;
     });
     if (!complete)
         return std::nullopt;
-    return fallback.result();
+    return hash.result();
 }
 
 } // namespace
+
+Digest::Digest(QCryptographicHash::Algorithm algorithm) : m_fallback(algorithm), m_md(opensslDigest(algorithm))
+{
+    reset();
+}
+
+Digest::~Digest()
+{
+    EVP_MD_CTX_free(m_context);
+}
+
+void Digest::reset()
+{
+    m_fallback.reset();
+    m_failed = false;
+    if (!m_md)
+        return;
+    if (!m_context)
+        m_context = EVP_MD_CTX_new();
+    if (!m_context || EVP_DigestInit_ex(m_context, m_md, nullptr) != 1) {
+        EVP_MD_CTX_free(m_context);
+        m_context = nullptr;
+    }
+}
+
+void Digest::addData(QByteArrayView data)
+{
+    if (m_context) {
+        if (EVP_DigestUpdate(m_context, data.data(), static_cast<size_t>(data.size())) == 1)
+            return;
+        m_failed = true;
+    }
+    m_fallback.addData(data);
+}
+
+QByteArray Digest::result() const
+{
+    if (!m_context)
+        return m_fallback.result();
+    if (m_failed)
+        return {};
+    // Finished on a copy, so the digest can be read again.
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> copy(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    unsigned char out[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (!copy || EVP_MD_CTX_copy_ex(copy.get(), m_context) != 1 || EVP_DigestFinal_ex(copy.get(), out, &length) != 1)
+        return {};
+    return QByteArray(reinterpret_cast<const char*>(out), static_cast<qsizetype>(length));
+}
 
 Algorithm algorithmFromString(const QString& name)
 {

@@ -5,11 +5,14 @@
 #include "libraries/murmur2/Murmur2.h"
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QString>
 
 class QIODevice;
+struct evp_md_st;
+struct evp_md_ctx_st;
 
 // Digests by which files are recognised: hex digests for the metadata cache,
 // exports and downloads, and the two identifiers the mod platforms look files up by.
@@ -29,6 +32,28 @@ QString algorithmToString(Algorithm algorithm);
 QString hash(QIODevice* device, Algorithm algorithm);
 QString hash(const QString& filePath, Algorithm algorithm);
 QString hash(const QByteArray& data, Algorithm algorithm);
+
+// A digest fed piece by piece: OpenSSL's where the running library offers the
+// algorithm (several times faster than Qt's own for SHA-512), Qt's otherwise.
+// The result is empty when OpenSSL fails part way.
+class Digest {
+public:
+    explicit Digest(QCryptographicHash::Algorithm algorithm);
+    ~Digest();
+    Digest(const Digest&) = delete;
+    Digest& operator=(const Digest&) = delete;
+
+    void reset();
+    void addData(QByteArrayView data);
+    // Can be read more than once; the digest goes on from where it was.
+    QByteArray result() const;
+
+private:
+    QCryptographicHash m_fallback;
+    const evp_md_st* m_md;
+    evp_md_ctx_st* m_context = nullptr;
+    bool m_failed = false;
+};
 
 // Fingerprint source over a device it does not own. Remembers whether a read or
 // the rewind failed, so the caller can tell a short read from the real end.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Hashing.h"
 #include "net/Validator.h"
 
 #include <QCryptographicHash>
@@ -23,7 +24,8 @@ public:
     QByteArray expected() const { return m_expected; }
 
 private:
-    QCryptographicHash m_hash;
+    // OpenSSL where it can: the body is hashed on the network thread.
+    Hashing::Digest m_hash;
     QByteArray m_expected;
     QString m_invalidExpected;
 };

@@ -229,6 +229,35 @@ private slots:
         QVERIFY(!open.isOpen());
     }
 
+    // Fed in uneven pieces, read twice, then reset and fed again: the same
+    // digest as Qt's own each time (OpenSSL's where it offers the algorithm).
+    void digestFedInPieces_data()
+    {
+        QTest::addColumn<int>("algorithm");
+        for (const auto& [name, algorithm] : QList<QPair<const char*, QCryptographicHash::Algorithm>>{
+                 { "md4", QCryptographicHash::Md4 },
+                 { "md5", QCryptographicHash::Md5 },
+                 { "sha1", QCryptographicHash::Sha1 },
+                 { "sha256", QCryptographicHash::Sha256 },
+                 { "sha512", QCryptographicHash::Sha512 } })
+            QTest::newRow(name) << int(algorithm);
+    }
+    void digestFedInPieces()
+    {
+        QFETCH(int, algorithm);
+        const auto qtAlgorithm = static_cast<QCryptographicHash::Algorithm>(algorithm);
+        const QByteArray content = randomBytes(300 * 1024 + 7, 13);
+        const QByteArray expected = QCryptographicHash::hash(content, qtAlgorithm);
+        Hashing::Digest digest(qtAlgorithm);
+        QCOMPARE(digest.result(), QCryptographicHash::hash(QByteArray(), qtAlgorithm));
+        digest.addData(QByteArrayView(content).first(5));
+        digest.reset();
+        for (qsizetype at = 0, piece = 1; at < content.size(); at += piece, piece = piece * 3 + 1)
+            digest.addData(QByteArrayView(content).sliced(at, qMin(piece, content.size() - at)));
+        QCOMPARE(digest.result(), expected);
+        QCOMPARE(digest.result(), expected);
+    }
+
     void outOfRangeAlgorithmHashesAsSha1()
     {
         QCOMPARE(Hashing::hash(QByteArray("abc"), static_cast<Algorithm>(42)),

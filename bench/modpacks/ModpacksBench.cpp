@@ -1,0 +1,543 @@
+// Pack installs from import start to commit, for bench/modpacks/run.sh.
+//   modpacks-bench <www folder> <base url> <cert file> <rounds>
+// Writes JARS (default 200) mod jars of 50 KB to 3 MB (log-uniform sizes) under
+// <www>/mods, a Modrinth pack and a CurseForge pack of them under <www>/packs,
+// all served by the script's nginx at <base url> (HTTPS, HTTP/2), and answers
+// the lookups (Modrinth and CurseForge APIs, public forms) from a stand-in on
+// 127.0.0.1 served on its own thread. Each round runs, game files off:
+//   curl --parallel --parallel-max 6 over the jars (the reference),
+//   the Modrinth pack by address with nothing cached,
+//   the same address again with the archive cached (answered 304),
+//   the same version again as an update over that instance,
+//   the CurseForge pack by address with nothing cached.
+// Prints the best round of each with its split (index or resolution,
+// downloads, metadata, commit) and a PASS or MISS line per target.
+
+#include "BenchVerdict.h"
+#include "PackFixtures.h"
+
+#include "core/archives/ArchiveWriter.h"
+#include "net/HttpMetaCache.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QThread>
+#include <QUrlQuery>
+
+#include <cmath>
+#include <cstdio>
+
+using namespace pack_fixtures;
+
+namespace {
+
+const QString downloadingMods = QStringLiteral("Downloading mods...");
+
+struct Jar {
+    QString name;
+    qint64 size = 0;
+    QString sha1;
+    QString sha512;
+    int projectId = 0;
+    int fileId = 0;
+};
+
+// A Fabric mod jar of the given size (the payload is random, so stored as is).
+bool writeJar(const QString& path, int number, qint64 size, QRandomGenerator& random)
+{
+    const QByteArray manifest = QJsonDocument(QJsonObject{ { "schemaVersion", 1 },
+                                                           { "id", QStringLiteral("benchmod%1").arg(number) },
+                                                           { "version", "1.0" },
+                                                           { "name", QStringLiteral("Bench Mod %1").arg(number) } })
+                                    .toJson();
+    QByteArray payload(size, Qt::Uninitialized);
+    random.fillRange(reinterpret_cast<quint32*>(payload.data()), payload.size() / 4);
+    VRKZip::ArchiveWriter jar(path);
+    return jar.open() && jar.addFile(QStringLiteral("fabric.mod.json"), manifest) &&
+           jar.addFile(QStringLiteral("benchmod%1/payload.bin").arg(number), payload) && jar.close();
+}
+
+QList<Jar> writeJars(const QString& folder, int count)
+{
+    QDir().mkpath(folder);
+    QRandomGenerator random(200);
+    QList<Jar> jars;
+    for (int i = 0; i < count; ++i) {
+        const double size = std::exp(std::log(50.0 * 1024) + random.generateDouble() * std::log(3072.0 / 50.0));
+        Jar jar{ QStringLiteral("mod-%1.jar").arg(i, 3, 10, QLatin1Char('0')) };
+        const QString path = folder + "/" + jar.name;
+        if (!writeJar(path, i, qint64(size), random))
+            return {};
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        const QByteArray bytes = file.readAll();
+        jar.size = bytes.size();
+        jar.sha1 = hex(bytes, QCryptographicHash::Sha1);
+        jar.sha512 = hex(bytes, QCryptographicHash::Sha512);
+        jar.projectId = 1000 + i;
+        jar.fileId = 50000 + i;
+        jars.append(jar);
+    }
+    return jars;
+}
+
+bool writeModrinthPack(const QString& path, const QList<Jar>& jars, const QString& base)
+{
+    QJsonArray files;
+    for (const Jar& jar : jars)
+        files.append(QJsonObject{ { "path", "mods/" + jar.name },
+                                  { "hashes", QJsonObject{ { "sha1", jar.sha1 }, { "sha512", jar.sha512 } } },
+                                  { "env", QJsonObject{ { "client", "required" }, { "server", "required" } } },
+                                  { "downloads", QJsonArray{ base + "/mods/" + jar.name } },
+                                  { "fileSize", jar.size } });
+    const QJsonObject index{ { "formatVersion", 1 },
+                             { "game", "minecraft" },
+                             { "versionId", "1.0.0" },
+                             { "name", "Bench Pack" },
+                             { "files", files },
+                             { "dependencies", QJsonObject{ { "minecraft", "1.21.11" }, { "fabric-loader", "0.16.10" } } } };
+    return Fixture::write(path, { Fixture::file("modrinth.index.json", QJsonDocument(index).toJson()),
+                                  Fixture::file("overrides/config/bench.txt", "bench") });
+}
+
+bool writeFlamePack(const QString& path, const QList<Jar>& jars)
+{
+    QJsonArray files;
+    for (const Jar& jar : jars)
+        files.append(QJsonObject{ { "projectID", jar.projectId }, { "fileID", jar.fileId }, { "required", true } });
+    const QJsonObject manifest{
+        { "manifestType", "minecraftModpack" },
+        { "manifestVersion", 1 },
+        { "name", "Bench CF Pack" },
+        { "version", "1.0.0" },
+        { "author", "bench" },
+        { "minecraft", QJsonObject{ { "version", "1.21.11" },
+                                    { "modLoaders", QJsonArray{ QJsonObject{ { "id", "fabric-0.16.10" }, { "primary", true } } } } } },
+        { "files", files },
+        { "overrides", "overrides" }
+    };
+    return Fixture::write(path, { Fixture::file("manifest.json", QJsonDocument(manifest).toJson()),
+                                  Fixture::file("overrides/config/bench.txt", "bench") });
+}
+
+// The Modrinth and CurseForge lookups the installs make, in the public forms.
+class FakeApis {
+public:
+    FakeApis(const QList<Jar>& jars, QString base) : m_base(std::move(base))
+    {
+        for (const Jar& jar : jars) {
+            m_byHash.insert(jar.sha1, jar);
+            m_byHash.insert(jar.sha512, jar);
+            m_byFileId.insert(jar.fileId, jar);
+            m_byProjectId.insert(jar.projectId, jar);
+        }
+    }
+
+    TestHttpServer::Response answer(const TestHttpServer::Request& request) const
+    {
+        const QUrl url(QString::fromUtf8("http://h" + request.path));
+        const QString path = url.path();
+        const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+        if (path == "/v2/version_files") {
+            QJsonObject reply;
+            for (const QJsonValue& hash : body["hashes"].toArray())
+                if (m_byHash.contains(hash.toString()))
+                    reply.insert(hash.toString(), modrinthVersion(m_byHash.value(hash.toString())));
+            return ok(reply);
+        }
+        if (path == "/v2/projects") {
+            QJsonArray reply;
+            const auto ids = QJsonDocument::fromJson(QUrlQuery(url).queryItemValue("ids", QUrl::FullyDecoded).toUtf8()).array();
+            for (const QJsonValue& id : ids)
+                reply.append(modrinthProject(id.toString()));
+            return ok(reply);
+        }
+        if (path.startsWith("/v2/project/"))
+            return ok(modrinthProject(path.mid(12)));
+        if (path == "/v1/mods/files") {
+            QJsonArray data;
+            for (const QJsonValue& id : body["fileIds"].toArray())
+                if (m_byFileId.contains(id.toInt()))
+                    data.append(flameFile(m_byFileId.value(id.toInt())));
+            return ok(QJsonObject{ { "data", data } });
+        }
+        if (path == "/v1/mods") {
+            QJsonArray data;
+            for (const QJsonValue& id : body["modIds"].toArray())
+                if (m_byProjectId.contains(id.toInt()))
+                    data.append(flameProject(id.toInt()));
+            return ok(QJsonObject{ { "data", data } });
+        }
+        if (path == "/v1/fingerprints")
+            return ok(QJsonObject{ { "data", QJsonObject{ { "exactMatches", QJsonArray{} } } } });
+        return TestHttpServer::Response::withStatus(404);
+    }
+
+private:
+    QString m_base;
+    QHash<QString, Jar> m_byHash;
+    QHash<int, Jar> m_byFileId;
+    QHash<int, Jar> m_byProjectId;
+
+    template <typename Json>
+    static TestHttpServer::Response ok(const Json& json)
+    {
+        return TestHttpServer::Response::ok(QJsonDocument(json).toJson(QJsonDocument::Compact), "application/json");
+    }
+
+    QJsonObject modrinthVersion(const Jar& jar) const
+    {
+        return QJsonObject{ { "project_id", "P" + QString::number(jar.projectId) },
+                            { "id", "V" + QString::number(jar.fileId) },
+                            { "date_published", "2025-01-01T00:00:00Z" },
+                            { "game_versions", QJsonArray{ "1.21.11" } },
+                            { "loaders", QJsonArray{ "fabric" } },
+                            { "name", jar.name },
+                            { "version_number", "1.0" },
+                            { "version_type", "release" },
+                            { "files", QJsonArray{ QJsonObject{ { "url", m_base + "/mods/" + jar.name },
+                                                                { "filename", jar.name },
+                                                                { "primary", true },
+                                                                { "size", jar.size },
+                                                                { "hashes", QJsonObject{ { "sha1", jar.sha1 },
+                                                                                         { "sha512", jar.sha512 } } } } } } };
+    }
+
+    static QJsonObject modrinthProject(const QString& id)
+    {
+        return QJsonObject{ { "id", id }, { "title", "Project " + id }, { "slug", "slug-" + id }, { "project_type", "mod" } };
+    }
+
+    QJsonObject flameFile(const Jar& jar) const
+    {
+        return QJsonObject{ { "id", jar.fileId },
+                            { "modId", jar.projectId },
+                            { "fileDate", "2025-01-01T00:00:00Z" },
+                            { "displayName", jar.name },
+                            { "fileName", jar.name },
+                            { "releaseType", 1 },
+                            { "fileLength", jar.size },
+                            { "gameVersions", QJsonArray{ "1.21.11", "Fabric" } },
+                            { "hashes", QJsonArray{ QJsonObject{ { "algo", 1 }, { "value", jar.sha1 } } } },
+                            { "downloadUrl", m_base + "/mods/" + jar.name } };
+    }
+
+    static QJsonObject flameProject(int id)
+    {
+        return QJsonObject{ { "id", id },
+                            { "name", QStringLiteral("Mod %1").arg(id) },
+                            { "slug", QStringLiteral("mod-%1").arg(id) },
+                            { "classId", 6 },
+                            { "links", QJsonObject{ { "websiteUrl", QStringLiteral("https://cf.example/mod-%1").arg(id) } } } };
+    }
+};
+
+// Where one install's time went, in nanoseconds from import start.
+struct Run {
+    bool ok = false;
+    QString reason;
+    qint64 total = 0;
+    qint64 index = 0;  // the archive, its index or the file resolution, the questions
+    qint64 downloads = 0;
+    qint64 metadata = 0;  // after the last download until the staged folder is checked
+    qint64 commit = 0;  // the check and the commit
+    int jarsFetched = 0;
+    int jarsOverHttp2 = 0;
+    int packStatus = 0;  // HTTP status of the pack archive
+};
+
+Run install(PackEnvironment& env, const QUrl& address, const QString& packName)
+{
+    Run run;
+    // Cold, like each curl run: no connection or TLS session kept from the last install.
+    env.nam.clearConnectionCache();
+    QElapsedTimer clock;
+    qint64 downloadsStart = -1;
+    qint64 lastJar = -1;
+    qint64 checked = -1;
+    env.policy.validator = [&](const QString& folder) {
+        checked = clock.nsecsElapsed();
+        return Fabric12111::validateComponentFile(folder);
+    };
+    const auto replies = QObject::connect(&env.nam, &QNetworkAccessManager::finished, [&](QNetworkReply* reply) {
+        const QString path = reply->url().path();
+        if (path.startsWith("/mods/") && reply->error() == QNetworkReply::NoError) {
+            lastJar = clock.nsecsElapsed();
+            ++run.jarsFetched;
+            run.jarsOverHttp2 += reply->attribute(QNetworkRequest::Http2WasUsedAttribute).toBool();
+        } else if (path.startsWith("/packs/")) {
+            run.packStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        }
+    });
+
+    auto* task = new InstanceImportTask(address, false, nullptr, {});
+    task->setPackName(packName, QString());
+    task->setIcon("default");
+    task->setConfirmUpdate(true);
+    std::unique_ptr<Task> staging(env.list->wrapInstanceTask(task));
+    QObject::connect(staging.get(), &Task::status, [&](const QString& status) {
+        if (status == downloadingMods && downloadsStart < 0)
+            downloadsStart = clock.nsecsElapsed();
+    });
+    QEventLoop loop;
+    QObject::connect(staging.get(), &Task::finished, &loop, &QEventLoop::quit);
+    clock.start();
+    staging->start();
+    if (!staging->isFinished())
+        loop.exec();
+    run.total = clock.nsecsElapsed();
+    QObject::disconnect(replies);
+    env.policy.validator = nullptr;
+
+    run.ok = staging->wasSuccessful();
+    run.reason = staging->failReason();
+    if (!run.ok)
+        return run;
+    if (downloadsStart < 0 || checked < 0) {
+        run.ok = false;
+        run.reason = QStringLiteral("the install never reached its downloads or its check");
+        return run;
+    }
+    const qint64 downloadsEnd = lastJar > downloadsStart ? lastJar : downloadsStart;
+    run.index = downloadsStart;
+    run.downloads = downloadsEnd - downloadsStart;
+    run.metadata = checked - downloadsEnd;
+    run.commit = run.total - checked;
+    return run;
+}
+
+void keepBest(Run& best, const Run& run)
+{
+    if (run.ok && (best.total == 0 || run.total < best.total))
+        best = run;
+}
+
+void printRun(const char* label, const Run& run, int mods)
+{
+    std::printf("%s: %.3f s, %.2f ms per mod (index or resolution %.3f s, downloads %.3f s, metadata %.3f s, "
+                "commit %.3f s)\n",
+                label, run.total / 1e9, run.total / 1e6 / mods, run.index / 1e9, run.downloads / 1e9,
+                run.metadata / 1e9, run.commit / 1e9);
+}
+
+void removeInstances(PackEnvironment& env)
+{
+    for (const QString& folder : QDir(env.root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
+        QDir(env.root() + "/" + folder).removeRecursively();
+    env.list->loadList();
+}
+
+// The download cache the import keeps the pack archive in; a new one is empty.
+class Cache {
+public:
+    explicit Cache(PackEnvironment& env) : m_env(env) {}
+    ~Cache() { m_env.net.cache = nullptr; }
+    void renew()
+    {
+        m_env.net.cache = nullptr;
+        m_cache.reset();
+        if (!m_folder.isEmpty())
+            QDir(m_folder).removeRecursively();
+        m_folder = m_env.path(QStringLiteral("cache-%1").arg(++m_generation));
+        m_cache = std::make_unique<HttpMetaCache>(m_folder + "/metacache");
+        m_cache->addBase("general", m_folder + "/general");
+        m_env.net.cache = m_cache.get();
+    }
+
+private:
+    PackEnvironment& m_env;
+    std::unique_ptr<HttpMetaCache> m_cache;
+    QString m_folder;
+    int m_generation = 0;
+};
+
+// Jars below the only instance's mods folder, and their metadata records.
+std::pair<int, int> installedMods(PackEnvironment& env)
+{
+    const QStringList folders = env.instanceFolders();
+    if (folders.size() != 1)
+        return { -1, -1 };
+    const QString mods = env.root() + "/" + folders.first() + "/minecraft/mods";
+    return { int(QDir(mods).entryList({ "*.jar" }, QDir::Files).size()),
+             int(QDir(mods + "/.index").entryList({ "*.pw.toml" }, QDir::Files).size()) };
+}
+
+int fail(const QString& what)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(what));
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 5) {
+        std::fprintf(stderr, "usage: modpacks-bench <www folder> <base url> <cert file> <rounds>\n");
+        return 2;
+    }
+    const QString www = args[1];
+    const QString base = args[2];
+    const QString cert = args[3];
+    const int rounds = qMax(1, args[4].toInt());
+    const int mods = qMax(1, qEnvironmentVariableIntValue("JARS") ? qEnvironmentVariableIntValue("JARS") : 200);
+
+    const QList<QSslCertificate> extra = QSslCertificate::fromPath(cert);
+    if (extra.isEmpty())
+        return fail("no certificate in " + cert);
+    // Before any request: every connection made later copies the default.
+    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+    ssl.addCaCertificates(extra);
+    QSslConfiguration::setDefaultConfiguration(ssl);
+
+    const QList<Jar> jars = writeJars(www + "/mods", mods);
+    if (jars.size() != mods)
+        return fail("cannot write the jars");
+    QDir().mkpath(www + "/packs");
+    if (!writeModrinthPack(www + "/packs/bench.mrpack", jars, base) || !writeFlamePack(www + "/packs/bench-cf.zip", jars))
+        return fail("cannot write the packs");
+    qint64 totalBytes = 0;
+    for (const Jar& jar : jars)
+        totalBytes += jar.size;
+    // nginx's workers may run as another user.
+    for (const QString& folder : { www, www + "/mods", www + "/packs" })
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                          QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                          QFileDevice::ExeOther);
+
+    PackEnvironment env;
+    env.net.retryLimit = 0;
+    env.net.concurrent = 6;
+
+    // The stand-in answers on its own thread: its work is not the launcher's.
+    const FakeApis apis(jars, base);
+    QThread apiThread;
+    apiThread.start();
+    QObject apiContext;
+    apiContext.moveToThread(&apiThread);
+    std::unique_ptr<TestHttpServer> api;
+    QMetaObject::invokeMethod(
+        &apiContext,
+        [&] {
+            api = std::make_unique<TestHttpServer>();
+            if (!api->listen())
+                api.reset();
+            else
+                api->setHandler([&apis](const TestHttpServer::Request& request) { return apis.answer(request); });
+        },
+        Qt::BlockingQueuedConnection);
+    const auto stopApi = [&] {
+        QMetaObject::invokeMethod(&apiContext, [&] { api.reset(); }, Qt::BlockingQueuedConnection);
+        apiThread.quit();
+        apiThread.wait();
+    };
+    if (!api) {
+        stopApi();
+        return fail("the API stand-in cannot listen on 127.0.0.1");
+    }
+    env.config.setAddress("MODRINTH_API", api->url("/v2").toString());
+    env.config.setAddress("CURSE_FORGE_API", api->url("/v1").toString());
+    env.config.setAddress("MODRINTH_CDN_HOST", "127.0.0.1");
+    env.config.setAddress("CURSE_FORGE_CDN_HOST", "127.0.0.1");
+    BuildConfig.mrpackTrustedHosts = { "127.0.0.1" };
+
+    // The reference: the same jars with curl, six at a time over HTTP/2.
+    const QString curlOut = env.path("curl-out");
+    QFile curlConfig(env.path("jars.curl"));
+    if (!curlConfig.open(QIODevice::WriteOnly))
+        return fail("cannot write the curl list");
+    for (const Jar& jar : jars)
+        curlConfig.write(QStringLiteral("url = \"%1/mods/%2\"\noutput = \"%3/%2\"\n").arg(base, jar.name, curlOut).toUtf8());
+    curlConfig.close();
+    const QStringList curlArgs{ "--parallel", "--parallel-max", "6", "--http2", "--cacert", cert, "--no-progress-meter",
+                                "--silent", "--show-error", "--fail", "--config", curlConfig.fileName() };
+
+    const QUrl modrinthPack(base + "/packs/bench.mrpack");
+    const QUrl flamePack(base + "/packs/bench-cf.zip");
+    Cache cache(env);
+    Run fresh, cached, update, flame;
+    qint64 curlBest = 0;
+    for (int round = 0; round < rounds; ++round) {
+        QDir(curlOut).removeRecursively();
+        QDir().mkpath(curlOut);
+        QElapsedTimer clock;
+        clock.start();
+        if (QProcess::execute("curl", curlArgs) != 0)
+            return fail("curl failed");
+        const qint64 curlTime = clock.nsecsElapsed();
+        if (QDir(curlOut).entryList(QDir::Files).size() != mods)
+            return fail("curl did not write every jar");
+        curlBest = curlBest == 0 ? curlTime : qMin(curlBest, curlTime);
+
+        removeInstances(env);
+        cache.renew();
+        const Run a = install(env, modrinthPack, "Bench Pack");
+        const auto [aJars, aRecords] = installedMods(env);
+        if (!a.ok || aJars != mods || aRecords != mods || a.jarsFetched != mods)
+            return fail(QStringLiteral("Modrinth install: %1 (%2 jars, %3 records, %4 fetched)")
+                            .arg(a.ok ? QStringLiteral("incomplete") : a.reason)
+                            .arg(aJars)
+                            .arg(aRecords)
+                            .arg(a.jarsFetched));
+        if (a.jarsOverHttp2 != mods)
+            return fail(QStringLiteral("only %1 of %2 jars came over HTTP/2").arg(a.jarsOverHttp2).arg(mods));
+        keepBest(fresh, a);
+
+        removeInstances(env);
+        const Run b = install(env, modrinthPack, "Bench Pack");
+        if (!b.ok || b.packStatus != 304 || b.jarsFetched != mods)
+            return fail(QStringLiteral("cached Modrinth install: %1 (pack answered %2, %3 jars fetched)")
+                            .arg(b.ok ? QStringLiteral("not as expected") : b.reason)
+                            .arg(b.packStatus)
+                            .arg(b.jarsFetched));
+        keepBest(cached, b);
+
+        const Run c = install(env, modrinthPack, "Bench Pack");
+        const auto [cJars, cRecords] = installedMods(env);
+        if (!c.ok || c.jarsFetched != 0 || cJars != mods || cRecords != mods)
+            return fail(QStringLiteral("update: %1 (%2 jars fetched, %3 jars, %4 records)")
+                            .arg(c.ok ? QStringLiteral("not as expected") : c.reason)
+                            .arg(c.jarsFetched)
+                            .arg(cJars)
+                            .arg(cRecords));
+        keepBest(update, c);
+
+        removeInstances(env);
+        cache.renew();
+        const Run d = install(env, flamePack, "Bench CF Pack");
+        const auto [dJars, dRecords] = installedMods(env);
+        if (!d.ok || dJars != mods || d.jarsFetched != mods)
+            return fail(QStringLiteral("CurseForge install: %1 (%2 jars, %3 fetched)")
+                            .arg(d.ok ? QStringLiteral("incomplete") : d.reason)
+                            .arg(dJars)
+                            .arg(d.jarsFetched));
+        keepBest(flame, d);
+    }
+    removeInstances(env);
+    stopApi();
+
+    std::printf("%d jars, %.1f MiB, best of %d rounds\n", mods, totalBytes / 1048576.0, rounds);
+    std::printf("curl --parallel --parallel-max 6: %.3f s, %.2f ms per mod\n", curlBest / 1e9, curlBest / 1e6 / mods);
+    printRun("Modrinth pack by address, nothing cached", fresh, mods);
+    printRun("Modrinth pack by address, archive cached (304)", cached, mods);
+    printRun("same version as an update (nothing fetched)", update, mods);
+    printRun("CurseForge pack by address, nothing cached", flame, mods);
+    const double r1 = double(fresh.total) / curlBest;
+    const double r2 = double(cached.total) / curlBest;
+    const double r4 = double(flame.total) / curlBest;
+    bool met = benchVerdict(r1 <= 1.3, "Modrinth pack, nothing cached: ratio to curl %.2f (target at most 1.3)", r1);
+    met &= benchVerdict(r2 <= 1.3, "Modrinth pack, archive cached: ratio to curl %.2f (target at most 1.3)", r2);
+    met &= benchVerdict(update.total < 500'000'000, "update to the same version: %.0f ms (target under 500 ms)",
+                        update.total / 1e6);
+    met &= benchVerdict(r4 <= 1.4, "CurseForge pack: ratio to curl %.2f (target at most 1.4)", r4);
+    return met ? 0 : 2;
+}
