@@ -680,10 +680,20 @@ const QList<Shot>& shots()
         // The instance grid.
         { "instance-grid", [](ThemeManager&) { return instanceGrid(true); } },
         { "instance-grid-empty", [](ThemeManager&) { return instanceGrid(false); } },
-        { "shell-launch-hero", launchHero },
-        { "shell-launch-hero-cover", launchHeroWithCover },
-        { "shell-skin-preview", skinPreview },
-        { "shell-styled-menu", styledMenu },
+    };
+    return list;
+}
+
+// The Quorvale shell's panels, dialog and menu.
+const QList<Shot>& shellShots()
+{
+    static const QList<Shot> list{
+        { "launch-hero", launchHero },
+        { "launch-hero-cover", launchHeroWithCover },
+        { "skin-preview", skinPreview },
+        { "skin-dialog-skin-tab", skinDialogSkinTab },
+        { "skin-dialog-namemc-tab", skinDialogProfileTab },
+        { "styled-menu-open", styledMenu },
     };
     return list;
 }
@@ -845,7 +855,10 @@ const QList<Shot>& widgetShots()
     return list;
 }
 
-QStringList runWidgets(const QString& outDir, QString* error)
+namespace {
+
+// Writes <theme>/<shot>.png under outDir for the dark and bright themes.
+QStringList runInBothThemes(const QList<Shot>& list, const QString& outDir, QString* error)
 {
     const QString out = QDir(outDir).absolutePath();
     const QString previous = QDir::currentPath();
@@ -870,7 +883,7 @@ QStringList runWidgets(const QString& outDir, QString* error)
             manager.setApplicationTheme(widgetTheme, false);
             const QString folder = out + "/" + widgetTheme;
             QDir().mkpath(folder);
-            for (const Shot& shot : widgetShots()) {
+            for (const Shot& shot : list) {
                 std::unique_ptr<QWidget> widget(shot.make(manager));
                 widget->show();
                 QApplication::processEvents();
@@ -887,6 +900,18 @@ QStringList runWidgets(const QString& outDir, QString* error)
     fixtures.reset();
     QDir::setCurrent(previous);
     return written;
+}
+
+} // namespace
+
+QStringList runWidgets(const QString& outDir, QString* error)
+{
+    return runInBothThemes(widgetShots(), outDir, error);
+}
+
+QStringList runShell(const QString& outDir, QString* error)
+{
+    return runInBothThemes(shellShots(), outDir, error);
 }
 
 } // namespace Gallery

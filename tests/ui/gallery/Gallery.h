@@ -45,4 +45,9 @@ QStringList runAppearance(const QString& outDir, QString* error);
 const QList<Shot>& widgetShots();
 QStringList runWidgets(const QString& outDir, QString* error);
 
+// The Quorvale shell's launch panel, skin preview and dialog, and styled
+// menu, written the same way.
+const QList<Shot>& shellShots();
+QStringList runShell(const QString& outDir, QString* error);
+
 } // namespace Gallery

@@ -1,8 +1,9 @@
 // Writes the screenshot gallery into the folder named first on the command
 // line (default build/screenshots/gallery), the small dialogs and widgets into
 // the second (default build/screenshots/widgets), and the appearance studio and
-// message boxes into the third (default build/screenshots/appearance). Run
-// under a real X server (xvfb-run) by scripts/screenshots.sh.
+// message boxes into the third (default build/screenshots/appearance), and the
+// shell's panels into the fourth (default build/screenshots/shell). Run under a
+// real X server (xvfb-run) by scripts/screenshots.sh.
 
 #include "Gallery.h"
 
@@ -25,6 +26,7 @@ int main(int argc, char** argv)
         { folder(1, "build/screenshots/gallery"), gallery },
         { folder(2, "build/screenshots/widgets"), &Gallery::runWidgets },
         { folder(3, "build/screenshots/appearance"), &Gallery::runAppearance },
+        { folder(4, "build/screenshots/shell"), &Gallery::runShell },
     };
     for (const auto& [out, write] : writers) {
         QString error;

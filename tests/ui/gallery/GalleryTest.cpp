@@ -77,6 +77,18 @@ private slots:
             QVERIFY2(image.width() > 100 && image.height() > 50, qPrintable(file));
         }
     }
+
+    // The shell's panels, dialog tabs and menu: each shot in both themes.
+    void writesEveryShellShot()
+    {
+        QTemporaryDir out;
+        QString error;
+        const QStringList files = Gallery::runShell(out.path(), &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(files.size(), 2 * Gallery::shellShots().size());
+        for (const QString& file : files)
+            QVERIFY2(notBlank(file), qPrintable(file));
+    }
 };
 
 QTEST_MAIN(GalleryTest)

@@ -1,12 +1,15 @@
 #include "ShellShots.h"
 
 #include "game/auth/MinecraftAccount.h"
+#include "quorvale/shell/AccountSkinDialog.h"
 #include "quorvale/shell/AccountSkinWidget.h"
 #include "quorvale/shell/LaunchHero.h"
 #include "quorvale/shell/VeskMenu.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QJsonObject>
+#include <QTabWidget>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -50,6 +53,24 @@ QString coverPicture()
     return path;
 }
 
+// A signed-in looking account with a public profile, so the dialog shows
+// both its tabs; no token, nothing leaves the machine.
+MinecraftAccountPtr profileAccount()
+{
+    return MinecraftAccount::loadFromJsonV3(QJsonObject{
+        { "type", "MSA" },
+        { "profile", QJsonObject{ { "id", "0123456789abcdef0123456789abcdef" }, { "name", "Alex" } } },
+    });
+}
+
+QWidget* skinDialog(int tab)
+{
+    auto* dialog = new AccountSkinDialog(profileAccount());
+    if (auto* tabs = dialog->findChild<QTabWidget*>(QStringLiteral("quorvaleSkinTabs")))
+        tabs->setCurrentIndex(tab);
+    return dialog;
+}
+
 }  // namespace
 
 QWidget* launchHero(ThemeManager&)
@@ -85,4 +106,12 @@ QWidget* styledMenu(ThemeManager&)
     return menu;
 }
 
+QWidget* skinDialogSkinTab(ThemeManager&)
+{
+    return skinDialog(0);
+}
+QWidget* skinDialogProfileTab(ThemeManager&)
+{
+    return skinDialog(1);
+}
 }  // namespace Gallery

@@ -11,5 +11,7 @@ QWidget* launchHero(ThemeManager& manager);
 QWidget* launchHeroWithCover(ThemeManager& manager);
 QWidget* skinPreview(ThemeManager& manager);
 QWidget* styledMenu(ThemeManager& manager);
+QWidget* skinDialogSkinTab(ThemeManager& manager);
+QWidget* skinDialogProfileTab(ThemeManager& manager);
 
 }  // namespace Gallery
