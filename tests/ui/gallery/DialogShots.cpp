@@ -188,8 +188,7 @@ QWidget* offlineName(const QString& name)
 
 QWidget* filter(bool extended, bool compact)
 {
-    static NoMetadata metadata;
-    Meta::MetaEnvironment::Scoped installed(&metadata);
+    Meta::MetaEnvironment::Scoped installed(offlineMetadata());
     ModFilterWidget* panel = ModFilterWidget::create(nullptr, extended);
     panel->setCategories({ { "adventure", "adventure" }, { "food & drink", "food" }, { "world-generation", "worldgen" } });
     if (compact)
@@ -199,6 +198,12 @@ QWidget* filter(bool extended, bool compact)
 }
 
 } // namespace
+
+Meta::MetaEnvironment* offlineMetadata()
+{
+    static NoMetadata metadata;
+    return &metadata;
+}
 
 QWidget* progressPlain(ThemeManager&)
 {

@@ -5,9 +5,16 @@
 // cards, the update offer and a message box.
 
 class QWidget;
+namespace Meta {
+class MetaEnvironment;
+}
 class ThemeManager;
 
 namespace Gallery::DialogShots {
+
+// Metadata served from a closed local port, so no shot's version list ever
+// reaches out of the machine; install it for a whole run.
+Meta::MetaEnvironment* offlineMetadata();
 
 QWidget* progressPlain(ThemeManager&);
 QWidget* progressSteps(ThemeManager&);

@@ -10,6 +10,7 @@
 #include "content/MultiDecorationItemDelegate.h"
 #include "core/settings/INISettingsObject.h"
 #include "game/launch/LogModel.h"
+#include "meta/MetaEnvironment.h"
 #include "ui/models/FastFileIconProvider.h"
 #include "ui/models/FileIgnoreProxy.h"
 #include "ui/pages/BasePage.h"
@@ -765,6 +766,7 @@ struct Session {
 QStringList run(const QString& outDir, QString* error, bool everyPair)
 {
     const QString out = QDir(outDir).absolutePath();
+    Meta::MetaEnvironment::Scoped offline(DialogShots::offlineMetadata());
     Session session;
     ThemeManager& manager = *session.manager;
     // Pages fade in when shown; the pictures are of what the fade ends on.
