@@ -3,7 +3,9 @@
 #include "core/FileSystem.h"
 #include "core/archives/ArchiveReader.h"
 
+#include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
@@ -68,6 +70,26 @@ QStringList filesBelow(const QString& base, const QString& folder)
     QStringList out;
     collect(QDir(base), folder, seen, out);
     return out;
+}
+
+bool removeFilesInside(const QString& gameRoot, const QStringList& paths)
+{
+    bool removedAll = true;
+    for (const QString& path : paths) {
+        if (!QFileInfo(path).exists() && !QFileInfo(path).isSymLink())
+            continue;
+        // Never through a link out of the installed game folder.
+        if (gameRoot.isEmpty() || !VRKZip::isStrictlyInside(gameRoot, path)) {
+            qWarning() << "Not removing" << path << "because it resolves outside" << gameRoot;
+            continue;
+        }
+        qDebug() << "Removing" << path;
+        if (!QFile::remove(path)) {
+            qCritical() << "Could not remove" << path;
+            removedAll = false;
+        }
+    }
+    return removedAll;
 }
 
 }  // namespace Modpacks

@@ -19,4 +19,9 @@ std::optional<QString> linkLeaving(const QString& root, const QString& folder);
 // once, hidden entries skipped), as paths relative to base.
 QStringList filesBelow(const QString& base, const QString& folder);
 
+// Removes each of paths that lies inside gameRoot with links resolved (a path
+// leading out, or any path when gameRoot is empty, is skipped with a warning).
+// False when a file could not be removed.
+bool removeFilesInside(const QString& gameRoot, const QStringList& paths);
+
 }  // namespace Modpacks

@@ -403,22 +403,7 @@ void ModrinthCreationTask::finishInstall()
         setAbortable(false);
         setStatus(tr("Removing old conflicting files..."));
         qDebug() << "Removing old files";
-        bool failed = false;
-        for (const QString& path : filesToRemove()) {
-            if (!QFileInfo(path).exists() && !QFileInfo(path).isSymLink())
-                continue;
-            // Never through a link out of the installed game folder.
-            if (m_existingGameRoot.isEmpty() || !VRKZip::isStrictlyInside(m_existingGameRoot, path)) {
-                qWarning() << "Not removing" << path << "because it resolves outside" << m_existingGameRoot;
-                continue;
-            }
-            qDebug() << "Removing" << path;
-            if (!QFile::remove(path)) {
-                qCritical() << "Could not remove" << path;
-                failed = true;
-            }
-        }
-        if (failed) {
+        if (!Modpacks::removeFilesInside(m_existingGameRoot, filesToRemove())) {
             emitFailed(tr("Failed to remove old conflicting files."));
             return;
         }
