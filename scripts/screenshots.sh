@@ -3,10 +3,12 @@
 # at 1x and 2x, so a reviewer can look at every building block in every widget
 # theme and icon theme, at the small dialogs and widgets in the dark and
 # bright themes, and at the appearance studio and a message box in every
-# colour preset, and at the shell's launch panel, skin dialog and menu.
-# Usage: scripts/screenshots.sh [gallery] [widgets] [appearance] [shell folder]
+# colour preset, at the shell's launch panel, skin dialog and menu, and at
+# every window's own area of shots (one folder each).
+# Usage: scripts/screenshots.sh [gallery] [widgets] [appearance] [areas root]
 #   (defaults build/screenshots/gallery, build/screenshots/widgets,
-#   build/screenshots/appearance and build/screenshots/shell)
+#   build/screenshots/appearance, and build/screenshots/<area> for each
+#   window's area, build/screenshots/shell among them)
 # QUORVALE_BUILD_DIR picks the build folder (default build/test); it is
 # configured like the tests' build when it does not exist yet.
 set -euo pipefail
@@ -15,7 +17,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 out="${1:-$root/build/screenshots/gallery}"
 widgets="${2:-$root/build/screenshots/widgets}"
 appearance="${3:-$root/build/screenshots/appearance}"
-shell="${4:-$root/build/screenshots/shell}"
+areas="${4:-$root/build/screenshots}"
 build="${QUORVALE_BUILD_DIR:-$root/build/test}"
 
 if ! command -v xvfb-run >/dev/null; then
@@ -28,10 +30,10 @@ fi
 cmake --build "$build" --target quorvale-gallery -j "${QUORVALE_JOBS:-2}"
 gallery="$(find "$build/tests" -name quorvale-gallery -type f -perm -u+x | head -n 1)"
 
-rm -rf "$out" "$out@2x" "$widgets" "$widgets@2x" "$appearance" "$appearance@2x" "$shell" "$shell@2x"
-mkdir -p "$out" "$widgets" "$appearance" "$shell"
+rm -rf "$out" "$out@2x" "$widgets" "$widgets@2x" "$appearance" "$appearance@2x"
+mkdir -p "$out" "$widgets" "$appearance"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
 # A fixed font so pictures of one commit compare with the next.
-xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1 "$gallery" "$out" "$widgets" "$appearance" "$shell"
-xvfb-run -a -s "-screen 0 2560x2048x24" env QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=2 "$gallery" "$out@2x" "$widgets@2x" "$appearance@2x" "$shell@2x"
-echo "Screenshots: $out, $widgets, $appearance and $shell (and @2x)"
+xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1 "$gallery" "$out" "$widgets" "$appearance" "$areas" ""
+xvfb-run -a -s "-screen 0 2560x2048x24" env QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=2 "$gallery" "$out@2x" "$widgets@2x" "$appearance@2x" "$areas" "@2x"
+echo "Screenshots: $out, $widgets, $appearance and each window's area under $areas (and @2x)"

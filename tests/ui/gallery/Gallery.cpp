@@ -37,6 +37,7 @@
 #include "ui/themes/ThemeServices.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileSystemModel>
@@ -685,20 +686,6 @@ const QList<Shot>& shots()
     return list;
 }
 
-// The Quorvale shell's panels, dialog and menu.
-const QList<Shot>& shellShots()
-{
-    static const QList<Shot> list{
-        { "launch-hero", launchHero },
-        { "launch-hero-cover", launchHeroWithCover },
-        { "skin-preview", skinPreview },
-        { "skin-dialog-skin-tab", skinDialogSkinTab },
-        { "skin-dialog-namemc-tab", skinDialogProfileTab },
-        { "styled-menu-open", styledMenu },
-    };
-    return list;
-}
-
 namespace {
 
 // A fresh data folder and native settings folder with the settings, services
@@ -911,9 +898,31 @@ QStringList runWidgets(const QString& outDir, QString* error)
     return runInBothThemes(widgetShots(), outDir, error);
 }
 
-QStringList runShell(const QString& outDir, QString* error)
+namespace {
+
+QList<Area>& registeredAreas()
 {
-    return runInBothThemes(shellShots(), outDir, error);
+    static QList<Area> list;
+    return list;
+}
+
+} // namespace
+
+const QList<Area>& areas()
+{
+    auto& list = registeredAreas();
+    std::sort(list.begin(), list.end(), [](const Area& a, const Area& b) { return a.name < b.name; });
+    return list;
+}
+
+AreaRegistrar::AreaRegistrar(const QString& name, std::function<QList<Shot>()> shots)
+{
+    registeredAreas().append({ name, std::move(shots) });
+}
+
+QStringList runArea(const Area& area, const QString& outDir, QString* error)
+{
+    return runInBothThemes(area.shots(), outDir, error);
 }
 
 } // namespace Gallery

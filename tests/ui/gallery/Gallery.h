@@ -45,9 +45,17 @@ QStringList runAppearance(const QString& outDir, QString* error);
 const QList<Shot>& widgetShots();
 QStringList runWidgets(const QString& outDir, QString* error);
 
-// The Quorvale shell's launch panel, skin preview and dialog, and styled
-// menu, written the same way.
-const QList<Shot>& shellShots();
-QStringList runShell(const QString& outDir, QString* error);
+// A window's own folder of shots, build/screenshots/<name>/<theme>/<shot>.png
+// for the dark and bright themes. Each window's shots live in a file of their
+// own that registers its area with a static AreaRegistrar.
+struct Area {
+    QString name;
+    std::function<QList<Shot>()> shots;
+};
+const QList<Area>& areas();
+struct AreaRegistrar {
+    AreaRegistrar(const QString& name, std::function<QList<Shot>()> shots);
+};
+QStringList runArea(const Area& area, const QString& outDir, QString* error);
 
 } // namespace Gallery

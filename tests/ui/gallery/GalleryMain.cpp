@@ -1,9 +1,10 @@
 // Writes the screenshot gallery into the folder named first on the command
 // line (default build/screenshots/gallery), the small dialogs and widgets into
 // the second (default build/screenshots/widgets), and the appearance studio and
-// message boxes into the third (default build/screenshots/appearance), and the
-// shell's panels into the fourth (default build/screenshots/shell). Run under a
-// real X server (xvfb-run) by scripts/screenshots.sh.
+// message boxes into the third (default build/screenshots/appearance). Each
+// window's own area (the shell's panels among them) goes into
+// <fourth>/<area><fifth> (default build/screenshots/<area>). Run under a real X server (xvfb-run) by
+// scripts/screenshots.sh.
 
 #include "Gallery.h"
 
@@ -26,11 +27,22 @@ int main(int argc, char** argv)
         { folder(1, "build/screenshots/gallery"), gallery },
         { folder(2, "build/screenshots/widgets"), &Gallery::runWidgets },
         { folder(3, "build/screenshots/appearance"), &Gallery::runAppearance },
-        { folder(4, "build/screenshots/shell"), &Gallery::runShell },
     };
     for (const auto& [out, write] : writers) {
         QString error;
         const QStringList written = write(out, &error);
+        if (!error.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
+        std::printf("Wrote %lld screenshots into %s\n", static_cast<long long>(written.size()), qPrintable(out));
+    }
+    const QString root = folder(4, "build/screenshots");
+    const QString suffix = folder(5, "");
+    for (const Gallery::Area& area : Gallery::areas()) {
+        const QString out = root + "/" + area.name + suffix;
+        QString error;
+        const QStringList written = Gallery::runArea(area, out, &error);
         if (!error.isEmpty()) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
             return 1;

@@ -78,14 +78,22 @@ private slots:
         }
     }
 
-    // The shell's panels, dialog tabs and menu: each shot in both themes.
-    void writesEveryShellShot()
+    // Every window's own area: each shot in both themes, none blank.
+    void writesEveryArea_data()
     {
+        QTest::addColumn<int>("index");
+        for (int i = 0; i < Gallery::areas().size(); ++i)
+            QTest::newRow(qPrintable(Gallery::areas().at(i).name)) << i;
+    }
+    void writesEveryArea()
+    {
+        QFETCH(int, index);
+        const Gallery::Area& area = Gallery::areas().at(index);
         QTemporaryDir out;
         QString error;
-        const QStringList files = Gallery::runShell(out.path(), &error);
+        const QStringList files = Gallery::runArea(area, out.path(), &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        QCOMPARE(files.size(), 2 * Gallery::shellShots().size());
+        QCOMPARE(files.size(), 2 * area.shots().size());
         for (const QString& file : files)
             QVERIFY2(notBlank(file), qPrintable(file));
     }

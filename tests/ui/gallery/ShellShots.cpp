@@ -1,4 +1,5 @@
 #include "ShellShots.h"
+#include "Gallery.h"
 
 #include "game/auth/MinecraftAccount.h"
 #include "quorvale/shell/AccountSkinDialog.h"
@@ -115,3 +116,20 @@ QWidget* skinDialogProfileTab(ThemeManager&)
     return skinDialog(1);
 }
 }  // namespace Gallery
+
+namespace {
+
+// The shell's launch panel, skin preview and dialog, and styled menu.
+const Gallery::AreaRegistrar shellArea("shell", [] {
+    using namespace Gallery;
+    return QList<Shot>{
+        { "launch-hero", launchHero },
+        { "launch-hero-cover", launchHeroWithCover },
+        { "skin-preview", skinPreview },
+        { "skin-dialog-skin-tab", skinDialogSkinTab },
+        { "skin-dialog-namemc-tab", skinDialogProfileTab },
+        { "styled-menu-open", styledMenu },
+    };
+});
+
+} // namespace
