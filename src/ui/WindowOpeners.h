@@ -2,6 +2,7 @@
 
 #include "core/Installable.h"
 
+#include <QMap>
 #include <QString>
 
 #include <functional>
@@ -16,8 +17,11 @@ class QWidget;
 // so check with available() first. Tests install a recording instance.
 class WindowOpeners : public Installable<WindowOpeners> {
 public:
-    // New-instance dialog, over parent.
-    std::function<void(QWidget* parent)> newInstance;
+    // New-instance dialog over parent, importing url (empty: none) with the
+    // pack's extra information ("pack_id", "pack_version_id"), at a page id
+    // (empty: the first page).
+    std::function<void(QWidget* parent, const QString& url, const QMap<QString, QString>& extraInfo, const QString& page)>
+        newInstance;
     // Copy dialog for instance.
     std::function<void(BaseInstance* instance, QWidget* parent)> copyInstance;
     // Export as a zip; as a Modrinth ("modrinth") or CurseForge ("curseforge") pack.
