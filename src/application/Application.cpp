@@ -16,6 +16,7 @@
 #include "application/FlatpakTrashPortal.h"
 #include "application/GlobalSettings.h"
 #include "application/ImportUrl.h"
+#include "net/Redaction.h"
 #include "application/KelvoExternalUpdater.h"
 #include "application/LaunchRegistry.h"
 #include "application/LocalPeer.h"
@@ -954,7 +955,10 @@ void Application::finishStartup()
         return true;
     });
     if (!m_urlsToImport.isEmpty()) {
-        qDebug() << "<> Importing from url:" << m_urlsToImport;
+        QStringList logged;
+        for (const QUrl& url : std::as_const(m_urlsToImport))
+            logged << Net::redactUrl(url);
+        qDebug().noquote() << "<> Importing from url:" << logged.join(QStringLiteral(", "));
         // MainWindow::processURLs takes the list here once the main window exists.
     }
 }

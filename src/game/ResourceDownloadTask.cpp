@@ -4,7 +4,6 @@
 #include "content/ResourceFolderModel.h"
 #include "content/ShaderPackFolderModel.h"
 #include "core/FileSystem.h"
-#include "core/Hashing.h"
 #include "core/PinnedGame.h"
 #include "game/Component.h"
 #include "game/ContentNotices.h"
@@ -12,11 +11,10 @@
 #include "game/PackProfile.h"
 #include "instances/FeatureStore.h"
 #include "net/ApiHeaderProxy.h"
-#include "net/ChecksumValidator.h"
 #include "net/Environment.h"
 #include "net/NetJob.h"
 #include "platforms/DownloadList.h"
-#include "platforms/Murmur2Validator.h"
+#include "platforms/VersionValidator.h"
 #include "platforms/Packwiz.h"
 
 #include <QFileInfo>
@@ -36,29 +34,6 @@ bool isPlainFileName(const QString& name)
 MinecraftInstance* gameInstance(ResourceFolderModel* model)
 {
     return model ? dynamic_cast<MinecraftInstance*>(model->instance()) : nullptr;
-}
-
-// The validator for the version's hash; null when its algorithm cannot be checked.
-Net::Validator* validatorFor(const ModPlatform::IndexedVersion& version)
-{
-    if (version.hashType.isEmpty() || version.hash.isEmpty())
-        return nullptr;
-    switch (Hashing::algorithmFromString(version.hashType)) {
-        case Hashing::Algorithm::Md4:
-            return new Net::ChecksumValidator(QCryptographicHash::Md4, version.hash);
-        case Hashing::Algorithm::Md5:
-            return new Net::ChecksumValidator(QCryptographicHash::Md5, version.hash);
-        case Hashing::Algorithm::Sha1:
-            return new Net::ChecksumValidator(QCryptographicHash::Sha1, version.hash);
-        case Hashing::Algorithm::Sha256:
-            return new Net::ChecksumValidator(QCryptographicHash::Sha256, version.hash);
-        case Hashing::Algorithm::Sha512:
-            return new Net::ChecksumValidator(QCryptographicHash::Sha512, version.hash);
-        case Hashing::Algorithm::Murmur2:
-            return new Murmur2Validator(version.hash);
-        default:
-            return nullptr;
-    }
 }
 
 }  // namespace
@@ -92,7 +67,7 @@ ResourceDownloadTask::ResourceDownloadTask(ModPlatform::IndexedPack::Ptr pack, M
     if (!target)
         m_refusal = tr("Refusing to save a download under the file name \"%1\".").arg(m_version.fileName);
 
-    Net::Validator* validator = validatorFor(m_version);
+    Net::Validator* validator = ModPlatform::makeVersionValidator(m_version);
     const QUrl url(m_version.downloadUrl);
     if (!validator && url.scheme() != QLatin1String("https"))
         m_refusal = tr("Refusing to download %1 without a checksum over an unencrypted connection.").arg(m_version.downloadUrl);

@@ -1,0 +1,350 @@
+#include "ui/LinkImport.h"
+
+#include "buildconfig/BuildConfig.h"
+#include "content/ContentIdentification.h"
+#include "content/ModFolderModel.h"
+#include "content/ResourcePackFolderModel.h"
+#include "content/ShaderPackFolderModel.h"
+#include "content/TexturePackFolderModel.h"
+#include "content/worlds/WorldList.h"
+#include "core/Json.h"
+#include "game/MinecraftInstance.h"
+#include "instances/InstanceList.h"
+#include "instances/InstanceServices.h"
+#include "net/Environment.h"
+#include "net/HttpMetaCache.h"
+#include "net/NetJob.h"
+#include "net/Redaction.h"
+#include "net/Request.h"
+#include "platforms/FlameAPI.h"
+#include "platforms/FlamePackIndex.h"
+#include "platforms/ModrinthAPI.h"
+#include "platforms/VersionValidator.h"
+#include "ui/WindowOpeners.h"
+#include "ui/dialogs/CustomMessageBox.h"
+#include "ui/dialogs/ImportResourceDialog.h"
+#include "ui/dialogs/ProgressDialog.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QMessageBox>
+#include <QUrlQuery>
+#include <QWidget>
+
+namespace {
+
+// The kinds a content folder or the world list takes; the rest (modpacks,
+// unknown files) go to the new-instance dialog.
+bool isImportableResource(ModPlatform::ResourceType type)
+{
+    using Type = ModPlatform::ResourceType;
+    switch (type) {
+        case Type::Mod:
+        case Type::ResourcePack:
+        case Type::ShaderPack:
+        case Type::DataPack:
+        case Type::World:
+        case Type::TexturePack:
+            return true;
+        default:
+            return false;
+    }
+}
+
+QString ownScheme()
+{
+    return BuildConfig.binaryName.toLower();
+}
+
+}  // namespace
+
+// What one address collects on its way: a download target, the version a
+// CurseForge link resolved, and the pack details for the new-instance dialog.
+struct LinkImport::Work {
+    QUrl downloadTarget;
+    QUrl localFile;
+    ModPlatform::IndexedVersion version;
+    QMap<QString, QString> extraInfo;
+};
+
+LinkImport::LinkImport(QWidget* window, Services services, QObject* parent)
+    : QObject(parent), m_window(window), m_services(std::move(services))
+{}
+
+void LinkImport::processURLs(QList<QUrl> urls)
+{
+    for (QUrl& url : urls) {
+        if (url.isEmpty() || url.toString().trimmed().isEmpty())
+            continue;
+        // Sign-in replies carry their code in the address.
+        qDebug().noquote() << "Processing" << Net::redactUrl(url);
+        if (url.scheme().isEmpty())
+            url.setScheme(QStringLiteral("file"));
+        processOne(url);
+    }
+}
+
+void LinkImport::processOne(QUrl url)
+{
+    Work work;
+    if (url.isLocalFile()) {
+        localFile(url, work);
+        return;
+    }
+    if (url.scheme().compare(QLatin1String("modrinth"), Qt::CaseInsensitive) == 0) {
+        modrinthLink(url, work);
+        return;
+    }
+    const bool isImport = url.host().toLower() == QLatin1String("import") ||
+                          url.path(QUrl::FullyDecoded).startsWith(QLatin1String("/import"), Qt::CaseInsensitive);
+    const bool own = url.scheme() == ownScheme();
+    bool proceed = false;
+    if (url.scheme() == QLatin1String("curseforge")) {
+        proceed = curseForgeInstall(url, false, work);
+    } else if (own && url.host() == QLatin1String("install")) {
+        proceed = curseForgeInstall(url, true, work);
+    } else if (own && !isImport) {
+        signInReply(url);
+        return;
+    } else if (own) {
+        proceed = importLink(url, work);
+    } else {
+        work.downloadTarget = url;
+        proceed = true;
+    }
+    if (proceed && download(work))
+        localFile(work.localFile, work);
+}
+
+void LinkImport::signInReply(const QUrl& url)
+{
+    QVariantMap reply;
+    for (const auto& [key, value] : QUrlQuery(url.query()).queryItems())
+        reply.insert(key, value);
+    if (m_services.signInReply)
+        m_services.signInReply(reply);
+}
+
+bool LinkImport::importLink(const QUrl& url, Work& work)
+{
+    QString parameter;
+    const QUrlQuery query(url.query());
+    if (query.hasQueryItem(QStringLiteral("url")))
+        parameter = query.allQueryItemValues(QStringLiteral("url")).constFirst();
+    if (parameter.isEmpty()) {
+        QString path = url.path(QUrl::FullyDecoded);
+        if (path.startsWith(QLatin1String("/import/"), Qt::CaseInsensitive))
+            path = path.mid(8);
+        else if (url.host().toLower() == QLatin1String("import") && path.startsWith(QLatin1Char('/')))
+            path = path.mid(1);
+        if (!path.isEmpty() && path != QLatin1String("/import"))
+            parameter = path;
+    }
+    if (parameter.isEmpty()) {
+        errorBox(tr("Invalid import link: missing 'url' parameter."));
+        return false;
+    }
+    const QUrl address = QUrl::fromUserInput(QUrl::fromPercentEncoding(parameter.toUtf8()).trimmed());
+    if (!address.isValid() || (address.scheme() != QLatin1String("https") && address.scheme() != QLatin1String("http"))) {
+        errorBox(tr("Invalid import link: URL must be http(s)."));
+        return false;
+    }
+    const auto answer = QMessageBox::question(
+        m_window, tr("Install modpack"),
+        tr("Do you want to download and import a modpack from:\n%1\n\nURL:\n%2").arg(address.host(), address.toString()),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    if (answer != QMessageBox::Yes)
+        return false;
+    work.downloadTarget = address;
+    return true;
+}
+
+bool LinkImport::curseForgeInstall(const QUrl& url, bool checkPlatform, Work& work)
+{
+    const QUrlQuery query(url);
+    if (checkPlatform) {
+        const QString platform = query.queryItemValue(QStringLiteral("platform"));
+        if (platform.toLower() != QLatin1String("curseforge")) {
+            qDebug() << "Invalid mod distribution platform:" << platform;
+            return false;
+        }
+    }
+    const QStringList addonIds = query.allQueryItemValues(QStringLiteral("addonId"));
+    const QStringList fileIds = query.allQueryItemValues(QStringLiteral("fileId"));
+    if (addonIds.isEmpty() || fileIds.isEmpty()) {
+        qDebug().noquote() << "Invalid curseforge link:" << Net::redactUrl(url);
+        return false;
+    }
+    const QString addonId = addonIds.constFirst();
+    const QString fileId = fileIds.constFirst();
+    work.extraInfo.insert(QStringLiteral("pack_id"), addonId);
+    work.extraInfo.insert(QStringLiteral("pack_version_id"), fileId);
+
+    const auto request = FlameAPI().getFile(addonId, fileId);
+    const QByteArray* response = request.result;
+    connect(request.job.get(), &Task::failed, this, [this](const QString& reason) { errorBox(reason); });
+    connect(request.job.get(), &Task::succeeded, this, [this, response, &work] {
+        qDebug() << "Returned CFURL Json:\n" << Net::redactBytes(*response);
+        const auto document = parseJsonDocument(*response, QStringLiteral("Document"));
+        if (!document) {
+            errorBox(document.error());
+            return;
+        }
+        const auto version = Flame::readIndexedVersion(document->object().value(QLatin1String("data")).toObject());
+        if (!version) {
+            errorBox(version.error());
+            return;
+        }
+        work.version = *version;
+        work.downloadTarget = QUrl(work.version.downloadUrl, QUrl::TolerantMode);
+        if (!work.downloadTarget.isValid()) {
+            errorBox(tr("The modpack, mod, or resource %1 is blocked for third-parties! Please download it manually.")
+                         .arg(work.version.fileName));
+        }
+    });
+    ProgressDialog dialog(m_window);
+    dialog.setSkipButton(true, tr("Abort"));
+    dialog.runTask(request.job.get());
+    return true;
+}
+
+bool LinkImport::download(Work& work)
+{
+    const QUrl target = work.downloadTarget;
+    if (!target.isValid())
+        return false;
+    Net::Environment* environment = Net::Environment::get();
+    HttpMetaCache* cache = environment->metacache();
+    if (!cache) {
+        errorBox(tr("There is no download cache to keep the modpack in."));
+        return false;
+    }
+    // A key that leaves the cache's "general" folder is refused by the cache,
+    // and the download then fails with its reason.
+    const QString key = target.host(QUrl::FullyDecoded) + QLatin1Char('/') + target.path(QUrl::FullyDecoded);
+    auto entry = cache->resolveEntry(QStringLiteral("general"), key);
+    entry->setStale(true);
+
+    auto* job = new NetJob(tr("Modpack download"), environment->network());
+    auto request = Net::Request::makeCached(target, entry, Net::Request::ApiHeaders);
+    // A CurseForge file is kept only when its body matches the record's hash.
+    request->addValidator(ModPlatform::makeVersionValidator(work.version));
+    job->addNetAction(request);
+    const QString archivePath = entry->getFullPath();
+    bool succeeded = false;
+    connect(job, &Task::failed, this, [this](const QString& reason) { errorBox(reason); });
+    connect(job, &Task::succeeded, this, [&succeeded] { succeeded = true; });
+    {
+        ProgressDialog dialog(m_window);
+        dialog.setSkipButton(true, tr("Abort"));
+        dialog.runTask(job);
+    }
+    job->deleteLater();
+    if (!succeeded)
+        return false;
+    work.localFile = QUrl::fromLocalFile(archivePath);
+    return true;
+}
+
+void LinkImport::localFile(const QUrl& address, Work& work)
+{
+    const QString path = QDir::toNativeSeparators(address.toLocalFile());
+    const QFileInfo info(path);
+    // A FIFO or a device would hang whoever reads it.
+    if (path.isEmpty() || !info.exists() || !(info.isFile() || info.isDir())) {
+        qDebug() << "Ignoring invalid path" << path;
+        return;
+    }
+    const ModPlatform::ResourceType type = identifyContentFile(info);
+    if (!isImportableResource(type)) {
+        addInstance(path, work.extraInfo);
+        return;
+    }
+    InstanceList* list = instances();
+    if (!list || list->count() == 0) {
+        errorBox(tr("No instance available to add the resource to.\nPlease create a new instance before attempting to "
+                    "install this resource again."),
+                 tr("No instance!"));
+        return;
+    }
+    QString chosen;
+    {
+        ImportResourceDialog dialog(path, type, m_window);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        chosen = dialog.chosenInstanceId;
+    }
+    qDebug() << "Adding resource" << path << "to" << chosen;
+    auto* instance = dynamic_cast<MinecraftInstance*>(list->getInstanceById(chosen));
+    if (!instance)
+        return;
+    using Type = ModPlatform::ResourceType;
+    switch (type) {
+        case Type::Mod:
+            instance->loaderModList()->installResourceWithMetadata(path, work.version);
+            break;
+        case Type::ResourcePack:
+            instance->resourcePackList()->installResourceWithMetadata(path, work.version);
+            break;
+        case Type::ShaderPack:
+            instance->shaderPackList()->installResourceWithMetadata(path, work.version);
+            break;
+        case Type::TexturePack:
+            instance->texturePackList()->installResourceWithMetadata(path, work.version);
+            break;
+        case Type::World:
+            instance->worldList()->installWorld(info);
+            break;
+        case Type::DataPack: {
+            const QString text = tr("Importing of Data Packs not supported at this time. Ignoring");
+            qWarning() << text << path;
+            // Nothing was installed: the user is told so rather than left guessing.
+            errorBox(text + QLatin1Char(' ') + path, tr("Warning"), QMessageBox::Warning);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void LinkImport::modrinthLink(const QUrl& url, Work& work)
+{
+    const QString id = ModrinthAPI::modpackIdFromUrl(url);
+    if (id.isEmpty()) {
+        errorBox(tr("Unsupported Modrinth link.\n\nQuorvale Launcher currently only supports modpack links such as "
+                    "modrinth://modpack/fabulously-optimized."));
+        return;
+    }
+    work.extraInfo.insert(QStringLiteral("pack_id"), id);
+    addInstance(url.toString(), work.extraInfo);
+}
+
+void LinkImport::addInstance(const QString& url, const QMap<QString, QString>& extraInfo)
+{
+    if (m_services.addInstance) {
+        m_services.addInstance(url, extraInfo);
+        return;
+    }
+    if (WindowOpeners::available(&WindowOpeners::newInstance)) {
+        WindowOpeners::installed()->newInstance(m_window, url, extraInfo, QString());
+        return;
+    }
+    qWarning().noquote() << "No new-instance dialog is open to import" << Net::redactText(url);
+}
+
+void LinkImport::errorBox(const QString& text, const QString& title, QMessageBox::Icon icon)
+{
+    auto* box = makeSelectableMessageBox(m_window, title.isEmpty() ? tr("Error") : title, text, icon, QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->show();
+}
+
+InstanceList* LinkImport::instances() const
+{
+    if (m_services.instances)
+        return m_services.instances;
+    auto* services = InstanceServices::get();
+    return services ? services->instanceList() : nullptr;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QList>
+#include <QMessageBox>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <functional>
+
+class InstanceList;
+class QWidget;
+
+// Turns addresses and files handed to the launcher from outside (dropped on
+// the grid, opened by the desktop, sent by a second copy, given on the
+// command line) into actions: content files into a chosen instance, modpacks
+// into the new-instance dialog, CurseForge and import links into downloads,
+// sign-in replies into the sign-in flow. The main window hands it its list.
+class LinkImport : public QObject {
+    Q_OBJECT
+public:
+    struct Services {
+        // Null: the installed instance services' list.
+        InstanceList* instances = nullptr;
+        // Opens the new-instance dialog on a file or address with the pack's
+        // extra information; empty: the window openers' entry, else a log line.
+        std::function<void(const QString& url, const QMap<QString, QString>& extraInfo)> addInstance;
+        // Hands a sign-in reply's query items to the sign-in flow.
+        std::function<void(const QVariantMap& reply)> signInReply;
+    };
+
+    LinkImport(QWidget* window, Services services, QObject* parent = nullptr);
+
+    // Handles each address in order; returns once every one is handled (the
+    // downloads run in modal progress dialogs). Every outcome is a dialog, a
+    // box or a log line.
+    void processURLs(QList<QUrl> urls);
+
+private:
+    struct Work;
+
+    void processOne(QUrl url);
+    void signInReply(const QUrl& url);
+    bool importLink(const QUrl& url, Work& work);
+    bool curseForgeInstall(const QUrl& url, bool checkPlatform, Work& work);
+    bool download(Work& work);
+    void localFile(const QUrl& address, Work& work);
+    void modrinthLink(const QUrl& url, Work& work);
+    void addInstance(const QString& url, const QMap<QString, QString>& extraInfo);
+    void errorBox(const QString& text, const QString& title = {}, QMessageBox::Icon icon = QMessageBox::Critical);
+    InstanceList* instances() const;
+
+    QPointer<QWidget> m_window;
+    Services m_services;
+};
