@@ -59,8 +59,53 @@ bool InstanceProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex& sour
     return text.contains(filterRegularExpression());
 }
 
+void InstanceProxyModel::sort(int column, Qt::SortOrder order)
+{
+    m_sorting = true;
+    m_sortMode = sortMode();
+    QSortFilterProxyModel::sort(column, order);
+    m_sorting = false;
+    m_sortFacts.clear();
+}
+
+const InstanceProxyModel::SortFacts& InstanceProxyModel::factsOf(const QModelIndex& index, BaseInstance* instance) const
+{
+    auto found = m_sortFacts.find(instance);
+    if (found != m_sortFacts.end())
+        return *found;
+    SortFacts facts;
+    facts.group = index.data(Qt::UserRole).toString();
+    facts.favorite = Quorvale::cachedInstanceFeatures(instance->instanceRoot()).value("favorite").toBool();
+    facts.lastLaunch = instance->lastLaunch();
+    facts.playtime = instance->totalTimePlayed();
+    facts.name = m_naturalSort.sortKey(instance->name());
+    return *m_sortFacts.insert(instance, std::move(facts));
+}
+
 bool InstanceProxyModel::lessThan(const QModelIndex& left, const QModelIndex& right) const
 {
+    auto* pdataLeft = static_cast<BaseInstance*>(left.internalPointer());
+    auto* pdataRight = static_cast<BaseInstance*>(right.internalPointer());
+    if (m_sorting && pdataLeft && pdataRight) {
+        // Both are filled first: a later insert may move the earlier entry.
+        factsOf(left, pdataLeft);
+        factsOf(right, pdataRight);
+        const SortFacts& l = *m_sortFacts.constFind(pdataLeft);
+        const SortFacts& r = *m_sortFacts.constFind(pdataRight);
+        if (l.group != r.group) {
+            const int order = QString::localeAwareCompare(l.group, r.group);
+            if (order != 0)
+                return order < 0;
+        }
+        if (l.favorite != r.favorite)
+            return l.favorite;
+        if (m_sortMode == QLatin1String("LastLaunch"))
+            return l.lastLaunch > r.lastLaunch;
+        if (m_sortMode == QLatin1String("Playtime") && l.playtime != r.playtime)
+            return l.playtime > r.playtime;
+        return l.name->compare(*r.name) < 0;
+    }
+
     const QString leftGroup = left.data(Qt::UserRole).toString();
     const QString rightGroup = right.data(Qt::UserRole).toString();
     if (leftGroup != rightGroup) {
@@ -69,11 +114,8 @@ bool InstanceProxyModel::lessThan(const QModelIndex& left, const QModelIndex& ri
             return order < 0;
     }
 
-    auto* pdataLeft = static_cast<BaseInstance*>(left.internalPointer());
-    auto* pdataRight = static_cast<BaseInstance*>(right.internalPointer());
     if (!pdataLeft || !pdataRight)
         return pdataLeft && !pdataRight;
-
     const bool favoriteLeft = Quorvale::cachedInstanceFeatures(pdataLeft->instanceRoot()).value("favorite").toBool();
     const bool favoriteRight = Quorvale::cachedInstanceFeatures(pdataRight->instanceRoot()).value("favorite").toBool();
     if (favoriteLeft != favoriteRight)
