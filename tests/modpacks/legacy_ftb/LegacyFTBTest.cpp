@@ -9,9 +9,9 @@ using namespace pack_fixtures;
 
 namespace {
 
-struct CountingRetryPrompt : JobFailurePrompt {
+struct CountingRetryPrompt : Net::JobFailurePrompt {
     int asked = 0;
-    void ask(const JobFailureReport&, QObject*, std::function<void(bool)> answer) override
+    void ask(const Net::JobFailureReport&, QObject*, std::function<void(bool)> answer) override
     {
         ++asked;
         answer(false);
@@ -39,7 +39,7 @@ class LegacyFTBTest : public QObject {
     std::unique_ptr<PackEnvironment> m_env;
     std::unique_ptr<HttpMetaCache> m_cache;
     CountingRetryPrompt m_retry;
-    std::unique_ptr<JobFailurePrompt::Scoped> m_retryScoped;
+    std::unique_ptr<Net::JobFailurePrompt::Scoped> m_retryScoped;
 
     static LegacyFTB::Modpack pack(LegacyFTB::PackSource source = LegacyFTB::PackSource::Public)
     {
@@ -82,7 +82,7 @@ private slots:
         m_cache->addBase("FTBPacks", m_env->path("cache/FTBPacks"));
         m_env->net.cache = m_cache.get();
         m_retry.asked = 0;
-        m_retryScoped = std::make_unique<JobFailurePrompt::Scoped>(&m_retry);
+        m_retryScoped = std::make_unique<Net::JobFailurePrompt::Scoped>(&m_retry);
     }
 
     void cleanup()
@@ -276,13 +276,13 @@ private slots:
 
         // Let the staged folder through so the install step's own outcome shows.
         QStringList components;
-        m_env->policy.validator = [&components](const QString& folder) -> std::expected<void, QString> {
+        m_env->policy.validator = [&components](const QString& folder) -> QString {
             components = QDir(folder + "/patches").entryList(QDir::Files);
             if (QFile::exists(folder + "/minecraft/pack.json"))
-                return std::unexpected(QString("pack.json left"));
+                return "pack.json left";
             if (QDir(folder + "/unzip").exists())
-                return std::unexpected(QString("unzip left"));
-            return {};
+                return "unzip left";
+            return QString();
         };
         const auto run = install(pack());
         if (failure.isEmpty()) {
