@@ -11,7 +11,7 @@ namespace LegacyFTB {
 class FilterModel : public QSortFilterProxyModel {
     Q_OBJECT
 public:
-    enum Sorting {
+    enum Sorting : int {
         ByName,
         ByGameVersion,
     };
