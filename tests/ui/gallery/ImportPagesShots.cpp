@@ -82,6 +82,7 @@ QWidget* curseForgeLookup()
     auto* dialog = new ProgressDialog;
     dialog->setSkipButton(true, QCoreApplication::translate("ProgressDialog", "Abort"));
     dialog->findChild<QLabel*>("globalStatusLabel")->setText("Flame::GetFile");
+    dialog->findChild<QLabel*>("globalStatusDetailsLabel")->setText("curseforge://install?addonId=394468&fileId=5121373");
     dialog->findChild<QProgressBar*>("globalProgressBar")->setValue(0);
     dialog->findChild<QProgressBar*>("globalProgressBar")->setMaximum(0);
     return settled(dialog);
