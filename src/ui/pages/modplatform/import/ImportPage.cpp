@@ -149,6 +149,13 @@ void ImportPage::setExtraInfo(const QMap<QString, QString>& extraInfo)
     updateState();
 }
 
+QWidget* ImportPage::promptParent() const
+{
+    // The task runs after the dialog, and this page, are gone; its questions
+    // go over the window that opened the dialog.
+    return dialog ? dialog->parentWidget() : nullptr;
+}
+
 void ImportPage::withdrawTask()
 {
     dialog->setCreationTask(QString(), nullptr);
@@ -186,7 +193,7 @@ void ImportPage::updateState()
         const bool isMrpack = file.suffix() == QLatin1String("mrpack");
         if (file.isFile() && (isZip || isMrpack)) {
             qDebug() << "Pack Extra Info" << m_extraInfo;
-            auto* task = new InstanceImportTask(url, false, this, m_extraInfo);
+            auto* task = new InstanceImportTask(url, false, promptParent(), m_extraInfo);
             dialog->setCreationTask(file.completeBaseName(), task);
             dialog->setIconKey(QStringLiteral("default"));
         } else {
@@ -203,7 +210,7 @@ void ImportPage::updateState()
             fileAddress.append(QStringLiteral("/file"));
             url = QUrl::fromUserInput(fileAddress);
         }
-        auto* task = new InstanceImportTask(url, false, this, m_extraInfo);
+        auto* task = new InstanceImportTask(url, false, promptParent(), m_extraInfo);
         dialog->setCreationTask(QFileInfo(url.fileName()).completeBaseName(), task);
         dialog->setIconKey(QStringLiteral("default"));
         return;
@@ -272,7 +279,7 @@ void ImportPage::resolveCurseForgeFile(const QByteArray& reply, const QString& a
 
     const QMap<QString, QString> extraInfo{ { QStringLiteral("pack_id"), addonId },
                                             { QStringLiteral("pack_version_id"), fileId } };
-    auto* task = new InstanceImportTask(downloadUrl, false, this, extraInfo);
+    auto* task = new InstanceImportTask(downloadUrl, false, promptParent(), extraInfo);
     dialog->setCreationTask(name, task);
     dialog->setIconKey(QStringLiteral("default"));
 }

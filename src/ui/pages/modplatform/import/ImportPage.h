@@ -38,6 +38,7 @@ private:
 
     void lookUpCurseForgeLink(const QUrl& url);
     void resolveCurseForgeFile(const QByteArray& reply, const QString& addonId, const QString& fileId);
+    QWidget* promptParent() const;
     void withdrawTask();
     void showError(const QString& text);
 
