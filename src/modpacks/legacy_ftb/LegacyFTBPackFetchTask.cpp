@@ -62,23 +62,19 @@ void PackFetchTask::fetchPrivate(const QStringList& codes)
         job->addNetAction(request);
         // A wrong code is answered at once; the user typed it.
         job->setAskRetry(false);
-        connect(job, &Task::succeeded, this, [this, job, body, code] {
+        // The job goes when it ends, also when this task has gone before it.
+        connect(job, &Task::finished, job, &QObject::deleteLater);
+        connect(job, &Task::succeeded, this, [this, body, code] {
             ModpackList packs;
             parsePackList(*body, PackSource::Private, packs);
             for (Modpack& pack : packs) {
                 pack.packCode = code;
                 emit privateFileDownloadFinished(pack);
             }
-            job->deleteLater();
         });
-        connect(job, &Task::failed, this, [this, job, code](QString reason) {
-            emit privateFileDownloadFailed(reason, code);
-            job->deleteLater();
-        });
-        connect(job, &Task::aborted, this, [this, job] {
-            job->deleteLater();
-            emit aborted();
-        });
+        connect(job, &Task::failed, this,
+                [this, code](QString reason) { emit privateFileDownloadFailed(reason, code); });
+        connect(job, &Task::aborted, this, &PackFetchTask::aborted);
         job->start();
     }
 }

@@ -158,6 +158,10 @@ private slots:
 
     void cleanup()
     {
+        // Logo and list jobs of a page already gone end on the server's
+        // answers, then delete themselves.
+        QTest::qWait(100);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_config.reset();
         m_net.reset();
         m_cache.reset();

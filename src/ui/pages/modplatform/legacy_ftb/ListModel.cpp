@@ -149,14 +149,14 @@ void ListModel::requestLogo(QString logo)
     job->addNetAction(Net::Request::makeCached(QUrl(BuildConfig.legacyFtbCdnBaseUrl + QStringLiteral("static/%1").arg(logo)),
                                                entry, Net::Request::ApiHeaders));
     const QString fullPath = entry->getFullPath();
-    connect(job, &Task::finished, this, [this, job, logo, fullPath] {
-        job->deleteLater();
+    // The job goes when it ends, also when the model has gone before it.
+    connect(job, &Task::finished, job, &QObject::deleteLater);
+    connect(job, &Task::finished, this, [this, logo, fullPath] {
         logoLoaded(logo, QIcon(fullPath));
         if (waitingCallbacks.contains(logo))
             waitingCallbacks.value(logo)(fullPath);
     });
-    connect(job, &Task::failed, this, [this, job, logo] {
-        job->deleteLater();
+    connect(job, &Task::failed, this, [this, logo] {
         m_failedLogos.append(logo);
         m_loadingLogos.removeAll(logo);
     });
