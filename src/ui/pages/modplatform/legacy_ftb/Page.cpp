@@ -186,7 +186,6 @@ Page::Page(NewInstanceDialog* dialog, QWidget* parent) : QWidget(parent), dialog
     privateFilterModel->setSorting(publicFilterModel->currentSorting());
 
     ui->versionSelectionBox->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    ui->versionSelectionBox->view()->parentWidget()->setMaximumHeight(300);
     if (auto* list = qobject_cast<QAbstractItemView*>(ui->versionSelectionBox->view()))
         list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
 
