@@ -32,6 +32,8 @@ public:
     ~InstanceImportTask() override;
 
     PackKind packKind() const { return m_packKind; }
+    QUrl archiveUrl() const { return m_archiveUrl; }
+    QMap<QString, QString> packInfo() const { return m_packInfo; }
 
 public slots:
     bool abort() override;

@@ -169,12 +169,19 @@ private slots:
         QCOMPARE(dialog.iconKey(), QString("default"));
     }
 
-    void noPagesLanded()
+    void builtInPages()
     {
-        NewInstancePageMakers none;
-        NewInstancePageMakers::Scoped empty(&none);
+        // The program's own list: each page that has landed, none selected
+        // into a task yet.
+        NewInstancePageMakers builtIn;
+        NewInstancePageMakers::Scoped installed(&builtIn);
+        QStringList landed;
+        for (const NewInstancePageMaker& maker : builtIn.makers())
+            landed << maker.id;
         NewInstanceDialog dialog;
-        QVERIFY(pageIds(dialog).isEmpty());
+        for (const QString& id : pageIds(dialog))
+            QVERIFY2(landed.contains(id), qPrintable(id));
+        QVERIFY(pageIds(dialog).contains("import"));
         QVERIFY(!ok(dialog)->isEnabled());
     }
 
