@@ -26,7 +26,8 @@ qint64 readLongLong(const QVariant& value)
 }  // namespace
 
 BaseInstance::BaseInstance(SettingsObject* globalSettings, SettingsObjectPtr settings, const QString& rootDir)
-    : QObject(nullptr), m_rootDir(rootDir), m_settings(std::move(settings)), m_global(globalSettings)
+    : QObject(nullptr), m_rootDir(rootDir), m_id(QFileInfo(rootDir).fileName()), m_settings(std::move(settings)),
+      m_global(globalSettings)
 {
     auto& s = *m_settings;
     s.registerSetting("name", "Unnamed Instance");
@@ -112,7 +113,7 @@ bool BaseInstance::canLaunch() const
 
 QString BaseInstance::id() const
 {
-    return QFileInfo(m_rootDir).fileName();
+    return m_id;
 }
 
 QString BaseInstance::name() const

@@ -154,6 +154,8 @@ protected:
 
 private:
     QString m_rootDir;
+    // The folder's name; the root never changes, and views ask for it often.
+    QString m_id;
     SettingsObjectPtr m_settings;
     bool m_isRunning = false;
     std::unique_ptr<Task> m_launchTask;

@@ -293,7 +293,8 @@ QVariant InstanceList::data(const QModelIndex& index, int role) const
         case Qt::AccessibleTextRole:
             return tr("%1 Instance").arg(instance->name());
         case GroupRole:
-            return getInstanceGroup(instance->id());
+            // The instance is at hand: no search of the list by its id.
+            return m_groupIndex.value(instance->id());
         case InstanceObjectRole:
             return QVariant::fromValue(static_cast<void*>(instance));
         case InstanceIdRole:
