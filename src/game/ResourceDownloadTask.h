@@ -19,6 +19,12 @@ public:
                          bool isIndexed, QString reason, QString dependentOn);
     ~ResourceDownloadTask() override;
 
+    // What the dialogs read back from a chosen download.
+    const ModPlatform::IndexedPack::Ptr& getPack() const { return m_pack; }
+    const ModPlatform::IndexedVersion& getVersion() const { return m_version; }
+    QString getName() const { return m_pack ? m_pack->name : QString(); }
+    QString getFilename() const { return m_version.fileName; }
+
 public slots:
     void hasOldResource(QString name, QString filename);
 
