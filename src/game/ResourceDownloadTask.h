@@ -46,3 +46,6 @@ private:
     // Set when the file cannot be fetched safely: the task fails with it before writing anything.
     QString m_refusal;
 };
+
+// How the content windows hold a chosen download; released with deferred deletion.
+using DownloadTaskPtr = shared_qobject_ptr<ResourceDownloadTask>;

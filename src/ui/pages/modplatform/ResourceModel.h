@@ -17,8 +17,6 @@
 class NetJob;
 class ResourceFolderModel;
 
-using DownloadTaskPtr = shared_qobject_ptr<ResourceDownloadTask>;
-
 namespace ResourceDownload {
 
 // The project list of one content page: pages of search results from one
