@@ -118,8 +118,7 @@ void BlockedModsDialog::buildForm()
         tr("<html><head/><body><p>Your configured global mods folder and default downloads folder are automatically checked for the "
            "downloaded mods and they will be copied to the instance if found.</p><p>Optionally, you may drag and drop the downloaded "
            "mods onto this dialog or add a folder to watch if you did not download the mods to a default location.</p><p><span "
-           "style=\" font-weight:600;\">Click 'Open Missing' to open all the download links in the browser. "
-           "</span></p></body></html>"));
+           "style=\" font-weight:600;\">Click 'Open Missing' to open all the download links in the browser. </span></p></body></html>"));
     ui->verticalLayout->addWidget(ui->labelExplain);
 
     ui->tabWidget = new QTabWidget(this);

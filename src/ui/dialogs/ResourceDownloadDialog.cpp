@@ -1,6 +1,10 @@
 #include "ui/dialogs/ResourceDownloadDialog.h"
 
+#include "content/DataPackFolderModel.h"
 #include "content/ModFolderModel.h"
+#include "content/ResourcePackFolderModel.h"
+#include "content/ShaderPackFolderModel.h"
+#include "content/TexturePackFolderModel.h"
 #include "content/ResourceFolderModel.h"
 #include "game/MinecraftInstance.h"
 #include "game/PackProfile.h"

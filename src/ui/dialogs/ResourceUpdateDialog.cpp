@@ -157,7 +157,7 @@ void ResourceUpdateDialog::runUpdateCheck()
 
     QString gameVersion;
     if (auto* minecraft = dynamic_cast<MinecraftInstance*>(instance))
-        gameVersion = minecraft->getPackProfile()->getComponentVersion(QString(PinnedGame::minecraftUid));
+        gameVersion = minecraft->getPackProfile()->getComponentVersion(QString(Fabric12111::minecraftUid));
     gameVersions = { Version(gameVersion) };
 
     SequentialTask checks(QStringLiteral("Checking for updates"));

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -90,6 +91,8 @@ private slots:
         box.addResourceRow({ "A", "a.jar", "modrinth", {}, "Release", true });
         auto* tree = box.findChild<QTreeWidget*>("modTreeWidget");
         box.show();
+        box.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&box));
         QApplication::clipboard()->setText("before");
         tree->setCurrentItem(root(box)->child(0)->child(0), 0);
         QTest::keySequence(tree, QKeySequence::Copy);

@@ -2,6 +2,8 @@
 
 #include "core/PinnedGame.h"
 
+#include <algorithm>
+
 namespace ResourceDownload {
 
 ModModel::ModModel(BaseInstance& instance, ResourceFolderModel* folder, const ResourceAPI* api, QString debugName, QString metaEntryBase)
@@ -19,7 +21,7 @@ ResourceAPI::SearchArgs ModModel::createSearchArguments()
     args.search = m_searchTerm;
     args.sorting = currentSortMethod();
     args.loaders = ModPlatform::ModLoaderTypes(ModPlatform::Fabric);
-    args.versions = QList<Version>{ Version(QString(PinnedGame::gameVersion)) };
+    args.versions = QList<Version>{ Version(QString(Fabric12111::gameVersion)) };
     args.side = m_filter->environment;
     if (!m_filter->selectedCategoryIds.isEmpty())
         args.categoryIds = m_filter->selectedCategoryIds;
@@ -32,7 +34,7 @@ ResourceAPI::VersionSearchArgs ModModel::createVersionsArguments(const QModelInd
 {
     ResourceAPI::VersionSearchArgs args;
     args.pack = packAt(index.row());
-    args.mcVersions = QList<Version>{ Version(QString(PinnedGame::gameVersion)) };
+    args.mcVersions = QList<Version>{ Version(QString(Fabric12111::gameVersion)) };
     args.loaders = ModPlatform::ModLoaderTypes(ModPlatform::Fabric);
     return args;
 }
@@ -54,7 +56,7 @@ bool ModModel::acceptsVersion(const ModPlatform::IndexedVersion& version) const
 {
     if (!m_filter)
         return true;
-    if (!version.gameVersions.contains(QString(PinnedGame::gameVersion)) || !(version.loaders & ModPlatform::Fabric))
+    if (!version.gameVersions.contains(QString(Fabric12111::gameVersion)) || !(version.loaders & ModPlatform::Fabric))
         return false;
     if (m_filter->environment == ModPlatform::Side::Client && version.side == ModPlatform::Side::Server)
         return false;

@@ -23,8 +23,8 @@ public:
     bool acceptsVersion(const ModPlatform::IndexedVersion& version) const override;
 
 public slots:
-    Q_INVOKABLE ResourceAPI::SearchArgs createSearchArguments() override;
-    Q_INVOKABLE ResourceAPI::VersionSearchArgs createVersionsArguments(const QModelIndex& index) override;
+    ResourceAPI::SearchArgs createSearchArguments() override;
+    ResourceAPI::VersionSearchArgs createVersionsArguments(const QModelIndex& index) override;
 
 private:
     BaseInstance& m_instance;

@@ -94,7 +94,7 @@ TexturePackResourceModel::TexturePackResourceModel(ResourceFolderModel* folder, 
                                                    QString metaEntryBase)
     : ResourcePackResourceModel(folder, api, std::move(debugName), std::move(metaEntryBase))
 {
-    m_versionList = Meta::MetaEnvironment::get()->metadataIndex()->get(QString(PinnedGame::minecraftUid));
+    m_versionList = Meta::MetaEnvironment::get()->metadataIndex()->get(QString(Fabric12111::minecraftUid));
     m_waitTimer.setSingleShot(true);
     m_waitTimer.setTimerType(Qt::CoarseTimer);
     connect(&m_waitTimer, &QTimer::timeout, this, &TexturePackResourceModel::endWait);
@@ -190,7 +190,7 @@ ResourceAPI::SearchArgs FlameTexturePackModel::createSearchArguments()
     auto args = TexturePackResourceModel::createSearchArguments();
     QString gameVersion;
     if (auto* instance = m_folder ? dynamic_cast<MinecraftInstance*>(m_folder->instance()) : nullptr)
-        gameVersion = instance->getPackProfile()->getComponentVersion(QString(PinnedGame::minecraftUid));
+        gameVersion = instance->getPackProfile()->getComponentVersion(QString(Fabric12111::minecraftUid));
     args.versions = QList<Version>{ Version(gameVersion) };
     return args;
 }

@@ -16,8 +16,8 @@ public:
     QString metaEntryBase() const override { return m_metaEntryBase; }
 
 public slots:
-    Q_INVOKABLE ResourceAPI::SearchArgs createSearchArguments() override;
-    Q_INVOKABLE ResourceAPI::VersionSearchArgs createVersionsArguments(const QModelIndex& entry) override;
+    ResourceAPI::SearchArgs createSearchArguments() override;
+    ResourceAPI::VersionSearchArgs createVersionsArguments(const QModelIndex& entry) override;
 
 private:
     QString m_debugName;
@@ -32,8 +32,8 @@ public:
     QString metaEntryBase() const override { return m_metaEntryBase; }
 
 public slots:
-    Q_INVOKABLE ResourceAPI::SearchArgs createSearchArguments() override;
-    Q_INVOKABLE ResourceAPI::VersionSearchArgs createVersionsArguments(const QModelIndex& entry) override;
+    ResourceAPI::SearchArgs createSearchArguments() override;
+    ResourceAPI::VersionSearchArgs createVersionsArguments(const QModelIndex& entry) override;
 
 private:
     QString m_debugName;
@@ -48,8 +48,8 @@ public:
     QString metaEntryBase() const override { return m_metaEntryBase; }
 
 public slots:
-    Q_INVOKABLE ResourceAPI::SearchArgs createSearchArguments() override;
-    Q_INVOKABLE ResourceAPI::VersionSearchArgs createVersionsArguments(const QModelIndex& entry) override;
+    ResourceAPI::SearchArgs createSearchArguments() override;
+    ResourceAPI::VersionSearchArgs createVersionsArguments(const QModelIndex& entry) override;
 
 private:
     QString m_debugName;
