@@ -28,7 +28,7 @@ public:
         QStringList gameVersions{ "1.21.11" };
         QStringList loaders{ "fabric" };
         QString fileUrl;  // empty: "<files>/<id>.jar"
-        QStringList requires;  // required project ids
+        QStringList needs;  // required project ids
         QString changelog;
     };
 
@@ -84,7 +84,7 @@ public:
     QJsonObject versionJson(const Project& project, const Version& version) const
     {
         QJsonArray dependencies;
-        for (const auto& needed : version.requires)
+        for (const auto& needed : version.needs)
             dependencies.append(QJsonObject{ { "project_id", needed }, { "dependency_type", "required" } });
         const QString file = version.id + ".jar";
         QJsonObject object{ { "project_id", project.id },

@@ -10,6 +10,11 @@
 #include "support/TestServices.h"
 
 #include "buildconfig/BuildConfigOverride.h"
+#include "content/DataPackFolderModel.h"
+#include "content/ModFolderModel.h"
+#include "content/ResourcePackFolderModel.h"
+#include "content/ShaderPackFolderModel.h"
+#include "content/TexturePackFolderModel.h"
 #include "core/settings/INISettingsObject.h"
 
 #include <memory>

@@ -81,7 +81,7 @@ Holder* world()
         if (slug == "old-tweaks")
             project.status = "archived";
         if (slug == "sodium")
-            project.versions[0].requires = { "FABRICAPI" };
+            project.versions[0].needs = { "FABRICAPI" };
         fx.modrinth.projects.append(project);
     }
     return holder;
