@@ -16,6 +16,9 @@
 #include "content/ShaderPackFolderModel.h"
 #include "content/TexturePackFolderModel.h"
 #include "core/settings/INISettingsObject.h"
+#include "net/HttpMetaCache.h"
+
+#include <QDir>
 
 #include <memory>
 #include <optional>
@@ -44,6 +47,8 @@ struct ContentFixture {
             return false;
         env.nam = game->env.net.env.nam;
         env.cache = game->env.net.env.cache;
+        for (const char* base : { "ModrinthPacks", "FlameMods" })
+            env.cache->addBase(QString::fromLatin1(base), QDir::current().absoluteFilePath(QString::fromLatin1(base)));
         env.retryLimit = 0;
         envInstalled.emplace(&env);
         api.setHandler([this](const TestHttpServer::Request& request) { return modrinth.answer(request); });

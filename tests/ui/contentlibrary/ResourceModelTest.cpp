@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QTest>
 
 using namespace ResourceDownload;
@@ -74,13 +75,13 @@ private slots:
     {
         m_fx->addProjects(25);
         auto model = makeModel();
-        QAbstractItemModelTester tester(model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         model->searchWithTerm("", 0);
         QVERIFY(waitForSearch(*model));
         QCOMPARE(model->rowCount(), 25);
         QCOMPARE(model->state(), ResourceModel::MoreAvailable);
         QVERIFY(model->canFetchMore({}));
-        model->fetchMore({});
+        // The tester asks for more rows itself, as a view would.
+        QAbstractItemModelTester tester(model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QVERIFY(waitForSearch(*model));
         QCOMPARE(model->rowCount(), 25);
         QCOMPARE(model->state(), ResourceModel::Exhausted);
@@ -176,7 +177,8 @@ private slots:
         QCOMPARE(model->data(index, Qt::SizeHintRole).toSize(), QSize(0, 58));
         QCOMPARE(model->data(index, Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
         QVERIFY(!model->data(index, Qt::DisplayRole).isValid());
-        QCOMPARE(model->data(model->index(1), Qt::UserRole + 1).toString(), QStringLiteral("INVALID INDEX 1"));
+        QStandardItemModel other(2, 1);
+        QCOMPARE(model->data(other.index(1, 0), Qt::UserRole + 1).toString(), QStringLiteral("INVALID INDEX 1"));
     }
 
     void chosenProjectKeepsItsRecordAcrossSearches()

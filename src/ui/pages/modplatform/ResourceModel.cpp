@@ -21,6 +21,13 @@ namespace {
 
 constexpr int pageSize = 25;
 
+// A model in its destructor still exists but is no longer live.
+bool isAlive(const std::weak_ptr<bool>& token)
+{
+    const auto flag = token.lock();
+    return flag && *flag;
+}
+
 QString shortenedToolTip(const QString& description)
 {
     if (description.size() <= 100)
@@ -185,12 +192,12 @@ void ResourceModel::search()
             Task* job = handle.job.get();
             auto* result = handle.result;
             connect(job, &Task::succeeded, this, [this, alive, result] {
-                if (!alive.lock() || !result)
+                if (!isAlive(alive) || !result)
                     return;
                 onProjectFound(std::make_shared<ModPlatform::IndexedPack>(*result));
             });
             connect(job, &Task::failed, this, [this, alive, job](const QString& reason) {
-                if (!alive.lock())
+                if (!isAlive(alive))
                     return;
                 const int code = failedStatus(m_searchTask.get() == job ? m_searchTask : Task::Ptr());
                 if (code == 404)
@@ -198,7 +205,7 @@ void ResourceModel::search()
                 onSearchFailed(reason, code);
             });
             connect(job, &Task::aborted, this, [this, alive] {
-                if (alive.lock())
+                if (isAlive(alive))
                     onSearchAborted();
             });
             m_searchTask = handle.job;
@@ -210,15 +217,15 @@ void ResourceModel::search()
     Task* job = handle.job.get();
     auto* result = handle.result;
     connect(job, &Task::succeeded, this, [this, alive, result] {
-        if (alive.lock())
+        if (isAlive(alive))
             onSearchSucceeded(result ? *result : QList<ModPlatform::IndexedPack>());
     });
     connect(job, &Task::failed, this, [this, alive, job](const QString& reason) {
-        if (alive.lock())
+        if (isAlive(alive))
             onSearchFailed(reason, failedStatus(m_searchTask.get() == job ? m_searchTask : Task::Ptr()));
     });
     connect(job, &Task::aborted, this, [this, alive] {
-        if (alive.lock())
+        if (isAlive(alive))
             onSearchAborted();
     });
     m_searchTask = handle.job;
@@ -340,7 +347,7 @@ void ResourceModel::loadEntry(const QModelIndex& entry)
         ResourceAPI::RequestCallbacks<QList<ModPlatform::IndexedVersion>> callbacks;
         const QVariant id = pack->projectId;
         callbacks.onSucceed = [this, alive, id, where](QList<ModPlatform::IndexedVersion>& versions) {
-            if (alive.lock())
+            if (isAlive(alive))
                 onVersionsLoaded(versions, id, where);
         };
         callbacks.onFail = [](const QString& reason, int) {
@@ -354,7 +361,7 @@ void ResourceModel::loadEntry(const QModelIndex& entry)
         auto handle = m_api->getProjectInfo(pack->projectId.toString(), true, true);
         auto* result = handle.result;
         connect(handle.job.get(), &Task::succeeded, this, [this, alive, result, pack, where] {
-            if (!alive.lock() || !result)
+            if (!isAlive(alive) || !result)
                 return;
             const bool versionsLoaded = pack->versionsLoaded;
             auto versions = pack->versions;
@@ -364,12 +371,12 @@ void ResourceModel::loadEntry(const QModelIndex& entry)
             onProjectInfoLoaded(pack, where);
         });
         connect(handle.job.get(), &Task::failed, this, [alive](const QString& reason) {
-            if (alive.lock())
+            if (isAlive(alive))
                 showMessage(nullptr, QMessageBox::Critical, tr("Error"),
                             tr("A network error occurred. Could not load project info: %1").arg(reason));
         });
         connect(handle.job.get(), &Task::aborted, this, [alive] {
-            if (alive.lock())
+            if (isAlive(alive))
                 qCritical() << "The request was aborted for an unknown reason";
         });
         runInfoTask(handle.job);
@@ -457,8 +464,14 @@ std::optional<QIcon> ResourceModel::getIcon(QModelIndex& index, const QUrl& url)
     });
     m_runningIcons.insert(url);
     m_iconJob->addNetAction(request);
-    if (!m_iconJob->isRunning())
-        QMetaObject::invokeMethod(m_iconJob.get(), &Task::start, Qt::QueuedConnection);
+    if (!m_iconJob->isRunning() && !m_iconStartQueued) {
+        m_iconStartQueued = true;
+        QMetaObject::invokeMethod(this, [this] {
+            m_iconStartQueued = false;
+            if (!m_iconJob->isRunning())
+                m_iconJob->start();
+        }, Qt::QueuedConnection);
+    }
     return std::nullopt;
 }
 

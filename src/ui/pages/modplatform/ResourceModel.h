@@ -105,6 +105,7 @@ protected:
     Task::Ptr m_searchTask;
     ConcurrentTask m_infoJob;
     shared_qobject_ptr<NetJob> m_iconJob;
+    bool m_iconStartQueued = false;
     QSet<QUrl> m_runningIcons;
     QSet<QUrl> m_failedIcons;
     QList<ModPlatform::IndexedPack::Ptr> m_packs;
