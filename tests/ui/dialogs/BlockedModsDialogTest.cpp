@@ -75,7 +75,8 @@ class BlockedModsDialogTest : public QObject {
         QMimeData data;
         data.setUrls(urls);
         QDropEvent event(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(&dialog, &event);
+        // Straight to the widget: the application only routes drops of a drag it started.
+        static_cast<QObject&>(dialog).event(&event);
     }
 
 private slots:
