@@ -1,4 +1,5 @@
 #include "ContentFixture.h"
+#include "support/MetaTree.h"
 
 #include "content/ModFolderModel.h"
 #include "ui/pages/modplatform/ModModel.h"
@@ -355,6 +356,51 @@ private slots:
             QCOMPARE(*args.loaders, ModPlatform::ModLoaderTypes(ModPlatform::DataPack));
             QCOMPARE(args.type, ModPlatform::ResourceType::DataPack);
         }
+    }
+
+    void texturePacksAskForTheOldGames_data()
+    {
+        QTest::addColumn<bool>("slowList");
+        QTest::addColumn<QStringList>("asked");
+        QTest::addColumn<QStringList>("notAsked");
+        QTest::newRow("list in time") << false << QStringList{ "versions:1.6\"", "versions:1.5.2" }
+                                      << QStringList{ "versions:1.6.1", "versions:1.7.10", "versions:1.21.11" };
+        QTest::newRow("list too slow") << true << QStringList() << QStringList{ "versions:" };
+    }
+
+    void texturePacksAskForTheOldGames()
+    {
+        QFETCH(bool, slowList);
+        QFETCH(QStringList, asked);
+        QFETCH(QStringList, notAsked);
+        TexturePackResourceModel::resetTextureVersionsForTests();
+        auto tree = MetaTree::game();
+        for (const char* version : { "1.5.2", "1.6", "1.6.1", "1.7.10" })
+            tree.addVersion(MetaTree::plainVersion("net.minecraft", version, "2013-07-01", "release"));
+        tree.serve(m_fx->game->env.net.server);
+        if (slowList) {
+            auto stalled = TestHttpServer::Response::ok("{}");
+            stalled.stall = true;
+            m_fx->game->env.net.server.setResponse("/v1/net.minecraft/index.json", stalled);
+        }
+        TexturePackResourceModel model(m_fx->game->instance->texturePackList(),
+                                       &ResourceAPI::forProvider(ModPlatform::ResourceProvider::Modrinth), "Modrinth", "ModrinthPacks");
+        model.waitLimitMs = slowList ? 50 : 10000;
+        model.searchWithTerm("a", 0);
+        // A second trigger while the list loads replaces the waiting search.
+        model.searchWithTerm("ab", 0);
+        QVERIFY(model.waitingForVersionList());
+        QCOMPARE(m_fx->searches(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!model.waitingForVersionList(), 10000);
+        QVERIFY(waitForSearch(model));
+        QCOMPARE(m_fx->searches(), 1);
+        const QString request = QUrl::fromPercentEncoding(m_fx->api.lastRequest().path);
+        QVERIFY2(request.contains("query=ab"), qPrintable(request));
+        for (const auto& text : asked)
+            QVERIFY2(request.contains(text), qPrintable(request));
+        for (const auto& text : notAsked)
+            QVERIFY2(!request.contains(text), qPrintable(request));
+        TexturePackResourceModel::resetTextureVersionsForTests();
     }
 };
 
