@@ -9,7 +9,9 @@
 #include "ui/dialogs/ChooseProviderDialog.h"
 #include "ui/dialogs/ResourceDownloadDialog.h"
 #include "ui/dialogs/ReviewMessageBox.h"
+#include "ui/pages/modplatform/ResourcePackModels.h"
 #include "ui/pages/modplatform/ResourcePage.h"
+#include "ui/widgets/ModFilterWidget.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -20,6 +22,7 @@
 #include <QImage>
 #include <QListView>
 #include <QPainter>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -90,6 +93,12 @@ Holder* world()
 // Runs the loop until the page's search and the current project's details have arrived.
 void settle(ResourcePage* page)
 {
+    if (auto* texture = qobject_cast<TexturePackResourceModel*>(page->getModel())) {
+        for (int turn = 0; turn < 100 && texture->waitingForVersionList(); ++turn) {
+            QSignalSpy wait(texture, &QAbstractItemModel::rowsInserted);
+            wait.wait(50);
+        }
+    }
     for (int round = 0; round < 6; ++round) {
         if (auto* task = page->getModel()->activeSearchTask()) {
             QSignalSpy finished(task, &Task::finished);
@@ -135,7 +144,12 @@ ResourceDownloadDialog* modDialog(bool flame, const QString& select)
 
 QWidget* modrinthResults(ThemeManager&)
 {
-    return modDialog(false, "sodium");
+    auto* dialog = modDialog(false, "sodium");
+    if (auto* page = dialog->selectedPage()) {
+        if (auto* button = page->findChild<QPushButton*>("resourceFilterButton"); button && page->findChild<ModFilterWidget*>()->isHidden())
+            button->click();
+    }
+    return dialog;
 }
 
 QWidget* archivedProject(ThemeManager&)
