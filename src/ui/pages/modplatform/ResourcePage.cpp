@@ -62,6 +62,8 @@ ResourcePage::ResourcePage(ResourceDownloadDialog* parent, BaseInstance& instanc
     m_ui->packView->installEventFilter(this);
     m_ui->packView->viewport()->installEventFilter(this);
 
+    // The page decides where a link goes; the view's own opening of web links is dropped.
+    disconnect(m_ui->packDescription, &QTextBrowser::anchorClicked, m_ui->packDescription, nullptr);
     connect(m_ui->packDescription, &QTextBrowser::anchorClicked, this, &ResourcePage::openUrl);
     connect(m_ui->packView, &QListView::doubleClicked, this, &ResourcePage::onResourceToggle);
     connect(delegate, &ProjectItemDelegate::checkboxClicked, this, &ResourcePage::onResourceToggle);
@@ -85,6 +87,7 @@ void ResourcePage::buildForm()
     m_ui->horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
     m_ui->resourceFilterButton = new QPushButton(this);
     m_ui->resourceFilterButton->setObjectName(QStringLiteral("resourceFilterButton"));
+    m_ui->resourceFilterButton->setAutoDefault(false);
     m_ui->searchEdit = new QLineEdit(this);
     m_ui->searchEdit->setObjectName(QStringLiteral("searchEdit"));
     m_ui->searchEdit->setAccessibleName(tr("Search"));
@@ -125,6 +128,8 @@ void ResourcePage::buildForm()
     m_ui->label->setBuddy(m_ui->versionSelectionBox);
     m_ui->resourceSelectionButton = new QPushButton(this);
     m_ui->resourceSelectionButton->setObjectName(QStringLiteral("resourceSelectionButton"));
+    // Enter in the list must not press it: only Return toggles a row.
+    m_ui->resourceSelectionButton->setAutoDefault(false);
     m_ui->gridLayout_4->addWidget(m_ui->sortByBox, 0, 0);
     m_ui->gridLayout_4->addWidget(m_ui->label, 0, 1);
     m_ui->gridLayout_4->addWidget(m_ui->versionSelectionBox, 0, 2);
