@@ -58,6 +58,7 @@
 #include "quorvale/appearance/AmbientFilter.h"
 #include "quorvale/appearance/Appearance.h"
 #include "ui/dialogs/LaunchControllerPrompts.h"
+#include "ui/dialogs/ContentDownloadOpener.h"
 #include "ui/dialogs/NetworkJobFailedPrompt.h"
 #include "ui/ToolTipFilter.h"
 #include "ui/themes/ThemeManager.h"
@@ -226,6 +227,8 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     Net::Environment::install(m_netEnvironment.get());
     m_jobFailurePrompt = std::make_unique<NetworkJobFailedPrompt>();
     Net::JobFailurePrompt::install(m_jobFailurePrompt.get());
+    m_contentOpener = std::make_unique<ContentLibraryOpener>();
+    ContentDownloadOpener::install(m_contentOpener.get());
     m_authEnvironment = std::make_unique<ApplicationAuthEnvironment>([this] { return getMSAClientID(); });
     AuthEnvironment::install(m_authEnvironment.get());
     connect(this, &Application::oauthReplyRecieved, m_authEnvironment.get(), &AuthEnvironment::oauthReplyReceived);

@@ -43,6 +43,7 @@ class IconList;
 class InstanceList;
 class JavaInstallList;
 class NetworkJobFailedPrompt;
+class ContentLibraryOpener;
 class HttpMetaCache;
 class LocalPeer;
 class QFile;
@@ -218,6 +219,7 @@ private:
     std::unique_ptr<ApplicationMetaEnvironment> m_metaEnvironment;
     std::unique_ptr<ApplicationJavaEnvironment> m_javaEnvironment;
     std::unique_ptr<NetworkJobFailedPrompt> m_jobFailurePrompt;
+    std::unique_ptr<ContentLibraryOpener> m_contentOpener;
     std::unique_ptr<FlatpakTrashPortal> m_trashPortal;
     std::unique_ptr<ApplicationAuthEnvironment> m_authEnvironment;
 

@@ -19,6 +19,12 @@ public:
                          bool isIndexed, QString reason, QString dependentOn);
     ~ResourceDownloadTask() override;
 
+    // What the dialogs read back from a chosen download.
+    const ModPlatform::IndexedPack::Ptr& getPack() const { return m_pack; }
+    const ModPlatform::IndexedVersion& getVersion() const { return m_version; }
+    QString getName() const { return m_pack ? m_pack->name : QString(); }
+    QString getFilename() const { return m_version.fileName; }
+
 public slots:
     void hasOldResource(QString name, QString filename);
 
@@ -40,3 +46,6 @@ private:
     // Set when the file cannot be fetched safely: the task fails with it before writing anything.
     QString m_refusal;
 };
+
+// How the content windows hold a chosen download; released with deferred deletion.
+using DownloadTaskPtr = shared_qobject_ptr<ResourceDownloadTask>;

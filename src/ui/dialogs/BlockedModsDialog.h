@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/tasks/ConcurrentTask.h"
 #include "modpacks/BlockedMod.h"
 
 #include <QDialog>
@@ -7,40 +8,77 @@
 #include <QSet>
 #include <QString>
 
+class QDialogButtonBox;
 class QFileSystemWatcher;
+class QHBoxLayout;
 class QLabel;
-class QListWidget;
+class QPushButton;
+class QTabWidget;
+class QTextBrowser;
+class QVBoxLayout;
 
 // Lists the pack files a platform does not let us download, with the pages to
-// fetch them from, and watches the downloads folder ("DownloadsDir") for them:
-// a file whose digest matches marks its entry in the list it was given.
+// fetch them from, and watches the configured folders (and any the user adds
+// or drops files from) for them: a file is recognised by its name, or by its
+// digest when the name is only close. Closes itself once every file is found.
 class BlockedModsDialog : public QDialog {
     Q_OBJECT
 public:
     BlockedModsDialog(QWidget* parent, const QString& title, const QString& text, QList<BlockedMod>& mods,
-                      const QString& hashType);
+                      const QString& hashType = QStringLiteral("sha1"));
+    ~BlockedModsDialog() override;
 
-    // Looks through the downloads folder again (the watcher calls this).
-    void scanDownloads();
-    // Whether a scan is being hashed on a worker.
-    bool scanning() const { return m_pending > 0; }
+    // The task that hashes candidate files; it is started again for each batch.
+    Task* hashingRun() const { return hashingTask.get(); }
+    QStringList watchedFolders() const;
 
-signals:
-    // A scan has been applied to the list.
-    void scanned();
+public slots:
+    void done(int r) override;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
-    void applyMatch(const QString& path, const QString& digest);
-    void refresh();
+    struct Form {
+        QVBoxLayout* verticalLayout = nullptr;
+        QLabel* labelDescription = nullptr;
+        QLabel* labelExplain = nullptr;
+        QTabWidget* tabWidget = nullptr;
+        QTextBrowser* textBrowserModsListing = nullptr;
+        QPushButton* openMissingButton = nullptr;
+        QTextBrowser* textBrowserWatched = nullptr;
+        QPushButton* downloadFolderButton = nullptr;
+        QHBoxLayout* bottomBoxH = nullptr;
+        QLabel* labelModsFound = nullptr;
+        QDialogButtonBox* buttonBox = nullptr;
+    };
 
-    QList<BlockedMod>& m_mods;
-    QString m_hashType;
-    QString m_downloads;
-    bool m_recursive = false;
-    bool m_moveFromDownloads = false;
-    QSet<QString> m_hashed;
-    int m_pending = 0;
-    QListWidget* m_list = nullptr;
-    QLabel* m_status = nullptr;
-    QFileSystemWatcher* m_watcher = nullptr;
+    void buildForm();
+    void openDownloadPages(bool missingOnly);
+    void chooseDownloadFolder();
+    void watchConfiguredFolders();
+    void watchFolder(const QString& path, bool recursive);
+    void scanWatchedFolders();
+    void scanFolder(const QString& path, bool startHashing);
+    bool isCandidateFile(const QString& path);
+    void queueHash(const QString& path);
+    void runPendingHashes();
+    void createHashTask(const QString& path);
+    void onHashingFinished();
+    void matchByHash(const QString& digest, const QString& path);
+    void recheckMatches();
+    void onWatchedFolderChanged(const QString& path);
+    void refreshListing();
+    bool isFromDownloads(const QString& path) const;
+
+    Form* ui = nullptr;
+    QList<BlockedMod>& mods;
+    QFileSystemWatcher* watcher = nullptr;
+    bool rehashPending = false;
+    shared_qobject_ptr<ConcurrentTask> hashingTask;
+    QSet<QString> pendingHashPaths;
+    QString hashType;
+    bool closed = false;
+    bool started = false;
 };

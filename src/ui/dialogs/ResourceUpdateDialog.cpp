@@ -1,0 +1,421 @@
+#include "ui/dialogs/ResourceUpdateDialog.h"
+
+#include "content/ModFolderModel.h"
+#include "content/Resource.h"
+#include "content/ResourceFolderModel.h"
+#include "content/EnsureMetadataTask.h"
+#include "core/PinnedGame.h"
+#include "core/StringUtils.h"
+#include "core/tasks/SequentialTask.h"
+#include "game/FlameCheckUpdate.h"
+#include "game/MinecraftInstance.h"
+#include "game/ModrinthCheckUpdate.h"
+#include "game/PackProfile.h"
+#include "platforms/FlameAPI.h"
+#include "platforms/Packwiz.h"
+#include "ui/Markdown.h"
+#include "ui/dialogs/ChooseProviderDialog.h"
+#include "ui/dialogs/CustomMessageBox.h"
+#include "ui/dialogs/ProgressDialog.h"
+#include "ui/dialogs/ScrollMessageBox.h"
+#include "ui/pages/modplatform/ContentSettings.h"
+
+#include <QDebug>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QPointer>
+#include <QTextBrowser>
+#include <QTreeWidget>
+
+namespace {
+
+bool isWebAddress(const QUrl& url)
+{
+    return url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
+}
+
+// A change log is text from the platform: it loads nothing itself and opens only web links.
+class ChangelogBrowser : public QTextBrowser {
+public:
+    explicit ChangelogBrowser(QWidget* parent) : QTextBrowser(parent)
+    {
+        setObjectName(QStringLiteral("changelogBrowser"));
+        setOpenLinks(false);
+        setOpenExternalLinks(false);
+        setLineWrapMode(QTextEdit::WidgetWidth);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setAccessibleName(tr("Changelog"));
+        connect(this, &QTextBrowser::anchorClicked, this, [](const QUrl& url) {
+            if (isWebAddress(url))
+                QDesktopServices::openUrl(url);
+        });
+    }
+    QVariant loadResource(int, const QUrl&) override { return {}; }
+};
+
+QString changelogHtml(const QString& changelog, ModPlatform::ResourceProvider provider)
+{
+    const QString html = provider == ModPlatform::ResourceProvider::Modrinth ? markdownToHTML(changelog) : changelog;
+    return htmlListPatch(html);
+}
+
+}  // namespace
+
+ResourceUpdateDialog::ResourceUpdateDialog(QWidget* parent, BaseInstance* instance, ResourceFolderModel* model,
+                                           QList<Resource*>& searchFor, bool includeDeps, QList<ModPlatform::ModLoaderType> loadersList,
+                                           std::vector<ModPlatform::IndexedVersionType> releaseTypesList)
+    : ReviewMessageBox(parent, tr("Confirm resources to update"), QString())
+    , ownerWidget(parent)
+    , contentModel(model)
+    , candidates(searchFor)
+    , instance(instance)
+    , includeDependencies(includeDeps)
+    , loaders(std::move(loadersList))
+    , releaseTypes(std::move(releaseTypesList))
+{
+    secondMetadataSearch.reset(new ConcurrentTask(QStringLiteral("Second Metadata Search"),
+                                                  ResourceDownload::contentSetting(QStringLiteral("NumberOfConcurrentTasks"), 10).toInt()));
+    setGeometry(0, 0, 800, 600);
+    if (releaseTypes.empty()) {
+        for (auto type : ResourceDownload::preferredReleaseTypes())
+            releaseTypes.push_back(type);
+    }
+    ui->explainLabel->setText(tr("You're about to update the following resources:"));
+    ui->onlyCheckedLabel->setText(tr("Only resources with a check will be updated!"));
+}
+
+ResourceUpdateDialog::~ResourceUpdateDialog() = default;
+
+void ResourceUpdateDialog::abandon()
+{
+    checkAborted = true;
+    QMetaObject::invokeMethod(this, "reject", Qt::QueuedConnection);
+}
+
+void ResourceUpdateDialog::showError(const QString& reason)
+{
+    auto* box = makeSelectableMessageBox(this, tr("Error"), reason, QMessageBox::Critical);
+    box->setTextFormat(Qt::PlainText);
+    box->exec();
+    box->deleteLater();
+}
+
+void ResourceUpdateDialog::showWarnings(const QStringList& warnings)
+{
+    if (warnings.isEmpty())
+        return;
+    auto* box = makeSelectableMessageBox(this, tr("Warnings"), warnings.join(QLatin1Char('\n')), QMessageBox::Warning);
+    box->setTextFormat(Qt::PlainText);
+    box->exec();
+    box->deleteLater();
+}
+
+QString ResourceUpdateDialog::metadataFailureBody(const QList<QPair<Resource*, QString>>& failures)
+{
+    QString body;
+    for (const auto& [resource, reason] : failures) {
+        body += tr("Mod name: %1<br>File name: %2<br>Reason: %3<br><br>")
+                    .arg(resource->name().toHtmlEscaped(), resource->fileinfo().fileName().toHtmlEscaped(), reason.toHtmlEscaped());
+    }
+    return body;
+}
+
+QString ResourceUpdateDialog::checkFailureBody(const QList<std::tuple<Resource*, QString, QUrl>>& failures)
+{
+    QString body;
+    for (const auto& [resource, reason, recover] : failures) {
+        qDebug() << resource->name() << "failed to check for updates!";
+        body += tr("Mod name: %1").arg(resource->name().toHtmlEscaped()) + QStringLiteral("<br>");
+        if (!reason.isEmpty())
+            body += tr("Reason: %1").arg(reason.toHtmlEscaped()) + QStringLiteral("<br>");
+        if (!recover.isEmpty()) {
+            const QString address = recover.toString().toHtmlEscaped();
+            const QString shown = isWebAddress(recover) ? QStringLiteral("<a href='%1'>%1</a>").arg(address) : address;
+            body += tr("Possible solution: Getting the latest version manually:<br>%1<br>").arg(shown);
+        }
+        body += QStringLiteral("<br>");
+    }
+    return body;
+}
+
+void ResourceUpdateDialog::runUpdateCheck()
+{
+    if (!generateMissingMetadata()) {
+        checkAborted = true;
+        return;
+    }
+    if (!failedMetadata.isEmpty()) {
+        ScrollMessageBox box(ownerWidget, tr("Metadata generation failed"),
+                             tr("Could not generate metadata for the following resources:<br>Do you wish to proceed without those resources?"),
+                             metadataFailureBody(failedMetadata));
+        box.setModal(true);
+        if (box.exec() != QDialog::Accepted) {
+            abandon();
+            return;
+        }
+    }
+
+    QString gameVersion;
+    if (auto* minecraft = dynamic_cast<MinecraftInstance*>(instance))
+        gameVersion = minecraft->getPackProfile()->getComponentVersion(QString(Fabric12111::minecraftUid));
+    gameVersions = { Version(gameVersion) };
+
+    SequentialTask checks(QStringLiteral("Checking for updates"));
+    if (!modrinthToUpdate.isEmpty()) {
+        modrinthCheck.reset(new ModrinthCheckUpdate(modrinthToUpdate, gameVersions, loaders, contentModel, releaseTypes));
+        connect(modrinthCheck.get(), &CheckUpdateTask::checkFailed, this,
+                [this](Resource* resource, QString reason, QUrl recover) { failedChecks.append({ resource, reason, recover }); });
+        checks.addTask(modrinthCheck);
+    }
+    if (!curseForgeToUpdate.isEmpty()) {
+        curseForgeCheck.reset(new FlameCheckUpdate(curseForgeToUpdate, gameVersions, loaders, contentModel, releaseTypes));
+        connect(curseForgeCheck.get(), &CheckUpdateTask::checkFailed, this,
+                [this](Resource* resource, QString reason, QUrl recover) { failedChecks.append({ resource, reason, recover }); });
+        checks.addTask(curseForgeCheck);
+    }
+    connect(&checks, &Task::failed, this, &ResourceUpdateDialog::showError);
+    connect(&checks, &Task::succeeded, this, [this, &checks] { showWarnings(checks.warnings()); });
+    {
+        ProgressDialog progress(ownerWidget);
+        progress.setSkipButton(true, tr("Abort"));
+        progress.setWindowTitle(tr("Checking for updates..."));
+        if (progress.runTask(&checks) != QDialog::Accepted) {
+            abandon();
+            return;
+        }
+    }
+
+    QList<GetModDependenciesTask::PackDependencyPtr> dependencies;
+    for (CheckUpdateTask* check : { static_cast<CheckUpdateTask*>(modrinthCheck.get()), static_cast<CheckUpdateTask*>(curseForgeCheck.get()) }) {
+        if (!check)
+            continue;
+        for (auto& update : check->getUpdates()) {
+            qDebug() << QStringLiteral("Mod %1 has an update available!").arg(update.name);
+            addUpdateRow(update, {});
+        }
+        dependencies.append(check->getDependencies());
+    }
+
+    if (!failedChecks.isEmpty()) {
+        ScrollMessageBox box(ownerWidget, tr("Failed to check for updates"),
+                             tr("Could not check or get the following resources for updates:<br>Do you wish to proceed without those resources?"),
+                             checkFailureBody(failedChecks), tr("Disable unavailable mods"));
+        box.setModal(true);
+        if (box.exec() != QDialog::Accepted) {
+            abandon();
+            return;
+        }
+        if (box.isChecked()) {
+            for (const auto& failure : std::as_const(failedChecks))
+                std::get<0>(failure)->enable(EnableAction::DISABLE);
+        }
+    }
+
+    auto* mods = qobject_cast<ModFolderModel*>(contentModel);
+    if (includeDependencies && mods && !ResourceDownload::contentSetting(QStringLiteral("ModDependenciesDisabled"), false).toBool()) {
+        std::shared_ptr<GetModDependenciesTask> task(new GetModDependenciesTask(dynamic_cast<MinecraftInstance*>(instance), mods, dependencies),
+                                                     [](GetModDependenciesTask* t) { t->deleteLater(); });
+        connect(task.get(), &Task::failed, this, &ResourceUpdateDialog::showError);
+        std::weak_ptr<GetModDependenciesTask> weak = task;
+        connect(task.get(), &Task::succeeded, this, [this, weak] {
+            if (auto strong = weak.lock())
+                showWarnings(strong->warnings());
+        });
+        ProgressDialog progress(ownerWidget);
+        progress.setSkipButton(true, tr("Abort"));
+        progress.setWindowTitle(tr("Checking for dependencies..."));
+        if (progress.runTask(task.get()) != QDialog::Accepted) {
+            abandon();
+            return;
+        }
+        const auto usage = task->usageByProject();
+        for (const auto& dependency : task->foundDependencies()) {
+            const auto info = usage.value(dependency->version.projectId.toString());
+            // Without a requiring version the download names none.
+            const QString dependentOn = info.neededByVersions.isEmpty() ? QString() : info.neededByVersions.first();
+            DownloadTaskPtr download(new ResourceDownloadTask(dependency->pack, dependency->version, contentModel, true,
+                                                              QStringLiteral("dependency"), dependentOn));
+            CheckUpdateTask::Update update;
+            update.name = dependency->pack->name;
+            update.oldVersion = tr("Not installed");
+            update.newVersion = dependency->version.version;
+            update.newVersionType = dependency->version.versionType;
+            update.changelog = dependency->version.changelog;
+            update.provider = dependency->pack->provider;
+            update.download = download;
+            update.enabled = !info.possiblyInstalled;
+            addUpdateRow(update, info.neededBy);
+        }
+    }
+
+    if (ui->root->childCount() == 0) {
+        nothingToUpdate = true;
+        QMetaObject::invokeMethod(this, "reject", Qt::QueuedConnection);
+        return;
+    }
+    ui->root->sortChildren(0, Qt::AscendingOrder);
+    for (int i = 0; i < ui->root->childCount(); ++i)
+        ui->root->child(i)->sortChildren(0, Qt::DescendingOrder);
+}
+
+bool ResourceUpdateDialog::generateMissingMetadata()
+{
+    const QDir indexDir = contentModel->indexDir();
+    SequentialTask sequence(QStringLiteral("Looking for metadata"));
+    QList<Resource*> forModrinth;
+    QList<Resource*> forCurseForge;
+    QHash<QString, bool> tryOthers;
+    bool skipRemaining = false;
+    bool applyToRemaining = false;
+    auto storedProvider = ModPlatform::ResourceProvider::Modrinth;
+    bool storedTryOthers = false;
+
+    for (auto* resource : std::as_const(candidates)) {
+        if (resource->status() != ResourceStatus::NO_METADATA) {
+            onMetadataEnsured(resource);
+            continue;
+        }
+        if (skipRemaining || resource->fileinfo().isDir() || resource->type() == ResourceLayout::FOLDER)
+            continue;
+        const QString fileName = resource->fileinfo().fileName();
+        if (applyToRemaining) {
+            (storedProvider == ModPlatform::ResourceProvider::CurseForge ? forCurseForge : forModrinth).append(resource);
+            tryOthers.insert(fileName, storedTryOthers);
+            continue;
+        }
+        ChooseProviderDialog chooser(this, false, true);
+        chooser.setExplanation(tr("The resource '%1' does not have a metadata yet. We need to generate it in order to track relevant "
+                                  "information on how to update this mod. To do this, please select a mod provider which we can use to "
+                                  "check for updates for this mod.")
+                                   .arg(resource->name()));
+        const int result = chooser.exec();
+        const auto answer = chooser.answer();
+        if (answer.skipRemaining)
+            skipRemaining = true;
+        if (answer.applyToRemaining) {
+            applyToRemaining = true;
+            storedProvider = answer.provider;
+            storedTryOthers = answer.tryOtherProvider;
+        }
+        tryOthers.insert(fileName, answer.tryOtherProvider);
+        if (result == QDialog::Accepted)
+            (answer.provider == ModPlatform::ResourceProvider::CurseForge ? forCurseForge : forModrinth).append(resource);
+    }
+
+    QList<shared_qobject_ptr<EnsureMetadataTask>> searches;
+    auto addSearch = [&](QList<Resource*>& list, ModPlatform::ResourceProvider provider) {
+        if (list.isEmpty())
+            return;
+        shared_qobject_ptr<EnsureMetadataTask> task(new EnsureMetadataTask(list, indexDir, provider));
+        connect(task.get(), &EnsureMetadataTask::metadataReady, this, &ResourceUpdateDialog::onMetadataEnsured);
+        connect(task.get(), &EnsureMetadataTask::metadataFailed, this, [this, tryOthers, provider](Resource* resource) {
+            onMetadataFailed(resource, tryOthers.value(resource->fileinfo().fileName(), false), provider);
+        });
+        connect(task.get(), &Task::failed, this, &ResourceUpdateDialog::showError);
+        if (auto hashing = task->getHashingTask())
+            sequence.addTask(hashing);
+        sequence.addTask(task);
+        searches.append(task);
+    };
+    addSearch(forModrinth, ModPlatform::ResourceProvider::Modrinth);
+    addSearch(forCurseForge, ModPlatform::ResourceProvider::CurseForge);
+    sequence.addTask(secondMetadataSearch);
+
+    ProgressDialog progress(ownerWidget);
+    progress.setSkipButton(true, tr("Abort"));
+    progress.setWindowTitle(tr("Generating metadata..."));
+    return progress.runTask(&sequence) == QDialog::Accepted;
+}
+
+void ResourceUpdateDialog::onMetadataEnsured(Resource* resource)
+{
+    const auto& meta = resource->metadata();
+    if (!meta || resource->isUpdateLocked())
+        return;
+    if (meta->provider == ModPlatform::ResourceProvider::CurseForge)
+        curseForgeToUpdate.append(resource);
+    else
+        modrinthToUpdate.append(resource);
+}
+
+void ResourceUpdateDialog::onMetadataFailed(Resource* resource, bool tryOthers, ModPlatform::ResourceProvider firstChoice)
+{
+    if (!tryOthers) {
+        failedMetadata.append({ resource, tr("Couldn't find a valid version on the selected mod provider(s)") });
+        return;
+    }
+    const auto other = firstChoice == ModPlatform::ResourceProvider::Modrinth ? ModPlatform::ResourceProvider::CurseForge
+                                                                              : ModPlatform::ResourceProvider::Modrinth;
+    shared_qobject_ptr<EnsureMetadataTask> task(new EnsureMetadataTask(resource, contentModel->indexDir(), other));
+    connect(task.get(), &EnsureMetadataTask::metadataReady, this, &ResourceUpdateDialog::onMetadataEnsured);
+    connect(task.get(), &EnsureMetadataTask::metadataFailed, this, [this](Resource* r) { onMetadataFailed(r); });
+    connect(task.get(), &Task::failed, this, &ResourceUpdateDialog::showError);
+    if (auto hashing = task->getHashingTask()) {
+        shared_qobject_ptr<SequentialTask> both(new SequentialTask(QString()));
+        both->addTask(hashing);
+        both->addTask(task);
+        secondMetadataSearch->addTask(both);
+    } else {
+        secondMetadataSearch->addTask(task);
+    }
+}
+
+void ResourceUpdateDialog::addUpdateRow(const CheckUpdateTask::Update& info, const QStringList& requiredBy)
+{
+    auto* row = new QTreeWidgetItem(ui->root);
+    row->setCheckState(0, info.enabled ? Qt::Checked : Qt::Unchecked);
+    if (!info.enabled)
+        row->setToolTip(0, tr("Mod was disabled as it may be already installed."));
+    row->setText(0, info.name);
+    row->setExpanded(true);
+    const QString provider = ModPlatform::providerName(info.provider);
+    addDetail(row, tr("Provider: %1").arg(provider), provider);
+    addDetail(row, tr("Old version: %1").arg(info.oldVersion), info.oldVersion);
+    addDetail(row, tr("New version: %1").arg(info.newVersion), info.newVersion);
+    if (info.newVersionType) {
+        const QString type = ModPlatform::versionTypeName(*info.newVersionType);
+        addDetail(row, tr("New Version Type: %1").arg(type), type);
+    }
+    addRequiredBy(row, requiredBy);
+
+    auto* changelogRow = new QTreeWidgetItem(row, { tr("Changelog of the latest version") });
+    auto* changelogItem = new QTreeWidgetItem(changelogRow);
+    changelogItem->setData(0, Qt::UserRole, info.changelog);
+    auto* browser = new ChangelogBrowser(ui->modTreeWidget);
+    browser->setHtml(changelogHtml(info.changelog, info.provider));
+    ui->modTreeWidget->setItemWidget(changelogItem, 0, browser);
+
+    // A CurseForge dependency's change log comes from its own request; it fills the view when it lands.
+    if (info.changelog.isEmpty() && info.provider == ModPlatform::ResourceProvider::CurseForge && info.download
+        && info.oldVersion == tr("Not installed")) {
+        const auto& version = info.download->getVersion();
+        const auto& flame = static_cast<const FlameAPI&>(ResourceAPI::forProvider(ModPlatform::ResourceProvider::CurseForge));
+        auto handle = flame.getModFileChangelog(version.projectId.toInt(), version.fileId.toInt());
+        if (handle.job) {
+            QPointer<QTextBrowser> view = browser;
+            auto* text = handle.result;
+            connect(handle.job.get(), &Task::succeeded, this, [view, text, changelogItem] {
+                if (!view || !text)
+                    return;
+                changelogItem->setData(0, Qt::UserRole, *text);
+                view->setHtml(changelogHtml(*text, ModPlatform::ResourceProvider::CurseForge));
+            });
+            changelogJobs.append(handle.job);
+            handle.job->start();
+        }
+    }
+    updateTasks.insert(row, info.download);
+}
+
+QList<DownloadTaskPtr> ResourceUpdateDialog::collectUpdateTasks()
+{
+    QList<DownloadTaskPtr> tasks;
+    for (int i = 0; i < ui->root->childCount(); ++i) {
+        auto* row = ui->root->child(i);
+        if (row->checkState(0) == Qt::Checked) {
+            if (auto task = updateTasks.value(row))
+                tasks.append(task);
+        }
+    }
+    return tasks;
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "core/tasks/ConcurrentTask.h"
+#include "game/CheckUpdateTask.h"
+#include "platforms/ModPlatform.h"
+#include "ui/dialogs/ReviewMessageBox.h"
+
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QUrl>
+
+#include <memory>
+#include <tuple>
+
+class BaseInstance;
+class FlameCheckUpdate;
+class ModrinthCheckUpdate;
+class Resource;
+class ResourceFolderModel;
+
+// Finds updates for installed content behind progress windows (metadata,
+// the platform checks, failure summaries, dependencies) and lists them for review.
+class ResourceUpdateDialog : public ReviewMessageBox {
+    Q_OBJECT
+public:
+    ResourceUpdateDialog(QWidget* parent, BaseInstance* instance, ResourceFolderModel* model, QList<Resource*>& searchFor,
+                         bool includeDeps, QList<ModPlatform::ModLoaderType> loadersList = {},
+                         std::vector<ModPlatform::IndexedVersionType> releaseTypes = {});
+    ~ResourceUpdateDialog() override;
+
+    void runUpdateCheck();
+    QList<DownloadTaskPtr> collectUpdateTasks();
+    bool isAborted() const { return checkAborted; }
+    bool isNothingToUpdate() const { return nothingToUpdate; }
+    const std::vector<ModPlatform::IndexedVersionType>& acceptedReleaseTypes() const { return releaseTypes; }
+
+    // The summary bodies; names, files, reasons and addresses are escaped, and
+    // only http(s) recovery addresses become links.
+    static QString metadataFailureBody(const QList<QPair<Resource*, QString>>& failures);
+    static QString checkFailureBody(const QList<std::tuple<Resource*, QString, QUrl>>& failures);
+
+private slots:
+    void onMetadataEnsured(Resource* resource);
+    void onMetadataFailed(Resource* resource, bool tryOthers = false,
+                          ModPlatform::ResourceProvider firstChoice = ModPlatform::ResourceProvider::Modrinth);
+
+private:
+    bool generateMissingMetadata();
+    void addUpdateRow(const CheckUpdateTask::Update& info, const QStringList& requiredBy);
+    void abandon();
+    void showError(const QString& reason);
+    void showWarnings(const QStringList& warnings);
+
+    QWidget* ownerWidget = nullptr;
+    shared_qobject_ptr<ModrinthCheckUpdate> modrinthCheck;
+    shared_qobject_ptr<FlameCheckUpdate> curseForgeCheck;
+    ResourceFolderModel* contentModel = nullptr;
+    QList<Resource*>& candidates;
+    QList<Resource*> modrinthToUpdate;
+    QList<Resource*> curseForgeToUpdate;
+    shared_qobject_ptr<ConcurrentTask> secondMetadataSearch;
+    QList<QPair<Resource*, QString>> failedMetadata;
+    QList<std::tuple<Resource*, QString, QUrl>> failedChecks;
+    // Each row's own task, so rows that share a name keep theirs.
+    QHash<QTreeWidgetItem*, DownloadTaskPtr> updateTasks;
+    BaseInstance* instance = nullptr;
+    bool nothingToUpdate = false;
+    bool checkAborted = false;
+    bool includeDependencies = false;
+    QList<ModPlatform::ModLoaderType> loaders;
+    std::vector<ModPlatform::IndexedVersionType> releaseTypes;
+    std::vector<Version> gameVersions;
+    QList<Task::Ptr> changelogJobs;
+};

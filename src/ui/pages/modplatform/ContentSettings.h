@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platforms/ModPlatform.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+class QWidget;
+
+namespace ResourceDownload {
+
+// A global setting of the content windows, or fallback when no settings are installed.
+QVariant contentSetting(const QString& key, const QVariant& fallback = {});
+void setContentSetting(const QString& key, const QVariant& value);
+// The release types named by "ModUpdateReleaseTypes" (a JSON array of words), in their order.
+QList<ModPlatform::IndexedVersionType> preferredReleaseTypes();
+// A box that does not wait: it closes and deletes itself. Outside text stays plain.
+void showMessage(QWidget* parent, int icon, const QString& title, const QString& text);
+
+}  // namespace ResourceDownload

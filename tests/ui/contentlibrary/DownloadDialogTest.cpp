@@ -1,0 +1,266 @@
+#include "ContentFixture.h"
+
+#include "content/ModFolderModel.h"
+#include "support/ModalAnswer.h"
+#include "ui/dialogs/ResourceDownloadDialog.h"
+#include "ui/dialogs/ReviewMessageBox.h"
+#include "ui/pages/PageContainer.h"
+#include "ui/pages/modplatform/ResourcePage.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace ResourceDownload;
+
+// The content library dialog: its pages per kind and capability, the
+// selection across pages, the review with dependencies, and closing.
+class DownloadDialogTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ContentFixture> m_fx;
+
+    ResourceDownloadDialog* modDialog(QWidget* parent = nullptr)
+    {
+        return createModDownloadDialog(parent, m_fx->game->instance->loaderModList(), m_fx->game->instance.get(), true);
+    }
+
+    static ModPlatform::IndexedPack::Ptr pack(const QString& name, ModPlatform::IndexedVersionType type = ModPlatform::IndexedVersionType::Release,
+                                              ModPlatform::ResourceType kind = ModPlatform::ResourceType::Mod)
+    {
+        auto record = std::make_shared<ModPlatform::IndexedPack>();
+        record->projectId = name;
+        record->name = name;
+        record->slug = name.toLower();
+        record->resourceType = kind;
+        ModPlatform::IndexedVersion version;
+        version.projectId = name;
+        version.fileId = name + "-v";
+        version.version = name + " 1.0";
+        version.fileName = name.toLower() + ".jar";
+        version.versionType = type;
+        version.gameVersions = { "1.21.11" };
+        version.loaders = ModPlatform::Fabric;
+        record->versions = { version };
+        record->versionsLoaded = true;
+        return record;
+    }
+
+    static QStringList pageIds(ResourceDownloadDialog& dialog)
+    {
+        QStringList ids;
+        for (auto* page : dialog.getPages())
+            ids << page->id();
+        return ids;
+    }
+
+    static QStringList names(const QList<DownloadTaskPtr>& tasks)
+    {
+        QStringList result;
+        for (const auto& task : tasks)
+            result << task->getName();
+        return result;
+    }
+
+    static QPushButton* okButton(ResourceDownloadDialog& dialog)
+    {
+        return dialog.findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok);
+    }
+
+private slots:
+    void init()
+    {
+        m_fx = std::make_unique<ContentFixture>();
+        QVERIFY(m_fx->start());
+    }
+
+    void cleanup() { m_fx.reset(); }
+
+    void sizeFollowsTheParent()
+    {
+        QWidget parent;
+        parent.resize(600, 400);
+        ResourceDownloadDialog dialog(&parent, m_fx->game->instance->loaderModList(), m_fx->game->instance.get(), "mods", "", false);
+        QCOMPARE(dialog.size(), QSize(400, 400));
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Download mods"));
+    }
+
+    void pagesFollowLoadersAndCapability_data()
+    {
+        QTest::addColumn<bool>("flame");
+        QTest::addColumn<QString>("loader");
+        QTest::addColumn<QStringList>("ids");
+        QTest::newRow("fabric, no key") << false << "fabric" << QStringList{ "modrinth" };
+        QTest::newRow("fabric, key") << true << "fabric" << QStringList{ "modrinth", "curseforge" };
+        QTest::newRow("no loader, key") << true << "" << QStringList();
+    }
+
+    void pagesFollowLoadersAndCapability()
+    {
+        QFETCH(bool, flame);
+        QFETCH(QString, loader);
+        QFETCH(QStringList, ids);
+        m_fx->env.flame = flame;
+        if (loader.isEmpty())
+            QVERIFY(m_fx->game->readList(game_fixtures::pinnedComponents("1.21.11", false)));
+        std::unique_ptr<ResourceDownloadDialog> dialog(modDialog());
+        QCOMPARE(pageIds(*dialog), ids);
+        QVERIFY(!okButton(*dialog)->isEnabled());
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Quorvale / Content library"));
+        QCOMPARE(bool(dialog->selectedPage()), !ids.isEmpty());
+        QVERIFY(dialog->collectDownloadTasks().isEmpty());
+    }
+
+    void packDialogsListTheirPages()
+    {
+        m_fx->env.flame = true;
+        std::unique_ptr<ResourceDownloadDialog> dialog(createTexturePackDownloadDialog(
+            nullptr, m_fx->game->instance->texturePackList(), m_fx->game->instance.get(), true));
+        QCOMPARE(pageIds(*dialog), (QStringList{ "modrinth", "curseforge" }));
+        QCOMPARE(dialog->getPages().at(0)->displayName(), QStringLiteral("Modrinth"));
+        QCOMPARE(QString(static_cast<ResourcePage*>(dialog->getPages().at(1))->getModel()->metaObject()->className()),
+                 QStringLiteral("ResourceDownload::FlameTexturePackModel"));
+        QCOMPARE(QString(static_cast<ResourcePage*>(dialog->getPages().at(0))->getModel()->metaObject()->className()),
+                 QStringLiteral("ResourceDownload::TexturePackResourceModel"));
+    }
+
+    void oneNameAcrossPages()
+    {
+        m_fx->env.flame = true;
+        std::unique_ptr<ResourceDownloadDialog> dialog(modDialog());
+        auto a = pack("Same");
+        dialog->addResource(a, a->versions[0]);
+        QVERIFY(okButton(*dialog)->isEnabled());
+        QVERIFY(dialog->selectPage("curseforge"));
+        auto b = pack("Same");
+        b->provider = ModPlatform::ResourceProvider::CurseForge;
+        dialog->addResource(b, b->versions[0]);
+        const auto tasks = dialog->collectDownloadTasks();
+        QCOMPARE(tasks.size(), 1);
+        QCOMPARE(tasks[0]->getPack()->provider, ModPlatform::ResourceProvider::CurseForge);
+        dialog->removeResource("Same");
+        QVERIFY(!okButton(*dialog)->isEnabled());
+    }
+
+    void cancelAsksOnlyWithASelection()
+    {
+        std::unique_ptr<ResourceDownloadDialog> dialog(modDialog());
+        dialog->show();
+        for (const char* name : { "a", "b", "c" }) {
+            auto p = pack(name);
+            dialog->addResource(p, p->versions[0]);
+        }
+        QString asked;
+        answerNextModal<QMessageBox>(this, [&asked](QMessageBox* box) {
+            asked = box->text();
+            box->button(QMessageBox::No)->click();
+        });
+        dialog->reject();
+        QCOMPARE(asked, QStringLiteral("You have 3 selected resources.\nAre you sure you want to close this dialog?"));
+        QVERIFY(dialog->isVisible());
+        for (const char* name : { "a", "b", "c" })
+            dialog->removeResource(name);
+        dialog->reject();
+        QVERIFY(!dialog->isVisible());
+        QCOMPARE(dialog->result(), int(QDialog::Rejected));
+        QVERIFY(!m_fx->game->global->get("ModDownloadGeometry").toString().isEmpty());
+    }
+
+    void reviewSortsAndDropsUncheckedRows()
+    {
+        m_fx->game->global->set("ModDependenciesDisabled", true);
+        std::unique_ptr<ResourceDownloadDialog> dialog(modDialog());
+        dialog->show();
+        auto gamma = pack("gamma");
+        auto beta = pack("Beta", ModPlatform::IndexedVersionType::Beta);
+        auto alpha = pack("alpha", ModPlatform::IndexedVersionType::Alpha);
+        for (const auto& p : { gamma, beta, alpha })
+            dialog->addResource(p, p->versions[0]);
+        QStringList rows;
+        QStringList details;
+        answerNextModal<ReviewMessageBox>(this, [&](ReviewMessageBox* box) {
+            auto* root = box->findChild<QTreeWidget*>("modTreeWidget")->topLevelItem(0);
+            for (int i = 0; i < root->childCount(); ++i)
+                rows << root->child(i)->text(0);
+            for (int i = 0; i < root->child(1)->childCount(); ++i)
+                details << root->child(1)->child(i)->text(0);
+            root->child(2)->setCheckState(0, Qt::Unchecked);
+            box->accept();
+        });
+        okButton(*dialog)->click();
+        QCOMPARE(rows, (QStringList{ "alpha", "Beta", "gamma" }));
+        QCOMPARE(details, (QStringList{ "Filename: beta.jar", "Provider: modrinth", "Version Type: Beta" }));
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        QCOMPARE(names(dialog->collectDownloadTasks()), (QStringList{ "Beta", "alpha" }));
+    }
+
+    void dependenciesAreReviewedAndDroppedOnCancel()
+    {
+        FakeModrinthApi::Project library;
+        library.id = "L";
+        library.slug = "lib";
+        library.title = "Library";
+        library.versions = { { "L-1" } };
+        m_fx->modrinth.projects.append(library);
+        std::unique_ptr<ResourceDownloadDialog> dialog(modDialog());
+        dialog->show();
+        auto a = pack("A");
+        a->versions[0].dependencies = { { "L", ModPlatform::DependencyType::Required, QString() } };
+        dialog->addResource(a, a->versions[0]);
+        QStringList rows;
+        QStringList requiredBy;
+        answerNextModal<ReviewMessageBox>(this, [&](ReviewMessageBox* box) {
+            auto* root = box->findChild<QTreeWidget*>("modTreeWidget")->topLevelItem(0);
+            for (int i = 0; i < root->childCount(); ++i) {
+                rows << root->child(i)->text(0);
+                for (int j = 0; j < root->child(i)->childCount(); ++j) {
+                    if (root->child(i)->child(j)->text(0).startsWith("Required by"))
+                        requiredBy << root->child(i)->child(j)->text(0);
+                }
+            }
+            box->reject();
+        });
+        okButton(*dialog)->click();
+        QCOMPARE(rows, (QStringList{ "A", "Library" }));
+        QCOMPARE(requiredBy, QStringList{ "Required by: A" });
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(names(dialog->collectDownloadTasks()), QStringList{ "A" });
+    }
+
+    void dataPackGoesToItsOwnFolder()
+    {
+        std::unique_ptr<ResourceDownloadDialog> dialog(createResourcePackDownloadDialog(
+            nullptr, m_fx->game->instance->resourcePackList(), m_fx->game->instance.get(), true));
+        auto data = pack("D", ModPlatform::IndexedVersionType::Release, ModPlatform::ResourceType::DataPack);
+        dialog->addResource(data, data->versions[0]);
+        QCOMPARE(dialog->collectDownloadTasks().size(), 1);
+    }
+
+    void pageCarriesTheSearchTermAndWaits()
+    {
+        m_fx->env.flame = true;
+        m_fx->addProjects(3);
+        std::unique_ptr<ResourceDownloadDialog> dialog(modDialog());
+        dialog->show();
+        auto* page = dialog->selectedPage();
+        auto* edit = page->findChild<QLineEdit*>("searchEdit");
+        const int before = m_fx->searches();
+        QTest::keyClicks(edit, "Mod");
+        QCOMPARE(m_fx->searches(), before);
+        QTRY_COMPARE_WITH_TIMEOUT(m_fx->searches(), before + 1, 5000);
+        page->setSearchTerm("other");
+        QCOMPARE(edit->text(), QStringLiteral("other"));
+        dialog->selectPage("curseforge");
+        QCOMPARE(dialog->selectedPage()->getSearchTerm(), QStringLiteral("other"));
+    }
+};
+
+QTEST_MAIN(DownloadDialogTest)
+#include "DownloadDialogTest.moc"

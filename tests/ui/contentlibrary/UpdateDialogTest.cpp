@@ -1,0 +1,93 @@
+#include "ContentFixture.h"
+
+#include "content/Resource.h"
+#include "ui/dialogs/ResourceUpdateDialog.h"
+
+#include <QTest>
+#include <QTextDocument>
+
+// The update dialog's summaries and its set-up from the settings.
+class UpdateDialogTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ContentFixture> m_fx;
+
+    static QString plain(const QString& html)
+    {
+        QTextDocument document;
+        document.setHtml(html);
+        return document.toPlainText();
+    }
+
+private slots:
+    void init()
+    {
+        m_fx = std::make_unique<ContentFixture>();
+        QVERIFY(m_fx->start());
+    }
+
+    void cleanup() { m_fx.reset(); }
+
+    void summariesEscapeOutsideText_data()
+    {
+        QTest::addColumn<QString>("recover");
+        QTest::addColumn<bool>("linked");
+        QTest::newRow("web address") << "https://modrinth.example/mod/x" << true;
+        QTest::newRow("file address") << "file:///etc/passwd" << false;
+        QTest::newRow("script address") << "javascript:alert(1)" << false;
+    }
+
+    void summariesEscapeOutsideText()
+    {
+        QFETCH(QString, recover);
+        QFETCH(bool, linked);
+        Resource resource(QFileInfo(QDir::current().filePath("<img src=x>.jar")));
+        const QString reason = "<b>refused</b>";
+        const QString metadata = ResourceUpdateDialog::metadataFailureBody({ { &resource, reason } });
+        QVERIFY(!metadata.contains("<img"));
+        QVERIFY(!metadata.contains("<b>refused"));
+        QVERIFY(plain(metadata).contains("File name: <img src=x>.jar"));
+        QVERIFY(plain(metadata).contains("Reason: <b>refused</b>"));
+        const QString checks = ResourceUpdateDialog::checkFailureBody({ { &resource, reason, QUrl(recover) } });
+        QVERIFY(!checks.contains("<img"));
+        QCOMPARE(checks.contains("<a href="), linked);
+        QVERIFY(plain(checks).contains(recover));
+    }
+
+    void releaseTypesComeFromTheSetting_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QList<int>>("types");
+        QTest::newRow("default") << "[]" << QList<int>();
+        QTest::newRow("beta and alpha, any case") << R"(["bEtA","ALPHA","Unknown"])" << QList<int>{ 2, 3 };
+        QTest::newRow("not an array") << "beta" << QList<int>();
+    }
+
+    void releaseTypesComeFromTheSetting()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QList<int>, types);
+        m_fx->game->global->set("ModUpdateReleaseTypes", setting);
+        QList<Resource*> none;
+        ResourceUpdateDialog dialog(nullptr, m_fx->game->instance.get(), m_fx->game->instance->loaderModList(), none, true);
+        QList<int> got;
+        for (auto type : dialog.acceptedReleaseTypes())
+            got << int(type);
+        QCOMPARE(got, types);
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Quorvale / Review installation"));
+    }
+
+    void nothingToCheckIsNothingToUpdate()
+    {
+        QList<Resource*> none;
+        ResourceUpdateDialog dialog(nullptr, m_fx->game->instance.get(), m_fx->game->instance->loaderModList(), none, true);
+        dialog.runUpdateCheck();
+        QVERIFY(!dialog.isAborted());
+        QVERIFY(dialog.isNothingToUpdate());
+        QVERIFY(dialog.collectUpdateTasks().isEmpty());
+        QCOMPARE(m_fx->api.requests().size(), 0);
+    }
+};
+
+QTEST_MAIN(UpdateDialogTest)
+#include "UpdateDialogTest.moc"
