@@ -4,6 +4,7 @@
 #include "instances/InstanceServices.h"
 #include "ui/dialogs/SettingsCardDeck.h"
 #include "ui/pages/BasePage.h"
+#include "ui/pages/BasePageProvider.h"
 #include "ui/pages/PageContainer.h"
 
 #include <QCloseEvent>

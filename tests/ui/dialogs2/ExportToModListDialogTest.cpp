@@ -20,6 +20,9 @@
 #include <QTextEdit>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <optional>
 
 class ExportToModListDialogTest : public QObject {
     Q_OBJECT
@@ -46,6 +49,7 @@ private slots:
         m_chooser.savePath.clear();
         m_chooser.proposedFiles.clear();
         m_chooser.titles.clear();
+        m_chooser.filters.clear();
         m_installed.emplace(&m_chooser);
     }
     void cleanup() { m_installed.reset(); }
@@ -186,10 +190,13 @@ private slots:
 
     void failedSaveStaysOpenAndSays()
     {
+        // A folder without write permission; its parent is a plain file when
+        // the suite runs privileged, so the write fails either way.
         const QString locked = m_dir.filePath("locked");
         QVERIFY(QDir().mkpath(locked));
         QVERIFY(::chmod(QFile::encodeName(locked).constData(), 0500) == 0);
-        m_chooser.savePath = locked + "/list.html";
+        QVERIFY(TestFiles::write(m_dir.filePath("plain"), "x"));
+        m_chooser.savePath = (::geteuid() == 0 ? m_dir.filePath("plain") : locked) + "/list.html";
         ExportToModListDialog dialog("Pack", m_mods);
         dialog.show();
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^Failed to save mod list file :"));

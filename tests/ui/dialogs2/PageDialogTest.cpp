@@ -10,6 +10,8 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -116,9 +118,11 @@ private slots:
     {
         PageDialog::screenSize() = m_realScreen;
         PageDialog dialog(m_provider.get());
-        // The offscreen platform's one screen is 800 x 600.
-        QCOMPARE(dialog.minimumSize(), QSize(800, 600));
-        QCOMPARE(dialog.size(), QSize(800, 600));
+        // The offscreen platform's one screen is smaller than both rules.
+        const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+        QCOMPARE(screen.width(), 800);
+        QCOMPARE(dialog.minimumSize(), QSize(800, std::min(screen.height(), 650)));
+        QCOMPARE(dialog.size(), QSize(800, std::min(screen.height(), 800)));
     }
 
     void storedGeometryKeepsPositionOnly()

@@ -96,8 +96,8 @@ private slots:
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("fieldWidth");
         QTest::addColumn<int>("columns");
-        QTest::newRow("959 narrow") << 959 << 100 << 1;
-        QTest::newRow("960 fits") << 960 << 100 << 2;
+        QTest::newRow("959 narrow") << 959 << 300 << 1;
+        QTest::newRow("960 fits") << 960 << 300 << 2;
         QTest::newRow("card of 472 fits") << 960 << 472 << 2;
         QTest::newRow("card of 473 too wide") << 960 << 473 << 1;
     }
@@ -106,15 +106,21 @@ private slots:
         QFETCH(int, width);
         QFETCH(int, fieldWidth);
         QFETCH(int, columns);
+        // What a card adds around its field, measured on a first deck.
+        int overhead = 0;
+        {
+            Page probe;
+            probe.box("A");
+            probe.box("B");
+            Quorvale::reflowSettingsPage(&probe.widget);
+            overhead = cards(deckOf(probe.widget)).at(1)->minimumSizeHint().width() - 100;
+        }
         Page page;
         page.box("A");
-        page.box("B");
+        page.box("B", fieldWidth - overhead);
         Quorvale::reflowSettingsPage(&page.widget);
         auto* deck = deckOf(page.widget);
-        // Grow the field until the whole card asks for exactly fieldWidth.
         QFrame* card = cards(deck).at(1);
-        auto* field = page.boxes.at(1)->findChild<QLabel*>();
-        field->setMinimumWidth(fieldWidth - (card->minimumSizeHint().width() - field->minimumWidth()));
         QCOMPARE(card->minimumSizeHint().width(), fieldWidth);
         page.setWidth(width);
         QCOMPARE(deck->width(), width);
@@ -182,7 +188,7 @@ private slots:
         page.box("B");
         Quorvale::reflowSettingsPage(&page.widget);
         Quorvale::reflowSettingsPage(&page.widget);
-        QCOMPARE(page.widget.findChildren<Quorvale::SettingsCardDeck*>().size(), 1);
+        QCOMPARE(page.widget.findChildren<QWidget*>("quorvaleSettingsDeck").size(), 1);
     }
 
     void widenKeepsGridNarrowStacks()
