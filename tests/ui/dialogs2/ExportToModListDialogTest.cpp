@@ -1,6 +1,6 @@
 #include "ui/dialogs/ExportToModListDialog.h"
 
-#include "ModListFixture.h"
+#include "support/ModListFixture.h"
 #include "support/FakeFileChooser.h"
 #include "support/TestFiles.h"
 

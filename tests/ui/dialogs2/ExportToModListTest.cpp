@@ -1,6 +1,6 @@
 #include "ui/dialogs/ExportToModList.h"
 
-#include "ModListFixture.h"
+#include "support/ModListFixture.h"
 
 #include <QTemporaryDir>
 #include <QTest>
