@@ -74,6 +74,7 @@ Fixtures& fixtures()
         ModListFixture::bindMetadata(f.list.back(), 6012345, "loader-core");
         f.instance->settings()->set("ExportSummary", "A calm survival pack for 1.21.11 with Fabric.");
         f.instance->settings()->set("ExportAuthor", "Survival Pack team");
+        f.instance->settings()->set("ExportRecommendedRAM", 6144);
         return f;
     }();
     return made;
@@ -176,6 +177,9 @@ QWidget* settings(QSize screen, bool collapseOne)
         if (auto* disclosure = dialog->findChild<QToolButton*>("quorvaleSectionDisclosure"))
             disclosure->setChecked(false);
     }
+    // The page fades in when shown.
+    dialog->show();
+    QTest::qWait(400);
     return dialog;
 }
 
