@@ -8,9 +8,9 @@
 
 void fillDialogOpeners(WindowOpeners& openers, std::function<QList<NewsEntryPtr>()> newsEntries)
 {
-    openers.exportInstance = [](BaseInstance* instance, QWidget* parent) { ExportInstanceDialog::exec(instance, parent); };
+    openers.exportInstance = [](BaseInstance* instance, QWidget* parent) { ExportInstanceDialog::execFor(instance, parent); };
     openers.exportPack = [](BaseInstance* instance, const QString& format, QWidget* parent) {
-        ExportPackDialog::exec(instance, format, parent);
+        ExportPackDialog::execFor(instance, format, parent);
     };
     openers.about = [](QWidget* parent) {
         AboutDialog dialog(parent);

@@ -125,12 +125,12 @@ ExportInstanceDialog::~ExportInstanceDialog()
     delete ui;
 }
 
-int ExportInstanceDialog::exec(BaseInstance* instance, QWidget* parent, const QString& title)
+int ExportInstanceDialog::execFor(BaseInstance* instance, QWidget* parent, const QString& title)
 {
     ExportInstanceDialog dialog(instance, parent);
     if (!title.isEmpty())
         dialog.setWindowTitle(title);
-    return dialog.QDialog::exec();
+    return dialog.exec();
 }
 
 QString ExportInstanceDialog::packIgnorePath() const

@@ -19,7 +19,7 @@ public:
     void done(int result) override;
 
     // Runs the dialog modally for instance over parent, under title when one is given.
-    static int exec(BaseInstance* instance, QWidget* parent, const QString& title = QString());
+    static int execFor(BaseInstance* instance, QWidget* parent, const QString& title = QString());
 
 public slots:
     void rowsInserted(QModelIndex parent, int first, int last);

@@ -228,12 +228,12 @@ ExportPackDialog::~ExportPackDialog()
     delete ui;
 }
 
-int ExportPackDialog::exec(BaseInstance* instance, const QString& format, QWidget* parent)
+int ExportPackDialog::execFor(BaseInstance* instance, const QString& format, QWidget* parent)
 {
     const auto provider = format == QLatin1String("curseforge") ? ModPlatform::ResourceProvider::CurseForge
                                                                  : ModPlatform::ResourceProvider::Modrinth;
     ExportPackDialog dialog(instance, parent, provider);
-    return dialog.QDialog::exec();
+    return dialog.exec();
 }
 
 QString ExportPackDialog::packIgnorePath() const

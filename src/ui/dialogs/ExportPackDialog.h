@@ -21,7 +21,7 @@ public:
     void done(int result) override;
 
     // Runs the dialog modally; format is "modrinth" or "curseforge".
-    static int exec(BaseInstance* instance, const QString& format, QWidget* parent);
+    static int execFor(BaseInstance* instance, const QString& format, QWidget* parent);
 
 private:
     struct Form;

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -269,8 +270,12 @@ void ExportToModListDialog::triggerImp()
         ui->resultText->setHtml(htmlListPatch(markdownToHTML(listing)));
 
     const QString wanted = defaultTemplates.value(m_format);
-    if (!m_customTemplate && ui->templateText->toPlainText() != wanted)
+    if (!m_customTemplate && ui->templateText->toPlainText() != wanted) {
+        // The handler would find the editor equal to the default and only run
+        // this same preview again: set it quietly instead.
+        const QSignalBlocker quiet(ui->templateText);
         ui->templateText->setPlainText(wanted);
+    }
 }
 
 void ExportToModListDialog::templateEdited()

@@ -1,9 +1,11 @@
 #include "ui/dialogs/AboutDialog.h"
+#include "ui/dialogs/DialogOpeners.h"
 #include "ui/dialogs/NewsDialog.h"
 
 #include "buildconfig/BuildConfigOverride.h"
 #include "core/settings/INISettingsObject.h"
 #include "support/TestServices.h"
+#include "ui/WindowOpeners.h"
 
 #include <QDesktopServices>
 #include <QLabel>
@@ -191,6 +193,19 @@ private slots:
         QVERIFY2(credits.contains("Odd %2 %3 Developers"), qPrintable(credits));
         QVERIFY(credits.contains("Zentrik Developers"));
         QVERIFY(credits.contains("With special thanks to"));
+    }
+
+    void openersFilled()
+    {
+        WindowOpeners openers;
+        WindowOpeners::Scoped installed(&openers);
+        QVERIFY(!WindowOpeners::available(&WindowOpeners::about));
+        fillDialogOpeners(openers, [] { return QList<NewsEntryPtr>(); });
+        QVERIFY(WindowOpeners::available(&WindowOpeners::exportInstance));
+        QVERIFY(WindowOpeners::available(&WindowOpeners::exportPack));
+        QVERIFY(WindowOpeners::available(&WindowOpeners::news));
+        QVERIFY(WindowOpeners::available(&WindowOpeners::about));
+        QVERIFY(!WindowOpeners::available(&WindowOpeners::settings));
     }
 
     void aboutDocumentsShipped()
