@@ -166,15 +166,15 @@ public:
     QString dialogTitle() override { return QStringLiteral("Settings"); }
 };
 
-QWidget* settings(QSize screen, bool collapseOne)
+QWidget* settings(QSize screen, const QStringList& collapsed)
 {
     static FixtureProvider provider;
     const PageDialog::ScreenSize real = PageDialog::screenSize();
     PageDialog::screenSize() = [screen] { return std::optional<QSize>(screen); };
     auto* dialog = new PageDialog(&provider);
     PageDialog::screenSize() = real;
-    if (collapseOne) {
-        if (auto* disclosure = dialog->findChild<QToolButton*>("quorvaleSectionDisclosure"))
+    for (QToolButton* disclosure : dialog->findChildren<QToolButton*>("quorvaleSectionDisclosure")) {
+        if (collapsed.contains(disclosure->text()))
             disclosure->setChecked(false);
     }
     // The page fades in when shown.
@@ -221,8 +221,8 @@ const Gallery::AreaRegistrar area("dialogs2", [] {
         { "modlist-markdown", [](ThemeManager&) { return modList(1, true); } },
         { "modlist-csv", [](ThemeManager&) { return modList(4, true); } },
         { "modlist-custom", [](ThemeManager&) { return modList(5, false); } },
-        { "settings-two-columns", [](ThemeManager&) { return settings(QSize(1240, 1000), true); } },
-        { "settings-one-column", [](ThemeManager&) { return settings(QSize(900, 760), false); } },
+        { "settings-two-columns", [](ThemeManager&) { return settings(QSize(1240, 1000), { "Window" }); } },
+        { "settings-one-column", [](ThemeManager&) { return settings(QSize(900, 1000), { "Memory", "Window" }); } },
         { "news-list-shown", [](ThemeManager&) { return newsDialog(false); } },
         { "news-list-hidden", [](ThemeManager&) { return newsDialog(true); } },
         { "about-about", [](ThemeManager&) { return about(0); } },
