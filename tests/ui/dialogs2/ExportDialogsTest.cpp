@@ -5,6 +5,7 @@
 #include "core/archives/ArchiveReader.h"
 #include "core/settings/INISettingsObject.h"
 #include "game/MinecraftInstance.h"
+#include "instances/IconList.h"
 #include "support/FakeFileChooser.h"
 #include "support/TestFiles.h"
 #include "support/TestServices.h"
@@ -14,6 +15,7 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFileSystemModel>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -136,6 +138,38 @@ private slots:
         QCOMPARE(TestFiles::read(root() + "/.packignore"), QByteArray("minecraft/saves"));
         QCOMPARE(m_chooser.proposedFiles, QStringList{ QDir::homePath() + "/Pack.zip" });
         QCOMPARE(m_chooser.filters, QStringList{ "Zip (*.zip)" });
+    }
+
+    void iconPutIntoInstance_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("built in") << "grass" << "";
+        QTest::newRow("icon file") << "custom" << "custom.png";
+    }
+    void iconPutIntoInstance()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, expected);
+        QImage image(16, 16, QImage::Format_ARGB32);
+        image.fill(Qt::green);
+        QVERIFY(QDir().mkpath(m_dir.filePath("builtin")) && QDir().mkpath(m_dir.filePath("icons")));
+        QVERIFY(image.save(m_dir.filePath("builtin/grass.png")));
+        QVERIFY(image.save(m_dir.filePath("icons/custom.png")));
+        IconList icons({ m_dir.filePath("builtin") }, m_dir.filePath("icons"));
+        QVERIFY(icons.icon(key));
+        m_services.iconList = &icons;
+        m_instance->settings()->set("iconKey", key);
+        QCOMPARE(m_instance->iconKey(), key);
+        m_chooser.savePath = m_dir.filePath("icon-export.zip");
+        ExportInstanceDialog dialog(m_instance.get());
+        dialog.accept();
+        m_services.iconList = nullptr;
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        const QStringList pictures = QDir(root()).entryList({ "*.png" }, QDir::Files);
+        QCOMPARE(pictures, expected.isEmpty() ? QStringList() : QStringList{ expected });
+        if (!expected.isEmpty())
+            QVERIFY(entries(m_chooser.savePath).contains(expected));
     }
 
     void fixedExclusionsHidden_data()
