@@ -17,3 +17,8 @@ void FileChooser::chooseFiles(QWidget* parent, const QString& title, const QStri
     });
     dialog->open();
 }
+
+QString FileChooser::saveFileName(QWidget* parent, const QString& caption, const QString& file, const QString& filter)
+{
+    return QFileDialog::getSaveFileName(parent, caption, file, filter);
+}

@@ -21,4 +21,8 @@ public:
     // destroyed first, `answer` is not called.
     virtual void chooseFiles(QWidget* parent, const QString& title, const QString& folder, const QString& filter,
                              QObject* context, std::function<void(const QStringList& files)> answer);
+
+    // Asks where to save, modally, and returns the chosen path (empty when
+    // cancelled). The path is returned as chosen: no suffix is added.
+    virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& file, const QString& filter);
 };

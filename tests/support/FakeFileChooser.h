@@ -17,6 +17,10 @@ public:
     // What was asked, one entry per question.
     QStringList titles;
     QStringList filters;
+    // Save questions: the path answered (empty answers as a cancel), and the
+    // default file each question proposed.
+    QString savePath;
+    QStringList proposedFiles;
 
     void chooseFiles(QWidget*, const QString& title, const QString&, const QString& filter, QObject* context,
                      std::function<void(const QStringList&)> answer) override
@@ -24,5 +28,13 @@ public:
         titles << title;
         filters << filter;
         QTimer::singleShot(0, context, [answer = std::move(answer), chosen = files] { answer(chosen); });
+    }
+
+    QString saveFileName(QWidget*, const QString& caption, const QString& file, const QString& filter) override
+    {
+        titles << caption;
+        filters << filter;
+        proposedFiles << file;
+        return savePath;
     }
 };

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "ui/news/NewsEntry.h"
+
+#include <QList>
+
+#include <functional>
+
+class WindowOpeners;
+
+// Fills the export, news and about entries of openers with this folder's
+// dialogs. The news dialog shows what newsEntries gives when it opens.
+void fillDialogOpeners(WindowOpeners& openers, std::function<QList<NewsEntryPtr>()> newsEntries);

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/ModPlatformHashes.h"
+#include "ui/models/FastFileIconProvider.h"
+
+#include <QDialog>
+
+class BaseInstance;
+class FileIgnoreProxy;
+
+// Exports an instance as a Modrinth or CurseForge pack. The pack's
+// description is kept in the instance's settings; the unticked files go to
+// the same ".packignore" as the instance export.
+class ExportPackDialog : public QDialog {
+    Q_OBJECT
+public:
+    ExportPackDialog(BaseInstance* instance, QWidget* parent = nullptr,
+                     ModPlatform::ResourceProvider provider = ModPlatform::ResourceProvider::Modrinth);
+    ~ExportPackDialog() override;
+
+    void done(int result) override;
+
+    // Runs the dialog modally; format is "modrinth" or "curseforge".
+    static int execFor(BaseInstance* instance, const QString& format, QWidget* parent);
+
+private:
+    struct Form;
+
+    void updateOkButton();
+    QString packIgnorePath() const;
+
+    BaseInstance* m_instance = nullptr;
+    Form* ui = nullptr;
+    FileIgnoreProxy* proxy = nullptr;
+    FastFileIconProvider icons;
+    ModPlatform::ResourceProvider m_provider;
+};

@@ -1,0 +1,150 @@
+#include "ui/dialogs/NewsDialog.h"
+
+#include "core/settings/SettingsObject.h"
+#include "instances/InstanceServices.h"
+#include "ui/dialogs/WebOnlyTextBrowser.h"
+#include "ui/widgets/ProjectDescriptionPage.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+SettingsObject* globalSettings()
+{
+    return InstanceServices::get()->settings();
+}
+
+// For a single-quoted attribute: the title escape leaves the apostrophe.
+QString attributeEscaped(const QString& text)
+{
+    return text.toHtmlEscaped().replace(QLatin1Char('\''), QLatin1String("&#39;"));
+}
+
+}  // namespace
+
+struct NewsDialog::Form {
+    QVBoxLayout* verticalLayout = nullptr;
+    QListWidget* articleListWidget = nullptr;
+    QLabel* articleTitleLabel = nullptr;
+    ProjectDescriptionPage* currentArticleContentBrowser = nullptr;
+    QPushButton* closeButton = nullptr;
+    QPushButton* toggleListButton = nullptr;
+
+    void setup(QDialog* dialog)
+    {
+        dialog->setObjectName(QStringLiteral("NewsDialog"));
+        dialog->resize(800, 500);
+        dialog->setSizeGripEnabled(true);
+        dialog->setWindowTitle(NewsDialog::tr("News"));
+        verticalLayout = new QVBoxLayout(dialog);
+        verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+        auto* horizontalLayout = new QHBoxLayout();
+        horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
+        auto* leftVerticalLayout = new QVBoxLayout();
+        leftVerticalLayout->setObjectName(QStringLiteral("leftVerticalLayout"));
+        articleListWidget = new QListWidget(dialog);
+        articleListWidget->setObjectName(QStringLiteral("articleListWidget"));
+        articleListWidget->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Expanding);
+        articleListWidget->setSortingEnabled(false);
+        articleListWidget->setAccessibleName(NewsDialog::tr("Articles"));
+        leftVerticalLayout->addWidget(articleListWidget);
+        horizontalLayout->addLayout(leftVerticalLayout);
+        auto* rightVerticalLayout = new QVBoxLayout();
+        rightVerticalLayout->setObjectName(QStringLiteral("rightVerticalLayout"));
+        articleTitleLabel = new QLabel(QStringLiteral("Placeholder"), dialog);
+        articleTitleLabel->setObjectName(QStringLiteral("articleTitleLabel"));
+        articleTitleLabel->setAlignment(Qt::AlignCenter);
+        articleTitleLabel->setTextFormat(Qt::RichText);
+        articleTitleLabel->setTextInteractionFlags(Qt::TextBrowserInteraction);
+        // Opened here, and only web addresses.
+        articleTitleLabel->setOpenExternalLinks(false);
+        rightVerticalLayout->addWidget(articleTitleLabel);
+        currentArticleContentBrowser = new ProjectDescriptionPage(dialog);
+        currentArticleContentBrowser->setObjectName(QStringLiteral("currentArticleContentBrowser"));
+        currentArticleContentBrowser->setTextInteractionFlags(Qt::TextBrowserInteraction);
+        currentArticleContentBrowser->setAccessibleName(NewsDialog::tr("Article"));
+        rightVerticalLayout->addWidget(currentArticleContentBrowser);
+        horizontalLayout->addLayout(rightVerticalLayout);
+        verticalLayout->addLayout(horizontalLayout);
+
+        auto* gridLayout = new QGridLayout();
+        gridLayout->setObjectName(QStringLiteral("gridLayout"));
+        toggleListButton = new QPushButton(NewsDialog::tr("Hide article list"), dialog);
+        toggleListButton->setObjectName(QStringLiteral("toggleListButton"));
+        toggleListButton->setAutoDefault(false);
+        gridLayout->addWidget(toggleListButton, 0, 0);
+        closeButton = new QPushButton(NewsDialog::tr("Close"), dialog);
+        closeButton->setObjectName(QStringLiteral("closeButton"));
+        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        policy.setHorizontalStretch(10);
+        closeButton->setSizePolicy(policy);
+        gridLayout->addWidget(closeButton, 0, 1);
+        verticalLayout->addLayout(gridLayout);
+        QObject::connect(closeButton, &QPushButton::clicked, dialog, &QDialog::accept);
+    }
+};
+
+NewsDialog::NewsDialog(QList<NewsEntryPtr> entries, QWidget* parent) : QDialog(parent), ui(new Form)
+{
+    ui->setup(this);
+    for (const NewsEntryPtr& entry : entries) {
+        ui->articleListWidget->addItem(entry->title);
+        m_rows.append(entry);
+        m_entries.insert(entry->title, entry);
+    }
+    connect(ui->articleListWidget, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0 && row < m_rows.size())
+            showArticle(m_rows.at(row));
+    });
+    connect(ui->toggleListButton, &QPushButton::clicked, this, &NewsDialog::toggleArticleList);
+    connect(ui->articleTitleLabel, &QLabel::linkActivated, this,
+            [](const QString& link) { WebOnlyTextBrowser::openWebAddress(QUrl(link)); });
+    m_articleListHidden = ui->articleListWidget->isHidden();
+
+    if (!m_rows.isEmpty()) {
+        ui->articleListWidget->item(0)->setSelected(true);
+        showArticle(m_rows.first());
+    } else {
+        ui->articleTitleLabel->clear();
+    }
+
+    connect(this, &QDialog::finished, this, [this] {
+        if (SettingsObject* settings = globalSettings())
+            settings->set(QStringLiteral("NewsGeometry"), QString::fromUtf8(saveGeometry().toBase64()));
+    });
+    if (SettingsObject* settings = globalSettings())
+        restoreGeometry(QByteArray::fromBase64(settings->get(QStringLiteral("NewsGeometry")).toString().toUtf8()));
+}
+
+NewsDialog::~NewsDialog()
+{
+    delete ui;
+}
+
+void NewsDialog::selectedArticleChanged(const QString& title)
+{
+    if (const NewsEntryPtr entry = m_entries.value(title))
+        showArticle(entry);
+}
+
+void NewsDialog::showArticle(const NewsEntryPtr& entry)
+{
+    // Feed titles are plain text; the link only ever leaves as a web address.
+    ui->articleTitleLabel->setText(
+        QStringLiteral("<a href='%1'>%2</a>").arg(attributeEscaped(entry->link), entry->title.toHtmlEscaped()));
+    ui->currentArticleContentBrowser->setText(entry->content);
+    ui->currentArticleContentBrowser->flush();
+}
+
+void NewsDialog::toggleArticleList()
+{
+    m_articleListHidden = !m_articleListHidden;
+    ui->articleListWidget->setHidden(m_articleListHidden);
+    ui->toggleListButton->setText(m_articleListHidden ? tr("Show article list") : tr("Hide article list"));
+}

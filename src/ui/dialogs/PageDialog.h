@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDialog>
+#include <QSize>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class BasePageProvider;
+class PageContainer;
+
+// The modal window of a page provider's pages, shown as cards, with
+// "SAVE CHANGES", "CLOSE" and "Help". Saving and the window's own close ask
+// every page to apply first; a page that refuses keeps the window open.
+class PageDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit PageDialog(BasePageProvider* pageProvider, QString defaultId = QString(), QWidget* parent = nullptr);
+
+    // The available size of the primary screen, or nothing without one.
+    // Tests replace it to size the dialog as on another screen.
+    using ScreenSize = std::function<std::optional<QSize>()>;
+    static ScreenSize& screenSize();
+
+    void accept() override;
+
+signals:
+    void applied();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool approveClose();
+
+    PageContainer* m_container = nullptr;
+};

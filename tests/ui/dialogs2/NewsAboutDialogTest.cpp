@@ -1,0 +1,227 @@
+#include "ui/dialogs/AboutDialog.h"
+#include "ui/dialogs/DialogOpeners.h"
+#include "ui/dialogs/NewsDialog.h"
+
+#include "buildconfig/BuildConfigOverride.h"
+#include "core/settings/INISettingsObject.h"
+#include "support/TestServices.h"
+#include "ui/WindowOpeners.h"
+
+#include <QDesktopServices>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTextEdit>
+
+#include <optional>
+
+namespace {
+
+NewsEntryPtr entry(const QString& title, const QString& content, const QString& link)
+{
+    return std::make_shared<NewsEntry>(title, content, link);
+}
+
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+}  // namespace
+
+class NewsAboutDialogTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<INISettingsObject> m_global;
+    TestServices m_services;
+    std::optional<InstanceServices::Scoped> m_installed;
+
+    static QLabel* titleLabel(QDialog& d) { return d.findChild<QLabel*>("articleTitleLabel"); }
+    static QString article(QDialog& d) { return d.findChild<QTextBrowser*>("currentArticleContentBrowser")->toPlainText(); }
+    static QListWidget* list(QDialog& d) { return d.findChild<QListWidget*>("articleListWidget"); }
+    static QPushButton* toggle(QDialog& d) { return d.findChild<QPushButton*>("toggleListButton"); }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        m_global = std::make_unique<INISettingsObject>(m_dir.filePath("global.cfg"));
+        m_global->registerSetting("NewsGeometry", "");
+        m_services.global = m_global.get();
+        m_installed.emplace(&m_services);
+    }
+    void cleanup() { m_installed.reset(); }
+
+    void equalTitlesShowTheirOwnArticle()
+    {
+        NewsDialog dialog({ entry("Update", "first body", "https://e.org/1"), entry("Update", "second body", "https://e.org/2") });
+        QCOMPARE(list(dialog)->count(), 2);
+        QCOMPARE(article(dialog), QStringLiteral("first body"));
+        list(dialog)->setCurrentRow(1);
+        QCOMPARE(article(dialog), QStringLiteral("second body"));
+        QVERIFY(titleLabel(dialog)->text().contains("https://e.org/2"));
+        list(dialog)->setCurrentRow(0);
+        QCOMPARE(article(dialog), QStringLiteral("first body"));
+    }
+
+    void openedFromTheNewsButton()
+    {
+        NewsDialog dialog({ entry("One", "body one", "https://e.org/1"), entry("Two", "body two", "https://e.org/2") });
+        dialog.toggleArticleList();
+        QVERIFY(list(dialog)->isHidden());
+        QCOMPARE(toggle(dialog)->text(), QStringLiteral("Show article list"));
+        QCOMPARE(article(dialog), QStringLiteral("body one"));
+        QTest::mouseClick(toggle(dialog), Qt::LeftButton);
+        QVERIFY(!list(dialog)->isHidden());
+        QCOMPARE(toggle(dialog)->text(), QStringLiteral("Hide article list"));
+        QCOMPARE(article(dialog), QStringLiteral("body one"));
+    }
+
+    void togglingKeepsTheArticle()
+    {
+        NewsDialog dialog({ entry("One", "body one", "l1"), entry("Two", "body two", "l2") });
+        list(dialog)->setCurrentRow(1);
+        dialog.toggleArticleList();
+        dialog.toggleArticleList();
+        QCOMPARE(article(dialog), QStringLiteral("body two"));
+        QCOMPARE(list(dialog)->currentRow(), 1);
+    }
+
+    void entryDefaults()
+    {
+        NewsEntry blank;
+        QCOMPARE(blank.title, QStringLiteral("Untitled"));
+        NewsDialog dialog({ entry(blank.title, blank.content, blank.link) });
+        QCOMPARE(list(dialog)->item(0)->text(), QStringLiteral("Untitled"));
+        QCOMPARE(article(dialog), QStringLiteral("No content."));
+        QCOMPARE(titleLabel(dialog)->text(), QStringLiteral("<a href=''>Untitled</a>"));
+    }
+
+    void markupTitleAndScriptLink()
+    {
+        UrlRecorder recorder;
+        for (const char* scheme : { "https", "http", "javascript", "file" })
+            QDesktopServices::setUrlHandler(scheme, &recorder, "open");
+        NewsDialog dialog({ entry("<b>Bold</b> 100% '", "x", "javascript:alert('x')") });
+        // The title is text: escaped, and the quote cannot close the attribute.
+        QCOMPARE(titleLabel(dialog)->text(),
+                 QStringLiteral("<a href='javascript:alert(&#39;x&#39;)'>&lt;b&gt;Bold&lt;/b&gt; 100% '</a>"));
+        emit titleLabel(dialog)->linkActivated("javascript:alert('x')");
+        emit titleLabel(dialog)->linkActivated("file:///etc/passwd");
+        emit titleLabel(dialog)->linkActivated("https://e.org/news");
+        for (const char* scheme : { "https", "http", "javascript", "file" })
+            QDesktopServices::unsetUrlHandler(scheme);
+        QCOMPARE(recorder.opened, QList<QUrl>{ QUrl("https://e.org/news") });
+        QVERIFY(!titleLabel(dialog)->openExternalLinks());
+    }
+
+    void noEntriesOpensAndCloses()
+    {
+        NewsDialog dialog({});
+        dialog.show();
+        QCOMPARE(list(dialog)->count(), 0);
+        QVERIFY(article(dialog).isEmpty());
+        QTest::mouseClick(dialog.findChild<QPushButton*>("closeButton"), Qt::LeftButton);
+        QVERIFY(!dialog.isVisible());
+    }
+
+    void geometryAfterEscape()
+    {
+        {
+            NewsDialog dialog({ entry("One", "x", "l") });
+            dialog.show();
+            dialog.resize(640, 420);
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+            QVERIFY(!dialog.isVisible());
+        }
+        QVERIFY(!m_global->get("NewsGeometry").toString().isEmpty());
+        NewsDialog again({ entry("One", "x", "l") });
+        QCOMPARE(again.size(), QSize(640, 420));
+    }
+
+    void aboutBuildFacts_data()
+    {
+        QTest::addColumn<QString>("commit");
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("channel");
+        QTest::newRow("empty commit") << "" << "Debian 12" << "2026-12-18" << "stable";
+        QTest::newRow("all four empty") << "" << "" << "" << "";
+        QTest::newRow("all four set") << "0123abcd" << "Debian 12" << "2026-12-18" << "stable";
+    }
+    void aboutBuildFacts()
+    {
+        QFETCH(QString, commit);
+        QFETCH(QString, platform);
+        QFETCH(QString, date);
+        QFETCH(QString, channel);
+        BuildConfigOverride over;
+        over.set(&Config::gitCommit, commit);
+        over.set(&Config::buildPlatform, platform);
+        over.set(&Config::buildDate, date);
+        over.set(&Config::versionChannel, channel);
+        AboutDialog dialog;
+        auto fact = [&](const char* name) { return dialog.findChild<QLabel*>(name); };
+        QCOMPARE(fact("commitLabel")->isHidden(), commit.isEmpty());
+        QCOMPARE(fact("platformLabel")->isHidden(), platform.isEmpty());
+        QCOMPARE(fact("buildDateLabel")->isHidden(), date.isEmpty());
+        QCOMPARE(fact("channelLabel")->isHidden(), channel.isEmpty());
+        QVERIFY(!dialog.findChild<QWidget*>("line")->isHidden());
+        if (!commit.isEmpty()) {
+            QCOMPARE(fact("commitLabel")->text(), "Commit: " + commit);
+            QCOMPARE(fact("platformLabel")->text(), "Platform: " + platform);
+            QCOMPARE(fact("buildDateLabel")->text(), "Build date: " + date);
+            QCOMPARE(fact("channelLabel")->text(), "Channel: " + channel);
+        }
+        QCOMPARE(dialog.windowTitle(), "About " + BuildConfig.displayName);
+    }
+
+    void aboutCreditsFilledOnce()
+    {
+        // A name holding a placeholder is not scanned again.
+        BuildConfigOverride over;
+        over.set(&Config::displayName, QStringLiteral("Odd %2 %3"));
+        AboutDialog dialog;
+        const QString credits = dialog.findChild<QTextBrowser*>("creditsText")->toPlainText();
+        QVERIFY2(credits.contains("Odd %2 %3 Developers"), qPrintable(credits));
+        QVERIFY(credits.contains("Zentrik Developers"));
+        QVERIFY(credits.contains("With special thanks to"));
+    }
+
+    void openersFilled()
+    {
+        WindowOpeners openers;
+        WindowOpeners::Scoped installed(&openers);
+        QVERIFY(!WindowOpeners::available(&WindowOpeners::about));
+        fillDialogOpeners(openers, [] { return QList<NewsEntryPtr>(); });
+        QVERIFY(WindowOpeners::available(&WindowOpeners::exportInstance));
+        QVERIFY(WindowOpeners::available(&WindowOpeners::exportPack));
+        QVERIFY(WindowOpeners::available(&WindowOpeners::news));
+        QVERIFY(WindowOpeners::available(&WindowOpeners::about));
+        QVERIFY(!WindowOpeners::available(&WindowOpeners::settings));
+    }
+
+    void aboutDocumentsShipped()
+    {
+        AboutDialog dialog;
+        const QString licences = dialog.findChild<QTextEdit*>("licenseText")->toPlainText();
+        for (const char* part : { "GNU LESSER GENERAL PUBLIC LICENSE", "libarchive", "cmark", "zlib", "OpenSSL", "toml++",
+                                  "libqrencode", "DejaVu" })
+            QVERIFY2(licences.contains(QLatin1String(part)), part);
+        QCOMPARE(dialog.findChild<QTextEdit*>("licenseText")->fontFamily(), QStringLiteral("DejaVu Sans Mono"));
+        // Escape, the window's close and Close all just close.
+        dialog.show();
+        QTest::mouseClick(dialog.findChild<QPushButton*>("closeButton"), Qt::LeftButton);
+        QVERIFY(!dialog.isVisible());
+    }
+};
+
+QTEST_MAIN(NewsAboutDialogTest)
+#include "NewsAboutDialogTest.moc"
