@@ -357,7 +357,10 @@ void OtherLogsPage::reload()
             carry.append(block);
             qsizetype start = 0;
             for (qsizetype end = carry.indexOf('\n', start); end >= 0; end = carry.indexOf('\n', start)) {
-                handleLine(carry.mid(start, end - start + 1));
+                // Empty lines are skipped before any decoding: they can be most of a file.
+                const qsizetype length = end - start;
+                if (length > 1 || (length == 1 && carry.at(start) != '\r'))
+                    handleLine(QByteArrayView(carry).sliced(start, length + 1).toByteArray());
                 start = end + 1;
                 if (m_model->isOverFlow()) {
                     carry.clear();
