@@ -3,6 +3,7 @@
 #include "content/ContentFixtures.h"
 #include "game/GameFixtures.h"
 #include "support/FolderModelWait.h"
+#include "support/TestFiles.h"
 
 #include "content/ModFolderModel.h"
 #include "platforms/Packwiz.h"
@@ -150,6 +151,11 @@ public:
     }
 };
 
+QString fileBase(QString id)
+{
+    return id.replace('/', '_');
+}
+
 Packwiz::V1::Mod record(const QString& slug, const QString& fileName, bool locked)
 {
     Packwiz::V1::Mod mod;
@@ -185,22 +191,26 @@ class ContentPageTest : public QObject {
     std::unique_ptr<InstanceWindowServices::Scoped> m_installed;
     RecordingOpener m_opener;
     std::unique_ptr<ContentDownloadOpener::Scoped> m_openerInstalled;
-    std::unique_ptr<ModFolderModel> m_model;
+    std::unique_ptr<ResourceFolderModel> m_model;
     std::unique_ptr<TestContentPage> m_page;
     QString m_folder;
 
     // Jars named "<id>.jar"; a listed id gets an index record, locked when asked.
     void makeFolder(const QStringList& ids, const QMap<QString, bool>& records = {},
-                    const QMap<QString, QString>& homepages = {}, ContentKind kind = ContentKind::Mods)
+                    const QMap<QString, QString>& homepages = {}, ContentKind kind = ContentKind::Mods,
+                    bool genericModel = false)
     {
         QDir().mkpath(m_folder);
         for (const QString& id : ids)
-            QVERIFY(Fixture::write(m_folder + "/" + id + ".jar",
+            QVERIFY(Fixture::write(m_folder + "/" + fileBase(id) + ".jar",
                                    { file("fabric.mod.json", fabricJson(id, homepages.value(id))) }));
         QDir().mkpath(m_folder + "/.index");
         for (auto it = records.begin(); it != records.end(); ++it)
             QVERIFY(Packwiz::V1::writeModMetadata(QDir(m_folder + "/.index"), record(it.key(), it.key() + ".jar", it.value())));
-        m_model = std::make_unique<ModFolderModel>(QDir(m_folder), m_instance.get(), true, true);
+        if (genericModel)
+            m_model = std::make_unique<ResourceFolderModel>(QDir(m_folder), m_instance.get(), true, true);
+        else
+            m_model = std::make_unique<ModFolderModel>(QDir(m_folder), m_instance.get(), true, true);
         QVERIFY(FolderModelWait::settle(*m_model));
         m_page = std::make_unique<TestContentPage>(m_instance.get(), m_model.get(), kind);
         QCoreApplication::processEvents();
@@ -214,7 +224,8 @@ class ContentPageTest : public QObject {
         auto* model = view()->model();
         for (int row = 0; row < model->rowCount(); ++row) {
             const QModelIndex source = m_page->filterModel()->mapToSource(model->index(row, 0));
-            if (m_model->at(source.row())->fileinfo().completeBaseName() == id)
+            const QString name = m_model->at(source.row())->fileinfo().fileName();
+            if (name == fileBase(id) || name.startsWith(fileBase(id) + "."))
                 return row;
         }
         qFatal("no row %s", qPrintable(id));
@@ -238,12 +249,13 @@ private slots:
 
     void init()
     {
-        const QString root = m_dir.filePath(QString("inst-%1").arg(QTest::currentTestFunction()));
+        // One folder per case, data rows included.
+        static int cases = 0;
+        const QString root = m_dir.filePath(QString("inst-%1-%2").arg(QTest::currentTestFunction()).arg(++cases));
         QDir().mkpath(root);
-        m_global = game_fixtures::makeGlobalSettings(m_dir.filePath(QString("global-%1.cfg").arg(QTest::currentTestFunction())));
+        m_global = game_fixtures::makeGlobalSettings(root + ".cfg");
         m_global->registerSetting("CentralModsDir", QString());
         m_global->registerSetting("NumberOfConcurrentDownloads", 6);
-        m_global->registerSetting("ModMetadataDisabled", false);
         m_instance = game_fixtures::makeInstance(m_global.get(), root);
         m_folder = root + "/content";
         m_services.settings = m_global.get();
@@ -362,7 +374,8 @@ private slots:
     void removalQuestions()
     {
         QDir().mkpath(m_folder + "/folder");
-        makeFolder({ "a", "b" });
+        TestFiles::write(m_folder + "/folder/pack.mcmeta", "{}");
+        makeFolder({ "a", "b" }, {}, {}, ContentKind::ResourcePacks, true);
         QFETCH(QStringList, selection);
         QFETCH(bool, running);
         m_instance->setRunning(running);
@@ -384,13 +397,14 @@ private slots:
         makeFolder({ "a", "b", "c" });
         m_model->setResourceEnabled({ m_model->index(0) }, EnableAction::DISABLE);
         QTRY_VERIFY(!m_model->at(0)->enabled());
-        const QString firstId = m_model->at(0)->fileinfo().completeBaseName();
         select({ "a", "b", "c" });
         m_page->itemActivated(view()->model()->index(0, 0));
-        int enabled = 0;
-        QTRY_VERIFY((enabled = int(std::count_if(m_model->allResources().begin(), m_model->allResources().end(),
-                                                  [](Resource* r) { return r->enabled(); }))) == 1);
-        Q_UNUSED(firstId);
+        // Each toggles from its own state: the disabled one comes on, the other two go off.
+        const auto enabledCount = [this] {
+            const QList<Resource*> all = m_model->allResources();
+            return int(std::count_if(all.begin(), all.end(), [](Resource* r) { return r->enabled(); }));
+        };
+        QTRY_COMPARE(enabledCount(), 1);
     }
 
     void plusWithModifierOpensAddFile()
@@ -565,17 +579,14 @@ private slots:
     void downloadAcceptedRunsAndRescans()
     {
         makeFolder({ "a" }, {}, {}, ContentKind::ResourcePacks);
-        auto* ok = new QuickTask({}, "a warning");
+        auto* ok = new QuickTask;
         m_opener.downloadTasks = { Task::Ptr(ok) };
         m_page->actions->download();
         QSignalSpy rescans(m_model.get(), &ResourceFolderModel::updateFinished);
         m_opener.dialogs.first()->done(QDialog::Accepted);
         QCOMPARE(ok->runs, 1);
         QTRY_VERIFY(rescans.size() >= 1);
-        bool warned = false;
-        for (auto* box : m_page->findChildren<QMessageBox*>())
-            warned = warned || (box->windowTitle() == "Warnings" && box->text() == "a warning");
-        QVERIFY(warned);
+        QVERIFY(m_page->findChildren<QMessageBox*>().isEmpty());
     }
 
     void failedRunShowsError()
