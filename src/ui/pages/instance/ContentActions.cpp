@@ -23,32 +23,27 @@ namespace {
 const ContentKindValues kinds[] = {
     { ContentKind::Mods, QT_TR_NOOP("Download Mods"), true, "Download Mods",
       QT_TR_NOOP("Mod updates are unavailable when metadata is disabled!"),
-      QT_TR_NOOP("Updating mods while the game is running may cause mod duplication and game crashes.\n"
-                 "The old files may not be deleted as they are in use.\nAre you sure you want to do this?"),
+      QT_TR_NOOP("Updating mods while the game is running may cause mod duplication and game crashes.\nThe old files may not be deleted as they are in use.\nAre you sure you want to do this?"),
       QT_TR_NOOP("All selected mods are up-to-date! :)"), QT_TR_NOOP("All mods are up-to-date! :)"),
       QT_TR_NOOP("You are about to remove the metadata for %1 mods.\nAre you sure?"), true, true, true },
     { ContentKind::ResourcePacks, "Download Resource Pack", false, "Download Resource Packs",
       QT_TR_NOOP("Resource pack updates are unavailable when metadata is disabled!"),
-      QT_TR_NOOP("Updating resource packs while the game is running may cause pack duplication and game crashes.\n"
-                 "The old files may not be deleted as they are in use.\nAre you sure you want to do this?"),
+      QT_TR_NOOP("Updating resource packs while the game is running may cause pack duplication and game crashes.\nThe old files may not be deleted as they are in use.\nAre you sure you want to do this?"),
       QT_TR_NOOP("All selected resource packs are up-to-date! :)"), QT_TR_NOOP("All resource packs are up-to-date! :)"),
       QT_TR_NOOP("You are about to remove the metadata for %1 resource packs.\nAre you sure?"), false, false, false },
     { ContentKind::TexturePacks, "Download Texture Packs", false, "Download Texture Packs",
       QT_TR_NOOP("Texture pack updates are unavailable when metadata is disabled!"),
-      QT_TR_NOOP("Updating texture packs while the game is running may cause pack duplication and game crashes.\n"
-                 "The old files may not be deleted as they are in use.\nAre you sure you want to do this?"),
+      QT_TR_NOOP("Updating texture packs while the game is running may cause pack duplication and game crashes.\nThe old files may not be deleted as they are in use.\nAre you sure you want to do this?"),
       QT_TR_NOOP("All selected texture packs are up-to-date! :)"), QT_TR_NOOP("All texture packs are up-to-date! :)"),
       QT_TR_NOOP("You are about to remove the metadata for %1 texture packs.\nAre you sure?"), false, false, false },
     { ContentKind::ShaderPacks, "Download Shader Packs", false, "Download Shader Packs",
       QT_TR_NOOP("Shader pack updates are unavailable when metadata is disabled!"),
-      QT_TR_NOOP("Updating shader packs while the game is running may pack duplication and game crashes.\n"
-                 "The old files may not be deleted as they are in use.\nAre you sure you want to do this?"),
+      QT_TR_NOOP("Updating shader packs while the game is running may pack duplication and game crashes.\nThe old files may not be deleted as they are in use.\nAre you sure you want to do this?"),
       QT_TR_NOOP("All selected shader packs are up-to-date! :)"), QT_TR_NOOP("All shader packs are up-to-date! :)"),
       QT_TR_NOOP("You are about to remove the metadata for %1 shader packs.\nAre you sure?"), false, false, false },
     { ContentKind::DataPacks, QT_TR_NOOP("Download Data Packs"), true, "Download Data Packs",
       QT_TR_NOOP("Data pack updates are unavailable when metadata is disabled!"),
-      QT_TR_NOOP("Updating data packs while the game is running may cause pack duplication and game crashes.\n"
-                 "The old files may not be deleted as they are in use.\nAre you sure you want to do this?"),
+      QT_TR_NOOP("Updating data packs while the game is running may cause pack duplication and game crashes.\nThe old files may not be deleted as they are in use.\nAre you sure you want to do this?"),
       QT_TR_NOOP("All selected data packs are up-to-date! :)"), QT_TR_NOOP("All data packs are up-to-date! :)"),
       QT_TR_NOOP("You are about to remove the metadata for %1 data packs.\nAre you sure?"), false, false, false },
 };
@@ -108,8 +103,7 @@ bool ContentActions::askToInstallModLoader(ExternalResourcesPage* page)
     const char* context = page->metaObject()->className();
     const auto answer = QMessageBox::question(
         page, QCoreApplication::translate(context, "Missing Mod Loader"),
-        QCoreApplication::translate(context, "You need to install a compatible mod loader before installing mods. "
-                                             "Would you like to do so?"),
+        QCoreApplication::translate(context, "You need to install a compatible mod loader before installing mods. Would you like to do so?"),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
     if (answer != QMessageBox::Yes)
         return true;
@@ -286,8 +280,7 @@ void ContentActions::changeVersion()
     BaseInstance* instance = m_page->instance();
     if (m_values.askWhileRunningChangeVersion && instance && instance->isRunning()) {
         const QString question =
-            text("Changing version of mods while the game is running may cause mod duplication and game crashes.\n"
-                 "The old files may not be deleted as they are in use.\nAre you sure you want to do this?");
+            text("Changing version of mods while the game is running may cause mod duplication and game crashes.\nThe old files may not be deleted as they are in use.\nAre you sure you want to do this?");
         if (askBox(m_page, text("Confirm Change Version"), question) != QMessageBox::Yes)
             return;
     }

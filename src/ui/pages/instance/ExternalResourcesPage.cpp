@@ -532,12 +532,10 @@ void ExternalResourcesPage::removeItem()
     QString text;
     if (rows.size() <= 1) {
         if (anyFolder)
-            text = tr("You are about to remove the folder \"%1\".\n"
-                      "This may be permanent and it will be gone from the parent folder.\n\nAre you sure?")
+            text = tr("You are about to remove the folder \"%1\".\nThis may be permanent and it will be gone from the parent folder.\n\nAre you sure?")
                        .arg(folderName);
     } else {
-        text = tr("You are about to remove %1 items.\n"
-                  "This may be permanent and they will be gone from the folder.\n\nAre you sure?")
+        text = tr("You are about to remove %1 items.\nThis may be permanent and they will be gone from the folder.\n\nAre you sure?")
                    .arg(rows.size());
     }
     if (!text.isEmpty()) {
@@ -557,8 +555,7 @@ void ExternalResourcesPage::removeItems(const QItemSelection& selection)
     if (m_instance && m_instance->isRunning()) {
         QMessageBox* box = makeSelectableMessageBox(
             this, tr("Confirm Delete"),
-            tr("If you remove this resource while the game is running it may crash your game.\n"
-               "Are you sure you want to do this?"),
+            tr("If you remove this resource while the game is running it may crash your game.\nAre you sure you want to do this?"),
             QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
         const int answer = box->exec();
         box->deleteLater();

@@ -477,8 +477,7 @@ void OtherLogsPage::on_btnDelete_clicked()
         return;
     }
     QMessageBox question(QMessageBox::Question, tr("Confirm Deletion"),
-                         tr("You are about to delete \"%1\".\n"
-                            "This may be permanent and it will be gone from the logs folder.\n\nAre you sure?")
+                         tr("You are about to delete \"%1\".\nThis may be permanent and it will be gone from the logs folder.\n\nAre you sure?")
                              .arg(m_currentFile),
                          QMessageBox::Yes | QMessageBox::No, this);
     question.setTextFormat(Qt::PlainText);
