@@ -6,6 +6,7 @@
 #include "application/ApplicationInstanceServices.h"
 #include "application/ApplicationMessage.h"
 #include "application/ApplicationJavaEnvironment.h"
+#include "application/ApplicationInstanceWindowServices.h"
 #include "application/ApplicationLaunchServices.h"
 #include "application/ApplicationLaunchStepServices.h"
 #include "application/ApplicationMetaEnvironment.h"
@@ -61,6 +62,9 @@
 #include "ui/dialogs/ContentDownloadOpener.h"
 #include "ui/dialogs/NetworkJobFailedPrompt.h"
 #include "ui/ToolTipFilter.h"
+#include "ui/WindowOpeners.h"
+#include "ui/instance/InstanceWindow.h"
+#include "ui/instance/ViewLogWindow.h"
 #include "ui/themes/ThemeManager.h"
 #include "ui/instanceview/AccessibleInstanceView.h"
 #include "ui/themes/ThemeServices.h"
@@ -323,9 +327,24 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     InstanceLaunchHook::install(&instanceLaunchHook);
     m_launchRegistry = std::make_unique<LaunchRegistry>();
     m_launchRegistry->setProfilers(&m_profilers);
-    m_launchRegistry->setHooks({ .showInstanceWindow = {},
+    m_instanceWindowServices = std::make_unique<ApplicationInstanceWindowServices>(this);
+    InstanceWindowServices::install(m_instanceWindowServices.get());
+    m_windowOpeners = std::make_unique<WindowOpeners>();
+    m_windowOpeners->instanceWindow = [this](BaseInstance* instance, const QString& page) {
+        showInstanceWindow(instance, page);
+    };
+    m_windowOpeners->logWindow = [this] { showLogWindow(); };
+    WindowOpeners::install(m_windowOpeners.get());
+    m_launchRegistry->setHooks({ .showInstanceWindow = [this](BaseInstance* instance,
+                                                              const QString& page) -> QWidget* {
+                                     return showInstanceWindow(instance, page);
+                                 },
                                  .mainWindow = {},
-                                 .saveWindow = {},
+                                 .saveWindow =
+                                     [](QWidget* window) {
+                                         auto* instanceWindow = qobject_cast<InstanceWindow*>(window);
+                                         return !instanceWindow || instanceWindow->saveAll();
+                                     },
                                  .exit =
                                      [this](int code) {
                                          m_status = code == 0 ? Succeeded : Failed;
@@ -933,7 +952,7 @@ void Application::finishStartup()
 
     if (!m_instanceIdToShowWindowOf.isEmpty() && m_instances && m_instances->getInstanceById(m_instanceIdToShowWindowOf)) {
         qDebug() << "<> Showing window of instance " << m_instanceIdToShowWindowOf;
-        // showInstanceWindow joins here with the instance window.
+        showInstanceWindow(m_instances->getInstanceById(m_instanceIdToShowWindowOf));
         return;
     }
 
@@ -984,6 +1003,51 @@ bool Application::launch(MinecraftInstance* instance, LaunchMode mode, std::shar
                          shared_qobject_ptr<MinecraftAccount> accountToUse, const QString& offlineName)
 {
     return m_launchRegistry && m_launchRegistry->launch(instance, mode, std::move(targetToJoin), std::move(accountToUse), offlineName);
+}
+
+InstanceWindow* Application::showInstanceWindow(BaseInstance* instance, QString page)
+{
+    if (!instance || !m_launchRegistry)
+        return nullptr;
+    auto* window = qobject_cast<InstanceWindow*>(m_launchRegistry->windowOf(instance->id()));
+    if (window) {
+        window->raise();
+        window->activateWindow();
+    } else {
+        window = new InstanceWindow(instance);
+        m_launchRegistry->windowOpened();
+        connect(window, &InstanceWindow::isClosing, this, &Application::on_windowClose);
+    }
+    m_launchRegistry->setWindow(instance->id(), window);
+    if (!page.isEmpty())
+        window->selectPage(page);
+    return window;
+}
+
+ViewLogWindow* Application::showLogWindow()
+{
+    if (m_logWindow) {
+        m_logWindow->setWindowState(m_logWindow->windowState() & ~Qt::WindowMinimized);
+        m_logWindow->raise();
+        m_logWindow->activateWindow();
+        return m_logWindow;
+    }
+    m_logWindow = new ViewLogWindow();
+    connect(m_logWindow, &ViewLogWindow::isClosing, this, &Application::on_windowClose);
+    if (m_launchRegistry)
+        m_launchRegistry->windowOpened();
+    return m_logWindow;
+}
+
+void Application::on_windowClose()
+{
+    if (!m_launchRegistry)
+        return;
+    QString instanceId;
+    if (auto* window = qobject_cast<InstanceWindow*>(sender()))
+        instanceId = window->instanceId();
+    // Counts the window down and ends the program once nothing is left.
+    m_launchRegistry->windowClosed(instanceId);
 }
 
 bool Application::kill(BaseInstance* instance)

@@ -11,6 +11,7 @@
 #include <QIcon>
 #include <QList>
 #include <QMap>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -20,6 +21,10 @@
 
 class AccountList;
 class ApplicationLaunchServices;
+class ApplicationInstanceWindowServices;
+class InstanceWindow;
+class ViewLogWindow;
+class WindowOpeners;
 class ThemeManager;
 class ThemeServices;
 class ApplicationLaunchStepServices;
@@ -149,6 +154,13 @@ public slots:
     bool launch(MinecraftInstance* instance, LaunchMode mode = LaunchMode::Online, std::shared_ptr<MinecraftTarget> targetToJoin = nullptr,
                 shared_qobject_ptr<MinecraftAccount> accountToUse = nullptr, const QString& offlineName = QString());
     bool kill(BaseInstance* instance);
+    // The instance's one window, created when needed, raised, and turned to the page when one is given.
+    InstanceWindow* showInstanceWindow(BaseInstance* instance, QString page = QString());
+    // The launcher's one log window.
+    ViewLogWindow* showLogWindow();
+
+private slots:
+    void on_windowClose();
 
 private:
     bool parseCommandLine();
@@ -210,6 +222,9 @@ private:
     LogModel* m_logModel = nullptr;
     std::unique_ptr<LaunchRegistry> m_launchRegistry;
     std::unique_ptr<ApplicationLaunchServices> m_launchServices;
+    std::unique_ptr<ApplicationInstanceWindowServices> m_instanceWindowServices;
+    std::unique_ptr<WindowOpeners> m_windowOpeners;
+    QPointer<ViewLogWindow> m_logWindow;
     std::unique_ptr<ApplicationLaunchStepServices> m_launchStepServices;
     std::unique_ptr<LaunchControllerPrompts> m_launchPrompts;
 

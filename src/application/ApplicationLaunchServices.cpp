@@ -2,6 +2,7 @@
 
 #include "application/Application.h"
 #include "quorvale/shell/Notices.h"
+#include "ui/instance/InstanceWindow.h"
 
 QNetworkAccessManager* ApplicationLaunchServices::network()
 {
@@ -21,4 +22,14 @@ SettingsObject* ApplicationLaunchServices::globalSettings()
 void ApplicationLaunchServices::notify(const QString& category, const QString& title, const QString& message)
 {
     Quorvale::Features::notify(category, title, message);
+}
+
+void ApplicationLaunchServices::showInstanceWindow(BaseInstance* instance)
+{
+    m_application->showInstanceWindow(instance);
+}
+
+bool ApplicationLaunchServices::isInstanceWindow(QWidget* widget)
+{
+    return qobject_cast<InstanceWindow*>(widget) != nullptr;
 }

@@ -13,6 +13,8 @@ public:
     AccountList* accounts() override;
     SettingsObject* globalSettings() override;
     void notify(const QString& category, const QString& title, const QString& message) override;
+    void showInstanceWindow(BaseInstance* instance) override;
+    bool isInstanceWindow(QWidget* widget) override;
 
 private:
     Application* m_application;

@@ -142,6 +142,23 @@ void LaunchRegistry::countLaunchEnded()
         emit updateAllowedChanged(true);
 }
 
+QWidget* LaunchRegistry::windowOf(const QString& instanceId)
+{
+    QMutexLocker locker(&m_instanceEntriesMutex);
+    const auto it = m_instanceEntries.constFind(instanceId);
+    return it == m_instanceEntries.constEnd() ? nullptr : it->window.data();
+}
+
+void LaunchRegistry::setWindow(const QString& instanceId, QWidget* window)
+{
+    QMutexLocker locker(&m_instanceEntriesMutex);
+    InstanceEntry& entry = m_instanceEntries[instanceId];
+    entry.window = window;
+    // Dialogs of a launch in progress open over the window.
+    if (window && entry.controller)
+        entry.controller->setParentWidget(window);
+}
+
 void LaunchRegistry::windowClosed(const QString& instanceId)
 {
     if (m_openWindows > 0)

@@ -59,6 +59,9 @@ public:
     quint64 runningInstances() const { return m_runningInstances; }
     void windowOpened() { ++m_openWindows; }
     void windowClosed(const QString& instanceId);
+    // The instance's open window, recorded by whoever shows it; null when none.
+    QWidget* windowOf(const QString& instanceId);
+    void setWindow(const QString& instanceId, QWidget* window);
 
     // The controller of the instance's launch in progress, or null.
     LaunchController* controllerOf(const QString& instanceId);

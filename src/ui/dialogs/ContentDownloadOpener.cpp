@@ -1,45 +1,99 @@
 #include "ui/dialogs/ContentDownloadOpener.h"
 
 #include "content/ModFolderModel.h"
+#include "game/MinecraftInstance.h"
 #include "ui/dialogs/ResourceDownloadDialog.h"
 #include "ui/dialogs/ResourceUpdateDialog.h"
 
+#include <QDebug>
+
 using namespace ResourceDownload;
 
-ResourceDownloadDialog* ContentLibraryOpener::createDownloadDialog(Kind kind, QWidget* parent, ResourceFolderModel* folder,
-                                                                   BaseInstance* instance, bool suppressInitialSearch)
+namespace {
+
+// The library's update dialog behind the pages' interface; it keeps the item
+// list the dialog refers to for as long as the dialog lives.
+class LibraryUpdateDialog : public ContentUpdateDialog {
+public:
+    LibraryUpdateDialog(QWidget* parent, BaseInstance* instance, ResourceFolderModel* model, const QList<Resource*>& items,
+                        bool withDependencies, const QList<ModPlatform::ModLoaderType>& loaders,
+                        const QList<ModPlatform::IndexedVersionType>& releaseTypes)
+        : m_items(items),
+          m_dialog(new ResourceUpdateDialog(parent, instance, model, m_items, withDependencies, loaders,
+                                            std::vector<ModPlatform::IndexedVersionType>(releaseTypes.begin(), releaseTypes.end())))
+    {}
+    ~LibraryUpdateDialog() override { delete m_dialog; }
+
+    CheckResult runUpdateCheck() override
+    {
+        m_dialog->runUpdateCheck();
+        if (m_dialog->isAborted())
+            return CheckResult::Aborted;
+        return m_dialog->isNothingToUpdate() ? CheckResult::NoUpdates : CheckResult::HasUpdates;
+    }
+    int exec() override { return m_dialog->exec(); }
+    QList<Task::Ptr> collectUpdateTasks() override
+    {
+        QList<Task::Ptr> tasks;
+        for (const DownloadTaskPtr& task : m_dialog->collectUpdateTasks())
+            tasks << task;
+        return tasks;
+    }
+
+private:
+    QList<Resource*> m_items;
+    ResourceUpdateDialog* m_dialog;
+};
+
+}  // namespace
+
+QDialog* ContentLibraryOpener::createDownloadDialog(ContentKind kind, QWidget* parent, ResourceFolderModel* model,
+                                                    BaseInstance* instance, bool suppressInitialSearch)
 {
     switch (kind) {
-        case Kind::Mods:
-            if (auto* mods = qobject_cast<ModFolderModel*>(folder))
+        case ContentKind::Mods:
+            if (auto* mods = qobject_cast<ModFolderModel*>(model))
                 return createModDownloadDialog(parent, mods, instance, suppressInitialSearch);
             return nullptr;
-        case Kind::ResourcePacks:
-            return createResourcePackDownloadDialog(parent, folder, instance, suppressInitialSearch);
-        case Kind::TexturePacks:
-            return createTexturePackDownloadDialog(parent, folder, instance, suppressInitialSearch);
-        case Kind::ShaderPacks:
-            return createShaderPackDownloadDialog(parent, folder, instance, suppressInitialSearch);
-        case Kind::DataPacks:
-            return createDataPackDownloadDialog(parent, folder, instance, suppressInitialSearch);
+        case ContentKind::ResourcePacks:
+            return createResourcePackDownloadDialog(parent, model, instance, suppressInitialSearch);
+        case ContentKind::TexturePacks:
+            return createTexturePackDownloadDialog(parent, model, instance, suppressInitialSearch);
+        case ContentKind::ShaderPacks:
+            return createShaderPackDownloadDialog(parent, model, instance, suppressInitialSearch);
+        case ContentKind::DataPacks:
+            return createDataPackDownloadDialog(parent, model, instance, suppressInitialSearch);
     }
     return nullptr;
 }
 
-ResourceDownloadDialog* ContentLibraryOpener::createChangeVersionDialog(Kind kind, QWidget* parent, ResourceFolderModel* folder,
-                                                                        BaseInstance* instance,
-                                                                        const std::shared_ptr<Packwiz::V1::Mod>& metadata)
+void ContentLibraryOpener::setResourceMetadata(QDialog* dialog, const std::shared_ptr<Packwiz::V1::Mod>& metadata)
 {
-    auto* dialog = createDownloadDialog(kind, parent, folder, instance, true);
-    if (dialog)
-        dialog->setResourceMetadata(metadata);
-    return dialog;
+    if (auto* download = qobject_cast<ResourceDownloadDialog*>(dialog))
+        download->setResourceMetadata(metadata);
 }
 
-ResourceUpdateDialog* ContentLibraryOpener::createUpdateDialog(QWidget* parent, BaseInstance* instance, ResourceFolderModel* folder,
-                                                               QList<Resource*>& resources, bool includeDependencies,
-                                                               QList<ModPlatform::ModLoaderType> loaders,
-                                                               std::vector<ModPlatform::IndexedVersionType> releaseTypes)
+QList<Task::Ptr> ContentLibraryOpener::collectDownloadTasks(QDialog* dialog)
 {
-    return new ResourceUpdateDialog(parent, instance, folder, resources, includeDependencies, std::move(loaders), std::move(releaseTypes));
+    QList<Task::Ptr> tasks;
+    if (auto* download = qobject_cast<ResourceDownloadDialog*>(dialog)) {
+        for (const DownloadTaskPtr& task : download->collectDownloadTasks())
+            tasks << task;
+    }
+    return tasks;
+}
+
+std::unique_ptr<ContentUpdateDialog> ContentLibraryOpener::createUpdateDialog(
+    ContentKind, QWidget* parent, BaseInstance* instance, ResourceFolderModel* model, const QList<Resource*>& items,
+    bool withDependencies, const QList<ModPlatform::ModLoaderType>& loaders,
+    const QList<ModPlatform::IndexedVersionType>& releaseTypes)
+{
+    return std::make_unique<LibraryUpdateDialog>(parent, instance, model, items, withDependencies, loaders, releaseTypes);
+}
+
+bool ContentLibraryOpener::backupInstance(QWidget*, MinecraftInstance* instance)
+{
+    qWarning() << "No snapshot tool is installed; updating" << (instance ? instance->name() : QString())
+               << "without a safety snapshot";
+    return true;
 }

@@ -1,60 +1,74 @@
 #pragma once
 
 #include "core/Installable.h"
-#include "platforms/ModLoaderType.h"
+#include "core/tasks/Task.h"
 #include "platforms/ModPlatform.h"
 
 #include <QList>
 
 #include <memory>
-#include <vector>
 
 class BaseInstance;
+class MinecraftInstance;
+class QDialog;
 class QWidget;
 class Resource;
 class ResourceFolderModel;
-class ResourceUpdateDialog;
-
 namespace Packwiz::V1 {
 struct Mod;
 }
 
-namespace ResourceDownload {
-class ResourceDownloadDialog;
-}
+// The content kinds that have download and update dialogs.
+enum class ContentKind { Mods, ResourcePacks, TexturePacks, ShaderPacks, DataPacks };
 
-// How the instance pages and the shell reach the content library without
-// including it: the application installs the real dialogs; without one the
-// callers disable their download and update actions. Every dialog returned
-// is a child of parent; the caller runs it and deletes it.
-class ContentDownloadOpener : public Installable<ContentDownloadOpener> {
+// An update check over a list of items, with its own modal dialog.
+class ContentUpdateDialog {
 public:
-    enum class Kind { Mods, ResourcePacks, TexturePacks, ShaderPacks, DataPacks };
-
-    virtual ~ContentDownloadOpener() = default;
-    virtual ResourceDownload::ResourceDownloadDialog* createDownloadDialog(Kind kind, QWidget* parent, ResourceFolderModel* folder,
-                                                                           BaseInstance* instance, bool suppressInitialSearch) = 0;
-    // The change-version form for one installed item of the folder.
-    virtual ResourceDownload::ResourceDownloadDialog* createChangeVersionDialog(Kind kind, QWidget* parent, ResourceFolderModel* folder,
-                                                                                BaseInstance* instance,
-                                                                                const std::shared_ptr<Packwiz::V1::Mod>& metadata) = 0;
-    // resources must outlive the dialog.
-    virtual ResourceUpdateDialog* createUpdateDialog(QWidget* parent, BaseInstance* instance, ResourceFolderModel* folder,
-                                                     QList<Resource*>& resources, bool includeDependencies,
-                                                     QList<ModPlatform::ModLoaderType> loaders,
-                                                     std::vector<ModPlatform::IndexedVersionType> releaseTypes) = 0;
+    enum class CheckResult { Aborted, NoUpdates, HasUpdates };
+    virtual ~ContentUpdateDialog() = default;
+    virtual CheckResult runUpdateCheck() = 0;
+    // Runs the dialog modally; QDialog::Accepted or Rejected.
+    virtual int exec() = 0;
+    virtual QList<Task::Ptr> collectUpdateTasks() = 0;
 };
 
-// The opener the application installs: the content library's own dialogs.
+// How content pages and the shell reach the content download and update
+// dialogs (and the safety snapshot taken before mod updates) without knowing
+// them. Installed by the windows that own them; without one, nothing opens.
+class ContentDownloadOpener : public Installable<ContentDownloadOpener> {
+public:
+    virtual ~ContentDownloadOpener() = default;
+
+    // A new download dialog, child of parent and not shown, that emits
+    // QDialog::finished; null when there is none for the kind.
+    virtual QDialog* createDownloadDialog(ContentKind kind, QWidget* parent, ResourceFolderModel* model,
+                                          BaseInstance* instance, bool suppressInitialSearch) = 0;
+    // Turns a dialog of createDownloadDialog to the project of one installed item.
+    virtual void setResourceMetadata(QDialog* dialog, const std::shared_ptr<Packwiz::V1::Mod>& metadata) = 0;
+    virtual QList<Task::Ptr> collectDownloadTasks(QDialog* dialog) = 0;
+
+    // An update dialog for the items; an empty release-type list stands for the setting.
+    virtual std::unique_ptr<ContentUpdateDialog> createUpdateDialog(
+        ContentKind kind, QWidget* parent, BaseInstance* instance, ResourceFolderModel* model,
+        const QList<Resource*>& items, bool withDependencies, const QList<ModPlatform::ModLoaderType>& loaders,
+        const QList<ModPlatform::IndexedVersionType>& releaseTypes) = 0;
+
+    // Takes a safety snapshot of the instance; false (already told) stops what was to follow.
+    virtual bool backupInstance(QWidget* parent, MinecraftInstance* instance) = 0;
+};
+
+// The opener the application installs: the content library's own download,
+// change-version and update dialogs.
 class ContentLibraryOpener : public ContentDownloadOpener {
 public:
-    ResourceDownload::ResourceDownloadDialog* createDownloadDialog(Kind kind, QWidget* parent, ResourceFolderModel* folder,
-                                                                   BaseInstance* instance, bool suppressInitialSearch) override;
-    ResourceDownload::ResourceDownloadDialog* createChangeVersionDialog(Kind kind, QWidget* parent, ResourceFolderModel* folder,
-                                                                        BaseInstance* instance,
-                                                                        const std::shared_ptr<Packwiz::V1::Mod>& metadata) override;
-    ResourceUpdateDialog* createUpdateDialog(QWidget* parent, BaseInstance* instance, ResourceFolderModel* folder,
-                                             QList<Resource*>& resources, bool includeDependencies,
-                                             QList<ModPlatform::ModLoaderType> loaders,
-                                             std::vector<ModPlatform::IndexedVersionType> releaseTypes) override;
+    QDialog* createDownloadDialog(ContentKind kind, QWidget* parent, ResourceFolderModel* model, BaseInstance* instance,
+                                  bool suppressInitialSearch) override;
+    void setResourceMetadata(QDialog* dialog, const std::shared_ptr<Packwiz::V1::Mod>& metadata) override;
+    QList<Task::Ptr> collectDownloadTasks(QDialog* dialog) override;
+    std::unique_ptr<ContentUpdateDialog> createUpdateDialog(ContentKind kind, QWidget* parent, BaseInstance* instance,
+                                                            ResourceFolderModel* model, const QList<Resource*>& items,
+                                                            bool withDependencies, const QList<ModPlatform::ModLoaderType>& loaders,
+                                                            const QList<ModPlatform::IndexedVersionType>& releaseTypes) override;
+    // No snapshot tool is installed with the library: the update goes on, and the log says so.
+    bool backupInstance(QWidget* parent, MinecraftInstance* instance) override;
 };

@@ -1,0 +1,201 @@
+#include "Gallery.h"
+#include "game/GameFixtures.h"
+
+#include "core/GZip.h"
+#include "game/launch/LaunchTask.h"
+#include "game/launch/LogModel.h"
+#include "ui/instance/InstanceWindow.h"
+#include "ui/instance/InstanceWindowServices.h"
+#include "ui/instance/ViewLogWindow.h"
+#include "ui/pages/instance/LogPage.h"
+#include "ui/pages/instance/NotesPage.h"
+#include "ui/pages/instance/OtherLogsPage.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <list>
+#include <memory>
+
+namespace {
+
+// Instances, settings and log files of the shots, kept for the gallery's run.
+struct Fixtures {
+    QTemporaryDir dir;
+    std::unique_ptr<INISettingsObject> global;
+    std::list<std::unique_ptr<MinecraftInstance>> instances;
+    LogModel launcherLog;
+
+    Fixtures()
+    {
+        // Pages fade in when shown: picture what the fade ends on, in a native store of our own.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath("native"));
+        QSettings(QStringLiteral("Quorvale"), QStringLiteral("Appearance")).setValue("reducedMotion", true);
+        global = game_fixtures::makeGlobalSettings(dir.filePath("global.cfg"));
+        global->registerSetting("ConsoleFont", QStringLiteral("DejaVu Sans Mono"));
+        global->registerSetting("ConsoleFontSize", 10);
+        global->registerSetting("ConsoleWindowState", QString());
+        global->registerSetting("ConsoleWindowGeometry", QString());
+        launcherLog.append(MessageLevel::Info, "    0.012 Info: Quorvale Launcher starting");
+        launcherLog.append(MessageLevel::Debug, "    0.048 Debug: Loading 3 instances");
+        launcherLog.append(MessageLevel::Warning, "    1.310 Warning: Metadata index is 2 days old");
+        launcherLog.append(MessageLevel::Info, "    1.402 Info: Ready");
+    }
+
+    MinecraftInstance* instance(const QString& name)
+    {
+        const QString root = dir.filePath(QString("instance-%1").arg(instances.size()));
+        QDir().mkpath(root);
+        instances.push_back(game_fixtures::makeInstance(global.get(), root));
+        MinecraftInstance* made = instances.back().get();
+        made->setName(name);
+        QDir().mkpath(made->gameRoot() + "/logs");
+        return made;
+    }
+};
+
+Fixtures& fixtures()
+{
+    static Fixtures made;
+    return made;
+}
+
+// The windows' services: settings and the launcher's log from the fixtures.
+class ShotServices : public InstanceWindowServices {
+public:
+    SettingsObject* globalSettings() override { return fixtures().global.get(); }
+    LogModel* launcherLogModel() override { return &fixtures().launcherLog; }
+};
+
+void useShotServices()
+{
+    fixtures();
+    static ShotServices services;
+    InstanceWindowServices::install(&services);
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+}
+
+// The lines a launch of the stand-in game logs.
+void fillGameLog(LogModel& model)
+{
+    model.append(MessageLevel::Launcher, "Minecraft folder is: ~/.local/share/quorvale/instances/Survival/minecraft");
+    model.append(MessageLevel::Launcher, "Java is version 17.0.13, using 64 (amd64) architecture, from Debian.");
+    model.append(MessageLevel::Launcher, "Launching with account Alex");
+    model.append(MessageLevel::Info, "[12:00:01] [main/INFO]: Loading Minecraft 1.21.11 with Fabric Loader 0.16.9");
+    model.append(MessageLevel::Info, "[12:00:02] [Render thread/INFO]: Setting user: Alex");
+    model.append(MessageLevel::Warning, "[12:00:03] [Render thread/WARN]: Missing sound for event: minecraft:item.cart");
+    model.append(MessageLevel::Info, "[12:00:05] [Render thread/INFO]: Reloading ResourceManager: vanilla, fabric");
+    model.append(MessageLevel::Error, "[12:00:06] [Worker-Main-2/ERROR]: Failed to fetch realms news");
+    model.append(MessageLevel::Info, "[12:00:07] [Render thread/INFO]: Created: 1024x512x4 minecraft:textures/atlas/blocks.png");
+}
+
+QWidget* windowIdle(ThemeManager&)
+{
+    useShotServices();
+    MinecraftInstance* instance = fixtures().instance("Survival 1.21.11");
+    instance->setNotes("Seed: 4815162342\nBase at -120 64 300; nether hub east.");
+    auto* window = new InstanceWindow(instance);
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->selectPage("notes");
+    window->resize(1040, 720);
+    return window;
+}
+
+QWidget* windowRunning(ThemeManager&)
+{
+    useShotServices();
+    MinecraftInstance* instance = fixtures().instance("Survival 1.21.11");
+    instance->createLaunchTask(game_fixtures::signedInSession(), nullptr);
+    if (auto* task = qobject_cast<LaunchTask*>(instance->getLaunchTask()))
+        fillGameLog(*task->getLogModel());
+    auto* window = new InstanceWindow(instance);
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    instance->setRunning(true);
+    window->resize(1040, 720);
+    return window;
+}
+
+QWidget* gameLogPage(ThemeManager&)
+{
+    useShotServices();
+    MinecraftInstance* instance = fixtures().instance("Survival 1.21.11");
+    instance->createLaunchTask(game_fixtures::signedInSession(), nullptr);
+    if (auto* task = qobject_cast<LaunchTask*>(instance->getLaunchTask()))
+        fillGameLog(*task->getLogModel());
+    auto* page = new LogPage(instance);
+    page->resize(825, 560);
+    return page;
+}
+
+QWidget* otherLogsGzip(ThemeManager&)
+{
+    useShotServices();
+    MinecraftInstance* instance = fixtures().instance("Survival 1.21.11");
+    QByteArray compressed;
+    gzipDeflate("[11:58:00] [main/INFO]: Loading Minecraft 1.21.11\r\n"
+                "[11:58:04] [Render thread/WARN]: Shader compile took 812 ms\r\n"
+                "\r\n"
+                "[11:59:30] [Server thread/INFO]: Saving chunks for level 'ServerLevel[World]'\r\n"
+                "[11:59:31] [Render thread/ERROR]: Connection lost",
+                compressed);
+    writeFile(instance->gameRoot() + "/logs/2026-12-17-1.log.gz", compressed);
+    auto* page = new OtherLogsPage("logs", "Other Logs", "Other-Logs", instance);
+    page->opened();
+    page->resize(760, 520);
+    return page;
+}
+
+QWidget* otherLogsTooBig(ThemeManager&)
+{
+    useShotServices();
+    MinecraftInstance* instance = fixtures().instance("Survival 1.21.11");
+    writeFile(instance->gameRoot() + "/logs/latest.log", QByteArray(12 * 1024 * 1024 + 1, 'x'));
+    auto* page = new OtherLogsPage("logs", "Other Logs", "Other-Logs", instance);
+    page->opened();
+    page->resize(760, 520);
+    return page;
+}
+
+QWidget* launcherLogWindow(ThemeManager&)
+{
+    useShotServices();
+    writeFile(QDir::current().filePath("logs/quorvale-0.log"), "    0.010 Info: previous run\n");
+    auto* window = new ViewLogWindow;
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    return window;
+}
+
+QWidget* notesPage(ThemeManager&)
+{
+    useShotServices();
+    MinecraftInstance* instance = fixtures().instance("Survival 1.21.11");
+    instance->setNotes("Seed: 4815162342\n\nTo do:\n- finish the rail line to the mesa\n- <b>not bold</b>, shown as typed");
+    auto* page = new NotesPage(instance);
+    page->resize(720, 420);
+    return page;
+}
+
+const Gallery::AreaRegistrar instanceWindowArea("instance-window", [] {
+    using namespace Gallery;
+    return QList<Shot>{
+        { "window-idle-overview", windowIdle },
+        { "window-running-diagnostics", windowRunning },
+        { "game-log-page", gameLogPage },
+        { "other-logs-gzip", otherLogsGzip },
+        { "other-logs-too-big", otherLogsTooBig },
+        { "launcher-log-window", launcherLogWindow },
+        { "notes-page", notesPage },
+    };
+});
+
+}  // namespace
