@@ -1,11 +1,19 @@
 #pragma once
 
+#include "java/JavaMetadata.h"
+
 #include <QDialog>
+#include <QList>
 #include <QString>
 
 #include <memory>
 
 class BaseInstance;
+
+namespace Meta {
+class Version;
+class VersionList;
+}  // namespace Meta
 
 namespace Java {
 
@@ -18,6 +26,15 @@ public:
     ~InstallDialog() override;
 
 private:
+    void reload(bool force);
+    void loadVersions(const std::shared_ptr<Meta::VersionList>& list, bool force);
+    void addRuntimes(int major, const std::shared_ptr<Meta::Version>& version);
+    void rebuildPages();
+    void updateButtons();
+    void download();
+    QList<int> shownMajors() const;
+    Metadata::Ptr selectedRuntime() const;
+
     struct Private;
     std::unique_ptr<Private> d;
 };
