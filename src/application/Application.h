@@ -22,6 +22,7 @@ class AccountList;
 class ApplicationLaunchServices;
 class ThemeManager;
 class ThemeServices;
+class ApplicationSettingsServices;
 class ApplicationLaunchStepServices;
 class BaseInstance;
 class BaseProfilerFactory;
@@ -183,6 +184,7 @@ private:
     // globalSettingsProvider: the settings pages join here.
     std::unique_ptr<ThemeManager> m_themeManager;
     std::unique_ptr<ThemeServices> m_themeServices;
+    std::unique_ptr<ApplicationSettingsServices> m_settingsServices;
     QMap<QString, std::shared_ptr<BaseProfilerFactory>> m_profilers;
     QString m_rootPath;
     QString m_dataPath;
