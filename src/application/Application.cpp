@@ -64,6 +64,7 @@
 #include "ui/themes/ThemeServices.h"
 #include "application/ApplicationSettingsServices.h"
 #include "ui/setupwizard/AutoJavaWizardPage.h"
+#include "ui/setupwizard/JavaWizardPage.h"
 #include "ui/setupwizard/LanguageWizardPage.h"
 #include "ui/setupwizard/PasteWizardPage.h"
 #include "ui/setupwizard/SetupWizard.h"
@@ -906,14 +907,14 @@ bool Application::runSetupWizardIfNeeded()
     SetupWizard wizard;
     if (needs.languagePage)
         wizard.addPage(new LanguageWizardPage(&wizard));
-    if (needs.autoJavaPage)
+    if (needs.javaPage)
+        wizard.addPage(new JavaWizardPage(&wizard));
+    else if (needs.autoJavaPage)
         wizard.addPage(new AutoJavaWizardPage(&wizard));
     if (needs.pastePage)
         wizard.addPage(new PasteWizardPage(&wizard));
     if (needs.themePage)
         wizard.addPage(new ThemeWizardPage(&wizard));
-    if (wizard.pageIds().isEmpty())
-        return true;
     if (wizard.exec() != QDialog::Accepted)
         qWarning() << "Setup wizard was not completed; continuing with the current settings";
     return true;
