@@ -36,10 +36,8 @@ bool AutoJavaWizardPage::validatePage()
 void AutoJavaWizardPage::retranslate()
 {
     setWindowTitle(tr("Form"));
-    ui->label->setText(tr("<html><head/><body><p><span style=\" font-size:14pt; font-weight:600;\">New Feature "
-                          "Alert!</span></p></body></html>"));
-    ui->label_2->setText(tr("We've added a feature to automatically download the correct Java version for each version of Minecraft "
-                            "(this can be changed in the Java Settings). Would you like to enable or disable this feature?"));
+    ui->label->setText(tr("<html><head/><body><p><span style=\" font-size:14pt; font-weight:600;\">New Feature Alert!</span></p></body></html>"));
+    ui->label_2->setText(tr("We've added a feature to automatically download the correct Java version for each version of Minecraft (this can be changed in the Java Settings). Would you like to enable or disable this feature?"));
     ui->defaultSettingsRadioButton->setText(tr("Enable Auto-Download"));
     ui->previousSettingsRadioButton->setText(tr("Disable Auto-Download"));
 }

@@ -58,7 +58,6 @@ bool JavaWizardPage::validatePage()
 void JavaWizardPage::retranslate()
 {
     setTitle(tr("Java"));
-    setSubTitle(tr("Please select how much memory to allocate to instances and if Quorvale Launcher should manage Java automatically or "
-                   "manually."));
+    setSubTitle(tr("Please select how much memory to allocate to instances and if Quorvale Launcher should manage Java automatically or manually."));
     m_java_widget->retranslate();
 }

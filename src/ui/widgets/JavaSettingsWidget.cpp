@@ -414,8 +414,7 @@ void JavaSettingsWidget::warnAboutMissingPinnedPaths()
         return;
     std::unique_ptr<QMessageBox> box(makeSelectableMessageBox(
         m_ui->pinnedJavaGroupBox, tr("Pinned Java Installations"),
-        tr("The following pinned Java paths could not be found on your system. They were saved anyway, but instances needing those "
-           "versions will fall back to the usual detection.\n\n%1")
+        tr("The following pinned Java paths could not be found on your system. They were saved anyway, but instances needing those versions will fall back to the usual detection.\n\n%1")
             .arg(lines.join(QLatin1Char('\n'))),
         QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok));
     box->setTextFormat(Qt::PlainText);
@@ -470,8 +469,7 @@ void JavaSettingsWidget::onJavaAutodetect()
     if (!java->is_64bit && m_ui->maxMemSpinBox->value() > 2048) {
         std::unique_ptr<QMessageBox> box(makeSelectableMessageBox(
             this, tr("Confirm Selection"),
-            tr("You selected a 32-bit version of Java.\nThis installation does not support more than 2048MiB of RAM.\nPlease make sure "
-               "that the maximum memory value is lower."),
+            tr("You selected a 32-bit version of Java.\nThis installation does not support more than 2048MiB of RAM.\nPlease make sure that the maximum memory value is lower."),
             QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok));
         box->exec();
     }

@@ -91,6 +91,11 @@ private slots:
     {
         JavaPage page;
         QTRY_COMPARE(rows(page), 3);
+        // The list picks a row of its own after loading: clear it.
+        auto* view = page.findChild<QAbstractItemView*>();
+        view->selectionModel()->clear();
+        view->setCurrentIndex(QModelIndex());
+        view->selectionModel()->clear();
         bool asked = false;
         answerNextModal<QMessageBox>(this, [&](QMessageBox* box) {
             asked = true;

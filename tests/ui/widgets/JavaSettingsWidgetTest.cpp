@@ -2,6 +2,7 @@
 
 #include "ModalAnswer.h"
 #include "core/settings/INISettingsObject.h"
+#include "game/MinecraftInstance.h"
 #include "game/steps/LaunchStepServices.h"
 #include "ui/SettingsServices.h"
 
@@ -211,6 +212,44 @@ private slots:
         QCOMPARE(row->text(), QStringLiteral("sh"));
         widget.saveSettings();
         QCOMPARE(m_settings->get(QStringLiteral("PinnedJavaPaths")).toString(), QStringLiteral("{\"21\":\"sh\"}"));
+    }
+
+    void instanceMode()
+    {
+        const QString folder = m_dir.filePath(QStringLiteral("instance"));
+        QVERIFY(QDir().mkpath(folder));
+        auto settings = std::make_shared<INISettingsObject>(folder + QStringLiteral("/instance.cfg"));
+        MinecraftInstance instance(m_settings.get(), settings, folder);
+        instance.registerInstanceSettings();
+        settings->set(QStringLiteral("AutomaticJava"), true);
+        settings->set(QStringLiteral("OverrideMemory"), true);
+        settings->set(QStringLiteral("MaxMemAlloc"), 3000);
+
+        JavaSettingsWidget widget(&instance);
+        widget.show();
+        QVERIFY(widget.findChild<QPushButton*>(QStringLiteral("javaDownloadBtn"))->isVisible());
+        for (const char* name : { "skipWizardCheckBox", "autodetectJavaCheckBox", "autodownloadJavaCheckBox" })
+            QVERIFY(!widget.findChild<QCheckBox*>(QLatin1String(name))->isVisible());
+        QVERIFY(!widget.findChild<QGroupBox*>(QStringLiteral("pinnedJavaGroupBox"))->isVisible());
+
+        // The automatic Java step's own write shows without clearing its mark.
+        settings->set(QStringLiteral("OverrideJavaLocation"), true);
+        settings->set(QStringLiteral("JavaPath"), QStringLiteral("/opt/auto/bin/java"));
+        auto* path = widget.findChild<QLineEdit*>(QStringLiteral("javaPathTextBox"));
+        QCOMPARE(path->text(), QStringLiteral("/opt/auto/bin/java"));
+        QVERIFY(widget.findChild<QGroupBox*>(QStringLiteral("javaInstallationGroupBox"))->isChecked());
+        QCOMPARE(settings->get(QStringLiteral("AutomaticJava")).toBool(), true);
+        // The user's typing clears it at once, before any save.
+        QTest::keyClick(path, Qt::Key_A);
+        QCOMPARE(settings->get(QStringLiteral("AutomaticJava")).toBool(), false);
+
+        // An unchecked memory group drops the override: later launcher-wide changes show through.
+        widget.findChild<QGroupBox*>(QStringLiteral("memoryGroupBox"))->setChecked(false);
+        widget.saveSettings();
+        QCOMPARE(settings->get(QStringLiteral("OverrideMemory")).toBool(), false);
+        settings->set(QStringLiteral("OverrideMemory"), true);
+        m_settings->set(QStringLiteral("MaxMemAlloc"), 5000);
+        QCOMPARE(settings->get(QStringLiteral("MaxMemAlloc")).toInt(), 5000);
     }
 };
 

@@ -9,7 +9,7 @@ AppearancePage::AppearancePage(QWidget* parent) : AppearanceWidget(false, parent
 {
     layout()->setContentsMargins(0, 0, 6, 0);
     // "&&" so the ampersand shows instead of marking a shortcut.
-    const QString text = tr("OPEN APPEARANCE STUDIO \u00B7 COLORS, NAME & TRANSPARENCY");
+    const QString text = tr("OPEN APPEARANCE STUDIO · COLORS, NAME & TRANSPARENCY");
     auto* studio = new QPushButton(QString(text).replace(QLatin1Char('&'), QLatin1String("&&")), this);
     studio->setObjectName(QStringLiteral("appearanceStudioButton"));
     layout()->addWidget(studio);
