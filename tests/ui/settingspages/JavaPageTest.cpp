@@ -97,7 +97,9 @@ private slots:
         view->setCurrentIndex(QModelIndex());
         view->selectionModel()->clear();
         bool asked = false;
-        answerNextModal<QMessageBox>(this, [&](QMessageBox* box) {
+        // Its own context: an unused answer must not outlive this case.
+        QObject context;
+        answerNextModal<QMessageBox>(&context, [&](QMessageBox* box) {
             asked = true;
             box->button(QMessageBox::No)->click();
         });
