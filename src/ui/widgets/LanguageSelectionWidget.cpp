@@ -47,7 +47,9 @@ LanguageSelectionWidget::LanguageSelectionWidget(QWidget* parent) : QWidget(pare
     languageView->setModel(services->translations());
     languageView->setCurrentIndex(selected);
     languageView->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    languageView->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    // Without a model there is no section to stretch.
+    if (languageView->header()->count() > 0)
+        languageView->header()->setSectionResizeMode(0, QHeaderView::Stretch);
 
     if (languageView->selectionModel())
         connect(languageView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,

@@ -2,6 +2,7 @@
 
 #include "core/settings/SettingsObject.h"
 #include "instances/InstanceServices.h"
+#include "ui/SettingsServices.h"
 #include "ui/java/InstallDialog.h"
 #include "ui/pages/global/AppearancePage.h"
 #include "ui/pages/global/JavaPage.h"
@@ -13,6 +14,7 @@
 #include "ui/setupwizard/ThemeWizardPage.h"
 
 #include <QCheckBox>
+#include <QStandardItemModel>
 #include <QFontDatabase>
 #include <QTabWidget>
 
@@ -54,9 +56,30 @@ void registerSettings()
     }
 }
 
+// A few languages for the language page, as the translations model lists them.
+class ShotTranslations : public SettingsServices {
+public:
+    QStandardItemModel model;
+    ShotTranslations()
+    {
+        model.setHorizontalHeaderLabels({ QStringLiteral("Language"), QStringLiteral("Completeness") });
+        const QList<std::pair<QString, QString>> rows = { { QStringLiteral("Deutsch"), QStringLiteral("97%") },
+                                                          { QStringLiteral("English (United States)"), QStringLiteral("100%") },
+                                                          { QStringLiteral("Français"), QStringLiteral("88%") },
+                                                          { QStringLiteral("日本語"), QStringLiteral("64%") } };
+        for (const auto& [name, done] : rows)
+            model.appendRow({ new QStandardItem(name), new QStandardItem(done) });
+        model.item(1)->setData(QStringLiteral("en_US"), Qt::UserRole);
+    }
+    QAbstractItemModel* translations() override { return &model; }
+    QModelIndex selectedLanguageIndex() override { return model.index(1, 0); }
+};
+
 QWidget* wizardWith(BaseWizardPage* (*make)(QWidget*), void (*adjust)(QWidget*) = nullptr)
 {
     registerSettings();
+    static ShotTranslations translations;
+    const SettingsServices::Scoped installed(&translations);
     auto* wizard = new SetupWizard;
     BaseWizardPage* page = make(wizard);
     wizard->addPage(page);

@@ -87,6 +87,18 @@ private slots:
         QVERIFY(m_services->calls.isEmpty());
     }
 
+    void noTranslationsModel()
+    {
+        struct Bare : SettingsServices {
+            SettingsObject* settings = nullptr;
+            SettingsObject* globalSettings() override { return settings; }
+        } bare;
+        bare.settings = m_settings.get();
+        const SettingsServices::Scoped installed(&bare);
+        LanguageSelectionWidget widget;
+        QCOMPARE(widget.selectedLanguageKey(), QString());
+    }
+
     void sameRowDoesNothing()
     {
         LanguageSelectionWidget widget;
