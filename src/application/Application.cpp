@@ -904,6 +904,12 @@ bool Application::runSetupWizardIfNeeded()
         m_settings->set("ApplicationTheme", QStringLiteral("system"));
     m_themeManager->applyCurrentlySelectedTheme(true);
 
+    // Nobody can answer a window on the offscreen platform: start-up goes on
+    // with the repaired themes and asks again at the next visible start.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        qWarning() << "Setup wizard was not completed; continuing with the current settings";
+        return true;
+    }
     SetupWizard wizard;
     if (needs.languagePage)
         wizard.addPage(new LanguageWizardPage(&wizard));
