@@ -66,7 +66,7 @@ public:
         const QList<std::pair<QString, QString>> rows = { { QStringLiteral("Deutsch"), QStringLiteral("97%") },
                                                           { QStringLiteral("English (United States)"), QStringLiteral("100%") },
                                                           { QStringLiteral("Français"), QStringLiteral("88%") },
-                                                          { QStringLiteral("日本語"), QStringLiteral("64%") } };
+                                                          { QStringLiteral("Español"), QStringLiteral("64%") } };
         for (const auto& [name, done] : rows)
             model.appendRow({ new QStandardItem(name), new QStandardItem(done) });
         model.item(1)->setData(QStringLiteral("en_US"), Qt::UserRole);
@@ -113,7 +113,7 @@ const Gallery::AreaRegistrar setupArea("setup", [] {
           [](ThemeManager&) -> QWidget* {
               registerSettings();
               auto* page = new AppearancePage;
-              page->resize(760, 640);
+              page->resize(760, 960);
               return page;
           } },
     };
