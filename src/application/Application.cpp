@@ -68,6 +68,13 @@
 #include "ui/themes/ThemeManager.h"
 #include "ui/instanceview/AccessibleInstanceView.h"
 #include "ui/themes/ThemeServices.h"
+#include "application/ApplicationSettingsServices.h"
+#include "ui/setupwizard/AutoJavaWizardPage.h"
+#include "ui/setupwizard/JavaWizardPage.h"
+#include "ui/setupwizard/LanguageWizardPage.h"
+#include "ui/setupwizard/PasteWizardPage.h"
+#include "ui/setupwizard/SetupWizard.h"
+#include "ui/setupwizard/ThemeWizardPage.h"
 
 #include <QAccessible>
 #include <QCommandLineParser>
@@ -84,6 +91,7 @@
 #include <QMetaObject>
 #include <QNetworkAccessManager>
 #include <QStandardPaths>
+#include <QPalette>
 #include <QStyle>
 #include <QTextStream>
 
@@ -308,6 +316,8 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     m_translations->downloadIndex();
     qInfo() << "Your language is" << m_translations->selectedLanguage();
     qInfo() << "<> Translations loaded.";
+    m_settingsServices = std::make_unique<ApplicationSettingsServices>(this);
+    SettingsServices::install(m_settingsServices.get());
 
     m_profilers.insert(QStringLiteral("jprofiler"), std::make_shared<JProfilerFactory>());
     m_profilers.insert(QStringLiteral("jvisualvm"), std::make_shared<JVisualVMFactory>());
@@ -392,6 +402,7 @@ Application::~Application()
     if (m_logFile)
         m_logFile->close();
     m_logFile.reset();
+    m_settingsServices.reset();
     m_translations.reset();
     m_javaInstallList.reset();
     m_icons.reset();
@@ -901,10 +912,41 @@ bool Application::runSetupWizardIfNeeded()
     const SetupNeeds needs = setupNeeds(*m_settings, facts);
     if (!needs.any())
         return false;
-    // The setup wizard (language, Java or automatic Java, paste service and
-    // appearance pages) runs here once the settings pages exist; until then
-    // nothing is changed, so "LastHostname" keeps prompting for the Java page.
-    return false;
+
+    // A changed machine checks Java again; the host is stored before the show.
+    if (needs.javaPage && needs.hostChanged)
+        m_settings->set("LastHostname", facts.hostName);
+
+    // Repair the themes first so the wizard itself is drawn in a valid one.
+    // Qt 6.4 has no colour scheme query: dark is a window darker than its text.
+    const QPalette palette = QApplication::palette();
+    const bool dark = palette.color(QPalette::Window).lightness() < palette.color(QPalette::WindowText).lightness();
+    if (!facts.iconThemeValid)
+        m_settings->set("IconTheme", fallbackIconTheme(QApplication::style() ? QApplication::style()->name() : QString(), dark));
+    if (!facts.applicationThemeValid)
+        m_settings->set("ApplicationTheme", QStringLiteral("system"));
+    m_themeManager->applyCurrentlySelectedTheme(true);
+
+    // Nobody can answer a window on the offscreen platform: start-up goes on
+    // with the repaired themes and asks again at the next visible start.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        qWarning() << "Setup wizard was not completed; continuing with the current settings";
+        return true;
+    }
+    SetupWizard wizard;
+    if (needs.languagePage)
+        wizard.addPage(new LanguageWizardPage(&wizard));
+    if (needs.javaPage)
+        wizard.addPage(new JavaWizardPage(&wizard));
+    else if (needs.autoJavaPage)
+        wizard.addPage(new AutoJavaWizardPage(&wizard));
+    if (needs.pastePage)
+        wizard.addPage(new PasteWizardPage(&wizard));
+    if (needs.themePage)
+        wizard.addPage(new ThemeWizardPage(&wizard));
+    if (wizard.exec() != QDialog::Accepted)
+        qWarning() << "Setup wizard was not completed; continuing with the current settings";
+    return true;
 }
 
 void Application::finishStartup()

@@ -27,6 +27,7 @@ class ViewLogWindow;
 class WindowOpeners;
 class ThemeManager;
 class ThemeServices;
+class ApplicationSettingsServices;
 class ApplicationLaunchStepServices;
 class BaseInstance;
 class BaseProfilerFactory;
@@ -196,6 +197,7 @@ private:
     // globalSettingsProvider: the settings pages join here.
     std::unique_ptr<ThemeManager> m_themeManager;
     std::unique_ptr<ThemeServices> m_themeServices;
+    std::unique_ptr<ApplicationSettingsServices> m_settingsServices;
     QMap<QString, std::shared_ptr<BaseProfilerFactory>> m_profilers;
     QString m_rootPath;
     QString m_dataPath;

@@ -39,3 +39,17 @@ bool JavaCommon::checkJVMArgs(const QString& jvmargs, QWidget* parent)
     }
     return true;
 }
+
+void JavaCommon::javaCheckNotFound(QWidget* parent)
+{
+    QMessageBox* box = makeSelectableMessageBox(parent, QObject::tr("Java test failure"),
+                                                QObject::tr("Java checker library could not be found. Please check your installation."),
+                                                QMessageBox::Warning, QMessageBox::Ok, QMessageBox::NoButton);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->show();
+}
+
+QString JavaCommon::escapedJavaOutput(const QString& text)
+{
+    return text.toHtmlEscaped().replace(QLatin1Char('\n'), QLatin1String("<br />"));
+}

@@ -12,4 +12,11 @@ namespace JavaCommon {
 // modal warning over parent and returns false.
 bool checkJVMArgs(const QString& jvmargs, QWidget* parent);
 
+// Tells the user, without waiting, that the runtime probe jar is missing.
+void javaCheckNotFound(QWidget* parent);
+
+// Output a Java printed, made safe for a rich-text box: markup escaped, line
+// breaks kept as "<br />".
+QString escapedJavaOutput(const QString& text);
+
 }  // namespace JavaCommon

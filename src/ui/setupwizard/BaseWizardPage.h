@@ -2,9 +2,10 @@
 
 #include <QWizardPage>
 
-// A page of the first-run setup wizard. Sets its texts again on a language change.
+// A page of the first-run setup wizard. Sets its texts again on a language
+// change. It has no meta-object of its own, so each page translates in its
+// own class's context; the wizard recognises pages by a run-time type check.
 class BaseWizardPage : public QWizardPage {
-    Q_OBJECT
 public:
     explicit BaseWizardPage(QWidget* parent = nullptr);
 

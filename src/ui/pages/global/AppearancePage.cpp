@@ -1,0 +1,28 @@
+#include "ui/pages/global/AppearancePage.h"
+
+#include "quorvale/appearance/Appearance.h"
+
+#include <QLayout>
+#include <QPushButton>
+
+AppearancePage::AppearancePage(QWidget* parent) : AppearanceWidget(false, parent)
+{
+    layout()->setContentsMargins(0, 0, 6, 0);
+    // "&&" so the ampersand shows instead of marking a shortcut.
+    const QString text = tr("OPEN APPEARANCE STUDIO · COLORS, NAME & TRANSPARENCY");
+    auto* studio = new QPushButton(QString(text).replace(QLatin1Char('&'), QLatin1String("&&")), this);
+    studio->setObjectName(QStringLiteral("appearanceStudioButton"));
+    layout()->addWidget(studio);
+    connect(studio, &QPushButton::clicked, this, [this] { Quorvale::Appearance::showStudio(this); });
+}
+
+bool AppearancePage::apply()
+{
+    applySettings();
+    return true;
+}
+
+void AppearancePage::retranslate()
+{
+    retranslateUi();
+}

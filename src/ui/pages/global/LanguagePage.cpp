@@ -1,0 +1,36 @@
+#include "ui/pages/global/LanguagePage.h"
+
+#include "core/settings/SettingsObject.h"
+#include "ui/SettingsServices.h"
+#include "ui/widgets/LanguageSelectionWidget.h"
+
+#include <QVBoxLayout>
+
+LanguagePage::LanguagePage(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("languagePage"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    mainWidget = new LanguageSelectionWidget(this);
+    layout->addWidget(mainWidget);
+    mainWidget->retranslate();
+}
+
+LanguagePage::~LanguagePage() = default;
+
+bool LanguagePage::apply()
+{
+    applySettings();
+    return true;
+}
+
+void LanguagePage::applySettings()
+{
+    if (SettingsObject* settings = SettingsServices::get()->globalSettings())
+        settings->set(QStringLiteral("Language"), mainWidget->selectedLanguageKey());
+}
+
+void LanguagePage::retranslate()
+{
+    mainWidget->retranslate();
+}

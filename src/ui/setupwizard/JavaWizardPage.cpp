@@ -1,0 +1,63 @@
+#include "ui/setupwizard/JavaWizardPage.h"
+
+#include "core/settings/SettingsObject.h"
+#include "ui/SettingsServices.h"
+#include "ui/setupwizard/JavaWizardWidget.h"
+
+#include <QVBoxLayout>
+
+JavaWizardPage::JavaWizardPage(QWidget* parent) : BaseWizardPage(parent)
+{
+    setObjectName(QStringLiteral("javaPage"));
+    auto* layout = new QVBoxLayout(this);
+    m_java_widget = new JavaWizardWidget(this);
+    layout->addWidget(m_java_widget);
+    retranslate();
+}
+
+JavaWizardPage::~JavaWizardPage() = default;
+
+bool JavaWizardPage::wantsRefreshButton()
+{
+    return true;
+}
+
+void JavaWizardPage::refresh()
+{
+    m_java_widget->refresh();
+}
+
+void JavaWizardPage::initializePage()
+{
+    m_java_widget->initialize();
+}
+
+bool JavaWizardPage::validatePage()
+{
+    SettingsObject* s = SettingsServices::get()->globalSettings();
+    const auto result = m_java_widget->validate();
+    if (!s)
+        return result != JavaWizardWidget::ValidationResult::Refused;
+    // The automatic-Java answer is kept even when the page then refuses.
+    s->set(QStringLiteral("AutomaticJavaSwitch"), m_java_widget->autoDetectJava());
+    s->set(QStringLiteral("AutomaticJavaDownload"), m_java_widget->autoDownloadJava());
+    s->set(QStringLiteral("UserAskedAboutAutomaticJavaDownload"), true);
+    if (result == JavaWizardWidget::ValidationResult::Refused)
+        return false;
+    if (result == JavaWizardWidget::ValidationResult::Valid)
+        s->set(QStringLiteral("JavaPath"), m_java_widget->javaPath());
+    s->set(QStringLiteral("MinMemAlloc"), m_java_widget->minHeapSize());
+    s->set(QStringLiteral("MaxMemAlloc"), m_java_widget->maxHeapSize());
+    if (m_java_widget->permGenEnabled())
+        s->set(QStringLiteral("PermGen"), m_java_widget->permGenSize());
+    else
+        s->reset(QStringLiteral("PermGen"));
+    return true;
+}
+
+void JavaWizardPage::retranslate()
+{
+    setTitle(tr("Java"));
+    setSubTitle(tr("Please select how much memory to allocate to instances and if Quorvale Launcher should manage Java automatically or manually."));
+    m_java_widget->retranslate();
+}

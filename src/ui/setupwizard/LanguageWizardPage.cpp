@@ -1,0 +1,44 @@
+#include "ui/setupwizard/LanguageWizardPage.h"
+
+#include "buildconfig/BuildConfig.h"
+#include "core/settings/SettingsObject.h"
+#include "ui/SettingsServices.h"
+#include "ui/widgets/LanguageSelectionWidget.h"
+
+#include <QVBoxLayout>
+
+LanguageWizardPage::LanguageWizardPage(QWidget* parent) : BaseWizardPage(parent)
+{
+    setObjectName(QStringLiteral("languagePage"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    mainWidget = new LanguageSelectionWidget(this);
+    layout->addWidget(mainWidget);
+    retranslate();
+}
+
+LanguageWizardPage::~LanguageWizardPage() = default;
+
+bool LanguageWizardPage::wantsRefreshButton()
+{
+    return true;
+}
+
+void LanguageWizardPage::refresh()
+{
+    SettingsServices::get()->downloadTranslationsIndex();
+}
+
+bool LanguageWizardPage::validatePage()
+{
+    if (SettingsObject* settings = SettingsServices::get()->globalSettings())
+        settings->set(QStringLiteral("Language"), mainWidget->selectedLanguageKey());
+    return true;
+}
+
+void LanguageWizardPage::retranslate()
+{
+    setTitle(tr("Language"));
+    setSubTitle(tr("Select the language to use in %1").arg(BuildConfig.displayName));
+    mainWidget->retranslate();
+}

@@ -1,0 +1,67 @@
+#include "ui/setupwizard/SetupWizard.h"
+
+#include "buildconfig/BuildConfig.h"
+#include "ui/setupwizard/BaseWizardPage.h"
+
+#include <QAbstractButton>
+#include <QEvent>
+
+SetupWizard::SetupWizard(QWidget* parent) : QWizard(parent)
+{
+    setObjectName(QStringLiteral("SetupWizard"));
+    resize(620, 660);
+    setMinimumSize(300, 400);
+    setWizardStyle(QWizard::ClassicStyle);
+    setOptions(QWizard::IndependentPages | QWizard::NoCancelButton | QWizard::HaveCustomButton1);
+    retranslate();
+    connect(this, &QWizard::currentIdChanged, this, &SetupWizard::pageChanged);
+    // One connection for the life of the window: a click refreshes the page
+    // that is current at that moment.
+    connect(this, &QWizard::customButtonClicked, this, [this](int which) {
+        if (which != QWizard::CustomButton1)
+            return;
+        if (BaseWizardPage* page = getCurrentBasePage())
+            page->refresh();
+    });
+}
+
+SetupWizard::~SetupWizard() = default;
+
+void SetupWizard::retranslate()
+{
+    setButtonText(QWizard::NextButton, tr("&Next >"));
+    setButtonText(QWizard::BackButton, tr("< &Back"));
+    setButtonText(QWizard::FinishButton, tr("&Finish"));
+    setButtonText(QWizard::CustomButton1, tr("&Refresh"));
+    setWindowTitle(tr("%1 Quick Setup").arg(BuildConfig.displayName));
+}
+
+BaseWizardPage* SetupWizard::getBasePage(int id)
+{
+    if (id == -1)
+        return nullptr;
+    return dynamic_cast<BaseWizardPage*>(page(id));
+}
+
+BaseWizardPage* SetupWizard::getCurrentBasePage()
+{
+    return dynamic_cast<BaseWizardPage*>(currentPage());
+}
+
+void SetupWizard::pageChanged(int id)
+{
+    BaseWizardPage* basePage = getBasePage(id);
+    if (!basePage)
+        return;
+    if (basePage->wantsRefreshButton())
+        setButtonLayout({ QWizard::CustomButton1, QWizard::Stretch, QWizard::BackButton, QWizard::NextButton, QWizard::FinishButton });
+    else
+        setButtonLayout({ QWizard::Stretch, QWizard::BackButton, QWizard::NextButton, QWizard::FinishButton });
+}
+
+void SetupWizard::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QWidget::changeEvent(event);
+}

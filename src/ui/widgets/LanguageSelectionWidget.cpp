@@ -1,0 +1,92 @@
+#include "ui/widgets/LanguageSelectionWidget.h"
+
+#include "buildconfig/BuildConfig.h"
+#include "core/settings/Setting.h"
+#include "core/settings/SettingsObject.h"
+#include "ui/SettingsServices.h"
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+LanguageSelectionWidget::LanguageSelectionWidget(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("languageSelectionWidget"));
+    verticalLayout = new QVBoxLayout(this);
+    verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+    verticalLayout->setContentsMargins(0, 0, 0, 0);
+    languageView = new QTreeView(this);
+    languageView->setObjectName(QStringLiteral("languageView"));
+    languageView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    languageView->setAlternatingRowColors(true);
+    languageView->setRootIsDecorated(false);
+    languageView->setItemsExpandable(false);
+    languageView->setWordWrap(true);
+    languageView->header()->setCascadingSectionResizes(true);
+    languageView->header()->setStretchLastSection(false);
+    verticalLayout->addWidget(languageView);
+    helpUsLabel = new QLabel(this);
+    helpUsLabel->setObjectName(QStringLiteral("helpUsLabel"));
+    helpUsLabel->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    helpUsLabel->setOpenExternalLinks(true);
+    helpUsLabel->setWordWrap(true);
+    verticalLayout->addWidget(helpUsLabel);
+    formatCheckbox = new QCheckBox(this);
+    formatCheckbox->setObjectName(QStringLiteral("formatCheckbox"));
+    verticalLayout->addWidget(formatCheckbox);
+
+    SettingsServices* services = SettingsServices::get();
+    SettingsObject* settings = services->globalSettings();
+    formatCheckbox->setChecked(settings && settings->get(QStringLiteral("UseSystemLocale")).toBool());
+    connect(formatCheckbox, &QCheckBox::stateChanged, this,
+            [this] { SettingsServices::get()->setUseSystemLocale(formatCheckbox->isChecked()); });
+
+    const QModelIndex selected = services->selectedLanguageIndex();
+    languageView->setModel(services->translations());
+    languageView->setCurrentIndex(selected);
+    languageView->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Without a model there is no section to stretch.
+    if (languageView->header()->count() > 0)
+        languageView->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+
+    if (languageView->selectionModel())
+        connect(languageView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                &LanguageSelectionWidget::languageRowChanged);
+    if (settings) {
+        if (auto language = settings->getSetting(QStringLiteral("Language")))
+            connect(language.get(), &Setting::SettingChanged, this, &LanguageSelectionWidget::languageSettingChanged);
+    }
+}
+
+LanguageSelectionWidget::~LanguageSelectionWidget() = default;
+
+QString LanguageSelectionWidget::selectedLanguageKey() const
+{
+    const QModelIndex current = languageView->currentIndex();
+    return current.isValid() ? current.data(Qt::UserRole).toString() : QString();
+}
+
+void LanguageSelectionWidget::retranslate()
+{
+    helpUsLabel->setText(tr("Don't see your language or the quality is poor?<br/><a href=\"%1\">Help us with translations!</a>")
+                             .arg(BuildConfig.translationsUrl.toHtmlEscaped()));
+    formatCheckbox->setText(tr("Use system regional standards"));
+    languageView->setAccessibleName(tr("Languages"));
+}
+
+void LanguageSelectionWidget::languageRowChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    if (current == previous)
+        return;
+    const QString key = current.data(Qt::UserRole).toString();
+    SettingsServices* services = SettingsServices::get();
+    services->selectLanguage(key);
+    services->updateLanguage(key);
+}
+
+void LanguageSelectionWidget::languageSettingChanged(const Setting&, const QVariant&)
+{
+    languageView->setCurrentIndex(SettingsServices::get()->selectedLanguageIndex());
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QModelIndex>
+#include <QVariant>
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QTreeView;
+class QVBoxLayout;
+class Setting;
+
+// The interface languages with the regional-standards switch. Picking a row
+// switches the running interface; storing the choice is the host's job.
+class LanguageSelectionWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit LanguageSelectionWidget(QWidget* parent = nullptr);
+    ~LanguageSelectionWidget() override;
+
+    QString selectedLanguageKey() const;
+    void retranslate();
+
+private slots:
+    void languageRowChanged(const QModelIndex& current, const QModelIndex& previous);
+    void languageSettingChanged(const Setting& setting, const QVariant& value);
+
+private:
+    QVBoxLayout* verticalLayout = nullptr;
+    QTreeView* languageView = nullptr;
+    QLabel* helpUsLabel = nullptr;
+    QCheckBox* formatCheckbox = nullptr;
+};

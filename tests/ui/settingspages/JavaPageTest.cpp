@@ -1,0 +1,150 @@
+#include "ui/pages/global/JavaPage.h"
+
+#include "FakeJava.h"
+#include "FakeJavaEnvironment.h"
+#include "ModalAnswer.h"
+#include "core/settings/INISettingsObject.h"
+#include "java/install/JavaInstallList.h"
+#include "ui/SettingsServices.h"
+
+#include <QAbstractItemView>
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+class FakeSettingsServices : public SettingsServices {
+public:
+    SettingsObject* settings = nullptr;
+    SettingsObject* globalSettings() override { return settings; }
+};
+}  // namespace
+
+class JavaPageTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<INISettingsObject> m_settings;
+    FakeSettingsServices m_services;
+    FakeJavaEnvironment m_environment;
+    std::optional<SettingsServices::Scoped> m_servicesGuard;
+    std::optional<JavaEnvironment::Scoped> m_environmentGuard;
+
+    QString path(const QString& relative) const { return m_dir->filePath(relative); }
+
+    // Selects the listed runtime whose java lies in the folder; false when none does.
+    static bool select(JavaPage& page, const QString& folder)
+    {
+        auto* view = page.findChild<QAbstractItemView*>();
+        if (!view || !view->model())
+            return false;
+        for (int row = 0; row < view->model()->rowCount(); ++row) {
+            const QModelIndex index = view->model()->index(row, 0);
+            const QString java = index.data(JavaInstallList::PathRole).toString();
+            if (java.startsWith(QFileInfo(folder).canonicalFilePath() + QLatin1Char('/'))) {
+                view->setCurrentIndex(index);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    static int rows(JavaPage& page)
+    {
+        auto* view = page.findChild<QAbstractItemView*>();
+        return view && view->model() ? view->model()->rowCount() : -1;
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_settings = std::make_unique<INISettingsObject>(path(QStringLiteral("launcher.cfg")));
+        for (const char* key : { "JavaPath", "JvmArgs" })
+            m_settings->registerSetting(QLatin1String(key), QString());
+        m_settings->registerSetting(QStringLiteral("PinnedJavaPaths"), QStringLiteral("{}"));
+        m_settings->registerSetting(QStringLiteral("MinMemAlloc"), 512);
+        m_settings->registerSetting(QStringLiteral("MaxMemAlloc"), 1024);
+        m_settings->registerSetting(QStringLiteral("PermGen"), 128);
+        m_services.settings = m_settings.get();
+        m_servicesGuard.emplace(&m_services);
+        QVERIFY(TestFiles::write(path(QStringLiteral("jars/RuntimeProbe.jar")), "fake"));
+        m_environment.jars = { path(QStringLiteral("jars")) };
+        m_environment.dir = path(QStringLiteral("java"));
+        m_environmentGuard.emplace(&m_environment);
+        for (const char* runtime : { "java/jdk17/bin/java", "java/jdk17-ea/bin/java", "outside/runtime/bin/java" })
+            QVERIFY(FakeJava::write(path(QLatin1String(runtime)), FakeJava::valid()));
+        QVERIFY(QFile::link(path(QStringLiteral("outside/runtime")), path(QStringLiteral("java/linked"))));
+    }
+
+    void cleanup()
+    {
+        m_environmentGuard.reset();
+        m_servicesGuard.reset();
+        m_settings.reset();
+        m_dir.reset();
+    }
+
+    void removeNothingSelected()
+    {
+        JavaPage page;
+        QTRY_COMPARE(rows(page), 3);
+        // The list picks a row of its own after loading: clear it.
+        auto* view = page.findChild<QAbstractItemView*>();
+        view->selectionModel()->clear();
+        view->setCurrentIndex(QModelIndex());
+        view->selectionModel()->clear();
+        bool asked = false;
+        // Its own context: an unused answer must not outlive this case.
+        QObject context;
+        answerNextModal<QMessageBox>(&context, [&](QMessageBox* box) {
+            asked = true;
+            box->button(QMessageBox::No)->click();
+        });
+        page.findChild<QPushButton*>(QStringLiteral("removeJavaButton"))->click();
+        QCoreApplication::processEvents();
+        QVERIFY(!asked);
+    }
+
+    void remove_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QStringList>("gone");
+        QTest::addColumn<QStringList>("kept");
+        QTest::newRow("prefix sibling") << "java/jdk17-ea" << true << QStringList{ "java/jdk17-ea" }
+                                        << QStringList{ "java/jdk17/bin/java", "outside/runtime/bin/java" };
+        QTest::newRow("no") << "java/jdk17" << false << QStringList{} << QStringList{ "java/jdk17/bin/java", "java/jdk17-ea/bin/java" };
+        QTest::newRow("linked runtime") << "java/linked" << true << QStringList{ "java/linked" }
+                                        << QStringList{ "outside/runtime/bin/java", "java/jdk17/bin/java" };
+    }
+
+    void remove()
+    {
+        QFETCH(QString, folder);
+        QFETCH(bool, yes);
+        QFETCH(QStringList, gone);
+        QFETCH(QStringList, kept);
+        JavaPage page;
+        QTRY_COMPARE(rows(page), 3);
+        QVERIFY(select(page, path(folder)));
+        QString text;
+        answerNextModal<QMessageBox>(this, [&](QMessageBox* box) {
+            text = box->text();
+            box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+        });
+        page.findChild<QPushButton*>(QStringLiteral("removeJavaButton"))->click();
+        QCOMPARE(text, QStringLiteral("You are about to remove  the Java installation named \"%1\".\nAre you sure?").arg(QFileInfo(folder).fileName()));
+        for (const QString& entry : gone)
+            QTRY_VERIFY(!QFileInfo(path(entry)).exists() && !QFileInfo(path(entry)).isSymLink());
+        if (yes)
+            QTRY_COMPARE(rows(page), 2);
+        for (const QString& entry : kept)
+            QVERIFY2(QFileInfo::exists(path(entry)), qPrintable(entry));
+    }
+};
+
+QTEST_MAIN(JavaPageTest)
+#include "JavaPageTest.moc"

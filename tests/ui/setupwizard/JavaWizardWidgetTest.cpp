@@ -1,0 +1,251 @@
+#include "ui/setupwizard/JavaWizardWidget.h"
+
+#include "FakeJava.h"
+#include "FakeJavaEnvironment.h"
+#include "ModalAnswer.h"
+#include "core/settings/INISettingsObject.h"
+#include "game/steps/LaunchStepServices.h"
+#include "ui/SettingsServices.h"
+#include "ui/setupwizard/JavaWizardPage.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+class FakeSettingsServices : public SettingsServices {
+public:
+    SettingsObject* settings = nullptr;
+    SettingsObject* globalSettings() override { return settings; }
+};
+
+class FakeMemory : public LaunchStepServices {
+public:
+    quint64 total = 16384;
+    quint64 totalRamMiB() override { return total; }
+};
+}  // namespace
+
+class JavaWizardWidgetTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<INISettingsObject> m_settings;
+    FakeSettingsServices m_services;
+    FakeMemory m_memory;
+    FakeJavaEnvironment m_environment;
+    std::optional<SettingsServices::Scoped> m_servicesGuard;
+    std::optional<LaunchStepServices::Scoped> m_memoryGuard;
+    std::optional<JavaEnvironment::Scoped> m_environmentGuard;
+
+    static QString memoryTip(JavaWizardWidget& widget)
+    {
+        return widget.findChild<QLabel*>(QStringLiteral("labelMaxMemIcon"))->toolTip();
+    }
+
+    // Ends the path in the box with a key press, so only the whole path
+    // counts as the user's edit.
+    static void type(JavaWizardWidget& widget, const QString& text)
+    {
+        auto* box = widget.findChild<QLineEdit*>(QStringLiteral("javaPathTextBox"));
+        box->setText(text.chopped(1));
+        box->setCursorPosition(box->text().size());
+        QTest::keyClicks(box, text.right(1));
+    }
+
+private slots:
+    void init()
+    {
+        m_settings = std::make_unique<INISettingsObject>(m_dir.filePath(QStringLiteral("launcher.cfg")));
+        m_settings->registerSetting(QStringLiteral("JavaPath"), QString());
+        m_settings->registerSetting(QStringLiteral("AutomaticJavaSwitch"), false);
+        m_settings->registerSetting(QStringLiteral("AutomaticJavaDownload"), false);
+        m_settings->registerSetting(QStringLiteral("UserAskedAboutAutomaticJavaDownload"), false);
+        m_settings->registerSetting(QStringLiteral("MinMemAlloc"), 512);
+        m_settings->registerSetting(QStringLiteral("MaxMemAlloc"), 4096);
+        m_settings->registerSetting(QStringLiteral("PermGen"), 128);
+        m_services.settings = m_settings.get();
+        m_memory.total = 16384;
+        m_servicesGuard.emplace(&m_services);
+        m_memoryGuard.emplace(&m_memory);
+        QVERIFY(TestFiles::write(m_dir.filePath(QStringLiteral("jars/RuntimeProbe.jar")), "fake"));
+        m_environment.jars = { m_dir.filePath(QStringLiteral("jars")) };
+        m_environmentGuard.emplace(&m_environment);
+    }
+
+    void cleanup()
+    {
+        m_environmentGuard.reset();
+        m_memoryGuard.reset();
+        m_servicesGuard.reset();
+        m_settings.reset();
+        QFile::remove(m_dir.filePath(QStringLiteral("launcher.cfg")));
+    }
+
+    void firstShowHasNo32BitWarning()
+    {
+        JavaWizardWidget widget;
+        widget.initialize();
+        QVERIFY(widget.autoDownloadJava());
+        // 4096 of 16 GiB and no Java tested yet: nothing said about 32 bits.
+        QCOMPARE(memoryTip(widget), QString());
+    }
+
+    void grading_data()
+    {
+        QTest::addColumn<quint64>("total");
+        QTest::addColumn<int>("minimum");
+        QTest::addColumn<int>("maximum");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("all of it") << quint64(1000) << 8 << 1000 << "exceeds";
+        QTest::newRow("91 percent") << quint64(1000) << 8 << 910 << "approaches";
+        QTest::newRow("exactly 90 percent") << quint64(1000) << 8 << 900 << "";
+        QTest::newRow("below the minimum") << quint64(16384) << 4096 << 1024 << "smaller than the minimum";
+    }
+
+    void grading()
+    {
+        QFETCH(quint64, total);
+        QFETCH(int, minimum);
+        QFETCH(int, maximum);
+        QFETCH(QString, tip);
+        m_memory.total = total;
+        JavaWizardWidget widget;
+        widget.initialize();
+        widget.findChild<QSpinBox*>(QStringLiteral("minMemSpinBox"))->setValue(minimum);
+        widget.findChild<QSpinBox*>(QStringLiteral("maxMemSpinBox"))->setValue(maximum);
+        QTRY_VERIFY(!widget.memoryTimer().isActive());
+        if (tip.isEmpty())
+            QCOMPARE(memoryTip(widget), QString());
+        else
+            QVERIFY2(memoryTip(widget).contains(tip), qPrintable(memoryTip(widget)));
+        QCOMPARE(widget.minHeapSize(), std::min(minimum, maximum));
+        QCOMPARE(widget.maxHeapSize(), std::max(minimum, maximum));
+    }
+
+    void typedPaths_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("script");
+        QTest::addColumn<int>("status");
+        QTest::newRow("JAVAC") << "bin/JAVAC" << FakeJava::valid() << int(JavaWizardWidget::CheckStatus::Good);
+        QTest::newRow("a shell") << "bin/sh" << FakeJava::valid() << int(JavaWizardWidget::CheckStatus::Unchecked);
+        QTest::newRow("missing") << "" << QByteArray() << int(JavaWizardWidget::CheckStatus::Unchecked);
+        QTest::newRow("crash") << "bin/java" << FakeJava::script("exit 1") << int(JavaWizardWidget::CheckStatus::StartFailed);
+        QTest::newRow("no properties") << "bin/java" << FakeJava::script("echo hello") << int(JavaWizardWidget::CheckStatus::BadOutput);
+    }
+
+    void typedPaths()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, script);
+        QFETCH(int, status);
+        QString path = m_dir.filePath(QStringLiteral("missing/bin/java"));
+        if (!file.isEmpty()) {
+            path = m_dir.filePath(QStringLiteral("%1/%2").arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')), file));
+            QVERIFY(FakeJava::write(path, script));
+        }
+        JavaWizardWidget widget;
+        widget.initialize();
+        widget.findChild<QCheckBox*>(QStringLiteral("autodownloadCheckBox"))->setChecked(false);
+        type(widget, path);
+        QTRY_VERIFY_WITH_TIMEOUT(widget.checkStatus() != JavaWizardWidget::CheckStatus::Checking, 20000);
+        QCOMPARE(int(widget.checkStatus()), status);
+    }
+
+    void statusButtonFindsAMissingPath()
+    {
+        JavaWizardWidget widget;
+        widget.initialize();
+        widget.findChild<QCheckBox*>(QStringLiteral("autodownloadCheckBox"))->setChecked(false);
+        type(widget, m_dir.filePath(QStringLiteral("nothing/java")));
+        QCOMPARE(widget.checkStatus(), JavaWizardWidget::CheckStatus::Unchecked);
+        QToolButton* status = widget.findChild<QToolButton*>();
+        QVERIFY(status);
+        status->click();
+        QCOMPARE(widget.checkStatus(), JavaWizardWidget::CheckStatus::NotFound);
+    }
+
+    void markupInOutputIsEscaped()
+    {
+        const QString java = m_dir.filePath(QStringLiteral("markup/bin/java"));
+        QVERIFY(FakeJava::write(java, FakeJava::script("echo '<img src=\"/etc/passwd\">' >&2\nexit 1")));
+        JavaWizardWidget widget;
+        widget.initialize();
+        widget.findChild<QCheckBox*>(QStringLiteral("autodownloadCheckBox"))->setChecked(false);
+        type(widget, java);
+        QTRY_COMPARE_WITH_TIMEOUT(widget.checkStatus(), JavaWizardWidget::CheckStatus::StartFailed, 20000);
+        widget.findChild<QToolButton*>()->click();
+        QMessageBox* box = nullptr;
+        for (QWidget* candidate : QApplication::allWidgets()) {
+            if (auto* found = qobject_cast<QMessageBox*>(candidate); found && found->isVisible())
+                box = found;
+        }
+        QVERIFY(box);
+        QVERIFY2(box->text().contains(QStringLiteral("&lt;img")), qPrintable(box->text()));
+        QVERIFY(!box->text().contains(QStringLiteral("<img")));
+        box->close();
+    }
+
+    void validate_data()
+    {
+        QTest::addColumn<bool>("autoDownload");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("result");
+        QTest::newRow("auto-download, no box") << true << "" << int(JavaWizardWidget::ValidationResult::WithoutJava);
+        QTest::newRow("yes") << false << "yes" << int(JavaWizardWidget::ValidationResult::WithoutJava);
+        QTest::newRow("no") << false << "no" << int(JavaWizardWidget::ValidationResult::Refused);
+    }
+
+    void validate()
+    {
+        QFETCH(bool, autoDownload);
+        QFETCH(QString, answer);
+        QFETCH(int, result);
+        JavaWizardWidget widget;
+        widget.initialize();
+        widget.findChild<QCheckBox*>(QStringLiteral("autodownloadCheckBox"))->setChecked(autoDownload);
+        QString title;
+        if (!answer.isEmpty())
+            answerNextModal<QMessageBox>(this, [&](QMessageBox* box) {
+                title = box->windowTitle();
+                box->button(answer == QLatin1String("yes") ? QMessageBox::Yes : QMessageBox::No)->click();
+            });
+        QCOMPARE(int(widget.validate()), result);
+        QCOMPARE(title, answer.isEmpty() ? QString() : QStringLiteral("No Java version selected"));
+    }
+
+    void pageLeftWithAutoDownload()
+    {
+        JavaWizardPage page;
+        page.initializePage();
+        QVERIFY(page.validatePage());
+        QCOMPARE(m_settings->get(QStringLiteral("JavaPath")).toString(), QString());
+        QCOMPARE(m_settings->get(QStringLiteral("AutomaticJavaSwitch")).toBool(), true);
+        QCOMPARE(m_settings->get(QStringLiteral("AutomaticJavaDownload")).toBool(), true);
+        QCOMPARE(m_settings->get(QStringLiteral("UserAskedAboutAutomaticJavaDownload")).toBool(), true);
+        QCOMPARE(m_settings->get(QStringLiteral("MaxMemAlloc")).toInt(), 4096);
+    }
+
+    void refusedPageKeepsTheAnswerNotTheMemory()
+    {
+        JavaWizardPage page;
+        page.initializePage();
+        page.findChild<QCheckBox*>(QStringLiteral("autodownloadCheckBox"))->setChecked(false);
+        page.findChild<QSpinBox*>(QStringLiteral("maxMemSpinBox"))->setValue(2048);
+        answerNextModal<QMessageBox>(this, [](QMessageBox* box) { box->button(QMessageBox::No)->click(); });
+        QVERIFY(!page.validatePage());
+        QCOMPARE(m_settings->get(QStringLiteral("UserAskedAboutAutomaticJavaDownload")).toBool(), true);
+        QCOMPARE(m_settings->get(QStringLiteral("AutomaticJavaSwitch")).toBool(), true);
+        QCOMPARE(m_settings->get(QStringLiteral("MaxMemAlloc")).toInt(), 4096);
+    }
+};
+
+QTEST_MAIN(JavaWizardWidgetTest)
+#include "JavaWizardWidgetTest.moc"

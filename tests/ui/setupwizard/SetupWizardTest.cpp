@@ -1,0 +1,153 @@
+#include "ui/setupwizard/SetupWizard.h"
+
+#include "core/settings/INISettingsObject.h"
+#include "ui/SettingsServices.h"
+#include "ui/setupwizard/AutoJavaWizardPage.h"
+#include "ui/setupwizard/BaseWizardPage.h"
+#include "ui/setupwizard/PasteWizardPage.h"
+
+#include <QAbstractButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+class FakeSettingsServices : public SettingsServices {
+public:
+    SettingsObject* settings = nullptr;
+    SettingsObject* globalSettings() override { return settings; }
+};
+
+// A page that counts its refreshes.
+class CountingPage : public BaseWizardPage {
+public:
+    CountingPage(bool refreshable, QWidget* parent) : BaseWizardPage(parent), m_refreshable(refreshable) {}
+    bool wantsRefreshButton() override { return m_refreshable; }
+    void refresh() override { ++refreshes; }
+    void retranslate() override {}
+    int refreshes = 0;
+
+private:
+    bool m_refreshable;
+};
+}  // namespace
+
+class SetupWizardTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<INISettingsObject> m_settings;
+    FakeSettingsServices m_services;
+    std::optional<SettingsServices::Scoped> m_guard;
+
+private slots:
+    void init()
+    {
+        m_settings = std::make_unique<INISettingsObject>(m_dir.filePath(QStringLiteral("launcher.cfg")));
+        m_settings->registerSetting(QStringLiteral("PastebinURL"), QString());
+        m_settings->registerSetting(QStringLiteral("PastebinType"), 3);
+        m_settings->registerSetting(QStringLiteral("PastebinCustomAPIBase"), QString());
+        m_settings->registerSetting(QStringLiteral("AutomaticJavaSwitch"), false);
+        m_settings->registerSetting(QStringLiteral("AutomaticJavaDownload"), false);
+        m_settings->registerSetting(QStringLiteral("UserAskedAboutAutomaticJavaDownload"), false);
+        m_services.settings = m_settings.get();
+        m_guard.emplace(&m_services);
+    }
+
+    void cleanup()
+    {
+        m_guard.reset();
+        m_settings.reset();
+        QFile::remove(m_dir.filePath(QStringLiteral("launcher.cfg")));
+    }
+
+    void windowShape()
+    {
+        SetupWizard wizard;
+        QCOMPARE(wizard.objectName(), QStringLiteral("SetupWizard"));
+        QCOMPARE(wizard.windowTitle(), QStringLiteral("Quorvale Launcher Quick Setup"));
+        QVERIFY(wizard.testOption(QWizard::NoCancelButton));
+        QVERIFY(wizard.testOption(QWizard::IndependentPages));
+        QCOMPARE(wizard.buttonText(QWizard::CustomButton1), QStringLiteral("&Refresh"));
+    }
+
+    void refreshReachesOnlyTheCurrentPageOnce()
+    {
+        SetupWizard wizard;
+        auto* first = new CountingPage(true, &wizard);
+        auto* second = new CountingPage(true, &wizard);
+        wizard.addPage(first);
+        wizard.addPage(second);
+        wizard.show();
+        QVERIFY(wizard.button(QWizard::CustomButton1)->isVisible());
+        for (int i = 0; i < 3; ++i) {
+            wizard.next();
+            wizard.back();
+        }
+        wizard.next();
+        wizard.button(QWizard::CustomButton1)->click();
+        QCOMPARE(first->refreshes, 0);
+        QCOMPARE(second->refreshes, 1);
+    }
+
+    void buttonRowFollowsThePage()
+    {
+        SetupWizard wizard;
+        wizard.addPage(new CountingPage(true, &wizard));
+        wizard.addPage(new CountingPage(false, &wizard));
+        wizard.show();
+        QVERIFY(wizard.button(QWizard::CustomButton1)->isVisible());
+        wizard.next();
+        QVERIFY(!wizard.button(QWizard::CustomButton1)->isVisible());
+    }
+
+    void pastePage_data()
+    {
+        QTest::addColumn<QString>("previous");
+        QTest::addColumn<bool>("keep");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("customBase");
+        QTest::newRow("new default") << "https://paste.example.org" << false << 3 << "";
+        QTest::newRow("keep another address") << "https://paste.example.org" << true << 0 << "https://paste.example.org";
+    }
+
+    void pastePage()
+    {
+        QFETCH(QString, previous);
+        QFETCH(bool, keep);
+        QFETCH(int, type);
+        QFETCH(QString, customBase);
+        m_settings->set(QStringLiteral("PastebinURL"), previous);
+        PasteWizardPage page;
+        page.findChild<QRadioButton*>(keep ? QStringLiteral("previousSettingsRadioButton") : QStringLiteral("defaultSettingsRadioButton"))
+            ->setChecked(true);
+        QVERIFY(page.validatePage());
+        QCOMPARE(m_settings->get(QStringLiteral("PastebinURL")).toString(), QString());
+        QCOMPARE(m_settings->get(QStringLiteral("PastebinType")).toInt(), type);
+        QCOMPARE(m_settings->get(QStringLiteral("PastebinCustomAPIBase")).toString(), customBase);
+    }
+
+    void autoJavaPage_data()
+    {
+        QTest::addColumn<bool>("disable");
+        QTest::addColumn<bool>("automatic");
+        QTest::newRow("enable") << false << true;
+        QTest::newRow("disable") << true << false;
+    }
+
+    void autoJavaPage()
+    {
+        QFETCH(bool, disable);
+        QFETCH(bool, automatic);
+        AutoJavaWizardPage page;
+        if (disable)
+            page.findChild<QRadioButton*>(QStringLiteral("previousSettingsRadioButton"))->setChecked(true);
+        QVERIFY(page.validatePage());
+        QCOMPARE(m_settings->get(QStringLiteral("AutomaticJavaSwitch")).toBool(), automatic);
+        QCOMPARE(m_settings->get(QStringLiteral("AutomaticJavaDownload")).toBool(), automatic);
+        QCOMPARE(m_settings->get(QStringLiteral("UserAskedAboutAutomaticJavaDownload")).toBool(), true);
+    }
+};
+
+QTEST_MAIN(SetupWizardTest)
+#include "SetupWizardTest.moc"
