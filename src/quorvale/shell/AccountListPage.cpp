@@ -8,8 +8,8 @@
 #include "quorvale/appearance/Appearance.h"
 #include "quorvale/appearance/Motion.h"
 #include "quorvale/shell/AccountSkinDialog.h"
+#include "quorvale/shell/SkinManageDialog.h"
 #include "quorvale/shell/VeskMenu.h"
-#include "ui/WindowOpeners.h"
 #include "ui/dialogs/AccountSignIn.h"
 #include "ui/dialogs/ChooseOfflineNameDialog.h"
 #include "ui/dialogs/CustomMessageBox.h"
@@ -311,7 +311,7 @@ void AccountListPage::updateButtonStates()
     const bool microsoft = account && account->accountType() != AccountType::Offline;
     m_actionRemove->setEnabled(free);
     m_actionSetDefault->setEnabled(free);
-    m_actionManageSkins->setEnabled(free && microsoft && WindowOpeners::available(&WindowOpeners::skinManager));
+    m_actionManageSkins->setEnabled(free && microsoft);
     m_actionRefresh->setEnabled(free && microsoft);
     const bool hasDefault = m_accounts && m_accounts->defaultAccount();
     m_actionNoDefault->setEnabled(hasDefault);
@@ -383,9 +383,10 @@ void AccountListPage::on_actionNoDefault_triggered()
 void AccountListPage::on_actionManageSkins_triggered()
 {
     const QModelIndex index = selectedIndex();
-    if (!index.isValid() || !WindowOpeners::available(&WindowOpeners::skinManager))
+    if (!index.isValid())
         return;
-    WindowOpeners::get()->skinManager(this);
+    SkinManageDialog dialog(this, index.data(AccountList::PointerRole).value<MinecraftAccountPtr>());
+    dialog.exec();
 }
 
 void AccountListPage::on_actionMoveUp_triggered()
