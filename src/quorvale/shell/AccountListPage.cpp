@@ -70,12 +70,7 @@ public:
         font.setWeight(QFont::Weight(400));
         painter->setFont(font);
         painter->setPen(color("muted"));
-        const QString type = index.siblingAtColumn(1).data().toString();
-        QString detail = type == QLatin1String("MSA") ? QStringLiteral("MICROSOFT") : type.toUpper();
-        detail += QStringLiteral("  ·  ") + index.siblingAtColumn(2).data().toString();
-        if (index.data(Qt::CheckStateRole).toInt() == Qt::Checked)
-            detail += QStringLiteral("  ·  ACTIVE");
-        painter->drawText(card.adjusted(78, 42, -16, -12), Qt::AlignLeft | Qt::AlignVCenter, detail);
+        painter->drawText(card.adjusted(78, 42, -16, -12), Qt::AlignLeft | Qt::AlignVCenter, AccountListPage::cardDetailLine(index));
         painter->restore();
     }
 };
@@ -239,6 +234,16 @@ AccountListPage::AccountListPage(QWidget* parent) : QMainWindow(parent), m_accou
 }
 
 AccountListPage::~AccountListPage() = default;
+
+QString AccountListPage::cardDetailLine(const QModelIndex& index)
+{
+    const QString type = index.siblingAtColumn(1).data().toString();
+    QString detail = type == QLatin1String("MSA") ? QStringLiteral("MICROSOFT") : type.toUpper();
+    detail += QStringLiteral("  ·  ") + index.siblingAtColumn(2).data().toString();
+    if (index.data(Qt::CheckStateRole).toInt() == Qt::Checked)
+        detail += QStringLiteral("  ·  ACTIVE");
+    return detail;
+}
 
 QIcon AccountListPage::icon() const
 {

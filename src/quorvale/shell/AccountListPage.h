@@ -26,6 +26,9 @@ public:
 
     QMenu* createPopupMenu() override;
 
+    // The second line of an account's card: type, state and the default marker.
+    static QString cardDetailLine(const QModelIndex& index);
+
 public slots:
     void on_actionAddMicrosoft_triggered();
     void on_actionAddOffline_triggered();
