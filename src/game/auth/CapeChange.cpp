@@ -13,6 +13,6 @@ Net::Request::Ptr CapeChange::make(const QString& token, const QString& capeId)
         return makeGameApiRequest({ Net::Method::DELETE, url, {}, 0, QStringLiteral("CapeChange") }, token);
     const QByteArray body = QJsonDocument(QJsonObject{ { "capeId", capeId } }).toJson(QJsonDocument::Compact);
     auto request = makeGameApiRequest({ Net::Method::PUT, url, body, 0, QStringLiteral("CapeChange") }, token);
-    request->addHeaderProxy(new Net::RawHeaderProxy({ { "Content-Type", "application/json" } }));
+    request->addHeaderProxy(new Net::RawHeaderProxy(QList<Net::HeaderPair>{ { "Content-Type", "application/json" } }));
     return request;
 }

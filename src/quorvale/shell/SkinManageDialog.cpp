@@ -168,8 +168,7 @@ SkinManageDialog::SkinManageDialog(QWidget* parent, MinecraftAccountPtr account)
     connect(m_buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
     buttons->addWidget(m_buttonBox, 1);
     layout->addLayout(buttons);
-    addAction(m_deleteAction);
-    addAction(m_renameAction);
+    // Del and F2 act only on the list (eventFilter), never while typing an address.
     QMetaObject::connectSlotsByName(this);
 
     if (SkinOpenGLWindow::hasOpenGL()) {

@@ -96,9 +96,14 @@ ProfileSetupDialog::ProfileSetupDialog(MinecraftAccountPtr account, QWidget* par
 
 ProfileSetupDialog::~ProfileSetupDialog()
 {
-    for (const auto& request : { m_checkRequest, m_creationRequest })
-        if (request)
-            disconnect(request.get(), nullptr, this, nullptr);
+    // Nothing of this dialog waits on the network once it is gone.
+    for (const auto& request : { m_checkRequest, m_creationRequest }) {
+        if (!request)
+            continue;
+        disconnect(request.get(), nullptr, this, nullptr);
+        if (request->isRunning())
+            request->abort();
+    }
 }
 
 bool ProfileSetupDialog::acceptable(const QString& name) const

@@ -76,7 +76,8 @@ private slots:
         m_scoped = std::make_unique<LaunchServices::Scoped>(&m_services);
         m_env.clientId = "client";
         m_envScoped = std::make_unique<AuthEnvironment::Scoped>(&m_env);
-        m_signIn = {};
+        m_signIn.next.clear();
+        m_signIn.calls = 0;
         m_signInScoped = std::make_unique<AccountSignIn::Scoped>(&m_signIn);
     }
     void cleanup()

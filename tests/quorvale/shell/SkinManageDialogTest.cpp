@@ -2,6 +2,7 @@
 
 #include "core/TrashPortal.h"
 #include "core/settings/INISettingsObject.h"
+#include "game/auth/AuthFlow.h"
 #include "game/controller/LaunchServices.h"
 #include "support/FakeAuthServices.h"
 #include "support/ModalAnswer.h"

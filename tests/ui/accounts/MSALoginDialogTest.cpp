@@ -131,9 +131,9 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("target");
         QTest::addColumn<bool>("linked");
-        const QString page = AuthUrls::deviceLoginPage().toString();
-        QTest::newRow("device page") << page << "XY-12" << page + "?otc=XY-12" << true;
-        QTest::newRow("device page, no code") << page << "" << page << true;
+        // "PAGE" stands for the device-login page, known only once the fake runs.
+        QTest::newRow("device page") << "PAGE" << "XY-12" << "PAGE?otc=XY-12" << true;
+        QTest::newRow("device page, no code") << "PAGE" << "" << "PAGE" << true;
         QTest::newRow("another address") << "https://example.invalid/link" << "XY-12" << "https://example.invalid/link" << true;
         QTest::newRow("not a web address") << "javascript:alert(1)" << "XY-12" << "javascript:alert(1)" << false;
         QTest::newRow("markup") << "https://example.invalid/\"><b>x</b>" << "XY" << "https://example.invalid/\"><b>x</b>" << true;
@@ -144,6 +144,8 @@ private slots:
         QFETCH(QString, code);
         QFETCH(QString, target);
         QFETCH(bool, linked);
+        url.replace("PAGE", AuthUrls::deviceLoginPage().toString());
+        target.replace("PAGE", AuthUrls::deviceLoginPage().toString());
         MSALoginDialog dialog;
         QMetaObject::invokeMethod(&dialog, "authorizeWithBrowserWithExtra", Q_ARG(QString, url), Q_ARG(QString, code), Q_ARG(int, 900));
         QCOMPARE(dialog.findChild<QStackedWidget*>("stackedWidget")->currentWidget()->objectName(), QString("mpPage"));

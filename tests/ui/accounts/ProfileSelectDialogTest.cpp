@@ -121,7 +121,7 @@ private slots:
             } else {
                 const QModelIndex index = view->model()->index(1, 0);
                 view->setCurrentIndex(index);
-                QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+                emit view->doubleClicked(index);
             }
         });
         dialog.exec();

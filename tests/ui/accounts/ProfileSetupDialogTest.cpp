@@ -197,8 +197,10 @@ private slots:
         QCOMPARE(requests[1].path, QByteArray("/mc/minecraft/profile/name/Steve2/available"));
         QVERIFY(error(dialog)->isHidden());
 
+        QSignalSpy done(&dialog, &QDialog::finished);
         button(dialog, QDialogButtonBox::Ok)->click();
-        QVERIFY(QTest::qWaitFor([&] { return m_auth->fake.count(Endpoint::CreateProfile) == 1; }, 5000));
+        QVERIFY(done.wait(5000));
+        QCOMPARE(m_auth->fake.count(Endpoint::CreateProfile), 1);
         QCOMPARE(FakeAuthServices::jsonBody(m_auth->fake.requestsTo(Endpoint::CreateProfile)[0])["profileName"].toString(),
                  QString("Steve2"));
     }
