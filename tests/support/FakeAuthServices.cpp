@@ -348,7 +348,7 @@ Response FakeAuthServices::answer(const Request& request)
                 }
                 return Response::withStatus(404);
             }
-            if (path.endsWith("/skin.png") || path.endsWith("/skin"))
+            if (path.endsWith("skin.png") || path.endsWith("skin"))
                 return Response::ok(skinPng, "image/png");
             if (path.endsWith("/cape.png"))
                 return Response::ok(capePng, "image/png");

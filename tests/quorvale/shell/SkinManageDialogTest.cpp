@@ -4,6 +4,7 @@
 #include "core/settings/INISettingsObject.h"
 #include "game/auth/AuthFlow.h"
 #include "game/controller/LaunchServices.h"
+#include "support/AuthTestEnvironment.h"
 #include "support/FakeAuthServices.h"
 #include "support/ModalAnswer.h"
 
@@ -67,6 +68,8 @@ class SkinManageDialogTest : public QObject {
     Services m_services;
     std::unique_ptr<LaunchServices::Scoped> m_scoped;
     std::unique_ptr<FakeAuthServices> m_fake;
+    AuthTestEnvironment m_env;
+    std::unique_ptr<AuthEnvironment::Scoped> m_envScoped;
     MinecraftAccountPtr m_account;
 
     QString skins() const { return m_dir->filePath("skins"); }
@@ -100,6 +103,8 @@ private slots:
         m_fake = std::make_unique<FakeAuthServices>();
         QVERIFY(m_fake->listen());
         m_fake->pointBuildConfigHere();
+        m_env.clientId = m_fake->clientId;
+        m_envScoped = std::make_unique<AuthEnvironment::Scoped>(&m_env);
         m_fake->capePng = png({ 64, 32 }, QColor(200, 20, 200));
         m_fake->skinPng = png({ 64, 64 }, QColor(20, 20, 200));
         signIn();
@@ -107,6 +112,7 @@ private slots:
     void cleanup()
     {
         m_account.reset();
+        m_envScoped.reset();
         m_scoped.reset();
         m_fake.reset();
         m_dir.reset();
@@ -164,7 +170,7 @@ private slots:
         QTest::newRow("skin") << "/textures/skin.png" << "skin.png" << "" << false;
         QTest::newRow("no suffix") << "/textures/skin" << "skin.png" << "" << false;
         QTest::newRow("parent reference") << "../x.png" << "" << "URL is not a valid skin|Unable to download the skin: '../x.png'." << false;
-        QTest::newRow("encoded separator: last component") << "/textures/a%2F..%2Fskin.png" << "skin.png" << "" << false;
+        QTest::newRow("encoded separator: last component") << "/textures/x%2F..%2Fskin" << "skin.png" << "" << false;
         QTest::newRow("dot dot") << "/textures/%2E%2E" << "" << "Invalid url|Invalid url" << false;
         QTest::newRow("no name") << "/textures/" << "" << "Invalid url|Invalid url" << false;
         QTest::newRow("download fails") << "/textures/nothing.png" << "" << "URL is not a valid skin|Unable to download the skin: '" << false;

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+#include <dlfcn.h>
+
 // Runs under Xvfb with Mesa's software OpenGL: the model drawn into the
 // widget's framebuffer, read back as pixels.
 namespace {
@@ -43,6 +45,19 @@ int countNear(const QImage& image, QColor color, int tolerance = 60)
         for (int x = 0; x < image.width(); ++x) {
             const QColor c = image.pixelColor(x, y);
             if (c.alpha() > 0 && qAbs(c.red() - color.red()) + qAbs(c.green() - color.green()) + qAbs(c.blue() - color.blue()) < tolerance)
+                ++n;
+        }
+    return n;
+}
+
+// Pixels of the cape's colour whatever the shading: red and blue well above green.
+int countMagenta(const QImage& image)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.alpha() > 0 && c.red() > 2 * c.green() + 20 && c.blue() > 2 * c.green() + 20)
                 ++n;
         }
     return n;
@@ -108,6 +123,10 @@ class SkinPreviewGLTest : public QObject {
 private slots:
     void initTestCase()
     {
+        // Mesa unloads its driver with the last context, and the leak checker
+        // then cannot name the driver's own leftovers: keep it mapped so the
+        // suppression for it applies.
+        dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
         if (!SkinOpenGLWindow::hasOpenGL())
             QSKIP("No OpenGL here");
     }
@@ -193,13 +212,13 @@ private slots:
         showView();
         m_view->setCameraYaw(-90);
         QVERIFY(m_view->scene->capeVisible());
-        const int capeOnly = countNear(frame(), QColor(190, 25, 190), 150);
+        const int capeOnly = countMagenta(frame());
         m_view->setElytraVisible(true);
         m_view->updateCape(cape);
-        const int wings = countNear(frame(), QColor(190, 25, 190), 150);
+        const int wings = countMagenta(frame());
         QVERIFY2(capeOnly > 50 && wings > capeOnly, qPrintable(QStringLiteral("%1 %2").arg(capeOnly).arg(wings)));
         m_view->updateCape(QImage());
-        QCOMPARE(countNear(frame(), QColor(190, 25, 190), 150), 0);
+        QCOMPARE(countMagenta(frame()), 0);
     }
 
     void brightnessScalesColour()

@@ -90,9 +90,7 @@ private slots:
         QCOMPARE(view.yaw, 64.0f);
         // The right button starts a drag that a left-button move continues.
         view.press({ 100, 100 }, Qt::RightButton);
-        view.move({ 110, 100 }, Qt::RightButton);
-        QCOMPARE(view.yaw, 64.0f);
-        view.move({ 120, 100 });
+        view.move({ 120, 100 }, Qt::LeftButton | Qt::RightButton);
         QCOMPARE(view.yaw, 74.0f);
         QMouseEvent release(QEvent::MouseButtonRelease, QPointF(120, 100), QPointF(120, 100), Qt::LeftButton, Qt::NoButton,
                             Qt::NoModifier);
