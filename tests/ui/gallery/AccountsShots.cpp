@@ -15,6 +15,10 @@
 #include "ui/dialogs/ProfileSetupDialog.h"
 
 #include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QListView>
+#include <QRadioButton>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -203,14 +207,6 @@ QWidget* pose(int which)
     return view;
 }
 
-}  // namespace
-
-#include <QCheckBox>
-#include <QComboBox>
-#include <QListView>
-#include <QRadioButton>
-
-namespace {
 
 using NameState = ProfileSetupDialog::NameState;
 
