@@ -173,6 +173,7 @@ SkinManageDialog::SkinManageDialog(QWidget* parent, MinecraftAccountPtr account)
 
     if (SkinOpenGLWindow::hasOpenGL()) {
         m_skinView = new SkinOpenGLWindow(this, palette().color(QPalette::Active, QPalette::Base));
+        m_skinView->setMinimumSize(160, 240);
     } else {
         m_flatPreview = new QLabel(this);
         m_flatPreview->setObjectName(QStringLiteral("flatPreview"));

@@ -15,6 +15,8 @@
 #include "ui/dialogs/ProfileSetupDialog.h"
 
 #include <QBuffer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QListView>
@@ -147,6 +149,11 @@ QWidget* signIn(const QString& state)
     else
         QMetaObject::invokeMethod(dialog, "onDeviceCodeTaskFailed",
                                   Q_ARG(QString, QStringLiteral("The code expired before it was entered.\n\nStart again to get a new code.")));
+    // Let the hero and the code page finish fading in before the picture.
+    dialog->show();
+    QEventLoop wait;
+    QTimer::singleShot(450, &wait, &QEventLoop::quit);
+    wait.exec();
     return dialog;
 }
 
