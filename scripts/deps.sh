@@ -18,6 +18,9 @@ if [ "${QUORVALE_WITH_TESTS:-0}" = 1 ]; then
     # The screenshot gallery and the window blur test run under a virtual X
     # server with a fixed font (xvfb-run needs xauth).
     packages+=(xvfb xauth fonts-dejavu-core)
+    # The sign-in dialog's QR code is read back with zbarimg; the skin preview
+    # draws with Mesa's software OpenGL under Xvfb.
+    packages+=(zbar-tools libgl1-mesa-dri libglx-mesa0)
 fi
 if [ "${QUORVALE_WITH_FUZZ:-0}" = 1 ]; then
     packages+=(clang-16 libclang-rt-16-dev)

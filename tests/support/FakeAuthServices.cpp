@@ -145,7 +145,19 @@ Response FakeAuthServices::answer(const Request& request)
     else if (path == "/mc/entitlements/license")
         endpoint = Endpoint::Entitlements;
     else if (path == "/mc/minecraft/profile")
-        endpoint = Endpoint::Profile;
+        endpoint = request.method == "POST" ? Endpoint::CreateProfile : Endpoint::Profile;
+    else if (path.startsWith("/mc/minecraft/profile/name/") && path.endsWith("/available"))
+        endpoint = Endpoint::NameAvailable;
+    else if (path == "/mc/minecraft/profile/skins" && request.method == "POST")
+        endpoint = Endpoint::SkinUpload;
+    else if (path == "/mc/minecraft/profile/skins/active" && request.method == "DELETE")
+        endpoint = Endpoint::SkinReset;
+    else if (path == "/mc/minecraft/profile/capes/active" && (request.method == "PUT" || request.method == "DELETE"))
+        endpoint = Endpoint::CapeChange;
+    else if (path.startsWith("/mc/minecraft/profile/lookup/name/"))
+        endpoint = Endpoint::NameLookup;
+    else if (path.startsWith("/session/session/minecraft/profile/"))
+        endpoint = Endpoint::SessionProfile;
     else if (path.startsWith("/textures/"))
         endpoint = Endpoint::Textures;
     else
@@ -256,8 +268,87 @@ Response FakeAuthServices::answer(const Request& request)
                                { "capes", QJsonArray{ QJsonObject{ { "id", "cape-1" }, { "state", "ACTIVE" },
                                                                    { "url", texturesUrl() + "/cape.png" }, { "alias", "Migrator" } } } } });
         }
+        case Endpoint::NameAvailable: {
+            if (m_gameToken.isEmpty() || auth != "Bearer " + m_gameToken.toUtf8())
+                return Response::withStatus(401);
+            const QString name = QUrl::fromPercentEncoding(path.mid(27, path.size() - 27 - 10));
+            if (nameRawReply.contains(name)) {
+                Response raw = Response::ok(nameRawReply.value(name), "application/json");
+                return raw;
+            }
+            return json(200, { { "status", nameStatus.value(name, QStringLiteral("AVAILABLE")) } });
+        }
+        case Endpoint::CreateProfile: {
+            if (m_gameToken.isEmpty() || auth != "Bearer " + m_gameToken.toUtf8())
+                return Response::withStatus(401);
+            const QString name = jsonBody(request)["profileName"].toString();
+            switch (creation) {
+                case Creation::Duplicate:
+                    return json(403, { { "path", "/minecraft/profile" },
+                                       { "errorType", "FORBIDDEN" },
+                                       { "error", "FORBIDDEN" },
+                                       { "details", QJsonObject{ { "status", "DUPLICATE" } } },
+                                       { "errorMessage", "Profile name is already taken" } });
+                case Creation::NotAllowed:
+                    return json(400, { { "path", "/minecraft/profile" },
+                                       { "errorType", "CONSTRAINT_VIOLATION" },
+                                       { "details", QJsonObject{ { "status", "NOT_ALLOWED" } } } });
+                case Creation::ServerError:
+                    return Response::withStatus(500, "Internal <b>Server</b> Error");
+                case Creation::Created:
+                    break;
+            }
+            hasProfile = true;
+            profileName = name;
+            return json(200, { { "id", profileId }, { "name", name }, { "skins", QJsonArray{} }, { "capes", QJsonArray{} } });
+        }
+        case Endpoint::SkinUpload:
+        case Endpoint::SkinReset:
+        case Endpoint::CapeChange: {
+            if (m_gameToken.isEmpty() || auth != "Bearer " + m_gameToken.toUtf8())
+                return Response::withStatus(401);
+            if (endpoint == Endpoint::CapeChange)
+                activeCapeId = request.method == "PUT" ? jsonBody(request)["capeId"].toString() : QString();
+            return json(200, { { "id", profileId }, { "name", profileName } });
+        }
+        case Endpoint::NameLookup: {
+            const QString name = QUrl::fromPercentEncoding(path.mid(34));
+            if (!players.contains(name))
+                return json(404, { { "path", QString::fromLatin1(path) }, { "errorMessage", "Couldn't find any profile with name " + name } });
+            return json(200, { { "id", players[name].id }, { "name", name } });
+        }
+        case Endpoint::SessionProfile: {
+            const QString id = QString::fromLatin1(path.mid(35));
+            for (auto it = players.cbegin(); it != players.cend(); ++it) {
+                if (it->id != id)
+                    continue;
+                QJsonObject textures;
+                QJsonObject skin{ { "url", texturesUrl() + "/player/" + id + "/skin.png" } };
+                if (it->slim)
+                    skin["metadata"] = QJsonObject{ { "model", "slim" } };
+                textures["SKIN"] = skin;
+                if (!it->capePng.isEmpty())
+                    textures["CAPE"] = QJsonObject{ { "url", texturesUrl() + "/player/" + id + "/cape.png" } };
+                const QJsonObject payload{ { "timestamp", 1700000000000LL }, { "profileId", id }, { "profileName", it.key() },
+                                           { "textures", textures } };
+                const QByteArray value = QJsonDocument(payload).toJson(QJsonDocument::Compact).toBase64();
+                return json(200, { { "id", id },
+                                   { "name", it.key() },
+                                   { "properties", QJsonArray{ QJsonObject{ { "name", "textures" }, { "value", QString::fromLatin1(value) } } } } });
+            }
+            return Response::withStatus(204);
+        }
         case Endpoint::Textures:
-            if (path.endsWith("/skin.png"))
+            if (path.startsWith("/textures/player/")) {
+                for (const Player& player : std::as_const(players)) {
+                    if (path == "/textures/player/" + player.id.toLatin1() + "/skin.png")
+                        return Response::ok(player.skinPng, "image/png");
+                    if (path == "/textures/player/" + player.id.toLatin1() + "/cape.png" && !player.capePng.isEmpty())
+                        return Response::ok(player.capePng, "image/png");
+                }
+                return Response::withStatus(404);
+            }
+            if (path.endsWith("skin.png") || path.endsWith("skin"))
                 return Response::ok(skinPng, "image/png");
             if (path.endsWith("/cape.png"))
                 return Response::ok(capePng, "image/png");
@@ -321,4 +412,53 @@ Response FakeAuthServices::token(const Request& request, Outcome outcome)
                        { "expires_in", 3600 },
                        { "access_token", m_msaAccess },
                        { "refresh_token", m_refreshToken } });
+}
+
+QList<FakeAuthServices::SkinPart> FakeAuthServices::lastSkinParts() const
+{
+    const auto uploads = requestsTo(Endpoint::SkinUpload);
+    if (uploads.isEmpty())
+        return {};
+    const Request& request = uploads.last();
+    const QByteArray type = request.header("Content-Type");
+    const qsizetype at = type.indexOf("boundary=");
+    if (at < 0)
+        return {};
+    QByteArray boundary = type.mid(at + 9);
+    if (boundary.startsWith('"'))
+        boundary = boundary.mid(1, boundary.size() - 2);
+    QList<SkinPart> parts;
+    const QByteArray delimiter = "--" + boundary;
+    qsizetype pos = request.body.indexOf(delimiter);
+    while (pos >= 0) {
+        pos += delimiter.size();
+        if (request.body.mid(pos, 2) == "--")
+            break;
+        const qsizetype headerEnd = request.body.indexOf("\r\n\r\n", pos);
+        const qsizetype next = request.body.indexOf(delimiter, headerEnd);
+        if (headerEnd < 0 || next < 0)
+            break;
+        const QByteArray headers = request.body.mid(pos, headerEnd - pos);
+        SkinPart part;
+        part.data = request.body.mid(headerEnd + 4, next - headerEnd - 4 - 2);
+        for (const QByteArray& line : headers.split('\n')) {
+            const QByteArray trimmed = line.trimmed();
+            if (trimmed.toLower().startsWith("content-type:"))
+                part.contentType = trimmed.mid(13).trimmed();
+            if (trimmed.toLower().startsWith("content-disposition:")) {
+                auto value = [&](const QByteArray& key) {
+                    const qsizetype k = trimmed.indexOf(key + "=\"");
+                    if (k < 0)
+                        return QByteArray();
+                    const qsizetype start = k + key.size() + 2;
+                    return trimmed.mid(start, trimmed.indexOf('"', start) - start);
+                };
+                part.name = value("; name");
+                part.fileName = value("filename");
+            }
+        }
+        parts.append(part);
+        pos = next;
+    }
+    return parts;
 }

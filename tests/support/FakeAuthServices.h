@@ -25,7 +25,16 @@
 class FakeAuthServices : public QObject {
     Q_OBJECT
 public:
-    enum class Endpoint { DeviceCode, Token, XboxUser, Xsts, Login, Entitlements, Profile, Textures };
+    enum class Endpoint {
+        DeviceCode, Token, XboxUser, Xsts, Login, Entitlements, Profile, Textures,
+        NameAvailable,  // GET <api>/minecraft/profile/name/<name>/available
+        CreateProfile,  // POST <api>/minecraft/profile {"profileName": ...}
+        SkinUpload,     // POST <api>/minecraft/profile/skins, multipart
+        SkinReset,      // DELETE <api>/minecraft/profile/skins/active
+        CapeChange,     // PUT or DELETE <api>/minecraft/profile/capes/active
+        NameLookup,     // GET <api>/minecraft/profile/lookup/name/<name>
+        SessionProfile, // GET <session>/session/minecraft/profile/<id>
+    };
     enum class Outcome {
         Ok,
         Pending,       // token: "authorization_pending"
@@ -76,6 +85,30 @@ public:
     QString profileName = QStringLiteral("FakePlayer");
     QByteArray skinPng = QByteArray("\x89PNG\r\n\x1a\n", 8) + "fake-skin";
     QByteArray capePng = QByteArray("\x89PNG\r\n\x1a\n", 8) + "fake-cape";
+    // Name check answers by name ("AVAILABLE" for names not listed).
+    QHash<QString, QString> nameStatus;
+    // A name check answered with this body as it is (200, JSON type), in place of a status.
+    QHash<QString, QByteArray> nameRawReply;
+    // How profile creation answers: created, or one of the two refusal forms.
+    enum class Creation { Created, Duplicate, NotAllowed, ServerError };
+    Creation creation = Creation::Created;
+    // Players the name lookup and the session profile know: name -> (id, skin, slim, cape).
+    struct Player {
+        QString id;
+        QByteArray skinPng;
+        bool slim = false;
+        QByteArray capePng;
+    };
+    QHash<QString, Player> players;
+    // What the skin and cape endpoints received.
+    struct SkinPart {
+        QByteArray name;
+        QByteArray fileName;
+        QByteArray contentType;
+        QByteArray data;
+    };
+    QList<SkinPart> lastSkinParts() const;
+    QString activeCapeId = QStringLiteral("cape-1");
     // Device code answers.
     int deviceInterval = 5;
     int deviceExpiresIn = 900;

@@ -3,7 +3,9 @@
 #include "game/auth/MinecraftAccount.h"
 #include "ui/dialogs/ChooseOfflineNameDialog.h"
 #include "ui/dialogs/CustomMessageBox.h"
+#include "ui/dialogs/MSALoginDialog.h"
 #include "ui/dialogs/ProfileSelectDialog.h"
+#include "ui/dialogs/ProfileSetupDialog.h"
 #include "ui/dialogs/ProgressDialog.h"
 #include "ui/dialogs/VerificationDialog.h"
 #include "ui/java/JavaCommon.h"
@@ -53,6 +55,31 @@ void LaunchControllerPrompts::runTask(QWidget* parent, Task* task, const QString
     dialog.setSkipButton(true, skipLabel);
     dialog.runTask(task);
     whenTaskEnds(task, context, std::move(done));
+}
+
+bool LaunchControllerPrompts::setupProfile(QWidget* parent, MinecraftAccountPtr account)
+{
+    if (!account)
+        return false;
+    {
+        ProfileSetupDialog dialog(account, parent);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+    }
+    // The dialog leaves the account as it was: only a refresh reads the new profile into it.
+    Task::Ptr refresh = account->refresh();
+    ProgressDialog progress(parent);
+    progress.runTask(refresh.get());
+    if (!refresh->wasSuccessful()) {
+        showCritical(parent, QObject::tr("Account refresh failed"), refresh->failReason());
+        return false;
+    }
+    return account->hasProfile();
+}
+
+MinecraftAccountPtr LaunchControllerPrompts::signInNewAccount(QWidget* parent)
+{
+    return MSALoginDialog::signInNewAccount(parent);
 }
 
 bool LaunchControllerPrompts::askReauthenticate(QWidget* parent, const QString& reason)

@@ -11,7 +11,9 @@ public:
     NoAccountsAnswer askOpenAccountManager(QWidget* parent) override;
     MinecraftAccountPtr selectAccount(QWidget* parent, const QString& message, int flags, bool* useAsDefault) override;
     void runTask(QWidget* parent, Task* task, const QString& skipLabel, QObject* context, std::function<void()> done) override;
+    bool setupProfile(QWidget* parent, MinecraftAccountPtr account) override;
     bool askReauthenticate(QWidget* parent, const QString& reason) override;
+    MinecraftAccountPtr signInNewAccount(QWidget* parent) override;
     bool askToPlayDemo(QWidget* parent, const QString& text) override;
     std::optional<QString> askPlayerName(QWidget* parent, const QString& title, const QString& message,
                                          const QString& initialName) override;

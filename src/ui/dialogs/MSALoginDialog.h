@@ -1,16 +1,63 @@
 #pragma once
 
 #include "core/tasks/QObjectPtr.h"
+#include "game/auth/AuthFlow.h"
+
+#include <QDialog>
+
+#include <optional>
 
 class MinecraftAccount;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
 class QWidget;
 
 using MinecraftAccountPtr = shared_qobject_ptr<MinecraftAccount>;
 
-// The Microsoft sign-in window. Until it is built, every sign-in counts as cancelled.
-class MSALoginDialog {
+// Signs in a new Microsoft account with a device code, shown as text, link
+// and QR code while the sign-in waits for the user.
+class MSALoginDialog : public QDialog {
+    Q_OBJECT
 public:
+    explicit MSALoginDialog(QWidget* parent = nullptr);
+    ~MSALoginDialog() override;
+
     // Runs the sign-in modally: the new account when it succeeded and the
     // window was accepted, else null.
     static MinecraftAccountPtr signInNewAccount(QWidget* parent);
+
+    int exec() override;
+    void done(int result) override;
+
+    MinecraftAccountPtr account() const { return m_account; }
+    AuthFlow* flow() const { return m_flow.get(); }
+    // Timing of the flows this dialog starts; tests shorten the polls.
+    void setTiming(const AuthTiming& timing) { m_timing = timing; }
+
+    // Draws the QR code of text centred on the pixmap; false when it cannot be encoded.
+    static bool paintQrCode(QPixmap& pixmap, const QString& text);
+
+private slots:
+    void onDeviceCodeTaskFailed(QString reason);
+    void onDeviceFlowStatus(QString status);
+    void authorizeWithBrowserWithExtra(QString url, QString code, int expiresIn);
+
+private:
+    void showPage(QWidget* page);
+    void stopFlow();
+
+    MinecraftAccountPtr m_account;
+    AuthFlow::Ptr m_flow;
+    std::optional<AuthTiming> m_timing;
+    QStackedWidget* m_stack = nullptr;
+    QWidget* m_loadingPage = nullptr;
+    QWidget* m_codePage = nullptr;
+    QLabel* m_loadingLabel = nullptr;
+    QLabel* m_status = nullptr;
+    QLabel* m_qr = nullptr;
+    QLabel* m_code = nullptr;
+    QLabel* m_qrMessage = nullptr;
+    QPushButton* m_cancel = nullptr;
+    QMetaObject::Connection m_cancelToFlow;
 };

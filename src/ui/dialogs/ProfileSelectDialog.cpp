@@ -5,57 +5,98 @@
 #include "game/controller/LaunchServices.h"
 
 #include <QCheckBox>
+#include <QDebug>
 #include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
+#include <QPushButton>
 #include <QVBoxLayout>
+
+QVariant HideCheckboxProxyModel::data(const QModelIndex& index, int role) const
+{
+    if (role == Qt::CheckStateRole)
+        return {};
+    return QIdentityProxyModel::data(index, role);
+}
 
 ProfileSelectDialog::ProfileSelectDialog(const QString& message, int flags, QWidget* parent)
     : QDialog(parent), m_accounts(LaunchServices::get()->accounts())
 {
-    setObjectName(QStringLiteral("ProfileSelectDialog"));
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("ProfileSelectDialog"));
     setWindowTitle(tr("Select an Account"));
+    resize(465, 300);
+
     auto* layout = new QVBoxLayout(this);
-    auto* label = new QLabel(message, this);
-    label->setObjectName(QStringLiteral("label"));
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    layout->addWidget(label);
+    layout->setObjectName(QStringLiteral("verticalLayout"));
+    m_message = new QLabel(tr("Select a profile."), this);
+    m_message->setObjectName(QStringLiteral("msgLabel"));
+    m_message->setTextFormat(Qt::PlainText);
+    m_message->setWordWrap(true);
+    layout->addWidget(m_message);
 
-    m_list = new QListWidget(this);
-    m_list->setObjectName(QStringLiteral("listView"));
-    layout->addWidget(m_list);
-    if (m_accounts) {
-        const MinecraftAccountPtr current = m_accounts->defaultAccount();
-        for (int row = 0; row < m_accounts->count(); ++row) {
-            const MinecraftAccountPtr account = m_accounts->at(row);
-            // Names come from outside: shown as plain item text.
-            m_list->addItem(account->profileName());
-            if (account == current)
-                m_list->setCurrentRow(row);
-        }
-    }
+    m_view = new QListView(this);
+    m_view->setObjectName(QStringLiteral("listView"));
+    m_view->setAccessibleName(tr("Accounts"));
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    layout->addWidget(m_view);
 
+    auto* checks = new QHBoxLayout;
+    checks->setObjectName(QStringLiteral("horizontalLayout"));
     m_globalDefault = new QCheckBox(tr("Use as default?"), this);
     m_globalDefault->setObjectName(QStringLiteral("globalDefaultCheck"));
-    m_globalDefault->setVisible(flags & GlobalDefaultCheckbox);
-    layout->addWidget(m_globalDefault);
+    checks->addWidget(m_globalDefault);
     m_instanceDefault = new QCheckBox(tr("Use as default for this instance only?"), this);
     m_instanceDefault->setObjectName(QStringLiteral("instDefaultCheck"));
-    m_instanceDefault->setVisible(flags & InstanceDefaultCheckbox);
-    layout->addWidget(m_instanceDefault);
+    checks->addWidget(m_instanceDefault);
+    layout->addLayout(checks);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->setObjectName(QStringLiteral("buttonBox"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(tr("Cancel"));
+    buttons->button(QDialogButtonBox::Ok)->setText(tr("OK"));
     layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
-        const int row = m_list->currentRow();
-        if (m_accounts && row >= 0 && row < m_accounts->count())
-            m_selected = m_accounts->at(row);
-        accept();
-    });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(m_list, &QListWidget::itemDoubleClicked, buttons, &QDialogButtonBox::accepted);
+
+    if (m_accounts) {
+        auto* proxy = new HideCheckboxProxyModel(m_view);
+        proxy->setSourceModel(m_accounts);
+        m_view->setModel(proxy);
+        m_view->setModelColumn(0);
+        // The default account is preselected; without one, the first row.
+        int row = 0;
+        if (const MinecraftAccountPtr current = m_accounts->defaultAccount()) {
+            for (int i = 0; i < m_accounts->count(); ++i)
+                if (m_accounts->at(i) == current)
+                    row = i;
+        }
+        m_view->setCurrentIndex(proxy->index(row, 0));
+    }
+
+    m_message->setVisible(!message.isEmpty());
+    m_message->setText(message);
+    m_globalDefault->setVisible(flags & GlobalDefaultCheckbox);
+    m_instanceDefault->setVisible(flags & InstanceDefaultCheckbox);
+    qDebug() << flags;
+
+    QMetaObject::connectSlotsByName(this);
+    connect(m_view, &QAbstractItemView::doubleClicked, this, &ProfileSelectDialog::on_buttonBox_accepted);
+}
+
+ProfileSelectDialog::~ProfileSelectDialog() = default;
+
+void ProfileSelectDialog::on_buttonBox_accepted()
+{
+    const QModelIndexList selected = m_view->selectionModel() ? m_view->selectionModel()->selectedIndexes() : QModelIndexList{};
+    if (!selected.isEmpty())
+        m_selected = selected.first().data(AccountList::PointerRole).value<MinecraftAccountPtr>();
+    accept();
+}
+
+void ProfileSelectDialog::on_buttonBox_rejected()
+{
+    reject();
 }
 
 bool ProfileSelectDialog::useAsGlobalDefault() const

@@ -66,3 +66,42 @@ QColor tint(const QColor& base, const QColor& color, qreal amount)
 }
 
 } // namespace ColorUtils
+
+namespace {
+
+// The mix of color and end whose luma is target (luma grows monotonically towards end).
+QColor towardsLuma(const QColor& color, const QColor& end, qreal target)
+{
+    qreal low = 0.0, high = 1.0;
+    for (int i = 0; i < 30; ++i) {
+        const qreal middle = (low + high) / 2;
+        const qreal y = ColorUtils::luma(mix(color, end, middle));
+        const bool beyond = end.lightnessF() >= 0.5 ? y > target : y < target;
+        (beyond ? high : low) = middle;
+    }
+    return mix(color, end, (low + high) / 2);
+}
+
+}  // namespace
+
+namespace ColorUtils {
+
+QColor lighten(const QColor& color, qreal amount, qreal chromaGain)
+{
+    Q_UNUSED(chromaGain);
+    const qreal target = 1.0 - (1.0 - luma(color)) * (1.0 - std::clamp(amount, 0.0, 1.0));
+    QColor white = Qt::white;
+    white.setAlphaF(color.alphaF());
+    return towardsLuma(color, white, target);
+}
+
+QColor darken(const QColor& color, qreal amount, qreal chromaGain)
+{
+    Q_UNUSED(chromaGain);
+    const qreal target = luma(color) * (1.0 - std::clamp(amount, 0.0, 1.0));
+    QColor black = Qt::black;
+    black.setAlphaF(color.alphaF());
+    return towardsLuma(color, black, target);
+}
+
+}  // namespace ColorUtils

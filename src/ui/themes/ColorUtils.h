@@ -14,4 +14,10 @@ qreal luma(const QColor& color);
 // base's. amount 0 gives base.
 QColor tint(const QColor& base, const QColor& color, qreal amount = 0.3);
 
+// color made brighter: its luma y becomes 1 - (1 - y)(1 - amount), moving
+// towards white. amount 0 gives color.
+QColor lighten(const QColor& color, qreal amount = 0.5, qreal chromaGain = 1.0);
+// color made darker: its luma y becomes y(1 - amount), moving towards black.
+QColor darken(const QColor& color, qreal amount = 0.5, qreal chromaGain = 1.0);
+
 } // namespace ColorUtils

@@ -1,4 +1,4 @@
-#include "AuthTestEnvironment.h"
+#include "support/AuthTestEnvironment.h"
 #include "buildconfig/BuildConfigOverride.h"
 #include "game/auth/AccountList.h"
 #include "game/auth/AuthFlow.h"

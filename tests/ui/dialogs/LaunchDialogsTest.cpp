@@ -12,7 +12,7 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -153,12 +153,12 @@ private slots:
         services.list = &accounts;
         LaunchServices::Scoped guard(&services);
         ProfileSelectDialog dialog("Which account would you like to use?", ProfileSelectDialog::GlobalDefaultCheckbox);
-        auto* list = dialog.findChild<QListWidget*>("listView");
-        QCOMPARE(list->count(), 2);
-        QCOMPARE(list->currentRow(), 1);
+        auto* list = dialog.findChild<QListView*>("listView");
+        QCOMPARE(list->model()->rowCount(), 2);
+        QCOMPARE(list->currentIndex().row(), 1);
         QVERIFY(!dialog.findChild<QCheckBox*>("globalDefaultCheck")->isHidden());
         QVERIFY(dialog.findChild<QCheckBox*>("instDefaultCheck")->isHidden());
-        list->setCurrentRow(0);
+        list->setCurrentIndex(list->model()->index(0, 0));
         dialog.findChild<QCheckBox*>("globalDefaultCheck")->setChecked(true);
         emit dialog.findChild<QDialogButtonBox*>("buttonBox")->accepted();
         QCOMPARE(dialog.selectedAccount(), accounts.at(0));

@@ -1,0 +1,11 @@
+#include "game/auth/SkinDelete.h"
+
+#include "game/auth/AuthUrls.h"
+#include "game/auth/GameApiRequest.h"
+
+Net::Request::Ptr SkinDelete::make(const QString& token)
+{
+    return makeGameApiRequest({ Net::Method::DELETE, AuthUrls::minecraftApi(QStringLiteral("/minecraft/profile/skins/active")), {}, 0,
+                                QStringLiteral("SkinDelete") },
+                              token);
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "ui/pages/BasePage.h"
+
+#include <QMainWindow>
+
+class AccountList;
+class QAction;
+class QPushButton;
+class VersionListView;
+class WideBar;
+
+// The accounts page of the launcher settings: the accounts as profile cards
+// and a panel of actions that change the account list at once.
+class AccountListPage : public QMainWindow, public BasePage {
+    Q_OBJECT
+public:
+    explicit AccountListPage(QWidget* parent = nullptr);
+    ~AccountListPage() override;
+
+    QString id() const override { return QStringLiteral("accounts"); }
+    QString displayName() const override { return tr("Accounts"); }
+    QIcon icon() const override;
+    QString helpPage() const override { return QStringLiteral("getting-started/adding-an-account"); }
+    void retranslate() override;
+
+    QMenu* createPopupMenu() override;
+
+    // The second line of an account's card: type, state and the default marker.
+    static QString cardDetailLine(const QModelIndex& index);
+
+public slots:
+    void on_actionAddMicrosoft_triggered();
+    void on_actionAddOffline_triggered();
+    void on_actionRemove_triggered();
+    void on_actionRefresh_triggered();
+    void on_actionSetDefault_triggered();
+    void on_actionNoDefault_triggered();
+    void on_actionManageSkins_triggered();
+    void on_actionMoveUp_triggered();
+    void on_actionMoveDown_triggered();
+    void listChanged();
+    void updateButtonStates();
+    void ShowContextMenu(const QPoint& pos);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    QModelIndex selectedIndex() const;
+    void applyActionTexts();
+
+    AccountList* m_accounts = nullptr;
+    VersionListView* m_listView = nullptr;
+    WideBar* m_toolBar = nullptr;
+    QPushButton* m_localPreview = nullptr;
+    QAction* m_actionSetDefault = nullptr;
+    QAction* m_actionNoDefault = nullptr;
+    QAction* m_actionManageSkins = nullptr;
+    QAction* m_actionAddMicrosoft = nullptr;
+    QAction* m_actionAddOffline = nullptr;
+    QAction* m_actionRefresh = nullptr;
+    QAction* m_actionRemove = nullptr;
+    QAction* m_actionMoveUp = nullptr;
+    QAction* m_actionMoveDown = nullptr;
+};

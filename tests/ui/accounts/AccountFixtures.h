@@ -1,0 +1,43 @@
+#pragma once
+
+#include "game/auth/AuthFlow.h"
+#include "game/auth/MinecraftAccount.h"
+#include "support/AuthTestEnvironment.h"
+#include "support/FakeAuthServices.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+// The sign-in services on 127.0.0.1, the build pointed at them, and a
+// test sign-in environment with the client id they accept.
+struct AuthFixture {
+    FakeAuthServices fake;
+    AuthTestEnvironment env;
+    std::unique_ptr<AuthEnvironment::Scoped> scoped;
+
+    bool start()
+    {
+        if (!fake.listen())
+            return false;
+        fake.pointBuildConfigHere();
+        env.clientId = fake.clientId;
+        scoped = std::make_unique<AuthEnvironment::Scoped>(&env);
+        return true;
+    }
+
+    // A Microsoft account signed in through the fake with the real flow; its
+    // game token is the one the fake accepts.
+    MinecraftAccountPtr signedInAccount()
+    {
+        MinecraftAccountPtr account = MinecraftAccount::createBlankMSA();
+        auto flow = account->login(true);
+        flow->timing().secondMs = 1;
+        QSignalSpy finished(flow.get(), &Task::finished);
+        flow->start();
+        if (!finished.wait(10000) || !flow->wasSuccessful())
+            return {};
+        return account;
+    }
+};

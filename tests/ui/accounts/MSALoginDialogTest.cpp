@@ -1,0 +1,246 @@
+#include "ui/dialogs/MSALoginDialog.h"
+
+#include "AccountFixtures.h"
+#include "game/auth/AuthUrls.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+using Endpoint = FakeAuthServices::Endpoint;
+using Outcome = FakeAuthServices::Outcome;
+
+namespace {
+
+// Runs act once the condition holds, polling from inside the dialog's loop.
+void whenReady(QObject* context, std::function<bool()> ready, std::function<void()> act)
+{
+    auto* poll = new QTimer(context);
+    poll->setInterval(2);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, ready = std::move(ready), act = std::move(act)] {
+        if (!ready())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        act();
+    });
+    poll->start();
+}
+
+// The text in the QR code, as a reader sees it.
+QString decodeQr(const QPixmap& pixmap)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("qr.png");
+    pixmap.toImage().scaled(600, 600, Qt::IgnoreAspectRatio, Qt::FastTransformation).save(path);
+    QProcess zbar;
+    zbar.start("zbarimg", { "--raw", "-q", path });
+    zbar.waitForFinished(10000);
+    return QString::fromUtf8(zbar.readAllStandardOutput()).trimmed();
+}
+
+QString hrefOf(const QString& html)
+{
+    const qsizetype start = html.indexOf("href=\"");
+    if (start < 0)
+        return {};
+    const qsizetype from = start + 6;
+    return html.mid(from, html.indexOf('"', from) - from);
+}
+
+}  // namespace
+
+class MSALoginDialogTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<AuthFixture> m_auth;
+
+    MSALoginDialog* makeDialog()
+    {
+        auto* dialog = new MSALoginDialog;
+        dialog->setTiming({ 10, 5000 });
+        return dialog;
+    }
+
+private slots:
+    void init()
+    {
+        m_auth = std::make_unique<AuthFixture>();
+        QVERIFY(m_auth->start());
+    }
+    void cleanup() { m_auth.reset(); }
+
+    void constructedShowsPlaceholders()
+    {
+        MSALoginDialog dialog;
+        QCOMPARE(dialog.objectName(), QString("quorvaleAccountDialog"));
+        QCOMPARE(dialog.windowTitle(), QString("Quorvale  /  Microsoft Account"));
+        QCOMPARE(dialog.findChild<QLabel*>("quorvaleDialogTitle")->text(), QString("CONNECT MICROSOFT WITH A CODE"));
+        auto* stack = dialog.findChild<QStackedWidget*>("stackedWidget");
+        QCOMPARE(stack->currentWidget()->objectName(), QString("mpPage"));
+        QCOMPARE(dialog.findChild<QLabel*>("code")->text(), QString("CODE"));
+        dialog.findChild<QPushButton*>("copyCode")->click();
+        QCOMPARE(QApplication::clipboard()->text(), QString("CODE"));
+        QVERIFY(!dialog.account());
+    }
+
+    // Signs in with the real flow against the fake: code, link and QR while
+    // it waits, then a Ready account.
+    void signInWithCode()
+    {
+        m_auth->fake.script(Endpoint::Token, { Outcome::Pending, Outcome::Pending });
+        std::unique_ptr<MSALoginDialog> dialog(makeDialog());
+        QString code, message;
+        QPixmap qr;
+        whenReady(
+            dialog.get(), [&] { return dialog->findChild<QLabel*>("code")->text() != "CODE"; },
+            [&] {
+                code = dialog->findChild<QLabel*>("code")->text();
+                message = dialog->findChild<QLabel*>("qrMessage")->text();
+                qr = dialog->findChild<QLabel*>("qr")->pixmap();
+                dialog->findChild<QPushButton*>("copyCode")->click();
+            });
+        QCOMPARE(dialog->exec(), int(QDialog::Accepted));
+        QCOMPARE(code, QString("ABCD-1234"));
+        QCOMPARE(QApplication::clipboard()->text(), QString("ABCD-1234"));
+        const QString target = m_auth->fake.deviceLoginUrl() + "?otc=ABCD-1234";
+        QCOMPARE(hrefOf(message), target);
+        QVERIFY(message.contains(">" + m_auth->fake.deviceLoginUrl() + "</a>"));
+        QVERIFY(message.startsWith("Open "));
+        QVERIFY(message.endsWith(" or scan the QR and enter the above code if needed."));
+        QCOMPARE(decodeQr(qr), target);
+        const MinecraftAccountPtr account = dialog->account();
+        QVERIFY(account);
+        QCOMPARE(account->accountState(), AccountState::Ready);
+        QCOMPARE(account->profileName(), QString("FakePlayer"));
+        // The dialog never registers its flow with the account.
+        QVERIFY(!account->isActive());
+    }
+
+    void deviceCodeAddress_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("linked");
+        // "PAGE" stands for the device-login page, known only once the fake runs.
+        QTest::newRow("device page") << "PAGE" << "XY-12" << "PAGE?otc=XY-12" << true;
+        QTest::newRow("device page, no code") << "PAGE" << "" << "PAGE" << true;
+        QTest::newRow("another address") << "https://example.invalid/link" << "XY-12" << "https://example.invalid/link" << true;
+        QTest::newRow("not a web address") << "javascript:alert(1)" << "XY-12" << "javascript:alert(1)" << false;
+        QTest::newRow("markup") << "https://example.invalid/\"><b>x</b>" << "XY" << "https://example.invalid/\"><b>x</b>" << true;
+    }
+    void deviceCodeAddress()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, code);
+        QFETCH(QString, target);
+        QFETCH(bool, linked);
+        url.replace("PAGE", AuthUrls::deviceLoginPage().toString());
+        target.replace("PAGE", AuthUrls::deviceLoginPage().toString());
+        MSALoginDialog dialog;
+        QMetaObject::invokeMethod(&dialog, "authorizeWithBrowserWithExtra", Q_ARG(QString, url), Q_ARG(QString, code), Q_ARG(int, 900));
+        QCOMPARE(dialog.findChild<QStackedWidget*>("stackedWidget")->currentWidget()->objectName(), QString("mpPage"));
+        QCOMPARE(dialog.findChild<QLabel*>("code")->textFormat(), Qt::PlainText);
+        QCOMPARE(dialog.findChild<QLabel*>("code")->text(), code);
+        const QString message = dialog.findChild<QLabel*>("qrMessage")->text();
+        QCOMPARE(hrefOf(message), linked ? target.toHtmlEscaped() : QString());
+        QVERIFY(message.contains(url.toHtmlEscaped()));
+        QVERIFY(!message.contains("<b>"));
+        QCOMPARE(decodeQr(dialog.findChild<QLabel*>("qr")->pixmap()), target);
+
+        // Activating the link opens only web addresses.
+        emit dialog.findChild<QLabel*>("qrMessage")->linkActivated(target);
+        QCOMPARE(m_auth->env.opened.size(), linked ? 1 : 0);
+    }
+
+    void statusShowsWaitingPage()
+    {
+        MSALoginDialog dialog;
+        QMetaObject::invokeMethod(&dialog, "onDeviceFlowStatus", Q_ARG(QString, "Working <b>hard</b>"));
+        QCOMPARE(dialog.findChild<QStackedWidget*>("stackedWidget")->currentWidget()->objectName(), QString("loadingPage"));
+        auto* status = dialog.findChild<QLabel*>("status");
+        QCOMPARE(status->text(), QString("Working <b>hard</b>"));
+        QCOMPARE(status->textFormat(), Qt::PlainText);
+        QCOMPARE(dialog.findChild<QLabel*>("loadingLabel")->text(), QString("Please wait..."));
+    }
+
+    void failureLines_data()
+    {
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("empty middle") << "first\n\nthird"
+                                      << "<font color='red'>first</font><br /><br /><font color='red'>third</font><br />";
+        QTest::newRow("final line feed") << "only\n" << "<font color='red'>only</font><br /><br />";
+        QTest::newRow("markup escaped") << "<b>bold</b> & co" << "<font color='red'>&lt;b&gt;bold&lt;/b&gt; &amp; co</font><br />";
+    }
+    void failureLines()
+    {
+        QFETCH(QString, reason);
+        MSALoginDialog dialog;
+        QMetaObject::invokeMethod(&dialog, "onDeviceCodeTaskFailed", Q_ARG(QString, reason));
+        QCOMPARE(dialog.findChild<QStackedWidget*>("stackedWidget")->currentWidget()->objectName(), QString("loadingPage"));
+        QTEST(dialog.findChild<QLabel*>("status")->text(), "shown");
+    }
+
+    // A failed flow leaves the dialog open with its reason; nothing the flow
+    // says later reaches it, and Cancel then only closes it.
+    void silenceAfterFailure()
+    {
+        m_auth->fake.script(Endpoint::Token, { Outcome::Declined });
+        std::unique_ptr<MSALoginDialog> dialog(makeDialog());
+        QString shown, afterLate;
+        whenReady(
+            dialog.get(), [&] { return dialog->flow() && dialog->flow()->isFinished(); },
+            [&] {
+                shown = dialog->findChild<QLabel*>("status")->text();
+                dialog->flow()->setStatus("late status");
+                emit dialog->flow()->succeeded();
+                afterLate = dialog->findChild<QLabel*>("status")->text();
+                dialog->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Cancel)->click();
+            });
+        QCOMPARE(dialog->exec(), int(QDialog::Rejected));
+        QVERIFY(shown.startsWith("<font color='red'>"));
+        QCOMPARE(afterLate, shown);
+        QVERIFY(!dialog->flow()->wasSuccessful());
+    }
+
+    void endingStopsPolls_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("Cancel") << "cancel";
+        QTest::newRow("Escape") << "escape";
+        QTest::newRow("title bar") << "close";
+    }
+    void endingStopsPolls()
+    {
+        QFETCH(QString, ending);
+        m_auth->fake.script(Endpoint::Token, QList<Outcome>(200, Outcome::Pending));
+        std::unique_ptr<MSALoginDialog> dialog(makeDialog());
+        whenReady(
+            dialog.get(), [&] { return m_auth->fake.count(Endpoint::Token) >= 1; },
+            [&] {
+                if (ending == "cancel")
+                    dialog->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Cancel)->click();
+                else if (ending == "escape")
+                    QTest::keyClick(dialog.get(), Qt::Key_Escape);
+                else
+                    dialog->close();
+            });
+        QCOMPARE(dialog->exec(), int(QDialog::Rejected));
+        // Ended before the dialog returned: no poll is waiting to run.
+        QVERIFY(dialog->flow()->isFinished());
+        QVERIFY(!dialog->flow()->wasSuccessful());
+    }
+};
+
+QTEST_MAIN(MSALoginDialogTest)
+#include "MSALoginDialogTest.moc"
