@@ -1,4 +1,12 @@
 #include "Gallery.h"
+#include "TestServices.h"
+#include "WorldFixtures.h"
+#include "game/GameFixtures.h"
+
+#include "game/Component.h"
+#include "game/PackProfile.h"
+#include "ui/pages/instance/VersionPage.h"
+#include "ui/pages/instance/WorldListPage.h"
 
 #include "ui/pages/instance/ScreenshotsPage.h"
 #include "ui/pages/instance/screenshots/FilterModel.h"
@@ -10,7 +18,11 @@
 #include <QLinearGradient>
 #include <QListView>
 #include <QPainter>
+#include <QMenu>
+#include <QPushButton>
 #include <QTest>
+#include <QTreeView>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -77,9 +89,99 @@ QWidget* screenshotsGrid()
     return page;
 }
 
+// A page over its own instance and metadata service, which go after the page.
+class Holder : public QWidget {
+public:
+    Holder() : fixture(std::make_unique<game_fixtures::GameInstanceFixture>())
+    {
+        fixture->global->registerSetting("WorldTools", QStringLiteral("{}"));
+        services.global = fixture->global.get();
+        installed = std::make_unique<InstanceServices::Scoped>(&services);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        resize(900, 600);
+    }
+    ~Holder() override
+    {
+        delete page;
+        installed.reset();
+    }
+    void setPage(QWidget* shown)
+    {
+        page = shown;
+        layout()->addWidget(page);
+    }
+
+    std::unique_ptr<game_fixtures::GameInstanceFixture> fixture;
+    TestServices services;
+    std::unique_ptr<InstanceServices::Scoped> installed;
+    QWidget* page = nullptr;
+};
+
+QJsonArray fabricList()
+{
+    using game_fixtures::component;
+    return { component("net.minecraft", "1.21.11", { { "important", true } }),
+             component("net.fabricmc.intermediary", "1.21.11"), component("net.fabricmc.fabric-loader", "0.18.1") };
+}
+
+QWidget* versionPage(bool details)
+{
+    auto* holder = new Holder;
+    holder->fixture->writeList(fabricList());
+    auto* page = new VersionPage(holder->fixture->instance.get());
+    holder->setPage(page);
+    game_fixtures::waitForUpdate(holder->fixture->list());
+    if (details) {
+        holder->show();
+        page->findChild<QPushButton*>("quorvaleDetailsToggle")->click();
+        if (auto loader = holder->fixture->list()->getComponent("net.fabricmc.fabric-loader"))
+            loader->addComponentProblem(ProblemSeverity::Warning,
+                                        "This loader build was made for a newer game than the one installed.");
+        auto* view = page->findChild<QTreeView*>("packageView");
+        view->selectionModel()->clear();
+        for (int row = 0; row < view->model()->rowCount(); ++row) {
+            if (holder->fixture->list()->getComponentAt(row)->getID() == "net.fabricmc.fabric-loader")
+                view->selectionModel()->setCurrentIndex(view->model()->index(row, 0),
+                                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        }
+    }
+    return holder;
+}
+
+Holder* worldsHolder()
+{
+    auto* holder = new Holder;
+    const QString saves = holder->fixture->instance->gameRoot() + "/saves";
+    WorldFixtures::makeWorldFolder(saves, "Survival", WorldFixtures::levelDat("Survival Island", 0, 1765000000000));
+    WorldFixtures::makeWorldFolder(saves, "Creative", WorldFixtures::levelDat("Creative Plots", 1, 1764000000000));
+    WorldFixtures::makeWorldFolder(saves, "Hardcore", WorldFixtures::levelDat("Hardcore Run", 0, 1763000000000));
+    auto* page = new WorldListPage(holder->fixture->instance.get(), holder->fixture->instance->worldList());
+    holder->setPage(page);
+    page->opened();
+    auto* view = page->findChild<QTreeView*>("worldTreeView");
+    QTest::qWaitFor([view] { return view->model()->rowCount() == 3; }, 5000);
+    view->selectionModel()->select(view->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    return holder;
+}
+
+QWidget* worldsToolsMenu()
+{
+    std::unique_ptr<Holder> holder(worldsHolder());
+    auto* menu = new QMenu;
+    for (QAction* entry : static_cast<WorldListPage*>(holder->page)->toolsMenu()->actions())
+        menu->addAction(entry->text())->setEnabled(entry->isEnabled());
+    menu->resize(menu->sizeHint());
+    return menu;
+}
+
 const Gallery::AreaRegistrar area("instance-pages", [] {
     return QList<Gallery::Shot>{
         { "screenshots-grid", [](ThemeManager&) -> QWidget* { return screenshotsGrid(); } },
+        { "version-summary", [](ThemeManager&) -> QWidget* { return versionPage(false); } },
+        { "version-details-warning", [](ThemeManager&) -> QWidget* { return versionPage(true); } },
+        { "worlds", [](ThemeManager&) -> QWidget* { return worldsHolder(); } },
+        { "worlds-tools-menu", [](ThemeManager&) -> QWidget* { return worldsToolsMenu(); } },
     };
 });
 

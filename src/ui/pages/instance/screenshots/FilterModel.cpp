@@ -1,6 +1,5 @@
 #include "ui/pages/instance/screenshots/FilterModel.h"
 
-#include <QDeadlineTimer>
 #include <QDebug>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -21,7 +20,7 @@ FilterModel::FilterModel(QObject* parent) : QIdentityProxyModel(parent), m_thumb
 FilterModel::~FilterModel()
 {
     m_thumbnailingPool->clear();
-    if (m_thumbnailingPool->waitForDone(QDeadlineTimer(500, Qt::CoarseTimer))) {
+    if (m_thumbnailingPool->waitForDone(500)) {
         delete m_thumbnailingPool;
         return;
     }
