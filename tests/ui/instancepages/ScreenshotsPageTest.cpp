@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
 #include <QMimeData>
@@ -225,10 +226,13 @@ private slots:
     {
         openPage({ "a.png", "b.png" });
         QTest::keyClick(view(), Qt::Key_F2);
-        QCOMPARE(view()->state(), QAbstractItemView::NoState);  // nothing selected
+        QVERIFY(!view()->viewport()->findChild<QLineEdit*>());  // nothing selected
         view()->selectAll();
         QTest::keyClick(view(), Qt::Key_F2);
-        QCOMPARE(view()->state(), QAbstractItemView::EditingState);
+        auto* editor = view()->viewport()->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        QVERIFY(editor->text() == "a" || editor->text() == "b");
+        QCOMPARE(editor->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
     }
 
     void uploadOne_data()
@@ -296,8 +300,8 @@ private slots:
         const auto requests = m_server->requests();
         QCOMPARE(requests.size(), 4);
         QVERIFY(requests.last().path.endsWith("/album"));
-        for (const QByteArray& hash : { "d1", "d2", "d3" })
-            QVERIFY(requests.last().body.contains("deletehashes=" + hash));
+        for (const char* hash : { "d1", "d2", "d3" })
+            QVERIFY(requests.last().body.contains(QByteArray("deletehashes=") + hash));
         QCOMPARE(QGuiApplication::clipboard()->text(), m_server->url("/site/a/alb1").toString());
     }
 

@@ -113,8 +113,8 @@ VersionPage::VersionPage(MinecraftInstance* inst, QWidget* parent)
     connect(ui->packageView->selectionModel(), &QItemSelectionModel::currentChanged, this, &VersionPage::packageCurrent);
     connect(m_profile, &PackProfile::minecraftChanged, this, &VersionPage::updateVersionControls);
     // The loader card follows the list, whatever changed it.
-    for (auto signal : { &QAbstractItemModel::modelReset, &QAbstractItemModel::layoutChanged })
-        connect(m_profile, signal, this, &VersionPage::updateLoaderCard);
+    connect(m_profile, &QAbstractItemModel::modelReset, this, &VersionPage::updateLoaderCard);
+    connect(m_profile, &QAbstractItemModel::layoutChanged, this, &VersionPage::updateLoaderCard);
     connect(m_profile, &QAbstractItemModel::dataChanged, this, &VersionPage::updateLoaderCard);
     connect(m_profile, &QAbstractItemModel::rowsInserted, this, &VersionPage::updateLoaderCard);
     connect(m_profile, &QAbstractItemModel::rowsRemoved, this, &VersionPage::updateLoaderCard);

@@ -401,7 +401,7 @@ void WorldListPage::on_actionCopy_Seed_triggered()
 
 void WorldListPage::on_actionRefresh_triggered()
 {
-    m_worlds->update();
+    m_worlds->loadWorldsAsync();
 }
 
 void WorldListPage::on_actionView_Folder_triggered()
