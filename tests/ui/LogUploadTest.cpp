@@ -1,5 +1,6 @@
 #include "TestEnv.h"
 #include "TestServices.h"
+#include "BoxAnswers.h"
 
 #include "core/settings/INISettingsObject.h"
 #include "net/PasteUpload.h"
@@ -18,43 +19,6 @@
 using Response = TestHttpServer::Response;
 
 namespace {
-struct SeenBox {
-    QString title;
-    QString text;
-    Qt::TextFormat format;
-};
-
-// Answers every modal message box by its title for as long as it lives, and
-// records what each one showed.
-class BoxAnswers : public QObject {
-public:
-    std::map<QString, QMessageBox::StandardButton> answers;
-    QList<SeenBox> seen;
-
-    BoxAnswers()
-    {
-        auto* poll = new QTimer(this);
-        poll->setInterval(5);
-        connect(poll, &QTimer::timeout, this, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || box->property("answered").toBool())
-                return;
-            box->setProperty("answered", true);
-            seen.append({ box->windowTitle(), box->text(), box->textFormat() });
-            const auto it = answers.find(box->windowTitle());
-            box->done(it == answers.end() ? QMessageBox::Cancel : it->second);
-        });
-        poll->start();
-    }
-    QStringList titles() const
-    {
-        QStringList out;
-        for (const auto& box : seen)
-            out << box.title;
-        return out;
-    }
-};
-
 QString formValue(const QByteArray& body, const QByteArray& name)
 {
     for (const QByteArray& item : body.split('&')) {

@@ -41,6 +41,8 @@ public:
     // A new menu of the bar's actions in order, separators and spacers as
     // menu separators; the caller deletes it.
     QMenu* createContextMenu(QWidget* parent = nullptr, const QString& title = QString());
+    // The bar's entries in order, for menus that treat spacers differently.
+    const QList<BarEntry>& barEntries() const { return entries; }
 
 private:
     QList<BarEntry>::iterator findEntry(QAction* action);

@@ -1,5 +1,6 @@
 #include "ui/pages/instance/LogFormatProxyModel.h"
 
+#include "core/settings/SettingsObject.h"
 #include "ui/themes/ThemeManager.h"
 #include "ui/themes/ThemeServices.h"
 
@@ -44,4 +45,24 @@ QVariant LogFormatProxyModel::data(const QModelIndex& index, int role) const
         break;
     }
     return QIdentityProxyModel::data(index, role);
+}
+
+QFont LogFormatProxyModel::consoleFont(SettingsObject* settings)
+{
+    QString family;
+    int size = 11;
+    if (settings) {
+        family = settings->get(QStringLiteral("ConsoleFont")).toString();
+        bool ok = false;
+        const int value = settings->get(QStringLiteral("ConsoleFontSize")).toInt(&ok);
+        if (ok)
+            size = value;
+    }
+    QFont font(family);
+    if (family.isEmpty())
+        font = QFont(QStringLiteral("DejaVu Sans Mono"));
+    font.setPointSize(size > 0 ? size : 11);
+    font.setWeight(QFont::Normal);
+    font.setItalic(false);
+    return font;
 }

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class SettingsObject;
+
 // Sits between a log model and its view: gives lines the console font and the
 // current widget theme's colours for their level.
 class LogFormatProxyModel : public QIdentityProxyModel {
@@ -21,6 +23,12 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QFont getFont() const { return m_font; }
     void setFont(const QFont& font) { m_font = font; }
+    void setLineFont(const QFont& font) { m_font = font; }
+    QFont lineFont() const { return m_font; }
+
+    // The console font of the settings: "ConsoleFont" at "ConsoleFontSize"
+    // points, 11 when the size is not a number.
+    static QFont consoleFont(SettingsObject* settings);
 
 private:
     QFont m_font;

@@ -1,4 +1,4 @@
-#include "quorvale/shell/VeskMenu.h"
+#include "quorvale/appearance/VeskMenu.h"
 
 #include "quorvale/appearance/Appearance.h"
 

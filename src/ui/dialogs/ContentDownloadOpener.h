@@ -1,0 +1,58 @@
+#pragma once
+
+#include "core/Installable.h"
+#include "core/tasks/Task.h"
+#include "platforms/ModPlatform.h"
+
+#include <QList>
+
+#include <memory>
+
+class BaseInstance;
+class MinecraftInstance;
+class QDialog;
+class QWidget;
+class Resource;
+class ResourceFolderModel;
+namespace Packwiz::V1 {
+struct Mod;
+}
+
+// The content kinds that have download and update dialogs.
+enum class ContentKind { Mods, ResourcePacks, TexturePacks, ShaderPacks, DataPacks };
+
+// An update check over a list of items, with its own modal dialog.
+class ContentUpdateDialog {
+public:
+    enum class CheckResult { Aborted, NoUpdates, HasUpdates };
+    virtual ~ContentUpdateDialog() = default;
+    virtual CheckResult runUpdateCheck() = 0;
+    // Runs the dialog modally; QDialog::Accepted or Rejected.
+    virtual int exec() = 0;
+    virtual QList<Task::Ptr> collectUpdateTasks() = 0;
+};
+
+// How content pages and the shell reach the content download and update
+// dialogs (and the safety snapshot taken before mod updates) without knowing
+// them. Installed by the windows that own them; without one, nothing opens.
+class ContentDownloadOpener : public Installable<ContentDownloadOpener> {
+public:
+    virtual ~ContentDownloadOpener() = default;
+
+    // A new download dialog, child of parent and not shown, that emits
+    // QDialog::finished; null when there is none for the kind.
+    virtual QDialog* createDownloadDialog(ContentKind kind, QWidget* parent, ResourceFolderModel* model,
+                                          BaseInstance* instance, bool suppressInitialSearch) = 0;
+    // Turns a dialog of createDownloadDialog to the project of one installed item.
+    virtual void setResourceMetadata(QDialog* dialog, const std::shared_ptr<Packwiz::V1::Mod>& metadata) = 0;
+    virtual QList<Task::Ptr> collectDownloadTasks(QDialog* dialog) = 0;
+
+    // An update dialog for the items; an empty release-type list stands for the setting.
+    virtual std::unique_ptr<ContentUpdateDialog> createUpdateDialog(
+        ContentKind kind, QWidget* parent, BaseInstance* instance, ResourceFolderModel* model,
+        const QList<Resource*>& items, bool withDependencies, const QList<ModPlatform::ModLoaderType>& loaders,
+        const QList<ModPlatform::IndexedVersionType>& releaseTypes) = 0;
+
+    // Takes a safety snapshot of the instance; false (already told) stops what was to follow.
+    virtual bool backupInstance(QWidget* parent, MinecraftInstance* instance) = 0;
+};

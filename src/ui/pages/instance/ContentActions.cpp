@@ -1,0 +1,322 @@
+#include "ui/pages/instance/ContentActions.h"
+
+#include "content/ResourceFolderModel.h"
+#include "core/settings/SettingsObject.h"
+#include "core/tasks/ConcurrentTask.h"
+#include "game/MinecraftInstance.h"
+#include "game/PackProfile.h"
+#include "ui/dialogs/CustomMessageBox.h"
+#include "ui/dialogs/InstallLoaderDialog.h"
+#include "ui/dialogs/ProgressDialog.h"
+#include "ui/instance/InstanceWindowServices.h"
+#include "ui/pages/BasePageContainer.h"
+#include "ui/pages/instance/ExternalResourcesPage.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDialog>
+#include <QMessageBox>
+#include <QSettings>
+
+namespace {
+
+const ContentKindValues kinds[] = {
+    { ContentKind::Mods, QT_TR_NOOP("Download Mods"), true, "Download Mods",
+      QT_TR_NOOP("Mod updates are unavailable when metadata is disabled!"),
+      QT_TR_NOOP("Updating mods while the game is running may cause mod duplication and game crashes.\n"
+                 "The old files may not be deleted as they are in use.\nAre you sure you want to do this?"),
+      QT_TR_NOOP("All selected mods are up-to-date! :)"), QT_TR_NOOP("All mods are up-to-date! :)"),
+      QT_TR_NOOP("You are about to remove the metadata for %1 mods.\nAre you sure?"), true, true, true },
+    { ContentKind::ResourcePacks, "Download Resource Pack", false, "Download Resource Packs",
+      QT_TR_NOOP("Resource pack updates are unavailable when metadata is disabled!"),
+      QT_TR_NOOP("Updating resource packs while the game is running may cause pack duplication and game crashes.\n"
+                 "The old files may not be deleted as they are in use.\nAre you sure you want to do this?"),
+      QT_TR_NOOP("All selected resource packs are up-to-date! :)"), QT_TR_NOOP("All resource packs are up-to-date! :)"),
+      QT_TR_NOOP("You are about to remove the metadata for %1 resource packs.\nAre you sure?"), false, false, false },
+    { ContentKind::TexturePacks, "Download Texture Packs", false, "Download Texture Packs",
+      QT_TR_NOOP("Texture pack updates are unavailable when metadata is disabled!"),
+      QT_TR_NOOP("Updating texture packs while the game is running may cause pack duplication and game crashes.\n"
+                 "The old files may not be deleted as they are in use.\nAre you sure you want to do this?"),
+      QT_TR_NOOP("All selected texture packs are up-to-date! :)"), QT_TR_NOOP("All texture packs are up-to-date! :)"),
+      QT_TR_NOOP("You are about to remove the metadata for %1 texture packs.\nAre you sure?"), false, false, false },
+    { ContentKind::ShaderPacks, "Download Shader Packs", false, "Download Shader Packs",
+      QT_TR_NOOP("Shader pack updates are unavailable when metadata is disabled!"),
+      QT_TR_NOOP("Updating shader packs while the game is running may pack duplication and game crashes.\n"
+                 "The old files may not be deleted as they are in use.\nAre you sure you want to do this?"),
+      QT_TR_NOOP("All selected shader packs are up-to-date! :)"), QT_TR_NOOP("All shader packs are up-to-date! :)"),
+      QT_TR_NOOP("You are about to remove the metadata for %1 shader packs.\nAre you sure?"), false, false, false },
+    { ContentKind::DataPacks, QT_TR_NOOP("Download Data Packs"), true, "Download Data Packs",
+      QT_TR_NOOP("Data pack updates are unavailable when metadata is disabled!"),
+      QT_TR_NOOP("Updating data packs while the game is running may cause pack duplication and game crashes.\n"
+                 "The old files may not be deleted as they are in use.\nAre you sure you want to do this?"),
+      QT_TR_NOOP("All selected data packs are up-to-date! :)"), QT_TR_NOOP("All data packs are up-to-date! :)"),
+      QT_TR_NOOP("You are about to remove the metadata for %1 data packs.\nAre you sure?"), false, false, false },
+};
+
+SettingsObject* globalSettings()
+{
+    return InstanceWindowServices::get()->globalSettings();
+}
+
+bool settingOn(const char* key)
+{
+    SettingsObject* settings = globalSettings();
+    return settings && settings->get(QString::fromLatin1(key)).toBool();
+}
+
+int askBox(QWidget* parent, const QString& title, const QString& text)
+{
+    QMessageBox* box = makeSelectableMessageBox(parent, title, text, QMessageBox::Warning,
+                                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    const int answer = box->exec();
+    box->deleteLater();
+    return answer;
+}
+
+}  // namespace
+
+const ContentKindValues& ContentKindValues::of(ContentKind kind)
+{
+    for (const ContentKindValues& values : kinds) {
+        if (values.kind == kind)
+            return values;
+    }
+    return kinds[0];
+}
+
+ContentActions::ContentActions(ExternalResourcesPage* page, ContentKind kind)
+    : QObject(page), m_page(page), m_values(ContentKindValues::of(kind))
+{}
+
+QString ContentActions::text(const char* source) const
+{
+    return QCoreApplication::translate(m_page->metaObject()->className(), source);
+}
+
+bool ContentActions::hasModLoader(ExternalResourcesPage* page)
+{
+    auto* instance = dynamic_cast<MinecraftInstance*>(page->instance());
+    PackProfile* profile = instance ? instance->getPackProfile() : nullptr;
+    if (!profile)
+        return false;
+    const auto loaders = profile->getModLoaders();
+    return loaders.has_value() && *loaders != ModPlatform::ModLoaderTypes();
+}
+
+bool ContentActions::askToInstallModLoader(ExternalResourcesPage* page)
+{
+    const char* context = page->metaObject()->className();
+    const auto answer = QMessageBox::question(
+        page, QCoreApplication::translate(context, "Missing Mod Loader"),
+        QCoreApplication::translate(context, "You need to install a compatible mod loader before installing mods. "
+                                             "Would you like to do so?"),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    if (answer != QMessageBox::Yes)
+        return true;
+
+    auto* instance = dynamic_cast<MinecraftInstance*>(page->instance());
+    PackProfile* profile = instance ? instance->getPackProfile() : nullptr;
+    if (!profile)
+        return true;
+    InstallLoaderDialog dialog(profile, QString(), page);
+    const int result = dialog.exec();
+    if (page->ownerContainer)
+        page->ownerContainer->refreshContainer();
+    if (result != QDialog::Accepted)
+        return true;
+    if (hasModLoader(page))
+        return false;
+    QMessageBox* box = makeSelectableMessageBox(page, QCoreApplication::translate(context, "Error"),
+                                                QCoreApplication::translate(context, "No mod loader was installed. Please try again."),
+                                                QMessageBox::Warning, QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->show();
+    return true;
+}
+
+bool ContentActions::loaderMissingAndDeclined() const
+{
+    return m_values.modLoaderCheck && !hasModLoader(m_page) && askToInstallModLoader(m_page);
+}
+
+bool ContentActions::metadataRefused() const
+{
+    if (!settingOn("ModMetadataDisabled"))
+        return false;
+    QMessageBox::critical(m_page, text("Error"), text(m_values.metadataRefusal), QMessageBox::Ok);
+    return true;
+}
+
+void ContentActions::connectDialog(QDialog* dialog)
+{
+    m_dialog = dialog;
+    connect(m_page, &QObject::destroyed, dialog, &QWidget::close);
+    connect(dialog, &QDialog::finished, this, &ContentActions::downloadDialogFinished);
+}
+
+void ContentActions::download()
+{
+    if (loaderMissingAndDeclined())
+        return;
+    ContentDownloadOpener* opener = ContentDownloadOpener::get();
+    QDialog* dialog =
+        opener ? opener->createDownloadDialog(m_values.kind, m_page, m_page->folderModel(), m_page->instance(), false)
+               : nullptr;
+    if (!dialog) {
+        qWarning() << "No content download dialog is available";
+        return;
+    }
+    connectDialog(dialog);
+    dialog->open();
+}
+
+void ContentActions::downloadDialogFinished(int result)
+{
+    if (result) {
+        QList<Task::Ptr> tasks;
+        if (m_dialog) {
+            if (ContentDownloadOpener* opener = ContentDownloadOpener::get())
+                tasks = opener->collectDownloadTasks(m_dialog);
+        } else {
+            qWarning() << "ResourceDownloadDialog vanished before we could collect tasks!";
+        }
+        const QString name = m_values.translateDownloadTaskName ? text(m_values.downloadTaskName)
+                                                                : QString::fromLatin1(m_values.downloadTaskName);
+        runDownloads(name, tasks);
+    }
+    if (m_dialog)
+        m_dialog->deleteLater();
+}
+
+void ContentActions::runDownloads(const QString& taskName, const QList<Task::Ptr>& tasks)
+{
+    SettingsObject* settings = globalSettings();
+    const int limit = settings ? settings->get(QStringLiteral("NumberOfConcurrentDownloads")).toInt() : 6;
+    ConcurrentTask task(taskName, limit > 0 ? limit : 1);
+    connect(&task, &Task::failed, m_page, [this](const QString& reason) {
+        QMessageBox* box = makeSelectableMessageBox(m_page, text("Error"), reason, QMessageBox::Critical);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->show();
+    });
+    connect(&task, &Task::succeeded, m_page, [this, &task] {
+        const QStringList warnings = task.warnings();
+        if (warnings.isEmpty())
+            return;
+        QMessageBox* box =
+            makeSelectableMessageBox(m_page, text("Warnings"), warnings.join('\n'), QMessageBox::Warning);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->show();
+    });
+    for (const Task::Ptr& sub : tasks)
+        task.addTask(sub);
+    ProgressDialog progress(m_page);
+    progress.setSkipButton(true, QCoreApplication::translate("ProgressDialog", "Abort"));
+    progress.runTask(&task);
+    m_page->folderModel()->update();
+}
+
+void ContentActions::update(bool withDependencies, const QList<ModPlatform::IndexedVersionType>& releaseTypes)
+{
+    if (loaderMissingAndDeclined())
+        return;
+    if (metadataRefused())
+        return;
+    BaseInstance* instance = m_page->instance();
+    if (instance && instance->isRunning()) {
+        if (askBox(m_page, text("Confirm Update"), text(m_values.runningUpdateQuestion)) != QMessageBox::Yes)
+            return;
+    }
+
+    ResourceFolderModel* model = m_page->folderModel();
+    QList<Resource*> items = model->selectedResources(m_page->selectedRows());
+    const bool wholeFolder = items.isEmpty();
+    if (wholeFolder)
+        items = model->allResources();
+
+    ContentDownloadOpener* opener = ContentDownloadOpener::get();
+    if (!opener) {
+        qWarning() << "No content update dialog is available";
+        return;
+    }
+    QList<ModPlatform::ModLoaderType> loaders;
+    auto* game = dynamic_cast<MinecraftInstance*>(instance);
+    if (m_values.kind == ContentKind::Mods && game && game->getPackProfile())
+        loaders = game->getPackProfile()->getModLoaderList();
+    else if (m_values.kind == ContentKind::DataPacks)
+        loaders = { ModPlatform::DataPack };
+    const bool dependencies = m_values.kind == ContentKind::Mods && withDependencies;
+    const QList<ModPlatform::IndexedVersionType> types =
+        m_values.kind == ContentKind::Mods ? releaseTypes : QList<ModPlatform::IndexedVersionType>();
+    std::unique_ptr<ContentUpdateDialog> dialog =
+        opener->createUpdateDialog(m_values.kind, m_page, instance, model, items, dependencies, loaders, types);
+    if (!dialog)
+        return;
+
+    switch (dialog->runUpdateCheck()) {
+    case ContentUpdateDialog::CheckResult::Aborted:
+        return;
+    case ContentUpdateDialog::CheckResult::NoUpdates: {
+        QString message;
+        if (items.size() <= 1)
+            message = text("'%1' is up-to-date! :)").arg(items.isEmpty() || !items.first() ? QString() : items.first()->name());
+        else
+            message = wholeFolder ? text(m_values.upToDateAll) : text(m_values.upToDateSelection);
+        QMessageBox* box = makeSelectableMessageBox(m_page, text("Update checker"), message);
+        box->setTextFormat(Qt::PlainText);
+        box->exec();
+        box->deleteLater();
+        return;
+    }
+    case ContentUpdateDialog::CheckResult::HasUpdates:
+        break;
+    }
+
+    if (dialog->exec() != QDialog::Accepted)
+        return;
+    if (m_values.snapshotBeforeUpdate) {
+        QSettings quorvale(QStringLiteral("Quorvale"), QStringLiteral("Appearance"));
+        if (quorvale.value(QStringLiteral("autoBackup"), true).toBool() && !opener->backupInstance(m_page, game))
+            return;
+    }
+    runDownloads(QString::fromLatin1(m_values.updateTaskName), dialog->collectUpdateTasks());
+}
+
+void ContentActions::changeVersion()
+{
+    BaseInstance* instance = m_page->instance();
+    if (m_values.askWhileRunningChangeVersion && instance && instance->isRunning()) {
+        const QString question =
+            text("Changing version of mods while the game is running may cause mod duplication and game crashes.\n"
+                 "The old files may not be deleted as they are in use.\nAre you sure you want to do this?");
+        if (askBox(m_page, text("Confirm Change Version"), question) != QMessageBox::Yes)
+            return;
+    }
+    if (loaderMissingAndDeclined())
+        return;
+    if (metadataRefused())
+        return;
+    const QList<Resource*> items = m_page->folderModel()->selectedResources(m_page->selectedRows());
+    if (items.size() != 1 || !items.first() || !items.first()->metadata())
+        return;
+    ContentDownloadOpener* opener = ContentDownloadOpener::get();
+    QDialog* dialog =
+        opener ? opener->createDownloadDialog(m_values.kind, m_page, m_page->folderModel(), instance, true) : nullptr;
+    if (!dialog) {
+        qWarning() << "No content download dialog is available";
+        return;
+    }
+    connectDialog(dialog);
+    opener->setResourceMetadata(dialog, items.first()->metadata());
+    dialog->open();
+}
+
+void ContentActions::deleteMetadata()
+{
+    const QModelIndexList indexes = m_page->sourceSelection().indexes();
+    const qsizetype count = m_page->selectedRows().size();
+    if (count == 0)
+        return;
+    if (count > 1 && askBox(m_page, text("Confirm Removal"), text(m_values.metadataQuestion).arg(count)) != QMessageBox::Yes)
+        return;
+    m_page->folderModel()->deleteMetadata(indexes);
+}

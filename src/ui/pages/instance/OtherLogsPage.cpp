@@ -1,0 +1,582 @@
+#include "ui/pages/instance/OtherLogsPage.h"
+
+#include "core/FileSystem.h"
+#include "core/GZip.h"
+#include "core/settings/SettingsObject.h"
+#include "game/launch/GuessLogLevel.h"
+#include "game/launch/LogModel.h"
+#include "game/launch/MessageLevel.h"
+#include "instances/BaseInstance.h"
+#include "ui/GuiUtil.h"
+#include "ui/dialogs/CustomMessageBox.h"
+#include "ui/instance/InstanceWindowServices.h"
+#include "ui/pages/BasePageContainer.h"
+#include "ui/pages/instance/LogControls.h"
+#include "ui/pages/instance/LogFormatProxyModel.h"
+#include "ui/widgets/LogView.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpacerItem>
+#include <QTextDocument>
+
+namespace {
+
+constexpr qint64 maxFileSize = 12LL * 1024 * 1024;
+
+void configureModel(LogModel* model, SettingsObject* settings)
+{
+    model->setMaxLines(getConsoleMaxLines(settings));
+    model->setStopOnOverflow(shouldStopOnConsoleOverflow(settings));
+    model->setOverflowMessage(
+        QCoreApplication::translate("OtherLogsPage", "Cannot display this log since the log length surpassed %1 lines.")
+            .arg(model->getMaxLines()));
+}
+
+}  // namespace
+
+OtherLogsPage::OtherLogsPage(QString id, QString displayName, QString helpPage, BaseInstance* instance, QWidget* parent)
+    : QWidget(parent), m_id(std::move(id)), m_displayName(std::move(displayName)), m_helpPage(std::move(helpPage)),
+      ui(new Ui), m_instance(instance)
+{
+    if (m_instance) {
+        m_basePath = m_instance->gameRoot();
+        m_logSearchPaths = m_instance->logSearchPaths();
+    } else {
+        m_basePath = InstanceWindowServices::get()->dataFolder();
+        // The data folder is the working folder; naming it keeps the watch independent of that.
+        m_logSearchPaths = { FS::combinePath(m_basePath, QStringLiteral("logs")) };
+    }
+
+    setObjectName(QStringLiteral("OtherLogsPage"));
+    resize(657, 538);
+    ui->gridLayout_2 = new QGridLayout(this);
+    ui->gridLayout_2->setObjectName(QStringLiteral("gridLayout_2"));
+    ui->gridLayout_2->setContentsMargins(0, 0, 6, 0);
+    ui->gridLayout = new QGridLayout;
+    ui->gridLayout->setObjectName(QStringLiteral("gridLayout"));
+    ui->horizontalLayout = new QHBoxLayout;
+    ui->horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
+    ui->selectLogBox = new QComboBox(this);
+    ui->selectLogBox->setObjectName(QStringLiteral("selectLogBox"));
+    ui->selectLogBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    ui->horizontalLayout->addWidget(ui->selectLogBox);
+    ui->btnDelete = LogControls::button(this, "btnDelete");
+    ui->btnClean = LogControls::button(this, "btnClean");
+    ui->horizontalLayout->addWidget(ui->btnDelete);
+    ui->horizontalLayout->addWidget(ui->btnClean);
+    ui->gridLayout->addLayout(ui->horizontalLayout, 0, 0);
+    ui->horizontalLayout1 = new QHBoxLayout;
+    ui->horizontalLayout1->setObjectName(QStringLiteral("horizontalLayout1"));
+    ui->trackLogCheckbox = LogControls::checkBox(this, "trackLogCheckbox");
+    ui->wrapCheckbox = LogControls::checkBox(this, "wrapCheckbox");
+    ui->colorCheckbox = LogControls::checkBox(this, "colorCheckbox");
+    ui->horizontalLayout1->addWidget(ui->trackLogCheckbox);
+    ui->horizontalLayout1->addWidget(ui->wrapCheckbox);
+    ui->horizontalLayout1->addWidget(ui->colorCheckbox);
+    ui->horizontalLayout1->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    ui->btnCopy = LogControls::button(this, "btnCopy");
+    ui->btnPaste = LogControls::button(this, "btnPaste");
+    ui->btnReload = LogControls::button(this, "btnReload");
+    ui->horizontalLayout1->addWidget(ui->btnCopy);
+    ui->horizontalLayout1->addWidget(ui->btnPaste);
+    ui->horizontalLayout1->addWidget(ui->btnReload);
+    ui->gridLayout->addLayout(ui->horizontalLayout1, 1, 0);
+    ui->gridLayout_2->addLayout(ui->gridLayout, 0, 0, 1, 5);
+    ui->text = LogControls::view(this);
+    ui->text->setEnabled(false);
+    ui->gridLayout_2->addWidget(ui->text, 1, 0, 1, 5);
+    ui->searchBar = LogControls::searchBar(this);
+    ui->gridLayout_2->addWidget(ui->searchBar, 2, 0, 1, 2);
+    ui->findButton = LogControls::button(this, "findButton");
+    ui->gridLayout_2->addWidget(ui->findButton, 2, 2);
+    ui->line = LogControls::verticalLine(this);
+    ui->gridLayout_2->addWidget(ui->line, 2, 3);
+    ui->btnBottom = LogControls::button(this, "btnBottom");
+    ui->gridLayout_2->addWidget(ui->btnBottom, 2, 4);
+    setTabOrder(ui->selectLogBox, ui->btnReload);
+    setTabOrder(ui->btnReload, ui->btnCopy);
+    setTabOrder(ui->btnCopy, ui->btnPaste);
+    setTabOrder(ui->btnPaste, ui->btnDelete);
+    setTabOrder(ui->btnDelete, ui->btnClean);
+    setTabOrder(ui->btnClean, ui->wrapCheckbox);
+    setTabOrder(ui->wrapCheckbox, ui->colorCheckbox);
+    setTabOrder(ui->colorCheckbox, ui->text);
+    setTabOrder(ui->text, ui->searchBar);
+    setTabOrder(ui->searchBar, ui->findButton);
+    applyFormTexts();
+    QMetaObject::connectSlotsByName(this);
+
+    m_proxy = new LogFormatProxyModel(this);
+    if (m_instance) {
+        m_model = new LogModel(this);
+        ui->trackLogCheckbox->setVisible(false);
+    } else {
+        m_model = InstanceWindowServices::get()->launcherLogModel();
+        if (!m_model)
+            m_model = new LogModel(this);
+    }
+    m_proxy->setLineFont(LogFormatProxyModel::consoleFont(InstanceWindowServices::get()->globalSettings()));
+    ui->text->setModel(m_proxy);
+    if (m_instance)
+        configureModel(m_model, m_instance->settings().get());
+    else
+        syncControlsFromModel();
+    m_proxy->setSourceModel(m_model);
+
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &OtherLogsPage::populateSelectLogBox);
+    LogControls::addFindShortcuts(this, this, SLOT(findActivated()), SLOT(findNextActivated()),
+                                  SLOT(findPreviousActivated()));
+    connect(ui->searchBar, &QLineEdit::returnPressed, this, &OtherLogsPage::on_findButton_clicked);
+}
+
+OtherLogsPage::~OtherLogsPage()
+{
+    delete ui;
+}
+
+void OtherLogsPage::applyFormTexts()
+{
+    ui->findButton->setText(tr("&Find"));
+    ui->btnBottom->setText(tr("&Bottom"));
+    ui->btnBottom->setToolTip(tr("Scroll all the way to bottom"));
+    ui->btnDelete->setText(tr("&Delete Selected"));
+    ui->btnDelete->setToolTip(tr("Delete the selected log"));
+    ui->btnClean->setText(tr("Delete &All"));
+    ui->btnClean->setToolTip(tr("Delete all the logs"));
+    ui->trackLogCheckbox->setText(tr("Keep updating"));
+    ui->wrapCheckbox->setText(tr("Wrap lines"));
+    ui->colorCheckbox->setText(tr("Color lines"));
+    ui->btnCopy->setText(tr("&Copy"));
+    ui->btnCopy->setToolTip(tr("Copy the whole log into the clipboard"));
+    ui->btnPaste->setText(tr("&Upload"));
+    ui->btnPaste->setToolTip(tr("Upload the log to the paste service configured in preferences"));
+    ui->btnReload->setText(tr("&Reload"));
+    ui->btnReload->setToolTip(tr("Reload the contents of the log from the disk"));
+    ui->searchBar->setPlaceholderText(tr("Search"));
+    ui->searchBar->setAccessibleName(tr("Search"));
+    ui->selectLogBox->setAccessibleName(tr("Log file"));
+    ui->text->setAccessibleName(m_displayName);
+}
+
+void OtherLogsPage::retranslate()
+{
+    applyFormTexts();
+}
+
+void OtherLogsPage::opened()
+{
+    for (const QString& folder : std::as_const(m_logSearchPaths)) {
+        if (m_watcher.addPath(folder))
+            qDebug() << "Started watching" << folder;
+        else
+            qDebug() << "Failed to start watching" << folder;
+    }
+    populateSelectLogBox();
+}
+
+void OtherLogsPage::closed()
+{
+    for (const QString& folder : std::as_const(m_logSearchPaths)) {
+        if (m_watcher.removePath(folder))
+            qDebug() << "Stopped watching" << folder;
+        else
+            qDebug() << "Failed to stop watching" << folder;
+    }
+}
+
+QStringList OtherLogsPage::listLogFiles()
+{
+    QStringList result;
+    const QDir base(m_basePath);
+    for (const QString& folder : std::as_const(m_logSearchPaths)) {
+        QStringList filters = { QStringLiteral("*.log"), QStringLiteral("*.log.gz") };
+        if (folder != m_basePath)
+            filters.append(QStringLiteral("*.txt"));
+        const QDir dir(base.absoluteFilePath(folder));
+        const QFileInfoList files = dir.entryInfoList(filters, QDir::Files | QDir::Readable, QDir::Time);
+        for (const QFileInfo& file : files)
+            result.append(base.relativeFilePath(file.absoluteFilePath()));
+    }
+    return result;
+}
+
+void OtherLogsPage::populateSelectLogBox()
+{
+    const QString previous = m_currentFile;
+    ui->selectLogBox->blockSignals(true);
+    ui->selectLogBox->clear();
+    if (!m_instance)
+        ui->selectLogBox->addItem(tr("Current logs"));
+    ui->selectLogBox->addItems(listLogFiles());
+    ui->selectLogBox->blockSignals(false);
+
+    if (!previous.isEmpty()) {
+        const int found = ui->selectLogBox->findText(previous, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (found >= 0) {
+            ui->selectLogBox->blockSignals(true);
+            ui->selectLogBox->setCurrentIndex(found);
+            ui->selectLogBox->blockSignals(false);
+            enableLogControls(true);
+        } else {
+            enableLogControls(false);
+            on_selectLogBox_currentIndexChanged(ui->selectLogBox->currentIndex());
+        }
+        return;
+    }
+    if (!m_instance) {
+        ui->selectLogBox->blockSignals(true);
+        ui->selectLogBox->setCurrentIndex(0);
+        ui->selectLogBox->blockSignals(false);
+        enableLogControls(true);
+    }
+    on_selectLogBox_currentIndexChanged(ui->selectLogBox->currentIndex());
+}
+
+void OtherLogsPage::on_selectLogBox_currentIndexChanged(int index)
+{
+    if (index == 0 && !m_instance) {
+        m_currentFile.clear();
+        reload();
+        enableLogControls(true);
+        return;
+    }
+    const QString entry = index >= 0 ? ui->selectLogBox->itemText(index) : QString();
+    if (index < 0 || entry.isEmpty() || !QFileInfo::exists(FS::combinePath(m_basePath, entry))) {
+        m_currentFile.clear();
+        ui->text->clear();
+        enableLogControls(false);
+        return;
+    }
+    m_currentFile = entry;
+    reload();
+    enableLogControls(true);
+}
+
+void OtherLogsPage::showMessageInView(const QString& message)
+{
+    ui->text->document()->setDefaultFont(m_proxy->lineFont());
+    ui->text->setPlainText(message);
+}
+
+LogModel* OtherLogsPage::newFileModel()
+{
+    if (m_model && m_model->parent() == this)
+        m_model->deleteLater();
+    auto* model = new LogModel(this);
+    configureModel(model, InstanceWindowServices::get()->globalSettings());
+    return model;
+}
+
+void OtherLogsPage::reload()
+{
+    if (m_currentFile.isEmpty()) {
+        if (m_instance) {
+            enableLogControls(false);
+            return;
+        }
+        if (m_model && m_model->parent() == this)
+            m_model->deleteLater();
+        m_model = InstanceWindowServices::get()->launcherLogModel();
+        if (!m_model)
+            m_model = new LogModel(this);
+        m_proxy->setSourceModel(m_model);
+        ui->text->setModel(m_proxy);
+        ui->text->scrollToBottom();
+        syncModelFromControls();
+        enableLogControls(true);
+        return;
+    }
+
+    QFile file(FS::combinePath(m_basePath, m_currentFile));
+    if (!file.open(QIODevice::ReadOnly)) {
+        enableLogControls(false);
+        ui->btnReload->setEnabled(true);
+        const QString name = m_currentFile;
+        m_currentFile.clear();
+        QMessageBox box(QMessageBox::Critical, tr("Error"),
+                        tr("Unable to open %1 for reading: %2").arg(name, file.errorString()), QMessageBox::Ok, this);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+        return;
+    }
+    if (file.size() > maxFileSize) {
+        showMessageInView(
+            tr("The file (%1) is too big. You may want to open it in a viewer optimized for large files.")
+                .arg(file.fileName()));
+        return;
+    }
+
+    ui->text->clear();
+    ui->text->setModel(nullptr);
+    if (!m_instance)
+        m_model = newFileModel();
+    m_model->clear();
+
+    MessageLevel previous = MessageLevel::Unknown;
+    auto handleLine = [this, &previous](const QByteArray& bytes) {
+        QString line = QString::fromUtf8(bytes);
+        if (line.endsWith('\n'))
+            line.chop(1);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (line.isEmpty())
+            return;
+        MessageLevel level;
+        if (m_instance) {
+            level = guessLogLevel(line, previous);
+        } else {
+            QString copy = line;
+            level = messageLevelFromLine(copy);
+        }
+        previous = level;
+        m_model->append(level, line);
+    };
+
+    if (m_currentFile.endsWith(QLatin1String(".gz"))) {
+        QByteArray carry;
+        qint64 inflated = 0;
+        bool tooBig = false;
+        const QString error = gzipReadFileByBlocks(&file, [&](const QByteArray& block) {
+            inflated += block.size();
+            // Runs on the window's thread: bound the work even when lines are empty.
+            if (inflated > maxInflatedBytes) {
+                tooBig = true;
+                return false;
+            }
+            carry.append(block);
+            qsizetype start = 0;
+            for (qsizetype end = carry.indexOf('\n', start); end >= 0; end = carry.indexOf('\n', start)) {
+                handleLine(carry.mid(start, end - start + 1));
+                start = end + 1;
+                if (m_model->isOverFlow()) {
+                    carry.clear();
+                    return false;
+                }
+            }
+            carry.remove(0, start);
+            return true;
+        });
+        if (tooBig) {
+            showMessageInView(
+                tr("The file (%1) is too big. You may want to open it in a viewer optimized for large files.")
+                    .arg(file.fileName()));
+            return;
+        }
+        if (!error.isEmpty()) {
+            showMessageInView(tr("The file (%1) encountered an error when reading: %2.").arg(file.fileName(), error));
+            return;
+        }
+        if (!carry.isEmpty())
+            handleLine(carry);
+    } else {
+        while (!file.atEnd()) {
+            handleLine(file.readLine());
+            if (m_model->isOverFlow())
+                break;
+        }
+    }
+
+    if (!m_instance)
+        m_proxy->setSourceModel(m_model);
+    ui->text->setModel(m_proxy);
+    ui->text->scrollToBottom();
+    if (!m_instance) {
+        syncModelFromControls();
+        enableLogControls(true);
+    }
+}
+
+void OtherLogsPage::enableLogControls(bool enabled)
+{
+    if (m_instance) {
+        ui->btnDelete->setEnabled(enabled);
+        ui->btnClean->setEnabled(enabled);
+    } else if (!m_currentFile.isEmpty()) {
+        ui->btnReload->setText(tr("&Reload"));
+        ui->btnReload->setToolTip(tr("Reload the contents of the log from the disk"));
+        ui->btnDelete->setEnabled(enabled);
+        ui->btnClean->setEnabled(enabled);
+        ui->trackLogCheckbox->setEnabled(false);
+    } else {
+        ui->btnReload->setText(tr("Clear"));
+        ui->btnReload->setToolTip(tr("Clear the log"));
+        ui->btnDelete->setEnabled(false);
+        ui->btnClean->setEnabled(false);
+        ui->trackLogCheckbox->setEnabled(enabled);
+    }
+    ui->btnReload->setEnabled(enabled);
+    ui->btnCopy->setEnabled(enabled);
+    ui->btnPaste->setEnabled(enabled);
+    ui->text->setEnabled(enabled);
+}
+
+void OtherLogsPage::syncControlsFromModel()
+{
+    if (!m_model)
+        return;
+    ui->text->setWordWrap(m_model->wrapLines());
+    ui->wrapCheckbox->setChecked(m_model->wrapLines());
+    ui->text->setColorLines(m_model->colorLines());
+    ui->colorCheckbox->setChecked(m_model->colorLines());
+    ui->trackLogCheckbox->setChecked(!m_model->suspended());
+}
+
+void OtherLogsPage::syncModelFromControls()
+{
+    if (!m_model)
+        return;
+    m_model->setLineWrap(ui->wrapCheckbox->isChecked());
+    m_model->setColorLines(ui->colorCheckbox->isChecked());
+    m_model->suspend(!ui->trackLogCheckbox->isChecked());
+}
+
+void OtherLogsPage::on_btnReload_clicked()
+{
+    if (m_instance || !m_currentFile.isEmpty()) {
+        reload();
+        return;
+    }
+    if (m_model) {
+        m_model->clear();
+        if (ownerContainer)
+            ownerContainer->refreshContainer();
+    }
+}
+
+void OtherLogsPage::on_btnCopy_clicked()
+{
+    GuiUtil::setClipboardText(ui->text->toPlainText());
+}
+
+void OtherLogsPage::on_btnPaste_clicked()
+{
+    const QString name = m_currentFile.isEmpty() ? displayName() : m_currentFile;
+    const auto result = GuiUtil::uploadPaste(name, ui->text->toPlainText(), this);
+    if (!result.has_value())
+        qWarning() << "Log upload failed:" << result.error();
+}
+
+void OtherLogsPage::on_btnDelete_clicked()
+{
+    if (m_currentFile.isEmpty()) {
+        enableLogControls(false);
+        return;
+    }
+    QMessageBox question(QMessageBox::Question, tr("Confirm Deletion"),
+                         tr("You are about to delete \"%1\".\n"
+                            "This may be permanent and it will be gone from the logs folder.\n\nAre you sure?")
+                             .arg(m_currentFile),
+                         QMessageBox::Yes | QMessageBox::No, this);
+    question.setTextFormat(Qt::PlainText);
+    question.setEscapeButton(QMessageBox::No);
+    if (question.exec() != QMessageBox::Yes)
+        return;
+    QFile file(FS::combinePath(m_basePath, m_currentFile));
+    if (FS::trash(file.fileName()) || file.remove())
+        return;
+    QMessageBox error(QMessageBox::Critical, tr("Error"), tr("Unable to delete %1: %2").arg(m_currentFile, file.errorString()),
+                      QMessageBox::Ok, this);
+    error.setTextFormat(Qt::PlainText);
+    error.exec();
+}
+
+void OtherLogsPage::on_btnClean_clicked()
+{
+    const QStringList files = listLogFiles();
+    if (files.isEmpty())
+        return;
+    QMessageBox* box = makeSelectableMessageBox(this, tr("Confirm Cleanup"), QString(), QMessageBox::Question,
+                                                QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok);
+    box->setTextFormat(Qt::PlainText);
+    if (files.size() < 6) {
+        box->setText(tr("Are you sure you want to delete all these files?\n%1").arg(files.join('\n')));
+    } else {
+        box->setText(tr("Are you sure you want to delete all log files?"));
+        box->setDetailedText(files.join('\n'));
+    }
+    const int answer = box->exec();
+    box->deleteLater();
+    if (answer != QMessageBox::Ok)
+        return;
+
+    QStringList failed;
+    for (const QString& name : files) {
+        qDebug() << "Deleting log" << name;
+        QFile file(FS::combinePath(m_basePath, name));
+        if (!FS::trash(file.fileName()) && !file.remove())
+            failed.append(name);
+    }
+    if (failed.isEmpty())
+        return;
+    QMessageBox* error = makeSelectableMessageBox(this, tr("Error"), QString(), QMessageBox::Critical,
+                                                  QMessageBox::Ok, QMessageBox::Ok);
+    error->setTextFormat(Qt::PlainText);
+    if (failed.size() > 5) {
+        error->setText(tr("Couldn't delete some files!"));
+        error->setDetailedText(failed.join('\n'));
+    } else {
+        error->setText(tr("Couldn't delete some files:\n%1").arg(failed.join('\n')));
+    }
+    error->exec();
+    error->deleteLater();
+}
+
+void OtherLogsPage::on_btnBottom_clicked()
+{
+    ui->text->scrollToBottom();
+}
+
+void OtherLogsPage::on_trackLogCheckbox_clicked(bool checked)
+{
+    if (m_model)
+        m_model->suspend(!checked);
+}
+
+void OtherLogsPage::on_wrapCheckbox_clicked(bool checked)
+{
+    ui->text->setWordWrap(checked);
+    if (m_model) {
+        m_model->setLineWrap(checked);
+        ui->text->scrollToBottom();
+    }
+}
+
+void OtherLogsPage::on_colorCheckbox_clicked(bool checked)
+{
+    ui->text->setColorLines(checked);
+    if (m_model) {
+        m_model->setColorLines(checked);
+        ui->text->scrollToBottom();
+    }
+}
+
+void OtherLogsPage::on_findButton_clicked()
+{
+    ui->text->findNext(ui->searchBar->text(), LogControls::shiftHeld());
+}
+
+void OtherLogsPage::findActivated()
+{
+    LogControls::focusSearch(ui->searchBar);
+}
+
+void OtherLogsPage::findNextActivated()
+{
+    ui->text->findNext(ui->searchBar->text(), false);
+}
+
+void OtherLogsPage::findPreviousActivated()
+{
+    ui->text->findNext(ui->searchBar->text(), true);
+}

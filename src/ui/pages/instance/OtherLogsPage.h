@@ -1,0 +1,104 @@
+#pragma once
+
+#include "ui/pages/BasePage.h"
+
+#include <QFileSystemWatcher>
+#include <QStringList>
+#include <QWidget>
+
+class BaseInstance;
+class LogFormatProxyModel;
+class LogModel;
+class LogView;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGridLayout;
+class QHBoxLayout;
+class QLineEdit;
+class QPushButton;
+
+// The log files of a set of folders, read from disk (plain or gzip) and shown
+// like the game log; without an instance, the launcher's own logs with its
+// live log as "Current logs".
+class OtherLogsPage : public QWidget, public BasePage {
+    Q_OBJECT
+public:
+    OtherLogsPage(QString id, QString displayName, QString helpPage, BaseInstance* instance = nullptr,
+                  QWidget* parent = nullptr);
+    ~OtherLogsPage() override;
+
+    QString id() const override { return m_id; }
+    QString displayName() const override { return m_displayName; }
+    QIcon icon() const override { return QIcon::fromTheme(QStringLiteral("log")); }
+    QString helpPage() const override { return m_helpPage; }
+    void opened() override;
+    void closed() override;
+    void retranslate() override;
+
+    void reload();
+    QStringList listLogFiles();
+    void enableLogControls(bool enabled);
+    void syncControlsFromModel();
+    void syncModelFromControls();
+
+    // Inflated bytes after which a gzip log stops being read.
+    static constexpr qint64 maxInflatedBytes = 128LL * 1024 * 1024;
+
+    struct Ui {
+        QGridLayout* gridLayout_2 = nullptr;
+        QGridLayout* gridLayout = nullptr;
+        QHBoxLayout* horizontalLayout = nullptr;
+        QComboBox* selectLogBox = nullptr;
+        QPushButton* btnDelete = nullptr;
+        QPushButton* btnClean = nullptr;
+        QHBoxLayout* horizontalLayout1 = nullptr;
+        QCheckBox* trackLogCheckbox = nullptr;
+        QCheckBox* wrapCheckbox = nullptr;
+        QCheckBox* colorCheckbox = nullptr;
+        QPushButton* btnCopy = nullptr;
+        QPushButton* btnPaste = nullptr;
+        QPushButton* btnReload = nullptr;
+        LogView* text = nullptr;
+        QLineEdit* searchBar = nullptr;
+        QPushButton* findButton = nullptr;
+        QFrame* line = nullptr;
+        QPushButton* btnBottom = nullptr;
+    };
+
+public slots:
+    void populateSelectLogBox();
+
+private slots:
+    void on_selectLogBox_currentIndexChanged(int index);
+    void on_btnReload_clicked();
+    void on_btnPaste_clicked();
+    void on_btnCopy_clicked();
+    void on_btnDelete_clicked();
+    void on_btnClean_clicked();
+    void on_btnBottom_clicked();
+    void on_trackLogCheckbox_clicked(bool checked);
+    void on_wrapCheckbox_clicked(bool checked);
+    void on_colorCheckbox_clicked(bool checked);
+    void on_findButton_clicked();
+    void findActivated();
+    void findNextActivated();
+    void findPreviousActivated();
+
+private:
+    void applyFormTexts();
+    void showMessageInView(const QString& message);
+    LogModel* newFileModel();
+
+    QString m_id;
+    QString m_displayName;
+    QString m_helpPage;
+    Ui* ui;
+    BaseInstance* m_instance;
+    QString m_basePath;
+    QStringList m_logSearchPaths;
+    QString m_currentFile;
+    QFileSystemWatcher m_watcher;
+    LogFormatProxyModel* m_proxy;
+    LogModel* m_model = nullptr;
+};
