@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
@@ -42,6 +44,19 @@ void answerBoxes(QObject* context, QList<QMessageBox::StandardButton> buttons, Q
         answerBoxes(context, buttons, seen);
         box->button(button)->click();
     });
+}
+
+// The image host's replies in their public form.
+QByteArray imageReply(const QByteArray& link, const QByteArray& id = "i1", const QByteArray& hash = "d1")
+{
+    const QJsonObject data{ { "id", QString::fromUtf8(id) }, { "deletehash", QString::fromUtf8(hash) },
+                            { "link", QString::fromUtf8(link) } };
+    return QJsonDocument(QJsonObject{ { "success", true }, { "data", data } }).toJson(QJsonDocument::Compact);
+}
+QByteArray albumReply(const QByteArray& id)
+{
+    const QJsonObject data{ { "id", QString::fromUtf8(id) }, { "deletehash", "ad" } };
+    return QJsonDocument(QJsonObject{ { "success", true }, { "data", data } }).toJson(QJsonDocument::Compact);
 }
 
 bool writePng(const QString& path)
@@ -243,7 +258,7 @@ private slots:
         QTest::newRow("web link") << QByteArray("http://127.0.0.1/i/a&b.png") << "Upload finished" << true;
         QTest::newRow("script link refused") << QByteArray("javascript:alert(1)") << "Failed to upload screenshots!"
                                              << false;
-        QTest::newRow("quote in link refused") << QByteArray("http://x\\\"><b>y") << "Failed to upload screenshots!"
+        QTest::newRow("quote in link refused") << QByteArray("http://x\"><b>y") << "Failed to upload screenshots!"
                                                << false;
     }
     void uploadOne()
@@ -254,8 +269,7 @@ private slots:
         bool applyWhileRunning = true;
         m_server->setHandler([&](const TestHttpServer::Request&) {
             applyWhileRunning = m_page->apply();
-            return Response::ok(R"({"success":true,"data":{"id":"i1","deletehash":"d1","link":")" + link + R"("}})",
-                                "application/json");
+            return Response::ok(imageReply(link), "application/json");
         });
         openPage({ "a.png" });
         view()->selectAll();
@@ -282,12 +296,10 @@ private slots:
         m_server->setHandler([&](const TestHttpServer::Request& request) {
             if (request.path.endsWith("/image")) {
                 ++uploads;
-                return Response::ok(QStringLiteral(R"({"success":true,"data":{"id":"i%1","deletehash":"d%1","link":"http://127.0.0.1/i%1"}})")
-                                        .arg(uploads)
-                                        .toUtf8(),
-                                    "application/json");
+                const QByteArray n = QByteArray::number(uploads);
+                return Response::ok(imageReply("http://127.0.0.1/i" + n, "i" + n, "d" + n), "application/json");
             }
-            return Response::ok(R"({"success":true,"data":{"id":"alb1","deletehash":"ad"}})", "application/json");
+            return Response::ok(albumReply("alb1"), "application/json");
         });
         openPage({ "a.png", "b.png", "c.png" });
         selectAll();

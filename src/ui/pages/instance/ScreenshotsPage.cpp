@@ -1,6 +1,5 @@
 #include "ui/pages/instance/ScreenshotsPage.h"
 
-#include "application/DesktopServices.h"
 #include "buildconfig/BuildConfig.h"
 #include "core/FileSystem.h"
 #include "core/TrashTask.h"
@@ -10,6 +9,7 @@
 #include "net/ImgurAPI.h"
 #include "net/NetJob.h"
 #include "ui/dialogs/CustomMessageBox.h"
+#include "ui/instance/InstanceWindowServices.h"
 #include "ui/dialogs/ProgressDialog.h"
 #include "ui/pages/instance/screenshots/CenteredEditingDelegate.h"
 #include "ui/pages/instance/screenshots/FilterModel.h"
@@ -237,12 +237,13 @@ void ScreenshotsPage::onItemActivated(const QModelIndex& index)
 {
     if (!index.isValid())
         return;
-    DesktopServices::openPath(m_model->fileInfo(m_filterModel->mapToSource(index)), false);
+    InstanceWindowServices::get()->openPath(filePathOf(index));
 }
 
 void ScreenshotsPage::on_actionView_Folder_triggered()
 {
-    DesktopServices::openPath(m_folder, true);
+    FS::ensureFolderPathExists(m_folder);
+    InstanceWindowServices::get()->openPath(m_folder);
 }
 
 void ScreenshotsPage::on_actionCopy_Image_triggered()

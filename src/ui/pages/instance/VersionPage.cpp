@@ -1,6 +1,6 @@
 #include "ui/pages/instance/VersionPage.h"
 
-#include "application/DesktopServices.h"
+#include "core/FileSystem.h"
 #include "core/settings/SettingsObject.h"
 #include "core/tasks/SequentialTask.h"
 #include "game/Component.h"
@@ -12,6 +12,7 @@
 #include "instances/InstanceServices.h"
 #include "meta/MetaVersionList.h"
 #include "ui/FileChooser.h"
+#include "ui/instance/InstanceWindowServices.h"
 #include "ui/dialogs/CustomMessageBox.h"
 #include "ui/dialogs/InstallLoaderDialog.h"
 #include "ui/dialogs/NewComponentDialog.h"
@@ -30,6 +31,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QTreeView>
@@ -605,9 +607,9 @@ void VersionPage::on_actionEdit_triggered()
     const QString editor = global ? global->get("JsonEditor").toString() : QString();
     const QString absolute = QFileInfo(path).absoluteFilePath();
     if (editor.isEmpty())
-        DesktopServices::openUrl(QUrl::fromLocalFile(absolute));
+        InstanceWindowServices::get()->openUrl(QUrl::fromLocalFile(absolute));
     else
-        DesktopServices::runProgram(editor, { absolute });
+        QProcess::startDetached(editor, { absolute });
 }
 
 void VersionPage::on_actionAdd_Empty_triggered()
@@ -706,10 +708,12 @@ void VersionPage::onGameUpdateError(const QString& error)
 
 void VersionPage::on_actionMinecraftFolder_triggered()
 {
-    DesktopServices::openPath(m_inst->gameRoot(), true);
+    FS::ensureFolderPathExists(m_inst->gameRoot());
+    InstanceWindowServices::get()->openPath(m_inst->gameRoot());
 }
 
 void VersionPage::on_actionLibrariesFolder_triggered()
 {
-    DesktopServices::openPath(m_inst->getLocalLibraryPath(), true);
+    FS::ensureFolderPathExists(m_inst->getLocalLibraryPath());
+    InstanceWindowServices::get()->openPath(m_inst->getLocalLibraryPath());
 }

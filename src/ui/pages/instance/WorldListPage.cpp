@@ -1,6 +1,5 @@
 #include "ui/pages/instance/WorldListPage.h"
 
-#include "application/DesktopServices.h"
 #include "content/MultiDecorationItemDelegate.h"
 #include "content/worlds/CopyWorldTask.h"
 #include "content/worlds/DeleteWorldTask.h"
@@ -8,6 +7,7 @@
 #include "content/worlds/World.h"
 #include "content/worlds/WorldList.h"
 #include "core/CommandLineUtils.h"
+#include "core/FileSystem.h"
 #include "core/Json.h"
 #include "core/settings/SettingsObject.h"
 #include "core/tasks/ConcurrentTask.h"
@@ -15,6 +15,7 @@
 #include "game/launch/MinecraftTarget.h"
 #include "instances/InstanceServices.h"
 #include "ui/FileChooser.h"
+#include "ui/instance/InstanceWindowServices.h"
 #include "ui/InstanceLaunchHook.h"
 #include "ui/WindowOpeners.h"
 #include "ui/dialogs/CustomMessageBox.h"
@@ -406,7 +407,9 @@ void WorldListPage::on_actionRefresh_triggered()
 
 void WorldListPage::on_actionView_Folder_triggered()
 {
-    DesktopServices::openPath(m_worlds->dir().absolutePath(), true);
+    const QString folder = m_worlds->dir().absolutePath();
+    FS::ensureFolderPathExists(folder);
+    InstanceWindowServices::get()->openPath(folder);
 }
 
 void WorldListPage::ShowContextMenu(const QPoint& pos)
