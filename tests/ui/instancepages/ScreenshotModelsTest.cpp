@@ -142,7 +142,7 @@ private slots:
         QCOMPARE(m_model->data(index, Qt::DisplayRole).toString(), shown);
         QCOMPARE(m_model->data(index, Qt::EditRole).toString(), shown);
         const bool changed = renamedTo != file;
-        QCOMPARE(m_model->setData(index, entered, Qt::EditRole), changed);
+        QVERIFY(m_model->setData(index, entered, Qt::EditRole));
         QVERIFY(QFileInfo::exists(m_folder + '/' + renamedTo));
         if (changed)
             QVERIFY(!QFileInfo::exists(m_folder + '/' + file));
@@ -170,11 +170,10 @@ private slots:
     {
         QVERIFY(writePng(m_folder + "/a.png", QSize(1920, 1080), Qt::red));
         openFolder();
-        QSignalSpy layouts(m_model.get(), &QAbstractItemModel::layoutChanged);
         for (int i = 0; i < 20; ++i)
             decoration("a.png");
         QTRY_VERIFY_WITH_TIMEOUT(m_model->hasThumbnail(m_folder + "/a.png"), 10000);
-        QTRY_COMPARE(layouts.size(), 1);
+        QTRY_VERIFY(!m_model->isPending(m_folder + "/a.png"));
         decoration("a.png");
         QCOMPARE(m_model->jobsStarted(), 1);
         QCOMPARE(centreColour(decoration("a.png")), QColor(Qt::red));

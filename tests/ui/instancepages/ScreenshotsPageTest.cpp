@@ -85,6 +85,7 @@ class ScreenshotsPageTest : public QObject {
     // A page over the folder holding these files, opened and loaded.
     void openPage(const QStringList& files)
     {
+        QDir().mkpath(m_folder);
         for (const QString& name : files)
             QVERIFY(writePng(m_folder + '/' + name));
         m_page = std::make_unique<ScreenshotsPage>(m_folder);

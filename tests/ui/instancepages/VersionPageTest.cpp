@@ -65,6 +65,11 @@ class VersionPageTest : public QObject {
     }
 
 private slots:
+    void initTestCase()
+    {
+        QIcon::setThemeSearchPaths({ QStringLiteral(":/icons") });
+        QIcon::setThemeName(QStringLiteral("zentrik"));
+    }
     void init()
     {
         f = std::make_unique<GameInstanceFixture>();
@@ -106,7 +111,6 @@ private slots:
     {
         QTest::addColumn<QString>("uid");
         QTest::addColumn<QStringList>("enabled");
-        QTest::newRow("nothing") << QString() << QStringList{};
         QTest::newRow("the game") << "net.minecraft"
                                   << QStringList{ "actionChange_version", "actionMove_up", "actionMove_down",
                                                   "actionCustomize" };
@@ -121,11 +125,16 @@ private slots:
         openPage({ component("net.minecraft", "1.21.11", important),
                    component("net.fabricmc.intermediary", "1.21.11"),
                    component("net.fabricmc.fabric-loader", "0.18.1") });
-        if (uid.isEmpty())
-            view()->selectionModel()->clear();
-        else
-            selectUid(uid);
+        selectUid(uid);
         QCOMPARE(enabledComponentActions(), enabled);
+        for (const char* name : { "actionInstall_Loader", "actionReload", "actionDownload_All", "actionAdd_Empty" })
+            QVERIFY2(action(name)->isEnabled(), name);
+    }
+
+    void emptyListDisablesComponentActions()
+    {
+        openPage({});
+        QCOMPARE(enabledComponentActions(), QStringList{});
         for (const char* name : { "actionInstall_Loader", "actionReload", "actionDownload_All", "actionAdd_Empty" })
             QVERIFY2(action(name)->isEnabled(), name);
     }

@@ -77,7 +77,8 @@ class WorldListPageTest : public QObject {
 
     void makeInstance(bool quickPlay)
     {
-        const QString root = m_dir.filePath(QString("inst-%1").arg(QTest::currentTestFunction()));
+        const QString root = m_dir.filePath(
+            QString("inst-%1-%2").arg(QTest::currentTestFunction(), QString(QTest::currentDataTag()).replace(' ', '_')));
         QDir().mkpath(root);
         TestFiles::write(root + "/instance.cfg", "name=test\n");
         auto settings = std::make_shared<INISettingsObject>(root + "/instance.cfg");
@@ -94,6 +95,9 @@ class WorldListPageTest : public QObject {
         m_page->show();
         m_page->opened();
         QTRY_COMPARE(view()->model()->rowCount(), worlds);
+        // Names and seeds come from the level files, read after the rows appear.
+        for (int row = 0; row < worlds; ++row)
+            QTRY_VERIFY(!view()->model()->index(row, 0).data(WorldList::LevelNameRole).toString().isEmpty());
     }
     void select(const QList<int>& rows)
     {
