@@ -83,7 +83,7 @@ class ScreenshotsPageTest : public QObject {
     QAction* action(const char* name) const { return m_page->findChild<QAction*>(name); }
 
     // A page over the folder holding these files, opened and loaded.
-    void openPage(const QStringList& files)
+    void openPage(const QStringList& files, int alreadyThere = 0)
     {
         QDir().mkpath(m_folder);
         for (const QString& name : files)
@@ -91,7 +91,7 @@ class ScreenshotsPageTest : public QObject {
         m_page = std::make_unique<ScreenshotsPage>(m_folder);
         m_page->show();
         m_page->opened();
-        QTRY_COMPARE(view()->model()->rowCount(view()->rootIndex()), files.size());
+        QTRY_COMPARE(view()->model()->rowCount(view()->rootIndex()), files.size() + alreadyThere);
     }
     void selectAll() { view()->selectAll(); }
     QStringList enabledActions() const
@@ -166,7 +166,7 @@ private slots:
         QVERIFY(old.open(QIODevice::ReadWrite));
         QVERIFY(old.setFileTime(QDateTime::currentDateTime().addDays(-2), QFileDevice::FileModificationTime));
         old.close();
-        openPage({ "new.png" });
+        openPage({ "new.png" }, 1);
         QTRY_COMPARE(view()->model()->index(0, 0, view()->rootIndex()).data().toString(), QStringLiteral("new"));
     }
 
@@ -182,10 +182,12 @@ private slots:
         QFETCH(QStringList, files);
         openPage(files);
         QTest::keySequence(view(), QKeySequence::Copy);
-        QVERIFY(!QGuiApplication::clipboard()->mimeData()->hasFormat("text/uri-list"));
+        const QMimeData* before = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(!before || !before->hasFormat("text/uri-list"));
 
         selectAll();
         QTest::keySequence(view(), QKeySequence::Copy);
+        QVERIFY(QGuiApplication::clipboard()->mimeData());
         const QByteArray list = QGuiApplication::clipboard()->mimeData()->data("text/uri-list");
         QVERIFY(list.endsWith("\r\n"));
         QStringList paths;

@@ -155,7 +155,10 @@ private slots:
         auto game = f->list()->getComponent("net.minecraft");
         if (severity != int(ProblemSeverity::None))
             game->addComponentProblem(ProblemSeverity(severity), "<b>broken</b>");
-        const QIcon decoration = view()->model()->index(0, 0).data(Qt::DecorationRole).value<QIcon>();
+        int row = 0;
+        while (f->list()->getComponentAt(row)->getID() != "net.minecraft")
+            ++row;
+        const QIcon decoration = view()->model()->index(row, 0).data(Qt::DecorationRole).value<QIcon>();
         QCOMPARE(decoration.name(), icon);
     }
 
