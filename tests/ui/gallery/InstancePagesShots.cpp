@@ -133,6 +133,7 @@ QWidget* versionPage(bool details)
     holder->setPage(page);
     game_fixtures::waitForUpdate(holder->fixture->list());
     if (details) {
+        holder->resize(900, 820);
         holder->show();
         page->findChild<QPushButton*>("quorvaleDetailsToggle")->click();
         if (auto loader = holder->fixture->list()->getComponent("net.fabricmc.fabric-loader"))
@@ -160,7 +161,17 @@ Holder* worldsHolder()
     holder->setPage(page);
     page->opened();
     auto* view = page->findChild<QTreeView*>("worldTreeView");
-    QTest::qWaitFor([view] { return view->model()->rowCount() == 3; }, 5000);
+    QTest::qWaitFor(
+        [view] {
+            if (view->model()->rowCount() != 3)
+                return false;
+            for (int row = 0; row < 3; ++row) {
+                if (view->model()->index(row, 0).data().toString().isEmpty())
+                    return false;
+            }
+            return true;
+        },
+        5000);
     view->selectionModel()->select(view->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     return holder;
 }

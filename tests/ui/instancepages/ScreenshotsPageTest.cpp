@@ -107,7 +107,8 @@ class ScreenshotsPageTest : public QObject {
 private slots:
     void init()
     {
-        m_folder = m_dir.filePath(QString::fromLatin1(QTest::currentTestFunction()) + "/screenshots");
+        m_folder = m_dir.filePath(QStringLiteral("%1-%2/screenshots")
+                                      .arg(QTest::currentTestFunction(), QString(QTest::currentDataTag()).replace(' ', '_')));
         m_server = std::make_unique<TestHttpServer>();
         QVERIFY(m_server->listen());
         m_config = std::make_unique<BuildConfigOverride>();

@@ -197,7 +197,13 @@ QModelIndexList ScreenshotsPage::selection() const
 {
     if (!ui->listView->model() || !ui->listView->selectionModel())
         return {};
-    return ui->listView->selectionModel()->selectedIndexes();
+    // Select All also selects the model's other columns: one item per file.
+    QModelIndexList items;
+    for (const QModelIndex& index : ui->listView->selectionModel()->selectedIndexes()) {
+        if (index.column() == 0)
+            items.append(index);
+    }
+    return items;
 }
 
 QString ScreenshotsPage::filePathOf(const QModelIndex& index) const

@@ -269,9 +269,10 @@ void WorldListPage::worldChanged()
 {
     const QModelIndexList worlds = selectedWorlds();
     const bool one = selectedWorld().isValid();
-    for (QAction* action : { ui->actionCopy_Seed, ui->actionCopy, ui->actionRename, ui->actionData_Packs,
-                             ui->actionWorldTools })
+    for (QAction* action : { ui->actionCopy_Seed, ui->actionCopy, ui->actionRename, ui->actionWorldTools })
         action->setEnabled(one);
+    // Off until the world's data pack dialog is part of this build.
+    ui->actionData_Packs->setEnabled(false);
     ui->actionRemove->setEnabled(!worlds.isEmpty());
     ui->actionReset_Icon->setEnabled(std::any_of(worlds.begin(), worlds.end(), [](const QModelIndex& index) {
         return !index.data(WorldList::IconPathRole).toString().isEmpty();
@@ -382,7 +383,7 @@ void WorldListPage::on_actionRemove_triggered()
 
 void WorldListPage::on_actionData_Packs_triggered()
 {
-    // The world's data pack dialog needs the data pack page, which is not part of this build yet.
+    // Not offered yet (the action stays disabled): the dialog needs the data pack page.
 }
 
 void WorldListPage::on_actionReset_Icon_triggered()
