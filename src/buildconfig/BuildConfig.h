@@ -67,6 +67,8 @@ public:
     QString resourceBaseUrl;
     QString libraryBaseUrl;
     QString imgurBaseUrl;
+    // The image host's website, where album links point.
+    QString imgurSiteUrl;
     QString fmlLibsBaseUrl;
     QString translationFilesUrl;
     QString ftbApiBaseUrl;

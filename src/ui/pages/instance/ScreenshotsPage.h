@@ -1,0 +1,78 @@
+#pragma once
+
+#include "ui/pages/BasePage.h"
+
+#include <QItemSelection>
+#include <QMainWindow>
+#include <QString>
+
+#include <memory>
+
+class FilterModel;
+class QAction;
+class QHBoxLayout;
+class QListView;
+class ScreenshotsFSModel;
+class WideBar;
+
+// The instance's screenshots as a grid of thumbnails, newest first, with
+// upload, copy, rename and delete on the selected files.
+class ScreenshotsPage : public QMainWindow, public BasePage {
+    Q_OBJECT
+public:
+    explicit ScreenshotsPage(QString folder, QWidget* parent = nullptr);
+    ~ScreenshotsPage() override;
+
+    QMenu* createPopupMenu() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    void opened() override;
+    QString displayName() const override { return tr("Screenshots"); }
+    QIcon icon() const override { return QIcon::fromTheme(QStringLiteral("screenshots")); }
+    QString id() const override { return QStringLiteral("screenshots"); }
+    QString helpPage() const override { return QStringLiteral("Screenshots-management"); }
+    // Refused while an upload runs.
+    bool apply() override { return !m_uploadActive; }
+    void retranslate() override;
+
+    FilterModel* displayModel() const { return m_filterModel.get(); }
+    ScreenshotsFSModel* fileModel() const { return m_model.get(); }
+
+private slots:
+    void on_actionUpload_triggered();
+    void on_actionCopy_Image_triggered();
+    void on_actionCopy_File_s_triggered();
+    void on_actionDelete_triggered();
+    void on_actionRename_triggered();
+    void on_actionView_Folder_triggered();
+    void onItemActivated(const QModelIndex& index);
+    void onCurrentSelectionChanged(const QItemSelection& selected);
+    void showContextMenu(const QPoint& pos);
+
+private:
+    struct Ui {
+        QAction* actionUpload;
+        QAction* actionDelete;
+        QAction* actionRename;
+        QAction* actionView_Folder;
+        QAction* actionCopy_Image;
+        QAction* actionCopy_File_s;
+        QWidget* centralwidget;
+        QHBoxLayout* horizontalLayout;
+        QListView* listView;
+        WideBar* toolBar;
+    };
+
+    void setupUi();
+    // The selected items; empty while the view has no model, so nothing acts on files.
+    QModelIndexList selection() const;
+    QString filePathOf(const QModelIndex& index) const;
+    void uploadFinished(const QString& link, bool album);
+
+    Ui* ui;
+    std::shared_ptr<ScreenshotsFSModel> m_model;
+    std::shared_ptr<FilterModel> m_filterModel;
+    QString m_folder;
+    bool m_valid = false;
+    bool m_uploadActive = false;
+};

@@ -1,0 +1,472 @@
+#include "ui/pages/instance/WorldListPage.h"
+
+#include "content/MultiDecorationItemDelegate.h"
+#include "content/worlds/CopyWorldTask.h"
+#include "content/worlds/DeleteWorldTask.h"
+#include "content/worlds/InstallWorldTask.h"
+#include "content/worlds/World.h"
+#include "content/worlds/WorldList.h"
+#include "core/CommandLineUtils.h"
+#include "core/FileSystem.h"
+#include "core/Json.h"
+#include "core/settings/SettingsObject.h"
+#include "core/tasks/ConcurrentTask.h"
+#include "game/MinecraftInstance.h"
+#include "game/launch/MinecraftTarget.h"
+#include "instances/InstanceServices.h"
+#include "ui/FileChooser.h"
+#include "ui/instance/InstanceWindowServices.h"
+#include "ui/InstanceLaunchHook.h"
+#include "ui/WindowOpeners.h"
+#include "ui/dialogs/CustomMessageBox.h"
+#include "ui/dialogs/ProgressDialog.h"
+#include "ui/widgets/WideBar.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSortFilterProxyModel>
+#include <QTreeView>
+
+#include <algorithm>
+
+namespace {
+
+const QString quickPlayTrait = QStringLiteral("feature:is_quick_play_singleplayer");
+
+class WorldListProxyModel : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const QModelIndex source = mapToSource(index);
+        if (index.column() == 0 && role == Qt::DecorationRole) {
+            const QString iconFile = sourceModel()->data(source, WorldList::IconPathRole).toString();
+            const QIcon icon = iconFile.isEmpty() ? QIcon::fromTheme(QStringLiteral("unknown_server")) : QIcon(iconFile);
+            QList<MultiDecorationItemDelegate::Icon> icons{ { icon, QSize(64, 64) } };
+            if (sourceModel()->data(source, WorldList::SymbolicLinkRole).toBool())
+                icons.append({ QIcon::fromTheme(QStringLiteral("status-linked")), QSize(16, 16) });
+            return QVariant::fromValue(icons);
+        }
+        if (!source.isValid())
+            return {};
+        return sourceModel()->data(source, role);
+    }
+};
+
+SettingsObject* globalSettings()
+{
+    return InstanceServices::get()->settings();
+}
+
+}  // namespace
+
+WorldListPage::WorldListPage(MinecraftInstance* instance, WorldList* worlds, QWidget* parent)
+    : QMainWindow(parent), m_inst(instance), ui(new Ui), m_worlds(worlds)
+{
+    m_toolsMenu = new QMenu(this);
+    setupUi();
+    ui->toolBar->insertSpacer(ui->actionRefresh);
+
+    m_proxy = new WorldListProxyModel(this);
+    m_proxy->setSortCaseSensitivity(Qt::CaseInsensitive);
+    m_proxy->setSourceModel(m_worlds);
+    m_proxy->setSortRole(WorldList::SortKeyRole);
+    QTreeView* view = ui->worldTreeView;
+    view->setSortingEnabled(true);
+    view->setModel(m_proxy);
+    view->installEventFilter(this);
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    view->setIconSize(QSize(64, 64));
+    view->setItemDelegate(new MultiDecorationItemDelegate(this));
+    connect(view, &QTreeView::customContextMenuRequested, this, &WorldListPage::ShowContextMenu);
+    connect(view, &QTreeView::activated, this, [this] {
+        if (ui->actionJoin->isEnabled())
+            on_actionJoin_triggered();
+    });
+    view->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    view->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+
+    connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this, &WorldListPage::worldChanged);
+    connect(m_proxy, &QAbstractItemModel::rowsRemoved, this, &WorldListPage::worldChanged);
+    connect(m_proxy, &QAbstractItemModel::modelReset, this, &WorldListPage::worldChanged);
+
+    ui->actionWorldTools->setMenu(m_toolsMenu);
+    connect(ui->actionWorldTools, &QAction::triggered, this, [this] {
+        if (selectedWorld().isValid() && !m_toolsMenu->isEmpty())
+            m_toolsMenu->popup(QCursor::pos());
+    });
+    if (SettingsObject* settings = globalSettings()) {
+        connect(settings, &SettingsObject::SettingChanged, this, [this](const Setting& setting, const QVariant&) {
+            if (setting.id() == QLatin1String("WorldTools"))
+                rebuildToolsMenu();
+        });
+    }
+    worldChanged();
+}
+
+WorldListPage::~WorldListPage()
+{
+    m_worlds->stopWatching();
+    delete ui;
+    delete m_datapackModel;
+}
+
+void WorldListPage::setupUi()
+{
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("WorldListPage"));
+    resize(800, 600);
+    auto makeAction = [this](const char* name) {
+        auto* action = new QAction(this);
+        action->setObjectName(QLatin1String(name));
+        return action;
+    };
+    ui->actionAdd = makeAction("actionAdd");
+    ui->actionJoin = makeAction("actionJoin");
+    ui->actionRename = makeAction("actionRename");
+    ui->actionCopy = makeAction("actionCopy");
+    ui->actionRemove = makeAction("actionRemove");
+    ui->actionCopy_Seed = makeAction("actionCopy_Seed");
+    ui->actionRefresh = makeAction("actionRefresh");
+    ui->actionView_Folder = makeAction("actionView_Folder");
+    ui->actionReset_Icon = makeAction("actionReset_Icon");
+    ui->actionWorldTools = makeAction("actionWorldTools");
+    ui->actionData_Packs = makeAction("actionData_Packs");
+
+    ui->centralwidget = new QWidget(this);
+    ui->centralwidget->setObjectName(QStringLiteral("centralwidget"));
+    ui->horizontalLayout = new QHBoxLayout(ui->centralwidget);
+    ui->horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
+    ui->horizontalLayout->setContentsMargins(0, 0, 0, 0);
+    QTreeView* view = ui->worldTreeView = new QTreeView(ui->centralwidget);
+    view->setObjectName(QStringLiteral("worldTreeView"));
+    view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    view->setAcceptDrops(true);
+    view->setDragDropMode(QAbstractItemView::DragDrop);
+    view->setAlternatingRowColors(true);
+    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view->setRootIsDecorated(false);
+    view->setItemsExpandable(false);
+    view->setSortingEnabled(true);
+    view->setAllColumnsShowFocus(true);
+    view->header()->setStretchLastSection(false);
+    ui->horizontalLayout->addWidget(view);
+    setCentralWidget(ui->centralwidget);
+
+    ui->toolBar = new WideBar(this);
+    ui->toolBar->setObjectName(QStringLiteral("toolBar"));
+    ui->toolBar->setAllowedAreas(Qt::LeftToolBarArea | Qt::RightToolBarArea);
+    ui->toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    ui->toolBar->setFloatable(false);
+    addToolBar(Qt::RightToolBarArea, ui->toolBar);
+    ui->toolBar->addAction(ui->actionAdd);
+    ui->toolBar->addSeparator();
+    for (QAction* action : { ui->actionJoin, ui->actionRename, ui->actionCopy, ui->actionRemove, ui->actionData_Packs,
+                             ui->actionWorldTools, ui->actionReset_Icon })
+        ui->toolBar->addAction(action);
+    ui->toolBar->addSeparator();
+    for (QAction* action : { ui->actionCopy_Seed, ui->actionRefresh, ui->actionView_Folder })
+        ui->toolBar->addAction(action);
+
+    retranslate();
+    QMetaObject::connectSlotsByName(this);
+}
+
+void WorldListPage::retranslate()
+{
+    ui->actionAdd->setText(tr("Add"));
+    ui->actionJoin->setText(tr("Join"));
+    ui->actionRename->setText(tr("Rename"));
+    ui->actionCopy->setText(tr("Copy"));
+    ui->actionRemove->setText(tr("Delete"));
+    ui->actionCopy_Seed->setText(tr("Copy Seed"));
+    ui->actionRefresh->setText(tr("Refresh"));
+    ui->actionView_Folder->setText(tr("View Folder"));
+    ui->actionReset_Icon->setText(tr("Reset Icon"));
+    ui->actionReset_Icon->setToolTip(tr("Remove world icon to make the game re-generate it on next load."));
+    ui->actionWorldTools->setText(tr("Tools"));
+    ui->actionWorldTools->setToolTip(tr("Run an external tool on the selected world."));
+    ui->actionData_Packs->setText(tr("Data Packs"));
+    ui->actionData_Packs->setToolTip(tr("Manage data packs inside the world."));
+    ui->toolBar->setWindowTitle(tr("Actions"));
+}
+
+bool WorldListPage::canQuickPlay() const
+{
+    return m_inst && m_inst->traits().contains(quickPlayTrait);
+}
+
+void WorldListPage::opened()
+{
+    m_worlds->startWatching();
+    if (!canQuickPlay())
+        ui->toolBar->removeAction(ui->actionJoin);
+    rebuildToolsMenu();
+}
+
+void WorldListPage::closed()
+{
+    m_worlds->stopWatching();
+}
+
+QMenu* WorldListPage::createPopupMenu()
+{
+    QMenu* menu = QMainWindow::createPopupMenu();
+    if (menu)
+        menu->removeAction(ui->toolBar->toggleViewAction());
+    return menu;
+}
+
+bool WorldListPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui->worldTreeView && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        on_actionRemove_triggered();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+QModelIndexList WorldListPage::selectedWorlds() const
+{
+    QModelIndexList worlds;
+    for (const QModelIndex& row : ui->worldTreeView->selectionModel()->selectedRows(0))
+        worlds.append(m_proxy->mapToSource(row));
+    return worlds;
+}
+
+QModelIndex WorldListPage::selectedWorld() const
+{
+    const QModelIndexList worlds = selectedWorlds();
+    return worlds.size() == 1 ? worlds.first() : QModelIndex();
+}
+
+bool WorldListPage::confirmWorldChange(const QString& title)
+{
+    if (!m_inst || !m_inst->isRunning())
+        return true;
+    const auto answer = QMessageBox::question(
+        this, title, tr("Changing a world while Minecraft is running is potentially unsafe.\nDo you wish to proceed?"),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
+    return answer != QMessageBox::No;
+}
+
+void WorldListPage::worldChanged()
+{
+    const QModelIndexList worlds = selectedWorlds();
+    const bool one = selectedWorld().isValid();
+    for (QAction* action : { ui->actionCopy_Seed, ui->actionCopy, ui->actionRename, ui->actionWorldTools })
+        action->setEnabled(one);
+    // Off until the world's data pack dialog is part of this build.
+    ui->actionData_Packs->setEnabled(false);
+    ui->actionRemove->setEnabled(!worlds.isEmpty());
+    ui->actionReset_Icon->setEnabled(std::any_of(worlds.begin(), worlds.end(), [](const QModelIndex& index) {
+        return !index.data(WorldList::IconPathRole).toString().isEmpty();
+    }));
+    if (canQuickPlay()) {
+        ui->actionJoin->setEnabled(one);
+    } else {
+        ui->actionJoin->setEnabled(false);
+        ui->toolBar->removeAction(ui->actionJoin);
+    }
+}
+
+void WorldListPage::on_actionAdd_triggered()
+{
+    QPointer<WorldListPage> self(this);
+    FileChooser::get()->chooseFiles(parentWidget(), tr("Select a Minecraft world zip"), QString(),
+                                    tr("Minecraft World Zip File") + QStringLiteral(" (*.zip)"), this,
+                                    [self](const QStringList& files) {
+                                        if (!self || files.isEmpty())
+                                            return;
+                                        self->m_worlds->stopWatching();
+                                        for (const QString& file : files) {
+                                            auto task = self->m_worlds->makeInstallWorldTask(QFileInfo(file));
+                                            if (!task)
+                                                continue;
+                                            ProgressDialog dialog(self);
+                                            dialog.runOwnedTask(std::move(task));
+                                        }
+                                        self->m_worlds->startWatching();
+                                    });
+}
+
+void WorldListPage::on_actionJoin_triggered()
+{
+    const QModelIndex index = selectedWorld();
+    if (!index.isValid())
+        return;
+    auto* world = static_cast<World*>(index.data(WorldList::WorldRecordRole).value<void*>());
+    if (!world)
+        return;
+    auto target = std::make_shared<MinecraftTarget>(MinecraftTarget::parse(world->folderName(), true));
+    if (auto* hook = InstanceLaunchHook::installed())
+        hook->launch(m_inst, LaunchMode::Online, target, nullptr, QString());
+}
+
+void WorldListPage::on_actionRename_triggered()
+{
+    const QModelIndex index = selectedWorld();
+    if (!index.isValid() || !confirmWorldChange(tr("Rename World")))
+        return;
+    auto* world = static_cast<World*>(index.data(WorldList::WorldRecordRole).value<void*>());
+    bool ok = false;
+    const QString name = QInputDialog::getText(this, tr("World name"), tr("Enter a new world name."), QLineEdit::Normal,
+                                               index.data(WorldList::LevelNameRole).toString(), &ok);
+    if (ok && !name.isEmpty() && world)
+        world->rename(name);
+}
+
+void WorldListPage::on_actionCopy_triggered()
+{
+    const QModelIndex index = selectedWorld();
+    if (!index.isValid() || !confirmWorldChange(tr("Copy World")))
+        return;
+    bool ok = false;
+    const QString name = QInputDialog::getText(this, tr("World name"), tr("Enter a new name for the copy."),
+                                               QLineEdit::Normal, index.data(WorldList::LevelNameRole).toString(), &ok);
+    if (!ok || name.isEmpty())
+        return;
+    auto task = m_worlds->makeCopyWorldTask(index.row(), name);
+    if (!task)
+        return;
+    m_worlds->stopWatching();
+    ProgressDialog dialog(this);
+    dialog.runOwnedTask(std::move(task));
+    m_worlds->startWatching();
+}
+
+void WorldListPage::on_actionRemove_triggered()
+{
+    const QModelIndexList worlds = selectedWorlds();
+    if (worlds.isEmpty())
+        return;
+    // World names come from the save files: shown as plain text.
+    const QString text =
+        worlds.size() == 1
+            ? tr("You are about to delete \"%1\".\nThe world may be gone forever (A LONG TIME).\n\nAre you sure?")
+                  .arg(worlds.first().data(WorldList::LevelNameRole).toString())
+            : tr("You are about to delete %n world(s).\nThese worlds may be gone forever (A LONG TIME).\n\nAre you sure?",
+                 nullptr, worlds.size());
+    QMessageBox* box = makeSelectableMessageBox(this, tr("Confirm Deletion"), text, QMessageBox::Warning,
+                                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    box->setTextFormat(Qt::PlainText);
+    const int answer = box->exec();
+    box->deleteLater();
+    if (answer != QMessageBox::Yes)
+        return;
+
+    auto task = std::make_unique<ConcurrentTask>(tr("Deleting worlds"), 6);
+    for (const QModelIndex& index : worlds) {
+        if (auto remove = m_worlds->makeDeleteWorldTask(index.row()))
+            task->addTask(Task::Ptr(remove.release()));
+    }
+    m_worlds->stopWatching();
+    ProgressDialog dialog(this);
+    dialog.runOwnedTask(std::move(task));
+    m_worlds->startWatching();
+}
+
+void WorldListPage::on_actionData_Packs_triggered()
+{
+    // Not offered yet (the action stays disabled): the dialog needs the data pack page.
+}
+
+void WorldListPage::on_actionReset_Icon_triggered()
+{
+    for (const QModelIndex& index : selectedWorlds())
+        m_worlds->resetIcon(index.row());
+    worldChanged();
+}
+
+void WorldListPage::on_actionCopy_Seed_triggered()
+{
+    const QModelIndex index = selectedWorld();
+    if (!index.isValid())
+        return;
+    QGuiApplication::clipboard()->setText(QString::number(index.data(WorldList::SeedRole).toLongLong()));
+}
+
+void WorldListPage::on_actionRefresh_triggered()
+{
+    m_worlds->loadWorldsAsync();
+}
+
+void WorldListPage::on_actionView_Folder_triggered()
+{
+    const QString folder = m_worlds->dir().absolutePath();
+    FS::ensureFolderPathExists(folder);
+    InstanceWindowServices::get()->openPath(folder);
+}
+
+void WorldListPage::ShowContextMenu(const QPoint& pos)
+{
+    QMenu* menu = ui->toolBar->createContextMenu(this, tr("Context menu"));
+    menu->exec(ui->worldTreeView->viewport()->mapToGlobal(pos));
+    delete menu;
+}
+
+void WorldListPage::rebuildToolsMenu()
+{
+    m_toolsMenu->clear();
+    SettingsObject* settings = globalSettings();
+    const QVariantMap tools =
+        settings ? variantMapFromJsonString(settings->get("WorldTools").toString()) : QVariantMap();
+    bool any = false;
+    for (auto it = tools.constBegin(); it != tools.constEnd(); ++it) {
+        if (it.key().isEmpty())
+            continue;
+        any = true;
+        const QString name = it.key();
+        const QString command = it.value().toString();
+        m_toolsMenu->addAction(name, this, [this, name, command] { runWorldTool(name, command); });
+    }
+    if (!any) {
+        m_toolsMenu->addAction(tr("No Tools Added"))->setEnabled(false);
+        m_toolsMenu->addSeparator();
+        QAction* openSettings = m_toolsMenu->addAction(tr("Open Settings"), this, [] {
+            if (WindowOpeners::available(&WindowOpeners::settings))
+                WindowOpeners::installed()->settings(nullptr, QStringLiteral("external-tools"));
+        });
+        openSettings->setEnabled(WindowOpeners::available(&WindowOpeners::settings));
+    }
+    ui->actionWorldTools->setEnabled(selectedWorld().isValid());
+}
+
+void WorldListPage::runWorldTool(const QString& name, const QString& command)
+{
+    const QModelIndex index = selectedWorld();
+    if (!index.isValid() || !confirmWorldChange(name))
+        return;
+    const QString folder = index.data(WorldList::FolderPathRole).toString();
+    QProcessEnvironment environment(QProcessEnvironment::InheritFromParent);
+    environment.clear();
+    environment.insert(QStringLiteral("WORLD_PATH"), folder);
+    QStringList arguments = splitArgumentsWithEnvironment(command, environment);
+    if (arguments.isEmpty()) {
+        QMessageBox::warning(parentWidget(), tr("Invalid command"), tr("The tool command is empty."));
+        return;
+    }
+    // Detached: the tool outlives the window, and nothing here waits for it to start.
+    QProcess process;
+    process.setProgram(arguments.takeFirst());
+    process.setArguments(arguments);
+    process.setWorkingDirectory(folder);
+    if (!process.startDetached())
+        QMessageBox::warning(parentWidget(), tr("Tool failed to start!"),
+                             tr("The tool could not be started.\nError: %1").arg(process.errorString()));
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "ui/pages/BasePage.h"
+
+#include <QMainWindow>
+#include <QModelIndex>
+#include <QString>
+
+class DataPackFolderModel;
+class MinecraftInstance;
+class QAction;
+class QHBoxLayout;
+class QMenu;
+class QSortFilterProxyModel;
+class QTreeView;
+class WideBar;
+class WorldList;
+
+// The instance's worlds: add, join, rename, copy and delete them, manage their
+// data packs, run a configured tool on one, reset icons and copy seeds.
+class WorldListPage : public QMainWindow, public BasePage {
+    Q_OBJECT
+public:
+    WorldListPage(MinecraftInstance* instance, WorldList* worlds, QWidget* parent = nullptr);
+    ~WorldListPage() override;
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    QMenu* createPopupMenu() override;
+
+    QString displayName() const override { return tr("Worlds"); }
+    QIcon icon() const override { return QIcon::fromTheme(QStringLiteral("worlds")); }
+    QString id() const override { return QStringLiteral("worlds"); }
+    QString helpPage() const override { return QStringLiteral("Worlds"); }
+    bool shouldDisplay() const override { return true; }
+    void retranslate() override;
+    void opened() override;
+    void closed() override;
+
+    QMenu* toolsMenu() const { return m_toolsMenu; }
+
+private slots:
+    void on_actionCopy_Seed_triggered();
+    void on_actionRemove_triggered();
+    void on_actionAdd_triggered();
+    void on_actionCopy_triggered();
+    void on_actionRename_triggered();
+    void on_actionRefresh_triggered();
+    void on_actionView_Folder_triggered();
+    void on_actionData_Packs_triggered();
+    void on_actionReset_Icon_triggered();
+    void worldChanged();
+    void on_actionJoin_triggered();
+    void ShowContextMenu(const QPoint& pos);
+
+private:
+    struct Ui {
+        QAction* actionAdd;
+        QAction* actionJoin;
+        QAction* actionRename;
+        QAction* actionCopy;
+        QAction* actionRemove;
+        QAction* actionCopy_Seed;
+        QAction* actionRefresh;
+        QAction* actionView_Folder;
+        QAction* actionReset_Icon;
+        QAction* actionWorldTools;
+        QAction* actionData_Packs;
+        QWidget* centralwidget;
+        QHBoxLayout* horizontalLayout;
+        QTreeView* worldTreeView;
+        WideBar* toolBar;
+    };
+
+    void setupUi();
+    QModelIndexList selectedWorlds() const;
+    QModelIndex selectedWorld() const;
+    bool confirmWorldChange(const QString& title);
+    void rebuildToolsMenu();
+    void runWorldTool(const QString& name, const QString& command);
+    bool canQuickPlay() const;
+
+    MinecraftInstance* m_inst;
+    Ui* ui;
+    WorldList* m_worlds;
+    QMenu* m_toolsMenu;
+    DataPackFolderModel* m_datapackModel = nullptr;
+    QSortFilterProxyModel* m_proxy = nullptr;
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "ui/pages/instance/screenshots/ThumbnailRunnable.h"
+
+#include <QFileSystemWatcher>
+#include <QIdentityProxyModel>
+#include <QSet>
+#include <QThreadPool>
+
+#include <memory>
+
+// The screenshot folder as the grid shows it: names without ".png", and
+// thumbnails that background jobs make while a placeholder stands in.
+class FilterModel : public QIdentityProxyModel {
+    Q_OBJECT
+public:
+    explicit FilterModel(QObject* parent = nullptr);
+    ~FilterModel() override;
+
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+    // Jobs started since the model was made; a path has at most one at a time.
+    int jobsStarted() const { return m_jobsStarted; }
+    // True when the cache holds an up-to-date thumbnail of the path.
+    bool hasThumbnail(const QString& path) const { return !m_thumbnailCache->needsRefresh(path); }
+    bool isPending(const QString& path) const { return m_pending.contains(path); }
+
+private slots:
+    void thumbnailReady(const QString& path);
+    void thumbnailFailed(const QString& path);
+    void thumbnailSkipped(const QString& path);
+    void fileChanged(const QString& filepath);
+
+private:
+    void queueThumbnail(const QString& path);
+    // Clears the path's job; a change seen while it ran gets a fresh one.
+    void jobEnded(const QString& path);
+
+    std::shared_ptr<ThumbnailCache> m_thumbnailCache;
+    QThreadPool* m_thumbnailingPool;
+    QSet<QString> m_failed;
+    QSet<QString> m_watched;
+    QSet<QString> m_pending;
+    QSet<QString> m_changedWhilePending;
+    QFileSystemWatcher m_watcher;
+    int m_jobsStarted = 0;
+};

@@ -1,0 +1,49 @@
+#include "ui/pages/instance/screenshots/ThumbnailRunnable.h"
+
+#include <QDebug>
+#include <QFileInfo>
+#include <QPainter>
+
+ThumbnailRunnable::ThumbnailRunnable(QString path, std::shared_ptr<ThumbnailCache> cache)
+    : m_path(std::move(path)), m_cache(std::move(cache))
+{
+    // The job and its emitter end on a pool thread; with no thread of its own the
+    // emitter may be deleted there.
+    m_resultEmitter.moveToThread(nullptr);
+}
+
+QImage ThumbnailRunnable::makeThumbnail(const QImage& image)
+{
+    if (image.isNull())
+        return {};
+    // A fast pass first bounds the cost of the smooth one on large images.
+    QImage scaled;
+    if (image.width() > image.height())
+        scaled = image.scaledToWidth(512, Qt::FastTransformation).scaledToWidth(256, Qt::SmoothTransformation);
+    else
+        scaled = image.scaledToHeight(512, Qt::FastTransformation).scaledToHeight(256, Qt::SmoothTransformation);
+    QImage square(256, 256, QImage::Format_ARGB32);
+    square.fill(Qt::transparent);
+    QPainter painter(&square);
+    painter.drawImage((256 - scaled.width()) / 2, (256 - scaled.height()) / 2, scaled);
+    painter.end();
+    return square;
+}
+
+void ThumbnailRunnable::run()
+{
+    const QFileInfo info(m_path);
+    if (info.isDir() || info.suffix().compare(QLatin1String("png"), Qt::CaseInsensitive) != 0
+        || !m_cache->needsRefresh(m_path)) {
+        m_resultEmitter.emitResultsSkipped(m_path);
+        return;
+    }
+    const QImage image(m_path);
+    if (image.isNull()) {
+        m_resultEmitter.emitResultsFailed(m_path);
+        qDebug() << "Error loading screenshot (perhaps too large?):" << m_path;
+        return;
+    }
+    m_cache->put(m_path, QIcon(QPixmap::fromImage(makeThumbnail(image))));
+    m_resultEmitter.emitResultsReady(m_path);
+}

@@ -1,0 +1,199 @@
+#include "Gallery.h"
+#include "TestServices.h"
+#include "WorldFixtures.h"
+#include "game/GameFixtures.h"
+
+#include "game/Component.h"
+#include "game/PackProfile.h"
+#include "ui/pages/instance/VersionPage.h"
+#include "ui/pages/instance/WorldListPage.h"
+
+#include "ui/pages/instance/ScreenshotsPage.h"
+#include "ui/pages/instance/screenshots/FilterModel.h"
+
+#include <QDir>
+#include <QFileSystemModel>
+#include <QFileInfo>
+#include <QImage>
+#include <QLinearGradient>
+#include <QListView>
+#include <QPainter>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace {
+
+// Screenshots drawn here: a sky, a sun and a hill, in several shapes.
+QString screenshotFolder()
+{
+    const QString folder = QDir::current().filePath("instance-pages/screenshots");
+    if (QFileInfo::exists(folder + "/2026-12-01_20.14.03.png"))
+        return folder;
+    QDir().mkpath(folder);
+    const struct {
+        const char* name;
+        QSize size;
+        const char* sky;
+        const char* ground;
+    } shots[] = {
+        { "2026-12-01_20.14.03", { 960, 540 }, "#3b6ea8", "#2f6b3a" },
+        { "2026-12-02_08.40.51", { 960, 540 }, "#f2a65a", "#5b4636" },
+        { "base at night", { 800, 800 }, "#1b2440", "#30363f" },
+        { "tower", { 480, 900 }, "#86b7e0", "#6f7d48" },
+        { "2026-12-03_18.02.10", { 960, 540 }, "#c4507a", "#244a5c" },
+    };
+    for (const auto& shot : shots) {
+        QImage image(shot.size, QImage::Format_RGB32);
+        QPainter painter(&image);
+        QLinearGradient sky(0, 0, 0, shot.size.height());
+        sky.setColorAt(0, QColor(shot.sky));
+        sky.setColorAt(1, QColor(shot.sky).lighter(160));
+        painter.fillRect(image.rect(), sky);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor("#f7e27a"));
+        painter.drawEllipse(QPoint(shot.size.width() * 3 / 4, shot.size.height() / 4), 40, 40);
+        painter.setBrush(QColor(shot.ground));
+        painter.drawEllipse(QPoint(shot.size.width() / 3, shot.size.height() * 5 / 4), shot.size.width(),
+                            shot.size.height() * 3 / 5);
+        painter.end();
+        image.save(folder + "/" + shot.name + ".png");
+    }
+    return folder;
+}
+
+QWidget* screenshotsGrid()
+{
+    auto* page = new ScreenshotsPage(screenshotFolder());
+    page->resize(900, 560);
+    page->show();
+    page->opened();
+    auto* view = page->findChild<QListView*>("listView");
+    QTest::qWaitFor([view] { return view->model() && view->model()->rowCount(view->rootIndex()) == 5; }, 5000);
+    // Ask for every thumbnail, then let the jobs finish before the picture is taken.
+    QTest::qWaitFor(
+        [page, view] {
+            bool all = true;
+            for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row) {
+                const QModelIndex index = view->model()->index(row, 0, view->rootIndex());
+                index.data(Qt::DecorationRole);
+                const QString path = index.data(QFileSystemModel::FilePathRole).toString();
+                all = all && page->displayModel()->hasThumbnail(path);
+            }
+            return all;
+        },
+        10000);
+    view->setCurrentIndex(view->model()->index(1, 0, view->rootIndex()));
+    return page;
+}
+
+// A page over its own instance and metadata service, which go after the page.
+class Holder : public QWidget {
+public:
+    Holder() : fixture(std::make_unique<game_fixtures::GameInstanceFixture>())
+    {
+        fixture->global->registerSetting("WorldTools", QStringLiteral("{}"));
+        services.global = fixture->global.get();
+        installed = std::make_unique<InstanceServices::Scoped>(&services);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        resize(900, 600);
+    }
+    ~Holder() override
+    {
+        delete page;
+        installed.reset();
+    }
+    void setPage(QWidget* shown)
+    {
+        page = shown;
+        layout()->addWidget(page);
+    }
+
+    std::unique_ptr<game_fixtures::GameInstanceFixture> fixture;
+    TestServices services;
+    std::unique_ptr<InstanceServices::Scoped> installed;
+    QWidget* page = nullptr;
+};
+
+QJsonArray fabricList()
+{
+    using game_fixtures::component;
+    return { component("net.minecraft", "1.21.11", { { "important", true } }),
+             component("net.fabricmc.intermediary", "1.21.11"), component("net.fabricmc.fabric-loader", "0.18.1") };
+}
+
+QWidget* versionPage(bool details)
+{
+    auto* holder = new Holder;
+    holder->fixture->writeList(fabricList());
+    auto* page = new VersionPage(holder->fixture->instance.get());
+    holder->setPage(page);
+    game_fixtures::waitForUpdate(holder->fixture->list());
+    if (details) {
+        holder->resize(900, 820);
+        holder->show();
+        page->findChild<QPushButton*>("quorvaleDetailsToggle")->click();
+        if (auto loader = holder->fixture->list()->getComponent("net.fabricmc.fabric-loader"))
+            loader->addComponentProblem(ProblemSeverity::Warning,
+                                        "This loader build was made for a newer game than the one installed.");
+        auto* view = page->findChild<QTreeView*>("packageView");
+        view->selectionModel()->clear();
+        for (int row = 0; row < view->model()->rowCount(); ++row) {
+            if (holder->fixture->list()->getComponentAt(row)->getID() == "net.fabricmc.fabric-loader")
+                view->selectionModel()->setCurrentIndex(view->model()->index(row, 0),
+                                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        }
+    }
+    return holder;
+}
+
+Holder* worldsHolder()
+{
+    auto* holder = new Holder;
+    const QString saves = holder->fixture->instance->gameRoot() + "/saves";
+    WorldFixtures::makeWorldFolder(saves, "Survival", WorldFixtures::levelDat("Survival Island", 0, 1765000000000));
+    WorldFixtures::makeWorldFolder(saves, "Creative", WorldFixtures::levelDat("Creative Plots", 1, 1764000000000));
+    WorldFixtures::makeWorldFolder(saves, "Hardcore", WorldFixtures::levelDat("Hardcore Run", 0, 1763000000000));
+    auto* page = new WorldListPage(holder->fixture->instance.get(), holder->fixture->instance->worldList());
+    holder->setPage(page);
+    page->opened();
+    auto* view = page->findChild<QTreeView*>("worldTreeView");
+    QTest::qWaitFor(
+        [view] {
+            if (view->model()->rowCount() != 3)
+                return false;
+            for (int row = 0; row < 3; ++row) {
+                if (view->model()->index(row, 0).data().toString().isEmpty())
+                    return false;
+            }
+            return true;
+        },
+        5000);
+    view->selectionModel()->select(view->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    return holder;
+}
+
+QWidget* worldsToolsMenu()
+{
+    std::unique_ptr<Holder> holder(worldsHolder());
+    auto* menu = new QMenu;
+    for (QAction* entry : static_cast<WorldListPage*>(holder->page)->toolsMenu()->actions())
+        menu->addAction(entry->text())->setEnabled(entry->isEnabled());
+    menu->resize(menu->sizeHint());
+    return menu;
+}
+
+const Gallery::AreaRegistrar area("instance-pages", [] {
+    return QList<Gallery::Shot>{
+        { "screenshots-grid", [](ThemeManager&) -> QWidget* { return screenshotsGrid(); } },
+        { "version-summary", [](ThemeManager&) -> QWidget* { return versionPage(false); } },
+        { "version-details-warning", [](ThemeManager&) -> QWidget* { return versionPage(true); } },
+        { "worlds", [](ThemeManager&) -> QWidget* { return worldsHolder(); } },
+        { "worlds-tools-menu", [](ThemeManager&) -> QWidget* { return worldsToolsMenu(); } },
+    };
+});
+
+}  // namespace

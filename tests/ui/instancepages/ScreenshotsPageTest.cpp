@@ -1,0 +1,337 @@
+#include "ModalAnswer.h"
+#include "TestFiles.h"
+#include "TestHttpServer.h"
+#include "TestServices.h"
+
+#include "buildconfig/BuildConfigOverride.h"
+#include "ui/pages/instance/ScreenshotsPage.h"
+#include "ui/pages/instance/screenshots/FilterModel.h"
+#include "ui/pages/instance/screenshots/ScreenshotsFSModel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+using Response = TestHttpServer::Response;
+
+namespace {
+
+struct Box {
+    QString title;
+    QString text;
+};
+
+// Answers the next message boxes in turn with the buttons given, recording each.
+void answerBoxes(QObject* context, QList<QMessageBox::StandardButton> buttons, QList<Box>* seen)
+{
+    if (buttons.isEmpty())
+        return;
+    const QMessageBox::StandardButton button = buttons.takeFirst();
+    answerNextModal<QMessageBox>(context, [context, button, buttons, seen](QMessageBox* box) {
+        seen->append({ box->windowTitle(), box->text() });
+        answerBoxes(context, buttons, seen);
+        box->button(button)->click();
+    });
+}
+
+// The image host's replies in their public form.
+QByteArray imageReply(const QByteArray& link, const QByteArray& id = "i1", const QByteArray& hash = "d1")
+{
+    const QJsonObject data{ { "id", QString::fromUtf8(id) }, { "deletehash", QString::fromUtf8(hash) },
+                            { "link", QString::fromUtf8(link) } };
+    return QJsonDocument(QJsonObject{ { "success", true }, { "data", data } }).toJson(QJsonDocument::Compact);
+}
+QByteArray albumReply(const QByteArray& id)
+{
+    const QJsonObject data{ { "id", QString::fromUtf8(id) }, { "deletehash", "ad" } };
+    return QJsonDocument(QJsonObject{ { "success", true }, { "data", data } }).toJson(QJsonDocument::Compact);
+}
+
+bool writePng(const QString& path)
+{
+    QImage image(QSize(40, 20), QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    return image.save(path, "PNG");
+}
+
+}  // namespace
+
+class ScreenshotsPageTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_folder;
+    std::unique_ptr<ScreenshotsPage> m_page;
+    std::unique_ptr<TestHttpServer> m_server;
+    std::unique_ptr<BuildConfigOverride> m_config;
+    TestServices m_services;
+    std::unique_ptr<InstanceServices::Scoped> m_servicesInstalled;
+
+    QListView* view() const { return m_page->findChild<QListView*>("listView"); }
+    QAction* action(const char* name) const { return m_page->findChild<QAction*>(name); }
+
+    // A page over the folder holding these files, opened and loaded.
+    void openPage(const QStringList& files, int alreadyThere = 0)
+    {
+        QDir().mkpath(m_folder);
+        for (const QString& name : files)
+            QVERIFY(writePng(m_folder + '/' + name));
+        m_page = std::make_unique<ScreenshotsPage>(m_folder);
+        m_page->show();
+        m_page->opened();
+        QTRY_COMPARE(view()->model()->rowCount(view()->rootIndex()), files.size() + alreadyThere);
+    }
+    void selectAll() { view()->selectAll(); }
+    QStringList enabledActions() const
+    {
+        QStringList names;
+        for (const char* name : { "actionUpload", "actionCopy_Image", "actionCopy_File_s", "actionDelete",
+                                  "actionRename", "actionView_Folder" })
+            if (action(name)->isEnabled())
+                names << QString::fromLatin1(name);
+        return names;
+    }
+
+private slots:
+    void init()
+    {
+        m_folder = m_dir.filePath(QStringLiteral("%1-%2/screenshots")
+                                      .arg(QTest::currentTestFunction(), QString(QTest::currentDataTag()).replace(' ', '_')));
+        m_server = std::make_unique<TestHttpServer>();
+        QVERIFY(m_server->listen());
+        m_config = std::make_unique<BuildConfigOverride>();
+        m_config->setAddress("IMGUR_BASE", m_server->url("/3/").toString());
+        m_config->setAddress("IMGUR_SITE", m_server->url("/site").toString());
+        m_config->set(&Config::imgurClientId, QStringLiteral("client"));
+        QGuiApplication::clipboard()->clear();
+        m_services.trashFolder = m_dir.filePath("trash");
+        m_services.trashed.clear();
+        m_servicesInstalled = std::make_unique<InstanceServices::Scoped>(&m_services);
+    }
+    void cleanup()
+    {
+        m_page.reset();
+        m_config.reset();
+        m_server.reset();
+        m_servicesInstalled.reset();
+    }
+
+    void emptyFolder()
+    {
+        openPage({});
+        QVERIFY(QFileInfo(m_folder).isDir());
+        QCOMPARE(enabledActions(), QStringList{ "actionView_Folder" });
+        QCOMPARE(m_page->objectName(), QStringLiteral("ScreenshotsPage"));
+        QVERIFY(m_page->apply());
+    }
+
+    void actionStates_data()
+    {
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QStringList>("enabled");
+        QTest::newRow("one") << 1
+                             << QStringList{ "actionUpload", "actionCopy_Image", "actionCopy_File_s", "actionDelete",
+                                             "actionRename", "actionView_Folder" };
+        QTest::newRow("two: no copy image") << 2
+                                            << QStringList{ "actionUpload", "actionCopy_File_s", "actionDelete",
+                                                            "actionRename", "actionView_Folder" };
+    }
+    void actionStates()
+    {
+        QFETCH(int, selected);
+        QFETCH(QStringList, enabled);
+        openPage({ "a.png", "b.png" });
+        for (int row = 0; row < selected; ++row)
+            view()->selectionModel()->select(view()->model()->index(row, 0, view()->rootIndex()),
+                                             QItemSelectionModel::Select);
+        QCOMPARE(enabledActions(), enabled);
+    }
+
+    void newestFirst()
+    {
+        QVERIFY(QDir().mkpath(m_folder));
+        QVERIFY(writePng(m_folder + "/old.png"));
+        QFile old(m_folder + "/old.png");
+        QVERIFY(old.open(QIODevice::ReadWrite));
+        QVERIFY(old.setFileTime(QDateTime::currentDateTime().addDays(-2), QFileDevice::FileModificationTime));
+        old.close();
+        openPage({ "new.png" }, 1);
+        QTRY_COMPARE(view()->model()->index(0, 0, view()->rootIndex()).data().toString(), QStringLiteral("new"));
+    }
+
+    void copyFiles_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::newRow("plain") << QStringList{ "a.png", "b.png" };
+        QTest::newRow("space hash percent") << QStringList{ "my shot #1.png", "100%.png" };
+        QTest::newRow("non-ascii") << QStringList{ "Stadt Zürich.png", "雪.png" };
+    }
+    void copyFiles()
+    {
+        QFETCH(QStringList, files);
+        openPage(files);
+        QTest::keySequence(view(), QKeySequence::Copy);
+        const QMimeData* before = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(!before || !before->hasFormat("text/uri-list"));
+
+        selectAll();
+        QTest::keySequence(view(), QKeySequence::Copy);
+        QVERIFY(QGuiApplication::clipboard()->mimeData());
+        const QByteArray list = QGuiApplication::clipboard()->mimeData()->data("text/uri-list");
+        QVERIFY(list.endsWith("\r\n"));
+        QStringList paths;
+        for (const QByteArray& line : list.split('\n')) {
+            if (line.isEmpty())
+                continue;
+            QVERIFY(line.endsWith('\r'));
+            const QUrl url = QUrl::fromEncoded(line.chopped(1), QUrl::StrictMode);
+            QVERIFY2(url.isValid() && url.isLocalFile(), line.constData());
+            paths << url.toLocalFile();
+        }
+        QStringList expected;
+        for (const QString& name : files)
+            expected << QFileInfo(m_folder + '/' + name).absoluteFilePath();
+        paths.sort();
+        expected.sort();
+        QCOMPARE(paths, expected);
+    }
+
+    void deleteKey_data()
+    {
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QString>("question");
+        const QString one = "You are about to delete the selected screenshot.\nThis may be permanent and it will be gone "
+                            "from the folder.\n\nAre you sure?";
+        QTest::newRow("nothing selected still asks") << 0 << true << one;
+        QTest::newRow("one, no") << 1 << false << one;
+        QTest::newRow("two, yes")
+            << 2 << true
+            << "You are about to delete 2 screenshots.\nThis may be permanent and they will be gone from the folder.\n\nAre you sure?";
+    }
+    void deleteKey()
+    {
+        QFETCH(int, selected);
+        QFETCH(bool, yes);
+        QFETCH(QString, question);
+        openPage({ "a.png", "b.png", "c.png" });
+        for (int row = 0; row < selected; ++row)
+            view()->selectionModel()->select(view()->model()->index(row, 0, view()->rootIndex()),
+                                             QItemSelectionModel::Select);
+        QList<Box> seen;
+        answerBoxes(this, { yes ? QMessageBox::Yes : QMessageBox::No }, &seen);
+        QTest::keyClick(view(), Qt::Key_Delete);
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen[0].title, QStringLiteral("Confirm Deletion"));
+        QCOMPARE(seen[0].text, question);
+        const int left = yes ? 3 - selected : 3;
+        QTRY_COMPARE(QDir(m_folder).entryList(QDir::Files).size(), left);
+        QTRY_COMPARE(m_services.trashed.size(), 3 - left);
+    }
+
+    void f2Renames()
+    {
+        openPage({ "a.png", "b.png" });
+        QTest::keyClick(view(), Qt::Key_F2);
+        QVERIFY(!view()->viewport()->findChild<QLineEdit*>());  // nothing selected
+        view()->selectAll();
+        QTest::keyClick(view(), Qt::Key_F2);
+        auto* editor = view()->viewport()->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        QVERIFY(editor->text() == "a" || editor->text() == "b");
+        QCOMPARE(editor->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    }
+
+    void uploadOne_data()
+    {
+        QTest::addColumn<QByteArray>("link");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("onClipboard");
+        QTest::newRow("web link") << QByteArray("http://127.0.0.1/i/a&b.png") << "Upload finished" << true;
+        QTest::newRow("script link refused") << QByteArray("javascript:alert(1)") << "Failed to upload screenshots!"
+                                             << false;
+        QTest::newRow("quote in link refused") << QByteArray("http://x\"><b>y") << "Failed to upload screenshots!"
+                                               << false;
+    }
+    void uploadOne()
+    {
+        QFETCH(QByteArray, link);
+        QFETCH(QString, title);
+        QFETCH(bool, onClipboard);
+        bool applyWhileRunning = true;
+        m_server->setHandler([&](const TestHttpServer::Request&) {
+            applyWhileRunning = m_page->apply();
+            return Response::ok(imageReply(link), "application/json");
+        });
+        openPage({ "a.png" });
+        view()->selectAll();
+        QList<Box> seen;
+        answerBoxes(this, { QMessageBox::Yes, QMessageBox::Ok }, &seen);
+        action("actionUpload")->trigger();
+        QCOMPARE(seen.size(), 2);
+        QCOMPARE(seen[0].title, QStringLiteral("Confirm Upload"));
+        QCOMPARE(seen[0].text, QStringLiteral("You are about to upload the selected screenshot to 127.0.0.1.\nYou "
+                                              "should double-check for personal information.\n\nAre you sure?"));
+        QCOMPARE(seen[1].title, title);
+        QVERIFY(!applyWhileRunning);
+        QVERIFY(m_page->apply());
+        QCOMPARE(QGuiApplication::clipboard()->text() == QString::fromLatin1(link), onClipboard);
+        if (onClipboard)
+            QVERIFY(seen[1].text.contains(QStringLiteral("href=\"http://127.0.0.1/i/a&amp;b.png\"")));
+        else
+            QCOMPARE(seen[1].text, QStringLiteral("Unknown error"));
+    }
+
+    void uploadThreeMakesAlbumLast()
+    {
+        int uploads = 0;
+        m_server->setHandler([&](const TestHttpServer::Request& request) {
+            if (request.path.endsWith("/image")) {
+                ++uploads;
+                const QByteArray n = QByteArray::number(uploads);
+                return Response::ok(imageReply("http://127.0.0.1/i" + n, "i" + n, "d" + n), "application/json");
+            }
+            return Response::ok(albumReply("alb1"), "application/json");
+        });
+        openPage({ "a.png", "b.png", "c.png" });
+        selectAll();
+        QList<Box> seen;
+        answerBoxes(this, { QMessageBox::Yes, QMessageBox::Ok }, &seen);
+        action("actionUpload")->trigger();
+        QCOMPARE(seen.size(), 2);
+        QVERIFY(seen[0].text.startsWith("You are about to upload 3 screenshots to 127.0.0.1."));
+        QCOMPARE(seen[1].title, QStringLiteral("Upload finished"));
+        const auto requests = m_server->requests();
+        QCOMPARE(requests.size(), 4);
+        QVERIFY(requests.last().path.endsWith("/album"));
+        for (const char* hash : { "d1", "d2", "d3" })
+            QVERIFY(requests.last().body.contains(QByteArray("deletehashes=") + hash));
+        QCOMPARE(QGuiApplication::clipboard()->text(), m_server->url("/site/a/alb1").toString());
+    }
+
+    void uploadDeclinedSendsNothing()
+    {
+        openPage({ "a.png" });
+        selectAll();
+        QList<Box> seen;
+        answerBoxes(this, { QMessageBox::No }, &seen);
+        action("actionUpload")->trigger();
+        QCOMPARE(seen.size(), 1);
+        QVERIFY(m_server->requests().isEmpty());
+    }
+};
+
+QTEST_MAIN(ScreenshotsPageTest)
+#include "ScreenshotsPageTest.moc"

@@ -1,0 +1,210 @@
+#include "ModalAnswer.h"
+#include "game/GameFixtures.h"
+
+#include "game/Component.h"
+#include "game/PackProfile.h"
+#include "ui/pages/instance/VersionPage.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeView>
+
+using namespace game_fixtures;
+
+namespace {
+
+const QJsonObject important{ { "important", true } };
+
+}  // namespace
+
+class VersionPageTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<GameInstanceFixture> f;
+    std::unique_ptr<VersionPage> m_page;
+
+    QAction* action(const char* name) const { return m_page->findChild<QAction*>(name); }
+    QTreeView* view() const { return m_page->findChild<QTreeView*>("packageView"); }
+    QString loaderCard() const
+    {
+        const auto values = m_page->findChildren<QLabel*>("quorvaleVersionValue");
+        return values.size() == 2 ? values[1]->text() : QString();
+    }
+    void openPage(const QJsonArray& components)
+    {
+        f->writeList(components);
+        m_page = std::make_unique<VersionPage>(f->instance.get());
+        QVERIFY(waitForUpdate(f->list()));
+        m_page->show();
+    }
+    void selectUid(const QString& uid)
+    {
+        view()->selectionModel()->clear();
+        for (int row = 0; row < view()->model()->rowCount(); ++row) {
+            const QModelIndex index = view()->model()->index(row, 0);
+            if (f->list()->getComponentAt(row)->getID() == uid) {
+                view()->selectionModel()->setCurrentIndex(
+                    index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                return;
+            }
+        }
+        QFAIL("no such component");
+    }
+    QStringList enabledComponentActions() const
+    {
+        QStringList names;
+        for (const char* name : { "actionChange_version", "actionMove_up", "actionMove_down", "actionRemove",
+                                  "actionCustomize", "actionEdit", "actionRevert" })
+            if (action(name)->isEnabled())
+                names << QString::fromLatin1(name);
+        return names;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QIcon::setThemeSearchPaths({ QStringLiteral(":/icons") });
+        QIcon::setThemeName(QStringLiteral("zentrik"));
+    }
+    void init()
+    {
+        f = std::make_unique<GameInstanceFixture>();
+        QVERIFY(f->ok());
+    }
+    void cleanup()
+    {
+        m_page.reset();
+        f.reset();
+    }
+
+    void summary()
+    {
+        openPage({ component("net.minecraft", "1.21.11", important) });
+        QCOMPARE(m_page->findChild<QLabel*>("quorvaleSummaryTitle")->text(), QStringLiteral("Ready for Minecraft 1.21.11"));
+        QCOMPARE(m_page->findChildren<QLabel*>("quorvaleVersionValue").first()->text(), QStringLiteral("1.21.11"));
+        QCOMPARE(loaderCard(), QStringLiteral("Choose loader"));
+        QVERIFY(!view()->isVisible());
+        auto* toggle = m_page->findChild<QPushButton*>("quorvaleDetailsToggle");
+        toggle->click();
+        QVERIFY(view()->isVisible());
+        QCOMPARE(toggle->text(), QStringLiteral("HIDE COMPONENT DETAILS  ▴"));
+        toggle->click();
+        QVERIFY(!view()->isVisible());
+        QCOMPARE(toggle->text(), QStringLiteral("SHOW COMPONENT DETAILS  ▾"));
+    }
+
+    void loaderCardFollowsTheList()
+    {
+        openPage({ component("net.minecraft", "1.21.11", important),
+                   component("net.fabricmc.intermediary", "1.21.11"),
+                   component("net.fabricmc.fabric-loader", "0.18.1") });
+        QCOMPARE(loaderCard(), QStringLiteral("0.18.1"));
+        QVERIFY(f->list()->removeByUid("net.fabricmc.fabric-loader"));
+        QCOMPARE(loaderCard(), QStringLiteral("Choose loader"));
+    }
+
+    void actionStates_data()
+    {
+        QTest::addColumn<QString>("uid");
+        QTest::addColumn<QStringList>("enabled");
+        QTest::newRow("the game") << "net.minecraft"
+                                  << QStringList{ "actionChange_version", "actionMove_up", "actionMove_down",
+                                                  "actionCustomize" };
+        QTest::newRow("the loader") << "net.fabricmc.fabric-loader"
+                                    << QStringList{ "actionChange_version", "actionMove_up", "actionMove_down",
+                                                    "actionRemove", "actionCustomize" };
+    }
+    void actionStates()
+    {
+        QFETCH(QString, uid);
+        QFETCH(QStringList, enabled);
+        openPage({ component("net.minecraft", "1.21.11", important),
+                   component("net.fabricmc.intermediary", "1.21.11"),
+                   component("net.fabricmc.fabric-loader", "0.18.1") });
+        selectUid(uid);
+        QCOMPARE(enabledComponentActions(), enabled);
+        for (const char* name : { "actionInstall_Loader", "actionReload", "actionDownload_All", "actionAdd_Empty" })
+            QVERIFY2(action(name)->isEnabled(), name);
+    }
+
+    void emptyListDisablesComponentActions()
+    {
+        openPage({});
+        QCOMPARE(enabledComponentActions(), QStringList{});
+        for (const char* name : { "actionInstall_Loader", "actionReload", "actionDownload_All", "actionAdd_Empty" })
+            QVERIFY2(action(name)->isEnabled(), name);
+    }
+
+    void problemIcons_data()
+    {
+        QTest::addColumn<int>("severity");
+        QTest::addColumn<QString>("icon");
+        QTest::newRow("none") << int(ProblemSeverity::None) << "status-good";
+        QTest::newRow("warning") << int(ProblemSeverity::Warning) << "status-yellow";
+        QTest::newRow("error") << int(ProblemSeverity::Error) << "status-bad";
+    }
+    void problemIcons()
+    {
+        QFETCH(int, severity);
+        QFETCH(QString, icon);
+        openPage({ component("net.minecraft", "1.21.11", important) });
+        auto game = f->list()->getComponent("net.minecraft");
+        if (severity != int(ProblemSeverity::None))
+            game->addComponentProblem(ProblemSeverity(severity), "<b>broken</b>");
+        int row = 0;
+        while (f->list()->getComponentAt(row)->getID() != "net.minecraft")
+            ++row;
+        const QIcon decoration = view()->model()->index(row, 0).data(Qt::DecorationRole).value<QIcon>();
+        QCOMPARE(decoration.name(), icon);
+    }
+
+    void downloadAllWithoutAccount()
+    {
+        openPage({ component("net.minecraft", "1.21.11", important) });
+        action("actionDownload_All")->trigger();
+        QMessageBox* shown = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+                shown = box;
+        }
+        QVERIFY(shown);
+        QCOMPARE(shown->windowTitle(), QStringLiteral("Error"));
+        QVERIFY(shown->text().startsWith("Cannot download Minecraft or update instances"));
+        shown->close();
+    }
+
+    void removeAsksOnlyForCustom_data()
+    {
+        QTest::addColumn<QString>("uid");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("the loader: no question") << "net.fabricmc.fabric-loader" << false;
+        QTest::newRow("custom: asks, No keeps") << "custom.thing" << true;
+    }
+    void removeAsksOnlyForCustom()
+    {
+        QFETCH(QString, uid);
+        QFETCH(bool, asks);
+        TestFiles::write(f->folder + "/patches/custom.thing.json",
+                         R"({"formatVersion":1,"uid":"custom.thing","version":"1","name":"Thing"})");
+        openPage({ component("net.minecraft", "1.21.11", important),
+                   component("net.fabricmc.fabric-loader", "0.18.1"), component("custom.thing", "1") });
+        selectUid(uid);
+        QString question;
+        if (asks) {
+            answerNextModal<QMessageBox>(this, [&question](QMessageBox* box) {
+                question = box->windowTitle();
+                box->button(QMessageBox::No)->click();
+            });
+        }
+        action("actionRemove")->trigger();
+        QCOMPARE(question, asks ? QStringLiteral("Confirm Removal") : QString());
+        QCOMPARE(bool(f->list()->getComponent(uid)), asks);
+    }
+};
+
+QTEST_MAIN(VersionPageTest)
+#include "VersionPageTest.moc"

@@ -1,0 +1,322 @@
+#include "ModalAnswer.h"
+#include "TestServices.h"
+#include "WorldFixtures.h"
+#include "game/GameFixtures.h"
+
+#include "content/worlds/WorldList.h"
+#include "game/launch/MinecraftTarget.h"
+#include "ui/InstanceLaunchHook.h"
+#include "ui/pages/instance/WorldListPage.h"
+#include "ui/widgets/WideBar.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QInputDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+
+using namespace WorldFixtures;
+
+namespace {
+
+class RecordingLaunchHook : public InstanceLaunchHook {
+public:
+    QStringList worlds;
+    bool launch(MinecraftInstance*, LaunchMode, std::shared_ptr<MinecraftTarget> target,
+                shared_qobject_ptr<MinecraftAccount>, const QString&) override
+    {
+        worlds << (target ? target->world : QString());
+        return true;
+    }
+};
+
+// An instance whose game version file carries the quick-play trait.
+class QuickPlayInstance : public MinecraftInstance {
+public:
+    using MinecraftInstance::MinecraftInstance;
+    QSet<QString> traits() const override { return { QStringLiteral("feature:is_quick_play_singleplayer") }; }
+};
+
+struct Box {
+    QString title;
+    QString text;
+};
+
+void answerNextBox(QObject* context, QMessageBox::StandardButton button, QList<Box>* seen)
+{
+    answerNextModal<QMessageBox>(context, [button, seen](QMessageBox* box) {
+        seen->append({ box->windowTitle(), box->text() });
+        box->button(button)->click();
+    });
+}
+
+}  // namespace
+
+class WorldListPageTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<INISettingsObject> m_global;
+    std::unique_ptr<MinecraftInstance> m_instance;
+    TestServices m_services;
+    std::unique_ptr<InstanceServices::Scoped> m_servicesInstalled;
+    RecordingLaunchHook m_hook;
+    std::unique_ptr<InstanceLaunchHook::Scoped> m_hookInstalled;
+    std::unique_ptr<WorldListPage> m_page;
+    QString m_saves;
+
+    QTreeView* view() const { return m_page->findChild<QTreeView*>("worldTreeView"); }
+    QAction* action(const char* name) const { return m_page->findChild<QAction*>(name); }
+    WideBar* bar() const { return m_page->findChild<WideBar*>("toolBar"); }
+
+    void makeInstance(bool quickPlay)
+    {
+        const QString root = m_dir.filePath(
+            QString("inst-%1-%2").arg(QTest::currentTestFunction(), QString(QTest::currentDataTag()).replace(' ', '_')));
+        QDir().mkpath(root);
+        TestFiles::write(root + "/instance.cfg", "name=test\n");
+        auto settings = std::make_shared<INISettingsObject>(root + "/instance.cfg");
+        if (quickPlay)
+            m_instance = std::make_unique<QuickPlayInstance>(m_global.get(), settings, root);
+        else
+            m_instance = std::make_unique<MinecraftInstance>(m_global.get(), settings, root);
+        m_saves = m_instance->gameRoot() + "/saves";
+        QDir().mkpath(m_saves);
+    }
+    void openPage(int worlds)
+    {
+        m_page = std::make_unique<WorldListPage>(m_instance.get(), m_instance->worldList());
+        m_page->show();
+        m_page->opened();
+        QTRY_COMPARE(view()->model()->rowCount(), worlds);
+        // Names and seeds come from the level files, read after the rows appear.
+        for (int row = 0; row < worlds; ++row)
+            QTRY_VERIFY(!view()->model()->index(row, 0).data(WorldList::LevelNameRole).toString().isEmpty());
+    }
+    void select(const QList<int>& rows)
+    {
+        view()->selectionModel()->clearSelection();
+        for (int row : rows)
+            view()->selectionModel()->select(view()->model()->index(row, 0),
+                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    QStringList barTexts() const
+    {
+        QStringList texts;
+        std::unique_ptr<QMenu> menu(bar()->createContextMenu());
+        for (QAction* entry : menu->actions())
+            texts << entry->text();
+        return texts;
+    }
+
+private slots:
+    void init()
+    {
+        m_global = game_fixtures::makeGlobalSettings(m_dir.filePath("global.cfg"));
+        m_global->registerSetting("WorldTools", QStringLiteral("{}"));
+        m_global->registerSetting("DataPackDownloadGeometry", QByteArray());
+        m_services.global = m_global.get();
+        m_servicesInstalled = std::make_unique<InstanceServices::Scoped>(&m_services);
+        m_hook.worlds.clear();
+        m_hookInstalled = std::make_unique<InstanceLaunchHook::Scoped>(&m_hook);
+    }
+    void cleanup()
+    {
+        m_page.reset();
+        m_instance.reset();
+        m_hookInstalled.reset();
+        m_servicesInstalled.reset();
+        m_global.reset();
+    }
+
+    void twoSelected()
+    {
+        makeInstance(true);
+        makeWorldFolder(m_saves, "a", levelDat("Alpha"));
+        makeWorldFolder(m_saves, "b", levelDat("Beta"));
+        openPage(2);
+        select({ 0, 1 });
+        for (const char* name : { "actionCopy_Seed", "actionCopy", "actionRename", "actionJoin", "actionData_Packs",
+                                  "actionWorldTools" })
+            QVERIFY2(!action(name)->isEnabled(), name);
+        QVERIFY(action("actionRemove")->isEnabled());
+        QList<Box> seen;
+        answerNextBox(this, QMessageBox::No, &seen);
+        QTest::keyClick(view(), Qt::Key_Delete);
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen[0].title, QStringLiteral("Confirm Deletion"));
+        QCOMPARE(seen[0].text, QStringLiteral("You are about to delete 2 world(s).\nThese worlds may be gone forever "
+                                              "(A LONG TIME).\n\nAre you sure?"));
+        QVERIFY(QFileInfo::exists(m_saves + "/a/level.dat"));
+    }
+
+    void join_data()
+    {
+        QTest::addColumn<bool>("quickPlay");
+        QTest::newRow("with the trait") << true;
+        QTest::newRow("without the trait") << false;
+    }
+    void join()
+    {
+        QFETCH(bool, quickPlay);
+        makeInstance(quickPlay);
+        makeWorldFolder(m_saves, "My World", levelDat("Home"));
+        openPage(1);
+        QCOMPARE(barTexts().contains("Join"), quickPlay);
+        select({ 0 });
+        QCOMPARE(action("actionJoin")->isEnabled(), quickPlay);
+        emit view()->activated(view()->model()->index(0, 0));
+        QCOMPARE(m_hook.worlds, quickPlay ? QStringList{ "My World" } : QStringList{});
+    }
+
+    void deleteOneWithPlainName()
+    {
+        makeInstance(false);
+        makeWorldFolder(m_saves, "w", levelDat("<b>Bold</b>"));
+        openPage(1);
+        m_instance->setRunning(true);  // no running-game question for a delete
+        select({ 0 });
+        QList<Box> seen;
+        answerNextBox(this, QMessageBox::Yes, &seen);
+        action("actionRemove")->trigger();
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen[0].text, QStringLiteral("You are about to delete \"<b>Bold</b>\".\nThe world may be gone forever "
+                                              "(A LONG TIME).\n\nAre you sure?"));
+        QTRY_VERIFY(!QFileInfo::exists(m_saves + "/w"));
+        m_instance->setRunning(false);
+    }
+
+    void runningGameQuestion_data()
+    {
+        QTest::addColumn<QMessageBox::StandardButton>("answer");
+        QTest::addColumn<QString>("renamedTo");
+        QTest::newRow("no cancels") << QMessageBox::No << "Home";
+        QTest::newRow("yes goes on") << QMessageBox::Yes << "Castle";
+    }
+    void runningGameQuestion()
+    {
+        QFETCH(QMessageBox::StandardButton, answer);
+        QFETCH(QString, renamedTo);
+        makeInstance(false);
+        makeWorldFolder(m_saves, "w", levelDat("Home"));
+        openPage(1);
+        m_instance->setRunning(true);
+        select({ 0 });
+        QList<Box> seen;
+        answerNextModal<QMessageBox>(this, [this, answer, &seen](QMessageBox* box) {
+            seen.append({ box->windowTitle(), box->text() });
+            answerNextModal<QInputDialog>(this, [](QInputDialog* input) {
+                input->setTextValue("Castle");
+                input->accept();
+            });
+            box->button(answer)->click();
+        });
+        action("actionRename")->trigger();
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen[0].title, QStringLiteral("Rename World"));
+        QCOMPARE(seen[0].text, QStringLiteral("Changing a world while Minecraft is running is potentially "
+                                              "unsafe.\nDo you wish to proceed?"));
+        QTRY_COMPARE(view()->model()->index(0, 0).data(WorldList::LevelNameRole).toString(), renamedTo);
+        m_instance->setRunning(false);
+    }
+
+    void toolsMenu_data()
+    {
+        QTest::addColumn<QString>("tools");
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("none") << "{}" << QStringList{ "No Tools Added", "", "Open Settings" };
+        QTest::newRow("not an object") << "[1]" << QStringList{ "No Tools Added", "", "Open Settings" };
+        QTest::newRow("sorted, empty name skipped")
+            << R"({"b":"x","a":"y","":"z"})" << QStringList{ "a", "b" };
+    }
+    void toolsMenu()
+    {
+        QFETCH(QString, tools);
+        QFETCH(QStringList, entries);
+        makeInstance(false);
+        openPage(0);
+        m_global->set("WorldTools", tools);
+        QStringList texts;
+        for (QAction* entry : m_page->toolsMenu()->actions())
+            texts << entry->text();
+        QCOMPARE(texts, entries);
+        if (entries.first() == "No Tools Added")
+            QVERIFY(!m_page->toolsMenu()->actions().first()->isEnabled());
+    }
+
+    void runTool_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("plain") << "world";
+        QTest::newRow("spaces") << "My Good World";
+    }
+    void runTool()
+    {
+        QFETCH(QString, folder);
+        makeInstance(false);
+        makeWorldFolder(m_saves, folder, levelDat("W"));
+        m_global->set("WorldTools", R"({"Mark":"touch ${WORLD_PATH}/marker"})");
+        openPage(1);
+        select({ 0 });
+        m_page->toolsMenu()->actions().first()->trigger();
+        QTRY_VERIFY(QFileInfo::exists(m_saves + "/" + folder + "/marker"));
+    }
+
+    void toolFailures_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << "" << "Invalid command" << "The tool command is empty.";
+        QTest::newRow("missing program") << "/nonexistent/tool-xyz" << "Tool failed to start!"
+                                         << "The tool could not be started.\nError: ";
+    }
+    void toolFailures()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        makeInstance(false);
+        makeWorldFolder(m_saves, "w", levelDat("W"));
+        m_global->set("WorldTools", QString(R"({"T":"%1"})").arg(command));
+        openPage(1);
+        select({ 0 });
+        QList<Box> seen;
+        answerNextBox(this, QMessageBox::Ok, &seen);
+        m_page->toolsMenu()->actions().first()->trigger();
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen[0].title, title);
+        QVERIFY2(seen[0].text.startsWith(text), qPrintable(seen[0].text));
+    }
+
+    void resetIconAndSeed()
+    {
+        makeInstance(false);
+        makeWorldFolder(m_saves, "a", levelDat("Alpha", 0, 1700000000000, -1234567890123));
+        makeWorldFolder(m_saves, "b", levelDat("Beta"));
+        openPage(2);
+        const int row = view()->model()->index(0, 0).data(WorldList::LevelNameRole).toString() == "Alpha" ? 0 : 1;
+        select({ row });
+        QVERIFY(!action("actionReset_Icon")->isEnabled());
+        action("actionCopy_Seed")->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("-1234567890123"));
+        QImage icon(8, 8, QImage::Format_RGB32);
+        icon.fill(Qt::red);
+        QVERIFY(icon.save(m_saves + "/a/icon.png"));
+        action("actionRefresh")->trigger();
+        QTRY_VERIFY(!view()->model()->index(row, 0).data(WorldList::IconPathRole).toString().isEmpty());
+        select({ row });
+        QVERIFY(action("actionReset_Icon")->isEnabled());
+        action("actionReset_Icon")->trigger();
+        QVERIFY(!QFileInfo::exists(m_saves + "/a/icon.png"));
+    }
+};
+
+QTEST_MAIN(WorldListPageTest)
+#include "WorldListPageTest.moc"
