@@ -32,6 +32,9 @@ public:
     ~InstanceImportTask() override;
 
     PackKind packKind() const { return m_packKind; }
+    QUrl archiveUrl() const { return m_archiveUrl; }
+    bool trusted() const { return m_trusted; }
+    QMap<QString, QString> packInfo() const { return m_packInfo; }
 
 public slots:
     bool abort() override;
