@@ -139,7 +139,7 @@ private slots:
         filter.setSorting(sorting);
         filter.sort(0, Qt::DescendingOrder);
         QTEST(names(filter), "rows");
-        QCOMPARE(filter.currentSorting(), Atl::FilterModel::Sorting(sorting));
+        QCOMPARE(int(filter.currentSorting()), sorting);
     }
 
     void sortChoices()

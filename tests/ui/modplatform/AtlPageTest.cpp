@@ -1,5 +1,8 @@
 #include "ui/pages/modplatform/atlauncher/AtlPage.h"
 
+#include "ui/pages/BasePageProvider.h"
+#include "ui/pages/PageContainer.h"
+
 #include "NewInstancePagesFixture.h"
 #include "modpacks/atlauncher/PackInstallTask.h"
 #include "ui/dialogs/NewInstanceDialog.h"
@@ -15,11 +18,30 @@
 #include <QTest>
 #include <QTreeView>
 
-// The ATLauncher page, not listed by the dialog: tests hand it in as the one page.
+namespace {
+
+// A plain container's one page.
+class OnePage : public BasePageProvider {
+public:
+    explicit OnePage(BasePage* page) : m_page(page) {}
+    QList<BasePage*> getPages() override { return { m_page }; }
+    QString dialogTitle() override { return QStringLiteral("ATLauncher"); }
+
+private:
+    BasePage* m_page;
+};
+
+}  // namespace
+
+// The ATLauncher page, not listed by the dialog: shown in a plain container,
+// suggesting to a new instance dialog without pages of its own.
 class AtlPageTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<NewInstancePagesFixture> m_f;
+    std::unique_ptr<NewInstanceDialog> m_dialog;
+    std::unique_ptr<OnePage> m_provider;
+    std::unique_ptr<PageContainer> m_container;
     AtlPage* m_page = nullptr;
 
     static QPushButton* ok(NewInstanceDialog& dialog)
@@ -50,17 +72,24 @@ private slots:
         m_f = std::make_unique<NewInstancePagesFixture>();
         QVERIFY(m_f->ok());
         serveIndex();
-        m_f->usePage("atl", [this](NewInstanceDialog* d) -> BasePage* { return m_page = new AtlPage(d); });
+        m_f->makers.list = {};
+        m_dialog = std::make_unique<NewInstanceDialog>();
+        m_page = new AtlPage(m_dialog.get());
+        m_provider = std::make_unique<OnePage>(m_page);
+        m_container = std::make_unique<PageContainer>(m_provider.get());
     }
     void cleanup()
     {
+        m_container.reset();
+        m_provider.reset();
+        m_dialog.reset();
         m_page = nullptr;
         m_f.reset();
     }
 
     void listAskedOnce()
     {
-        NewInstanceDialog dialog;
+        NewInstanceDialog& dialog = *m_dialog;
         QTRY_COMPARE_WITH_TIMEOUT(packs()->model()->rowCount(), 2, 10000);
         m_page->isCurrent = false;
         m_page->closed();
@@ -75,7 +104,7 @@ private slots:
 
     void versionChoiceReplacesTheTask()
     {
-        NewInstanceDialog dialog;
+        NewInstanceDialog& dialog = *m_dialog;
         QTRY_COMPARE_WITH_TIMEOUT(packs()->model()->rowCount(), 2, 10000);
         packs()->setCurrentIndex(packs()->model()->index(0, 0));
         QCOMPARE(name(dialog), QString("My Pack 2!"));
@@ -108,7 +137,7 @@ private slots:
     void clearedSelection()
     {
         QFETCH(bool, shown);
-        NewInstanceDialog dialog;
+        NewInstanceDialog& dialog = *m_dialog;
         QTRY_COMPARE_WITH_TIMEOUT(packs()->model()->rowCount(), 2, 10000);
         packs()->setCurrentIndex(packs()->model()->index(0, 0));
         QVERIFY(ok(dialog)->isEnabled());
@@ -119,7 +148,7 @@ private slots:
 
     void searchFiltersEveryKeystroke()
     {
-        NewInstanceDialog dialog;
+        NewInstanceDialog& dialog = *m_dialog;
         QTRY_COMPARE_WITH_TIMEOUT(packs()->model()->rowCount(), 2, 10000);
         QTest::keyClicks(m_page->findChild<QLineEdit*>("searchEdit"), "#42");
         QCOMPARE(packs()->model()->rowCount(), 1);
@@ -131,7 +160,7 @@ private slots:
 
     void logoBecomesTheIcon()
     {
-        NewInstanceDialog dialog;
+        NewInstanceDialog& dialog = *m_dialog;
         QTRY_COMPARE_WITH_TIMEOUT(packs()->model()->rowCount(), 2, 10000);
         packs()->setCurrentIndex(packs()->model()->index(0, 0));
         // The first suggestion starts the logo; the next one hands it over.
@@ -145,7 +174,7 @@ private slots:
 
     void texts()
     {
-        NewInstanceDialog dialog;
+        NewInstanceDialog& dialog = *m_dialog;
         QCOMPARE(m_page->id(), QString("atl"));
         QCOMPARE(m_page->displayName(), QString("ATLauncher"));
         QCOMPARE(m_page->helpPage(), QString("ATL-platform"));

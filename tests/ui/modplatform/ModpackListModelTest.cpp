@@ -90,11 +90,30 @@ private slots:
         m_dir.reset();
     }
 
-    void pagesThroughTheTester()
+    // The tester asks for more on its own: every page is fetched once.
+    void consistentUnderTheTester()
     {
         m_services->modrinthHits = modrinthHits(30);
         Modrinth::ModpackListModel model(nullptr);
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.applySearch("", 0, pinnedFilter(), false);
+        QTRY_COMPARE_WITH_TIMEOUT(model.searchState(), ModpackListModelBase::Exhausted, 10000);
+        QCOMPARE(model.rowCount(), 30);
+        QCOMPARE(m_services->count("/modrinth/search"), 2);
+
+        m_services->flameHits = flameHits(25);
+        Flame::ListModel flame(nullptr);
+        QAbstractItemModelTester flameTester(&flame, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        flame.applySearch("", 0, pinnedFilter(), false);
+        QTRY_COMPARE_WITH_TIMEOUT(flame.searchState(), ModpackListModelBase::Exhausted, 10000);
+        QCOMPARE(flame.rowCount(), 25);
+        QCOMPARE(m_services->count("/curseforge/mods/search"), 2);
+    }
+
+    void paging()
+    {
+        m_services->modrinthHits = modrinthHits(30);
+        Modrinth::ModpackListModel model(nullptr);
         model.applySearch("", 0, pinnedFilter(), false);
         settle(model);
         QCOMPARE(model.rowCount(), 25);
@@ -104,6 +123,7 @@ private slots:
         settle(model);
         QCOMPARE(model.rowCount(), 30);
         QCOMPARE(model.searchState(), ModpackListModelBase::Exhausted);
+        QVERIFY(!model.canFetchMore({}));
         const auto searches = m_services->paths("/modrinth/search");
         QCOMPARE(searches.size(), 2);
         // The pinned request shape: Fabric, 1.21.11, modpacks, 25 a page.
@@ -112,16 +132,18 @@ private slots:
         const QString facets = QUrlQuery(QUrl(QString::fromUtf8(searches.at(0))).query()).queryItemValue("facets", QUrl::FullyDecoded);
         QCOMPARE(facets, QString(R"([["categories:fabric"],["versions:1.21.11"],["project_type:modpack"]])"));
 
+        // Exactly 25, then an empty page: no rows added.
         m_services->flameHits = flameHits(25);
         Flame::ListModel flame(nullptr);
-        QAbstractItemModelTester flameTester(&flame, QAbstractItemModelTester::FailureReportingMode::QtTest);
         flame.applySearch("", 0, pinnedFilter(), false);
         settle(flame);
         QCOMPARE(flame.rowCount(), 25);
         QCOMPARE(flame.searchState(), ModpackListModelBase::MoreAvailable);
+        QSignalSpy inserted(&flame, &QAbstractItemModel::rowsInserted);
         flame.fetchMore({});
         settle(flame);
         QCOMPARE(flame.rowCount(), 25);
+        QCOMPARE(inserted.count(), 0);
         QCOMPARE(flame.searchState(), ModpackListModelBase::Exhausted);
         const auto flameSearches = m_services->paths("/curseforge/mods/search");
         QCOMPARE(flameSearches.size(), 2);

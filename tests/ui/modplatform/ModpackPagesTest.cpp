@@ -124,8 +124,8 @@ private slots:
         serveFlame();
         m_f->usePage("flame", [this](NewInstanceDialog* d) -> BasePage* { auto* p = new FlamePage(d); m_page = p; return p; });
         NewInstanceDialog dialog;
-        QCOMPARE(m_page->findChild<QLabel*>("label_2")->text().left(62),
-                 QString("Note: CurseForge allows creators to block access to third-party"));
+        QVERIFY(m_page->findChild<QLabel*>("label_2")->text().startsWith(
+            "Note: CurseForge allows creators to block access to third-party tools like Quorvale Launcher."));
         select(0);
         QTRY_COMPARE_WITH_TIMEOUT(name(dialog), QString("Flame A"), 10000);
         QCOMPARE(versions()->count(), 1);
@@ -203,6 +203,7 @@ private slots:
         m_f->usePage("modrinth", [this](NewInstanceDialog* d) -> BasePage* { auto* p = new ModrinthPage(d); m_page = p; return p; });
         NewInstanceDialog dialog;
         auto* page = static_cast<ModrinthPage*>(m_page);
+        QTRY_VERIFY_WITH_TIMEOUT(!page->model()->activeSearchTask(), 10000);
         page->setSearchTerm("#abc");
         page->triggerSearch();
         QTRY_COMPARE_WITH_TIMEOUT(name(dialog), QString("ABC Pack"), 10000);
@@ -216,6 +217,7 @@ private slots:
         m_f->usePage("modrinth", [this](NewInstanceDialog* d) -> BasePage* { auto* p = new ModrinthPage(d); m_page = p; return p; });
         NewInstanceDialog dialog;
         auto* page = static_cast<ModrinthPage*>(m_page);
+        QTRY_VERIFY_WITH_TIMEOUT(!page->model()->activeSearchTask(), 10000);
         page->setSearchTerm("#abc");
         page->triggerSearch();
         page->findChild<QLineEdit*>("searchEdit")->setText("#abcd");
@@ -228,6 +230,7 @@ private slots:
     void descriptionOrder()
     {
         serveModrinth();
+        m_f->services.modrinthProjects["b"]["body"] = "B body";
         m_f->services.modrinthProjects["b"]["donation_urls"] =
             QJsonArray{ QJsonObject{ { "id", "x" }, { "platform", "Ko-fi" }, { "url", "https://ko-fi.com/x" } } };
         m_f->usePage("modrinth", [this](NewInstanceDialog* d) -> BasePage* { auto* p = new ModrinthPage(d); m_page = p; return p; });
@@ -240,6 +243,19 @@ private slots:
         QVERIFY(text.indexOf("Pack B") < banner);
         QVERIFY(banner < text.indexOf("Donate information: Ko-fi"));
         QVERIFY(text.indexOf("Donate information") < text.indexOf("External links:"));
+    }
+
+    void ruleWithoutBody()
+    {
+        serveModrinth();
+        m_f->services.modrinthHits << FakeModpackServices::modrinthHit("c", "Pack C", "Third");
+        m_f->services.modrinthProjects.insert("c", FakeModpackServices::modrinthProject("c", "Pack C", ""));
+        m_f->services.modrinthVersions.insert("c", QJsonArray{});
+        m_f->usePage("modrinth", [this](NewInstanceDialog* d) -> BasePage* { auto* p = new ModrinthPage(d); m_page = p; return p; });
+        NewInstanceDialog dialog;
+        select(2);
+        auto* description = m_page->findChild<ProjectDescriptionPage*>("packDescription");
+        QTRY_VERIFY_WITH_TIMEOUT(description->toPlainText().contains("Summary of Pack C"), 10000);
         // An empty body still draws the rule before the summary.
         QVERIFY(description->toHtml().contains("<hr"));
     }

@@ -82,6 +82,10 @@ void ModpackListModelBase::fetchMore(const QModelIndex& parent)
         qWarning() << "fetchMore with 0 offset is wrong...";
         return;
     }
+    // Only a page that said there is more leads on; a caller that asks
+    // regardless would get the last page again.
+    if (m_searchState != MoreAvailable || (searchJob && searchJob->isRunning()))
+        return;
     performPaginatedSearch();
 }
 

@@ -11,7 +11,8 @@ namespace Atl {
 class FilterModel : public QSortFilterProxyModel {
     Q_OBJECT
 public:
-    enum Sorting { ByPopularity = 0, ByGameVersion = 1, ByName = 2 };
+    // A fixed underlying type: setSorting may store any value, and reading it back stays defined.
+    enum Sorting : int { ByPopularity = 0, ByGameVersion = 1, ByName = 2 };
 
     explicit FilterModel(QObject* parent = nullptr);
 

@@ -41,6 +41,9 @@ FlamePage::FlamePage(NewInstanceDialog* dialog, QWidget* parent)
     if (auto* list = qobject_cast<QAbstractItemView*>(ui->versionSelectionBox->view()))
         list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
 
+    // Shows or hides whichever filter panel is current.
+    connect(ui->filterButton, &QPushButton::clicked, this, [this] { filterWidget->setHidden(!filterWidget->isHidden()); });
+
     searchTimer.setTimerType(Qt::CoarseTimer);
     searchTimer.setSingleShot(true);
     connect(&searchTimer, &QTimer::timeout, this, &FlamePage::triggerSearch);
@@ -121,8 +124,6 @@ void FlamePage::createFilterWidget()
     QWidget* old = ui->splitter->replaceWidget(0, filterWidget);
     if (old && old != filterWidget)
         old->deleteLater();
-    connect(ui->filterButton, &QPushButton::clicked, this, [this] { filterWidget->setHidden(!filterWidget->isHidden()); },
-            Qt::UniqueConnection);
     connect(filterWidget, &ModFilterWidget::filterChanged, this, &FlamePage::triggerSearch);
 
     auto [job, reply] = flameApi().getCategories(ModPlatform::ResourceType::Modpack);

@@ -42,6 +42,9 @@ ModrinthPage::ModrinthPage(NewInstanceDialog* dialog, QWidget* parent)
     if (auto* list = qobject_cast<QAbstractItemView*>(ui->versionSelectionBox->view()))
         list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
 
+    // Shows or hides whichever filter panel is current.
+    connect(ui->filterButton, &QPushButton::clicked, this, [this] { filterWidget->setHidden(!filterWidget->isHidden()); });
+
     searchTimer.setTimerType(Qt::CoarseTimer);
     searchTimer.setSingleShot(true);
     connect(&searchTimer, &QTimer::timeout, this, &ModrinthPage::triggerSearch);
@@ -117,8 +120,6 @@ void ModrinthPage::createFilterWidget()
     QWidget* old = ui->splitter->replaceWidget(0, filterWidget);
     if (old && old != filterWidget)
         old->deleteLater();
-    connect(ui->filterButton, &QPushButton::clicked, this, [this] { filterWidget->setHidden(!filterWidget->isHidden()); },
-            Qt::UniqueConnection);
     connect(filterWidget, &ModFilterWidget::filterChanged, this, &ModrinthPage::triggerSearch);
 
     auto [job, reply] = modrinthApi().getModCategories();
