@@ -46,7 +46,9 @@ bool downloadLogo(const QString& base, const QString& logoName, const QString& u
     if (!cache)
         return false;
     auto entry = cache->resolveEntry(base, QStringLiteral("logos/%1").arg(logoName));
+    // Owned by the model too: a download still running when it goes goes with it.
     auto* job = new NetJob(jobName, Net::Environment::get()->network());
+    job->setParent(context);
     job->setAskRetry(false);
     job->addNetAction(Net::Request::makeCached(QUrl(url), entry, Net::Request::ApiHeaders));
     const QString path = entry->getFullPath();
