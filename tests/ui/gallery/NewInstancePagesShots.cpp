@@ -140,16 +140,6 @@ QWidget* modrinthPage()
                       });
 }
 
-// A plain container around one page.
-class OnePage : public BasePageProvider {
-public:
-    explicit OnePage(BasePage* page) : m_page(page) {}
-    QList<BasePage*> getPages() override { return { m_page }; }
-    QString dialogTitle() override { return QStringLiteral("ATLauncher"); }
-
-private:
-    BasePage* m_page;
-};
 
 QWidget* atlPage()
 {

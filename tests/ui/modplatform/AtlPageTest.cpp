@@ -18,21 +18,6 @@
 #include <QTest>
 #include <QTreeView>
 
-namespace {
-
-// A plain container's one page.
-class OnePage : public BasePageProvider {
-public:
-    explicit OnePage(BasePage* page) : m_page(page) {}
-    QList<BasePage*> getPages() override { return { m_page }; }
-    QString dialogTitle() override { return QStringLiteral("ATLauncher"); }
-
-private:
-    BasePage* m_page;
-};
-
-}  // namespace
-
 // The ATLauncher page, not listed by the dialog: shown in a plain container,
 // suggesting to a new instance dialog without pages of its own.
 class AtlPageTest : public QObject {

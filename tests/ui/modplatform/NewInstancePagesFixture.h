@@ -13,6 +13,7 @@
 #include "core/settings/INISettingsObject.h"
 #include "instances/IconList.h"
 #include "ui/dialogs/NewInstancePageMakers.h"
+#include "ui/pages/BasePageProvider.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -30,6 +31,18 @@ struct FlameServices : TestServices {
 struct OnePageMakers : NewInstancePageMakers {
     QList<NewInstancePageMaker> list;
     QList<NewInstancePageMaker> makers() const override { return list; }
+};
+
+// A plain page container's one page: the ATLauncher page, which the dialog
+// does not list, is shown in one.
+class OnePage : public BasePageProvider {
+public:
+    explicit OnePage(BasePage* page) : m_page(page) {}
+    QList<BasePage*> getPages() override { return { m_page }; }
+    QString dialogTitle() override { return QStringLiteral("ATLauncher"); }
+
+private:
+    BasePage* m_page;
 };
 
 class NewInstancePagesFixture {

@@ -120,7 +120,7 @@ void ModpackListModelBase::appendPage(const QList<ModPlatform::IndexedPack>& lis
     endInsertRows();
 }
 
-void ModpackListModelBase::appendOne(ModPlatform::IndexedPack::Ptr pack)
+void ModpackListModelBase::searchRequestForOneSucceeded(ModPlatform::IndexedPack::Ptr pack)
 {
     searchJob.reset();
     beginInsertRows({}, int(packs.size()), int(packs.size()));
@@ -154,6 +154,40 @@ void ModpackListModelBase::markResetPending()
 {
     m_searchState = ResetPending;
     m_resetRequested = true;
+}
+
+ResourceAPI::SearchArgs ModpackListModelBase::pageSearchArgs(ResourceAPI::SortingMethod sorting, bool withDisclosures) const
+{
+    ResourceAPI::SearchArgs args;
+    args.type = ModPlatform::ResourceType::Modpack;
+    args.offset = nextOffset;
+    args.search = searchTerm;
+    args.sorting = std::move(sorting);
+    args.side = ModPlatform::Side::None;
+    if (filter) {
+        args.loaders = filter->loaders;
+        args.versions = QList<Version>(filter->gameVersions.begin(), filter->gameVersions.end());
+        args.categoryIds = filter->selectedCategoryIds;
+        args.openSource = filter->openSourceOnly;
+        if (withDisclosures)
+            args.excludedDisclosures = QList<ModPlatform::DisclosureType>(filter->excludedDisclosures.begin(),
+                                                                          filter->excludedDisclosures.end());
+    }
+    return args;
+}
+
+void ModpackListModelBase::lookUpProject(const ResourceAPI& api, const QString& id,
+                                         std::function<void(const QString& reason, int status)> onFailed)
+{
+    auto [job, pack] = api.getProjectInfo(id, true, false);
+    runSearchJob(
+        job, [this, pack] { searchRequestForOneSucceeded(std::make_shared<ModPlatform::IndexedPack>(*pack)); },
+        [this, onFailed](const QString& reason, int status) {
+            // Nothing under that id: the text itself is searched instead.
+            if (status == 404)
+                markResetPending();
+            onFailed(reason, status);
+        });
 }
 
 void ModpackListModelBase::abortForReset()

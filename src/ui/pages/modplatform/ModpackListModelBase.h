@@ -2,6 +2,7 @@
 
 #include "core/tasks/Task.h"
 #include "platforms/ModPlatform.h"
+#include "platforms/ResourceAPI.h"
 #include "ui/widgets/ModFilterWidget.h"
 
 #include <QAbstractListModel>
@@ -37,6 +38,8 @@ public:
 
 protected slots:
     virtual void performPaginatedSearch() = 0;
+    // The "#id" lookup's one project, appended; the state stays as it was.
+    void searchRequestForOneSucceeded(ModPlatform::IndexedPack::Ptr pack);
     void logoFailed(QString logo);
     void logoLoaded(QString logo, QIcon icon);
 
@@ -50,7 +53,6 @@ protected:
     void clearAndSearch();
     // A page arrived: paging state, then the rows appended.
     void appendPage(const QList<ModPlatform::IndexedPack>& list);
-    void appendOne(ModPlatform::IndexedPack::Ptr pack);
     // Starts the job as searchJob; its outcomes go to the handlers only while
     // it still is searchJob.
     void runSearchJob(Task::Ptr job, std::function<void()> onSucceeded,
@@ -63,6 +65,12 @@ protected:
     // again ends there too).
     void endFailedSearch();
     void markResetPending();
+    // The page search of nextOffset for searchTerm under the filter; the
+    // Modrinth one also leaves out the excluded disclosures.
+    ResourceAPI::SearchArgs pageSearchArgs(ResourceAPI::SortingMethod sorting, bool withDisclosures) const;
+    // Starts the "#id" lookup; a 404 answer searches the text instead.
+    void lookUpProject(const ResourceAPI& api, const QString& id,
+                       std::function<void(const QString& reason, int status)> onFailed);
 
     QList<ModPlatform::IndexedPack::Ptr> packs;
     QStringList failedLogos;

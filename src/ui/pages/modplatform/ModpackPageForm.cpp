@@ -2,7 +2,9 @@
 
 #include "core/PinnedGame.h"
 #include "ui/dialogs/CustomMessageBox.h"
+#include "ui/widgets/ProgressWidget.h"
 #include "ui/widgets/ProjectDescriptionPage.h"
+#include "ui/widgets/ProjectItemDelegate.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -11,6 +13,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -84,7 +87,59 @@ void ModpackPageForm::setupUi(QWidget* page, const QString& objectName, bool wit
     QWidget::setTabOrder(sortByBox, versionSelectionBox);
 }
 
+void ModpackPageForm::wire(QWidget* page, QTimer& searchTimer, ProgressWidget& progress, int progressIndex,
+                           const QString& metaEntry, const std::function<void()>& search)
+{
+    versionSelectionBox->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    if (auto* list = qobject_cast<QAbstractItemView*>(versionSelectionBox->view()))
+        list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+
+    searchTimer.setTimerType(Qt::CoarseTimer);
+    searchTimer.setSingleShot(true);
+    QObject::connect(&searchTimer, &QTimer::timeout, page, search);
+    QObject::connect(searchEdit, &QLineEdit::textEdited, page, [&searchTimer] {
+        if (searchTimer.isActive())
+            searchTimer.stop();
+        searchTimer.start(350);
+    });
+
+    progress.setHideOnFinish(true);
+    progress.setFixedHeight(24);
+    progress.setProgressFormat(QString());
+    verticalLayout->insertWidget(progressIndex, &progress);
+
+    packView->setItemDelegate(new ProjectItemDelegate(page));
+    packDescription->setMetaEntry(metaEntry);
+}
+
+ModFilterWidget* ModpackPageForm::replaceFilterPanel(ModFilterWidget*& panel, bool extended)
+{
+    auto* fresh = ModFilterWidget::create(nullptr, extended);
+    delete panel;
+    panel = fresh;
+    QWidget* old = splitter->replaceWidget(0, panel);
+    if (old && old != panel)
+        old->deleteLater();
+    return panel;
+}
+
 namespace ModpackPages {
+
+void keepVersions(QList<ModPlatform::IndexedVersion>& versions, ModFilterWidget& filter)
+{
+    versions.erase(std::remove_if(versions.begin(), versions.end(),
+                                  [&filter](const auto& v) { return !keepsVersion(v, *filter.currentFilter()); }),
+                   versions.end());
+}
+
+void mergeInfo(ModPlatform::IndexedPack& pack, const ModPlatform::IndexedPack& info)
+{
+    auto versions = std::move(pack.versions);
+    const bool loaded = pack.versionsLoaded;
+    pack = info;
+    pack.versions = std::move(versions);
+    pack.versionsLoaded = loaded;
+}
 
 bool isPinnedVersion(const ModPlatform::IndexedVersion& version)
 {

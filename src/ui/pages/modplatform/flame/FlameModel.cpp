@@ -41,34 +41,11 @@ void ListModel::performPaginatedSearch()
 {
     static const QRegularExpression projectId(QStringLiteral("^\\#[0-9]+$"));
     if (m_searchState != ResetPending && nextOffset == 0 && projectId.match(searchTerm).hasMatch()) {
-        auto [job, pack] = api().getProjectInfo(searchTerm.mid(1), true, false);
-        runSearchJob(
-            job,
-            [this, pack] { searchRequestForOneSucceeded(std::make_shared<ModPlatform::IndexedPack>(*pack)); },
-            [this](const QString& reason, int status) {
-                // Nothing under that id: the text itself is searched instead.
-                if (status == 404)
-                    markResetPending();
-                else if (m_searchState != ResetPending)
-                    m_searchState = Exhausted;
-                searchRequestFailed(reason);
-            });
+        lookUpProject(api(), searchTerm.mid(1), [this](const QString& reason, int) { searchRequestFailed(reason); });
         return;
     }
 
-    ResourceAPI::SearchArgs args;
-    args.type = ModPlatform::ResourceType::Modpack;
-    args.offset = nextOffset;
-    args.search = searchTerm;
-    args.sorting = ResourceAPI::SortingMethod{ sortIndex + 1, QString(), QString() };
-    args.side = ModPlatform::Side::None;
-    if (filter) {
-        args.loaders = filter->loaders;
-        args.versions = QList<Version>(filter->gameVersions.begin(), filter->gameVersions.end());
-        args.categoryIds = filter->selectedCategoryIds;
-        args.openSource = filter->openSourceOnly;
-    }
-    auto [job, list] = api().searchResources(args);
+    auto [job, list] = api().searchResources(pageSearchArgs({ sortIndex + 1, QString(), QString() }, false));
     runSearchJob(
         job, [this, list] { searchRequestFinished(*list); },
         [this](const QString& reason, int) { searchRequestFailed(reason); });
@@ -85,9 +62,5 @@ void ListModel::searchRequestFailed(QString)
     endFailedSearch();
 }
 
-void ListModel::searchRequestForOneSucceeded(ModPlatform::IndexedPack::Ptr pack)
-{
-    appendOne(std::move(pack));
-}
 
 }  // namespace Flame

@@ -21,7 +21,6 @@ protected slots:
 private slots:
     void searchRequestFinished(QList<ModPlatform::IndexedPack>& list);
     void searchRequestFailed(QString reason);
-    void searchRequestForOneSucceeded(ModPlatform::IndexedPack::Ptr pack);
 
 private:
     int sortIndex = 0;

@@ -36,27 +36,10 @@ FlamePage::FlamePage(NewInstanceDialog* dialog, QWidget* parent)
     ui->setupUi(this, QStringLiteral("FlamePage"), true);
     packModel = new Flame::ListModel(this);
     ui->packView->setModel(packModel);
-    ui->versionSelectionBox->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    ui->versionSelectionBox->view()->parentWidget()->setMaximumHeight(300);
-    if (auto* list = qobject_cast<QAbstractItemView*>(ui->versionSelectionBox->view()))
-        list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-
     // Shows or hides whichever filter panel is current.
     connect(ui->filterButton, &QPushButton::clicked, this, [this] { filterWidget->setHidden(!filterWidget->isHidden()); });
 
-    searchTimer.setTimerType(Qt::CoarseTimer);
-    searchTimer.setSingleShot(true);
-    connect(&searchTimer, &QTimer::timeout, this, &FlamePage::triggerSearch);
-    connect(ui->searchEdit, &QLineEdit::textEdited, this, [this] {
-        if (searchTimer.isActive())
-            searchTimer.stop();
-        searchTimer.start(350);
-    });
-
-    fetchProgress.setHideOnFinish(true);
-    fetchProgress.setFixedHeight(24);
-    fetchProgress.setProgressFormat(QString());
-    ui->verticalLayout->insertWidget(2, &fetchProgress);
+    ui->wire(this, searchTimer, fetchProgress, 2, QStringLiteral("FlamePacks"), [this] { triggerSearch(); });
 
     ui->sortByBox->addItem(tr("Sort by Featured"));
     ui->sortByBox->addItem(tr("Sort by Popularity"));
@@ -69,8 +52,6 @@ FlamePage::FlamePage(NewInstanceDialog* dialog, QWidget* parent)
     connect(ui->packView->selectionModel(), &QItemSelectionModel::currentChanged, this, &FlamePage::onSelectionChanged);
     connect(ui->versionSelectionBox, &QComboBox::currentIndexChanged, this, &FlamePage::onVersionSelectionChanged);
 
-    ui->packView->setItemDelegate(new ProjectItemDelegate(this));
-    ui->packDescription->setMetaEntry(QStringLiteral("FlamePacks"));
     retranslateForm();
     createFilterWidget();
 }
@@ -118,12 +99,7 @@ QString FlamePage::getSearchTerm()
 
 void FlamePage::createFilterWidget()
 {
-    auto* panel = ModFilterWidget::create(nullptr, false);
-    delete filterWidget;
-    filterWidget = panel;
-    QWidget* old = ui->splitter->replaceWidget(0, filterWidget);
-    if (old && old != filterWidget)
-        old->deleteLater();
+    ui->replaceFilterPanel(filterWidget, false);
     connect(filterWidget, &ModFilterWidget::filterChanged, this, &FlamePage::triggerSearch);
 
     auto [job, reply] = flameApi().getCategories(ModPlatform::ResourceType::Modpack);
@@ -196,11 +172,7 @@ void FlamePage::onSelectionChanged(QModelIndex current, QModelIndex)
         connect(job.get(), &Task::succeeded, this, [this, info, projectId] {
             if (!info || !currentPack || currentPack->projectId != projectId)
                 return;
-            auto versions = std::move(currentPack->versions);
-            const bool loaded = currentPack->versionsLoaded;
-            *currentPack = *info;
-            currentPack->versions = std::move(versions);
-            currentPack->versionsLoaded = loaded;
+            ModpackPages::mergeInfo(*currentPack, *info);
             showPackDetails();
         });
         connect(job.get(), &Task::failed, this, [](const QString& reason) {
@@ -218,11 +190,8 @@ void FlamePage::versionsLoaded(QList<ModPlatform::IndexedVersion>& versions, QMo
         return;
     currentPack->versions = versions;
     currentPack->versionsLoaded = true;
-    auto& list = currentPack->versions;
-    list.erase(std::remove_if(list.begin(), list.end(),
-                              [this](const auto& v) { return !ModpackPages::keepsVersion(v, *filterWidget->currentFilter()); }),
-               list.end());
-    for (const auto& version : std::as_const(list))
+    ModpackPages::keepVersions(currentPack->versions, *filterWidget);
+    for (const auto& version : std::as_const(currentPack->versions))
         ui->versionSelectionBox->addItem(formatPackVersionLabel(version), version.downloadUrl);
     if (!packModel->setData(current, QVariant::fromValue(currentPack), Qt::UserRole))
         qWarning() << "Failed to cache versions for the current pack!";

@@ -59,34 +59,12 @@ void ModpackListModel::performPaginatedSearch()
     if (searchJob && searchJob->isRunning())
         return;
     if (m_searchState != ResetPending && nextOffset == 0 && searchTerm.startsWith(QLatin1Char('#')) && searchTerm.size() > 1) {
-        auto [job, pack] = api().getProjectInfo(searchTerm.mid(1), true, false);
-        runSearchJob(
-            job,
-            [this, pack] { searchRequestForOneSucceeded(std::make_shared<ModPlatform::IndexedPack>(*pack)); },
-            [this](const QString& reason, int status) {
-                // Nothing under that id: the text itself is searched instead.
-                if (status == 404)
-                    markResetPending();
-                searchRequestFailed(reason, status);
-            });
+        lookUpProject(api(), searchTerm.mid(1),
+                      [this](const QString& reason, int status) { searchRequestFailed(reason, status); });
         return;
     }
 
-    ResourceAPI::SearchArgs args;
-    args.type = ModPlatform::ResourceType::Modpack;
-    args.offset = nextOffset;
-    args.search = searchTerm;
-    args.sorting = ResourceAPI::SortingMethod{ 0, sortKey, QString() };
-    args.side = ModPlatform::Side::None;
-    if (filter) {
-        args.loaders = filter->loaders;
-        args.versions = QList<Version>(filter->gameVersions.begin(), filter->gameVersions.end());
-        args.categoryIds = filter->selectedCategoryIds;
-        args.openSource = filter->openSourceOnly;
-        args.excludedDisclosures = QList<ModPlatform::DisclosureType>(filter->excludedDisclosures.begin(),
-                                                                      filter->excludedDisclosures.end());
-    }
-    auto [job, list] = api().searchResources(args);
+    auto [job, list] = api().searchResources(pageSearchArgs({ 0, sortKey, QString() }, true));
     runSearchJob(
         job, [this, list] { searchRequestFinished(*list); },
         [this](const QString& reason, int status) { searchRequestFailed(reason, status); });
@@ -110,9 +88,5 @@ void ModpackListModel::searchRequestFailed(QString, int networkErrorCode)
     endFailedSearch();
 }
 
-void ModpackListModel::searchRequestForOneSucceeded(ModPlatform::IndexedPack::Ptr pack)
-{
-    appendOne(std::move(pack));
-}
 
 }  // namespace Modrinth

@@ -21,7 +21,6 @@ public:
 private slots:
     void searchRequestFinished(QList<ModPlatform::IndexedPack>& newList);
     void searchRequestFailed(QString reason, int networkErrorCode);
-    void searchRequestForOneSucceeded(ModPlatform::IndexedPack::Ptr pack);
 
 protected slots:
     void performPaginatedSearch() override;

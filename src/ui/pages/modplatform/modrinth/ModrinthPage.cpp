@@ -38,26 +38,10 @@ ModrinthPage::ModrinthPage(NewInstanceDialog* dialog, QWidget* parent)
     ui->setupUi(this, QStringLiteral("ModrinthPage"), false);
     createFilterWidget();
     ui->packView->setModel(packModel);
-    ui->versionSelectionBox->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    if (auto* list = qobject_cast<QAbstractItemView*>(ui->versionSelectionBox->view()))
-        list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-
     // Shows or hides whichever filter panel is current.
     connect(ui->filterButton, &QPushButton::clicked, this, [this] { filterWidget->setHidden(!filterWidget->isHidden()); });
 
-    searchTimer.setTimerType(Qt::CoarseTimer);
-    searchTimer.setSingleShot(true);
-    connect(&searchTimer, &QTimer::timeout, this, &ModrinthPage::triggerSearch);
-    connect(ui->searchEdit, &QLineEdit::textEdited, this, [this] {
-        if (searchTimer.isActive())
-            searchTimer.stop();
-        searchTimer.start(350);
-    });
-
-    fetchProgress.setHideOnFinish(true);
-    fetchProgress.setFixedHeight(24);
-    fetchProgress.setProgressFormat(QString());
-    ui->verticalLayout->insertWidget(1, &fetchProgress);
+    ui->wire(this, searchTimer, fetchProgress, 1, QStringLiteral("ModrinthModpacks"), [this] { triggerSearch(); });
 
     ui->sortByBox->addItem(tr("Sort by Relevance"));
     ui->sortByBox->addItem(tr("Sort by Total Downloads"));
@@ -69,8 +53,6 @@ ModrinthPage::ModrinthPage(NewInstanceDialog* dialog, QWidget* parent)
     connect(ui->packView->selectionModel(), &QItemSelectionModel::currentChanged, this, &ModrinthPage::onSelectionChanged);
     connect(ui->versionSelectionBox, &QComboBox::currentIndexChanged, this, &ModrinthPage::onVersionSelectionChanged);
 
-    ui->packView->setItemDelegate(new ProjectItemDelegate(this));
-    ui->packDescription->setMetaEntry(QStringLiteral("ModrinthModpacks"));
     retranslateForm();
 }
 
@@ -114,12 +96,7 @@ QString ModrinthPage::getSearchTerm()
 
 void ModrinthPage::createFilterWidget()
 {
-    auto* panel = ModFilterWidget::create(nullptr, true);
-    delete filterWidget;
-    filterWidget = panel;
-    QWidget* old = ui->splitter->replaceWidget(0, filterWidget);
-    if (old && old != filterWidget)
-        old->deleteLater();
+    ui->replaceFilterPanel(filterWidget, true);
     connect(filterWidget, &ModFilterWidget::filterChanged, this, &ModrinthPage::triggerSearch);
 
     auto [job, reply] = modrinthApi().getModCategories();
@@ -226,11 +203,8 @@ void ModrinthPage::versionsLoaded(QList<ModPlatform::IndexedVersion>& versions, 
         return;
     currentPack->versions = versions;
     currentPack->versionsLoaded = true;
-    auto& list = currentPack->versions;
-    list.erase(std::remove_if(list.begin(), list.end(),
-                              [this](const auto& v) { return !ModpackPages::keepsVersion(v, *filterWidget->currentFilter()); }),
-               list.end());
-    for (const auto& version : std::as_const(list))
+    ModpackPages::keepVersions(currentPack->versions, *filterWidget);
+    for (const auto& version : std::as_const(currentPack->versions))
         ui->versionSelectionBox->addItem(formatPackVersionLabel(version), version.fileId);
     if (!packModel->setData(curr, QVariant::fromValue(currentPack), Qt::UserRole))
         qWarning() << "Failed to cache versions for the current pack!";
@@ -241,11 +215,7 @@ void ModrinthPage::infoLoaded(const ModPlatform::IndexedPack& info, QModelIndex 
 {
     if (!currentPack || currentPack->projectId != projectId)
         return;
-    auto versions = std::move(currentPack->versions);
-    const bool loaded = currentPack->versionsLoaded;
-    *currentPack = info;
-    currentPack->versions = std::move(versions);
-    currentPack->versionsLoaded = loaded;
+    ModpackPages::mergeInfo(*currentPack, info);
     if (!packModel->setData(curr, QVariant::fromValue(currentPack), Qt::UserRole))
         qWarning() << "Failed to cache extra info for the current pack!";
     suggestCurrent();
