@@ -19,7 +19,7 @@ AtlOptionalModListModel::AtlOptionalModListModel(QWidget* parent, const ATLaunch
     // The rules hold references into the rows: they must not be shared.
     m_mods.detach();
     for (int row = 0; row < m_mods.size(); ++row)
-        m_index[m_mods.at(row).name] = row;
+        rowByName[m_mods.at(row).name] = row;
     for (int row = 0; row < m_mods.size(); ++row) {
         auto& mod = m_mods[row];
         m_selection[mod.name] = false;
@@ -101,28 +101,28 @@ Qt::ItemFlags AtlOptionalModListModel::flags(const QModelIndex& index) const
 
 void AtlOptionalModListModel::useShareCode(const QString& code)
 {
-    m_jobPtr.reset(new NetJob(QStringLiteral("Atl::Request"), Net::Environment::get()->network()));
+    shareCodeJob.reset(new NetJob(QStringLiteral("Atl::Request"), Net::Environment::get()->network()));
     // The code is one path segment: "/", "?" or ".." in it cannot change the request.
     const QString segment = QString::fromLatin1(QUrl::toPercentEncoding(code));
     const QUrl url(BuildConfig.atlApiBaseUrl + QStringLiteral("share-codes/") + segment, QUrl::StrictMode);
     auto [download, body] = Net::Request::makeByteArray(url, Net::Request::ApiHeaders);
-    m_jobPtr->addNetAction(download);
-    NetJob* sent = m_jobPtr.get();
+    shareCodeJob->addNetAction(download);
+    NetJob* sent = shareCodeJob.get();
     connect(sent, &Task::succeeded, this, [this, sent, body] {
-        if (sent == m_jobPtr.get())
+        if (sent == shareCodeJob.get())
             shareCodeSuccess(body);
     });
     connect(sent, &Task::failed, this, [this, sent](const QString& reason) {
-        if (sent == m_jobPtr.get())
+        if (sent == shareCodeJob.get())
             shareCodeFailure(reason);
     });
-    m_jobPtr->start();
+    shareCodeJob->start();
 }
 
 void AtlOptionalModListModel::shareCodeSuccess(QByteArray* responsePtr)
 {
     const QByteArray response = std::move(*responsePtr);
-    m_jobPtr.reset();
+    shareCodeJob.reset();
 
     const auto document = parseJsonDocument(response, QStringLiteral("Document"));
     if (!document) {
@@ -149,7 +149,7 @@ void AtlOptionalModListModel::shareCodeSuccess(QByteArray* responsePtr)
 
 void AtlOptionalModListModel::shareCodeFailure(QString)
 {
-    m_jobPtr.reset();
+    shareCodeJob.reset();
 }
 
 void AtlOptionalModListModel::selectRecommended()
@@ -208,25 +208,25 @@ void AtlOptionalModListModel::applySelection(ATLauncher::VersionMod& mod, int in
     }
 
     for (const QString& dependency : std::as_const(mod.depends)) {
-        const auto found = m_index.constFind(dependency);
-        if (found == m_index.constEnd())
+        const auto found = rowByName.constFind(dependency);
+        if (found == rowByName.constEnd())
             continue;
         auto& dependencyMod = m_mods[found.value()];
         if (enable) {
             applySelection(dependencyMod, found.value(), true, notify);
-            m_dependents[dependency].append(mod.name);
+            dependants[dependency].append(mod.name);
         } else {
-            m_dependents[dependency].removeAll(mod.name);
-            if (dependencyMod.effectivelyHidden && m_dependents.value(dependency).isEmpty())
+            dependants[dependency].removeAll(mod.name);
+            if (dependencyMod.effectivelyHidden && dependants.value(dependency).isEmpty())
                 applySelection(dependencyMod, found.value(), false, notify);
         }
     }
 
     if (!enable) {
-        const QStringList dependents = m_dependents.value(mod.name);
+        const QStringList dependents = dependants.value(mod.name);
         for (const QString& name : dependents) {
-            const auto found = m_index.constFind(name);
-            if (found != m_index.constEnd())
+            const auto found = rowByName.constFind(name);
+            if (found != rowByName.constEnd())
                 applySelection(m_mods[found.value()], found.value(), false, notify);
         }
     }

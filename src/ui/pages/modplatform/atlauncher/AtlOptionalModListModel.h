@@ -36,7 +36,7 @@ public:
     // The question before a mod with a warning is enabled.
     static std::unique_ptr<QMessageBox> makeWarningBox(QWidget* parent, const QString& warning);
     // Whether a share-code request is in flight.
-    bool shareCodeRunning() const { return bool(m_jobPtr); }
+    bool shareCodeRunning() const { return bool(shareCodeJob); }
 
 public slots:
     void shareCodeSuccess(QByteArray* responsePtr);
@@ -50,10 +50,10 @@ private:
     void notifyAll();
 
     QWidget* m_parent = nullptr;
-    NetJob::Ptr m_jobPtr;
+    NetJob::Ptr shareCodeJob;
     ATLauncher::PackManifest m_version;
     QList<ATLauncher::VersionMod> m_mods;
     QMap<QString, bool> m_selection;
-    QMap<QString, int> m_index;
-    QMap<QString, QStringList> m_dependents;
+    QMap<QString, int> rowByName;
+    QMap<QString, QStringList> dependants;
 };

@@ -110,8 +110,7 @@ QIcon AtlPage::icon() const
 
 void AtlPage::retranslateForm()
 {
-    ui->label_2->setText(tr("Warning: This is still a work in progress. If you run into issues with the imported "
-                            "modpack, it may be a bug."));
+    ui->label_2->setText(tr("Warning: This is still a work in progress. If you run into issues with the imported modpack, it may be a bug."));
     ui->searchEdit->setPlaceholderText(tr("Search and filter..."));
     ui->label->setText(tr("Version selected:"));
 }

@@ -69,8 +69,7 @@ QIcon FlamePage::icon() const
 void FlamePage::retranslateForm()
 {
     ui->label_2->setText(
-        tr("Note: CurseForge allows creators to block access to third-party tools like Quorvale Launcher. As such, you "
-           "may need to manually download some mods to be able to install a modpack."));
+        tr("Note: CurseForge allows creators to block access to third-party tools like Quorvale Launcher. As such, you may need to manually download some mods to be able to install a modpack."));
     ui->filterButton->setText(tr("Filter options"));
     ui->searchEdit->setPlaceholderText(tr("Search and filter..."));
     ui->label->setText(tr("Version selected:"));

@@ -24,7 +24,7 @@ QString sortKeyFor(int row)
 }  // namespace
 
 ModpackListModel::ModpackListModel(ModrinthPage* parent)
-    : ModpackListModelBase(parent, QStringLiteral("ModrinthModpacks"), QStringLiteral("Modrinth Icon Download %1"), false),
+    : ModpackListModelBase(parent, QStringLiteral("ModrinthModpacks"), QStringLiteral("%1 Icon Download %2").arg(QStringLiteral("Modrinth"), QStringLiteral("%1")), false),
       parentPage(parent)
 {}
 

@@ -273,8 +273,7 @@ void ModrinthPage::showPackDetails()
     if (currentPack->extraDataLoaded) {
         if (extra.status == QLatin1String("archived")) {
             text += QStringLiteral("<br><br>")
-                + tr("<b>This project has been archived. It will not receive any further updates unless the author "
-                     "decides to unarchive the project.</b>");
+                + tr("<b>This project has been archived. It will not receive any further updates unless the author decides to unarchive the project.</b>");
         }
         if (!extra.donate.isEmpty()) {
             QStringList links;
