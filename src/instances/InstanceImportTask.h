@@ -33,6 +33,7 @@ public:
 
     PackKind packKind() const { return m_packKind; }
     QUrl archiveUrl() const { return m_archiveUrl; }
+    bool trusted() const { return m_trusted; }
     QMap<QString, QString> packInfo() const { return m_packInfo; }
 
 public slots:

@@ -61,6 +61,9 @@ PackInstallTask::~PackInstallTask()
     // Workers only read their own copies; wait so none outlives the task.
     configsExtractWatcher.waitForFinished();
     modsExtractWatcher.waitForFinished();
+    // Every suggestion of the pack page makes a new task with its own
+    // interaction, and replaced tasks are deleted: the task owns it.
+    delete userInteraction;
 }
 
 void PackInstallTask::logStep(const char* step) const

@@ -33,6 +33,7 @@ enum class InstallMode : quint8 { Install = 0, Reinstall = 1, Update = 2 };
 class PackInstallTask : public InstanceTask {
     Q_OBJECT
 public:
+    // Takes the interaction over; it is deleted with the task.
     PackInstallTask(UserInteractionSupport* userInteraction, QString packName, QString versionName,
                     InstallMode installMode = InstallMode::Install);
     ~PackInstallTask() override;

@@ -78,6 +78,24 @@ struct RecordingUser : ATLauncher::UserInteractionSupport {
     }
 };
 
+// The task owns and deletes its interaction; this one hands each question to
+// the fixture's recorder.
+struct ForwardingUser : ATLauncher::UserInteractionSupport {
+    explicit ForwardingUser(ATLauncher::UserInteractionSupport* to) : to(to) {}
+    ATLauncher::UserInteractionSupport* to;
+
+    std::optional<QList<QString>> chooseOptionalMods(const ATLauncher::PackManifest& manifest,
+                                                     const QList<ATLauncher::VersionMod>& mods) override
+    {
+        return to->chooseOptionalMods(manifest, mods);
+    }
+    QString chooseVersion(Meta::VersionList::Ptr list, const QString& minecraftVersion) override
+    {
+        return to->chooseVersion(list, minecraftVersion);
+    }
+    void displayMessage(const QString& message) override { to->displayMessage(message); }
+};
+
 // The blocked-files dialog: marks each file whose MD5 matches one in `downloads`.
 struct BlockedFilesPrompt : ModpackPrompts {
     QString downloads;
@@ -173,7 +191,7 @@ public:
         InstanceList instances(global.get(), { instancesRoot() });
         instances.setInstanceFactory(gameInstanceFactory());
         instances.loadList();
-        auto* task = new ATLauncher::PackInstallTask(&user, pack, version, mode);
+        auto* task = new ATLauncher::PackInstallTask(new ForwardingUser(&user), pack, version, mode);
         std::unique_ptr<Task> staging(instances.wrapInstanceTask(task));
         QSignalSpy finished(staging.get(), &Task::finished);
         QSignalSpy aborted(staging.get(), &Task::aborted);

@@ -69,7 +69,7 @@ class PackInstallStepsTest : public QObject {
 
     std::unique_ptr<SteppedTask> startedTask(const PackManifest& manifest)
     {
-        auto task = std::make_unique<SteppedTask>(&m_f->user, "My Pack", "2.0");
+        auto task = std::make_unique<SteppedTask>(new ForwardingUser(&m_f->user), "My Pack", "2.0");
         const QString staging = m_f->path("staging-" + QString::number(++m_counter));
         QDir().mkpath(staging + "/minecraft");
         task->setStagingPath(staging);

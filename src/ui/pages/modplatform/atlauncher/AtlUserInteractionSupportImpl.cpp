@@ -1,0 +1,68 @@
+#include "ui/pages/modplatform/atlauncher/AtlUserInteractionSupportImpl.h"
+
+#include "meta/BaseVersionList.h"
+#include "meta/MetaVersion.h"
+#include "ui/dialogs/VersionSelectDialog.h"
+#include "ui/pages/modplatform/atlauncher/AtlOptionalModDialog.h"
+
+#include <QMessageBox>
+
+AtlUserInteractionSupportImpl::AtlUserInteractionSupportImpl(QWidget* parent) : QObject(nullptr), m_parent(parent) {}
+
+std::optional<QList<QString>> AtlUserInteractionSupportImpl::chooseOptionalMods(const ATLauncher::PackManifest& version,
+                                                                                const QList<ATLauncher::VersionMod>& mods)
+{
+    AtlOptionalModDialog dialog(m_parent, version, mods);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.selectedModNames();
+}
+
+std::unique_ptr<VersionSelectDialog> AtlUserInteractionSupportImpl::makeVersionDialog(
+    const Meta::VersionList::Ptr& versionList, const QString& minecraftVersion, QWidget* parent)
+{
+    auto dialog = std::make_unique<VersionSelectDialog>(versionList.get(), QStringLiteral("Choose Version"), parent, false);
+    if (!minecraftVersion.isEmpty()) {
+        dialog->setExactFilter(BaseVersionList::ParentGameVersionRole, minecraftVersion);
+        dialog->setEmptyString(tr("No versions are currently available for Minecraft %1").arg(minecraftVersion));
+    } else {
+        dialog->setEmptyString(tr("No versions are currently available"));
+    }
+    dialog->setEmptyErrorString(tr("Couldn't load or download the version lists!"));
+
+    for (int row = 0; row < versionList->count(); ++row) {
+        auto version = std::dynamic_pointer_cast<Meta::Version>(versionList->at(row));
+        if (!version)
+            continue;
+        if (!minecraftVersion.isEmpty()) {
+            const auto& required = version->requiredSet();
+            const bool forGame = std::any_of(required.begin(), required.end(), [&](const Meta::Require& require) {
+                return require.uid == QLatin1String("net.minecraft") && require.equalsVersion == minecraftVersion;
+            });
+            if (!forGame)
+                continue;
+        }
+        if (version->isRecommended()) {
+            dialog->setCurrentVersion(version->descriptor());
+            break;
+        }
+    }
+    return dialog;
+}
+
+QString AtlUserInteractionSupportImpl::chooseVersion(Meta::VersionList::Ptr versionList, const QString& minecraftVersion)
+{
+    auto dialog = makeVersionDialog(versionList, minecraftVersion, m_parent);
+    // Accepted or closed, the choice made stands.
+    dialog->exec();
+    const auto selected = dialog->selectedVersion();
+    return selected ? selected->descriptor() : QString();
+}
+
+void AtlUserInteractionSupportImpl::displayMessage(const QString& message)
+{
+    QMessageBox box(QMessageBox::Information, tr("Installing"), message, QMessageBox::Ok, m_parent);
+    // The pack's own message: shown as written.
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
