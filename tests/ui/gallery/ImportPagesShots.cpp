@@ -5,6 +5,7 @@
 #include "net/HttpMetaCache.h"
 #include "buildconfig/BuildConfigOverride.h"
 #include "ui/pages/PageContainer.h"
+#include "ui/pages/modplatform/ftb/FtbPage.h"
 #include "ui/pages/modplatform/legacy_ftb/Page.h"
 
 #include "ui/dialogs/NewInstanceDialog.h"
@@ -24,6 +25,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QInputDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProgressBar>
 #include <QVBoxLayout>
 
@@ -187,6 +191,115 @@ QWidget* addPackDialog()
     return input;
 }
 
+// One FTB pack record as the service gives it.
+QByteArray ftbPack(int id, const QString& name, const QString& synopsis, const QStringList& versions, int plays,
+                   const QString& logoUrl)
+{
+    QJsonArray versionArray;
+    for (const QString& version : versions)
+        versionArray.append(QJsonObject{ { "id", id * 100 + int(versionArray.size()) },
+                                         { "name", version },
+                                         { "type", "release" },
+                                         { "updated", 0 },
+                                         { "specs", QJsonObject{ { "id", 1 }, { "minimum", 4096 }, { "recommended", 6144 } } } });
+    const QJsonObject art{ { "id", id }, { "url", logoUrl }, { "type", "square" }, { "width", 64 }, { "height", 64 },
+                           { "compressed", false }, { "sha1", "" }, { "updated", 0 } };
+    const QJsonObject pack{ { "id", id },
+                            { "name", name },
+                            { "synopsis", synopsis },
+                            { "description", "## " + name + "\n\n" + synopsis + "\n\n- Quests\n- Tech and magic" },
+                            { "type", "modpack" },
+                            { "featured", false },
+                            { "installs", plays / 2 },
+                            { "plays", plays },
+                            { "updated", 0 },
+                            { "art", QJsonArray{ art } },
+                            { "authors", QJsonArray{} },
+                            { "versions", versionArray },
+                            { "tags", QJsonArray{} } };
+    return QJsonDocument(pack).toJson();
+}
+
+// The FTB page in a plain container, its catalogue and logos served by a
+// loopback stand-in for the FTB modpack API.
+class FtbHost : public QWidget, public BasePageProvider {
+public:
+    FtbHost()
+    {
+        using Response = TestHttpServer::Response;
+        server.listen();
+        struct Entry {
+            int id;
+            const char* name;
+            const char* synopsis;
+            QStringList versions;
+            int plays;
+            const char* colour;
+        };
+        const QList<Entry> packs{
+            { 1, "FTB Skies", "Sky block with quests.", { "1.0.0", "1.1.0", "1.2.3" }, 90000, "#3b6ea8" },
+            { 2, "FTB Evolution", "A modern kitchen-sink pack.", { "1.0", "1.5" }, 60000, "#b0852f" },
+            { 3, "FTB Presents Direwolf20 1.21", "Direwolf's own pack.", { "1.0.0", "1.4.1" }, 40000, "#2f6b3a" },
+            { 4, "FTB Stoneblock 4", "Underground, from stone.", { "1.0.0" }, 20000, "#8a2f3a" },
+        };
+        QJsonArray ids;
+        for (const Entry& entry : packs) {
+            ids.append(entry.id);
+            const QString art = QStringLiteral("/art/%1.png").arg(entry.id);
+            server.setResponse(art.toUtf8(), Response::ok(logo(QColor(entry.colour), QString(QLatin1Char(entry.name[4]))), "image/png"));
+            server.setResponse(QStringLiteral("/ftb/modpack/%1").arg(entry.id).toUtf8(),
+                               Response::ok(ftbPack(entry.id, entry.name, entry.synopsis, entry.versions, entry.plays,
+                                                    server.url(art).toString()),
+                                            "application/json"));
+        }
+        server.setResponse("/ftb/modpack/all", Response::ok(QJsonDocument(QJsonObject{ { "packs", ids } }).toJson(), "application/json"));
+        config.setAddress("FTB_API_BASE", server.url("/ftb").toString());
+        cache.addBase("FTBPacks", QDir::current().absoluteFilePath("ftb-cache"));
+        env.cache = &cache;
+        auto* layout = new QVBoxLayout(this);
+        container = new PageContainer(this, "ftb", this);
+        layout->addWidget(container);
+        resize(1000, 620);
+    }
+    QList<BasePage*> getPages() override { return { new FtbPage(&dialog) }; }
+    QString dialogTitle() override { return "FTB"; }
+
+    // Waits, bounded, for the catalogue and its logos to arrive from loopback.
+    void settle()
+    {
+        auto* view = container->findChild<QTreeView*>("packView");
+        QElapsedTimer clock;
+        clock.start();
+        while (view->model()->rowCount() < 4 && clock.elapsed() < 3000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        for (int row = 0; row < view->model()->rowCount(); ++row)
+            view->model()->index(row, 0).data(Qt::DecorationRole);
+        clock.restart();
+        while (clock.elapsed() < 400)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        view->setCurrentIndex(view->model()->index(0, 0));
+        settled(this);
+    }
+
+    TestHttpServer server;
+    BuildConfigOverride config;
+    HttpMetaCache cache{ QDir::current().absoluteFilePath("ftb-metacache") };
+    TestEnv env;
+    Net::Environment::Scoped envInstalled{ &env };
+    NewInstanceDialog dialog;
+    PageContainer* container = nullptr;
+};
+
+QWidget* ftbPage()
+{
+    ImportMakers makers;
+    NewInstancePageMakers::Scoped installed(&makers);
+    auto* host = new FtbHost;
+    host->show();
+    host->settle();
+    return host;
+}
+
 const Gallery::AreaRegistrar importArea("import-pages", [] {
     using namespace Gallery;
     return QList<Shot>{
@@ -194,6 +307,7 @@ const Gallery::AreaRegistrar importArea("import-pages", [] {
         { "import-mrpack", [](ThemeManager&) -> QWidget* { return importDialog(packFile()); } },
         { "import-curseforge-lookup", [](ThemeManager&) -> QWidget* { return curseForgeLookup(); } },
         { "legacy-ftb-tabs", [](ThemeManager&) -> QWidget* { return legacyTabs(); } },
+        { "ftb-packs", [](ThemeManager&) -> QWidget* { return ftbPage(); } },
         { "legacy-ftb-add-pack", [](ThemeManager&) -> QWidget* { return addPackDialog(); } },
     };
 });
