@@ -5,7 +5,12 @@
 #include "net/HttpMetaCache.h"
 #include "buildconfig/BuildConfigOverride.h"
 #include "ui/pages/PageContainer.h"
+#include "modpacks/ftb_app/FTBAppReaders.h"
 #include "ui/pages/modplatform/ftb/FtbPage.h"
+#include "ui/pages/modplatform/import_ftb/ImportFTBPage.h"
+#include "ui/pages/modplatform/technic/TechnicPage.h"
+#include <QComboBox>
+#include <QListView>
 #include "ui/pages/modplatform/legacy_ftb/Page.h"
 
 #include "ui/dialogs/NewInstanceDialog.h"
@@ -300,6 +305,154 @@ QWidget* ftbPage()
     return host;
 }
 
+// FTB App instance folders under a home of the gallery's own data folder.
+class FtbAppHost : public QWidget, public BasePageProvider {
+public:
+    FtbAppHost()
+    {
+        const QString root = QDir::current().absoluteFilePath("ftbapp");
+        const QString instances = root + "/instances";
+        struct Entry {
+            const char* folder;
+            const char* name;
+            const char* mc;
+            const char* loader;
+            const char* colour;
+        };
+        const QList<Entry> entries{
+            { "atm10", "All the Mods 10", "1.21.1", "neoforge-21.1.77", "#3b6ea8" },
+            { "skies", "FTB Skies 2", "1.21.11", "fabric-0.16.9", "#2f6b3a" },
+            { "infinity", "FTB Infinity Evolved", "1.7.10", "forge-10.13.4", "#b0852f" },
+        };
+        int id = 40;
+        for (const Entry& entry : entries) {
+            const QString folder = instances + "/" + entry.folder;
+            QDir().mkpath(folder + "/.ftbapp");
+            const QJsonObject object{ { "uuid", entry.folder }, { "id", ++id }, { "versionId", 1 },
+                                      { "name", entry.name },   { "version", "1.0" }, { "mcVersion", entry.mc },
+                                      { "totalPlayTime", 0 },   { "modLoader", entry.loader } };
+            QFile file(folder + "/instance.json");
+            if (file.open(QIODevice::WriteOnly))
+                file.write(QJsonDocument(object).toJson());
+            QFile logoFile(folder + "/.ftbapp/logo");
+            if (logoFile.open(QIODevice::WriteOnly))
+                logoFile.write(QByteArray(1, 0) + logo(QColor(entry.colour), QString(QLatin1Char(entry.name[4]))));
+        }
+        QDir().mkpath(root + "/home/.ftba/storage");
+        QFile settings(root + "/home/.ftba/storage/settings.json");
+        if (settings.open(QIODevice::WriteOnly))
+            settings.write(QJsonDocument(QJsonObject{ { "instanceLocation", instances } }).toJson());
+        FTBImportAPP::homeFolder() = [root] { return root + "/home"; };
+        auto* layout = new QVBoxLayout(this);
+        container = new PageContainer(this, "import_ftb", this);
+        layout->addWidget(container);
+        resize(1000, 620);
+        FTBImportAPP::homeFolder() = [] { return QDir::homePath(); };
+        settled(this);
+    }
+    QList<BasePage*> getPages() override { return { new FTBImportAPP::ImportFTBPage(&dialog) }; }
+    QString dialogTitle() override { return "FTB App"; }
+
+    NewInstanceDialog dialog;
+    PageContainer* container = nullptr;
+};
+
+QWidget* ftbAppPage()
+{
+    ImportMakers makers;
+    NewInstancePageMakers::Scoped installed(&makers);
+    auto* host = new FtbAppHost;
+    host->show();
+    settled(host);
+    return host;
+}
+
+// The Technic page in a plain container, with a loopback stand-in for the
+// platform API and a Solder server.
+class TechnicHost : public QWidget, public BasePageProvider {
+public:
+    TechnicHost()
+    {
+        using Response = TestHttpServer::Response;
+        server.listen();
+        const auto json = [](const QJsonObject& object) { return QJsonDocument(object).toJson(); };
+        QJsonArray packs;
+        const QList<std::pair<const char*, const char*>> entries{ { "Tekkit Legends", "tekkit-legends" },
+                                                                  { "Hexxit Updated", "hexxit-updated" },
+                                                                  { "The 1.7.10 Pack", "the-1710-pack" },
+                                                                  { "Attack of the B-Team", "attack-of-the-bteam" } };
+        const QStringList colours{ "#3b6ea8", "#8a2f3a", "#2f6b3a", "#b0852f" };
+        for (int i = 0; i < entries.size(); ++i) {
+            const QString art = QStringLiteral("/art/%1.png").arg(entries[i].second);
+            server.setResponse(art.toUtf8(), Response::ok(logo(QColor(colours[i]), QString(QLatin1Char(entries[i].first[0]))), "image/png"));
+            packs.append(QJsonObject{ { "name", entries[i].first }, { "slug", entries[i].second },
+                                      { "iconUrl", server.url(art).toString() } });
+        }
+        server.setResponse("/technic/trending?build=zentrik", Response::ok(json({ { "modpacks", packs } }), "application/json"));
+        server.setResponse("/technic/modpack/tekkit-legends?build=zentrik",
+                           Response::ok(json({ { "url", QJsonValue::Null },
+                                               { "solder", server.url("/solder/api/").toString() },
+                                               { "minecraft", "1.21.11" },
+                                               { "version", "1.3.2" },
+                                               { "user", "Technic" },
+                                               { "platformUrl", "https://www.technicpack.net/modpack/tekkit-legends" },
+                                               { "description", "<p>Tech and space in one pack.</p><ul><li>Rockets</li><li>Quarries</li></ul>" } }),
+                                        "application/json"));
+        server.setResponse("/solder/api/modpack/tekkit-legends",
+                           Response::ok(json({ { "recommended", "1.3.1" }, { "latest", "1.3.2" },
+                                               { "builds", QJsonArray{ "1.2.0", "1.3.0", "1.3.1", "1.3.2" } } }),
+                                        "application/json"));
+        config.setAddress("TECHNIC_API_BASE", server.url("/technic/").toString());
+        cache.addBase("TechnicPacks", QDir::current().absoluteFilePath("technic-cache"));
+        env.cache = &cache;
+        auto* layout = new QVBoxLayout(this);
+        container = new PageContainer(this, "technic", this);
+        layout->addWidget(container);
+        resize(1000, 620);
+    }
+    QList<BasePage*> getPages() override { return { new TechnicPage(&dialog) }; }
+    QString dialogTitle() override { return "Technic"; }
+
+    // Waits, bounded, for the list, its logos and the first pack's builds.
+    void settle()
+    {
+        auto* view = container->findChild<QListView*>("packView");
+        QElapsedTimer clock;
+        clock.start();
+        while (view->model()->rowCount() < 4 && clock.elapsed() < 3000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        for (int row = 0; row < view->model()->rowCount(); ++row)
+            view->model()->index(row, 0).data(Qt::DecorationRole);
+        view->setCurrentIndex(view->model()->index(0, 0));
+        auto* versions = container->findChild<QComboBox*>("versionSelectionBox");
+        clock.restart();
+        while (versions->count() < 4 && clock.elapsed() < 3000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        clock.restart();
+        while (clock.elapsed() < 300)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        settled(this);
+    }
+
+    TestHttpServer server;
+    BuildConfigOverride config;
+    HttpMetaCache cache{ QDir::current().absoluteFilePath("technic-metacache") };
+    TestEnv env;
+    Net::Environment::Scoped envInstalled{ &env };
+    NewInstanceDialog dialog;
+    PageContainer* container = nullptr;
+};
+
+QWidget* technicPage()
+{
+    ImportMakers makers;
+    NewInstancePageMakers::Scoped installed(&makers);
+    auto* host = new TechnicHost;
+    host->show();
+    host->settle();
+    return host;
+}
+
 const Gallery::AreaRegistrar importArea("import-pages", [] {
     using namespace Gallery;
     return QList<Shot>{
@@ -308,6 +461,8 @@ const Gallery::AreaRegistrar importArea("import-pages", [] {
         { "import-curseforge-lookup", [](ThemeManager&) -> QWidget* { return curseForgeLookup(); } },
         { "legacy-ftb-tabs", [](ThemeManager&) -> QWidget* { return legacyTabs(); } },
         { "ftb-packs", [](ThemeManager&) -> QWidget* { return ftbPage(); } },
+        { "ftb-app-instances", [](ThemeManager&) -> QWidget* { return ftbAppPage(); } },
+        { "technic-solder-builds", [](ThemeManager&) -> QWidget* { return technicPage(); } },
         { "legacy-ftb-add-pack", [](ThemeManager&) -> QWidget* { return addPackDialog(); } },
     };
 });
