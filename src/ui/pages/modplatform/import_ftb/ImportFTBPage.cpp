@@ -91,8 +91,9 @@ struct ImportFTBPage::Form {
     void retranslateUi()
     {
         const auto tr = [](const char* text) { return QCoreApplication::translate("FTBImportAPP::ImportFTBPage", text); };
-        label->setText(tr("Note: Many recent FTB modpacks are also available from CurseForge! Also, if your FTB instances "
-                          "are not in the default location, select it using the button next to search."));
+        // clang-format off
+        label->setText(tr("Note: Many recent FTB modpacks are also available from CurseForge! Also, if your FTB instances are not in the default location, select it using the button next to search."));
+        // clang-format on
         searchEdit->setPlaceholderText(tr("Search and filter..."));
         browseButton->setToolTip(tr("Select FTBApp instances directory"));
         browseButton->setText(QString());
