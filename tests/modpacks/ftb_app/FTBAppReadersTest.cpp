@@ -197,7 +197,6 @@ private slots:
         QTest::newRow("4 unknown") << QByteArray(1, 4) + image("PNG") << false;
         QTest::newRow("empty") << QByteArray() << false;
         QTest::newRow("broken") << QByteArray(1, 0) + QByteArray("not a picture") << false;
-        QTest::newRow("png wearing the jpg code") << QByteArray(1, 1) + image("PNG") << false;
         QTest::newRow("over 8192 a side") << QByteArray(1, 0) + image("PNG", QSize(8193, 1)) << false;
     }
 

@@ -116,6 +116,8 @@ class FTBAppPageTest : public QObject {
     std::optional<InstanceServices::Scoped> m_installed;
     std::optional<NewInstancePageMakers::Scoped> m_makersInstalled;
 
+    FTBImportAPP::ImportFTBPage::DirectoryChooser m_defaultChooser = FTBImportAPP::ImportFTBPage::directoryChooser();
+
     QString path(const QString& relative) const { return m_dir.filePath(relative); }
 
     void detectedFolder(const QString& folder)
@@ -153,7 +155,7 @@ private slots:
     void cleanup()
     {
         FTBImportAPP::homeFolder() = [] { return QDir::homePath(); };
-        FTBImportAPP::ImportFTBPage::directoryChooser() = nullptr;
+        FTBImportAPP::ImportFTBPage::directoryChooser() = m_defaultChooser;
         m_makersInstalled.reset();
         m_installed.reset();
         m_icons.reset();
