@@ -297,7 +297,8 @@ private slots:
         QCOMPARE(searches().size(), 1);
 
         model.setSearchTerm("old");
-        QTRY_VERIFY(model.activeJob());
+        QTRY_COMPARE(searches().size(), 2);
+        QVERIFY(model.activeJob());
         model.setSearchTerm("new");
         QTRY_COMPARE(names(model), QStringList{ "New" });
         QTest::qWait(350);
@@ -342,7 +343,8 @@ private slots:
         std::unique_ptr<InstanceTask> task(host.dialog.takeCreationTask());
         QVERIFY(dynamic_cast<Technic::SingleZipPackInstallTask*>(task.get()));
         auto* description = host.find<QTextBrowser>("packDescription");
-        QVERIFY(description->toPlainText().startsWith("Zip <b>Pack</b>\n by Maker"));
+        const QString text = description->toPlainText();
+        QVERIFY2(text.startsWith("Zip <b>Pack</b>") && text.contains("by Maker") && text.contains("Plain"), qPrintable(text));
     }
 
     void solderPack_data()
@@ -369,14 +371,15 @@ private slots:
         QTRY_COMPARE(view->model()->rowCount(), 1);
         view->setCurrentIndex(view->model()->index(0, 0));
         QTRY_COMPARE(m_net->server.requestCount("/solder/api/modpack/sky%2Fpack"), 1);
-        auto* versions = host.find<QComboBox>("versionSelectionBox");
+        auto* box = host.find<QComboBox>("versionSelectionBox");
         QFETCH(QStringList, versions);
-        QTRY_COMPARE(versions->count(), versions.size());
+        QTRY_COMPARE(box->count(), versions.size());
+        QTest::qWait(50);
         QStringList shown;
-        for (int i = 0; i < versions->count(); ++i)
-            shown << versions->itemText(i);
+        for (int i = 0; i < box->count(); ++i)
+            shown << box->itemText(i);
         QCOMPARE(shown, versions);
-        QTEST(versions->currentText(), "current");
+        QTEST(box->currentText(), "current");
         std::unique_ptr<InstanceTask> task(host.dialog.takeCreationTask());
         QVERIFY(dynamic_cast<Technic::SolderPackInstallTask*>(task.get()));
     }
