@@ -3,6 +3,7 @@
 #include "core/FileSystem.h"
 #include "core/Json.h"
 
+#include <QBuffer>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -175,7 +176,11 @@ QIcon readIcon(QString file)
         qDebug().nospace() << "Don't recognize FTB image type 0x" << Qt::hex << type;
         return {};
     }
-    QImageReader reader(&input, formats.value(type));
+    // Some format plugins expect the image at the start of their device.
+    QBuffer body;
+    body.setData(input.readAll());
+    body.open(QIODevice::ReadOnly);
+    QImageReader reader(&body, formats.value(type));
     QPixmap pixmap;
     if (sizeIsAcceptable(reader))
         pixmap = QPixmap::fromImage(reader.read());

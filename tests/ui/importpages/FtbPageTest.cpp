@@ -418,8 +418,8 @@ private slots:
         QCOMPARE(versions->itemText(0), "c");
         QCOMPARE(versions->itemText(2), "a");
         QCOMPARE(versions->currentText(), "c");
-        QVERIFY(host.dialog.takeCreationTask() != nullptr);
         QCOMPARE(host.dialog.findChild<QLineEdit*>("instNameTextBox")->text(), "Five");
+        QVERIFY(std::unique_ptr<InstanceTask>(host.dialog.takeCreationTask()));
 
         versions->setCurrentText("b");
         std::unique_ptr<InstanceTask> task(host.dialog.takeCreationTask());

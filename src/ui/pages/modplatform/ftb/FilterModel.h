@@ -10,7 +10,7 @@ namespace Ftb {
 class FilterModel : public QSortFilterProxyModel {
     Q_OBJECT
 public:
-    enum Sorting { ByPlays, ByInstalls, ByName };
+    enum Sorting : int { ByPlays, ByInstalls, ByName };
 
     explicit FilterModel(QObject* parent = nullptr);
 
