@@ -347,8 +347,6 @@ public:
         container = new PageContainer(this, "import_ftb", this);
         layout->addWidget(container);
         resize(1000, 620);
-        FTBImportAPP::homeFolder() = [] { return QDir::homePath(); };
-        settled(this);
     }
     QList<BasePage*> getPages() override { return { new FTBImportAPP::ImportFTBPage(&dialog) }; }
     QString dialogTitle() override { return "FTB App"; }
@@ -364,6 +362,8 @@ QWidget* ftbAppPage()
     auto* host = new FtbAppHost;
     host->show();
     settled(host);
+    // The page has read the folders on opening; later shots use the real home.
+    FTBImportAPP::homeFolder() = [] { return QDir::homePath(); };
     return host;
 }
 
