@@ -11,6 +11,8 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-networkauth-dev qt6-svg-dev libqt6opengl6-dev libgl-dev
     libarchive-dev zlib1g-dev libtomlplusplus-dev libcmark-dev libqrencode-dev libssl-dev libxcb1-dev
     openjdk-17-jdk-headless desktop-file-utils
+    # WebP logos of FTB App instances.
+    qt6-image-formats-plugins
 )
 # The launch environment tests run their own message bus.
 if [ "${QUORVALE_WITH_TESTS:-0}" = 1 ]; then

@@ -79,7 +79,7 @@ void PackInstallTask::copySettings()
                 break;
         }
         if (!uid.isEmpty())
-            profile->setComponentVersion(uid, m_pack.version, true);
+            profile->setComponentVersion(uid, m_pack.loaderVersion, true);
     }
     profile->saveNow();
 

@@ -25,7 +25,7 @@ class FTBAppPackInstallTaskTest : public QObject {
         pack.mcVersion = game;
         pack.totalPlayTime = 1999;
         pack.loaderType = loader;
-        pack.version = "0.18.1";
+        pack.loaderVersion = "0.18.1";
         return pack;
     }
 

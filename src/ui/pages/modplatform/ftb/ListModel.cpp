@@ -1,0 +1,234 @@
+#include "ui/pages/modplatform/ftb/ListModel.h"
+
+#include "buildconfig/BuildConfig.h"
+#include "core/Json.h"
+#include "net/Environment.h"
+#include "net/HttpMetaCache.h"
+#include "net/NetJob.h"
+#include "net/Request.h"
+
+#include <QDebug>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QUrl>
+
+namespace Ftb {
+
+namespace {
+
+const QString kCacheBase = QStringLiteral("FTBPacks");
+
+QString logoCachePath(const QString& logo)
+{
+    return QStringLiteral("logos/%1").arg(logo);
+}
+
+}  // namespace
+
+ListModel::ListModel(QObject* parent) : QAbstractListModel(parent) {}
+
+ListModel::~ListModel() = default;
+
+int ListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_modpacks.size());
+}
+
+int ListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : 1;
+}
+
+QVariant ListModel::data(const QModelIndex& index, int role) const
+{
+    const int pos = index.row();
+    if (!index.isValid() || pos < 0 || pos >= m_modpacks.size())
+        return QStringLiteral("INVALID INDEX %1").arg(pos);
+
+    const FTB::Modpack& pack = m_modpacks.at(pos);
+    switch (role) {
+        case Qt::DisplayRole:
+            return pack.name;
+        case Qt::ToolTipRole:
+            return pack.synopsis;
+        case Qt::UserRole:
+            return QVariant::fromValue(pack);
+        case Qt::DecorationRole: {
+            const QIcon placeholder = QIcon::fromTheme(QStringLiteral("screenshot-placeholder"));
+            const auto found = m_logoMap.constFind(pack.safeName);
+            if (found != m_logoMap.cend())
+                return found->result.isNull() ? placeholder : found->result;
+            auto* self = const_cast<ListModel*>(this);
+            for (const FTB::Art& art : pack.art)
+                if (art.type == QLatin1String("square"))
+                    self->requestLogo(pack.safeName, art.url);
+            return placeholder;
+        }
+        default:
+            return {};
+    }
+}
+
+void ListModel::startJob(const QString& name, const QString& path, void (ListModel::*onSuccess)(QByteArray*),
+                         void (ListModel::*onFailure)(QString))
+{
+    auto* job = new NetJob(name, Net::Environment::get()->network());
+    auto [request, response] = Net::Request::makeByteArray(QUrl(BuildConfig.ftbApiBaseUrl + path));
+    job->addNetAction(request);
+    // A job dropped for a newer one may still answer; only the current one counts.
+    connect(job, &Task::succeeded, this, [this, job, response, onSuccess] {
+        if (m_currentJob.get() == job)
+            (this->*onSuccess)(response);
+    });
+    connect(job, &Task::failed, this, [this, job, onFailure](QString reason) {
+        if (m_currentJob.get() == job)
+            (this->*onFailure)(reason);
+    });
+    m_currentJob.reset(job);
+    job->start();
+}
+
+void ListModel::requestList()
+{
+    m_aborted = false;
+    beginResetModel();
+    m_modpacks.clear();
+    endResetModel();
+    startJob(QStringLiteral("Ftb::Request"), QStringLiteral("/modpack/all"), &ListModel::requestFinished,
+             &ListModel::requestFailed);
+}
+
+void ListModel::abortRequest()
+{
+    if (!m_currentJob)
+        return;
+    m_aborted = m_currentJob->abort();
+    m_currentJob.reset();
+}
+
+void ListModel::requestFinished(QByteArray* responsePtr)
+{
+    const QByteArray response = std::move(*responsePtr);
+    responsePtr->clear();
+    m_currentJob.reset();
+    m_pendingPackIds.clear();
+
+    const auto doc = parseJsonDocument(response, QStringLiteral("Document"));
+    if (!doc) {
+        qWarning() << "Error while parsing JSON response from FTB: " << doc.error();
+        qWarning() << response;
+        return;
+    }
+    const QJsonArray packs = doc->object().value(QLatin1String("packs")).toArray();
+    for (const QJsonValue& id : packs)
+        m_pendingPackIds.append(id.toInt());
+    if (!m_pendingPackIds.isEmpty()) {
+        m_currentPackId = m_pendingPackIds.first();
+        requestPack();
+    }
+}
+
+void ListModel::requestFailed(QString)
+{
+    m_currentJob.reset();
+    m_pendingPackIds.clear();
+}
+
+void ListModel::requestPack()
+{
+    startJob(QStringLiteral("Ftb::Search"), QStringLiteral("/modpack/%1").arg(m_currentPackId),
+             &ListModel::packRequestFinished, &ListModel::packRequestFailed);
+}
+
+void ListModel::packRequestFinished(QByteArray* responsePtr)
+{
+    if (!m_currentJob || m_aborted)
+        return;
+    const QByteArray response = std::move(*responsePtr);
+    responsePtr->clear();
+    m_currentJob.reset();
+    m_pendingPackIds.removeOne(m_currentPackId);
+
+    FTB::Modpack pack;
+    const auto doc = parseJsonDocument(response, QStringLiteral("Document"));
+    std::expected<void, QString> read =
+        doc ? FTB::readModpack(pack, doc->object()) : std::expected<void, QString>(std::unexpect, doc.error());
+    if (!read) {
+        qWarning() << "Error while parsing JSON response from FTB: " << read.error();
+        qWarning() << response;
+        return;
+    }
+
+    if (!pack.versions.isEmpty()) {
+        beginInsertRows(QModelIndex(), int(m_modpacks.size()), int(m_modpacks.size()));
+        m_modpacks.append(pack);
+        endInsertRows();
+    } else {
+        qWarning() << "FTB Pack " << pack.id << " ignored. reason: lacking any versions";
+    }
+
+    if (!m_pendingPackIds.isEmpty()) {
+        m_currentPackId = m_pendingPackIds.first();
+        requestPack();
+    }
+}
+
+void ListModel::packRequestFailed(QString)
+{
+    m_currentJob.reset();
+    m_pendingPackIds.removeOne(m_currentPackId);
+}
+
+void ListModel::getLogo(QString logo, QString url, LogoCallback callback)
+{
+    HttpMetaCache* cache = Net::Environment::get()->metacache();
+    if (m_logoMap.contains(logo) && cache) {
+        callback(cache->resolveEntry(kCacheBase, logoCachePath(logo))->getFullPath());
+        return;
+    }
+    requestLogo(logo, url);
+}
+
+void ListModel::requestLogo(QString logo, QString url)
+{
+    if (m_logoMap.contains(logo))
+        return;
+    // The address comes from the service; only web addresses are fetched.
+    const QUrl address(url);
+    const QString scheme = address.scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        return;
+    HttpMetaCache* cache = Net::Environment::get()->metacache();
+    if (!cache)
+        return;
+
+    MetaEntryPtr entry = cache->resolveEntry(kCacheBase, logoCachePath(logo));
+    auto* job = new NetJob(QStringLiteral("FTB Icon Download %1").arg(logo), Net::Environment::get()->network());
+    job->setAskRetry(false);
+    job->addNetAction(Net::Request::makeCached(address, entry));
+    connect(job, &Task::finished, this, [this, logo] { logoLoaded(logo); });
+    connect(job, &Task::failed, this, [this, logo] { logoFailed(logo); });
+
+    LogoEntry& item = m_logoMap[logo];
+    item.downloadJob.reset(job);
+    item.fullpath = entry->getFullPath();
+    job->start();
+}
+
+void ListModel::logoFailed(QString logo)
+{
+    m_logoMap[logo].downloadJob.reset();
+}
+
+void ListModel::logoLoaded(QString logo)
+{
+    LogoEntry& item = m_logoMap[logo];
+    item.downloadJob.reset();
+    item.result = QIcon(item.fullpath);
+    for (int row = 0; row < m_modpacks.size(); ++row) {
+        if (m_modpacks.at(row).safeName == logo)
+            emit dataChanged(index(row), index(row), { Qt::DecorationRole });
+    }
+}
+
+}  // namespace Ftb

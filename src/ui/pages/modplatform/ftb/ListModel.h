@@ -1,0 +1,67 @@
+#pragma once
+
+#include "core/tasks/QObjectPtr.h"
+#include "modpacks/ftb/FTBPackManifest.h"
+
+#include <QAbstractListModel>
+#include <QIcon>
+#include <QList>
+#include <QMap>
+
+#include <functional>
+
+class NetJob;
+
+namespace Ftb {
+
+// The FTB catalogue, filled one pack record at a time as they arrive; a row's
+// square logo is fetched into the download cache the first time it is shown.
+class ListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    using LogoCallback = std::function<void(QString)>;
+
+    explicit ListModel(QObject* parent = nullptr);
+    ~ListModel() override;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+    void requestList();
+    void abortRequest();
+    bool wasAborted() const { return m_aborted; }
+    // True while the catalogue or a pack record is being fetched.
+    bool isFetching() const { return !m_currentJob.isNull(); }
+
+    void getLogo(QString logo, QString url, LogoCallback callback);
+
+private slots:
+    void requestFinished(QByteArray* responsePtr);
+    void requestFailed(QString reason);
+    void requestPack();
+    void packRequestFinished(QByteArray* responsePtr);
+    void packRequestFailed(QString reason);
+    void logoFailed(QString logo);
+    void logoLoaded(QString logo);
+
+private:
+    struct LogoEntry {
+        QString fullpath;
+        shared_qobject_ptr<NetJob> downloadJob;
+        QIcon result;
+    };
+
+    void requestLogo(QString logo, QString url);
+    void startJob(const QString& name, const QString& path, void (ListModel::*onSuccess)(QByteArray*),
+                  void (ListModel::*onFailure)(QString));
+
+    bool m_aborted = false;
+    QList<FTB::Modpack> m_modpacks;
+    QMap<QString, LogoEntry> m_logoMap;
+    shared_qobject_ptr<NetJob> m_currentJob;
+    int m_currentPackId = 0;
+    QList<int> m_pendingPackIds;
+};
+
+}  // namespace Ftb

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/tasks/QObjectPtr.h"
+#include "ui/pages/modplatform/technic/TechnicModpack.h"
+
+#include <QAbstractListModel>
+#include <QIcon>
+#include <QMap>
+
+#include <functional>
+
+class NetJob;
+
+namespace Technic {
+
+// Technic packs: the trending list, a text search, or one pack by address or
+// "#slug"; each row's logo is fetched into the download cache when first shown.
+class ListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    using LogoCallback = std::function<void(QString)>;
+    enum SearchState { Idle, RestartPending, Done };
+    enum SearchKind { PackList, SinglePack };
+
+    explicit ListModel(QObject* parent = nullptr);
+    ~ListModel() override;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+    void setSearchTerm(const QString& term);
+    shared_qobject_ptr<NetJob> activeJob() const;
+    void getLogo(const QString& logo, const QString& logoUrl, LogoCallback callback);
+
+private slots:
+    void searchRequestFinished(QByteArray* responsePtr);
+    void searchRequestFailed();
+    void logoFailed(QString logo);
+    void logoLoaded(QString logo, QString out);
+
+private:
+    void startSearch();
+    void requestLogo(QString logo, QString url);
+
+    QList<Modpack> packs;
+    QStringList failedLogos;
+    QStringList pendingLogos;
+    QMap<QString, QIcon> logoIcons;
+    QString searchTerm;
+    SearchState searchState = Idle;
+    SearchKind searchKind = PackList;
+    shared_qobject_ptr<NetJob> searchJob;
+};
+
+}  // namespace Technic
