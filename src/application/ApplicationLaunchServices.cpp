@@ -2,6 +2,7 @@
 
 #include "application/Application.h"
 #include "quorvale/shell/Notices.h"
+#include "quorvale/tools/LaunchRecovery.h"
 
 QNetworkAccessManager* ApplicationLaunchServices::network()
 {
@@ -21,4 +22,9 @@ SettingsObject* ApplicationLaunchServices::globalSettings()
 void ApplicationLaunchServices::notify(const QString& category, const QString& title, const QString& message)
 {
     Quorvale::Features::notify(category, title, message);
+}
+
+void ApplicationLaunchServices::showLaunchRecovery(QWidget* parent, MinecraftInstance* instance, const QString& reason)
+{
+    Quorvale::showLaunchRecovery(parent, instance, reason);
 }

@@ -13,6 +13,7 @@ public:
     AccountList* accounts() override;
     SettingsObject* globalSettings() override;
     void notify(const QString& category, const QString& title, const QString& message) override;
+    void showLaunchRecovery(QWidget* parent, MinecraftInstance* instance, const QString& reason) override;
 
 private:
     Application* m_application;

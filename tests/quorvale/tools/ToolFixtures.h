@@ -4,6 +4,7 @@
 // tests, and a recorder that answers every summary window they open.
 
 #include "game/GameFixtures.h"
+#include "support/ModalAnswer.h"
 
 #include <QApplication>
 #include <QDialog>
