@@ -57,9 +57,9 @@ void refreshDownloadRows(QTreeWidget* tree)
     }
 }
 
-void showDownloadCenter(QWidget* parent)
+QDialog* buildDownloadCenter(QWidget* parent)
 {
-    QDialog dialog(parent);
+    QDialog& dialog = *new QDialog(parent);
     dialog.setObjectName(QStringLiteral("quorvaleDownloadCenter"));
     dialog.setWindowTitle(QStringLiteral("Quorvale / Downloads"));
     dialog.resize(940, 550);
@@ -113,12 +113,19 @@ void showDownloadCenter(QWidget* parent)
     QObject::connect(timer, &QTimer::timeout, tree, [tree] { refreshDownloadRows(tree); });
     timer->start();
     tree->setFocus();
-    dialog.exec();
+    return &dialog;
 }
 
 void DownloadCenterWindowOpener::open(QWidget* parent)
 {
     showDownloadCenter(parent);
+}
+
+
+void showDownloadCenter(QWidget* parent)
+{
+    const std::unique_ptr<QDialog> dialog(buildDownloadCenter(parent));
+    dialog->exec();
 }
 
 }  // namespace Quorvale

@@ -2,6 +2,7 @@
 
 #include "ui/dialogs/DownloadCenterOpener.h"
 
+class QDialog;
 class QTreeWidget;
 class QWidget;
 
@@ -10,6 +11,8 @@ namespace Quorvale {
 // The modal DOWNLOAD CENTER over the installed download list; returns when
 // it is closed.
 void showDownloadCenter(QWidget* parent);
+// The same window, built but not shown; the caller owns it.
+QDialog* buildDownloadCenter(QWidget* parent);
 
 // Makes the tree's rows show the download list, reusing rows by position;
 // each row remembers the entry it shows, so stop and retry act on that

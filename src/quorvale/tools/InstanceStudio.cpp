@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 namespace Quorvale {
 
@@ -77,13 +78,9 @@ bool isUsableBackground(const QString& path)
     return reader.canRead() && size.isValid() && size.width() <= 8192 && size.height() <= 8192;
 }
 
-void showInstanceTools(QWidget* parent, MinecraftInstance* instance, const QString& section)
+QDialog* buildInstanceTools(QWidget* parent, MinecraftInstance* instance, const QString& section)
 {
-    if (!instance) {
-        showSummary(parent, QStringLiteral("Select an instance"), QStringLiteral("Choose a Fabric 1.21.11 instance first."));
-        return;
-    }
-    QDialog dialog(parent);
+    QDialog& dialog = *new QDialog(parent);
     QDialog* studio = &dialog;
     dialog.setObjectName(QStringLiteral("quorvaleInstanceStudio"));
     dialog.setWindowTitle(QStringLiteral("Quorvale / Instance studio"));
@@ -248,7 +245,18 @@ void showInstanceTools(QWidget* parent, MinecraftInstance* instance, const QStri
             break;
         }
     }
-    dialog.exec();
+    return &dialog;
+}
+
+
+void showInstanceTools(QWidget* parent, MinecraftInstance* instance, const QString& section)
+{
+    if (!instance) {
+        showSummary(parent, QStringLiteral("Select an instance"), QStringLiteral("Choose a Fabric 1.21.11 instance first."));
+        return;
+    }
+    const std::unique_ptr<QDialog> dialog(buildInstanceTools(parent, instance, section));
+    dialog->exec();
 }
 
 }  // namespace Quorvale

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace Quorvale {
 
 namespace {
@@ -60,11 +62,9 @@ QString launchRecoveryAdvice(const QString& logText)
                           "This suggestion is based on local log text; no logs are uploaded.");
 }
 
-void showLaunchRecovery(QWidget* parent, MinecraftInstance* instance, const QString& reason)
+QDialog* buildLaunchRecovery(QWidget* parent, MinecraftInstance* instance, const QString& reason)
 {
-    if (!instance)
-        return;
-    QDialog dialog(parent);
+    QDialog& dialog = *new QDialog(parent);
     dialog.setObjectName(QStringLiteral("quorvaleLaunchRecovery"));
     dialog.setWindowTitle(QStringLiteral("Quorvale / Launch recovery"));
     dialog.resize(780, 540);
@@ -85,7 +85,7 @@ void showLaunchRecovery(QWidget* parent, MinecraftInstance* instance, const QStr
     auto* backups = new QPushButton(QStringLiteral("OPEN RECOVERY AND BACKUPS"), &dialog);
     backups->setObjectName(QStringLiteral("quorvaleRecoveryBackups"));
     QObject::connect(backups, &QPushButton::clicked, &dialog,
-                     [&dialog, instance] { showInstanceTools(&dialog, instance, QStringLiteral("Backups")); });
+                     [recovery = &dialog, instance] { showInstanceTools(recovery, instance, QStringLiteral("Backups")); });
     auto* close = new QPushButton(QStringLiteral("CLOSE"), &dialog);
     close->setObjectName(QStringLiteral("quorvaleRecoveryClose"));
     close->setDefault(true);
@@ -96,7 +96,16 @@ void showLaunchRecovery(QWidget* parent, MinecraftInstance* instance, const QStr
     layout->addWidget(backups);
     layout->addWidget(close);
     close->setFocus();
-    dialog.exec();
+    return &dialog;
+}
+
+
+void showLaunchRecovery(QWidget* parent, MinecraftInstance* instance, const QString& reason)
+{
+    if (!instance)
+        return;
+    const std::unique_ptr<QDialog> dialog(buildLaunchRecovery(parent, instance, reason));
+    dialog->exec();
 }
 
 }  // namespace Quorvale

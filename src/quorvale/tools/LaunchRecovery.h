@@ -3,6 +3,7 @@
 #include <QString>
 
 class MinecraftInstance;
+class QDialog;
 class QWidget;
 
 namespace Quorvale {
@@ -17,5 +18,7 @@ QString launchRecoveryAdvice(const QString& logText);
 
 // The modal recovery window after a failed launch; returns when closed.
 void showLaunchRecovery(QWidget* parent, MinecraftInstance* instance, const QString& reason);
+// The same window for an instance, built but not shown; the caller owns it.
+QDialog* buildLaunchRecovery(QWidget* parent, MinecraftInstance* instance, const QString& reason);
 
 }  // namespace Quorvale
