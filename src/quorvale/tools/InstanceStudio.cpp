@@ -139,9 +139,7 @@ QDialog* buildInstanceTools(QWidget* parent, MinecraftInstance* instance, const 
     benchView->setObjectName(QStringLiteral("quorvaleBenchmarkView"));
     benchView->setAccessibleName(QStringLiteral("Benchmark results"));
     benchView->setReadOnly(true);
-    benchView->setPlainText(QStringLiteral(
-        "Import a CSV with a frametime_ms column from a real gameplay capture. Average FPS and 1% low FPS are calculated "
-        "from measured frame durations. Run the same scene and duration to compare presets."));
+    benchView->setPlainText(QStringLiteral("Import a CSV with a frametime_ms column from a real gameplay capture. Average FPS and 1% low FPS are calculated from measured frame durations. Run the same scene and duration to compare presets."));
     benchLayout->addWidget(benchView, 1);
     QObject::connect(addButton(benchLayout, QStringLiteral("IMPORT FRAMETIME CSV"), QStringLiteral("quorvaleImportFrameTimes")),
                      &QPushButton::clicked, studio, [studio, instance, benchView] { importFrameTimes(studio, instance, benchView); });

@@ -23,19 +23,15 @@ struct Signature {
 
 const Signature kSignatures[] = {
     { { "OutOfMemoryError" },
-      "Java ran out of memory. Close other applications and review the instance memory allocation. Keep RAM available "
-      "for KDE and the operating system." },
+      "Java ran out of memory. Close other applications and review the instance memory allocation. Keep RAM available for KDE and the operating system." },
     { { "UnsupportedClassVersionError" },
-      "The Java runtime is too old for a class in this instance. Minecraft 1.21.11 requires Java 21. Check Java settings "
-      "and mod requirements." },
+      "The Java runtime is too old for a class in this instance. Minecraft 1.21.11 requires Java 21. Check Java settings and mod requirements." },
     { { "Incompatible mods found", "requires version" },
-      "Fabric reported a dependency mismatch. Open Mods, check required versions, and restore the snapshot taken before "
-      "the latest update if needed." },
+      "Fabric reported a dependency mismatch. Open Mods, check required versions, and restore the snapshot taken before the latest update if needed." },
     { { "Mixin apply failed", "MixinTransformerError" },
       "A mod mixin failed. The log may name the responsible mod. Review recent mod changes before replacing anything." },
     { { "GLFW error", "Failed to create window" },
-      "Minecraft could not create its graphics window. Review the NVIDIA driver, OpenGL support, and game native library "
-      "settings. The launcher's Wayland surface is separate from Minecraft's window." },
+      "Minecraft could not create its graphics window. Review the NVIDIA driver, OpenGL support, and game native library settings. The launcher's Wayland surface is separate from Minecraft's window." },
 };
 
 }  // namespace
@@ -58,8 +54,7 @@ QString launchRecoveryAdvice(const QString& logText)
                 return QString::fromUtf8(signature.advice);
         }
     }
-    return QStringLiteral("No known signature was identified. Review the final error lines and the newest crash report. "
-                          "This suggestion is based on local log text; no logs are uploaded.");
+    return QStringLiteral("No known signature was identified. Review the final error lines and the newest crash report. This suggestion is based on local log text; no logs are uploaded.");
 }
 
 QDialog* buildLaunchRecovery(QWidget* parent, MinecraftInstance* instance, const QString& reason)
