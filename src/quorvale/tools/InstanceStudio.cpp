@@ -163,7 +163,8 @@ QDialog* buildInstanceTools(QWidget* parent, MinecraftInstance* instance, const 
     const QString crashReports = instance->gameRoot() + QStringLiteral("/crash-reports");
     QObject::connect(addButton(logLayout, QStringLiteral("OPEN CRASH REPORTS"), QStringLiteral("quorvaleCrashReports")),
                      &QPushButton::clicked, studio, [crashReports] { QDesktopServices::openUrl(QUrl::fromLocalFile(crashReports)); });
-    tabs->addTab(logPage, QStringLiteral("Logs & recovery"));
+    // "&&" shows a plain ampersand instead of a mnemonic.
+    tabs->addTab(logPage, QStringLiteral("Logs && recovery"));
     auto* logTimer = new QTimer(&dialog);
     logTimer->setObjectName(QStringLiteral("quorvaleLiveLogTimer"));
     logTimer->setInterval(2000);
@@ -238,7 +239,7 @@ QDialog* buildInstanceTools(QWidget* parent, MinecraftInstance* instance, const 
     layout->addWidget(done);
 
     for (int i = 0; i < tabs->count(); ++i) {
-        if (tabs->tabText(i) == section) {
+        if (QString(tabs->tabText(i)).replace(QStringLiteral("&&"), QStringLiteral("&")) == section) {
             tabs->setCurrentIndex(i);
             break;
         }
