@@ -39,6 +39,7 @@
 #include "game/ContentNotices.h"
 #include "quorvale/shell/Notices.h"
 #include "quorvale/shell/WatchService.h"
+#include "quorvale/tools/DownloadCenter.h"
 #include "game/GameInstanceFactory.h"
 #include "game/launch/Fabric12111.h"
 #include "game/MinecraftInstance.h"
@@ -335,6 +336,8 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     LaunchPrompts::install(m_launchPrompts.get());
     static ApplicationInstanceLaunchHook instanceLaunchHook;
     InstanceLaunchHook::install(&instanceLaunchHook);
+    static Quorvale::DownloadCenterWindowOpener downloadCenterOpener;
+    DownloadCenterOpener::install(&downloadCenterOpener);
     m_launchRegistry = std::make_unique<LaunchRegistry>();
     m_launchRegistry->setProfilers(&m_profilers);
     m_instanceWindowServices = std::make_unique<ApplicationInstanceWindowServices>(this);

@@ -3,6 +3,7 @@
 #include "application/Application.h"
 #include "quorvale/shell/Notices.h"
 #include "ui/instance/InstanceWindow.h"
+#include "quorvale/tools/LaunchRecovery.h"
 
 QNetworkAccessManager* ApplicationLaunchServices::network()
 {
@@ -32,4 +33,9 @@ void ApplicationLaunchServices::showInstanceWindow(BaseInstance* instance)
 bool ApplicationLaunchServices::isInstanceWindow(QWidget* widget)
 {
     return qobject_cast<InstanceWindow*>(widget) != nullptr;
+}
+
+void ApplicationLaunchServices::showLaunchRecovery(QWidget* parent, MinecraftInstance* instance, const QString& reason)
+{
+    Quorvale::showLaunchRecovery(parent, instance, reason);
 }

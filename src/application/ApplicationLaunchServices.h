@@ -15,6 +15,7 @@ public:
     void notify(const QString& category, const QString& title, const QString& message) override;
     void showInstanceWindow(BaseInstance* instance) override;
     bool isInstanceWindow(QWidget* widget) override;
+    void showLaunchRecovery(QWidget* parent, MinecraftInstance* instance, const QString& reason) override;
 
 private:
     Application* m_application;

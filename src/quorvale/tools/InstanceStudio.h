@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+class MinecraftInstance;
+class QDialog;
+class QWidget;
+
+namespace Quorvale {
+
+// The modal instance studio on the tab whose text equals section (the first
+// tab otherwise); returns when it is closed. Without an instance it only
+// says so.
+void showInstanceTools(QWidget* parent, MinecraftInstance* instance, const QString& section);
+// The same window for an instance, built but not shown; the caller owns it.
+QDialog* buildInstanceTools(QWidget* parent, MinecraftInstance* instance, const QString& section);
+
+// Whether an image may become the home background: readable, at most 8192
+// pixels per side. Only the header is read.
+bool isUsableBackground(const QString& path);
+
+}  // namespace Quorvale

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+class MinecraftInstance;
+class QDialog;
+class QWidget;
+
+namespace Quorvale {
+
+// The log text the recovery window shows and searches: the end of the
+// instance's ".quorvale/last-launch.log", or when that is empty the ends of
+// the game's "logs/latest.log" and "logs/stderr_stream.log".
+QString launchRecoveryLog(MinecraftInstance* instance);
+
+// The advice for the first known failure signature in the log text.
+QString launchRecoveryAdvice(const QString& logText);
+
+// The modal recovery window after a failed launch; returns when closed.
+void showLaunchRecovery(QWidget* parent, MinecraftInstance* instance, const QString& reason);
+// The same window for an instance, built but not shown; the caller owns it.
+QDialog* buildLaunchRecovery(QWidget* parent, MinecraftInstance* instance, const QString& reason);
+
+}  // namespace Quorvale

@@ -1,0 +1,198 @@
+#include "quorvale/tools/SettingsProfiles.h"
+
+#include "game/MinecraftInstance.h"
+#include "quorvale/features/Snapshots.h"
+#include "quorvale/tools/SnapshotTools.h"
+#include "quorvale/tools/ToolRunner.h"
+#include "ui/FileChooser.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QSaveFile>
+
+#include <memory>
+
+namespace Quorvale {
+
+namespace {
+
+constexpr qint64 kCaptureLimit = 67108864;
+
+bool isLink(const QFileInfo& info)
+{
+    return info.isSymLink() || info.isShortcut() || info.isJunction();
+}
+
+}  // namespace
+
+QString profilesFolder(MinecraftInstance* instance)
+{
+    return instance->instanceRoot() + QStringLiteral("/.quorvale/profiles");
+}
+
+QString profileName(const QString& typed)
+{
+    const QString name = typed.trimmed();
+    if (name.isEmpty() || name.size() > 60 || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
+        name == QLatin1String(".") || name == QLatin1String(".."))
+        return {};
+    return name;
+}
+
+void refreshProfileList(QListWidget* list, const QString& folder)
+{
+    list->clear();
+    list->addItems(QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Unsorted));
+}
+
+void saveProfile(QWidget* parent, MinecraftInstance* instance, const QString& folder, QListWidget* list)
+{
+    if (!instance || instance->isRunning())
+        return;
+    QInputDialog prompt(parent);
+    prompt.setObjectName(QStringLiteral("quorvaleProfileName"));
+    prompt.setWindowTitle(QStringLiteral("Profile name"));
+    prompt.setLabelText(QStringLiteral("Name (letters, numbers, spaces)"));
+    prompt.setTextValue(QString());
+    if (prompt.exec() != QDialog::Accepted)
+        return;
+    const QString name = profileName(prompt.textValue());
+    if (name.isEmpty())
+        return;
+    const QString profileDir = folder + QLatin1Char('/') + name;
+    if (QFileInfo(profileDir).exists() || QFileInfo(profileDir).isSymLink()) {
+        showSummary(parent, QStringLiteral("Profile already exists"), QStringLiteral("Choose a new name to keep the existing profile."));
+        return;
+    }
+    const QString gameRoot = instance->gameRoot();
+    const QString error = runWithProgress(parent, QStringLiteral("Saving PvP profile"),
+                                          [gameRoot, profileDir] { return saveProfileFiles(gameRoot, profileDir); });
+    if (!error.isEmpty())
+        showSummary(parent, QStringLiteral("Profile save failed"), error);
+    refreshProfileList(list, folder);
+}
+
+QString saveProfileFiles(const QString& gameRoot, const QString& profileDir)
+{
+    QDir().mkpath(profileDir);
+    const QFileInfo options(gameRoot + QStringLiteral("/options.txt"));
+    if (options.exists() && !QFile::copy(options.filePath(), profileDir + QStringLiteral("/options.txt")))
+        return QStringLiteral("Cannot save options.");
+    const QFileInfo config(gameRoot + QStringLiteral("/config"));
+    if (isLink(config) || config.isDir())
+        return copyDirectory(config.filePath(), profileDir + QStringLiteral("/config"));
+    return {};
+}
+
+void applySelectedProfile(QWidget* parent, MinecraftInstance* instance, QListWidget* list, const QString& folder)
+{
+    if (!list->currentItem() || !list->currentItem()->isSelected())
+        return;
+    if (!backupInstance(parent, instance))
+        return;
+    const QString profileDir = folder + QLatin1Char('/') + list->currentItem()->text();
+    const QString gameRoot = instance->gameRoot();
+    const QString error = runWithProgress(parent, QStringLiteral("Applying profile"),
+                                          [profileDir, gameRoot] { return applyProfileFiles(profileDir, gameRoot); });
+    if (!error.isEmpty())
+        showSummary(parent, QStringLiteral("Profile failed"), error);
+    else
+        showSummary(parent, QStringLiteral("Profile applied"), QStringLiteral("Settings are ready for your next launch."));
+}
+
+QString applyProfileFiles(const QString& profileDir, const QString& gameRoot)
+{
+    const QString sourceOptions = profileDir + QStringLiteral("/options.txt");
+    if (QFileInfo::exists(sourceOptions)) {
+        const QString target = gameRoot + QStringLiteral("/options.txt");
+        if (QFileInfo(target).isSymLink())
+            return QStringLiteral("Options is a symbolic link.");
+        QFile source(sourceOptions);
+        QSaveFile save(target);
+        if (!source.open(QIODevice::ReadOnly) || !save.open(QIODevice::WriteOnly))
+            return QStringLiteral("Cannot read or write options.");
+        const QByteArray bytes = source.readAll();
+        if (save.write(bytes) != bytes.size()) {
+            save.cancelWriting();
+            return QStringLiteral("Cannot save options.");
+        }
+        if (!save.commit())
+            return QStringLiteral("Cannot save options.");
+    }
+    const QFileInfo sourceConfig(profileDir + QStringLiteral("/config"));
+    if (isLink(sourceConfig) || sourceConfig.isDir()) {
+        const QString staging = gameRoot + QStringLiteral("/config.quorvale-profile");
+        if (QFileInfo(staging).exists() || QFileInfo(staging).isSymLink())
+            return QStringLiteral("A profile staging folder already exists.");
+        if (const QString error = copyDirectory(sourceConfig.filePath(), staging); !error.isEmpty())
+            return error;
+        const QString target = gameRoot + QStringLiteral("/config");
+        const QFileInfo targetInfo(target);
+        if (isLink(targetInfo))
+            return QStringLiteral("Cannot replace config.");
+        if (targetInfo.exists() && !QDir(target).removeRecursively())
+            return QStringLiteral("Cannot replace config.");
+        if (!QDir().rename(staging, target))
+            return QStringLiteral("Cannot activate config.");
+    }
+    return {};
+}
+
+QString benchmarkRecord(const QString& fileName, const FrameTimeStats& stats)
+{
+    return QStringLiteral("%1\nSamples: %2\nAverage FPS: %3\n1% low FPS: %4\nCaptured duration: %5 seconds\n")
+        .arg(fileName)
+        .arg(stats.sampleCount)
+        .arg(QString::number(stats.averageFps, 'f', 1), QString::number(stats.onePercentLowFps, 'f', 1),
+             QString::number(stats.durationSeconds, 'f', 1));
+}
+
+void importFrameTimeFile(QWidget* parent, MinecraftInstance* instance, QPlainTextEdit* view, const QString& path)
+{
+    enum class Outcome { Ignored, TooFew, Summarised };
+    auto outcome = std::make_shared<Outcome>(Outcome::Ignored);
+    auto stats = std::make_shared<FrameTimeStats>();
+    runWithProgress(parent, QStringLiteral("Reading frame times"), [path, outcome, stats] {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly) || file.size() > kCaptureLimit)
+            return QString();
+        *stats = parseFrameTimes(QString::fromUtf8(file.readAll()));
+        *outcome = stats->valid ? Outcome::Summarised : Outcome::TooFew;
+        return QString();
+    });
+    if (*outcome == Outcome::Ignored)
+        return;
+    if (*outcome == Outcome::TooFew) {
+        view->setPlainText(QStringLiteral("Need at least 100 positive samples and a frametime_ms column."));
+        return;
+    }
+    const QString record = benchmarkRecord(QFileInfo(path).fileName(), *stats);
+    view->appendPlainText(record);
+    const QString folder = instance->instanceRoot() + QStringLiteral("/.quorvale");
+    QDir().mkpath(folder);
+    QFile results(folder + QStringLiteral("/benchmarks.txt"));
+    if (results.open(QIODevice::WriteOnly | QIODevice::Append))
+        results.write(record.toUtf8());
+}
+
+void importFrameTimes(QWidget* parent, MinecraftInstance* instance, QPlainTextEdit* view)
+{
+    QPointer<QPlainTextEdit> guard(view);
+    FileChooser::get()->chooseFiles(parent, QStringLiteral("Measured frame times"), QString(), QStringLiteral("CSV (*.csv)"),
+                                    view, [parent, instance, guard](const QStringList& files) {
+                                        if (!files.isEmpty() && guard)
+                                            importFrameTimeFile(parent, instance, guard, files.first());
+                                    });
+}
+
+void loadBenchmarkResults(MinecraftInstance* instance, QPlainTextEdit* view)
+{
+    view->setPlainText(readLogTail(instance->instanceRoot() + QStringLiteral("/.quorvale/benchmarks.txt")));
+}
+
+}  // namespace Quorvale

@@ -1,0 +1,109 @@
+#include "quorvale/tools/ToolRunner.h"
+
+#include <QCloseEvent>
+#include <QDialog>
+#include <QFile>
+#include <QFutureWatcher>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QThreadPool>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace Quorvale {
+
+namespace {
+
+constexpr qint64 kTailBytes = 262144;
+
+// Stays open until its work has finished: Escape and the window manager's
+// close are refused, so the caller never waits on unfinished work.
+class BusyDialog : public QDialog {
+public:
+    using QDialog::QDialog;
+    bool done = false;
+
+    void reject() override
+    {
+        if (done)
+            QDialog::reject();
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (done)
+            QDialog::closeEvent(event);
+        else
+            event->ignore();
+    }
+};
+
+}  // namespace
+
+QString runWithProgress(QWidget* parent, const QString& message, std::function<QString()> work)
+{
+    BusyDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("quorvaleBusy"));
+    dialog.setWindowTitle(QStringLiteral("Quorvale / ") + message);
+    dialog.setWindowFlag(Qt::WindowCloseButtonHint, false);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* label = new QLabel(message, &dialog);
+    label->setTextFormat(Qt::PlainText);
+    auto* bar = new QProgressBar(&dialog);
+    bar->setRange(0, 0);
+    bar->setAccessibleName(message);
+    layout->addWidget(label);
+    layout->addWidget(bar);
+    dialog.resize(480, 140);
+
+    QFutureWatcher<QString> watcher;
+    QObject::connect(&watcher, &QFutureWatcher<QString>::finished, &dialog, [&dialog] {
+        dialog.done = true;
+        dialog.accept();
+    });
+    watcher.setFuture(QtConcurrent::run(QThreadPool::globalInstance(), std::move(work)));
+    if (!watcher.isFinished())
+        dialog.exec();
+    return watcher.result();
+}
+
+void showSummary(QWidget* parent, const QString& title, const QString& message)
+{
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("quorvaleSummary"));
+    dialog.setWindowTitle(QStringLiteral("Quorvale / ") + title);
+    dialog.resize(580, 260);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* heading = new QLabel(title, &dialog);
+    heading->setObjectName(QStringLiteral("quorvaleSummaryTitle"));
+    heading->setTextFormat(Qt::PlainText);
+    auto* body = new QLabel(message, &dialog);
+    body->setObjectName(QStringLiteral("quorvaleSummaryMessage"));
+    body->setTextFormat(Qt::PlainText);
+    body->setWordWrap(true);
+    body->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    body->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    auto* close = new QPushButton(QStringLiteral("CLOSE"), &dialog);
+    close->setObjectName(QStringLiteral("quorvaleSummaryClose"));
+    close->setDefault(true);
+    QObject::connect(close, &QPushButton::clicked, &dialog, &QDialog::accept);
+    layout->addWidget(heading);
+    layout->addWidget(body, 1);
+    layout->addWidget(close);
+    dialog.exec();
+}
+
+QString readLogTail(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    if (file.size() > kTailBytes)
+        file.seek(file.size() - kTailBytes);
+    return QString::fromUtf8(file.readAll());
+}
+
+}  // namespace Quorvale

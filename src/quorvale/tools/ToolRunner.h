@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace Quorvale {
+
+// Runs work (returning an error text, empty on success) on the global thread
+// pool behind an application-modal busy window titled "Quorvale / <message>".
+// The window refuses Escape and its close button until the work is done; the
+// result is read from the watcher once the work has finished.
+QString runWithProgress(QWidget* parent, const QString& message, std::function<QString()> work);
+
+// The modal result window; title and message are shown as plain text.
+void showSummary(QWidget* parent, const QString& title, const QString& message);
+
+// The last 256 KiB of a text file as UTF-8; empty when it cannot be read.
+QString readLogTail(const QString& path);
+
+}  // namespace Quorvale

@@ -1,0 +1,341 @@
+#include "quorvale/tools/SnapshotTools.h"
+#include "quorvale/tools/ToolRunner.h"
+
+#include "ToolFixtures.h"
+#include "support/FakeShellServices.h"
+#include "support/TestFiles.h"
+
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QSemaphore>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+using toolfixtures::SummaryRecorder;
+
+class SnapshotToolsTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_config;
+    FakeShellServices m_services;
+    std::unique_ptr<Quorvale::ShellServices::Scoped> m_installed;
+
+    static void fillGame(const QString& game, const QByteArray& tag)
+    {
+        QVERIFY(TestFiles::write(game + "/saves/World/region/r.0.0.mca", "region " + tag));
+        QVERIFY(TestFiles::write(game + "/config/sodium.json", "{\"tag\":\"" + tag + "\"}"));
+        QVERIFY(TestFiles::write(game + "/mods/a.jar", "jar " + tag));
+        QVERIFY(TestFiles::write(game + "/options.txt", "renderDistance:" + tag));
+        QVERIFY(TestFiles::write(game + "/servers.dat", "servers " + tag));
+    }
+    static QStringList names(MinecraftInstance* instance)
+    {
+        QListWidget list;
+        Quorvale::refreshSnapshotList(&list, instance);
+        QStringList result;
+        for (int row = 0; row < list.count(); ++row)
+            result << list.item(row)->text();
+        return result;
+    }
+    static void select(QListWidget& list, const QString& name)
+    {
+        const auto found = list.findItems(name, Qt::MatchExactly);
+        QCOMPARE(found.size(), 1);
+        list.setCurrentItem(found.first());
+    }
+    static QStringList partials(MinecraftInstance* instance)
+    {
+        return QDir(Quorvale::backupsFolder(instance)).entryList({ "*.partial" }, QDir::Dirs);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_config.path());
+        m_services.tray = true;
+        m_installed = std::make_unique<Quorvale::ShellServices::Scoped>(&m_services);
+    }
+    void init()
+    {
+        m_services.notices.clear();
+        QSettings(QStringLiteral("Quorvale"), QStringLiteral("Notifications")).clear();
+    }
+
+    void snapshotNameManifestAndNotice_data()
+    {
+        QTest::addColumn<QVariant>("backupsSwitch");
+        QTest::addColumn<bool>("noticed");
+        QTest::newRow("notices on by default") << QVariant() << true;
+        QTest::newRow("backups notices off") << QVariant(false) << false;
+    }
+    void snapshotNameManifestAndNotice()
+    {
+        QFETCH(QVariant, backupsSwitch);
+        QFETCH(bool, noticed);
+        if (backupsSwitch.isValid())
+            QSettings("Quorvale", "Notifications").setValue("backups", backupsSwitch);
+        QTemporaryDir root;
+        toolfixtures::Instance fixture(root.path());
+        fixture.instance->setName("<b>Mine & Yours</b>");
+        fillGame(fixture.game, "one");
+        QFile::remove(fixture.game + "/servers.dat");
+        SummaryRecorder summaries;
+
+        QVERIFY(Quorvale::backupInstance(nullptr, fixture.instance.get()));
+        QVERIFY(summaries.shown.isEmpty());
+        QCOMPARE(Quorvale::backupsFolder(fixture.instance.get()), fixture.instance->instanceRoot() + "/.quorvale/backups");
+        const QStringList list = names(fixture.instance.get());
+        QCOMPARE(list.size(), 1);
+        QVERIFY(QRegularExpression("^\\d{8}-\\d{6}-\\d{3}-[0-9a-f]{8}$").match(list.first()).hasMatch());
+        const QString folder = Quorvale::backupsFolder(fixture.instance.get()) + "/" + list.first();
+        const QJsonObject manifest = QJsonDocument::fromJson(TestFiles::read(folder + "/snapshot.json")).object();
+        QCOMPARE(manifest.value("format"), QJsonValue(1));
+        QCOMPARE(manifest.value("minecraft"), QJsonValue("1.21.11"));
+        QCOMPARE(manifest.value("loader"), QJsonValue("fabric"));
+        QCOMPARE(TestFiles::read(folder + "/saves/World/region/r.0.0.mca"), QByteArray("region one"));
+        QVERIFY(!QFileInfo::exists(folder + "/servers.dat"));
+        if (noticed)
+            QCOMPARE(m_services.notices, (QList<QStringList>{ { "Snapshot created", "&lt;b&gt;Mine &amp; Yours&lt;/b&gt;" } }));
+        else
+            QVERIFY(m_services.notices.isEmpty());
+    }
+
+    void snapshotRefusals_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("link in place of mods") << "mods" << "Snapshot entry is a symbolic link: mods";
+        QTest::newRow("link deep in saves") << "saves/World/region/linked.mca"
+                                            << "Symbolic links are not included in snapshots: linked.mca";
+        QTest::newRow("running instance") << QString() << "Snapshots require a stopped instance so worlds and settings are consistent.";
+    }
+    void snapshotRefusals()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, message);
+        QTemporaryDir root;
+        toolfixtures::Instance fixture(root.path());
+        fillGame(fixture.game, "one");
+        QVERIFY(TestFiles::write(root.path() + "/outside/secret.txt", "secret"));
+        if (link.isEmpty()) {
+            fixture.instance->setRunning(true);
+        } else {
+            QDir(fixture.game + "/" + link).removeRecursively();
+            QFile::remove(fixture.game + "/" + link);
+            QVERIFY(QFile::link(root.path() + "/outside", fixture.game + "/" + link));
+        }
+        SummaryRecorder summaries;
+
+        QVERIFY(!Quorvale::backupInstance(nullptr, fixture.instance.get()));
+        QCOMPARE(summaries.shown.size(), 1);
+        QCOMPARE(summaries.shown.first().at(0), link.isEmpty() ? "Stop Minecraft first" : "Backup failed");
+        QCOMPARE(summaries.shown.first().at(1), message);
+        QVERIFY(partials(fixture.instance.get()).isEmpty());
+        QVERIFY(names(fixture.instance.get()).isEmpty());
+        QVERIFY(m_services.notices.isEmpty());
+    }
+
+    void listNewestFirst()
+    {
+        QTemporaryDir root;
+        toolfixtures::Instance fixture(root.path());
+        const QString backups = Quorvale::backupsFolder(fixture.instance.get());
+        for (const char* name : { "20260101-000000-000-aaaaaaaa", "20260301-000000-000-bbbbbbbb",
+                                  "20260201-000000-000-cccccccc.partial" })
+            QVERIFY(TestFiles::write(backups + "/" + name + "/snapshot.json", "{}"));
+        QVERIFY(QDir().mkpath(backups + "/20260401-000000-000-dddddddd"));
+        QVERIFY(TestFiles::write(backups + "/20260501-file", "not a folder"));
+        QCOMPARE(names(fixture.instance.get()), (QStringList{ "20260301-000000-000-bbbbbbbb",
+                                                              "20260201-000000-000-cccccccc.partial",
+                                                              "20260101-000000-000-aaaaaaaa" }));
+    }
+
+    void restoreRoundTrip()
+    {
+        QTemporaryDir root;
+        toolfixtures::Instance fixture(root.path());
+        fillGame(fixture.game, "one");
+        QFile::remove(fixture.game + "/servers.dat");
+        SummaryRecorder summaries;
+        QVERIFY(Quorvale::backupInstance(nullptr, fixture.instance.get()));
+        // An older name, so the safety snapshot sorts before it whatever the clock says.
+        const QString first = "20200101-000000-000-0badc0de";
+        QVERIFY(QDir().rename(Quorvale::backupsFolder(fixture.instance.get()) + "/" + names(fixture.instance.get()).first(),
+                              Quorvale::backupsFolder(fixture.instance.get()) + "/" + first));
+        const QMap<QString, QByteArray> before = toolfixtures::readTree(fixture.game);
+
+        fillGame(fixture.game, "two");
+        QVERIFY(TestFiles::write(fixture.game + "/saves/New/level.dat", "new"));
+        QListWidget list;
+        Quorvale::refreshSnapshotList(&list, fixture.instance.get());
+        select(list, first);
+        Quorvale::restoreSelectedSnapshot(&list, fixture.instance.get(), nullptr);
+
+        QCOMPARE(summaries.shown, (QList<QStringList>{ { "Snapshot restored", "Start Minecraft to use the restored files." } }));
+        QCOMPARE(toolfixtures::readTree(fixture.game), before);
+        QVERIFY(!QFileInfo::exists(fixture.game + "/servers.dat"));
+        QCOMPARE(list.count(), 2);
+        QVERIFY(list.item(0)->text() > first);
+        QCOMPARE(list.item(1)->text(), first);
+        const QString safety = Quorvale::backupsFolder(fixture.instance.get()) + "/" + list.item(0)->text();
+        QCOMPARE(TestFiles::read(safety + "/servers.dat"), QByteArray("servers two"));
+    }
+
+    void restoreFailures_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("staging leftover") << "staging" << "A prior restore staging path exists: %1/mods.quorvale-restore";
+        QTest::newRow("linked target") << "target" << "Refusing to replace a symbolic link: mods";
+        QTest::newRow("linked source") << "source" << "Refusing to restore a symbolic link: mods";
+    }
+    void restoreFailures()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, message);
+        QTemporaryDir root;
+        toolfixtures::Instance fixture(root.path());
+        fillGame(fixture.game, "one");
+        SummaryRecorder summaries;
+        QVERIFY(Quorvale::backupInstance(nullptr, fixture.instance.get()));
+        const QString snapshot = names(fixture.instance.get()).first();
+        fillGame(fixture.game, "two");
+        QVERIFY(TestFiles::write(root.path() + "/outside/evil.jar", "outside"));
+        const QString snapshotMods = Quorvale::backupsFolder(fixture.instance.get()) + "/" + snapshot + "/mods";
+        if (fault == "staging") {
+            QVERIFY(QDir().mkpath(fixture.game + "/mods.quorvale-restore"));
+        } else if (fault == "source") {
+            QVERIFY(QDir(snapshotMods).removeRecursively());
+            QVERIFY(QFile::link(root.path() + "/outside", snapshotMods));
+        } else {
+            QVERIFY(QDir(fixture.game + "/mods").removeRecursively());
+            QVERIFY(QFile::link(root.path() + "/outside", fixture.game + "/mods"));
+        }
+        if (fault == "target") {
+            // The safety snapshot refuses a linked item first, so the file restore is driven directly.
+            QCOMPARE(Quorvale::restoreSnapshotFiles(snapshotMods.chopped(5), fixture.game), message);
+        } else {
+            QListWidget list;
+            Quorvale::refreshSnapshotList(&list, fixture.instance.get());
+            select(list, snapshot);
+            Quorvale::restoreSelectedSnapshot(&list, fixture.instance.get(), nullptr);
+            QCOMPARE(summaries.shown, (QList<QStringList>{ { "Restore failed", message.arg(fixture.game) } }));
+            QCOMPARE(list.count(), 2);
+        }
+        // Items before the failing one are restored; the failing one and later ones are untouched.
+        QCOMPARE(TestFiles::read(fixture.game + "/saves/World/region/r.0.0.mca"), QByteArray("region one"));
+        QCOMPARE(TestFiles::read(fixture.game + "/config/sodium.json"), QByteArray("{\"tag\":\"one\"}"));
+        QCOMPARE(TestFiles::read(fixture.game + "/options.txt"), QByteArray("renderDistance:two"));
+        QVERIFY(!QFileInfo::exists(fixture.game + "/mods/evil.jar") || fault == "target");
+        QCOMPARE(TestFiles::read(root.path() + "/outside/evil.jar"), QByteArray("outside"));
+    }
+
+    void invalidSnapshot_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("other game version") << "version";
+        QTest::newRow("not an object") << "array";
+        QTest::newRow("linked snapshot folder") << "link";
+    }
+    void invalidSnapshot()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir root;
+        toolfixtures::Instance fixture(root.path());
+        fillGame(fixture.game, "one");
+        const QString backups = Quorvale::backupsFolder(fixture.instance.get());
+        const QString name = "20260101-000000-000-aaaaaaaa";
+        if (kind == "link") {
+            QVERIFY(TestFiles::write(root.path() + "/elsewhere/snapshot.json", R"({"minecraft":"1.21.11"})"));
+            QVERIFY(QDir().mkpath(backups));
+            QVERIFY(QFile::link(root.path() + "/elsewhere", backups + "/" + name));
+        } else {
+            QVERIFY(TestFiles::write(backups + "/" + name + "/snapshot.json",
+                                     kind == "array" ? "[]" : R"({"format":1,"minecraft":"1.20.1","loader":"fabric"})"));
+        }
+        SummaryRecorder summaries;
+        QListWidget list;
+        Quorvale::refreshSnapshotList(&list, fixture.instance.get());
+        select(list, name);
+        Quorvale::restoreSelectedSnapshot(&list, fixture.instance.get(), nullptr);
+        QCOMPARE(summaries.shown, (QList<QStringList>{ { "Invalid snapshot", "The snapshot manifest is missing or incompatible." } }));
+        QCOMPARE(names(fixture.instance.get()), QStringList{ name });
+        QCOMPARE(TestFiles::read(fixture.game + "/options.txt"), QByteArray("renderDistance:one"));
+    }
+
+    void restoreWithoutSelectionOrWhileRunning()
+    {
+        QTemporaryDir root;
+        toolfixtures::Instance fixture(root.path());
+        fillGame(fixture.game, "one");
+        SummaryRecorder summaries;
+        QVERIFY(Quorvale::backupInstance(nullptr, fixture.instance.get()));
+        QListWidget list;
+        Quorvale::refreshSnapshotList(&list, fixture.instance.get());
+        Quorvale::restoreSelectedSnapshot(&list, fixture.instance.get(), nullptr);
+        list.setCurrentRow(0);
+        fixture.instance->setRunning(true);
+        Quorvale::restoreSelectedSnapshot(&list, fixture.instance.get(), nullptr);
+        QVERIFY(summaries.shown.isEmpty());
+        QCOMPARE(names(fixture.instance.get()).size(), 1);
+    }
+
+    void logTail_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("exactly 256 KiB") << 262144 << 262144;
+        QTest::newRow("one byte more") << 262145 << 262144;
+        QTest::newRow("empty") << 0 << 0;
+    }
+    void logTail()
+    {
+        QFETCH(int, size);
+        QFETCH(int, expected);
+        QTemporaryDir root;
+        QByteArray data(size, 'a');
+        if (size > 0)
+            data[0] = 'F';
+        QVERIFY(TestFiles::write(root.path() + "/latest.log", data));
+        const QString tail = Quorvale::readLogTail(root.path() + "/latest.log");
+        QCOMPARE(tail.size(), expected);
+        QCOMPARE(tail.startsWith('F'), size > 0 && size == expected);
+        QVERIFY(Quorvale::readLogTail(root.path() + "/missing.log").isEmpty());
+    }
+
+    // The busy window ignores Escape and close while the work runs; the
+    // result arrives once the work has finished.
+    void busyWindowStaysUntilDone()
+    {
+        QSemaphore release;
+        bool escapeIgnored = false;
+        auto* poll = new QTimer(this);
+        poll->setInterval(2);
+        connect(poll, &QTimer::timeout, this, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || dialog->objectName() != "quorvaleBusy")
+                return;
+            poll->stop();
+            QCOMPARE(dialog->windowTitle(), QString("Quorvale / Working hard"));
+            QCOMPARE(dialog->findChild<QProgressBar*>()->maximum(), 0);
+            QTest::keyClick(dialog, Qt::Key_Escape);
+            dialog->close();
+            escapeIgnored = dialog->isVisible();
+            release.release();
+        });
+        poll->start();
+        const QString result = Quorvale::runWithProgress(nullptr, "Working hard", [&release] {
+            release.acquire();
+            return QStringLiteral("finished late");
+        });
+        delete poll;
+        QVERIFY(escapeIgnored);
+        QCOMPARE(result, QString("finished late"));
+    }
+};
+
+QTEST_MAIN(SnapshotToolsTest)
+#include "SnapshotToolsTest.moc"

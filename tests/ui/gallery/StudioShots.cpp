@@ -1,0 +1,95 @@
+#include "Gallery.h"
+
+#include "game/GameFixtures.h"
+#include "platforms/DownloadList.h"
+#include "quorvale/tools/DownloadCenter.h"
+#include "quorvale/tools/InstanceStudio.h"
+#include "quorvale/tools/LaunchRecovery.h"
+#include "support/TestFiles.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QTemporaryDir>
+
+namespace Gallery {
+
+namespace {
+
+// One instance for every shot, in a folder of the gallery run, with a few
+// snapshots, profiles, a game log and a failure log.
+MinecraftInstance* studioInstance()
+{
+    static QTemporaryDir root;
+    static std::unique_ptr<INISettingsObject> global;
+    static std::unique_ptr<MinecraftInstance> instance;
+    if (instance)
+        return instance.get();
+    global = game_fixtures::makeGlobalSettings(root.path() + "/global.cfg");
+    instance = game_fixtures::makeInstance(global.get(), game_fixtures::makeInstanceFolder(root.path(), "Survival 1.21.11"));
+    const QString quorvale = instance->instanceRoot() + "/.quorvale";
+    for (const char* name : { "20261217-201500-120-3f9a1c2e", "20261216-183010-004-8b27d0f1", "20261214-090233-771-c1e4a9b0" })
+        TestFiles::write(quorvale + "/backups/" + name + "/snapshot.json", "{\"format\":1,\"minecraft\":\"1.21.11\",\"loader\":\"fabric\"}");
+    for (const char* name : { "Ranked 1v1", "Bedwars low latency" })
+        QDir().mkpath(quorvale + "/profiles/" + name);
+    const QString game = instance->gameRoot();
+    TestFiles::write(game + "/logs/latest.log",
+                     "[20:15:02] [main/INFO]: Loading Minecraft 1.21.11 with Fabric Loader 0.16.14\n"
+                     "[20:15:04] [main/INFO]: Loaded 42 mods\n[20:15:09] [Render thread/INFO]: Backend library: LWJGL 3.3.3\n");
+    TestFiles::write(quorvale + "/last-launch.log",
+                     "[20:16:11] [main/ERROR]: Incompatible mods found!\n"
+                     " - Mod 'Sodium Extra' (sodium-extra) requires version 0.6.0 or later of sodium, but only 0.5.8 is present\n");
+    return instance.get();
+}
+
+QWidget* studioOn(const QString& section)
+{
+    return Quorvale::buildInstanceTools(nullptr, studioInstance(), section);
+}
+
+QWidget* downloads()
+{
+    static Quorvale::DownloadList list;
+    static Quorvale::DownloadList::Scoped installed(&list);
+    list.entries().clear();
+    const struct {
+        const char* name;
+        const char* state;
+        qint64 done, total;
+        double speed;
+        const char* details;
+    } rows[] = {
+        { "Sodium 0.6.13", "Complete", 1048576, 1048576, 0, "" },
+        { "Lithium 0.15.1", "Downloading", 350000, 1050000, 812000, "" },
+        { "Iris Shaders 1.8.8", "Queued", 0, 0, 0, "" },
+        { "Entity Culling 1.7.4", "Failed", 0, 0, 0, "Connection refused" },
+    };
+    for (const auto& row : rows) {
+        Quorvale::registerDownload(nullptr, row.name, {});
+        auto entry = list.entries().last();
+        entry->state = row.state;
+        entry->current = row.done;
+        entry->total = row.total;
+        entry->speed = row.speed;
+        entry->error = row.details;
+    }
+    return Quorvale::buildDownloadCenter(nullptr);
+}
+
+const AreaRegistrar area("studio", [] {
+    return QList<Shot>{
+        { "studio-backups", [](ThemeManager&) -> QWidget* { return studioOn("Backups"); } },
+        { "studio-profiles", [](ThemeManager&) -> QWidget* { return studioOn("PvP profiles"); } },
+        { "studio-benchmarks", [](ThemeManager&) -> QWidget* { return studioOn("Benchmarks"); } },
+        { "studio-logs", [](ThemeManager&) -> QWidget* { return studioOn("Logs & recovery"); } },
+        { "studio-appearance", [](ThemeManager&) -> QWidget* { return studioOn("Appearance"); } },
+        { "launch-recovery",
+          [](ThemeManager&) -> QWidget* {
+              return Quorvale::buildLaunchRecovery(nullptr, studioInstance(), "Minecraft exited with code 1.");
+          } },
+        { "download-center", [](ThemeManager&) -> QWidget* { return downloads(); } },
+    };
+});
+
+}  // namespace
+
+}  // namespace Gallery
