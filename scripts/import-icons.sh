@@ -24,6 +24,8 @@ material="$(fetch @material-design-icons/svg@0.14.15)"
 # Our name -> the name in each source: lucide, tabler, phosphor, material.
 map=(
     "settings settings settings gear settings"
+    "accounts users users users group"
+    "news newspaper news newspaper newspaper"
     "star star star star star"
     "bug bug bug bug bug_report"
     "server server server hard-drives dns"

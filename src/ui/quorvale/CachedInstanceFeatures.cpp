@@ -1,10 +1,10 @@
 #include "ui/quorvale/CachedInstanceFeatures.h"
 
-#include <QDateTime>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QJsonDocument>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -32,12 +32,23 @@ QJsonObject readFeatures(const QString& path)
     return QJsonDocument::fromJson(bytes).object();
 }
 
+// The file's modification time in nanoseconds, 0 when it is missing. Read
+// with stat() directly: the grid asks once per row and keystroke, and a
+// QDateTime would convert through the local time zone each time.
+qint64 modificationStamp(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return 0;
+    return qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+}
+
 }  // namespace
 
 QJsonObject Quorvale::cachedInstanceFeatures(const QString& instanceRoot)
 {
     const QString path = instanceRoot + QStringLiteral("/.quorvale/features.json");
-    const qint64 stamp = QFileInfo(path).fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch();
+    const qint64 stamp = modificationStamp(path);
     auto& table = cache();
     const auto found = table.constFind(instanceRoot);
     if (found != table.constEnd() && found->stamp == stamp)
