@@ -61,6 +61,15 @@
 #include "ui/dialogs/ContentDownloadOpener.h"
 #include "ui/dialogs/NetworkJobFailedPrompt.h"
 #include "ui/ToolTipFilter.h"
+#include "ui/WindowOpeners.h"
+#include "ui/dialogs/CopyInstanceDialog.h"
+#include "ui/dialogs/CreateShortcutDialog.h"
+#include "ui/dialogs/DialogOpeners.h"
+#include "ui/dialogs/NewInstanceDialog.h"
+#include "ui/mainwindow/MainWindow.h"
+#include "instances/InstanceCopyTask.h"
+#include "instances/InstanceFolderRename.h"
+#include "instances/InstanceTask.h"
 #include "ui/themes/ThemeManager.h"
 #include "ui/instanceview/AccessibleInstanceView.h"
 #include "ui/themes/ThemeServices.h"
@@ -229,6 +238,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     Net::JobFailurePrompt::install(m_jobFailurePrompt.get());
     m_contentOpener = std::make_unique<ContentLibraryOpener>();
     ContentDownloadOpener::install(m_contentOpener.get());
+    installWindowOpeners();
     m_authEnvironment = std::make_unique<ApplicationAuthEnvironment>([this] { return getMSAClientID(); });
     AuthEnvironment::install(m_authEnvironment.get());
     connect(this, &Application::oauthReplyRecieved, m_authEnvironment.get(), &AuthEnvironment::oauthReplyReceived);
@@ -324,7 +334,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     m_launchRegistry = std::make_unique<LaunchRegistry>();
     m_launchRegistry->setProfilers(&m_profilers);
     m_launchRegistry->setHooks({ .showInstanceWindow = {},
-                                 .mainWindow = {},
+                                 .mainWindow = [this]() -> QWidget* { return m_mainWindow.data(); },
                                  .saveWindow = {},
                                  .exit =
                                      [this](int code) {
@@ -365,6 +375,8 @@ Application::~Application()
     Logging::setLogFile(nullptr);
     Logging::setLineSink(nullptr);
     ProgramLogSink::setModel(nullptr);
+    // The window goes before the lists it shows.
+    delete m_mainWindow.data();
     // Controllers still held end before the instances they launch.
     m_launchRegistry.reset();
     // Installed services uninstall themselves as they go.
@@ -717,9 +729,13 @@ bool Application::event(QEvent* event)
 {
     if (event->type() == QEvent::FileOpen) {
         const QUrl url = static_cast<QFileOpenEvent*>(event)->url();
-        // The main window takes the opened file here (showMainWindow, then
-        // MainWindow::processURLs) once it exists.
         qDebug() << "File opened through the desktop:" << url;
+        if (m_status == Initialized) {
+            if (MainWindow* window = showMainWindow())
+                window->processURLs({ url });
+        } else {
+            m_urlsToImport.append(url);
+        }
     }
     return QApplication::event(event);
 }
@@ -937,12 +953,11 @@ void Application::finishStartup()
         return;
     }
 
-    // showMainWindow joins here with the main window.
+    showMainWindow();
 
     if (updaterAvailable()) {
         qDebug() << "Initializing updater";
-        // The main window becomes the parent of the updater's dialogs once it exists.
-        m_updater = std::make_unique<KelvoExternalUpdater>(nullptr, m_rootPath, m_dataPath);
+        m_updater = std::make_unique<KelvoExternalUpdater>(m_mainWindow.data(), m_rootPath, m_dataPath);
         qInfo() << "<> Updater started.";
     }
 
@@ -962,7 +977,8 @@ void Application::finishStartup()
         for (const QUrl& url : std::as_const(m_urlsToImport))
             logged << Net::redactUrl(url);
         qDebug().noquote() << "<> Importing from url:" << logged.join(QStringLiteral(", "));
-        // MainWindow::processURLs takes the list here once the main window exists.
+        if (m_mainWindow)
+            m_mainWindow->processURLs(std::exchange(m_urlsToImport, {}));
     }
 }
 
@@ -989,6 +1005,85 @@ bool Application::launch(MinecraftInstance* instance, LaunchMode mode, std::shar
 bool Application::kill(BaseInstance* instance)
 {
     return m_launchRegistry && instance && m_launchRegistry->kill(instance);
+}
+
+MainWindow* Application::showMainWindow(bool minimized)
+{
+    if (!m_mainWindow) {
+        MainWindow::Services services;
+        services.settings = m_settings.get();
+        services.playtimeSettings = m_playtimeSettings.get();
+        services.instances = m_instances.get();
+        services.icons = m_icons.get();
+        services.network = m_network.get();
+        services.newsFeedUrl = BuildConfig.newsRssUrl;
+        services.logo = logo();
+        services.launch = [this](BaseInstance* instance) { return launch(dynamic_cast<MinecraftInstance*>(instance)); };
+        services.kill = [this](BaseInstance* instance) { return kill(instance); };
+        services.openPath = [](const QString& path, bool create) { return DesktopServices::openPath(path, create); };
+        services.closeCurrentWindow = [this] { closeCurrentWindow(); };
+        services.signInReply = [this](const QVariantMap& reply) { emit oauthReplyRecieved(reply); };
+        services.confirmLinkedInstances = &confirmLinkedInstances;
+        m_mainWindow = new MainWindow(std::move(services));
+        m_mainWindow->restoreGeometry(QByteArray::fromBase64(m_settings->get("MainWindowGeometry").toByteArray()));
+    }
+    if (minimized)
+        m_mainWindow->showMinimized();
+    else if (m_mainWindow->isMinimized())
+        m_mainWindow->showNormal();
+    else
+        m_mainWindow->show();
+    m_mainWindow->raise();
+    m_mainWindow->activateWindow();
+    return m_mainWindow.data();
+}
+
+void Application::closeCurrentWindow()
+{
+    if (QWidget* window = activeWindow())
+        window->close();
+}
+
+void Application::installWindowOpeners()
+{
+    m_windowOpeners = std::make_unique<WindowOpeners>();
+    fillDialogOpeners(*m_windowOpeners, [] { return QList<NewsEntryPtr>(); });
+    m_windowOpeners->newInstance = [this](QWidget* parent, const QString& url, const QMap<QString, QString>& extraInfo,
+                                          const QString& page) {
+        QMap<QString, QString> extra = extraInfo;
+        QString group = extra.take(QStringLiteral("group"));
+        if (group.isEmpty())
+            group = m_settings->get("LastUsedGroupForNewInstance").toString();
+        NewInstanceDialog dialog(group, url, extra, parent);
+        if (!page.isEmpty())
+            dialog.selectPage(page);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        m_settings->set("LastUsedGroupForNewInstance", dialog.instGroup());
+        m_settings->set("LastUsedInstDirForNewInstance", dialog.instanceDirectory());
+        if (InstanceTask* task = dialog.takeCreationTask()) {
+            Task* wrapper = m_instances->wrapInstanceTask(task);
+            MainWindow::runModalTask(wrapper, parent);
+            wrapper->deleteLater();
+        }
+    };
+    m_windowOpeners->copyInstance = [this](BaseInstance* instance, QWidget* parent) {
+        CopyInstanceDialog dialog(instance, parent);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        auto* task = new InstanceCopyTask(instance, dialog.copyOptions());
+        task->setName(dialog.instName());
+        task->setGroup(dialog.instGroup());
+        task->setIcon(dialog.iconKey());
+        Task* wrapper = m_instances->wrapInstanceTask(task);
+        MainWindow::runModalTask(wrapper, parent);
+        wrapper->deleteLater();
+    };
+    m_windowOpeners->createShortcut = [](BaseInstance* instance, QWidget* parent) {
+        CreateShortcutDialog dialog(instance, parent);
+        dialog.exec();
+    };
+    WindowOpeners::install(m_windowOpeners.get());
 }
 
 bool Application::updatesAreAllowed() const
@@ -1018,7 +1113,7 @@ void Application::messageReceived(const QByteArray& message)
     }
 
     if (command == QLatin1String("activate")) {
-        // The main window is shown and raised here once it exists.
+        showMainWindow();
         return;
     }
     if (command == QLatin1String("import")) {
@@ -1032,7 +1127,8 @@ void Application::messageReceived(const QByteArray& message)
             emit oauthReplyRecieved(AuthEnvironment::replyFromLink(link));
             return;
         }
-        // The main window takes importUrlFromArgument(url) here once it exists.
+        if (MainWindow* window = showMainWindow())
+            window->processURLs({ importUrlFromArgument(url) });
         return;
     }
     if (command == QLatin1String("launch")) {

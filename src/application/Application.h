@@ -11,6 +11,7 @@
 #include <QIcon>
 #include <QList>
 #include <QMap>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -28,6 +29,8 @@ class BaseProfilerFactory;
 class LaunchControllerPrompts;
 class LaunchRegistry;
 class LogModel;
+class MainWindow;
+class WindowOpeners;
 class MinecraftAccount;
 class MinecraftInstance;
 struct MinecraftTarget;
@@ -135,6 +138,10 @@ public:
     // Launches in progress and the instance entries.
     LaunchRegistry* launches() const { return m_launchRegistry.get(); }
     bool updatesAreAllowed() const;
+    // Creates the main window once, restoring its geometry, and shows it.
+    MainWindow* showMainWindow(bool minimized = false);
+    // Closes the active window: the main window's close command.
+    void closeCurrentWindow();
 
 signals:
     void updateAllowedChanged(bool status);
@@ -164,6 +171,7 @@ private:
     void checkTmpNoexec();
     void applyAppearanceStore();
     void onAboutToQuit();
+    void installWindowOpeners();
 
     // Declaration order is release order reversed.
     SavingPaths m_savingPaths;
@@ -193,6 +201,8 @@ private:
     // instanceEntries, openWindows, runningInstances, updateRunning,
     // mainWindow, logWindow: the launch bookkeeping and window registry.
     LocalPeer* m_peer = nullptr;
+    QPointer<MainWindow> m_mainWindow;
+    std::unique_ptr<WindowOpeners> m_windowOpeners;
     QString m_detectedGLFWPath;
     QString m_detectedOpenALPath;
     QString m_detectedSDLPath;
