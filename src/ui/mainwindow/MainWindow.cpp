@@ -320,6 +320,7 @@ QWidget* MainWindow::buildLibrary()
     view->setListMode(false);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     auto* delegate = new ListViewDelegate(this);
+    delegate->cardMode = true;
     view->setItemDelegate(delegate);
     view->setFrameShape(QFrame::NoFrame);
     view->setContextMenuPolicy(Qt::CustomContextMenu);
