@@ -1072,7 +1072,7 @@ void Application::installWindowOpeners()
         if (dialog.exec() != QDialog::Accepted)
             return;
         auto* task = new InstanceCopyTask(instance, dialog.copyOptions());
-        task->setName(dialog.instName());
+        task->setCustomName(dialog.instName());
         task->setGroup(dialog.instGroup());
         task->setIcon(dialog.iconKey());
         Task* wrapper = m_instances->wrapInstanceTask(task);
