@@ -2,6 +2,7 @@
 
 #include "core/Durations.h"
 #include "core/settings/SettingsObject.h"
+#include "core/settings/SettingsStores.h"
 #include "instances/BaseInstance.h"
 #include "instances/InstanceList.h"
 #include "quorvale/appearance/Appearance.h"
@@ -22,6 +23,9 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
+#include <QGridLayout>
+#include <QStyle>
+#include <QWidgetAction>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -213,19 +217,14 @@ QWidget* MainWindow::buildMasthead(QWidget* parent)
     layout->setContentsMargins(18, 6, 14, 6);
     layout->setSpacing(14);
 
-    // The page menu stands in for the navigation grid.
     auto* toggle = new QToolButton(masthead);
     toggle->setObjectName(QStringLiteral("quorvaleMenuToggle"));
     toggle->setFixedSize(46, 46);
     toggle->setToolTip(tr("Navigation"));
     toggle->setAccessibleName(tr("Navigation"));
-    toggle->setIcon(Quorvale::navIcon(QStringLiteral("grid"), Quorvale::Appearance::color(QStringLiteral("text"))));
-    auto* pages = new VeskMenu(toggle);
-    const QStringList names = { tr("PLAY"), tr("EXPLORE"), tr("MODS"), tr("SKINS"), tr("BOOST"), tr("PROFILES") };
-    for (int index = 0; index < names.size(); ++index)
-        pages->addAction(names.at(index), this, [this, index] { m_contentStack->setCurrentIndex(index); });
-    toggle->setMenu(pages);
-    toggle->setPopupMode(QToolButton::InstantPopup);
+    toggle->setIcon(Quorvale::navIcon(QStringLiteral("application-menu"), Quorvale::Appearance::color(QStringLiteral("text"))));
+    toggle->setProperty("quorvaleNavIcon", QStringLiteral("application-menu"));
+    buildNavigation(toggle);
     layout->addWidget(toggle);
 
     auto* brand = new QLabel(Quorvale::Appearance::displayName().toUpper(), masthead);
@@ -266,6 +265,120 @@ QWidget* MainWindow::buildMasthead(QWidget* parent)
     connect(ui->actionEditInstance, &QAction::changed, m_editButton,
             [this] { m_editButton->setEnabled(ui->actionEditInstance->isEnabled()); });
     return masthead;
+}
+
+void MainWindow::buildNavigation(QToolButton* toggle)
+{
+    auto* popup = new VeskMenu(toggle);
+    auto* grid = new QFrame;
+    grid->setObjectName(QStringLiteral("quorvaleCommandGrid"));
+    auto* gridLayout = new QGridLayout(grid);
+    gridLayout->setContentsMargins(12, 12, 12, 12);
+    gridLayout->setSpacing(8);
+    auto* holder = new QWidgetAction(popup);
+    holder->setDefaultWidget(grid);
+    popup->addAction(holder);
+    toggle->setMenu(popup);
+    toggle->setPopupMode(QToolButton::InstantPopup);
+
+    const auto addRailButton = [&](const QString& text, const QString& icon, QAction* action) {
+        auto* button = new QToolButton(grid);
+        button->setObjectName(QStringLiteral("quorvaleRailButton"));
+        button->setText(text);
+        button->setIcon(Quorvale::navIcon(icon, Quorvale::Appearance::color(QStringLiteral("text"))));
+        button->setProperty("quorvaleNavIcon", icon);
+        button->setIconSize(QSize(22, 22));
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        button->setToolTip(text);
+        button->setAccessibleName(text);
+        button->setFixedSize(48, 48);
+        button->setCursor(Qt::PointingHandCursor);
+        if (action) {
+            connect(button, &QToolButton::clicked, action, &QAction::trigger);
+            button->setEnabled(action->isEnabled());
+            connect(action, &QAction::changed, button, [button, action] { button->setEnabled(action->isEnabled()); });
+        }
+        const int n = int(m_railButtons.size());
+        gridLayout->addWidget(button, n / 4, n % 4);
+        connect(button, &QToolButton::clicked, popup, &QMenu::close);
+        m_railButtons.append(button);
+        return button;
+    };
+    // Page buttons and the page each shows.
+    const QList<std::tuple<QString, QString, int>> pages = {
+        { tr("PLAY"), QStringLiteral("media-playback-start"), 0 }, { tr("PROFILES"), QStringLiteral("view-grid"), 5 },
+        { tr("EXPLORE"), QStringLiteral("system-search"), 1 },     { tr("MODS"), QStringLiteral("applications-graphics"), 2 },
+        { tr("SKINS"), QStringLiteral("user-identity"), 3 },       { tr("BOOST"), QStringLiteral("speedometer"), 4 },
+    };
+    QList<QToolButton*> pageButtons;
+    for (const auto& [text, icon, page] : pages) {
+        QToolButton* button = addRailButton(text, icon, nullptr);
+        pageButtons.append(button);
+        connect(button, &QToolButton::clicked, this, [this, button, page] { showPage(page, button); });
+    }
+    // Entries whose windows are not part of this launcher yet stay disabled.
+    for (const auto& [text, icon] : { std::pair{ tr("SERVERS"), QStringLiteral("network-server") },
+                                      std::pair{ tr("DOWNLOADS"), QStringLiteral("download") },
+                                      std::pair{ tr("TOOLS"), QStringLiteral("applications-utilities") } })
+        addRailButton(text, icon, nullptr)->setEnabled(false);
+    addRailButton(tr("NEW INSTANCE"), QStringLiteral("list-add"), ui->actionAddInstance);
+    addRailButton(tr("ACCOUNTS"), QStringLiteral("user-accounts"), nullptr)->setEnabled(false);
+    QToolButton* settings = addRailButton(tr("SETTINGS"), QStringLiteral("configure"), nullptr);
+    settings->setEnabled(WindowOpeners::available(&WindowOpeners::settings));
+    connect(settings, &QToolButton::clicked, this, [this] {
+        if (WindowOpeners::available(&WindowOpeners::settings))
+            WindowOpeners::installed()->settings(this, QString());
+    });
+    addRailButton(tr("MORE"), QStringLiteral("more"), nullptr)->setEnabled(false);
+
+    applyRailOrder(gridLayout);
+    for (QToolButton* button : pageButtons)
+        button->setProperty("active", button == pageButtons.first());
+    m_pageButtons = pageButtons;
+}
+
+void MainWindow::applyRailOrder(QGridLayout* gridLayout)
+{
+    const QString area = QStringLiteral("Appearance");
+    const auto renamed = [](QStringList names) {
+        for (QString& name : names) {
+            if (name == QLatin1String("HOME"))
+                name = QStringLiteral("PLAY");
+            else if (name == QLatin1String("INSTANCES"))
+                name = QStringLiteral("PROFILES");
+        }
+        return names;
+    };
+    const QStringList hidden = renamed(SettingsStores::value(area, QStringLiteral("sidebarHidden"), QStringList()).toStringList());
+    QStringList order = renamed(SettingsStores::value(area, QStringLiteral("sidebarOrder"), QStringList()).toStringList());
+    for (QToolButton* button : std::as_const(m_railButtons)) {
+        button->setVisible(!hidden.contains(button->text()));
+        if (!order.contains(button->text()))
+            order.append(button->text());
+    }
+    int cell = 0;
+    for (const QString& name : std::as_const(order)) {
+        for (QToolButton* button : std::as_const(m_railButtons)) {
+            if (button->text() != name)
+                continue;
+            gridLayout->removeWidget(button);
+            if (!hidden.contains(name)) {
+                gridLayout->addWidget(button, cell / 4, cell % 4);
+                ++cell;
+            }
+        }
+    }
+}
+
+void MainWindow::showPage(int page, QToolButton* active)
+{
+    for (QToolButton* button : std::as_const(m_pageButtons)) {
+        button->setProperty("active", button == active);
+        button->style()->unpolish(button);
+        button->style()->polish(button);
+    }
+    m_contentStack->setCurrentIndex(page);
+    Quorvale::fadeIn(m_contentStack->currentWidget(), 190);
 }
 
 QWidget* MainWindow::buildHome()

@@ -20,6 +20,7 @@ class LinkImport;
 class NewsChecker;
 class QAction;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QNetworkAccessManager;
 class QPushButton;
@@ -117,6 +118,9 @@ private:
     void createActions();
     QWidget* buildMasthead(QWidget* parent);
     QWidget* buildHome();
+    void buildNavigation(QToolButton* toggle);
+    void applyRailOrder(QGridLayout* gridLayout);
+    void showPage(int page, QToolButton* active);
     QWidget* buildLibrary();
     void setInstanceActionsEnabled(bool enabled);
     void updateInstanceState();
@@ -140,4 +144,6 @@ private:
     LinkImport* m_linkImport = nullptr;
     NewsChecker* m_newsChecker = nullptr;
     QPointer<BaseInstance> m_selectedInstance;
+    QList<QToolButton*> m_railButtons;
+    QList<QToolButton*> m_pageButtons;
 };
