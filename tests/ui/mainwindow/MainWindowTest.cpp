@@ -2,6 +2,8 @@
 #include "support/HeldTrashPortal.h"
 #include "support/ModalAnswer.h"
 #include "instances/BaseInstance.h"
+#include "core/settings/SettingsStores.h"
+#include "core/settings/SettingsObject.h"
 #include "ui/WindowOpeners.h"
 #include "ui/instanceview/InstanceView.h"
 #include "ui/mainwindow/MainWindow.h"
@@ -11,6 +13,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFrame>
+#include <QGridLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -18,6 +21,7 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -305,6 +309,62 @@ private slots:
         fixture.select("a");
         action(window, "actionViewSelectedInstFolder")->trigger();
         QCOMPARE(fixture.opened, QStringList{ window->selectedInstance()->instanceRoot() });
+    }
+
+    void navigationOrderAndHiddenButtons_data()
+    {
+        QTest::addColumn<QStringList>("order");
+        QTest::addColumn<QStringList>("hidden");
+        QTest::addColumn<QStringList>("firstRow");
+        QTest::newRow("default") << QStringList() << QStringList() << QStringList{ "PLAY", "PROFILES", "EXPLORE", "MODS" };
+        QTest::newRow("old names") << QStringList{ "INSTANCES", "MODS", "HOME" } << QStringList{ "EXPLORE" }
+                                   << QStringList{ "PROFILES", "MODS", "PLAY", "SKINS" };
+        QTest::newRow("unknown and case") << QStringList{ "NOPE", "boost", "BOOST" } << QStringList{ "play" }
+                                          << QStringList{ "BOOST", "PLAY", "PROFILES", "EXPLORE" };
+    }
+
+    void navigationOrderAndHiddenButtons()
+    {
+        QFETCH(QStringList, order);
+        QFETCH(QStringList, hidden);
+        QFETCH(QStringList, firstRow);
+        QTemporaryDir folder;
+        SettingsStores stores(folder.path());
+        SettingsStores::Scoped scope(&stores);
+        SettingsObject* store = stores.store("Appearance");
+        store->getOrRegisterSetting("sidebarOrder", QStringList());
+        store->getOrRegisterSetting("sidebarHidden", QStringList());
+        store->set("sidebarOrder", order);
+        store->set("sidebarHidden", hidden);
+        Fixture fixture;
+        MainWindow* window = fixture.open();
+        auto* grid = window->findChild<QFrame*>("quorvaleCommandGrid");
+        auto* layout = qobject_cast<QGridLayout*>(grid->layout());
+        QStringList row;
+        for (int column = 0; column < 4; ++column)
+            row << qobject_cast<QToolButton*>(layout->itemAtPosition(0, column)->widget())->text();
+        QCOMPARE(row, firstRow);
+        for (QToolButton* button : grid->findChildren<QToolButton*>("quorvaleRailButton"))
+            QCOMPARE(button->isHidden(), hidden.contains(button->text()));
+    }
+
+    void pageButtonsSwitchPages()
+    {
+        Fixture fixture;
+        MainWindow* window = fixture.open();
+        QToolButton* profiles = nullptr;
+        QToolButton* play = nullptr;
+        for (QToolButton* button : window->findChildren<QToolButton*>("quorvaleRailButton")) {
+            if (button->text() == "PROFILES")
+                profiles = button;
+            if (button->text() == "PLAY")
+                play = button;
+        }
+        QVERIFY(play->property("active").toBool());
+        profiles->click();
+        QCOMPARE(window->contentStack()->currentIndex(), 5);
+        QVERIFY(profiles->property("active").toBool());
+        QVERIFY(!play->property("active").toBool());
     }
 
     void closeWritesGeometryAndState()
