@@ -1047,7 +1047,7 @@ void Application::closeCurrentWindow()
 void Application::installWindowOpeners()
 {
     m_windowOpeners = std::make_unique<WindowOpeners>();
-    fillDialogOpeners(*m_windowOpeners, [] { return QList<NewsEntryPtr>(); });
+    fillDialogOpeners(*m_windowOpeners, [this] { return m_mainWindow ? m_mainWindow->newsEntries() : QList<NewsEntryPtr>(); });
     m_windowOpeners->newInstance = [this](QWidget* parent, const QString& url, const QMap<QString, QString>& extraInfo,
                                           const QString& page) {
         QMap<QString, QString> extra = extraInfo;

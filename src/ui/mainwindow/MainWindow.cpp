@@ -83,9 +83,34 @@ MainWindow::MainWindow(Services services, QWidget* parent) : QMainWindow(parent)
     removeToolBar(ui->instanceToolBar);
     ui->instanceToolBar->hide();
 
+    ui->newsToolBar = new QToolBar(tr("News Toolbar"), this);
+    ui->newsToolBar->setObjectName(QStringLiteral("newsToolBar"));
+    ui->newsToolBar->setFloatable(false);
+    addToolBar(Qt::BottomToolBarArea, ui->newsToolBar);
+    ui->actionMoreNews = new QAction(QIcon::fromTheme(QStringLiteral("news")), tr("More news..."), this);
+    ui->actionMoreNews->setObjectName(QStringLiteral("actionMoreNews"));
+    ui->actionMoreNews->setToolTip(tr("Open the development blog to read more news about %1.").arg(Quorvale::Appearance::displayName()));
+    ui->newsToolBar->addAction(ui->actionMoreNews);
+    connect(ui->actionMoreNews, &QAction::triggered, this, [this] {
+        if (WindowOpeners::available(&WindowOpeners::news))
+            WindowOpeners::installed()->news(this);
+    });
+    m_newsButton = new QToolButton;
+    m_newsButton->setObjectName(QStringLiteral("newsButton"));
+    m_newsButton->setIcon(QIcon::fromTheme(QStringLiteral("news")));
+    m_newsButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_newsButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_newsButton->setFocusPolicy(Qt::NoFocus);
+    ui->newsToolBar->insertWidget(ui->actionMoreNews, m_newsButton);
+    connect(m_newsButton, &QToolButton::clicked, ui->actionMoreNews, &QAction::trigger);
+    ui->newsToolBar->hide();
     if (m_services.network) {
         m_newsChecker = new NewsChecker(m_services.network, m_services.newsFeedUrl);
+        connect(m_newsChecker, &NewsChecker::newsLoaded, this, &MainWindow::updateNewsLabel);
+        // A failed load must not leave "Loading news..." for good.
+        connect(m_newsChecker, &NewsChecker::newsLoadingFailed, this, &MainWindow::updateNewsLabel);
     }
+    updateNewsLabel();
 
     proxymodel = new InstanceProxyModel(this);
     if (m_services.instances)
@@ -131,6 +156,10 @@ MainWindow::MainWindow(Services services, QWidget* parent) : QMainWindow(parent)
 
     setInstanceActionsEnabled(false);
     updatePlaytime();
+    if (m_newsChecker) {
+        m_newsChecker->reloadNews();
+        updateNewsLabel();
+    }
     if (m_services.settings) {
         const QString selected = m_services.settings->get(QStringLiteral("SelectedInstance")).toString();
         if (!selected.isEmpty())
@@ -455,6 +484,30 @@ QWidget* MainWindow::buildLibrary()
     connect(view, &InstanceView::droppedURLs, this, &MainWindow::processURLs, Qt::QueuedConnection);
     connect(proxymodel, &QAbstractItemModel::dataChanged, this, &MainWindow::instanceDataChanged);
     return library;
+}
+
+QList<NewsEntryPtr> MainWindow::newsEntries() const
+{
+    return m_newsChecker ? m_newsChecker->getNewsEntries() : QList<NewsEntryPtr>();
+}
+
+void MainWindow::updateNewsLabel()
+{
+    const QList<NewsEntryPtr> entries = newsEntries();
+    if (m_newsChecker && m_newsChecker->isLoadingNews()) {
+        m_newsButton->setText(tr("Loading news..."));
+        m_newsButton->setEnabled(false);
+        ui->actionMoreNews->setVisible(false);
+    } else if (entries.isEmpty()) {
+        m_newsButton->setText(tr("No news available."));
+        m_newsButton->setEnabled(false);
+        ui->actionMoreNews->setVisible(false);
+    } else {
+        QString title = entries.first()->title;
+        m_newsButton->setText(title.replace(QLatin1Char('&'), QStringLiteral("&&")));
+        m_newsButton->setEnabled(true);
+        ui->actionMoreNews->setVisible(true);
+    }
 }
 
 void MainWindow::processURLs(QList<QUrl> urls)

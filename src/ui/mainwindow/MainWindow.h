@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/news/NewsEntry.h"
+
 #include <QIcon>
 #include <QList>
 #include <QMainWindow>
@@ -48,6 +50,8 @@ struct MainWindow {
     QAction* actionUndoTrashInstance = nullptr;
     QAction* actionCloseWindow = nullptr;
     QToolBar* instanceToolBar = nullptr;
+    QToolBar* newsToolBar = nullptr;
+    QAction* actionMoreNews = nullptr;
 };
 }  // namespace Ui
 
@@ -88,10 +92,12 @@ public:
     static void runModalTask(Task* task, QWidget* parent);
     BaseInstance* selectedInstance() const { return m_selectedInstance; }
     InstanceView* instanceView() const { return view; }
+    QList<NewsEntryPtr> newsEntries() const;
     QStackedWidget* contentStack() const { return m_contentStack; }
 
 public slots:
     void processURLs(QList<QUrl> urls);
+    void updateNewsLabel();
     void on_actionAddInstance_triggered();
     void on_actionLaunchInstance_triggered();
     void on_actionKillInstance_triggered();
@@ -140,6 +146,7 @@ private:
     LaunchHero* m_launchHero = nullptr;
     QStackedWidget* m_contentStack = nullptr;
     QComboBox* m_profilePicker = nullptr;
+    QToolButton* m_newsButton = nullptr;
     QPushButton* m_editButton = nullptr;
     LinkImport* m_linkImport = nullptr;
     NewsChecker* m_newsChecker = nullptr;
