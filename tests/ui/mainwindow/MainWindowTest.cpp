@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
@@ -47,6 +48,7 @@ struct Fixture {
     QStringList launched;
     QStringList opened;
     bool linkedAnswer = true;
+    QNetworkAccessManager* network = nullptr;
     std::unique_ptr<MainWindow> window;
 
     Fixture()
@@ -62,6 +64,8 @@ struct Fixture {
         MainWindow::Services services;
         services.settings = library.global.get();
         services.instances = library.list.get();
+        services.network = network;
+        services.newsFeedUrl = QStringLiteral("http://127.0.0.1:9/feed.xml");
         services.launch = [this](BaseInstance* instance) {
             launched << instance->id();
             return true;
@@ -365,6 +369,18 @@ private slots:
         QCOMPARE(window->contentStack()->currentIndex(), 5);
         QVERIFY(profiles->property("active").toBool());
         QVERIFY(!play->property("active").toBool());
+    }
+
+    void newsWithoutFeedSaysSo()
+    {
+        QNetworkAccessManager network;
+        Fixture fixture;
+        fixture.network = &network;
+        MainWindow* window = fixture.open();
+        auto* button = window->findChild<QToolButton*>("newsButton");
+        QTRY_COMPARE(button->text(), QStringLiteral("No news available."));
+        QVERIFY(!button->isEnabled());
+        QVERIFY(!action(window, "actionMoreNews")->isVisible());
     }
 
     void closeWritesGeometryAndState()
