@@ -91,10 +91,7 @@ MainWindow::MainWindow(Services services, QWidget* parent) : QMainWindow(parent)
     ui->actionMoreNews->setObjectName(QStringLiteral("actionMoreNews"));
     ui->actionMoreNews->setToolTip(tr("Open the development blog to read more news about %1.").arg(Quorvale::Appearance::displayName()));
     ui->newsToolBar->addAction(ui->actionMoreNews);
-    connect(ui->actionMoreNews, &QAction::triggered, this, [this] {
-        if (WindowOpeners::available(&WindowOpeners::news))
-            WindowOpeners::installed()->news(this);
-    });
+    connect(ui->actionMoreNews, &QAction::triggered, this, &MainWindow::newsButtonClicked);
     m_newsButton = new QToolButton;
     m_newsButton->setObjectName(QStringLiteral("newsButton"));
     m_newsButton->setIcon(QIcon::fromTheme(QStringLiteral("news")));
@@ -102,7 +99,7 @@ MainWindow::MainWindow(Services services, QWidget* parent) : QMainWindow(parent)
     m_newsButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_newsButton->setFocusPolicy(Qt::NoFocus);
     ui->newsToolBar->insertWidget(ui->actionMoreNews, m_newsButton);
-    connect(m_newsButton, &QToolButton::clicked, ui->actionMoreNews, &QAction::trigger);
+    connect(m_newsButton, &QToolButton::clicked, this, &MainWindow::newsButtonClicked);
     ui->newsToolBar->hide();
     if (m_services.network) {
         m_newsChecker = new NewsChecker(m_services.network, m_services.newsFeedUrl);
@@ -124,6 +121,11 @@ MainWindow::MainWindow(Services services, QWidget* parent) : QMainWindow(parent)
         auto* heading = new QLabel(tr(title), page);
         heading->setObjectName(QStringLiteral("quorvaleHubTitle"));
         layout->addWidget(heading);
+        if (qstrcmp(title, "FABRIC CONTENT") == 0) {
+            m_hintLabel = new QLabel(tr("Select an instance on Home or Instances"), page);
+            m_hintLabel->setTextFormat(Qt::PlainText);
+            layout->addWidget(m_hintLabel);
+        }
         layout->addStretch(1);
         m_contentStack->addWidget(page);
     }
@@ -510,6 +512,12 @@ void MainWindow::updateNewsLabel()
     }
 }
 
+void MainWindow::newsButtonClicked()
+{
+    if (WindowOpeners::available(&WindowOpeners::news))
+        WindowOpeners::installed()->news(this);
+}
+
 void MainWindow::processURLs(QList<QUrl> urls)
 {
     m_linkImport->processURLs(std::move(urls));
@@ -618,6 +626,7 @@ void MainWindow::updateInstanceState()
     ui->actionKillInstance->setEnabled(running);
     m_launchHero->setLaunchEnabled(instance->canLaunch() && !running);
     m_launchHero->setProfileHint(instance->name());
+    m_hintLabel->setText(tr("SELECTED INSTANCE  /  %1").arg(instance->name()));
     m_statusLabel->setText(instance->statusText());
 }
 
@@ -638,6 +647,7 @@ void MainWindow::selectionBad()
     ui->actionKillInstance->setEnabled(false);
     m_launchHero->setLaunchEnabled(false);
     m_launchHero->setProfileHint(QString());
+    m_hintLabel->setText(tr("Select an instance on Home or Instances"));
     m_profilePicker->setCurrentIndex(-1);
     m_statusLabel->setText(tr("No instance selected"));
     statusBar()->clearMessage();

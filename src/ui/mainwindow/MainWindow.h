@@ -98,6 +98,7 @@ public:
 public slots:
     void processURLs(QList<QUrl> urls);
     void updateNewsLabel();
+    void newsButtonClicked();
     void on_actionAddInstance_triggered();
     void on_actionLaunchInstance_triggered();
     void on_actionKillInstance_triggered();
@@ -147,6 +148,7 @@ private:
     QStackedWidget* m_contentStack = nullptr;
     QComboBox* m_profilePicker = nullptr;
     QToolButton* m_newsButton = nullptr;
+    QLabel* m_hintLabel = nullptr;
     QPushButton* m_editButton = nullptr;
     LinkImport* m_linkImport = nullptr;
     NewsChecker* m_newsChecker = nullptr;
