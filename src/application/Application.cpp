@@ -66,7 +66,7 @@
 #include "ui/dialogs/CreateShortcutDialog.h"
 #include "ui/dialogs/DialogOpeners.h"
 #include "ui/dialogs/NewInstanceDialog.h"
-#include "ui/mainwindow/MainWindow.h"
+#include "quorvale/shell/MainWindow.h"
 #include "instances/InstanceCopyTask.h"
 #include "instances/InstanceFolderRename.h"
 #include "instances/InstanceTask.h"

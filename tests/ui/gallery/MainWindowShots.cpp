@@ -2,7 +2,7 @@
 
 #include "core/settings/INISettingsObject.h"
 #include "instances/InstanceList.h"
-#include "ui/mainwindow/MainWindow.h"
+#include "quorvale/shell/MainWindow.h"
 
 #include <QDir>
 #include <QFile>

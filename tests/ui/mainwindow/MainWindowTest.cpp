@@ -6,7 +6,7 @@
 #include "core/settings/SettingsObject.h"
 #include "ui/WindowOpeners.h"
 #include "ui/instanceview/InstanceView.h"
-#include "ui/mainwindow/MainWindow.h"
+#include "quorvale/shell/MainWindow.h"
 
 #include <QAbstractButton>
 #include <QAction>

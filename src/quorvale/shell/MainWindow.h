@@ -1,5 +1,6 @@
 #pragma once
 
+#include "instances/BaseInstance.h"
 #include "ui/news/NewsEntry.h"
 
 #include <QIcon>
@@ -12,7 +13,6 @@
 #include <functional>
 
 class AccountSkinWidget;
-class BaseInstance;
 class IconList;
 class InstanceList;
 class InstanceProxyModel;

@@ -1,4 +1,4 @@
-#include "ui/mainwindow/MainWindow.h"
+#include "quorvale/shell/MainWindow.h"
 
 #include "core/Durations.h"
 #include "core/settings/SettingsObject.h"
