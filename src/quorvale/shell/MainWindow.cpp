@@ -157,6 +157,9 @@ MainWindow::MainWindow(Services services, QWidget* parent) : QMainWindow(parent)
     }
 
     setInstanceActionsEnabled(false);
+    ui->actionLaunchInstance->setEnabled(false);
+    ui->actionKillInstance->setEnabled(false);
+    m_profilePicker->setCurrentIndex(-1);
     updatePlaytime();
     if (m_newsChecker) {
         m_newsChecker->reloadNews();
