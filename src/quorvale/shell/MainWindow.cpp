@@ -419,6 +419,8 @@ QWidget* MainWindow::buildHome()
 {
     auto* workspace = new QMainWindow(m_contentStack);
     workspace->setObjectName(QStringLiteral("quorvaleWorkspace"));
+    // A main window is a top-level window unless told otherwise.
+    workspace->setWindowFlags(Qt::Widget);
     m_launchHero = new LaunchHero(workspace);
     workspace->setCentralWidget(m_launchHero);
     m_profilePicker->setModel(proxymodel);

@@ -113,6 +113,8 @@ private slots:
         QCOMPARE(window->minimumSize(), QSize(1060, 700));
         QCOMPARE(window->findChild<QFrame*>("quorvaleMasthead")->height(), 68);
         QCOMPARE(window->contentStack()->currentIndex(), 0);
+        // The home page sits inside the window, not beside it.
+        QVERIFY(!window->contentStack()->widget(0)->isWindow());
         QCOMPARE(window->contentStack()->count(), 6);
         QCOMPARE(window->contentStack()->widget(5)->objectName(), QStringLiteral("quorvaleLibraryPanel"));
         QVERIFY(window->findChild<QToolBar*>("instanceToolBar")->isHidden());
