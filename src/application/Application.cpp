@@ -945,6 +945,9 @@ void Application::finishStartup()
                 return;
             }
         }
+        // A command-line launch shows no main window unless asked to.
+        if (!m_showWindow)
+            return;
     }
 
     if (!m_instanceIdToShowWindowOf.isEmpty() && m_instances && m_instances->getInstanceById(m_instanceIdToShowWindowOf)) {
