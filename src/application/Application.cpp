@@ -66,6 +66,14 @@
 #include "ui/WindowOpeners.h"
 #include "ui/instance/InstanceWindow.h"
 #include "ui/instance/ViewLogWindow.h"
+#include "ui/dialogs/CopyInstanceDialog.h"
+#include "ui/dialogs/CreateShortcutDialog.h"
+#include "ui/dialogs/DialogOpeners.h"
+#include "ui/dialogs/NewInstanceDialog.h"
+#include "quorvale/shell/MainWindow.h"
+#include "instances/InstanceCopyTask.h"
+#include "instances/InstanceFolderRename.h"
+#include "instances/InstanceTask.h"
 #include "ui/themes/ThemeManager.h"
 #include "ui/instanceview/AccessibleInstanceView.h"
 #include "ui/themes/ThemeServices.h"
@@ -242,6 +250,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     Net::JobFailurePrompt::install(m_jobFailurePrompt.get());
     m_contentOpener = std::make_unique<ContentLibraryOpener>();
     ContentDownloadOpener::install(m_contentOpener.get());
+    installWindowOpeners();
     m_authEnvironment = std::make_unique<ApplicationAuthEnvironment>([this] { return getMSAClientID(); });
     AuthEnvironment::install(m_authEnvironment.get());
     connect(this, &Application::oauthReplyRecieved, m_authEnvironment.get(), &AuthEnvironment::oauthReplyReceived);
@@ -342,17 +351,16 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     m_launchRegistry->setProfilers(&m_profilers);
     m_instanceWindowServices = std::make_unique<ApplicationInstanceWindowServices>(this);
     InstanceWindowServices::install(m_instanceWindowServices.get());
-    m_windowOpeners = std::make_unique<WindowOpeners>();
+    // The openers exist since installWindowOpeners(); the instance and log windows join them here.
     m_windowOpeners->instanceWindow = [this](BaseInstance* instance, const QString& page) {
         showInstanceWindow(instance, page);
     };
     m_windowOpeners->logWindow = [this] { showLogWindow(); };
-    WindowOpeners::install(m_windowOpeners.get());
     m_launchRegistry->setHooks({ .showInstanceWindow = [this](BaseInstance* instance,
                                                               const QString& page) -> QWidget* {
                                      return showInstanceWindow(instance, page);
                                  },
-                                 .mainWindow = {},
+                                 .mainWindow = [this]() -> QWidget* { return m_mainWindow.data(); },
                                  .saveWindow =
                                      [](QWidget* window) {
                                          auto* instanceWindow = qobject_cast<InstanceWindow*>(window);
@@ -397,6 +405,8 @@ Application::~Application()
     Logging::setLogFile(nullptr);
     Logging::setLineSink(nullptr);
     ProgramLogSink::setModel(nullptr);
+    // The window goes before the lists it shows.
+    delete m_mainWindow.data();
     // Controllers still held end before the instances they launch.
     m_launchRegistry.reset();
     // Installed services uninstall themselves as they go.
@@ -750,9 +760,13 @@ bool Application::event(QEvent* event)
 {
     if (event->type() == QEvent::FileOpen) {
         const QUrl url = static_cast<QFileOpenEvent*>(event)->url();
-        // The main window takes the opened file here (showMainWindow, then
-        // MainWindow::processURLs) once it exists.
         qDebug() << "File opened through the desktop:" << url;
+        if (m_status == Initialized) {
+            if (MainWindow* window = showMainWindow())
+                window->processURLs({ url });
+        } else {
+            m_urlsToImport.append(url);
+        }
     }
     return QApplication::event(event);
 }
@@ -993,6 +1007,9 @@ void Application::finishStartup()
                 return;
             }
         }
+        // A command-line launch shows no main window unless asked to.
+        if (!m_showWindow)
+            return;
     }
 
     if (!m_instanceIdToShowWindowOf.isEmpty() && m_instances && m_instances->getInstanceById(m_instanceIdToShowWindowOf)) {
@@ -1001,12 +1018,11 @@ void Application::finishStartup()
         return;
     }
 
-    // showMainWindow joins here with the main window.
+    showMainWindow();
 
     if (updaterAvailable()) {
         qDebug() << "Initializing updater";
-        // The main window becomes the parent of the updater's dialogs once it exists.
-        m_updater = std::make_unique<KelvoExternalUpdater>(nullptr, m_rootPath, m_dataPath);
+        m_updater = std::make_unique<KelvoExternalUpdater>(m_mainWindow.data(), m_rootPath, m_dataPath);
         qInfo() << "<> Updater started.";
     }
 
@@ -1026,7 +1042,8 @@ void Application::finishStartup()
         for (const QUrl& url : std::as_const(m_urlsToImport))
             logged << Net::redactUrl(url);
         qDebug().noquote() << "<> Importing from url:" << logged.join(QStringLiteral(", "));
-        // MainWindow::processURLs takes the list here once the main window exists.
+        if (m_mainWindow)
+            m_mainWindow->processURLs(std::exchange(m_urlsToImport, {}));
     }
 }
 
@@ -1100,6 +1117,85 @@ bool Application::kill(BaseInstance* instance)
     return m_launchRegistry && instance && m_launchRegistry->kill(instance);
 }
 
+MainWindow* Application::showMainWindow(bool minimized)
+{
+    if (!m_mainWindow) {
+        MainWindow::Services services;
+        services.settings = m_settings.get();
+        services.playtimeSettings = m_playtimeSettings.get();
+        services.instances = m_instances.get();
+        services.icons = m_icons.get();
+        services.network = m_network.get();
+        services.newsFeedUrl = BuildConfig.newsRssUrl;
+        services.logo = logo();
+        services.launch = [this](BaseInstance* instance) { return launch(dynamic_cast<MinecraftInstance*>(instance)); };
+        services.kill = [this](BaseInstance* instance) { return kill(instance); };
+        services.openPath = [](const QString& path, bool create) { return DesktopServices::openPath(path, create); };
+        services.closeCurrentWindow = [this] { closeCurrentWindow(); };
+        services.signInReply = [this](const QVariantMap& reply) { emit oauthReplyRecieved(reply); };
+        services.confirmLinkedInstances = &confirmLinkedInstances;
+        m_mainWindow = new MainWindow(std::move(services));
+        m_mainWindow->restoreGeometry(QByteArray::fromBase64(m_settings->get("MainWindowGeometry").toByteArray()));
+    }
+    if (minimized)
+        m_mainWindow->showMinimized();
+    else if (m_mainWindow->isMinimized())
+        m_mainWindow->showNormal();
+    else
+        m_mainWindow->show();
+    m_mainWindow->raise();
+    m_mainWindow->activateWindow();
+    return m_mainWindow.data();
+}
+
+void Application::closeCurrentWindow()
+{
+    if (QWidget* window = activeWindow())
+        window->close();
+}
+
+void Application::installWindowOpeners()
+{
+    m_windowOpeners = std::make_unique<WindowOpeners>();
+    fillDialogOpeners(*m_windowOpeners, [this] { return m_mainWindow ? m_mainWindow->newsEntries() : QList<NewsEntryPtr>(); });
+    m_windowOpeners->newInstance = [this](QWidget* parent, const QString& url, const QMap<QString, QString>& extraInfo,
+                                          const QString& page) {
+        QMap<QString, QString> extra = extraInfo;
+        QString group = extra.take(QStringLiteral("group"));
+        if (group.isEmpty())
+            group = m_settings->get("LastUsedGroupForNewInstance").toString();
+        NewInstanceDialog dialog(group, url, extra, parent);
+        if (!page.isEmpty())
+            dialog.selectPage(page);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        m_settings->set("LastUsedGroupForNewInstance", dialog.instGroup());
+        m_settings->set("LastUsedInstDirForNewInstance", dialog.instanceDirectory());
+        if (InstanceTask* task = dialog.takeCreationTask()) {
+            Task* wrapper = m_instances->wrapInstanceTask(task);
+            MainWindow::runModalTask(wrapper, parent);
+            wrapper->deleteLater();
+        }
+    };
+    m_windowOpeners->copyInstance = [this](BaseInstance* instance, QWidget* parent) {
+        CopyInstanceDialog dialog(instance, parent);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        auto* task = new InstanceCopyTask(instance, dialog.copyOptions());
+        task->setCustomName(dialog.instName());
+        task->setGroup(dialog.instGroup());
+        task->setIcon(dialog.iconKey());
+        Task* wrapper = m_instances->wrapInstanceTask(task);
+        MainWindow::runModalTask(wrapper, parent);
+        wrapper->deleteLater();
+    };
+    m_windowOpeners->createShortcut = [](BaseInstance* instance, QWidget* parent) {
+        CreateShortcutDialog dialog(instance, parent);
+        dialog.exec();
+    };
+    WindowOpeners::install(m_windowOpeners.get());
+}
+
 bool Application::updatesAreAllowed() const
 {
     return !m_launchRegistry || m_launchRegistry->updatesAreAllowed();
@@ -1127,7 +1223,7 @@ void Application::messageReceived(const QByteArray& message)
     }
 
     if (command == QLatin1String("activate")) {
-        // The main window is shown and raised here once it exists.
+        showMainWindow();
         return;
     }
     if (command == QLatin1String("import")) {
@@ -1141,7 +1237,8 @@ void Application::messageReceived(const QByteArray& message)
             emit oauthReplyRecieved(AuthEnvironment::replyFromLink(link));
             return;
         }
-        // The main window takes importUrlFromArgument(url) here once it exists.
+        if (MainWindow* window = showMainWindow())
+            window->processURLs({ importUrlFromArgument(url) });
         return;
     }
     if (command == QLatin1String("launch")) {

@@ -34,6 +34,7 @@ class BaseProfilerFactory;
 class LaunchControllerPrompts;
 class LaunchRegistry;
 class LogModel;
+class MainWindow;
 class MinecraftAccount;
 class MinecraftInstance;
 struct MinecraftTarget;
@@ -141,6 +142,10 @@ public:
     // Launches in progress and the instance entries.
     LaunchRegistry* launches() const { return m_launchRegistry.get(); }
     bool updatesAreAllowed() const;
+    // Creates the main window once, restoring its geometry, and shows it.
+    MainWindow* showMainWindow(bool minimized = false);
+    // Closes the active window: the main window's close command.
+    void closeCurrentWindow();
 
 signals:
     void updateAllowedChanged(bool status);
@@ -177,6 +182,7 @@ private:
     void checkTmpNoexec();
     void applyAppearanceStore();
     void onAboutToQuit();
+    void installWindowOpeners();
 
     // Declaration order is release order reversed.
     SavingPaths m_savingPaths;
@@ -207,6 +213,8 @@ private:
     // instanceEntries, openWindows, runningInstances, updateRunning,
     // mainWindow, logWindow: the launch bookkeeping and window registry.
     LocalPeer* m_peer = nullptr;
+    QPointer<MainWindow> m_mainWindow;
+    std::unique_ptr<WindowOpeners> m_windowOpeners;
     QString m_detectedGLFWPath;
     QString m_detectedOpenALPath;
     QString m_detectedSDLPath;
@@ -225,7 +233,6 @@ private:
     std::unique_ptr<LaunchRegistry> m_launchRegistry;
     std::unique_ptr<ApplicationLaunchServices> m_launchServices;
     std::unique_ptr<ApplicationInstanceWindowServices> m_instanceWindowServices;
-    std::unique_ptr<WindowOpeners> m_windowOpeners;
     QPointer<ViewLogWindow> m_logWindow;
     std::unique_ptr<ApplicationLaunchStepServices> m_launchStepServices;
     std::unique_ptr<LaunchControllerPrompts> m_launchPrompts;
