@@ -99,8 +99,11 @@ void showLaunchRecovery(QWidget* parent, MinecraftInstance* instance, const QStr
 {
     if (!instance)
         return;
-    const std::unique_ptr<QDialog> dialog(buildLaunchRecovery(parent, instance, reason));
-    dialog->exec();
+    // Shown without waiting: the failed launch ends (and a command-line
+    // launch exits) while the advice stays open.
+    QDialog* dialog = buildLaunchRecovery(parent, instance, reason);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
 }
 
 }  // namespace Quorvale

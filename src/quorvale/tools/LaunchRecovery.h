@@ -16,7 +16,7 @@ QString launchRecoveryLog(MinecraftInstance* instance);
 // The advice for the first known failure signature in the log text.
 QString launchRecoveryAdvice(const QString& logText);
 
-// The modal recovery window after a failed launch; returns when closed.
+// The recovery window after a failed launch, shown without waiting; it deletes itself when closed.
 void showLaunchRecovery(QWidget* parent, MinecraftInstance* instance, const QString& reason);
 // The same window for an instance, built but not shown; the caller owns it.
 QDialog* buildLaunchRecovery(QWidget* parent, MinecraftInstance* instance, const QString& reason);

@@ -6,6 +6,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QApplication>
+#include <QPointer>
 #include <QTest>
 
 class LaunchRecoveryTest : public QObject {
@@ -78,15 +80,20 @@ private slots:
         QVERIFY(TestFiles::write(fixture.instance->instanceRoot() + "/.quorvale/last-launch.log", "<b>GLFW error</b> 65542"));
         QString title, label, log;
         bool hasBackups = false;
-        answerNextModal<QDialog>(this, [&](QDialog* dialog) {
-            title = dialog->windowTitle();
-            label = dialog->findChild<QLabel*>("quorvaleRecoveryAdvice")->text();
-            QCOMPARE(dialog->findChild<QLabel*>("quorvaleRecoveryAdvice")->textFormat(), Qt::PlainText);
-            log = dialog->findChild<QPlainTextEdit*>("quorvaleRecoveryLog")->toPlainText();
-            hasBackups = dialog->findChild<QPushButton*>("quorvaleRecoveryBackups")->text() == "OPEN RECOVERY AND BACKUPS";
-            dialog->findChild<QPushButton*>("quorvaleRecoveryClose")->click();
-        });
+        // Shown without waiting, so a failed launch ends while the advice stays open.
         Quorvale::showLaunchRecovery(nullptr, fixture.instance.get(), "Game crashed <i>badly</i>");
+        QPointer<QDialog> dialog;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* candidate = qobject_cast<QDialog*>(widget); candidate && candidate->isVisible())
+                dialog = candidate;
+        QVERIFY(dialog);
+        title = dialog->windowTitle();
+        label = dialog->findChild<QLabel*>("quorvaleRecoveryAdvice")->text();
+        QCOMPARE(dialog->findChild<QLabel*>("quorvaleRecoveryAdvice")->textFormat(), Qt::PlainText);
+        log = dialog->findChild<QPlainTextEdit*>("quorvaleRecoveryLog")->toPlainText();
+        hasBackups = dialog->findChild<QPushButton*>("quorvaleRecoveryBackups")->text() == "OPEN RECOVERY AND BACKUPS";
+        dialog->findChild<QPushButton*>("quorvaleRecoveryClose")->click();
+        QTRY_VERIFY(!dialog);
         QCOMPARE(title, QString("Quorvale / Launch recovery"));
         QVERIFY(label.startsWith("Game crashed <i>badly</i>\nMinecraft could not create its graphics window."));
         QCOMPARE(log, QString("<b>GLFW error</b> 65542"));

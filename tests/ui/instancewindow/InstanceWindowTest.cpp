@@ -74,9 +74,9 @@ private slots:
         QVERIFY(window->windowTitle().endsWith(" / " + m_instance->name()));
         QVERIFY(!window->windowTitle().contains("Edit Instance"));
         QVERIFY(window->minimumWidth() >= 1040 && window->minimumHeight() >= 720);
-        // The page "version" is not among the pages yet: the first listed page is shown.
+        // The window opens on the version page.
         QVERIFY(window->selectedPage());
-        QCOMPARE(window->selectedPage()->id(), window->container()->getPages().first()->id());
+        QCOMPARE(window->selectedPage()->id(), QString("version"));
         const QString oldTitle = window->windowTitle();
         m_instance->setName("Renamed");
         QCOMPARE(window->windowTitle(), oldTitle);

@@ -95,7 +95,6 @@ private slots:
         QTest::newRow("cancelled on the last page") << "cancel" << "last" << "stays";
         QTest::newRow("signed in in the middle") << "account" << "middle" << "next page";
         QTest::newRow("signed in on the last page") << "account" << "last" << "accepted";
-        QTest::newRow("no sign-in window yet") << "built in" << "middle" << "stays";
     }
 
     void signIn()

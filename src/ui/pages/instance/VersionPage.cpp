@@ -425,7 +425,10 @@ bool VersionPage::reloadComponents()
 {
     const auto result = m_profile->reload(Net::Mode::Online);
     if (!result) {
-        QMessageBox::critical(this, tr("Error"), result.error());
+        // Not modal: this also runs while the page is being built, before any window shows it.
+        auto* box = makeSelectableMessageBox(this, tr("Error"), result.error(), QMessageBox::Critical);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->show();
         return false;
     }
     return true;
