@@ -118,7 +118,8 @@ WorldListPage::WorldListPage(MinecraftInstance* instance, WorldList* worlds, QWi
 
 WorldListPage::~WorldListPage()
 {
-    m_worlds->stopWatching();
+    if (m_worlds)
+        m_worlds->stopWatching();
     delete ui;
     delete m_datapackModel;
 }
@@ -220,7 +221,8 @@ void WorldListPage::opened()
 
 void WorldListPage::closed()
 {
-    m_worlds->stopWatching();
+    if (m_worlds)
+        m_worlds->stopWatching();
 }
 
 QMenu* WorldListPage::createPopupMenu()

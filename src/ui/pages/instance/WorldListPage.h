@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPointer>
+
 #include "ui/pages/BasePage.h"
 
 #include <QMainWindow>
@@ -81,7 +83,8 @@ private:
 
     MinecraftInstance* m_inst;
     Ui* ui;
-    WorldList* m_worlds;
+    // The instance owns the list and may go first (its window closes later).
+    QPointer<WorldList> m_worlds;
     QMenu* m_toolsMenu;
     DataPackFolderModel* m_datapackModel = nullptr;
     QSortFilterProxyModel* m_proxy = nullptr;
