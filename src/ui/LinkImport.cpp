@@ -264,8 +264,7 @@ void LinkImport::localFile(const QUrl& address, Work& work)
     }
     InstanceList* list = instances();
     if (!list || list->count() == 0) {
-        errorBox(tr("No instance available to add the resource to.\nPlease create a new instance before attempting to "
-                    "install this resource again."),
+        errorBox(tr("No instance available to add the resource to.\nPlease create a new instance before attempting to install this resource again."),
                  tr("No instance!"));
         return;
     }
@@ -313,8 +312,7 @@ void LinkImport::modrinthLink(const QUrl& url, Work& work)
 {
     const QString id = ModrinthAPI::modpackIdFromUrl(url);
     if (id.isEmpty()) {
-        errorBox(tr("Unsupported Modrinth link.\n\nQuorvale Launcher currently only supports modpack links such as "
-                    "modrinth://modpack/fabulously-optimized."));
+        errorBox(tr("Unsupported Modrinth link.\n\nQuorvale Launcher currently only supports modpack links such as modrinth://modpack/fabulously-optimized."));
         return;
     }
     work.extraInfo.insert(QStringLiteral("pack_id"), id);
