@@ -124,7 +124,11 @@ void TexturePackResourceModel::search()
         ResourceModel::search();
         return;
     }
-    auto task = m_versionList->getLoadTask();
+    // Wait on the load the constructor started while it runs; a new load is
+    // kept by the model, since nothing else owns it until it ends.
+    if (!m_versionListLoadTask || !m_versionListLoadTask->isRunning())
+        m_versionListLoadTask = m_versionList->getLoadTask();
+    auto task = m_versionListLoadTask;
     if (!task) {
         ResourceModel::search();
         return;
