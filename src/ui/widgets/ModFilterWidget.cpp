@@ -20,6 +20,7 @@
 #include <QAbstractListModel>
 #include <QCoreApplication>
 #include <QPointer>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace {
@@ -397,6 +398,9 @@ void ModFilterWidget::fetchGameVersionList()
         ui->showAllVersions->setEnabled(false);
     });
     connect(task.get(), &Task::finished, this, [this] {
+        // The boxes refill as the list arrives; that is not the user changing the filter.
+        const QSignalBlocker blockVersion(ui->version);
+        const QSignalBlocker blockVersions(ui->versions);
         m_versions_proxy->setSourceModel(m_version_list.get());
         m_version_load.reset();
     });

@@ -255,7 +255,11 @@ private slots:
         auto* version = child<QComboBox>(*panel, "version");
         QAbstractItemModelTester tester(version->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(comboTexts(version).first(), QString("All Versions"));
+        // The list arriving is not a change of the filter: a page would restart its search.
+        QSignalSpy changedByLoad(panel.get(), &ModFilterWidget::filterChanged);
         QTRY_COMPARE_WITH_TIMEOUT(version->count(), 3, 10000);
+        QCOMPARE(changedByLoad.count(), 0);
+        QCOMPARE(version->currentText(), QString("All Versions"));
         QCOMPARE(comboTexts(version).first(), QString("All Versions"));
         QVERIFY(comboTexts(version).contains("1.20.1"));
         QVERIFY(!comboTexts(version).contains("24w10a"));
