@@ -6,6 +6,8 @@
 # colour preset, at the shell's launch panel, skin dialog and menu, and at
 # every window's own area of shots (one folder each).
 # Usage: scripts/screenshots.sh [gallery] [widgets] [appearance] [areas root]
+# (running the quorvale-gallery program by hand, a sixth argument "area,area"
+# shoots only those areas)
 #   (defaults build/screenshots/gallery, build/screenshots/widgets,
 #   build/screenshots/appearance, and build/screenshots/<area> for each
 #   window's area, build/screenshots/shell among them)

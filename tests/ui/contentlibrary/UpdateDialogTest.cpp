@@ -1,13 +1,10 @@
 #include "ContentFixture.h"
 #include "support/FolderModelWait.h"
-#include "support/ModListFixture.h"
 
 #include "content/Resource.h"
-#include "core/Hashing.h"
 #include "platforms/Packwiz.h"
 #include "ui/dialogs/ResourceUpdateDialog.h"
 
-#include <QCryptographicHash>
 #include <QTest>
 #include <QTextDocument>
 
@@ -97,62 +94,7 @@ private slots:
     void checkForUpdatesAppliesTheNewerVersion()
     {
         auto* mods = m_fx->game->instance->loaderModList();
-        QVERIFY(QDir().mkpath(m_fx->game->instance->modsRoot()));
-        ModListFixture jars(m_fx->game->instance->modsRoot());
-        QVERIFY(jars.add({ "alpha", "Alpha", "1.0", {}, {}, "alpha-1.0.jar" }));
-        const QString oldPath = QDir(m_fx->game->instance->modsRoot()).filePath("alpha-1.0.jar");
-        const QString oldHash = Hashing::hash(oldPath, Hashing::Algorithm::Sha512);
-
-        Packwiz::V1::Mod record;
-        record.slug = "alpha";
-        record.name = "Alpha";
-        record.filename = "alpha-1.0.jar";
-        record.loaders = ModPlatform::Fabric;
-        record.mcVersions = { "1.21.11" };
-        record.releaseType = ModPlatform::IndexedVersionType::Release;
-        record.mode = "url";
-        record.url = m_fx->files.url("/alpha-1.0.jar");
-        record.hashFormat = "sha512";
-        record.hash = oldHash;
-        record.provider = ModPlatform::ResourceProvider::Modrinth;
-        record.fileId = "V1";
-        record.projectId = "AAAA";
-        record.versionNumber = "1.0";
-        QVERIFY(Packwiz::V1::writeModMetadata(mods->indexDir(), record));
-
-        // The stand-in's files answer "jar <path>"; the newer version names that digest.
-        const QByteArray newBytes = "jar /alpha-2.0.jar";
-        const QString newHash = QCryptographicHash::hash(newBytes, QCryptographicHash::Sha512).toHex();
-        FakeModrinthApi::Project project;
-        project.id = "AAAA";
-        project.slug = "alpha";
-        project.title = "Alpha";
-        m_fx->modrinth.projects.append(project);
-        const QJsonObject newer{ { "project_id", "AAAA" },
-                                 { "id", "V2" },
-                                 { "date_published", "2026-01-01T00:00:00Z" },
-                                 { "game_versions", QJsonArray{ "1.21.11" } },
-                                 { "loaders", QJsonArray{ "fabric" } },
-                                 { "name", "Alpha 2.0" },
-                                 { "version_number", "2.0" },
-                                 { "version_type", "release" },
-                                 { "changelog", "Faster <b>and</b> safer" },
-                                 { "dependencies", QJsonArray{} },
-                                 { "files", QJsonArray{ QJsonObject{ { "url", m_fx->files.url("/alpha-2.0.jar").toString() },
-                                                                     { "filename", "alpha-2.0.jar" },
-                                                                     { "primary", true },
-                                                                     { "hashes", QJsonObject{ { "sha512", newHash } } } } } } };
-        QStringList updateRequests;
-        m_fx->api.setHandler([&](const TestHttpServer::Request& request) {
-            if (request.path == "/v2/version_files/update") {
-                updateRequests << QString::fromUtf8(request.body);
-                QJsonObject reply;
-                if (QJsonDocument::fromJson(request.body).object().value("hashes").toArray().contains(oldHash))
-                    reply.insert(oldHash, newer);
-                return TestHttpServer::Response::ok(QJsonDocument(reply).toJson());
-            }
-            return m_fx->modrinth.answer(request);
-        });
+        const auto alpha = m_fx->addUpdatableMod("alpha", "Alpha", "Faster <b>and</b> safer");
         QVERIFY(FolderModelWait::settle(*mods));
         QCOMPARE(mods->size(), 1);
 
@@ -161,19 +103,18 @@ private slots:
         dialog.runUpdateCheck();
         QVERIFY(!dialog.isAborted());
         QVERIFY(!dialog.isNothingToUpdate());
-        QCOMPARE(updateRequests.size(), 1);
+        QCOMPARE(m_fx->updateRequests.size(), 1);
         const auto tasks = dialog.collectUpdateTasks();
         QCOMPARE(tasks.size(), 1);
         tasks.first()->start();
         QVERIFY(FolderModelWait::succeeded(tasks.first()));
 
-        const QString newPath = QDir(m_fx->game->instance->modsRoot()).filePath("alpha-2.0.jar");
-        QCOMPARE(TestFiles::read(newPath), newBytes);
-        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(oldPath), 10000);
+        QCOMPARE(TestFiles::read(QDir(m_fx->game->instance->modsRoot()).filePath(alpha.newFileName)), alpha.newBytes);
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(alpha.oldPath), 10000);
         const auto stored = Packwiz::V1::readModMetadata(mods->indexDir(), "alpha");
         QCOMPARE(stored.versionNumber, QStringLiteral("2.0"));
-        QCOMPARE(stored.filename, QStringLiteral("alpha-2.0.jar"));
-        QCOMPARE(stored.hash, newHash);
+        QCOMPARE(stored.filename, alpha.newFileName);
+        QCOMPARE(stored.hash, alpha.newHash);
     }
 };
 

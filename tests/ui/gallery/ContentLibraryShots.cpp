@@ -1,5 +1,6 @@
 #include "Gallery.h"
 
+#include "support/FolderModelWait.h"
 #include "ui/contentlibrary/ContentFixture.h"
 
 #include "content/ModFolderModel.h"
@@ -8,6 +9,7 @@
 #include "ui/dialogs/BlockedModsDialog.h"
 #include "ui/dialogs/ChooseProviderDialog.h"
 #include "ui/dialogs/ResourceDownloadDialog.h"
+#include "ui/dialogs/ResourceUpdateDialog.h"
 #include "ui/dialogs/ReviewMessageBox.h"
 #include "ui/pages/modplatform/ResourcePackModels.h"
 #include "ui/pages/modplatform/ResourcePage.h"
@@ -27,6 +29,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeWidget>
 
 namespace {
 
@@ -36,6 +39,7 @@ using namespace ResourceDownload;
 struct Holder : QObject {
     std::unique_ptr<ContentFixture> fixture;
     QList<BlockedMod> mods;
+    QList<Resource*> updateCandidates;
     QTemporaryDir dir;
 };
 
@@ -206,6 +210,36 @@ QWidget* reviewWithDependencies(ThemeManager&)
     return box;
 }
 
+// Two installed mods with newer versions offered, their change logs shown.
+QWidget* updateWithChangelog(ThemeManager&)
+{
+    auto* holder = new Holder;
+    holder->fixture = std::make_unique<ContentFixture>();
+    if (!holder->fixture->start())
+        return new QWidget;
+    auto& fx = *holder->fixture;
+    fx.addUpdatableMod("sodium", "Sodium", "## 2.0\n- Faster chunk meshing\n- Fixed flickering water on some drivers");
+    fx.addUpdatableMod("lithium", "Lithium", "Optimised **mob pathfinding** and hopper checks.");
+    auto* mods = fx.game->instance->loaderModList();
+    FolderModelWait::settle(*mods);
+    for (int i = 0; i < mods->size(); ++i)
+        holder->updateCandidates << mods->at(i);
+    auto* dialog = new ResourceUpdateDialog(nullptr, fx.game->instance.get(), mods, holder->updateCandidates, false);
+    holder->setParent(dialog);
+    dialog->runUpdateCheck();
+    // The first change log opened, as a reader would.
+    if (auto* tree = dialog->findChild<QTreeWidget*>(); tree && tree->topLevelItemCount() > 0) {
+        auto* root = tree->topLevelItem(0);
+        if (root->childCount() > 0) {
+            auto* first = root->child(0);
+            if (first->childCount() > 0)
+                first->child(first->childCount() - 1)->setExpanded(true);
+        }
+    }
+    dialog->resize(760, 640);
+    return dialog;
+}
+
 QWidget* providerChoice(ThemeManager&)
 {
     auto* dialog = new ChooseProviderDialog(nullptr);
@@ -274,6 +308,7 @@ const Gallery::AreaRegistrar contentLibraryArea("content-library", [] {
         { "texture-pack-dialog", texturePacks },
         { "change-version", changeVersion },
         { "review-with-dependencies", reviewWithDependencies },
+        { "update-with-changelog", updateWithChangelog },
         { "provider-choice", providerChoice },
         { "blocked-missing", blockedMissing },
         { "blocked-one-found", blockedOneFound },

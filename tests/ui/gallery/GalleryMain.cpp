@@ -28,7 +28,12 @@ int main(int argc, char** argv)
         { folder(2, "build/screenshots/widgets"), &Gallery::runWidgets },
         { folder(3, "build/screenshots/appearance"), &Gallery::runAppearance },
     };
+    // A sixth argument names the only areas to shoot (comma-separated), for a
+    // quick look at one window; the shared galleries are skipped then.
+    const QStringList only = args.size() > 6 ? args.at(6).split(QLatin1Char(','), Qt::SkipEmptyParts) : QStringList();
     for (const auto& [out, write] : writers) {
+        if (!only.isEmpty())
+            break;
         QString error;
         const QStringList written = write(out, &error);
         if (!error.isEmpty()) {
@@ -40,6 +45,8 @@ int main(int argc, char** argv)
     const QString root = folder(4, "build/screenshots");
     const QString suffix = folder(5, "");
     for (const Gallery::Area& area : Gallery::areas()) {
+        if (!only.isEmpty() && !only.contains(area.name))
+            continue;
         const QString out = root + "/" + area.name + suffix;
         QString error;
         const QStringList written = Gallery::runArea(area, out, &error);
