@@ -7,6 +7,7 @@
 
 #include "TestHttpServer.h"
 
+#include <QCryptographicHash>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -16,6 +17,8 @@
 #include <QStringList>
 #include <QUrl>
 #include <QUrlQuery>
+
+#include <functional>
 
 class FakeModrinthApi {
 public:
@@ -53,6 +56,9 @@ public:
     int searchStatus = 200;
     // Where the version files live.
     QString filesBase = "http://127.0.0.1:1";
+    // What the files server answers for a path under filesBase; when set, each
+    // version names the sha512 of those bytes, so downloads verify.
+    std::function<QByteArray(const QString& path)> servedBytes;
 
     static QByteArray json(const QJsonValue& value)
     {
@@ -81,6 +87,13 @@ public:
         return object;
     }
 
+    QString digest(const Version& version, const QString& file) const
+    {
+        if (!servedBytes || !version.fileUrl.isEmpty())
+            return QStringLiteral("00");
+        return QString::fromLatin1(QCryptographicHash::hash(servedBytes("/" + file), QCryptographicHash::Sha512).toHex());
+    }
+
     QJsonObject versionJson(const Project& project, const Version& version) const
     {
         QJsonArray dependencies;
@@ -99,7 +112,7 @@ public:
                             { "files", QJsonArray{ QJsonObject{ { "url", version.fileUrl.isEmpty() ? filesBase + "/" + file : version.fileUrl },
                                                                 { "filename", file },
                                                                 { "primary", true },
-                                                                { "hashes", QJsonObject{ { "sha512", "00" } } } } } } };
+                                                                { "hashes", QJsonObject{ { "sha512", digest(version, file) } } } } } } };
         if (!version.changelog.isEmpty())
             object["changelog"] = version.changelog;
         return object;

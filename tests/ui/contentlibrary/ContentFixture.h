@@ -64,8 +64,9 @@ struct ContentFixture {
                 return answerUpdates(request);
             return modrinth.answer(request);
         });
-        files.setHandler([](const TestHttpServer::Request& request) { return TestHttpServer::Response::ok("jar " + request.path); });
+        files.setHandler([](const TestHttpServer::Request& request) { return TestHttpServer::Response::ok(servedFile(request.path)); });
         modrinth.filesBase = files.url("").toString();
+        modrinth.servedBytes = [](const QString& path) { return servedFile(path.toUtf8()); };
         config.emplace();
         config->setAddress("MODRINTH_API", api.url(QStringLiteral("/v2")).toString());
         config->setAddress("MODRINTH_STAGING", QString());
@@ -112,6 +113,9 @@ struct ContentFixture {
             modrinth.projects.append(project);
         }
     }
+
+    // What the files server answers for a path.
+    static QByteArray servedFile(const QByteArray& path) { return "jar " + path; }
 
     // The update lookup as the public API gives it: the newer version for each
     // asked digest that has one.
@@ -172,7 +176,7 @@ struct ContentFixture {
         modrinth.projects.append(project);
 
         mod.newFileName = slug + "-2.0.jar";
-        mod.newBytes = "jar /" + mod.newFileName.toUtf8();
+        mod.newBytes = servedFile("/" + mod.newFileName.toUtf8());
         mod.newHash = QCryptographicHash::hash(mod.newBytes, QCryptographicHash::Sha512).toHex();
         const QJsonObject file{ { "url", files.url("/" + mod.newFileName).toString() },
                                 { "filename", mod.newFileName },

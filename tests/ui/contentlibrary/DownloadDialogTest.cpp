@@ -1,6 +1,7 @@
 #include "ContentFixture.h"
 
 #include "content/ModFolderModel.h"
+#include "support/FolderModelWait.h"
 #include "support/ModalAnswer.h"
 #include "ui/dialogs/ResourceDownloadDialog.h"
 #include "ui/dialogs/ReviewMessageBox.h"
@@ -8,6 +9,7 @@
 #include "ui/pages/modplatform/ResourcePage.h"
 
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -232,6 +234,41 @@ private slots:
         QCOMPARE(requiredBy, QStringList{ "Required by: A" });
         QVERIFY(dialog->isVisible());
         QCOMPARE(names(dialog->collectDownloadTasks()), QStringList{ "A" });
+    }
+
+    void modAndDependencyLandWithRecords()
+    {
+        FakeModrinthApi::Project library;
+        library.id = "L";
+        library.slug = "lib";
+        library.title = "Library";
+        library.versions = { { "L-1" } };
+        m_fx->modrinth.projects.append(library);
+        std::unique_ptr<ResourceDownloadDialog> dialog(modDialog());
+        dialog->show();
+        auto a = pack("A");
+        auto& version = a->versions[0];
+        version.dependencies = { { "L", ModPlatform::DependencyType::Required, QString() } };
+        version.downloadUrl = m_fx->files.url("/a.jar").toString();
+        version.hashType = "sha512";
+        version.hash = QCryptographicHash::hash(ContentFixture::servedFile("/a.jar"), QCryptographicHash::Sha512).toHex();
+        dialog->addResource(a, version);
+        answerNextModal<ReviewMessageBox>(this, [](ReviewMessageBox* box) { box->accept(); });
+        okButton(*dialog)->click();
+        const auto tasks = dialog->collectDownloadTasks();
+        QCOMPARE(names(tasks), (QStringList{ "A", "Library" }));
+        for (const auto& task : tasks) {
+            task->start();
+            QVERIFY2(FolderModelWait::succeeded(task), qPrintable(task->failReason()));
+        }
+
+        const QDir mods(m_fx->game->instance->modsRoot());
+        QCOMPARE(TestFiles::read(mods.filePath("a.jar")), ContentFixture::servedFile("/a.jar"));
+        QCOMPARE(TestFiles::read(mods.filePath("L-1.jar")), ContentFixture::servedFile("/L-1.jar"));
+        const QDir index = m_fx->game->instance->loaderModList()->indexDir();
+        QCOMPARE(Packwiz::V1::readModMetadata(index, "a").filename, QStringLiteral("a.jar"));
+        QCOMPARE(Packwiz::V1::readModMetadata(index, "lib").filename, QStringLiteral("L-1.jar"));
+        QCOMPARE(Packwiz::V1::readModMetadata(index, "lib").projectId.toString(), QStringLiteral("L"));
     }
 
     void dataPackGoesToItsOwnFolder()
