@@ -78,12 +78,7 @@
 #include "ui/instanceview/AccessibleInstanceView.h"
 #include "ui/themes/ThemeServices.h"
 #include "application/ApplicationSettingsServices.h"
-#include "ui/setupwizard/AutoJavaWizardPage.h"
-#include "ui/setupwizard/JavaWizardPage.h"
-#include "ui/setupwizard/LanguageWizardPage.h"
-#include "ui/setupwizard/PasteWizardPage.h"
 #include "ui/setupwizard/SetupWizard.h"
-#include "ui/setupwizard/ThemeWizardPage.h"
 
 #include <QAccessible>
 #include <QCommandLineParser>
@@ -950,18 +945,8 @@ bool Application::runSetupWizardIfNeeded()
         qWarning() << "Setup wizard was not completed; continuing with the current settings";
         return true;
     }
-    SetupWizard wizard;
-    if (needs.languagePage)
-        wizard.addPage(new LanguageWizardPage(&wizard));
-    if (needs.javaPage)
-        wizard.addPage(new JavaWizardPage(&wizard));
-    else if (needs.autoJavaPage)
-        wizard.addPage(new AutoJavaWizardPage(&wizard));
-    if (needs.pastePage)
-        wizard.addPage(new PasteWizardPage(&wizard));
-    if (needs.themePage)
-        wizard.addPage(new ThemeWizardPage(&wizard));
-    if (wizard.exec() != QDialog::Accepted)
+    const auto wizard = makeSetupWizard(needs);
+    if (wizard->exec() != QDialog::Accepted)
         qWarning() << "Setup wizard was not completed; continuing with the current settings";
     return true;
 }

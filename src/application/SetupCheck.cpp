@@ -1,6 +1,12 @@
 #include "application/SetupCheck.h"
 
 #include "core/settings/SettingsObject.h"
+#include "ui/setupwizard/AutoJavaWizardPage.h"
+#include "ui/setupwizard/JavaWizardPage.h"
+#include "ui/setupwizard/LanguageWizardPage.h"
+#include "ui/setupwizard/PasteWizardPage.h"
+#include "ui/setupwizard/SetupWizard.h"
+#include "ui/setupwizard/ThemeWizardPage.h"
 
 SetupNeeds setupNeeds(const SettingsObject& s, const SetupFacts& facts)
 {
@@ -28,4 +34,20 @@ QString fallbackIconTheme(const QString& styleName, bool darkScheme)
     if (styleName == QLatin1String("breeze"))
         return darkScheme ? QStringLiteral("breeze_dark") : QStringLiteral("breeze_light");
     return darkScheme ? QStringLiteral("flat_white") : QStringLiteral("flat");
+}
+
+std::unique_ptr<SetupWizard> makeSetupWizard(const SetupNeeds& needs)
+{
+    auto wizard = std::make_unique<SetupWizard>();
+    if (needs.languagePage)
+        wizard->addPage(new LanguageWizardPage(wizard.get()));
+    if (needs.javaPage)
+        wizard->addPage(new JavaWizardPage(wizard.get()));
+    else if (needs.autoJavaPage)
+        wizard->addPage(new AutoJavaWizardPage(wizard.get()));
+    if (needs.pastePage)
+        wizard->addPage(new PasteWizardPage(wizard.get()));
+    if (needs.themePage)
+        wizard->addPage(new ThemeWizardPage(wizard.get()));
+    return wizard;
 }

@@ -2,7 +2,10 @@
 
 #include <QString>
 
+#include <memory>
+
 class SettingsObject;
+class SetupWizard;
 
 // Which first-run pages are needed, worked out from the settings without
 // changing them.
@@ -31,3 +34,6 @@ SetupNeeds setupNeeds(const SettingsObject& settings, const SetupFacts& facts);
 
 // Fallback icon theme for an icon theme that is not loaded.
 QString fallbackIconTheme(const QString& styleName, bool darkScheme);
+
+// The first-run wizard with the pages the needs ask for, in their order.
+std::unique_ptr<SetupWizard> makeSetupWizard(const SetupNeeds& needs);
