@@ -28,6 +28,7 @@
 #include <QDialog>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -193,7 +194,9 @@ private slots:
                                                       std::make_shared<INISettingsObject>(m_root + "/instance.cfg"), m_root);
         m_services.settings = m_global.get();
         m_installed = std::make_unique<InstanceWindowServices::Scoped>(&m_services);
-        m_opener = {};
+        m_opener.dialogs.clear();
+        m_opener.dialogAnswer = QDialog::Rejected;
+        m_opener.collected = 0;
         m_openerInstalled = std::make_unique<ContentDownloadOpener::Scoped>(&m_opener);
     }
 
@@ -382,10 +385,11 @@ private slots:
             auto* dialog = qobject_cast<ExportToModListDialog*>(QApplication::activeModalWidget());
             if (!dialog)
                 return;
-            if (auto* text = dialog->findChild<QTextEdit*>())
-                preview = text->toPlainText();
-            else if (auto* plain = dialog->findChild<QPlainTextEdit*>())
-                preview = plain->toPlainText();
+            // The preview is the text that names the mods (the template names none).
+            for (auto* text : dialog->findChildren<QTextEdit*>())
+                preview += text->toPlainText();
+            for (auto* plain : dialog->findChildren<QPlainTextEdit*>())
+                preview += plain->toPlainText();
             dialog->reject();
         });
         page->findChild<QAction*>("actionExportMetadata")->trigger();

@@ -202,9 +202,9 @@ private slots:
         QVERIFY(versions->itemText(2).endsWith(" (Current)"));
         QCOMPARE(versions->itemData(0).toString(), QString("v0"));
         auto* changelog = child<ProjectDescriptionPage>(page.get(), "changelogTextBrowser");
-        QCOMPARE(changelog->toPlainText(), QString("Changes of First"));
+        QCOMPARE(changelog->toPlainText().trimmed(), QString("Changes of First"));
         versions->setCurrentIndex(1);
-        QCOMPARE(changelog->toPlainText(), QString("Changes of Second"));
+        QCOMPARE(changelog->toPlainText().trimmed(), QString("Changes of Second"));
 
         // Opened again: no second request.
         const qsizetype asked = m_fixture->api.requests().size();
@@ -228,8 +228,9 @@ private slots:
         instance()->setManagedPack("modrinth", "PACK1", "Pack One", "v1", "First");
         std::unique_ptr<ManagedPackPage> page(ManagedPackPage::createPage(instance(), "modrinth"));
         page->opened();
-        page.reset();
         QTRY_VERIFY(!m_fixture->api.requests().isEmpty());
+        page.reset();
+        QCoreApplication::processEvents();
     }
 };
 

@@ -6,6 +6,7 @@
 #include "core/settings/SettingsObject.h"
 #include "game/Component.h"
 #include "game/MinecraftInstance.h"
+#include "game/ComponentUpdateTask.h"
 #include "game/PackProfile.h"
 #include "ui/dialogs/CustomMessageBox.h"
 #include "ui/dialogs/ExportToModListDialog.h"

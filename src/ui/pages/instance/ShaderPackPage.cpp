@@ -5,6 +5,8 @@
 #include "ui/pages/instance/ContentActions.h"
 #include "ui/pages/instance/PackPageSetup.h"
 
+#include <QDialog>
+
 ShaderPackPage::ShaderPackPage(MinecraftInstance* instance, ShaderPackFolderModel* model, QWidget* parent)
     : ExternalResourcesPage(instance, model, parent), m_packs(model),
       m_actions(new ContentActions(this, ContentKind::ShaderPacks))

@@ -7,6 +7,8 @@
 #include "ui/pages/instance/PackPageSetup.h"
 #include "ui/widgets/InfoFrame.h"
 
+#include <QDialog>
+
 TexturePackPage::TexturePackPage(MinecraftInstance* instance, TexturePackFolderModel* model, QWidget* parent)
     : ExternalResourcesPage(instance, model, parent), m_packs(model),
       m_actions(new ContentActions(this, ContentKind::TexturePacks))
