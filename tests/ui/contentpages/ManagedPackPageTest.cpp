@@ -1,4 +1,5 @@
 #include "RecordingWindowServices.h"
+#include "support/FakeFlameApi.h"
 #include "ui/contentlibrary/ContentFixture.h"
 
 #include "game/MinecraftInstance.h"
@@ -219,6 +220,52 @@ private slots:
         std::unique_ptr<ManagedPackPage> page(ManagedPackPage::createPage(instance(), "modrinth"));
         page->opened();
         QTRY_COMPARE(child<QPushButton>(page.get(), "updateButton")->text(), QString("Cannot update!"));
+    }
+
+    void flameInstalledMark_data()
+    {
+        QTest::addColumn<QString>("installedId");
+        QTest::addColumn<int>("markedRow");
+        QTest::newRow("listed id") << "102" << 1;
+        QTest::newRow("not a number") << "abc" << -1;
+        QTest::newRow("missing") << "999" << -1;
+    }
+
+    // CurseForge marks by file id; each chosen version's change log is asked
+    // for without a nested loop and shown for that version only.
+    void flameInstalledMark()
+    {
+        QFETCH(QString, installedId);
+        QFETCH(int, markedRow);
+        auto flame = std::make_shared<FakeFlameApi>();
+        flame->files[77] = { { 101, "2025-06-02T00:00:00Z", "" }, { 102, "2025-06-01T00:00:00Z", "" } };
+        flame->changelog = [](int file) {
+            return TestHttpServer::Response::ok(QStringLiteral(R"({"data": "<p>Changes of %1</p>"})").arg(file).toUtf8());
+        };
+        m_fixture->env.flame = true;
+        m_fixture->api.setHandler([this, flame](const TestHttpServer::Request& request) {
+            return request.path.startsWith("/v1") ? flame->answer(request) : m_fixture->modrinth.answer(request);
+        });
+        m_services.flame = true;
+        instance()->setManagedPack("flame", "77", "Pack", installedId, "file 102");
+        std::unique_ptr<ManagedPackPage> page(ManagedPackPage::createPage(instance(), "flame"));
+        QCOMPARE(QString(page->metaObject()->className()), QString("FlameManagedPackPage"));
+        page->opened();
+        auto* versions = child<QComboBox>(page.get(), "versionsComboBox");
+        QTRY_COMPARE(versions->count(), 2);
+        for (int row = 0; row < 2; ++row)
+            QCOMPARE(versions->itemText(row).endsWith(" (Current)"), row == markedRow);
+        auto* changelog = child<ProjectDescriptionPage>(page.get(), "changelogTextBrowser");
+        QTRY_COMPARE(changelog->toPlainText().trimmed(), QString("Changes of 101"));
+        versions->setCurrentIndex(1);
+        QTRY_COMPARE(changelog->toPlainText().trimmed(), QString("Changes of 102"));
+        QVERIFY(!flame->changelogLoopLevels.isEmpty());
+        for (int level : flame->changelogLoopLevels)
+            QCOMPARE(level, flame->changelogLoopLevels.first());
+        // Closed while a change log is on its way: nothing reaches the page.
+        versions->setCurrentIndex(0);
+        page.reset();
+        QCoreApplication::processEvents();
     }
 
     // Closing the window while the versions are on their way reaches no page.
