@@ -132,7 +132,7 @@ Holder* modsPage(const QString& state)
     if (state == "selected") {
         view->selectionModel()->select(view->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
         view->selectionModel()->select(view->model()->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        view->setCurrentIndex(view->model()->index(2, 0));
+        view->selectionModel()->setCurrentIndex(view->model()->index(2, 0), QItemSelectionModel::NoUpdate);
     } else if (state == "no-match") {
         page->findChild<QLineEdit*>("filterEdit")->setText("shaders");
     }
