@@ -1,4 +1,5 @@
 #include "BoxAnswers.h"
+#include "ui/contentlibrary/ContentFixture.h"
 #include "RecordingWindowServices.h"
 #include "content/ContentFixtures.h"
 #include "game/GameFixtures.h"
@@ -56,6 +57,8 @@ public:
     int dialogAnswer = QDialog::Rejected;
     QList<Task::Ptr> tasks;
     int collected = 0;
+    // One line per update check: "deps" or "none", then the release type codes.
+    QStringList checks;
 
     QDialog* createDownloadDialog(ContentKind, QWidget* parent, ResourceFolderModel*, BaseInstance*, bool) override
     {
@@ -72,10 +75,14 @@ public:
         return tasks;
     }
     std::unique_ptr<ContentUpdateDialog> createUpdateDialog(ContentKind, QWidget*, BaseInstance*, ResourceFolderModel*,
-                                                            const QList<Resource*>&, bool,
+                                                            const QList<Resource*>&, bool withDependencies,
                                                             const QList<ModPlatform::ModLoaderType>&,
-                                                            const QList<ModPlatform::IndexedVersionType>&) override
+                                                            const QList<ModPlatform::IndexedVersionType>& types) override
     {
+        QString line = withDependencies ? "deps" : "none";
+        for (auto type : types)
+            line += QString::number(int(type));
+        checks << line;
         return nullptr;
     }
     bool backupInstance(QWidget*, MinecraftInstance*) override { return true; }
@@ -197,6 +204,7 @@ private slots:
         m_opener.dialogs.clear();
         m_opener.dialogAnswer = QDialog::Rejected;
         m_opener.collected = 0;
+        m_opener.checks.clear();
         m_openerInstalled = std::make_unique<ContentDownloadOpener::Scoped>(&m_opener);
     }
 
@@ -243,13 +251,17 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QStringList>("checks");
         QTest::newRow("mods") << "mods"
                               << QStringList{ "Check for Updates", "Check for Updates (Release only)",
                                               "Check for Updates (Release and Beta)",
                                               "Check for Updates (Release, Beta and Alpha)", "Verify Dependencies",
-                                              "Reset Update Metadata" };
-        QTest::newRow("resource packs") << "resource packs" << QStringList{ "Check for &Updates", "Reset Update Metadata" };
-        QTest::newRow("data packs") << "data packs" << QStringList{ "Check for &Updates", "Reset Update Metadata" };
+                                              "Reset Update Metadata" }
+                              << QStringList{};
+        QTest::newRow("resource packs") << "resource packs" << QStringList{ "Check for &Updates", "Reset Update Metadata" }
+                                        << QStringList{ "none", "none" };
+        QTest::newRow("data packs") << "data packs" << QStringList{ "Check for &Updates", "Reset Update Metadata" }
+                                    << QStringList{ "none", "none" };
     }
 
     void updateMenus()
@@ -263,6 +275,43 @@ private slots:
         for (QAction* entry : menu->actions())
             texts << entry->text();
         QCOMPARE(texts, entries);
+
+        if (kind == "mods")
+            return;  // needs a resolved loader: modsUpdateForms
+        // The button, then every menu entry but the metadata reset, starts a check.
+        QDir().mkpath(page->folderModel()->dir().absolutePath());
+        QVERIFY(Fixture::write(page->folderModel()->dir().absolutePath() + "/one.zip",
+                               { file("pack.mcmeta", R"({"pack":{"pack_format":48,"description":"x"}})"),
+                                 file("fabric.mod.json", fabricJson("one", "One")) }));
+        QVERIFY(FolderModelWait::settle(*page->folderModel()));
+        page->findChild<QAction*>("actionUpdateItem")->trigger();
+        for (QAction* entry : menu->actions()) {
+            if (entry->objectName() != "actionResetItemMetadata")
+                entry->trigger();
+        }
+        QTEST(m_opener.checks, "checks");
+    }
+
+    // The update button and each menu entry with their dependencies and release types.
+    void modsUpdateForms()
+    {
+        ContentFixture fixture;
+        QVERIFY(fixture.start());
+        MinecraftInstance* game = fixture.game->instance.get();
+        ModFolderModel* model = game->loaderModList();
+        QDir().mkpath(model->dir().absolutePath());
+        QVERIFY(Fixture::write(model->dir().absolutePath() + "/one.jar", { file("fabric.mod.json", fabricJson("one", "One")) }));
+        QVERIFY(FolderModelWait::settle(*model));
+        ModFolderPage page(game, model);
+        BoxAnswers boxes;
+        boxes.answers["Missing Mod Loader"] = QMessageBox::No;
+        page.findChild<QAction*>("actionUpdateItem")->trigger();
+        for (QAction* entry : page.findChild<QAction*>("actionUpdateItem")->menu()->actions()) {
+            if (entry->objectName() != "actionResetItemMetadata")
+                entry->trigger();
+        }
+        QCOMPARE(m_opener.checks, (QStringList{ "none", "none", "none1", "none12", "none123", "deps" }));
+        QVERIFY(boxes.seen.isEmpty());
     }
 
     void verifyDependenciesFollowsSetting()
