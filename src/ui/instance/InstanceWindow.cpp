@@ -9,6 +9,7 @@
 #include "ui/instance/InstanceWindowServices.h"
 #include "ui/pages/PageContainer.h"
 #include "ui/pages/instance/InstancePageProvider.h"
+#include "ui/pages/instance/ManagedPackPage.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -105,7 +106,9 @@ InstanceWindow::InstanceWindow(BaseInstance* instance, QWidget* parent) : QMainW
     connect(m_instance, &BaseInstance::runningStatusChanged, this, &InstanceWindow::runningStateChanged);
     connect(m_instance, &BaseInstance::statusChanged, this, &InstanceWindow::on_instanceStatusChanged);
 
-    // The managed pack page, once it is among the pages, is handed this window here.
+    // A successful pack update closes this window.
+    if (auto* managed = dynamic_cast<ManagedPackPage*>(m_container->getPage(QStringLiteral("managed_pack"))))
+        managed->setInstanceWindow(this);
 
     show();
 }

@@ -1,0 +1,84 @@
+#include "ui/pages/instance/DataPackPage.h"
+
+#include "content/DataPack.h"
+#include "content/DataPackFolderModel.h"
+#include "core/settings/SettingsObject.h"
+#include "game/MinecraftInstance.h"
+#include "ui/dialogs/ContentDownloadOpener.h"
+#include "ui/instance/InstanceWindowServices.h"
+#include "ui/pages/instance/ContentActions.h"
+#include "ui/pages/instance/PackPageSetup.h"
+#include "ui/widgets/InfoFrame.h"
+
+#include <QDebug>
+#include <QDialog>
+#include <QMessageBox>
+#include <QTreeView>
+
+DataPackPage::DataPackPage(MinecraftInstance* instance, DataPackFolderModel* model, QWidget* parent)
+    : ExternalResourcesPage(instance, model, parent), m_packs(model),
+      m_actions(new ContentActions(this, ContentKind::DataPacks))
+{
+    PackPageSetup::wire(this, *ui,
+                        { tr("Download Packs"), tr("Download data packs from online mod platforms"),
+                          tr("Try to check or update all selected data packs (all data packs if none are selected)"),
+                          tr("Change a data pack's version.") },
+                        [this] { downloadDataPacks(); }, [this] { updateDataPacks(); },
+                        [this] { deleteDataPackMetadata(); }, [this] { changeDataPackVersion(); });
+}
+
+void DataPackPage::updateFrame(const QModelIndex& current, const QModelIndex&)
+{
+    const QModelIndex source = m_filterModel->mapToSource(current);
+    if (auto* pack = dynamic_cast<DataPack*>(m_packs->at(source.row())))
+        ui->frame->showDataPack(*pack);
+}
+
+void DataPackPage::downloadDataPacks()
+{
+    m_actions->download();
+}
+
+void DataPackPage::downloadDialogFinished(int result)
+{
+    m_actions->downloadDialogFinished(result);
+}
+
+void DataPackPage::updateDataPacks()
+{
+    m_actions->update();
+}
+
+void DataPackPage::deleteDataPackMetadata()
+{
+    m_actions->deleteMetadata();
+}
+
+void DataPackPage::changeDataPackVersion()
+{
+    SettingsObject* settings = InstanceWindowServices::get()->globalSettings();
+    if (settings && settings->get(QStringLiteral("ModMetadataDisabled")).toBool()) {
+        QMessageBox::critical(this, tr("Error"), tr("Data pack updates are unavailable when metadata is disabled!"),
+                              QMessageBox::Ok);
+        return;
+    }
+    const QModelIndexList rows = ui->treeView->selectionModel()->selectedRows(0);
+    if (rows.size() != 1)
+        return;
+    Resource* pack = m_packs->at(m_filterModel->mapToSource(rows.first()).row());
+    if (!pack || !pack->metadata())
+        return;
+
+    ContentDownloadOpener* opener = ContentDownloadOpener::get();
+    QDialog* dialog =
+        opener ? opener->createDownloadDialog(ContentKind::DataPacks, this, m_packs, m_instance, true) : nullptr;
+    if (!dialog) {
+        qWarning() << "No content download dialog is available";
+        return;
+    }
+    m_versionDialog = dialog;
+    opener->setResourceMetadata(dialog, pack->metadata());
+    if (dialog->exec() != QDialog::Accepted || !m_versionDialog)
+        return;
+    m_actions->runDownloads(QStringLiteral("Download Data Packs"), opener->collectDownloadTasks(m_versionDialog));
+}

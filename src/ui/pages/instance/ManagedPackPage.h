@@ -1,0 +1,128 @@
+#pragma once
+
+#include "core/tasks/Task.h"
+#include "platforms/ModPlatform.h"
+#include "ui/pages/BasePage.h"
+
+#include <QUrl>
+#include <QWidget>
+
+class BaseInstance;
+class InstanceTask;
+class ProjectDescriptionPage;
+class QComboBox;
+class QFrame;
+class QGridLayout;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class ResourceAPI;
+
+// The pack an instance was made from: its facts, the versions its platform
+// offers with their changelogs, and the in-place update to one of them, to a
+// pack file, or, for a pack without a platform id, to an address.
+class ManagedPackPage : public QWidget, public BasePage {
+    Q_OBJECT
+public:
+    struct Ui {
+        QGridLayout* gridLayout = nullptr;
+        QGroupBox* packInformationBox = nullptr;
+        QLabel* packNameLabel = nullptr;
+        QLabel* packName = nullptr;
+        QLabel* packVersionLabel = nullptr;
+        QLabel* packVersion = nullptr;
+        QLabel* packOriginLabel = nullptr;
+        QLabel* packOrigin = nullptr;
+        QFrame* line = nullptr;
+        QLabel* updateToVersionLabel = nullptr;
+        QComboBox* versionsComboBox = nullptr;
+        QLineEdit* urlLine = nullptr;
+        QPushButton* updateButton = nullptr;
+        QPushButton* updateFromFileButton = nullptr;
+        QGroupBox* changelogBox = nullptr;
+        ProjectDescriptionPage* changelogTextBrowser = nullptr;
+        QPushButton* reloadButton = nullptr;
+    };
+
+    // The page for a managed pack type; every type without a platform page
+    // gets one that is never shown.
+    static ManagedPackPage* createPage(BaseInstance* instance, QString type, QWidget* parent = nullptr);
+
+    ManagedPackPage(BaseInstance* instance, QWidget* window, QWidget* parent = nullptr);
+    ~ManagedPackPage() override;
+
+    QString displayName() const override;
+    QIcon icon() const override;
+    QString helpPage() const override { return {}; }
+    QString id() const override { return QStringLiteral("managed_pack"); }
+    bool shouldDisplay() const override;
+    void opened() override;
+    bool apply() override { return true; }
+    void retranslate() override;
+
+    virtual void parseManagedPack() {}
+    virtual QString url() const { return {}; }
+
+    // The window a successful update closes.
+    void setInstanceWindow(QWidget* window) { m_window = window; }
+    const Ui* form() const { return ui; }
+
+public slots:
+    virtual void suggestVersion();
+    virtual void update() {}
+    virtual void updateFromFile() {}
+    void setFailState();
+
+protected:
+    void handleUpdate(const QUrl& source, bool trusted, const QString& versionId, const QString& versionName);
+    bool runUpdateTask(InstanceTask* task);
+    void onUpdateTaskCompleted(bool success);
+    // Opens a changelog link: only web addresses, directly or carried in "remoteUrl".
+    void openChangelogLink(const QUrl& link);
+
+    BaseInstance* m_instance;
+    QWidget* m_window;
+    Ui* ui;
+    bool m_loaded = false;
+};
+
+class GenericManagedPackPage : public ManagedPackPage {
+    Q_OBJECT
+public:
+    using ManagedPackPage::ManagedPackPage;
+    bool shouldDisplay() const override { return false; }
+};
+
+// What the two platform pages share: the version request, the version list
+// with the installed version marked, and the updates from it.
+class PlatformManagedPackPage : public ManagedPackPage {
+    Q_OBJECT
+public:
+    PlatformManagedPackPage(BaseInstance* instance, QWidget* window, QWidget* parent = nullptr);
+    ~PlatformManagedPackPage() override;
+
+    void parseManagedPack() override;
+    void suggestVersion() override;
+    void update() override;
+    void updateFromFile() override;
+
+    const ModPlatform::IndexedPack& pack() const { return *m_pack; }
+
+protected:
+    virtual const ResourceAPI& api() const = 0;
+    virtual const char* parseLine() const = 0;
+    virtual bool fetchingText() const { return false; }
+    virtual bool isInstalled(const ModPlatform::IndexedVersion& version) const = 0;
+    virtual void showChangelog(const ModPlatform::IndexedVersion& version) = 0;
+    virtual QString packFileFilter() const = 0;
+    void showChangelogHtml(const QString& html);
+    // Translated in the platform page's own context.
+    QString platformText(const char* source) const;
+
+private:
+    void fillVersions(const QList<ModPlatform::IndexedVersion>& versions);
+
+    ModPlatform::IndexedPack::Ptr m_pack;
+    Task::Ptr m_fetchTask;
+};

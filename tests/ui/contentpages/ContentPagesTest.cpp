@@ -1,0 +1,535 @@
+#include "BoxAnswers.h"
+#include "ui/contentlibrary/ContentFixture.h"
+#include "RecordingWindowServices.h"
+#include "content/ContentFixtures.h"
+#include "game/GameFixtures.h"
+#include "support/FolderModelWait.h"
+#include "support/TestFiles.h"
+
+#include "content/DataPackFolderModel.h"
+#include "content/ModFolderModel.h"
+#include "content/ResourcePackFolderModel.h"
+#include "content/ShaderPackFolderModel.h"
+#include "content/TexturePackFolderModel.h"
+#include "core/settings/INISettingsObject.h"
+#include "ui/dialogs/ContentDownloadOpener.h"
+#include "ui/dialogs/ExportToModListDialog.h"
+#include "ui/pages/BasePageContainer.h"
+#include "ui/pages/instance/DataPackPage.h"
+#include "ui/pages/instance/GlobalDataPackPage.h"
+#include "ui/pages/instance/ModFolderPage.h"
+#include "ui/pages/instance/ResourcePackPage.h"
+#include "ui/pages/instance/ShaderPackPage.h"
+#include "ui/pages/instance/TexturePackPage.h"
+#include "ui/widgets/WideBar.h"
+#include "platforms/Packwiz.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <algorithm>
+#include <QTreeView>
+
+using Fixture::file;
+
+namespace {
+
+// The launch profile's traits, as the game's version file would give them.
+class TraitsInstance : public MinecraftInstance {
+public:
+    using MinecraftInstance::MinecraftInstance;
+    QSet<QString> traits() const override { return shownTraits; }
+    QSet<QString> shownTraits;
+};
+
+// Answers nothing; records what the pages open.
+class RecordingOpener : public ContentDownloadOpener {
+public:
+    QList<QPointer<QDialog>> dialogs;
+    int dialogAnswer = QDialog::Rejected;
+    QList<Task::Ptr> tasks;
+    int collected = 0;
+    // One line per update check: "deps" or "none", then the release type codes.
+    QStringList checks;
+
+    QDialog* createDownloadDialog(ContentKind, QWidget* parent, ResourceFolderModel*, BaseInstance*, bool) override
+    {
+        auto* dialog = new QDialog(parent);
+        dialogs.append(dialog);
+        // The change of version runs the dialog modally; answer it once it is up.
+        QTimer::singleShot(0, dialog, [this, dialog] { dialog->done(dialogAnswer); });
+        return dialog;
+    }
+    void setResourceMetadata(QDialog*, const std::shared_ptr<Packwiz::V1::Mod>&) override {}
+    QList<Task::Ptr> collectDownloadTasks(QDialog*) override
+    {
+        ++collected;
+        return tasks;
+    }
+    std::unique_ptr<ContentUpdateDialog> createUpdateDialog(ContentKind, QWidget*, BaseInstance*, ResourceFolderModel*,
+                                                            const QList<Resource*>&, bool withDependencies,
+                                                            const QList<ModPlatform::ModLoaderType>&,
+                                                            const QList<ModPlatform::IndexedVersionType>& types) override
+    {
+        QString line = withDependencies ? "deps" : "none";
+        for (auto type : types)
+            line += QString::number(int(type));
+        checks << line;
+        return nullptr;
+    }
+    bool backupInstance(QWidget*, MinecraftInstance*) override { return true; }
+};
+
+// A container that only records refreshes.
+class RecordingContainer : public BasePageContainer {
+public:
+    BasePage* selected = nullptr;
+    int refreshes = 0;
+    bool selectPage(const QString&) override { return true; }
+    BasePage* selectedPage() const override { return selected; }
+    BasePage* getPage(const QString&) override { return nullptr; }
+    void refreshContainer() override { ++refreshes; }
+    bool requestClose() override { return true; }
+};
+
+QByteArray fabricJson(const QString& id, const QString& name, const QStringList& depends = {})
+{
+    QString needs;
+    for (const QString& other : depends)
+        needs += QStringLiteral(R"(,"%1":"*")").arg(other);
+    return QStringLiteral(R"({"schemaVersion":1,"id":"%1","version":"1.0","name":"%2","depends":{"minecraft":"*"%3}})")
+        .arg(id, name, needs)
+        .toUtf8();
+}
+
+Packwiz::V1::Mod record(const QString& slug, const QString& fileName)
+{
+    Packwiz::V1::Mod mod;
+    mod.slug = slug;
+    mod.name = slug;
+    mod.filename = fileName;
+    mod.provider = ModPlatform::ResourceProvider::Modrinth;
+    mod.projectId = "P-" + slug;
+    mod.fileId = "F-" + slug;
+    mod.versionNumber = "1.0";
+    mod.url = QUrl("http://127.0.0.1:1/" + fileName);
+    mod.hashFormat = "sha1";
+    mod.hash = "00";
+    return mod;
+}
+
+QStringList barOrder(ExternalResourcesPage* page)
+{
+    QStringList names;
+    for (const auto& entry : page->findChild<WideBar*>("actionsToolbar")->barEntries()) {
+        if (entry.type == WideBar::BarEntry::Action)
+            names << entry.sourceAction->objectName();
+        else
+            names << (entry.type == WideBar::BarEntry::Spacer ? "spacer" : "|");
+    }
+    return names;
+}
+
+}  // namespace
+
+class ContentPagesTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<INISettingsObject> m_global;
+    std::unique_ptr<TraitsInstance> m_instance;
+    RecordingWindowServices m_services;
+    std::unique_ptr<InstanceWindowServices::Scoped> m_installed;
+    RecordingOpener m_opener;
+    std::unique_ptr<ContentDownloadOpener::Scoped> m_openerInstalled;
+    QString m_root;
+
+    QString modsFolder() const { return m_instance->gameRoot() + "/mods"; }
+
+    std::unique_ptr<ExternalResourcesPage> makePage(const QString& kind)
+    {
+        if (kind == "mods")
+            return std::make_unique<ModFolderPage>(m_instance.get(), m_instance->loaderModList());
+        if (kind == "resource packs")
+            return std::make_unique<ResourcePackPage>(m_instance.get(), m_instance->resourcePackList());
+        if (kind == "texture packs")
+            return std::make_unique<TexturePackPage>(m_instance.get(), m_instance->texturePackList());
+        if (kind == "shader packs")
+            return std::make_unique<ShaderPackPage>(m_instance.get(), m_instance->shaderPackList());
+        m_instance->settings()->set("GlobalDataPacksEnabled", true);
+        return std::make_unique<DataPackPage>(m_instance.get(), m_instance->dataPackList());
+    }
+
+    static void select(ExternalResourcesPage* page, const QStringList& names)
+    {
+        auto* view = page->findChild<QTreeView*>("treeView");
+        view->selectionModel()->clearSelection();
+        for (int row = 0; row < view->model()->rowCount(); ++row) {
+            const QModelIndex source = page->filterModel()->mapToSource(view->model()->index(row, 0));
+            if (names.contains(page->folderModel()->at(source.row())->fileinfo().fileName()))
+                view->selectionModel()->select(view->model()->index(row, 0),
+                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("XDG_DATA_HOME", m_dir.filePath("xdg-data").toUtf8());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.filePath("native"));
+    }
+
+    void init()
+    {
+        static int cases = 0;
+        m_root = m_dir.filePath(QString("inst-%1").arg(++cases));
+        QDir().mkpath(m_root);
+        TestFiles::write(m_root + "/instance.cfg", "name=test\n");
+        m_global = game_fixtures::makeGlobalSettings(m_root + ".cfg");
+        m_global->registerSetting("CentralModsDir", QString());
+        m_global->registerSetting("NumberOfConcurrentDownloads", 6);
+        m_global->registerSetting("ModDependenciesDisabled", false);
+        m_instance = std::make_unique<TraitsInstance>(m_global.get(),
+                                                      std::make_shared<INISettingsObject>(m_root + "/instance.cfg"), m_root);
+        m_services.settings = m_global.get();
+        m_installed = std::make_unique<InstanceWindowServices::Scoped>(&m_services);
+        m_opener.dialogs.clear();
+        m_opener.dialogAnswer = QDialog::Rejected;
+        m_opener.collected = 0;
+        m_opener.checks.clear();
+        m_openerInstalled = std::make_unique<ContentDownloadOpener::Scoped>(&m_opener);
+    }
+
+    void cleanup()
+    {
+        m_openerInstalled.reset();
+        m_installed.reset();
+        m_instance.reset();
+    }
+
+    void toolBarOrder_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("order");
+        const QStringList head = { "actionDownloadItem", "actionUpdateItem", "actionChangeVersion", "actionLockUpdates",
+                                   "actionUnlockUpdates", "actionAddItem", "|", "actionRemoveItem", "actionEnableItem",
+                                   "actionDisableItem", "|", "actionViewHomepage" };
+        QTest::newRow("mods") << "mods"
+                              << head + QStringList{ "actionExportMetadata", "spacer", "actionViewFolder", "actionViewConfigs" };
+        for (const char* kind : { "resource packs", "texture packs", "shader packs", "data packs" })
+            QTest::newRow(kind) << kind << head + QStringList{ "spacer", "actionViewFolder" };
+    }
+
+    // The bar is the one list of actions: the context and ACTIONS menus follow it,
+    // so the pack pages offer no export, dependency check or configs.
+    void toolBarOrder()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, order);
+        auto page = makePage(kind);
+        QCOMPARE(barOrder(page.get()), order);
+        QMenu* context = page->findChild<WideBar*>("actionsToolbar")->createContextMenu(page.get());
+        QStringList texts;
+        for (QAction* entry : context->actions())
+            texts << entry->text();
+        delete context;
+        QVERIFY(!texts.contains(page->findChild<QAction*>("actionVerifyItemDependencies")->text()));
+        QCOMPARE(texts.contains(page->findChild<QAction*>("actionViewConfigs")->text()), kind == "mods");
+        QCOMPARE(texts.contains(page->findChild<QAction*>("actionExportMetadata")->text()), kind == "mods");
+        QVERIFY(page->findChild<QAction*>("actionDownloadItem")->isEnabled());
+    }
+
+    void updateMenus_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QStringList>("checks");
+        QTest::newRow("mods") << "mods"
+                              << QStringList{ "Check for Updates", "Check for Updates (Release only)",
+                                              "Check for Updates (Release and Beta)",
+                                              "Check for Updates (Release, Beta and Alpha)", "Verify Dependencies",
+                                              "Reset Update Metadata" }
+                              << QStringList{};
+        QTest::newRow("resource packs") << "resource packs" << QStringList{ "Check for &Updates", "Reset Update Metadata" }
+                                        << QStringList{ "none", "none" };
+        QTest::newRow("data packs") << "data packs" << QStringList{ "Check for &Updates", "Reset Update Metadata" }
+                                    << QStringList{ "none", "none" };
+    }
+
+    void updateMenus()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, entries);
+        auto page = makePage(kind);
+        QMenu* menu = page->findChild<QAction*>("actionUpdateItem")->menu();
+        QVERIFY(menu);
+        QStringList texts;
+        for (QAction* entry : menu->actions())
+            texts << entry->text();
+        QCOMPARE(texts, entries);
+
+        if (kind == "mods")
+            return;  // needs a resolved loader: modsUpdateForms
+        // The button, then every menu entry but the metadata reset, starts a check.
+        QDir().mkpath(page->folderModel()->dir().absolutePath());
+        QVERIFY(Fixture::write(page->folderModel()->dir().absolutePath() + "/one.zip",
+                               { file("pack.mcmeta", R"({"pack":{"pack_format":48,"description":"x"}})"),
+                                 file("fabric.mod.json", fabricJson("one", "One")) }));
+        QVERIFY(FolderModelWait::settle(*page->folderModel()));
+        page->findChild<QAction*>("actionUpdateItem")->trigger();
+        for (QAction* entry : menu->actions()) {
+            if (entry->objectName() != "actionResetItemMetadata")
+                entry->trigger();
+        }
+        QTEST(m_opener.checks, "checks");
+    }
+
+    // The update button and each menu entry with their dependencies and release types.
+    void modsUpdateForms()
+    {
+        ContentFixture fixture;
+        QVERIFY(fixture.start());
+        MinecraftInstance* game = fixture.game->instance.get();
+        ModFolderModel* model = game->loaderModList();
+        QDir().mkpath(model->dir().absolutePath());
+        QVERIFY(Fixture::write(model->dir().absolutePath() + "/one.jar", { file("fabric.mod.json", fabricJson("one", "One")) }));
+        QVERIFY(FolderModelWait::settle(*model));
+        ModFolderPage page(game, model);
+        BoxAnswers boxes;
+        boxes.answers["Missing Mod Loader"] = QMessageBox::No;
+        page.findChild<QAction*>("actionUpdateItem")->trigger();
+        for (QAction* entry : page.findChild<QAction*>("actionUpdateItem")->menu()->actions()) {
+            if (entry->objectName() != "actionResetItemMetadata")
+                entry->trigger();
+        }
+        QCOMPARE(m_opener.checks, (QStringList{ "none", "none", "none1", "none12", "none123", "deps" }));
+        QVERIFY(boxes.seen.isEmpty());
+    }
+
+    void verifyDependenciesFollowsSetting()
+    {
+        m_global->set("ModDependenciesDisabled", true);
+        auto page = makePage("mods");
+        QAction* verify = page->findChild<QAction*>("actionVerifyItemDependencies");
+        QVERIFY(!verify->isVisible());
+        m_global->set("ModDependenciesDisabled", false);
+        QVERIFY(verify->isVisible());
+        m_global->set("ModDependenciesDisabled", true);
+        QVERIFY(!verify->isVisible());
+    }
+
+    void packPagesFollowTraits_data()
+    {
+        QTest::addColumn<QStringList>("traits");
+        QTest::addColumn<bool>("resourcePacks");
+        QTest::addColumn<bool>("texturePacks");
+        QTest::newRow("none") << QStringList{} << true << false;
+        QTest::newRow("texturepacks") << QStringList{ "texturepacks" } << false << true;
+        QTest::newRow("no-texturepacks") << QStringList{ "no-texturepacks" } << false << false;
+        QTest::newRow("both") << QStringList{ "no-texturepacks", "texturepacks" } << false << true;
+    }
+
+    void packPagesFollowTraits()
+    {
+        QFETCH(QStringList, traits);
+        auto resource = makePage("resource packs");
+        auto texture = makePage("texture packs");
+        auto shader = makePage("shader packs");
+        m_instance->shownTraits = QSet<QString>(traits.begin(), traits.end());
+        QTEST(resource->shouldDisplay(), "resourcePacks");
+        QTEST(texture->shouldDisplay(), "texturePacks");
+        QVERIFY(shader->shouldDisplay());
+        QCOMPARE(resource->displayName(), QString("Resource Packs"));
+        QCOMPARE(texture->displayName(), QString("Texture packs"));
+        QCOMPARE(texture->findChild<QAction*>("actionViewHomepage")->toolTip(),
+                 QString("View the homepages of all selected texture packs."));
+        QCOMPARE(shader->helpPage(), QString("shader-packs"));
+    }
+
+    void removalWithDependants_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("removed");
+        QTest::addColumn<bool>("dependantsEnabled");
+        QTest::newRow("yes disables them") << "Yes" << true << false;
+        QTest::newRow("no keeps them") << "No" << true << true;
+        QTest::newRow("cancel removes nothing") << "Cancel" << false << true;
+    }
+
+    // One mod that two enabled mods need: the question counts and names both.
+    void removalWithDependants()
+    {
+        QFETCH(QString, answer);
+        QDir().mkpath(modsFolder());
+        QVERIFY(Fixture::write(modsFolder() + "/core.jar", { file("fabric.mod.json", fabricJson("corelib", "Core <b>Lib</b>")) }));
+        QVERIFY(Fixture::write(modsFolder() + "/user-a.jar", { file("fabric.mod.json", fabricJson("usera", "User A", { "corelib" })) }));
+        QVERIFY(Fixture::write(modsFolder() + "/user-b.jar", { file("fabric.mod.json", fabricJson("userb", "<i>User B</i>", { "corelib" })) }));
+        ModFolderModel* model = m_instance->loaderModList();
+        model->update();
+        QVERIFY(FolderModelWait::settle(*model));
+        auto page = makePage("mods");
+        select(page.get(), { "core.jar" });
+
+        BoxAnswers boxes;
+        boxes.answers["Confirm Disable"] = answer == "Yes" ? QMessageBox::Yes
+                                          : answer == "No" ? QMessageBox::No
+                                                           : QMessageBox::Cancel;
+        page->removeItems(page->sourceSelection());
+
+        QCOMPARE(boxes.titles(), QStringList{ "Confirm Disable" });
+        const SeenBox& box = boxes.seen.first();
+        QCOMPARE(box.text, QString("The mods you are trying to delete are required by 2 mods.\nDo you want to disable them?"));
+        QCOMPARE(box.format, Qt::PlainText);
+        QVERIFY(box.detailedText.startsWith("The following mods depend on the mod(s) you want to remove:\n- "));
+        QVERIFY(box.detailedText.contains("\n- User A (user-a.jar)"));
+        QVERIFY(box.detailedText.contains("\n- <i>User B</i> (user-b.jar)"));
+
+        QFETCH(bool, removed);
+        QFETCH(bool, dependantsEnabled);
+        QTRY_COMPARE(QFileInfo::exists(modsFolder() + "/core.jar"), !removed);
+        QCOMPARE(QFileInfo::exists(modsFolder() + "/user-a.jar"), dependantsEnabled);
+        QCOMPARE(QFileInfo::exists(modsFolder() + "/user-b.jar.disabled"), !dependantsEnabled);
+    }
+
+    void removalWhileRunningAsksFirst()
+    {
+        QDir().mkpath(modsFolder());
+        QVERIFY(Fixture::write(modsFolder() + "/lone.jar", { file("fabric.mod.json", fabricJson("lone", "Lone")) }));
+        ModFolderModel* model = m_instance->loaderModList();
+        QVERIFY(FolderModelWait::settle(*model));
+        auto page = makePage("mods");
+        select(page.get(), { "lone.jar" });
+        m_instance->setRunning(true);
+        BoxAnswers boxes;
+        boxes.answers["Confirm Delete"] = QMessageBox::No;
+        page->removeItems(page->sourceSelection());
+        QCOMPARE(boxes.titles(), QStringList{ "Confirm Delete" });
+        QCOMPARE(boxes.seen.first().text,
+                 QString("If you remove mods while the game is running it may crash your game.\nAre you sure you want to do this?"));
+        QVERIFY(QFileInfo::exists(modsFolder() + "/lone.jar"));
+        m_instance->setRunning(false);
+    }
+
+    // Nothing selected: every mod, ordered by character codes.
+    void exportOrder()
+    {
+        QDir().mkpath(modsFolder());
+        const QStringList names = { "alpha", "Zeta", "beta", "Alpha" };
+        for (const QString& name : names)
+            QVERIFY(Fixture::write(modsFolder() + "/" + name.toLower() + "-" + QString::number(names.indexOf(name)) + ".jar",
+                                   { file("fabric.mod.json", fabricJson(name.toLower() + QString::number(names.indexOf(name)), name)) }));
+        ModFolderModel* model = m_instance->loaderModList();
+        QVERIFY(FolderModelWait::settle(*model));
+        auto page = makePage("mods");
+        QString preview;
+        QTimer::singleShot(0, this, [&preview] {
+            auto* dialog = qobject_cast<ExportToModListDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            // The preview is the text that names the mods (the template names none).
+            for (auto* text : dialog->findChildren<QTextEdit*>())
+                preview += text->toPlainText();
+            for (auto* plain : dialog->findChildren<QPlainTextEdit*>())
+                preview += plain->toPlainText();
+            dialog->reject();
+        });
+        page->findChild<QAction*>("actionExportMetadata")->trigger();
+        QVERIFY(!preview.isEmpty());
+        QList<qsizetype> at;
+        for (const QString& name : { "Alpha", "Zeta", "alpha", "beta" })
+            at << preview.indexOf(name);
+        QVERIFY2(!at.contains(-1) && std::is_sorted(at.begin(), at.end()), qPrintable(preview));
+    }
+
+    void coreAndNilModPages()
+    {
+        auto core = std::make_unique<CoreModFolderPage>(m_instance.get(), m_instance->coreModList());
+        auto nil = std::make_unique<NilModFolderPage>(m_instance.get(), m_instance->nilModList());
+        // No Forge among the components: no core mods folder.
+        QVERIFY(!core->shouldDisplay());
+        QCOMPARE(core->id(), QString("coremods"));
+        QDir(m_instance->nilModList()->dir()).removeRecursively();
+        QVERIFY(!nil->shouldDisplay());
+        QDir().mkpath(m_instance->nilModList()->dir().absolutePath());
+        QVERIFY(nil->shouldDisplay());
+    }
+
+    // The inner page is closed before it goes, and rebuilt over the new folder.
+    void globalDataPacksFollowSettings()
+    {
+        m_instance->settings()->set("GlobalDataPacksEnabled", false);
+        GlobalDataPackPage page(m_instance.get());
+        RecordingContainer container;
+        container.selected = &page;
+        page.setParentContainer(&container);
+        QVERIFY(!page.shouldDisplay());
+        QVERIFY(!page.innerPage());
+        QCOMPARE(page.displayName(), QString());
+
+        m_instance->settings()->set("GlobalDataPacksEnabled", true);
+        QCOMPARE(container.refreshes, 1);
+        QVERIFY(page.shouldDisplay());
+        QPointer<DataPackPage> first = page.innerPage();
+        QVERIFY(first);
+        QCOMPARE(page.displayName(), QString("Data Packs"));
+        QCOMPARE(first->folderModel(), m_instance->dataPackList());
+        QString reported;
+        page.headerInfoHandler = [&reported](const QString& id, const QString& text) { reported = id + text; };
+        page.opened();
+
+        m_instance->settings()->set("GlobalDataPacksPath", m_root + "/elsewhere");
+        QVERIFY(!first);
+        QVERIFY(page.innerPage());
+        QCOMPARE(page.innerPage()->folderModel(), m_instance->dataPackList());
+        QCOMPARE(page.innerPage()->folderModel()->dir().absolutePath(), QDir(m_root + "/elsewhere").absolutePath());
+        page.innerPage()->headerInfoHandler("datapacks", " (0 installed)");
+        QCOMPARE(reported, QString("datapacks (0 installed)"));
+
+        m_instance->settings()->set("GlobalDataPacksEnabled", false);
+        QCOMPARE(container.refreshes, 2);
+        QVERIFY(!page.innerPage());
+        QVERIFY(page.apply());
+    }
+
+    void changeDataPackVersion_data()
+    {
+        QTest::addColumn<QStringList>("selection");
+        QTest::addColumn<int>("dialogs");
+        QTest::newRow("no row") << QStringList{} << 0;
+        QTest::newRow("two rows") << QStringList{ "bound.zip", "loose.zip" } << 0;
+        QTest::newRow("unbound row") << QStringList{ "loose.zip" } << 0;
+        QTest::newRow("one bound row") << QStringList{ "bound.zip" } << 1;
+    }
+
+    void changeDataPackVersion()
+    {
+        QFETCH(QStringList, selection);
+        m_instance->settings()->set("GlobalDataPacksEnabled", true);
+        DataPackFolderModel* model = m_instance->dataPackList();
+        const QString folder = model->dir().absolutePath();
+        const QByteArray meta = R"({"pack":{"pack_format":48,"description":"x"}})";
+        QVERIFY(Fixture::write(folder + "/bound.zip", { file("pack.mcmeta", meta) }));
+        QVERIFY(Fixture::write(folder + "/loose.zip", { file("pack.mcmeta", meta) }));
+        QDir().mkpath(model->indexDir().absolutePath());
+        QVERIFY(Packwiz::V1::writeModMetadata(model->indexDir(), record("bound", "bound.zip")));
+        QVERIFY(FolderModelWait::settle(*model));
+        DataPackPage page(m_instance.get(), model);
+        select(&page, selection);
+        m_opener.dialogAnswer = QDialog::Accepted;
+        page.changeDataPackVersion();
+        QTEST(int(m_opener.dialogs.size()), "dialogs");
+        // An accepted dialog's downloads run in the same call.
+        QCOMPARE(m_opener.collected, m_opener.dialogs.size());
+    }
+};
+
+QTEST_MAIN(ContentPagesTest)
+#include "ContentPagesTest.moc"

@@ -1,0 +1,285 @@
+#include "RecordingWindowServices.h"
+#include "support/FakeFlameApi.h"
+#include "ui/contentlibrary/ContentFixture.h"
+
+#include "game/MinecraftInstance.h"
+#include "ui/pages/instance/FlameManagedPackPage.h"
+#include "ui/pages/instance/ManagedPackPage.h"
+#include "ui/pages/instance/ModrinthManagedPackPage.h"
+#include "ui/widgets/ProjectDescriptionPage.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+// The instance services with the CurseForge capability switchable.
+class CapabilityServices : public TestServices {
+public:
+    bool flame = false;
+    quint32 capabilities() override { return flame ? SupportsFlame : 0; }
+};
+
+}  // namespace
+
+class ManagedPackPageTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ContentFixture> m_fixture;
+    CapabilityServices m_services;
+    std::optional<InstanceServices::Scoped> m_servicesInstalled;
+    RecordingWindowServices m_window;
+    std::optional<InstanceWindowServices::Scoped> m_windowInstalled;
+
+    MinecraftInstance* instance() const { return m_fixture->game->instance.get(); }
+
+    template <typename T>
+    T* child(QWidget* page, const char* name) const
+    {
+        return page->findChild<T*>(QString::fromLatin1(name));
+    }
+
+    void servePack(const QStringList& names)
+    {
+        FakeModrinthApi::Project project;
+        project.id = "PACK1";
+        project.slug = "pack-one";
+        project.title = "Pack One";
+        for (int i = 0; i < names.size(); ++i) {
+            FakeModrinthApi::Version version;
+            version.id = QStringLiteral("v%1").arg(i);
+            version.name = names.at(i);
+            version.changelog = QStringLiteral("Changes of **%1**").arg(names.at(i));
+            project.versions.append(version);
+        }
+        m_fixture->modrinth.projects = { project };
+    }
+
+private slots:
+    void init()
+    {
+        m_fixture = std::make_unique<ContentFixture>();
+        QVERIFY(m_fixture->start());
+        m_services.global = m_fixture->game->global.get();
+        m_services.flame = false;
+        m_servicesInstalled.emplace(&m_services);
+        m_window.openedUrls.clear();
+        m_windowInstalled.emplace(&m_window);
+    }
+
+    void cleanup()
+    {
+        m_windowInstalled.reset();
+        m_servicesInstalled.reset();
+        m_fixture.reset();
+    }
+
+    void factory_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("capability");
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QString>("displayName");
+        QTest::newRow("modrinth") << "modrinth" << false << "ModrinthManagedPackPage" << "Modrinth";
+        QTest::newRow("flame with key") << "flame" << true << "FlameManagedPackPage" << "CurseForge";
+        QTest::newRow("flame without key") << "flame" << false << "GenericManagedPackPage" << "CurseForge";
+        QTest::newRow("empty") << "" << true << "GenericManagedPackPage" << "";
+        QTest::newRow("other kind") << "atlauncher" << true << "GenericManagedPackPage" << "Atlauncher";
+    }
+
+    void factory()
+    {
+        QFETCH(QString, type);
+        QFETCH(bool, capability);
+        m_services.flame = capability;
+        instance()->setManagedPack(type, "PACK1", "Pack One", "11", "1.0");
+        std::unique_ptr<ManagedPackPage> page(ManagedPackPage::createPage(instance(), type));
+        QTEST(QString(page->metaObject()->className()), "className");
+        QTEST(page->displayName(), "displayName");
+        QCOMPARE(page->id(), QString("managed_pack"));
+        QFETCH(QString, className);
+        QCOMPARE(page->shouldDisplay(), className != "GenericManagedPackPage" && instance()->isManagedPack());
+    }
+
+    // No platform id: the address line, saved on every keystroke and shown again.
+    void localPack()
+    {
+        instance()->setManagedPack("modrinth", "", "Local", "", "");
+        std::unique_ptr<ManagedPackPage> page(ManagedPackPage::createPage(instance(), "modrinth"));
+        page->show();
+        page->opened();
+        QCOMPARE(child<QLabel>(page.get(), "updateToVersionLabel")->text(), QString("URL:"));
+        auto* update = child<QPushButton>(page.get(), "updateButton");
+        QCOMPARE(update->text(), QString("Update Pack"));
+        QVERIFY(update->isEnabled());
+        QVERIFY(child<QComboBox>(page.get(), "versionsComboBox")->isHidden());
+        QVERIFY(child<QLabel>(page.get(), "packOrigin")->isHidden());
+        QVERIFY(child<ProjectDescriptionPage>(page.get(), "changelogTextBrowser")->toPlainText().startsWith("This is a local modpack."));
+
+        auto* line = child<QLineEdit>(page.get(), "urlLine");
+        QTest::keyClicks(line, " http://127.0.0.1:1/p");
+        QCOMPARE(instance()->settings()->get("ManagedPackURL").toString(), QString("http://127.0.0.1:1/p"));
+        QTest::keyClick(line, 'x');
+        QCOMPARE(instance()->settings()->get("ManagedPackURL").toString(), QString("http://127.0.0.1:1/px"));
+
+        std::unique_ptr<ManagedPackPage> again(ManagedPackPage::createPage(instance(), "modrinth"));
+        again->opened();
+        QCOMPARE(child<QLineEdit>(again.get(), "urlLine")->text(), QString("http://127.0.0.1:1/px"));
+        // With the address line empty there is no version to fall back on.
+        child<QLineEdit>(again.get(), "urlLine")->clear();
+        again->update();
+        QCOMPARE(child<QPushButton>(again.get(), "updateButton")->text(), QString("Cannot update!"));
+    }
+
+    // Outside text in the provider line is escaped; name and version stay plain.
+    void providerLine()
+    {
+        instance()->setManagedPack("modrinth", "<b>id</b>", "<i>Name</i>", "\"v\"", "<u>1.0</u>");
+        std::unique_ptr<ManagedPackPage> page(ManagedPackPage::createPage(instance(), "modrinth"));
+        page->opened();
+        auto* origin = child<QLabel>(page.get(), "packOrigin");
+        QVERIFY(origin->text().contains("Pack ID: &lt;b&gt;id&lt;/b&gt;"));
+        QVERIFY(origin->text().contains("Version ID: &quot;v&quot;"));
+        QVERIFY(origin->text().contains("<a href=\"https://modrinth.com/mod/&lt;b&gt;id&lt;/b&gt;\">Modrinth</a>"));
+        QCOMPARE(child<QLabel>(page.get(), "packName")->textFormat(), Qt::PlainText);
+        QCOMPARE(child<QLabel>(page.get(), "packVersion")->textFormat(), Qt::PlainText);
+        QCOMPARE(child<QLabel>(page.get(), "packVersion")->text(), QString("<u>1.0</u>"));
+    }
+
+    void changelogLinks_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("https") << "https://example.org/a" << "https://example.org/a";
+        QTest::newRow("http") << "http://example.org/b" << "http://example.org/b";
+        QTest::newRow("javascript") << "javascript:alert(1)" << "";
+        QTest::newRow("file") << "file:///etc/passwd" << "";
+        QTest::newRow("carried https") << "/linkout?remoteUrl=https%253A%252F%252Fexample.org%252Fc" << "https://example.org/c";
+        QTest::newRow("carried file") << "/linkout?remoteUrl=file%253A%252F%252F%252Fetc%252Fpasswd" << "";
+        QTest::newRow("carried nothing") << "/linkout?other=1" << "";
+    }
+
+    void changelogLinks()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, opened);
+        instance()->setManagedPack("modrinth", "PACK1", "Pack One", "v0", "One");
+        std::unique_ptr<ManagedPackPage> page(ManagedPackPage::createPage(instance(), "modrinth"));
+        emit child<ProjectDescriptionPage>(page.get(), "changelogTextBrowser")->anchorClicked(QUrl(link));
+        QCOMPARE(m_window.openedUrls.size(), opened.isEmpty() ? 0 : 1);
+        if (!opened.isEmpty())
+            QCOMPARE(m_window.openedUrls.first(), QUrl(opened));
+    }
+
+    // Failure, then a reload that finds the versions, marked by name.
+    void failThenReload()
+    {
+        instance()->setManagedPack("modrinth", "PACK1", "Pack One", "v1", "Second");
+        std::unique_ptr<ManagedPackPage> page(ManagedPackPage::createPage(instance(), "modrinth"));
+        auto* update = child<QPushButton>(page.get(), "updateButton");
+        auto* versions = child<QComboBox>(page.get(), "versionsComboBox");
+        auto* reload = child<QPushButton>(page.get(), "reloadButton");
+        QCOMPARE(update->text(), QString("Fetching versions..."));
+        QVERIFY(!update->isEnabled());
+        page->show();
+        page->opened();
+        QTRY_COMPARE(update->text(), QString("Cannot update!"));
+        QCOMPARE(versions->count(), 1);
+        QCOMPARE(versions->itemText(0), QString("Failed to search for available versions."));
+        QVERIFY(reload->isVisible());
+
+        servePack({ "First", "Second", "Second" });
+        reload->click();
+        QTRY_COMPARE(update->text(), QString("Update Pack"));
+        QVERIFY(update->isEnabled());
+        QVERIFY(!reload->isVisible());
+        QCOMPARE(versions->count(), 3);
+        QCOMPARE(versions->currentIndex(), 0);
+        QVERIFY(!versions->itemText(0).endsWith(" (Current)"));
+        QVERIFY(versions->itemText(1).endsWith(" (Current)"));
+        QVERIFY(versions->itemText(2).endsWith(" (Current)"));
+        QCOMPARE(versions->itemData(0).toString(), QString("v0"));
+        auto* changelog = child<ProjectDescriptionPage>(page.get(), "changelogTextBrowser");
+        QCOMPARE(changelog->toPlainText().trimmed(), QString("Changes of First"));
+        versions->setCurrentIndex(1);
+        QCOMPARE(changelog->toPlainText().trimmed(), QString("Changes of Second"));
+
+        // Opened again: no second request.
+        const qsizetype asked = m_fixture->api.requests().size();
+        page->opened();
+        QCOMPARE(m_fixture->api.requests().size(), asked);
+    }
+
+    void noVersions()
+    {
+        servePack({});
+        instance()->setManagedPack("modrinth", "PACK1", "Pack One", "v1", "Gone");
+        std::unique_ptr<ManagedPackPage> page(ManagedPackPage::createPage(instance(), "modrinth"));
+        page->opened();
+        QTRY_COMPARE(child<QPushButton>(page.get(), "updateButton")->text(), QString("Cannot update!"));
+    }
+
+    void flameInstalledMark_data()
+    {
+        QTest::addColumn<QString>("installedId");
+        QTest::addColumn<int>("markedRow");
+        QTest::newRow("listed id") << "102" << 1;
+        QTest::newRow("not a number") << "abc" << -1;
+        QTest::newRow("missing") << "999" << -1;
+    }
+
+    // CurseForge marks by file id; each chosen version's change log is asked
+    // for without a nested loop and shown for that version only.
+    void flameInstalledMark()
+    {
+        QFETCH(QString, installedId);
+        QFETCH(int, markedRow);
+        auto flame = std::make_shared<FakeFlameApi>();
+        flame->files[77] = { { 101, "2025-06-02T00:00:00Z", "" }, { 102, "2025-06-01T00:00:00Z", "" } };
+        flame->changelog = [](int file) {
+            return TestHttpServer::Response::ok(QStringLiteral(R"({"data": "<p>Changes of %1</p>"})").arg(file).toUtf8());
+        };
+        m_fixture->env.flame = true;
+        m_fixture->api.setHandler([this, flame](const TestHttpServer::Request& request) {
+            return request.path.startsWith("/v1") ? flame->answer(request) : m_fixture->modrinth.answer(request);
+        });
+        m_services.flame = true;
+        instance()->setManagedPack("flame", "77", "Pack", installedId, "file 102");
+        std::unique_ptr<ManagedPackPage> page(ManagedPackPage::createPage(instance(), "flame"));
+        QCOMPARE(QString(page->metaObject()->className()), QString("FlameManagedPackPage"));
+        page->opened();
+        auto* versions = child<QComboBox>(page.get(), "versionsComboBox");
+        QTRY_COMPARE(versions->count(), 2);
+        for (int row = 0; row < 2; ++row)
+            QCOMPARE(versions->itemText(row).endsWith(" (Current)"), row == markedRow);
+        auto* changelog = child<ProjectDescriptionPage>(page.get(), "changelogTextBrowser");
+        QTRY_COMPARE(changelog->toPlainText().trimmed(), QString("Changes of 101"));
+        versions->setCurrentIndex(1);
+        QTRY_COMPARE(changelog->toPlainText().trimmed(), QString("Changes of 102"));
+        QVERIFY(!flame->changelogLoopLevels.isEmpty());
+        for (int level : flame->changelogLoopLevels)
+            QCOMPARE(level, flame->changelogLoopLevels.first());
+        // Closed while a change log is on its way: nothing reaches the page.
+        versions->setCurrentIndex(0);
+        page.reset();
+        QCoreApplication::processEvents();
+    }
+
+    // Closing the window while the versions are on their way reaches no page.
+    void destroyedWhileFetching()
+    {
+        servePack({ "First" });
+        instance()->setManagedPack("modrinth", "PACK1", "Pack One", "v1", "First");
+        std::unique_ptr<ManagedPackPage> page(ManagedPackPage::createPage(instance(), "modrinth"));
+        page->opened();
+        QTRY_VERIFY(!m_fixture->api.requests().isEmpty());
+        page.reset();
+        QCoreApplication::processEvents();
+    }
+};
+
+QTEST_MAIN(ManagedPackPageTest)
+#include "ManagedPackPageTest.moc"
