@@ -1,10 +1,16 @@
 #include "Gallery.h"
 
 #include "core/settings/INISettingsObject.h"
+#include "game/auth/AccountList.h"
+#include "game/auth/MinecraftAccount.h"
 #include "instances/InstanceList.h"
 #include "quorvale/shell/MainWindow.h"
 
 #include <QDir>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QToolBar>
 #include <QFile>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -49,11 +55,21 @@ QWidget* mainWindow(bool withInstances, int page)
             if (*entry.group)
                 list->setInstanceGroup(entry.id, entry.group);
 
+    auto* accounts = new AccountList;
+    if (withInstances) {
+        accounts->addAccount(MinecraftAccount::createOffline(QStringLiteral("Night Owl")));
+        accounts->setDefaultAccount(accounts->at(0));
+    }
+
     MainWindow::Services services;
     services.settings = global;
     services.instances = list;
+    services.accounts = accounts;
+    services.logo = QIcon(QStringLiteral(":/org.quorvale.QuorvaleLauncher.svg"));
+    services.curseForge = withInstances;
     auto* window = new MainWindow(services);
-    QObject::connect(window, &QObject::destroyed, [dir, global, list] {
+    QObject::connect(window, &QObject::destroyed, [dir, global, list, accounts] {
+        delete accounts;
         delete list;
         delete global;
         delete dir;
@@ -63,11 +79,61 @@ QWidget* mainWindow(bool withInstances, int page)
     return window;
 }
 
+// Menus drawn in place, side by side, with the window's own actions.
+QWidget* menus(const QStringList& names)
+{
+    auto* window = static_cast<MainWindow*>(mainWindow(true, 0));
+    auto* holder = new QFrame;
+    QObject::connect(holder, &QObject::destroyed, window, [window] { delete window; });
+    auto* layout = new QHBoxLayout(holder);
+    for (const QString& name : names) {
+        QList<QAction*> actions;
+        if (name == QLatin1String("more")) {
+            for (QAction* entry : window->findChild<QToolBar*>(QStringLiteral("instanceToolBar"))->actions())
+                if (entry->property("quorvalePopupOnly").toBool())
+                    actions = entry->menu()->actions();
+        } else {
+            actions = window->findChild<QMenu*>(name)->actions();
+        }
+        auto* menu = new QMenu(holder);
+        menu->setWindowFlags(Qt::Widget);
+        menu->setToolTipsVisible(true);
+        menu->addActions(actions);
+        layout->addWidget(menu, 0, Qt::AlignTop);
+    }
+    holder->resize(1280, 520);
+    return holder;
+}
+
+// The navigation grid as it pops up under the masthead toggle.
+QWidget* navigationGrid()
+{
+    auto* window = static_cast<MainWindow*>(mainWindow(true, 0));
+    auto* holder = new QFrame;
+    QObject::connect(holder, &QObject::destroyed, window, [window] { delete window; });
+    auto* layout = new QHBoxLayout(holder);
+    auto* grid = window->findChild<QFrame*>(QStringLiteral("quorvaleCommandGrid"));
+    grid->setParent(holder);
+    layout->addWidget(grid);
+    holder->resize(260, 240);
+    return holder;
+}
+
 const Gallery::AreaRegistrar area("main-window", [] {
     return QList<Gallery::Shot>{
         { "home", [](ThemeManager&) -> QWidget* { return mainWindow(true, 0); } },
+        { "home-empty", [](ThemeManager&) -> QWidget* { return mainWindow(false, 0); } },
         { "library", [](ThemeManager&) -> QWidget* { return mainWindow(true, 5); } },
         { "empty-library", [](ThemeManager&) -> QWidget* { return mainWindow(false, 5); } },
+        { "hub-discover", [](ThemeManager&) -> QWidget* { return mainWindow(true, 1); } },
+        { "hub-content", [](ThemeManager&) -> QWidget* { return mainWindow(true, 2); } },
+        { "hub-player", [](ThemeManager&) -> QWidget* { return mainWindow(true, 3); } },
+        { "hub-performance", [](ThemeManager&) -> QWidget* { return mainWindow(true, 4); } },
+        { "hub-discover-no-key", [](ThemeManager&) -> QWidget* { return mainWindow(false, 1); } },
+        { "navigation-grid", [](ThemeManager&) -> QWidget* { return navigationGrid(); } },
+        { "menus-file-edit-view",
+          [](ThemeManager&) -> QWidget* { return menus({ "fileMenu", "editMenu", "viewMenu", "foldersMenu" }); } },
+        { "menus-accounts-help-more", [](ThemeManager&) -> QWidget* { return menus({ "accountsMenu", "helpMenu", "more" }); } },
     };
 });
 
