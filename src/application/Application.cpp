@@ -1162,6 +1162,8 @@ MainWindow* Application::showMainWindow(bool minimized)
         m_mainWindow = new MainWindow(std::move(services));
         m_mainWindow->restoreGeometry(QByteArray::fromBase64(m_settings->get("MainWindowGeometry").toByteArray()));
         connect(this, &Application::globalSettingsApplied, m_mainWindow, &MainWindow::globalSettingsClosed);
+        connect(this, &Application::currentCatChanged, m_mainWindow, &MainWindow::onCatChanged);
+        connect(this, &Application::updateAllowedChanged, m_mainWindow, &MainWindow::updatesAllowedChanged);
         created = true;
     }
     if (minimized)

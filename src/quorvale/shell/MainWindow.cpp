@@ -24,6 +24,7 @@
 #include "game/PackProfile.h"
 #include "game/auth/AccountList.h"
 #include "instances/IconList.h"
+#include "instances/InstanceFolderRename.h"
 #include "quorvale/shell/AccountSkinDialog.h"
 #include "quorvale/shell/AccountSkinWidget.h"
 #include "quorvale/shell/SkinOpenGLWindow.h"
@@ -39,8 +40,10 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QDockWidget>
 #include <QJsonObject>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QScrollArea>
@@ -111,10 +114,7 @@ MainWindow::MainWindow(Services services, QWidget* parent) : QMainWindow(parent)
     connect(quit, &QShortcut::activated, qApp, &QCoreApplication::quit);
 
     m_konami = new KonamiCode(this);
-    connect(m_konami, &KonamiCode::triggered, this, [this] {
-        // The hidden key sequence only says hello.
-        statusBar()->showMessage(tr("Super Secret Mode ACTIVATED!"), 2000);
-    });
+    connect(m_konami, &KonamiCode::triggered, this, &MainWindow::konamiTriggered);
 
     m_newsButton = new QToolButton;
     m_newsButton->setObjectName(QStringLiteral("newsButton"));
@@ -155,12 +155,7 @@ MainWindow::MainWindow(Services services, QWidget* parent) : QMainWindow(parent)
     ui->actionCAT->setChecked(false);
     view->setPaintCat(false);
     view->viewport()->update();
-    connect(ui->actionCAT, &QAction::toggled, this, [this](bool on) {
-        view->setPaintCat(on);
-        view->viewport()->update();
-        if (m_services.settings)
-            m_services.settings->set(QStringLiteral("TheCat"), on);
-    });
+    connect(ui->actionCAT, &QAction::toggled, this, &MainWindow::onCatToggled);
     const bool statusVisible = !m_services.settings || m_services.settings->get(QStringLiteral("StatusBarVisible")).toBool();
     ui->actionToggleStatusBar->setChecked(statusVisible);
     setStatusBarVisibility(statusVisible);
@@ -196,6 +191,7 @@ MainWindow::MainWindow(Services services, QWidget* parent) : QMainWindow(parent)
                                   this);
 
     if (m_services.instances) {
+        connect(m_services.instances, &InstanceList::instanceSelectRequest, this, &MainWindow::instanceSelectRequest);
         connect(m_services.instances, &InstanceList::instanceTrashed, this, [this](const QString& id, bool success) {
             // A folder that cannot go to the trash goes for good: the
             // confirmation already said deletion may be permanent.
@@ -204,13 +200,12 @@ MainWindow::MainWindow(Services services, QWidget* parent) : QMainWindow(parent)
             ui->actionUndoTrashInstance->setEnabled(m_services.instances->hasTrashedInstance());
         });
     }
+    if (m_services.icons)
+        connect(m_services.icons, &IconList::iconUpdated, this, &MainWindow::iconUpdated);
     connect(ui->actionUndoTrashInstance, &QAction::triggered, this, &MainWindow::undoTrashInstance);
     if (m_services.updaterAvailable) {
-        ui->actionCheckUpdate->setEnabled(!m_services.updatesAllowed || m_services.updatesAllowed());
-        connect(ui->actionCheckUpdate, &QAction::triggered, this, [this] {
-            if (m_services.checkForUpdates)
-                m_services.checkForUpdates();
-        });
+        updatesAllowedChanged(!m_services.updatesAllowed || m_services.updatesAllowed());
+        connect(ui->actionCheckUpdate, &QAction::triggered, this, &MainWindow::checkForUpdates);
     }
 
     setInstanceActionsEnabled(false);
@@ -264,14 +259,22 @@ void MainWindow::buildInstanceToolBar()
     m_nameLabel->setObjectName(QStringLiteral("nameLabel"));
     m_nameLabel->setText(tr("No Instance Selected"));
     connect(m_nameLabel, &EditableLabel::textChanged, this, [this](const QString& name) {
+        BaseInstance* instance = m_selectedInstance;
+        if (!instance || !m_services.instances)
+            return;
+        const QString oldName = instance->name();
+        const QModelIndex row = m_services.instances->index(m_services.instances->getInstIndex(instance), 0);
+        if (m_services.instances->setData(row, name, Qt::EditRole))
+            instanceRenamed(oldName, instance->name());
         if (m_selectedInstance)
-            m_selectedInstance->setName(name);
+            m_nameLabel->setText(m_selectedInstance->name());
     });
     panelLayout->addWidget(m_nameLabel);
     setCurrentIcon(QStringLiteral("default"));
     m_namePanelAction = bar->insertWidgetBefore(ui->actionLaunchInstance, panel);
     bar->insertSeparator(ui->actionLaunchInstance);
     m_namePanelSeparator = bar->barEntries().size() > 1 ? bar->barEntries().at(1).itemAction : nullptr;
+    connect(bar, &QToolBar::orientationChanged, this, &MainWindow::instanceToolBarOrientationChanged);
 
     auto* presets = new VeskMenu(this);
     presets->setTitle(tr("FPS preset"));
@@ -302,7 +305,15 @@ void MainWindow::buildInstanceToolBar()
     launchOptions->setTitle(tr("Launch options"));
     ui->actionLaunchInstance->setMenu(launchOptions);
     more->addSeparator();
-    more->addMenu(launchOptions);
+    // The launch action owns its menu; this entry shows the same choices.
+    auto* launchEntry = new VeskMenu(more);
+    launchEntry->setTitle(tr("Launch options"));
+    connect(launchEntry, &QMenu::aboutToShow, this, [this, launchEntry] {
+        launchEntry->clear();
+        if (QMenu* options = ui->actionLaunchInstance->menu())
+            launchEntry->addActions(options->actions());
+    });
+    more->addMenu(launchEntry);
     more->addSeparator();
     QAction* studio = more->addAction(tr("Instance studio / backups / benchmarks"));
     studio->setEnabled(static_cast<bool>(m_services.instanceTools));
@@ -310,9 +321,8 @@ void MainWindow::buildInstanceToolBar()
         if (m_services.instanceTools)
             m_services.instanceTools(this, m_selectedInstance, QString());
     });
+    // Its button pops the menu at once: the action is marked "quorvalePopupOnly".
     bar->addAction(moreAction);
-    if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(moreAction)))
-        button->setPopupMode(QToolButton::InstantPopup);
 
     bar->removeAction(ui->actionLaunchInstance);
     bar->removeAction(ui->actionKillInstance);
@@ -322,7 +332,11 @@ void MainWindow::buildInstanceToolBar()
     bar->addAction(ui->actionKillInstance);
     ui->actionLaunchInstance->setProperty("quorvaleDirectLaunch", true);
     bar->addAction(ui->actionLaunchInstance);
-    if (auto* play = qobject_cast<QToolButton*>(bar->widgetForAction(ui->actionLaunchInstance))) {
+    QAction* playItem = nullptr;
+    for (const WideBar::BarEntry& entry : bar->barEntries())
+        if (entry.sourceAction == ui->actionLaunchInstance)
+            playItem = entry.itemAction;
+    if (auto* play = qobject_cast<QToolButton*>(bar->widgetForAction(playItem))) {
         play->setObjectName(QStringLiteral("quorvalePlayButton"));
         play->setMinimumSize(160, 47);
     }
@@ -611,11 +625,16 @@ QWidget* MainWindow::buildHome()
     m_homeDock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
     m_homeDock->setMaximumHeight(680);
     workspace->addDockWidget(Qt::RightDockWidgetArea, m_homeDock);
-    const QByteArray state = SettingsStores::value(QStringLiteral("Appearance"), QStringLiteral("homeDockState")).toByteArray();
+    const QByteArray state = SettingsStores::value(QStringLiteral("Appearance"), QStringLiteral("homeDockState"), QByteArray()).toByteArray();
     if (!state.isEmpty() && !workspace->restoreState(state, 0))
         workspace->addDockWidget(Qt::RightDockWidgetArea, m_homeDock);
     const auto storeDock = [this] {
-        SettingsStores::setValue(QStringLiteral("Appearance"), QStringLiteral("homeDockState"), m_workspace->saveState(0));
+        SettingsStores* stores = SettingsStores::installed();
+        SettingsObject* store = stores ? stores->store(QStringLiteral("Appearance")) : nullptr;
+        if (!store)
+            return;
+        store->getOrRegisterSetting(QStringLiteral("homeDockState"), QByteArray());
+        store->set(QStringLiteral("homeDockState"), m_workspace->saveState(0));
     };
     connect(m_homeDock, &QDockWidget::dockLocationChanged, this, storeDock);
     connect(m_homeDock, &QDockWidget::topLevelChanged, this, storeDock);
@@ -985,12 +1004,14 @@ QWidget* MainWindow::buildLibrary()
         Quorvale::fadeIn(m_selectionCaption, 160);
     });
     view->installEventFilter(this);
-    connect(view, &QWidget::customContextMenuRequested, this, &MainWindow::showGridMenu);
+    connect(view, &QWidget::customContextMenuRequested, this, &MainWindow::showInstanceContextMenu);
+    connect(view, &QAbstractItemView::activated, this, &MainWindow::instanceActivated);
     connect(view, &InstanceView::playRequested, this, [this](const QModelIndex& index) {
         if (view->currentIndex() != index)
             view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
         ui->actionLaunchInstance->trigger();
     });
+    connect(delegate, &ListViewDelegate::textChanged, this, &MainWindow::instanceRenamed);
     connect(view, &InstanceView::droppedURLs, this, &MainWindow::processURLs, Qt::QueuedConnection);
     connect(proxymodel, &QAbstractItemModel::dataChanged, this, &MainWindow::instanceDataChanged);
     return library;
@@ -1116,7 +1137,8 @@ void MainWindow::instanceChanged(const QModelIndex& current, const QModelIndex&)
     if (m_selectedInstance)
         disconnect(m_selectedInstance, nullptr, this, nullptr);
     m_selectedInstance = instance;
-    connect(instance, &BaseInstance::runningStatusChanged, this, [this] { updateInstanceState(); });
+    connect(instance, &BaseInstance::runningStatusChanged, this, &MainWindow::refreshCurrentInstance);
+    connect(instance, &BaseInstance::profilerChanged, this, &MainWindow::refreshCurrentInstance);
     setInstanceActionsEnabled(true);
     m_nameLabel->setText(instance->name());
     setCurrentIcon(instance->iconKey());
@@ -1211,8 +1233,8 @@ void MainWindow::on_actionKillInstance_triggered()
 
 void MainWindow::on_actionEditInstance_triggered()
 {
-    if (m_selectedInstance && WindowOpeners::available(&WindowOpeners::instanceWindow))
-        WindowOpeners::installed()->instanceWindow(m_selectedInstance, QString());
+    if (m_selectedInstance)
+        editInstance(m_selectedInstance);
 }
 
 bool MainWindow::ask(const QString& title, const QString& text) const
@@ -1232,8 +1254,7 @@ void MainWindow::on_actionDeleteInstance_triggered()
         return;
     if (instance->isRunning()) {
         QMessageBox* box = makeSelectableMessageBox(this, tr("Cannot Delete Running Instance"),
-                                                    tr("The selected instance is currently running and cannot be deleted. Please stop the "
-                                                       "instance before attempting to delete it."),
+                                                    tr("The selected instance is currently running and cannot be deleted. Please stop the instance before attempting to delete it."),
                                                     QMessageBox::Warning, QMessageBox::Ok);
         box->exec();
         box->deleteLater();
@@ -1294,7 +1315,7 @@ void MainWindow::on_actionViewSelectedInstFolder_triggered()
         m_services.openPath(m_selectedInstance->instanceRoot(), false);
 }
 
-void MainWindow::showGridMenu(const QPoint& pos)
+void MainWindow::showInstanceContextMenu(const QPoint& pos)
 {
     auto* menu = new VeskMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -1303,8 +1324,15 @@ void MainWindow::showGridMenu(const QPoint& pos)
         view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
         menu->addAction(ui->actionLaunchInstance);
         menu->addAction(ui->actionEditInstance);
+        QAction* mods = menu->addAction(tr("MANAGE FABRIC MODS"));
+        mods->setEnabled(WindowOpeners::available(&WindowOpeners::instanceWindow));
+        connect(mods, &QAction::triggered, this, [this] {
+            if (m_selectedInstance && WindowOpeners::available(&WindowOpeners::instanceWindow))
+                WindowOpeners::installed()->instanceWindow(m_selectedInstance, QStringLiteral("mods"));
+        });
         menu->addSeparator();
         menu->addAction(ui->actionRenameInstance);
+        menu->addAction(ui->actionChangeInstIcon);
         menu->addAction(ui->actionCopyInstance);
         menu->addAction(ui->actionViewSelectedInstFolder);
         menu->addSeparator();
@@ -1323,8 +1351,228 @@ void MainWindow::showGridMenu(const QPoint& pos)
         connect(import, &QAction::triggered, this, [this] { addInstance(QString(), {}, QStringLiteral("import")); });
         explore->setEnabled(create->isEnabled());
         import->setEnabled(create->isEnabled());
+        if (!group.isEmpty()) {
+            menu->addSeparator();
+            connect(menu->addAction(tr("RENAME GROUP")), &QAction::triggered, this, [this, group] { renameGroup(group); });
+            connect(menu->addAction(tr("DELETE GROUP")), &QAction::triggered, this, [this, group] { deleteGroup(group); });
+        }
     }
     menu->popup(view->viewport()->mapToGlobal(pos));
+}
+
+void MainWindow::on_actionRenameInstance_triggered()
+{
+    if (m_selectedInstance)
+        view->edit(view->currentIndex());
+}
+
+void MainWindow::on_actionChangeInstGroup_triggered()
+{
+    if (!m_selectedInstance || !m_services.instances)
+        return;
+    const QString id = m_selectedInstance->id();
+    const QString current = m_services.instances->getInstanceGroup(id);
+    QStringList groups = m_services.instances->getGroups();
+    groups.prepend(QString());
+    bool ok = false;
+    const QString name = QInputDialog::getItem(this, tr("Group name"), tr("Enter a new group name."), groups,
+                                               int(groups.indexOf(current)), true, &ok)
+                             .simplified();
+    if (ok)
+        m_services.instances->setInstanceGroup(id, name);
+}
+
+void MainWindow::renameGroup(const QString& group)
+{
+    if (!m_services.instances)
+        return;
+    bool ok = false;
+    const QString answer = QInputDialog::getText(this, tr("Rename group"), tr("Enter a new group name."), QLineEdit::Normal, group, &ok);
+    const QString name = answer.simplified();
+    if (!ok || answer.isNull() || name == group)
+        return;
+    const auto refuse = [this](const QString& text) {
+        QMessageBox box(QMessageBox::Warning, tr("Cannot rename group"), text, QMessageBox::Ok, this);
+        box.exec();
+    };
+    if (name.isEmpty()) {
+        refuse(tr("Cannot set empty name."));
+        return;
+    }
+    const bool taken = m_services.instances->getGroups().contains(name, Qt::CaseInsensitive);
+    if (taken && name.compare(group, Qt::CaseInsensitive) != 0) {
+        refuse(tr("Group already exists. :/"));
+        return;
+    }
+    m_services.instances->renameGroup(group, name);
+}
+
+void MainWindow::deleteGroup(const QString& group)
+{
+    if (!m_services.instances)
+        return;
+    QMessageBox box(QMessageBox::Question, tr("Delete group"), tr("Are you sure you want to delete the group '%1'?").arg(group),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setTextFormat(Qt::PlainText);
+    if (box.exec() == QMessageBox::Yes)
+        m_services.instances->deleteGroup(group);
+}
+
+void MainWindow::refreshInstances()
+{
+    if (m_services.instances)
+        m_services.instances->loadList();
+}
+
+void MainWindow::checkForUpdates()
+{
+    if (m_services.updaterAvailable && m_services.checkForUpdates)
+        m_services.checkForUpdates();
+    else
+        qWarning() << "Updater not set up. Cannot check for updates.";
+}
+
+void MainWindow::instanceToolBarOrientationChanged(Qt::Orientation orientation)
+{
+    WideBar* bar = ui->instanceToolBar;
+    bar->removeAction(ui->actionRenameInstance);
+    bar->removeAction(ui->actionChangeInstIcon);
+    if (orientation == Qt::Vertical) {
+        m_namePanelAction->setVisible(true);
+    } else {
+        m_namePanelAction->setVisible(false);
+        for (const WideBar::BarEntry& entry : bar->barEntries())
+            if (entry.itemAction == m_namePanelSeparator) {
+                bar->insertActionBefore(entry.sourceAction, ui->actionRenameInstance);
+                bar->insertActionBefore(entry.sourceAction, ui->actionChangeInstIcon);
+                break;
+            }
+    }
+    bar->resize(0, 0);
+}
+
+void MainWindow::instanceRenamed(const QString& oldName, const QString& newName)
+{
+    BaseInstance* instance = m_selectedInstance;
+    if (!instance || !m_services.instances)
+        return;
+    const QString root = askToUpdateInstanceDirName(instance, oldName, newName, this);
+    if (root.isEmpty())
+        return;
+    const QString oldId = instance->id();
+    const QString newId = QFileInfo(root).fileName();
+    const QString group = m_services.instances->getInstanceGroup(oldId);
+    const bool moveGroup = !group.isEmpty() && newId != oldId;
+    if (moveGroup)
+        m_services.instances->setInstanceGroup(oldId, QString());
+    m_services.instances->loadList();
+    if (!newId.isEmpty())
+        setSelectedInstanceById(newId);
+    if (moveGroup)
+        m_services.instances->setInstanceGroup(newId, group);
+}
+
+void MainWindow::updatesAllowedChanged(bool allowed)
+{
+    if (m_services.updaterAvailable)
+        ui->actionCheckUpdate->setEnabled(allowed);
+}
+
+void MainWindow::onCatToggled(bool on)
+{
+    view->setPaintCat(on);
+    view->viewport()->update();
+    if (m_services.settings)
+        m_services.settings->set(QStringLiteral("TheCat"), on);
+}
+
+void MainWindow::onCatChanged(int)
+{
+    view->setPaintCat(false);
+    view->viewport()->update();
+}
+
+void MainWindow::refreshCurrentInstance()
+{
+    proxymodel->invalidate();
+    view->viewport()->update();
+    const QModelIndex current = view->selectionModel()->currentIndex();
+    instanceChanged(current, current);
+}
+
+void MainWindow::iconUpdated(const QString& key)
+{
+    if (key == m_currentIconKey)
+        setCurrentIcon(key);
+}
+
+void MainWindow::instanceSelectRequest(const QString& id)
+{
+    if (!id.isEmpty())
+        setSelectedInstanceById(id);
+}
+
+void MainWindow::startTask(Task* task)
+{
+    connect(task, &Task::succeeded, this, &MainWindow::taskEnd);
+    connect(task, &Task::failed, this, &MainWindow::taskEnd);
+    task->start();
+}
+
+void MainWindow::taskEnd()
+{
+    if (QObject* task = sender())
+        task->deleteLater();
+}
+
+void MainWindow::konamiTriggered()
+{
+    const QString stops = QStringLiteral(
+        " stop:0 rgba(125, 0, 0, 255), stop:0.166 rgba(125, 125, 0, 255), stop:0.333 rgba(0, 125, 0, 255), stop:0.5 rgba(0, 125, 125, 255), stop:0.666 rgba(0, 0, 125, 255), stop:0.833 rgba(125, 0, 125, 255), stop:1 rgba(125, 0, 0, 255));");
+    const QString horizontal = QStringLiteral("background-color: qlineargradient(spread:pad, x1:0, y1:0, x2:1, y2:0,") + stops;
+    if (ui->mainToolBar->styleSheet() == horizontal) {
+        for (QWidget* widget : std::initializer_list<QWidget*>{ ui->mainToolBar, ui->instanceToolBar, ui->centralWidget, ui->newsToolBar,
+                                                                 ui->statusBar })
+            widget->setStyleSheet(QString());
+        qDebug() << "Super Secret Mode DEACTIVATED!";
+        return;
+    }
+    ui->mainToolBar->setStyleSheet(horizontal);
+    ui->newsToolBar->setStyleSheet(horizontal);
+    ui->statusBar->setStyleSheet(horizontal);
+    ui->instanceToolBar->setStyleSheet(QStringLiteral("background-color: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1,") + stops);
+    ui->centralWidget->setStyleSheet(QStringLiteral("background-color: qlineargradient(spread:pad, x1:0, y1:0, x2:1, y2:1,") + stops);
+    qDebug() << "Super Secret Mode ACTIVATED!";
+}
+
+void MainWindow::instanceActivated(const QModelIndex& index)
+{
+    if (!index.isValid() || !m_services.instances)
+        return;
+    BaseInstance* instance = m_services.instances->getInstanceById(index.data(InstanceList::InstanceIdRole).toString());
+    if (!instance)
+        return;
+    if (!(m_services.settings && m_services.settings->get(QStringLiteral("EditInstanceOnDoubleClick")).toBool())) {
+        if (m_services.launch)
+            m_services.launch(instance);
+        return;
+    }
+    editInstance(instance);
+}
+
+void MainWindow::editInstance(BaseInstance* instance)
+{
+    if (!instance->canEdit()) {
+        QMessageBox* box = makeSelectableMessageBox(
+            this, tr("Instance not editable"),
+            tr("This instance is not editable. It may be broken, invalid, or too old. Check logs for details."), QMessageBox::Critical,
+            QMessageBox::Ok);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->show();
+        return;
+    }
+    if (WindowOpeners::available(&WindowOpeners::instanceWindow))
+        WindowOpeners::installed()->instanceWindow(instance, QString());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -1735,8 +1983,7 @@ void MainWindow::on_actionClearMetadata_triggered()
         return;
     QMessageBox* box = makeSelectableMessageBox(
         this, tr("Error"),
-        tr("Metadata cache clear Failed!\nTo clear the metadata cache manually, press Folders -> View Launcher Root Folder, and after "
-           "closing the launcher delete the folder named \"meta\"\n"),
+        tr("Metadata cache clear Failed!\nTo clear the metadata cache manually, press Folders -> View Launcher Root Folder, and after closing the launcher delete the folder named \"meta\"\n"),
         QMessageBox::Warning, QMessageBox::Ok);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->show();
@@ -1803,11 +2050,9 @@ void MainWindow::checkInstancePathForProblems(QWidget* parent, const QString& in
     };
     if (FS::hasProblematicJavaPathChars(QDir(path)))
         warn(tr("Your instance folder contains '!' and this is known to cause Java problems!"),
-             tr("You have now two options: <br/> - change the instance folder in the settings <br/> - move this installation of %1 to a "
-                "different folder")
+             tr("You have now two options: <br/> - change the instance folder in the settings <br/> - move this installation of %1 to a different folder")
                  .arg(displayName));
-    const QString problem = tr("This is a problem: <br/> - The launcher will likely be deleted without warning by the operating system "
-                               "<br/> - close the launcher now and extract it to a real location, not a temporary folder");
+    const QString problem = tr("This is a problem: <br/> - The launcher will likely be deleted without warning by the operating system <br/> - close the launcher now and extract it to a real location, not a temporary folder");
     if (path.contains(QLatin1String("Rar$"), Qt::CaseInsensitive)) {
         warn(tr("Your instance folder contains 'Rar$' - that means you haven't extracted the launcher archive!"), problem);
         return;

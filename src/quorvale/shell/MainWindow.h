@@ -153,6 +153,25 @@ public slots:
     void on_actionMATRIX_triggered();
     void on_actionDISCORD_triggered();
     void on_actionREDDIT_triggered();
+    void on_actionRenameInstance_triggered();
+    void on_actionChangeInstGroup_triggered();
+    void renameGroup(const QString& group);
+    void deleteGroup(const QString& group);
+    void refreshInstances();
+    void checkForUpdates();
+    void konamiTriggered();
+    void instanceActivated(const QModelIndex& index);
+    void showInstanceContextMenu(const QPoint& pos);
+    void instanceToolBarOrientationChanged(Qt::Orientation orientation);
+    void instanceRenamed(const QString& oldName, const QString& newName);
+    void updatesAllowedChanged(bool allowed);
+    void onCatToggled(bool on);
+    void onCatChanged(int index);
+    void refreshCurrentInstance();
+    void iconUpdated(const QString& key);
+    void instanceSelectRequest(const QString& id);
+    void startTask(Task* task);
+    void taskEnd();
     void repopulateAccountsMenu();
     void defaultAccountChanged();
     void changeActiveAccount();
@@ -206,7 +225,7 @@ private:
     void setInstanceActionsEnabled(bool enabled);
     void updateInstanceState();
     void updatePlaytime();
-    void showGridMenu(const QPoint& pos);
+    void editInstance(BaseInstance* instance);
     void storeSelected(const QString& id);
     bool ask(const QString& title, const QString& text) const;
 

@@ -3,14 +3,17 @@
 #include "core/settings/INISettingsObject.h"
 #include "game/auth/AccountList.h"
 #include "game/auth/MinecraftAccount.h"
+#include "instances/IconList.h"
 #include "instances/InstanceList.h"
+#include "instances/InstanceServices.h"
+#include "TestServices.h"
 #include "quorvale/shell/MainWindow.h"
+#include "ui/widgets/WideBar.h"
 
 #include <QDir>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QMenu>
-#include <QToolBar>
 #include <QFile>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -47,6 +50,13 @@ QWidget* mainWindow(bool withInstances, int page)
         }
         global->set("SelectedInstance", QStringLiteral("skyblock"));
     }
+    // The cards draw the instances' icons from the icon list the services hold.
+    auto* icons = new IconList({ QStringLiteral(":/icons/zentrik/scalable/instances/"), QStringLiteral(":/icons/zentrik/128x128/instances/") },
+                               dir->filePath("icons"));
+    auto* instanceServices = new TestServices;
+    instanceServices->global = InstanceServices::get() ? InstanceServices::get()->settings() : global;
+    instanceServices->iconList = icons;
+    auto* installed = new InstanceServices::Scoped(instanceServices);
     auto* list = new InstanceList(global, { root });
     list->setGroupFilePath(dir->filePath("instgroups.json"));
     list->loadList();
@@ -65,12 +75,16 @@ QWidget* mainWindow(bool withInstances, int page)
     services.settings = global;
     services.instances = list;
     services.accounts = accounts;
+    services.icons = icons;
     services.logo = QIcon(QStringLiteral(":/org.quorvale.QuorvaleLauncher.svg"));
     services.curseForge = withInstances;
     auto* window = new MainWindow(services);
-    QObject::connect(window, &QObject::destroyed, [dir, global, list, accounts] {
+    QObject::connect(window, &QObject::destroyed, [dir, global, list, accounts, icons, instanceServices, installed] {
         delete accounts;
         delete list;
+        delete installed;
+        delete instanceServices;
+        delete icons;
         delete global;
         delete dir;
     });
@@ -89,9 +103,9 @@ QWidget* menus(const QStringList& names)
     for (const QString& name : names) {
         QList<QAction*> actions;
         if (name == QLatin1String("more")) {
-            for (QAction* entry : window->findChild<QToolBar*>(QStringLiteral("instanceToolBar"))->actions())
-                if (entry->property("quorvalePopupOnly").toBool())
-                    actions = entry->menu()->actions();
+            for (const WideBar::BarEntry& entry : window->findChild<WideBar*>(QStringLiteral("instanceToolBar"))->barEntries())
+                if (entry.sourceAction && entry.sourceAction->property("quorvalePopupOnly").toBool())
+                    actions = entry.sourceAction->menu()->actions();
         } else {
             actions = window->findChild<QMenu*>(name)->actions();
         }

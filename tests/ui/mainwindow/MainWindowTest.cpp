@@ -5,6 +5,9 @@
 #include "core/settings/SettingsStores.h"
 #include "core/settings/SettingsObject.h"
 #include "ui/WindowOpeners.h"
+#include "ui/widgets/WideBar.h"
+#include "ui/themes/ITheme.h"
+#include "ui/themes/ThemeManager.h"
 #include "ui/instanceview/InstanceView.h"
 #include "quorvale/shell/MainWindow.h"
 #include "game/auth/AccountList.h"
@@ -20,6 +23,7 @@
 #include <QDir>
 #include <QFrame>
 #include <QGridLayout>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -56,6 +60,7 @@ struct Fixture {
     bool linkedAnswer = true;
     QNetworkAccessManager* network = nullptr;
     AccountList* accounts = nullptr;
+    ThemeManager* themes = nullptr;
     bool curseForge = false;
     // Graphics presets asked for, as "<game folder> <preset>".
     QStringList presets;
@@ -93,6 +98,7 @@ struct Fixture {
         };
         services.confirmLinkedInstances = [this](const QString&, QWidget*, const QString&) { return linkedAnswer; };
         services.accounts = accounts;
+        services.themes = themes;
         services.curseForge = curseForge;
         services.displayName = QStringLiteral("Quorvale Launcher");
         services.applyGraphicsPreset = [this](const QString& gameRoot, int preset, QString*) {
@@ -375,7 +381,13 @@ private slots:
         for (const char* name : { "actionEditInstance", "actionCopyInstance", "actionExportInstance", "actionCreateInstanceShortcut",
                                   "actionAddInstance" })
             action(window, name)->trigger();
-        QCOMPARE(openers.calls, (QStringList{ "window a ", "copy a", "export a", "shortcut a", "new   " }));
+        // A listed instance cannot be edited: a box says so instead of a window.
+        QCOMPARE(openers.calls, (QStringList{ "copy a", "export a", "shortcut a", "new   " }));
+        bool refused = false;
+        for (QMessageBox* box : window->findChildren<QMessageBox*>())
+            refused = refused || box->windowTitle() == QStringLiteral("Instance not editable");
+        QVERIFY(refused);
+
     }
 
     void folderActionOpensTheInstanceFolder()
@@ -532,8 +544,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(window));
         QVERIFY(!window->menuBar()->isVisible());
         QTest::keyClick(window, Qt::Key_D, Qt::ControlModifier);
-        QTest::keyClick(window, Qt::Key_I, Qt::ControlModifier);
-        QCOMPARE(openers.calls, (QStringList{ "copy a", "window a " }));
+        QTest::keyClick(window, Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(openers.calls, (QStringList{ "copy a", "new   " }));
         // Alt shows the menu bar and hides it again.
         QTest::keyRelease(window, Qt::Key_Alt);
         QVERIFY(window->menuBar()->isVisible());
@@ -555,9 +567,9 @@ private slots:
         QVERIFY(!bar->isWindow());
         // The MORE menu holds the rest of the instance commands.
         QMenu* more = nullptr;
-        for (QAction* entry : bar->actions())
-            if (entry->property("quorvalePopupOnly").toBool())
-                more = entry->menu();
+        for (const WideBar::BarEntry& entry : static_cast<WideBar*>(bar)->barEntries())
+            if (entry.sourceAction && entry.sourceAction->property("quorvalePopupOnly").toBool())
+                more = entry.sourceAction->menu();
         QVERIFY(more);
         QCOMPARE(texts(more->actions()),
                  (QStringList{ "Rename", "Change Icon", "&Change Group...", "&Folder", "E&xport...", "Cop&y...", "Dele&te",
@@ -627,7 +639,7 @@ private slots:
         MainWindow* window = fixture.open();
         QCOMPARE(window->findChild<QLabel*>("quorvaleProfileName")->text(), labels.at(0));
         QCOMPARE(window->findChild<QLabel*>("quorvaleProfileStatus")->text(), labels.at(1));
-        QCOMPARE(window->findChild<QLabel*>("quorvalePanelSelected")->text(), labels.at(2));
+        QCOMPARE(window->homeDock()->findChild<QLabel*>("quorvalePanelSelected")->text(), labels.at(2));
         QCOMPARE(action(window, "actionAccountsButton")->text(), labels.at(3));
         QCOMPARE(action(window, "actionManageSkins")->isEnabled(), microsoftCount > 0 && defaultRow >= 0);
 
@@ -656,7 +668,7 @@ private slots:
         QCOMPARE(window->findChild<QLabel*>("quorvaleProfileName")->text(), QStringLiteral("SELECT ACCOUNT"));
         QCOMPARE(window->findChild<QFrame*>("quorvaleSkinStage")->findChild<QLabel*>("quorvaleHubTitle")->text(),
                  QStringLiteral("No account selected"));
-        QCOMPARE(window->findChild<QLabel*>("quorvalePanelSelected")->text(), QStringLiteral("No account selected"));
+        QCOMPARE(window->homeDock()->findChild<QLabel*>("quorvalePanelSelected")->text(), QStringLiteral("No account selected"));
         QCOMPARE(action(window, "actionAccountsButton")->text(), QStringLiteral("Accounts"));
         if (count > 0) {
             menu->actions().at(count - 1)->trigger();
@@ -708,19 +720,18 @@ private slots:
     {
         QTest::addColumn<QString>("state");
         QTest::addColumn<QString>("message");
-        QTest::addColumn<QStringList>("applied");
-        QTest::newRow("none selected") << "none" << "Select a stopped instance first." << QStringList();
-        QTest::newRow("running") << "running" << "Select a stopped instance first." << QStringList();
+        QTest::addColumn<bool>("applied");
+        QTest::newRow("none selected") << "none" << "Select a stopped instance first." << false;
+        QTest::newRow("running") << "running" << "Select a stopped instance first." << false;
         QTest::newRow("stopped")
-            << "stopped" << "Graphics settings saved. Restart Minecraft to apply them. A backup of the original options was kept."
-            << QStringList{ "minecraft 2" };
+            << "stopped" << "Graphics settings saved. Restart Minecraft to apply them. A backup of the original options was kept." << true;
     }
 
     void fpsPresets()
     {
         QFETCH(QString, state);
         QFETCH(QString, message);
-        QFETCH(QStringList, applied);
+        QFETCH(bool, applied);
         Fixture fixture;
         fixture.library.add("a", "Alpha");
         MainWindow* window = fixture.open();
@@ -732,7 +743,9 @@ private slots:
         boxes.expect(1);
         button(window, "APPLY EXTREME")->click();
         QCOMPARE(boxes.texts, QStringList{ message });
-        QCOMPARE(fixture.presets, applied);
+        // Extreme is preset 2, written into the instance's game folder.
+        const QString gameFolder = QFileInfo(fixture.library.list->getInstanceById("a")->gameRoot()).fileName();
+        QCOMPARE(fixture.presets, applied ? QStringList{ gameFolder + " 2" } : QStringList());
         if (state == "running")
             window->selectedInstance()->setRunning(false);
     }
@@ -750,7 +763,7 @@ private slots:
             QCOMPARE(window->homeDock()->windowTitle(), QStringLiteral("YOUR SPACE  ·  DRAG TO MOVE"));
             window->homeDock()->setFloating(true);
         }
-        QVERIFY(!SettingsStores::value(QStringLiteral("Appearance"), QStringLiteral("homeDockState")).toByteArray().isEmpty());
+        QVERIFY(!SettingsStores::value(QStringLiteral("Appearance"), QStringLiteral("homeDockState"), QByteArray()).toByteArray().isEmpty());
         Fixture fixture;
         MainWindow* window = fixture.open();
         window->show();
@@ -776,7 +789,7 @@ private slots:
         Fixture fixture;
         fixture.library.add("a", "Alpha & Co");
         MainWindow* window = fixture.open();
-        auto* caption = window->findChild<QLabel*>("quorvalePanelCaption");
+        auto* caption = window->homeDock()->findChild<QLabel*>("quorvalePanelCaption");
         QCOMPARE(caption->text(), QStringLiteral("None selected"));
         fixture.select("a");
         QCOMPARE(caption->text(), QStringLiteral("Alpha & Co"));
@@ -807,12 +820,15 @@ private slots:
         MainWindow* window = fixture.open();
         InstanceView* view = window->instanceView();
         // F2 without a selection is taken but edits nothing.
+        QObject* filter = window;
+        const auto editors = [view] { return view->viewport()->findChildren<QWidget*>().size(); };
+        const auto before = editors();
         QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
-        QVERIFY(window->eventFilter(view, &f2));
-        QCOMPARE(view->state(), QAbstractItemView::NoState);
+        QVERIFY(filter->eventFilter(view, &f2));
+        QCOMPARE(editors(), before);
         fixture.library.add("b", "Beta");
         QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
-        QVERIFY(window->eventFilter(view, &f5));
+        QVERIFY(filter->eventFilter(view, &f5));
         QCOMPARE(fixture.library.list->count(), 2);
         fixture.select("a");
         QString title;
@@ -821,10 +837,10 @@ private slots:
             box->button(QMessageBox::No)->click();
         });
         QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
-        QVERIFY(window->eventFilter(view, &del));
+        QVERIFY(filter->eventFilter(view, &del));
         QCOMPARE(title, QStringLiteral("Confirm Deletion"));
         QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
-        QVERIFY(!window->eventFilter(view, &other));
+        QVERIFY(!filter->eventFilter(view, &other));
     }
 
     void foldersOpenTheirPlaces_data()
@@ -875,6 +891,134 @@ private slots:
         QWidget parent;
         MainWindow::checkInstancePathForProblems(&parent, path, QStringLiteral("Quorvale Launcher"));
         QCOMPARE(recorder.texts, boxes);
+    }
+
+    void themeMenuListsWidgetThemes()
+    {
+        Fixture fixture;
+        fixture.library.global->registerSetting("IconTheme", QStringLiteral("zentrik"));
+        fixture.library.global->registerSetting("ApplicationTheme", QStringLiteral("bright"));
+        fixture.library.global->registerSetting("BackgroundCat", QStringLiteral("kitteh"));
+        fixture.library.global->registerSetting("CatOpacity", 100);
+        fixture.library.global->registerSetting("CatFit", QStringLiteral("fit"));
+        ThemeManager themes;
+        fixture.themes = &themes;
+        MainWindow* window = fixture.open();
+        QMenu* menu = action(window, "actionChangeTheme")->menu();
+        QVERIFY(menu);
+        QStringList names;
+        QAction* bright = nullptr;
+        QAction* dark = nullptr;
+        const QList<ITheme*> valid = themes.getValidApplicationThemes();
+        for (ITheme* theme : valid)
+            names << theme->name();
+        QCOMPARE(texts(menu->actions()), names);
+        for (int i = 0; i < valid.size(); ++i) {
+            if (valid.at(i)->id() == "bright")
+                bright = menu->actions().at(i);
+            if (valid.at(i)->id() == "dark")
+                dark = menu->actions().at(i);
+        }
+        QVERIFY(bright && dark);
+        QVERIFY(bright->isChecked());
+        QVERIFY(!dark->isChecked());
+        dark->trigger();
+        QCOMPARE(fixture.library.global->get("ApplicationTheme").toString(), QStringLiteral("dark"));
+        QVERIFY(dark->isChecked());
+    }
+
+    void groupCommands_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QStringList>("groups");
+        QTest::newRow("case only") << "modded" << "" << QStringList{ "modded", "VANILLA" };
+        QTest::newRow("taken") << "Vanilla" << "Group already exists. :/" << QStringList{ "Modded", "VANILLA" };
+        QTest::newRow("empty") << "   " << "Cannot set empty name." << QStringList{ "Modded", "VANILLA" };
+        QTest::newRow("same after simplifying") << "  Modded " << "" << QStringList{ "Modded", "VANILLA" };
+        QTest::newRow("new name") << " Big   Mods " << "" << QStringList{ "Big Mods", "VANILLA" };
+    }
+
+    void groupCommands()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, refusal);
+        QFETCH(QStringList, groups);
+        Fixture fixture;
+        fixture.library.add("a", "Alpha", "Modded");
+        fixture.library.add("b", "Beta", "VANILLA");
+        MainWindow* window = fixture.open();
+        answerNextModal<QInputDialog>(window, [answer](QInputDialog* dialog) {
+            dialog->setTextValue(answer);
+            dialog->accept();
+        });
+        QString refused;
+        if (!refusal.isEmpty())
+            answerNextModal<QMessageBox>(window, [&refused](QMessageBox* box) {
+                refused = box->text();
+                box->done(QMessageBox::Ok);
+            });
+        window->renameGroup(QStringLiteral("Modded"));
+        QCOMPARE(refused, refusal);
+        QStringList found = fixture.library.list->getGroups();
+        found.sort(Qt::CaseInsensitive);
+        QCOMPARE(found, groups);
+    }
+
+    void changeGroupSimplifiesTheName_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("group");
+        QTest::newRow("no group") << "" << "";
+        QTest::newRow("typed") << "  My   Group " << "My Group";
+    }
+
+    void changeGroupSimplifiesTheName()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, group);
+        Fixture fixture;
+        fixture.library.add("a", "Alpha", "Old");
+        MainWindow* window = fixture.open();
+        fixture.select("a");
+        QString label;
+        answerNextModal<QInputDialog>(window, [&](QInputDialog* dialog) {
+            label = dialog->labelText();
+            dialog->setTextValue(answer);
+            dialog->accept();
+        });
+        action(window, "actionChangeInstGroup")->trigger();
+        QCOMPARE(label, QStringLiteral("Enter a new group name."));
+        QCOMPARE(fixture.library.list->getInstanceGroup("a"), group);
+        // The renamed or regrouped instance stays selected.
+        QCOMPARE(window->selectedInstance()->id(), QStringLiteral("a"));
+    }
+
+    void deleteGroupKeepsInstances()
+    {
+        Fixture fixture;
+        fixture.library.add("a", "Alpha", "Modded");
+        MainWindow* window = fixture.open();
+        QString text;
+        answerNextModal<QMessageBox>(window, [&](QMessageBox* box) {
+            text = box->text();
+            box->button(QMessageBox::Yes)->click();
+        });
+        window->deleteGroup(QStringLiteral("Modded"));
+        QCOMPARE(text, QStringLiteral("Are you sure you want to delete the group 'Modded'?"));
+        QCOMPARE(fixture.library.list->getInstanceGroup("a"), QString());
+        QVERIFY(fixture.library.list->getInstanceById("a"));
+    }
+
+    void konamiStyleToggles()
+    {
+        Fixture fixture;
+        MainWindow* window = fixture.open();
+        window->konamiTriggered();
+        QVERIFY(window->findChild<QToolBar*>("mainToolBar")->styleSheet().startsWith("background-color: qlineargradient"));
+        window->konamiTriggered();
+        for (const char* name : { "mainToolBar", "instanceToolBar", "centralWidget", "newsToolBar", "statusBar" })
+            QVERIFY2(window->findChild<QWidget*>(name)->styleSheet().isEmpty(), name);
     }
 };
 
