@@ -2038,26 +2038,39 @@ void MainWindow::on_actionExportInstanceFlamePack_triggered()
         WindowOpeners::installed()->exportPack(m_selectedInstance, QStringLiteral("curseforge"), this);
 }
 
+namespace {
+
+// Shows the boxes one after the other without holding up the caller (start-up
+// goes on behind them); each is window-modal over parent.
+void showInOrder(QPointer<QWidget> parent, QList<std::pair<QString, QString>> boxes)
+{
+    if (boxes.isEmpty() || !parent)
+        return;
+    const auto [text, informative] = boxes.takeFirst();
+    auto* box = new QMessageBox(parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setText(text);
+    box->setInformativeText(informative);
+    box->setDefaultButton(QMessageBox::Ok);
+    QObject::connect(box, &QMessageBox::finished, parent, [parent, boxes] { showInOrder(parent, boxes); });
+    box->open();
+}
+
+}  // namespace
+
 void MainWindow::checkInstancePathForProblems(QWidget* parent, const QString& instanceDir, const QString& displayName)
 {
     const QString path = QDir(instanceDir).absolutePath();
-    const auto warn = [parent](const QString& text, const QString& informative) {
-        QMessageBox box(parent);
-        box.setText(text);
-        box.setInformativeText(informative);
-        box.setDefaultButton(QMessageBox::Ok);
-        box.exec();
-    };
+    QList<std::pair<QString, QString>> boxes;
     if (FS::hasProblematicJavaPathChars(QDir(path)))
-        warn(tr("Your instance folder contains '!' and this is known to cause Java problems!"),
-             tr("You have now two options: <br/> - change the instance folder in the settings <br/> - move this installation of %1 to a different folder")
-                 .arg(displayName));
+        boxes.append({ tr("Your instance folder contains '!' and this is known to cause Java problems!"),
+                       tr("You have now two options: <br/> - change the instance folder in the settings <br/> - move this installation of %1 to a different folder")
+                           .arg(displayName) });
     const QString problem = tr("This is a problem: <br/> - The launcher will likely be deleted without warning by the operating system <br/> - close the launcher now and extract it to a real location, not a temporary folder");
-    if (path.contains(QLatin1String("Rar$"), Qt::CaseInsensitive)) {
-        warn(tr("Your instance folder contains 'Rar$' - that means you haven't extracted the launcher archive!"), problem);
-        return;
-    }
     const QString temp = QDir::tempPath();
-    if (path.startsWith(temp) || path.contains(QLatin1String("/TempState/")))
-        warn(tr("Your instance folder is in a temporary folder: '%1'!").arg(temp), problem);
+    if (path.contains(QLatin1String("Rar$"), Qt::CaseInsensitive))
+        boxes.append({ tr("Your instance folder contains 'Rar$' - that means you haven't extracted the launcher archive!"), problem });
+    else if (path.startsWith(temp) || path.contains(QLatin1String("/TempState/")))
+        boxes.append({ tr("Your instance folder is in a temporary folder: '%1'!").arg(temp), problem });
+    showInOrder(parent, boxes);
 }

@@ -1,6 +1,8 @@
 #include "../instanceview/GridFixtures.h"
 #include "support/HeldTrashPortal.h"
 #include "support/ModalAnswer.h"
+#include "support/TestEnv.h"
+#include "net/HttpMetaCache.h"
 #include "instances/BaseInstance.h"
 #include "core/settings/SettingsStores.h"
 #include "core/settings/SettingsObject.h"
@@ -59,6 +61,7 @@ struct Fixture {
     QStringList opened;
     bool linkedAnswer = true;
     QNetworkAccessManager* network = nullptr;
+    QString feedUrl = QStringLiteral("http://127.0.0.1:9/feed.xml");
     AccountList* accounts = nullptr;
     ThemeManager* themes = nullptr;
     bool curseForge = false;
@@ -83,7 +86,7 @@ struct Fixture {
         services.settings = library.global.get();
         services.instances = library.list.get();
         services.network = network;
-        services.newsFeedUrl = QStringLiteral("http://127.0.0.1:9/feed.xml");
+        services.newsFeedUrl = feedUrl;
         services.launch = [this](BaseInstance* instance) {
             launched << instance->id();
             return true;
@@ -889,8 +892,12 @@ private slots:
         BoxRecorder recorder;
         recorder.expect(boxes.size());
         QWidget parent;
+        parent.show();
+        // The check returns at once; the boxes follow one after the other.
         MainWindow::checkInstancePathForProblems(&parent, path, QStringLiteral("Quorvale Launcher"));
-        QCOMPARE(recorder.texts, boxes);
+        QTRY_COMPARE(recorder.texts, boxes);
+        QCoreApplication::processEvents();
+        QVERIFY(!QApplication::activeModalWidget());
     }
 
     void themeMenuListsWidgetThemes()
@@ -1019,6 +1026,43 @@ private slots:
         window->konamiTriggered();
         for (const char* name : { "mainToolBar", "instanceToolBar", "centralWidget", "newsToolBar", "statusBar" })
             QVERIFY2(window->findChild<QWidget*>(name)->styleSheet().isEmpty(), name);
+    }
+
+    // The headline is plain text; a failed load never leaves "Loading news...".
+    void newsButtonFollowsTheFeed_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("loaded") << 200 << "Patch && Notes <b>1</b>" << true;
+        QTest::newRow("failed") << 404 << "No news available." << false;
+    }
+
+    void newsButtonFollowsTheFeed()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, text);
+        QFETCH(bool, enabled);
+        NetFixture net;
+        QVERIFY(net.listening());
+        QTemporaryDir dir;
+        HttpMetaCache cache(dir.filePath("metacache"));
+        cache.addBase("feed", dir.filePath("cache/feed"));
+        net.env.cache = &cache;
+        const QByteArray feed = R"(<?xml version="1.0" encoding="utf-8"?><feed xmlns="http://www.w3.org/2005/Atom"><title>Site</title>)"
+                                R"(<entry><title>Patch &amp; Notes &lt;b&gt;1&lt;/b&gt;</title><content>Body</content></entry></feed>)";
+        if (status == 200)
+            net.server.setResponse("/feed.xml", TestHttpServer::Response::ok(feed, "application/atom+xml"));
+        else
+            net.server.setResponse("/feed.xml", TestHttpServer::Response::withStatus(status));
+        Fixture fixture;
+        fixture.network = &net.nam;
+        fixture.feedUrl = net.server.url("/feed.xml").toString();
+        MainWindow* window = fixture.open();
+        auto* button = window->findChild<QToolButton*>("newsButton");
+        QTRY_COMPARE_WITH_TIMEOUT(button->text(), text, 10000);
+        QCOMPARE(button->isEnabled(), enabled);
+        QCOMPARE(action(window, "actionMoreNews")->isVisible(), enabled);
     }
 };
 
