@@ -29,6 +29,8 @@ QWidget* mainWindow(bool withInstances, int page)
                              "MainWindowGeometry", "MainWindowState" })
         global->registerSetting(key, QString());
     global->registerSetting("ShowGameTime", true);
+    for (const char* key : { "StatusBarVisible", "ToolbarsLocked", "MenuBarInsteadOfToolBar", "TheCat" })
+        global->registerSetting(key, false);
     global->registerSetting("RecordGameTime", true);
     const QString root = dir->filePath("instances");
     struct Entry {
@@ -115,7 +117,7 @@ QWidget* menus(const QStringList& names)
         menu->addActions(actions);
         layout->addWidget(menu, 0, Qt::AlignTop);
     }
-    holder->resize(1280, 520);
+    holder->resize(1280, 600);
     return holder;
 }
 
@@ -129,6 +131,7 @@ QWidget* navigationGrid()
     auto* grid = window->findChild<QFrame*>(QStringLiteral("quorvaleCommandGrid"));
     grid->setParent(holder);
     layout->addWidget(grid);
+    grid->show();
     holder->resize(260, 240);
     return holder;
 }
