@@ -1655,7 +1655,14 @@ void MainWindow::repopulateAccountsMenu()
     if (current)
         ui->actionAccountsButton->setText(menuText(current));
 
+    // The last rebuild's entries go with their group; a triggering entry may
+    // still be on the stack, hence the deferred deletion.
+    if (m_accountGroup) {
+        m_accountGroup->removeAction(ui->actionNoDefaultAccount);
+        m_accountGroup->deleteLater();
+    }
     auto* group = new QActionGroup(this);
+    m_accountGroup = group;
     if (!accounts || accounts->count() == 0) {
         ui->actionNoAccountsAdded->setEnabled(false);
         ui->accountsMenu->addAction(ui->actionNoAccountsAdded);
@@ -1743,7 +1750,10 @@ void MainWindow::updateThemeMenu()
         menu->clear();
     else
         menu = new QMenu(this);
+    if (m_themeGroup)
+        m_themeGroup->deleteLater();
     auto* group = new QActionGroup(this);
+    m_themeGroup = group;
     if (m_services.themes) {
         const QString current = setting("ApplicationTheme");
         for (ITheme* theme : m_services.themes->getValidApplicationThemes()) {

@@ -4,6 +4,7 @@
 #include "quorvale/shell/MainWindowUi.h"
 #include "ui/news/NewsEntry.h"
 
+#include <QActionGroup>
 #include <QColor>
 #include <QIcon>
 #include <QList>
@@ -30,6 +31,7 @@ class LaunchHero;
 class LinkImport;
 class NewsChecker;
 class QAction;
+
 class QComboBox;
 class QGridLayout;
 class QKeyEvent;
@@ -257,6 +259,8 @@ private:
     QToolButton* m_helpButton = nullptr;
     QMenu* m_moreMenu = nullptr;
     QPushButton* m_skinFavorites = nullptr;
+    QPointer<QActionGroup> m_accountGroup;
+    QPointer<QActionGroup> m_themeGroup;
     QList<QAction*> m_presetActions;
     KonamiCode* m_konami = nullptr;
     QString m_currentIconKey;
