@@ -132,7 +132,7 @@ QWidget* navigationGrid()
     grid->setParent(holder);
     layout->addWidget(grid);
     grid->show();
-    holder->resize(260, 240);
+    holder->resize(290, 290);
     return holder;
 }
 
