@@ -1,4 +1,5 @@
 #include "../instanceview/GridFixtures.h"
+#include "support/AccountFixtures.h"
 #include "support/HeldTrashPortal.h"
 #include "support/ModalAnswer.h"
 #include "support/TestEnv.h"
@@ -145,14 +146,6 @@ QToolButton* railButton(QWidget* window, const QString& text)
     return nullptr;
 }
 
-MinecraftAccountPtr microsoft(const QString& name)
-{
-    auto account = MinecraftAccount::createBlankMSA();
-    account->accountData()->minecraftProfile.id = QStringLiteral("id-") + name;
-    account->accountData()->minecraftProfile.name = name;
-    account->accountData()->accountState = AccountState::Ready;
-    return account;
-}
 
 // Answers every information or warning box of a call with OK and keeps its texts.
 struct BoxRecorder {
@@ -629,7 +622,7 @@ private slots:
         QFETCH(QStringList, labels);
         AccountList accounts;
         for (int i = 0; i < microsoftCount; ++i)
-            accounts.addAccount(microsoft(QStringLiteral("Player%1").arg(i)));
+            accounts.addAccount(fixtures::microsoftAccount(QStringLiteral("Player%1").arg(i)));
         if (offline)
             accounts.addAccount(MinecraftAccount::createOffline(QStringLiteral("Local & Co")));
         if (defaultRow >= 0)
