@@ -18,8 +18,9 @@ packages=(
 if [ "${QUORVALE_WITH_TESTS:-0}" = 1 ]; then
     packages+=(dbus-daemon)
     # The screenshot gallery and the window blur test run under a virtual X
-    # server with a fixed font (xvfb-run needs xauth).
-    packages+=(xvfb xauth fonts-dejavu-core)
+    # server with fixed fonts (xvfb-run needs xauth); Droid Sans Fallback has
+    # the full-width "＋" that DejaVu lacks.
+    packages+=(xvfb xauth fonts-dejavu-core fonts-droid-fallback)
     # The sign-in dialog's QR code is read back with zbarimg; the skin preview
     # draws with Mesa's software OpenGL under Xvfb.
     packages+=(zbar-tools libgl1-mesa-dri libglx-mesa0)

@@ -62,10 +62,25 @@ for line in "${map[@]}"; do
     sed 's/<svg /<svg fill="#ffffff" /' "$material/outlined/$mat.svg" >"$dest/flat_white/scalable/$ours.svg"
 done
 
+# Names only the base theme draws; the variant themes inherit them from it.
+zentrikOnly=(
+    "status-running activity"
+    "rename pencil"
+    "tag tag"
+    "shortcut link"
+    "refresh refresh-cw"
+    "custom-commands terminal"
+    "help circle-help"
+)
+for line in "${zentrikOnly[@]}"; do
+    read -r ours luc <<<"$line"
+    sed 's/currentColor/#8a8f98/g' "$lucide/icons/$luc.svg" >"$dest/zentrik/scalable/$ours.svg"
+done
+
 cp "$lucide/LICENSE" "$dest/licences/lucide-static.LICENSE"
 cp "$tabler/LICENSE" "$dest/licences/tabler-icons.LICENSE"
 cp "$phosphor/LICENSE" "$dest/licences/phosphor-icons-core.LICENSE"
 cp "$material/LICENSE" "$dest/licences/material-design-icons-svg.LICENSE"
 # Apache-2.0 asks that a NOTICE file travel with the work when there is one.
 if [ -f "$material/NOTICE" ]; then cp "$material/NOTICE" "$dest/licences/material-design-icons-svg.NOTICE"; fi
-echo "Imported ${#map[@]} icon names into $dest"
+echo "Imported $((${#map[@]} + ${#zentrikOnly[@]})) icon names into $dest"

@@ -40,6 +40,8 @@
 #include "quorvale/shell/Notices.h"
 #include "quorvale/shell/WatchService.h"
 #include "quorvale/tools/DownloadCenter.h"
+#include "quorvale/tools/GraphicsPresets.h"
+#include "quorvale/tools/InstanceStudio.h"
 #include "game/GameInstanceFactory.h"
 #include "game/launch/Fabric12111.h"
 #include "game/MinecraftInstance.h"
@@ -1104,6 +1106,7 @@ bool Application::kill(BaseInstance* instance)
 
 MainWindow* Application::showMainWindow(bool minimized)
 {
+    bool created = false;
     if (!m_mainWindow) {
         MainWindow::Services services;
         services.settings = m_settings.get();
@@ -1119,8 +1122,34 @@ MainWindow* Application::showMainWindow(bool minimized)
         services.closeCurrentWindow = [this] { closeCurrentWindow(); };
         services.signInReply = [this](const QVariantMap& reply) { emit oauthReplyRecieved(reply); };
         services.confirmLinkedInstances = &confirmLinkedInstances;
+        services.accounts = m_accounts.get();
+        services.themes = m_themeManager.get();
+        services.curseForge = (m_capabilities & SupportsFlame) != 0;
+        services.updaterAvailable = updaterAvailable();
+        services.javaDownloader = BuildConfig.javaDownloaderEnabled;
+        services.displayName = BuildConfig.displayName;
+        services.wikiUrl = BuildConfig.helpUrl;
+        services.bugTrackerUrl = BuildConfig.bugTrackerUrl;
+        services.matrixUrl = BuildConfig.matrixUrl;
+        services.discordUrl = BuildConfig.discordUrl;
+        services.subredditUrl = BuildConfig.subredditUrl;
+        services.javaPath = javaPath();
+        services.openUrl = [](const QUrl& url) { return DesktopServices::openUrl(url); };
+        services.updatesAllowed = [this] { return updatesAreAllowed(); };
+        services.checkForUpdates = [this] { triggerUpdateCheck(); };
+        services.clearMetadata = [this] { return m_metacache && m_metacache->evictAll(); };
+        services.applyGraphicsPreset = [](const QString& gameRoot, int preset, QString* error) {
+            return Quorvale::applyGraphicsPreset(gameRoot, preset, error);
+        };
+        services.instanceTools = [](QWidget* parent, BaseInstance* instance, const QString& section) {
+            Quorvale::showInstanceTools(parent, dynamic_cast<MinecraftInstance*>(instance), section);
+        };
         m_mainWindow = new MainWindow(std::move(services));
         m_mainWindow->restoreGeometry(QByteArray::fromBase64(m_settings->get("MainWindowGeometry").toByteArray()));
+        connect(this, &Application::globalSettingsApplied, m_mainWindow, &MainWindow::globalSettingsClosed);
+        connect(this, &Application::currentCatChanged, m_mainWindow, &MainWindow::onCatChanged);
+        connect(this, &Application::updateAllowedChanged, m_mainWindow, &MainWindow::updatesAllowedChanged);
+        created = true;
     }
     if (minimized)
         m_mainWindow->showMinimized();
@@ -1130,6 +1159,8 @@ MainWindow* Application::showMainWindow(bool minimized)
         m_mainWindow->show();
     m_mainWindow->raise();
     m_mainWindow->activateWindow();
+    if (created)
+        MainWindow::checkInstancePathForProblems(m_mainWindow, m_settings->get("InstanceDir").toString(), BuildConfig.displayName);
     return m_mainWindow.data();
 }
 

@@ -18,8 +18,37 @@
 #include "ui/instanceview/InstanceView.h"
 #include "ui/instanceview/ListViewDelegate.h"
 #include "ui/news/NewsChecker.h"
+#include "core/FileSystem.h"
+#include "game/Component.h"
+#include "game/MinecraftInstance.h"
+#include "game/PackProfile.h"
+#include "game/auth/AccountList.h"
+#include "instances/IconList.h"
+#include "instances/InstanceFolderRename.h"
+#include "quorvale/shell/AccountSkinDialog.h"
+#include "quorvale/shell/AccountSkinWidget.h"
+#include "quorvale/shell/SkinOpenGLWindow.h"
+#include "ui/KonamiCode.h"
+#include "ui/dialogs/IconPickerDialog.h"
+#include "ui/themes/ITheme.h"
+#include "ui/themes/ThemeManager.h"
+#include "ui/widgets/EditableLabel.h"
+#include "ui/widgets/WideBar.h"
 
 #include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QColorDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QDockWidget>
+#include <QJsonObject>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QSlider>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
@@ -41,19 +70,16 @@
 
 MainWindow::MainWindow(Services services, QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWindow), m_services(std::move(services))
 {
-    setObjectName(QStringLiteral("MainWindow"));
-    createActions();
+    ui->setupUi(this);
     if (!m_services.logo.isNull())
         setWindowIcon(m_services.logo);
     setWindowTitle(Quorvale::Appearance::displayName());
     setMinimumSize(1060, 700);
-    setAccessibleName(QStringLiteral("Quorvale Launcher"));
+    setAccessibleName(m_services.displayName);
+    ui->mainToolBar->hide();
+    ui->newsToolBar->hide();
 
-    auto* central = new QWidget(this);
-    central->setObjectName(QStringLiteral("centralWidget"));
-    auto* contentLayout = new QVBoxLayout(central);
-    contentLayout->setContentsMargins(0, 0, 0, 0);
-    auto* shell = new QWidget(central);
+    auto* shell = new QWidget(ui->centralWidget);
     auto* shellLayout = new QHBoxLayout(shell);
     shellLayout->setContentsMargins(0, 0, 0, 0);
     shellLayout->setSpacing(8);
@@ -61,37 +87,35 @@ MainWindow::MainWindow(Services services, QWidget* parent) : QMainWindow(parent)
     mainColumn->setContentsMargins(0, 0, 0, 0);
     mainColumn->setSpacing(12);
     shellLayout->addLayout(mainColumn, 1);
-    contentLayout->addWidget(shell, 1);
-    setCentralWidget(central);
+    ui->contentLayout->addWidget(shell, 1);
 
-    mainColumn->addWidget(buildMasthead(central));
-    m_contentStack = new QStackedWidget(central);
+    mainColumn->addWidget(buildMasthead(ui->centralWidget));
+    m_contentStack = new QStackedWidget(ui->centralWidget);
     m_contentStack->setObjectName(QStringLiteral("quorvaleContentStack"));
     mainColumn->addWidget(m_contentStack, 1);
 
-    // The instance tool bar holds the instance commands but is not shown at
-    // start; the View menu may bring it back, docked at the bottom.
-    ui->instanceToolBar = new QToolBar(tr("Instance Toolbar"), this);
-    ui->instanceToolBar->setObjectName(QStringLiteral("instanceToolBar"));
-    ui->instanceToolBar->setAllowedAreas(Qt::BottomToolBarArea);
-    ui->instanceToolBar->setMovable(false);
-    ui->instanceToolBar->setFloatable(false);
-    ui->instanceToolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    for (QAction* action : { ui->actionEditInstance, ui->actionKillInstance, ui->actionLaunchInstance })
-        ui->instanceToolBar->addAction(action);
-    addToolBar(Qt::BottomToolBarArea, ui->instanceToolBar);
-    removeToolBar(ui->instanceToolBar);
-    ui->instanceToolBar->hide();
+    buildInstanceToolBar();
+    buildMainToolBarMenus();
 
-    ui->newsToolBar = new QToolBar(tr("News Toolbar"), this);
-    ui->newsToolBar->setObjectName(QStringLiteral("newsToolBar"));
-    ui->newsToolBar->setFloatable(false);
-    addToolBar(Qt::BottomToolBarArea, ui->newsToolBar);
-    ui->actionMoreNews = new QAction(QIcon::fromTheme(QStringLiteral("news")), tr("More news..."), this);
-    ui->actionMoreNews->setObjectName(QStringLiteral("actionMoreNews"));
-    ui->actionMoreNews->setToolTip(tr("Open the development blog to read more news about %1.").arg(Quorvale::Appearance::displayName()));
-    ui->newsToolBar->addAction(ui->actionMoreNews);
-    connect(ui->actionMoreNews, &QAction::triggered, this, &MainWindow::newsButtonClicked);
+    // Standard keys; the actions sit on the window, so they work with the menu bar hidden.
+    ui->actionAddInstance->setShortcut(QKeySequence::New);
+    ui->actionSettings->setShortcut(QKeySequence::Preferences);
+    ui->actionUndoTrashInstance->setShortcut(QKeySequence::Undo);
+    ui->actionDeleteInstance->setShortcuts({ QKeySequence(tr("Backspace")), QKeySequence(QKeySequence::Delete) });
+    ui->actionCloseWindow->setShortcut(QKeySequence::Close);
+    connect(ui->actionCloseWindow, &QAction::triggered, this, [this] {
+        if (m_services.closeCurrentWindow)
+            m_services.closeCurrentWindow();
+        else
+            close();
+    });
+    auto* quit = new QShortcut(QKeySequence::Quit, this);
+    quit->setContext(Qt::WindowShortcut);
+    connect(quit, &QShortcut::activated, qApp, &QCoreApplication::quit);
+
+    m_konami = new KonamiCode(this);
+    connect(m_konami, &KonamiCode::triggered, this, &MainWindow::konamiTriggered);
+
     m_newsButton = new QToolButton;
     m_newsButton->setObjectName(QStringLiteral("newsButton"));
     m_newsButton->setIcon(QIcon::fromTheme(QStringLiteral("news")));
@@ -100,7 +124,6 @@ MainWindow::MainWindow(Services services, QWidget* parent) : QMainWindow(parent)
     m_newsButton->setFocusPolicy(Qt::NoFocus);
     ui->newsToolBar->insertWidget(ui->actionMoreNews, m_newsButton);
     connect(m_newsButton, &QToolButton::clicked, this, &MainWindow::newsButtonClicked);
-    ui->newsToolBar->hide();
     if (m_services.network) {
         m_newsChecker = new NewsChecker(m_services.network, m_services.newsFeedUrl);
         connect(m_newsChecker, &NewsChecker::newsLoaded, this, &MainWindow::updateNewsLabel);
@@ -115,28 +138,49 @@ MainWindow::MainWindow(Services services, QWidget* parent) : QMainWindow(parent)
     proxymodel->sort(0, Qt::AscendingOrder);
 
     m_contentStack->addWidget(buildHome());
-    for (const char* title : { "DISCOVER", "FABRIC CONTENT", "PLAYER IDENTITY", "PERFORMANCE" }) {
-        auto* page = new QFrame(m_contentStack);
-        auto* layout = new QVBoxLayout(page);
-        auto* heading = new QLabel(tr(title), page);
-        heading->setObjectName(QStringLiteral("quorvaleHubTitle"));
-        layout->addWidget(heading);
-        if (qstrcmp(title, "FABRIC CONTENT") == 0) {
-            m_hintLabel = new QLabel(tr("Select an instance on Home or Instances"), page);
-            m_hintLabel->setTextFormat(Qt::PlainText);
-            layout->addWidget(m_hintLabel);
-        }
-        layout->addStretch(1);
-        m_contentStack->addWidget(page);
+    QWidget* library = buildLibrary();
+    buildHubPages();
+    for (QObject* child : m_contentStack->children()) {
+        auto* page = qobject_cast<QWidget*>(child);
+        if (page && page->property("quorvaleProfilesPage").toBool())
+            m_contentStack->addWidget(page);
     }
-    m_contentStack->addWidget(buildLibrary());
+    if (m_contentStack->indexOf(library) < 0)
+        m_contentStack->addWidget(library);
     m_contentStack->setCurrentIndex(0);
+
+    // The cat stays off unless toggled by other means.
+    ui->actionCAT->setPriority(QAction::LowPriority);
+    ui->actionCAT->setVisible(false);
+    ui->actionCAT->setChecked(false);
+    view->setPaintCat(false);
+    view->viewport()->update();
+    connect(ui->actionCAT, &QAction::toggled, this, &MainWindow::onCatToggled);
+    const bool statusVisible = !m_services.settings || m_services.settings->get(QStringLiteral("StatusBarVisible")).toBool();
+    ui->actionToggleStatusBar->setChecked(statusVisible);
+    setStatusBarVisibility(statusVisible);
+    connect(ui->actionToggleStatusBar, &QAction::toggled, this, &MainWindow::setStatusBarVisibility);
+    const bool locked = m_services.settings && m_services.settings->get(QStringLiteral("ToolbarsLocked")).toBool();
+    ui->actionLockToolbars->setChecked(locked);
+    lockToolbars(locked);
+    connect(ui->actionLockToolbars, &QAction::toggled, this, &MainWindow::lockToolbars);
 
     m_statusLabel = new QLabel(tr("No instance selected"), this);
     m_statusLabel->setTextFormat(Qt::PlainText);
     m_playtimeLabel = new QLabel(tr("Total playtime: 0s"), this);
     statusBar()->addPermanentWidget(m_statusLabel, 1);
     statusBar()->addPermanentWidget(m_playtimeLabel, 0);
+
+    auto* spacer = new QWidget(ui->mainToolBar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    ui->mainToolBar->insertWidget(ui->actionAccountsButton, spacer);
+    ui->accountsMenu->setStyleSheet(QStringLiteral("QMenu { menu-scrollable: 1; }"));
+
+    if (m_services.accounts) {
+        for (auto signal : { &AccountList::defaultAccountChanged, &AccountList::listActivityChanged, &AccountList::listChanged })
+            connect(m_services.accounts, signal, this, &MainWindow::defaultAccountChanged);
+    }
+    defaultAccountChanged();
 
     m_linkImport = new LinkImport(this,
                                   LinkImport::Services{ m_services.instances,
@@ -147,6 +191,7 @@ MainWindow::MainWindow(Services services, QWidget* parent) : QMainWindow(parent)
                                   this);
 
     if (m_services.instances) {
+        connect(m_services.instances, &InstanceList::instanceSelectRequest, this, &MainWindow::instanceSelectRequest);
         connect(m_services.instances, &InstanceList::instanceTrashed, this, [this](const QString& id, bool success) {
             // A folder that cannot go to the trash goes for good: the
             // confirmation already said deletion may be permanent.
@@ -154,6 +199,13 @@ MainWindow::MainWindow(Services services, QWidget* parent) : QMainWindow(parent)
                 m_services.instances->deleteInstance(id);
             ui->actionUndoTrashInstance->setEnabled(m_services.instances->hasTrashedInstance());
         });
+    }
+    if (m_services.icons)
+        connect(m_services.icons, &IconList::iconUpdated, this, &MainWindow::iconUpdated);
+    connect(ui->actionUndoTrashInstance, &QAction::triggered, this, &MainWindow::undoTrashInstance);
+    if (m_services.updaterAvailable) {
+        updatesAllowedChanged(!m_services.updatesAllowed || m_services.updatesAllowed());
+        connect(ui->actionCheckUpdate, &QAction::triggered, this, &MainWindow::checkForUpdates);
     }
 
     setInstanceActionsEnabled(false);
@@ -171,6 +223,7 @@ MainWindow::MainWindow(Services services, QWidget* parent) : QMainWindow(parent)
             setSelectedInstanceById(selected);
     }
     view->setFocus(Qt::OtherFocusReason);
+    retranslateUi();
 }
 
 MainWindow::~MainWindow()
@@ -180,66 +233,161 @@ MainWindow::~MainWindow()
     delete ui;
 }
 
-void MainWindow::createActions()
+QString MainWindow::setting(const char* key, const QString& fallback) const
 {
-    const auto make = [this](const char* name, const QString& text, const QString& toolTip, const QString& icon) {
-        auto* action = new QAction(text, this);
-        action->setObjectName(QString::fromLatin1(name));
-        action->setToolTip(toolTip);
-        if (!icon.isEmpty())
-            action->setIcon(QIcon::fromTheme(icon));
-        // Added to the window so the shortcuts work with no menu bar shown.
-        addAction(action);
-        return action;
-    };
-    ui->actionUndoTrashInstance = make("actionUndoTrashInstance", tr("&Undo Last Instance Deletion"), QString(), QString());
-    ui->actionUndoTrashInstance->setEnabled(false);
-    ui->actionUndoTrashInstance->setShortcut(QKeySequence::Undo);
-    ui->actionAddInstance = make("actionAddInstance", tr("Add Instanc&e..."), tr("Add a new instance."), QStringLiteral("new"));
-    ui->actionAddInstance->setShortcut(QKeySequence::New);
-    ui->actionLaunchInstance = make("actionLaunchInstance", tr("PLAY"), tr("Launch the selected instance."), QStringLiteral("launch"));
-    ui->actionLaunchInstance->setProperty("quorvaleDirectLaunch", true);
-    // Ctrl+K belongs to the window's palette shortcut alone.
-    ui->actionKillInstance = make("actionKillInstance", tr("&Kill"), tr("Kill the running instance."), QStringLiteral("status-bad"));
-    ui->actionRenameInstance = make("actionRenameInstance", tr("Rename"), tr("Rename the selected instance."), QStringLiteral("rename"));
-    ui->actionChangeInstGroup =
-        make("actionChangeInstGroup", tr("&Change Group..."), tr("Change the selected instance's group."), QStringLiteral("tag"));
-    ui->actionChangeInstGroup->setShortcut(QKeySequence(QStringLiteral("Ctrl+G")));
-    ui->actionChangeInstIcon = make("actionChangeInstIcon", tr("Change Icon"), tr("Change the selected instance's icon."), QString());
-    ui->actionEditInstance =
-        make("actionEditInstance", tr("&Edit..."), tr("Change the instance settings, mods and versions."), QStringLiteral("settings"));
-    ui->actionEditInstance->setShortcut(QKeySequence(QStringLiteral("Ctrl+I")));
-    ui->actionViewSelectedInstFolder = make("actionViewSelectedInstFolder", tr("&Folder"),
-                                            tr("Open the selected instance's root folder in a file browser."), QStringLiteral("viewfolder"));
-    ui->actionDeleteInstance = make("actionDeleteInstance", tr("Dele&te"), tr("Delete the selected instance."), QStringLiteral("delete"));
-    ui->actionDeleteInstance->setAutoRepeat(false);
-    ui->actionDeleteInstance->setShortcuts({ QKeySequence(tr("Backspace")), QKeySequence(QKeySequence::Delete) });
-    ui->actionCopyInstance = make("actionCopyInstance", tr("Cop&y..."), tr("Copy the selected instance."), QStringLiteral("copy"));
-    ui->actionCopyInstance->setShortcut(QKeySequence(QStringLiteral("Ctrl+D")));
-    ui->actionExportInstance =
-        make("actionExportInstance", tr("E&xport..."), tr("Export the selected instance to supported formats."), QStringLiteral("export"));
-    ui->actionCreateInstanceShortcut =
-        make("actionCreateInstanceShortcut", tr("Create Shortcut"),
-             tr("Creates a shortcut on a selected folder to launch the selected instance."), QStringLiteral("shortcut"));
-    ui->actionCloseWindow = make("actionCloseWindow", tr("Close &Window"), tr("Close the current window"), QString());
-    ui->actionCloseWindow->setShortcut(QKeySequence::Close);
+    if (!m_services.settings)
+        return fallback;
+    const QVariant value = m_services.settings->get(QString::fromLatin1(key));
+    return value.isValid() ? value.toString() : fallback;
+}
 
-    connect(ui->actionAddInstance, &QAction::triggered, this, &MainWindow::on_actionAddInstance_triggered);
-    connect(ui->actionLaunchInstance, &QAction::triggered, this, &MainWindow::on_actionLaunchInstance_triggered);
-    connect(ui->actionKillInstance, &QAction::triggered, this, &MainWindow::on_actionKillInstance_triggered);
-    connect(ui->actionEditInstance, &QAction::triggered, this, &MainWindow::on_actionEditInstance_triggered);
-    connect(ui->actionDeleteInstance, &QAction::triggered, this, &MainWindow::on_actionDeleteInstance_triggered);
-    connect(ui->actionUndoTrashInstance, &QAction::triggered, this, &MainWindow::undoTrashInstance);
-    connect(ui->actionCopyInstance, &QAction::triggered, this, &MainWindow::on_actionCopyInstance_triggered);
-    connect(ui->actionExportInstance, &QAction::triggered, this, &MainWindow::on_actionExportInstance_triggered);
-    connect(ui->actionCreateInstanceShortcut, &QAction::triggered, this, &MainWindow::on_actionCreateInstanceShortcut_triggered);
-    connect(ui->actionViewSelectedInstFolder, &QAction::triggered, this, &MainWindow::on_actionViewSelectedInstFolder_triggered);
-    connect(ui->actionCloseWindow, &QAction::triggered, this, [this] {
-        if (m_services.closeCurrentWindow)
-            m_services.closeCurrentWindow();
-        else
-            close();
+void MainWindow::buildInstanceToolBar()
+{
+    WideBar* bar = ui->instanceToolBar;
+    bar->setMinimumWidth(140);
+    auto* panel = new QWidget(this);
+    auto* panelLayout = new QVBoxLayout(panel);
+    panelLayout->setContentsMargins(2, 0, 2, 0);
+    m_changeIconButton = new QToolButton(panel);
+    m_changeIconButton->setObjectName(QStringLiteral("changeIconButton"));
+    m_changeIconButton->setIconSize(QSize(bar->minimumWidth(), 80));
+    m_changeIconButton->setAutoRaise(true);
+    m_changeIconButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(m_changeIconButton, &QToolButton::clicked, this, &MainWindow::on_actionChangeInstIcon_triggered);
+    panelLayout->addWidget(m_changeIconButton);
+    m_nameLabel = new EditableLabel(panel);
+    m_nameLabel->setObjectName(QStringLiteral("nameLabel"));
+    m_nameLabel->setText(tr("No Instance Selected"));
+    connect(m_nameLabel, &EditableLabel::textChanged, this, [this](const QString& name) {
+        BaseInstance* instance = m_selectedInstance;
+        if (!instance || !m_services.instances)
+            return;
+        const QString oldName = instance->name();
+        const QModelIndex row = m_services.instances->index(m_services.instances->getInstIndex(instance), 0);
+        if (m_services.instances->setData(row, name, Qt::EditRole))
+            instanceRenamed(oldName, instance->name());
+        if (m_selectedInstance)
+            m_nameLabel->setText(m_selectedInstance->name());
     });
+    panelLayout->addWidget(m_nameLabel);
+    setCurrentIcon(QStringLiteral("default"));
+    m_namePanelAction = bar->insertWidgetBefore(ui->actionLaunchInstance, panel);
+    bar->insertSeparator(ui->actionLaunchInstance);
+    m_namePanelSeparator = bar->barEntries().size() > 1 ? bar->barEntries().at(1).itemAction : nullptr;
+    connect(bar, &QToolBar::orientationChanged, this, &MainWindow::instanceToolBarOrientationChanged);
+
+    auto* presets = new VeskMenu(this);
+    presets->setTitle(tr("FPS preset"));
+    const QStringList presetNames = { tr("Balanced"), tr("Competitive"), tr("Extreme") };
+    for (int preset = 0; preset < presetNames.size(); ++preset) {
+        QAction* action = presets->addAction(presetNames.at(preset));
+        connect(action, &QAction::triggered, this, [this, preset] { applyFpsPreset(preset); });
+        m_presetActions.append(action);
+    }
+
+    ui->actionLaunchInstance->setText(tr("PLAY"));
+    bar->setAllowedAreas(Qt::BottomToolBarArea);
+    addToolBar(Qt::BottomToolBarArea, bar);
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+
+    auto* more = new VeskMenu(bar);
+    for (QAction* action : { ui->actionRenameInstance, ui->actionChangeInstIcon, ui->actionChangeInstGroup, ui->actionViewSelectedInstFolder,
+                             ui->actionExportInstance, ui->actionCopyInstance, ui->actionDeleteInstance, ui->actionCreateInstanceShortcut }) {
+        bar->removeAction(action);
+        more->addAction(action);
+    }
+    auto* moreAction = new QAction(tr("MORE  ▾"), this);
+    moreAction->setProperty("quorvalePopupOnly", true);
+    moreAction->setMenu(more);
+    auto* launchOptions = new VeskMenu(this);
+    launchOptions->setTitle(tr("Launch options"));
+    ui->actionLaunchInstance->setMenu(launchOptions);
+    more->addSeparator();
+    // The launch action owns its menu; this entry shows the same choices.
+    auto* launchEntry = new VeskMenu(more);
+    launchEntry->setTitle(tr("Launch options"));
+    connect(launchEntry, &QMenu::aboutToShow, this, [this, launchEntry] {
+        launchEntry->clear();
+        if (QMenu* options = ui->actionLaunchInstance->menu())
+            launchEntry->addActions(options->actions());
+    });
+    more->addMenu(launchEntry);
+    more->addSeparator();
+    QAction* studio = more->addAction(tr("Instance studio / backups / benchmarks"));
+    studio->setEnabled(static_cast<bool>(m_services.instanceTools));
+    connect(studio, &QAction::triggered, this, [this] {
+        if (m_services.instanceTools)
+            m_services.instanceTools(this, m_selectedInstance, QString());
+    });
+    // Its button pops the menu at once: the action is marked "quorvalePopupOnly".
+    bar->addAction(moreAction);
+
+    bar->removeAction(ui->actionLaunchInstance);
+    bar->removeAction(ui->actionKillInstance);
+    auto* spacer = new QWidget(bar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    bar->QToolBar::addWidget(spacer);
+    bar->addAction(ui->actionKillInstance);
+    ui->actionLaunchInstance->setProperty("quorvaleDirectLaunch", true);
+    bar->addAction(ui->actionLaunchInstance);
+    QAction* playItem = nullptr;
+    for (const WideBar::BarEntry& entry : bar->barEntries())
+        if (entry.sourceAction == ui->actionLaunchInstance)
+            playItem = entry.itemAction;
+    if (auto* play = qobject_cast<QToolButton*>(bar->widgetForAction(playItem))) {
+        play->setObjectName(QStringLiteral("quorvalePlayButton"));
+        play->setMinimumSize(160, 47);
+    }
+
+    removeToolBar(bar);
+    bar->hide();
+}
+
+void MainWindow::buildMainToolBarMenus()
+{
+    if (auto* folders = qobject_cast<QToolButton*>(ui->mainToolBar->widgetForAction(ui->actionFoldersButton))) {
+        ui->actionFoldersButton->setMenu(ui->foldersMenu);
+        folders->setPopupMode(QToolButton::InstantPopup);
+    }
+    m_helpButton = qobject_cast<QToolButton*>(ui->mainToolBar->widgetForAction(ui->actionHelpButton));
+    auto* helpMenu = new QMenu(this);
+    helpMenu->addActions(ui->helpMenu->actions());
+    helpMenu->removeAction(ui->actionCheckUpdate);
+    ui->actionHelpButton->setMenu(helpMenu);
+    if (m_helpButton)
+        m_helpButton->setPopupMode(QToolButton::InstantPopup);
+    if (auto* accounts = qobject_cast<QToolButton*>(ui->mainToolBar->widgetForAction(ui->actionAccountsButton)))
+        accounts->setPopupMode(QToolButton::InstantPopup);
+    auto* exportMenu = new QMenu(this);
+    exportMenu->addActions({ ui->actionExportInstanceZip, ui->actionExportInstanceMrPack, ui->actionExportInstanceFlamePack });
+    ui->actionExportInstance->setMenu(exportMenu);
+
+    ui->actionReportBug->setVisible(!m_services.bugTrackerUrl.isEmpty());
+    ui->actionMATRIX->setVisible(!m_services.matrixUrl.isEmpty());
+    ui->actionDISCORD->setVisible(!m_services.discordUrl.isEmpty());
+    ui->actionREDDIT->setVisible(!m_services.subredditUrl.isEmpty());
+    ui->actionCheckUpdate->setVisible(m_services.updaterAvailable);
+    ui->actionAddToPATH->setVisible(false);
+    setInstanceActionsEnabled(false);
+    if (qgetenv("XDG_CURRENT_DESKTOP") == "gamescope")
+        ui->mainToolBar->addAction(ui->actionCloseWindow);
+    ui->actionViewJavaFolder->setEnabled(m_services.javaDownloader);
+
+    // Shown from the View menu, the instance tool bar docks at the bottom
+    // instead of floating over the window.
+    QAction* instanceBar = ui->instanceToolBar->toggleViewAction();
+    connect(instanceBar, &QAction::toggled, this, [this](bool shown) {
+        if (shown && toolBarArea(ui->instanceToolBar) == Qt::NoToolBarArea) {
+            addToolBar(Qt::BottomToolBarArea, ui->instanceToolBar);
+            ui->instanceToolBar->show();
+        }
+    });
+    ui->viewMenu->addAction(instanceBar);
+    ui->viewMenu->addAction(ui->newsToolBar->toggleViewAction());
+    updateThemeMenu();
+    updateMainToolBar();
 }
 
 QWidget* MainWindow::buildMasthead(QWidget* parent)
@@ -269,6 +417,15 @@ QWidget* MainWindow::buildMasthead(QWidget* parent)
     layout->addWidget(brand);
     layout->addStretch(0);
 
+    auto* appearance = new QPushButton(masthead);
+    appearance->setIcon(Quorvale::navIcon(QStringLiteral("color-palette"), Quorvale::Appearance::color(QStringLiteral("text"))));
+    appearance->setProperty("quorvaleNavIcon", QStringLiteral("color-palette"));
+    appearance->setToolTip(tr("Appearance studio"));
+    appearance->setAccessibleName(tr("Appearance studio"));
+    appearance->setFixedSize(42, 42);
+    connect(appearance, &QPushButton::clicked, this, [this] { Quorvale::Appearance::showStudio(this); });
+    layout->addWidget(appearance);
+
     m_profileFace = new QLabel(masthead);
     m_profileFace->setObjectName(QStringLiteral("quorvaleProfileFace"));
     m_profileFace->setFixedSize(32, 32);
@@ -286,6 +443,16 @@ QWidget* MainWindow::buildMasthead(QWidget* parent)
     nameColumn->addWidget(m_profileName);
     nameColumn->addWidget(m_profileStatus);
     layout->addLayout(nameColumn);
+
+    auto* switchAccount = new QPushButton(masthead);
+    switchAccount->setObjectName(QStringLiteral("quorvaleProfileSwitch"));
+    switchAccount->setIcon(Quorvale::navIcon(QStringLiteral("user-accounts"), Quorvale::Appearance::color(QStringLiteral("text"))));
+    switchAccount->setProperty("quorvaleNavIcon", QStringLiteral("user-accounts"));
+    switchAccount->setToolTip(tr("Accounts"));
+    switchAccount->setAccessibleName(tr("Accounts"));
+    switchAccount->setFixedSize(42, 42);
+    connect(switchAccount, &QPushButton::clicked, ui->actionManageAccounts, &QAction::trigger);
+    layout->addWidget(switchAccount);
 
     m_profilePicker = new QComboBox(masthead);
     m_profilePicker->setObjectName(QStringLiteral("quorvaleProfilePicker"));
@@ -356,14 +523,29 @@ void MainWindow::buildNavigation(QToolButton* toggle)
                                       std::pair{ tr("TOOLS"), QStringLiteral("applications-utilities") } })
         addRailButton(text, icon, nullptr)->setEnabled(false);
     addRailButton(tr("NEW INSTANCE"), QStringLiteral("list-add"), ui->actionAddInstance);
-    addRailButton(tr("ACCOUNTS"), QStringLiteral("user-accounts"), nullptr)->setEnabled(false);
-    QToolButton* settings = addRailButton(tr("SETTINGS"), QStringLiteral("configure"), nullptr);
-    settings->setEnabled(WindowOpeners::available(&WindowOpeners::settings));
-    connect(settings, &QToolButton::clicked, this, [this] {
-        if (WindowOpeners::available(&WindowOpeners::settings))
-            WindowOpeners::installed()->settings(this, QString());
+    // Without a settings window behind them, the settings entries stay off.
+    const bool settingsWindow = WindowOpeners::available(&WindowOpeners::settings);
+    ui->actionManageAccounts->setEnabled(settingsWindow);
+    ui->actionSettings->setEnabled(settingsWindow);
+    addRailButton(tr("ACCOUNTS"), QStringLiteral("user-accounts"), ui->actionManageAccounts);
+    addRailButton(tr("SETTINGS"), QStringLiteral("configure"), ui->actionSettings);
+    QToolButton* more = addRailButton(tr("MORE"), QStringLiteral("more"), nullptr);
+    m_moreMenu = new VeskMenu(more);
+    m_moreMenu->addMenu(ui->foldersMenu);
+    m_moreMenu->addMenu(ui->helpMenu);
+    m_moreMenu->addAction(ui->actionCheckUpdate);
+    connect(m_moreMenu->addAction(tr("ACCENT COLOR...")), &QAction::triggered, this, [this] {
+        const QColor initial = Quorvale::Appearance::color(QStringLiteral("accent"));
+        const QString title = tr("Launch animation color");
+        const QColor colour = m_services.pickColor ? m_services.pickColor(initial, this, title) : QColorDialog::getColor(initial, this, title);
+        if (!colour.isValid())
+            return;
+        QJsonObject theme = Quorvale::Appearance::theme();
+        theme.insert(QStringLiteral("accent"), colour.name(QColor::HexRgb).toLower());
+        Quorvale::Appearance::setTheme(theme);
     });
-    addRailButton(tr("MORE"), QStringLiteral("more"), nullptr)->setEnabled(false);
+    more->setMenu(m_moreMenu);
+    more->setPopupMode(QToolButton::InstantPopup);
 
     applyRailOrder(gridLayout);
     for (QToolButton* button : pageButtons)
@@ -417,11 +599,13 @@ void MainWindow::showPage(int page, QToolButton* active)
 
 QWidget* MainWindow::buildHome()
 {
-    auto* workspace = new QMainWindow(m_contentStack);
+    auto* workspace = new QMainWindow(ui->centralWidget);
     workspace->setObjectName(QStringLiteral("quorvaleWorkspace"));
     // A main window is a top-level window unless told otherwise.
     workspace->setWindowFlags(Qt::Widget);
+    m_workspace = workspace;
     m_launchHero = new LaunchHero(workspace);
+    m_heroSkin = m_launchHero->skinWidget;
     workspace->setCentralWidget(m_launchHero);
     m_profilePicker->setModel(proxymodel);
     m_profilePicker->setModelColumn(0);
@@ -434,7 +618,340 @@ QWidget* MainWindow::buildHome()
         if (index.isValid() && view)
             view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
     });
+
+    m_homeDock = new QDockWidget(tr("YOUR SPACE  ·  DRAG TO MOVE"), workspace);
+    m_homeDock->setObjectName(QStringLiteral("quorvaleSpaceDock"));
+    m_homeDock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    m_homeDock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    m_homeDock->setMaximumHeight(680);
+    workspace->addDockWidget(Qt::RightDockWidgetArea, m_homeDock);
+    const QByteArray state = SettingsStores::value(QStringLiteral("Appearance"), QStringLiteral("homeDockState"), QByteArray()).toByteArray();
+    if (!state.isEmpty() && !workspace->restoreState(state, 0))
+        workspace->addDockWidget(Qt::RightDockWidgetArea, m_homeDock);
+    const auto storeDock = [this] {
+        SettingsStores* stores = SettingsStores::installed();
+        SettingsObject* store = stores ? stores->store(QStringLiteral("Appearance")) : nullptr;
+        if (!store)
+            return;
+        store->getOrRegisterSetting(QStringLiteral("homeDockState"), QByteArray());
+        store->set(QStringLiteral("homeDockState"), m_workspace->saveState(0));
+    };
+    connect(m_homeDock, &QDockWidget::dockLocationChanged, this, storeDock);
+    connect(m_homeDock, &QDockWidget::topLevelChanged, this, storeDock);
+    if (m_moreMenu)
+        connect(m_moreMenu->addAction(tr("RESET YOUR SPACE")), &QAction::triggered, this, &MainWindow::resetHomeDock);
+
+    auto* panel = new QFrame(workspace);
+    panel->setObjectName(QStringLiteral("quorvaleNewsRail"));
+    panel->setMinimumWidth(240);
+    panel->setMaximumWidth(360);
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(16, 18, 16, 18);
+    layout->setSpacing(14);
+    auto* title = new QLabel(tr("YOUR SPACE"), panel);
+    title->setObjectName(QStringLiteral("quorvalePanelTitle"));
+    layout->addWidget(title);
+    m_homeAccountLabel = new QLabel(tr("No account selected"), panel);
+    m_homeAccountLabel->setObjectName(QStringLiteral("quorvalePanelSelected"));
+    m_homeAccountLabel->setWordWrap(true);
+    m_homeAccountLabel->setTextFormat(Qt::PlainText);
+    layout->addWidget(m_homeAccountLabel);
+    addHubCard(panel, tr("Build your profile"), tr("A dedicated Fabric 1.21.11 setup, with your own mods and worlds."),
+               tr("CREATE PROFILE"), [this] { ui->actionAddInstance->trigger(); });
+    addHubCard(panel, tr("Performance"), tr("Compare presets and install compatible optimization mods."), tr("OPEN BOOST"),
+               [this] { clickRailButton(QStringLiteral("BOOST")); });
+    addHubCard(panel, tr("Player studio"), tr("Skins, poses and lighting. Your launcher preview, your style."), tr("EDIT PLAYER"),
+               [this] { clickRailButton(QStringLiteral("SKINS")); });
+    m_selectionCaption = new QLabel(tr("None selected"), panel);
+    m_selectionCaption->setObjectName(QStringLiteral("quorvalePanelCaption"));
+    m_selectionCaption->setWordWrap(true);
+    m_selectionCaption->setTextFormat(Qt::PlainText);
+    layout->addWidget(m_selectionCaption);
+    layout->addStretch(0);
+    m_homeDock->setWidget(panel);
     return workspace;
+}
+
+void MainWindow::clickRailButton(const QString& text)
+{
+    for (QToolButton* button : std::as_const(m_railButtons))
+        if (button->text() == text)
+            button->click();
+}
+
+void MainWindow::resetHomeDock()
+{
+    m_homeDock->setFloating(false);
+    m_workspace->addDockWidget(Qt::RightDockWidgetArea, m_homeDock);
+    m_homeDock->show();
+}
+
+QPushButton* MainWindow::addHubCard(QWidget* panel, const QString& title, const QString& detail, const QString& button,
+                                    std::function<void()> action)
+{
+    auto* card = new QFrame(panel);
+    card->setObjectName(QStringLiteral("quorvaleHubCard"));
+    auto* layout = new QVBoxLayout(card);
+    layout->setContentsMargins(15, 15, 15, 15);
+    layout->setSpacing(10);
+    auto* titleLabel = new QLabel(title, card);
+    titleLabel->setObjectName(QStringLiteral("quorvaleHubCardTitle"));
+    auto* detailLabel = new QLabel(detail, card);
+    detailLabel->setObjectName(QStringLiteral("quorvaleHubCardDetail"));
+    detailLabel->setWordWrap(true);
+    auto* push = new QPushButton(button, card);
+    connect(push, &QPushButton::clicked, this, std::move(action));
+    layout->addWidget(titleLabel);
+    layout->addWidget(detailLabel);
+    layout->addWidget(push);
+    panel->layout()->addWidget(card);
+    return push;
+}
+
+QVBoxLayout* MainWindow::addHubPage(const QString& eyebrow, const QString& title, const QString& description)
+{
+    auto* page = new QWidget(m_contentStack);
+    page->setObjectName(QStringLiteral("quorvaleHubPage"));
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(24, 22, 24, 22);
+    layout->setSpacing(14);
+    auto* header = new QFrame(page);
+    header->setObjectName(QStringLiteral("quorvaleHubHeader"));
+    auto* headerLayout = new QVBoxLayout(header);
+    headerLayout->setContentsMargins(27, 21, 27, 21);
+    auto* eyebrowLabel = new QLabel(eyebrow, header);
+    eyebrowLabel->setObjectName(QStringLiteral("quorvaleHubEyebrow"));
+    auto* titleLabel = new QLabel(title, header);
+    titleLabel->setObjectName(QStringLiteral("quorvaleHubTitle"));
+    auto* descriptionLabel = new QLabel(description, header);
+    descriptionLabel->setObjectName(QStringLiteral("quorvaleHubDescription"));
+    descriptionLabel->setWordWrap(true);
+    headerLayout->addWidget(eyebrowLabel);
+    headerLayout->addWidget(titleLabel);
+    headerLayout->addWidget(descriptionLabel);
+    layout->addWidget(header);
+    auto* scroll = new QScrollArea(m_contentStack);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(page);
+    m_contentStack->addWidget(scroll);
+    return layout;
+}
+
+QPushButton* MainWindow::addHubActionCard(QVBoxLayout* target, const QString& title, const QString& detail, const QString& button,
+                                          std::function<void()> action)
+{
+    auto* card = new QFrame(target->parentWidget());
+    card->setObjectName(QStringLiteral("quorvaleHubCard"));
+    auto* layout = new QHBoxLayout(card);
+    layout->setContentsMargins(23, 15, 23, 15);
+    layout->setSpacing(20);
+    auto* column = new QVBoxLayout;
+    auto* titleLabel = new QLabel(title, card);
+    titleLabel->setObjectName(QStringLiteral("quorvaleHubCardTitle"));
+    auto* detailLabel = new QLabel(detail, card);
+    detailLabel->setObjectName(QStringLiteral("quorvaleHubCardDetail"));
+    detailLabel->setWordWrap(true);
+    column->addWidget(titleLabel);
+    column->addWidget(detailLabel);
+    layout->addLayout(column, 1);
+    auto* push = new QPushButton(button, card);
+    push->setObjectName(QStringLiteral("quorvaleHubAction"));
+    push->setMinimumSize(170, 42);
+    connect(push, &QPushButton::clicked, this, std::move(action));
+    layout->addWidget(push);
+    target->addWidget(card);
+    return push;
+}
+
+void MainWindow::openInstancePage(const QString& page, const QString& withoutInstance)
+{
+    if (!m_selectedInstance) {
+        QMessageBox::information(this, tr("Select an instance"), withoutInstance, QMessageBox::Ok);
+        return;
+    }
+    if (WindowOpeners::available(&WindowOpeners::instanceWindow))
+        WindowOpeners::installed()->instanceWindow(m_selectedInstance, page);
+}
+
+void MainWindow::buildHubPages()
+{
+    const auto newOn = [this](const QString& page) { return [this, page] { addInstance(QString(), {}, page); }; };
+    const bool canCreate = WindowOpeners::available(&WindowOpeners::newInstance);
+
+    QVBoxLayout* discover = addHubPage(tr("DISCOVER"), tr("Explore Fabric worlds"),
+                                       tr("Find compatible 1.21.11 Fabric modpacks, or bring in a pack you already have."));
+    addHubActionCard(discover, tr("Modrinth modpacks"), tr("Browse verified Fabric modpacks for Minecraft 1.21.11."), tr("EXPLORE MODRINTH"),
+                     newOn(QStringLiteral("modrinth")))
+        ->setEnabled(canCreate);
+    addHubActionCard(discover, tr("CurseForge modpacks"), tr("Use CurseForge sources when the integration is available."),
+                     tr("EXPLORE CURSEFORGE"), newOn(QStringLiteral("flame")))
+        ->setEnabled(canCreate && m_services.curseForge);
+    addHubActionCard(discover, tr("Import a modpack"), tr("Validate a local .mrpack or supported .zip before creating an instance."),
+                     tr("IMPORT PACK"), newOn(QStringLiteral("import")))
+        ->setEnabled(canCreate);
+    discover->addStretch(1);
+
+    QVBoxLayout* content = addHubPage(tr("FABRIC CONTENT"), tr("Mods and packs"),
+                                      tr("Manage content for the selected instance. Every install still passes the 1.21.11 Fabric checks."));
+    m_hintLabel = new QLabel(tr("Select an instance on Home or Instances"), content->parentWidget());
+    m_hintLabel->setObjectName(QStringLiteral("quorvaleHubEyebrow"));
+    m_hintLabel->setTextFormat(Qt::PlainText);
+    content->addWidget(m_hintLabel);
+    const QString chooseFabric = tr("Choose a Fabric instance on the Instances screen first.");
+    const auto page = [this](const QString& id, const QString& without) { return [this, id, without] { openInstancePage(id, without); }; };
+    const auto add = [this](const QString& source) {
+        return [this, source] {
+            if (m_services.addContent)
+                m_services.addContent(this, m_selectedInstance, source, QString());
+        };
+    };
+    const bool canAdd = static_cast<bool>(m_services.addContent);
+    addHubActionCard(content, tr("Fabric mods"), tr("Browse, install, update, and remove compatible mod files."), tr("MANAGE MODS"),
+                     page(QStringLiteral("mods"), chooseFabric));
+    addHubActionCard(content, tr("Modrinth releases"), tr("Search Fabric 1.21.11 files and review their dependencies."),
+                     tr("BROWSE MODRINTH"), add(QStringLiteral("modrinth")))
+        ->setEnabled(canAdd);
+    addHubActionCard(content, tr("CurseForge releases"), tr("Compatible files from the configured CurseForge integration."),
+                     tr("BROWSE CURSEFORGE"), add(QStringLiteral("curseforge")))
+        ->setEnabled(canAdd && m_services.curseForge);
+    addHubActionCard(content, tr("Your mod files"), tr("Import local JAR files after checking their Fabric and Minecraft metadata."),
+                     tr("IMPORT LOCAL MODS"), add(QStringLiteral("local")))
+        ->setEnabled(canAdd);
+    addHubActionCard(content, tr("Resource packs"), tr("Add visuals while keeping the Minecraft version locked."), tr("RESOURCE PACKS"),
+                     page(QStringLiteral("resourcepacks"), chooseFabric));
+    addHubActionCard(content, tr("Shaders"), tr("Manage compatible shader packs for this instance."), tr("SHADER PACKS"),
+                     page(QStringLiteral("shaderpacks"), chooseFabric));
+    addHubActionCard(content, tr("Data packs"), tr("Review world data packs and their compatibility."), tr("DATA PACKS"),
+                     page(QStringLiteral("datapacks"), chooseFabric));
+    content->addStretch(1);
+
+    QVBoxLayout* player = addHubPage(tr("PLAYER IDENTITY"), tr("Skin studio"),
+                                     tr("Rotate your player in 3D. Imported previews stay local to this launcher and this account."));
+    player->addWidget(buildSkinStage(player->parentWidget()), 1);
+    player->addStretch(1);
+
+    QVBoxLayout* boost = addHubPage(tr("PERFORMANCE"), tr("Tune your game"),
+                                    tr("Choose a measured graphics profile for the selected instance. Results depend on your hardware and mods."));
+    addHubActionCard(boost, tr("Optimization mod bundle"),
+                     tr("Resolve Fabric 1.21.11 performance releases, review dependencies, back up, and install."),
+                     tr("INSTALL OPTIMIZATION MODS"),
+                     [this] {
+                         if (m_services.installOptimization)
+                             m_services.installOptimization(this, m_selectedInstance);
+                     })
+        ->setEnabled(static_cast<bool>(m_services.installOptimization));
+    const QList<std::pair<QString, QString>> presets = {
+        { tr("Steady visuals and sensible defaults for everyday play."), tr("APPLY BALANCED") },
+        { tr("Reduce costly effects for responsive PvP play."), tr("APPLY COMPETITIVE") },
+        { tr("Aggressive graphics reductions for maximum headroom."), tr("APPLY EXTREME") },
+    };
+    for (int preset = 0; preset < presets.size(); ++preset) {
+        QAction* action = m_presetActions.value(preset);
+        addHubActionCard(boost, action->text(), presets.at(preset).first, presets.at(preset).second, [action] { action->trigger(); });
+    }
+    addHubActionCard(boost, tr("Fabric performance mods"), tr("Browse compatible optimization mods for 1.21.11."), tr("BROWSE MODS"),
+                     page(QStringLiteral("mods"), tr("Choose an instance first.")));
+    boost->addStretch(1);
+}
+
+QWidget* MainWindow::buildSkinStage(QWidget* page)
+{
+    auto* stage = new QFrame(page);
+    stage->setObjectName(QStringLiteral("quorvaleSkinStage"));
+    auto* layout = new QHBoxLayout(stage);
+    layout->setContentsMargins(25, 20, 25, 20);
+    layout->setSpacing(30);
+    m_playerSkin = new AccountSkinWidget(stage);
+    m_playerSkin->setMinimumSize(360, 450);
+    layout->addWidget(m_playerSkin, 1);
+    auto* column = new QVBoxLayout;
+    auto* eyebrow = new QLabel(tr("YOUR PLAYER MODEL"), stage);
+    eyebrow->setObjectName(QStringLiteral("quorvaleHubEyebrow"));
+    column->addWidget(eyebrow);
+    m_playerAccountLabel = new QLabel(tr("No account selected"), stage);
+    m_playerAccountLabel->setObjectName(QStringLiteral("quorvaleHubTitle"));
+    m_playerAccountLabel->setTextFormat(Qt::PlainText);
+    column->addWidget(m_playerAccountLabel);
+    auto* help = new QLabel(
+        tr("Drag the model to rotate it. Scroll to zoom. Import a PNG skin to change the local preview for this profile."), stage);
+    help->setObjectName(QStringLiteral("quorvaleHubDescription"));
+    help->setWordWrap(true);
+    column->addWidget(help);
+    column->addSpacing(18);
+    auto* importSkin = new QPushButton(tr("IMPORT OR EDIT SKIN"), stage);
+    importSkin->setObjectName(QStringLiteral("quorvaleHubAction"));
+    connect(importSkin, &QPushButton::clicked, this, [this] {
+        const MinecraftAccountPtr account = m_services.accounts ? m_services.accounts->defaultAccount() : nullptr;
+        if (account) {
+            Quorvale::showAccountSkinDialog(this, account);
+            defaultAccountChanged();
+        } else if (WindowOpeners::available(&WindowOpeners::settings)) {
+            WindowOpeners::installed()->settings(this, QStringLiteral("accounts"));
+        }
+    });
+    column->addWidget(importSkin);
+    auto* switchAccount = new QPushButton(tr("SWITCH ACCOUNT"), stage);
+    connect(switchAccount, &QPushButton::clicked, ui->actionManageAccounts, &QAction::trigger);
+    column->addWidget(switchAccount);
+    auto* pose = new QComboBox(stage);
+    pose->setObjectName(QStringLiteral("quorvalePoseCombo"));
+    pose->addItems({ tr("Relaxed pose"), tr("Walking pose"), tr("Wide stance"), tr("Raised arm") });
+    pose->setAccessibleName(tr("Pose"));
+    column->addWidget(pose);
+    column->addWidget(new QLabel(tr("Preview brightness"), stage));
+    auto* brightness = new QSlider(Qt::Horizontal, stage);
+    brightness->setObjectName(QStringLiteral("quorvaleBrightnessSlider"));
+    brightness->setRange(40, 140);
+    brightness->setValue(100);
+    brightness->setAccessibleName(tr("Preview brightness"));
+    column->addWidget(brightness);
+    column->addWidget(new QLabel(tr("Light direction"), stage));
+    auto* light = new QSlider(Qt::Horizontal, stage);
+    light->setObjectName(QStringLiteral("quorvaleLightSlider"));
+    light->setRange(0, 360);
+    light->setValue(45);
+    light->setAccessibleName(tr("Light direction"));
+    column->addWidget(light);
+    m_skinFavorites = new QPushButton(tr("SKIN FAVORITES"), stage);
+    m_skinFavorites->setEnabled(false);
+    column->addWidget(m_skinFavorites);
+    column->addStretch(1);
+    layout->addLayout(column, 1);
+
+    const auto previews = [this] { return QList<AccountSkinWidget*>{ m_playerSkin, m_heroSkin }; };
+    connect(pose, &QComboBox::currentIndexChanged, this, [previews](int index) {
+        for (AccountSkinWidget* preview : previews())
+            if (preview && preview->glView)
+                preview->glView->setPose(index);
+    });
+    const auto lighting = [previews, brightness, light] {
+        for (AccountSkinWidget* preview : previews())
+            if (preview && preview->glView)
+                preview->glView->setLighting(float(brightness->value()) / 100.0f, float(light->value()));
+    };
+    connect(brightness, &QSlider::valueChanged, this, lighting);
+    connect(light, &QSlider::valueChanged, this, lighting);
+    return stage;
+}
+
+void MainWindow::applyFpsPreset(int preset)
+{
+    BaseInstance* instance = m_selectedInstance;
+    if (!instance || instance->isRunning()) {
+        QMessageBox::information(this, tr("FPS preset"), tr("Select a stopped instance first."));
+        return;
+    }
+    QString error;
+    if (m_services.applyGraphicsPreset && m_services.applyGraphicsPreset(instance->gameRoot(), preset, &error)) {
+        QMessageBox::information(
+            this, tr("FPS preset"),
+            tr("Graphics settings saved. Restart Minecraft to apply them. A backup of the original options was kept."));
+        return;
+    }
+    QMessageBox box(QMessageBox::Warning, tr("FPS preset"), error, QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }
 
 QWidget* MainWindow::buildLibrary()
@@ -482,12 +999,19 @@ QWidget* MainWindow::buildLibrary()
 
     connect(search, &QLineEdit::textChanged, proxymodel, &QSortFilterProxyModel::setFilterFixedString);
     connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this, &MainWindow::instanceChanged);
-    connect(view, &QWidget::customContextMenuRequested, this, &MainWindow::showGridMenu);
+    connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+        m_selectionCaption->setText(current.isValid() ? current.data(Qt::DisplayRole).toString() : tr("None selected"));
+        Quorvale::fadeIn(m_selectionCaption, 160);
+    });
+    view->installEventFilter(this);
+    connect(view, &QWidget::customContextMenuRequested, this, &MainWindow::showInstanceContextMenu);
+    connect(view, &QAbstractItemView::activated, this, &MainWindow::instanceActivated);
     connect(view, &InstanceView::playRequested, this, [this](const QModelIndex& index) {
         if (view->currentIndex() != index)
             view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
         ui->actionLaunchInstance->trigger();
     });
+    connect(delegate, &ListViewDelegate::textChanged, this, &MainWindow::instanceRenamed);
     connect(view, &InstanceView::droppedURLs, this, &MainWindow::processURLs, Qt::QueuedConnection);
     connect(proxymodel, &QAbstractItemModel::dataChanged, this, &MainWindow::instanceDataChanged);
     return library;
@@ -613,9 +1137,13 @@ void MainWindow::instanceChanged(const QModelIndex& current, const QModelIndex&)
     if (m_selectedInstance)
         disconnect(m_selectedInstance, nullptr, this, nullptr);
     m_selectedInstance = instance;
-    connect(instance, &BaseInstance::runningStatusChanged, this, [this] { updateInstanceState(); });
+    connect(instance, &BaseInstance::runningStatusChanged, this, &MainWindow::refreshCurrentInstance);
+    connect(instance, &BaseInstance::profilerChanged, this, &MainWindow::refreshCurrentInstance);
     setInstanceActionsEnabled(true);
+    m_nameLabel->setText(instance->name());
+    setCurrentIcon(instance->iconKey());
     updateInstanceState();
+    updateLaunchButton();
     if (m_profilePicker->currentIndex() != current.row())
         m_profilePicker->setCurrentIndex(current.row());
     storeSelected(id);
@@ -656,6 +1184,9 @@ void MainWindow::selectionBad()
     m_profilePicker->setCurrentIndex(-1);
     m_statusLabel->setText(tr("No instance selected"));
     statusBar()->clearMessage();
+    updateLaunchButton();
+    m_nameLabel->setText(tr("No Instance Selected"));
+    setCurrentIcon(QStringLiteral("default"));
     const QString stored = m_services.settings ? m_services.settings->get(QStringLiteral("SelectedInstance")).toString() : QString();
     if (!stored.isEmpty())
         setSelectedInstanceById(stored);
@@ -702,8 +1233,8 @@ void MainWindow::on_actionKillInstance_triggered()
 
 void MainWindow::on_actionEditInstance_triggered()
 {
-    if (m_selectedInstance && WindowOpeners::available(&WindowOpeners::instanceWindow))
-        WindowOpeners::installed()->instanceWindow(m_selectedInstance, QString());
+    if (m_selectedInstance)
+        editInstance(m_selectedInstance);
 }
 
 bool MainWindow::ask(const QString& title, const QString& text) const
@@ -723,8 +1254,7 @@ void MainWindow::on_actionDeleteInstance_triggered()
         return;
     if (instance->isRunning()) {
         QMessageBox* box = makeSelectableMessageBox(this, tr("Cannot Delete Running Instance"),
-                                                    tr("The selected instance is currently running and cannot be deleted. Please stop the "
-                                                       "instance before attempting to delete it."),
+                                                    tr("The selected instance is currently running and cannot be deleted. Please stop the instance before attempting to delete it."),
                                                     QMessageBox::Warning, QMessageBox::Ok);
         box->exec();
         box->deleteLater();
@@ -785,7 +1315,7 @@ void MainWindow::on_actionViewSelectedInstFolder_triggered()
         m_services.openPath(m_selectedInstance->instanceRoot(), false);
 }
 
-void MainWindow::showGridMenu(const QPoint& pos)
+void MainWindow::showInstanceContextMenu(const QPoint& pos)
 {
     auto* menu = new VeskMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -794,8 +1324,15 @@ void MainWindow::showGridMenu(const QPoint& pos)
         view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
         menu->addAction(ui->actionLaunchInstance);
         menu->addAction(ui->actionEditInstance);
+        QAction* mods = menu->addAction(tr("MANAGE FABRIC MODS"));
+        mods->setEnabled(WindowOpeners::available(&WindowOpeners::instanceWindow));
+        connect(mods, &QAction::triggered, this, [this] {
+            if (m_selectedInstance && WindowOpeners::available(&WindowOpeners::instanceWindow))
+                WindowOpeners::installed()->instanceWindow(m_selectedInstance, QStringLiteral("mods"));
+        });
         menu->addSeparator();
         menu->addAction(ui->actionRenameInstance);
+        menu->addAction(ui->actionChangeInstIcon);
         menu->addAction(ui->actionCopyInstance);
         menu->addAction(ui->actionViewSelectedInstFolder);
         menu->addSeparator();
@@ -814,8 +1351,228 @@ void MainWindow::showGridMenu(const QPoint& pos)
         connect(import, &QAction::triggered, this, [this] { addInstance(QString(), {}, QStringLiteral("import")); });
         explore->setEnabled(create->isEnabled());
         import->setEnabled(create->isEnabled());
+        if (!group.isEmpty()) {
+            menu->addSeparator();
+            connect(menu->addAction(tr("RENAME GROUP")), &QAction::triggered, this, [this, group] { renameGroup(group); });
+            connect(menu->addAction(tr("DELETE GROUP")), &QAction::triggered, this, [this, group] { deleteGroup(group); });
+        }
     }
     menu->popup(view->viewport()->mapToGlobal(pos));
+}
+
+void MainWindow::on_actionRenameInstance_triggered()
+{
+    if (m_selectedInstance)
+        view->edit(view->currentIndex());
+}
+
+void MainWindow::on_actionChangeInstGroup_triggered()
+{
+    if (!m_selectedInstance || !m_services.instances)
+        return;
+    const QString id = m_selectedInstance->id();
+    const QString current = m_services.instances->getInstanceGroup(id);
+    QStringList groups = m_services.instances->getGroups();
+    groups.prepend(QString());
+    bool ok = false;
+    const QString name = QInputDialog::getItem(this, tr("Group name"), tr("Enter a new group name."), groups,
+                                               int(groups.indexOf(current)), true, &ok)
+                             .simplified();
+    if (ok)
+        m_services.instances->setInstanceGroup(id, name);
+}
+
+void MainWindow::renameGroup(const QString& group)
+{
+    if (!m_services.instances)
+        return;
+    bool ok = false;
+    const QString answer = QInputDialog::getText(this, tr("Rename group"), tr("Enter a new group name."), QLineEdit::Normal, group, &ok);
+    const QString name = answer.simplified();
+    if (!ok || answer.isNull() || name == group)
+        return;
+    const auto refuse = [this](const QString& text) {
+        QMessageBox box(QMessageBox::Warning, tr("Cannot rename group"), text, QMessageBox::Ok, this);
+        box.exec();
+    };
+    if (name.isEmpty()) {
+        refuse(tr("Cannot set empty name."));
+        return;
+    }
+    const bool taken = m_services.instances->getGroups().contains(name, Qt::CaseInsensitive);
+    if (taken && name.compare(group, Qt::CaseInsensitive) != 0) {
+        refuse(tr("Group already exists. :/"));
+        return;
+    }
+    m_services.instances->renameGroup(group, name);
+}
+
+void MainWindow::deleteGroup(const QString& group)
+{
+    if (!m_services.instances)
+        return;
+    QMessageBox box(QMessageBox::Question, tr("Delete group"), tr("Are you sure you want to delete the group '%1'?").arg(group),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setTextFormat(Qt::PlainText);
+    if (box.exec() == QMessageBox::Yes)
+        m_services.instances->deleteGroup(group);
+}
+
+void MainWindow::refreshInstances()
+{
+    if (m_services.instances)
+        m_services.instances->loadList();
+}
+
+void MainWindow::checkForUpdates()
+{
+    if (m_services.updaterAvailable && m_services.checkForUpdates)
+        m_services.checkForUpdates();
+    else
+        qWarning() << "Updater not set up. Cannot check for updates.";
+}
+
+void MainWindow::instanceToolBarOrientationChanged(Qt::Orientation orientation)
+{
+    WideBar* bar = ui->instanceToolBar;
+    bar->removeAction(ui->actionRenameInstance);
+    bar->removeAction(ui->actionChangeInstIcon);
+    if (orientation == Qt::Vertical) {
+        m_namePanelAction->setVisible(true);
+    } else {
+        m_namePanelAction->setVisible(false);
+        for (const WideBar::BarEntry& entry : bar->barEntries())
+            if (entry.itemAction == m_namePanelSeparator) {
+                bar->insertActionBefore(entry.sourceAction, ui->actionRenameInstance);
+                bar->insertActionBefore(entry.sourceAction, ui->actionChangeInstIcon);
+                break;
+            }
+    }
+    bar->resize(0, 0);
+}
+
+void MainWindow::instanceRenamed(const QString& oldName, const QString& newName)
+{
+    BaseInstance* instance = m_selectedInstance;
+    if (!instance || !m_services.instances)
+        return;
+    const QString root = askToUpdateInstanceDirName(instance, oldName, newName, this);
+    if (root.isEmpty())
+        return;
+    const QString oldId = instance->id();
+    const QString newId = QFileInfo(root).fileName();
+    const QString group = m_services.instances->getInstanceGroup(oldId);
+    const bool moveGroup = !group.isEmpty() && newId != oldId;
+    if (moveGroup)
+        m_services.instances->setInstanceGroup(oldId, QString());
+    m_services.instances->loadList();
+    if (!newId.isEmpty())
+        setSelectedInstanceById(newId);
+    if (moveGroup)
+        m_services.instances->setInstanceGroup(newId, group);
+}
+
+void MainWindow::updatesAllowedChanged(bool allowed)
+{
+    if (m_services.updaterAvailable)
+        ui->actionCheckUpdate->setEnabled(allowed);
+}
+
+void MainWindow::onCatToggled(bool on)
+{
+    view->setPaintCat(on);
+    view->viewport()->update();
+    if (m_services.settings)
+        m_services.settings->set(QStringLiteral("TheCat"), on);
+}
+
+void MainWindow::onCatChanged(int)
+{
+    view->setPaintCat(false);
+    view->viewport()->update();
+}
+
+void MainWindow::refreshCurrentInstance()
+{
+    proxymodel->invalidate();
+    view->viewport()->update();
+    const QModelIndex current = view->selectionModel()->currentIndex();
+    instanceChanged(current, current);
+}
+
+void MainWindow::iconUpdated(const QString& key)
+{
+    if (key == m_currentIconKey)
+        setCurrentIcon(key);
+}
+
+void MainWindow::instanceSelectRequest(const QString& id)
+{
+    if (!id.isEmpty())
+        setSelectedInstanceById(id);
+}
+
+void MainWindow::startTask(Task* task)
+{
+    connect(task, &Task::succeeded, this, &MainWindow::taskEnd);
+    connect(task, &Task::failed, this, &MainWindow::taskEnd);
+    task->start();
+}
+
+void MainWindow::taskEnd()
+{
+    if (QObject* task = sender())
+        task->deleteLater();
+}
+
+void MainWindow::konamiTriggered()
+{
+    const QString stops = QStringLiteral(
+        " stop:0 rgba(125, 0, 0, 255), stop:0.166 rgba(125, 125, 0, 255), stop:0.333 rgba(0, 125, 0, 255), stop:0.5 rgba(0, 125, 125, 255), stop:0.666 rgba(0, 0, 125, 255), stop:0.833 rgba(125, 0, 125, 255), stop:1 rgba(125, 0, 0, 255));");
+    const QString horizontal = QStringLiteral("background-color: qlineargradient(spread:pad, x1:0, y1:0, x2:1, y2:0,") + stops;
+    if (ui->mainToolBar->styleSheet() == horizontal) {
+        for (QWidget* widget : std::initializer_list<QWidget*>{ ui->mainToolBar, ui->instanceToolBar, ui->centralWidget, ui->newsToolBar,
+                                                                 ui->statusBar })
+            widget->setStyleSheet(QString());
+        qDebug() << "Super Secret Mode DEACTIVATED!";
+        return;
+    }
+    ui->mainToolBar->setStyleSheet(horizontal);
+    ui->newsToolBar->setStyleSheet(horizontal);
+    ui->statusBar->setStyleSheet(horizontal);
+    ui->instanceToolBar->setStyleSheet(QStringLiteral("background-color: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1,") + stops);
+    ui->centralWidget->setStyleSheet(QStringLiteral("background-color: qlineargradient(spread:pad, x1:0, y1:0, x2:1, y2:1,") + stops);
+    qDebug() << "Super Secret Mode ACTIVATED!";
+}
+
+void MainWindow::instanceActivated(const QModelIndex& index)
+{
+    if (!index.isValid() || !m_services.instances)
+        return;
+    BaseInstance* instance = m_services.instances->getInstanceById(index.data(InstanceList::InstanceIdRole).toString());
+    if (!instance)
+        return;
+    if (!(m_services.settings && m_services.settings->get(QStringLiteral("EditInstanceOnDoubleClick")).toBool())) {
+        if (m_services.launch)
+            m_services.launch(instance);
+        return;
+    }
+    editInstance(instance);
+}
+
+void MainWindow::editInstance(BaseInstance* instance)
+{
+    if (!instance->canEdit()) {
+        QMessageBox* box = makeSelectableMessageBox(
+            this, tr("Instance not editable"),
+            tr("This instance is not editable. It may be broken, invalid, or too old. Check logs for details."), QMessageBox::Critical,
+            QMessageBox::Ok);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->show();
+        return;
+    }
+    if (WindowOpeners::available(&WindowOpeners::instanceWindow))
+        WindowOpeners::installed()->instanceWindow(instance, QString());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -826,4 +1583,504 @@ void MainWindow::closeEvent(QCloseEvent* event)
     }
     emit isClosing();
     event->accept();
+}
+
+QString MainWindow::accountMenuLabel(const QString& name, bool inUse)
+{
+    return inUse ? QObject::tr("%1 (in use)").arg(name) : name;
+}
+
+namespace {
+
+QString menuText(const MinecraftAccountPtr& account)
+{
+    // Menus read "&" as a mnemonic; an account name is shown as it is.
+    QString label = MainWindow::accountMenuLabel(account->displayName(), account->isInUse());
+    return label.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+QIcon accountIcon(const MinecraftAccountPtr& account)
+{
+    const QPixmap face = account ? account->getFace(64, 64) : QPixmap();
+    return face.isNull() ? QIcon::fromTheme(QStringLiteral("noaccount")) : QIcon(face);
+}
+
+}  // namespace
+
+void MainWindow::retranslateUi()
+{
+    if (m_selectedInstance) {
+        m_statusLabel->setText(m_selectedInstance->statusText());
+    } else {
+        m_statusLabel->setText(tr("No instance selected"));
+        m_nameLabel->setText(tr("No Instance Selected"));
+    }
+    ui->retranslateUi(this);
+    ui->actionLaunchInstance->setText(tr("PLAY"));
+    const MinecraftAccountPtr account = m_services.accounts ? m_services.accounts->defaultAccount() : nullptr;
+    if (account)
+        ui->actionAccountsButton->setText(menuText(account));
+    m_changeIconButton->setToolTip(ui->actionChangeInstIcon->toolTip());
+    const QString name = m_services.displayName;
+    if (m_helpButton && m_helpButton->toolTip().contains(QLatin1String("%1")))
+        m_helpButton->setToolTip(m_helpButton->toolTip().arg(name));
+    for (QAction* action : ui->helpMenu->actions()) {
+        if (action->text().contains(QLatin1String("%1")))
+            action->setText(action->text().arg(name));
+        if (action->toolTip().contains(QLatin1String("%1")))
+            action->setToolTip(action->toolTip().arg(name));
+    }
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslateUi();
+    QMainWindow::changeEvent(event);
+}
+
+void MainWindow::repopulateAccountsMenu()
+{
+    ui->accountsMenu->clear();
+    QMenu* buttonMenu = ui->actionAccountsButton->menu();
+    if (buttonMenu) {
+        buttonMenu->clear();
+    } else {
+        buttonMenu = new QMenu(this);
+        ui->actionAccountsButton->setMenu(buttonMenu);
+    }
+    AccountList* accounts = m_services.accounts;
+    const MinecraftAccountPtr current = accounts ? accounts->defaultAccount() : nullptr;
+    ui->actionManageSkins->setEnabled(current && current->isMSA() && !current->isActive());
+    if (current)
+        ui->actionAccountsButton->setText(menuText(current));
+
+    // The last rebuild's entries go with their group; a triggering entry may
+    // still be on the stack, hence the deferred deletion.
+    if (m_accountGroup) {
+        m_accountGroup->removeAction(ui->actionNoDefaultAccount);
+        m_accountGroup->deleteLater();
+    }
+    auto* group = new QActionGroup(this);
+    m_accountGroup = group;
+    if (!accounts || accounts->count() == 0) {
+        ui->actionNoAccountsAdded->setEnabled(false);
+        ui->accountsMenu->addAction(ui->actionNoAccountsAdded);
+    } else {
+        for (int row = 0; row < accounts->count(); ++row) {
+            const MinecraftAccountPtr account = accounts->at(row);
+            auto* action = new QAction(menuText(account), group);
+            action->setData(row);
+            action->setCheckable(true);
+            action->setChecked(account == current);
+            action->setIcon(accountIcon(account));
+            if (row < 9)
+                action->setShortcut(QKeySequence(tr("Ctrl+%1").arg(row + 1), QKeySequence::PortableText));
+            ui->accountsMenu->addAction(action);
+            connect(action, &QAction::triggered, this, &MainWindow::changeActiveAccount);
+        }
+    }
+    ui->accountsMenu->addSeparator();
+    ui->actionNoDefaultAccount->setData(-1);
+    ui->actionNoDefaultAccount->setChecked(!current);
+    group->addAction(ui->actionNoDefaultAccount);
+    ui->accountsMenu->addAction(ui->actionNoDefaultAccount);
+    connect(ui->actionNoDefaultAccount, &QAction::triggered, this, &MainWindow::changeActiveAccount, Qt::UniqueConnection);
+    ui->accountsMenu->addSeparator();
+    ui->accountsMenu->addAction(ui->actionManageSkins);
+    ui->accountsMenu->addAction(ui->actionManageAccounts);
+    buttonMenu->addActions(ui->accountsMenu->actions());
+}
+
+void MainWindow::defaultAccountChanged()
+{
+    repopulateAccountsMenu();
+    const MinecraftAccountPtr account = m_services.accounts ? m_services.accounts->defaultAccount() : nullptr;
+    const QString profile = account ? account->profileName() : QString();
+    m_profileName->setText(account ? profile : tr("SELECT ACCOUNT"));
+    if (account)
+        m_profileStatus->setText((account->isOffline() ? tr("LOCAL PROFILE") : tr("MICROSOFT PROFILE")) + tr("  •  FABRIC 1.21.11"));
+    else
+        m_profileStatus->setText(tr("SELECT AN ACCOUNT  •  FABRIC 1.21.11"));
+    QPixmap face = account ? AccountSkinWidget::facePixmap(account, 32) : QPixmap();
+    if (face.isNull())
+        face = m_services.logo.pixmap(30, 30);
+    m_profileFace->setPixmap(face);
+    if (account)
+        m_homeAccountLabel->setText(profile + (account->isOffline() ? tr("  •  LOCAL") : tr("  •  MICROSOFT")));
+    else
+        m_homeAccountLabel->setText(tr("No account selected"));
+    if (m_heroSkin)
+        m_heroSkin->setAccount(account);
+    m_playerAccountLabel->setText(account ? profile : tr("No account selected"));
+    if (m_playerSkin)
+        m_playerSkin->setAccount(account);
+    if (account && !profile.isEmpty()) {
+        ui->actionAccountsButton->setText(menuText(account));
+        ui->actionAccountsButton->setIcon(accountIcon(account));
+    } else {
+        ui->actionAccountsButton->setIcon(QIcon::fromTheme(QStringLiteral("noaccount")));
+        ui->actionAccountsButton->setText(tr("Accounts"));
+    }
+}
+
+void MainWindow::changeActiveAccount()
+{
+    auto* action = qobject_cast<QAction*>(sender());
+    if (!action || action->data().typeId() != QMetaType::Int || !m_services.accounts)
+        return;
+    bool ok = false;
+    const int row = action->data().toInt(&ok);
+    const MinecraftAccountPtr account = ok && row != -1 ? m_services.accounts->at(row) : nullptr;
+    m_services.accounts->setDefaultAccount(account);
+    defaultAccountChanged();
+}
+
+void MainWindow::on_actionManageSkins_triggered()
+{
+    const MinecraftAccountPtr account = m_services.accounts ? m_services.accounts->defaultAccount() : nullptr;
+    if (account && account->isMSA() && !account->isActive() && WindowOpeners::available(&WindowOpeners::skinManager))
+        WindowOpeners::installed()->skinManager(this);
+}
+
+void MainWindow::updateThemeMenu()
+{
+    QMenu* menu = ui->actionChangeTheme->menu();
+    if (menu)
+        menu->clear();
+    else
+        menu = new QMenu(this);
+    if (m_themeGroup)
+        m_themeGroup->deleteLater();
+    auto* group = new QActionGroup(this);
+    m_themeGroup = group;
+    if (m_services.themes) {
+        const QString current = setting("ApplicationTheme");
+        for (ITheme* theme : m_services.themes->getValidApplicationThemes()) {
+            QString name = theme->name();
+            auto* action = menu->addAction(name.replace(QLatin1Char('&'), QStringLiteral("&&")));
+            action->setCheckable(true);
+            action->setChecked(theme->id() == current);
+            action->setActionGroup(group);
+            const QString id = theme->id();
+            connect(action, &QAction::triggered, this, [this, id] {
+                m_services.themes->setApplicationTheme(id, false);
+                if (m_services.settings)
+                    m_services.settings->set(QStringLiteral("ApplicationTheme"), id);
+            });
+        }
+    }
+    ui->actionChangeTheme->setMenu(menu);
+}
+
+void MainWindow::globalSettingsClosed()
+{
+    proxymodel->invalidate();
+    proxymodel->sort(0, Qt::AscendingOrder);
+    updateMainToolBar();
+    updateLaunchButton();
+    updateThemeMenu();
+    updatePlaytime();
+    ui->actionCAT->setVisible(false);
+    ui->actionCAT->setChecked(false);
+    view->setPaintCat(false);
+    view->viewport()->update();
+    if (m_services.settings)
+        m_services.settings->set(QStringLiteral("MainWindowState"), QString::fromUtf8(saveState(0).toBase64()));
+    update();
+}
+
+void MainWindow::updateMainToolBar()
+{
+    ui->menuBar->setVisible(m_services.settings && m_services.settings->get(QStringLiteral("MenuBarInsteadOfToolBar")).toBool());
+    ui->mainToolBar->setVisible(false);
+}
+
+void MainWindow::updateLaunchButton()
+{
+    QMenu* menu = ui->actionLaunchInstance->menu();
+    if (menu) {
+        menu->clear();
+    } else {
+        menu = new VeskMenu(this);
+        ui->actionLaunchInstance->setMenu(menu);
+    }
+    if (m_selectedInstance)
+        m_selectedInstance->populateLaunchMenu(menu);
+}
+
+void MainWindow::setStatusBarVisibility(bool visible)
+{
+    // The hub shows the selection; the bar itself stays hidden.
+    statusBar()->setVisible(false);
+    if (m_services.settings)
+        m_services.settings->set(QStringLiteral("StatusBarVisible"), visible);
+}
+
+void MainWindow::lockToolbars(bool locked)
+{
+    ui->mainToolBar->setMovable(!locked);
+    ui->newsToolBar->setMovable(!locked);
+    ui->instanceToolBar->setMovable(false);
+    if (m_services.settings)
+        m_services.settings->set(QStringLiteral("ToolbarsLocked"), locked);
+}
+
+void MainWindow::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Alt && !(m_services.settings && m_services.settings->get(QStringLiteral("MenuBarInsteadOfToolBar")).toBool())) {
+        ui->menuBar->setVisible(!ui->menuBar->isVisible());
+        return;
+    }
+    QMainWindow::keyReleaseEvent(event);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == view && event->type() == QEvent::KeyPress) {
+        m_konami->input(event);
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+            case Qt::Key_F2:
+                if (m_selectedInstance)
+                    view->edit(view->currentIndex());
+                return true;
+            case Qt::Key_F5:
+                if (m_services.instances)
+                    m_services.instances->loadList();
+                return true;
+            case Qt::Key_Delete:
+                on_actionDeleteInstance_triggered();
+                return true;
+            default:
+                break;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+QMenu* MainWindow::createPopupMenu()
+{
+    QMenu* menu = QMainWindow::createPopupMenu();
+    if (!menu)
+        menu = new QMenu(this);
+    menu->removeAction(ui->mainToolBar->toggleViewAction());
+    menu->addAction(ui->actionToggleStatusBar);
+    menu->addAction(ui->actionLockToolbars);
+    return menu;
+}
+
+void MainWindow::openFolder(const QString& path, bool create)
+{
+    if (m_services.openPath)
+        m_services.openPath(path, create);
+}
+
+void MainWindow::on_actionViewInstanceFolder_triggered()
+{
+    openFolder(setting("InstanceDir", QStringLiteral("instances")), false);
+}
+
+void MainWindow::on_actionViewLauncherRootFolder_triggered()
+{
+    openFolder(QStringLiteral("."), false);
+}
+
+void MainWindow::on_actionViewCentralModsFolder_triggered()
+{
+    openFolder(setting("CentralModsDir", QStringLiteral("mods")), true);
+}
+
+void MainWindow::on_actionViewSkinsFolder_triggered()
+{
+    openFolder(setting("SkinsDir", QStringLiteral("skins")), true);
+}
+
+void MainWindow::on_actionViewIconsFolder_triggered()
+{
+    if (m_services.icons)
+        openFolder(QDir(m_services.icons->getDirectory()).absolutePath(), true);
+}
+
+void MainWindow::on_actionViewLogsFolder_triggered()
+{
+    openFolder(QStringLiteral("logs"), true);
+}
+
+void MainWindow::on_actionViewJavaFolder_triggered()
+{
+    openFolder(m_services.javaPath.isEmpty() ? setting("JavaDir", QStringLiteral("java")) : m_services.javaPath, true);
+}
+
+void MainWindow::on_actionViewWidgetThemeFolder_triggered()
+{
+    openFolder(m_services.themes ? m_services.themes->getApplicationThemesFolder().path() : QStringLiteral("themes"), true);
+}
+
+void MainWindow::on_actionViewIconThemeFolder_triggered()
+{
+    openFolder(m_services.themes ? m_services.themes->getIconThemesFolder().path() : QStringLiteral("iconthemes"), true);
+}
+
+void MainWindow::on_actionViewCatPackFolder_triggered()
+{
+    openFolder(m_services.themes ? m_services.themes->getCatPacksFolder().path() : QStringLiteral("catpacks"), true);
+}
+
+void MainWindow::openCommunityLink(const QString& address)
+{
+    if (m_services.openUrl && !address.isEmpty())
+        m_services.openUrl(QUrl(address, QUrl::TolerantMode));
+}
+
+void MainWindow::on_actionOpenWiki_triggered()
+{
+    openCommunityLink(m_services.wikiUrl);
+}
+
+void MainWindow::on_actionReportBug_triggered()
+{
+    openCommunityLink(m_services.bugTrackerUrl);
+}
+
+void MainWindow::on_actionMATRIX_triggered()
+{
+    openCommunityLink(m_services.matrixUrl);
+}
+
+void MainWindow::on_actionDISCORD_triggered()
+{
+    openCommunityLink(m_services.discordUrl);
+}
+
+void MainWindow::on_actionREDDIT_triggered()
+{
+    openCommunityLink(m_services.subredditUrl);
+}
+
+void MainWindow::on_actionSettings_triggered()
+{
+    if (WindowOpeners::available(&WindowOpeners::settings))
+        WindowOpeners::installed()->settings(this, QStringLiteral("global-settings"));
+}
+
+void MainWindow::on_actionManageAccounts_triggered()
+{
+    if (WindowOpeners::available(&WindowOpeners::settings))
+        WindowOpeners::installed()->settings(this, QStringLiteral("accounts"));
+}
+
+void MainWindow::on_actionViewLog_triggered()
+{
+    if (WindowOpeners::available(&WindowOpeners::logWindow))
+        WindowOpeners::installed()->logWindow();
+}
+
+void MainWindow::on_actionAbout_triggered()
+{
+    if (WindowOpeners::available(&WindowOpeners::about))
+        WindowOpeners::installed()->about(this);
+}
+
+void MainWindow::on_actionMoreNews_triggered()
+{
+    if (WindowOpeners::available(&WindowOpeners::news))
+        WindowOpeners::installed()->news(this);
+}
+
+void MainWindow::on_actionClearMetadata_triggered()
+{
+    if (!m_services.clearMetadata || m_services.clearMetadata())
+        return;
+    QMessageBox* box = makeSelectableMessageBox(
+        this, tr("Error"),
+        tr("Metadata cache clear Failed!\nTo clear the metadata cache manually, press Folders -> View Launcher Root Folder, and after closing the launcher delete the folder named \"meta\"\n"),
+        QMessageBox::Warning, QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->show();
+}
+
+void MainWindow::setCurrentIcon(const QString& key)
+{
+    m_currentIconKey = key;
+    const QIcon icon = m_services.icons ? m_services.icons->getIcon(key) : QIcon();
+    ui->actionChangeInstIcon->setIcon(icon);
+    m_changeIconButton->setIcon(icon);
+}
+
+void MainWindow::on_actionChangeInstIcon_triggered()
+{
+    if (!m_selectedInstance || !m_services.icons)
+        return;
+    IconPickerDialog dialog(this);
+    if (dialog.execWithSelection(m_selectedInstance->iconKey()) != QDialog::Accepted)
+        return;
+    m_selectedInstance->setIconKey(dialog.selectedIconKey);
+    setCurrentIcon(dialog.selectedIconKey);
+}
+
+void MainWindow::on_actionExportInstanceZip_triggered()
+{
+    on_actionExportInstance_triggered();
+}
+
+void MainWindow::on_actionExportInstanceMrPack_triggered()
+{
+    if (m_selectedInstance && WindowOpeners::available(&WindowOpeners::exportPack))
+        WindowOpeners::installed()->exportPack(m_selectedInstance, QStringLiteral("modrinth"), this);
+}
+
+void MainWindow::on_actionExportInstanceFlamePack_triggered()
+{
+    if (!m_selectedInstance)
+        return;
+    if (auto* minecraft = dynamic_cast<MinecraftInstance*>(m_selectedInstance.data())) {
+        const ComponentPtr game =
+            minecraft->getPackProfile() ? minecraft->getPackProfile()->getComponent(QStringLiteral("net.minecraft")) : nullptr;
+        const auto file = game ? game->getVersionFile() : nullptr;
+        if (file && file->type == QLatin1String("snapshot")) {
+            QMessageBox box(this);
+            box.setText(QStringLiteral("Snapshots are currently not supported by CurseForge modpacks."));
+            box.exec();
+            return;
+        }
+    }
+    if (WindowOpeners::available(&WindowOpeners::exportPack))
+        WindowOpeners::installed()->exportPack(m_selectedInstance, QStringLiteral("curseforge"), this);
+}
+
+namespace {
+
+// Shows the boxes one after the other without holding up the caller (start-up
+// goes on behind them); each is window-modal over parent.
+void showInOrder(QPointer<QWidget> parent, QList<std::pair<QString, QString>> boxes)
+{
+    if (boxes.isEmpty() || !parent)
+        return;
+    const auto [text, informative] = boxes.takeFirst();
+    auto* box = new QMessageBox(parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setText(text);
+    box->setInformativeText(informative);
+    box->setDefaultButton(QMessageBox::Ok);
+    QObject::connect(box, &QMessageBox::finished, parent, [parent, boxes] { showInOrder(parent, boxes); });
+    box->open();
+}
+
+}  // namespace
+
+void MainWindow::checkInstancePathForProblems(QWidget* parent, const QString& instanceDir, const QString& displayName)
+{
+    const QString path = QDir(instanceDir).absolutePath();
+    QList<std::pair<QString, QString>> boxes;
+    if (FS::hasProblematicJavaPathChars(QDir(path)))
+        boxes.append({ tr("Your instance folder contains '!' and this is known to cause Java problems!"),
+                       tr("You have now two options: <br/> - change the instance folder in the settings <br/> - move this installation of %1 to a different folder")
+                           .arg(displayName) });
+    const QString problem = tr("This is a problem: <br/> - The launcher will likely be deleted without warning by the operating system <br/> - close the launcher now and extract it to a real location, not a temporary folder");
+    const QString temp = QDir::tempPath();
+    if (path.contains(QLatin1String("Rar$"), Qt::CaseInsensitive))
+        boxes.append({ tr("Your instance folder contains 'Rar$' - that means you haven't extracted the launcher archive!"), problem });
+    else if (path.startsWith(temp) || path.contains(QLatin1String("/TempState/")))
+        boxes.append({ tr("Your instance folder is in a temporary folder: '%1'!").arg(temp), problem });
+    showInOrder(parent, boxes);
 }

@@ -3,6 +3,7 @@
 #include "game/auth/AccountList.h"
 #include "game/controller/LaunchServices.h"
 #include "quorvale/shell/AccountSkinDialog.h"
+#include "support/AccountFixtures.h"
 #include "support/AuthTestEnvironment.h"
 #include "support/FakeAuthServices.h"
 #include "support/ModalAnswer.h"
@@ -42,11 +43,7 @@ struct SignIn : AccountSignIn {
 
 MinecraftAccountPtr microsoft(const QString& name)
 {
-    auto account = MinecraftAccount::createBlankMSA();
-    account->accountData()->minecraftProfile.id = QStringLiteral("id-") + name;
-    account->accountData()->minecraftProfile.name = name;
-    account->accountData()->accountState = AccountState::Ready;
-    return account;
+    return fixtures::microsoftAccount(name);
 }
 
 }  // namespace

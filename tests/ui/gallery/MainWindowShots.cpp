@@ -1,10 +1,19 @@
 #include "Gallery.h"
 
 #include "core/settings/INISettingsObject.h"
+#include "game/auth/AccountList.h"
+#include "game/auth/MinecraftAccount.h"
+#include "instances/IconList.h"
 #include "instances/InstanceList.h"
+#include "instances/InstanceServices.h"
+#include "TestServices.h"
 #include "quorvale/shell/MainWindow.h"
+#include "ui/widgets/WideBar.h"
 
 #include <QDir>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QMenu>
 #include <QFile>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -20,6 +29,8 @@ QWidget* mainWindow(bool withInstances, int page)
                              "MainWindowGeometry", "MainWindowState" })
         global->registerSetting(key, QString());
     global->registerSetting("ShowGameTime", true);
+    for (const char* key : { "StatusBarVisible", "ToolbarsLocked", "MenuBarInsteadOfToolBar", "TheCat" })
+        global->registerSetting(key, false);
     global->registerSetting("RecordGameTime", true);
     const QString root = dir->filePath("instances");
     struct Entry {
@@ -41,6 +52,13 @@ QWidget* mainWindow(bool withInstances, int page)
         }
         global->set("SelectedInstance", QStringLiteral("skyblock"));
     }
+    // The cards draw the instances' icons from the icon list the services hold.
+    auto* icons = new IconList({ QStringLiteral(":/icons/zentrik/scalable/instances/"), QStringLiteral(":/icons/zentrik/128x128/instances/") },
+                               dir->filePath("icons"));
+    auto* instanceServices = new TestServices;
+    instanceServices->global = InstanceServices::get() ? InstanceServices::get()->settings() : global;
+    instanceServices->iconList = icons;
+    auto* installed = new InstanceServices::Scoped(instanceServices);
     auto* list = new InstanceList(global, { root });
     list->setGroupFilePath(dir->filePath("instgroups.json"));
     list->loadList();
@@ -49,12 +67,26 @@ QWidget* mainWindow(bool withInstances, int page)
             if (*entry.group)
                 list->setInstanceGroup(entry.id, entry.group);
 
+    auto* accounts = new AccountList;
+    if (withInstances) {
+        accounts->addAccount(MinecraftAccount::createOffline(QStringLiteral("Night Owl")));
+        accounts->setDefaultAccount(accounts->at(0));
+    }
+
     MainWindow::Services services;
     services.settings = global;
     services.instances = list;
+    services.accounts = accounts;
+    services.icons = icons;
+    services.logo = QIcon(QStringLiteral(":/org.quorvale.QuorvaleLauncher.svg"));
+    services.curseForge = withInstances;
     auto* window = new MainWindow(services);
-    QObject::connect(window, &QObject::destroyed, [dir, global, list] {
+    QObject::connect(window, &QObject::destroyed, [dir, global, list, accounts, icons, instanceServices, installed] {
+        delete accounts;
         delete list;
+        delete installed;
+        delete instanceServices;
+        delete icons;
         delete global;
         delete dir;
     });
@@ -63,11 +95,62 @@ QWidget* mainWindow(bool withInstances, int page)
     return window;
 }
 
+// Menus drawn in place, side by side, with the window's own actions.
+QWidget* menus(const QStringList& names)
+{
+    auto* window = static_cast<MainWindow*>(mainWindow(true, 0));
+    auto* holder = new QFrame;
+    QObject::connect(holder, &QObject::destroyed, window, [window] { delete window; });
+    auto* layout = new QHBoxLayout(holder);
+    for (const QString& name : names) {
+        QList<QAction*> actions;
+        if (name == QLatin1String("more")) {
+            for (const WideBar::BarEntry& entry : window->findChild<WideBar*>(QStringLiteral("instanceToolBar"))->barEntries())
+                if (entry.sourceAction && entry.sourceAction->property("quorvalePopupOnly").toBool())
+                    actions = entry.sourceAction->menu()->actions();
+        } else {
+            actions = window->findChild<QMenu*>(name)->actions();
+        }
+        auto* menu = new QMenu(holder);
+        menu->setWindowFlags(Qt::Widget);
+        menu->setToolTipsVisible(true);
+        menu->addActions(actions);
+        layout->addWidget(menu, 0, Qt::AlignTop);
+    }
+    holder->resize(1280, 600);
+    return holder;
+}
+
+// The navigation grid as it pops up under the masthead toggle.
+QWidget* navigationGrid()
+{
+    auto* window = static_cast<MainWindow*>(mainWindow(true, 0));
+    auto* holder = new QFrame;
+    QObject::connect(holder, &QObject::destroyed, window, [window] { delete window; });
+    auto* layout = new QHBoxLayout(holder);
+    auto* grid = window->findChild<QFrame*>(QStringLiteral("quorvaleCommandGrid"));
+    grid->setParent(holder);
+    layout->addWidget(grid);
+    grid->show();
+    holder->resize(290, 290);
+    return holder;
+}
+
 const Gallery::AreaRegistrar area("main-window", [] {
     return QList<Gallery::Shot>{
         { "home", [](ThemeManager&) -> QWidget* { return mainWindow(true, 0); } },
+        { "home-empty", [](ThemeManager&) -> QWidget* { return mainWindow(false, 0); } },
         { "library", [](ThemeManager&) -> QWidget* { return mainWindow(true, 5); } },
         { "empty-library", [](ThemeManager&) -> QWidget* { return mainWindow(false, 5); } },
+        { "hub-discover", [](ThemeManager&) -> QWidget* { return mainWindow(true, 1); } },
+        { "hub-content", [](ThemeManager&) -> QWidget* { return mainWindow(true, 2); } },
+        { "hub-player", [](ThemeManager&) -> QWidget* { return mainWindow(true, 3); } },
+        { "hub-performance", [](ThemeManager&) -> QWidget* { return mainWindow(true, 4); } },
+        { "hub-discover-no-key", [](ThemeManager&) -> QWidget* { return mainWindow(false, 1); } },
+        { "navigation-grid", [](ThemeManager&) -> QWidget* { return navigationGrid(); } },
+        { "menus-file-edit-view",
+          [](ThemeManager&) -> QWidget* { return menus({ "fileMenu", "editMenu", "viewMenu", "foldersMenu" }); } },
+        { "menus-accounts-help-more", [](ThemeManager&) -> QWidget* { return menus({ "accountsMenu", "helpMenu", "more" }); } },
     };
 });
 

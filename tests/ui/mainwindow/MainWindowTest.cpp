@@ -1,19 +1,32 @@
 #include "../instanceview/GridFixtures.h"
+#include "support/AccountFixtures.h"
 #include "support/HeldTrashPortal.h"
 #include "support/ModalAnswer.h"
+#include "support/TestEnv.h"
+#include "net/HttpMetaCache.h"
 #include "instances/BaseInstance.h"
 #include "core/settings/SettingsStores.h"
 #include "core/settings/SettingsObject.h"
 #include "ui/WindowOpeners.h"
+#include "ui/widgets/WideBar.h"
+#include "ui/themes/ITheme.h"
+#include "ui/themes/ThemeManager.h"
 #include "ui/instanceview/InstanceView.h"
 #include "quorvale/shell/MainWindow.h"
+#include "game/auth/AccountList.h"
+#include "game/auth/MinecraftAccount.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QDockWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSlider>
 #include <QDir>
 #include <QFrame>
 #include <QGridLayout>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -49,6 +62,12 @@ struct Fixture {
     QStringList opened;
     bool linkedAnswer = true;
     QNetworkAccessManager* network = nullptr;
+    QString feedUrl = QStringLiteral("http://127.0.0.1:9/feed.xml");
+    AccountList* accounts = nullptr;
+    ThemeManager* themes = nullptr;
+    bool curseForge = false;
+    // Graphics presets asked for, as "<game folder> <preset>".
+    QStringList presets;
     std::unique_ptr<MainWindow> window;
 
     Fixture()
@@ -56,6 +75,9 @@ struct Fixture {
         for (const char* key : { "SelectedInstance", "MainWindowGeometry", "MainWindowState", "LastUsedGroupForNewInstance" })
             library.global->registerSetting(key, QString());
         library.global->registerSetting("ShowGameTimeWithoutDays", false);
+        library.global->registerSetting("MenuBarInsteadOfToolBar", false);
+        library.global->registerSetting("StatusBarVisible", true);
+        library.global->registerSetting("ToolbarsLocked", false);
     }
 
     MainWindow* open()
@@ -65,7 +87,7 @@ struct Fixture {
         services.settings = library.global.get();
         services.instances = library.list.get();
         services.network = network;
-        services.newsFeedUrl = QStringLiteral("http://127.0.0.1:9/feed.xml");
+        services.newsFeedUrl = feedUrl;
         services.launch = [this](BaseInstance* instance) {
             launched << instance->id();
             return true;
@@ -79,6 +101,14 @@ struct Fixture {
             return true;
         };
         services.confirmLinkedInstances = [this](const QString&, QWidget*, const QString&) { return linkedAnswer; };
+        services.accounts = accounts;
+        services.themes = themes;
+        services.curseForge = curseForge;
+        services.displayName = QStringLiteral("Quorvale Launcher");
+        services.applyGraphicsPreset = [this](const QString& gameRoot, int preset, QString*) {
+            presets << QStringLiteral("%1 %2").arg(QFileInfo(gameRoot).fileName()).arg(preset);
+            return true;
+        };
         window = std::make_unique<MainWindow>(std::move(services));
         return window.get();
     }
@@ -91,6 +121,46 @@ QAction* action(MainWindow* window, const char* name)
 {
     return window->findChild<QAction*>(QString::fromLatin1(name));
 }
+
+QStringList texts(const QList<QAction*>& actions)
+{
+    QStringList result;
+    for (QAction* entry : actions)
+        result << (entry->isSeparator() ? QStringLiteral("-") : entry->text());
+    return result;
+}
+
+QPushButton* button(QWidget* window, const QString& text)
+{
+    for (QPushButton* candidate : window->findChildren<QPushButton*>())
+        if (candidate->text() == text)
+            return candidate;
+    return nullptr;
+}
+
+QToolButton* railButton(QWidget* window, const QString& text)
+{
+    for (QToolButton* candidate : window->findChildren<QToolButton*>("quorvaleRailButton"))
+        if (candidate->text() == text)
+            return candidate;
+    return nullptr;
+}
+
+
+// Answers every information or warning box of a call with OK and keeps its texts.
+struct BoxRecorder {
+    QStringList texts;
+    QObject context;
+
+    void expect(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            answerNextModal<QMessageBox>(&context, [this](QMessageBox* box) {
+                texts << box->text();
+                box->done(QMessageBox::Ok);
+            });
+    }
+};
 
 }  // namespace
 
@@ -307,7 +377,13 @@ private slots:
         for (const char* name : { "actionEditInstance", "actionCopyInstance", "actionExportInstance", "actionCreateInstanceShortcut",
                                   "actionAddInstance" })
             action(window, name)->trigger();
-        QCOMPARE(openers.calls, (QStringList{ "window a ", "copy a", "export a", "shortcut a", "new   " }));
+        // A listed instance cannot be edited: a box says so instead of a window.
+        QCOMPARE(openers.calls, (QStringList{ "copy a", "export a", "shortcut a", "new   " }));
+        bool refused = false;
+        for (QMessageBox* box : window->findChildren<QMessageBox*>())
+            refused = refused || box->windowTitle() == QStringLiteral("Instance not editable");
+        QVERIFY(refused);
+
     }
 
     void folderActionOpensTheInstanceFolder()
@@ -399,6 +475,587 @@ private slots:
         QCOMPARE(closing.count(), 1);
         QVERIFY(!fixture.library.global->get("MainWindowGeometry").toString().isEmpty());
         QVERIFY(!fixture.library.global->get("MainWindowState").toString().isEmpty());
+    }
+
+    void formHasEveryCommand()
+    {
+        Fixture fixture;
+        MainWindow* window = fixture.open();
+        const QStringList names = {
+            "actionMoreNews", "actionCAT", "actionToggleStatusBar", "actionLockToolbars", "actionUndoTrashInstance", "actionAddInstance",
+            "actionCheckUpdate", "actionSettings", "actionManageSkins", "actionManageAccounts", "actionLaunchInstance",
+            "actionKillInstance", "actionRenameInstance", "actionChangeInstGroup", "actionChangeInstIcon", "actionEditInstance",
+            "actionViewSelectedInstFolder", "actionDeleteInstance", "actionCopyInstance", "actionExportInstance",
+            "actionExportInstanceZip", "actionExportInstanceMrPack", "actionExportInstanceFlamePack", "actionCreateInstanceShortcut",
+            "actionNoAccountsAdded", "actionNoDefaultAccount", "actionCloseWindow", "actionViewInstanceFolder",
+            "actionViewLauncherRootFolder", "actionViewCentralModsFolder", "actionViewSkinsFolder", "actionViewIconsFolder",
+            "actionViewLogsFolder", "actionChangeTheme", "actionReportBug", "actionDISCORD", "actionMATRIX", "actionREDDIT",
+            "actionAbout", "actionClearMetadata", "actionViewLog", "actionAddToPATH", "actionFoldersButton", "actionHelpButton",
+            "actionAccountsButton", "actionOpenWiki", "actionViewWidgetThemeFolder", "actionViewIconThemeFolder",
+            "actionViewCatPackFolder", "actionViewJavaFolder",
+        };
+        QCOMPARE(names.size(), 50);
+        for (const QString& name : names) {
+            QAction* found = window->findChild<QAction*>(name);
+            QVERIFY2(found, qPrintable(name));
+            // On the window, so its shortcut works with the menu bar hidden.
+            QVERIFY2(window->actions().contains(found), qPrintable(name));
+        }
+        const auto menu = [window](const char* name) { return window->findChild<QMenu*>(QString::fromLatin1(name)); };
+        QCOMPARE(texts(window->menuBar()->actions()), (QStringList{ "&File", "&Edit", "&View", "F&olders", "&Accounts", "&Help" }));
+        QCOMPARE(texts(menu("fileMenu")->actions()),
+                 (QStringList{ "Add Instanc&e...", "-", "PLAY", "&Kill", "-", "&Edit...", "&Change Group...", "&Folder", "E&xport...",
+                               "Cop&y...", "Dele&te", "Create Shortcut", "-", "Setti&ngs...", "Close &Window" }));
+        QCOMPARE(texts(menu("foldersMenu")->actions()),
+                 (QStringList{ "Launcher &Data", "Launcher &Logs", "-", "I&nstances", "Instance &Icons", "&Mods (Quick Access)",
+                               "&Auto Downloaded Java", "&Skins", "-", "&Widget Themes", "I&con Themes" }));
+        QCOMPARE(texts(menu("helpMenu")->actions()).mid(9),
+                 (QStringList{ "More News...", "&Update...", "Quorvale Launcher &Wiki", "&About Quorvale Launcher" }));
+        QCOMPARE(action(window, "actionAddToPATH")->toolTip(), QStringLiteral("Install a Quorvale Launcher symlink to /usr/local/bin"));
+        QVERIFY(!menu("accountsMenu")->toolTipsVisible());
+        for (const char* name : { "fileMenu", "editMenu", "viewMenu", "foldersMenu", "helpMenu" })
+            QVERIFY2(menu(name)->toolTipsVisible(), name);
+        QCOMPARE(action(window, "actionChangeInstGroup")->shortcut(), QKeySequence(QStringLiteral("Ctrl+G")));
+        QCOMPARE(action(window, "actionEditInstance")->shortcut(), QKeySequence(QStringLiteral("Ctrl+I")));
+        QCOMPARE(action(window, "actionCopyInstance")->shortcut(), QKeySequence(QStringLiteral("Ctrl+D")));
+        QCOMPARE(action(window, "actionNoDefaultAccount")->shortcut(), QKeySequence(QStringLiteral("Ctrl+0")));
+        QCOMPARE(action(window, "actionUndoTrashInstance")->shortcut(), QKeySequence(QKeySequence::Undo));
+        QVERIFY(!action(window, "actionUndoTrashInstance")->isEnabled());
+        // A language change translates "PLAY" again, not the form's "&Launch".
+        QEvent change(QEvent::LanguageChange);
+        QApplication::sendEvent(window, &change);
+        QCOMPARE(action(window, "actionLaunchInstance")->text(), QStringLiteral("PLAY"));
+    }
+
+    // With the menu bar hidden, the keys still reach the window's commands.
+    void shortcutsWorkWithoutMenuBar()
+    {
+        RecordingOpeners openers;
+        WindowOpeners::Scoped scope(&openers);
+        Fixture fixture;
+        fixture.library.add("a", "Alpha");
+        MainWindow* window = fixture.open();
+        fixture.select("a");
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY(!window->menuBar()->isVisible());
+        QTest::keyClick(window, Qt::Key_D, Qt::ControlModifier);
+        QTest::keyClick(window, Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(openers.calls, (QStringList{ "copy a", "new   " }));
+        // Alt shows the menu bar and hides it again.
+        QTest::keyRelease(window, Qt::Key_Alt);
+        QVERIFY(window->menuBar()->isVisible());
+        QTest::keyRelease(window, Qt::Key_Alt);
+        QVERIFY(!window->menuBar()->isVisible());
+    }
+
+    void instanceToolBarDocksAtTheBottom()
+    {
+        Fixture fixture;
+        MainWindow* window = fixture.open();
+        window->show();
+        auto* bar = window->findChild<QToolBar*>("instanceToolBar");
+        QVERIFY(bar->isHidden());
+        QVERIFY(window->findChild<QMenu*>("viewMenu")->actions().contains(bar->toggleViewAction()));
+        bar->toggleViewAction()->trigger();
+        QVERIFY(bar->isVisible());
+        QCOMPARE(window->toolBarArea(bar), Qt::BottomToolBarArea);
+        QVERIFY(!bar->isWindow());
+        // The MORE menu holds the rest of the instance commands.
+        QMenu* more = nullptr;
+        for (const WideBar::BarEntry& entry : static_cast<WideBar*>(bar)->barEntries())
+            if (entry.sourceAction && entry.sourceAction->property("quorvalePopupOnly").toBool())
+                more = entry.sourceAction->menu();
+        QVERIFY(more);
+        QCOMPARE(texts(more->actions()),
+                 (QStringList{ "Rename", "Change Icon", "&Change Group...", "&Folder", "E&xport...", "Cop&y...", "Dele&te",
+                               "Create Shortcut", "-", "Launch options", "-", "Instance studio / backups / benchmarks" }));
+    }
+
+    void gamescopeAddsCloseWindow_data()
+    {
+        QTest::addColumn<QByteArray>("desktop");
+        QTest::addColumn<bool>("added");
+        QTest::newRow("gamescope") << QByteArray("gamescope") << true;
+        QTest::newRow("other case") << QByteArray("Gamescope") << false;
+        QTest::newRow("longer") << QByteArray("gamescope:KDE") << false;
+    }
+
+    void gamescopeAddsCloseWindow()
+    {
+        QFETCH(QByteArray, desktop);
+        QFETCH(bool, added);
+        const QByteArray before = qgetenv("XDG_CURRENT_DESKTOP");
+        qputenv("XDG_CURRENT_DESKTOP", desktop);
+        Fixture fixture;
+        MainWindow* window = fixture.open();
+        qputenv("XDG_CURRENT_DESKTOP", before);
+        QCOMPARE(window->findChild<QToolBar*>("mainToolBar")->actions().contains(action(window, "actionCloseWindow")), added);
+    }
+
+    void accountsMenu_data()
+    {
+        QTest::addColumn<int>("microsoftCount");
+        QTest::addColumn<bool>("offline");
+        QTest::addColumn<int>("defaultRow");
+        QTest::addColumn<bool>("inUse");
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("none") << 0 << false << -1 << false
+                              << QStringList{ "SELECT ACCOUNT", "SELECT AN ACCOUNT  •  FABRIC 1.21.11", "No account selected", "Accounts" };
+        QTest::newRow("offline default") << 0 << true << 0 << false
+                                         << QStringList{ "Local & Co", "LOCAL PROFILE  •  FABRIC 1.21.11", "Local & Co  •  LOCAL",
+                                                         "Local && Co" };
+        QTest::newRow("ten, microsoft default") << 10 << false << 3 << false
+                                                << QStringList{ "Player3", "MICROSOFT PROFILE  •  FABRIC 1.21.11",
+                                                                "Player3  •  MICROSOFT", "Player3" };
+        QTest::newRow("in use") << 1 << false << 0 << true
+                                << QStringList{ "Player0", "MICROSOFT PROFILE  •  FABRIC 1.21.11", "Player0  •  MICROSOFT",
+                                                "Player0 (in use)" };
+    }
+
+    void accountsMenu()
+    {
+        QFETCH(int, microsoftCount);
+        QFETCH(bool, offline);
+        QFETCH(int, defaultRow);
+        QFETCH(bool, inUse);
+        QFETCH(QStringList, labels);
+        AccountList accounts;
+        for (int i = 0; i < microsoftCount; ++i)
+            accounts.addAccount(fixtures::microsoftAccount(QStringLiteral("Player%1").arg(i)));
+        if (offline)
+            accounts.addAccount(MinecraftAccount::createOffline(QStringLiteral("Local & Co")));
+        if (defaultRow >= 0)
+            accounts.setDefaultAccount(accounts.at(defaultRow));
+        std::unique_ptr<UseLock> use;
+        if (inUse)
+            use = std::make_unique<UseLock>(accounts.at(0).get());
+        Fixture fixture;
+        fixture.accounts = &accounts;
+        MainWindow* window = fixture.open();
+        QCOMPARE(window->findChild<QLabel*>("quorvaleProfileName")->text(), labels.at(0));
+        QCOMPARE(window->findChild<QLabel*>("quorvaleProfileStatus")->text(), labels.at(1));
+        QCOMPARE(window->homeDock()->findChild<QLabel*>("quorvalePanelSelected")->text(), labels.at(2));
+        QCOMPARE(action(window, "actionAccountsButton")->text(), labels.at(3));
+        QCOMPARE(action(window, "actionManageSkins")->isEnabled(), microsoftCount > 0 && defaultRow >= 0);
+
+        auto* menu = window->findChild<QMenu*>("accountsMenu");
+        const QList<QAction*> entries = menu->actions();
+        const int count = accounts.count();
+        if (count == 0) {
+            QCOMPARE(entries.first(), action(window, "actionNoAccountsAdded"));
+            QVERIFY(!entries.first()->isEnabled());
+        }
+        for (int row = 0; row < count; ++row) {
+            QCOMPARE(entries.at(row)->data(), QVariant(row));
+            QCOMPARE(entries.at(row)->isChecked(), row == defaultRow);
+            // Ctrl+1 to Ctrl+9; the tenth has none.
+            QCOMPARE(entries.at(row)->shortcut(),
+                     row < 9 ? QKeySequence(QStringLiteral("Ctrl+%1").arg(row + 1)) : QKeySequence());
+        }
+        QCOMPARE(action(window, "actionNoDefaultAccount")->isChecked(), defaultRow < 0);
+        QCOMPARE(texts(entries.mid(entries.size() - 5)),
+                 (QStringList{ "-", "No Default Account", "-", "Manage &Skins...", "&Manage Accounts..." }));
+        QCOMPARE(texts(action(window, "actionAccountsButton")->menu()->actions()), texts(entries));
+
+        // No default account clears every account label.
+        action(window, "actionNoDefaultAccount")->trigger();
+        QVERIFY(!accounts.defaultAccount());
+        QCOMPARE(window->findChild<QLabel*>("quorvaleProfileName")->text(), QStringLiteral("SELECT ACCOUNT"));
+        QCOMPARE(window->findChild<QFrame*>("quorvaleSkinStage")->findChild<QLabel*>("quorvaleHubTitle")->text(),
+                 QStringLiteral("No account selected"));
+        QCOMPARE(window->homeDock()->findChild<QLabel*>("quorvalePanelSelected")->text(), QStringLiteral("No account selected"));
+        QCOMPARE(action(window, "actionAccountsButton")->text(), QStringLiteral("Accounts"));
+        if (count > 0) {
+            menu->actions().at(count - 1)->trigger();
+            QCOMPARE(accounts.defaultAccount(), accounts.at(count - 1));
+        }
+    }
+
+    void hubCards_data()
+    {
+        QTest::addColumn<bool>("curseForge");
+        QTest::newRow("with key") << true;
+        QTest::newRow("without key") << false;
+    }
+
+    void hubCards()
+    {
+        QFETCH(bool, curseForge);
+        RecordingOpeners openers;
+        WindowOpeners::Scoped scope(&openers);
+        Fixture fixture;
+        fixture.curseForge = curseForge;
+        fixture.library.add("a", "Alpha");
+        MainWindow* window = fixture.open();
+        QCOMPARE(button(window, "EXPLORE CURSEFORGE")->isEnabled(), curseForge);
+        // No content tool is installed here, so its cards stay off.
+        QVERIFY(!button(window, "BROWSE CURSEFORGE")->isEnabled());
+        button(window, "EXPLORE MODRINTH")->click();
+        button(window, "IMPORT PACK")->click();
+        QCOMPARE(openers.calls, (QStringList{ "new   modrinth", "new   import" }));
+
+        BoxRecorder boxes;
+        boxes.expect(2);
+        button(window, "MANAGE MODS")->click();
+        button(window, "BROWSE MODS")->click();
+        QCOMPARE(boxes.texts,
+                 (QStringList{ "Choose a Fabric instance on the Instances screen first.", "Choose an instance first." }));
+        fixture.select("a");
+        openers.calls.clear();
+        button(window, "SHADER PACKS")->click();
+        QCOMPARE(openers.calls, QStringList{ "window a shaderpacks" });
+        // The hint line follows the selection.
+        bool hint = false;
+        for (QLabel* label : window->findChildren<QLabel*>("quorvaleHubEyebrow"))
+            hint = hint || label->text() == "SELECTED INSTANCE  /  Alpha";
+        QVERIFY(hint);
+    }
+
+    void fpsPresets_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("applied");
+        QTest::newRow("none selected") << "none" << "Select a stopped instance first." << false;
+        QTest::newRow("running") << "running" << "Select a stopped instance first." << false;
+        QTest::newRow("stopped")
+            << "stopped" << "Graphics settings saved. Restart Minecraft to apply them. A backup of the original options was kept." << true;
+    }
+
+    void fpsPresets()
+    {
+        QFETCH(QString, state);
+        QFETCH(QString, message);
+        QFETCH(bool, applied);
+        Fixture fixture;
+        fixture.library.add("a", "Alpha");
+        MainWindow* window = fixture.open();
+        if (state != "none")
+            fixture.select("a");
+        if (state == "running")
+            window->selectedInstance()->setRunning(true);
+        BoxRecorder boxes;
+        boxes.expect(1);
+        button(window, "APPLY EXTREME")->click();
+        QCOMPARE(boxes.texts, QStringList{ message });
+        // Extreme is preset 2, written into the instance's game folder.
+        const QString gameFolder = QFileInfo(fixture.library.list->getInstanceById("a")->gameRoot()).fileName();
+        QCOMPARE(fixture.presets, applied ? QStringList{ gameFolder + " 2" } : QStringList());
+        if (state == "running")
+            window->selectedInstance()->setRunning(false);
+    }
+
+    void homeDockPlaceIsKept()
+    {
+        QTemporaryDir folder;
+        SettingsStores stores(folder.path());
+        SettingsStores::Scoped scope(&stores);
+        {
+            Fixture fixture;
+            MainWindow* window = fixture.open();
+            window->show();
+            QVERIFY(!window->homeDock()->isFloating());
+            QCOMPARE(window->homeDock()->windowTitle(), QStringLiteral("YOUR SPACE  ·  DRAG TO MOVE"));
+            window->homeDock()->setFloating(true);
+        }
+        QVERIFY(!SettingsStores::value(QStringLiteral("Appearance"), QStringLiteral("homeDockState"), QByteArray()).toByteArray().isEmpty());
+        Fixture fixture;
+        MainWindow* window = fixture.open();
+        window->show();
+        QVERIFY(window->homeDock()->isFloating());
+        QAction* reset = nullptr;
+        for (QMenu* menu : window->findChildren<QMenu*>())
+            for (QAction* entry : menu->actions())
+                if (entry->text() == "RESET YOUR SPACE")
+                    reset = entry;
+        QVERIFY(reset);
+        reset->trigger();
+        QVERIFY(!window->homeDock()->isFloating());
+        auto* workspace = window->findChild<QMainWindow*>("quorvaleWorkspace");
+        QCOMPARE(workspace->dockWidgetArea(window->homeDock()), Qt::RightDockWidgetArea);
+        Fixture again;
+        MainWindow* next = again.open();
+        next->show();
+        QVERIFY(!next->homeDock()->isFloating());
+    }
+
+    void selectionCaptionFollowsTheGrid()
+    {
+        Fixture fixture;
+        fixture.library.add("a", "Alpha & Co");
+        MainWindow* window = fixture.open();
+        auto* caption = window->homeDock()->findChild<QLabel*>("quorvalePanelCaption");
+        QCOMPARE(caption->text(), QStringLiteral("None selected"));
+        fixture.select("a");
+        QCOMPARE(caption->text(), QStringLiteral("Alpha & Co"));
+        QCOMPARE(caption->textFormat(), Qt::PlainText);
+        window->instanceView()->selectionModel()->clearCurrentIndex();
+        QCOMPARE(caption->text(), QStringLiteral("None selected"));
+    }
+
+    void skinStageControls()
+    {
+        Fixture fixture;
+        MainWindow* window = fixture.open();
+        auto* pose = window->findChild<QComboBox*>("quorvalePoseCombo");
+        QCOMPARE(pose->itemText(3), QStringLiteral("Raised arm"));
+        auto* brightness = window->findChild<QSlider*>("quorvaleBrightnessSlider");
+        QCOMPARE(brightness->minimum(), 40);
+        QCOMPARE(brightness->maximum(), 140);
+        QCOMPARE(brightness->value(), 100);
+        auto* light = window->findChild<QSlider*>("quorvaleLightSlider");
+        QCOMPARE(light->maximum(), 360);
+        QCOMPARE(light->value(), 45);
+    }
+
+    void viewKeys()
+    {
+        Fixture fixture;
+        fixture.library.add("a", "Alpha");
+        MainWindow* window = fixture.open();
+        InstanceView* view = window->instanceView();
+        // F2 without a selection is taken but edits nothing.
+        QObject* filter = window;
+        const auto editors = [view] { return view->viewport()->findChildren<QWidget*>().size(); };
+        const auto before = editors();
+        QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+        QVERIFY(filter->eventFilter(view, &f2));
+        QCOMPARE(editors(), before);
+        fixture.library.add("b", "Beta");
+        QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+        QVERIFY(filter->eventFilter(view, &f5));
+        QCOMPARE(fixture.library.list->count(), 2);
+        fixture.select("a");
+        QString title;
+        answerNextModal<QMessageBox>(window, [&](QMessageBox* box) {
+            title = box->windowTitle();
+            box->button(QMessageBox::No)->click();
+        });
+        QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+        QVERIFY(filter->eventFilter(view, &del));
+        QCOMPARE(title, QStringLiteral("Confirm Deletion"));
+        QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+        QVERIFY(!filter->eventFilter(view, &other));
+    }
+
+    void foldersOpenTheirPlaces_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("root") << "actionViewLauncherRootFolder" << ".";
+        QTest::newRow("logs") << "actionViewLogsFolder" << "logs";
+        QTest::newRow("skins") << "actionViewSkinsFolder" << "skins";
+        QTest::newRow("widget themes") << "actionViewWidgetThemeFolder" << "themes";
+        QTest::newRow("icon themes") << "actionViewIconThemeFolder" << "iconthemes";
+        QTest::newRow("cat packs") << "actionViewCatPackFolder" << "catpacks";
+    }
+
+    void foldersOpenTheirPlaces()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, path);
+        Fixture fixture;
+        MainWindow* window = fixture.open();
+        window->findChild<QAction*>(name)->trigger();
+        QCOMPARE(fixture.opened, QStringList{ path });
+    }
+
+    void instancePathProblems_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QStringList>("boxes");
+        const QString temp = QDir::tempPath();
+        const QString bang = "Your instance folder contains '!' and this is known to cause Java problems!";
+        const QString rar = "Your instance folder contains 'Rar$' - that means you haven't extracted the launcher archive!";
+        const QString tempBox = QStringLiteral("Your instance folder is in a temporary folder: '%1'!").arg(temp);
+        QTest::newRow("fine") << "/home/user/.local/share/quorvale/instances" << QStringList();
+        QTest::newRow("bang") << "/home/user/wow!/instances" << QStringList{ bang };
+        QTest::newRow("rar any case") << "/home/user/rAr$Dx12/instances" << QStringList{ rar };
+        QTest::newRow("temporary") << temp + "/quorvale/instances" << QStringList{ tempBox };
+        QTest::newRow("bang in temporary") << temp + "/x!/instances" << QStringList{ bang, tempBox };
+        QTest::newRow("temp state") << "/home/user/Packages/TempState/instances" << QStringList{ tempBox };
+        QTest::newRow("temp state other case") << "/home/user/Packages/tempstate/instances" << QStringList();
+    }
+
+    void instancePathProblems()
+    {
+        QFETCH(QString, path);
+        QFETCH(QStringList, boxes);
+        BoxRecorder recorder;
+        recorder.expect(boxes.size());
+        QWidget parent;
+        parent.show();
+        // The check returns at once; the boxes follow one after the other.
+        MainWindow::checkInstancePathForProblems(&parent, path, QStringLiteral("Quorvale Launcher"));
+        QTRY_COMPARE(recorder.texts, boxes);
+        QCoreApplication::processEvents();
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    void themeMenuListsWidgetThemes()
+    {
+        Fixture fixture;
+        fixture.library.global->registerSetting("IconTheme", QStringLiteral("zentrik"));
+        fixture.library.global->registerSetting("ApplicationTheme", QStringLiteral("bright"));
+        fixture.library.global->registerSetting("BackgroundCat", QStringLiteral("kitteh"));
+        fixture.library.global->registerSetting("CatOpacity", 100);
+        fixture.library.global->registerSetting("CatFit", QStringLiteral("fit"));
+        ThemeManager themes;
+        fixture.themes = &themes;
+        MainWindow* window = fixture.open();
+        QMenu* menu = action(window, "actionChangeTheme")->menu();
+        QVERIFY(menu);
+        QStringList names;
+        QAction* bright = nullptr;
+        QAction* dark = nullptr;
+        const QList<ITheme*> valid = themes.getValidApplicationThemes();
+        for (ITheme* theme : valid)
+            names << theme->name();
+        QCOMPARE(texts(menu->actions()), names);
+        for (int i = 0; i < valid.size(); ++i) {
+            if (valid.at(i)->id() == "bright")
+                bright = menu->actions().at(i);
+            if (valid.at(i)->id() == "dark")
+                dark = menu->actions().at(i);
+        }
+        QVERIFY(bright && dark);
+        QVERIFY(bright->isChecked());
+        QVERIFY(!dark->isChecked());
+        dark->trigger();
+        QCOMPARE(fixture.library.global->get("ApplicationTheme").toString(), QStringLiteral("dark"));
+        QVERIFY(dark->isChecked());
+    }
+
+    void groupCommands_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QStringList>("groups");
+        QTest::newRow("case only") << "modded" << "" << QStringList{ "modded", "VANILLA" };
+        QTest::newRow("taken") << "Vanilla" << "Group already exists. :/" << QStringList{ "Modded", "VANILLA" };
+        QTest::newRow("empty") << "   " << "Cannot set empty name." << QStringList{ "Modded", "VANILLA" };
+        QTest::newRow("same after simplifying") << "  Modded " << "" << QStringList{ "Modded", "VANILLA" };
+        QTest::newRow("new name") << " Big   Mods " << "" << QStringList{ "Big Mods", "VANILLA" };
+    }
+
+    void groupCommands()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, refusal);
+        QFETCH(QStringList, groups);
+        Fixture fixture;
+        fixture.library.add("a", "Alpha", "Modded");
+        fixture.library.add("b", "Beta", "VANILLA");
+        MainWindow* window = fixture.open();
+        answerNextModal<QInputDialog>(window, [answer](QInputDialog* dialog) {
+            dialog->setTextValue(answer);
+            dialog->accept();
+        });
+        QString refused;
+        if (!refusal.isEmpty())
+            answerNextModal<QMessageBox>(window, [&refused](QMessageBox* box) {
+                refused = box->text();
+                box->done(QMessageBox::Ok);
+            });
+        window->renameGroup(QStringLiteral("Modded"));
+        QCOMPARE(refused, refusal);
+        QStringList found = fixture.library.list->getGroups();
+        found.sort(Qt::CaseInsensitive);
+        QCOMPARE(found, groups);
+    }
+
+    void changeGroupSimplifiesTheName_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("group");
+        QTest::newRow("no group") << "" << "";
+        QTest::newRow("typed") << "  My   Group " << "My Group";
+    }
+
+    void changeGroupSimplifiesTheName()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, group);
+        Fixture fixture;
+        fixture.library.add("a", "Alpha", "Old");
+        MainWindow* window = fixture.open();
+        fixture.select("a");
+        QString label;
+        answerNextModal<QInputDialog>(window, [&](QInputDialog* dialog) {
+            label = dialog->labelText();
+            dialog->setTextValue(answer);
+            dialog->accept();
+        });
+        action(window, "actionChangeInstGroup")->trigger();
+        QCOMPARE(label, QStringLiteral("Enter a new group name."));
+        QCOMPARE(fixture.library.list->getInstanceGroup("a"), group);
+        // The renamed or regrouped instance stays selected.
+        QCOMPARE(window->selectedInstance()->id(), QStringLiteral("a"));
+    }
+
+    void deleteGroupKeepsInstances()
+    {
+        Fixture fixture;
+        fixture.library.add("a", "Alpha", "Modded");
+        MainWindow* window = fixture.open();
+        QString text;
+        answerNextModal<QMessageBox>(window, [&](QMessageBox* box) {
+            text = box->text();
+            box->button(QMessageBox::Yes)->click();
+        });
+        window->deleteGroup(QStringLiteral("Modded"));
+        QCOMPARE(text, QStringLiteral("Are you sure you want to delete the group 'Modded'?"));
+        QCOMPARE(fixture.library.list->getInstanceGroup("a"), QString());
+        QVERIFY(fixture.library.list->getInstanceById("a"));
+    }
+
+    void konamiStyleToggles()
+    {
+        Fixture fixture;
+        MainWindow* window = fixture.open();
+        window->konamiTriggered();
+        QVERIFY(window->findChild<QToolBar*>("mainToolBar")->styleSheet().startsWith("background-color: qlineargradient"));
+        window->konamiTriggered();
+        for (const char* name : { "mainToolBar", "instanceToolBar", "centralWidget", "newsToolBar", "statusBar" })
+            QVERIFY2(window->findChild<QWidget*>(name)->styleSheet().isEmpty(), name);
+    }
+
+    // The headline is plain text; a failed load never leaves "Loading news...".
+    void newsButtonFollowsTheFeed_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("loaded") << 200 << "Patch && Notes <b>1</b>" << true;
+        QTest::newRow("failed") << 404 << "No news available." << false;
+    }
+
+    void newsButtonFollowsTheFeed()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, text);
+        QFETCH(bool, enabled);
+        NetFixture net;
+        QVERIFY(net.listening());
+        QTemporaryDir dir;
+        HttpMetaCache cache(dir.filePath("metacache"));
+        cache.addBase("feed", dir.filePath("cache/feed"));
+        net.env.cache = &cache;
+        const QByteArray feed = R"(<?xml version="1.0" encoding="utf-8"?><feed xmlns="http://www.w3.org/2005/Atom"><title>Site</title>)"
+                                R"(<entry><title>Patch &amp; Notes &lt;b&gt;1&lt;/b&gt;</title><content>Body</content></entry></feed>)";
+        if (status == 200)
+            net.server.setResponse("/feed.xml", TestHttpServer::Response::ok(feed, "application/atom+xml"));
+        else
+            net.server.setResponse("/feed.xml", TestHttpServer::Response::withStatus(status));
+        Fixture fixture;
+        fixture.network = &net.nam;
+        fixture.feedUrl = net.server.url("/feed.xml").toString();
+        MainWindow* window = fixture.open();
+        auto* button = window->findChild<QToolButton*>("newsButton");
+        QTRY_COMPARE_WITH_TIMEOUT(button->text(), text, 10000);
+        QCOMPARE(button->isEnabled(), enabled);
+        QCOMPARE(action(window, "actionMoreNews")->isVisible(), enabled);
     }
 };
 
