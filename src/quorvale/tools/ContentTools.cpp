@@ -85,8 +85,7 @@ void installLocalFiles(QPointer<QWidget> parent, MinecraftInstance* instance, co
 {
     if (index == files.size()) {
         showSummary(parent, QStringLiteral("Files imported"),
-                    QStringLiteral("Minecraft and Fabric metadata were checked. Review required mod dependencies in the mod "
-                                   "manager before playing."));
+                    QStringLiteral("Minecraft and Fabric metadata were checked. Review required mod dependencies in the mod manager before playing."));
         return;
     }
     const QString file = files.at(index);
@@ -183,19 +182,19 @@ void addContent(QWidget* parent, MinecraftInstance* instance, const QString& sou
     if (!dialog)
         return;
     if (!source.isEmpty())
-        dialogs->selectPage(dialog, source);
+        dialogs->selectPage(dialog.data(), source);
     if (!search.isEmpty()) {
-        if (QObject* page = dialogs->selectedPage(dialog)) {
+        if (QObject* page = dialogs->selectedPage(dialog.data())) {
             dialogs->setSearchTerm(page, search);
             // Searches once the dialog runs, on the page current by then.
-            QTimer::singleShot(0, dialog, [dialog] {
-                if (QObject* current = ModDownloadDialogs::get()->selectedPage(dialog))
+            QTimer::singleShot(0, dialog.data(), [dialog] {
+                if (QObject* current = ModDownloadDialogs::get()->selectedPage(dialog.data()))
                     QMetaObject::invokeMethod(current, "triggerSearch", Qt::QueuedConnection);
             });
         }
     }
     if (dialog->exec() == QDialog::Accepted && dialog)
-        runAcceptedDownloads(parent, instance, dialog, QStringLiteral("Quorvale / Content downloads"));
+        runAcceptedDownloads(parent, instance, dialog.data(), QStringLiteral("Quorvale / Content downloads"));
     delete dialog.data();
 }
 
@@ -230,12 +229,12 @@ void installOptimization(QWidget* parent, MinecraftInstance* instance)
                         QStringLiteral("The provider metadata could not be validated. Nothing was installed."));
             return;
         }
-        dialogs->addResource(dialog, pack, *version, QStringLiteral("standalone"));
+        dialogs->addResource(dialog.data(), pack, *version, QStringLiteral("standalone"));
     }
     // Opens straight into the review once the dialog runs.
-    QTimer::singleShot(0, dialog, [dialog] { QMetaObject::invokeMethod(dialog, "confirm", Qt::QueuedConnection); });
+    QTimer::singleShot(0, dialog.data(), [dialog] { QMetaObject::invokeMethod(dialog.data(), "confirm", Qt::QueuedConnection); });
     if (dialog->exec() == QDialog::Accepted && dialog)
-        runAcceptedDownloads(parent, instance, dialog, QStringLiteral("Quorvale / Optimization downloads"));
+        runAcceptedDownloads(parent, instance, dialog.data(), QStringLiteral("Quorvale / Optimization downloads"));
     delete dialog.data();
 }
 

@@ -1,6 +1,7 @@
 #include "quorvale/tools/ModDownloadDialogs.h"
 
 #include "game/MinecraftInstance.h"
+#include "game/ResourceDownloadTask.h"
 #include "ui/dialogs/ResourceDownloadDialog.h"
 #include "ui/pages/modplatform/ResourcePage.h"
 
