@@ -4,10 +4,12 @@
 
 #include "ToolFixtures.h"
 #include "buildconfig/BuildConfigOverride.h"
+#include "content/ModFolderModel.h"
 #include "core/archives/ArchiveWriter.h"
 #include "game/PinnedGameFixtures.h"
 #include "game/ResourceDownloadTask.h"
 #include "platforms/DownloadList.h"
+#include "quorvale/features/Snapshots.h"
 #include "support/FakeFileChooser.h"
 #include "support/FakeShellServices.h"
 #include "support/TestFiles.h"
@@ -243,7 +245,7 @@ class ContentToolsTest : public QObject {
         v.loaders = ModPlatform::Fabric;
         v.hashType = "sha512";
         v.hash = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha512).toHex());
-        return Task::Ptr(new ResourceDownloadTask(pack, v, instance()->loaderModList(), false, "standalone", QString()));
+        return Task::Ptr(new ResourceDownloadTask(pack, v, instance()->loaderModList(), false, QStringLiteral("standalone"), QString()));
     }
 
     QString resolve(const QString& base, QList<Quorvale::OptimizationRelease>& releases)
