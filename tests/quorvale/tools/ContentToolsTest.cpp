@@ -9,11 +9,14 @@
 #include "game/PinnedGameFixtures.h"
 #include "game/ResourceDownloadTask.h"
 #include "platforms/DownloadList.h"
+#include "platforms/ModrinthPackIndex.h"
 #include "quorvale/features/Snapshots.h"
 #include "support/FakeFileChooser.h"
 #include "support/FakeShellServices.h"
 #include "support/TestFiles.h"
 #include "support/TestHttpServer.h"
+#include "ui/dialogs/ResourceDownloadDialog.h"
+#include "ui/pages/modplatform/ResourcePage.h"
 
 #include <QCryptographicHash>
 #include <QFutureWatcher>
@@ -511,6 +514,36 @@ private slots:
         QCOMPARE(summaries.shown, (QList<QStringList>{ refusal, refusal }));
         QVERIFY(m_dialogs.suppressed.isEmpty());
         QVERIFY(m_chooser.titles.isEmpty());
+    }
+
+    // Without a recording one installed, the tools drive the content
+    // library's own dialog.
+    void libraryDialogByDefault()
+    {
+        Quorvale::ModDownloadDialogs::Scoped library(nullptr);
+        Quorvale::ModDownloadDialogs* dialogs = Quorvale::ModDownloadDialogs::get();
+        std::unique_ptr<QDialog> dialog(dialogs->create(nullptr, instance(), true));
+        QVERIFY(qobject_cast<ResourceDownload::ResourceDownloadDialog*>(dialog.get()));
+        // An unknown id leaves the default page, Modrinth's.
+        dialogs->selectPage(dialog.get(), "nowhere");
+        auto* page = qobject_cast<ResourceDownload::ResourcePage*>(dialogs->selectedPage(dialog.get()));
+        QVERIFY(page);
+        QCOMPARE(page->id(), QString("modrinth"));
+        dialogs->setSearchTerm(page, "sodium");
+        QCOMPARE(page->getSearchTerm(), QString("sodium"));
+        QVERIFY(page->metaObject()->indexOfMethod("triggerSearch()") >= 0);
+        QVERIFY(dialog->metaObject()->indexOfMethod("confirm()") >= 0);
+
+        auto pack = std::make_shared<ModPlatform::IndexedPack>();
+        QVERIFY(Modrinth::readIndexedPack(*pack, project("sodium")));
+        auto chosen = Modrinth::readIndexedVersion(version("sodium", "V-sodium"), "sha512", QString());
+        QVERIFY(chosen);
+        dialogs->addResource(dialog.get(), pack, *chosen, "standalone");
+        const QList<Task::Ptr> tasks = dialogs->collectDownloadTasks(dialog.get());
+        QCOMPARE(tasks.size(), 1);
+        auto* download = qobject_cast<ResourceDownloadTask*>(tasks.first().get());
+        QVERIFY(download);
+        QCOMPARE(download->getFilename(), QString("sodium.jar"));
     }
 
     void localImport_data()
