@@ -95,9 +95,17 @@ QString snapshotName()
 
 }  // namespace
 
-bool isSnapshotFolderName(const QString& name)
+QStringList listSnapshots(const QString& backupsDir)
 {
-    return !name.endsWith(QLatin1String(".partial"));
+    const QDir dir(backupsDir);
+    const QStringList folders = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name | QDir::Reversed);
+    QStringList names;
+    for (const QString& name : folders) {
+        // A ".partial" folder with its manifest is whole; only its rename failed.
+        if (QFileInfo(dir.filePath(name) + QStringLiteral("/snapshot.json")).isFile())
+            names << name;
+    }
+    return names;
 }
 
 QString copyDirectory(const QString& source, const QString& target)
@@ -162,12 +170,13 @@ QString createSnapshot(const QString& gameRoot, const QString& backupsDir)
     QFile file(staging + QStringLiteral("/snapshot.json"));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return QStringLiteral("Cannot write snapshot manifest.");
-    // A short write or a failed flush leaves a manifest readers must not trust:
-    // the folder keeps its ".partial" name.
     const bool written = file.write(bytes) == bytes.size() && file.flush();
     file.close();
-    if (!written || file.error() != QFileDevice::NoError)
+    // Readers list a ".partial" folder by its manifest, so a short one goes.
+    if (!written || file.error() != QFileDevice::NoError) {
+        file.remove();
         return QStringLiteral("Cannot write snapshot manifest.");
+    }
     if (!QDir().rename(staging, backupsDir + QLatin1Char('/') + name))
         return QStringLiteral("Cannot finish snapshot.");
     return {};

@@ -1,13 +1,15 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Snapshots of the player's own state in an instance's game folder ("saves",
 // "config", "mods", "options.txt", "servers.dat"), one folder per snapshot in
 // the instance's ".quorvale/backups" with its manifest "snapshot.json". A
 // snapshot is written into "<name>.partial" and renamed when whole; readers
-// take a folder for a snapshot only when it holds "snapshot.json" and its
-// name does not end in ".partial". Blocking: run on a worker thread.
+// take a folder for a snapshot when it holds "snapshot.json", so a
+// ".partial" folder whose final rename failed still counts. Blocking: run on
+// a worker thread.
 namespace Quorvale {
 
 // Empty on success, else the reason.
@@ -17,8 +19,8 @@ QString createSnapshot(const QString& gameRoot, const QString& backupsDir);
 // else the reason; what was copied before an error stays.
 QString copyDirectory(const QString& source, const QString& target);
 
-// Whether a folder name in the backups folder may be listed as a snapshot
-// (given that it holds "snapshot.json").
-bool isSnapshotFolderName(const QString& name);
+// The names of the backups folder's sub-folders that hold "snapshot.json",
+// newest first.
+QStringList listSnapshots(const QString& backupsDir);
 
 }  // namespace Quorvale

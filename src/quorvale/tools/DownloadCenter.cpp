@@ -121,7 +121,6 @@ void DownloadCenterWindowOpener::open(QWidget* parent)
     showDownloadCenter(parent);
 }
 
-
 void showDownloadCenter(QWidget* parent)
 {
     const std::unique_ptr<QDialog> dialog(buildDownloadCenter(parent));

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -79,8 +80,11 @@ QDialog* buildLaunchRecovery(QWidget* parent, MinecraftInstance* instance, const
     view->setPlainText(log);
     auto* backups = new QPushButton(QStringLiteral("OPEN RECOVERY AND BACKUPS"), &dialog);
     backups->setObjectName(QStringLiteral("quorvaleRecoveryBackups"));
-    QObject::connect(backups, &QPushButton::clicked, &dialog,
-                     [recovery = &dialog, instance] { showInstanceTools(recovery, instance, QStringLiteral("Backups")); });
+    // The window is not modal, so the instance may be gone by the time of a click.
+    QObject::connect(backups, &QPushButton::clicked, &dialog, [recovery = &dialog, guard = QPointer<MinecraftInstance>(instance)] {
+        if (guard)
+            showInstanceTools(recovery, guard, QStringLiteral("Backups"));
+    });
     auto* close = new QPushButton(QStringLiteral("CLOSE"), &dialog);
     close->setObjectName(QStringLiteral("quorvaleRecoveryClose"));
     close->setDefault(true);
@@ -93,7 +97,6 @@ QDialog* buildLaunchRecovery(QWidget* parent, MinecraftInstance* instance, const
     close->setFocus();
     return &dialog;
 }
-
 
 void showLaunchRecovery(QWidget* parent, MinecraftInstance* instance, const QString& reason)
 {

@@ -1,6 +1,7 @@
 #include "quorvale/tools/SettingsProfiles.h"
 
 #include "game/MinecraftInstance.h"
+#include "quorvale/features/FrameTimeReader.h"
 #include "quorvale/features/Snapshots.h"
 #include "quorvale/tools/SnapshotTools.h"
 #include "quorvale/tools/ToolRunner.h"
@@ -146,10 +147,9 @@ QString applyProfileFiles(const QString& profileDir, const QString& gameRoot)
 QString benchmarkRecord(const QString& fileName, const FrameTimeStats& stats)
 {
     return QStringLiteral("%1\nSamples: %2\nAverage FPS: %3\n1% low FPS: %4\nCaptured duration: %5 seconds\n")
-        .arg(fileName)
-        .arg(stats.sampleCount)
-        .arg(QString::number(stats.averageFps, 'f', 1), QString::number(stats.onePercentLowFps, 'f', 1),
-             QString::number(stats.durationSeconds, 'f', 1));
+        // One call: a "%2" in the file name stays as it is.
+        .arg(fileName, QString::number(stats.sampleCount), QString::number(stats.averageFps, 'f', 1),
+             QString::number(stats.onePercentLowFps, 'f', 1), QString::number(stats.durationSeconds, 'f', 1));
 }
 
 void importFrameTimeFile(QWidget* parent, MinecraftInstance* instance, QPlainTextEdit* view, const QString& path)
@@ -161,7 +161,18 @@ void importFrameTimeFile(QWidget* parent, MinecraftInstance* instance, QPlainTex
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly) || file.size() > kCaptureLimit)
             return QString();
-        *stats = parseFrameTimes(QString::fromUtf8(file.readAll()));
+        // A line at a time, so a large capture is never held whole.
+        FrameTimeReader reader;
+        while (!file.atEnd()) {
+            QByteArray line = file.readLine();
+            // Only a read error gives nothing before the end.
+            if (line.isEmpty())
+                break;
+            if (line.endsWith('\n'))
+                line.chop(1);
+            reader.addLine(QString::fromUtf8(line));
+        }
+        *stats = reader.result();
         *outcome = stats->valid ? Outcome::Summarised : Outcome::TooFew;
         return QString();
     });

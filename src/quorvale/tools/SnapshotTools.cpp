@@ -12,8 +12,6 @@
 #include <QJsonObject>
 #include <QListWidget>
 
-#include <algorithm>
-
 namespace Quorvale {
 
 namespace {
@@ -77,16 +75,8 @@ bool backupInstance(QWidget* parent, MinecraftInstance* instance)
 void refreshSnapshotList(QListWidget* list, MinecraftInstance* instance)
 {
     list->clear();
-    if (!instance)
-        return;
-    const QDir dir(backupsFolder(instance));
-    QStringList names = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
-    std::reverse(names.begin(), names.end());
-    for (const QString& name : std::as_const(names)) {
-        // A ".partial" folder whose final rename failed already holds a whole snapshot.
-        if (QFileInfo(dir.filePath(name) + QStringLiteral("/snapshot.json")).isFile())
-            list->addItem(name);
-    }
+    if (instance)
+        list->addItems(listSnapshots(backupsFolder(instance)));
 }
 
 void restoreSelectedSnapshot(QListWidget* list, MinecraftInstance* instance, QWidget* parent)

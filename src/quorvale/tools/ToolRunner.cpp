@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFutureWatcher>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QThreadPool>
@@ -42,58 +43,72 @@ protected:
 
 }  // namespace
 
-QString runWithProgress(QWidget* parent, const QString& message, std::function<QString()> work)
+QDialog* buildBusyWindow(QWidget* parent, const QString& message)
 {
-    BusyDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("quorvaleBusy"));
-    dialog.setWindowTitle(QStringLiteral("Quorvale / ") + message);
-    dialog.setWindowFlag(Qt::WindowCloseButtonHint, false);
-    dialog.setWindowModality(Qt::ApplicationModal);
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* label = new QLabel(message, &dialog);
+    auto* dialog = new BusyDialog(parent);
+    dialog->setObjectName(QStringLiteral("quorvaleBusy"));
+    dialog->setWindowTitle(QStringLiteral("Quorvale / ") + message);
+    dialog->setWindowFlag(Qt::WindowCloseButtonHint, false);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    auto* layout = new QVBoxLayout(dialog);
+    auto* label = new QLabel(message, dialog);
     label->setTextFormat(Qt::PlainText);
-    auto* bar = new QProgressBar(&dialog);
+    auto* bar = new QProgressBar(dialog);
     bar->setRange(0, 0);
     bar->setAccessibleName(message);
     layout->addWidget(label);
     layout->addWidget(bar);
-    dialog.resize(480, 140);
+    dialog->resize(480, 140);
+    return dialog;
+}
 
+QString runWithProgress(QWidget* parent, const QString& message, std::function<QString()> work)
+{
+    // Guarded: a parent that goes first takes the window with it.
+    QPointer<BusyDialog> busy = static_cast<BusyDialog*>(buildBusyWindow(parent, message));
     QFutureWatcher<QString> watcher;
-    QObject::connect(&watcher, &QFutureWatcher<QString>::finished, &dialog, [&dialog] {
-        dialog.done = true;
-        dialog.accept();
+    QObject::connect(&watcher, &QFutureWatcher<QString>::finished, busy, [busy] {
+        busy->done = true;
+        busy->accept();
     });
     watcher.setFuture(QtConcurrent::run(QThreadPool::globalInstance(), std::move(work)));
     if (!watcher.isFinished())
-        dialog.exec();
+        busy->exec();
+    delete busy.data();
     return watcher.result();
 }
 
-void showSummary(QWidget* parent, const QString& title, const QString& message)
+QDialog* buildSummary(QWidget* parent, const QString& title, const QString& message)
 {
-    QDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("quorvaleSummary"));
-    dialog.setWindowTitle(QStringLiteral("Quorvale / ") + title);
-    dialog.resize(580, 260);
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* heading = new QLabel(title, &dialog);
+    auto* dialog = new QDialog(parent);
+    dialog->setObjectName(QStringLiteral("quorvaleSummary"));
+    dialog->setWindowTitle(QStringLiteral("Quorvale / ") + title);
+    dialog->resize(580, 260);
+    auto* layout = new QVBoxLayout(dialog);
+    auto* heading = new QLabel(title, dialog);
     heading->setObjectName(QStringLiteral("quorvaleSummaryTitle"));
     heading->setTextFormat(Qt::PlainText);
-    auto* body = new QLabel(message, &dialog);
+    auto* body = new QLabel(message, dialog);
     body->setObjectName(QStringLiteral("quorvaleSummaryMessage"));
     body->setTextFormat(Qt::PlainText);
     body->setWordWrap(true);
     body->setTextInteractionFlags(Qt::TextSelectableByMouse);
     body->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    auto* close = new QPushButton(QStringLiteral("CLOSE"), &dialog);
+    auto* close = new QPushButton(QStringLiteral("CLOSE"), dialog);
     close->setObjectName(QStringLiteral("quorvaleSummaryClose"));
     close->setDefault(true);
-    QObject::connect(close, &QPushButton::clicked, &dialog, &QDialog::accept);
+    QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::accept);
     layout->addWidget(heading);
     layout->addWidget(body, 1);
     layout->addWidget(close);
-    dialog.exec();
+    return dialog;
+}
+
+void showSummary(QWidget* parent, const QString& title, const QString& message)
+{
+    QPointer<QDialog> dialog = buildSummary(parent, title, message);
+    dialog->exec();
+    delete dialog.data();
 }
 
 QString readLogTail(const QString& path)

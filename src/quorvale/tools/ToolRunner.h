@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QDialog;
 class QWidget;
 
 namespace Quorvale {
@@ -14,8 +15,13 @@ namespace Quorvale {
 // result is read from the watcher once the work has finished.
 QString runWithProgress(QWidget* parent, const QString& message, std::function<QString()> work);
 
+// The busy window alone, built but not shown; the caller owns it.
+QDialog* buildBusyWindow(QWidget* parent, const QString& message);
+
 // The modal result window; title and message are shown as plain text.
 void showSummary(QWidget* parent, const QString& title, const QString& message);
+// The same window, built but not shown; the caller owns it.
+QDialog* buildSummary(QWidget* parent, const QString& title, const QString& message);
 
 // The last 256 KiB of a text file as UTF-8; empty when it cannot be read.
 QString readLogTail(const QString& path);

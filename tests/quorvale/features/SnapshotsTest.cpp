@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -55,8 +56,7 @@ private slots:
         const QJsonObject manifest = QJsonDocument::fromJson(TestFiles::read(snapshot + "/snapshot.json")).object();
         QCOMPARE(manifest, QJsonObject({ { "format", 1 }, { "loader", "fabric" }, { "minecraft", "1.21.11" } }));
         QVERIFY(manifest.value("format").isDouble());
-        QVERIFY(Quorvale::isSnapshotFolderName(names.first()));
-        QVERIFY(!Quorvale::isSnapshotFolderName(names.first() + ".partial"));
+        QCOMPARE(Quorvale::listSnapshots(backups()), names);
     }
 
     void emptyGameFolder()
@@ -119,6 +119,25 @@ private slots:
         const QStringList names = snapshots();
         QCOMPARE(names.size(), 1);
         QVERIFY(names.first().endsWith(".partial"));
+        // What is left of the manifest must not make the folder a snapshot.
+        QVERIFY(!QFileInfo::exists(backups() + "/" + names.first() + "/snapshot.json"));
+        QVERIFY(Quorvale::listSnapshots(backups()).isEmpty());
+    }
+
+    // Readers go by the manifest: a ".partial" folder holding one is a
+    // snapshot whose final rename failed.
+    void listing()
+    {
+        for (const char* name : { "20260101-000000-000-aaaaaaaa", "20260301-000000-000-bbbbbbbb",
+                                  "20260201-000000-000-cccccccc.partial" })
+            QVERIFY(TestFiles::write(backups() + "/" + name + "/snapshot.json", "{}"));
+        QVERIFY(QDir().mkpath(backups() + "/20260401-000000-000-dddddddd.partial"));
+        QVERIFY(QDir().mkpath(backups() + "/20260501-000000-000-eeeeeeee"));
+        QVERIFY(TestFiles::write(backups() + "/20260601-file", "not a folder"));
+        QCOMPARE(Quorvale::listSnapshots(backups()), (QStringList{ "20260301-000000-000-bbbbbbbb",
+                                                                   "20260201-000000-000-cccccccc.partial",
+                                                                   "20260101-000000-000-aaaaaaaa" }));
+        QVERIFY(Quorvale::listSnapshots(m_dir.filePath("missing")).isEmpty());
     }
 
     void copyDirectoryRefusesAnExistingFile()

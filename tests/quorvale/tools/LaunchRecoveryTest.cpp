@@ -99,6 +99,20 @@ private slots:
         QCOMPARE(log, QString("<b>GLFW error</b> 65542"));
         QVERIFY(hasBackups);
     }
+
+    // The window stays open after the failure handling, so its instance can
+    // go first; the backups button then opens nothing.
+    void backupsAfterTheInstanceWentOpensNothing()
+    {
+        QTemporaryDir root;
+        auto fixture = std::make_unique<toolfixtures::Instance>(root.path());
+        std::unique_ptr<QDialog> dialog(Quorvale::buildLaunchRecovery(nullptr, fixture->instance.get(), "Minecraft exited"));
+        fixture.reset();
+        dialog->findChild<QPushButton*>("quorvaleRecoveryBackups")->click();
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            QVERIFY(widget->objectName() != "quorvaleInstanceStudio" && widget->objectName() != "quorvaleSummary");
+    }
 };
 
 QTEST_MAIN(LaunchRecoveryTest)

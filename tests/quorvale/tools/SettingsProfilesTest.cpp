@@ -153,16 +153,24 @@ private slots:
         QCOMPARE(TestFiles::read(game + "/config/shared.json"), QByteArray("game"));
     }
 
+    void record_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("plain name") << "run.csv";
+        // Outside text: markers in a file name are not filled in.
+        QTest::newRow("markers in the name") << "run %2 %5 %1.csv";
+    }
     void record()
     {
+        QFETCH(QString, fileName);
         Quorvale::FrameTimeStats stats;
         stats.sampleCount = 100;
         stats.averageFps = 62.5;
         stats.onePercentLowFps = 62.5;
         stats.durationSeconds = 1.6;
         stats.valid = true;
-        QCOMPARE(Quorvale::benchmarkRecord("run.csv", stats),
-                 QString("run.csv\nSamples: 100\nAverage FPS: 62.5\n1% low FPS: 62.5\nCaptured duration: 1.6 seconds\n"));
+        QCOMPARE(Quorvale::benchmarkRecord(fileName, stats),
+                 fileName + "\nSamples: 100\nAverage FPS: 62.5\n1% low FPS: 62.5\nCaptured duration: 1.6 seconds\n");
     }
 
     void importAppendsRecords()

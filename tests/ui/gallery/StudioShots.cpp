@@ -5,6 +5,7 @@
 #include "quorvale/tools/DownloadCenter.h"
 #include "quorvale/tools/InstanceStudio.h"
 #include "quorvale/tools/LaunchRecovery.h"
+#include "quorvale/tools/ToolRunner.h"
 #include "support/TestFiles.h"
 
 #include <QDialog>
@@ -87,6 +88,26 @@ const AreaRegistrar area("studio", [] {
               return Quorvale::buildLaunchRecovery(nullptr, studioInstance(), "Minecraft exited with code 1.");
           } },
         { "download-center", [](ThemeManager&) -> QWidget* { return downloads(); } },
+        { "optimization-busy",
+          [](ThemeManager&) -> QWidget* {
+              return Quorvale::buildBusyWindow(nullptr, "Finding official compatible optimization releases");
+          } },
+        { "optimization-failed",
+          [](ThemeManager&) -> QWidget* {
+              return Quorvale::buildSummary(nullptr, "Optimization resolution failed",
+                                            "No official compatible release could be established for lithium. Nothing was installed.");
+          } },
+        { "content-incompatible",
+          [](ThemeManager&) -> QWidget* {
+              return Quorvale::buildSummary(nullptr, "Incompatible file",
+                                            "sodium-extra-0.6.0.jar: A root fabric.mod.json is required. Choose a Fabric mod file.");
+          } },
+        { "content-imported",
+          [](ThemeManager&) -> QWidget* {
+              return Quorvale::buildSummary(nullptr, "Files imported",
+                                            "Minecraft and Fabric metadata were checked. Review required mod dependencies in the mod "
+                                            "manager before playing.");
+          } },
     };
 });
 

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class MinecraftInstance;
+class QWidget;
+
+namespace Quorvale {
+
+// One resolved optimisation mod: the Modrinth project and the chosen version.
+struct OptimizationRelease {
+    QJsonObject project;
+    QJsonObject version;
+};
+
+// The optimisation set, in the order it is resolved.
+QStringList optimizationSlugs();
+
+// Adds mods to a stopped instance after a safety snapshot: "local" imports
+// checked Fabric mod files; any other source opens the mod download dialog on
+// that provider page (empty: its default page), with the search typed in.
+void addContent(QWidget* parent, MinecraftInstance* instance, const QString& source, const QString& search);
+
+// Resolves the optimisation set on a worker, shows it in the download
+// dialog's review and downloads it after the user confirms.
+void installOptimization(QWidget* parent, MinecraftInstance* instance);
+
+// Asks the Modrinth API at apiBase (which ends in "/v2") for the first
+// compatible release of each slug, in order, with its own network access and
+// event loop; empty on success, else the reason. Blocking: run on a worker.
+QString resolveOptimizationReleases(const QString& apiBase, QList<OptimizationRelease>& releases);
+
+}  // namespace Quorvale
