@@ -7,6 +7,7 @@
 #include "instances/InstanceList.h"
 #include "quorvale/appearance/Appearance.h"
 #include "quorvale/appearance/Motion.h"
+#include "quorvale/shell/FeatureStudioOpener.h"
 #include "quorvale/shell/LaunchHero.h"
 #include "quorvale/shell/VeskMenu.h"
 #include "ui/LinkImport.h"
@@ -519,9 +520,9 @@ void MainWindow::buildNavigation(QToolButton* toggle)
     }
     // Entries whose windows are not part of this launcher yet stay disabled.
     for (const auto& [text, icon] : { std::pair{ tr("SERVERS"), QStringLiteral("network-server") },
-                                      std::pair{ tr("DOWNLOADS"), QStringLiteral("download") },
-                                      std::pair{ tr("TOOLS"), QStringLiteral("applications-utilities") } })
+                                      std::pair{ tr("DOWNLOADS"), QStringLiteral("download") } })
         addRailButton(text, icon, nullptr)->setEnabled(false);
+    addRailButton(tr("TOOLS"), QStringLiteral("applications-utilities"), createStudioActions());
     addRailButton(tr("NEW INSTANCE"), QStringLiteral("list-add"), ui->actionAddInstance);
     // Without a settings window behind them, the settings entries stay off.
     const bool settingsWindow = WindowOpeners::available(&WindowOpeners::settings);
@@ -914,7 +915,13 @@ QWidget* MainWindow::buildSkinStage(QWidget* page)
     light->setAccessibleName(tr("Light direction"));
     column->addWidget(light);
     m_skinFavorites = new QPushButton(tr("SKIN FAVORITES"), stage);
-    m_skinFavorites->setEnabled(false);
+    m_skinFavorites->setEnabled(Quorvale::FeatureStudioOpener::available());
+    connect(m_skinFavorites, &QPushButton::clicked, this, [this] {
+        if (Quorvale::FeatureStudioOpener* studio = Quorvale::FeatureStudioOpener::installed()) {
+            studio->runFeature(44, this, dynamic_cast<MinecraftInstance*>(m_selectedInstance.data()));
+            defaultAccountChanged();
+        }
+    });
     column->addWidget(m_skinFavorites);
     column->addStretch(1);
     layout->addLayout(column, 1);
@@ -1490,6 +1497,40 @@ void MainWindow::onCatChanged(int)
 {
     view->setPaintCat(false);
     view->viewport()->update();
+}
+
+// The studio's TOOLS and Ctrl+K palette actions, on the window so the key
+// works with the menu bar hidden; the TOOLS action is returned for the rail.
+QAction* MainWindow::createStudioActions()
+{
+    const auto openStudio = [this](bool palette) {
+        Quorvale::FeatureStudioOpener* studio = Quorvale::FeatureStudioOpener::installed();
+        if (!studio)
+            return;
+        studio->showFeatureStudio(this, dynamic_cast<MinecraftInstance*>(m_selectedInstance.data()), palette);
+        if (!proxymodel || !view)
+            return;
+        // Tools change favourites, tags and covers: show them at once.
+        proxymodel->invalidate();
+        proxymodel->sort(0, Qt::AscendingOrder);
+        view->viewport()->update();
+        instanceChanged(view->currentIndex(), QModelIndex());
+    };
+    auto* featureStudio = new QAction(tr("TOOLS"), this);
+    featureStudio->setObjectName(QStringLiteral("actionFeatureStudio"));
+    featureStudio->setToolTip(tr("Open the feature studio's tools."));
+    featureStudio->setEnabled(Quorvale::FeatureStudioOpener::available());
+    connect(featureStudio, &QAction::triggered, this, [openStudio] { openStudio(false); });
+    addAction(featureStudio);
+    // Ctrl+K belongs to the palette alone.
+    auto* commandPalette = new QAction(tr("Command palette"), this);
+    commandPalette->setObjectName(QStringLiteral("actionCommandPalette"));
+    commandPalette->setToolTip(tr("Search the tools and open one."));
+    commandPalette->setShortcut(QKeySequence(QStringLiteral("Ctrl+K")));
+    commandPalette->setEnabled(Quorvale::FeatureStudioOpener::available());
+    connect(commandPalette, &QAction::triggered, this, [openStudio] { openStudio(true); });
+    addAction(commandPalette);
+    return featureStudio;
 }
 
 void MainWindow::refreshCurrentInstance()

@@ -200,6 +200,7 @@ private slots:
     void instanceDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight);
 
 private:
+    QAction* createStudioActions();
     void createActions();
     QWidget* buildMasthead(QWidget* parent);
     QWidget* buildHome();
