@@ -22,6 +22,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace Quorvale::Studio {
 
 namespace {
@@ -94,8 +96,8 @@ ServerBrowser::ServerBrowser(QWidget* parent, MinecraftInstance* instance, int t
     if (tool == 36) {
         addButton(QStringLiteral("SET GROUP"), [this] { setGroup(); });
     } else if (tool == 37) {
-        addText(QStringLiteral("Enabled addresses are checked about once per minute while Quorvale is running. "
-                               "Notifications occur when an unavailable server returns."));
+        addText(QStringLiteral(
+            "Enabled addresses are checked about once per minute while Quorvale is running. Notifications occur when an unavailable server returns."));
         addButton(QStringLiteral("TOGGLE AVAILABILITY ALERT"), [this] { toggleAlert(); });
     } else if (tool == 38) {
         addButton(QStringLiteral("ASSOCIATE SELECTED WITH INSTANCE"), [this] { associateSelected(); });
