@@ -2,7 +2,6 @@
 
 #include "ServerFixtures.h"
 #include "quorvale/studio/StudioCharts.h"
-#include "quorvale/studio/StudioServices.h"
 #include "quorvale/studio/ToolDialog.h"
 
 #include <QPushButton>
@@ -28,14 +27,6 @@ QStringList flatten(const QList<Quorvale::Studio::BenchmarkEntry>& entries)
         out.append(entry.name + "=" + QString::number(entry.averageFps));
     return out;
 }
-
-struct RecordingTools : Quorvale::Studio::StudioServices {
-    QList<QPair<QWidget*, QString>> opened;
-    void showInstanceTools(QWidget* parent, MinecraftInstance* instance, const QString& section) override
-    {
-        opened.append({ parent, instance->id() + " " + section });
-    }
-};
 
 }  // namespace
 
@@ -85,8 +76,6 @@ private slots:
 
     void importOpensTheInstanceStudio()
     {
-        RecordingTools tools;
-        Quorvale::Studio::StudioServices::Scoped scope(&tools);
         const auto page = Quorvale::Studio::makeBenchmarkPage(nullptr, m_library->instance("alpha"));
         QPushButton* import = nullptr;
         for (QPushButton* candidate : page->findChildren<QPushButton*>())
@@ -94,7 +83,7 @@ private slots:
                 import = candidate;
         QVERIFY(import);
         import->click();
-        QCOMPARE(tools.opened, (QList<QPair<QWidget*, QString>>{ { page.get(), "alpha Benchmarks" } }));
+        QCOMPARE(m_library->studio.calls, QStringList{ "instanceTools alpha Benchmarks" });
     }
 };
 

@@ -1,8 +1,6 @@
 #include "quorvale/studio/InstanceLibraryPage.h"
 
 #include "ServerFixtures.h"
-#include "StudioAnswers.h"
-#include "quorvale/studio/StudioServices.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -41,27 +39,19 @@ void select(InstanceLibraryPage& page, const QString& id)
     QFAIL(qPrintable("no row for " + id));
 }
 
-struct RecordingWindows : Quorvale::Studio::StudioServices {
-    QStringList opened;
-    void showInstanceWindow(BaseInstance* instance, const QString& page) override { opened.append(instance->id() + " " + page); }
-};
-
 }  // namespace
 
 class InstanceLibraryPageTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<Library> m_library;
-    studiofixtures::ScriptedPrompts m_prompts;
+    studiofixtures::FakePrompts m_prompts;
     std::optional<Quorvale::Studio::StudioPrompts::Scoped> m_promptsScope;
-    RecordingWindows m_windows;
-    std::optional<Quorvale::Studio::StudioServices::Scoped> m_windowsScope;
 
 private slots:
     void initTestCase()
     {
         m_promptsScope.emplace(&m_prompts);
-        m_windowsScope.emplace(&m_windows);
     }
     void init()
     {
@@ -69,9 +59,9 @@ private slots:
         m_library = std::make_unique<Library>(QStringList{ "alpha", "beta", "gamma" });
         m_library->writeFeatures("alpha", { { "favorite", true }, { "tags", "Survival Modded" } });
         m_library->writeFeatures("beta", { { "favorite", "true" }, { "tags", 7 } });
-        m_prompts.texts.clear();
+        m_prompts.answers.clear();
         m_prompts.asked.clear();
-        m_windows.opened.clear();
+        m_prompts.initialTexts.clear();
     }
     void cleanup() { m_library.reset(); }
 
@@ -143,9 +133,10 @@ private slots:
         QFETCH(QJsonValue, stored);
         InstanceLibraryPage page(nullptr, false);
         select(page, "alpha");
-        m_prompts.texts = { answer };
+        m_prompts.answers = { answer };
         button(&page, "EDIT TAGS")->click();
-        QCOMPARE(m_prompts.asked, (QList<QStringList>{ { "Tags", "Tags separated by spaces", "Survival Modded" } }));
+        QCOMPARE(m_prompts.asked, QStringList{ "Tags" });
+        QCOMPARE(m_prompts.initialTexts, QStringList{ "Survival Modded" });
         QCOMPARE(m_library->features("alpha").value("tags"), stored);
         QCOMPARE(m_library->features("alpha").value("favorite"), QJsonValue(true));
         QCOMPARE(rowsOf(page).first(), "★  Alpha  " + stored.toString());
@@ -157,7 +148,7 @@ private slots:
         page.show();
         select(page, "beta");
         button(&page, "EDIT SELECTED INSTANCE")->click();
-        QCOMPARE(m_windows.opened, QStringList{ "beta version" });
+        QCOMPARE(m_library->studio.calls, QStringList{ "instanceWindow beta version" });
         QVERIFY(page.isVisible());
     }
 
@@ -171,7 +162,7 @@ private slots:
         for (const char* text : { "EDIT SELECTED INSTANCE", "EDIT TAGS", "TOGGLE FAVORITE" })
             button(&page, text)->click();
         QVERIFY(m_prompts.asked.isEmpty());
-        QVERIFY(m_windows.opened.isEmpty());
+        QVERIFY(m_library->studio.calls.isEmpty());
         QVERIFY(!QDir(m_library->root("gamma")).exists());
     }
 

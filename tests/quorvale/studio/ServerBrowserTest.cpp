@@ -1,7 +1,6 @@
 #include "quorvale/studio/ServerBrowser.h"
 
 #include "ServerFixtures.h"
-#include "StudioAnswers.h"
 #include "TestStatusServer.h"
 #include "quorvale/shell/WatchService.h"
 #include "quorvale/studio/ServerRows.h"
@@ -60,10 +59,8 @@ class ServerBrowserTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<Library> m_library;
-    studiofixtures::ScriptedPrompts m_prompts;
+    studiofixtures::FakePrompts m_prompts;
     std::optional<Quorvale::Studio::StudioPrompts::Scoped> m_promptsScope;
-    studiofixtures::RecordingLaunch m_launch;
-    std::optional<InstanceLaunchHook::Scoped> m_launchScope;
     FakeServerNameLookup m_lookup;
     std::optional<ServerNameLookup::Scoped> m_lookupScope;
     std::unique_ptr<TestStatusServer> m_server;
@@ -100,7 +97,6 @@ private slots:
     void initTestCase()
     {
         m_promptsScope.emplace(&m_prompts);
-        m_launchScope.emplace(&m_launch);
         m_lookup.hosts.insert("127.0.0.1", { false, { QHostAddress(QHostAddress::LocalHost) } });
         m_lookupScope.emplace(&m_lookup);
     }
@@ -110,10 +106,10 @@ private slots:
         QVERIFY(m_server->listen());
         m_server->setReply(TestStatusServer::statusPacket(R"({"players":{"online":3,"max":20}})"));
         makeLibrary();
-        m_prompts.texts.clear();
-        m_prompts.items.clear();
+        m_prompts.answers.clear();
         m_prompts.asked.clear();
-        m_launch.launches.clear();
+        m_prompts.initialTexts.clear();
+        m_prompts.offeredItems.clear();
     }
     void cleanup()
     {
@@ -224,9 +220,10 @@ private slots:
         m_library->writeFeatures("beta", { { "serverGroups", QJsonObject{ { "mc.example:25570", "Old" } } }, { "tags", "kept" } });
         ServerBrowser page(nullptr, nullptr, 36);
         select(page, "mc.example:25570");
-        m_prompts.texts = { answer };
+        m_prompts.answers = { answer };
         button(&page, "SET GROUP")->click();
-        QCOMPARE(m_prompts.asked, (QList<QStringList>{ { "Server group", "Group", "Old" } }));
+        QCOMPARE(m_prompts.asked, QStringList{ "Server group" });
+        QCOMPARE(m_prompts.initialTexts, QStringList{ "Old" });
         QCOMPARE(rowOf(page, "mc.example:25570")->text(2), group);
         const QJsonObject store = m_library->features("beta");
         QCOMPARE(Quorvale::Studio::serverGroup(store, "mc.example:25570"), group);
@@ -244,7 +241,7 @@ private slots:
 
     void toggleAlert()
     {
-        studiofixtures::ReportRecorder reports;
+        studiofixtures::DialogRecorder reports;
         serversStore().setValue("watches", QStringList{ "lobby.example", "mc.example:25570", "lobby.example" });
         ServerBrowser page(nullptr, nullptr, 37);
         select(page, "lobby.example");
@@ -254,7 +251,7 @@ private slots:
         QCOMPARE(serversStore().value("watches").toStringList(), (QStringList{ "mc.example:25570", "lobby.example" }));
         serversStore().setValue("watches", QStringList{ "lobby.example" });
         button(&page, "TOGGLE AVAILABILITY ALERT")->click();
-        QCOMPARE(reports.shown, (QList<QStringList>{ { "Availability alerts", "mc.example:25570" },
+        QCOMPARE(studiofixtures::reports(reports), (QList<QStringList>{ { "Availability alerts", "mc.example:25570" },
                                                       { "Availability alerts", "mc.example:25570\nlobby.example" },
                                                       { "Availability alerts", "No addresses are being monitored." } }));
     }
@@ -265,7 +262,7 @@ private slots:
     {
         FakeShellServices shell;
         Quorvale::ShellServices::Scoped shellScope(&shell);
-        studiofixtures::ReportRecorder reports;
+        studiofixtures::DialogRecorder reports;
         Quorvale::Features::WatchService service;
         service.checkWatches();
         QCOMPARE(m_server->connections(), 0);
@@ -295,14 +292,15 @@ private slots:
         QFETCH(std::optional<QString>, answer);
         QFETCH(QString, profile);
         QFETCH(QList<QStringList>, reports);
-        studiofixtures::ReportRecorder recorder;
+        studiofixtures::DialogRecorder recorder;
         ServerBrowser page(nullptr, nullptr, 38);
         select(page, "lobby.example");
-        m_prompts.items = { answer };
+        m_prompts.answers = { answer };
         button(&page, "ASSOCIATE SELECTED WITH INSTANCE")->click();
-        QCOMPARE(m_prompts.asked, (QList<QStringList>{ { "Launch profile", "Select", "Alpha [alpha]|Beta [beta]|Gamma [gamma]" } }));
+        QCOMPARE(m_prompts.asked, QStringList{ "Launch profile" });
+        QCOMPARE(m_prompts.offeredItems, (QList<QStringList>{ { "Alpha [alpha]", "Beta [beta]", "Gamma [gamma]" } }));
         QCOMPARE(Quorvale::Studio::serverProfile("lobby.example"), profile);
-        QCOMPARE(recorder.shown, reports);
+        QCOMPARE(studiofixtures::reports(recorder), reports);
     }
 
     void join_data()
@@ -328,23 +326,18 @@ private slots:
             m_library->remove(profile);
         button(&page, "JOIN SELECTED")->click();
         if (launched.isEmpty()) {
-            QVERIFY(m_launch.launches.isEmpty());
+            QVERIFY(m_library->studio.calls.isEmpty());
             QVERIFY(page.isVisible());
             return;
         }
         QVERIFY(!page.isVisible());
         QCOMPARE(page.result(), int(QDialog::Accepted));
-        QCOMPARE(m_launch.launches.size(), 1);
-        const auto& launch = m_launch.launches.first();
-        QCOMPARE(launch.instanceId, launched);
-        QCOMPARE(launch.mode, LaunchMode::Online);
-        QCOMPARE(launch.address, "lobby.example");
-        QCOMPARE(launch.port, quint16(25565));
+        QCOMPARE(m_library->studio.calls, QStringList{ "launch " + launched + " lobby.example" });
     }
 
     void actionsWithoutRowDoNothing()
     {
-        studiofixtures::ReportRecorder reports;
+        studiofixtures::DialogRecorder reports;
         for (int tool : { 36, 37, 38, 40 }) {
             ServerBrowser page(nullptr, nullptr, tool);
             page.show();
@@ -357,7 +350,7 @@ private slots:
         }
         QVERIFY(m_prompts.asked.isEmpty());
         QVERIFY(reports.shown.isEmpty());
-        QVERIFY(m_launch.launches.isEmpty());
+        QVERIFY(m_library->studio.calls.isEmpty());
         QCOMPARE(m_server->connections(), 0);
         QVERIFY(!serversStore().contains("watches"));
     }
@@ -376,11 +369,11 @@ private slots:
     void refusedAddresses()
     {
         QFETCH(QString, address);
-        studiofixtures::ReportRecorder reports;
+        studiofixtures::DialogRecorder reports;
         ServerBrowser page(nullptr, m_library->instance("beta"), 40);
-        m_prompts.texts = { address, "Name" };
+        m_prompts.answers = { address, "Name" };
         button(&page, "ADD ADDRESS")->click();
-        QCOMPARE(reports.shown, (QList<QStringList>{ { "Invalid address", "Enter a hostname or IP address with an optional port from 1 to 65535." } }));
+        QCOMPARE(studiofixtures::reports(reports), (QList<QStringList>{ { "Invalid address", "Enter a hostname or IP address with an optional port from 1 to 65535." } }));
         QCOMPARE(m_prompts.asked.size(), 1);
         QVERIFY(!m_library->hasFeatures("beta"));
     }
@@ -397,15 +390,16 @@ private slots:
         QFETCH(QString, pageInstance);
         QFETCH(QString, stored);
         ServerBrowser page(nullptr, pageInstance.isEmpty() ? nullptr : m_library->instance(pageInstance), 40);
-        m_prompts.texts = { " new.example:25600 ", " New server " };
+        m_prompts.answers = { " new.example:25600 ", " New server " };
         button(&page, "ADD ADDRESS")->click();
-        QCOMPARE(m_prompts.asked, (QList<QStringList>{ { "Server address", "Address", "" }, { "Save server", "Server name", "new.example:25600" } }));
+        QCOMPARE(m_prompts.asked, (QStringList{ "Server address", "Save server" }));
+        QCOMPARE(m_prompts.initialTexts, (QStringList{ "", "new.example:25600" }));
         QCOMPARE(m_library->features(stored).value("extraServers").toArray(),
                  QJsonArray{ extraServer("New server", "new.example:25600") });
         QCOMPARE(rowsOf(page).last(), (QStringList{ "New server", "new.example:25600", "", stored.left(1).toUpper() + stored.mid(1) }));
 
         // Saving it again lists it twice.
-        m_prompts.texts = { "new.example:25600", "Again" };
+        m_prompts.answers = { "new.example:25600", "Again" };
         button(&page, "ADD ADDRESS")->click();
         QCOMPARE(m_library->features(stored).value("extraServers").toArray().size(), 2);
     }
@@ -424,7 +418,7 @@ private slots:
         QFETCH(QList<std::optional<QString>>, answers);
         QFETCH(int, questions);
         ServerBrowser page(nullptr, m_library->instance("alpha"), 40);
-        m_prompts.texts = answers;
+        m_prompts.answers = answers;
         button(&page, "ADD ADDRESS")->click();
         QCOMPARE(m_prompts.asked.size(), questions);
         QVERIFY(!m_library->hasFeatures("alpha"));
@@ -436,7 +430,7 @@ private slots:
         m_library = std::make_unique<Library>();
         ServerBrowser page(nullptr, nullptr, 40);
         QCOMPARE(page.list->topLevelItemCount(), 0);
-        m_prompts.texts = { "ok.example", "Name" };
+        m_prompts.answers = { "ok.example", "Name" };
         button(&page, "ADD ADDRESS")->click();
         QCOMPARE(m_prompts.asked.size(), 1);
         QVERIFY(!QDir(m_library->dir.filePath("instances")).exists());
@@ -459,9 +453,10 @@ private slots:
         detect->click();
         QCOMPARE(serversStore().value("detectClipboard").toBool(), true);
 
-        m_prompts.texts = { "Copied" };
+        m_prompts.answers = { "Copied" };
         button(&page, "REVIEW AND SAVE COPIED ADDRESS")->click();
-        QCOMPARE(m_prompts.asked, (QList<QStringList>{ { "Save server", "Server name", fakeAddress() } }));
+        QCOMPARE(m_prompts.asked, QStringList{ "Save server" });
+        QCOMPARE(m_prompts.initialTexts, QStringList{ fakeAddress() });
         QCOMPARE(m_library->features("alpha").value("extraServers").toArray(), QJsonArray{ extraServer("Copied", fakeAddress()) });
         QCoreApplication::processEvents();
         QCOMPARE(m_server->connections(), 0);
@@ -474,12 +469,11 @@ private slots:
 
     void copiedNonAddressIsRefused()
     {
-        studiofixtures::ReportRecorder reports;
+        studiofixtures::DialogRecorder reports;
         QGuiApplication::clipboard()->setText("see you @ spawn");
         ServerBrowser page(nullptr, nullptr, 39);
         button(&page, "REVIEW AND SAVE COPIED ADDRESS")->click();
-        QCOMPARE(reports.shown.size(), 1);
-        QCOMPARE(reports.shown.first().first(), "Invalid address");
+        QCOMPARE(reports.titles(), QStringList{ "Quorvale / Invalid address" });
         QVERIFY(m_prompts.asked.isEmpty());
     }
 };

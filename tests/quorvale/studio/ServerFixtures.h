@@ -1,11 +1,13 @@
 #pragma once
 
-// Instances in a temporary folder for the server and library pages' tests:
-// listed by an instance list of game instances that the instance services
-// hand out, with servers.dat files and feature stores written by the test,
-// and the second settings store kept in the same folder.
+// Instances in a temporary folder for the server, library and chart pages'
+// tests: listed by an instance list of game instances that the instance
+// services and the studio's recording services hand out, with servers.dat
+// files and feature stores written by the test, and the second settings
+// store kept in the same folder.
 
 #include "../../instances/InstanceFixtures.h"
+#include "StudioFixtures.h"
 #include "game/GameInstanceFactory.h"
 #include "game/MinecraftInstance.h"
 #include "instances/FeatureStore.h"
@@ -59,12 +61,18 @@ public:
         m_services.global = m_global.get();
         m_services.list = m_list.get();
         m_scope.emplace(&m_services);
+        studio.list = m_list.get();
+        m_studioScope.emplace(&studio);
     }
     ~Library()
     {
+        m_studioScope.reset();
         m_scope.reset();
         m_list.reset();
     }
+
+    // Launches and windows the pages asked for.
+    RecordingServices studio;
 
     InstanceList* list() const { return m_list.get(); }
     MinecraftInstance* instance(const QString& id) const
@@ -93,6 +101,16 @@ private:
     std::unique_ptr<InstanceList> m_list;
     TestServices m_services;
     std::optional<InstanceServices::Scoped> m_scope;
+    std::optional<Quorvale::Studio::StudioServices::Scoped> m_studioScope;
 };
+
+// Title (without "Quorvale / ") and text of each report shown.
+inline QList<QStringList> reports(const DialogRecorder& recorder)
+{
+    QList<QStringList> out;
+    for (const Shown& one : recorder.shown)
+        out.append({ QString(one.title).remove(QStringLiteral("Quorvale / ")), one.text });
+    return out;
+}
 
 }  // namespace studiofixtures
