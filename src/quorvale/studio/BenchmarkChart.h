@@ -9,6 +9,8 @@ namespace Quorvale::Studio {
 // The bar chart of saved average frame rates, newest twelve, painted in the
 // appearance's colours from entries on every repaint.
 class BenchmarkChart : public QWidget {
+    Q_OBJECT
+
 public:
     explicit BenchmarkChart(QWidget* parent = nullptr);
     ~BenchmarkChart() override;

@@ -8,7 +8,7 @@
 #include <QTest>
 
 using Quorvale::Studio::BenchmarkChart;
-using studiofixtures::Library;
+using studiofixtures::StudioInstances;
 
 namespace {
 
@@ -33,14 +33,14 @@ QStringList flatten(const QList<Quorvale::Studio::BenchmarkEntry>& entries)
 class BenchmarkChartTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<Library> m_library;
+    std::unique_ptr<StudioInstances> m_library;
     QString benchmarks() const { return m_library->root("alpha") + "/.quorvale/benchmarks.txt"; }
 
 private slots:
     void init()
     {
         m_library.reset();
-        m_library = std::make_unique<Library>(QStringList{ "alpha" });
+        m_library = std::make_unique<StudioInstances>(QStringList{ "alpha" });
     }
     void cleanup() { m_library.reset(); }
 

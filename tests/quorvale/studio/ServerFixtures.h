@@ -43,12 +43,12 @@ inline QByteArray serversDat(const QList<Server>& servers)
     return WorldFixtures::nbtBytes(root);
 }
 
-class Library {
+class StudioInstances {
 public:
     QTemporaryDir dir;
 
     // Instances with the ids given, each named after its id with a capital.
-    explicit Library(const QStringList& ids = {})
+    explicit StudioInstances(const QStringList& ids = {})
     {
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath("config"));
         m_global = fixtures::makeGlobalSettings(dir.filePath("global.cfg"));
@@ -64,7 +64,7 @@ public:
         studio.list = m_list.get();
         m_studioScope.emplace(&studio);
     }
-    ~Library()
+    ~StudioInstances()
     {
         m_studioScope.reset();
         m_scope.reset();
@@ -75,6 +75,14 @@ public:
     RecordingServices studio;
 
     InstanceList* list() const { return m_list.get(); }
+    // The instance ids in the list's own order.
+    QStringList ids() const
+    {
+        QStringList out;
+        for (int row = 0; row < m_list->count(); ++row)
+            out.append(m_list->at(row)->id());
+        return out;
+    }
     MinecraftInstance* instance(const QString& id) const
     {
         return dynamic_cast<MinecraftInstance*>(m_list->getInstanceById(id));
