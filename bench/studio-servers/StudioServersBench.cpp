@@ -33,7 +33,8 @@ namespace {
 constexpr int instanceCount = 200;
 constexpr int datServers = 20;
 constexpr int extraServers = 5;
-constexpr int rounds = 5;
+// Rounds of typing, from QUORVALE_BENCH_ROUNDS (default 5).
+const int rounds = qEnvironmentVariableIntValue("QUORVALE_BENCH_ROUNDS") > 0 ? qEnvironmentVariableIntValue("QUORVALE_BENCH_ROUNDS") : 5;
 
 class BenchServices : public InstanceServices {
 public:
