@@ -1,9 +1,40 @@
 #include "quorvale/studio/StudioCharts.h"
 
-// Opens nothing yet.
+#include "game/MinecraftInstance.h"
+#include "quorvale/studio/BenchmarkChart.h"
+#include "quorvale/studio/StudioKit.h"
+#include "quorvale/studio/StudioServices.h"
+#include "quorvale/studio/ToolDialog.h"
+
+#include <QVBoxLayout>
 
 namespace Quorvale::Studio {
 
-void benchmarkChart(QWidget*, MinecraftInstance*) {}
+namespace {
+
+// However long the file grows, only its end is read.
+constexpr qint64 kBenchmarkTail = 524288;
+
+}  // namespace
+
+std::unique_ptr<ToolDialog> makeBenchmarkPage(QWidget* parent, MinecraftInstance* instance)
+{
+    auto page = std::make_unique<ToolDialog>(parent, QStringLiteral("Measured benchmark comparison"));
+    page->setObjectName(QStringLiteral("quorvaleBenchmarkChart"));
+    page->addText(QStringLiteral("Bars show saved average FPS. Compare captures made in the same scene with the same duration and settings."));
+    auto* chart = new BenchmarkChart(page.get());
+    chart->entries = parseBenchmarks(readTail(instance->instanceRoot() + QStringLiteral("/.quorvale/benchmarks.txt"), kBenchmarkTail));
+    page->layout->addWidget(chart, 1);
+    ToolDialog* dialog = page.get();
+    page->addButton(QStringLiteral("IMPORT OR REVIEW CAPTURES"),
+                    [dialog, instance] { StudioServices::get()->showInstanceTools(dialog, instance, QStringLiteral("Benchmarks")); });
+    page->doneButton();
+    return page;
+}
+
+void benchmarkChart(QWidget* parent, MinecraftInstance* instance)
+{
+    makeBenchmarkPage(parent, instance)->exec();
+}
 
 }  // namespace Quorvale::Studio

@@ -1,9 +1,13 @@
 #include "quorvale/studio/StudioLibrarySearch.h"
 
-// Opens nothing yet.
+#include "quorvale/studio/InstanceLibraryPage.h"
 
 namespace Quorvale::Studio {
 
-void library(QWidget*, bool) {}
+void library(QWidget* parent, bool favouritesOnly)
+{
+    InstanceLibraryPage page(parent, favouritesOnly);
+    page.exec();
+}
 
 }  // namespace Quorvale::Studio

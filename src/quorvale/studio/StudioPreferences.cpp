@@ -1,13 +1,23 @@
 #include "quorvale/studio/StudioPreferences.h"
 
-// Opens nothing yet.
+#include "quorvale/studio/PreferencePages.h"
+#include "quorvale/studio/ToolDialog.h"
 
 namespace Quorvale::Studio {
 
-void sidebar(QWidget*) {}
+void sidebar(QWidget* parent)
+{
+    makeSidebarPage(parent)->exec();
+}
 
-void accessibilitySettings(QWidget*) {}
+void accessibilitySettings(QWidget* parent)
+{
+    makeAccessibilityPage(parent)->exec();
+}
 
-void notificationControls(QWidget*) {}
+void notificationControls(QWidget* parent)
+{
+    makeNotificationsPage(parent)->exec();
+}
 
 }  // namespace Quorvale::Studio

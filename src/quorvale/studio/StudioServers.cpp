@@ -1,9 +1,13 @@
 #include "quorvale/studio/StudioServers.h"
 
-// Opens nothing yet.
+#include "quorvale/studio/ServerBrowser.h"
 
 namespace Quorvale::Studio {
 
-void serverBrowser(QWidget*, MinecraftInstance*, int) {}
+void serverBrowser(QWidget* parent, MinecraftInstance* instance, int tool)
+{
+    ServerBrowser page(parent, instance, tool);
+    page.exec();
+}
 
 }  // namespace Quorvale::Studio

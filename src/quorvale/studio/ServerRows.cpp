@@ -1,0 +1,121 @@
+#include "quorvale/studio/ServerRows.h"
+
+#include "instances/BaseInstance.h"
+#include "instances/FeatureStore.h"
+#include "instances/InstanceList.h"
+#include "quorvale/features/ServerAddressCheck.h"
+#include "quorvale/features/ServerCollection.h"
+#include "quorvale/studio/StudioServices.h"
+
+#include <QHash>
+#include <QSettings>
+
+namespace Quorvale::Studio {
+
+namespace {
+
+QSettings serversStore()
+{
+    return QSettings(QStringLiteral("Quorvale"), QStringLiteral("Servers"));
+}
+
+const QString kGroups = QStringLiteral("serverGroups");
+
+}  // namespace
+
+QString serverGroup(const QJsonObject& features, const QString& address)
+{
+    const QJsonValue group = features.value(kGroups).toObject().value(address);
+    return group.isString() ? group.toString() : QString();
+}
+
+QJsonObject withServerGroup(const QJsonObject& features, const QString& address, const QString& group)
+{
+    QJsonObject groups = features.value(kGroups).toObject();
+    groups.insert(address, group);
+    return groups;
+}
+
+QJsonArray withExtraServer(const QJsonObject& features, const QString& name, const QString& address)
+{
+    QJsonArray extra = features.value(QStringLiteral("extraServers")).toArray();
+    extra.append(QJsonObject{ { QStringLiteral("name"), name }, { QStringLiteral("address"), address } });
+    return extra;
+}
+
+QList<ServerRow> serverRows(const QString& search)
+{
+    QList<ServerRow> rows;
+    InstanceList* list = StudioServices::get()->instances();
+    if (!list)
+        return rows;
+    const QList<Features::ServerEntry> entries = Features::collectServers();
+    // Each store is read once per refill: every row of an instance shares it.
+    QHash<QString, QJsonObject> stores;
+    for (const Features::ServerEntry& entry : entries) {
+        BaseInstance* instance = list->getInstanceById(entry.instanceId);
+        if (!instance)
+            continue;
+        auto store = stores.constFind(entry.instanceId);
+        if (store == stores.constEnd())
+            store = stores.insert(entry.instanceId, readFeatures(instance->instanceRoot()));
+        const QString group = serverGroup(*store, entry.address);
+        if (!search.isEmpty()) {
+            const QString match = entry.name + QLatin1Char(' ') + entry.address + QLatin1Char(' ') + group;
+            if (!match.contains(search, Qt::CaseInsensitive))
+                continue;
+        }
+        rows.append({ entry.name, entry.address, group, entry.instanceId, instance->name() });
+    }
+    return rows;
+}
+
+QStringList watchedServers()
+{
+    return serversStore().value(QStringLiteral("watches")).toStringList();
+}
+
+QStringList toggleServerWatch(const QString& address)
+{
+    QSettings store = serversStore();
+    QStringList watches = store.value(QStringLiteral("watches")).toStringList();
+    if (watches.contains(address))
+        watches.removeAll(address);
+    else
+        watches.append(address);
+    store.setValue(QStringLiteral("watches"), watches);
+    return watches;
+}
+
+QString serverProfile(const QString& address)
+{
+    return serversStore().value(QStringLiteral("profiles")).toMap().value(address).toString();
+}
+
+void setServerProfile(const QString& address, const QString& instanceId)
+{
+    QSettings store = serversStore();
+    QVariantMap profiles = store.value(QStringLiteral("profiles")).toMap();
+    profiles.insert(address, instanceId);
+    store.setValue(QStringLiteral("profiles"), profiles);
+}
+
+bool clipboardDetection()
+{
+    return serversStore().value(QStringLiteral("detectClipboard"), false).toBool();
+}
+
+void setClipboardDetection(bool on)
+{
+    serversStore().setValue(QStringLiteral("detectClipboard"), on);
+}
+
+QString clipboardLine(const QString& clipboardText)
+{
+    const QString text = clipboardText.trimmed();
+    if (Features::isValidServerAddress(text))
+        return QStringLiteral("Copied server: ") + text;
+    return QStringLiteral("No server address detected in the clipboard.");
+}
+
+}  // namespace Quorvale::Studio

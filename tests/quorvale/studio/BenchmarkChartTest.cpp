@@ -1,0 +1,91 @@
+#include "quorvale/studio/BenchmarkChart.h"
+
+#include "ServerFixtures.h"
+#include "quorvale/studio/StudioCharts.h"
+#include "quorvale/studio/ToolDialog.h"
+
+#include <QPushButton>
+#include <QTest>
+
+using Quorvale::Studio::BenchmarkChart;
+using studiofixtures::StudioInstances;
+
+namespace {
+
+QByteArray block(const QString& name, double average)
+{
+    return QStringLiteral("%1\nSamples: 500\nAverage FPS: %2\n1% low FPS: 20.0\nCaptured duration: 5.0 seconds\n")
+        .arg(name)
+        .arg(average, 0, 'f', 1)
+        .toUtf8();
+}
+
+QStringList flatten(const QList<Quorvale::Studio::BenchmarkEntry>& entries)
+{
+    QStringList out;
+    for (const auto& entry : entries)
+        out.append(entry.name + "=" + QString::number(entry.averageFps));
+    return out;
+}
+
+}  // namespace
+
+class BenchmarkChartTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<StudioInstances> m_library;
+    QString benchmarks() const { return m_library->root("alpha") + "/.quorvale/benchmarks.txt"; }
+
+private slots:
+    void init()
+    {
+        m_library.reset();
+        m_library = std::make_unique<StudioInstances>(QStringList{ "alpha" });
+    }
+    void cleanup() { m_library.reset(); }
+
+    void entriesFromTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("missing") << QByteArray() << QStringList{};
+        QTest::newRow("three captures") << block("run1.csv", 60) + block("run2.csv", 120) + block("run3.csv", 30)
+                                        << QStringList{ "run1.csv=60", "run2.csv=120", "run3.csv=30" };
+        // Only the last 512 KiB are read: the cut block keeps its average
+        // without a name.
+        QByteArray cut = block("old.csv", 10);
+        cut.append(QByteArray(600 * 1024, 'x')).append('\n').append(block("gone.csv", 20).mid(9)).append(block("new.csv", 40));
+        QTest::newRow("last 512 KiB") << cut << QStringList{ "=20", "new.csv=40" };
+    }
+    void entriesFromTheFile()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, entries);
+        if (!file.isNull())
+            fixtures::writeFile(benchmarks(), file);
+        const auto page = Quorvale::Studio::makeBenchmarkPage(nullptr, m_library->instance("alpha"));
+        QCOMPARE(page->windowTitle(), "Quorvale / Measured benchmark comparison");
+        auto* chart = page->findChild<BenchmarkChart*>();
+        QVERIFY(chart);
+        QCOMPARE(chart->minimumHeight(), 260);
+        QCOMPARE(flatten(chart->entries), entries);
+        // Painting an empty or filled chart at any size is safe.
+        chart->resize(300, 260);
+        QVERIFY(!chart->grab().isNull());
+    }
+
+    void importOpensTheInstanceStudio()
+    {
+        const auto page = Quorvale::Studio::makeBenchmarkPage(nullptr, m_library->instance("alpha"));
+        QPushButton* import = nullptr;
+        for (QPushButton* candidate : page->findChildren<QPushButton*>())
+            if (candidate->text() == "IMPORT OR REVIEW CAPTURES")
+                import = candidate;
+        QVERIFY(import);
+        import->click();
+        QCOMPARE(m_library->studio.calls, QStringList{ "instanceTools alpha Benchmarks" });
+    }
+};
+
+QTEST_MAIN(BenchmarkChartTest)
+#include "BenchmarkChartTest.moc"
