@@ -71,9 +71,8 @@ QString optimizationChecklist(MinecraftInstance* instance)
 QString shaderPerformanceText(const QString& gameDir)
 {
     const QStringList archives = shaderArchives(gameDir);
-    return tr("Installed shader archives: %1\n%2\n\nIris settings:\n%3\n\nDynamic shadows, volumetric lighting, reflections "
-              "and high shadow resolution can increase GPU work. Compare a measured capture with shaders enabled and "
-              "disabled in the same scene. A ZIP filename cannot establish performance or compatibility.")
+    return tr(
+               "Installed shader archives: %1\n%2\n\nIris settings:\n%3\n\nDynamic shadows, volumetric lighting, reflections and high shadow resolution can increase GPU work. Compare a measured capture with shaders enabled and disabled in the same scene. A ZIP filename cannot establish performance or compatibility.")
         .arg(archives.size())
         .arg(archives.join(QLatin1Char('\n')), readTail(gameDir + QStringLiteral("/config/iris.properties"), 12000));
 }

@@ -51,12 +51,15 @@ ToolDialog* buildPresetComparison(QWidget* parent)
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     for (int row = 0; row < keys.size(); ++row) {
         const QStringList cells = row < rows.size() ? rows[row] : QStringList{ keys[row], tr("Unchanged"), tr("Unchanged"), tr("Unchanged") };
-        for (int column = 0; column < 4; ++column)
-            table->setItem(row, column, new QTableWidgetItem(cells.value(column)));
+        for (int column = 0; column < 4; ++column) {
+            auto* item = new QTableWidgetItem(cells.value(column));
+            item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+            table->setItem(row, column, item);
+        }
     }
     dialog->layout->addWidget(table, 1);
-    dialog->addText(tr("Unchanged settings keep the instance's current value. Presets are graphics choices; compare measured "
-                      "results before choosing."));
+    dialog->addText(
+        tr("Unchanged settings keep the instance's current value. Presets are graphics choices; compare measured results before choosing."));
     dialog->doneButton();
     return dialog;
 }

@@ -29,8 +29,8 @@ ToolDialog* buildRamDashboard(QWidget* parent)
 {
     auto* dialog = new ToolDialog(parent, tr("RAM usage dashboard"));
     dialog->setObjectName(QStringLiteral("ramDashboard"));
-    dialog->addText(tr("Live resident memory, refreshed every two seconds while this window is active. Java processes are "
-                      "listed by PID; they may include other Java applications."));
+    dialog->addText(tr(
+        "Live resident memory, refreshed every two seconds while this window is active. Java processes are listed by PID; they may include other Java applications."));
     auto* box = new QPlainTextEdit(dialog);
     box->setObjectName(QStringLiteral("ramReport"));
     box->setAccessibleName(tr("RAM usage"));

@@ -107,9 +107,13 @@ ToolDialog* buildGallery(QWidget* parent, MinecraftInstance* instance)
         const QString name = currentName();
         if (name.isEmpty())
             return;
-        const auto found = std::find(state->favorites.begin(), state->favorites.end(), QJsonValue(name));
-        if (found != state->favorites.end())
-            state->favorites.erase(found);
+        qsizetype first = -1;
+        for (qsizetype i = 0; i < state->favorites.size() && first < 0; ++i) {
+            if (state->favorites.at(i).toString() == name && state->favorites.at(i).isString())
+                first = i;
+        }
+        if (first >= 0)
+            state->favorites.removeAt(first);
         else
             state->favorites.append(name);
         setFeature(dialog, instance, QStringLiteral("screenshotFavorites"), state->favorites);

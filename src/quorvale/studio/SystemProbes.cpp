@@ -76,9 +76,9 @@ qint64 suggestedMaximumMiB(qint64 availableMiB)
 
 QString memorySuggestionText(qint64 availableMiB, qint64 suggestedMiB)
 {
-    return QCoreApplication::translate("Quorvale::Studio",
-                                       "Available system RAM: %1 MiB\nSuggested maximum: %2 MiB\nReserve memory for Windows and "
-                                       "other applications. This is a conservative starting point, not an FPS guarantee.")
+    return QCoreApplication::translate(
+               "Quorvale::Studio",
+               "Available system RAM: %1 MiB\nSuggested maximum: %2 MiB\nReserve memory for Windows and other applications. This is a conservative starting point, not an FPS guarantee.")
         .arg(availableMiB)
         .arg(suggestedMiB);
 }

@@ -2,6 +2,7 @@
 
 #include <QFutureWatcher>
 #include <QImageReader>
+#include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace Quorvale::Studio {

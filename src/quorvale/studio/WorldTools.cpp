@@ -53,7 +53,7 @@ std::expected<QByteArray, QString> worldShortcutContent(const QString& world, co
     text += QStringLiteral("[Desktop Entry]\n");
     text += QStringLiteral("Type=Application\n");
     text += QStringLiteral("Name=Quorvale - %1\n").arg(FS::escapeDesktopString(name));
-    text += QStringLiteral("Exec=%1 --launch %2 --world %3\n")
+    text += QStringLiteral("Exec=%2 --launch %3 --world %4\n")
                 .arg(quoteExecArgument(program), quoteExecArgument(instanceId), quoteExecArgument(world));
     text += QStringLiteral("Icon=org.quorvale.QuorvaleLauncher\n");
     text += QStringLiteral("Terminal=false\n");

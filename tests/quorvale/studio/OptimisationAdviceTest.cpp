@@ -33,7 +33,7 @@ private slots:
                                        << QStringList();
         QTest::newRow("one over") << QByteArray("renderDistance:13\nsimulationDistance:9") << QString()
                                   << QStringList{ renderWarning, simulationWarning };
-        QTest::newRow("non-numeric counts as 0") << QByteArray("renderDistance:far\nsimulationDistance: 9") << QString()
+        QTest::newRow("non-numeric counts as 0") << QByteArray("renderDistance:far\nsimulationDistance:9 chunks") << QString()
                                                  << QStringList();
         QTest::newRow("last of two lines wins") << QByteArray("renderDistance:16\nrenderDistance:4") << QString()
                                                 << QStringList();

@@ -14,7 +14,7 @@
 #include "support/FakeShellServices.h"
 #include "support/ModalAnswer.h"
 #include "support/TestFiles.h"
-#include "tools/ToolFixtures.h"
+#include "quorvale/tools/ToolFixtures.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -186,7 +186,12 @@ private slots:
     {
         m_instance = std::make_unique<toolfixtures::Instance>(m_root.path() + "/" + QTest::currentTestFunction() + "-" +
                                                               QTest::currentDataTag());
-        m_prompts = QueuedPrompts();
+        m_prompts.openAnswers.clear();
+        m_prompts.saveAnswers.clear();
+        m_prompts.textAnswers.clear();
+        m_prompts.captions.clear();
+        m_prompts.offeredItems.clear();
+        m_prompts.proposed.clear();
         m_services.data = m_root.path() + "/data-" + QTest::currentTestFunction() + QTest::currentDataTag();
         m_shell.data = m_services.data;
         m_shell.accountList = nullptr;
@@ -319,12 +324,15 @@ private slots:
         m_prompts.saveAnswers = { target };
         onPage(this, "screenshotPrivacyEditor", [&](QDialog* page) {
             auto* canvas = page->findChild<PrivacyCanvas*>("privacyCanvas");
-            canvas->resize(600, 300);
-            QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(0, 0));
-            QTest::mouseMove(canvas, QPoint(599, 299));
-            // The mouse move of QTest carries no button; drive the drag directly.
-            QMouseEvent move(QEvent::MouseMove, QPointF(599, 299), QPointF(599, 299), Qt::NoButton, Qt::LeftButton, {});
+            // A drag from corner to corner covers the whole displayed picture.
+            const QPointF far(canvas->width() - 1, canvas->height() - 1);
+            // Sent directly: QTest reads a press at (0, 0) as the centre, and
+            // its moves carry no held button.
+            QMouseEvent press(QEvent::MouseButtonPress, QPointF(0, 0), QPointF(0, 0), Qt::LeftButton, Qt::LeftButton, {});
+            QApplication::sendEvent(canvas, &press);
+            QMouseEvent move(QEvent::MouseMove, far, far, Qt::NoButton, Qt::LeftButton, {});
             QApplication::sendEvent(canvas, &move);
+            QCOMPARE(canvas->selection, QRect(QPoint(0, 0), far.toPoint()));
             button(page, "BLACK OUT SELECTION")->click();
             QVERIFY(canvas->selection.isNull());
             button(page, "SAVE REDACTED COPY")->click();
