@@ -1,0 +1,19 @@
+#pragma once
+
+// Tools 7, 8 and 24: safe launch copy, mod isolation wizard, instance duplication.
+
+#include <QString>
+
+class MinecraftInstance;
+class QWidget;
+
+namespace Quorvale::Studio {
+
+// The page of tools 7 (safeCopy true) and 8.
+void modIsolation(QWidget* parent, MinecraftInstance* instance, bool safeCopy);
+
+// A copy of the instance made through the copy task; the new instance (owned
+// by the instance list) or null when nothing was created.
+MinecraftInstance* duplicate(QWidget* parent, MinecraftInstance* instance, bool sandbox);
+
+}  // namespace Quorvale::Studio
