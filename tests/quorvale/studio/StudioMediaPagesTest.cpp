@@ -1,3 +1,4 @@
+#include "quorvale/studio/FeatureStudio.h"
 #include "quorvale/studio/StudioOptimisation.h"
 #include "quorvale/studio/StudioPrompts.h"
 #include "quorvale/studio/StudioProbes.h"
@@ -415,7 +416,8 @@ private slots:
         m_prompts.openAnswers = { m_root.filePath("cover-source.png") };
         RefreshTarget window;
         window.show();
-        instanceCover(nullptr, instance());
+        // Through the dispatcher, as the studio opens tool 45.
+        Quorvale::runFeature(45, nullptr, instance());
         QCOMPARE(window.refreshed, 0);  // queued: after the tool has returned
         QTRY_COMPARE(window.refreshed, 1);
         QCOMPARE(QImageReader(instance()->instanceRoot() + "/.quorvale/cover.png").size(), QSize(1920, 1920));
