@@ -10,6 +10,7 @@ namespace Quorvale::Studio {
 // The privacy editor's picture: shown fitted and centred; a drag with the
 // left button selects a rectangle in widget coordinates.
 class PrivacyCanvas : public QWidget {
+    Q_OBJECT
 public:
     PrivacyCanvas(const QImage& image, QWidget* parent);
     ~PrivacyCanvas() override;

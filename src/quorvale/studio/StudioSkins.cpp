@@ -151,6 +151,8 @@ ToolDialog* buildSkinStudio(QWidget* parent, int tool)
         auto* favorites = new QListWidget(dialog);
         favorites->setObjectName(QStringLiteral("skinFavorites"));
         favorites->setAccessibleName(tr("Skin favorites"));
+        // Four rows stay visible beside the preview, which takes the spare height.
+        favorites->setMinimumHeight(favorites->fontMetrics().height() * 4 + 24);
         dialog->layout->addWidget(favorites, 0);
         const auto refill = [favorites, folder] {
             favorites->clear();

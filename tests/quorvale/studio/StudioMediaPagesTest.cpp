@@ -526,8 +526,8 @@ private slots:
         ReportRecorder reports;
         QImage leftShown, rightShown;
         onPage(this, "skinStudio", [&](QDialog* page) {
-            auto* left = page->findChild<AccountSkinWidget*>("skinPreview");
-            auto* second = page->findChild<AccountSkinWidget*>("skinPreviewRight");
+            auto* left = static_cast<AccountSkinWidget*>(page->findChild<QWidget*>("skinPreview"));
+            auto* second = static_cast<AccountSkinWidget*>(page->findChild<QWidget*>("skinPreviewRight"));
             button(page, "CHOOSE LEFT SKIN")->click();
             button(page, "CHOOSE RIGHT SKIN")->click();
             button(page, "CHOOSE RIGHT SKIN")->click();  // invalid: the right side stays
@@ -544,7 +544,7 @@ private slots:
     void lightingFlatChangesNothing()
     {
         onPage(this, "skinStudio", [&](QDialog* page) {
-            auto* preview = page->findChild<AccountSkinWidget*>("skinPreview");
+            auto* preview = static_cast<AccountSkinWidget*>(page->findChild<QWidget*>("skinPreview"));
             QVERIFY(!preview->glView);  // offscreen: the flat picture
             page->findChild<QSlider*>("skinBrightness")->setValue(40);
             page->findChild<QSlider*>("skinLightDirection")->setValue(-90);

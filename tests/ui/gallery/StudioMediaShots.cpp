@@ -109,9 +109,11 @@ QWidget* skinPage(int tool)
             QFile::copy(skinFile(QString(name) + ".png", QColor(colour)), favorites + "/" + name + ".png");
     }
     auto* page = Quorvale::Studio::buildSkinStudio(nullptr, tool);
-    const auto previews = page->findChildren<AccountSkinWidget*>();
-    for (int i = 0; i < previews.size(); ++i)
-        previews[i]->previewSkinFile(skinFile(i ? "right.png" : "left.png", i ? QColor("#d08a2c") : QColor("#2c8fd0")));
+    // Found by name: the preview class has no meta-object of its own.
+    if (auto* left = static_cast<AccountSkinWidget*>(page->findChild<QWidget*>("skinPreview")))
+        left->previewSkinFile(skinFile("left.png", QColor("#2c8fd0")));
+    if (auto* right = static_cast<AccountSkinWidget*>(page->findChild<QWidget*>("skinPreviewRight")))
+        right->previewSkinFile(skinFile("right.png", QColor("#d08a2c")));
     if (auto* list = page->findChild<QListWidget*>("skinFavorites"))
         list->setCurrentRow(0);
     return page;
@@ -121,7 +123,7 @@ QWidget* privacyEditor()
 {
     const QString file = mediaInstance()->gameRoot() + "/screenshots/2026-12-10_20.15.00.png";
     auto* page = Quorvale::Studio::buildPrivacyEditor(nullptr, file, picture(0));
-    auto* canvas = page->findChild<Quorvale::Studio::PrivacyCanvas*>();
+    auto* canvas = page->findChild<Quorvale::Studio::PrivacyCanvas*>("privacyCanvas");
     page->resize(900, 620);
     page->show();
     QApplication::processEvents();
