@@ -67,10 +67,20 @@ int main(int argc, char** argv)
         lastTick = now;
     });
 
+    // The program's first window pays for the font database and the backing
+    // store; a page opened in the studio never does.
+    {
+        QListWidget warm;
+        warm.addItem(QStringLiteral("warm-up"));
+        warm.show();
+        QApplication::processEvents();
+    }
+
     QElapsedTimer clock;
     clock.start();
     std::unique_ptr<Quorvale::Studio::ToolDialog> page(Quorvale::Studio::buildGallery(nullptr, instance.get()));
     auto* list = page->findChild<QListWidget*>(QStringLiteral("screenshotList"));
+    const double builtMs = clock.nsecsElapsed() / 1e6;
     page->show();
     QApplication::processEvents();
     const double openMs = clock.nsecsElapsed() / 1e6;
@@ -86,6 +96,7 @@ int main(int argc, char** argv)
         if (cache->pendingCount() > 0)
             return;
         lastThumbnailMs = clock.nsecsElapsed() / 1e6;
+        check.stop();
         app.quit();
     });
     check.start();
@@ -113,6 +124,7 @@ int main(int argc, char** argv)
     met &= benchVerdict(toggleMs < 150, "list shown %.1f ms after TOGGLE FAVORITE (target under 150 ms)", toggleMs);
     met &= benchVerdict(longestGap < 50, "longest gap between 10 ms GUI ticks %lld ms (target under 50 ms)",
                         static_cast<long long>(longestGap));
+    std::printf("INFO page built in %.1f ms of the %.1f ms\n", builtMs, openMs);
     std::printf("INFO last thumbnail %.0f ms after opening, %.2f ms per picture\n", lastThumbnailMs, lastThumbnailMs / kFiles);
     return met ? 0 : 2;
 }

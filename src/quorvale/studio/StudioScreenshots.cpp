@@ -19,6 +19,7 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QListWidget>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -44,6 +45,8 @@ const QSize thumbnailSize(144, 90);
 struct GalleryState {
     QJsonArray favorites;
     QHash<QString, QListWidgetItem*> itemsByPath;
+    // Decoded thumbnails waiting for the next pass over the list.
+    QHash<QString, QImage> arrived;
 };
 
 }  // namespace
@@ -67,13 +70,27 @@ ToolDialog* buildGallery(QWidget* parent, MinecraftInstance* instance)
     list->setIconSize(thumbnailSize);
     list->setResizeMode(QListView::Adjust);
     list->setUniformItemSizes(true);
-    list->setWordWrap(true);
     dialog->layout->addWidget(list, 1);
 
     auto* thumbnails = new ThumbnailCache(thumbnailSize, dialog);
-    QObject::connect(thumbnails, &ThumbnailCache::ready, list, [state](const QString& path, const QImage& image) {
-        if (QListWidgetItem* item = state->itemsByPath.value(path))
-            item->setIcon(QIcon(QPixmap::fromImage(image)));
+    // Thumbnails arriving together are shown in one pass, so the list lays
+    // itself out and repaints once per batch rather than once per picture.
+    auto* flush = new QTimer(dialog);
+    flush->setSingleShot(true);
+    flush->setInterval(30);
+    QObject::connect(thumbnails, &ThumbnailCache::ready, flush, [state, flush](const QString& path, const QImage& image) {
+        state->arrived.insert(path, image);
+        if (!flush->isActive())
+            flush->start();
+    });
+    QObject::connect(flush, &QTimer::timeout, list, [state, list] {
+        list->setUpdatesEnabled(false);
+        for (auto it = state->arrived.cbegin(); it != state->arrived.cend(); ++it) {
+            if (QListWidgetItem* item = state->itemsByPath.value(it.key()))
+                item->setIcon(QIcon(QPixmap::fromImage(it.value())));
+        }
+        state->arrived.clear();
+        list->setUpdatesEnabled(true);
     });
 
     const auto refill = [state, list, favoritesOnly, thumbnails, folder] {

@@ -11,8 +11,10 @@ ThumbnailCache::ThumbnailCache(const QSize& size, QObject* parent)
     : QObject(parent)
     , m_size(size)
 {
-    // One thread stays free for the rest of the program.
-    m_pool.setMaxThreadCount(qMax(1, QThread::idealThreadCount() - 1));
+    // Half the cores at low priority: the GUI thread keeps its share while
+    // a folder of full-size pictures is decoded.
+    m_pool.setMaxThreadCount(qMax(1, QThread::idealThreadCount() / 2));
+    m_pool.setThreadPriority(QThread::LowPriority);
 }
 
 ThumbnailCache::~ThumbnailCache()
