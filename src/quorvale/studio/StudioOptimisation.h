@@ -13,4 +13,8 @@ void checklist(QWidget* parent, MinecraftInstance* instance);
 void shaderWarnings(QWidget* parent, MinecraftInstance* instance);
 void presetComparison(QWidget* parent, MinecraftInstance* instance);
 
+class ToolDialog;
+// The comparison page unopened, for the entry above and the screenshot tour.
+ToolDialog* buildPresetComparison(QWidget* parent);
+
 }  // namespace Quorvale::Studio

@@ -3,6 +3,7 @@
 // Tools 41 to 44: the skin studio.
 
 #include <QString>
+#include <QStringList>
 
 class MinecraftInstance;
 class QWidget;
@@ -11,5 +12,14 @@ namespace Quorvale::Studio {
 
 // The skin page for catalogue id tool.
 void skinStudio(QWidget* parent, int tool);
+
+class ToolDialog;
+// The page unopened, for the entry above and the screenshot tour.
+ToolDialog* buildSkinStudio(QWidget* parent, int tool);
+
+// The favourite skins' folder under the data folder, and its "*.png" names
+// sorted ignoring case.
+QString skinFavoritesFolder();
+QStringList skinFavoriteNames(const QString& folder);
 
 }  // namespace Quorvale::Studio

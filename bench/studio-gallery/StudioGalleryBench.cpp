@@ -1,0 +1,130 @@
+// Three hundred 1920 x 1080 screenshots (PNG and JPEG) in the feature studio's
+// gallery. Prints the time until the list shows on opening and after a
+// favourite toggle, the time to the last thumbnail and per picture, and the
+// longest gap between 10 ms GUI-thread ticks while the thumbnails arrive.
+
+#include "BenchVerdict.h"
+
+#include "game/GameFixtures.h"
+#include "quorvale/studio/StudioScreenshots.h"
+#include "quorvale/studio/ThumbnailCache.h"
+#include "quorvale/studio/ToolDialog.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr int kFiles = 300;
+
+void makePictures(const QString& folder)
+{
+    QDir().mkpath(folder);
+    QImage image(1920, 1080, QImage::Format_RGB32);
+    for (int i = 0; i < kFiles; ++i) {
+        QPainter painter(&image);
+        QLinearGradient sky(0, 0, 1920, 1080);
+        sky.setColorAt(0, QColor::fromHsv((i * 37) % 360, 140, 220));
+        sky.setColorAt(1, QColor::fromHsv((i * 53 + 90) % 360, 200, 90));
+        painter.fillRect(image.rect(), sky);
+        painter.setBrush(QColor::fromHsv((i * 11) % 360, 160, 120));
+        painter.drawEllipse(QPoint(400 + i % 900, 1200), 1100, 500);
+        painter.end();
+        const bool png = i % 2 == 0;
+        image.save(QStringLiteral("%1/shot-%2.%3").arg(folder).arg(i, 3, 10, QLatin1Char('0')).arg(png ? "png" : "jpg"),
+                   png ? "PNG" : "JPEG", 90);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QTemporaryDir root;
+    auto global = game_fixtures::makeGlobalSettings(root.filePath("global.cfg"));
+    auto instance = game_fixtures::makeInstance(global.get(), game_fixtures::makeInstanceFolder(root.path(), "bench"));
+    std::printf("Writing %d pictures of 1920 x 1080...\n", kFiles);
+    std::fflush(stdout);
+    makePictures(instance->gameRoot() + "/screenshots");
+
+    qint64 lastTick = 0;
+    qint64 longestGap = 0;
+    QElapsedTimer tickClock;
+    QTimer tick;
+    tick.setInterval(10);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = tickClock.elapsed();
+        longestGap = std::max(longestGap, now - lastTick);
+        lastTick = now;
+    });
+
+    // The program's first window pays for the font database and the backing
+    // store; a page opened in the studio never does.
+    {
+        QListWidget warm;
+        warm.addItem(QStringLiteral("warm-up"));
+        warm.show();
+        QApplication::processEvents();
+    }
+
+    QElapsedTimer clock;
+    clock.start();
+    std::unique_ptr<Quorvale::Studio::ToolDialog> page(Quorvale::Studio::buildGallery(nullptr, instance.get()));
+    auto* list = page->findChild<QListWidget*>(QStringLiteral("screenshotList"));
+    const double builtMs = clock.nsecsElapsed() / 1e6;
+    page->show();
+    QApplication::processEvents();
+    const double openMs = clock.nsecsElapsed() / 1e6;
+    const int rows = list->count();
+
+    auto* cache = page->findChild<Quorvale::Studio::ThumbnailCache*>();
+    tickClock.start();
+    tick.start();
+    double lastThumbnailMs = -1;
+    QTimer check;
+    check.setInterval(5);
+    QObject::connect(&check, &QTimer::timeout, [&] {
+        if (cache->pendingCount() > 0)
+            return;
+        lastThumbnailMs = clock.nsecsElapsed() / 1e6;
+        check.stop();
+        app.quit();
+    });
+    check.start();
+    QTimer::singleShot(120000, &app, &QApplication::quit);
+    app.exec();
+    tick.stop();
+
+    // A toggle refills the list from the cache.
+    list->setCurrentRow(0);
+    QPushButton* toggle = nullptr;
+    for (auto* button : page->findChildren<QPushButton*>())
+        if (button->text() == QLatin1String("TOGGLE FAVORITE"))
+            toggle = button;
+    clock.restart();
+    toggle->click();
+    QApplication::processEvents();
+    const double toggleMs = clock.nsecsElapsed() / 1e6;
+
+    if (rows != kFiles || lastThumbnailMs < 0) {
+        std::printf("MISS %d rows, thumbnails %s\n", rows, lastThumbnailMs < 0 ? "not all decoded in 120 s" : "done");
+        return 2;
+    }
+    bool met = true;
+    met &= benchVerdict(openMs < 150, "list of %d shown %.1f ms after opening (target under 150 ms)", rows, openMs);
+    met &= benchVerdict(toggleMs < 150, "list shown %.1f ms after TOGGLE FAVORITE (target under 150 ms)", toggleMs);
+    met &= benchVerdict(longestGap < 50, "longest gap between 10 ms GUI ticks %lld ms (target under 50 ms)",
+                        static_cast<long long>(longestGap));
+    std::printf("INFO page built in %.1f ms of the %.1f ms\n", builtMs, openMs);
+    std::printf("INFO last thumbnail %.0f ms after opening, %.2f ms per picture\n", lastThumbnailMs, lastThumbnailMs / kFiles);
+    return met ? 0 : 2;
+}
