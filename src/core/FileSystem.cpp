@@ -212,6 +212,21 @@ QString nearestExistingFolder(const QString& path)
 // ---------------------------------------------------------------------------
 // Reading and atomic writing
 
+QByteArray readAtMost(QIODevice& device, qint64 limit)
+{
+    QByteArray bytes;
+    const qint64 expected = device.isSequential() ? 0 : device.size() - device.pos();
+    bytes.reserve(qsizetype(qBound<qint64>(0, expected + 1, limit + 1)));
+    char chunk[65536];
+    while (bytes.size() <= limit) {
+        const qint64 got = device.read(chunk, qMin<qint64>(sizeof chunk, limit + 1 - bytes.size()));
+        if (got <= 0)
+            break;
+        bytes.append(chunk, qsizetype(got));
+    }
+    return bytes;
+}
+
 std::expected<QByteArray, QString> read(const QString& path)
 {
     QFile file(path);

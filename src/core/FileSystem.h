@@ -6,6 +6,7 @@
 #include <QChar>
 #include <QDir>
 #include <QFileInfo>
+#include <QIODevice>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -47,6 +48,9 @@ QString nearestExistingFolder(const QString& path);
 // Reading and atomic writing
 
 std::expected<QByteArray, QString> read(const QString& path);
+// At most limit + 1 bytes from the device, so a caller can tell one over its
+// limit; the buffer grows with what is read, never to the limit up front.
+QByteArray readAtMost(QIODevice& device, qint64 limit);
 std::expected<void, QString> write(const QString& path, const QByteArray& data);
 std::expected<void, QString> appendSafe(const QString& path, const QByteArray& data);
 std::expected<void, QString> append(const QString& path, const QByteArray& data);

@@ -1,5 +1,6 @@
 #include "instances/FeatureStore.h"
 
+#include "core/FileSystem.h"
 #include "core/KvSaveFile.h"
 #include "core/StaleTempFiles.h"
 
@@ -40,7 +41,7 @@ std::expected<QJsonObject, QString> FeatureStore::load(const QString& instanceRo
     if (!file.open(QIODevice::ReadOnly))
         return std::unexpected(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
     // Read no further than the bound, whatever size the file claims.
-    const QByteArray bytes = file.size() > maxFileSize ? QByteArray() : file.read(maxFileSize + 1);
+    const QByteArray bytes = file.size() > maxFileSize ? QByteArray() : FS::readAtMost(file, maxFileSize);
     if (file.size() > maxFileSize || bytes.size() > maxFileSize)
         return std::unexpected(QStringLiteral("%1 is too large: over %2 MiB").arg(path).arg(maxFileSize >> 20));
     QJsonParseError error;

@@ -252,6 +252,49 @@ private slots:
         QVERIFY(result->contains("Name:"));
     }
 
+    void readAtMost_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("under the limit") << QByteArray("abc") << qint64(10) << QByteArray("abc");
+        QTest::newRow("at the limit") << QByteArray("abcd") << qint64(4) << QByteArray("abcd");
+        QTest::newRow("over: one byte more tells") << QByteArray("abcdef") << qint64(4) << QByteArray("abcde");
+        QTest::newRow("empty") << QByteArray() << qint64(4) << QByteArray();
+        const QByteArray big(200000, 'x');
+        QTest::newRow("several chunks") << big << qint64(300000) << big;
+    }
+
+    void readAtMost()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(qint64, limit);
+        QFETCH(QByteArray, expected);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("file");
+        TestFiles::write(path, content);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = FS::readAtMost(file, limit);
+        QCOMPARE(bytes, expected);
+        // The buffer follows the file, not the limit.
+        QVERIFY(bytes.capacity() <= qMax<qsizetype>(content.size() + 1, 65536) * 2);
+    }
+
+    void readAtMostPseudoFile()
+    {
+        // No size to go by: still read whole, and cut one byte past the limit.
+        const QString path = "/proc/self/status";
+        if (!QFileInfo::exists(path))
+            QSKIP("no /proc here");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(FS::readAtMost(file, 1 << 20).contains("Name:"));
+        QFile again(path);
+        QVERIFY(again.open(QIODevice::ReadOnly));
+        QCOMPARE(FS::readAtMost(again, 3).size(), 4);
+    }
+
     void appendSafe()
     {
         QTemporaryDir tmp;

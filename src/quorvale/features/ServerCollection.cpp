@@ -1,5 +1,6 @@
 #include "quorvale/features/ServerCollection.h"
 
+#include "core/FileSystem.h"
 #include "instances/BaseInstance.h"
 #include "instances/InstanceList.h"
 #include "instances/InstanceServices.h"
@@ -24,7 +25,7 @@ void readServersDat(const QString& path, const QString& instanceId, QList<Server
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxServersFile)
         return;
-    const QByteArray bytes = file.read(kMaxServersFile + 1);
+    const QByteArray bytes = FS::readAtMost(file, kMaxServersFile);
     if (bytes.size() > kMaxServersFile)
         return;
     try {

@@ -1,5 +1,7 @@
 #include "ui/quorvale/CachedInstanceFeatures.h"
 
+#include "core/FileSystem.h"
+
 #include <QFile>
 #include <QHash>
 #include <QJsonDocument>
@@ -26,7 +28,7 @@ QJsonObject readFeatures(const QString& path)
         return {};
     // Read one byte past the bound so that a larger file is recognised even
     // when its size changes under us.
-    const QByteArray bytes = file.read(Quorvale::cachedFeaturesMaxSize + 1);
+    const QByteArray bytes = FS::readAtMost(file, Quorvale::cachedFeaturesMaxSize);
     if (bytes.size() > Quorvale::cachedFeaturesMaxSize)
         return {};
     return QJsonDocument::fromJson(bytes).object();
