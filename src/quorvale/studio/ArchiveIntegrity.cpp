@@ -1,4 +1,4 @@
-#include "quorvale/studio/ModAudit.h"
+#include "quorvale/studio/StudioModAudit.h"
 
 #include <archive.h>
 #include <archive_entry.h>

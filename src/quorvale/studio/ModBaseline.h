@@ -1,6 +1,6 @@
 #pragma once
 
-#include "quorvale/studio/ModAudit.h"
+#include "quorvale/studio/StudioModAudit.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

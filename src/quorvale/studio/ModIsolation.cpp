@@ -1,21 +1,11 @@
 #include "quorvale/studio/ModIsolation.h"
 
+#include "quorvale/studio/StudioKit.h"
+
 #include <QDir>
 #include <QFile>
 
 namespace Quorvale::Studio {
-
-namespace {
-
-// Whether a name from a list may be joined to a folder path: one component,
-// neither "." nor "..".
-bool isOneComponent(const QString& name)
-{
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
-}
-
-}  // namespace
 
 QStringList modJarNames(const QString& gameRoot)
 {
@@ -42,7 +32,7 @@ QString disableMods(const QString& gameRoot, const QStringList& names)
 {
     const QString mods = gameRoot + QStringLiteral("/mods/");
     for (const QString& name : names) {
-        if (!isOneComponent(name) || !QFile::rename(mods + name, mods + name + QStringLiteral(".disabled")))
+        if (!isPlainFileName(name) || !QFile::rename(mods + name, mods + name + QStringLiteral(".disabled")))
             return name;
     }
     return {};

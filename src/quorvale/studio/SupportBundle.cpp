@@ -2,8 +2,8 @@
 
 #include "core/KvSaveFile.h"
 #include "quorvale/features/Redaction.h"
+#include "quorvale/studio/StudioKit.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
@@ -47,26 +47,11 @@ QString jvmArgumentText(const QString& arguments)
     return warnings.join(QLatin1Char('\n'));
 }
 
-namespace {
-
-// The last maxBytes of a file, cut at a byte boundary; empty when unreadable.
-QByteArray tailBytes(const QString& path, qint64 maxBytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    if (file.size() > maxBytes)
-        file.seek(file.size() - maxBytes);
-    return file.read(maxBytes);
-}
-
-}  // namespace
-
 QString supportBundleText(const QString& instanceName, const QString& jvmReport, const QString& gameRoot)
 {
-    const QByteArray log = tailBytes(gameRoot + QStringLiteral("/logs/latest.log"), kSupportLogBytes);
+    const QString log = readTail(gameRoot + QStringLiteral("/logs/latest.log"), kSupportLogBytes);
     const QString text = QStringLiteral("Quorvale / Minecraft 1.21.11 / Fabric\nInstance: ") + instanceName
-        + QStringLiteral("\n\n") + jvmReport + QStringLiteral("\n\n") + QString::fromUtf8(log);
+        + QStringLiteral("\n\n") + jvmReport + QStringLiteral("\n\n") + log;
     return Features::redact(text);
 }
 

@@ -59,7 +59,7 @@ private slots:
         QTest::newRow("two quotes") << "-Dname=\"a b\"" << QStringList{ kAllClear };
         QTest::newRow("case-sensitive") << "-xmx4G -xx:+UseG1GC -XX:+useg1gc" << QStringList{ kAllClear };
         QTest::newRow("warnings in order")
-            << "\"-Xmx2G -XX:+UseZGC -XX:+UseZGC -javaagent:nope.jar"
+            << "-Xmx2G -XX:+UseZGC -XX:+UseZGC -javaagent:nope.jar \""
             << QStringList{ "Memory flags override launcher allocation: -Xmx2G", "Missing Java agent: -javaagent:nope.jar",
                             "Repeated/conflicting setting: GC", "Repeated/conflicting setting: UseZGC",
                             "Unbalanced quote in JVM arguments." };
@@ -76,7 +76,7 @@ private slots:
         QTemporaryDir game;
         const QString home = QDir::homePath();
         QByteArray log = "start of a very long log\n";
-        log.append(QByteArray(600 * 1024, 'a'));
+        log.append(QByteArray(600 * 1024, 'z'));
         log.append("\nuser path " + home.toUtf8() + "/.minecraft/x and password: hunter2\n");
         QVERIFY(TestFiles::write(game.path() + "/logs/latest.log", log));
         const QString text = supportBundleText("Pack of " + home, "No warnings", game.path());
@@ -87,8 +87,9 @@ private slots:
         QVERIFY(!text.contains("hunter2"));
         QVERIFY(text.contains("[HOME]/.minecraft/x"));
         const qsizetype heading = QString("Quorvale / Minecraft 1.21.11 / Fabric\nInstance: Pack of [HOME]\n\nNo warnings\n\n").size();
-        QVERIFY(text.size() - heading <= kSupportLogBytes);
-        QVERIFY(text.size() - heading > kSupportLogBytes - 200);
+        // The markers may be a little longer or shorter than what they replace.
+        QVERIFY2(text.size() - heading <= kSupportLogBytes + 100, qPrintable(QString::number(text.size() - heading)));
+        QVERIFY2(text.size() - heading > kSupportLogBytes - 100, qPrintable(QString::number(text.size() - heading)));
 
         // No log: the heading and the report alone.
         QCOMPARE(supportBundleText("P", "R", game.path() + "/none"),

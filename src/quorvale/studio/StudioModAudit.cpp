@@ -1,4 +1,4 @@
-#include "quorvale/studio/ModAudit.h"
+#include "quorvale/studio/StudioModAudit.h"
 
 #include "content/ContentArchive.h"
 #include "core/PinnedGame.h"
@@ -157,7 +157,7 @@ ModAudit runModAudit(const QString& gameRoot, const QString& loaderVersion, cons
                            key + QStringLiteral(" installed ") + *present);
             }
         }
-        for (const QString kind : { QStringLiteral("breaks"), QStringLiteral("conflicts") }) {
+        for (const QString& kind : { QStringLiteral("breaks"), QStringLiteral("conflicts") }) {
             const QJsonObject declared = mod.metadata.value(kind).toObject();
             for (auto it = declared.begin(); it != declared.end(); ++it) {
                 const auto present = provided.constFind(it.key());

@@ -1,5 +1,8 @@
 #pragma once
 
+// The Fabric mod audit of an instance's mods folder: metadata, ids, dependencies
+// and an optional integrity read, all bounded.
+
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
