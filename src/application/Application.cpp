@@ -38,6 +38,7 @@
 #include "game/auth/AccountList.h"
 #include "game/ContentNotices.h"
 #include "quorvale/shell/Notices.h"
+#include "quorvale/studio/FeatureStudio.h"
 #include "quorvale/shell/WatchService.h"
 #include "quorvale/tools/DownloadCenter.h"
 #include "game/GameInstanceFactory.h"
@@ -347,6 +348,9 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     InstanceLaunchHook::install(&instanceLaunchHook);
     static Quorvale::DownloadCenterWindowOpener downloadCenterOpener;
     DownloadCenterOpener::install(&downloadCenterOpener);
+    // The main window's TOOLS and Ctrl+K and the instance studio open the tools through it.
+    static Quorvale::Studio::FeatureStudio featureStudio;
+    Quorvale::FeatureStudioOpener::install(&featureStudio);
     m_launchRegistry = std::make_unique<LaunchRegistry>();
     m_launchRegistry->setProfilers(&m_profilers);
     m_instanceWindowServices = std::make_unique<ApplicationInstanceWindowServices>(this);

@@ -456,7 +456,7 @@ Task::Ptr ResourceFolderModel::installResource(const QString& originalPath)
         if (kind == ResourceInstallTask::Kind::File && m_instance && id() == QLatin1String("mods")) {
             QJsonObject entry{{QStringLiteral("action"), QStringLiteral("Imported local file")},
                               {QStringLiteral("file"), name}};
-            FeatureStore::appendHistory(m_instance->instanceRoot(), QStringLiteral("modHistory"), entry);
+            appendFeatureHistory(m_instance->instanceRoot(), QStringLiteral("modHistory"), entry, UnreadableStore::Skip);
         }
         // A watched folder rescans on its own.
         if (!m_watching)

@@ -184,7 +184,7 @@ void ResourceDownloadTask::recordCompletion()
         QJsonObject entry{ { QStringLiteral("action"), QStringLiteral("Downloaded") },
                            { QStringLiteral("file"), m_version.fileName },
                            { QStringLiteral("mod"), m_pack->name } };
-        FeatureStore::appendHistory(m_model->instance()->instanceRoot(), QStringLiteral("modHistory"), entry);
+        appendFeatureHistory(m_model->instance()->instanceRoot(), QStringLiteral("modHistory"), entry, UnreadableStore::Skip);
     }
     ContentNotices::get()->notify(QStringLiteral("downloads"), tr("Download complete"), m_pack->name);
 }

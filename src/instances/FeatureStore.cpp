@@ -12,6 +12,8 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 
+#include <optional>
+
 namespace {
 
 constexpr QFileDevice::Permissions ownerReadWrite = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
@@ -76,23 +78,63 @@ bool FeatureStore::write(const QString& instanceRoot, const QJsonObject& store)
     return file.commit();
 }
 
-bool FeatureStore::appendHistory(const QString& instanceRoot, const QString& key, QJsonObject& entry)
+bool FeatureStore::keepAside(const QString& instanceRoot)
 {
-    auto store = load(instanceRoot);
-    if (!store) {
-        qWarning().noquote() << "Not recording" << key << "entry, leaving the feature store as it is:" << store.error();
+    const QString path = filePath(instanceRoot);
+    const QString aside = path + QStringLiteral(".unreadable-") + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    if (!QFile::rename(path, aside))
         return false;
-    }
-    QJsonArray history = store->value(key).toArray();
-    entry.insert(QStringLiteral("time"), timestamp());
-    history.append(entry);
-    while (history.size() > historyLimit)
-        history.removeFirst();
-    store->insert(key, history);
-    return write(instanceRoot, *store);
+    qWarning().noquote() << "Kept the unreadable feature store aside as" << aside;
+    return true;
 }
 
 QString FeatureStore::timestamp()
 {
     return QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+}
+
+QJsonObject readFeatures(const QString& instanceRoot)
+{
+    return FeatureStore::read(instanceRoot);
+}
+
+namespace {
+
+// The store to change: the loaded one, an empty one in place of an unreadable
+// store that was kept aside, or nothing when the rule says to leave it.
+std::optional<QJsonObject> storeToChange(const QString& instanceRoot, const QString& key, UnreadableStore rule)
+{
+    auto store = FeatureStore::load(instanceRoot);
+    if (store)
+        return *store;
+    if (rule == UnreadableStore::Skip) {
+        qWarning().noquote() << "Not recording" << key << "entry, leaving the feature store as it is:" << store.error();
+        return std::nullopt;
+    }
+    if (!FeatureStore::keepAside(instanceRoot))
+        return std::nullopt;
+    return QJsonObject();
+}
+
+}  // namespace
+
+bool writeFeatures(const QString& instanceRoot, const QJsonObject& store)
+{
+    if (!FeatureStore::load(instanceRoot) && !FeatureStore::keepAside(instanceRoot))
+        return false;
+    return FeatureStore::write(instanceRoot, store);
+}
+
+bool appendFeatureHistory(const QString& instanceRoot, const QString& key, QJsonObject entry, UnreadableStore rule)
+{
+    std::optional<QJsonObject> store = storeToChange(instanceRoot, key, rule);
+    if (!store)
+        return false;
+    QJsonArray history = store->value(key).toArray();
+    entry.insert(QStringLiteral("time"), FeatureStore::timestamp());
+    history.append(entry);
+    while (history.size() > FeatureStore::historyLimit)
+        history.removeFirst();
+    store->insert(key, history);
+    return FeatureStore::write(instanceRoot, *store);
 }

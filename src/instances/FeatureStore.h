@@ -34,12 +34,31 @@ public:
     // text would be over maxFileSize; the old file then stays as it was.
     static bool write(const QString& instanceRoot, const QJsonObject& store);
 
-    // Appends entry to the history array under key, stamping its "time" with
-    // the current UTC time (ISO 8601, seconds, "Z") and keeping the newest
-    // historyLimit entries. A store that exists but cannot be read or is not
-    // an object is left untouched with a warning. The result of the write.
-    static bool appendHistory(const QString& instanceRoot, const QString& key, QJsonObject& entry);
+    // Renames a store that exists but does not load to "features.json.unreadable-"
+    // plus the UTC time (yyyyMMdd-HHmmss), so that no write replaces it. False
+    // when the rename failed.
+    static bool keepAside(const QString& instanceRoot);
 
     // "2026-12-15T11:44:51Z"
     static QString timestamp();
 };
+
+// What a writer does with a store that exists but does not load.
+enum class UnreadableStore : quint8 {
+    KeepAside,  // move it aside (FeatureStore::keepAside), then write a fresh store
+    Skip,  // leave it alone and write nothing
+};
+
+// The store's object; every problem reads as an empty object.
+QJsonObject readFeatures(const QString& instanceRoot);
+
+// Replaces the store with the object. A store that exists but does not load
+// is kept aside first; when that fails, nothing is written. True only when
+// the whole text reached the file.
+bool writeFeatures(const QString& instanceRoot, const QJsonObject& store);
+
+// Appends entry to the history array under key, stamping its "time" with the
+// current UTC time (ISO 8601, seconds, "Z") and keeping the newest
+// FeatureStore::historyLimit entries. The result of the write.
+bool appendFeatureHistory(const QString& instanceRoot, const QString& key, QJsonObject entry,
+                          UnreadableStore rule = UnreadableStore::KeepAside);

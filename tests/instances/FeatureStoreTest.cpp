@@ -8,6 +8,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QDateTime>
+#include <QDir>
+
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -34,7 +39,7 @@ private slots:
     {
         QTemporaryDir root;
         QJsonObject entry = entryWith("Requested");
-        QVERIFY(FeatureStore::appendHistory(root.path(), "launchHistory", entry));
+        QVERIFY(appendFeatureHistory(root.path(), "launchHistory", entry, UnreadableStore::Skip));
         const QString path = root.path() + "/.quorvale/features.json";
         QCOMPARE(modeOf(path), mode_t(0600));
         const QJsonObject store = FeatureStore::read(root.path());
@@ -42,8 +47,6 @@ private slots:
         const QJsonObject written = store["launchHistory"].toArray().at(0).toObject();
         QCOMPARE(written["state"].toString(), QString("Requested"));
         QVERIFY(QRegularExpression("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ$").match(written["time"].toString()).hasMatch());
-        // The caller's entry carries the time too.
-        QCOMPARE(entry["time"], written["time"]);
     }
 
     void existingWideFileBecomesOwnerOnly()
@@ -52,7 +55,7 @@ private slots:
         const QString path = root.path() + "/.quorvale/features.json";
         QVERIFY(TestFiles::write(path, "{}", 0644));
         QJsonObject entry = entryWith("Requested");
-        QVERIFY(FeatureStore::appendHistory(root.path(), "launchHistory", entry));
+        QVERIFY(appendFeatureHistory(root.path(), "launchHistory", entry, UnreadableStore::Skip));
         QCOMPARE(modeOf(path), mode_t(0600));
     }
 
@@ -60,7 +63,7 @@ private slots:
     {
         QTemporaryDir root;
         QJsonObject entry{ { "time", "yesterday" }, { "action", "Downloaded" } };
-        QVERIFY(FeatureStore::appendHistory(root.path(), "modHistory", entry));
+        QVERIFY(appendFeatureHistory(root.path(), "modHistory", entry, UnreadableStore::Skip));
         QVERIFY(entry["time"].toString() != "yesterday");
     }
 
@@ -72,7 +75,7 @@ private slots:
             seeded.append(QJsonObject{ { "n", i } });
         QVERIFY(FeatureStore::write(root.path(), QJsonObject{ { "launchHistory", seeded } }));
         QJsonObject entry{ { "n", 500 } };
-        QVERIFY(FeatureStore::appendHistory(root.path(), "launchHistory", entry));
+        QVERIFY(appendFeatureHistory(root.path(), "launchHistory", entry, UnreadableStore::Skip));
         const QJsonArray history = FeatureStore::read(root.path())["launchHistory"].toArray();
         QCOMPARE(history.size(), 500);
         QCOMPARE(history.first().toObject()["n"].toInt(), 1);
@@ -87,7 +90,7 @@ private slots:
                                   { "modHistory", QJsonArray{ QJsonObject{ { "action", "Imported local file" } } } } };
         QVERIFY(FeatureStore::write(root.path(), before));
         QJsonObject entry = entryWith("Exited normally");
-        QVERIFY(FeatureStore::appendHistory(root.path(), "launchHistory", entry));
+        QVERIFY(appendFeatureHistory(root.path(), "launchHistory", entry, UnreadableStore::Skip));
         QJsonObject after = FeatureStore::read(root.path());
         QCOMPARE(after.take("launchHistory").toArray().size(), 1);
         QCOMPARE(after, before);
@@ -98,7 +101,7 @@ private slots:
         QTemporaryDir root;
         QVERIFY(FeatureStore::write(root.path(), QJsonObject{ { "launchHistory", "broken" } }));
         QJsonObject entry = entryWith("Requested");
-        QVERIFY(FeatureStore::appendHistory(root.path(), "launchHistory", entry));
+        QVERIFY(appendFeatureHistory(root.path(), "launchHistory", entry, UnreadableStore::Skip));
         QCOMPARE(FeatureStore::read(root.path())["launchHistory"].toArray().size(), 1);
     }
 
@@ -118,7 +121,7 @@ private slots:
         QVERIFY(TestFiles::write(path, content, 0644));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Not recording.*launchHistory"));
         QJsonObject entry = entryWith("Requested");
-        QVERIFY(!FeatureStore::appendHistory(root.path(), "launchHistory", entry));
+        QVERIFY(!appendFeatureHistory(root.path(), "launchHistory", entry, UnreadableStore::Skip));
         QCOMPARE(TestFiles::read(path), content);
         QCOMPARE(modeOf(path), mode_t(0644));
         QVERIFY(FeatureStore::read(root.path()).isEmpty());
@@ -139,7 +142,7 @@ private slots:
         QCOMPARE(loaded.error(), path + " is too large: over 8 MiB");
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Not recording launchHistory entry.*too large"));
         QJsonObject entry = entryWith("Requested");
-        QVERIFY(!FeatureStore::appendHistory(root.path(), "launchHistory", entry));
+        QVERIFY(!appendFeatureHistory(root.path(), "launchHistory", entry, UnreadableStore::Skip));
         QCOMPARE(TestFiles::read(path), content);
 
         // Nor is a store written that would be over the bound.
@@ -167,7 +170,7 @@ private slots:
         QVERIFY(TestFiles::write(path, "{\"favorite\":true}", 0200));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Not recording"));
         QJsonObject entry = entryWith("Requested");
-        QVERIFY(!FeatureStore::appendHistory(root.path(), "launchHistory", entry));
+        QVERIFY(!appendFeatureHistory(root.path(), "launchHistory", entry, UnreadableStore::Skip));
         QVERIFY(::chmod(QFile::encodeName(path).constData(), 0600) == 0);
         QCOMPARE(TestFiles::read(path), QByteArray("{\"favorite\":true}"));
     }
@@ -178,7 +181,7 @@ private slots:
         // A plain file where the folder should be.
         QVERIFY(TestFiles::write(root.path() + "/.quorvale", "file"));
         QJsonObject entry = entryWith("Requested");
-        QVERIFY(!FeatureStore::appendHistory(root.path(), "launchHistory", entry));
+        QVERIFY(!appendFeatureHistory(root.path(), "launchHistory", entry, UnreadableStore::Skip));
         QCOMPARE(TestFiles::read(root.path() + "/.quorvale"), QByteArray("file"));
     }
 
@@ -187,12 +190,103 @@ private slots:
         QTemporaryDir root;
         QJsonObject first{ { "action", "Downloaded" } };
         QJsonObject second{ { "action", "Imported local file" } };
-        QVERIFY(FeatureStore::appendHistory(root.path(), "modHistory", first));
-        QVERIFY(FeatureStore::appendHistory(root.path(), "modHistory", second));
+        QVERIFY(appendFeatureHistory(root.path(), "modHistory", first, UnreadableStore::Skip));
+        QVERIFY(appendFeatureHistory(root.path(), "modHistory", second, UnreadableStore::Skip));
         const QJsonArray history = FeatureStore::read(root.path())["modHistory"].toArray();
         QCOMPARE(history.size(), 2);
         QCOMPARE(history[0].toObject()["action"].toString(), QString("Downloaded"));
         QCOMPARE(history[1].toObject()["action"].toString(), QString("Imported local file"));
+    }
+
+    // A store that exists but does not load is moved aside, never replaced:
+    // the studio's writers keep it as "features.json.unreadable-<UTC time>"
+    // and go on with a fresh store.
+    void unreadableStoreIsKeptAside_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("writer");
+        for (const char* writer : { "write", "append" }) {
+            QTest::addRow("not json, %s", writer) << QByteArray("{ this is not json") << writer;
+            QTest::addRow("array, %s", writer) << QByteArray("[1, 2, 3]") << writer;
+            QTest::addRow("empty, %s", writer) << QByteArray() << writer;
+        }
+    }
+    void unreadableStoreIsKeptAside()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, writer);
+        QTemporaryDir root;
+        const QString path = root.path() + "/.quorvale/features.json";
+        QVERIFY(TestFiles::write(path, content, 0644));
+        const QString before = QDateTime::currentDateTimeUtc().toString("yyyyMMdd-HHmmss");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Kept the unreadable feature store aside"));
+        if (writer == "write")
+            QVERIFY(writeFeatures(root.path(), QJsonObject{ { "favorite", true } }));
+        else
+            QVERIFY(appendFeatureHistory(root.path(), "launchHistory", entryWith("Requested")));
+        const QString after = QDateTime::currentDateTimeUtc().toString("yyyyMMdd-HHmmss");
+
+        const QStringList aside = QDir(root.path() + "/.quorvale").entryList({ "features.json.unreadable-*" }, QDir::Files);
+        QCOMPARE(aside.size(), 1);
+        const QString stamp = aside[0].mid(QString("features.json.unreadable-").size());
+        QVERIFY2(stamp == before || stamp == after, qPrintable(stamp));
+        QCOMPARE(TestFiles::read(root.path() + "/.quorvale/" + aside[0]), content);
+        const QJsonObject store = readFeatures(root.path());
+        QCOMPARE(store.keys(), QStringList{ writer == "write" ? "favorite" : "launchHistory" });
+        QCOMPARE(modeOf(path), mode_t(0600));
+    }
+
+    // When the store cannot be moved aside, nothing is written.
+    void storeThatCannotBeKeptAsideStays()
+    {
+        QTemporaryDir root;
+        const QString path = root.path() + "/.quorvale/features.json";
+        QVERIFY(TestFiles::write(path, "[\"keep\"]", 0600));
+        // A folder in the way of every name the next seconds could give.
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        for (int second = 0; second < 5; ++second)
+            QVERIFY(QDir().mkpath(path + ".unreadable-" + now.addSecs(second).toString("yyyyMMdd-HHmmss") + "/x"));
+        QVERIFY(!writeFeatures(root.path(), QJsonObject{ { "favorite", true } }));
+        QVERIFY(!appendFeatureHistory(root.path(), "launchHistory", entryWith("Requested")));
+        QCOMPARE(TestFiles::read(path), QByteArray("[\"keep\"]"));
+    }
+
+    // A write cut short (the file size limit) leaves the previous store whole.
+    void failedWriteKeepsTheOldStore()
+    {
+        QTemporaryDir root;
+        QVERIFY(writeFeatures(root.path(), QJsonObject{ { "tags", "old" } }));
+        const QByteArray old = TestFiles::read(FeatureStore::filePath(root.path()));
+        struct rlimit saved {};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit low = saved;
+        low.rlim_cur = 4096;
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &low), 0);
+        const bool written = writeFeatures(root.path(), QJsonObject{ { "tags", QString(20000, 'x') } });
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previousHandler);
+        QVERIFY(!written);
+        QCOMPARE(TestFiles::read(FeatureStore::filePath(root.path())), old);
+        QCOMPARE(QDir(root.path() + "/.quorvale").entryList(QDir::Files | QDir::Hidden), QStringList{ "features.json" });
+    }
+
+    // The studio's appends: the 501st entry drops the first one, and the
+    // caller's own time is replaced.
+    void appendKeepsTheNewest500()
+    {
+        QTemporaryDir root;
+        QJsonArray full;
+        for (int i = 0; i < 500; ++i)
+            full.append(QJsonObject{ { "state", QString::number(i) }, { "time", "2026-01-01T00:00:00Z" } });
+        QVERIFY(writeFeatures(root.path(), QJsonObject{ { "launchHistory", full } }));
+        QVERIFY(appendFeatureHistory(root.path(), "launchHistory",
+                                     QJsonObject{ { "state", "Requested" }, { "time", "1999-01-01T00:00:00Z" } }));
+        const QJsonArray history = readFeatures(root.path())["launchHistory"].toArray();
+        QCOMPARE(history.size(), 500);
+        QCOMPARE(history.first().toObject()["state"].toString(), QString("1"));
+        QCOMPARE(history.last().toObject()["state"].toString(), QString("Requested"));
+        QVERIFY(history.last().toObject()["time"].toString() != "1999-01-01T00:00:00Z");
     }
 };
 

@@ -9,7 +9,8 @@ namespace LaunchHistory {
 
 void appendFeatureHistoryEntry(const QString& instanceRoot, const QString& key, QJsonObject& entry)
 {
-    FeatureStore::appendHistory(instanceRoot, key, entry);
+    // A store the launch cannot read is the user's to look at: it is left alone.
+    appendFeatureHistory(instanceRoot, key, entry, UnreadableStore::Skip);
 }
 
 void recordLaunch(const QString& instanceRoot, const QString& state)

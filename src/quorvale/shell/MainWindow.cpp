@@ -3,10 +3,12 @@
 #include "core/Durations.h"
 #include "core/settings/SettingsObject.h"
 #include "core/settings/SettingsStores.h"
+#include "game/MinecraftInstance.h"
 #include "instances/BaseInstance.h"
 #include "instances/InstanceList.h"
 #include "quorvale/appearance/Appearance.h"
 #include "quorvale/appearance/Motion.h"
+#include "quorvale/shell/FeatureStudioOpener.h"
 #include "quorvale/shell/LaunchHero.h"
 #include "quorvale/shell/VeskMenu.h"
 #include "ui/LinkImport.h"
@@ -200,6 +202,26 @@ void MainWindow::createActions()
     ui->actionLaunchInstance = make("actionLaunchInstance", tr("PLAY"), tr("Launch the selected instance."), QStringLiteral("launch"));
     ui->actionLaunchInstance->setProperty("quorvaleDirectLaunch", true);
     // Ctrl+K belongs to the window's palette shortcut alone.
+    const auto openStudio = [this](bool palette) {
+        Quorvale::FeatureStudioOpener* studio = Quorvale::FeatureStudioOpener::installed();
+        if (!studio)
+            return;
+        studio->showFeatureStudio(this, dynamic_cast<MinecraftInstance*>(m_selectedInstance.data()), palette);
+        if (!proxymodel || !view)
+            return;
+        // Tools change favourites, tags and covers: show them at once.
+        proxymodel->invalidate();
+        proxymodel->sort(0, Qt::AscendingOrder);
+        view->viewport()->update();
+        instanceChanged(view->currentIndex(), QModelIndex());
+    };
+    QAction* featureStudio = make("actionFeatureStudio", tr("TOOLS"), tr("Open the feature studio's tools."), QString());
+    featureStudio->setEnabled(Quorvale::FeatureStudioOpener::available());
+    connect(featureStudio, &QAction::triggered, this, [openStudio] { openStudio(false); });
+    QAction* commandPalette = make("actionCommandPalette", tr("Command palette"), tr("Search the tools and open one."), QString());
+    commandPalette->setShortcut(QKeySequence(QStringLiteral("Ctrl+K")));
+    commandPalette->setEnabled(Quorvale::FeatureStudioOpener::available());
+    connect(commandPalette, &QAction::triggered, this, [openStudio] { openStudio(true); });
     ui->actionKillInstance = make("actionKillInstance", tr("&Kill"), tr("Kill the running instance."), QStringLiteral("status-bad"));
     ui->actionRenameInstance = make("actionRenameInstance", tr("Rename"), tr("Rename the selected instance."), QStringLiteral("rename"));
     ui->actionChangeInstGroup =
@@ -352,9 +374,9 @@ void MainWindow::buildNavigation(QToolButton* toggle)
     }
     // Entries whose windows are not part of this launcher yet stay disabled.
     for (const auto& [text, icon] : { std::pair{ tr("SERVERS"), QStringLiteral("network-server") },
-                                      std::pair{ tr("DOWNLOADS"), QStringLiteral("download") },
-                                      std::pair{ tr("TOOLS"), QStringLiteral("applications-utilities") } })
+                                      std::pair{ tr("DOWNLOADS"), QStringLiteral("download") } })
         addRailButton(text, icon, nullptr)->setEnabled(false);
+    addRailButton(tr("TOOLS"), QStringLiteral("applications-utilities"), findChild<QAction*>(QStringLiteral("actionFeatureStudio")));
     addRailButton(tr("NEW INSTANCE"), QStringLiteral("list-add"), ui->actionAddInstance);
     addRailButton(tr("ACCOUNTS"), QStringLiteral("user-accounts"), nullptr)->setEnabled(false);
     QToolButton* settings = addRailButton(tr("SETTINGS"), QStringLiteral("configure"), nullptr);

@@ -2,6 +2,7 @@
 
 #include "game/MinecraftInstance.h"
 #include "quorvale/appearance/Appearance.h"
+#include "quorvale/shell/FeatureStudioOpener.h"
 #include "quorvale/tools/LaunchRecovery.h"
 #include "quorvale/tools/SettingsProfiles.h"
 #include "quorvale/tools/SnapshotTools.h"
@@ -227,10 +228,14 @@ QDialog* buildInstanceTools(QWidget* parent, MinecraftInstance* instance, const 
     lookLayout->addStretch(1);
     tabs->addTab(lookPage, QStringLiteral("Appearance"));
 
-    // The feature studio's tool list is not part of this program yet.
+    // The feature studio sits above this layer; it is there once installed.
     auto* allTools = new QPushButton(QStringLiteral("OPEN ALL 50 TOOLS"), &dialog);
     allTools->setObjectName(QStringLiteral("quorvaleOpenAllTools"));
-    allTools->setEnabled(false);
+    allTools->setEnabled(FeatureStudioOpener::available());
+    QObject::connect(allTools, &QPushButton::clicked, &dialog, [dialog = &dialog, instance] {
+        if (FeatureStudioOpener* studio = FeatureStudioOpener::installed())
+            studio->showFeatureStudio(dialog, instance, false);
+    });
     auto* done = new QPushButton(QStringLiteral("DONE"), &dialog);
     done->setObjectName(QStringLiteral("quorvaleStudioDone"));
     done->setDefault(true);

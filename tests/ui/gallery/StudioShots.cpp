@@ -1,95 +1,119 @@
 #include "Gallery.h"
 
-#include "game/GameFixtures.h"
-#include "platforms/DownloadList.h"
-#include "quorvale/tools/DownloadCenter.h"
-#include "quorvale/tools/InstanceStudio.h"
-#include "quorvale/tools/LaunchRecovery.h"
-#include "support/TestFiles.h"
+#include "quorvale/studio/StudioKit.h"
+#include "quorvale/studio/StudioLibrary.h"
+#include "quorvale/studio/ToolDialog.h"
+#include "quorvale/studio/ToolListDialog.h"
 
-#include <QDialog>
 #include <QDir>
-#include <QTemporaryDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QVBoxLayout>
 
 namespace Gallery {
 
 namespace {
 
-// One instance for every shot, in a folder of the gallery run, with a few
-// snapshots, profiles, a game log and a failure log.
-MinecraftInstance* studioInstance()
+using namespace Quorvale::Studio;
+
+QWidget* toolList(bool palette, const QString& search)
 {
-    static QTemporaryDir root;
-    static std::unique_ptr<INISettingsObject> global;
-    static std::unique_ptr<MinecraftInstance> instance;
-    if (instance)
-        return instance.get();
-    global = game_fixtures::makeGlobalSettings(root.path() + "/global.cfg");
-    instance = game_fixtures::makeInstance(global.get(), game_fixtures::makeInstanceFolder(root.path(), "Survival 1.21.11"));
-    const QString quorvale = instance->instanceRoot() + "/.quorvale";
-    for (const char* name : { "20261217-201500-120-3f9a1c2e", "20261216-183010-004-8b27d0f1", "20261214-090233-771-c1e4a9b0" })
-        TestFiles::write(quorvale + "/backups/" + name + "/snapshot.json", "{\"format\":1,\"minecraft\":\"1.21.11\",\"loader\":\"fabric\"}");
-    for (const char* name : { "Ranked 1v1", "Bedwars low latency" })
-        QDir().mkpath(quorvale + "/profiles/" + name);
-    const QString game = instance->gameRoot();
-    TestFiles::write(game + "/logs/latest.log",
-                     "[20:15:02] [main/INFO]: Loading Minecraft 1.21.11 with Fabric Loader 0.16.14\n"
-                     "[20:15:04] [main/INFO]: Loaded 42 mods\n[20:15:09] [Render thread/INFO]: Backend library: LWJGL 3.3.3\n");
-    TestFiles::write(quorvale + "/last-launch.log",
-                     "[20:16:11] [main/ERROR]: Incompatible mods found!\n"
-                     " - Mod 'Sodium Extra' (sodium-extra) requires version 0.6.0 or later of sodium, but only 0.5.8 is present\n");
-    return instance.get();
+    auto* dialog = new ToolListDialog(nullptr, nullptr, palette);
+    dialog->search()->setText(search);
+    return dialog;
 }
 
-QWidget* studioOn(const QString& section)
+void writeBytes(const QString& path, qint64 size)
 {
-    return Quorvale::buildInstanceTools(nullptr, studioInstance(), section);
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(QByteArray(size, 'x'));
 }
 
-QWidget* downloads()
+// An instance folder of the gallery's own with a few folders filled.
+QString storageReport()
 {
-    static Quorvale::DownloadList list;
-    static Quorvale::DownloadList::Scoped installed(&list);
-    list.entries().clear();
-    const struct {
-        const char* name;
-        const char* state;
-        qint64 done, total;
-        double speed;
-        const char* details;
-    } rows[] = {
-        { "Sodium 0.6.13", "Complete", 1048576, 1048576, 0, "" },
-        { "Lithium 0.15.1", "Downloading", 350000, 1050000, 812000, "" },
-        { "Iris Shaders 1.8.8", "Queued", 0, 0, 0, "" },
-        { "Entity Culling 1.7.4", "Failed", 0, 0, 0, "Connection refused" },
+    const QString root = QDir::current().filePath("studio-instance");
+    writeBytes(root + "/minecraft/saves/World/level.dat", 1572864);
+    writeBytes(root + "/minecraft/mods/sodium.jar", 100000);
+    writeBytes(root + "/minecraft/screenshots/a.png", 3 * 1048576);
+    writeBytes(root + "/.quorvale/backups/20260301-180405/snapshot.json", 2 * 1048576);
+    return storageText(root + "/minecraft", root);
+}
+
+QWidget* busy()
+{
+    auto* dialog = new ToolDialog(nullptr, "Clearing cached downloads");
+    dialog->resize(560, 180);
+    auto* bar = new QProgressBar(dialog);
+    bar->setRange(0, 0);
+    dialog->layout->addWidget(bar);
+    return dialog;
+}
+
+QString launches()
+{
+    const QJsonArray history{
+        QJsonObject{ { "time", "2026-03-01T18:04:05Z" }, { "state", "Requested" } },
+        QJsonObject{ { "time", "2026-03-01T18:34:40Z" }, { "state", "Exited normally" } },
+        QJsonObject{ { "time", "2026-03-02T09:12:00Z" }, { "state", "Requested" } },
+        QJsonObject{ { "time", "2026-03-02T09:12:31Z" }, { "state", "Game process failed" }, { "reason", "Exit code 1" } },
     };
-    for (const auto& row : rows) {
-        Quorvale::registerDownload(nullptr, row.name, {});
-        auto entry = list.entries().last();
-        entry->state = row.state;
-        entry->current = row.done;
-        entry->total = row.total;
-        entry->speed = row.speed;
-        entry->error = row.details;
-    }
-    return Quorvale::buildDownloadCenter(nullptr);
+    return QString::fromUtf8(QJsonDocument(history).toJson(QJsonDocument::Indented));
 }
-
-const AreaRegistrar area("studio", [] {
-    return QList<Shot>{
-        { "studio-backups", [](ThemeManager&) -> QWidget* { return studioOn("Backups"); } },
-        { "studio-profiles", [](ThemeManager&) -> QWidget* { return studioOn("PvP profiles"); } },
-        { "studio-benchmarks", [](ThemeManager&) -> QWidget* { return studioOn("Benchmarks"); } },
-        { "studio-logs", [](ThemeManager&) -> QWidget* { return studioOn("Logs & recovery"); } },
-        { "studio-appearance", [](ThemeManager&) -> QWidget* { return studioOn("Appearance"); } },
-        { "launch-recovery",
-          [](ThemeManager&) -> QWidget* {
-              return Quorvale::buildLaunchRecovery(nullptr, studioInstance(), "Minecraft exited with code 1.");
-          } },
-        { "download-center", [](ThemeManager&) -> QWidget* { return downloads(); } },
-    };
-});
 
 }  // namespace
+
+static const AreaRegistrar area("feature-studio", [] {
+    return QList<Shot>{
+        { "studio-window", [](ThemeManager&) -> QWidget* { return toolList(false, QString()); } },
+        { "palette-search", [](ThemeManager&) -> QWidget* { return toolList(true, "library"); } },
+        { "palette-no-match", [](ThemeManager&) -> QWidget* { return toolList(true, "zzz"); } },
+        { "select-an-instance",
+          [](ThemeManager&) -> QWidget* {
+              return makeReport(nullptr, "Select an instance", "Select a Minecraft 1.21.11 Fabric instance before opening this tool.");
+          } },
+        { "stop-minecraft-first",
+          [](ThemeManager&) -> QWidget* {
+              return makeReport(nullptr, "Stop Minecraft first", "This operation requires a stopped instance.");
+          } },
+        { "storage-usage", [](ThemeManager&) -> QWidget* { return makeReport(nullptr, "Storage usage", storageReport()); } },
+        { "cache-preview",
+          [](ThemeManager&) -> QWidget* {
+              return makeConfirm(nullptr, "Preview cache cleanup",
+                                 "Remove 42.5 MiB from:\n/home/alex/.local/share/Quorvale/cache\n\nThis cache can be rebuilt. "
+                                 "Assets, libraries, saves and mods are excluded.");
+          } },
+        { "cache-busy", [](ThemeManager&) -> QWidget* { return busy(); } },
+        { "cache-removed", [](ThemeManager&) -> QWidget* { return makeReport(nullptr, "Cache cleanup", "Cache removed."); } },
+        { "repair-confirm",
+          [](ThemeManager&) -> QWidget* {
+              return makeConfirm(nullptr, "Repair game dependencies",
+                                 "Verify the selected instance's game files and download missing or damaged dependencies. "
+                                 "Worlds, mods and configuration are preserved.");
+          } },
+        { "repair-stopped",
+          [](ThemeManager&) -> QWidget* {
+              return makeReport(nullptr, "Repair stopped", "This instance is not Minecraft 1.21.11 with Fabric: found Minecraft 1.20.4.");
+          } },
+        { "instance-health",
+          [](ThemeManager&) -> QWidget* {
+              return makeReport(nullptr, "Instance health",
+                                "Minecraft/Fabric component policy: accepted\nFree disk space: 48211 MiB\nConfigured Java: "
+                                "/usr/lib/jvm/java-21/bin/java\n\n");
+          } },
+        { "launch-history", [](ThemeManager&) -> QWidget* { return makeReport(nullptr, "Launch history", launches()); } },
+        { "launch-history-empty",
+          [](ThemeManager&) -> QWidget* {
+              return makeReport(nullptr, "Launch history",
+                                "No new launches have been recorded. Future launches and failures are recorded locally.");
+          } },
+    };
+});
 
 }  // namespace Gallery

@@ -1,0 +1,7 @@
+#include "quorvale/shell/FeatureStudioOpener.h"
+
+namespace Quorvale {
+
+FeatureStudioOpener::~FeatureStudioOpener() = default;
+
+}  // namespace Quorvale

@@ -1,0 +1,174 @@
+#include "quorvale/studio/StudioKit.h"
+
+#include "game/MinecraftInstance.h"
+#include "quorvale/studio/StudioPrompts.h"
+#include "quorvale/studio/ToolDialog.h"
+
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QThreadPool>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <fts.h>
+#include <sys/stat.h>
+
+#include <memory>
+
+namespace Quorvale::Studio {
+
+namespace {
+
+// Stays up until its work has ended: Escape and the window's close do
+// nothing before that, so nothing waits behind a hidden window.
+class BusyDialog : public ToolDialog {
+public:
+    using ToolDialog::ToolDialog;
+    bool finished = false;
+
+    void reject() override
+    {
+        if (finished)
+            ToolDialog::reject();
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (finished)
+            ToolDialog::closeEvent(event);
+        else
+            event->ignore();
+    }
+};
+
+}  // namespace
+
+ToolDialog* makeReport(QWidget* parent, const QString& title, const QString& text)
+{
+    auto* dialog = new ToolDialog(parent, title);
+    dialog->setObjectName(QStringLiteral("quorvaleReport"));
+    auto* box = new QPlainTextEdit(dialog);
+    box->setObjectName(QStringLiteral("quorvaleReportText"));
+    box->setReadOnly(true);
+    box->setPlainText(text);
+    box->setAccessibleName(title);
+    dialog->layout->addWidget(box, 1);
+    dialog->addButton(QStringLiteral("COPY REPORT"), [box] { QGuiApplication::clipboard()->setText(box->toPlainText(), QClipboard::Clipboard); });
+    dialog->doneButton();
+    return dialog;
+}
+
+void report(QWidget* parent, const QString& title, const QString& text)
+{
+    std::unique_ptr<ToolDialog> dialog(makeReport(parent, title, text));
+    dialog->exec();
+}
+
+ToolDialog* makeConfirm(QWidget* parent, const QString& title, const QString& message)
+{
+    auto* dialog = new ToolDialog(parent, title);
+    dialog->setObjectName(QStringLiteral("quorvaleConfirm"));
+    dialog->resize(600, 240);
+    dialog->addText(message);
+    QPushButton* proceed = dialog->addButton(QStringLiteral("CONTINUE"), [dialog] { dialog->accept(); });
+    proceed->setDefault(true);
+    dialog->addButton(QStringLiteral("CANCEL"), [dialog] { dialog->reject(); });
+    return dialog;
+}
+
+bool confirm(QWidget* parent, const QString& title, const QString& message)
+{
+    std::unique_ptr<ToolDialog> dialog(makeConfirm(parent, title, message));
+    return dialog->exec() == QDialog::Accepted;
+}
+
+QString chooseItem(QWidget* parent, const QString& title, const QStringList& items)
+{
+    if (items.isEmpty()) {
+        report(parent, title, QStringLiteral("There are no items to select."));
+        return {};
+    }
+    return StudioPrompts::get()->getItem(parent, title, QStringLiteral("Select"), items).value_or(QString());
+}
+
+std::optional<QString> askText(QWidget* parent, const QString& title, const QString& label, const QString& initial)
+{
+    const std::optional<QString> answer = StudioPrompts::get()->getText(parent, title, label, initial);
+    if (!answer)
+        return std::nullopt;
+    return answer->trimmed();
+}
+
+bool requireStopped(QWidget* parent, MinecraftInstance* instance)
+{
+    if (instance && !instance->isRunning())
+        return true;
+    report(parent, QStringLiteral("Stop Minecraft first"), QStringLiteral("This operation requires a stopped instance."));
+    return false;
+}
+
+QString runBusy(QWidget* parent, const QString& title, std::function<QString()> work)
+{
+    BusyDialog dialog(parent, title);
+    dialog.setObjectName(QStringLiteral("quorvaleBusy"));
+    dialog.resize(560, 180);
+    dialog.setWindowFlag(Qt::WindowCloseButtonHint, false);
+    auto* bar = new QProgressBar(&dialog);
+    bar->setRange(0, 0);
+    bar->setAccessibleName(title);
+    dialog.layout->addWidget(bar);
+
+    QFutureWatcher<QString> watcher;
+    QObject::connect(&watcher, &QFutureWatcher<QString>::finished, &dialog, [&dialog] {
+        dialog.finished = true;
+        dialog.accept();
+    });
+    watcher.setFuture(QtConcurrent::run(QThreadPool::globalInstance(), std::move(work)));
+    dialog.exec();
+    // The dialog only closes once the work has ended.
+    return watcher.result();
+}
+
+QString readTail(const QString& path, qint64 maxBytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    if (file.size() > maxBytes)
+        file.seek(file.size() - maxBytes);
+    return QString::fromUtf8(file.readAll());
+}
+
+qint64 folderSize(const QString& path)
+{
+    QByteArray root = QFile::encodeName(path);
+    char* roots[] = { root.data(), nullptr };
+    // Physical walk: links are reported as links, never followed.
+    FTS* walk = ::fts_open(roots, FTS_PHYSICAL | FTS_NOCHDIR, nullptr);
+    if (!walk)
+        return 0;
+    qint64 total = 0;
+    while (FTSENT* entry = ::fts_read(walk)) {
+        if (entry->fts_info == FTS_F)
+            total += entry->fts_statp->st_size;
+    }
+    ::fts_close(walk);
+    return total;
+}
+
+bool isPlainFileName(const QString& name)
+{
+    return !name.isEmpty() && QFileInfo(name).fileName() == name && name != QLatin1String(".") && name != QLatin1String("..")
+        && !name.contains(QLatin1Char('\\'));
+}
+
+}  // namespace Quorvale::Studio
