@@ -314,6 +314,7 @@ private slots:
         QFETCH(QStringList, ticked);
         const auto copyAnswer = createCopy();
         bool clicked = false;
+        bool wizardButtons = true;
         studiofixtures::DialogRecorder recorder;
         recorder.rejectTitles = { "Quorvale / Launch sandbox?" };
         recorder.handler = [&](QDialog* dialog) {
@@ -327,7 +328,7 @@ private slots:
                 return true;
             }
             clicked = true;
-            QVERIFY2(!button(dialog, "RESET CANDIDATES"), "the safe launch copy has no wizard buttons");
+            wizardButtons = button(dialog, "RESET CANDIDATES") != nullptr;
             auto* list = dialog->findChild<QListWidget*>("isolationCandidates");
             for (int row = 0; row < list->count(); ++row)
                 if (ticked.contains(list->item(row)->text()))
@@ -336,6 +337,7 @@ private slots:
             return true;
         };
         runFeature(7, nullptr, source());
+        QVERIFY2(!wizardButtons, "the safe launch copy has no wizard buttons");
         const QJsonObject isolation = isolationOf(source());
         QCOMPARE(texts(isolation.value("disabled")), ticked);
         auto* copy = dynamic_cast<MinecraftInstance*>(m_list->getInstanceById(isolation.value("testInstance").toString()));

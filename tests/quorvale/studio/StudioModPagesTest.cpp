@@ -60,6 +60,22 @@ void clickLater(QDialog* dialog, const QString& text)
     });
 }
 
+// The windows shown besides the busy window, which may close before it is seen.
+QStringList pagesShown(const studiofixtures::DialogRecorder& recorder)
+{
+    QStringList titles = recorder.titles();
+    titles.removeAll("Quorvale / Inspecting Fabric mod metadata");
+    return titles;
+}
+
+QString textOf(const studiofixtures::DialogRecorder& recorder, const QString& title)
+{
+    for (const Shown& one : recorder.shown)
+        if (one.title == title)
+            return one.text;
+    return "<not shown>";
+}
+
 const QString kAllClear = "No declared dependency conflicts or duplicate active mod IDs were found.\n";
 
 }  // namespace
@@ -111,8 +127,8 @@ private slots:
         studiofixtures::DialogRecorder recorder;
         runFeature(1, nullptr, instance());
 
-        QCOMPARE(recorder.titles(), (QStringList{ "Quorvale / Inspecting Fabric mod metadata", "Quorvale / Fabric mod audit" }));
-        QCOMPARE(recorder.shown.at(1).text,
+        QCOMPARE(pagesShown(recorder), QStringList{ "Quorvale / Fabric mod audit" });
+        QCOMPARE(textOf(recorder, "Quorvale / Fabric mod audit"),
                  QString("Error · shared · Duplicate mod ID\nalpha.jar and beta.jar\n\n"
                          "\n3 root Fabric mod archives inspected. Metadata cannot establish every runtime conflict."));
         const QJsonObject store = storeOf(instance());
@@ -165,7 +181,7 @@ private slots:
         m_prompts.answers = answers;
         studiofixtures::DialogRecorder recorder;
         Studio::modTools(nullptr, instance(), 2);
-        QCOMPARE(recorder.shown.at(1).title, QString("Quorvale / Fabric mod audit"));
+        QCOMPARE(pagesShown(recorder), QStringList{ "Quorvale / Fabric mod audit" });
         QCOMPARE(m_prompts.offeredItems.last(), (QStringList{ "yy", "zz" }));
         QTEST(m_services.calls, "calls");
     }
@@ -447,6 +463,7 @@ private slots:
 
     void jvmChecker()
     {
+        instance()->settings()->set("OverrideJavaArgs", true);
         instance()->settings()->set("JvmArgs", "-Xmx4G -XX:+UseG1GC -XX:+UseZGC");
         studiofixtures::DialogRecorder recorder;
         runFeature(15, nullptr, instance());
