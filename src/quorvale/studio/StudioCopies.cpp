@@ -52,8 +52,7 @@ ToolDialog* makeModIsolationPage(QWidget* parent, MinecraftInstance* instance, b
 
     auto* page = new ToolDialog(parent, safeCopy ? QStringLiteral("Safe launch copy") : QStringLiteral("Mod isolation wizard"));
     page->setObjectName(QStringLiteral("quorvaleModIsolation"));
-    page->addText(QStringLiteral("Tests run in a separate instance without worlds. A dependency error in a reduced mod "
-                                 "set is inconclusive. Mod interactions may require testing multiple combinations."));
+    page->addText(QStringLiteral("Tests run in a separate instance without worlds. A dependency error in a reduced mod set is inconclusive. Mod interactions may require testing multiple combinations."));
     auto* list = new QListWidget(page);
     list->setObjectName(QStringLiteral("isolationCandidates"));
     list->setAccessibleName(QStringLiteral("Suspected mods"));
@@ -90,8 +89,7 @@ ToolDialog* makeModIsolationPage(QWidget* parent, MinecraftInstance* instance, b
                         StudioServices* services = StudioServices::get();
                         services->showInstanceWindow(copy, QStringLiteral("mods"));
                         if (confirm(page, QStringLiteral("Launch sandbox?"),
-                                    QStringLiteral("Start the isolated copy at its title screen. The original instance "
-                                                   "has not been changed.")))
+                                    QStringLiteral("Start the isolated copy at its title screen. The original instance has not been changed.")))
                             services->launch(copy, QString());
                     });
     if (!safeCopy) {

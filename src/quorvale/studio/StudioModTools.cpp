@@ -65,8 +65,7 @@ void modTools(QWidget* parent, MinecraftInstance* instance, int tool)
         getAudit(parent, instance, false);
         const QJsonArray history = readFeatures(instance->instanceRoot()).value(QLatin1String("modHistory")).toArray();
         const QString text = history.isEmpty()
-            ? QStringLiteral("No recorded changes yet. New imports, downloads, collection changes and audit snapshots "
-                             "are recorded locally.")
+            ? QStringLiteral("No recorded changes yet. New imports, downloads, collection changes and audit snapshots are recorded locally.")
             : QString::fromUtf8(QJsonDocument(history).toJson(QJsonDocument::Indented));
         report(parent, QStringLiteral("Mod changes"), text);
         break;

@@ -42,8 +42,7 @@ QString jvmArgumentText(const QString& arguments)
     if (arguments.count(QLatin1Char('"')) % 2 == 1)
         warnings.append(QStringLiteral("Unbalanced quote in JVM arguments."));
     if (warnings.isEmpty())
-        return QStringLiteral("No duplicate GC choices, memory overrides, missing agents or unbalanced quotes were "
-                              "detected. Java still validates arguments at launch.");
+        return QStringLiteral("No duplicate GC choices, memory overrides, missing agents or unbalanced quotes were detected. Java still validates arguments at launch.");
     return warnings.join(QLatin1Char('\n'));
 }
 
