@@ -126,20 +126,23 @@ private slots:
         QTemporaryDir root;
         studiofixtures::Instance fixture(root.path());
         DialogRecorder recorder;
+        QList<QWidget*> parents;
         recorder.handler = [&](QDialog* dialog) {
+            parents << dialog->parentWidget();
             if (dialog->objectName() != "quorvaleCommandPalette")
                 return false;
             auto* search = dialog->findChild<QLineEdit*>("quorvaleToolSearch");
-            search->setText("instance folders");
+            search->setText("storage");
             QTest::keyClick(search, Qt::Key_Return);
             return true;
         };
-        m_prompts.answers = { std::nullopt };
-        showFeatureStudio(nullptr, fixture.instance.get(), true);
-        QCOMPARE(recorder.titles(), QStringList{ "Quorvale / Command palette" });
-        // Tool 23 asked its question for the instance.
-        QCOMPARE(m_prompts.asked, QStringList{ "Instance folder" });
-        m_prompts.asked.clear();
+        QWidget parent;
+        recorder.rejectTitles << "Quorvale / Storage usage";
+        showFeatureStudio(&parent, fixture.instance.get(), true);
+        // Tool 26 measured the palette's instance and reported over the palette's parent.
+        QCOMPARE(recorder.titles(), (QStringList{ "Quorvale / Command palette", "Quorvale / Storage usage" }));
+        QVERIFY(recorder.shown[1].text.startsWith("saves: 0.0 MiB\n"));
+        QCOMPARE(parents, (QList<QWidget*>{ &parent, &parent }));
     }
 
     // Id 46 in the palette closes it and opens a new one; in the studio
@@ -156,6 +159,7 @@ private slots:
         DialogRecorder recorder;
         QList<bool> parentIsStudio;
         int opened = 0;
+        QList<int> listed;
         recorder.handler = [&](QDialog* dialog) {
             ++opened;
             if (opened > 1) {
@@ -165,13 +169,14 @@ private slots:
             }
             auto* search = dialog->findChild<QLineEdit*>("quorvaleToolSearch");
             search->setText("command palette");
-            QCOMPARE(rowIds(dialog->findChild<QListWidget*>("quorvaleToolList")), QList<int>{ 46 });
+            listed = rowIds(dialog->findChild<QListWidget*>("quorvaleToolList"));
             dialog->findChild<QPushButton*>("quorvaleOpenTool")->click();
             if (!palette)
                 dialog->reject();
             return true;
         };
         showFeatureStudio(nullptr, nullptr, palette);
+        QCOMPARE(listed, QList<int>{ 46 });
         QCOMPARE(recorder.titles().size(), 2);
         QCOMPARE(recorder.titles()[1], QString("Quorvale / Command palette"));
         QCOMPARE(parentIsStudio, QList<bool>{ !palette });

@@ -123,7 +123,9 @@ struct Shown {
 
 // Notes every modal window as it opens and answers it: accepted (DONE,
 // CONTINUE) unless its title is in rejectTitles, or by a handler of the test's
-// own. Busy windows are noted and left to close themselves.
+// own. The answer runs from the window's own event loop, so a handler may open
+// further windows. Busy and progress windows close themselves and are not
+// noted (a fast one may be gone before it is seen).
 class DialogRecorder : public QObject {
 public:
     QList<Shown> shown;
@@ -153,27 +155,30 @@ private:
     void look()
     {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
+        if (!dialog || !dialog->isVisible() || m_seen.contains(dialog))
             return;
-        if (!m_seen.contains(dialog)) {
-            m_seen.insert(dialog);
-            QObject::connect(dialog, &QObject::destroyed, this, [this, dialog] { m_seen.remove(dialog); });
-            Shown one{ dialog->windowTitle(), QString(), dialog->objectName() };
-            if (auto* text = dialog->findChild<QPlainTextEdit*>(QStringLiteral("quorvaleReportText")))
-                one.text = text->toPlainText();
-            else if (dialog->objectName() == QLatin1String("quorvaleConfirm"))
-                one.text = dialog->findChildren<QLabel*>().value(1) ? dialog->findChildren<QLabel*>().value(1)->text() : QString();
-            shown.append(one);
-        }
-        if (dialog->objectName() == QLatin1String("quorvaleBusy"))
+        // Busy and progress windows close themselves when their work ends.
+        if (dialog->objectName() == QLatin1String("quorvaleBusy") || dialog->inherits("ProgressDialog"))
             return;
-        if (handler && handler(dialog))
-            return;
-        const QString title = dialog->windowTitle();
-        if (rejectTitles.contains(title))
-            dialog->reject();
-        else
-            dialog->accept();
+        m_seen.insert(dialog);
+        QObject::connect(dialog, &QObject::destroyed, this, [this, dialog] { m_seen.remove(dialog); });
+        Shown one{ dialog->windowTitle(), QString(), dialog->objectName() };
+        if (auto* text = dialog->findChild<QPlainTextEdit*>(QStringLiteral("quorvaleReportText")))
+            one.text = text->toPlainText();
+        else if (dialog->objectName() == QLatin1String("quorvaleConfirm") && dialog->findChildren<QLabel*>().size() > 1)
+            one.text = dialog->findChildren<QLabel*>().at(1)->text();
+        shown.append(one);
+        QMetaObject::invokeMethod(
+            dialog,
+            [this, dialog] {
+                if (handler && handler(dialog))
+                    return;
+                if (rejectTitles.contains(dialog->windowTitle()))
+                    dialog->reject();
+                else
+                    dialog->accept();
+            },
+            Qt::QueuedConnection);
     }
 };
 

@@ -11,6 +11,7 @@
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace Quorvale::Studio;
 using studiofixtures::DialogRecorder;
@@ -128,7 +129,7 @@ private slots:
         m_prompts.answers = { answer };
         QCOMPARE(chooseItem(nullptr, "Pick", { "a", "b" }), result);
         QCOMPARE(m_prompts.asked, QStringList{ "Pick" });
-        QCOMPARE(m_prompts.offeredItems, QList<QStringList>{ QStringList{ "a", "b" } });
+        QCOMPARE(m_prompts.offeredItems, (QList<QStringList>{ QStringList{ "a", "b" } }));
     }
 
     void askTextTellsCancelFromEmpty_data()

@@ -66,8 +66,8 @@ private slots:
         QVERIFY(TestFiles::write(fixture.game + "/config/.hidden", QByteArray(0, 'c')));
         DialogRecorder recorder;
         runFeature(26, nullptr, fixture.instance.get());
-        QCOMPARE(recorder.titles(), (QStringList{ "Quorvale / Calculating instance storage", "Quorvale / Storage usage" }));
-        QCOMPARE(recorder.shown[1].text, QString("saves: 1.5 MiB\nmods: 0.1 MiB\nconfig: 0.0 MiB\nresourcepacks: 0.0 MiB\n"
+        QCOMPARE(recorder.titles(), QStringList{ "Quorvale / Storage usage" });
+        QCOMPARE(recorder.shown[0].text, QString("saves: 1.5 MiB\nmods: 0.1 MiB\nconfig: 0.0 MiB\nresourcepacks: 0.0 MiB\n"
                                                  "shaderpacks: 0.0 MiB\nscreenshots: 0.0 MiB\nlogs: 0.0 MiB\nBackups: 0.0 MiB\n"));
 
         QVERIFY(TestFiles::write(fixture.instance->instanceRoot() + "/.quorvale/backups/1/snapshot.json", QByteArray(1048576, 's')));
@@ -79,12 +79,12 @@ private slots:
         QTest::addColumn<QString>("cache");
         QTest::addColumn<QStringList>("titles");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("removed");
+        QTest::addColumn<bool>("gone");
         const QString stopped = "Quorvale / Cache cleanup stopped";
-        const QStringList previewed{ "Quorvale / Preview cache cleanup", "Quorvale / Clearing cached downloads", "Quorvale / Cache cleanup" };
+        const QStringList previewed{ "Quorvale / Preview cache cleanup", "Quorvale / Cache cleanup" };
         QTest::newRow("absent") << "absent" << QStringList{ "Quorvale / Cache cleanup" }
                                 << "The launcher cache directory is empty or absent. Game files, mods and worlds are excluded from this tool."
-                                << false;
+                                << true;
         QTest::newRow("empty") << "empty" << previewed << "Cache removed." << true;
         QTest::newRow("files") << "files" << previewed << "Cache removed." << true;
         QTest::newRow("link to a folder elsewhere") << "link" << QStringList{ stopped } << "The cache path could not be verified." << false;
@@ -98,7 +98,7 @@ private slots:
         QFETCH(QString, cache);
         QFETCH(QStringList, titles);
         QFETCH(QString, text);
-        QFETCH(bool, removed);
+        QFETCH(bool, gone);
         QTemporaryDir root;
         studiofixtures::Instance fixture(root.path());
         const QString data = root.filePath("data");
@@ -136,7 +136,7 @@ private slots:
                                                           "libraries, saves and mods are excluded.")
                                                       .arg(size, m_services.data));
         }
-        QCOMPARE(!QFileInfo(data + "/cache").exists() && !QFileInfo(data + "/cache").isSymLink(), removed);
+        QCOMPARE(!QFileInfo(data + "/cache").exists() && !QFileInfo(data + "/cache").isSymLink(), gone);
         // Nothing outside the cache is touched.
         QCOMPARE(TestFiles::read(elsewhere + "/keep.bin"), QByteArray("keep"));
         QVERIFY(QFileInfo(data).isDir());

@@ -5,7 +5,7 @@
 
 #include "StudioFixtures.h"
 #include "support/MetaFixture.h"
-#include "ui/instanceview/GridFixtures.h"
+#include "instances/InstanceList.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -49,18 +49,37 @@ QByteArray pinnedComponents()
                                           game_fixtures::component("net.fabricmc.fabric-loader", "0.16.14") });
 }
 
-std::unique_ptr<MainWindow> mainWindow(GridLibrary& library)
-{
-    for (const char* key : { "SelectedInstance", "MainWindowGeometry", "MainWindowState", "LastUsedGroupForNewInstance" })
-        library.global->registerSetting(key, QString());
-    library.global->registerSetting("ShowGameTimeWithoutDays", false);
-    library.load();
-    MainWindow::Services services;
-    services.settings = library.global.get();
-    services.instances = library.list.get();
-    services.newsFeedUrl = QStringLiteral("http://127.0.0.1:9/feed.xml");
-    return std::make_unique<MainWindow>(std::move(services));
-}
+// Game instances "a" and "b" in an instance list, and a main window over it.
+struct GameLibrary {
+    QTemporaryDir root;
+    std::unique_ptr<INISettingsObject> global;
+    std::unique_ptr<InstanceList> list;
+
+    GameLibrary()
+    {
+        global = game_fixtures::makeGlobalSettings(root.filePath("global.cfg"));
+        for (const char* key : { "SelectedInstance", "MainWindowGeometry", "MainWindowState", "LastUsedGroupForNewInstance",
+                                 "InstSortMode" })
+            global->registerSetting(key, QString());
+        game_fixtures::makeInstanceFolder(root.filePath("instances"), "a", pinnedComponents());
+        game_fixtures::makeInstanceFolder(root.filePath("instances"), "b", pinnedComponents());
+        list = std::make_unique<InstanceList>(global.get(), QStringList{ root.filePath("instances") });
+        list->setGroupFilePath(root.filePath("instgroups.json"));
+        list->setInstanceFactory([](SettingsObject* g, SettingsObjectPtr s, const QString& folder) -> std::unique_ptr<BaseInstance> {
+            return std::make_unique<MinecraftInstance>(g, std::move(s), folder);
+        });
+        list->loadList();
+    }
+
+    std::unique_ptr<MainWindow> window()
+    {
+        MainWindow::Services services;
+        services.settings = global.get();
+        services.instances = list.get();
+        services.newsFeedUrl = QStringLiteral("http://127.0.0.1:9/feed.xml");
+        return std::make_unique<MainWindow>(std::move(services));
+    }
+};
 
 }  // namespace
 
@@ -91,9 +110,8 @@ private slots:
         QFETCH(QString, call);
         RecordingOpener opener;
         Quorvale::FeatureStudioOpener::Scoped installed(&opener);
-        GridLibrary library;
-        library.add("a", "Alpha");
-        std::unique_ptr<MainWindow> window = mainWindow(library);
+        GameLibrary library;
+        std::unique_ptr<MainWindow> window = library.window();
         window->setSelectedInstanceById("a");
         if (trigger == "TOOLS") {
             QToolButton* tools = railButton(window.get(), "TOOLS");
@@ -113,8 +131,8 @@ private slots:
 
     void mainWindowWithoutStudio()
     {
-        GridLibrary library;
-        std::unique_ptr<MainWindow> window = mainWindow(library);
+        GameLibrary library;
+        std::unique_ptr<MainWindow> window = library.window();
         QVERIFY(!railButton(window.get(), "TOOLS")->isEnabled());
         QVERIFY(!window->findChild<QAction*>("actionCommandPalette")->isEnabled());
     }
@@ -164,26 +182,11 @@ private slots:
     {
         MetaServiceFixture meta;
         QVERIFY(meta.ok());
-        QTemporaryDir root;
-        auto global = game_fixtures::makeGlobalSettings(root.filePath("global.cfg"));
-        for (const char* key : { "SelectedInstance", "MainWindowGeometry", "MainWindowState", "LastUsedGroupForNewInstance",
-                                 "InstSortMode" })
-            global->registerSetting(key, QString());
-        game_fixtures::makeInstanceFolder(root.filePath("instances"), "a", pinnedComponents());
-        game_fixtures::makeInstanceFolder(root.filePath("instances"), "b", pinnedComponents());
-        InstanceList list(global.get(), { root.filePath("instances") });
-        list.setGroupFilePath(root.filePath("instgroups.json"));
-        list.setInstanceFactory([](SettingsObject* g, SettingsObjectPtr s, const QString& folder) -> std::unique_ptr<BaseInstance> {
-            return std::make_unique<MinecraftInstance>(g, std::move(s), folder);
-        });
-        list.loadList();
-        MainWindow::Services services;
-        services.settings = global.get();
-        services.instances = &list;
-        services.newsFeedUrl = QStringLiteral("http://127.0.0.1:9/feed.xml");
+        GameLibrary library;
         Quorvale::Studio::FeatureStudio opener;
         Quorvale::FeatureStudioOpener::Scoped installed(&opener);
-        MainWindow window(std::move(services));
+        std::unique_ptr<MainWindow> owned = library.window();
+        MainWindow& window = *owned;
         window.setSelectedInstanceById("b");
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
