@@ -73,8 +73,6 @@ class StudioCopiesTest : public QObject {
     std::function<bool(QDialog*)> createCopy(const QString& name = QString(), QStringList* seen = nullptr)
     {
         return [name, seen](QDialog* dialog) {
-            if (qobject_cast<ProgressDialog*>(dialog))
-                return true;
             if (dialog->objectName() != "quorvaleDuplicate")
                 return false;
             if (seen) {
@@ -223,7 +221,6 @@ private slots:
         const QStringList expectedList = stored.isEmpty() ? QStringList{ "a.jar", "b.jar", "c.jar", "d.jar", "e.jar" } : stored;
         MinecraftInstance* copy = nullptr;
         QStringList listed;
-        int state = 0;
         const auto copyAnswer = createCopy();
         studiofixtures::DialogRecorder recorder;
         recorder.handler = [&](QDialog* dialog) {
@@ -231,18 +228,14 @@ private slots:
                 return true;
             if (dialog->objectName() != "quorvaleModIsolation")
                 return false;
-            if (state == 0) {
-                state = 1;
-                auto* list = dialog->findChild<QListWidget*>("isolationCandidates");
-                for (int row = 0; row < list->count(); ++row)
-                    listed << list->item(row)->text();
-                // Narrowing before any copy does nothing: the page stays open.
-                button(dialog, narrow)->click();
-                QTimer::singleShot(0, dialog, [dialog] { button(dialog, "CREATE TEST COPY WITH HALF DISABLED")->click(); });
-            } else if (state == 1 && isolationOf(source()).contains("testInstance")) {
-                state = 2;
-                dialog->accept();
-            }
+            auto* list = dialog->findChild<QListWidget*>("isolationCandidates");
+            for (int row = 0; row < list->count(); ++row)
+                listed << list->item(row)->text();
+            // Narrowing before any copy does nothing: the page stays open.
+            button(dialog, narrow)->click();
+            if (dialog->isVisible())
+                button(dialog, "CREATE TEST COPY WITH HALF DISABLED")->click();
+            dialog->accept();
             return true;
         };
         runFeature(8, nullptr, source());
@@ -277,20 +270,14 @@ private slots:
         TestFiles::write(source()->instanceRoot() + "/.quorvale/features.json",
                          QJsonDocument(QJsonObject{ { "isolation", QJsonObject{ { "candidates", QJsonArray{ "gone.jar", "a.jar" } } } } }).toJson());
         const auto copyAnswer = createCopy();
-        bool clicked = false;
         studiofixtures::DialogRecorder recorder;
         recorder.handler = [&](QDialog* dialog) {
             if (copyAnswer(dialog))
                 return true;
             if (dialog->objectName() != "quorvaleModIsolation")
                 return false;
-            if (!clicked) {
-                clicked = true;
-                QTimer::singleShot(0, dialog, [dialog] { button(dialog, "CREATE TEST COPY WITH HALF DISABLED")->click(); });
-                return true;
-            }
-            if (recorder.titles().contains("Quorvale / Test preparation failed"))
-                dialog->accept();
+            button(dialog, "CREATE TEST COPY WITH HALF DISABLED")->click();
+            dialog->accept();
             return true;
         };
         runFeature(8, nullptr, source());
@@ -313,7 +300,6 @@ private slots:
     {
         QFETCH(QStringList, ticked);
         const auto copyAnswer = createCopy();
-        bool clicked = false;
         bool wizardButtons = true;
         studiofixtures::DialogRecorder recorder;
         recorder.rejectTitles = { "Quorvale / Launch sandbox?" };
@@ -322,18 +308,13 @@ private slots:
                 return true;
             if (dialog->objectName() != "quorvaleModIsolation")
                 return false;
-            if (clicked) {
-                if (isolationOf(source()).contains("testInstance"))
-                    dialog->accept();
-                return true;
-            }
-            clicked = true;
             wizardButtons = button(dialog, "RESET CANDIDATES") != nullptr;
             auto* list = dialog->findChild<QListWidget*>("isolationCandidates");
             for (int row = 0; row < list->count(); ++row)
                 if (ticked.contains(list->item(row)->text()))
                     list->item(row)->setCheckState(Qt::Checked);
-            QTimer::singleShot(0, dialog, [dialog] { button(dialog, "CREATE COPY WITH CHECKED MODS DISABLED")->click(); });
+            button(dialog, "CREATE COPY WITH CHECKED MODS DISABLED")->click();
+            dialog->accept();
             return true;
         };
         runFeature(7, nullptr, source());

@@ -51,15 +51,6 @@ QPushButton* button(QDialog* dialog, const QString& text)
     return nullptr;
 }
 
-// Clicks a button of the page once it opens (later, so the click's own windows can open).
-void clickLater(QDialog* dialog, const QString& text)
-{
-    QTimer::singleShot(0, dialog, [dialog, text] {
-        if (QPushButton* found = button(dialog, text))
-            found->click();
-    });
-}
-
 // The windows shown besides the busy window, which may close before it is seen.
 QStringList pagesShown(const studiofixtures::DialogRecorder& recorder)
 {
@@ -371,23 +362,23 @@ private slots:
     void sessionNoteThatCannotBeSaved()
     {
         TestFiles::write(instance()->instanceRoot() + "/.quorvale", "a file where the folder goes");
-        bool clicked = false;
+        bool stillOpen = false;
+        QString kept;
         studiofixtures::DialogRecorder recorder;
         recorder.handler = [&](QDialog* dialog) {
             if (dialog->objectName() != "quorvalePerformanceSessions")
                 return false;
-            if (!clicked) {
-                clicked = true;
-                dialog->findChild<QLineEdit*>("sessionScene")->setText("kept");
-                clickLater(dialog, "SAVE SESSION NOTE");
-                return true;
-            }
-            // Back after the report: the typed text is still there.
-            if (dialog->findChild<QLineEdit*>("sessionScene")->text() == "kept")
-                dialog->reject();
+            dialog->findChild<QLineEdit*>("sessionScene")->setText("kept");
+            button(dialog, "SAVE SESSION NOTE")->click();
+            // Back after the report: the page and the typed text are still there.
+            stillOpen = dialog->isVisible();
+            kept = dialog->findChild<QLineEdit*>("sessionScene")->text();
+            dialog->reject();
             return true;
         };
         runFeature(19, nullptr, instance());
+        QVERIFY(stillOpen);
+        QCOMPARE(kept, QString("kept"));
         QCOMPARE(recorder.titles(), (QStringList{ "Quorvale / Performance sessions", "Quorvale / Save failed" }));
         QCOMPARE(recorder.shown.last().text, QString("Could not write session notes."));
     }
@@ -397,29 +388,27 @@ private slots:
         for (const char* name : { "a.jar", "b.jar.disabled", "c.jar" })
             QVERIFY(TestFiles::write(mods() + name));
         writeStore(instance(), { { "collections", QJsonObject{ { "main", QJsonArray{ "a.jar", "b.jar" } } } } });
-        int step = 0;
+        QStringList listed;
         studiofixtures::DialogRecorder recorder;
         recorder.handler = [&](QDialog* dialog) {
             if (dialog->objectName() != "quorvaleModCollections")
                 return false;
             auto* list = dialog->findChild<QListWidget*>("collectionList");
-            switch (step++) {
-            case 0:
-                // A new collection from the enabled mods, then apply the stored one.
-                m_prompts.answers = { QString("  current  ") };
-                button(dialog, "SAVE CURRENT ENABLED MODS")->click();
-                list->setCurrentRow(list->findItems("main", Qt::MatchExactly).value(0) ? list->row(list->findItems("main", Qt::MatchExactly).first()) : -1);
-                button(dialog, "APPLY SELECTED COLLECTION")->click();
-                return true;
-            default:
-                dialog->accept();
-                return true;
-            }
+            // A new collection from the enabled mods, then apply the stored one.
+            m_prompts.answers = { QString("  current  ") };
+            button(dialog, "SAVE CURRENT ENABLED MODS")->click();
+            for (int row = 0; row < list->count(); ++row)
+                listed << list->item(row)->text();
+            list->setCurrentRow(listed.indexOf("main"));
+            button(dialog, "APPLY SELECTED COLLECTION")->click();
+            dialog->accept();
+            return true;
         };
         runFeature(9, nullptr, instance());
         QCOMPARE(storeOf(instance()).value("collections").toObject().value("current").toArray(),
                  (QJsonArray{ "a.jar", "c.jar" }));
         QCOMPARE(m_prompts.asked, QStringList{ "Collection name" });
+        QCOMPARE(listed, (QStringList{ "current", "main" }));
         QCOMPARE(m_services.calls, QStringList{ "backup inst" });
         QCOMPARE(QDir(mods()).entryList(QDir::Files, QDir::Name), (QStringList{ "a.jar", "b.jar", "c.jar.disabled" }));
         QCOMPARE(historyActions(instance()), QStringList{ "Applied collection main" });
@@ -495,12 +484,12 @@ private slots:
             auto* box = dialog->findChild<QPlainTextEdit*>("supportText");
             shown = box->toPlainText();
             box->appendPlainText("added by the user");
-            clickLater(dialog, "EXPORT REVIEWED TEXT");
-            QTimer::singleShot(50, dialog, [dialog] { dialog->accept(); });
+            button(dialog, "EXPORT REVIEWED TEXT")->click();
+            dialog->accept();
             return true;
         };
         runFeature(50, nullptr, instance());
-        QTRY_COMPARE(recorder.titles(), QStringList(QTest::currentDataTag() == QByteArray("unopenable")
+        QCOMPARE(recorder.titles(), QStringList(QTest::currentDataTag() == QByteArray("unopenable")
                                                          ? QStringList{ "Quorvale / Preview support bundle", "Quorvale / Export failed" }
                                                          : QStringList{ "Quorvale / Preview support bundle" }));
         QVERIFY(shown.startsWith("Quorvale / Minecraft 1.21.11 / Fabric\nInstance: inst\n\nNo duplicate GC choices"));
