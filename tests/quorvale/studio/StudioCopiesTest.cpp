@@ -333,6 +333,32 @@ private slots:
         QCOMPARE(m_services.calls, QStringList{ "instanceWindow " + copy->id() + " mods" });
     }
 
+    void wizardWithoutEnabledMods()
+    {
+        QDir(source()->gameRoot() + "/mods").removeRecursively();
+        const auto copyAnswer = createCopy();
+        bool narrowedNothing = false;
+        studiofixtures::DialogRecorder recorder;
+        recorder.handler = [&](QDialog* dialog) {
+            if (copyAnswer(dialog))
+                return true;
+            if (dialog->objectName() != "quorvaleModIsolation")
+                return false;
+            button(dialog, "CREATE TEST COPY WITH HALF DISABLED")->click();
+            button(dialog, "TEST PASSED — NARROW TO DISABLED HALF")->click();
+            button(dialog, "SAME FAILURE — NARROW TO ENABLED HALF")->click();
+            narrowedNothing = dialog->isVisible();
+            dialog->accept();
+            return true;
+        };
+        runFeature(8, nullptr, source());
+        const QJsonObject isolation = isolationOf(source());
+        QCOMPARE(isolation.value("candidates"), QJsonValue(QJsonArray()));
+        QCOMPARE(isolation.value("disabled"), QJsonValue(QJsonArray()));
+        QVERIFY(m_list->getInstanceById(isolation.value("testInstance").toString()));
+        QVERIFY(narrowedNothing);
+    }
+
     void resetCandidates()
     {
         TestFiles::write(source()->instanceRoot() + "/.quorvale/features.json",

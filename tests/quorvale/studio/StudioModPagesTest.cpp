@@ -414,6 +414,27 @@ private slots:
         QCOMPARE(historyActions(instance()), QStringList{ "Applied collection main" });
     }
 
+    void collectionAppliedWithoutChanges()
+    {
+        QVERIFY(TestFiles::write(mods() + "a.jar"));
+        QVERIFY(TestFiles::write(mods() + "b.jar.disabled"));
+        writeStore(instance(), { { "collections", QJsonObject{ { "same", QJsonArray{ "a.jar" } } } } });
+        studiofixtures::DialogRecorder recorder;
+        recorder.handler = [&](QDialog* dialog) {
+            if (dialog->objectName() != "quorvaleModCollections")
+                return false;
+            dialog->findChild<QListWidget*>("collectionList")->setCurrentRow(0);
+            button(dialog, "APPLY SELECTED COLLECTION")->click();
+            dialog->accept();
+            return true;
+        };
+        runFeature(9, nullptr, instance());
+        QCOMPARE(QDir(mods()).entryList(QDir::Files, QDir::Name), (QStringList{ "a.jar", "b.jar.disabled" }));
+        QCOMPARE(historyActions(instance()), QStringList{ "Applied collection same" });
+        // A successful application shows nothing of its own.
+        QCOMPARE(recorder.titles(), QStringList{ "Quorvale / Mod collections" });
+    }
+
     void collectionApplyStops_data()
     {
         QTest::addColumn<QString>("why");
