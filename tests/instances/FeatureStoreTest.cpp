@@ -64,7 +64,9 @@ private slots:
         QTemporaryDir root;
         QJsonObject entry{ { "time", "yesterday" }, { "action", "Downloaded" } };
         QVERIFY(appendFeatureHistory(root.path(), "modHistory", entry, UnreadableStore::Skip));
-        QVERIFY(entry["time"].toString() != "yesterday");
+        const QJsonObject stored = FeatureStore::read(root.path())["modHistory"].toArray().at(0).toObject();
+        QVERIFY(QRegularExpression("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ$").match(stored["time"].toString()).hasMatch());
+        QCOMPARE(stored["action"].toString(), QString("Downloaded"));
     }
 
     void historyKeepsNewest500()

@@ -181,9 +181,9 @@ void instanceRepair(QWidget* parent, MinecraftInstance* instance)
         report(parent, QStringLiteral("Repair stopped"), refusal);
         return;
     }
-    if (!confirm(parent, QStringLiteral("Repair game dependencies"),
-                 QStringLiteral("Verify the selected instance's game files and download missing or damaged dependencies. "
-                                "Worlds, mods and configuration are preserved.")))
+    const QString question =
+        QStringLiteral("Verify the selected instance's game files and download missing or damaged dependencies. Worlds, mods and configuration are preserved.");
+    if (!confirm(parent, QStringLiteral("Repair game dependencies"), question))
         return;
     PackProfile* profile = instance->getPackProfile();
     if (auto reloaded = profile->reload(Net::Mode::Online); !reloaded) {

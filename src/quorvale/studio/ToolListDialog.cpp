@@ -52,7 +52,7 @@ ToolListDialog::ToolListDialog(QWidget* parent, MinecraftInstance* instance, boo
 
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("quorvaleToolSearch"));
-    m_search->setPlaceholderText(QStringLiteral("Search all 50 tools\u2026"));
+    m_search->setPlaceholderText(QStringLiteral("Search all 50 tools…"));
     m_search->setAccessibleName(QStringLiteral("Search tools"));
     m_search->setClearButtonEnabled(true);
     layout->addWidget(m_search);
