@@ -1,14 +1,91 @@
 #include "quorvale/studio/StudioModTools.h"
 
-// Opens nothing yet.
+#include "core/PinnedGame.h"
+#include "core/settings/SettingsObject.h"
+#include "game/MinecraftInstance.h"
+#include "game/PackProfile.h"
+#include "quorvale/studio/ModBaseline.h"
+#include "quorvale/studio/StudioKit.h"
+#include "quorvale/studio/StudioServices.h"
+#include "quorvale/studio/StudioSessionNotes.h"
+#include "quorvale/studio/StudioStore.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
 
 namespace Quorvale::Studio {
 
-ModAudit getAudit(QWidget*, MinecraftInstance*, bool)
+ModAudit getAudit(QWidget* parent, MinecraftInstance* instance, bool verify)
 {
-    return {};
+    const QString gameRoot = instance->gameRoot();
+    QString loader;
+    if (const auto profile = instance->getPackProfile())
+        loader = profile->getComponentVersion(QString(Fabric12111::loaderUid));
+    QString java = instance->settings()->get(QStringLiteral("JavaVersion")).toString();
+    if (java.isEmpty())
+        java = QStringLiteral("21");
+
+    ModAudit audit;
+    runBusy(parent, QStringLiteral("Inspecting Fabric mod metadata"), [&audit, gameRoot, loader, java, verify] {
+        audit = runModAudit(gameRoot, loader, java, verify);
+        return QString();
+    });
+
+    // On the GUI thread, after the worker has ended; a failed write is not reported.
+    QJsonObject store = readFeatures(instance->instanceRoot());
+    recordModBaseline(store, audit, gameRoot);
+    writeFeatures(instance->instanceRoot(), store);
+    return audit;
 }
 
-void modTools(QWidget*, MinecraftInstance*, int) {}
+void modTools(QWidget* parent, MinecraftInstance* instance, int tool)
+{
+    switch (tool) {
+    case 1:
+    case 2: {
+        const ModAudit audit = getAudit(parent, instance, false);
+        report(parent, QStringLiteral("Fabric mod audit"), auditReport(audit));
+        if (tool == 2 && !audit.missingDependencies.isEmpty()) {
+            const QString choice = chooseItem(parent, QStringLiteral("Find missing dependency"), audit.missingDependencies);
+            if (!choice.isEmpty())
+                StudioServices::get()->addContent(parent, instance, QStringLiteral("modrinth"), choice);
+        }
+        break;
+    }
+    case 3: {
+        ModAudit audit = getAudit(parent, instance, false);
+        audit.findings.removeIf([](const AuditFinding& finding) { return !finding.title.contains(QLatin1String("Duplicate")); });
+        report(parent, QStringLiteral("Duplicate mod detector"), auditReport(audit));
+        break;
+    }
+    case 4:
+        report(parent, QStringLiteral("Archive integrity"), auditReport(getAudit(parent, instance, true)));
+        break;
+    case 5: {
+        getAudit(parent, instance, false);
+        const QJsonArray history = readFeatures(instance->instanceRoot()).value(QLatin1String("modHistory")).toArray();
+        const QString text = history.isEmpty()
+            ? QStringLiteral("No recorded changes yet. New imports, downloads, collection changes and audit snapshots are recorded locally.")
+            : QString::fromUtf8(QJsonDocument(history).toJson(QJsonDocument::Indented));
+        report(parent, QStringLiteral("Mod changes"), text);
+        break;
+    }
+    case 6:
+        StudioServices::get()->showInstanceTools(parent, instance, QStringLiteral("Backups"));
+        break;
+    case 10: {
+        const ModAudit audit = getAudit(parent, instance, false);
+        QStringList ids;
+        for (const AuditedMod& mod : audit.mods)
+            ids.append(mod.id);
+        const QString id = chooseItem(parent, QStringLiteral("Notes for mod"), ids);
+        if (!id.isEmpty())
+            notes(parent, instance, QStringLiteral("modNotes/") + id, QStringLiteral("Notes / ") + id);
+        break;
+    }
+    default:
+        break;
+    }
+}
 
 }  // namespace Quorvale::Studio

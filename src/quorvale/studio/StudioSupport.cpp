@@ -1,16 +1,60 @@
 #include "quorvale/studio/StudioSupport.h"
 
-// Opens nothing yet.
+#include "core/settings/SettingsObject.h"
+#include "game/MinecraftInstance.h"
+#include "quorvale/studio/StudioKit.h"
+#include "quorvale/studio/StudioPrompts.h"
+#include "quorvale/studio/SupportBundle.h"
+#include "quorvale/studio/ToolDialog.h"
+
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+#include <memory>
 
 namespace Quorvale::Studio {
 
-QString jvmArgumentReport(MinecraftInstance*)
+QString jvmArgumentReport(MinecraftInstance* instance)
 {
-    return {};
+    return jvmArgumentText(instance->settings()->get(QStringLiteral("JvmArgs")).toString());
 }
 
-void jvmArgumentChecker(QWidget*, MinecraftInstance*) {}
+void jvmArgumentChecker(QWidget* parent, MinecraftInstance* instance)
+{
+    report(parent, QStringLiteral("JVM arguments"), jvmArgumentReport(instance));
+}
 
-void support(QWidget*, MinecraftInstance*) {}
+ToolDialog* makeSupportPage(QWidget* parent, MinecraftInstance* instance)
+{
+    auto* page = new ToolDialog(parent, QStringLiteral("Preview support bundle"));
+    ToolDialog& dialog = *page;
+    dialog.setObjectName(QStringLiteral("quorvaleSupportBundle"));
+    dialog.addText(QStringLiteral("Review and edit this redacted text before exporting. No files are uploaded."));
+    auto* box = new QPlainTextEdit(&dialog);
+    box->setObjectName(QStringLiteral("supportText"));
+    box->setAccessibleName(QStringLiteral("Support text"));
+    box->setTabChangesFocus(true);
+    box->setPlainText(supportBundleText(instance->name(), jvmArgumentReport(instance), instance->gameRoot()));
+    dialog.layout->addWidget(box, 1);
+    dialog.addButton(QStringLiteral("EXPORT REVIEWED TEXT"), [page, box] {
+        const QString path = StudioPrompts::get()->saveFileName(page, QStringLiteral("Support bundle"),
+                                                                QStringLiteral("quorvale-support.txt"),
+                                                                QStringLiteral("Text (*.txt)"));
+        if (path.isEmpty())
+            return;
+        // An unopenable file fails like a short write: the report names the path.
+        if (!exportSupportText(path, box->toPlainText()).isEmpty())
+            report(page, QStringLiteral("Export failed"), path);
+    });
+    dialog.doneButton();
+    box->setFocus();
+    return page;
+}
+
+void support(QWidget* parent, MinecraftInstance* instance)
+{
+    const std::unique_ptr<ToolDialog> page(makeSupportPage(parent, instance));
+    page->exec();
+}
 
 }  // namespace Quorvale::Studio

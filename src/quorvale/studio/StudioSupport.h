@@ -9,6 +9,8 @@ class QWidget;
 
 namespace Quorvale::Studio {
 
+class ToolDialog;
+
 // The checker's text for the instance's extra Java arguments.
 QString jvmArgumentReport(MinecraftInstance* instance);
 
@@ -17,5 +19,8 @@ void jvmArgumentChecker(QWidget* parent, MinecraftInstance* instance);
 
 // Tool 50's page.
 void support(QWidget* parent, MinecraftInstance* instance);
+
+// Tool 50's page built but not shown; the caller owns it.
+ToolDialog* makeSupportPage(QWidget* parent, MinecraftInstance* instance);
 
 }  // namespace Quorvale::Studio
