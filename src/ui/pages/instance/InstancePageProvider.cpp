@@ -2,6 +2,7 @@
 
 #include "core/FileSystem.h"
 #include "game/MinecraftInstance.h"
+#include "ui/pages/instance/InstanceSettingsPage.h"
 #include "ui/pages/instance/LogPage.h"
 #include "ui/pages/instance/NotesPage.h"
 #include "ui/pages/instance/OtherLogsPage.h"
@@ -10,7 +11,7 @@
 #include "ui/pages/instance/VersionPage.h"
 #include "ui/pages/instance/WorldListPage.h"
 
-// Rows of pages still to come (managed pack, the content folders, settings)
+// Rows of pages still to come (managed pack, the content folders)
 // join this list in their places.
 QList<BasePage*> InstancePageProvider::getPages()
 {
@@ -21,6 +22,7 @@ QList<BasePage*> InstancePageProvider::getPages()
     pages.append(new WorldListPage(m_instance, m_instance->worldList()));
     pages.append(new ServersPage(m_instance));
     pages.append(new ScreenshotsPage(FS::combinePath(m_instance->gameRoot(), QStringLiteral("screenshots"))));
+    pages.append(new InstanceSettingsPage(m_instance));
     pages.append(new OtherLogsPage(QStringLiteral("logs"), tr("Other Logs"), QStringLiteral("Other-Logs"), m_instance));
     return pages;
 }
