@@ -36,6 +36,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <memory>
+#include <vector>
+
 namespace {
 QString tr(const char* text)
 {
@@ -576,7 +579,7 @@ void MinecraftSettingsWidget::loadSettings()
     m_ui->customCommands->initialize(instance, instance ? get("OverrideCommands").toBool() : true, preLoad, preLaunch, wrapper,
                                      postExit);
 
-    const QVariantMap env = Json::variantMapFromJsonString(get("Env").toString());
+    const QVariantMap env = variantMapFromJsonString(get("Env").toString());
     m_ui->environmentVariables->initialize(instance, instance ? get("OverrideEnv").toBool() : true, env);
 
     if (instance)
@@ -630,13 +633,13 @@ void MinecraftSettingsWidget::loadInstanceOptions(SettingsObject* settings)
 
     // Loading writes nothing: the loader handlers stay quiet meanwhile.
     const QSignalBlocker blockGroup(m_ui->loaderGroup);
-    QList<std::unique_ptr<QSignalBlocker>> blockers;
+    std::vector<std::unique_ptr<QSignalBlocker>> blockers;
     for (QCheckBox* box : std::as_const(m_ui->loaders))
-        blockers.append(std::make_unique<QSignalBlocker>(box));
+        blockers.push_back(std::make_unique<QSignalBlocker>(box));
     const bool overrideLoaders = settings->get(QStringLiteral("OverrideModDownloadLoaders")).toBool();
     m_ui->loaderGroup->setChecked(overrideLoaders);
     if (overrideLoaders) {
-        const QStringList names = Json::stringListFromJsonString(settings->get(QStringLiteral("ModDownloadLoaders")).toString());
+        const QStringList names = stringListFromJsonString(settings->get(QStringLiteral("ModDownloadLoaders")).toString());
         for (int i = 0; i < m_ui->loaders.size(); ++i)
             m_ui->loaders[i]->setChecked(names.contains(ModPlatform::modLoaderName(loaderBoxes[i].flag)));
     } else {
@@ -740,7 +743,7 @@ void MinecraftSettingsWidget::saveSettings()
     if (instance)
         set("OverrideEnv", env);
     if (env)
-        set("Env", Json::variantMapToJsonString(m_ui->environmentVariables->value()));
+        set("Env", variantMapToJsonString(m_ui->environmentVariables->value()));
     else
         reset({ "Env" });
 
@@ -844,7 +847,7 @@ void MinecraftSettingsWidget::storeModDownloadLoaders()
 {
     // Only Fabric is offered, so the boxes are not consulted.
     settingsObject()->set(QStringLiteral("ModDownloadLoaders"),
-                          Json::stringListToJsonString({ ModPlatform::modLoaderName(ModPlatform::Fabric) }));
+                          stringListToJsonString({ ModPlatform::modLoaderName(ModPlatform::Fabric) }));
 }
 
 void MinecraftSettingsWidget::openGlobalSettings()

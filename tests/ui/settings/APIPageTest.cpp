@@ -29,7 +29,7 @@ class APIPageTest : public QObject {
 private slots:
     void init()
     {
-        m_settings = makeGlobalSettings(m_dir.filePath(QStringLiteral("launcher-%1.cfg").arg(QTest::currentTestFunction())));
+        m_settings = makeGlobalSettings(settingsPath(m_dir));
         m_fake = std::make_unique<FakeSettingsServices>();
         m_fake->settings = m_settings.get();
         m_installed.emplace(m_fake.get());

@@ -59,7 +59,7 @@ private slots:
 
     void init()
     {
-        m_settings = makeGlobalSettings(m_dir.filePath(QStringLiteral("launcher-%1.cfg").arg(QTest::currentTestFunction())));
+        m_settings = makeGlobalSettings(settingsPath(m_dir));
         m_fake = std::make_unique<FakeSettingsServices>();
         m_fake->settings = m_settings.get();
         m_updater = {};

@@ -15,10 +15,19 @@
 #include <QNetworkAccessManager>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 
 namespace settings_fixtures {
+
+// A settings file of the current test function and data row alone.
+inline QString settingsPath(const QTemporaryDir& dir)
+{
+    QString row = QString::fromLatin1(QTest::currentDataTag());
+    row.replace(QLatin1Char(' '), QLatin1Char('_'));
+    return dir.filePath(QStringLiteral("launcher-%1-%2.cfg").arg(QString::fromLatin1(QTest::currentTestFunction()), row));
+}
 
 inline std::unique_ptr<INISettingsObject> makeGlobalSettings(const QString& path)
 {

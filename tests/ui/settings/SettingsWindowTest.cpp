@@ -38,7 +38,7 @@ class SettingsWindowTest : public QObject {
 private slots:
     void init()
     {
-        m_file = m_dir.filePath(QStringLiteral("launcher-%1.cfg").arg(QTest::currentTestFunction()));
+        m_file = settingsPath(m_dir);
         m_settings = makeGlobalSettings(m_file);
         m_settings->set(QStringLiteral("ProxyType"), QStringLiteral("None"));
         m_fake = std::make_unique<FakeSettingsServices>();

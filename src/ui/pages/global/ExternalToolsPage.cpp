@@ -245,7 +245,7 @@ void ExternalToolsPage::loadSettings()
     ui->jvisualvmPathEdit->setText(settings->get(QStringLiteral("JVisualVMPath")).toString());
     ui->jsonEditorTextBox->setText(settings->get(QStringLiteral("JsonEditor")).toString());
     ui->worldToolTree->clear();
-    const QVariantMap tools = Json::variantMapFromJsonString(settings->get(QStringLiteral("WorldTools")).toString());
+    const QVariantMap tools = variantMapFromJsonString(settings->get(QStringLiteral("WorldTools")).toString());
     for (auto it = tools.cbegin(); it != tools.cend(); ++it) {
         auto* item = new QTreeWidgetItem(ui->worldToolTree, { it.key(), it.value().toString() });
         item->setFlags(item->flags() | Qt::ItemIsEditable);
@@ -277,7 +277,7 @@ void ExternalToolsPage::applySettings()
         if (!name.isEmpty() && !command.isEmpty())
             tools.insert(name, command);
     }
-    settings->set(QStringLiteral("WorldTools"), Json::variantMapToJsonString(tools));
+    settings->set(QStringLiteral("WorldTools"), variantMapToJsonString(tools));
 }
 
 void ExternalToolsPage::addWorldToolBrowseButton(QTreeWidgetItem* item)

@@ -479,7 +479,7 @@ bool LauncherPage::checkInstancePath(const QString& chosen, const QString& store
         return ask(tr("You're trying to specify an instance folder which was granted temporarily via Flatpak.\nThis is known to cause "
                       "problems. After a restart the launcher might break, because it will no longer have access to that "
                       "directory.\n\nGranting %1 access to it via Flatseal is recommended.")
-                       .arg(BuildConfig.launcherDisplayName),
+                       .arg(BuildConfig.displayName),
                    tr("Do you want to proceed anyway?"));
     return true;
 }
@@ -534,7 +534,7 @@ void LauncherPage::loadSettings()
     ui->modpackUpdatePromptBtn->setChecked(!get("SkipModpackUpdatePrompt").toBool());
     ui->downloadGameFilesBtn->setChecked(get("DownloadGameFilesDuringInstanceCreation").toBool());
 
-    const QStringList channels = Json::stringListFromJsonString(get("ModUpdateReleaseTypes").toString());
+    const QStringList channels = stringListFromJsonString(get("ModUpdateReleaseTypes").toString());
     auto has = [&channels](const char* name) { return channels.contains(QLatin1String(name), Qt::CaseInsensitive); };
     int channel = 0;
     if (channels.size() == 1 && has("release"))
