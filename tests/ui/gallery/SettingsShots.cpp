@@ -34,12 +34,12 @@ namespace {
 class ShotSettingsServices : public SettingsServices {
 public:
     SettingsObject* settings = nullptr;
-    AccountList accounts;
+    AccountList accountList;
     SettingsObject* globalSettings() override { return settings; }
     quint32 capabilities() override { return MangoHudAvailable; }
     QString detectedGLFWPath() override { return QStringLiteral("/usr/lib/x86_64-linux-gnu/libglfw.so.3"); }
     QString detectedOpenALPath() override { return QStringLiteral("/usr/lib/x86_64-linux-gnu/libopenal.so.1"); }
-    AccountList* accounts() override { return &accounts; }
+    AccountList* accounts() override { return &accountList; }
 };
 
 // An instance whose launch traits the shot sets.
@@ -89,8 +89,8 @@ struct Fixtures {
         }
         global->set("ShowConsoleOnError", true);
         services.settings = global.get();
-        services.accounts.addAccount(MinecraftAccount::createOffline("Alex"));
-        services.accounts.addAccount(MinecraftAccount::createOffline("Sam"));
+        services.accountList.addAccount(MinecraftAccount::createOffline("Alex"));
+        services.accountList.addAccount(MinecraftAccount::createOffline("Sam"));
         provider.addPageCreator([] { return new LauncherPage; });
         provider.addPageCreator([] { return new LanguagePage; });
         provider.addPageCreator([] { return new AppearancePage; });
