@@ -157,7 +157,8 @@ QWidget* instancePage(bool quickPlay, int tab)
         f.instance(quickPlay ? QSet<QString>{ "feature:is_quick_play_singleplayer" } : QSet<QString>{});
     auto* page = new InstanceSettingsPage(instance);
     page->findChild<QTabWidget*>("settingsTabs")->setCurrentIndex(tab);
-    page->resize(900, 760);
+    // Tall enough for the auto-join and account groups below the window group.
+    page->resize(900, tab == 0 ? 1500 : 760);
     return page;
 }
 

@@ -285,6 +285,8 @@ void ExternalToolsPage::addWorldToolBrowseButton(QTreeWidgetItem* item)
     auto* button = new QPushButton(QStringLiteral("..."));
     button->setObjectName(QStringLiteral("worldToolBrowseBtn"));
     button->setFixedWidth(30);
+    // The theme's button padding would leave no room for the dots at this width.
+    button->setStyleSheet(QStringLiteral("QPushButton { padding: 0px; min-width: 0px; }"));
     button->setToolTip(tr("Select Executable"));
     button->setAccessibleName(tr("Select Executable"));
     ui->worldToolTree->setItemWidget(item, 2, button);

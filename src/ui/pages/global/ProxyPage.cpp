@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -44,6 +45,17 @@ struct ProxyPage::Form {
     {
         if (page->objectName().isEmpty())
             page->setObjectName(QStringLiteral("ProxyPage"));
+        // Scrolls in a short window instead of squeezing its fields.
+        auto* pageLayout = new QVBoxLayout(page);
+        pageLayout->setContentsMargins(0, 0, 0, 0);
+        auto* scroll = named(new QScrollArea(page), "scrollArea");
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        pageLayout->addWidget(scroll);
+        auto* contents = named(new QWidget, "scrollAreaWidgetContents");
+        scroll->setWidget(contents);
+        QWidget* const owner = page;
+        page = contents;
         auto* layout = named(new QVBoxLayout(page), "verticalLayout");
         layout->setContentsMargins(0, 0, layout->contentsMargins().right(), 0);
 
@@ -58,7 +70,7 @@ struct ProxyPage::Form {
         proxyNoneBtn = named(new QRadioButton(proxyTypeBox), "proxyNoneBtn");
         proxySOCKS5Btn = named(new QRadioButton(proxyTypeBox), "proxySOCKS5Btn");
         proxyHTTPBtn = named(new QRadioButton(proxyTypeBox), "proxyHTTPBtn");
-        proxyGroup = named(new QButtonGroup(page), "proxyGroup");
+        proxyGroup = named(new QButtonGroup(owner), "proxyGroup");
         for (QRadioButton* button : { proxyDefaultBtn, proxyNoneBtn, proxySOCKS5Btn, proxyHTTPBtn }) {
             types->addWidget(button);
             proxyGroup->addButton(button);
