@@ -118,7 +118,8 @@ int main(int argc, char** argv)
     QDir::setCurrent(dir.path());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath(QStringLiteral("native")));
 
-    INISettingsObject settings(dir.filePath(QStringLiteral("quorvale-launcher.cfg")));
+    const QString settingsFile = dir.filePath(QStringLiteral("quorvale-launcher.cfg"));
+    INISettingsObject settings(settingsFile);
     GlobalSettingsDefaults defaults;
     defaults.downloadsDir = QStringLiteral("downloads");
     defaults.consoleFont = QStringLiteral("Monospace");
@@ -211,11 +212,11 @@ int main(int argc, char** argv)
         saver->start();
         settings.set(QStringLiteral("ConsoleMaxLines"), 100000 + round * 10000);
         const QByteArray before = [&] {
-            QFile f(settings.fileName());
+            QFile f(settingsFile);
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
         }();
         GlobalSettingsWindow::run(provider.get(), &settings, nullptr, QString(), {}, [&] {
-            QFile f(settings.fileName());
+            QFile f(settingsFile);
             whenApplied = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
         });
         savedAt = clock.nsecsElapsed();
