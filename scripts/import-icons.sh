@@ -39,6 +39,8 @@ map=(
     "error octagon-x alert-octagon octagon error"
     "loadermods package package package inventory_2"
     "resourcepacks image photo image image"
+    "externaltools wrench tool wrench build"
+    "proxy network network network lan"
 )
 
 # Tabler's themes: colour of the strokes per theme.

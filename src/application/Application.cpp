@@ -82,6 +82,8 @@
 #include "ui/themes/ThemeServices.h"
 #include "application/ApplicationSettingsServices.h"
 #include "ui/setupwizard/SetupWizard.h"
+#include "application/GlobalSettingsWindow.h"
+#include "ui/pages/GenericPageProvider.h"
 
 #include <QAccessible>
 #include <QCommandLineParser>
@@ -332,6 +334,9 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     m_profilers.insert(QStringLiteral("generic"), std::make_shared<GenericProfilerFactory>());
     for (const auto& factory : std::as_const(m_profilers))
         factory->registerSettings(m_settings.get());
+
+    // Every opening of the settings window builds its pages anew.
+    m_globalSettingsProvider = GlobalSettingsWindow::makeProvider();
     if (!m_settings->contains(QStringLiteral("LastOfflinePlayerName")))
         m_settings->registerSetting(QStringLiteral("LastOfflinePlayerName"), QString());
 
@@ -899,6 +904,13 @@ DataMigration::Offer Application::offerDataMigration(const QString& currentData,
     return DataMigration::offerDataMigration(currentData, oldData, oldName, oldConfigFileName);
 }
 
+void Application::showGlobalSettings(QWidget* parent, QString openPage)
+{
+    GlobalSettingsWindow::run(
+        m_globalSettingsProvider.get(), m_settings.get(), parent, openPage, [this] { emit globalSettingsAboutToOpen(); },
+        [this] { emit globalSettingsApplied(); });
+}
+
 void Application::updateProxySettings(const QString& proxyType, const QString& host, quint16 port, const QString& user,
                                       const QString& password)
 {
@@ -1209,6 +1221,7 @@ void Application::installWindowOpeners()
         MainWindow::runModalTask(wrapper, parent);
         wrapper->deleteLater();
     };
+    m_windowOpeners->settings = [this](QWidget* parent, const QString& page) { showGlobalSettings(parent, page); };
     m_windowOpeners->createShortcut = [](BaseInstance* instance, QWidget* parent) {
         CreateShortcutDialog dialog(instance, parent);
         dialog.exec();

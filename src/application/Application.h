@@ -28,6 +28,7 @@ class WindowOpeners;
 class ThemeManager;
 class ThemeServices;
 class ApplicationSettingsServices;
+class GenericPageProvider;
 class ApplicationLaunchStepServices;
 class BaseInstance;
 class BaseProfilerFactory;
@@ -146,6 +147,9 @@ public:
     MainWindow* showMainWindow(bool minimized = false);
     // Closes the active window: the main window's close command.
     void closeCurrentWindow();
+    // The modal launcher settings window at a page id (no such page: the
+    // first one); saves the settings file once when it closes.
+    void showGlobalSettings(QWidget* parent, QString openPage = QString());
 
 signals:
     void updateAllowedChanged(bool status);
@@ -200,7 +204,7 @@ private:
     std::unique_ptr<IconList> m_icons;
     std::unique_ptr<JavaInstallList> m_javaInstallList;
     std::unique_ptr<TranslationsModel> m_translations;
-    // globalSettingsProvider: the settings pages join here.
+    std::unique_ptr<GenericPageProvider> m_globalSettingsProvider;
     std::unique_ptr<ThemeManager> m_themeManager;
     std::unique_ptr<ThemeServices> m_themeServices;
     std::unique_ptr<ApplicationSettingsServices> m_settingsServices;

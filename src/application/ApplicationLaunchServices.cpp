@@ -39,3 +39,8 @@ void ApplicationLaunchServices::showLaunchRecovery(QWidget* parent, MinecraftIns
 {
     Quorvale::showLaunchRecovery(parent, instance, reason);
 }
+
+void ApplicationLaunchServices::showGlobalSettings(QWidget* parent, const QString& page)
+{
+    m_application->showGlobalSettings(parent, page);
+}

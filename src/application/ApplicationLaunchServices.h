@@ -16,6 +16,7 @@ public:
     void showInstanceWindow(BaseInstance* instance) override;
     bool isInstanceWindow(QWidget* widget) override;
     void showLaunchRecovery(QWidget* parent, MinecraftInstance* instance, const QString& reason) override;
+    void showGlobalSettings(QWidget* parent, const QString& page) override;
 
 private:
     Application* m_application;

@@ -1,7 +1,37 @@
 #include "application/ApplicationSettingsServices.h"
 
 #include "application/Application.h"
+#include "application/ExternalUpdater.h"
 #include "application/TranslationsModel.h"
+#include "game/launch/BaseProfiler.h"
+
+bool ExternalUpdaterOptions::getAutomaticallyChecksForUpdates()
+{
+    ExternalUpdater* updater = m_updater();
+    return updater && updater->getAutomaticallyChecksForUpdates();
+}
+
+double ExternalUpdaterOptions::getUpdateCheckInterval()
+{
+    ExternalUpdater* updater = m_updater();
+    return updater ? updater->getUpdateCheckInterval() : 0.0;
+}
+
+void ExternalUpdaterOptions::setAutomaticallyChecksForUpdates(bool on)
+{
+    if (ExternalUpdater* updater = m_updater())
+        updater->setAutomaticallyChecksForUpdates(on);
+}
+
+void ExternalUpdaterOptions::setUpdateCheckInterval(double seconds)
+{
+    if (ExternalUpdater* updater = m_updater())
+        updater->setUpdateCheckInterval(seconds);
+}
+
+ApplicationSettingsServices::ApplicationSettingsServices(Application* application)
+    : m_application(application), m_updater([application] { return application->updater(); })
+{}
 
 SettingsObject* ApplicationSettingsServices::globalSettings()
 {
@@ -57,4 +87,45 @@ ThemeManager* ApplicationSettingsServices::themeManager()
 void ApplicationSettingsServices::currentCatChanged(int index)
 {
     emit m_application->currentCatChanged(index);
+}
+
+SettingsServices::Updater* ApplicationSettingsServices::updater()
+{
+    return m_application->updater() ? &m_updater : nullptr;
+}
+
+BaseExternalToolFactory* ApplicationSettingsServices::profiler(const QString& key)
+{
+    return m_application->profilers().value(key).get();
+}
+
+void ApplicationSettingsServices::updateProxySettings(const QString& proxyType, const QString& address, quint16 port,
+                                                      const QString& user, const QString& password)
+{
+    m_application->updateProxySettings(proxyType, address, port, user, password);
+}
+
+quint32 ApplicationSettingsServices::capabilities()
+{
+    return m_application->capabilities();
+}
+
+QString ApplicationSettingsServices::detectedGLFWPath()
+{
+    return m_application->detectedGLFWPath();
+}
+
+QString ApplicationSettingsServices::detectedOpenALPath()
+{
+    return m_application->detectedOpenALPath();
+}
+
+QString ApplicationSettingsServices::detectedSDLPath()
+{
+    return m_application->detectedSDLPath();
+}
+
+AccountList* ApplicationSettingsServices::accounts()
+{
+    return m_application->accounts();
 }

@@ -18,6 +18,21 @@ void FileChooser::chooseFiles(QWidget* parent, const QString& title, const QStri
     dialog->open();
 }
 
+void FileChooser::chooseFolder(QWidget* parent, const QString& title, const QString& folder, QObject* context,
+                               std::function<void(const QString& folder)> answer)
+{
+    auto* dialog = new QFileDialog(parent, title, folder);
+    dialog->setObjectName(QStringLiteral("folderChooser"));
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly, true);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(dialog, &QFileDialog::finished, context, [dialog, answer = std::move(answer)](int result) {
+        const QStringList chosen = dialog->selectedFiles();
+        answer(result == QDialog::Accepted && !chosen.isEmpty() ? chosen.first() : QString());
+    });
+    dialog->open();
+}
+
 QString FileChooser::saveFileName(QWidget* parent, const QString& caption, const QString& file, const QString& filter)
 {
     return QFileDialog::getSaveFileName(parent, caption, file, filter);

@@ -22,6 +22,11 @@ public:
     virtual void chooseFiles(QWidget* parent, const QString& title, const QString& folder, const QString& filter,
                              QObject* context, std::function<void(const QStringList& files)> answer);
 
+    // As chooseFiles, for one existing folder (directories only): `answer`
+    // gets the folder, or an empty text when cancelled.
+    virtual void chooseFolder(QWidget* parent, const QString& title, const QString& folder, QObject* context,
+                              std::function<void(const QString& folder)> answer);
+
     // Asks where to save, modally, and returns the chosen path (empty when
     // cancelled). The path is returned as chosen: no suffix is added.
     virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& file, const QString& filter);

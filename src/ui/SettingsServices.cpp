@@ -1,6 +1,9 @@
 #include "ui/SettingsServices.h"
 
+#include "game/GameServices.h"
+#include "game/launch/BaseProfiler.h"
 #include "instances/InstanceServices.h"
+#include "instances/ShortcutServices.h"
 #include "ui/themes/ThemeServices.h"
 
 SettingsServices::~SettingsServices() = default;
@@ -43,3 +46,45 @@ ThemeManager* SettingsServices::themeManager()
 }
 
 void SettingsServices::currentCatChanged(int) {}
+
+SettingsServices::Updater* SettingsServices::updater()
+{
+    return nullptr;
+}
+
+BaseExternalToolFactory* SettingsServices::profiler(const QString& key)
+{
+    return GameServices::get()->profilers().value(key);
+}
+
+void SettingsServices::updateProxySettings(const QString&, const QString&, quint16, const QString&, const QString&) {}
+
+quint32 SettingsServices::capabilities()
+{
+    return GameServices::get()->capabilities();
+}
+
+QString SettingsServices::detectedGLFWPath()
+{
+    return GameServices::get()->detectedNativeLibraries().glfw;
+}
+
+QString SettingsServices::detectedOpenALPath()
+{
+    return GameServices::get()->detectedNativeLibraries().openal;
+}
+
+QString SettingsServices::detectedSDLPath()
+{
+    return GameServices::get()->detectedNativeLibraries().sdl;
+}
+
+AccountList* SettingsServices::accounts()
+{
+    return GameServices::get()->accounts();
+}
+
+bool SettingsServices::isFlatpak()
+{
+    return ShortcutServices::get()->isFlatpak();
+}

@@ -4,6 +4,7 @@
 #include "game/MinecraftInstance.h"
 #include "ui/pages/instance/DataPackPage.h"
 #include "ui/pages/instance/GlobalDataPackPage.h"
+#include "ui/pages/instance/InstanceSettingsPage.h"
 #include "ui/pages/instance/LogPage.h"
 #include "ui/pages/instance/ManagedPackPage.h"
 #include "ui/pages/instance/ModFolderPage.h"
@@ -17,7 +18,6 @@
 #include "ui/pages/instance/VersionPage.h"
 #include "ui/pages/instance/WorldListPage.h"
 
-// The instance settings page, still to come, joins this list before the other logs.
 QList<BasePage*> InstancePageProvider::getPages()
 {
     QList<BasePage*> pages;
@@ -37,6 +37,7 @@ QList<BasePage*> InstancePageProvider::getPages()
     pages.append(new WorldListPage(m_instance, m_instance->worldList()));
     pages.append(new ServersPage(m_instance));
     pages.append(new ScreenshotsPage(FS::combinePath(m_instance->gameRoot(), QStringLiteral("screenshots"))));
+    pages.append(new InstanceSettingsPage(m_instance));
     pages.append(new OtherLogsPage(QStringLiteral("logs"), tr("Other Logs"), QStringLiteral("Other-Logs"), m_instance));
     return pages;
 }

@@ -1,0 +1,230 @@
+// Opens the launcher settings window as the application does, over a data
+// folder holding 50 widget themes, 10 icon themes, 30 cat packs, 8 managed
+// runtimes, 200 world tools and 20 additional instance folders; every opening
+// builds all pages anew. Measures the call to the dialog's first paint (best
+// of 5 warm) and SAVE CHANGES to the closed window, and prints the
+// construction cost of each page.
+
+#include "BenchVerdict.h"
+
+#include "application/GlobalSettings.h"
+#include "application/GlobalSettingsWindow.h"
+#include "core/settings/INISettingsObject.h"
+#include "game/launch/JProfiler.h"
+#include "game/launch/JVisualVM.h"
+#include "ui/SettingsServices.h"
+#include "ui/dialogs/PageDialog.h"
+#include "ui/pages/BasePage.h"
+#include "ui/pages/GenericPageProvider.h"
+#include "ui/themes/ThemeManager.h"
+#include "quorvale/shell/AccountListPage.h"
+#include "ui/pages/global/APIPage.h"
+#include "ui/pages/global/AppearancePage.h"
+#include "ui/pages/global/ExternalToolsPage.h"
+#include "ui/pages/global/JavaPage.h"
+#include "ui/pages/global/LanguagePage.h"
+#include "ui/pages/global/LauncherPage.h"
+#include "ui/pages/global/MinecraftPage.h"
+#include "ui/pages/global/ProxyPage.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+class BenchServices : public SettingsServices {
+public:
+    SettingsObject* settings = nullptr;
+    ThemeManager* themes = nullptr;
+    SettingsObject* globalSettings() override { return settings; }
+    ThemeManager* themeManager() override { return themes; }
+};
+
+void write(const QString& path, const QByteArray& data)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(data);
+}
+
+void makeDataFolder(SettingsObject& settings)
+{
+    for (int i = 0; i < 50; ++i)
+        write(QStringLiteral("themes/theme%1/theme.json").arg(i),
+              QStringLiteral("{\"name\": \"Theme %1\", \"widgets\": \"Fusion\"}").arg(i).toUtf8());
+    for (int i = 0; i < 10; ++i)
+        write(QStringLiteral("iconthemes/icons%1/index.theme").arg(i),
+              QStringLiteral("[Icon Theme]\nName=Icons %1\nDirectories=\n").arg(i).toUtf8());
+    QImage cat(64, 64, QImage::Format_ARGB32);
+    cat.fill(Qt::gray);
+    for (int i = 0; i < 30; ++i) {
+        QDir().mkpath(QStringLiteral("catpacks/cat%1").arg(i));
+        cat.save(QStringLiteral("catpacks/cat%1/d.png").arg(i));
+        write(QStringLiteral("catpacks/cat%1/catpack.json").arg(i),
+              QStringLiteral("{\"name\": \"Cat %1\", \"default\": \"d.png\", \"variants\": []}").arg(i).toUtf8());
+    }
+    for (int i = 0; i < 8; ++i)
+        write(QStringLiteral("java/runtime%1/bin/java").arg(i), "#!/bin/sh\nexit 1\n");
+    QStringList tools;
+    for (int i = 0; i < 200; ++i)
+        tools << QStringLiteral("\"Tool %1\":\"/opt/tool%1/run ${WORLD_PATH}\"").arg(i, 3, 10, QLatin1Char('0'));
+    settings.set(QStringLiteral("WorldTools"), QLatin1Char('{') + tools.join(QLatin1Char(',')) + QLatin1Char('}'));
+    QStringList folders;
+    for (int i = 0; i < 20; ++i)
+        folders << QStringLiteral("/srv/instances/extra%1").arg(i);
+    settings.set(QStringLiteral("AdditionalInstanceDirs"), folders);
+}
+
+// Catches the first paint of the dialog.
+class FirstPaint : public QObject {
+public:
+    QElapsedTimer* clock = nullptr;
+    qint64 at = -1;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && at < 0 && qobject_cast<PageDialog*>(watched))
+            at = clock->nsecsElapsed();
+        return false;
+    }
+};
+
+QPushButton* button(PageDialog* dialog, const QString& text)
+{
+    for (QPushButton* b : dialog->findChildren<QPushButton*>())
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    QDir::setCurrent(dir.path());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath(QStringLiteral("native")));
+
+    const QString settingsFile = dir.filePath(QStringLiteral("quorvale-launcher.cfg"));
+    INISettingsObject settings(settingsFile);
+    GlobalSettingsDefaults defaults;
+    defaults.downloadsDir = QStringLiteral("downloads");
+    defaults.consoleFont = QStringLiteral("Monospace");
+    GlobalSettings::registerAll(settings, defaults);
+    JProfilerFactory().registerSettings(&settings);
+    JVisualVMFactory().registerSettings(&settings);
+    makeDataFolder(settings);
+
+    ThemeManager themes;
+    BenchServices services;
+    services.settings = &settings;
+    services.themes = &themes;
+    SettingsServices::install(&services);
+    PageDialog::screenSize() = [] { return std::optional<QSize>(QSize(1440, 900)); };
+
+    auto provider = GlobalSettingsWindow::makeProvider();
+
+    // Construction cost of each page, best of 5 after a warm-up.
+    const std::pair<const char*, std::function<BasePage*()>> factories[] = {
+        { "General", [] { return new LauncherPage; } },        { "Language", [] { return new LanguagePage; } },
+        { "Appearance", [] { return new AppearancePage; } },   { "Minecraft", [] { return new MinecraftPage; } },
+        { "Java", [] { return new JavaPage; } },               { "Accounts", [] { return new AccountListPage; } },
+        { "Services", [] { return new APIPage; } },            { "Tools", [] { return new ExternalToolsPage; } },
+        { "Proxy", [] { return new ProxyPage; } },
+    };
+    std::printf("page construction, best of 5:\n");
+    double sum = 0;
+    for (const auto& [name, make] : factories) {
+        double best = 1e9;
+        for (int round = 0; round < 6; ++round) {
+            QElapsedTimer clock;
+            clock.start();
+            BasePage* page = make();
+            const double ms = clock.nsecsElapsed() / 1e6;
+            delete dynamic_cast<QWidget*>(page);
+            if (round > 0)
+                best = std::min(best, ms);
+        }
+        sum += best;
+        std::printf("  %-10s %7.2f ms\n", name, best);
+    }
+    std::printf("  %-10s %7.2f ms\n", "all", sum);
+
+    bool ok = true;
+
+    // Opening: the call to the first paint, best of 5 after a warm-up.
+    double bestOpen = 1e9;
+    for (int round = 0; round < 6; ++round) {
+        QElapsedTimer clock;
+        FirstPaint paint;
+        paint.clock = &clock;
+        app.installEventFilter(&paint);
+        auto* closer = new QTimer(&app);
+        closer->setInterval(1);
+        QObject::connect(closer, &QTimer::timeout, closer, [closer, &paint] {
+            auto* dialog = qobject_cast<PageDialog*>(QApplication::activeModalWidget());
+            if (!dialog || paint.at < 0)
+                return;
+            closer->stop();
+            closer->deleteLater();
+            dialog->reject();
+        });
+        closer->start();
+        clock.start();
+        GlobalSettingsWindow::run(provider.get(), &settings, nullptr, QStringLiteral("global-settings"), {}, {});
+        app.removeEventFilter(&paint);
+        if (round > 0 && paint.at >= 0)
+            bestOpen = std::min(bestOpen, paint.at / 1e6);
+    }
+    ok &= benchVerdict(bestOpen < 400.0, "showGlobalSettings to first paint: %.1f ms best of 5 warm (target < 400 ms)", bestOpen);
+
+    // Saving: SAVE CHANGES to the closed window, with one write of the settings file.
+    double bestSave = 1e9;
+    bool oneWrite = true;
+    for (int round = 0; round < 5; ++round) {
+        QElapsedTimer clock;
+        qint64 savedAt = -1;
+        QByteArray whenApplied;
+        auto* saver = new QTimer(&app);
+        saver->setInterval(1);
+        QObject::connect(saver, &QTimer::timeout, saver, [saver, &clock] {
+            auto* dialog = qobject_cast<PageDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            saver->stop();
+            saver->deleteLater();
+            clock.start();
+            button(dialog, QStringLiteral("SAVE CHANGES"))->click();
+        });
+        saver->start();
+        settings.set(QStringLiteral("ConsoleMaxLines"), 100000 + round * 10000);
+        const QByteArray before = [&] {
+            QFile f(settingsFile);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        GlobalSettingsWindow::run(provider.get(), &settings, nullptr, QString(), {}, [&] {
+            QFile f(settingsFile);
+            whenApplied = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        });
+        savedAt = clock.nsecsElapsed();
+        // Nothing reaches the file while the pages apply; the one save follows.
+        oneWrite &= whenApplied == before;
+        bestSave = std::min(bestSave, savedAt / 1e6);
+    }
+    ok &= benchVerdict(bestSave < 50.0 && oneWrite, "SAVE CHANGES to closed window: %.1f ms best of 5, %s (target < 50 ms, one write)",
+                       bestSave, oneWrite ? "one write" : "written while applying");
+    return ok ? 0 : 2;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class GenericPageProvider;
+class QWidget;
+class SettingsObject;
+
+// The launcher settings window: its pages, and one modal run of it.
+namespace GlobalSettingsWindow {
+
+// "Settings": General, Language, Appearance, Minecraft, Java, Accounts,
+// Services, Tools, Proxy; each opening builds them anew.
+std::unique_ptr<GenericPageProvider> makeProvider();
+
+// Calls aboutToOpen, then runs the window modally at the page id (an unknown
+// id shows the first page) with the saving of settings held back, so that
+// what the pages apply reaches the file in one save. applied is called when
+// the window applied its pages.
+void run(GenericPageProvider* provider, SettingsObject* settings, QWidget* parent, const QString& page,
+         const std::function<void()>& aboutToOpen, const std::function<void()>& applied);
+
+}  // namespace GlobalSettingsWindow

@@ -1,0 +1,145 @@
+#include "ModalAnswer.h"
+#include "SettingsFixtures.h"
+#include "TestFiles.h"
+
+#include "application/GlobalSettingsWindow.h"
+#include "ui/dialogs/PageDialog.h"
+#include "ui/pages/BasePage.h"
+#include "ui/pages/GenericPageProvider.h"
+#include "ui/pages/PageContainer.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+using namespace settings_fixtures;
+
+class SettingsWindowTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_file;
+    std::unique_ptr<INISettingsObject> m_settings;
+    std::unique_ptr<FakeSettingsServices> m_fake;
+    std::optional<SettingsServices::Scoped> m_installed;
+    std::unique_ptr<GenericPageProvider> m_provider;
+
+    static QPushButton* button(PageDialog* dialog, const QString& text)
+    {
+        for (QPushButton* b : dialog->findChildren<QPushButton*>())
+            if (b->text() == text)
+                return b;
+        return nullptr;
+    }
+
+private slots:
+    void init()
+    {
+        m_file = settingsPath(m_dir);
+        m_settings = makeGlobalSettings(m_file);
+        m_settings->set(QStringLiteral("ProxyType"), QStringLiteral("None"));
+        m_fake = std::make_unique<FakeSettingsServices>();
+        m_fake->settings = m_settings.get();
+        m_installed.emplace(m_fake.get());
+        m_provider = GlobalSettingsWindow::makeProvider();
+        PageDialog::screenSize() = [] { return std::optional<QSize>(QSize(1440, 900)); };
+    }
+
+    void cleanup()
+    {
+        m_provider.reset();
+        m_installed.reset();
+        m_fake.reset();
+        m_settings.reset();
+    }
+
+    void pagesInOrder()
+    {
+        QCOMPARE(m_provider->dialogTitle(), QStringLiteral("Settings"));
+        const QList<BasePage*> pages = m_provider->getPages();
+        QStringList ids, names;
+        for (BasePage* page : pages) {
+            ids << page->id();
+            names << page->displayName();
+        }
+        QCOMPARE(ids, (QStringList{ "launcher-settings", "language-settings", "appearance-settings", "minecraft-settings",
+                                    "java-settings", "accounts", "apis", "external-tools", "proxy-settings" }));
+        QCOMPARE(names, (QStringList{ "General", "Language", "Appearance", "Minecraft", "Java", "Accounts", "Services", "Tools",
+                                      "Proxy" }));
+        for (BasePage* page : pages)
+            delete dynamic_cast<QWidget*>(page);
+    }
+
+    void opensAtThePage_data()
+    {
+        QTest::addColumn<QString>("requested");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("no such page") << "global-settings" << "launcher-settings";
+        QTest::newRow("minecraft") << "minecraft-settings" << "minecraft-settings";
+        QTest::newRow("tools") << "external-tools" << "external-tools";
+    }
+
+    void opensAtThePage()
+    {
+        QFETCH(QString, requested);
+        QFETCH(QString, shown);
+        QString current;
+        answerNextModal<PageDialog>(this, [&current](PageDialog* dialog) {
+            current = dialog->findChild<PageContainer*>()->selectedPage()->id();
+            dialog->reject();
+        });
+        GlobalSettingsWindow::run(m_provider.get(), m_settings.get(), nullptr, requested, {}, {});
+        QCOMPARE(current, shown);
+    }
+
+    // Three pages' edits reach the file in one save when the window closes.
+    void saveWritesOnce()
+    {
+        QStringList calls;
+        QByteArray fileWhenApplied;
+        answerNextModal<PageDialog>(this, [](PageDialog* dialog) {
+            dialog->findChild<QComboBox*>(QStringLiteral("modUpdateChannelComboBox"))->setCurrentIndex(2);
+            dialog->findChild<QCheckBox*>(QStringLiteral("showConsoleCheck"))->setChecked(true);
+            dialog->findChild<QRadioButton*>(QStringLiteral("proxyDefaultBtn"))->setChecked(true);
+            button(dialog, QStringLiteral("SAVE CHANGES"))->click();
+        });
+        GlobalSettingsWindow::run(
+            m_provider.get(), m_settings.get(), nullptr, QStringLiteral("minecraft-settings"),
+            [&calls] { calls << QStringLiteral("aboutToOpen"); },
+            [&] {
+                calls << QStringLiteral("applied");
+                fileWhenApplied = TestFiles::read(m_file);
+            });
+        QCOMPARE(calls, (QStringList{ "aboutToOpen", "applied" }));
+        QVERIFY(!fileWhenApplied.contains("release"));
+        QVERIFY(TestFiles::read(m_file).contains("release"));
+        QCOMPARE(m_settings->get(QStringLiteral("ModUpdateReleaseTypes")).toString(), QStringLiteral("[\"release\", \"beta\"]"));
+        QCOMPARE(m_settings->get(QStringLiteral("ShowConsole")).toBool(), true);
+        QCOMPARE(m_settings->get(QStringLiteral("ProxyType")).toString(), QStringLiteral("Default"));
+        QCOMPARE(m_fake->proxyCalls, QStringList{ QStringLiteral("Default") });
+    }
+
+    void closeAppliesNothing()
+    {
+        const QByteArray before = TestFiles::read(m_file);
+        QStringList calls;
+        answerNextModal<PageDialog>(this, [](PageDialog* dialog) {
+            dialog->findChild<QComboBox*>(QStringLiteral("modUpdateChannelComboBox"))->setCurrentIndex(2);
+            dialog->findChild<QCheckBox*>(QStringLiteral("showConsoleCheck"))->setChecked(true);
+            button(dialog, QStringLiteral("CLOSE"))->click();
+        });
+        GlobalSettingsWindow::run(
+            m_provider.get(), m_settings.get(), nullptr, QString(), [&calls] { calls << QStringLiteral("aboutToOpen"); },
+            [&calls] { calls << QStringLiteral("applied"); });
+        QCOMPARE(calls, QStringList{ "aboutToOpen" });
+        QCOMPARE(TestFiles::read(m_file), before);
+        QCOMPARE(m_settings->get(QStringLiteral("ShowConsole")).toBool(), false);
+        QVERIFY(m_fake->proxyCalls.isEmpty());
+    }
+};
+
+QTEST_MAIN(SettingsWindowTest)
+#include "SettingsWindowTest.moc"
