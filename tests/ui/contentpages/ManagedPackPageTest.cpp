@@ -1,5 +1,6 @@
 #include "ModalAnswer.h"
 #include "RecordingWindowServices.h"
+#include "TestFiles.h"
 #include "modpacks/PackFixtures.h"
 #include "support/FakeFlameApi.h"
 #include "ui/contentlibrary/ContentFixture.h"
@@ -310,6 +311,9 @@ private slots:
         QFETCH(QStringList, boxes);
         const bool succeeds = boxes.first().startsWith("Update Successful");
         pack_fixtures::PackEnvironment packs;
+        // Where a downloaded pack is kept.
+        packs.net.cache = m_fixture->env.cache;
+        packs.net.cache->addBase("general", packs.path("cache"));
         const pack_fixtures::PackJar a{ "mods/a.jar", pack_fixtures::jar(packs.path("a.zip"), "a") };
         const pack_fixtures::PackJar b{ "mods/b.jar", pack_fixtures::jar(packs.path("b.zip"), "b") };
         packs.serve({ a, b });
@@ -332,11 +336,15 @@ private slots:
         FakeModrinthApi::Version newer{ "v2", "2.0" };
         newer.gameVersions = { minecraft };
         newer.fileUrl = packs.cdn.url("/Pack-2.0.mrpack").toString();
-        platform.projects = { { "PACK1", "pack-one", "Pack One", "", "", "approved", "", "required", "optional",
-                                { newer, { "v1", "1.0" } } } };
+        FakeModrinthApi::Project project;
+        project.id = "PACK1";
+        project.slug = "pack-one";
+        project.title = "Pack One";
+        project.versions = { newer, { "v1", "1.0" } };
+        platform.projects = { project };
         packs.api.setHandler([&platform](const TestHttpServer::Request& request) {
-            return request.path.startsWith("/v2/project/PACK1/version") ? platform.answer(request)
-                                                                        : pack_fixtures::answerModrinthLookup(request);
+            return request.path.startsWith("/v2/project/PACK1") ? platform.answer(request)
+                                                                : pack_fixtures::answerModrinthLookup(request);
         });
 
         auto* window = new QWidget;

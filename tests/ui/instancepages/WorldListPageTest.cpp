@@ -347,7 +347,7 @@ private slots:
         QTRY_COMPARE(packs->model()->rowCount(), 1);
 
         // Close through the button box: the geometry is kept for the next dialog.
-        dialog->setGeometry(dialog->x(), dialog->y(), 640, 470);
+        dialog->setGeometry(dialog->x(), dialog->y(), 960, 700);
         QPointer<QDialog> first(dialog);
         auto* close = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Close);
         QVERIFY(close);
@@ -361,7 +361,7 @@ private slots:
         dialog = m_page->findChild<QDialog*>(QString(), Qt::FindDirectChildrenOnly);
         QVERIFY(dialog);
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Data packs for Beta"));
-        QCOMPARE(dialog->size(), QSize(640, 470));
+        QCOMPARE(dialog->size(), QSize(960, 700));
         QVERIFY(QFileInfo(m_saves + "/b/datapacks").isDir());
         dialog->reject();
     }
