@@ -2,34 +2,9 @@
 
 #include "core/settings/INISettingsObject.h"
 
-#include <QUrlQuery>
-
 using namespace pack_fixtures;
 
 namespace {
-
-struct PackJar {
-    QString path;  // in the index
-    QByteArray bytes;
-    QString url;  // empty: served from the CDN under its file name
-    QJsonObject env;
-};
-
-QJsonObject modrinthVersion(const QString& projectId, const QString& sha512)
-{
-    return QJsonObject{ { "project_id", projectId },
-                        { "id", "v-" + sha512.left(8) },
-                        { "date_published", "2025-01-01T00:00:00Z" },
-                        { "game_versions", QJsonArray{ "1.21.11" } },
-                        { "loaders", QJsonArray{ "fabric" } },
-                        { "name", "Version" },
-                        { "version_number", "1.0" },
-                        { "version_type", "release" },
-                        { "files", QJsonArray{ QJsonObject{ { "url", "https://cdn.example/x.jar" },
-                                                            { "filename", "x.jar" },
-                                                            { "primary", true },
-                                                            { "hashes", QJsonObject{ { "sha512", sha512 } } } } } } };
-}
 
 quint64 hardLinks(const QString& path)
 {
@@ -47,62 +22,12 @@ class ModrinthCreationTaskTest : public QObject {
 
     QString scratch() { return m_env->path(QStringLiteral("scratch-%1.zip").arg(++m_scratch)); }
 
-    // Serves the jars on the CDN and answers the metadata lookups.
-    void serve(const QList<PackJar>& jars)
-    {
-        for (const PackJar& jar : jars)
-            m_env->cdn.setResponse(("/" + QFileInfo(jar.path).fileName()).toUtf8(), Response::ok(jar.bytes));
-        m_env->api.setHandler([](const TestHttpServer::Request& request) {
-            const QUrl url(QString::fromUtf8("http://h" + request.path));
-            if (url.path() == "/v2/version_files") {
-                QJsonObject reply;
-                for (const QJsonValue& hash : QJsonDocument::fromJson(request.body).object().value("hashes").toArray())
-                    reply.insert(hash.toString(), modrinthVersion("P" + hash.toString().left(6), hash.toString()));
-                return Response::ok(QJsonDocument(reply).toJson());
-            }
-            if (url.path() == "/v2/projects") {
-                QJsonArray reply;
-                const auto ids = QJsonDocument::fromJson(QUrlQuery(url).queryItemValue("ids", QUrl::FullyDecoded).toUtf8()).array();
-                for (const QJsonValue& id : ids)
-                    reply.append(QJsonObject{ { "id", id }, { "title", "Project" }, { "slug", "slug-" + id.toString() },
-                                              { "project_type", "mod" } });
-                return Response::ok(QJsonDocument(reply).toJson());
-            }
-            if (url.path().startsWith("/v2/project/"))
-                return Response::ok(QJsonDocument(QJsonObject{ { "id", url.path().mid(12) }, { "title", "Project" },
-                                                                { "slug", "slug" }, { "project_type", "mod" } })
-                                        .toJson());
-            return Response::withStatus(404);
-        });
-    }
-
-    QJsonObject fileEntry(const PackJar& jar) const
-    {
-        const QString url = jar.url.isEmpty() ? m_env->cdn.url("/" + QFileInfo(jar.path).fileName()).toString() : jar.url;
-        QJsonObject entry{ { "path", jar.path },
-                           { "hashes", QJsonObject{ { "sha1", hex(jar.bytes, QCryptographicHash::Sha1) },
-                                                    { "sha512", hex(jar.bytes, QCryptographicHash::Sha512) } } },
-                           { "downloads", QJsonArray{ url } },
-                           { "fileSize", jar.bytes.size() } };
-        if (!jar.env.isEmpty())
-            entry["env"] = jar.env;
-        return entry;
-    }
-
+    void serve(const QList<PackJar>& jars) { m_env->serve(jars); }
+    QJsonObject fileEntry(const PackJar& jar) const { return m_env->fileEntry(jar); }
     QString mrpack(const QString& name, const QString& version, const QJsonArray& files,
-                   QList<Fixture::Entry> extra = {})
+                   const QList<Fixture::Entry>& extra = {})
     {
-        const QJsonObject index{ { "formatVersion", 1 },
-                                 { "game", "minecraft" },
-                                 { "versionId", version },
-                                 { "name", name },
-                                 { "files", files },
-                                 { "dependencies", QJsonObject{ { "minecraft", "1.21.11" }, { "fabric-loader", "0.16.10" } } } };
-        extra.prepend(Fixture::file("modrinth.index.json", QJsonDocument(index).toJson()));
-        const QString file = m_env->path(QStringLiteral("%1-%2.mrpack").arg(name, version));
-        if (!Fixture::write(file, extra))
-            qFatal("cannot write pack");
-        return file;
+        return m_env->mrpack(name, version, files, extra);
     }
 
     QString onlyInstance() const

@@ -1,4 +1,7 @@
+#include "ModalAnswer.h"
 #include "RecordingWindowServices.h"
+#include "TestFiles.h"
+#include "modpacks/PackFixtures.h"
 #include "support/FakeFlameApi.h"
 #include "ui/contentlibrary/ContentFixture.h"
 
@@ -11,8 +14,11 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -22,6 +28,21 @@ public:
     bool flame = false;
     quint32 capabilities() override { return flame ? SupportsFlame : 0; }
 };
+
+// The message boxes on screen, as "title: text", closed as they are read.
+QStringList takeBoxes()
+{
+    QStringList boxes;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        if (!box || !box->isVisible())
+            continue;
+        boxes << box->windowTitle() + ": " + box->text();
+        box->close();
+    }
+    boxes.sort();
+    return boxes;
+}
 
 }  // namespace
 
@@ -266,6 +287,105 @@ private slots:
         versions->setCurrentIndex(0);
         page.reset();
         QCoreApplication::processEvents();
+    }
+
+    void updateToListedVersion_data()
+    {
+        QTest::addColumn<QString>("minecraft");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::newRow("newer pack for 1.21.11")
+            << "1.21.11" << QStringList{ "Update Successful: The instance updated to pack version 2.0 successfully." };
+        QTest::newRow("pack for 1.21.10")
+            << "1.21.10"
+            << QStringList{ "Error: Could not understand pack index:\nModpack must target Minecraft 1.21.11 with "
+                            "Fabric Loader.",
+                            "Update Failed: The instance failed to update to pack version %INSTALLED%. Please check "
+                            "launcher logs for more information." };
+    }
+
+    // A Modrinth pack instance updated from a version its platform lists:
+    // staged, checked and committed in place, then its window closes.
+    void updateToListedVersion()
+    {
+        QFETCH(QString, minecraft);
+        QFETCH(QStringList, boxes);
+        const bool succeeds = boxes.first().startsWith("Update Successful");
+        pack_fixtures::PackEnvironment packs;
+        // Where a downloaded pack is kept.
+        packs.net.cache = m_fixture->env.cache;
+        packs.net.cache->addBase("general", packs.path("cache"));
+        const pack_fixtures::PackJar a{ "mods/a.jar", pack_fixtures::jar(packs.path("a.zip"), "a") };
+        const pack_fixtures::PackJar b{ "mods/b.jar", pack_fixtures::jar(packs.path("b.zip"), "b") };
+        packs.serve({ a, b });
+        const auto installed = packs.import(QUrl::fromLocalFile(packs.mrpack("Pack", "1.0", { packs.fileEntry(a) })),
+                                            "Pack", true, { { "pack_id", "PACK1" }, { "pack_version_id", "v1" } });
+        QVERIFY2(installed.succeeded, qPrintable(installed.reason));
+        QCOMPARE(packs.list->count(), 1);
+        BaseInstance* instance = packs.list->at(0);
+        const QString folder = instance->instanceRoot();
+        QCOMPARE(instance->getManagedPackType(), QString("modrinth"));
+        QCOMPARE(instance->getManagedPackID(), QString("PACK1"));
+        const QString before = instance->getManagedPackVersionName();
+        for (QString& box : boxes)
+            box.replace("%INSTALLED%", before);
+
+        // The newer pack, listed first, is served from the loopback file host.
+        const QString next = packs.mrpack("Pack", "2.0", { packs.fileEntry(a), packs.fileEntry(b) }, {}, minecraft);
+        packs.cdn.setResponse("/Pack-2.0.mrpack", pack_fixtures::Response::ok(TestFiles::read(next)));
+        FakeModrinthApi platform;
+        FakeModrinthApi::Version newer{ "v2", "2.0" };
+        newer.gameVersions = { minecraft };
+        newer.fileUrl = packs.cdn.url("/Pack-2.0.mrpack").toString();
+        FakeModrinthApi::Project project;
+        project.id = "PACK1";
+        project.slug = "pack-one";
+        project.title = "Pack One";
+        project.versions = { newer, { "v1", "1.0" } };
+        platform.projects = { project };
+        packs.api.setHandler([&platform](const TestHttpServer::Request& request) {
+            return request.path.startsWith("/v2/project/PACK1") ? platform.answer(request)
+                                                                : pack_fixtures::answerModrinthLookup(request);
+        });
+
+        auto* window = new QWidget;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        QPointer<QWidget> windowAlive(window);
+        auto* layout = new QVBoxLayout(window);
+        QPointer<ManagedPackPage> page = ManagedPackPage::createPage(instance, "modrinth", window);
+        layout->addWidget(page);
+        page->setInstanceWindow(window);
+        window->show();
+        page->opened();
+        auto* versions = child<QComboBox>(page, "versionsComboBox");
+        QTRY_COMPARE(versions->count(), 2);
+        QCOMPARE(versions->currentIndex(), 0);
+        QVERIFY(versions->itemText(0).contains("2.0"));
+
+        QString confirm;
+        answerNextModal<QMessageBox>(this, [&confirm](QMessageBox* box) {
+            confirm = box->windowTitle() + ": " + box->text();
+            box->button(QMessageBox::Yes)->click();
+        });
+        child<QPushButton>(page, "updateButton")->click();
+        QVERIFY2(confirm.startsWith("Confirm Update: You are about to update the modpack to version \"2.0\"."),
+                 qPrintable(confirm));
+        QCOMPARE(takeBoxes(), boxes);
+
+        INISettingsObject saved(folder + "/instance.cfg");
+        saved.registerSetting("ManagedPackVersionName", QString());
+        QCOMPARE(packs.instanceFolders().size(), 1);
+        if (succeeds) {
+            QTRY_VERIFY(!windowAlive);
+            QVERIFY(!page);
+            QCOMPARE(saved.get("ManagedPackVersionName").toString(), QString("2.0"));
+            QCOMPARE(TestFiles::read(folder + "/minecraft/mods/b.jar"), b.bytes);
+        } else {
+            QVERIFY(windowAlive && windowAlive->isVisible());
+            QCOMPARE(saved.get("ManagedPackVersionName").toString(), before);
+            QVERIFY(!QFileInfo::exists(folder + "/minecraft/mods/b.jar"));
+            QCOMPARE(TestFiles::read(folder + "/minecraft/mods/a.jar"), a.bytes);
+            delete window;
+        }
     }
 
     // Closing the window while the versions are on their way reaches no page.

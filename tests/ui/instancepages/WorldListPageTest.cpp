@@ -6,15 +6,19 @@
 #include "content/worlds/WorldList.h"
 #include "game/launch/MinecraftTarget.h"
 #include "ui/InstanceLaunchHook.h"
+#include "ui/pages/instance/DataPackPage.h"
 #include "ui/pages/instance/WorldListPage.h"
 #include "ui/widgets/WideBar.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -293,6 +297,73 @@ private slots:
         QCOMPARE(seen.size(), 1);
         QCOMPARE(seen[0].title, title);
         QVERIFY2(seen[0].text.startsWith(text), qPrintable(seen[0].text));
+    }
+
+    void dataPacksDialog_data()
+    {
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<QMessageBox::StandardButton>("answer");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("game stopped") << false << QMessageBox::NoButton << true;
+        QTest::newRow("running, yes") << true << QMessageBox::Yes << true;
+        QTest::newRow("running, no") << true << QMessageBox::No << false;
+    }
+    void dataPacksDialog()
+    {
+        QFETCH(bool, running);
+        QFETCH(QMessageBox::StandardButton, answer);
+        QFETCH(bool, opens);
+        makeInstance(false);
+        makeWorldFolder(m_saves, "a", levelDat("<i>Alpha</i>"));
+        makeWorldFolder(m_saves, "b", levelDat("Beta"));
+        QVERIFY(TestFiles::write(m_saves + "/a/datapacks/Towers/pack.mcmeta",
+                                 R"({"pack":{"pack_format":48,"description":"towers"}})"));
+        openPage(2);
+        const int row = view()->model()->index(0, 0).data(WorldList::LevelNameRole).toString() == "Beta" ? 1 : 0;
+        select({ row });
+        QVERIFY(action("actionData_Packs")->isEnabled());
+        m_instance->setRunning(running);
+        QList<Box> seen;
+        if (running)
+            answerNextBox(this, answer, &seen);
+        action("actionData_Packs")->trigger();
+        m_instance->setRunning(false);
+        QCOMPARE(seen.size(), running ? 1 : 0);
+        if (running)
+            QCOMPARE(seen[0].title, QStringLiteral("Manage Data Packs"));
+
+        auto* dialog = m_page->findChild<QDialog*>(QString(), Qt::FindDirectChildrenOnly);
+        QCOMPARE(dialog != nullptr, opens);
+        if (!opens)
+            return;
+        // The world's name is plain text in a window title; it is shown as saved.
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Data packs for <i>Alpha</i>"));
+        QCOMPARE(dialog->windowModality(), Qt::WindowModal);
+        QVERIFY(dialog->isVisible());
+        auto* inner = dialog->findChild<DataPackPage*>();
+        QVERIFY(inner);
+        auto* packs = inner->findChild<QTreeView*>("treeView");
+        QVERIFY(packs);
+        QTRY_COMPARE(packs->model()->rowCount(), 1);
+
+        // Close through the button box: the geometry is kept for the next dialog.
+        dialog->setGeometry(dialog->x(), dialog->y(), 960, 700);
+        QPointer<QDialog> first(dialog);
+        auto* close = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Close);
+        QVERIFY(close);
+        close->click();
+        QVERIFY(!m_global->get("DataPackDownloadGeometry").toByteArray().isEmpty());
+        QTRY_VERIFY(!first);
+
+        // The other world's folder is made when missing, and the saved size holds.
+        select({ 1 - row });
+        action("actionData_Packs")->trigger();
+        dialog = m_page->findChild<QDialog*>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Data packs for Beta"));
+        QCOMPARE(dialog->size(), QSize(960, 700));
+        QVERIFY(QFileInfo(m_saves + "/b/datapacks").isDir());
+        dialog->reject();
     }
 
     void resetIconAndSeed()

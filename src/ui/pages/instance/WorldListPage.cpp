@@ -1,5 +1,6 @@
 #include "ui/pages/instance/WorldListPage.h"
 
+#include "content/DataPackFolderModel.h"
 #include "content/MultiDecorationItemDelegate.h"
 #include "content/worlds/CopyWorldTask.h"
 #include "content/worlds/DeleteWorldTask.h"
@@ -20,11 +21,17 @@
 #include "ui/WindowOpeners.h"
 #include "ui/dialogs/CustomMessageBox.h"
 #include "ui/dialogs/ProgressDialog.h"
+#include "ui/pages/GenericPageProvider.h"
+#include "ui/pages/PageContainer.h"
+#include "ui/pages/PageView.h"
+#include "ui/pages/instance/DataPackPage.h"
 #include "ui/widgets/WideBar.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QCursor>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -35,8 +42,10 @@
 #include <QPointer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QTreeView>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -271,10 +280,9 @@ void WorldListPage::worldChanged()
 {
     const QModelIndexList worlds = selectedWorlds();
     const bool one = selectedWorld().isValid();
-    for (QAction* action : { ui->actionCopy_Seed, ui->actionCopy, ui->actionRename, ui->actionWorldTools })
+    for (QAction* action :
+         { ui->actionCopy_Seed, ui->actionCopy, ui->actionRename, ui->actionData_Packs, ui->actionWorldTools })
         action->setEnabled(one);
-    // Off until the world's data pack dialog is part of this build.
-    ui->actionData_Packs->setEnabled(false);
     ui->actionRemove->setEnabled(!worlds.isEmpty());
     ui->actionReset_Icon->setEnabled(std::any_of(worlds.begin(), worlds.end(), [](const QModelIndex& index) {
         return !index.data(WorldList::IconPathRole).toString().isEmpty();
@@ -385,7 +393,51 @@ void WorldListPage::on_actionRemove_triggered()
 
 void WorldListPage::on_actionData_Packs_triggered()
 {
-    // Not offered yet (the action stays disabled): the dialog needs the data pack page.
+    const QModelIndex index = selectedWorld();
+    if (!index.isValid() || !confirmWorldChange(tr("Manage Data Packs")))
+        return;
+    const QString folder = FS::combinePath(index.data(WorldList::FolderPathRole).toString(), QStringLiteral("datapacks"));
+
+    auto* dialog = new QDialog(this);
+    dialog->setWindowTitle(tr("Data packs for %1").arg(index.data(WorldList::LevelNameRole).toString()));
+    dialog->setWindowModality(Qt::WindowModal);
+    const QWidget* top = window();
+    dialog->resize(std::max(400, top->width() / 2), std::max(400, top->height() * 3 / 4));
+    SettingsObject* settings = globalSettings();
+    if (settings)
+        dialog->restoreGeometry(
+            QByteArray::fromBase64(settings->get(QStringLiteral("DataPackDownloadGeometry")).toByteArray()));
+
+    const bool indexed = !(settings && settings->get(QStringLiteral("ModMetadataDisabled")).toBool());
+    delete m_datapackModel;
+    m_datapackModel = new DataPackFolderModel(folder, m_inst, indexed, true);
+
+    GenericPageProvider provider(dialog->windowTitle());
+    MinecraftInstance* instance = m_inst;
+    DataPackFolderModel* model = m_datapackModel;
+    provider.addPageCreator([instance, model] { return new DataPackPage(instance, model); });
+
+    auto* layout = new QVBoxLayout(dialog);
+    // Enter in the page's filter must not close the dialog.
+    auto* focusSink = new QPushButton(dialog);
+    focusSink->setDefault(true);
+    focusSink->hide();
+    layout->addWidget(focusSink);
+    auto* container = new PageContainer(&provider, QString(), dialog);
+    for (auto* list : container->findChildren<PageView*>())
+        list->hide();
+    layout->addWidget(container);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close | QDialogButtonBox::Help, dialog);
+    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    connect(buttons, &QDialogButtonBox::helpRequested, container, &PageContainer::help);
+    layout->addWidget(buttons);
+
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::finished, dialog, [dialog] {
+        if (SettingsObject* settings = globalSettings())
+            settings->set(QStringLiteral("DataPackDownloadGeometry"), dialog->saveGeometry().toBase64());
+    });
+    dialog->open();
 }
 
 void WorldListPage::on_actionReset_Icon_triggered()
