@@ -227,8 +227,7 @@ void MinecraftSettingsWidget::Form::setupGeneral(QVBoxLayout* column)
     maximizedCheckBox = named(new QCheckBox(tr("Start Minecraft maximized"), windowSizeGroupBox), "maximizedCheckBox");
     grid->addWidget(maximizedCheckBox, 0, 0, 1, 5);
     maximizedWarning = named(new QLabel(windowSizeGroupBox), "maximizedWarning");
-    maximizedWarning->setToolTip(tr("The base game only supports resolution. In order to simulate the maximized behavior the "
-                                    "current implementation approximates the maximum display size."));
+    maximizedWarning->setToolTip(tr("The base game only supports resolution. In order to simulate the maximized behavior the current implementation approximates the maximum display size."));
     maximizedWarning->setTextFormat(Qt::RichText);
     maximizedWarning->setWordWrap(true);
     maximizedWarning->setText(maximizedWarningText(tr(": The maximized option may not be fully supported on all Minecraft versions.")));
@@ -372,8 +371,7 @@ void MinecraftSettingsWidget::Form::setupTweaks(QVBoxLayout* column)
     legacySettingsGroupBox = named(new QGroupBox(tr("&Legacy Tweaks"), parent), "legacySettingsGroupBox");
     auto* legacy = new QVBoxLayout(legacySettingsGroupBox);
     onlineFixes = named(new QCheckBox(tr("Enable online fixes (experimental)"), legacySettingsGroupBox), "onlineFixes");
-    onlineFixes->setToolTip(tr("<html><head/><body><p>Emulates usages of old online services which are no longer operating.</p>"
-                               "<p>Current fixes include: skin and online mode support.</p></body></html>"));
+    onlineFixes->setToolTip(tr("<html><head/><body><p>Emulates usages of old online services which are no longer operating.</p><p>Current fixes include: skin and online mode support.</p></body></html>"));
     legacy->addWidget(onlineFixes);
     column->addWidget(legacySettingsGroupBox);
 
@@ -403,15 +401,13 @@ void MinecraftSettingsWidget::Form::setupTweaks(QVBoxLayout* column)
     perfomanceGroupBox = named(new QGroupBox(tr("&Performance"), parent), "perfomanceGroupBox");
     auto* perf = new QVBoxLayout(perfomanceGroupBox);
     enableFeralGamemodeCheck = named(new QCheckBox(tr("Enable Feral GameMode"), perfomanceGroupBox), "enableFeralGamemodeCheck");
-    enableFeralGamemodeCheck->setToolTip(tr("<html><head/><body><p>Enable Feral Interactive's GameMode, to potentially improve "
-                                            "gaming performance.</p></body></html>"));
+    enableFeralGamemodeCheck->setToolTip(tr("<html><head/><body><p>Enable Feral Interactive's GameMode, to potentially improve gaming performance.</p></body></html>"));
     enableMangoHud = named(new QCheckBox(tr("Enable MangoHud"), perfomanceGroupBox), "enableMangoHud");
     enableMangoHud->setToolTip(tr("<html><head/><body><p>Enable MangoHud's advanced performance overlay.</p></body></html>"));
     useDiscreteGpuCheck = named(new QCheckBox(tr("Use discrete GPU"), perfomanceGroupBox), "useDiscreteGpuCheck");
     useDiscreteGpuCheck->setToolTip(tr("<html><head/><body><p>Use the discrete GPU instead of the primary GPU.</p></body></html>"));
     useZink = named(new QCheckBox(tr("Use Zink"), perfomanceGroupBox), "useZink");
-    useZink->setToolTip(tr("Use Zink, a Mesa OpenGL driver that implements OpenGL on top of Vulkan. Performance may vary "
-                           "depending on the situation. Note: If no suitable Vulkan driver is found, software rendering will be used."));
+    useZink->setToolTip(tr("Use Zink, a Mesa OpenGL driver that implements OpenGL on top of Vulkan. Performance may vary depending on the situation. Note: If no suitable Vulkan driver is found, software rendering will be used."));
     for (QCheckBox* box : { enableFeralGamemodeCheck, enableMangoHud, useDiscreteGpuCheck, useZink })
         perf->addWidget(box);
     column->addWidget(perfomanceGroupBox);

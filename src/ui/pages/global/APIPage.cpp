@@ -223,11 +223,9 @@ void APIPage::Form::retranslate()
     groupBox_assets->setTitle(APIPage::tr("Assets Server"));
     label_7->setText(APIPage::tr("You can set this to another server if you have problems with downloading assets."));
     groupBox_fmllibs->setTitle(APIPage::tr("Legacy FML Libraries Server"));
-    label->setText(APIPage::tr("You can set this to another server if you have problems with downloading legacy FML libraries "
-                               "(Minecraft 1.5.2 and earlier)."));
+    label->setText(APIPage::tr("You can set this to another server if you have problems with downloading legacy FML libraries (Minecraft 1.5.2 and earlier)."));
     groupBox_ua->setTitle(APIPage::tr("User Agent"));
-    userAgentLabel->setText(APIPage::tr("Enter a custom User Agent here. The special string $LAUNCHER_VER will be replaced with the "
-                                        "version of the launcher."));
+    userAgentLabel->setText(APIPage::tr("Enter a custom User Agent here. The special string $LAUNCHER_VER will be replaced with the version of the launcher."));
     groupBox_msa->setTitle(APIPage::tr("&API Keys"));
     msaClientIDLabel->setText(APIPage::tr("&Microsoft Authentication"));
     msaClientID->setPlaceholderText(APIPage::tr("Use Default"));

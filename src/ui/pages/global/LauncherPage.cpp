@@ -297,8 +297,7 @@ void LauncherPage::Form::retranslate()
     icons.label->setText(tr("Instance &Icons:"));
     mods.label->setText(tr("&Mods (Quick Access):"));
     java.label->setText(tr("&Auto Downloaded Java:"));
-    java.label->setToolTip(tr("Folder where Quorvale Launcher stores automatically downloaded Java versions. Do NOT set this to "
-                              "your system Java installation."));
+    java.label->setToolTip(tr("Folder where Quorvale Launcher stores automatically downloaded Java versions. Do NOT set this to your system Java installation."));
     skins.label->setText(tr("&Skins:"));
     downloads.label->setText(tr("&Downloads:"));
     for (FolderRow* r : { &inst, &icons, &mods, &java, &skins, &downloads }) {
@@ -311,8 +310,7 @@ void LauncherPage::Form::retranslate()
     modsBox->setTitle(tr("Mods and Modpacks"));
     downloadsDirWatchRecursiveCheckBox->setText(tr("Check &subfolders for blocked mods"));
     downloadsDirWatchRecursiveCheckBox->setToolTip(
-        tr("When enabled, in addition to the downloads folder, its sub folders will also be searched when looking for resources "
-           "(e.g. when looking for blocked mods on CurseForge)."));
+        tr("When enabled, in addition to the downloads folder, its sub folders will also be searched when looking for resources (e.g. when looking for blocked mods on CurseForge)."));
     downloadsDirMoveCheckBox->setText(tr("Move blocked mods instead of copying them"));
     downloadsDirMoveCheckBox->setToolTip(tr("When enabled, it will move blocked resources instead of copying them."));
     metadataEnableBtn->setText(tr("Keep track of mod metadata"));
@@ -336,8 +334,7 @@ void LauncherPage::Form::retranslate()
     modUpdateChannelComboBox->setItemText(2, tr("Release and Beta"));
     instanceBox->setTitle(tr("Instance Creation"));
     downloadGameFilesBtn->setText(tr("Download game files during instance creation"));
-    downloadGameFilesBtn->setToolTip(tr("Downloads required game files while creating the instance. Disable this to skip the initial "
-                                        "download and fetch files when the instance is launched instead."));
+    downloadGameFilesBtn->setToolTip(tr("Downloads required game files while creating the instance. Disable this to skip the initial download and fetch files when the instance is launched instead."));
     groupBox_2->setTitle(tr("Console"));
     lineLimitLabel->setText(tr("Log History &Limit:"));
     lineLimitSpinBox->setSuffix(tr(" lines"));
@@ -470,8 +467,7 @@ bool LauncherPage::checkInstancePath(const QString& chosen, const QString& store
         return box.exec() == QMessageBox::Ok;
     };
     if (FS::hasProblematicJavaPathChars(QDir(stored)))
-        return ask(tr("You're trying to specify an instance folder which's path contains at least one '!'. Java is known to cause "
-                      "problems if that is the case, your instances (probably) won't start!"),
+        return ask(tr("You're trying to specify an instance folder which's path contains at least one '!'. Java is known to cause problems if that is the case, your instances (probably) won't start!"),
                    tr("Do you really want to use this path? Selecting \"No\" will close this and not alter your instance path."));
     if (!SettingsServices::get()->isFlatpak())
         return true;
