@@ -109,8 +109,7 @@ struct AboutDialog::Form {
         aboutTab->setObjectName(QStringLiteral("aboutTab"));
         auto* verticalLayout_5 = new QVBoxLayout(aboutTab);
         verticalLayout_5->setObjectName(QStringLiteral("verticalLayout_5"));
-        aboutLabel = new QLabel(tr("<html><head/><body><p>A custom launcher that makes managing Minecraft easier by allowing "
-                                   "you to have multiple instances of Minecraft at once.</p></body></html>"),
+        aboutLabel = new QLabel(tr("<html><head/><body><p>A custom launcher that makes managing Minecraft easier by allowing you to have multiple instances of Minecraft at once.</p></body></html>"),
                                 aboutTab);
         aboutLabel->setObjectName(QStringLiteral("aboutLabel"));
         aboutLabel->setAlignment(Qt::AlignCenter);

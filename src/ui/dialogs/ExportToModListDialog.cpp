@@ -107,8 +107,7 @@ struct ExportToModListDialog::Form {
         templateText->setAcceptRichText(false);
         templateText->setTabChangesFocus(true);
         templateText->setAccessibleName(tr("Template"));
-        templateText->setToolTip(tr("This text supports the following placeholders:\n{name}     - Mod name\n{mod_id}   - Mod ID\n"
-                                    "{url}      - Mod URL\n{version}  - Mod version\n{authors}  - Mod authors"));
+        templateText->setToolTip(tr("This text supports the following placeholders:\n{name}     - Mod name\n{mod_id}   - Mod ID\n{url}      - Mod URL\n{version}  - Mod version\n{authors}  - Mod authors"));
         templateText->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
         verticalLayout_4->addWidget(templateText);
         gridLayout->addWidget(templateGroup, 1, 0);
@@ -156,8 +155,7 @@ struct ExportToModListDialog::Form {
         horizontalLayout->addWidget(resultText);
         verticalLayout->addWidget(groupBox_4);
 
-        warningLabel = new QLabel(tr("This depends on the mods' metadata. To ensure it is available, run an update on the "
-                                     "instance. Installing the updates isn't necessary."),
+        warningLabel = new QLabel(tr("This depends on the mods' metadata. To ensure it is available, run an update on the instance. Installing the updates isn't necessary."),
                                   dialog);
         warningLabel->setObjectName(QStringLiteral("warningLabel"));
         warningLabel->setWordWrap(true);
