@@ -328,6 +328,15 @@ public:
     {
         return QDir(root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     }
+
+    // Nothing of a failed install is left: the root holds at most the staging
+    // step's own folder, empty.
+    bool nothingLeft() const
+    {
+        const QStringList entries = QDir(root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        return (entries.isEmpty() || entries == QStringList{ ".tmp" }) &&
+               QDir(root() + "/.tmp").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).isEmpty();
+    }
 };
 
 }  // namespace pack_fixtures
