@@ -73,17 +73,10 @@ class PackEndToEndTest : public QObject {
 
     QJsonObject flameFile(const KnownFile& file) const
     {
-        return QJsonObject{ { "id", file.file },
-                            { "modId", file.project },
-                            { "fileDate", "2025-01-01T00:00:00Z" },
-                            { "displayName", file.name },
-                            { "fileName", file.name },
-                            { "releaseType", 1 },
-                            { "gameVersions", QJsonArray{ "1.21.11", "Fabric" } },
-                            { "hashes", QJsonArray{ QJsonObject{ { "algo", 1 }, { "value", file.sha1() } } } },
-                            { "fileFingerprint", Hashing::hash(file.bytes, Hashing::Algorithm::Murmur2).toLongLong() },
-                            { "downloadUrl", fileUrl(file) },
-                            { "isAvailable", true } };
+        QJsonObject object = curseForgeFile(file.project, file.file, file.name, file.sha1(), fileUrl(file));
+        object["fileFingerprint"] = Hashing::hash(file.bytes, Hashing::Algorithm::Murmur2).toLongLong();
+        object["isAvailable"] = true;
+        return object;
     }
 
     QJsonObject modrinthVersion(const KnownFile& file) const
@@ -104,13 +97,12 @@ class PackEndToEndTest : public QObject {
                                                                                          { "sha512", file.sha512() } } } } } } };
     }
 
-    static QJsonObject project(const QString& id, int classId)
+    // A CurseForge project; its class says the folder its files go to.
+    static QJsonObject project(int id, int classId)
     {
         return QJsonObject{ { "id", id },
-                            { "title", "Project " + id },
-                            { "name", "Project " + id },
-                            { "slug", "slug-" + id },
-                            { "project_type", classId == 12 ? "resourcepack" : "mod" },
+                            { "name", QStringLiteral("Project %1").arg(id) },
+                            { "slug", QStringLiteral("p%1").arg(id) },
                             { "classId", classId },
                             { "authors", QJsonArray{ QJsonObject{ { "name", "Ann" }, { "url", "https://a.example" } } } },
                             { "links", QJsonObject{ { "websiteUrl", "https://cf.example/p" } } } };
@@ -135,15 +127,8 @@ class PackEndToEndTest : public QObject {
             }
             return Response::ok(QJsonDocument(reply).toJson());
         }
-        if (url.path() == "/v2/projects") {
-            QJsonArray reply;
-            const auto ids = QJsonDocument::fromJson(QUrlQuery(url).queryItemValue("ids", QUrl::FullyDecoded).toUtf8()).array();
-            for (const QJsonValue& id : ids)
-                reply.append(project(id.toString(), 6));
-            return Response::ok(QJsonDocument(reply).toJson());
-        }
-        if (url.path().startsWith("/v2/project/"))
-            return Response::ok(QJsonDocument(project(url.path().mid(12), 6)).toJson());
+        if (url.path().startsWith("/v2/project"))
+            return answerModrinthLookup(request);
         if (url.path() == "/v1/mods/files") {
             QJsonArray reply;
             for (const QJsonValue& id : body["fileIds"].toArray())
@@ -155,9 +140,7 @@ class PackEndToEndTest : public QObject {
             QJsonArray reply;
             for (const QJsonValue& id : body["modIds"].toArray()) {
                 auto* file = findKnown([&](const KnownFile& f) { return f.project == id.toInt(); });
-                QJsonObject found = project(QString::number(id.toInt()), file ? file->classId : 6);
-                found["id"] = id.toInt();
-                reply.append(found);
+                reply.append(project(id.toInt(), file ? file->classId : 6));
             }
             return data(reply);
         }
@@ -191,27 +174,12 @@ class PackEndToEndTest : public QObject {
         return m_env->mrpack("Pack", version, entries, extra);
     }
 
-    QString curseForgePack(const QString& version, const QList<KnownFile>& files, QList<Fixture::Entry> extra)
+    QString curseForgePack(const QString& version, const QList<KnownFile>& files, const QList<Fixture::Entry>& extra)
     {
         QJsonArray entries;
         for (const KnownFile& file : files)
             entries.append(QJsonObject{ { "projectID", file.project }, { "fileID", file.file }, { "required", true } });
-        const QJsonObject manifest{
-            { "manifestType", "minecraftModpack" },
-            { "manifestVersion", 1 },
-            { "name", "Pack" },
-            { "version", version },
-            { "author", "someone" },
-            { "minecraft", QJsonObject{ { "version", "1.21.11" },
-                                        { "modLoaders", QJsonArray{ QJsonObject{ { "id", "fabric-0.16.10" }, { "primary", true } } } } } },
-            { "files", entries },
-            { "overrides", "overrides" }
-        };
-        extra.prepend(Fixture::file("manifest.json", QJsonDocument(manifest).toJson()));
-        const QString file = m_env->path(QStringLiteral("Pack-%1.zip").arg(version));
-        if (!Fixture::write(file, extra))
-            qFatal("cannot write pack");
-        return file;
+        return m_env->curseForgePack("Pack", version, entries, extra);
     }
 
     QString onlyInstance() const
