@@ -285,9 +285,8 @@ struct Run {
     int packStatus = 0;  // HTTP status of the pack archive
 };
 
-// Installs through the staging step. `split` off: only the total is kept (the
-// FTB install names its steps differently).
-Run install(PackEnvironment& env, InstanceTask* task, const QString& packName, bool split = true)
+// Installs through the staging step.
+Run install(PackEnvironment& env, InstanceTask* task, const QString& packName)
 {
     Run run;
     // Cold, like each curl run: no connection or TLS session kept from the last install.
@@ -331,7 +330,7 @@ Run install(PackEnvironment& env, InstanceTask* task, const QString& packName, b
 
     run.ok = staging->wasSuccessful();
     run.reason = staging->failReason();
-    if (!run.ok || !split)
+    if (!run.ok)
         return run;
     if (downloadsStart < 0 || checked < 0) {
         run.ok = false;
@@ -357,7 +356,7 @@ Run installFtb(PackEnvironment& env)
     pack.id = 95;
     pack.name = "Bench FTB Pack";
     pack.versions.append({ 100, "1.0", "release", 1, {} });
-    return install(env, new FTB::PackInstallTask(pack, "1.0", nullptr), pack.name, false);
+    return install(env, new FTB::PackInstallTask(pack, "1.0", nullptr), pack.name);
 }
 
 void keepBest(Run& best, const Run& run)
@@ -609,8 +608,11 @@ int main(int argc, char** argv)
     printRun("CurseForge pack by address, nothing cached", flame, mods);
     std::printf("curl in turn over one connection: %.3f s, %.2f ms per file\n", curlSerialBest / 1e9,
                 curlSerialBest / 1e6 / mods);
-    std::printf("FTB pack (%d of %d files through CurseForge), one download at a time: %.3f s, %.2f ms per file\n",
-                ftbCurseForge, mods, ftb.total / 1e9, ftb.total / 1e6 / mods);
+    const QByteArray ftbLabel = QStringLiteral("FTB pack (%1 of %2 files through CurseForge), one download at a time")
+                                    .arg(ftbCurseForge)
+                                    .arg(mods)
+                                    .toUtf8();
+    printRun(ftbLabel.constData(), ftb, mods);
     const double r1 = double(fresh.total) / curlBest;
     const double r2 = double(cached.total) / curlBest;
     const double r4 = double(flame.total) / curlBest;
