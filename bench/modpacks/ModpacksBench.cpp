@@ -520,16 +520,22 @@ int main(int argc, char** argv)
     Run fresh, cached, update, flame, ftb;
     qint64 curlBest = 0;
     qint64 curlSerialBest = 0;
-    for (int round = 0; round < rounds; ++round) {
+    // One curl run over the jars into an empty folder: its time, or -1 when it
+    // failed or missed a jar.
+    const auto timeCurl = [&](const QStringList& arguments) -> qint64 {
         QDir(curlOut).removeRecursively();
         QDir().mkpath(curlOut);
         QElapsedTimer clock;
         clock.start();
-        if (QProcess::execute("curl", curlArgs) != 0)
-            return fail("curl failed");
-        const qint64 curlTime = clock.nsecsElapsed();
-        if (QDir(curlOut).entryList(QDir::Files).size() != mods)
-            return fail("curl did not write every jar");
+        if (QProcess::execute("curl", arguments) != 0)
+            return -1;
+        const qint64 elapsed = clock.nsecsElapsed();
+        return QDir(curlOut).entryList(QDir::Files).size() == mods ? elapsed : -1;
+    };
+    for (int round = 0; round < rounds; ++round) {
+        const qint64 curlTime = timeCurl(curlArgs);
+        if (curlTime < 0)
+            return fail("curl failed or did not write every jar");
         curlBest = curlBest == 0 ? curlTime : qMin(curlBest, curlTime);
 
         removeInstances(env);
@@ -576,14 +582,9 @@ int main(int argc, char** argv)
                             .arg(d.jarsFetched));
         keepBest(flame, d);
 
-        QDir(curlOut).removeRecursively();
-        QDir().mkpath(curlOut);
-        clock.restart();
-        if (QProcess::execute("curl", curlSerialArgs) != 0)
-            return fail("curl in turn failed");
-        const qint64 curlSerialTime = clock.nsecsElapsed();
-        if (QDir(curlOut).entryList(QDir::Files).size() != mods)
-            return fail("curl in turn did not write every jar");
+        const qint64 curlSerialTime = timeCurl(curlSerialArgs);
+        if (curlSerialTime < 0)
+            return fail("curl in turn failed or did not write every jar");
         curlSerialBest = curlSerialBest == 0 ? curlSerialTime : qMin(curlSerialBest, curlSerialTime);
 
         removeInstances(env);
