@@ -188,15 +188,6 @@ class PackEndToEndTest : public QObject {
         return folders.size() == 1 ? m_env->root() + "/" + folders.first() : QString();
     }
 
-    bool run(Task& task)
-    {
-        QSignalSpy finished(&task, &Task::finished);
-        task.start();
-        if (finished.isEmpty())
-            finished.wait(30000);
-        return task.wasSuccessful();
-    }
-
 private slots:
     void init()
     {
@@ -307,7 +298,7 @@ private slots:
             exporter = std::make_unique<ModrinthPackExportTask>("Exported", "2.0", "", true, instance, output, filter);
         else
             exporter = std::make_unique<FlamePackExportTask>(FlamePackExportArgs{ "Exported", "2.0", "Me", true, instance, output, filter, 0 });
-        QVERIFY2(run(*exporter), qPrintable(exporter->failReason()));
+        QVERIFY2(runTask(*exporter), qPrintable(exporter->failReason()));
 
         // The known files travel as references, fetched again from the file host.
         m_env->cdn.clearRequests();

@@ -216,6 +216,16 @@ inline QJsonObject curseForgeFile(int projectId, int fileId, const QString& file
                         { "downloadUrl", downloadUrl } };
 }
 
+// Runs a task that is not an install (an export) to its end.
+inline bool runTask(Task& task)
+{
+    QSignalSpy finished(&task, &Task::finished);
+    task.start();
+    if (finished.isEmpty())
+        finished.wait(30000);
+    return task.wasSuccessful();
+}
+
 // A CurseForge manifest's "minecraft" object.
 inline QJsonObject fabricTarget(const QString& game = QStringLiteral("1.21.11"),
                                 const QString& loader = QStringLiteral("fabric-0.16.10"))
