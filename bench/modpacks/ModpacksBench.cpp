@@ -9,7 +9,10 @@
 //   the Modrinth pack by address with nothing cached,
 //   the same address again with the archive cached (answered 304),
 //   the same version again as an update over that instance,
-//   the CurseForge pack by address with nothing cached.
+//   the CurseForge pack by address with nothing cached,
+//   an FTB pack of the same jars (the last tenth resolved through CurseForge),
+//   one download at a time, against curl fetching them in turn over one
+//   connection.
 // Prints the best round of each with its split (index or resolution,
 // downloads, metadata, commit) and a PASS or MISS line per target.
 
@@ -17,6 +20,7 @@
 #include "PackFixtures.h"
 
 #include "core/archives/ArchiveWriter.h"
+#include "modpacks/ftb/FTBPackInstallTask.h"
 #include "net/HttpMetaCache.h"
 
 #include <QCoreApplication>
@@ -177,7 +181,34 @@ public:
         }
         if (path == "/v1/fingerprints")
             return ok(QJsonObject{ { "data", QJsonObject{ { "exactMatches", QJsonArray{} } } } });
+        if (path == "/ftb/modpack/95/100")
+            return ok(m_ftbManifest);
         return TestHttpServer::Response::withStatus(404);
+    }
+
+    // The FTB API's version manifest of pack 95: the jars on the file host,
+    // the last `curseForge` of them hosted by CurseForge (no address).
+    void setFtbPack(const QList<Jar>& jars, int curseForge)
+    {
+        QJsonArray files;
+        for (qsizetype i = 0; i < jars.size(); ++i) {
+            const Jar& jar = jars[i];
+            QJsonObject file{ { "id", int(i + 1) }, { "type", "mod" }, { "path", "./mods/" }, { "name", jar.name },
+                              { "version", "1.0" }, { "sha1", jar.sha1 }, { "size", jar.size }, { "clientonly", false },
+                              { "serveronly", false }, { "optional", false }, { "updated", 1 } };
+            if (i >= jars.size() - curseForge)
+                file["curseforge"] = QJsonObject{ { "project", jar.projectId }, { "file", jar.fileId } };
+            else
+                file["url"] = m_base + "/mods/" + jar.name;
+            files.append(file);
+        }
+        m_ftbManifest = QJsonObject{
+            { "id", 100 }, { "parent", 95 }, { "name", "1.0" }, { "type", "release" }, { "installs", 1 }, { "plays", 1 },
+            { "updated", 1 }, { "specs", QJsonObject{ { "id", 1 }, { "minimum", 2048 }, { "recommended", 4096 } } },
+            { "targets", QJsonArray{ QJsonObject{ { "id", 1 }, { "name", "minecraft" }, { "type", "game" }, { "version", "1.21.11" }, { "updated", 1 } },
+                                     QJsonObject{ { "id", 2 }, { "name", "fabric" }, { "type", "modloader" }, { "version", "0.16.10" }, { "updated", 1 } } } },
+            { "files", files }
+        };
     }
 
 private:
@@ -185,6 +216,7 @@ private:
     QHash<QString, Jar> m_byHash;
     QHash<int, Jar> m_byFileId;
     QHash<int, Jar> m_byProjectId;
+    QJsonObject m_ftbManifest;
 
     template <typename Json>
     static TestHttpServer::Response ok(const Json& json)
@@ -253,7 +285,8 @@ struct Run {
     int packStatus = 0;  // HTTP status of the pack archive
 };
 
-Run install(PackEnvironment& env, const QUrl& address, const QString& packName)
+// Installs through the staging step.
+Run install(PackEnvironment& env, InstanceTask* task, const QString& packName)
 {
     Run run;
     // Cold, like each curl run: no connection or TLS session kept from the last install.
@@ -277,7 +310,6 @@ Run install(PackEnvironment& env, const QUrl& address, const QString& packName)
         }
     });
 
-    auto* task = new InstanceImportTask(address, false, nullptr, {});
     task->setPackName(packName, QString());
     task->setIcon("default");
     task->setConfirmUpdate(true);
@@ -311,6 +343,20 @@ Run install(PackEnvironment& env, const QUrl& address, const QString& packName)
     run.metadata = checked - downloadsEnd;
     run.commit = run.total - checked;
     return run;
+}
+
+Run install(PackEnvironment& env, const QUrl& address, const QString& packName)
+{
+    return install(env, new InstanceImportTask(address, false, nullptr, {}), packName);
+}
+
+Run installFtb(PackEnvironment& env)
+{
+    FTB::Modpack pack;
+    pack.id = 95;
+    pack.name = "Bench FTB Pack";
+    pack.versions.append({ 100, "1.0", "release", 1, {} });
+    return install(env, new FTB::PackInstallTask(pack, "1.0", nullptr), pack.name);
 }
 
 void keepBest(Run& best, const Run& run)
@@ -359,12 +405,12 @@ private:
 };
 
 // Jars below the only instance's mods folder, and their metadata records.
-std::pair<int, int> installedMods(PackEnvironment& env)
+std::pair<int, int> installedMods(PackEnvironment& env, const QString& game = QStringLiteral("minecraft"))
 {
     const QStringList folders = env.instanceFolders();
     if (folders.size() != 1)
         return { -1, -1 };
-    const QString mods = env.root() + "/" + folders.first() + "/minecraft/mods";
+    const QString mods = env.root() + "/" + folders.first() + "/" + game + "/mods";
     return { int(QDir(mods).entryList({ "*.jar" }, QDir::Files).size()),
              int(QDir(mods + "/.index").entryList({ "*.pw.toml" }, QDir::Files).size()) };
 }
@@ -419,7 +465,10 @@ int main(int argc, char** argv)
     env.net.concurrent = 6;
 
     // The stand-in answers on its own thread: its work is not the launcher's.
-    const FakeApis apis(jars, base);
+    FakeApis apis(jars, base);
+    // An FTB pack of the same jars: 180 of 200 on the file host, the rest through CurseForge.
+    const int ftbCurseForge = mods / 10;
+    apis.setFtbPack(jars, ftbCurseForge);
     QThread apiThread;
     apiThread.start();
     QObject apiContext;
@@ -449,6 +498,7 @@ int main(int argc, char** argv)
     env.config.setAddress("MODRINTH_CDN_HOST", "127.0.0.1");
     env.config.setAddress("CURSE_FORGE_CDN_HOST", "127.0.0.1");
     BuildConfig.mrpackTrustedHosts = { "127.0.0.1" };
+    env.config.setAddress("FTB_API_BASE", api->url("/ftb").toString());
 
     // The reference: the same jars with curl, six at a time over HTTP/2.
     const QString curlOut = env.path("curl-out");
@@ -460,22 +510,32 @@ int main(int argc, char** argv)
     curlConfig.close();
     const QStringList curlArgs{ "--parallel", "--parallel-max", "6", "--http2", "--cacert", cert, "--no-progress-meter",
                                 "--silent", "--show-error", "--fail", "--config", curlConfig.fileName() };
+    // The FTB reference: the same list in turn, one connection reused.
+    const QStringList curlSerialArgs{ "--http2", "--cacert", cert, "--no-progress-meter", "--silent", "--show-error",
+                                      "--fail", "--config", curlConfig.fileName() };
 
     const QUrl modrinthPack(base + "/packs/bench.mrpack");
     const QUrl flamePack(base + "/packs/bench-cf.zip");
     Cache cache(env);
-    Run fresh, cached, update, flame;
+    Run fresh, cached, update, flame, ftb;
     qint64 curlBest = 0;
-    for (int round = 0; round < rounds; ++round) {
+    qint64 curlSerialBest = 0;
+    // One curl run over the jars into an empty folder: its time, or -1 when it
+    // failed or missed a jar.
+    const auto timeCurl = [&](const QStringList& arguments) -> qint64 {
         QDir(curlOut).removeRecursively();
         QDir().mkpath(curlOut);
         QElapsedTimer clock;
         clock.start();
-        if (QProcess::execute("curl", curlArgs) != 0)
-            return fail("curl failed");
-        const qint64 curlTime = clock.nsecsElapsed();
-        if (QDir(curlOut).entryList(QDir::Files).size() != mods)
-            return fail("curl did not write every jar");
+        if (QProcess::execute("curl", arguments) != 0)
+            return -1;
+        const qint64 elapsed = clock.nsecsElapsed();
+        return QDir(curlOut).entryList(QDir::Files).size() == mods ? elapsed : -1;
+    };
+    for (int round = 0; round < rounds; ++round) {
+        const qint64 curlTime = timeCurl(curlArgs);
+        if (curlTime < 0)
+            return fail("curl failed or did not write every jar");
         curlBest = curlBest == 0 ? curlTime : qMin(curlBest, curlTime);
 
         removeInstances(env);
@@ -521,6 +581,22 @@ int main(int argc, char** argv)
                             .arg(dJars)
                             .arg(d.jarsFetched));
         keepBest(flame, d);
+
+        const qint64 curlSerialTime = timeCurl(curlSerialArgs);
+        if (curlSerialTime < 0)
+            return fail("curl in turn failed or did not write every jar");
+        curlSerialBest = curlSerialBest == 0 ? curlSerialTime : qMin(curlSerialBest, curlSerialTime);
+
+        removeInstances(env);
+        const Run e = installFtb(env);
+        const auto [eJars, eRecords] = installedMods(env, ".minecraft");
+        Q_UNUSED(eRecords);
+        if (!e.ok || eJars != mods || e.jarsFetched != mods)
+            return fail(QStringLiteral("FTB install: %1 (%2 jars, %3 fetched)")
+                            .arg(e.ok ? QStringLiteral("incomplete") : e.reason)
+                            .arg(eJars)
+                            .arg(e.jarsFetched));
+        keepBest(ftb, e);
     }
     removeInstances(env);
     stopApi();
@@ -531,6 +607,13 @@ int main(int argc, char** argv)
     printRun("Modrinth pack by address, archive cached (304)", cached, mods);
     printRun("same version as an update (nothing fetched)", update, mods);
     printRun("CurseForge pack by address, nothing cached", flame, mods);
+    std::printf("curl in turn over one connection: %.3f s, %.2f ms per file\n", curlSerialBest / 1e9,
+                curlSerialBest / 1e6 / mods);
+    const QByteArray ftbLabel = QStringLiteral("FTB pack (%1 of %2 files through CurseForge), one download at a time")
+                                    .arg(ftbCurseForge)
+                                    .arg(mods)
+                                    .toUtf8();
+    printRun(ftbLabel.constData(), ftb, mods);
     const double r1 = double(fresh.total) / curlBest;
     const double r2 = double(cached.total) / curlBest;
     const double r4 = double(flame.total) / curlBest;
@@ -539,5 +622,7 @@ int main(int argc, char** argv)
     met &= benchVerdict(update.total < 500'000'000, "update to the same version: %.0f ms (target under 500 ms)",
                         update.total / 1e6);
     met &= benchVerdict(r4 <= 1.4, "CurseForge pack: ratio to curl %.2f (target at most 1.4)", r4);
+    const double r5 = double(ftb.total) / curlSerialBest;
+    met &= benchVerdict(r5 <= 1.3, "FTB pack, one at a time: ratio to curl in turn %.2f (target at most 1.3)", r5);
     return met ? 0 : 2;
 }

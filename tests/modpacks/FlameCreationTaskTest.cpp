@@ -39,19 +39,10 @@ class FlameCreationTaskTest : public QObject {
 
     QJsonObject fileJson(const CfFile& file) const
     {
-        QJsonObject object{ { "id", file.fileId },
-                            { "modId", file.projectId },
-                            { "fileDate", "2025-01-01T00:00:00Z" },
-                            { "displayName", file.fileName },
-                            { "fileName", file.fileName },
-                            { "releaseType", 1 },
-                            { "gameVersions", QJsonArray{ "1.21.11", "Fabric" } },
-                            { "hashes", QJsonArray{ QJsonObject{ { "algo", 1 },
-                                                                 { "value", file.servedHash.isEmpty() ? hex(file.bytes, QCryptographicHash::Sha1)
-                                                                                                      : file.servedHash } } } } };
-        object["downloadUrl"] = file.blocked ? QJsonValue(QJsonValue::Null)
-                                             : QJsonValue(m_env->cdn.url("/cf/" + QString::number(file.fileId)).toString());
-        return object;
+        return curseForgeFile(file.projectId, file.fileId, file.fileName,
+                              file.servedHash.isEmpty() ? hex(file.bytes, QCryptographicHash::Sha1) : file.servedHash,
+                              file.blocked ? QJsonValue(QJsonValue::Null)
+                                           : QJsonValue(m_env->cdn.url("/cf/" + QString::number(file.fileId)).toString()));
     }
 
     void serve(const QList<CfFile>& files)
@@ -114,18 +105,10 @@ class FlameCreationTaskTest : public QObject {
         QJsonArray entries;
         for (const CfFile& file : files)
             entries.append(QJsonObject{ { "projectID", file.projectId }, { "fileID", file.fileId }, { "required", file.required } });
-        QJsonObject minecraft{ { "version", gameVersion },
-                               { "modLoaders", QJsonArray{ QJsonObject{ { "id", loader }, { "primary", true } } } } };
+        QJsonObject minecraft = fabricTarget(gameVersion, loader);
         if (recommendedRam)
             minecraft["recommendedRam"] = recommendedRam;
-        const QJsonObject manifest{ { "manifestType", "minecraftModpack" }, { "manifestVersion", 1 }, { "name", name },
-                                    { "version", version }, { "author", "someone" }, { "minecraft", minecraft },
-                                    { "files", entries }, { "overrides", overrides } };
-        extra.prepend(Fixture::file("manifest.json", QJsonDocument(manifest).toJson()));
-        const QString file = m_env->path(QStringLiteral("%1-%2.zip").arg(name, version));
-        if (!Fixture::write(file, extra))
-            qFatal("cannot write pack");
-        return file;
+        return m_env->curseForgePack(name, version, entries, extra, overrides, minecraft);
     }
 
     QString onlyInstance() const

@@ -72,15 +72,6 @@ class PackExportTest : public QObject {
         return dynamic_cast<MinecraftInstance*>(m_env->list->getInstanceById("Pack"));
     }
 
-    bool run(Task& task)
-    {
-        QSignalSpy finished(&task, &Task::finished);
-        task.start();
-        if (finished.isEmpty())
-            finished.wait(20000);
-        return task.wasSuccessful();
-    }
-
     // python3 lists the archive and prints the index's key order and file paths.
     static QStringList pythonRead(const QString& archive, const QString& indexName)
     {
@@ -138,7 +129,7 @@ private slots:
         const QString output = m_env->path("out.mrpack");
         ModrinthPackExportTask task("Exported", "2.0", "", optionalFiles, instance, output,
                                     [](const QFileInfo& file) { return file.fileName() == "vrk-pack.json"; });
-        QVERIFY2(run(task), qPrintable(task.failReason()));
+        QVERIFY2(runTask(task), qPrintable(task.failReason()));
 
         const QStringList lines = pythonRead(output, "modrinth.index.json");
         QVERIFY2(lines.contains("keys dependencies,files,formatVersion,game,name,versionId"), qPrintable(lines.join('\n')));
@@ -186,7 +177,7 @@ private slots:
         m_env->api.clearRequests();
         const QString output = m_env->path("plain.mrpack");
         ModrinthPackExportTask task("Plain", "", "A summary", false, instance, output, {});
-        QVERIFY2(run(task), qPrintable(task.failReason()));
+        QVERIFY2(runTask(task), qPrintable(task.failReason()));
         QCOMPARE(m_env->api.requests().size(), 0);
         const QStringList lines = pythonRead(output, "modrinth.index.json");
         QVERIFY2(lines.contains("keys dependencies,files,formatVersion,game,name,summary,versionId"), qPrintable(lines.join('\n')));
@@ -261,7 +252,7 @@ private slots:
         const QString output = m_env->path("out.zip");
         FlamePackExportTask task({ "Exported", "2.0", "Me", true, instance, output,
                                    [](const QFileInfo& file) { return file.fileName() == "vrk-pack.json"; }, 4096 });
-        QVERIFY2(run(task), qPrintable(task.failReason()));
+        QVERIFY2(runTask(task), qPrintable(task.failReason()));
         for (const QByteArray& body : fingerprintBodies)
             QVERIFY(!body.contains(Hashing::hash(QByteArray("secret"), Hashing::Algorithm::Murmur2).toUtf8()));
 

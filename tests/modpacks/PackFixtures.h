@@ -201,6 +201,38 @@ inline Response answerModrinthLookup(const TestHttpServer::Request& request)
     return Response::withStatus(404);
 }
 
+// The CurseForge API's record of a file; a null address marks it blocked.
+inline QJsonObject curseForgeFile(int projectId, int fileId, const QString& fileName, const QString& sha1,
+                                  const QJsonValue& downloadUrl)
+{
+    return QJsonObject{ { "id", fileId },
+                        { "modId", projectId },
+                        { "fileDate", "2025-01-01T00:00:00Z" },
+                        { "displayName", fileName },
+                        { "fileName", fileName },
+                        { "releaseType", 1 },
+                        { "gameVersions", QJsonArray{ "1.21.11", "Fabric" } },
+                        { "hashes", QJsonArray{ QJsonObject{ { "algo", 1 }, { "value", sha1 } } } },
+                        { "downloadUrl", downloadUrl } };
+}
+
+// Runs a task that is not an install (an export) to its end.
+inline bool runTask(Task& task)
+{
+    QSignalSpy finished(&task, &Task::finished);
+    task.start();
+    if (finished.isEmpty())
+        finished.wait(30000);
+    return task.wasSuccessful();
+}
+
+// A CurseForge manifest's "minecraft" object.
+inline QJsonObject fabricTarget(const QString& game = QStringLiteral("1.21.11"),
+                                const QString& loader = QStringLiteral("fabric-0.16.10"))
+{
+    return QJsonObject{ { "version", game }, { "modLoaders", QJsonArray{ QJsonObject{ { "id", loader }, { "primary", true } } } } };
+}
+
 // The common ground: folders, settings, the instance list and the seams.
 class PackEnvironment {
 public:
@@ -300,6 +332,22 @@ public:
         return file;
     }
 
+    // A CurseForge pack zip in the public form: "manifest.json" listing the
+    // files ({"projectID", "fileID", "required"}) and the overrides folder.
+    QString curseForgePack(const QString& name, const QString& version, const QJsonArray& files,
+                           QList<Fixture::Entry> extra = {}, const QJsonValue& overrides = "overrides",
+                           const QJsonObject& minecraft = fabricTarget())
+    {
+        const QJsonObject manifest{ { "manifestType", "minecraftModpack" }, { "manifestVersion", 1 }, { "name", name },
+                                    { "version", version }, { "author", "someone" }, { "minecraft", minecraft },
+                                    { "files", files }, { "overrides", overrides } };
+        extra.prepend(Fixture::file("manifest.json", QJsonDocument(manifest).toJson()));
+        const QString file = path(QStringLiteral("%1-%2.zip").arg(name, version));
+        if (!Fixture::write(file, extra))
+            qFatal("cannot write pack");
+        return file;
+    }
+
     struct Run {
         bool succeeded = false;
         bool aborted = false;
@@ -327,6 +375,15 @@ public:
     QStringList instanceFolders() const
     {
         return QDir(root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    }
+
+    // Nothing of a failed install is left: the root holds at most the staging
+    // step's own folder, empty.
+    bool nothingLeft() const
+    {
+        const QStringList entries = QDir(root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        return (entries.isEmpty() || entries == QStringList{ ".tmp" }) &&
+               QDir(root() + "/.tmp").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).isEmpty();
     }
 };
 

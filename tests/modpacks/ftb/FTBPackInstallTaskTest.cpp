@@ -137,7 +137,11 @@ private slots:
               "1.21.11", "fabric-0.18.1");
         const auto run = install();
         QVERIFY2(run.succeeded, qPrintable(run.reason));
-        const QString game = m_env->root() + "/" + m_env->instanceFolders().value(0) + "/.minecraft";
+        QCOMPARE(m_env->list->count(), 1);
+        const QString instance = m_env->root() + "/" + m_env->instanceFolders().value(0);
+        const QByteArray components = fixtures::readFile(instance + "/vrk-pack.json");
+        QVERIFY2(components.contains("\"1.21.11\"") && components.contains("\"0.18.1\""), components.constData());
+        const QString game = instance + "/.minecraft";
         QCOMPARE(fixtures::readFile(game + "/mods/a.jar"), QByteArray("direct"));
         QCOMPARE(fixtures::readFile(game + "/mods/b.jar"), QByteArray("resolved"));
         QCOMPARE(fixtures::readFile(game + "/mods/b2.jar"), QByteArray("resolved"));
@@ -188,6 +192,7 @@ private slots:
         QVERIFY2(run.reason.contains(error), qPrintable(run.reason));
         QCOMPARE(run.aborted, reject);
         QVERIFY(m_env->instanceFolders().isEmpty());
+        QVERIFY(m_env->nothingLeft());
         QCOMPARE(fixtures::readFile(outside), QByteArray("canary"));
         if (version != "1.0")
             QVERIFY(m_env->cdn.requests().isEmpty());

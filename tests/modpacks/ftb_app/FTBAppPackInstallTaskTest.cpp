@@ -114,6 +114,7 @@ private slots:
         QVERIFY(!run.succeeded);
         QVERIFY2(run.reason.startsWith(error), qPrintable(run.reason));
         QVERIFY(m_env->instanceFolders().isEmpty());
+        QVERIFY(m_env->nothingLeft());
     }
 };
 

@@ -235,10 +235,12 @@ private slots:
         // no Fabric loader.
         const auto run = install(pack(LegacyFTB::PackSource(source)));
         QVERIFY(!run.succeeded);
+        // The gate's text for the pack's first jar mod, named by a fresh id.
+        QVERIFY2(run.reason.startsWith("Unsupported component: custom.jarmod."), qPrintable(run.reason));
         QCOMPARE(m_env->cdn.requestCount(address.toUtf8()), 1);
         QVERIFY(QFileInfo(m_env->path("cache/FTBPacks/D/1_2/U.zip")).isFile());
         QVERIFY(m_env->instanceFolders().isEmpty());
-        QVERIFY(!run.reason.contains("No installation method found!"));
+        QVERIFY(m_env->nothingLeft());
     }
 
     void installStepOutcomes_data()

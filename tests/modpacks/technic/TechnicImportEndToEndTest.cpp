@@ -15,6 +15,7 @@
 #include "modpacks/technic/SolderPackInstallTask.h"
 #include "net/HttpMetaCache.h"
 
+#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -166,8 +167,10 @@ private slots:
                                        Fixture::file("mods/a.jar", "a"), Fixture::file("config/a.cfg", "a=1") },
                                "zip"));
         net.server.setResponse("/pack.zip", TestHttpServer::Response::ok(fixtures::readFile(pack)));
-        const QJsonObject build{ { "minecraft", "" },
-                                 { "mods", QJsonArray{ QJsonObject{ { "name", "pack" }, { "md5", "" },
+        // The build in Solder's form; the archive is checked against its md5.
+        const QString md5 = QString::fromLatin1(QCryptographicHash::hash(fixtures::readFile(pack), QCryptographicHash::Md5).toHex());
+        const QJsonObject build{ { "minecraft", "1.21.11" },
+                                 { "mods", QJsonArray{ QJsonObject{ { "name", "pack" }, { "version", "1.0" }, { "md5", md5 },
                                                                     { "url", net.server.url("/pack.zip").toString() } } } } };
         net.server.setResponse("/modpack/slug/1", TestHttpServer::Response::ok(QJsonDocument(build).toJson()));
 
