@@ -19,7 +19,6 @@
 #include "platforms/ModPlatform.h"
 #include "platforms/Packwiz.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -74,7 +73,12 @@ void FlamePackExportTask::attachStep(Task* task)
 void FlamePackExportTask::searchFiles()
 {
     setAbortable(false);
-    QCoreApplication::processEvents();
+    // The rest runs in the next turn, so the status shows first.
+    QMetaObject::invokeMethod(this, &FlamePackExportTask::collectFiles, Qt::QueuedConnection);
+}
+
+void FlamePackExportTask::collectFiles()
+{
     m_files.clear();
     if (!VRKZip::collectFileListRecursively(m_args.instance->gameRoot(), QString(), &m_files, m_args.fileFilter)) {
         emitFailed(tr("Could not search for files"));

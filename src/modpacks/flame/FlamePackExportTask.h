@@ -64,6 +64,7 @@ private:
     };
 
     void searchFiles();
+    void collectFiles();
     void hashFiles();
     void lookUpFingerprints();
     void readFingerprintReply(QByteArray* reply);

@@ -15,7 +15,6 @@
 #include "net/NetJob.h"
 #include "net/Request.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QPointer>
 
@@ -183,8 +182,12 @@ void PackInstallTask::createInstance()
 {
     setAbortable(false);
     setStatus(tr("Creating the instance..."));
-    QCoreApplication::processEvents();
+    // The rest runs in the next turn, so the status shows first.
+    QMetaObject::invokeMethod(this, &PackInstallTask::buildInstance, Qt::QueuedConnection);
+}
 
+void PackInstallTask::buildInstance()
+{
     auto settings = std::make_shared<INISettingsObject>(FS::combinePath(stagingPath(), QStringLiteral("instance.cfg")));
     m_instance = std::make_unique<MinecraftInstance>(parentSettings(), settings, stagingPath());
     PackProfile* profile = m_instance->getPackProfile();

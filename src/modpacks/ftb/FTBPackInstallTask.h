@@ -45,6 +45,7 @@ private slots:
 private:
     void resolveMods();
     void createInstance();
+    void buildInstance();
     void downloadFiles();
     bool copyBlockedMods();
     QString gameFolder() const;

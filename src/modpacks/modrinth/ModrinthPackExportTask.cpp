@@ -15,7 +15,6 @@
 #include "platforms/ModrinthAPI.h"
 #include "platforms/Packwiz.h"
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QFile>
@@ -93,7 +92,12 @@ void ModrinthPackExportTask::executeTask()
 void ModrinthPackExportTask::searchFiles()
 {
     setAbortable(false);
-    QCoreApplication::processEvents();
+    // The rest runs in the next turn, so the status shows first.
+    QMetaObject::invokeMethod(this, &ModrinthPackExportTask::collectFiles, Qt::QueuedConnection);
+}
+
+void ModrinthPackExportTask::collectFiles()
+{
     m_exportFiles.clear();
     const QString root = m_instance->gameRoot();
     if (!VRKZip::collectFileListRecursively(root, QString(), &m_exportFiles, m_filter)) {

@@ -43,6 +43,7 @@ protected:
 
 private:
     void searchFiles();
+    void collectFiles();
     void hashCandidates();
     void lookUpDigests();
     void readLookupReply(QByteArray* reply);
