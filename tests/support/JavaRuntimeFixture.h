@@ -32,7 +32,7 @@ inline QByteArray zip(const QString& scratch, const QByteArray& java)
     if (!TestFiles::write(script, java, 0755))
         return {};
     VRKZip::ArchiveWriter zip(path);
-    if (!zip.open() || !zip.addFile(script, "bin/java") || !zip.addFile("release", QByteArray("JAVA_VERSION=\"21\"\n")) || !zip.close())
+    if (!zip.open() || !zip.addFile(script, QStringLiteral("bin/java")) || !zip.addFile("release", QByteArray("JAVA_VERSION=\"21\"\n")) || !zip.close())
         return {};
     return TestFiles::read(path);
 }

@@ -188,7 +188,9 @@ private slots:
         page.findChild<QPushButton*>(QStringLiteral("removeJavaButton"))->click();
         QTRY_VERIFY(!QFileInfo::exists(installed));
         QTRY_COMPARE(rows(page), 3);
-        QVERIFY(!select(page, installed));
+        auto* view = page.findChild<QAbstractItemView*>();
+        for (int row = 0; row < view->model()->rowCount(); ++row)
+            QVERIFY(!view->model()->index(row, 0).data(JavaInstallList::PathRole).toString().contains("java-runtime-delta"));
         for (const char* kept : { "java/jdk17/bin/java", "java/jdk17-ea/bin/java", "outside/runtime/bin/java" })
             QVERIFY2(QFileInfo::exists(path(QLatin1String(kept))), kept);
     }
