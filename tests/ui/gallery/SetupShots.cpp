@@ -12,6 +12,7 @@
 #include "ui/pages/global/JavaPage.h"
 #include "ui/setupwizard/AutoJavaWizardPage.h"
 #include "ui/setupwizard/JavaWizardPage.h"
+#include "ui/setupwizard/JavaWizardWidget.h"
 #include "ui/setupwizard/LanguageWizardPage.h"
 #include "ui/setupwizard/PasteWizardPage.h"
 #include "ui/setupwizard/SetupWizard.h"
@@ -21,7 +22,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QTest>
 #include <QStandardItemModel>
 #include <QFontDatabase>
 #include <QTabWidget>
@@ -144,6 +147,26 @@ QWidget* installDialog()
     return dialog;
 }
 
+// A stand-in Java typed into the Java step and tested, as a user would.
+void testedJava(QWidget* page)
+{
+    static FakeJavaEnvironment java;
+    const QDir here = QDir::current();
+    java.jars = { here.absoluteFilePath(QStringLiteral("shot-jars")) };
+    TestFiles::write(java.jars.first() + QStringLiteral("/RuntimeProbe.jar"), "stand-in");
+    const QString path = here.absoluteFilePath(QStringLiteral("shot-java/temurin-17.0.13/bin/java"));
+    FakeJava::write(path, FakeJava::valid("17.0.13", "amd64", "Eclipse Adoptium"));
+    const JavaEnvironment::Scoped installed(&java);
+    auto* widget = page->findChild<JavaWizardWidget*>();
+    auto* edit = page->findChild<QLineEdit*>(QStringLiteral("javaPathTextBox"));
+    if (!widget || !edit)
+        return;
+    edit->setText(path.chopped(1));
+    edit->setCursorPosition(edit->text().size());
+    QTest::keyClicks(edit, path.right(1));
+    waitFor([widget] { return widget->checkStatus() == JavaWizardWidget::CheckStatus::Good; });
+}
+
 // A few languages for the language page, as the translations model lists them.
 class ShotTranslations : public SettingsServices {
 public:
@@ -191,6 +214,7 @@ const Gallery::AreaRegistrar setupArea("setup", [] {
                                 [](QWidget* page) {
                                     if (auto* box = page->findChild<QCheckBox*>(QStringLiteral("autodownloadCheckBox")))
                                         box->setChecked(false);
+                                    testedJava(page);
                                 });
           } },
         { "wizard-automatic-java",
