@@ -937,35 +937,20 @@ bool Application::runSetupWizardIfNeeded()
     facts.hostName = QHostInfo::localHostName();
     facts.javaDownloaderEnabled = BuildConfig.javaDownloaderEnabled;
     facts.javaPathResolves = !FS::resolveExecutable(m_settings->get("JavaPath").toString()).isEmpty();
-    facts.applicationThemeValid = m_themeManager->isValidApplicationTheme(m_settings->get("ApplicationTheme").toString());
-    facts.iconThemeValid = m_themeManager->isValidIconTheme(m_settings->get("IconTheme").toString());
-    const SetupNeeds needs = setupNeeds(*m_settings, facts);
-    if (!needs.any())
-        return false;
-
-    // A changed machine checks Java again; the host is stored before the show.
-    if (needs.javaPage && needs.hostChanged)
-        m_settings->set("LastHostname", facts.hostName);
-
-    // Repair the themes first so the wizard itself is drawn in a valid one.
     // Qt 6.4 has no colour scheme query: dark is a window darker than its text.
     const QPalette palette = QApplication::palette();
     const bool dark = palette.color(QPalette::Window).lightness() < palette.color(QPalette::WindowText).lightness();
-    if (!facts.iconThemeValid)
-        m_settings->set("IconTheme", fallbackIconTheme(QApplication::style() ? QApplication::style()->name() : QString(), dark));
-    if (!facts.applicationThemeValid)
-        m_settings->set("ApplicationTheme", QStringLiteral("system"));
-    m_themeManager->applyCurrentlySelectedTheme(true);
-
-    // Nobody can answer a window on the offscreen platform: start-up goes on
-    // with the repaired themes and asks again at the next visible start.
-    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
-        qWarning() << "Setup wizard was not completed; continuing with the current settings";
-        return true;
+    const QString style = QApplication::style() ? QApplication::style()->name() : QString();
+    const SetupNeeds needs = prepareSetup(*m_settings, *m_themeManager, facts, style, dark);
+    if (!needs.any()) {
+        qDebug() << "<> First-run check passed.";
+        return false;
     }
+
     const auto wizard = makeSetupWizard(needs);
     if (wizard->exec() != QDialog::Accepted)
         qWarning() << "Setup wizard was not completed; continuing with the current settings";
+    qDebug() << "<> First-run check passed.";
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "ui/setupwizard/PasteWizardPage.h"
 #include "ui/setupwizard/SetupWizard.h"
 #include "ui/setupwizard/ThemeWizardPage.h"
+#include "ui/themes/ThemeManager.h"
 
 SetupNeeds setupNeeds(const SettingsObject& s, const SetupFacts& facts)
 {
@@ -34,6 +35,28 @@ QString fallbackIconTheme(const QString& styleName, bool darkScheme)
     if (styleName == QLatin1String("breeze"))
         return darkScheme ? QStringLiteral("breeze_dark") : QStringLiteral("breeze_light");
     return darkScheme ? QStringLiteral("flat_white") : QStringLiteral("flat");
+}
+
+SetupNeeds prepareSetup(SettingsObject& settings, ThemeManager& themes, SetupFacts facts, const QString& styleName,
+                        bool darkScheme)
+{
+    facts.applicationThemeValid = themes.isValidApplicationTheme(settings.get("ApplicationTheme").toString());
+    facts.iconThemeValid = themes.isValidIconTheme(settings.get("IconTheme").toString());
+    const SetupNeeds needs = setupNeeds(settings, facts);
+    if (!needs.any())
+        return needs;
+
+    // A changed machine checks Java again; the host is stored before the show.
+    if (needs.javaPage && needs.hostChanged)
+        settings.set("LastHostname", facts.hostName);
+
+    // Repaired first, so the wizard itself is drawn in a valid theme.
+    if (!facts.iconThemeValid)
+        settings.set("IconTheme", fallbackIconTheme(styleName, darkScheme));
+    if (!facts.applicationThemeValid)
+        settings.set("ApplicationTheme", QStringLiteral("system"));
+    themes.applyCurrentlySelectedTheme(true);
+    return needs;
 }
 
 std::unique_ptr<SetupWizard> makeSetupWizard(const SetupNeeds& needs)

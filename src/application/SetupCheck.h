@@ -6,6 +6,7 @@
 
 class SettingsObject;
 class SetupWizard;
+class ThemeManager;
 
 // Which first-run pages are needed, worked out from the settings without
 // changing them.
@@ -34,6 +35,14 @@ SetupNeeds setupNeeds(const SettingsObject& settings, const SetupFacts& facts);
 
 // Fallback icon theme for an icon theme that is not loaded.
 QString fallbackIconTheme(const QString& styleName, bool darkScheme);
+
+// The needs of this start, with what must hold before a wizard shows: on a
+// changed host with a Java page, "LastHostname" is stored; a theme that is
+// not loaded is repaired ("IconTheme" by the style and scheme, "ApplicationTheme"
+// to "system") and both are applied. Theme validity is asked of the manager;
+// nothing is written when no page is needed.
+SetupNeeds prepareSetup(SettingsObject& settings, ThemeManager& themes, SetupFacts facts, const QString& styleName,
+                        bool darkScheme);
 
 // The first-run wizard with the pages the needs ask for, in their order.
 std::unique_ptr<SetupWizard> makeSetupWizard(const SetupNeeds& needs);

@@ -74,6 +74,7 @@ private slots:
         const QJsonObject root{ { "formatVersion", 3 }, { "accounts", QJsonArray{ account } } };
         QVERIFY(TestFiles::write(accounts, QJsonDocument(root).toJson(), 0644));
         QVERIFY(TestFiles::write(QDir(data).filePath("qtlogging.ini"), "[Rules]\n*=true\n"));
+        QVERIFY(ProgramEnvironment::seedSettings(data));
 
         QProcess program;
         program.setProcessEnvironment(environment(fake));
@@ -123,6 +124,7 @@ private slots:
         const QJsonObject offline{ { "type", "Offline" }, { "profile", QJsonObject{ { "id", "a01e3843e5213998958af459800e4d11" }, { "name", "Player" } } } };
         QVERIFY(TestFiles::write(QDir(data).filePath("accounts.json"),
                                  QJsonDocument(QJsonObject{ { "formatVersion", 3 }, { "accounts", QJsonArray{ offline } } }).toJson()));
+        QVERIFY(ProgramEnvironment::seedSettings(data));
 
         QProcess program;
         program.setProcessEnvironment(environment(fake));
@@ -147,6 +149,7 @@ private slots:
         const QString data = dir.filePath("data");
         const QString log = QDir(data).filePath("logs/QuorvaleLauncher-0.log");
         const QString link = "quorvale-launcher://oauth/microsoft?code=M.C5_SECRETCODE&state=s1";
+        QVERIFY(ProgramEnvironment::seedSettings(data));
 
         QProcess first;
         first.setProcessEnvironment(env);
@@ -172,6 +175,7 @@ private slots:
         // A fresh copy runs no sign-in: it drops the reply.
         QTemporaryDir other;
         const QString freshData = other.filePath("data");
+        QVERIFY(ProgramEnvironment::seedSettings(freshData));
         QProcess fresh;
         fresh.setProcessEnvironment(env);
         fresh.start(launcherBinary, { "--dir", freshData, link });

@@ -102,6 +102,11 @@ private slots:
         global->set("JavaPath", debianJava17);
         global->set("ShowConsole", false);
         global->set("ShowConsoleOnError", false);
+        const QMap<QString, QString> answers = ProgramEnvironment::firstRunAnswers();
+        for (auto answer = answers.cbegin(); answer != answers.cend(); ++answer) {
+            global->registerSetting(answer.key(), QString());
+            global->set(answer.key(), answer.value());
+        }
         const QJsonObject offline{ { "type", "Offline" }, { "profile", QJsonObject{ { "id", profileId }, { "name", "Player" } } } };
         QVERIFY(TestFiles::write(QDir(data).filePath("accounts.json"),
                                  QJsonDocument(QJsonObject{ { "formatVersion", 3 }, { "accounts", QJsonArray{ offline } } }).toJson()));

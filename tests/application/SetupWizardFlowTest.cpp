@@ -2,12 +2,16 @@
 #include "application/SetupCheck.h"
 #include "buildconfig/BuildConfig.h"
 #include "core/settings/INISettingsObject.h"
+#include "instances/InstanceServices.h"
 #include "ui/SettingsServices.h"
 #include "ui/setupwizard/LanguageWizardPage.h"
 #include "ui/setupwizard/SetupWizard.h"
 #include "ui/setupwizard/ThemeWizardPage.h"
+#include "ui/themes/ThemeManager.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QIcon>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,6 +22,7 @@ namespace {
 class FlowServices : public SettingsServices {
 public:
     SettingsObject* settings = nullptr;
+    ThemeManager* manager = nullptr;
     QStandardItemModel model;
 
     FlowServices()
@@ -29,6 +34,7 @@ public:
         }
     }
     SettingsObject* globalSettings() override { return settings; }
+    ThemeManager* themeManager() override { return manager; }
     QAbstractItemModel* translations() override { return &model; }
     bool selectLanguage(const QString&) override { return true; }
     void updateLanguage(const QString&) override {}
@@ -36,6 +42,13 @@ public:
     QString selectedLanguage() override { return QStringLiteral("en_US"); }
     void setUseSystemLocale(bool) override {}
     void downloadTranslationsIndex() override {}
+};
+
+// The theme manager reads the chosen themes through the instance layer's seam.
+class FlowInstanceServices : public InstanceServices {
+public:
+    SettingsObject* globalSettings = nullptr;
+    SettingsObject* settings() override { return globalSettings; }
 };
 }  // namespace
 
@@ -48,7 +61,10 @@ class SetupWizardFlowTest : public QObject {
     QTemporaryDir m_dir;
     std::unique_ptr<INISettingsObject> m_settings;
     FlowServices m_services;
+    FlowInstanceServices m_instanceServices;
     std::optional<SettingsServices::Scoped> m_guard;
+    std::optional<InstanceServices::Scoped> m_instanceGuard;
+    QString m_previousDir;
 
     SetupNeeds needs(bool themesValid = true) const
     {
@@ -56,16 +72,29 @@ class SetupWizardFlowTest : public QObject {
     }
 
 private slots:
+    // The theme manager looks for user themes in the current folder: an empty one.
+    void initTestCase()
+    {
+        m_previousDir = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(m_dir.path()));
+    }
+
+    void cleanupTestCase() { QDir::setCurrent(m_previousDir); }
+
     void init()
     {
         m_settings = std::make_unique<INISettingsObject>(m_dir.filePath("quorvale-launcher.cfg"));
         GlobalSettings::registerAll(*m_settings, GlobalSettingsDefaults{});
         m_services.settings = m_settings.get();
         m_guard.emplace(&m_services);
+        m_instanceServices.globalSettings = m_settings.get();
+        m_instanceGuard.emplace(&m_instanceServices);
     }
 
     void cleanup()
     {
+        m_instanceGuard.reset();
+        m_services.manager = nullptr;
         m_guard.reset();
         m_settings.reset();
         QFile::remove(m_dir.filePath("quorvale-launcher.cfg"));
@@ -98,6 +127,74 @@ private slots:
         QCOMPARE(wizard->pageIds().size(), 1);
         wizard->show();
         QVERIFY(qobject_cast<ThemeWizardPage*>(wizard->currentPage()));
+    }
+
+    // A theme that is no longer loaded is repaired before the wizard shows;
+    // the wizard then holds the theme page alone, showing the repaired value,
+    // and Finish leaves it stored so the next start asks nothing.
+    void unknownThemeIsRepairedBeforeTheThemePage_data()
+    {
+        QTest::addColumn<QString>("iconTheme");
+        QTest::addColumn<QString>("widgetTheme");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("repairedIcons");
+        QTest::addColumn<QString>("repairedWidgets");
+        QTest::newRow("unknown icon theme, light") << "no-such-icons" << "dark" << false << "flat" << "dark";
+        QTest::newRow("unknown icon theme, dark") << "no-such-icons" << "bright" << true << "flat_white" << "bright";
+        QTest::newRow("unknown widget theme") << "dx_blue" << "no-such-theme" << false << "dx_blue" << "system";
+    }
+
+    void unknownThemeIsRepairedBeforeTheThemePage()
+    {
+        QFETCH(QString, iconTheme);
+        QFETCH(QString, widgetTheme);
+        QFETCH(bool, dark);
+        QFETCH(QString, repairedIcons);
+        QFETCH(QString, repairedWidgets);
+        m_settings->set("Language", "en_US");
+        m_settings->set("LastHostname", "box");
+        m_settings->set("IconTheme", iconTheme);
+        m_settings->set("ApplicationTheme", widgetTheme);
+        ThemeManager themes;
+        m_services.manager = &themes;
+        QVERIFY(themes.isValidIconTheme(repairedIcons));
+        QVERIFY(themes.isValidApplicationTheme(repairedWidgets));
+
+        const SetupFacts facts{ "box", true, false };
+        const SetupNeeds repaired = prepareSetup(*m_settings, themes, facts, QStringLiteral("fusion"), dark);
+        QVERIFY(repaired.themePage);
+        QVERIFY(!repaired.languagePage && !repaired.javaPage && !repaired.autoJavaPage && !repaired.pastePage);
+        QCOMPARE(m_settings->get("IconTheme").toString(), repairedIcons);
+        QCOMPARE(m_settings->get("ApplicationTheme").toString(), repairedWidgets);
+        QCOMPARE(m_settings->get("LastHostname").toString(), QStringLiteral("box"));
+        QCOMPARE(QIcon::themeName(), repairedIcons);
+
+        const auto wizard = makeSetupWizard(repaired);
+        QCOMPARE(wizard->pageIds().size(), 1);
+        wizard->show();
+        auto* page = qobject_cast<ThemeWizardPage*>(wizard->currentPage());
+        QVERIFY(page);
+        QCOMPARE(page->findChild<QComboBox*>("iconsComboBox")->currentData().toString(), repairedIcons);
+        QCOMPARE(page->findChild<QComboBox*>("widgetStyleComboBox")->currentData().toString(), repairedWidgets);
+
+        wizard->button(QWizard::FinishButton)->click();
+        QCOMPARE(wizard->result(), int(QDialog::Accepted));
+        QCOMPARE(m_settings->get("IconTheme").toString(), repairedIcons);
+        QCOMPARE(m_settings->get("ApplicationTheme").toString(), repairedWidgets);
+        QVERIFY(!prepareSetup(*m_settings, themes, facts, QStringLiteral("fusion"), dark).any());
+    }
+
+    // With nothing missing, nothing is written: valid themes stay as chosen.
+    void nothingMissingWritesNothing()
+    {
+        m_settings->set("Language", "en_US");
+        m_settings->set("LastHostname", "box");
+        m_settings->set("IconTheme", "zentrik");
+        ThemeManager themes;
+        m_services.manager = &themes;
+        QVERIFY(!prepareSetup(*m_settings, themes, { "other-box", true, false }, QStringLiteral("breeze"), true).any());
+        QCOMPARE(m_settings->get("IconTheme").toString(), QStringLiteral("zentrik"));
+        QCOMPARE(m_settings->get("LastHostname").toString(), QStringLiteral("box"));
     }
 };
 

@@ -81,8 +81,9 @@ class StartupTest : public QObject {
         return QString::fromUtf8(TestFiles::read(QDir(dataDir).filePath("logs/QuorvaleLauncher-0.log"), {})).contains(text);
     }
 
-    // The last line start-up writes before it settles into the event loop.
-    static bool startedUp(const QString& dataDir) { return logHas(dataDir, "Detected native libraries:"); }
+    // The last line start-up writes before it settles into the event loop;
+    // a setup wizard waiting for an answer would hold it back.
+    static bool startedUp(const QString& dataDir) { return logHas(dataDir, "<> First-run check passed."); }
 
     // The same for one copy, read from its standard error (every log line
     // goes there too): a log file an earlier copy left in the folder never counts.
@@ -90,7 +91,7 @@ class StartupTest : public QObject {
     {
         QByteArray& output = m_errorOutput[process];
         output += process->readAllStandardError();
-        return output.contains("Detected native libraries:");
+        return output.contains("<> First-run check passed.");
     }
 
     void stop(QProcess* process)
@@ -172,6 +173,7 @@ private slots:
             args << "--dir" << dir.filePath("from-cli");
             expected = dir.filePath("from-cli");
         }
+        QVERIFY(ProgramEnvironment::seedSettings(expected));
         start(args, env);
         QTRY_VERIFY_WITH_TIMEOUT(startedUp(expected), 60000);
         QVERIFY(logHas(expected, QString("Adjusted by                : \"%1\"").arg(adjustedBy)));
@@ -215,6 +217,7 @@ private slots:
         if (withEnvironment)
             env.insert("QUORVALELAUNCHER_DATA_DIR", root.filePath("env"));
         const QString expected = QDir::cleanPath(root.filePath(expectedRelative));
+        QVERIFY(ProgramEnvironment::seedSettings(expected));
 
         start({}, env, {}, program);
         QTRY_VERIFY_WITH_TIMEOUT(startedUp(expected), 60000);
@@ -226,6 +229,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString data = dir.filePath("data");
+        QVERIFY(ProgramEnvironment::seedSettings(data));
         start({ "--dir", data, "--launch", "no-such-instance", "--server", "mc.example", "--world", "Home" }, environment(), dir.path());
         QTRY_VERIFY_WITH_TIMEOUT(startedUp(data), 60000);
         const QString log = QString::fromUtf8(TestFiles::read(QDir(data).filePath("logs/QuorvaleLauncher-0.log"), {}));
@@ -260,6 +264,7 @@ private slots:
         QTemporaryDir dir;
         const QString data = dir.filePath("data");
         QVERIFY(TestFiles::write(QDir(data).filePath("QuorvaleLauncher-1.log"), "left in the data folder\n"));
+        QVERIFY(ProgramEnvironment::seedSettings(data));
         for (int run = 0; run < 2; ++run) {
             QProcess* process = start({ "--dir", data }, environment());
             // Waited for on this copy's own output: the first run's log still
@@ -280,6 +285,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString data = dir.filePath("data");
+        QVERIFY(ProgramEnvironment::seedSettings(data));
         start({ "--dir", data, "--alive" }, environment());
         QTRY_VERIFY_WITH_TIMEOUT(startedUp(data), 60000);
         const QString id = ApplicationId::forDataFolder(QDir(data).canonicalPath(), BuildConfig.printableVersionString()).toString();
@@ -302,6 +308,7 @@ private slots:
                                  "ProxyPassword=hunter2-proxy\n"
                                  "ModrinthToken=mrp_secret_token\n"
                                  "FlameKeyOverride=flame-secret-key\n"));
+        QVERIFY(ProgramEnvironment::seedSettings(data));
         QFile::setPermissions(cfg, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther | QFileDevice::ReadGroup);
 
         start({ "--dir", data }, environment());
@@ -342,6 +349,7 @@ private slots:
         QTemporaryDir dir;
         const QString data = dir.filePath("data");
         QVERIFY(TestFiles::write(QDir(data).filePath("instances/inst1/instance.cfg"), "name=Test\n"));
+        QVERIFY(ProgramEnvironment::seedSettings(data));
         if (exitCode >= 0) {
             const Finished result = runToEnd(QStringList{ "--dir", data } + args, environment());
             QCOMPARE(result.exitCode, exitCode);
@@ -374,6 +382,7 @@ private slots:
         QTemporaryDir dir;
         const QString data = dir.filePath("data");
         QVERIFY(TestFiles::write(QDir(data).filePath("instances/inst1/instance.cfg"), "name=Test\n"));
+        QVERIFY(ProgramEnvironment::seedSettings(data));
         QProcess* first = start({ "--dir", data }, environment());
         QTRY_VERIFY_WITH_TIMEOUT(startedUp(data), 60000);
 
@@ -393,6 +402,8 @@ private slots:
         QTemporaryDir dir;
         const QString one = dir.filePath("one");
         const QString two = dir.filePath("two");
+        QVERIFY(ProgramEnvironment::seedSettings(one));
+        QVERIFY(ProgramEnvironment::seedSettings(two));
         QProcess* first = start({ "--dir", one }, environment());
         QTRY_VERIFY_WITH_TIMEOUT(startedUp(one), 60000);
         QProcess* second = start({ "--dir", two }, environment());

@@ -197,6 +197,10 @@ void InstallDialog::rebuildPages()
         runtimes->setAccessibleName(tr("Java runtimes"));
         row->addWidget(majors, 1);
         row->addWidget(runtimes, 2);
+        // Polished before rows arrive, so the rows are sized by the style sheet
+        // in force rather than by the bare style.
+        majors->ensurePolished();
+        runtimes->ensurePolished();
         const auto byMajor = vendor.value();
         for (auto it = byMajor.cbegin(); it != byMajor.cend(); ++it) {
             auto* item = new QListWidgetItem(tr("Java %1").arg(it.key()), majors);

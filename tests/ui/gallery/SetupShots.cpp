@@ -1,5 +1,9 @@
 #include "Gallery.h"
 
+#include "FakeJava.h"
+#include "FakeJavaEnvironment.h"
+#include "JavaRuntimeFixture.h"
+
 #include "core/settings/SettingsObject.h"
 #include "instances/InstanceServices.h"
 #include "ui/SettingsServices.h"
@@ -8,12 +12,19 @@
 #include "ui/pages/global/JavaPage.h"
 #include "ui/setupwizard/AutoJavaWizardPage.h"
 #include "ui/setupwizard/JavaWizardPage.h"
+#include "ui/setupwizard/JavaWizardWidget.h"
 #include "ui/setupwizard/LanguageWizardPage.h"
 #include "ui/setupwizard/PasteWizardPage.h"
 #include "ui/setupwizard/SetupWizard.h"
 #include "ui/setupwizard/ThemeWizardPage.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
 #include <QStandardItemModel>
 #include <QFontDatabase>
 #include <QTabWidget>
@@ -54,6 +65,106 @@ void registerSettings()
         if (!s->contains(QLatin1String(key)))
             s->registerSetting(QLatin1String(key), value);
     }
+}
+
+// Lets loads and Java probes of the shot run, for up to ten seconds.
+template <class Done>
+void waitFor(Done done)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// The appearance page as a first start shows it, whatever earlier shots stored.
+QWidget* appearancePage()
+{
+    registerSettings();
+    if (SettingsObject* s = InstanceServices::get()->settings()) {
+        const QPalette palette = QApplication::palette();
+        const bool dark = palette.color(QPalette::Window).lightness() < palette.color(QPalette::WindowText).lightness();
+        s->set(QStringLiteral("ApplicationTheme"), dark ? QStringLiteral("dark") : QStringLiteral("bright"));
+        s->set(QStringLiteral("IconTheme"), QStringLiteral("zentrik"));
+        s->set(QStringLiteral("CatOpacity"), 100);
+        s->set(QStringLiteral("CatFit"), QStringLiteral("fit"));
+    }
+    auto* page = new AppearancePage;
+    page->resize(760, 960);
+    return page;
+}
+
+// Two managed runtimes in a Java folder of the shot's own, probed by stand-in
+// java scripts.
+QWidget* javaPageInstallations()
+{
+    registerSettings();
+    const QDir here = QDir::current();
+    static FakeJavaEnvironment java;
+    java.dir = here.absoluteFilePath(QStringLiteral("shot-java"));
+    java.jars = { here.absoluteFilePath(QStringLiteral("shot-jars")) };
+    TestFiles::write(java.jars.first() + QStringLiteral("/RuntimeProbe.jar"), "stand-in");
+    FakeJava::write(java.dir + QStringLiteral("/java-runtime-delta/bin/java"), FakeJava::valid("21.0.5", "amd64", "Mojang"));
+    FakeJava::write(java.dir + QStringLiteral("/temurin-17.0.13/bin/java"), FakeJava::valid("17.0.13", "amd64", "Eclipse Adoptium"));
+    const JavaEnvironment::Scoped installed(&java);
+    auto* page = new JavaPage;
+    page->findChild<QTabWidget*>(QStringLiteral("tabWidget"))->setCurrentIndex(1);
+    page->resize(760, 480);
+    page->show();
+    auto* view = page->findChild<QAbstractItemView*>();
+    waitFor([view] { return view && view->model() && view->model()->rowCount() == 2; });
+    return page;
+}
+
+// The download dialog over a loopback metadata service of its own, with two
+// vendors' runtimes for two majors.
+QWidget* installDialog()
+{
+    registerSettings();
+    MetaServiceFixture meta;
+    FakeJavaEnvironment java;
+    java.dir = meta.path() + QStringLiteral("/java");
+    const JavaEnvironment::Scoped installed(&java);
+    using namespace JavaRuntimeFixture;
+    const QUrl url = archiveUrl(meta);
+    const QString hash(40, QLatin1Char('a'));
+    serve(meta, "zip",
+          { { 17, QJsonArray{ runtime(url, "java-runtime-gamma", hash, "sha1", platform(), "mojang", 17),
+                              runtime(url, "temurin-17.0.13", hash, "sha256", platform(), "adoptium", 17) } },
+            { 21, QJsonArray{ runtime(url, "java-runtime-delta", hash, "sha1", platform(), "mojang", 21),
+                              runtime(url, "temurin-21.0.5", hash, "sha256", platform(), "adoptium", 21) } } });
+    auto* dialog = new Java::InstallDialog(QString(), nullptr);
+    dialog->show();
+    auto* vendors = dialog->findChild<QTabWidget*>(QStringLiteral("vendorTabs"));
+    waitFor([vendors] {
+        int majors = 0;
+        for (int tab = 0; tab < vendors->count(); ++tab) {
+            if (auto* list = vendors->widget(tab)->findChild<QListWidget*>(QStringLiteral("majorList")))
+                majors += list->count();
+        }
+        return majors == 4;
+    });
+    return dialog;
+}
+
+// A stand-in Java typed into the Java step and tested, as a user would.
+void testedJava(QWidget* page)
+{
+    static FakeJavaEnvironment java;
+    const QDir here = QDir::current();
+    java.jars = { here.absoluteFilePath(QStringLiteral("shot-jars")) };
+    TestFiles::write(java.jars.first() + QStringLiteral("/RuntimeProbe.jar"), "stand-in");
+    const QString path = here.absoluteFilePath(QStringLiteral("shot-java/temurin-17.0.13/bin/java"));
+    FakeJava::write(path, FakeJava::valid("17.0.13", "amd64", "Eclipse Adoptium"));
+    const JavaEnvironment::Scoped installed(&java);
+    auto* widget = page->findChild<JavaWizardWidget*>();
+    auto* edit = page->findChild<QLineEdit*>(QStringLiteral("javaPathTextBox"));
+    if (!widget || !edit)
+        return;
+    edit->setText(path.chopped(1));
+    edit->setCursorPosition(edit->text().size());
+    QTest::keyClicks(edit, path.right(1));
+    waitFor([widget] { return widget->checkStatus() == JavaWizardWidget::CheckStatus::Good; });
 }
 
 // A few languages for the language page, as the translations model lists them.
@@ -103,19 +214,14 @@ const Gallery::AreaRegistrar setupArea("setup", [] {
                                 [](QWidget* page) {
                                     if (auto* box = page->findChild<QCheckBox*>(QStringLiteral("autodownloadCheckBox")))
                                         box->setChecked(false);
+                                    testedJava(page);
                                 });
           } },
         { "wizard-automatic-java",
           [](ThemeManager&) { return wizardWith([](QWidget* w) -> BaseWizardPage* { return new AutoJavaWizardPage(w); }); } },
         { "wizard-paste", [](ThemeManager&) { return wizardWith([](QWidget* w) -> BaseWizardPage* { return new PasteWizardPage(w); }); } },
         { "wizard-theme", [](ThemeManager&) { return wizardWith([](QWidget* w) -> BaseWizardPage* { return new ThemeWizardPage(w); }); } },
-        { "appearance-page",
-          [](ThemeManager&) -> QWidget* {
-              registerSettings();
-              auto* page = new AppearancePage;
-              page->resize(760, 960);
-              return page;
-          } },
+        { "appearance-page", [](ThemeManager&) { return appearancePage(); } },
     };
 });
 
@@ -129,19 +235,8 @@ const Gallery::AreaRegistrar javaArea("java-settings", [] {
               page->resize(760, 900);
               return page;
           } },
-        { "java-page-installations",
-          [](ThemeManager&) -> QWidget* {
-              registerSettings();
-              auto* page = new JavaPage;
-              page->findChild<QTabWidget*>(QStringLiteral("tabWidget"))->setCurrentIndex(1);
-              page->resize(760, 480);
-              return page;
-          } },
-        { "install-dialog",
-          [](ThemeManager&) -> QWidget* {
-              registerSettings();
-              return new Java::InstallDialog(QString(), nullptr);
-          } },
+        { "java-page-installations", [](ThemeManager&) { return javaPageInstallations(); } },
+        { "install-dialog", [](ThemeManager&) { return installDialog(); } },
     };
 });
 

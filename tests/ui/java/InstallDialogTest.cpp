@@ -1,83 +1,64 @@
 #include "FakeJavaEnvironment.h"
-#include "MetaFixture.h"
-#include "MetaTree.h"
+#include "JavaRuntimeFixture.h"
 #include "ModalAnswer.h"
 #include "TestFiles.h"
 
-#include "core/archives/ArchiveWriter.h"
-#include "game/steps/AutoInstallJava.h"
 #include "ui/java/InstallDialog.h"
 
-#include <QCryptographicHash>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSysInfo>
 #include <QTabWidget>
 #include <QTest>
 
 // The Java download window against the metadata stand-in: the runtimes of this
 // machine listed by vendor and major, one downloaded into the Java folder, and
-// a runtime whose archive does not match its checksum refused with nothing left.
+// a runtime whose archive does not match its checksum refused with nothing
+// left and nothing replaced.
 class InstallDialogTest : public QObject {
     Q_OBJECT
 
-    static QByteArray runtimeZip(const QString& scratch)
-    {
-        const QString path = scratch + "/runtime.zip";
-        VRKZip::ArchiveWriter zip(path);
-        if (!zip.open() || !zip.addFile("bin/java", QByteArray("#!/bin/sh\necho java\n")) || !zip.addFile("release", QByteArray("JAVA_VERSION=\"21\"\n"))
-            || !zip.close())
-            return {};
-        return TestFiles::read(path);
-    }
+    static constexpr const char* javaScript = "#!/bin/sh\necho java\n";
 
-    static void serve(MetaServiceFixture& meta, const QString& sha1)
+    static QStringList texts(const QListWidget* list)
     {
-        const QString platform = AutoInstallJava::runtimePlatform(QSysInfo::currentCpuArchitecture());
-        const auto runtime = [&](const QString& name, const QString& os) {
-            return QJsonObject{ { "name", name },
-                                { "vendor", "mojang" },
-                                { "downloadType", "archive" },
-                                { "packageType", "jre" },
-                                { "runtimeOS", os },
-                                { "releaseTime", "2025-01-01T00:00:00+00:00" },
-                                { "url", meta.net.server.url("/runtime.zip").toString() },
-                                { "checksum", QJsonObject{ { "type", "sha1" }, { "hash", sha1 } } },
-                                { "version", QJsonObject{ { "major", 21 } } } };
-        };
-        MetaTree tree;
-        tree.addVersion(QJsonObject{ { "formatVersion", 1 },
-                                     { "uid", "net.minecraft.java" },
-                                     { "version", "java21" },
-                                     { "name", "Java" },
-                                     { "releaseTime", "2025-01-01T00:00:00+00:00" },
-                                     { "type", "release" },
-                                     // Another machine's runtime is never offered.
-                                     { "runtimes", QJsonArray{ runtime("java-runtime-delta", platform), runtime("other-os", "mac-os") } } });
-        tree.serve(meta.net.server);
+        QStringList out;
+        for (int row = 0; list && row < list->count(); ++row)
+            out << list->item(row)->text();
+        return out;
     }
 
 private slots:
     void downloadsTheChosenRuntime_data()
     {
         QTest::addColumn<bool>("checksumMatches");
-        QTest::newRow("checksum matches") << true;
-        QTest::newRow("checksum differs") << false;
+        QTest::addColumn<bool>("installedBefore");
+        QTest::newRow("checksum matches") << true << false;
+        QTest::newRow("checksum matches, replaces the installed one") << true << true;
+        QTest::newRow("checksum differs") << false << false;
+        QTest::newRow("checksum differs, the installed one stays") << false << true;
     }
 
     void downloadsTheChosenRuntime()
     {
         QFETCH(bool, checksumMatches);
+        QFETCH(bool, installedBefore);
         MetaServiceFixture meta;
         QVERIFY(meta.ok());
         FakeJavaEnvironment java;
         java.dir = meta.path() + "/java";
         JavaEnvironment::Scoped javaInstalled(&java);
-        const QByteArray zip = runtimeZip(meta.path());
+        const QByteArray zip = JavaRuntimeFixture::zip(meta.path(), javaScript);
         QVERIFY(!zip.isEmpty());
-        meta.net.server.setResponse("/runtime.zip", TestHttpServer::Response::ok(zip));
-        serve(meta, checksumMatches ? QString(QCryptographicHash::hash(zip, QCryptographicHash::Sha1).toHex()) : QString(40, 'a'));
+        const QUrl url = JavaRuntimeFixture::archiveUrl(meta);
+        const QString hash = checksumMatches ? JavaRuntimeFixture::sha1(zip) : QString(40, 'a');
+        // Another machine's runtime is never offered.
+        JavaRuntimeFixture::serve(meta, zip,
+                                  { { 21, QJsonArray{ JavaRuntimeFixture::runtime(url, "java-runtime-delta", hash),
+                                                      JavaRuntimeFixture::runtime(url, "other-os", hash, "sha1", "mac-os") } } });
+        const QString installed = java.dir + "/java-runtime-delta";
+        if (installedBefore)
+            QVERIFY(TestFiles::write(installed + "/bin/java", "old"));
 
         Java::InstallDialog dialog("21", nullptr);
         dialog.show();
@@ -86,10 +67,8 @@ private slots:
         QCOMPARE(vendors->tabText(0), QStringLiteral("mojang"));
         auto* majors = vendors->widget(0)->findChild<QListWidget*>("majorList");
         auto* runtimes = vendors->widget(0)->findChild<QListWidget*>("runtimeList");
-        QCOMPARE(majors->count(), 1);
-        QCOMPARE(majors->item(0)->text(), QStringLiteral("Java 21"));
-        QCOMPARE(runtimes->count(), 1);
-        QCOMPARE(runtimes->item(0)->text(), QStringLiteral("java-runtime-delta"));
+        QCOMPARE(texts(majors), QStringList{ "Java 21" });
+        QCOMPARE(texts(runtimes), QStringList{ "java-runtime-delta" });
         auto* download = dialog.findChild<QPushButton*>("downloadButton");
         QVERIFY(download->isEnabled());
 
@@ -101,15 +80,57 @@ private slots:
             });
         }
         download->click();
-        const QString installed = java.dir + "/java-runtime-delta";
         if (checksumMatches) {
             QCOMPARE(dialog.result(), int(QDialog::Accepted));
-            QCOMPARE(TestFiles::read(installed + "/bin/java"), QByteArray("#!/bin/sh\necho java\n"));
+            QCOMPARE(TestFiles::read(installed + "/bin/java"), QByteArray(javaScript));
+            QVERIFY(!QFileInfo::exists(installed + "/bin/java.old"));
         } else {
             QVERIFY2(error.startsWith("Java download failed: "), qPrintable(error));
             QVERIFY(dialog.isVisible());
-            QVERIFY(!QFileInfo::exists(installed));
+            if (installedBefore)
+                QCOMPARE(TestFiles::read(installed + "/bin/java"), QByteArray("old"));
+            else
+                QVERIFY(!QFileInfo::exists(installed));
+            QCOMPARE(QDir(java.dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                     installedBefore ? QStringList{ "java-runtime-delta" } : QStringList{});
         }
+    }
+
+    // What the automatic Java step would refuse to install is not offered.
+    void offersOnlyRuntimesItCouldInstall_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("checksumType");
+        QTest::newRow("parent folder name") << "../x" << "sha1";
+        QTest::newRow("nested name") << "a/b" << "sha1";
+        QTest::newRow("dot dot") << ".." << "sha1";
+        QTest::newRow("no checksum type") << "no-type" << "";
+        QTest::newRow("unknown checksum type") << "crc-type" << "crc32";
+    }
+
+    void offersOnlyRuntimesItCouldInstall()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, checksumType);
+        MetaServiceFixture meta;
+        QVERIFY(meta.ok());
+        FakeJavaEnvironment java;
+        java.dir = meta.path() + "/java";
+        JavaEnvironment::Scoped javaInstalled(&java);
+        const QUrl url = JavaRuntimeFixture::archiveUrl(meta);
+        const QString hash(40, 'a');
+        // Both in one version file: when the good one is listed, the other was weighed too.
+        JavaRuntimeFixture::serve(meta, "zip",
+                                  { { 21, QJsonArray{ JavaRuntimeFixture::runtime(url, name, hash, checksumType, JavaRuntimeFixture::platform(), "other"),
+                                                      JavaRuntimeFixture::runtime(url, name, hash, checksumType),
+                                                      JavaRuntimeFixture::runtime(url, "good", hash, "sha256") } } });
+
+        Java::InstallDialog dialog(QString(), nullptr);
+        dialog.show();
+        auto* vendors = dialog.findChild<QTabWidget*>("vendorTabs");
+        QTRY_COMPARE_WITH_TIMEOUT(vendors->count(), 1, 10000);
+        QCOMPARE(vendors->tabText(0), QStringLiteral("mojang"));
+        QCOMPARE(texts(vendors->widget(0)->findChild<QListWidget*>("runtimeList")), QStringList{ "good" });
     }
 };
 

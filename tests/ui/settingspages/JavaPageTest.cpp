@@ -2,13 +2,16 @@
 
 #include "FakeJava.h"
 #include "FakeJavaEnvironment.h"
+#include "JavaRuntimeFixture.h"
 #include "ModalAnswer.h"
 #include "core/settings/INISettingsObject.h"
 #include "java/install/JavaInstallList.h"
 #include "ui/SettingsServices.h"
+#include "ui/java/InstallDialog.h"
 
 #include <QAbstractItemView>
 #include <QFile>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -143,6 +146,53 @@ private slots:
             QTRY_COMPARE(rows(page), 2);
         for (const QString& entry : kept)
             QVERIFY2(QFileInfo::exists(path(entry)), qPrintable(entry));
+    }
+
+    // From the metadata stand-in to the list and back out: the download
+    // dialog installs a runtime, the list shows it once the dialog closes,
+    // and Remove takes it away again.
+    void downloadListRemove()
+    {
+        MetaServiceFixture meta;
+        QVERIFY(meta.ok());
+        const QByteArray zip = JavaRuntimeFixture::zip(meta.path(), FakeJava::valid("21.0.5"));
+        QVERIFY(!zip.isEmpty());
+        JavaRuntimeFixture::serve(meta, zip,
+                                  { { 21, QJsonArray{ JavaRuntimeFixture::runtime(JavaRuntimeFixture::archiveUrl(meta), "java-runtime-delta",
+                                                                                  JavaRuntimeFixture::sha1(zip)) } } });
+        JavaPage page;
+        page.show();
+        QTRY_COMPARE(rows(page), 3);
+
+        bool offered = false;
+        answerNextModal<Java::InstallDialog>(this, [&offered](Java::InstallDialog* dialog) {
+            auto* runtimes = dialog->findChild<QListWidget*>("runtimeList");
+            auto* download = dialog->findChild<QPushButton*>("downloadButton");
+            offered = QTest::qWaitFor([&] {
+                runtimes = dialog->findChild<QListWidget*>("runtimeList");
+                return runtimes && runtimes->count() == 1 && download->isEnabled();
+            }, 10000);
+            if (offered)
+                download->click();
+            else
+                dialog->reject();
+        });
+        page.findChild<QPushButton*>(QStringLiteral("downloadJavaButton"))->click();
+        QVERIFY(offered);
+        const QString installed = path(QStringLiteral("java/java-runtime-delta"));
+        QVERIFY(QFileInfo(installed + "/bin/java").isExecutable());
+        QTRY_COMPARE_WITH_TIMEOUT(rows(page), 4, 10000);
+
+        QVERIFY(select(page, installed));
+        answerNextModal<QMessageBox>(this, [](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
+        page.findChild<QPushButton*>(QStringLiteral("removeJavaButton"))->click();
+        QTRY_VERIFY(!QFileInfo::exists(installed));
+        QTRY_COMPARE(rows(page), 3);
+        auto* view = page.findChild<QAbstractItemView*>();
+        for (int row = 0; row < view->model()->rowCount(); ++row)
+            QVERIFY(!view->model()->index(row, 0).data(JavaInstallList::PathRole).toString().contains("java-runtime-delta"));
+        for (const char* kept : { "java/jdk17/bin/java", "java/jdk17-ea/bin/java", "outside/runtime/bin/java" })
+            QVERIFY2(QFileInfo::exists(path(QLatin1String(kept))), kept);
     }
 };
 

@@ -172,15 +172,30 @@ private slots:
         QCOMPARE(widget.checkStatus(), JavaWizardWidget::CheckStatus::NotFound);
     }
 
+    // What a Java prints reaches the result box as text, never as markup: its
+    // error output, its unexpected output, and the platform it reports.
+    void markupInOutputIsEscaped_data()
+    {
+        QTest::addColumn<QByteArray>("script");
+        QTest::addColumn<int>("status");
+        const QByteArray img = "<img src=\"/etc/passwd\">";
+        QTest::newRow("error output of a failed start")
+            << FakeJava::script("echo '" + img + "' >&2\nexit 1") << int(JavaWizardWidget::CheckStatus::StartFailed);
+        QTest::newRow("unexpected output") << FakeJava::script("echo '" + img + "'") << int(JavaWizardWidget::CheckStatus::BadOutput);
+        QTest::newRow("reported platform") << FakeJava::valid("17.0.8", "amd64" + img) << int(JavaWizardWidget::CheckStatus::Good);
+    }
+
     void markupInOutputIsEscaped()
     {
+        QFETCH(QByteArray, script);
+        QFETCH(int, status);
         const QString java = m_dir.filePath(QStringLiteral("markup/bin/java"));
-        QVERIFY(FakeJava::write(java, FakeJava::script("echo '<img src=\"/etc/passwd\">' >&2\nexit 1")));
+        QVERIFY(FakeJava::write(java, script));
         JavaWizardWidget widget;
         widget.initialize();
         widget.findChild<QCheckBox*>(QStringLiteral("autodownloadCheckBox"))->setChecked(false);
         type(widget, java);
-        QTRY_COMPARE_WITH_TIMEOUT(widget.checkStatus(), JavaWizardWidget::CheckStatus::StartFailed, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(int(widget.checkStatus()), status, 20000);
         widget.findChild<QToolButton*>()->click();
         QMessageBox* box = nullptr;
         for (QWidget* candidate : QApplication::allWidgets()) {
@@ -190,6 +205,7 @@ private slots:
         QVERIFY(box);
         QVERIFY2(box->text().contains(QStringLiteral("&lt;img")), qPrintable(box->text()));
         QVERIFY(!box->text().contains(QStringLiteral("<img")));
+        QVERIFY(box->text().contains(QStringLiteral("<br />")));
         box->close();
     }
 
