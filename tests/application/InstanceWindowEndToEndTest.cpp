@@ -20,6 +20,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
@@ -27,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QUuid>
 
@@ -99,6 +101,20 @@ private:
 
 int InstanceWindowDriver::run()
 {
+    // Nobody answers a box here: one that opens is reported and closed, and fails the run.
+    QString unexpectedBox;
+    QTimer boxWatch;
+    QObject::connect(&boxWatch, &QTimer::timeout, [&unexpectedBox] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        unexpectedBox = modal->windowTitle() + ": " + (box ? box->text() : QString());
+        std::fprintf(stderr, "Unexpected window: %s\n", qPrintable(unexpectedBox));
+        modal->close();
+    });
+    boxWatch.start(250);
+
     const QString id = qEnvironmentVariable(kDriverEnv);
     InstanceWindow* window = findWindow();
     DRIVER_CHECK(window);  // --show opened it
@@ -169,6 +185,7 @@ int InstanceWindowDriver::run()
     QSignalSpy closing(window, &InstanceWindow::isClosing);
     DRIVER_CHECK(window->close());
     DRIVER_CHECK(closing.count() == 1);
+    DRIVER_CHECK(unexpectedBox.isEmpty());
     return 0;
 }
 

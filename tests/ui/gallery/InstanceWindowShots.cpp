@@ -164,7 +164,9 @@ QWidget* otherLogsTooBig(ThemeManager&)
 {
     useShotServices();
     MinecraftInstance* instance = fixtures().instance("Survival 1.21.11");
-    writeFile(instance->gameRoot() + "/logs/latest.log", QByteArray(12 * 1024 * 1024 + 1, 'x'));
+    // One byte over the limit; only its size is read, so a sparse file does.
+    writeFile(instance->gameRoot() + "/logs/latest.log", {});
+    QFile(instance->gameRoot() + "/logs/latest.log").resize(12 * 1024 * 1024 + 1);
     auto* page = new OtherLogsPage("logs", "Other Logs", "Other-Logs", instance);
     page->opened();
     page->resize(760, 520);
