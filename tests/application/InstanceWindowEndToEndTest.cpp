@@ -12,6 +12,7 @@
 #include "ui/WindowOpeners.h"
 #include "ui/instance/InstanceWindow.h"
 #include "ui/instance/ViewLogWindow.h"
+#include "ui/pages/BasePage.h"
 #include "ui/pages/PageContainer.h"
 #include "ui/widgets/LogView.h"
 
@@ -19,6 +20,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QInputDialog>
 #include <QJsonObject>
 #include <QMessageBox>
 #include <QProcess>
@@ -101,14 +103,15 @@ private:
 
 int InstanceWindowDriver::run()
 {
-    // Nobody answers a box here: one that opens is reported and closed, and fails the run.
+    // Nobody answers a question here: one that opens is reported and closed, and fails the run.
     QString unexpectedBox;
     QTimer boxWatch;
     QObject::connect(&boxWatch, &QTimer::timeout, [&unexpectedBox] {
+        // Progress windows of the launch come and go by themselves; only questions are closed.
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal)
-            return;
         auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box && !qobject_cast<QInputDialog*>(modal))
+            return;
         unexpectedBox = modal->windowTitle() + ": " + (box ? box->text() : QString());
         std::fprintf(stderr, "Unexpected window: %s\n", qPrintable(unexpectedBox));
         modal->close();
@@ -225,7 +228,10 @@ private slots:
         global->set("JavaPath", debianJava17);
         global->set("ShowConsole", false);
         global->set("ShowConsoleOnError", false);
-        const QJsonObject offline{ { "type", "Offline" }, { "profile", QJsonObject{ { "id", profileId }, { "name", "Player" } } } };
+        // The default account, so the launch takes it without asking.
+        const QJsonObject offline{ { "type", "Offline" },
+                                   { "default", true },
+                                   { "profile", QJsonObject{ { "id", profileId }, { "name", "Player" } } } };
         QVERIFY(TestFiles::write(QDir(data).filePath("accounts.json"),
                                  QJsonDocument(QJsonObject{ { "formatVersion", 3 }, { "accounts", QJsonArray{ offline } } }).toJson()));
 
@@ -241,10 +247,9 @@ private slots:
         QVERIFY2(instance, qPrintable(error));
         const QString id = instance->id();
         const QString instanceCfg = instance->instanceRoot() + "/instance.cfg";
-        // The game holds until stopped, and the launch takes the offline account without asking.
+        // The game holds until stopped.
         instance->settings()->set("OverrideEnv", true);
         instance->settings()->set("Env", R"({"STANDIN_HOLD":"1"})");
-        instance->settings()->set("InstanceAccountId", profileId);
         instance->getPackProfile()->saveNow();
 
         QProcessEnvironment programEnv = ProgramEnvironment::make(m_home.path());
@@ -263,9 +268,14 @@ private slots:
             program.kill();
             program.waitForFinished();
         }
-        const QString output = QString::fromLocal8Bit(program.readAll());
-        QVERIFY2(ended && program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0,
-                 qPrintable(output.right(8000)));
+        const bool passed = ended && program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0;
+        if (!passed) {
+            // The program's log ends with what the driver found.
+            const QStringList output = QString::fromLocal8Bit(program.readAll()).split('\n');
+            for (const QString& line : output.mid(qMax(0, output.size() - 120)))
+                qWarning().noquote() << line.left(400);
+        }
+        QVERIFY2(passed, qPrintable(QString("exit code %1").arg(program.exitCode())));
 
         QCOMPARE(QSettings(instanceCfg, QSettings::IniFormat).value("notes").toString(),
                  QStringLiteral("Before the launch. After the stop."));

@@ -120,11 +120,13 @@ QWidget* windowRunning(ThemeManager&)
 {
     useShotServices();
     MinecraftInstance* instance = fixtures().instance("Survival 1.21.11");
+    // Opened before the launch, so the game's start switches it to the game log.
+    auto* window = new InstanceWindow(instance);
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
     instance->createLaunchTask(game_fixtures::signedInSession(), nullptr);
     if (auto* task = qobject_cast<LaunchTask*>(instance->getLaunchTask()))
         fillGameLog(*task);
-    auto* window = new InstanceWindow(instance);
-    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    instance->setRunning(false);
     instance->setRunning(true);
     window->resize(1040, 720);
     return window;

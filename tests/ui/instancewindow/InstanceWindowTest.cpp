@@ -214,7 +214,7 @@ private slots:
         QTest::keyClicks(child<QTextEdit>(window, "noteEditor"), "written on close");
         // The settings page's pending edits go with the notes; it never holds the window.
         child<QCheckBox>(window, "quitAfterGameStopCheck")->setChecked(true);
-        child<QGroupBox>(window, "consoleSettingsBox")->setChecked(true);
+        child<QGroupBox>(window, "windowSizeGroupBox")->setChecked(true);
         window->close();
         QCOMPARE(closing.size(), 1);
         QCOMPARE(m_instance->notes(), QString("written on close"));
