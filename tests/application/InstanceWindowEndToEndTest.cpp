@@ -103,15 +103,22 @@ private:
 
 int InstanceWindowDriver::run()
 {
-    // Nobody answers a question here: one that opens is reported and closed, and fails the run.
+    // Stopping the game asks first, and the user says yes. Any other question is
+    // reported and closed, and fails the run.
     QString unexpectedBox;
+    int killQuestions = 0;
     QTimer boxWatch;
-    QObject::connect(&boxWatch, &QTimer::timeout, [&unexpectedBox] {
-        // Progress windows of the launch come and go by themselves; only questions are closed.
+    QObject::connect(&boxWatch, &QTimer::timeout, [&unexpectedBox, &killQuestions] {
+        // Progress windows of the launch come and go by themselves.
         QWidget* modal = QApplication::activeModalWidget();
         auto* box = qobject_cast<QMessageBox*>(modal);
         if (!box && !qobject_cast<QInputDialog*>(modal))
             return;
+        if (box && box->windowTitle().endsWith(QStringLiteral("Kill Minecraft?")) && box->button(QMessageBox::Yes)) {
+            ++killQuestions;
+            box->button(QMessageBox::Yes)->click();
+            return;
+        }
         unexpectedBox = modal->windowTitle() + ": " + (box ? box->text() : QString());
         std::fprintf(stderr, "Unexpected window: %s\n", qPrintable(unexpectedBox));
         modal->close();
@@ -189,6 +196,7 @@ int InstanceWindowDriver::run()
     DRIVER_CHECK(window->close());
     DRIVER_CHECK(closing.count() == 1);
     DRIVER_CHECK(unexpectedBox.isEmpty());
+    DRIVER_CHECK(killQuestions == 2);
     return 0;
 }
 
