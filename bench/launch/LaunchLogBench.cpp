@@ -8,6 +8,7 @@
 #include "instances/ListedInstance.h"
 
 #include "BenchVerdict.h"
+#include "launch/GameOutputLines.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -21,42 +22,6 @@ namespace {
 
 constexpr int totalLines = 100000;
 constexpr int chunkSize = 500;
-
-const QString accessToken = QStringLiteral("eyJhbGciOiJIUzI1NiJ9.payload-of-the-access-token.signature");
-const QString clientToken = QStringLiteral("0123456789abcdef0123456789abcdef");
-const QString profileId = QStringLiteral("fedcba9876543210fedcba9876543210");
-
-// The mix of game output: plain lines, level markers, one-line log4j events,
-// stack frames and lines holding the censored tokens.
-QStringList makeLines()
-{
-    QStringList lines;
-    lines.reserve(totalLines);
-    for (int i = 0; i < totalLines; ++i) {
-        switch (i % 5) {
-            case 0:
-                lines << QStringLiteral("[12:00:%1] [Render thread/INFO]: Loaded %2 chunks in the area").arg(i % 60).arg(i);
-                break;
-            case 1:
-                lines << QStringLiteral("!![WARN]!Mod %1 uses a deprecated call").arg(i);
-                break;
-            case 2:
-                lines << QStringLiteral("<log4j:Event logger=\"net.minecraft.client.Minecraft\" timestamp=\"1700000000%1\" "
-                                        "level=\"INFO\" thread=\"Render thread\"><log4j:Message><![CDATA[Event number %2]]>"
-                                        "</log4j:Message></log4j:Event>")
-                             .arg(i % 1000, 3, 10, QLatin1Char('0'))
-                             .arg(i);
-                break;
-            case 3:
-                lines << QStringLiteral("\tat net.minecraft.world.Level.tick(Level.java:%1)").arg(i % 4000);
-                break;
-            case 4:
-                lines << QStringLiteral("Session %1 for %2 with %3").arg(accessToken, profileId, clientToken);
-                break;
-        }
-    }
-    return lines;
-}
 
 struct World {
     QTemporaryDir dir;
@@ -77,7 +42,9 @@ double routedRate(const QStringList& lines, int capacity)
 {
     World world(capacity);
     auto task = LaunchTask::create(world.instance.get());
-    task->setCensorFilter({ { accessToken, "<ACCESS TOKEN>" }, { clientToken, "<SESSION ID>" }, { profileId, "<PROFILE ID>" } });
+    task->setCensorFilter({ { GameOutput::accessToken, "<ACCESS TOKEN>" },
+                          { GameOutput::clientToken, "<SESSION ID>" },
+                          { GameOutput::profileId, "<PROFILE ID>" } });
     QListView view;
     view.setUniformItemSizes(true);
     view.setModel(task->getLogModel().get());
@@ -127,7 +94,7 @@ int main(int argc, char** argv)
     qputenv("QT_LOGGING_RULES", "*.debug=false");
     QApplication app(argc, argv);
     const int rounds = qMax(1, qEnvironmentVariableIntValue("ROUNDS") ? qEnvironmentVariableIntValue("ROUNDS") : 3);
-    const QStringList lines = makeLines();
+    const QStringList lines = GameOutput::lines(totalLines);
 
     int status = 0;
     std::printf("%-9s %14s %14s %7s\n", "capacity", "routed lines/s", "append lines/s", "ratio");

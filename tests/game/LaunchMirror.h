@@ -5,7 +5,7 @@
 // object with its SHA-1, and the Fabric loader list. The game's main jar is
 // the stand-in game built beside the tests (QUORVALE_STANDIN_JAR), which
 // records what it was given in its working folder and exits with the code in
-// STANDIN_EXIT.
+// STANDIN_EXIT, or holds until killed when STANDIN_HOLD is set.
 
 #include "support/MetaTree.h"
 #include "support/TestFiles.h"

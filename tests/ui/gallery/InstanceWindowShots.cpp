@@ -68,6 +68,7 @@ class ShotServices : public InstanceWindowServices {
 public:
     SettingsObject* globalSettings() override { return fixtures().global.get(); }
     LogModel* launcherLogModel() override { return &fixtures().launcherLog; }
+    QString dataFolder() override { return fixtures().dir.path(); }
 };
 
 void useShotServices()
@@ -85,18 +86,22 @@ void writeFile(const QString& path, const QByteArray& bytes)
         file.write(bytes);
 }
 
-// The lines a launch of the stand-in game logs.
-void fillGameLog(LogModel& model)
+// What a launch of the tests' stand-in game (told to hold) logs, routed as the
+// game's output is: the launcher's own lines, then the stand-in's.
+void fillGameLog(LaunchTask& task)
 {
+    LogModel& model = *task.getLogModel();
     model.append(MessageLevel::Launcher, "Minecraft folder is: ~/.local/share/quorvale/instances/Survival/minecraft");
     model.append(MessageLevel::Launcher, "Java is version 17.0.13, using 64 (amd64) architecture, from Debian.");
     model.append(MessageLevel::Launcher, "Launching with account Alex");
-    model.append(MessageLevel::Info, "[12:00:01] [main/INFO]: Loading Minecraft 1.21.11 with Fabric Loader 0.16.9");
-    model.append(MessageLevel::Info, "[12:00:02] [Render thread/INFO]: Setting user: Alex");
-    model.append(MessageLevel::Warning, "[12:00:03] [Render thread/WARN]: Missing sound for event: minecraft:item.cart");
-    model.append(MessageLevel::Info, "[12:00:05] [Render thread/INFO]: Reloading ResourceManager: vanilla, fabric");
-    model.append(MessageLevel::Error, "[12:00:06] [Worker-Main-2/ERROR]: Failed to fetch realms news");
-    model.append(MessageLevel::Info, "[12:00:07] [Render thread/INFO]: Created: 1024x512x4 minecraft:textures/atlas/blocks.png");
+    task.onLogLines({ "Setting user: Alex",
+                      "Arguments: --username Alex --uuid 0123456789abcdef0123456789abcdef --accessToken <ACCESS TOKEN> "
+                      "--version 1.21.11 --assetsDir ~/.local/share/quorvale/assets",
+                      "<log4j:Event logger=\"standin.Game\" timestamp=\"1797580800000\" level=\"ERROR\" "
+                      "thread=\"Render thread\"><log4j:Message>stand-in event</log4j:Message></log4j:Event>",
+                      "!![WARN]!stand-in warning", "last line without a line feed", "Holding until stopped",
+                      "Still running: 1", "Still running: 2", "Still running: 3" },
+                    MessageLevel::StandardOutput);
 }
 
 QWidget* windowIdle(ThemeManager&)
@@ -115,11 +120,13 @@ QWidget* windowRunning(ThemeManager&)
 {
     useShotServices();
     MinecraftInstance* instance = fixtures().instance("Survival 1.21.11");
-    instance->createLaunchTask(game_fixtures::signedInSession(), nullptr);
-    if (auto* task = qobject_cast<LaunchTask*>(instance->getLaunchTask()))
-        fillGameLog(*task->getLogModel());
+    // Opened before the launch, so the game's start switches it to the game log.
     auto* window = new InstanceWindow(instance);
     window->setAttribute(Qt::WA_DeleteOnClose, false);
+    instance->createLaunchTask(game_fixtures::signedInSession(), nullptr);
+    if (auto* task = qobject_cast<LaunchTask*>(instance->getLaunchTask()))
+        fillGameLog(*task);
+    instance->setRunning(false);
     instance->setRunning(true);
     window->resize(1040, 720);
     return window;
@@ -131,7 +138,7 @@ QWidget* gameLogPage(ThemeManager&)
     MinecraftInstance* instance = fixtures().instance("Survival 1.21.11");
     instance->createLaunchTask(game_fixtures::signedInSession(), nullptr);
     if (auto* task = qobject_cast<LaunchTask*>(instance->getLaunchTask()))
-        fillGameLog(*task->getLogModel());
+        fillGameLog(*task);
     auto* page = new LogPage(instance);
     page->resize(825, 560);
     return page;
@@ -159,7 +166,9 @@ QWidget* otherLogsTooBig(ThemeManager&)
 {
     useShotServices();
     MinecraftInstance* instance = fixtures().instance("Survival 1.21.11");
-    writeFile(instance->gameRoot() + "/logs/latest.log", QByteArray(12 * 1024 * 1024 + 1, 'x'));
+    // One byte over the limit; only its size is read, so a sparse file does.
+    writeFile(instance->gameRoot() + "/logs/latest.log", {});
+    QFile(instance->gameRoot() + "/logs/latest.log").resize(12 * 1024 * 1024 + 1);
     auto* page = new OtherLogsPage("logs", "Other Logs", "Other-Logs", instance);
     page->opened();
     page->resize(760, 520);
@@ -169,7 +178,7 @@ QWidget* otherLogsTooBig(ThemeManager&)
 QWidget* launcherLogWindow(ThemeManager&)
 {
     useShotServices();
-    writeFile(QDir::current().filePath("logs/quorvale-0.log"), "    0.010 Info: previous run\n");
+    writeFile(fixtures().dir.filePath("logs/quorvale-0.log"), "    0.010 Info: previous run\n");
     auto* window = new ViewLogWindow;
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     return window;

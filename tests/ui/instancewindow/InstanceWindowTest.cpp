@@ -5,7 +5,9 @@
 #include "ui/pages/BasePage.h"
 #include "ui/pages/PageContainer.h"
 
+#include <QCheckBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -210,9 +212,13 @@ private slots:
         auto* window = new InstanceWindow(m_instance.get());
         QSignalSpy closing(window, &InstanceWindow::isClosing);
         QTest::keyClicks(child<QTextEdit>(window, "noteEditor"), "written on close");
+        // The settings page's pending edits go with the notes; it never holds the window.
+        child<QCheckBox>(window, "quitAfterGameStopCheck")->setChecked(true);
+        child<QGroupBox>(window, "windowSizeGroupBox")->setChecked(true);
         window->close();
         QCOMPARE(closing.size(), 1);
         QCOMPARE(m_instance->notes(), QString("written on close"));
+        QVERIFY(TestFiles::read(m_instance->instanceRoot() + "/instance.cfg").contains("QuitAfterGameStop=true"));
         QVERIFY(!m_global->get("ConsoleWindowState").toString().isEmpty());
         QVERIFY(!m_global->get("ConsoleWindowGeometry").toString().isEmpty());
     }

@@ -291,6 +291,39 @@ private slots:
         QVERIFY(child<QCheckBox>(page, "showConsoleCheck")->isChecked());
     }
 
+    // The container lists, finds and opens help for the two wrappers by these.
+    void wrapperIdentities_data()
+    {
+        QTest::addColumn<bool>("forInstance");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("help");
+        QTest::newRow("instance settings") << true << "settings" << "Settings" << "Instance-settings";
+        QTest::newRow("launcher settings") << false << "minecraft-settings" << "Minecraft" << "Minecraft-settings";
+    }
+
+    void wrapperIdentities()
+    {
+        QFETCH(bool, forInstance);
+        QFETCH(QString, id);
+        QFETCH(QString, name);
+        QFETCH(QString, help);
+        InstanceWindowServices windowServices;
+        InstanceWindowServices::Scoped scoped(&windowServices);
+        std::unique_ptr<BasePage> page;
+        if (forInstance) {
+            makeInstance();
+            page = std::make_unique<InstanceSettingsPage>(m_instance.get());
+        } else {
+            page = std::make_unique<MinecraftPage>();
+        }
+        QCOMPARE(page->id(), id);
+        QCOMPARE(page->displayName(), name);
+        QCOMPARE(page->helpPage(), help);
+        QVERIFY(page->shouldDisplay());
+        QVERIFY(page->apply());
+    }
+
     void unchangedApplyKeepsTheFileContent()
     {
         InstanceWindowServices windowServices;

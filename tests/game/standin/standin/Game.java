@@ -9,9 +9,10 @@ import java.util.Arrays;
 
 // A stand-in for the game in the launch tests: records what it was given in
 // its working folder, prints a few kinds of output, and exits with the code
-// named by STANDIN_EXIT (0 without it).
+// named by STANDIN_EXIT (0 without it). With STANDIN_HOLD set it keeps
+// running, one line a second, until it is killed.
 public final class Game {
-    public static void main(String[] args) throws IOException {
+    public static void main(String[] args) throws IOException, InterruptedException {
         Path here = Path.of(System.getProperty("user.dir"));
         Files.write(here.resolve("standin-args.txt"), String.join("\n", args).getBytes(StandardCharsets.UTF_8));
         Files.write(here.resolve("standin-classpath.txt"),
@@ -36,6 +37,16 @@ public final class Game {
         System.out.println("!![WARN]!stand-in warning");
         System.out.print("last line without a line feed");
         System.out.flush();
+        String hold = System.getenv("STANDIN_HOLD");
+        if (hold != null && !hold.isEmpty()) {
+            System.out.println();
+            System.out.println("Holding until stopped");
+            for (long tick = 1;; ++tick) {
+                System.out.flush();
+                Thread.sleep(1000);
+                System.out.println("Still running: " + tick);
+            }
+        }
         String exit = System.getenv("STANDIN_EXIT");
         System.exit(exit == null || exit.isEmpty() ? 0 : Integer.parseInt(exit));
     }

@@ -1,0 +1,310 @@
+#include "game/FabricCreation.h"
+#include "game/GameFixtures.h"
+#include "game/LaunchMirror.h"
+#include "support/ProgramEnvironment.h"
+
+#include "application/Application.h"
+#include "buildconfig/BuildConfig.h"
+#include "game/GameInstanceFactory.h"
+#include "game/MinecraftInstance.h"
+#include "game/PackProfile.h"
+#include "instances/InstanceList.h"
+#include "ui/WindowOpeners.h"
+#include "ui/instance/InstanceWindow.h"
+#include "ui/instance/ViewLogWindow.h"
+#include "ui/pages/BasePage.h"
+#include "ui/pages/PageContainer.h"
+#include "ui/widgets/LogView.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QInputDialog>
+#include <QJsonObject>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QUuid>
+
+#include <cstdio>
+
+using namespace game_fixtures;
+using namespace launch_mirror;
+
+namespace {
+
+// Set in the copy of this program that runs the launcher's start-up; its
+// value is the instance id.
+constexpr auto kDriverEnv = "QUORVALE_TEST_WINDOW_DRIVER";
+const QString profileId = QStringLiteral("a01e3843e5213998958af459800e4d11");
+// A launch downloads from the mirror and starts Java with sanitizers on.
+constexpr int launchTimeout = 120000;
+
+QString viewText(QWidget* page)
+{
+    auto* view = page ? page->findChild<LogView*>(QStringLiteral("text")) : nullptr;
+    return view ? view->toPlainText() : QString();
+}
+
+}  // namespace
+
+// Runs inside the program started with "--dir D --show <id>" after the
+// launcher's own start-up opened the instance window, and drives it like a
+// user. Plain checks rather than a test run, so the program's own message
+// handler keeps receiving the log. Returns the exit code: 0 when all held.
+class InstanceWindowDriver {
+public:
+    explicit InstanceWindowDriver(Application* app) : m_app(app) {}
+
+    int run();
+
+private:
+    Application* m_app;
+
+    static int failure(const char* check, int line)
+    {
+        std::fprintf(stderr, "Driver check failed (line %d): %s\n", line, check);
+        return 1;
+    }
+
+    static InstanceWindow* findWindow()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* window = qobject_cast<InstanceWindow*>(widget); window && window->isVisible())
+                return window;
+        return nullptr;
+    }
+
+    static bool typeNotes(InstanceWindow* window, const QString& text)
+    {
+        auto* editor = window->container()->findChild<QTextEdit*>(QStringLiteral("noteEditor"));
+        if (!editor)
+            return false;
+        editor->moveCursor(QTextCursor::End);
+        QTest::keyClicks(editor, text);
+        return true;
+    }
+};
+
+#define DRIVER_CHECK(condition)                          \
+    do {                                                 \
+        if (!(condition))                                \
+            return failure(#condition, __LINE__);        \
+    } while (false)
+#define DRIVER_WAIT(condition, timeout) DRIVER_CHECK(QTest::qWaitFor([&] { return bool(condition); }, timeout))
+
+int InstanceWindowDriver::run()
+{
+    // Stopping the game asks first, and the user says yes. Any other question is
+    // reported and closed, and fails the run.
+    QString unexpectedBox;
+    int killQuestions = 0;
+    QTimer boxWatch;
+    QObject::connect(&boxWatch, &QTimer::timeout, [&unexpectedBox, &killQuestions] {
+        // Progress windows of the launch come and go by themselves.
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box && !qobject_cast<QInputDialog*>(modal))
+            return;
+        if (box && box->windowTitle().endsWith(QStringLiteral("Kill Minecraft?")) && box->button(QMessageBox::Yes)) {
+            ++killQuestions;
+            box->button(QMessageBox::Yes)->click();
+            return;
+        }
+        unexpectedBox = modal->windowTitle() + ": " + (box ? box->text() : QString());
+        std::fprintf(stderr, "Unexpected window: %s\n", qPrintable(unexpectedBox));
+        modal->close();
+    });
+    boxWatch.start(250);
+
+    const QString id = qEnvironmentVariable(kDriverEnv);
+    InstanceWindow* window = findWindow();
+    DRIVER_CHECK(window);  // --show opened it
+    DRIVER_CHECK(window->instanceId() == id);
+    DRIVER_CHECK(window->selectedPage()->id() == QStringLiteral("version"));
+    BaseInstance* instance = m_app->instances()->getInstanceById(id);
+    DRIVER_CHECK(instance && !instance->isRunning());
+
+    auto* launch = window->findChild<QToolButton*>(QStringLiteral("quorvalePlayButton"));
+    auto* restart = window->findChild<QPushButton*>(QStringLiteral("restartButton"));
+    auto* stop = window->findChild<QPushButton*>(QStringLiteral("stopButton"));
+    DRIVER_CHECK(launch && restart && stop);
+    DRIVER_CHECK(launch->isVisible() && launch->isEnabled());
+    DRIVER_CHECK(!stop->isVisible());
+
+    // Notes typed before the launch are stored by it.
+    DRIVER_CHECK(typeNotes(window, QStringLiteral("Before the launch.")));
+
+    // The footer launches the stand-in game; its lines reach the game log page.
+    QTest::mouseClick(launch, Qt::LeftButton);
+    DRIVER_WAIT(instance->isRunning(), launchTimeout);
+    DRIVER_CHECK(window->selectedPage()->id() == QStringLiteral("console"));
+    auto* logPage = dynamic_cast<QWidget*>(window->container()->getPage(QStringLiteral("console")));
+    DRIVER_WAIT(viewText(logPage).contains(QStringLiteral("Holding until stopped")), launchTimeout);
+    DRIVER_CHECK(viewText(logPage).contains(QStringLiteral("Setting user: Player")));
+    DRIVER_CHECK(!launch->isVisible());
+    DRIVER_CHECK(stop->isVisible() && stop->isEnabled());
+    DRIVER_CHECK(restart->isVisible() && restart->isEnabled());
+    DRIVER_CHECK(QSettings(instance->instanceRoot() + "/instance.cfg", QSettings::IniFormat).value("notes").toString() ==
+                 QStringLiteral("Before the launch."));
+
+    // Restart stops the running game and starts it again.
+    Task* first = instance->getLaunchTask();
+    QTest::mouseClick(restart, Qt::LeftButton);
+    DRIVER_CHECK(!restart->isEnabled());
+    DRIVER_WAIT(instance->getLaunchTask() != first && instance->isRunning(), launchTimeout);
+    DRIVER_CHECK(!viewText(logPage).contains(QStringLiteral("Still running: 3")));
+    DRIVER_WAIT(viewText(logPage).contains(QStringLiteral("Still running: 2")), launchTimeout);
+    DRIVER_WAIT(restart->isEnabled(), 5000);
+
+    // STOP GAME ends it; the footer offers the launch again.
+    QTest::mouseClick(stop, Qt::LeftButton);
+    DRIVER_WAIT(!instance->isRunning(), launchTimeout);
+    DRIVER_WAIT(launch->isVisible(), 5000);
+    DRIVER_CHECK(launch->isEnabled());
+    DRIVER_CHECK(!stop->isVisible() && !restart->isVisible());
+    // The game printed a line a second; none comes after the stop.
+    const qsizetype ticks = viewText(logPage).count(QStringLiteral("Still running: "));
+    QTest::qWait(2500);
+    DRIVER_CHECK(viewText(logPage).count(QStringLiteral("Still running: ")) == ticks);
+
+    // The launcher log window shows the program's live log first.
+    WindowOpeners::get()->logWindow();
+    ViewLogWindow* logWindow = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<ViewLogWindow*>(widget))
+            logWindow = found;
+    DRIVER_CHECK(logWindow);
+    auto* box = logWindow->findChild<QComboBox*>(QStringLiteral("selectLogBox"));
+    DRIVER_CHECK(box && box->currentText() == QStringLiteral("Current logs"));
+    const QString marker = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    qInfo().noquote() << "Marker for the log window:" << marker;
+    DRIVER_WAIT(viewText(logWindow).contains(marker), 5000);
+    logWindow->close();
+
+    // Closing stores the notes typed since, and the window's state and geometry.
+    DRIVER_CHECK(typeNotes(window, QStringLiteral(" After the stop.")));
+    QSignalSpy closing(window, &InstanceWindow::isClosing);
+    DRIVER_CHECK(window->close());
+    DRIVER_CHECK(closing.count() == 1);
+    DRIVER_CHECK(unexpectedBox.isEmpty());
+    DRIVER_CHECK(killQuestions == 2);
+    return 0;
+}
+
+// A created Fabric instance is opened with "--show" by the program's
+// start-up; the footer launches the stand-in game from the mirror on the
+// tests' server, which this process serves while the program runs.
+class InstanceWindowEndToEndTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_home;
+
+private slots:
+    void initTestCase()
+    {
+        if (const QString missing = missingParts(); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
+        QVERIFY(ProgramEnvironment::prepare(m_home.path()));
+        qputenv("TMPDIR", m_home.path().toUtf8());
+    }
+
+    void showLaunchStopRestartAndClose()
+    {
+        MetaServiceFixture env;
+        QVERIFY(env.ok());
+        const QString data = env.path();
+        TestHttpServer& server = env.net.server;
+        useAddresses(server);
+        addLaunchCacheBases(*env.cache, data);
+
+        Mirror mirror;
+        mirror.server = &server;
+        mirror.files = QDir(m_home.path()).filePath("mirror");
+        mirror.build();
+
+        const QString configPath = QDir(data).filePath(BuildConfig.configFileName);
+        auto global = makeGlobalSettings(configPath);
+        global->set("JavaPath", debianJava17);
+        global->set("ShowConsole", false);
+        global->set("ShowConsoleOnError", false);
+        // The default account, so the launch takes it without asking.
+        const QJsonObject offline{ { "type", "Offline" },
+                                   { "default", true },
+                                   { "profile", QJsonObject{ { "id", profileId }, { "name", "Player" } } } };
+        QVERIFY(TestFiles::write(QDir(data).filePath("accounts.json"),
+                                 QJsonDocument(QJsonObject{ { "formatVersion", 3 }, { "accounts", QJsonArray{ offline } } }).toJson()));
+
+        CreationServices creationServices;
+        creationServices.global = global.get();
+        InstanceServices::Scoped instanceGuard(&creationServices);
+        const QString root = QDir(data).filePath("instances");
+        QDir().mkpath(root);
+        InstanceList instances(global.get(), { root });
+        instances.setInstanceFactory(gameInstanceFactory());
+        QString error;
+        MinecraftInstance* instance = createFabricInstance(instances, "Mirror", &error);
+        QVERIFY2(instance, qPrintable(error));
+        const QString id = instance->id();
+        const QString instanceCfg = instance->instanceRoot() + "/instance.cfg";
+        // The game holds until stopped.
+        instance->settings()->set("OverrideEnv", true);
+        instance->settings()->set("Env", R"({"STANDIN_HOLD":"1"})");
+        instance->getPackProfile()->saveNow();
+
+        QProcessEnvironment programEnv = ProgramEnvironment::make(m_home.path());
+        for (const auto& [name, address] : addresses(server).asKeyValueRange())
+            programEnv.insert("QUORVALELAUNCHER_URL_" + name, address);
+        programEnv.insert(kDriverEnv, id);
+        QProcess program;
+        program.setProcessEnvironment(programEnv);
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        QSignalSpy finished(&program, &QProcess::finished);
+        program.start(QCoreApplication::applicationFilePath(), { "--dir", data, "--show", id });
+        QVERIFY(program.waitForStarted());
+        // Two launches and a stop, served from here.
+        const bool ended = finished.wait(4 * launchTimeout);
+        if (!ended) {
+            program.kill();
+            program.waitForFinished();
+        }
+        const bool passed = ended && program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0;
+        if (!passed) {
+            // The program's log ends with what the driver found.
+            const QStringList output = QString::fromLocal8Bit(program.readAll()).split('\n');
+            for (const QString& line : output.mid(qMax(0, output.size() - 120)))
+                qWarning().noquote() << line.left(400);
+        }
+        QVERIFY2(passed, qPrintable(QString("exit code %1").arg(program.exitCode())));
+
+        QCOMPARE(QSettings(instanceCfg, QSettings::IniFormat).value("notes").toString(),
+                 QStringLiteral("Before the launch. After the stop."));
+        const QSettings launcher(configPath, QSettings::IniFormat);
+        QVERIFY(!QByteArray::fromBase64(launcher.value("ConsoleWindowState").toString().toUtf8()).isEmpty());
+        QVERIFY(!QByteArray::fromBase64(launcher.value("ConsoleWindowGeometry").toString().toUtf8()).isEmpty());
+        QVERIFY(server.requestCount("/fabric/v2/versions/loader/1.21.11") >= 1);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsSet(kDriverEnv)) {
+        Application app(argc, argv);
+        if (app.status() != Application::Initialized)
+            return 2;
+        return InstanceWindowDriver(&app).run();
+    }
+    QApplication app(argc, argv);
+    InstanceWindowEndToEndTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "InstanceWindowEndToEndTest.moc"
