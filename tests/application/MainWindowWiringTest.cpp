@@ -11,6 +11,7 @@
 #include "support/ModalAnswer.h"
 #include "support/ProgramEnvironment.h"
 #include "support/TestFiles.h"
+#include "support/WidgetLookup.h"
 #include "ui/dialogs/ContentDownloadOpener.h"
 
 #include <QDialog>
@@ -25,22 +26,6 @@
 #include <memory>
 
 namespace {
-
-QPushButton* card(QWidget* window, const QString& text)
-{
-    for (QPushButton* candidate : window->findChildren<QPushButton*>())
-        if (candidate->text() == text)
-            return candidate;
-    return nullptr;
-}
-
-QToolButton* railButton(QWidget* window, const QString& text)
-{
-    for (QToolButton* candidate : window->findChildren<QToolButton*>("quorvaleRailButton"))
-        if (candidate->text() == text)
-            return candidate;
-    return nullptr;
-}
 
 // Runs call and answers the modal dialog it opens; returns its title (empty when none opened).
 QString titleOfDialogOpenedBy(const std::function<void()>& call)
@@ -81,7 +66,7 @@ private slots:
         MainWindow* window = m_app->showMainWindow();
         window->setSelectedInstanceById(QString());
         QVERIFY(!window->selectedInstance());
-        QPushButton* button = card(window, text);
+        QPushButton* button = childWithText<QPushButton>(window, text);
         QVERIFY(button);
         QVERIFY(button->isEnabled());
         QCOMPARE(titleOfDialogOpenedBy([button] { button->click(); }), QStringLiteral("Quorvale / Select a stopped instance"));
@@ -90,14 +75,14 @@ private slots:
     void navigationReachesServersAndDownloads()
     {
         MainWindow* window = m_app->showMainWindow();
-        QToolButton* downloads = railButton(window, "DOWNLOADS");
+        QToolButton* downloads = childWithText<QToolButton>(window, "DOWNLOADS", "quorvaleRailButton");
         QVERIFY(downloads->isEnabled());
         QCOMPARE(titleOfDialogOpenedBy([downloads] { downloads->click(); }), QStringLiteral("Quorvale / Downloads"));
         window->setSelectedInstanceById(QStringLiteral("alpha"));
         QVERIFY(window->selectedInstance());
-        railButton(window, "SERVERS")->click();
+        childWithText<QToolButton>(window, "SERVERS", "quorvaleRailButton")->click();
         QCOMPARE(window->contentStack()->currentWidget()->objectName(), QStringLiteral("quorvaleServersScreen"));
-        railButton(window, "PLAY")->click();
+        childWithText<QToolButton>(window, "PLAY", "quorvaleRailButton")->click();
     }
 
     // Mod updates of the instance window ask the installed opener for their safety copy.
@@ -114,7 +99,9 @@ private slots:
         QVERIFY(instance);
         QVERIFY(opener->backupInstance(nullptr, instance));
         const QDir backups(instance->instanceRoot() + "/.quorvale/backups");
-        QCOMPARE(backups.entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+        const QStringList snapshots = backups.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QCOMPARE(snapshots.size(), 1);
+        QCOMPARE(TestFiles::read(backups.filePath(snapshots.first() + "/options.txt")), QByteArray("fov:0.0\n"));
     }
 
     // A launch in progress keeps the program after its main window closed;

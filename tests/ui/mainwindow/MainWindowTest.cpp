@@ -3,6 +3,7 @@
 #include "support/HeldTrashPortal.h"
 #include "support/ModalAnswer.h"
 #include "support/TestEnv.h"
+#include "support/WidgetLookup.h"
 #include "net/HttpMetaCache.h"
 #include "instances/BaseInstance.h"
 #include "core/settings/SettingsStores.h"
@@ -163,18 +164,12 @@ QStringList texts(const QList<QAction*>& actions)
 
 QPushButton* button(QWidget* window, const QString& text)
 {
-    for (QPushButton* candidate : window->findChildren<QPushButton*>())
-        if (candidate->text() == text)
-            return candidate;
-    return nullptr;
+    return childWithText<QPushButton>(window, text);
 }
 
 QToolButton* railButton(QWidget* window, const QString& text)
 {
-    for (QToolButton* candidate : window->findChildren<QToolButton*>("quorvaleRailButton"))
-        if (candidate->text() == text)
-            return candidate;
-    return nullptr;
+    return childWithText<QToolButton>(window, text, QStringLiteral("quorvaleRailButton"));
 }
 
 
