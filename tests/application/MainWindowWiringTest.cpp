@@ -5,6 +5,7 @@
 // program runs last.
 #include "application/Application.h"
 #include "application/LaunchRegistry.h"
+#include "buildconfig/BuildConfig.h"
 #include "game/MinecraftInstance.h"
 #include "instances/InstanceList.h"
 #include "quorvale/shell/MainWindow.h"
@@ -27,13 +28,14 @@
 
 namespace {
 
-// Runs call and answers the modal dialog it opens; returns its title (empty when none opened).
+// Runs call and answers the modal dialog it opens; returns its title without
+// the product name the appearance puts in front (empty when none opened).
 QString titleOfDialogOpenedBy(const std::function<void()>& call)
 {
     QString title;
     QObject context;
     answerNextModal<QDialog>(&context, [&title](QDialog* dialog) {
-        title = dialog->windowTitle();
+        title = dialog->windowTitle().section(QStringLiteral(" / "), 1);
         dialog->reject();
     });
     call();
@@ -69,7 +71,7 @@ private slots:
         QPushButton* button = childWithText<QPushButton>(window, text);
         QVERIFY(button);
         QVERIFY(button->isEnabled());
-        QCOMPARE(titleOfDialogOpenedBy([button] { button->click(); }), QStringLiteral("Quorvale / Select a stopped instance"));
+        QCOMPARE(titleOfDialogOpenedBy([button] { button->click(); }), QStringLiteral("Select a stopped instance"));
     }
 
     void navigationReachesServersAndDownloads()
@@ -77,7 +79,7 @@ private slots:
         MainWindow* window = m_app->showMainWindow();
         QToolButton* downloads = childWithText<QToolButton>(window, "DOWNLOADS", "quorvaleRailButton");
         QVERIFY(downloads->isEnabled());
-        QCOMPARE(titleOfDialogOpenedBy([downloads] { downloads->click(); }), QStringLiteral("Quorvale / Downloads"));
+        QCOMPARE(titleOfDialogOpenedBy([downloads] { downloads->click(); }), QStringLiteral("Downloads"));
         window->setSelectedInstanceById(QStringLiteral("alpha"));
         QVERIFY(window->selectedInstance());
         childWithText<QToolButton>(window, "SERVERS", "quorvaleRailButton")->click();
@@ -92,7 +94,7 @@ private slots:
         QVERIFY(opener);
         bool taken = true;
         QCOMPARE(titleOfDialogOpenedBy([opener, &taken] { taken = opener->backupInstance(nullptr, nullptr); }),
-                 QStringLiteral("Quorvale / Stop Minecraft first"));
+                 QStringLiteral("Stop Minecraft first"));
         QVERIFY(!taken);
 
         auto* instance = dynamic_cast<MinecraftInstance*>(m_app->instances()->getInstanceById(QStringLiteral("alpha")));
@@ -143,6 +145,8 @@ int main(int argc, char* argv[])
     const QProcessEnvironment env = ProgramEnvironment::make(home.path());
     for (const QString& name : env.keys())
         qputenv(name.toLocal8Bit().constData(), env.value(name).toLocal8Bit());
+    // The build's addresses were read before main; nothing may reach the internet.
+    BuildConfig.applyEnvironmentOverrides();
     // The data folder must not look like a temporary one, or start-up warns about it.
     const QString temp = QDir(home.path()).filePath("tmp");
     QDir().mkpath(temp);

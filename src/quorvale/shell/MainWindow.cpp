@@ -1546,7 +1546,7 @@ QAction* MainWindow::createDownloadsAction()
     downloads->setObjectName(QStringLiteral("actionDownloadCenter"));
     downloads->setToolTip(tr("Open the download centre."));
     downloads->setShortcut(QKeySequence(QStringLiteral("Ctrl+J")));
-    downloads->setEnabled(DownloadCenterOpener::available());
+    downloads->setEnabled(DownloadCenterOpener::installed() != nullptr);
     connect(downloads, &QAction::triggered, this, [this] {
         if (DownloadCenterOpener* opener = DownloadCenterOpener::installed())
             opener->open(this);

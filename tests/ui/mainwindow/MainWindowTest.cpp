@@ -100,10 +100,14 @@ struct Fixture {
 
     MainWindow* open()
     {
-        library.load();
         if (gameInstances) {
+            library.list = std::make_unique<InstanceList>(library.global.get(), QStringList{ library.root() });
             library.list->setInstanceFactory(gameInstanceFactory());
+            library.list->setGroupFilePath(library.dir.filePath("instgroups.json"));
             library.list->loadList();
+            library.services.list = library.list.get();
+        } else {
+            library.load();
         }
         MainWindow::Services services;
         services.settings = library.global.get();
