@@ -1,6 +1,7 @@
 #include "application/Application.h"
 
 #include "application/ApplicationAuthEnvironment.h"
+#include "application/ApplicationContentOpener.h"
 #include "application/ApplicationGameServices.h"
 #include "application/ApplicationInstanceLaunchHook.h"
 #include "application/ApplicationInstanceServices.h"
@@ -40,6 +41,7 @@
 #include "quorvale/shell/Notices.h"
 #include "quorvale/studio/FeatureStudio.h"
 #include "quorvale/shell/WatchService.h"
+#include "quorvale/tools/ContentTools.h"
 #include "quorvale/tools/DownloadCenter.h"
 #include "quorvale/tools/GraphicsPresets.h"
 #include "quorvale/tools/InstanceStudio.h"
@@ -248,7 +250,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     Net::Environment::install(m_netEnvironment.get());
     m_jobFailurePrompt = std::make_unique<NetworkJobFailedPrompt>();
     Net::JobFailurePrompt::install(m_jobFailurePrompt.get());
-    m_contentOpener = std::make_unique<ContentLibraryOpener>();
+    m_contentOpener = std::make_unique<ApplicationContentOpener>();
     ContentDownloadOpener::install(m_contentOpener.get());
     installWindowOpeners();
     m_authEnvironment = std::make_unique<ApplicationAuthEnvironment>([this] { return getMSAClientID(); });
@@ -411,8 +413,12 @@ Application::~Application()
     Logging::setLogFile(nullptr);
     Logging::setLineSink(nullptr);
     ProgramLogSink::setModel(nullptr);
-    // The window goes before the lists it shows.
+    // The window goes before the lists it shows, also one closed while the
+    // event loop ended before its deferred deletion.
     delete m_mainWindow.data();
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* closed = qobject_cast<MainWindow*>(window))
+            delete closed;
     // Controllers still held end before the instances they launch.
     m_launchRegistry.reset();
     // Installed services uninstall themselves as they go.
@@ -1096,6 +1102,11 @@ void Application::on_windowClose()
     QString instanceId;
     if (auto* window = qobject_cast<InstanceWindow*>(sender()))
         instanceId = window->instanceId();
+    // A closed main window is gone: the next request builds a new one.
+    if (auto* window = qobject_cast<MainWindow*>(sender()); window && window == m_mainWindow) {
+        m_mainWindow = nullptr;
+        window->deleteLater();
+    }
     // Counts the window down and ends the program once nothing is left.
     m_launchRegistry->windowClosed(instanceId);
 }
@@ -1145,8 +1156,19 @@ MainWindow* Application::showMainWindow(bool minimized)
         services.instanceTools = [](QWidget* parent, BaseInstance* instance, const QString& section) {
             Quorvale::showInstanceTools(parent, dynamic_cast<MinecraftInstance*>(instance), section);
         };
+        services.addContent = [](QWidget* parent, BaseInstance* instance, const QString& source, const QString& search) {
+            Quorvale::addContent(parent, dynamic_cast<MinecraftInstance*>(instance), source, search);
+        };
+        services.installOptimization = [](QWidget* parent, BaseInstance* instance) {
+            Quorvale::installOptimization(parent, dynamic_cast<MinecraftInstance*>(instance));
+        };
         m_mainWindow = new MainWindow(std::move(services));
         m_mainWindow->restoreGeometry(QByteArray::fromBase64(m_settings->get("MainWindowGeometry").toByteArray()));
+        // The window counts among the open ones: closing it ends the program
+        // only once no other window and no launch is left.
+        if (m_launchRegistry)
+            m_launchRegistry->windowOpened();
+        connect(m_mainWindow, &MainWindow::isClosing, this, &Application::on_windowClose);
         connect(this, &Application::globalSettingsApplied, m_mainWindow, &MainWindow::globalSettingsClosed);
         connect(this, &Application::currentCatChanged, m_mainWindow, &MainWindow::onCatChanged);
         connect(this, &Application::updateAllowedChanged, m_mainWindow, &MainWindow::updatesAllowedChanged);

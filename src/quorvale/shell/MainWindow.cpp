@@ -13,12 +13,14 @@
 #include "ui/LinkImport.h"
 #include "ui/WindowOpeners.h"
 #include "ui/dialogs/CustomMessageBox.h"
+#include "ui/dialogs/DownloadCenterOpener.h"
 #include "ui/dialogs/ProgressDialog.h"
 #include "core/tasks/Task.h"
 #include "ui/instanceview/InstanceProxyModel.h"
 #include "ui/instanceview/InstanceView.h"
 #include "ui/instanceview/ListViewDelegate.h"
 #include "ui/news/NewsChecker.h"
+#include "ui/pages/instance/ServersPage.h"
 #include "core/FileSystem.h"
 #include "game/Component.h"
 #include "game/MinecraftInstance.h"
@@ -322,6 +324,10 @@ void MainWindow::buildInstanceToolBar()
         if (m_services.instanceTools)
             m_services.instanceTools(this, m_selectedInstance, QString());
     });
+    // Also a window key, so it works while the tool bar is hidden.
+    studio->setObjectName(QStringLiteral("actionInstanceStudio"));
+    studio->setShortcut(QKeySequence(QStringLiteral("Ctrl+B")));
+    addAction(studio);
     // Its button pops the menu at once: the action is marked "quorvalePopupOnly".
     bar->addAction(moreAction);
 
@@ -518,10 +524,9 @@ void MainWindow::buildNavigation(QToolButton* toggle)
         pageButtons.append(button);
         connect(button, &QToolButton::clicked, this, [this, button, page] { showPage(page, button); });
     }
-    // Entries whose windows are not part of this launcher yet stay disabled.
-    for (const auto& [text, icon] : { std::pair{ tr("SERVERS"), QStringLiteral("network-server") },
-                                      std::pair{ tr("DOWNLOADS"), QStringLiteral("download") } })
-        addRailButton(text, icon, nullptr)->setEnabled(false);
+    connect(addRailButton(tr("SERVERS"), QStringLiteral("network-server"), nullptr), &QToolButton::clicked, this,
+            &MainWindow::showServersScreen);
+    addRailButton(tr("DOWNLOADS"), QStringLiteral("download"), createDownloadsAction());
     addRailButton(tr("TOOLS"), QStringLiteral("applications-utilities"), createStudioActions());
     addRailButton(tr("NEW INSTANCE"), QStringLiteral("list-add"), ui->actionAddInstance);
     // Without a settings window behind them, the settings entries stay off.
@@ -1531,6 +1536,54 @@ QAction* MainWindow::createStudioActions()
     connect(commandPalette, &QAction::triggered, this, [openStudio] { openStudio(true); });
     addAction(commandPalette);
     return featureStudio;
+}
+
+// The downloads window for DOWNLOADS and Ctrl+J, on the window so the key
+// works with the menu bar hidden; off when no downloads window is installed.
+QAction* MainWindow::createDownloadsAction()
+{
+    auto* downloads = new QAction(tr("DOWNLOADS"), this);
+    downloads->setObjectName(QStringLiteral("actionDownloadCenter"));
+    downloads->setToolTip(tr("Open the download centre."));
+    downloads->setShortcut(QKeySequence(QStringLiteral("Ctrl+J")));
+    downloads->setEnabled(DownloadCenterOpener::installed() != nullptr);
+    connect(downloads, &QAction::triggered, this, [this] {
+        if (DownloadCenterOpener* opener = DownloadCenterOpener::installed())
+            opener->open(this);
+    });
+    addAction(downloads);
+    return downloads;
+}
+
+// Builds the selected instance's servers screen afresh in the content stack,
+// replacing one left from an earlier visit.
+void MainWindow::showServersScreen()
+{
+    auto* instance = dynamic_cast<MinecraftInstance*>(m_selectedInstance.data());
+    if (!instance || !m_contentStack)
+        return;
+    if (auto* old = m_contentStack->findChild<QWidget*>(QStringLiteral("quorvaleServersScreen"), Qt::FindDirectChildrenOnly)) {
+        m_contentStack->removeWidget(old);
+        // A deleted widget is still found by name until the event loop runs.
+        old->setObjectName(QString());
+        old->deleteLater();
+    }
+    auto* screen = new QWidget(m_contentStack);
+    screen->setObjectName(QStringLiteral("quorvaleServersScreen"));
+    auto* layout = new QVBoxLayout(screen);
+    auto* title = new QLabel(tr("SERVERS / %1").arg(instance->name()), screen);
+    title->setObjectName(QStringLiteral("quorvaleSummaryTitle"));
+    title->setTextFormat(Qt::PlainText);
+    layout->addWidget(title);
+    auto* page = new ServersPage(instance, screen);
+    // A main window is a top-level window unless told otherwise.
+    page->setWindowFlags(Qt::Widget);
+    layout->addWidget(page, 1);
+    page->isCurrent = true;
+    page->opened();
+    m_contentStack->addWidget(screen);
+    m_contentStack->setCurrentWidget(screen);
+    Quorvale::fadeIn(screen, 210);
 }
 
 void MainWindow::refreshCurrentInstance()

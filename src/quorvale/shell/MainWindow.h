@@ -201,6 +201,8 @@ private slots:
 
 private:
     QAction* createStudioActions();
+    QAction* createDownloadsAction();
+    void showServersScreen();
     void createActions();
     QWidget* buildMasthead(QWidget* parent);
     QWidget* buildHome();

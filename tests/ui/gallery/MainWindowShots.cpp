@@ -7,14 +7,23 @@
 #include "instances/InstanceList.h"
 #include "instances/InstanceServices.h"
 #include "TestServices.h"
+#include "quorvale/appearance/Appearance.h"
+#include "quorvale/appearance/AppearanceStudio.h"
 #include "quorvale/shell/MainWindow.h"
 #include "ui/widgets/WideBar.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFrame>
+#include <QImage>
+#include <QSettings>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QPalette>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 
@@ -43,12 +52,23 @@ QWidget* mainWindow(bool withInstances, int page)
         { "parkour", "Parkour & Friends", "Minigames" }, { "old", "Old Worlds", "Archive" },
     };
     QDir().mkpath(root);
+    const auto write = [](const QString& path, const QByteArray& content) {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(content);
+    };
     if (withInstances) {
-        for (const Entry& entry : entries) {
-            QDir().mkpath(root + "/" + entry.id);
-            QFile cfg(root + "/" + entry.id + "/instance.cfg");
-            cfg.open(QIODevice::WriteOnly);
-            cfg.write(QByteArray("name=") + entry.name + "\n");
+        for (const Entry& entry : entries)
+            write(root + "/" + entry.id + "/instance.cfg", QByteArray("name=") + entry.name + "\n");
+        // Favourites with tags, and covers on the launch panel and the tiles.
+        write(root + "/survival/.quorvale/features.json", R"({"favorite": true, "tags": "survival hardcore"})");
+        write(root + "/parkour/.quorvale/features.json", R"({"favorite": true, "tags": "friends"})");
+        for (const auto& [id, colour] : { std::pair{ "skyblock", QColor(38, 92, 140) }, std::pair{ "creative", QColor(120, 64, 140) } }) {
+            QImage cover(600, 200, QImage::Format_RGB32);
+            cover.fill(colour);
+            QDir().mkpath(root + "/" + id + "/.quorvale");
+            cover.save(root + "/" + id + "/.quorvale/cover.png");
         }
         global->set("SelectedInstance", QStringLiteral("skyblock"));
     }
@@ -66,6 +86,8 @@ QWidget* mainWindow(bool withInstances, int page)
         for (const Entry& entry : entries)
             if (*entry.group)
                 list->setInstanceGroup(entry.id, entry.group);
+    if (withInstances)
+        list->on_GroupStateChanged(QStringLiteral("Archive"), true);
 
     auto* accounts = new AccountList;
     if (withInstances) {
@@ -91,7 +113,7 @@ QWidget* mainWindow(bool withInstances, int page)
         delete dir;
     });
     window->contentStack()->setCurrentIndex(page);
-    window->resize(1280, 800);
+    window->resize(1440, 900);
     return window;
 }
 
@@ -136,8 +158,53 @@ QWidget* navigationGrid()
     return holder;
 }
 
+// The window drawn with another Quorvale look: a colour preset of the
+// appearance studio (0: the current colours), high contrast, a display name.
+// The look before it comes back when the shot is deleted.
+QWidget* withLook(int preset, bool highContrast, const QString& displayName, int page)
+{
+    const QJsonObject previousTheme = Quorvale::Appearance::theme();
+    const QString previousSheet = qApp->styleSheet();
+    const QPalette previousPalette = QApplication::palette();
+    QJsonObject theme = previousTheme;
+    if (preset > 0) {
+        Quorvale::Appearance::AppearanceStudio chooser;
+        chooser.findChild<QComboBox*>(QStringLiteral("preset"))->setCurrentIndex(preset);
+        theme = chooser.working();
+    }
+    if (!displayName.isEmpty())
+        theme.insert(QStringLiteral("displayName"), displayName);
+    QSettings store(QStringLiteral("Quorvale"), QStringLiteral("Appearance"));
+    store.setValue(QStringLiteral("highContrast"), highContrast);
+    store.sync();
+    Quorvale::Appearance::setTheme(theme);
+    QWidget* window = mainWindow(true, page);
+    Quorvale::Appearance::applyToApplication();
+    QObject::connect(window, &QObject::destroyed, [previousTheme, previousSheet, previousPalette] {
+        QSettings(QStringLiteral("Quorvale"), QStringLiteral("Appearance")).remove(QStringLiteral("highContrast"));
+        Quorvale::Appearance::setTheme(previousTheme);
+        qApp->setStyleSheet(previousSheet);
+        QApplication::setPalette(previousPalette);
+    });
+    return window;
+}
+
+QList<Gallery::Shot> lookShots()
+{
+    QList<Gallery::Shot> list;
+    for (const auto& [preset, slug] : Gallery::appearancePresets()) {
+        const int row = preset;
+        list.append({ "home-" + slug, [row](ThemeManager&) -> QWidget* { return withLook(row, false, QString(), 0); } });
+        list.append({ "library-" + slug, [row](ThemeManager&) -> QWidget* { return withLook(row, false, QString(), 5); } });
+    }
+    list.append({ "home-high-contrast", [](ThemeManager&) -> QWidget* { return withLook(0, true, QString(), 0); } });
+    list.append({ "library-high-contrast", [](ThemeManager&) -> QWidget* { return withLook(0, true, QString(), 5); } });
+    list.append({ "home-night-owl", [](ThemeManager&) -> QWidget* { return withLook(0, false, QStringLiteral("Night Owl"), 0); } });
+    return list;
+}
+
 const Gallery::AreaRegistrar area("main-window", [] {
-    return QList<Gallery::Shot>{
+    return lookShots() + QList<Gallery::Shot>{
         { "home", [](ThemeManager&) -> QWidget* { return mainWindow(true, 0); } },
         { "home-empty", [](ThemeManager&) -> QWidget* { return mainWindow(false, 0); } },
         { "library", [](ThemeManager&) -> QWidget* { return mainWindow(true, 5); } },

@@ -3,6 +3,7 @@
 #include "support/HeldTrashPortal.h"
 #include "support/ModalAnswer.h"
 #include "support/TestEnv.h"
+#include "support/WidgetLookup.h"
 #include "net/HttpMetaCache.h"
 #include "instances/BaseInstance.h"
 #include "core/settings/SettingsStores.h"
@@ -15,12 +16,16 @@
 #include "quorvale/shell/MainWindow.h"
 #include "game/auth/AccountList.h"
 #include "game/auth/MinecraftAccount.h"
+#include "game/GameInstanceFactory.h"
+#include "ui/dialogs/DownloadCenterOpener.h"
+#include "ui/pages/instance/ServersPage.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
 #include <QDir>
@@ -37,7 +42,15 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <optional>
+
 namespace {
+
+// Counts the openings of the download centre.
+struct RecordingDownloads : DownloadCenterOpener {
+    int opened = 0;
+    void open(QWidget*) override { ++opened; }
+};
 
 // Openers that record what was asked of them.
 struct RecordingOpeners : WindowOpeners {
@@ -66,6 +79,11 @@ struct Fixture {
     AccountList* accounts = nullptr;
     ThemeManager* themes = nullptr;
     bool curseForge = false;
+    // Game instances instead of listed ones.
+    bool gameInstances = false;
+    // With content tools: their calls, as "add <id or -> <source> <search>" and "optimize <id or ->".
+    bool contentTools = false;
+    QStringList content;
     // Graphics presets asked for, as "<game folder> <preset>".
     QStringList presets;
     std::unique_ptr<MainWindow> window;
@@ -82,7 +100,15 @@ struct Fixture {
 
     MainWindow* open()
     {
-        library.load();
+        if (gameInstances) {
+            library.list = std::make_unique<InstanceList>(library.global.get(), QStringList{ library.root() });
+            library.list->setInstanceFactory(gameInstanceFactory());
+            library.list->setGroupFilePath(library.dir.filePath("instgroups.json"));
+            library.list->loadList();
+            library.services.list = library.list.get();
+        } else {
+            library.load();
+        }
         MainWindow::Services services;
         services.settings = library.global.get();
         services.instances = library.list.get();
@@ -109,6 +135,16 @@ struct Fixture {
             presets << QStringLiteral("%1 %2").arg(QFileInfo(gameRoot).fileName()).arg(preset);
             return true;
         };
+        if (contentTools) {
+            const auto id = [](BaseInstance* instance) { return instance ? instance->id() : QStringLiteral("-"); };
+            services.addContent = [this, id](QWidget*, BaseInstance* instance, const QString& source, const QString& search) {
+                content << QStringLiteral("add %1 %2 %3").arg(id(instance), source, search);
+            };
+            services.installOptimization = [this, id](QWidget*, BaseInstance* instance) { content << "optimize " + id(instance); };
+            services.instanceTools = [this, id](QWidget*, BaseInstance* instance, const QString& section) {
+                content << QStringLiteral("studio %1 %2").arg(id(instance), section);
+            };
+        }
         window = std::make_unique<MainWindow>(std::move(services));
         return window.get();
     }
@@ -132,18 +168,12 @@ QStringList texts(const QList<QAction*>& actions)
 
 QPushButton* button(QWidget* window, const QString& text)
 {
-    for (QPushButton* candidate : window->findChildren<QPushButton*>())
-        if (candidate->text() == text)
-            return candidate;
-    return nullptr;
+    return childWithText<QPushButton>(window, text);
 }
 
 QToolButton* railButton(QWidget* window, const QString& text)
 {
-    for (QToolButton* candidate : window->findChildren<QToolButton*>("quorvaleRailButton"))
-        if (candidate->text() == text)
-            return candidate;
-    return nullptr;
+    return childWithText<QToolButton>(window, text, QStringLiteral("quorvaleRailButton"));
 }
 
 
@@ -454,6 +484,75 @@ private slots:
         QVERIFY(!play->property("active").toBool());
     }
 
+    void downloadsOpenTheDownloadCentre_data()
+    {
+        QTest::addColumn<bool>("installed");
+        QTest::newRow("download centre installed") << true;
+        QTest::newRow("none installed") << false;
+    }
+
+    // The rail button and Ctrl+J open the download centre; without one both are off.
+    void downloadsOpenTheDownloadCentre()
+    {
+        QFETCH(bool, installed);
+        RecordingDownloads downloads;
+        std::optional<DownloadCenterOpener::Scoped> scope;
+        if (installed)
+            scope.emplace(&downloads);
+        Fixture fixture;
+        MainWindow* window = fixture.open();
+        QToolButton* rail = railButton(window, "DOWNLOADS");
+        QCOMPARE(rail->isEnabled(), installed);
+        rail->click();
+        QCOMPARE(downloads.opened, installed ? 1 : 0);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window, Qt::Key_J, Qt::ControlModifier);
+        QCOMPARE(downloads.opened, installed ? 2 : 0);
+    }
+
+    // SERVERS shows the selected instance's servers in the content stack,
+    // one screen at a time, built anew on every visit.
+    void serversScreenOfTheSelectedInstance()
+    {
+        Fixture fixture;
+        fixture.gameInstances = true;
+        fixture.library.add("a", "Alpha & <b>Co</b>");
+        MainWindow* window = fixture.open();
+        QStackedWidget* stack = window->contentStack();
+        QToolButton* servers = railButton(window, "SERVERS");
+        QVERIFY(servers->isEnabled());
+        servers->click();
+        QCOMPARE(stack->count(), 6);
+        QCOMPARE(stack->currentIndex(), 0);
+
+        fixture.select("a");
+        servers->click();
+        QPointer<QWidget> first = stack->currentWidget();
+        servers->click();
+        QCOMPARE(stack->count(), 7);
+        QPointer<QWidget> screen = stack->currentWidget();
+        QVERIFY(screen != first);
+        QCOMPARE(screen->objectName(), QStringLiteral("quorvaleServersScreen"));
+        auto* title = screen->findChild<QLabel*>("quorvaleSummaryTitle");
+        QCOMPARE(title->text(), QStringLiteral("SERVERS / Alpha & <b>Co</b>"));
+        QCOMPARE(title->textFormat(), Qt::PlainText);
+        auto* page = screen->findChild<ServersPage*>();
+        QVERIFY(page);
+        QVERIFY(!page->isWindow());
+        QVERIFY(page->isCurrent);
+        // The page buttons keep their marks.
+        QVERIFY(railButton(window, "PLAY")->property("active").toBool());
+        QTRY_VERIFY(!first);
+
+        railButton(window, "PROFILES")->click();
+        QCOMPARE(stack->currentIndex(), 5);
+        servers->click();
+        QCOMPARE(stack->count(), 7);
+        QCOMPARE(stack->currentWidget()->objectName(), QStringLiteral("quorvaleServersScreen"));
+        QTRY_VERIFY(!screen);
+    }
+
     void newsWithoutFeedSaysSo()
     {
         QNetworkAccessManager network;
@@ -533,6 +632,7 @@ private slots:
         RecordingOpeners openers;
         WindowOpeners::Scoped scope(&openers);
         Fixture fixture;
+        fixture.contentTools = true;
         fixture.library.add("a", "Alpha");
         MainWindow* window = fixture.open();
         fixture.select("a");
@@ -542,6 +642,8 @@ private slots:
         QTest::keyClick(window, Qt::Key_D, Qt::ControlModifier);
         QTest::keyClick(window, Qt::Key_N, Qt::ControlModifier);
         QCOMPARE(openers.calls, (QStringList{ "copy a", "new   " }));
+        QTest::keyClick(window, Qt::Key_B, Qt::ControlModifier);
+        QCOMPARE(fixture.content, QStringList{ "studio a " });
         // Alt shows the menu bar and hides it again.
         QTest::keyRelease(window, Qt::Key_Alt);
         QVERIFY(window->menuBar()->isVisible());
@@ -675,22 +777,31 @@ private slots:
     void hubCards_data()
     {
         QTest::addColumn<bool>("curseForge");
-        QTest::newRow("with key") << true;
-        QTest::newRow("without key") << false;
+        QTest::addColumn<bool>("tools");
+        QTest::newRow("with key and tools") << true << true;
+        QTest::newRow("without key, with tools") << false << true;
+        QTest::newRow("with key, without tools") << true << false;
     }
 
     void hubCards()
     {
         QFETCH(bool, curseForge);
+        QFETCH(bool, tools);
         RecordingOpeners openers;
         WindowOpeners::Scoped scope(&openers);
         Fixture fixture;
         fixture.curseForge = curseForge;
+        fixture.contentTools = tools;
         fixture.library.add("a", "Alpha");
         MainWindow* window = fixture.open();
         QCOMPARE(button(window, "EXPLORE CURSEFORGE")->isEnabled(), curseForge);
-        // No content tool is installed here, so its cards stay off.
-        QVERIFY(!button(window, "BROWSE CURSEFORGE")->isEnabled());
+        // The content cards need the content tools; CurseForge also its key.
+        QCOMPARE(button(window, "BROWSE CURSEFORGE")->isEnabled(), tools && curseForge);
+        for (const char* card : { "BROWSE MODRINTH", "IMPORT LOCAL MODS", "INSTALL OPTIMIZATION MODS" })
+            QVERIFY2(button(window, card)->isEnabled() == tools, card);
+        // Without a selection the tools get no instance and check that themselves.
+        button(window, "BROWSE MODRINTH")->click();
+        button(window, "INSTALL OPTIMIZATION MODS")->click();
         button(window, "EXPLORE MODRINTH")->click();
         button(window, "IMPORT PACK")->click();
         QCOMPARE(openers.calls, (QStringList{ "new   modrinth", "new   import" }));
@@ -705,6 +816,16 @@ private slots:
         openers.calls.clear();
         button(window, "SHADER PACKS")->click();
         QCOMPARE(openers.calls, QStringList{ "window a shaderpacks" });
+        for (const char* card : { "BROWSE MODRINTH", "BROWSE CURSEFORGE", "IMPORT LOCAL MODS", "INSTALL OPTIMIZATION MODS" })
+            button(window, card)->click();
+        QStringList expected;
+        if (tools) {
+            expected = QStringList{ "add - modrinth ", "optimize -", "add a modrinth " };
+            if (curseForge)
+                expected << "add a curseforge ";
+            expected << "add a local " << "optimize a";
+        }
+        QCOMPARE(fixture.content, expected);
         // The hint line follows the selection.
         bool hint = false;
         for (QLabel* label : window->findChildren<QLabel*>("quorvaleHubEyebrow"))

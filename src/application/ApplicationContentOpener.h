@@ -1,0 +1,10 @@
+#pragma once
+
+#include "ui/dialogs/ContentDownloadOpener.h"
+
+// The content library's dialogs, with the instance studio's snapshot as the
+// safety copy taken before content changes.
+class ApplicationContentOpener : public ContentLibraryOpener {
+public:
+    bool backupInstance(QWidget* parent, MinecraftInstance* instance) override;
+};
