@@ -16,6 +16,7 @@
 #include "support/TestStagingPolicy.h"
 #include "ui/dialogs/IconPickerDialog.h"
 #include "ui/dialogs/NewInstancePageMakers.h"
+#include "ui/pages/BasePage.h"
 
 #include <QCheckBox>
 #include <QComboBox>

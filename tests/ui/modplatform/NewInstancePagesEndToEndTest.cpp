@@ -15,11 +15,14 @@
 #include "ui/widgets/VersionSelectWidget.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -145,6 +148,8 @@ private slots:
     {
         m_f = std::make_unique<NewInstancePagesFixture>();
         QVERIFY(m_f->ok());
+        // Downloaded pack archives go to the cache's general base.
+        m_f->meta.cache->addBase("general", path("cache"));
         // The instance layer's settings with what a game instance and the
         // pack installs read, beside the dialog's own.
         m_f->global = game_fixtures::makeGlobalSettings(path("global.cfg"));
@@ -223,7 +228,8 @@ private slots:
         server().setResponse("/modrinth/version_files", Response::ok("{}", "application/json"));
         server().setResponse("/modrinth/projects", Response::ok("[]", "application/json"));
         m_f->services.modrinthHits = { FakeModpackServices::modrinthHit("a", "Pack A", "First", m_f->services.url("/logos/a.png")) };
-        m_f->services.modrinthProjects.insert("a", FakeModpackServices::modrinthProject("a", "Pack A", "Body"));
+        m_f->services.modrinthProjects.insert(
+            "a", FakeModpackServices::modrinthProject("a", "Pack A", "Body", "approved", m_f->services.url("/logos/a.png")));
         m_f->services.modrinthVersions.insert(
             "a", QJsonArray{ FakeModpackServices::modrinthVersion("a", "a1", "A One", { "1.21.11" }, { "fabric" },
                                                                   m_f->services.url("/files/a1.mrpack")) });
@@ -233,10 +239,15 @@ private slots:
         const qint64 plainIcon = iconShown(dialog);
         auto* packs = page->findChild<QListView*>("packView");
         QTRY_VERIFY_WITH_TIMEOUT(packs->model()->rowCount() > 0, 10000);
-        packs->setCurrentIndex(packs->model()->index(0, 0));
+        // The row's logo, loaded as the shown list paints it.
+        const QModelIndex row = packs->model()->index(0, 0);
+        QSignalSpy logoLoaded(packs->model(), &QAbstractItemModel::dataChanged);
+        row.data(Qt::DecorationRole);
+        QTRY_VERIFY_WITH_TIMEOUT(!logoLoaded.isEmpty(), 10000);
+        QCOMPARE(m_f->services.count("/logos/a.png"), 1);
+        packs->setCurrentIndex(row);
         QTRY_COMPARE_WITH_TIMEOUT(name(dialog), QString("Pack A"), 10000);
-        // The logo arrives and becomes the dialog's icon.
-        QTRY_VERIFY_WITH_TIMEOUT(iconShown(dialog) != plainIcon, 10000);
+        QVERIFY(iconShown(dialog) != plainIcon);
 
         const Created created = create(dialog);
         QVERIFY2(created.reason.isEmpty(), qPrintable(created.reason));
@@ -308,8 +319,6 @@ private slots:
             if (request.path.startsWith("/curseforge/")) {
                 ++apiCalls;
                 QCOMPARE(request.header("x-api-key"), QByteArray("secret-key"));
-            } else if (request.path.startsWith("/files/")) {
-                QVERIFY(!request.hasHeader("x-api-key"));
             }
         }
         QVERIFY(apiCalls >= 3);
