@@ -15,18 +15,31 @@
 #include "ui/widgets/ProjectItemDelegate.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QListView>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
 namespace {
+
+// Turns the event loop until the condition holds or the time is up.
+template <class Condition>
+bool waitFor(Condition done, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
 
 double median(std::vector<double> values)
 {
@@ -100,7 +113,7 @@ int main(int argc, char** argv)
         QElapsedTimer timer;
         timer.start();
         list.request();
-        QTest::qWaitFor([&] { return !list.loading(); }, 10000);
+        waitFor([&] { return !list.loading(); }, 10000);
         loadMs = timer.nsecsElapsed() / 1e6;
     }
     std::printf("index to rows: %.1f ms, %.1f us per pack\n", loadMs, loadMs * 1000 / packs);
@@ -123,10 +136,13 @@ int main(int argc, char** argv)
         for (const QString& key : keys) {
             QElapsedTimer timer;
             timer.start();
+            // Both proxies map lazily: asking for the rows, as the view does, does the work.
             filter.setSearchTerm(key);
+            filter.rowCount();
             ours.push_back(timer.nsecsElapsed() / 1e6);
             timer.restart();
             plain.setFilterFixedString(key);
+            plain.rowCount();
             reference.push_back(timer.nsecsElapsed() / 1e6);
         }
         filter.setSearchTerm(QString());
@@ -149,16 +165,16 @@ int main(int argc, char** argv)
     filterRecord->loaders = ModPlatform::Fabric;
     Modrinth::ModpackListModel model(nullptr);
     model.applySearch("", 0, filterRecord, false);
-    QTest::qWaitFor([&] { return !model.activeSearchTask() && model.searchState() != ModpackListModelBase::Idle; }, 10000);
+    waitFor([&] { return !model.activeSearchTask() && model.searchState() != ModpackListModelBase::Idle; }, 10000);
     while (model.canFetchMore({})) {
         model.fetchMore({});
-        QTest::qWaitFor([&] { return !model.activeSearchTask(); }, 10000);
+        waitFor([&] { return !model.activeSearchTask(); }, 10000);
     }
     int iconsMade = 0;
     QObject::connect(&model, &QAbstractItemModel::dataChanged, [&] { ++iconsMade; });
     for (int row = 0; row < model.rowCount(); ++row)
         model.data(model.index(row), Qt::DecorationRole);
-    QTest::qWaitFor([&] { return iconsMade >= model.rowCount(); }, 30000);
+    waitFor([&] { return iconsMade >= model.rowCount(); }, 30000);
     const int logoRequests = services.count("/logos/");
 
     QListView view;
@@ -166,6 +182,8 @@ int main(int argc, char** argv)
     view.setItemDelegate(new ProjectItemDelegate(&view));
     view.setIconSize(QSize(48, 48));
     view.setUniformItemSizes(true);
+    // A page per frame in pixels, not in items.
+    view.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     view.resize(800, 600);
     view.show();
     QApplication::processEvents();

@@ -84,13 +84,15 @@ int main(int argc, char* argv[])
     FedTask task;
 
     QElapsedTimer clock;
-    qint64 last = -1, longest = 0;
+    qint64 last = -1, longest = 0, longestAt = 0;
     QTimer tick;
     tick.setInterval(10);
     QObject::connect(&tick, &QTimer::timeout, [&] {
         const qint64 now = clock.elapsed();
-        if (last >= 0)
-            longest = std::max(longest, now - last);
+        if (last >= 0 && now - last > longest) {
+            longest = now - last;
+            longestAt = task.sent;
+        }
         last = now;
     });
     QObject::connect(&task, &Task::started, [&] {
@@ -108,6 +110,7 @@ int main(int argc, char* argv[])
     const double earlyUs = task.earlyCount ? task.earlyNs / task.earlyCount / 1000 : 0;
     const double lateUs = task.lateCount ? task.lateNs / task.lateCount / 1000 : 0;
     std::printf("%lld reports over %d steps in %lld ms\n", task.sent, task.steps, clock.elapsed());
+    std::printf("longest gap ended after report %lld\n", longestAt);
     std::printf("%.2f us per report near 300 rows, %.2f us near %d rows\n", earlyUs, lateUs, task.steps);
     bool met = benchVerdict(earlyUs > 0 && lateUs <= 2 * earlyUs, "%.2f us at 3,000 rows vs %.2f us at 300 (target at most 2x)",
                             lateUs, earlyUs);

@@ -1229,10 +1229,7 @@ void Application::installWindowOpeners()
         wrapper->deleteLater();
     };
     m_windowOpeners->settings = [this](QWidget* parent, const QString& page) { showGlobalSettings(parent, page); };
-    m_windowOpeners->createShortcut = [](BaseInstance* instance, QWidget* parent) {
-        CreateShortcutDialog dialog(instance, parent);
-        dialog.exec();
-    };
+    m_windowOpeners->createShortcut = &CreateShortcutDialog::execFor;
     WindowOpeners::install(m_windowOpeners.get());
 }
 

@@ -315,6 +315,13 @@ void CreateShortcutDialog::stateChanged()
     ui->buttonBox->button(QDialogButtonBox::Ok)->setEnabled(ok);
 }
 
+void CreateShortcutDialog::execFor(BaseInstance* instance, QWidget* parent)
+{
+    CreateShortcutDialog dialog(instance, parent);
+    if (dialog.exec() == QDialog::Accepted)
+        dialog.createShortcut();
+}
+
 void CreateShortcutDialog::createShortcut()
 {
     QString targetString = tr("instance");

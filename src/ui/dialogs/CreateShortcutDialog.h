@@ -19,6 +19,9 @@ public:
     // Hands the request to the writer of the chosen location; call after an accepted run.
     void createShortcut();
 
+    // Runs the dialog for the instance and, when accepted, writes the shortcut.
+    static void execFor(BaseInstance* instance, QWidget* parent);
+
 private slots:
     void on_iconButton_clicked();
     void on_overrideAccountCheckbox_stateChanged(int state);

@@ -36,7 +36,9 @@ void FilterModel::setSorting(int sorting)
 void FilterModel::setSearchTerm(QString term)
 {
     searchTerm = term.trimmed();
-    invalidate();
+    // The order does not depend on the term: only the filter runs again, so a
+    // keystroke does not sort every row anew.
+    invalidateFilter();
 }
 
 bool FilterModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
