@@ -7,6 +7,7 @@
 #include "ui/dialogs/ModpackPromptDialogs.h"
 
 #include <QApplication>
+#include <QTextBrowser>
 #include <QTimer>
 
 using namespace pack_fixtures;
@@ -133,9 +134,9 @@ private slots:
                 return;
             poll.stop();
             watched = dialog->watchedFolders();
-            for (QPushButton* button : dialog->findChildren<QPushButton*>())
-                if (button->text() == "OK" || button->text() == "&OK")
-                    listedMissing = !button->isEnabled();
+            for (QTextBrowser* listing : dialog->findChildren<QTextBrowser*>())
+                listedMissing = listedMissing || (listing->toPlainText().contains("b.jar: https://cf.example/p/download/44")
+                                                  && listing->toPlainText().contains("Not Found"));
             QFile::copy(fetched, downloads() + "/b.jar");
         });
         poll.start();

@@ -366,8 +366,9 @@ private slots:
         QCOMPARE(m_env->cdn.requestCount("/solder/api/modpack/sky/1.1"), 1);
     }
 
-    // A legacy FTB pack carries no Fabric loader: the staging check refuses
-    // it and nothing of it stays in the instance folder.
+    // A legacy FTB pack carries its mods as a jar mod and no Fabric loader:
+    // the staging check refuses it and nothing of it stays in the instance
+    // folder.
     void legacyFtbPackFailsTheCheck()
     {
         m_env->cdn.setResponse("/ftb2/static/modpacks.xml", Response::ok(R"(<modpacks>
@@ -384,7 +385,7 @@ private slots:
         select(view, "Old Pack");
         const auto run = install(host.dialog);
         QVERIFY(!run.succeeded);
-        QCOMPARE(run.reason, QStringLiteral("Instance requires Minecraft 1.21.11 and Fabric exactly once."));
+        QVERIFY2(run.reason.startsWith("Unsupported component: custom.jarmod."), qPrintable(run.reason));
         QCOMPARE(m_env->cdn.requestCount("/ftb2/modpacks/D/1_2/U.zip"), 1);
         QCOMPARE(m_env->list->count(), 0);
         QVERIFY(m_env->instanceFolders().isEmpty());
