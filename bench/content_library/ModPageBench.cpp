@@ -151,8 +151,12 @@ int main(int argc, char** argv)
     QTest::qWaitFor([&] { return decodes >= results; }, 60000);
     QApplication::processEvents();
 
-    // The page's own list at the dialog's 800x600.
+    // The page's own list at 800x600: the dialog grown around it.
+    dialog->resize(dialog->size() + (QSize(800, 600) - view->viewport()->size()));
+    QApplication::processEvents();
     const std::vector<double> frames = scroll(*view);
+    // Icons the scroll found missing would load now.
+    QTest::qWait(500);
     int fetched = 0;
     for (const auto& request : fx.files.requests())
         fetched += request.path.startsWith("/icons/") ? 1 : 0;
@@ -179,8 +183,8 @@ int main(int argc, char** argv)
     const double frame = median(frames);
     const double plainFrame = median(plainFrames);
     const double insert = median(inserts);
-    std::printf("mod page: %d results in %zu pages; %.3f ms per page insert (median); view %dx%d\n", model->rowCount(),
-                inserts.size(), insert, view->width(), view->height());
+    std::printf("mod page: %d results in %zu pages; %.3f ms per page insert (median); list %dx%d\n", model->rowCount(),
+                inserts.size(), insert, view->viewport()->width(), view->viewport()->height());
     std::printf("scroll: %zu frames, %.2f ms per frame (median); QStandardItemModel %.2f ms; %d icon decodes, %d icon "
                 "downloads for %d addresses\n",
                 frames.size(), frame, plainFrame, decodes, fetched, results);
