@@ -336,12 +336,15 @@ public:
                 file.write(QJsonDocument(object).toJson());
             QFile logoFile(folder + "/.ftbapp/logo");
             if (logoFile.open(QIODevice::WriteOnly))
-                logoFile.write(QByteArray(1, 0) + logo(QColor(entry.colour), QString(QLatin1Char(entry.name[4]))));
+                logoFile.write(QByteArray(1, 0) + logo(QColor(entry.colour), QString::fromLatin1(entry.name).remove("FTB ").left(1)));
         }
         QDir().mkpath(root + "/home/.ftba/storage");
-        QFile settings(root + "/home/.ftba/storage/settings.json");
-        if (settings.open(QIODevice::WriteOnly))
-            settings.write(QJsonDocument(QJsonObject{ { "instanceLocation", instances } }).toJson());
+        {
+            // Closed before the page reads it: an open QFile may not have written yet.
+            QFile settings(root + "/home/.ftba/storage/settings.json");
+            if (settings.open(QIODevice::WriteOnly))
+                settings.write(QJsonDocument(QJsonObject{ { "instanceLocation", instances } }).toJson());
+        }
         FTBImportAPP::homeFolder() = [root] { return root + "/home"; };
         auto* layout = new QVBoxLayout(this);
         container = new PageContainer(this, "import_ftb", this);

@@ -13,7 +13,6 @@
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QMessageBox>
-#include <QPixmapCache>
 
 namespace ResourceDownload {
 
@@ -415,9 +414,8 @@ void ResourceModel::onProjectInfoLoaded(ModPlatform::IndexedPack::Ptr pack, cons
 std::optional<QIcon> ResourceModel::getIcon(QModelIndex& index, const QUrl& url)
 {
     const QString key = url.toString();
-    QPixmap pixmap;
-    if (QPixmapCache::find(key, &pixmap))
-        return QIcon(pixmap);
+    if (auto found = m_icons.constFind(key); found != m_icons.cend())
+        return QIcon(*found);
     if (!url.isValid() || url.isEmpty())
         return std::nullopt;
     auto* env = Net::Environment::get();
@@ -442,7 +440,7 @@ std::optional<QIcon> ResourceModel::getIcon(QModelIndex& index, const QUrl& url)
         }
         QIcon icon(QPixmap::fromImage(std::move(image)));
         const QSize size = icon.actualSize(QSize(64, 64));
-        QPixmapCache::insert(key, icon.pixmap(size));
+        m_icons.insert(key, icon.pixmap(size));
         if (where.isValid())
             emit dataChanged(where, where, { Qt::DecorationRole });
     };

@@ -8,6 +8,7 @@
 #include <QAbstractListModel>
 #include <QIcon>
 #include <QList>
+#include <QPixmap>
 #include <QSet>
 #include <QUrl>
 
@@ -106,6 +107,10 @@ protected:
     ConcurrentTask m_infoJob;
     shared_qobject_ptr<NetJob> m_iconJob;
     bool m_iconStartQueued = false;
+    // Decoded icons by address, held as long as the model: the shared pixmap
+    // cache is smaller than a long result list, and an evicted icon would be
+    // read and decoded again on every scroll past it.
+    QHash<QString, QPixmap> m_icons;
     QSet<QUrl> m_runningIcons;
     QSet<QUrl> m_failedIcons;
     QList<ModPlatform::IndexedPack::Ptr> m_packs;
