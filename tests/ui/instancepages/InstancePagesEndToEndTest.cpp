@@ -72,7 +72,7 @@ class InstancePagesEndToEndTest : public QObject {
     std::optional<InstanceLaunchHook::Scoped> m_hookInstalled;
     FakeFileChooser m_chooser;
     std::optional<FileChooser::Scoped> m_chooserInstalled;
-    TestHttpServer m_imageHost;
+    std::unique_ptr<TestHttpServer> m_imageHost;
     std::optional<BuildConfigOverride> m_config;
     QPointer<InstanceWindow> m_instanceWindow;
 
@@ -95,7 +95,7 @@ private slots:
         f = std::make_unique<GameInstanceFixture>();
         QVERIFY(f->ok());
         // The game's version file, as served, carries the quick-play trait.
-        MetaTree::game({ { "+traits", QJsonArray{ quickPlay } } }).serve(f->env.net.server);
+        MetaTree::game(QJsonObject{ { "+traits", QJsonArray{ quickPlay } } }).serve(f->env.net.server);
         const QJsonObject important{ { "important", true } };
         QVERIFY(f->reloadOnline({ component("net.minecraft", "1.21.11", important),
                                   component("net.fabricmc.intermediary", "1.21.11"),
@@ -115,10 +115,11 @@ private slots:
         m_hookInstalled.emplace(&m_hook);
         m_chooserInstalled.emplace(&m_chooser);
 
-        QVERIFY(m_imageHost.listen());
+        m_imageHost = std::make_unique<TestHttpServer>();
+        QVERIFY(m_imageHost->listen());
         m_config.emplace();
-        m_config->setAddress("IMGUR_BASE", m_imageHost.url("/3/").toString());
-        m_config->setAddress("IMGUR_SITE", m_imageHost.url("/site").toString());
+        m_config->setAddress("IMGUR_BASE", m_imageHost->url("/3/").toString());
+        m_config->setAddress("IMGUR_SITE", m_imageHost->url("/site").toString());
         m_config->set(&Config::imgurClientId, QStringLiteral("client"));
         QGuiApplication::clipboard()->clear();
 
@@ -133,6 +134,7 @@ private slots:
             m_instanceWindow->close();
         QTRY_VERIFY(!m_instanceWindow);
         m_config.reset();
+        m_imageHost.reset();
         m_chooserInstalled.reset();
         m_hookInstalled.reset();
         m_windowInstalled.reset();
@@ -159,10 +161,10 @@ private slots:
     void modsDisablesAJar()
     {
         const QString mods = f->instance->gameRoot() + "/mods";
-        QVERIFY(WorldFixtures::makeZip(
-            mods + "/alpha.jar", { { "fabric.mod.json", R"({"schemaVersion":1,"id":"alpha","version":"1.0","name":"Alpha",
-                "description":"Adds a mod list with settings buttons.","authors":["Someone"],"license":"MIT",
-                "contact":{"homepage":"https://example.org/alpha"}})" } }));
+        const QByteArray metadata = "{\"schemaVersion\":1,\"id\":\"alpha\",\"version\":\"1.0\",\"name\":\"Alpha\","
+                                    "\"description\":\"Adds a mod list with settings buttons.\",\"authors\":[\"Someone\"],"
+                                    "\"license\":\"MIT\",\"contact\":{\"homepage\":\"https://example.org/alpha\"}}";
+        QVERIFY(WorldFixtures::makeZip(mods + "/alpha.jar", { { "fabric.mod.json", metadata } }));
         auto* page = dynamic_cast<ExternalResourcesPage*>(open("mods"));
         QVERIFY(page);
         QTreeView* view = page->form()->treeView;
@@ -215,8 +217,8 @@ private slots:
         QImage shot(QSize(64, 36), QImage::Format_RGB32);
         shot.fill(Qt::darkGreen);
         QVERIFY(shot.save(folder + "/2026-01-01_10.00.00.png", "PNG"));
-        const QString link = m_imageHost.url("/i/harbour.png").toString();
-        m_imageHost.setHandler([link](const TestHttpServer::Request&) {
+        const QString link = m_imageHost->url("/i/harbour.png").toString();
+        m_imageHost->setHandler([link](const TestHttpServer::Request&) {
             const QJsonObject data{ { "id", "i1" }, { "deletehash", "d1" }, { "link", link } };
             return TestHttpServer::Response::ok(
                 QJsonDocument(QJsonObject{ { "success", true }, { "data", data } }).toJson(QJsonDocument::Compact),
@@ -243,7 +245,7 @@ private slots:
         boxes.answers = { { "Confirm Upload", QMessageBox::Yes }, { "Upload finished", QMessageBox::Ok } };
         page->findChild<QAction*>("actionUpload")->trigger();
         QTRY_COMPARE(boxes.titles(), (QStringList{ "Confirm Upload", "Upload finished" }));
-        const auto requests = m_imageHost.requests();
+        const auto requests = m_imageHost->requests();
         QCOMPARE(requests.size(), 1);
         QVERIFY(requests.first().path.endsWith("/image"));
         QVERIFY(requests.first().body.contains("Harbour at dawn.png"));
