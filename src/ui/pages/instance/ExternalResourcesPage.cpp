@@ -341,6 +341,8 @@ void ExternalResourcesPage::buildWorkspace()
     ui->frame->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     if (auto* icon = ui->frame->findChild<QLabel*>(QStringLiteral("iconLabel")))
         ui->frame->layout()->setAlignment(icon, Qt::AlignTop);
+    if (auto* lines = ui->frame->findChild<QVBoxLayout*>(QStringLiteral("verticalLayout")))
+        lines->setAlignment(Qt::AlignTop);
 
     ui->gridLayout->addWidget(ui->commandBar, 0, 0, 1, 2);
     ui->gridLayout->addWidget(ui->results, 1, 0);
