@@ -162,7 +162,9 @@ private slots:
     {
         const QString mods = f->instance->gameRoot() + "/mods";
         const QByteArray metadata = "{\"schemaVersion\":1,\"id\":\"alpha\",\"version\":\"1.0\",\"name\":\"Alpha\","
-                                    "\"description\":\"Adds a mod list with settings buttons.\",\"authors\":[\"Someone\"],"
+                                    "\"description\":\"Adds a mod list with settings buttons, so every installed mod can be "
+                                    "looked at, configured and turned off from one screen inside the game, with its "
+                                    "authors, its licence and the links to its pages.\",\"authors\":[\"Someone\"],"
                                     "\"license\":\"MIT\",\"contact\":{\"homepage\":\"https://example.org/alpha\"}}";
         QVERIFY(WorldFixtures::makeZip(mods + "/alpha.jar", { { "fabric.mod.json", metadata } }));
         auto* page = dynamic_cast<ExternalResourcesPage*>(open("mods"));
@@ -179,7 +181,10 @@ private slots:
         auto* license = inspector->findChild<QLabel*>("licenseLabel");
         QTRY_VERIFY(license->isVisible());
         auto* area = inspector->findChild<QScrollArea*>("scrollArea");
-        QTRY_COMPARE(area->verticalScrollBar()->maximum(), 0);
+        // Laid out: the lines have the height their wrapping needs.
+        QWidget* lines = area->widget();
+        QTRY_VERIFY(license->y() > 0 && lines->height() >= lines->heightForWidth(lines->width()));
+        QCOMPARE(area->verticalScrollBar()->maximum(), 0);
         const QRect shown = area->viewport()->rect();
         QVERIFY(shown.contains(license->mapTo(area->viewport(), license->rect().bottomRight())));
         view->selectionModel()->select(view->model()->index(0, 0),
