@@ -73,6 +73,14 @@ zentrikOnly=(
     "refresh refresh-cw"
     "custom-commands terminal"
     "help circle-help"
+    "coremods cpu"
+    "datapacks database"
+    "shaderpacks sparkles"
+    "worlds globe"
+    "screenshots camera"
+    "status-good circle-check"
+    "status-yellow triangle-alert"
+    "copy copy"
 )
 for line in "${zentrikOnly[@]}"; do
     read -r ours luc <<<"$line"

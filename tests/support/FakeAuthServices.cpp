@@ -265,7 +265,8 @@ Response FakeAuthServices::answer(const Request& request)
                                { "name", profileName },
                                { "skins", QJsonArray{ QJsonObject{ { "id", "skin-1" }, { "state", "ACTIVE" },
                                                                    { "url", texturesUrl() + "/skin.png" }, { "variant", "CLASSIC" } } } },
-                               { "capes", QJsonArray{ QJsonObject{ { "id", "cape-1" }, { "state", "ACTIVE" },
+                               { "capes", QJsonArray{ QJsonObject{ { "id", "cape-1" },
+                                                                   { "state", activeCapeId == "cape-1" ? "ACTIVE" : "INACTIVE" },
                                                                    { "url", texturesUrl() + "/cape.png" }, { "alias", "Migrator" } } } } });
         }
         case Endpoint::NameAvailable: {

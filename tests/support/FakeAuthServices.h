@@ -108,6 +108,7 @@ public:
         QByteArray data;
     };
     QList<SkinPart> lastSkinParts() const;
+    // The cape the profile wears ("cape-1" is the one it owns; empty: none).
     QString activeCapeId = QStringLiteral("cape-1");
     // Device code answers.
     int deviceInterval = 5;

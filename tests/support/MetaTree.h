@@ -118,11 +118,15 @@ public:
     }
 
     // The game at 1.21.11 with its libraries, LWJGL, the Fabric intermediary
-    // mappings and the Fabric loader.
-    static MetaTree game()
+    // mappings and the Fabric loader; the game's version file gets the extra
+    // fields given (traits, say).
+    static MetaTree game(const QJsonObject& gameExtras = {})
     {
         MetaTree tree;
-        tree.addVersion(minecraftVersion(), { { "recommended", true } });
+        QJsonObject gameVersion = minecraftVersion();
+        for (auto extra = gameExtras.begin(); extra != gameExtras.end(); ++extra)
+            gameVersion.insert(extra.key(), extra.value());
+        tree.addVersion(gameVersion, { { "recommended", true } });
         tree.addVersion(lwjglVersion({ QJsonObject{ { "name", "org.lwjgl:lwjgl:3.3.3" } },
                                        QJsonObject{ { "name", "org.lwjgl:lwjgl-glfw:3.3.3" } } }),
                         { { "recommended", true } });

@@ -286,15 +286,22 @@ private slots:
 
     void upload_data()
     {
+        QTest::addColumn<bool>("capeWorn");
         QTest::addColumn<int>("capeRow");
         QTest::addColumn<QByteArray>("capeMethod");  // empty: no cape change
-        QTest::newRow("keeps the worn cape") << 1 << QByteArray();
-        QTest::newRow("no cape") << 0 << QByteArray("DELETE");
+        QTest::newRow("keeps the worn cape") << true << 1 << QByteArray();
+        QTest::newRow("no cape") << true << 0 << QByteArray("DELETE");
+        QTest::newRow("puts the cape on") << false << 1 << QByteArray("PUT");
     }
     void upload()
     {
+        QFETCH(bool, capeWorn);
         QFETCH(int, capeRow);
         QFETCH(QByteArray, capeMethod);
+        if (!capeWorn) {
+            m_fake->activeCapeId.clear();
+            signIn();
+        }
         addSkin("mine.png");
         SkinManageDialog dialog(nullptr, m_account);
         auto* view = dialog.findChild<QListView*>("listView");
@@ -312,6 +319,7 @@ private slots:
         QCOMPARE(capes.size(), capeMethod.isEmpty() ? 0 : 1);
         if (!capeMethod.isEmpty())
             QCOMPARE(capes[0].method, capeMethod);
+        QCOMPARE(m_fake->activeCapeId, QString(capeRow == 1 ? "cape-1" : ""));
     }
 
     // A rename of the selected skin keeps it selected, so OK uploads it.

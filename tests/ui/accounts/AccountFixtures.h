@@ -4,9 +4,15 @@
 #include "game/auth/MinecraftAccount.h"
 #include "support/AuthTestEnvironment.h"
 #include "support/FakeAuthServices.h"
+#include "support/ModalAnswer.h"
+#include "ui/dialogs/ProfileSetupDialog.h"
 
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -41,3 +47,23 @@ struct AuthFixture {
         return account;
     }
 };
+
+// Types the name into the next profile setup dialog and presses OK once it is
+// found available.
+inline void createName(QObject* context, const QString& name)
+{
+    answerNextModal<ProfileSetupDialog>(context, [context, name](ProfileSetupDialog* dialog) {
+        QTest::keyClicks(dialog->findChild<QLineEdit*>("nameEdit"), name);
+        dialog->checkTimer().start(0);
+        auto* poll = new QTimer(context);
+        poll->setInterval(2);
+        QObject::connect(poll, &QTimer::timeout, dialog, [dialog, poll] {
+            if (dialog->nameState() != ProfileSetupDialog::NameState::Available)
+                return;
+            poll->stop();
+            poll->deleteLater();
+            dialog->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok)->click();
+        });
+        poll->start();
+    });
+}

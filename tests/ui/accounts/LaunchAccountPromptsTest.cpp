@@ -14,29 +14,6 @@
 using Endpoint = FakeAuthServices::Endpoint;
 using Outcome = FakeAuthServices::Outcome;
 
-namespace {
-
-// Types the name into the setup dialog and presses OK once it is found available.
-void createName(QObject* context, const QString& name)
-{
-    answerNextModal<ProfileSetupDialog>(context, [context, name](ProfileSetupDialog* dialog) {
-        QTest::keyClicks(dialog->findChild<QLineEdit*>("nameEdit"), name);
-        dialog->checkTimer().start(0);
-        auto* poll = new QTimer(context);
-        poll->setInterval(2);
-        QObject::connect(poll, &QTimer::timeout, dialog, [dialog, poll] {
-            if (dialog->nameState() != ProfileSetupDialog::NameState::Available)
-                return;
-            poll->stop();
-            poll->deleteLater();
-            dialog->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok)->click();
-        });
-        poll->start();
-    });
-}
-
-}  // namespace
-
 class LaunchAccountPromptsTest : public QObject {
     Q_OBJECT
     std::unique_ptr<AuthFixture> m_auth;

@@ -335,6 +335,14 @@ void ExternalResourcesPage::buildWorkspace()
     ui->frame->setMinimumWidth(240);
     ui->frame->setMaximumWidth(320);
     ui->frame->setObjectName(QStringLiteral("quorvaleContentInspector"));
+    // As a side panel the frame is narrow: its wrapped lines need the column's
+    // height, not the 120 px cap it has under a list.
+    ui->frame->setMaximumHeight(QWIDGETSIZE_MAX);
+    ui->frame->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    if (auto* icon = ui->frame->findChild<QLabel*>(QStringLiteral("iconLabel")))
+        ui->frame->layout()->setAlignment(icon, Qt::AlignTop);
+    if (auto* lines = ui->frame->findChild<QVBoxLayout*>(QStringLiteral("verticalLayout")))
+        lines->setAlignment(Qt::AlignTop);
 
     ui->gridLayout->addWidget(ui->commandBar, 0, 0, 1, 2);
     ui->gridLayout->addWidget(ui->results, 1, 0);
