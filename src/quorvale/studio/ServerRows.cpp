@@ -50,7 +50,7 @@ QList<ServerRow> serverRows(const QString& search)
     if (!list)
         return rows;
     const QList<Features::ServerEntry> entries = Features::collectServers();
-    // Each store is read once per refill: every row of an instance shares it.
+    // Each store is looked up once per refill: every row of an instance shares it.
     QHash<QString, QJsonObject> stores;
     for (const Features::ServerEntry& entry : entries) {
         BaseInstance* instance = list->getInstanceById(entry.instanceId);
@@ -58,7 +58,7 @@ QList<ServerRow> serverRows(const QString& search)
             continue;
         auto store = stores.constFind(entry.instanceId);
         if (store == stores.constEnd())
-            store = stores.insert(entry.instanceId, readFeatures(instance->instanceRoot()));
+            store = stores.insert(entry.instanceId, FeatureStore::readCached(instance->instanceRoot()));
         const QString group = serverGroup(*store, entry.address);
         if (!search.isEmpty()) {
             const QString match = entry.name + QLatin1Char(' ') + entry.address + QLatin1Char(' ') + group;

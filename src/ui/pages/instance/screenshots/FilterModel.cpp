@@ -5,8 +5,12 @@
 #include <QFileSystemModel>
 #include <QRegularExpression>
 
+#include <utility>
+
 namespace {
 const QString placeholderKey = QStringLiteral("placeholder");
+// Time a finished thumbnail may wait for others before the grid is told.
+constexpr int readyBatchMs = 30;
 }
 
 FilterModel::FilterModel(QObject* parent) : QIdentityProxyModel(parent), m_thumbnailCache(std::make_shared<ThumbnailCache>())
@@ -15,6 +19,10 @@ FilterModel::FilterModel(QObject* parent) : QIdentityProxyModel(parent), m_thumb
     m_thumbnailingPool->setMaxThreadCount(4);
     m_thumbnailCache->put(placeholderKey, QIcon::fromTheme(QStringLiteral("screenshot-placeholder")));
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &FilterModel::fileChanged);
+    // Jobs end in bursts; the grid hears of them together.
+    m_announce.setSingleShot(true);
+    m_announce.setInterval(readyBatchMs);
+    connect(&m_announce, &QTimer::timeout, this, &FilterModel::announceReady);
 }
 
 FilterModel::~FilterModel()
@@ -99,7 +107,25 @@ void FilterModel::thumbnailReady(const QString& path)
     if (!QFileInfo::exists(path))
         m_thumbnailCache->remove(path);
     jobEnded(path);
-    emit layoutChanged();
+    m_ready.insert(path);
+    if (!m_announce.isActive())
+        m_announce.start();
+}
+
+void FilterModel::announceReady()
+{
+    const QSet<QString> ready = std::exchange(m_ready, {});
+    auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+    if (!files) {
+        emit layoutAboutToBeChanged();
+        emit layoutChanged();
+        return;
+    }
+    for (const QString& path : ready) {
+        const QModelIndex index = mapFromSource(files->index(path));
+        if (index.isValid())
+            emit dataChanged(index, index, { Qt::DecorationRole });
+    }
 }
 
 void FilterModel::thumbnailFailed(const QString& path)
