@@ -301,7 +301,7 @@ private slots:
         QVERIFY(FeatureStore::write(root.path(), QJsonObject{ { "serverGroups", QJsonObject{ { "a.example", "Alpha" } } } }));
         struct stat first {};
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &first), 0);
-        QCOMPARE(FeatureStore::readCached(root.path())["serverGroups"]["a.example"].toString(), QString("Alpha"));
+        QCOMPARE(FeatureStore::readCached(root.path()).value("serverGroups").toObject().value("a.example").toString(), QString("Alpha"));
 
         QVERIFY(FeatureStore::write(root.path(), QJsonObject{ { "serverGroups", QJsonObject{ { "a.example", "Omega" } } } }));
         const timespec sameTick[2] = { { 0, UTIME_OMIT }, first.st_mtim };
@@ -309,7 +309,7 @@ private slots:
         struct stat second {};
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &second), 0);
         QCOMPARE(second.st_size, first.st_size);
-        QCOMPARE(FeatureStore::readCached(root.path())["serverGroups"]["a.example"].toString(), QString("Omega"));
+        QCOMPARE(FeatureStore::readCached(root.path()).value("serverGroups").toObject().value("a.example").toString(), QString("Omega"));
         QCOMPARE(FeatureStore::readCached(root.path()), FeatureStore::read(root.path()));
     }
 };
