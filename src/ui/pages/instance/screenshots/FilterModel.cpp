@@ -59,8 +59,10 @@ QVariant FilterModel::data(const QModelIndex& index, int role) const
         QIcon icon;
         if (m_thumbnailCache->lookup(path, icon))
             return icon;
-        if (!m_failed.contains(path))
+        if (!m_failed.contains(path)) {
+            self->m_rowOf.insert(path, index);
             self->queueThumbnail(path);
+        }
         return m_thumbnailCache->lookup(placeholderKey);
     }
     return QIdentityProxyModel::data(index, role);
@@ -121,10 +123,20 @@ void FilterModel::announceReady()
         emit layoutChanged();
         return;
     }
+    bool unplaced = false;
     for (const QString& path : ready) {
-        const QModelIndex index = mapFromSource(files->index(path));
+        QModelIndex index = m_rowOf.value(path);
+        if (!index.isValid())
+            index = mapFromSource(files->index(path));
         if (index.isValid())
             emit dataChanged(index, index, { Qt::DecorationRole });
+        else
+            unplaced |= QFileInfo::exists(path);
+    }
+    // A row the folder model cannot place just now still gets its picture.
+    if (unplaced) {
+        emit layoutAboutToBeChanged();
+        emit layoutChanged();
     }
 }
 
@@ -148,6 +160,7 @@ void FilterModel::fileChanged(const QString& path)
         // thumbnailed afresh when the grid next asks for it.
         m_watched.remove(path);
         m_failed.remove(path);
+        m_rowOf.remove(path);
         m_thumbnailCache->remove(path);
         return;
     }

@@ -3,7 +3,9 @@
 #include "ui/pages/instance/screenshots/ThumbnailRunnable.h"
 
 #include <QFileSystemWatcher>
+#include <QHash>
 #include <QIdentityProxyModel>
+#include <QPersistentModelIndex>
 #include <QSet>
 #include <QThreadPool>
 #include <QTimer>
@@ -48,6 +50,8 @@ private:
     QSet<QString> m_pending;
     QSet<QString> m_changedWhilePending;
     QSet<QString> m_ready;
+    // The row that asked for each thumbnail; it follows the folder's sorting.
+    QHash<QString, QPersistentModelIndex> m_rowOf;
     QTimer m_announce;
     QFileSystemWatcher m_watcher;
     int m_jobsStarted = 0;
