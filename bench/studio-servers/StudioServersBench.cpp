@@ -25,6 +25,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <ctime>
 #include <limits>
 #include <sstream>
 
@@ -82,6 +83,13 @@ QByteArray features(int instance)
     return QJsonDocument(QJsonObject{ { "extraServers", extra }, { "serverGroups", groups }, { "tags", "bench" } }).toJson();
 }
 
+double threadCpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -126,14 +134,22 @@ int main(int argc, char** argv)
 
     double worst = 0;
     double total = 0;
+    // The GUI thread's own processor time beside the wall clock: on a loaded
+    // machine the wall time also counts the waits for a free core.
+    double worstCpu = 0;
+    double totalCpu = 0;
     double bestEmpty = std::numeric_limits<double>::max();
     for (int round = 0; round < rounds; ++round) {
         for (const QString& text : std::as_const(texts)) {
             QElapsedTimer timer;
+            const double cpuStart = threadCpuMs();
             timer.start();
             page.search->setText(text);
             page.list->viewport()->repaint();
             const double ms = timer.nsecsElapsed() / 1e6;
+            const double cpu = threadCpuMs() - cpuStart;
+            worstCpu = std::max(worstCpu, cpu);
+            totalCpu += cpu;
             worst = std::max(worst, ms);
             total += ms;
             if (text.isEmpty())
@@ -144,6 +160,8 @@ int main(int argc, char** argv)
     std::printf("server page: %d rows of %d instances; per keystroke %.2f ms on average, %.2f ms at most; "
                 "all rows back %.2f ms (%.1f us per row)\n",
                 allRows, instanceCount, average, worst, bestEmpty, bestEmpty * 1000 / std::max(allRows, 1));
+    std::printf("GUI thread processor time per keystroke %.2f ms on average, %.2f ms at most\n",
+                totalCpu / (rounds * texts.size()), worstCpu);
     const bool met = benchVerdict(worst < 50, "server page refill per search keystroke %.2f ms at most (target under 50 ms)", worst);
     return met ? 0 : 2;
 }

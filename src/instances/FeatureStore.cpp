@@ -1,5 +1,6 @@
 #include "instances/FeatureStore.h"
 
+#include "core/FileParseCache.h"
 #include "core/FileSystem.h"
 #include "core/KvSaveFile.h"
 #include "core/StaleTempFiles.h"
@@ -18,6 +19,9 @@
 namespace {
 
 constexpr QFileDevice::Permissions ownerReadWrite = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// Stores are a few kilobytes; histories make some larger.
+constexpr qsizetype kCachedStoresBudget = qsizetype(32) << 20;
 
 QString storeFolder(const QString& instanceRoot)
 {
@@ -58,6 +62,12 @@ QJsonObject FeatureStore::read(const QString& instanceRoot)
     return load(instanceRoot).value_or(QJsonObject());
 }
 
+QJsonObject FeatureStore::readCached(const QString& instanceRoot)
+{
+    static FileParseCache<QJsonObject> stores(kCachedStoresBudget);
+    return stores.value(filePath(instanceRoot), [&instanceRoot](const QString&) { return read(instanceRoot); });
+}
+
 bool FeatureStore::write(const QString& instanceRoot, const QJsonObject& store)
 {
     if (!QDir().mkpath(storeFolder(instanceRoot)))
@@ -76,7 +86,10 @@ bool FeatureStore::write(const QString& instanceRoot, const QJsonObject& store)
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    if (!file.commit())
+        return false;
+    FileParseCacheBase::forgetFile(filePath(instanceRoot));
+    return true;
 }
 
 bool FeatureStore::keepAside(const QString& instanceRoot)
@@ -85,6 +98,7 @@ bool FeatureStore::keepAside(const QString& instanceRoot)
     const QString aside = path + QStringLiteral(".unreadable-") + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     if (!QFile::rename(path, aside))
         return false;
+    FileParseCacheBase::forgetFile(path);
     qWarning().noquote() << "Kept the unreadable feature store aside as" << aside;
     return true;
 }

@@ -23,6 +23,12 @@ public:
     // not parse and one whose top level is not an object all read as empty.
     static QJsonObject read(const QString& instanceRoot);
 
+    // read(), answered from a kept parse while the file's size, modification
+    // time and inode are unchanged; for views that read every store per
+    // refill. write() and keepAside() drop the kept parse themselves. Not
+    // for a read-modify-write: load() reads the file itself. Any thread.
+    static QJsonObject readCached(const QString& instanceRoot);
+
     // The store's object for a read-modify-write: an empty object when the
     // file does not exist; an error text when it exists but cannot be read,
     // is over maxFileSize or is not a JSON object (such a file must not be

@@ -12,6 +12,7 @@
 #include <QDir>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -289,6 +290,27 @@ private slots:
         QCOMPARE(history.first().toObject()["state"].toString(), QString("1"));
         QCOMPARE(history.last().toObject()["state"].toString(), QString("Requested"));
         QVERIFY(history.last().toObject()["time"].toString() != "1999-01-01T00:00:00Z");
+    }
+
+    // Two saves of the same size within one clock tick: the kept parse of the
+    // first never answers for the second.
+    void cachedReadSeesASaveOfTheSameTick()
+    {
+        QTemporaryDir root;
+        const QString path = FeatureStore::filePath(root.path());
+        QVERIFY(FeatureStore::write(root.path(), QJsonObject{ { "serverGroups", QJsonObject{ { "a.example", "Alpha" } } } }));
+        struct stat first {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &first), 0);
+        QCOMPARE(FeatureStore::readCached(root.path()).value("serverGroups").toObject().value("a.example").toString(), QString("Alpha"));
+
+        QVERIFY(FeatureStore::write(root.path(), QJsonObject{ { "serverGroups", QJsonObject{ { "a.example", "Omega" } } } }));
+        const timespec sameTick[2] = { { 0, UTIME_OMIT }, first.st_mtim };
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), sameTick, 0), 0);
+        struct stat second {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &second), 0);
+        QCOMPARE(second.st_size, first.st_size);
+        QCOMPARE(FeatureStore::readCached(root.path()).value("serverGroups").toObject().value("a.example").toString(), QString("Omega"));
+        QCOMPARE(FeatureStore::readCached(root.path()), FeatureStore::read(root.path()));
     }
 };
 

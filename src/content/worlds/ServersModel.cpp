@@ -2,6 +2,7 @@
 
 #include "content/worlds/ServerAddress.h"
 #include "content/worlds/ServerPingTask.h"
+#include "core/FileParseCache.h"
 #include "core/FileSystem.h"
 #include "core/StaleTempFiles.h"
 #include "core/settings/SettingsObject.h"
@@ -308,6 +309,8 @@ void ServersModel::saveInternal()
         return;
     }
     m_lastKnownFile = bytes;
+    // Readers that keep parsed server lists read this one afresh.
+    FileParseCacheBase::forgetFile(path);
 }
 
 void ServersModel::updateWatcher()

@@ -1,7 +1,9 @@
 #include "quorvale/features/ServerCollection.h"
 
+#include "core/FileParseCache.h"
 #include "core/FileSystem.h"
 #include "instances/BaseInstance.h"
+#include "instances/FeatureStore.h"
 #include "instances/InstanceList.h"
 #include "instances/InstanceServices.h"
 #include "libraries/nbt/nbt_tags.h"
@@ -9,7 +11,6 @@
 
 #include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <exception>
@@ -19,15 +20,24 @@ namespace Quorvale::Features {
 namespace {
 
 constexpr qint64 kMaxServersFile = 4194303;
+// Parsed server lists are small beside the files' NBT.
+constexpr qsizetype kCachedListsBudget = qsizetype(16) << 20;
 
-void readServersDat(const QString& path, const QString& instanceId, QList<ServerEntry>& out)
+// One saved server as read from a file, before the instance is known.
+struct SavedServer {
+    QString name;
+    QString address;
+};
+
+QList<SavedServer> parseServersDat(const QString& path)
 {
+    QList<SavedServer> servers;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxServersFile)
-        return;
+        return servers;
     const QByteArray bytes = FS::readAtMost(file, kMaxServersFile);
     if (bytes.size() > kMaxServersFile)
-        return;
+        return servers;
     try {
         nbt::io::memory_istream is(bytes.constData(), static_cast<std::size_t>(bytes.size()));
         auto [name, root] = nbt::io::readCompound(is, nbt::endian::big);
@@ -37,20 +47,25 @@ void readServersDat(const QString& path, const QString& instanceId, QList<Server
             const QString ip = QString::fromStdString(server.valueAt("ip").asString());
             const QString serverName = QString::fromStdString(server.valueAt("name").asString());
             if (isValidServerAddress(ip))
-                out.append({ serverName, ip, instanceId });
+                servers.append({ serverName, ip });
         }
     } catch (const std::exception&) {
         // What was read before the fault stays.
     }
+    return servers;
 }
 
-void readExtraServers(const QString& path, const QString& instanceId, QList<ServerEntry>& out)
+// Every refill reads every instance's list; the game rewrites it rarely.
+void readServersDat(const QString& path, const QString& instanceId, QList<ServerEntry>& out)
 {
-    QFile file(path);
-    QJsonObject root;
-    if (file.open(QIODevice::ReadOnly))
-        root = QJsonDocument::fromJson(file.readAll()).object();
-    const QJsonArray extra = root.value(QLatin1String("extraServers")).toArray();
+    static FileParseCache<QList<SavedServer>> lists(kCachedListsBudget);
+    for (const SavedServer& server : lists.value(path, parseServersDat))
+        out.append({ server.name, server.address, instanceId });
+}
+
+void readExtraServers(const QString& instanceRoot, const QString& instanceId, QList<ServerEntry>& out)
+{
+    const QJsonArray extra = FeatureStore::readCached(instanceRoot).value(QLatin1String("extraServers")).toArray();
     for (const QJsonValue& element : extra) {
         const QJsonObject server = element.toObject();
         const QString address = server.value(QLatin1String("address")).toString();
@@ -64,7 +79,7 @@ void readExtraServers(const QString& path, const QString& instanceId, QList<Serv
 void collectInstanceServers(const QString& gameRoot, const QString& instanceRoot, const QString& instanceId, QList<ServerEntry>& out)
 {
     readServersDat(gameRoot + QStringLiteral("/servers.dat"), instanceId, out);
-    readExtraServers(instanceRoot + QStringLiteral("/.quorvale/features.json"), instanceId, out);
+    readExtraServers(instanceRoot, instanceId, out);
 }
 
 QList<ServerEntry> collectServers()

@@ -16,7 +16,8 @@ struct ServerEntry {
 // game folder's "servers.dat" (read only below 4 MiB), then the
 // "extraServers" of the instance's feature store. Addresses that fail the
 // address check are left out; a fault in a file keeps what was read before
-// it. Reads the files in the caller, on the GUI thread.
+// it. Reads the files in the caller; a file whose size, modification time
+// and inode are unchanged since the last read is not read again.
 QList<ServerEntry> collectServers();
 
 // The servers of one instance, in the same order.

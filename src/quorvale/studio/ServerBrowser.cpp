@@ -89,6 +89,9 @@ ServerBrowser::ServerBrowser(QWidget* parent, MinecraftInstance* instance, int t
     list->setRootIsDecorated(false);
     list->setUniformRowHeights(true);
     list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Columns fit the first screens of rows: measuring every row's text
+    // (thousands across all instances) would cost each keystroke its refill.
+    list->header()->setResizeContentsPrecision(200);
     list->header()->setStretchLastSection(true);
     layout->addWidget(list, 1);
 

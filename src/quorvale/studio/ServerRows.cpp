@@ -50,22 +50,34 @@ QList<ServerRow> serverRows(const QString& search)
     if (!list)
         return rows;
     const QList<Features::ServerEntry> entries = Features::collectServers();
-    // Each store is read once per refill: every row of an instance shares it.
-    QHash<QString, QJsonObject> stores;
+    // Each instance and its store are looked up once per refill: every row of
+    // the instance shares them (a lookup by id walks the whole list).
+    struct Owner {
+        BaseInstance* instance = nullptr;
+        QJsonObject store;
+        QString name;
+    };
+    QHash<QString, Owner> owners;
     for (const Features::ServerEntry& entry : entries) {
-        BaseInstance* instance = list->getInstanceById(entry.instanceId);
-        if (!instance)
+        auto owner = owners.constFind(entry.instanceId);
+        if (owner == owners.constEnd()) {
+            BaseInstance* instance = list->getInstanceById(entry.instanceId);
+            Owner found{ instance, {}, {} };
+            if (instance) {
+                found.store = FeatureStore::readCached(instance->instanceRoot());
+                found.name = instance->name();
+            }
+            owner = owners.insert(entry.instanceId, found);
+        }
+        if (!owner->instance)
             continue;
-        auto store = stores.constFind(entry.instanceId);
-        if (store == stores.constEnd())
-            store = stores.insert(entry.instanceId, readFeatures(instance->instanceRoot()));
-        const QString group = serverGroup(*store, entry.address);
+        const QString group = serverGroup(owner->store, entry.address);
         if (!search.isEmpty()) {
             const QString match = entry.name + QLatin1Char(' ') + entry.address + QLatin1Char(' ') + group;
             if (!match.contains(search, Qt::CaseInsensitive))
                 continue;
         }
-        rows.append({ entry.name, entry.address, group, entry.instanceId, instance->name() });
+        rows.append({ entry.name, entry.address, group, entry.instanceId, owner->name });
     }
     return rows;
 }

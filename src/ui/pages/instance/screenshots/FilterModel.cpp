@@ -5,8 +5,12 @@
 #include <QFileSystemModel>
 #include <QRegularExpression>
 
+#include <utility>
+
 namespace {
 const QString placeholderKey = QStringLiteral("placeholder");
+// Time a finished thumbnail may wait for others before the grid is told.
+constexpr int readyBatchMs = 30;
 }
 
 FilterModel::FilterModel(QObject* parent) : QIdentityProxyModel(parent), m_thumbnailCache(std::make_shared<ThumbnailCache>())
@@ -15,6 +19,10 @@ FilterModel::FilterModel(QObject* parent) : QIdentityProxyModel(parent), m_thumb
     m_thumbnailingPool->setMaxThreadCount(4);
     m_thumbnailCache->put(placeholderKey, QIcon::fromTheme(QStringLiteral("screenshot-placeholder")));
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &FilterModel::fileChanged);
+    // Jobs end in bursts; the grid hears of them together.
+    m_announce.setSingleShot(true);
+    m_announce.setInterval(readyBatchMs);
+    connect(&m_announce, &QTimer::timeout, this, &FilterModel::announceReady);
 }
 
 FilterModel::~FilterModel()
@@ -51,8 +59,10 @@ QVariant FilterModel::data(const QModelIndex& index, int role) const
         QIcon icon;
         if (m_thumbnailCache->lookup(path, icon))
             return icon;
-        if (!m_failed.contains(path))
+        if (!m_failed.contains(path)) {
+            self->m_rowOf.insert(path, index);
             self->queueThumbnail(path);
+        }
         return m_thumbnailCache->lookup(placeholderKey);
     }
     return QIdentityProxyModel::data(index, role);
@@ -99,7 +109,35 @@ void FilterModel::thumbnailReady(const QString& path)
     if (!QFileInfo::exists(path))
         m_thumbnailCache->remove(path);
     jobEnded(path);
-    emit layoutChanged();
+    m_ready.insert(path);
+    if (!m_announce.isActive())
+        m_announce.start();
+}
+
+void FilterModel::announceReady()
+{
+    const QSet<QString> ready = std::exchange(m_ready, {});
+    auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+    if (!files) {
+        emit layoutAboutToBeChanged();
+        emit layoutChanged();
+        return;
+    }
+    bool unplaced = false;
+    for (const QString& path : ready) {
+        QModelIndex index = m_rowOf.value(path);
+        if (!index.isValid())
+            index = mapFromSource(files->index(path));
+        if (index.isValid())
+            emit dataChanged(index, index, { Qt::DecorationRole });
+        else
+            unplaced |= QFileInfo::exists(path);
+    }
+    // A row the folder model cannot place just now still gets its picture.
+    if (unplaced) {
+        emit layoutAboutToBeChanged();
+        emit layoutChanged();
+    }
 }
 
 void FilterModel::thumbnailFailed(const QString& path)
@@ -122,6 +160,7 @@ void FilterModel::fileChanged(const QString& path)
         // thumbnailed afresh when the grid next asks for it.
         m_watched.remove(path);
         m_failed.remove(path);
+        m_rowOf.remove(path);
         m_thumbnailCache->remove(path);
         return;
     }

@@ -3,9 +3,12 @@
 #include "ui/pages/instance/screenshots/ThumbnailRunnable.h"
 
 #include <QFileSystemWatcher>
+#include <QHash>
 #include <QIdentityProxyModel>
+#include <QPersistentModelIndex>
 #include <QSet>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <memory>
 
@@ -34,6 +37,9 @@ private slots:
 
 private:
     void queueThumbnail(const QString& path);
+    // Tells the view about the thumbnails finished since the last call, one
+    // change per row and no relayout: the grid's cells keep their size.
+    void announceReady();
     // Clears the path's job; a change seen while it ran gets a fresh one.
     void jobEnded(const QString& path);
 
@@ -43,6 +49,10 @@ private:
     QSet<QString> m_watched;
     QSet<QString> m_pending;
     QSet<QString> m_changedWhilePending;
+    QSet<QString> m_ready;
+    // The row that asked for each thumbnail; it follows the folder's sorting.
+    QHash<QString, QPersistentModelIndex> m_rowOf;
+    QTimer m_announce;
     QFileSystemWatcher m_watcher;
     int m_jobsStarted = 0;
 };
