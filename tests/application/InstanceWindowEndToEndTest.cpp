@@ -232,6 +232,8 @@ private slots:
         mirror.build();
 
         const QString configPath = QDir(data).filePath(BuildConfig.configFileName);
+        // Answered first-run questions, or the program would wait in its setup wizard.
+        QVERIFY(ProgramEnvironment::seedSettings(data));
         auto global = makeGlobalSettings(configPath);
         global->set("JavaPath", debianJava17);
         global->set("ShowConsole", false);

@@ -157,6 +157,9 @@ int main(int argc, char* argv[])
         !TestFiles::write(instance + "/mmc-pack.json", R"({"components": [], "formatVersion": 1})") ||
         !TestFiles::write(instance + "/minecraft/options.txt", "fov:0.0\n"))
         return 1;
+    // Answered first-run questions, or start-up would wait in its setup wizard.
+    if (!ProgramEnvironment::seedSettings(data))
+        return 1;
 
     QByteArray program = argc > 0 ? QByteArray(argv[0]) : QByteArray("MainWindowWiringTest");
     QByteArray dirOption("--dir");

@@ -5,7 +5,6 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextDocumentFragment>
 
 LogView::LogView(QWidget* parent) : QPlainTextEdit(parent)
 {
@@ -31,6 +30,7 @@ void LogView::setModel(QAbstractItemModel* model)
         disconnect(logModel, &QAbstractItemModel::rowsInserted, this, &LogView::rowsInserted);
         disconnect(logModel, &QAbstractItemModel::rowsAboutToBeInserted, this, &LogView::rowsAboutToBeInserted);
         disconnect(logModel, &QAbstractItemModel::rowsRemoved, this, &LogView::rowsRemoved);
+        disconnect(logModel, &QAbstractItemModel::rowsAboutToBeRemoved, this, &LogView::rowsAboutToBeRemoved);
         disconnect(logModel, &QObject::destroyed, this, &LogView::modelDestroyed);
     }
     logModel = model;
@@ -39,6 +39,7 @@ void LogView::setModel(QAbstractItemModel* model)
         connect(logModel, &QAbstractItemModel::rowsInserted, this, &LogView::rowsInserted);
         connect(logModel, &QAbstractItemModel::rowsAboutToBeInserted, this, &LogView::rowsAboutToBeInserted);
         connect(logModel, &QAbstractItemModel::rowsRemoved, this, &LogView::rowsRemoved);
+        connect(logModel, &QAbstractItemModel::rowsAboutToBeRemoved, this, &LogView::rowsAboutToBeRemoved);
         connect(logModel, &QObject::destroyed, this, &LogView::modelDestroyed);
     }
     repopulate();
@@ -79,37 +80,87 @@ void LogView::rowsAboutToBeInserted(const QModelIndex&, int, int)
 
 void LogView::rowsInserted(const QModelIndex& parent, int first, int last)
 {
-    if (!logModel || first > last)
+    if (!logModel || parent.isValid() || first > last)
         return;
-    // The burst is built apart and inserted as one fragment, so the view lays
-    // out once per burst rather than once per line.
-    QTextDocument burst;
-    QTextCursor builder(&burst);
+    // A game log comes a row at a time; laying out per row would cost far
+    // more than the text, so the rows of one turn go in together.
+    if (pendingFirst >= 0 && first != pendingLast + 1)
+        flushPending();
+    if (pendingFirst < 0)
+        pendingFirst = first;
+    pendingLast = last;
+    if (!flushQueued) {
+        flushQueued = true;
+        QMetaObject::invokeMethod(this, &LogView::flushPending, Qt::QueuedConnection);
+    }
+}
+
+void LogView::flushPending()
+{
+    flushQueued = false;
+    if (pendingFirst < 0)
+        return;
+    const int first = pendingFirst;
+    const int last = pendingLast;
+    pendingFirst = pendingLast = -1;
+    if (logModel)
+        insertRows(first, last);
+}
+
+void LogView::rowsAboutToBeRemoved(const QModelIndex& parent, int, int last)
+{
+    // A rolling log drops lines already shown, and the waiting rows just move
+    // up; rows that go before they were shown are read while still there.
+    if (!parent.isValid() && pendingFirst >= 0 && last >= pendingFirst)
+        flushPending();
+}
+
+void LogView::insertRows(int first, int last)
+{
+    const QModelIndex parent;
+    // One edit block per burst, so the view lays out once per burst rather
+    // than once per line.
+    QTextCursor builder(document());
     builder.movePosition(QTextCursor::End);
     builder.beginEditBlock();
+    // Lines of one look go in as one run: a format per line costs more than
+    // the text itself in a fast log.
+    QString run;
+    QTextCharFormat runFormat;
+    QVariant runFont;
+    QVariant runForeground;
+    QVariant runBackground;
+    bool haveRun = false;
+    const auto flush = [&] {
+        if (haveRun)
+            builder.insertText(run, runFormat);
+        run.clear();
+    };
     for (int row = first; row <= last; ++row) {
         const QModelIndex index = logModel->index(row, 0, parent);
-        const QString text = index.data(Qt::DisplayRole).toString();
-        QTextCharFormat format = *lineFormat;
         const QVariant font = index.data(Qt::FontRole);
-        if (font.isValid())
-            format.setFont(font.value<QFont>(), QTextCharFormat::FontPropertiesAll);
-        if (colorLines) {
-            const QVariant foreground = index.data(Qt::ForegroundRole);
+        const QVariant foreground = colorLines ? index.data(Qt::ForegroundRole) : QVariant();
+        const QVariant background = colorLines ? index.data(Qt::BackgroundRole) : QVariant();
+        if (!haveRun || font != runFont || foreground != runForeground || background != runBackground) {
+            flush();
+            QTextCharFormat format = *lineFormat;
+            if (font.isValid())
+                format.setFont(font.value<QFont>(), QTextCharFormat::FontPropertiesAll);
             if (foreground.isValid())
                 format.setForeground(QBrush(foreground.value<QColor>()));
-            const QVariant background = index.data(Qt::BackgroundRole);
             if (background.isValid())
                 format.setBackground(QBrush(background.value<QColor>()));
+            runFormat = format;
+            runFont = font;
+            runForeground = foreground;
+            runBackground = background;
+            haveRun = true;
         }
-        builder.insertText(text, format);
-        builder.insertBlock();
+        run += index.data(Qt::DisplayRole).toString();
+        run += QChar::ParagraphSeparator;
     }
+    flush();
     builder.endEditBlock();
-
-    QTextCursor end(document());
-    end.movePosition(QTextCursor::End);
-    end.insertFragment(QTextDocumentFragment(&burst));
 
     if (followBottom && !scrollQueued) {
         scrollQueued = true;
@@ -124,6 +175,10 @@ void LogView::rowsRemoved(const QModelIndex& parent, int first, int last)
     // in a log but are mirrored block for block all the same.
     if (!logModel || parent.isValid() || first > last)
         return;
+    if (pendingFirst >= 0) {
+        pendingFirst -= last - first + 1;
+        pendingLast -= last - first + 1;
+    }
     QTextDocument* doc = document();
     const QTextBlock from = doc->findBlockByNumber(first);
     if (!from.isValid())
@@ -154,6 +209,7 @@ void LogView::findNext(const QString& what, bool reverse)
 {
     if (what.isEmpty())
         return;
+    flushPending();
     const QTextDocument::FindFlags flags = reverse ? QTextDocument::FindBackward : QTextDocument::FindFlags();
     if (find(what, flags))
         return;
@@ -180,11 +236,12 @@ void LogView::scrollToBottom()
 
 void LogView::repopulate()
 {
+    pendingFirst = pendingLast = -1;
     clear();
     if (logModel) {
         const int rows = logModel->rowCount();
         if (rows > 0)
-            rowsInserted(QModelIndex(), 0, rows - 1);
+            insertRows(0, rows - 1);
     }
 }
 

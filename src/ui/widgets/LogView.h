@@ -29,14 +29,24 @@ protected slots:
     void rowsInserted(const QModelIndex& parent, int first, int last);
     void rowsAboutToBeInserted(const QModelIndex& parent, int first, int last);
     void rowsRemoved(const QModelIndex& parent, int first, int last);
+    void rowsAboutToBeRemoved(const QModelIndex& parent, int first, int last);
     void modelDestroyed(QObject* model);
+
+public:
+    // Shows the lines that arrived since the last event-loop turn now.
+    void flushPending();
 
 private:
     void renderAll();
+    void insertRows(int first, int last);
 
     QAbstractItemModel* logModel = nullptr;
     QTextCharFormat* lineFormat = nullptr;
     bool followBottom = false;
     bool scrollQueued = false;
     bool colorLines = true;
+    // Rows appended since the last turn, shown together on the next one.
+    int pendingFirst = -1;
+    int pendingLast = -1;
+    bool flushQueued = false;
 };

@@ -66,6 +66,7 @@ private slots:
         QCOMPARE(view.model(), model.get());
         QCOMPARE(shownLines(view), QStringList({ "first", "second" }));
         model->appendRow(new QStandardItem("third"));
+        settle();
         QCOMPARE(shownLines(view), QStringList({ "first", "second", "third" }));
         QVERIFY(!view.document()->isUndoRedoEnabled());
         QCOMPARE(view.wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -250,7 +251,54 @@ private slots:
         model.append(MessageLevel::Info, "before");
         model.clear();
         model.append(MessageLevel::Info, "after");
+        settle();
         QCOMPARE(shownLines(view), QStringList({ "after" }));
+    }
+
+    // Lines that arrive a row at a time within one turn are laid out once, and
+    // the text still matches the model row for row when the model trims
+    // lines, shown or not yet shown, before that turn ends.
+    void rowsOfOneTurnGoInTogether_data()
+    {
+        QTest::addColumn<int>("shownFirst");
+        QTest::addColumn<int>("appended");
+        QTest::addColumn<int>("maxLines");
+        QTest::addColumn<int>("trimTo");
+
+        QTest::newRow("burst") << 0 << 300 << 1000 << 0;
+        QTest::newRow("rolling over shown lines") << 500 << 800 << 1000 << 0;
+        QTest::newRow("rolling past every shown line") << 3 << 50 << 10 << 0;
+        QTest::newRow("trim into the waiting rows") << 5 << 20 << 1000 << 8;
+    }
+
+    void rowsOfOneTurnGoInTogether()
+    {
+        QFETCH(int, shownFirst);
+        QFETCH(int, appended);
+        QFETCH(int, maxLines);
+        QFETCH(int, trimTo);
+
+        LogView view;
+        view.resize(400, 300);
+        view.show();
+        LogModel model;
+        model.setMaxLines(maxLines);
+        view.setModel(&model);
+        for (const QString& line : numbered(0, shownFirst))
+            model.append(MessageLevel::Info, line);
+        settle();
+        QCOMPARE(view.toPlainText(), model.toPlainText());
+
+        QSignalSpy changes(view.document(), &QTextDocument::contentsChange);
+        for (const QString& line : numbered(shownFirst, appended))
+            model.append(MessageLevel::Info, line);
+        if (trimTo > 0)
+            model.setMaxLines(trimTo);
+        settle();
+        QCOMPARE(shownLines(view).size(), model.rowCount());
+        QCOMPARE(view.toPlainText(), model.toPlainText());
+        if (maxLines >= shownFirst + appended && trimTo == 0)
+            QCOMPARE(changes.count(), 1);
     }
 
     // A rolling log drops its oldest line for each new one; the text must not
@@ -323,6 +371,7 @@ private slots:
         model->removeRows(1, 1);
         QCOMPARE(shownLines(view), QStringList({ "a" }));
         model->appendRow(new QStandardItem("e"));
+        settle();
         QCOMPARE(shownLines(view), QStringList({ "a", "e" }));
     }
 };
