@@ -11,6 +11,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QListWidget>
+#include <QThreadPool>
+#include <QUuid>
 
 namespace Quorvale {
 
@@ -100,39 +102,80 @@ void restoreSelectedSnapshot(QListWidget* list, MinecraftInstance* instance, QWi
     refreshSnapshotList(list, instance);
 }
 
+namespace {
+
+constexpr QLatin1StringView kAsidePrefix(".restore-old-");
+
+// Removes replaced items after the restore has finished, off its path: on a
+// large instance the removal takes longer than the copy. Leftovers of a run
+// that was cut short go with the next restore.
+void removeAsideLater(const QString& backupsDir)
+{
+    const QStringList leftovers =
+        QDir(backupsDir).entryList({ QString(kAsidePrefix) + QLatin1Char('*') }, QDir::Dirs | QDir::Hidden | QDir::NoSymLinks);
+    if (leftovers.isEmpty())
+        return;
+    QThreadPool::globalInstance()->start([backupsDir, leftovers] {
+        for (const QString& name : leftovers)
+            QDir(backupsDir + QLatin1Char('/') + name).removeRecursively();
+    });
+}
+
+}  // namespace
+
 QString restoreSnapshotFiles(const QString& snapshotDir, const QString& gameRoot)
 {
-    for (const char* itemName : kItems) {
-        const QString item = QString::fromLatin1(itemName);
-        const QFileInfo source(snapshotDir + QLatin1Char('/') + item);
-        const QString target = gameRoot + QLatin1Char('/') + item;
-        const QFileInfo targetInfo(target);
-        if (isLink(targetInfo))
-            return QStringLiteral("Refusing to replace a symbolic link: ") + item;
-        // A link planted in a backups folder would pull an outside file in.
-        if (isLink(source))
-            return QStringLiteral("Refusing to restore a symbolic link: ") + item;
-        if (!source.exists()) {
-            if (!removeItem(target))
-                return QStringLiteral("Cannot remove ") + item;
-            continue;
+    // Replaced items are moved beside the snapshots (same disk, not in the
+    // game folder) and removed once the restore is done.
+    const QString backupsDir = QFileInfo(snapshotDir).absolutePath();
+    const QString aside =
+        backupsDir + QLatin1Char('/') + QString(kAsidePrefix) + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    bool asideMade = false;
+    const auto replace = [&](const QString& target, const QString& item) {
+        if (!QFileInfo::exists(target) && !QFileInfo(target).isSymLink())
+            return true;
+        if (!asideMade)
+            asideMade = QDir().mkpath(aside);
+        // Another disk, or no room to move: removed in place instead.
+        return (asideMade && QDir().rename(target, aside + QLatin1Char('/') + item)) || removeItem(target);
+    };
+    const QString error = [&]() -> QString {
+        for (const char* itemName : kItems) {
+            const QString item = QString::fromLatin1(itemName);
+            const QFileInfo source(snapshotDir + QLatin1Char('/') + item);
+            const QString target = gameRoot + QLatin1Char('/') + item;
+            const QFileInfo targetInfo(target);
+            if (isLink(targetInfo))
+                return QStringLiteral("Refusing to replace a symbolic link: ") + item;
+            // A link planted in a backups folder would pull an outside file in.
+            if (isLink(source))
+                return QStringLiteral("Refusing to restore a symbolic link: ") + item;
+            if (!source.exists()) {
+                if (!replace(target, item))
+                    return QStringLiteral("Cannot remove ") + item;
+                continue;
+            }
+            const QString staging = target + QStringLiteral(".quorvale-restore");
+            const QFileInfo stagingInfo(staging);
+            if (stagingInfo.exists() || stagingInfo.isSymLink())
+                return QStringLiteral("A prior restore staging path exists: ") + staging;
+            if (source.isDir()) {
+                if (const QString copyError = copyDirectory(source.filePath(), staging); !copyError.isEmpty())
+                    return copyError;
+            } else if (!QFile::copy(source.filePath(), staging)) {
+                return QStringLiteral("Cannot stage ") + item;
+            }
+            if (!replace(target, item))
+                return QStringLiteral("Cannot replace ") + item;
+            if (!QDir().rename(staging, target)) {
+                QDir().rename(aside + QLatin1Char('/') + item, target);
+                return QStringLiteral("Cannot restore ") + item;
+            }
         }
-        const QString staging = target + QStringLiteral(".quorvale-restore");
-        const QFileInfo stagingInfo(staging);
-        if (stagingInfo.exists() || stagingInfo.isSymLink())
-            return QStringLiteral("A prior restore staging path exists: ") + staging;
-        if (source.isDir()) {
-            if (const QString error = copyDirectory(source.filePath(), staging); !error.isEmpty())
-                return error;
-        } else if (!QFile::copy(source.filePath(), staging)) {
-            return QStringLiteral("Cannot stage ") + item;
-        }
-        if (!removeItem(target))
-            return QStringLiteral("Cannot replace ") + item;
-        if (!QDir().rename(staging, target))
-            return QStringLiteral("Cannot restore ") + item;
-    }
-    return {};
+        return {};
+    }();
+    removeAsideLater(backupsDir);
+    return error;
 }
 
 }  // namespace Quorvale

@@ -13,6 +13,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 using toolfixtures::SummaryRecorder;
 
@@ -169,6 +170,9 @@ private slots:
 
         fillGame(fixture.game, "two");
         QVERIFY(TestFiles::write(fixture.game + "/saves/New/level.dat", "new"));
+        // What a restore cut short left of the items it replaced.
+        const QString backups = Quorvale::backupsFolder(fixture.instance.get());
+        QVERIFY(TestFiles::write(backups + "/.restore-old-0123456789ab/mods/old.jar", "old"));
         QListWidget list;
         Quorvale::refreshSnapshotList(&list, fixture.instance.get());
         select(list, first);
@@ -182,6 +186,10 @@ private slots:
         QCOMPARE(list.item(1)->text(), first);
         const QString safety = Quorvale::backupsFolder(fixture.instance.get()) + "/" + list.item(0)->text();
         QCOMPARE(TestFiles::read(safety + "/servers.dat"), QByteArray("servers two"));
+        // The replaced items leave after the restore, and nothing is left beside the snapshots.
+        QThreadPool::globalInstance()->waitForDone();
+        QCOMPARE(QDir(backups).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 (QStringList{ first, list.item(0)->text() }));
     }
 
     void restoreFailures_data()
