@@ -3,6 +3,7 @@
 // one-thread load-and-scale loop over the same files, the thumbnail jobs
 // started per file, and the longest gap between 10 ms GUI-thread ticks.
 
+#include "application/LocalTimeZone.h"
 #include "BenchVerdict.h"
 
 #include "ui/pages/instance/ScreenshotsPage.h"
@@ -52,6 +53,7 @@ QStringList makePictures(const QString& folder)
 
 int main(int argc, char** argv)
 {
+    LocalTimeZone::nameProcessZone();
     QApplication app(argc, argv);
     QTemporaryDir dir;
     const QString folder = dir.filePath("screenshots");

@@ -1,4 +1,5 @@
 #include "application/Application.h"
+#include "application/LocalTimeZone.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +29,7 @@ int main(int argc, char* argv[])
 {
     if (onlyPrints(argc, argv))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    LocalTimeZone::nameProcessZone();
     Application app(argc, argv);
     switch (app.status()) {
         case Application::Starting:
