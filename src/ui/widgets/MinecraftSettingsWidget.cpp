@@ -54,8 +54,7 @@ T* named(T* object, const char* name)
 
 QString maximizedWarningText(const QString& rest)
 {
-    return QStringLiteral("<html><head/><body><p><span style=\" font-weight:600; color:#f5c211;\">%1</span>"
-                          "<span style=\" color:#f5c211;\">%2</span></p></body></html>")
+    return QStringLiteral("<html><head/><body><p><span style=\" font-weight:600; color:#f5c211;\">%1</span><span style=\" color:#f5c211;\">%2</span></p></body></html>")
         .arg(tr("Warning"), rest);
 }
 

@@ -316,8 +316,7 @@ void LauncherPage::Form::retranslate()
     metadataEnableBtn->setText(tr("Keep track of mod metadata"));
     metadataEnableBtn->setToolTip(tr("Store version information provided by mod providers (like Modrinth or CurseForge) for mods."));
     metadataWarningLabel->setText(
-        QStringLiteral("<html><head/><body><p><span style=\" font-weight:600; color:#f5c211;\">%1</span>"
-                       "<span style=\" color:#f5c211;\">%2</span></p></body></html>")
+        QStringLiteral("<html><head/><body><p><span style=\" font-weight:600; color:#f5c211;\">%1</span><span style=\" color:#f5c211;\">%2</span></p></body></html>")
             .arg(tr("Warning"), tr(": Disabling mod metadata may also disable some QoL features, such as mod updating!")));
     dependenciesEnableBtn->setText(tr("Install dependencies automatically"));
     dependenciesEnableBtn->setToolTip(tr("Automatically detect, install, and update mod dependencies."));

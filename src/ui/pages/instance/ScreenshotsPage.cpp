@@ -279,10 +279,8 @@ void ScreenshotsPage::on_actionDelete_triggered()
     const QModelIndexList selected = selection();
     const QString text =
         selected.size() < 2
-            ? tr("You are about to delete the selected screenshot.\nThis may be permanent and it will be gone from the "
-                 "folder.\n\nAre you sure?")
-            : tr("You are about to delete %1 screenshots.\nThis may be permanent and they will be gone from the "
-                 "folder.\n\nAre you sure?")
+            ? tr("You are about to delete the selected screenshot.\nThis may be permanent and it will be gone from the folder.\n\nAre you sure?")
+            : tr("You are about to delete %1 screenshots.\nThis may be permanent and they will be gone from the folder.\n\nAre you sure?")
                   .arg(selected.size());
     QMessageBox* box = makeSelectableMessageBox(this, tr("Confirm Deletion"), text, QMessageBox::Warning,
                                                 QMessageBox::Yes | QMessageBox::No);
@@ -347,11 +345,9 @@ void ScreenshotsPage::on_actionUpload_triggered()
     const QString host = QUrl(BuildConfig.imgurBaseUrl).host(QUrl::FullyDecoded);
     const QString question =
         selected.size() == 1
-            ? tr("You are about to upload the selected screenshot to %1.\nYou should double-check for personal "
-                 "information.\n\nAre you sure?")
+            ? tr("You are about to upload the selected screenshot to %1.\nYou should double-check for personal information.\n\nAre you sure?")
                   .arg(host)
-            : tr("You are about to upload %1 screenshots to %2.\nYou should double-check for personal "
-                 "information.\n\nAre you sure?")
+            : tr("You are about to upload %1 screenshots to %2.\nYou should double-check for personal information.\n\nAre you sure?")
                   .arg(QString::number(selected.size()), host);
     QMessageBox* ask = makeSelectableMessageBox(this, QStringLiteral("Confirm Upload"), question, QMessageBox::Warning,
                                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No);

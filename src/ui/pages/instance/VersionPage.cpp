@@ -539,8 +539,7 @@ void VersionPage::on_actionRemove_triggered()
         return;
     if (component->isCustom()) {
         auto* box = makeSelectableMessageBox(this, tr("Confirm Removal"),
-                                             tr("You are about to remove \"%1\".\nThis is permanent and will completely "
-                                                "remove the custom component.\n\nAre you sure?")
+                                             tr("You are about to remove \"%1\".\nThis is permanent and will completely remove the custom component.\n\nAre you sure?")
                                                  .arg(component->getName()),
                                              QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
         box->setTextFormat(Qt::PlainText);
@@ -578,8 +577,7 @@ void VersionPage::on_actionRevert_triggered()
     if (!component)
         return;
     auto* box = makeSelectableMessageBox(this, tr("Confirm Reversion"),
-                                         tr("You are about to revert \"%1\".\nThis is permanent and will completely "
-                                            "revert your customizations.\n\nAre you sure?")
+                                         tr("You are about to revert \"%1\".\nThis is permanent and will completely revert your customizations.\n\nAre you sure?")
                                              .arg(component->getName()),
                                          QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     box->setTextFormat(Qt::PlainText);
@@ -682,8 +680,7 @@ void VersionPage::on_actionDownload_All_triggered()
     AccountList* accounts = GameServices::get()->accounts();
     if (!accounts || !accounts->anyAccountIsValid()) {
         auto* box = makeSelectableMessageBox(this, tr("Error"),
-                                             tr("Cannot download Minecraft or update instances unless you have at least "
-                                                "one account added.\nPlease add a Microsoft account."),
+                                             tr("Cannot download Minecraft or update instances unless you have at least one account added.\nPlease add a Microsoft account."),
                                              QMessageBox::Warning);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->show();
