@@ -129,8 +129,9 @@ private slots:
         QTimer poll;
         poll.setInterval(10);
         connect(&poll, &QTimer::timeout, this, [&] {
+            // The window starts watching in its first event-loop turn.
             BlockedModsDialog* dialog = openBlockedDialog();
-            if (!dialog)
+            if (!dialog || dialog->watchedFolders().isEmpty())
                 return;
             poll.stop();
             watched = dialog->watchedFolders();
