@@ -184,9 +184,9 @@ private slots:
         // Laid out: the lines have the height their wrapping needs.
         QWidget* lines = area->widget();
         QTRY_VERIFY(license->y() > 0 && lines->height() >= lines->heightForWidth(lines->width()));
-        QCOMPARE(area->verticalScrollBar()->maximum(), 0);
-        const QRect shown = area->viewport()->rect();
-        QVERIFY(shown.contains(license->mapTo(area->viewport(), license->rect().bottomRight())));
+        // Under load the last layout pass may still be queued.
+        QTRY_COMPARE(area->verticalScrollBar()->maximum(), 0);
+        QTRY_VERIFY(area->viewport()->rect().contains(license->mapTo(area->viewport(), license->rect().bottomRight())));
         view->selectionModel()->select(view->model()->index(0, 0),
                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         page->form()->actionDisableItem->trigger();
