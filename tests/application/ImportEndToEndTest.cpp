@@ -1,0 +1,232 @@
+// Addresses handed to the program from outside: "--import" and a positional
+// address at start-up, and a second copy's "import" message to the running
+// one. The program runs in a copy of this test binary that answers its
+// windows like a user; this process serves the files on 127.0.0.1.
+#include "application/Application.h"
+#include "support/ProgramEnvironment.h"
+#include "support/TestFiles.h"
+#include "support/TestHttpServer.h"
+#include "support/WorldFixtures.h"
+#include "ui/dialogs/ImportResourceDialog.h"
+
+#include <QAbstractButton>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListView>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+// Set in the copy of this program that runs the launcher: the address the
+// second copy is given.
+constexpr auto kDriverEnv = "QUORVALE_TEST_IMPORT_DRIVER";
+// Where that copy writes what it was shown, one window a line.
+constexpr auto kSeenEnv = "QUORVALE_TEST_IMPORT_SEEN";
+const QString launcherBinary = QStringLiteral(QUORVALE_LAUNCHER_BINARY);
+// Downloads and the program's start-up run with sanitizers on.
+constexpr int stepTimeout = 60000;
+
+QString modsFolder(const QString& data)
+{
+    return QDir(data).filePath("instances/alpha/minecraft/mods");
+}
+
+// A Fabric mod jar for the game version the mods folder takes.
+QByteArray modJar(const QString& folder, const QString& id)
+{
+    const QString path = QDir(folder).filePath(id + ".jar");
+    QDir().mkpath(folder);
+    const QByteArray metadata = R"({"schemaVersion":1,"id":")" + id.toUtf8() + R"(","version":"1","depends":{"minecraft":"*"}})";
+    if (!WorldFixtures::makeZip(path, { { "fabric.mod.json", metadata } }))
+        return {};
+    return TestFiles::read(path);
+}
+
+// The launcher's own import link carrying an address in its "url" item.
+QString importLink(const QUrl& address)
+{
+    return QStringLiteral("quorvale-launcher://import?url=") + QString::fromLatin1(QUrl::toPercentEncoding(address.toString()));
+}
+
+// Answers the program's windows from the moment the application object
+// exists, so the start-up's own imports (run before the constructor returns)
+// meet a user too: "Install modpack" gets Yes, the import dialog takes the
+// first instance, any other box is closed. Each is noted as
+// "<title without the product prefix>: <text>".
+class WindowAnswers : public QObject {
+public:
+    QStringList seen;
+
+    WindowAnswers() : QObject(qApp)
+    {
+        auto* poll = new QTimer(this);
+        poll->setInterval(5);
+        connect(poll, &QTimer::timeout, this, &WindowAnswers::answer);
+        poll->start();
+    }
+
+private:
+    void answer()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal->property("answered").toBool())
+            return;
+        const QString title = modal->windowTitle().section(QStringLiteral(" / "), -1);
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            modal->setProperty("answered", true);
+            seen << title + ": " + box->text();
+            box->done(title == QStringLiteral("Install modpack") ? QMessageBox::Yes : QMessageBox::Cancel);
+        } else if (auto* dialog = qobject_cast<ImportResourceDialog*>(modal)) {
+            modal->setProperty("answered", true);
+            const QString file = dialog->findChild<QLabel*>(QStringLiteral("label_file_path"))->text();
+            seen << title + ": " + QFileInfo(file).fileName();
+            auto* view = dialog->findChild<QListView*>(QStringLiteral("instanceView"));
+            view->setCurrentIndex(view->model()->index(0, 0));
+            dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Ok)->click();
+        }
+        // Progress windows come and go by themselves.
+    }
+};
+
+WindowAnswers* answers = nullptr;
+
+void installAnswers()
+{
+    if (qEnvironmentVariableIsSet(kDriverEnv))
+        answers = new WindowAnswers;
+}
+
+}  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(installAnswers)
+
+// Runs inside the program after its start-up: waits for the start-up's
+// imports, then starts a second copy with an import of its own and waits for
+// that too. Writes what the user was shown; returns 0 when every step ended.
+static int driveProgram(Application& app)
+{
+    const auto failure = [](const char* step) {
+        std::fprintf(stderr, "Driver step failed: %s\n", step);
+        return 1;
+    };
+    const QString mods = modsFolder(QDir::currentPath());
+    if (!QTest::qWaitFor([&] { return QFileInfo::exists(mods + "/asked.jar") && QFileInfo::exists(mods + "/direct.jar"); },
+                         stepTimeout))
+        return failure("the start-up's imports");
+
+    QProcess second;
+    second.setProcessChannelMode(QProcess::ForwardedChannels);
+    QSignalSpy finished(&second, &QProcess::finished);
+    second.start(launcherBinary, { "--dir", QDir::currentPath(), "--import", qEnvironmentVariable(kDriverEnv) });
+    if (!finished.wait(stepTimeout) || second.exitStatus() != QProcess::NormalExit || second.exitCode() != 0)
+        return failure("the second copy handing over");
+    if (!QTest::qWaitFor([&] { return QFileInfo::exists(mods + "/peer.jar"); }, stepTimeout))
+        return failure("the second copy's import");
+
+    if (app.status() != Application::Initialized)
+        return failure("the program still running");
+    if (!TestFiles::write(qEnvironmentVariable(kSeenEnv), answers->seen.join('\n').toUtf8()))
+        return failure("writing what was shown");
+    return 0;
+}
+
+class ImportEndToEndTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_home;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(ProgramEnvironment::prepare(m_home.path()));
+    }
+
+    // The start-up asks before an import link downloads and imports without
+    // asking for a plain address; a second copy's import link reaches the
+    // running program, which asks again. Each mod lands, under its own name,
+    // in the instance chosen in the import dialog.
+    void importsFromTheCommandLineAndASecondCopy()
+    {
+        TestHttpServer server;
+        QVERIFY(server.listen());
+        const QString made = m_home.filePath("made");
+        QMap<QString, QByteArray> jars;
+        for (const QString id : { "asked", "direct", "peer" }) {
+            jars[id] = modJar(made, id);
+            QVERIFY(!jars[id].isEmpty());
+            server.setResponse("/mods/" + id.toUtf8() + ".jar", TestHttpServer::Response::ok(jars[id], "application/java-archive"));
+        }
+        const QUrl asked = server.url("/mods/asked.jar");
+        const QUrl direct = server.url("/mods/direct.jar");
+        const QUrl peer = server.url("/mods/peer.jar");
+
+        const QString data = m_home.filePath("data");
+        const QString instance = QDir(data).filePath("instances/alpha");
+        QVERIFY(TestFiles::write(instance + "/instance.cfg", "InstanceType=OneSix\nname=Alpha\n"));
+        QVERIFY(TestFiles::write(instance + "/mmc-pack.json", R"({"components": [], "formatVersion": 1})"));
+        // Answered first-run questions, or start-up would wait in its setup wizard.
+        QVERIFY(ProgramEnvironment::seedSettings(data));
+
+        QProcessEnvironment env = ProgramEnvironment::make(m_home.path());
+        // The data folder must not look like a temporary one, or start-up warns about it.
+        const QString temp = m_home.filePath("tmp");
+        QDir().mkpath(temp);
+        env.insert("TMPDIR", temp);
+        env.insert(kDriverEnv, importLink(peer));
+        const QString seenPath = m_home.filePath("seen.txt");
+        env.insert(kSeenEnv, seenPath);
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        QSignalSpy finished(&program, &QProcess::finished);
+        program.start(QCoreApplication::applicationFilePath(),
+                      { "--dir", data, "--import", importLink(asked), direct.toString() });
+        QVERIFY(program.waitForStarted());
+        const bool ended = finished.wait(4 * stepTimeout);
+        if (!ended) {
+            program.kill();
+            program.waitForFinished();
+        }
+        const bool passed = ended && program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0;
+        if (!passed) {
+            const QStringList output = QString::fromLocal8Bit(program.readAll()).split('\n');
+            for (const QString& line : output.mid(qMax(0, output.size() - 120)))
+                qWarning().noquote() << line.left(400);
+        }
+        QVERIFY2(passed, qPrintable(QString("exit code %1").arg(program.exitCode())));
+
+        const QString question = "Install modpack: Do you want to download and import a modpack from:\n127.0.0.1\n\nURL:\n";
+        const QString chooser = "Choose instance to import to: ";
+        QCOMPARE(QString::fromUtf8(TestFiles::read(seenPath)).split('\n'),
+                 QStringList({ question + asked.toString(), chooser + "asked.jar", chooser + "direct.jar",
+                               question + peer.toString(), chooser + "peer.jar" }));
+        for (const QString id : { "asked", "direct", "peer" }) {
+            QCOMPARE(TestFiles::read(modsFolder(data) + "/" + id + ".jar"), jars[id]);
+            QCOMPARE(server.requestCount("/mods/" + id.toUtf8() + ".jar"), 1);
+        }
+    }
+};
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsSet(kDriverEnv)) {
+        Application app(argc, argv);
+        if (app.status() != Application::Initialized)
+            return 2;
+        return driveProgram(app);
+    }
+    QApplication app(argc, argv);
+    ImportEndToEndTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "ImportEndToEndTest.moc"
