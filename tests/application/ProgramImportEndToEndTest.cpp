@@ -29,7 +29,8 @@ namespace {
 // Set in the copy of this program that runs the launcher: the address the
 // second copy is given.
 constexpr auto kDriverEnv = "QUORVALE_TEST_IMPORT_DRIVER";
-// Where that copy writes what it was shown, one window a line.
+// Where that copy writes what it was shown, one window a record (texts hold
+// line breaks, so records end with a null character).
 constexpr auto kSeenEnv = "QUORVALE_TEST_IMPORT_SEEN";
 const QString launcherBinary = QStringLiteral(QUORVALE_LAUNCHER_BINARY);
 // Downloads and the program's start-up run with sanitizers on.
@@ -84,7 +85,11 @@ private:
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             modal->setProperty("answered", true);
             seen << title + ": " + box->text();
-            box->done(title == QStringLiteral("Install modpack") ? QMessageBox::Yes : QMessageBox::Cancel);
+            // The static question reads the clicked button, not the result code.
+            if (QAbstractButton* yes = box->button(QMessageBox::Yes); yes && title == QStringLiteral("Install modpack"))
+                yes->click();
+            else
+                box->close();
         } else if (auto* dialog = qobject_cast<ImportResourceDialog*>(modal)) {
             modal->setProperty("answered", true);
             const QString file = dialog->findChild<QLabel*>(QStringLiteral("label_file_path"))->text();
@@ -114,8 +119,9 @@ Q_COREAPP_STARTUP_FUNCTION(installAnswers)
 // that too. Writes what the user was shown; returns 0 when every step ended.
 static int driveProgram(Application& app)
 {
+    // What was shown is written in every case; it tells why a step failed.
     const auto failure = [](const char* step) {
-        std::fprintf(stderr, "Driver step failed: %s\n", step);
+        std::fprintf(stderr, "Driver step failed: %s\nShown:\n%s\n", step, qPrintable(answers->seen.join('\n')));
         return 1;
     };
     const QString mods = modsFolder(QDir::currentPath());
@@ -134,12 +140,12 @@ static int driveProgram(Application& app)
 
     if (app.status() != Application::Initialized)
         return failure("the program still running");
-    if (!TestFiles::write(qEnvironmentVariable(kSeenEnv), answers->seen.join('\n').toUtf8()))
+    if (!TestFiles::write(qEnvironmentVariable(kSeenEnv), answers->seen.join(QChar(0)).toUtf8()))
         return failure("writing what was shown");
     return 0;
 }
 
-class ImportEndToEndTest : public QObject {
+class ProgramImportEndToEndTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_home;
@@ -206,7 +212,7 @@ private slots:
 
         const QString question = "Install modpack: Do you want to download and import a modpack from:\n127.0.0.1\n\nURL:\n";
         const QString chooser = "Choose instance to import to: ";
-        QCOMPARE(QString::fromUtf8(TestFiles::read(seenPath)).split('\n'),
+        QCOMPARE(QString::fromUtf8(TestFiles::read(seenPath)).split(QChar(0)),
                  QStringList({ question + asked.toString(), chooser + "asked.jar", chooser + "direct.jar",
                                question + peer.toString(), chooser + "peer.jar" }));
         for (const QString id : { "asked", "direct", "peer" }) {
@@ -225,8 +231,8 @@ int main(int argc, char** argv)
         return driveProgram(app);
     }
     QApplication app(argc, argv);
-    ImportEndToEndTest test;
+    ProgramImportEndToEndTest test;
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "ImportEndToEndTest.moc"
+#include "ProgramImportEndToEndTest.moc"
