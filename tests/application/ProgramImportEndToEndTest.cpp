@@ -119,7 +119,7 @@ Q_COREAPP_STARTUP_FUNCTION(installAnswers)
 // that too. Writes what the user was shown; returns 0 when every step ended.
 static int driveProgram(Application& app)
 {
-    // What was shown is written in every case; it tells why a step failed.
+    // A failed step prints what the user was shown, which tells why.
     const auto failure = [](const char* step) {
         std::fprintf(stderr, "Driver step failed: %s\nShown:\n%s\n", step, qPrintable(answers->seen.join('\n')));
         return 1;
