@@ -7,6 +7,12 @@
 #       sets nginx_port, nginx_port1, nginx_base (HTTP/2), nginx_base1
 #       (HTTP/1.1 only) and nginx_cert; logs go to <work folder>/logs
 #   bench_nginx_stop      stops it; safe to call more than once
+#   bench_nginx_run <name> <program> [arguments...]
+#       the whole run of a program that downloads from the server: a work
+#       folder /tmp/<name>.XXXXXX (removed on exit), nginx serving its "www",
+#       then "<program> <www> <base> <certificate> [arguments...]" with its
+#       log in logs/bench.log (the last lines shown when it fails); exits
+#       with the program's status
 #   free_port             prints a free TCP port on 127.0.0.1
 nginx_pid=""
 nginx_bin=""
@@ -76,4 +82,18 @@ bench_nginx_stop() {
             kill "$nginx_pid" 2>/dev/null || true
     fi
     nginx_pid=""
+}
+
+bench_nginx_run() {
+    local name="$1" program="$2"
+    shift 2
+    bench_work="$(mktemp -d "/tmp/$name.XXXXXX")"
+    trap 'bench_nginx_stop; rm -rf "$bench_work"' EXIT
+    bench_nginx_start "$bench_work" "$bench_work/www" || exit 1
+    local status=0
+    "$program" "$bench_work/www" "$nginx_base" "$nginx_cert" "$@" 2>"$bench_work/logs/bench.log" || status=$?
+    if ((status == 1)); then
+        tail -5 "$bench_work/logs/bench.log" >&2
+    fi
+    exit "$status"
 }

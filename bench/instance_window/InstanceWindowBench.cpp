@@ -9,6 +9,7 @@
 //   with the action states and the header suffix.
 // Best (or median) of ROUNDS; prints each figure with its target.
 #include "BenchVerdict.h"
+#include "TickGapProbe.h"
 #include "launch/GameOutputLines.h"
 
 #include "content/ModFolderModel.h"
@@ -81,40 +82,6 @@ public:
     QStringList logSearchPaths() override { return { QStringLiteral("logs") }; }
 };
 
-// The longest gap between the ticks of a 10 ms timer on the GUI thread.
-class Ticks {
-public:
-    Ticks()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            const qint64 now = m_clock.nsecsElapsed();
-            m_longest = std::max(m_longest, now - m_last);
-            m_last = now;
-        });
-    }
-    void start()
-    {
-        m_clock.start();
-        m_last = 0;
-        m_longest = 0;
-        m_timer.start();
-    }
-    double stop()
-    {
-        m_timer.stop();
-        m_longest = std::max(m_longest, m_clock.nsecsElapsed() - m_last);
-        return m_longest / 1e6;
-    }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_longest = 0;
-};
-
 std::unique_ptr<LaunchTask> censoringTask(BaseInstance* instance)
 {
     auto task = LaunchTask::create(instance);
@@ -133,7 +100,7 @@ struct FeedResult {
 FeedResult feed(LaunchTask* task, const QStringList& lines)
 {
     QCoreApplication::processEvents();
-    Ticks ticks;
+    TickGapProbe ticks;
     ticks.start();
     QElapsedTimer timer;
     timer.start();

@@ -17,17 +17,5 @@ bench="$build/bench/modpacks/modpacks-bench"
 command -v curl >/dev/null || { echo "curl is needed" >&2; exit 1; }
 source "$root/bench/nginx.sh"
 
-work="$(mktemp -d /tmp/modpacks-bench.XXXXXX)"
-cleanup() {
-    bench_nginx_stop
-    rm -rf "$work"
-}
-trap cleanup EXIT
-bench_nginx_start "$work" "$work/www" || exit 1
 # The launcher's own log lines go to logs/bench.log in the work folder.
-status=0
-"$bench" "$work/www" "$nginx_base" "$nginx_cert" "$rounds" 2>"$work/logs/bench.log" || status=$?
-if ((status == 1)); then
-    tail -5 "$work/logs/bench.log" >&2
-fi
-exit "$status"
+bench_nginx_run modpacks-bench "$bench" "$rounds"

@@ -5,6 +5,7 @@
 
 #include "application/LocalTimeZone.h"
 #include "BenchVerdict.h"
+#include "TickGapProbe.h"
 
 #include "ui/pages/instance/ScreenshotsPage.h"
 #include "ui/pages/instance/screenshots/FilterModel.h"
@@ -76,20 +77,10 @@ int main(int argc, char** argv)
     auto* view = page.findChild<QListView*>(QStringLiteral("listView"));
     FilterModel* model = page.displayModel();
 
-    qint64 lastTick = 0;
-    qint64 longestGap = 0;
-    QElapsedTimer tickClock;
-    QTimer tick;
-    tick.setInterval(10);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        const qint64 now = tickClock.elapsed();
-        longestGap = std::max(longestGap, now - lastTick);
-        lastTick = now;
-    });
+    TickGapProbe ticks;
 
     clock.restart();
-    tickClock.start();
-    tick.start();
+    ticks.start();
     page.opened();
     // Scroll a screen at a time down to the end, then check every path.
     QTimer scroll;
@@ -116,7 +107,7 @@ int main(int argc, char** argv)
     check.start();
     QTimer::singleShot(120000, &app, &QApplication::quit);
     app.exec();
-    tick.stop();
+    ticks.stop();
 
     if (pageMs < 0) {
         std::printf("MISS not every thumbnail was cached within 120 s\n");
@@ -128,7 +119,7 @@ int main(int argc, char** argv)
     met &= benchVerdict(ratio <= 0.6, "every thumbnail cached in %.0f ms, %.2fx the one-thread loop's %.0f ms (target 0.6x)",
                         pageMs, ratio, loopMs);
     met &= benchVerdict(jobsPerFile <= 1.0, "%.2f thumbnail jobs started per file (target 1.0)", jobsPerFile);
-    met &= benchVerdict(longestGap < 50, "longest gap between 10 ms GUI ticks %lld ms (target under 50 ms)",
-                        static_cast<long long>(longestGap));
+    met &= benchVerdict(ticks.longestGapMs() < 50, "longest gap between 10 ms GUI ticks %.1f ms (target under 50 ms)",
+                        ticks.longestGapMs());
     return met ? 0 : 2;
 }

@@ -4,6 +4,7 @@
 // longest gap between 10 ms GUI-thread ticks while the thumbnails arrive.
 
 #include "BenchVerdict.h"
+#include "TickGapProbe.h"
 
 #include "game/GameFixtures.h"
 #include "quorvale/studio/StudioScreenshots.h"
@@ -56,16 +57,7 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     makePictures(instance->gameRoot() + "/screenshots");
 
-    qint64 lastTick = 0;
-    qint64 longestGap = 0;
-    QElapsedTimer tickClock;
-    QTimer tick;
-    tick.setInterval(10);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        const qint64 now = tickClock.elapsed();
-        longestGap = std::max(longestGap, now - lastTick);
-        lastTick = now;
-    });
+    TickGapProbe ticks;
 
     // The program's first window pays for the font database and the backing
     // store; a page opened in the studio never does.
@@ -87,8 +79,7 @@ int main(int argc, char** argv)
     const int rows = list->count();
 
     auto* cache = page->findChild<Quorvale::Studio::ThumbnailCache*>();
-    tickClock.start();
-    tick.start();
+    ticks.start();
     double lastThumbnailMs = -1;
     QTimer check;
     check.setInterval(5);
@@ -102,7 +93,7 @@ int main(int argc, char** argv)
     check.start();
     QTimer::singleShot(120000, &app, &QApplication::quit);
     app.exec();
-    tick.stop();
+    ticks.stop();
 
     // A toggle refills the list from the cache.
     list->setCurrentRow(0);
@@ -122,8 +113,8 @@ int main(int argc, char** argv)
     bool met = true;
     met &= benchVerdict(openMs < 150, "list of %d shown %.1f ms after opening (target under 150 ms)", rows, openMs);
     met &= benchVerdict(toggleMs < 150, "list shown %.1f ms after TOGGLE FAVORITE (target under 150 ms)", toggleMs);
-    met &= benchVerdict(longestGap < 50, "longest gap between 10 ms GUI ticks %lld ms (target under 50 ms)",
-                        static_cast<long long>(longestGap));
+    met &= benchVerdict(ticks.longestGapMs() < 50, "longest gap between 10 ms GUI ticks %.1f ms (target under 50 ms)",
+                        ticks.longestGapMs());
     std::printf("INFO page built in %.1f ms of the %.1f ms\n", builtMs, openMs);
     std::printf("INFO last thumbnail %.0f ms after opening, %.2f ms per picture\n", lastThumbnailMs, lastThumbnailMs / kFiles);
     return met ? 0 : 2;

@@ -32,19 +32,15 @@ bool SavingPaths::contains(const QString& path) const
 
 void SavingPaths::addSavingPath(const QString& path)
 {
-    if (auto* table = installed())
-        table->add(path);
+    get()->add(path);
 }
 
 void SavingPaths::removeSavingPath(const QString& path)
 {
-    if (auto* table = installed())
-        table->remove(path);
+    get()->remove(path);
 }
 
 bool SavingPaths::isSavingPath(const QString& path)
 {
-    if (auto* table = installed())
-        return table->contains(path);
-    return false;
+    return get()->contains(path);
 }

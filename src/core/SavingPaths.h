@@ -8,8 +8,10 @@
 
 // Counted set of paths being written right now. File writers register the path
 // they write to; folder watchers pass over matching files so they ignore the
-// program's own writes. The application owns one table and installs it; with no
-// table installed (tests, tools) the static shortcuts do nothing.
+// program's own writes, and sweeps of temporary files leave them alone. The
+// application owns one table and installs it; with none installed (tests,
+// tools) the shortcuts use a default table, so a sweep on a scan's thread never
+// removes a save that is under way.
 class SavingPaths : public Installable<SavingPaths> {
 public:
     void add(const QString& path);

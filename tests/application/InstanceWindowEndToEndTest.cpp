@@ -1,7 +1,7 @@
 #include "game/FabricCreation.h"
 #include "game/GameFixtures.h"
 #include "game/LaunchMirror.h"
-#include "support/ProgramEnvironment.h"
+#include "support/ProgramLaunchData.h"
 
 #include "application/Application.h"
 #include "buildconfig/BuildConfig.h"
@@ -44,7 +44,6 @@ namespace {
 // Set in the copy of this program that runs the launcher's start-up; its
 // value is the instance id.
 constexpr auto kDriverEnv = "QUORVALE_TEST_WINDOW_DRIVER";
-const QString profileId = QStringLiteral("a01e3843e5213998958af459800e4d11");
 // A launch downloads from the mirror and starts Java with sanitizers on.
 constexpr int launchTimeout = 120000;
 
@@ -219,42 +218,10 @@ private slots:
 
     void showLaunchStopRestartAndClose()
     {
-        MetaServiceFixture env;
-        QVERIFY(env.ok());
-        const QString data = env.path();
-        TestHttpServer& server = env.net.server;
-        useAddresses(server);
-        addLaunchCacheBases(*env.cache, data);
-
-        Mirror mirror;
-        mirror.server = &server;
-        mirror.files = QDir(m_home.path()).filePath("mirror");
-        mirror.build();
-
-        const QString configPath = QDir(data).filePath(BuildConfig.configFileName);
-        // Answered first-run questions, or the program would wait in its setup wizard.
-        QVERIFY(ProgramEnvironment::seedSettings(data));
-        auto global = makeGlobalSettings(configPath);
-        global->set("JavaPath", debianJava17);
-        global->set("ShowConsole", false);
-        global->set("ShowConsoleOnError", false);
-        // The default account, so the launch takes it without asking.
-        const QJsonObject offline{ { "type", "Offline" },
-                                   { "default", true },
-                                   { "profile", QJsonObject{ { "id", profileId }, { "name", "Player" } } } };
-        QVERIFY(TestFiles::write(QDir(data).filePath("accounts.json"),
-                                 QJsonDocument(QJsonObject{ { "formatVersion", 3 }, { "accounts", QJsonArray{ offline } } }).toJson()));
-
-        CreationServices creationServices;
-        creationServices.global = global.get();
-        InstanceServices::Scoped instanceGuard(&creationServices);
-        const QString root = QDir(data).filePath("instances");
-        QDir().mkpath(root);
-        InstanceList instances(global.get(), { root });
-        instances.setInstanceFactory(gameInstanceFactory());
-        QString error;
-        MinecraftInstance* instance = createFabricInstance(instances, "Mirror", &error);
-        QVERIFY2(instance, qPrintable(error));
+        ProgramLaunchData launch;
+        const QString failure = launch.build(m_home.path());
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        MinecraftInstance* instance = launch.instance();
         const QString id = instance->id();
         const QString instanceCfg = instance->instanceRoot() + "/instance.cfg";
         // The game holds until stopped.
@@ -262,15 +229,13 @@ private slots:
         instance->settings()->set("Env", R"({"STANDIN_HOLD":"1"})");
         instance->getPackProfile()->saveNow();
 
-        QProcessEnvironment programEnv = ProgramEnvironment::make(m_home.path());
-        for (const auto& [name, address] : addresses(server).asKeyValueRange())
-            programEnv.insert("QUORVALELAUNCHER_URL_" + name, address);
+        QProcessEnvironment programEnv = launch.programEnvironment(m_home.path());
         programEnv.insert(kDriverEnv, id);
         QProcess program;
         program.setProcessEnvironment(programEnv);
         program.setProcessChannelMode(QProcess::MergedChannels);
         QSignalSpy finished(&program, &QProcess::finished);
-        program.start(QCoreApplication::applicationFilePath(), { "--dir", data, "--show", id });
+        program.start(QCoreApplication::applicationFilePath(), { "--dir", launch.data(), "--show", id });
         QVERIFY(program.waitForStarted());
         // Two launches and a stop, served from here.
         const bool ended = finished.wait(4 * launchTimeout);
@@ -289,10 +254,10 @@ private slots:
 
         QCOMPARE(QSettings(instanceCfg, QSettings::IniFormat).value("notes").toString(),
                  QStringLiteral("Before the launch. After the stop."));
-        const QSettings launcher(configPath, QSettings::IniFormat);
+        const QSettings launcher(launch.configPath(), QSettings::IniFormat);
         QVERIFY(!QByteArray::fromBase64(launcher.value("ConsoleWindowState").toString().toUtf8()).isEmpty());
         QVERIFY(!QByteArray::fromBase64(launcher.value("ConsoleWindowGeometry").toString().toUtf8()).isEmpty());
-        QVERIFY(server.requestCount("/fabric/v2/versions/loader/1.21.11") >= 1);
+        QVERIFY(launch.server().requestCount("/fabric/v2/versions/loader/1.21.11") >= 1);
     }
 };
 

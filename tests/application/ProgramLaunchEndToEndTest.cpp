@@ -1,7 +1,7 @@
 #include "game/FabricCreation.h"
 #include "game/GameFixtures.h"
 #include "game/LaunchMirror.h"
-#include "support/ProgramEnvironment.h"
+#include "support/ProgramLaunchData.h"
 
 #include "buildconfig/BuildConfig.h"
 #include "game/GameInstanceFactory.h"
@@ -24,7 +24,6 @@ using namespace launch_mirror;
 namespace {
 
 const QString launcherBinary = QStringLiteral(QUORVALE_LAUNCHER_BINARY);
-const QString profileId = QStringLiteral("a01e3843e5213998958af459800e4d11");
 
 QStringList historyStates(const QString& instanceRoot, QStringList* reasons = nullptr)
 {
@@ -50,16 +49,13 @@ class ProgramLaunchEndToEndTest : public QObject {
 
     // Runs the program to its end while this process keeps serving the
     // mirror; the exit code, or -1 when it did not end in time.
-    int runProgram(const TestHttpServer& server, const QString& data, const QString& id, QString* output)
+    int runProgram(ProgramLaunchData& launch, const QString& id, QString* output)
     {
-        QProcessEnvironment env = ProgramEnvironment::make(m_home.path());
-        for (const auto& [name, address] : addresses(server).asKeyValueRange())
-            env.insert("QUORVALELAUNCHER_URL_" + name, address);
         QProcess program;
-        program.setProcessEnvironment(env);
+        program.setProcessEnvironment(launch.programEnvironment(m_home.path()));
         program.setProcessChannelMode(QProcess::MergedChannels);
         QSignalSpy finished(&program, &QProcess::finished);
-        program.start(launcherBinary, { "--dir", data, "--launch", id, "--profile", "Player" });
+        program.start(launcherBinary, { "--dir", launch.data(), "--launch", id, "--profile", "Player" });
         if (!program.waitForStarted())
             return -1;
         // The launch sequence alone takes ten seconds.
@@ -85,59 +81,27 @@ private slots:
 
     void launchesFromTheCommandLineAndRecordsTheOutcome()
     {
-        MetaServiceFixture env;
-        QVERIFY(env.ok());
-        const QString data = env.path();
-        TestHttpServer& server = env.net.server;
-        useAddresses(server);
-        addLaunchCacheBases(*env.cache, data);
-
-        Mirror mirror;
-        mirror.server = &server;
-        mirror.files = QDir(m_home.path()).filePath("mirror");
-        mirror.build();
-
-        // The program's settings file and accounts, then the instance made in it.
-        auto global = makeGlobalSettings(QDir(data).filePath(BuildConfig.configFileName));
-        global->set("JavaPath", debianJava17);
-        global->set("ShowConsole", false);
-        global->set("ShowConsoleOnError", false);
-        const QMap<QString, QString> answers = ProgramEnvironment::firstRunAnswers();
-        for (auto answer = answers.cbegin(); answer != answers.cend(); ++answer) {
-            global->registerSetting(answer.key(), QString());
-            global->set(answer.key(), answer.value());
-        }
-        const QJsonObject offline{ { "type", "Offline" }, { "profile", QJsonObject{ { "id", profileId }, { "name", "Player" } } } };
-        QVERIFY(TestFiles::write(QDir(data).filePath("accounts.json"),
-                                 QJsonDocument(QJsonObject{ { "formatVersion", 3 }, { "accounts", QJsonArray{ offline } } }).toJson()));
-
-        CreationServices creationServices;
-        creationServices.global = global.get();
-        InstanceServices::Scoped instanceGuard(&creationServices);
-        const QString root = QDir(data).filePath("instances");
-        QDir().mkpath(root);
-        InstanceList instances(global.get(), { root });
-        instances.setInstanceFactory(gameInstanceFactory());
-        QString error;
-        MinecraftInstance* instance = createFabricInstance(instances, "Mirror", &error);
-        QVERIFY2(instance, qPrintable(error));
+        ProgramLaunchData launch;
+        const QString failure = launch.build(m_home.path());
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        MinecraftInstance* instance = launch.instance();
         const QString instanceRoot = instance->instanceRoot();
         const QString id = instance->id();
         // The program reads the list this process may still have to write.
         instance->getPackProfile()->saveNow();
 
         QString output;
-        int code = runProgram(server, data, id, &output);
+        int code = runProgram(launch, id, &output);
         QVERIFY2(code == 0, qPrintable(QString::number(code) + "\n" + output.right(4000)));
         QCOMPARE(historyStates(instanceRoot), QStringList({ "Requested", "Exited normally" }));
         const QStringList args = QString::fromUtf8(TestFiles::read(instance->gameRoot() + "/standin-args.txt")).split('\n');
         QCOMPARE(args.mid(args.indexOf("--username"), 2), QStringList({ "--username", "Player" }));
-        QVERIFY(server.requestCount("/fabric/v2/versions/loader/1.21.11") >= 1);
+        QVERIFY(launch.server().requestCount("/fabric/v2/versions/loader/1.21.11") >= 1);
 
         // The stand-in told to fail: the program fails and keeps a redacted log.
         instance->settings()->set("OverrideEnv", true);
         instance->settings()->set("Env", R"({"STANDIN_EXIT":"3"})");
-        code = runProgram(server, data, id, &output);
+        code = runProgram(launch, id, &output);
         QVERIFY2(code == 1, qPrintable(QString::number(code) + "\n" + output.right(4000)));
         QStringList reasons;
         const QStringList states = historyStates(instanceRoot, &reasons);
@@ -151,7 +115,7 @@ private slots:
         const QString log = QString::fromUtf8(TestFiles::read(logPath, {}));
         QVERIFY2(log.contains("<PROFILE ID>"), qPrintable(log));
         QVERIFY(log.contains("[HOME]"));
-        QVERIFY(!log.contains(profileId));
+        QVERIFY(!log.contains(ProgramLaunchData::profileId));
         QVERIFY(!log.contains(m_home.path()));
     }
 };

@@ -28,10 +28,14 @@ private slots:
         QVERIFY(table.contains(QStringLiteral("/data/Mods/x.jar.part")));
     }
 
-    void staticCallsWithoutTableDoNothing()
+    // Without an installed table (tests, tools) a write under way is still
+    // known, so nothing sweeps it away.
+    void staticCallsWithoutTableUseADefault()
     {
         SavingPaths::install(nullptr);
         SavingPaths::addSavingPath(QStringLiteral("/x."));
+        QVERIFY(SavingPaths::isSavingPath(QStringLiteral("/x.y")));
+        SavingPaths::removeSavingPath(QStringLiteral("/x."));
         QVERIFY(!SavingPaths::isSavingPath(QStringLiteral("/x.y")));
         SavingPaths table;
         SavingPaths::install(&table);

@@ -2,6 +2,7 @@
 #include "platforms/RecordCache.h"
 #include "platforms/RecordIndex.h"
 #include "core/SavingPaths.h"
+#include "net/DownloadSaveFile.h"
 #include "support/TestFiles.h"
 
 #include <QFile>
@@ -508,6 +509,20 @@ print('ok')
         QCOMPARE(names, (QStringList{ "iris.pw.toml.busy01", "notes.txt.Ab12Cd", "sodium.pw.toml", "sodium.pw.toml.bak",
                                       "sodium.pw.toml.toolong1" }));
         QCOMPARE(readModMetadata(index(), QStringLiteral("sodium")).name, QStringLiteral("Sodium"));
+    }
+
+    // A scan sweeps the folder on its own thread while a record is being
+    // saved; the save is never cut, with or without a table installed.
+    void sweepDuringASaveKeepsIt()
+    {
+        QVERIFY(!SavingPaths::installed());
+        QVERIFY(QDir().mkpath(index().path()));
+        Net::DownloadSaveFile file(indexPath("sodium.pw.toml"));
+        QVERIFY(file.openTemporary());
+        QCOMPARE(file.write("name = \"Sodium\"\n"), qint64(16));
+        QCOMPARE(removeStaleTemporaryFiles(index()), 0);
+        QVERIFY2(file.commit(), qPrintable(file.errorString()));
+        QCOMPARE(index().entryList(QDir::Files | QDir::Hidden), QStringList{ "sodium.pw.toml" });
     }
 
     void removeMissingWarns()

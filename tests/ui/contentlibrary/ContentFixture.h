@@ -23,6 +23,8 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QUrl>
+#include <QUrlQuery>
 
 #include <memory>
 #include <optional>
@@ -201,6 +203,19 @@ struct ContentFixture {
         int count = 0;
         for (const auto& request : api.requests())
             count += request.path.startsWith("/v2/search") ? 1 : 0;
+        return count;
+    }
+
+    // The Modrinth searches received that asked for exactly this term.
+    int searchesFor(const QString& term) const
+    {
+        int count = 0;
+        for (const auto& request : api.requests()) {
+            const QUrl url(QString::fromUtf8("http://h" + request.path));
+            if (url.path() == QLatin1String("/v2/search") &&
+                QUrlQuery(url).queryItemValue(QStringLiteral("query"), QUrl::FullyDecoded) == term)
+                ++count;
+        }
         return count;
     }
 };

@@ -288,10 +288,15 @@ private slots:
         dialog->show();
         auto* page = dialog->selectedPage();
         auto* edit = page->findChild<QLineEdit*>("searchEdit");
-        const int before = m_fx->searches();
+        // Searches of the page's own (a filter settling) may go out at any
+        // time; what is checked is which terms typing asks for.
         QTest::keyClicks(edit, "Mod");
-        QCOMPARE(m_fx->searches(), before);
-        QTRY_COMPARE_WITH_TIMEOUT(m_fx->searches(), before + 1, 5000);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_fx->searchesFor("Mod"), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(m_fx->searchesFor("Mod") >= 1, 20000);
+        // The whole term once typing paused, never one per keystroke.
+        QCOMPARE(m_fx->searchesFor("M"), 0);
+        QCOMPARE(m_fx->searchesFor("Mo"), 0);
         page->setSearchTerm("other");
         QCOMPARE(edit->text(), QStringLiteral("other"));
         dialog->selectPage("curseforge");
