@@ -1,12 +1,10 @@
 #include "modpacks/ftb/FTBPackManifest.h"
 
 #include "core/Json.h"
+#include "platforms/JsonRead.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>
-
-#include <optional>
-#include <type_traits>
 
 namespace FTB {
 
@@ -22,16 +20,9 @@ public:
     {
         if (!m_error.isNull())
             return *this;
-        // A catalogue reads thousands of keys: the labelled reader, which
-        // builds its message up front, runs only for a key that fails.
-        const auto found = m_object.constFind(QLatin1String(key));
-        if (found != m_object.constEnd()) {
-            if (auto value = plain<T>(*found)) {
-                field = *std::move(value);
-                return *this;
-            }
-        }
-        auto value = requireKey<T>(m_object, QString::fromLatin1(key));
+        // A catalogue reads thousands of keys: the error label is built
+        // only for a key that fails.
+        auto value = PlatformJson::need<T>(m_object, QLatin1StringView(key));
         if (value)
             field = *value;
         else
@@ -104,29 +95,6 @@ public:
     }
 
 private:
-    // The value when it has the type asked for, without a label.
-    template <typename T>
-    static std::optional<T> plain(const QJsonValue& value)
-    {
-        if constexpr (std::is_same_v<T, int>) {
-            if (auto number = requireInteger(value, QString()))
-                return *number;
-        } else if constexpr (std::is_same_v<T, bool>) {
-            if (value.isBool())
-                return value.toBool();
-        } else if constexpr (std::is_same_v<T, QString>) {
-            if (value.isString())
-                return value.toString();
-        } else if constexpr (std::is_same_v<T, QJsonArray>) {
-            if (value.isArray())
-                return value.toArray();
-        } else if constexpr (std::is_same_v<T, QJsonObject>) {
-            if (value.isObject())
-                return value.toObject();
-        }
-        return std::nullopt;
-    }
-
     const QJsonObject& m_object;
     QString m_error;
 };
