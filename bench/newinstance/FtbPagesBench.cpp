@@ -30,6 +30,7 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -149,8 +150,12 @@ double catalogueFill(const QString& root, int packs, int rounds)
         QElapsedTimer timer;
         timer.start();
         model.requestList();
+        // Sleeps until something arrives: the overload taking a time
+        // drops WaitForMoreEvents and would spin beside the transfers.
+        QTimer guard;
+        guard.start(50);
         while (model.isFetching() || model.rowCount() < packs) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             if (timer.elapsed() > 120000)
                 break;
         }

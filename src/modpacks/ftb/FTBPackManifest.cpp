@@ -1,6 +1,7 @@
 #include "modpacks/ftb/FTBPackManifest.h"
 
 #include "core/Json.h"
+#include "platforms/JsonRead.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -19,7 +20,9 @@ public:
     {
         if (!m_error.isNull())
             return *this;
-        auto value = requireKey<T>(m_object, QString::fromLatin1(key));
+        // A catalogue reads thousands of keys: the error label is built
+        // only for a key that fails.
+        auto value = PlatformJson::need<T>(m_object, QLatin1StringView(key));
         if (value)
             field = *value;
         else

@@ -127,6 +127,14 @@ private slots:
             << "'compressed' is missing from its parent object" << "MyPack2";
         QTest::newRow("empty versions") << withValue(pack(), { "versions" }, QJsonArray()) << "" << "MyPack2";
         QTest::newRow("fractional id") << withValue(pack(), { "id" }, 1.5) << "'id' is not an integer" << "";
+        QTest::newRow("id past 32 bits") << withValue(pack(), { "id" }, 3e9)
+                                         << "'id' is out of the 32-bit integer range" << "";
+        QTest::newRow("number for synopsis") << withValue(pack(), { "synopsis" }, 5) << "'synopsis' is not a string"
+                                             << "MyPack2";
+        QTest::newRow("object for art") << withValue(pack(), { "art" }, QJsonObject()) << "'art' is not an array"
+                                        << "MyPack2";
+        QTest::newRow("array for specs") << withValue(pack(), { "versions", "0", "specs" }, QJsonArray())
+                                         << "'specs' is not an object" << "MyPack2";
         QTest::newRow("number for featured") << withValue(pack(), { "featured" }, 1) << "'featured' is not a bool"
                                              << "MyPack2";
     }

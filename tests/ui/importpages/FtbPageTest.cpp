@@ -265,6 +265,39 @@ private slots:
         QCOMPARE(requests("/modpack/all"), 1);
     }
 
+    // The list fills one record at a time: each pack is asked for only once
+    // the one before it is listed, and rows arrive one by one after a single
+    // reset.
+    void fillsOneRequestAtATime()
+    {
+        const int packs = 20;
+        QList<int> ids;
+        for (int id = 1; id <= packs; ++id) {
+            ids << id;
+            serve(QByteArray("/modpack/") + QByteArray::number(id), packJson(id, QStringLiteral("Pack %1").arg(id), { "1.0" }));
+        }
+        serve("/modpack/all", catalogue(ids));
+        Ftb::ListModel model;
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QList<int> listedWhenAsked;
+        connect(&m_net->server, &TestHttpServer::requestReceived, &model, [&](const TestHttpServer::Request& request) {
+            if (request.path.startsWith("/ftb/modpack/") && !request.path.endsWith("/all"))
+                listedWhenAsked << model.rowCount();
+        });
+        model.requestList();
+        QTRY_VERIFY(!model.isFetching());
+        QCOMPARE(model.rowCount(), packs);
+        QCOMPARE(resets.size(), 1);
+        QCOMPARE(inserted.size(), packs);
+        for (const auto& rows : inserted)
+            QCOMPARE(rows.at(1).toInt(), rows.at(2).toInt());
+        QList<int> expected;
+        for (int listed = 0; listed < packs; ++listed)
+            expected << listed;
+        QCOMPARE(listedWhenAsked, expected);
+    }
+
     void rolesAndInvalidRows()
     {
         serve("/modpack/all", catalogue({ 5 }));

@@ -12,6 +12,8 @@
 #include <QJsonObject>
 #include <QUrl>
 
+#include <utility>
+
 namespace Ftb {
 
 namespace {
@@ -161,7 +163,7 @@ void ListModel::packRequestFinished(QByteArray* responsePtr)
 
     if (!pack.versions.isEmpty()) {
         beginInsertRows(QModelIndex(), int(m_modpacks.size()), int(m_modpacks.size()));
-        m_modpacks.append(pack);
+        m_modpacks.append(std::move(pack));
         endInsertRows();
     } else {
         qWarning() << "FTB Pack " << pack.id << " ignored. reason: lacking any versions";
