@@ -172,6 +172,12 @@ BlockedModsDialog::BlockedModsDialog(QWidget* parent, const QString& title, cons
     watcher = new QFileSystemWatcher(this);
     hashingTask.reset(new ConcurrentTask(QStringLiteral("MakeHashesTask"), contentSetting(QStringLiteral("NumberOfConcurrentTasks"), 10).toInt()));
     connect(hashingTask.get(), &Task::finished, this, &BlockedModsDialog::onHashingFinished);
+    refreshTimer = new QTimer(this);
+    refreshTimer->setSingleShot(true);
+    connect(refreshTimer, &QTimer::timeout, this, [this] {
+        refreshListing();
+        updateProgress();
+    });
     scanWatcher = new QFutureWatcher<ScanOutcome>(this);
     connect(scanWatcher, &QFutureWatcherBase::finished, this, &BlockedModsDialog::onScanFinished);
 
@@ -396,7 +402,7 @@ bool BlockedModsDialog::searching() const
     const bool scanPending = !pendingScan.roots.isEmpty() || !pendingScan.folders.isEmpty() || pendingScan.allWatched
                              || !pendingScan.dropped.isEmpty();
     return scanFuture.isRunning() || scanPending || hashingTask->isRunning() || rehashPending || !pendingHashPaths.isEmpty()
-           || refreshQueued;
+           || refreshTimer->isActive();
 }
 
 void BlockedModsDialog::scanWatchedFolders()
@@ -411,6 +417,17 @@ void BlockedModsDialog::scanFolder(const QString& path, bool startHashing)
     if (!pendingScan.folders.contains(path))
         pendingScan.folders << path;
     runScan();
+}
+
+bool BlockedModsDialog::isFromDownloads(const QString& path) const
+{
+    if (!contentSetting(QStringLiteral("MoveModsFromDownloadsDir"), false).toBool())
+        return false;
+    const QString downloads = contentSetting(QStringLiteral("DownloadsDir")).toString();
+    if (downloads.isEmpty())
+        return false;
+    // Whole path components: "Downloads2" is not inside "Downloads".
+    return VRKZip::isStrictlyInside(QDir(downloads).absolutePath(), QFileInfo(path).absoluteFilePath());
 }
 
 // One job on the worker at a time: new folders are walked and watched before
@@ -606,17 +623,13 @@ void BlockedModsDialog::onWatchedFolderChanged(const QString& path)
 
 void BlockedModsDialog::scheduleRefresh()
 {
-    if (refreshQueued)
-        return;
-    refreshQueued = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            refreshQueued = false;
-            refreshListing();
-            updateProgress();
-        },
-        Qt::QueuedConnection);
+    // Rebuilding the listing costs the window a frame or more: while digests
+    // stream in it is rebuilt a few times a second, and at once when all are found.
+    const bool allFound = std::all_of(mods.cbegin(), mods.cend(), [](const BlockedMod& mod) { return mod.matched; });
+    if (allFound)
+        refreshTimer->start(0);
+    else if (!refreshTimer->isActive())
+        refreshTimer->start(refreshInterval);
 }
 
 void BlockedModsDialog::updateProgress()

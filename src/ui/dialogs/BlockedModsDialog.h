@@ -21,6 +21,7 @@ class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTextBrowser;
+class QTimer;
 class QVBoxLayout;
 
 // Lists the pack files a platform does not let us download, with the pages to
@@ -112,7 +113,8 @@ private:
     QString hashType;
     bool closed = false;
     bool started = false;
-    bool refreshQueued = false;
+    static constexpr int refreshInterval = 150;
+    QTimer* refreshTimer = nullptr;
     QString shownListing;
     QStringList shownFolders;
 
