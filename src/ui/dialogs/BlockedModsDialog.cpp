@@ -96,14 +96,13 @@ struct ModSnapshot {
     QList<bool> matched;
 };
 
-// The folders to start watching: each root not watched yet and, when asked,
-// its sub-folders (symbolic links not followed) at any depth.
-QStringList walkRoots(const auto& canceled, const QList<std::pair<QString, bool>>& roots, QSet<QString> watched)
+// Adds to found the folder and, when asked, its sub-folders at any depth
+// (symbolic links not followed) that are not watched yet.
+void watchFolder(const auto& canceled, const QString& root, bool recursive, QSet<QString>& watched, QStringList& found)
 {
-    QStringList found;
-    QList<std::pair<QString, bool>> stack(roots.crbegin(), roots.crend());
+    QList<std::pair<QString, bool>> stack{ { root, recursive } };
     while (!stack.isEmpty() && !canceled()) {
-        const auto [path, recursive] = stack.takeLast();
+        const auto [path, deep] = stack.takeLast();
         const QFileInfo info(path);
         if (!info.isReadable()) {
             qWarning() << "[Blocked Mods Dialog] Failed to add Watch Path (unable to read):" << path;
@@ -115,14 +114,37 @@ QStringList walkRoots(const auto& canceled, const QList<std::pair<QString, bool>
         qDebug() << "[Blocked Mods Dialog] Adding Watch Path:" << path;
         watched.insert(canonical);
         found << canonical;
-        if (!info.isDir() || !recursive)
+        if (!info.isDir() || !deep)
             continue;
         const auto subfolders = QDir(canonical).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
         // Pushed in reverse: taken in name order, depth first, like a recursive walk.
         for (auto sub = subfolders.crbegin(); sub != subfolders.crend(); ++sub)
             stack.append({ sub->canonicalFilePath(), true });
     }
-    return found;
+}
+
+// Whether the file is worth hashing. A file named exactly like a mod without
+// a digest stands for it at once (recorded in nameMatches, not hashed).
+bool isCandidateFile(const NameIndex& index, ModSnapshot& mods, const QDir& dir, const QString& name,
+                     QList<std::pair<int, QString>>& nameMatches)
+{
+    const NameIndex::Hit hit = index.find(name);
+    if (hit.mod < 0)
+        return false;
+    const QString path = dir.absoluteFilePath(name);
+    if (!isRegularFile(path))
+        return false;
+    if (!hit.exact) {
+        qDebug() << "[Blocked Mods Dialog] Lax name match found:" << mods.names[hit.mod] << "| From path:" << path;
+        return true;
+    }
+    if (!mods.matched[hit.mod] && mods.hashless[hit.mod]) {
+        mods.matched[hit.mod] = true;
+        nameMatches.append({ hit.mod, path });
+        return false;
+    }
+    qDebug() << "[Blocked Mods Dialog] Name match found:" << mods.names[hit.mod] << "| From path:" << path;
+    return true;
 }
 
 // Compares the names of the folders' own files with the mods. A file named
@@ -141,25 +163,9 @@ void listFolders(const auto& canceled, const QStringList& folders, const QString
         const QDir dir(folder);
         // Names only: the few that match are looked at closer.
         const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
-        for (const QString& name : names) {
-            const NameIndex::Hit hit = index.find(name);
-            if (hit.mod < 0)
-                continue;
-            const QString path = dir.absoluteFilePath(name);
-            if (!isRegularFile(path))
-                continue;
-            if (hit.exact) {
-                if (!mods.matched[hit.mod] && mods.hashless[hit.mod]) {
-                    mods.matched[hit.mod] = true;
-                    nameMatches.append({ hit.mod, path });
-                    continue;
-                }
-                qDebug() << "[Blocked Mods Dialog] Name match found:" << mods.names[hit.mod] << "| From path:" << path;
-            } else {
-                qDebug() << "[Blocked Mods Dialog] Lax name match found:" << mods.names[hit.mod] << "| From path:" << path;
-            }
-            candidates << path;
-        }
+        for (const QString& name : names)
+            if (isCandidateFile(index, mods, dir, name, nameMatches))
+                candidates << dir.absoluteFilePath(name);
     }
 }
 
@@ -443,7 +449,10 @@ void BlockedModsDialog::runScan()
                                            QPromise<ScanOutcome>& promise) {
                                            ScanOutcome outcome;
                                            outcome.walked = true;
-                                           outcome.folders = walkRoots([&promise] { return promise.isCanceled(); }, roots, watched);
+                                           QSet<QString> known = watched;
+                                           for (const auto& [root, recursive] : roots)
+                                               watchFolder([&promise] { return promise.isCanceled(); }, root, recursive, known,
+                                                           outcome.folders);
                                            promise.addResult(std::move(outcome));
                                        });
     } else if (pendingScan.allWatched || !pendingScan.folders.isEmpty() || !pendingScan.dropped.isEmpty()) {
