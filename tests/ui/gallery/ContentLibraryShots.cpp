@@ -277,7 +277,8 @@ QWidget* blocked(int found, int tab)
     for (int turn = 0; turn < 5; ++turn)
         QApplication::processEvents();
     // Folders are walked and files hashed on workers.
-    QTest::qWaitFor([dialog] { return !dialog->searching(); }, 5000);
+    if (!QTest::qWaitFor([dialog] { return !dialog->searching(); }, 5000))
+        qWarning("the blocked-files window is still looking for its files");
     QApplication::processEvents();
     dialog->findChild<QTabWidget*>("tabWidget")->setCurrentIndex(tab);
     return dialog;
