@@ -8,6 +8,7 @@
 
 #include "game/launch/LaunchTask.h"
 #include "game/launch/LogModel.h"
+#include "support/HeldWorkers.h"
 #include "support/LaunchFixtures.h"
 
 #include <QSemaphore>
@@ -39,37 +40,8 @@ struct InstanceWorld {
     std::unique_ptr<MinecraftInstance> instance = makeInstance(global.get(), makeInstanceFolder(dir.path(), "inst", componentFile({})));
 };
 
-// Holds the global thread pool's only thread until released, so work a step
-// hands to a worker waits and the test sees the step between its start and
-// its worker's end.
-struct HeldWorkers {
-    QSemaphore gate;
-    int previousMax = QThreadPool::globalInstance()->maxThreadCount();
-    bool held = true;
-
-    HeldWorkers()
-    {
-        QThreadPool* pool = QThreadPool::globalInstance();
-        pool->setMaxThreadCount(1);
-        QSemaphore running;
-        pool->start([this, &running] {
-            running.release();
-            gate.acquire();
-        });
-        running.acquire();
-    }
-    ~HeldWorkers()
-    {
-        release();
-        QThreadPool::globalInstance()->setMaxThreadCount(previousMax);
-    }
-    void release()
-    {
-        if (held)
-            gate.release();
-        held = false;
-    }
-};
+// Holds the pool so work a step hands to a worker waits.
+using ::HeldWorkers;
 
 // One file step ahead of a step that holds the chain at the go-ahead, so the
 // step's files can be looked at before the chain's end removes them.

@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -23,6 +24,9 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QtConcurrent>
+
+#include <climits>
 
 using ResourceDownload::contentSetting;
 
@@ -48,6 +52,123 @@ bool isRegularFile(const QString& path)
     return info.exists() && info.isFile();
 }
 
+// The first mod each file name stands for, looked up instead of comparing every
+// name with every mod: the exact name in any case, or the lax form.
+class NameIndex {
+public:
+    struct Hit {
+        int mod = -1;
+        bool exact = false;
+    };
+
+    explicit NameIndex(const QStringList& names)
+    {
+        for (int i = 0; i < names.size(); ++i) {
+            // The first mod of a name is the one a walk in order stops at.
+            const QString folded = names[i].toCaseFolded();
+            if (!exactNames.contains(folded))
+                exactNames.insert(folded, i);
+            const QString lax = laxName(names[i]);
+            if (!laxNames.contains(lax))
+                laxNames.insert(lax, i);
+        }
+    }
+
+    // As walking the mods in order and stopping at the first whose name is
+    // equal (tried first) or laxly equal.
+    Hit find(const QString& fileName) const
+    {
+        const int exact = exactNames.value(fileName.toCaseFolded(), INT_MAX);
+        const int lax = laxNames.value(laxName(fileName), INT_MAX);
+        if (exact == INT_MAX && lax == INT_MAX)
+            return {};
+        return exact <= lax ? Hit{ exact, true } : Hit{ lax, false };
+    }
+
+private:
+    QHash<QString, int> exactNames;
+    QHash<QString, int> laxNames;
+};
+
+struct ModSnapshot {
+    QStringList names;
+    QList<bool> hashless;
+    QList<bool> matched;
+};
+
+// Adds to found the folder and, when asked, its sub-folders at any depth
+// (symbolic links not followed) that are not watched yet.
+void watchFolder(const auto& canceled, const QString& root, bool recursive, QSet<QString>& watched, QStringList& found)
+{
+    QList<std::pair<QString, bool>> stack{ { root, recursive } };
+    while (!stack.isEmpty() && !canceled()) {
+        const auto [path, deep] = stack.takeLast();
+        const QFileInfo info(path);
+        if (!info.isReadable()) {
+            qWarning() << "[Blocked Mods Dialog] Failed to add Watch Path (unable to read):" << path;
+            continue;
+        }
+        const QString canonical = info.canonicalFilePath();
+        if (watched.contains(canonical))
+            continue;
+        qDebug() << "[Blocked Mods Dialog] Adding Watch Path:" << path;
+        watched.insert(canonical);
+        found << canonical;
+        if (!info.isDir() || !deep)
+            continue;
+        const auto subfolders = QDir(canonical).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+        // Pushed in reverse: taken in name order, depth first, like a recursive walk.
+        for (auto sub = subfolders.crbegin(); sub != subfolders.crend(); ++sub)
+            stack.append({ sub->canonicalFilePath(), true });
+    }
+}
+
+// Whether the file is worth hashing. A file named exactly like a mod without
+// a digest stands for it at once (recorded in nameMatches, not hashed).
+bool isCandidateFile(const NameIndex& index, ModSnapshot& mods, const QDir& dir, const QString& name,
+                     QList<std::pair<int, QString>>& nameMatches)
+{
+    const NameIndex::Hit hit = index.find(name);
+    if (hit.mod < 0)
+        return false;
+    const QString path = dir.absoluteFilePath(name);
+    if (!isRegularFile(path))
+        return false;
+    if (!hit.exact) {
+        qDebug() << "[Blocked Mods Dialog] Lax name match found:" << mods.names[hit.mod] << "| From path:" << path;
+        return true;
+    }
+    if (!mods.matched[hit.mod] && mods.hashless[hit.mod]) {
+        mods.matched[hit.mod] = true;
+        nameMatches.append({ hit.mod, path });
+        return false;
+    }
+    qDebug() << "[Blocked Mods Dialog] Name match found:" << mods.names[hit.mod] << "| From path:" << path;
+    return true;
+}
+
+// Compares the names of the folders' own files with the mods. A file named
+// exactly like a mod without a digest stands for it at once; other files with
+// a mod's name or lax name are to be hashed, and so are regular dropped files.
+void listFolders(const auto& canceled, const QStringList& folders, const QStringList& dropped, ModSnapshot mods,
+                 QList<std::pair<int, QString>>& nameMatches, QStringList& candidates)
+{
+    for (const QString& path : dropped)
+        if (isRegularFile(path))
+            candidates << path;
+    const NameIndex index(mods.names);
+    for (const QString& folder : folders) {
+        if (canceled())
+            return;
+        const QDir dir(folder);
+        // Names only: the few that match are looked at closer.
+        const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+        for (const QString& name : names)
+            if (isCandidateFile(index, mods, dir, name, nameMatches))
+                candidates << dir.absoluteFilePath(name);
+    }
+}
+
 }  // namespace
 
 BlockedModsDialog::BlockedModsDialog(QWidget* parent, const QString& title, const QString& text, QList<BlockedMod>& modList,
@@ -57,6 +178,14 @@ BlockedModsDialog::BlockedModsDialog(QWidget* parent, const QString& title, cons
     watcher = new QFileSystemWatcher(this);
     hashingTask.reset(new ConcurrentTask(QStringLiteral("MakeHashesTask"), contentSetting(QStringLiteral("NumberOfConcurrentTasks"), 10).toInt()));
     connect(hashingTask.get(), &Task::finished, this, &BlockedModsDialog::onHashingFinished);
+    refreshTimer = new QTimer(this);
+    refreshTimer->setSingleShot(true);
+    connect(refreshTimer, &QTimer::timeout, this, [this] {
+        refreshListing();
+        updateProgress();
+    });
+    scanWatcher = new QFutureWatcher<ScanOutcome>(this);
+    connect(scanWatcher, &QFutureWatcherBase::finished, this, &BlockedModsDialog::onScanFinished);
 
     buildForm();
     ui->buttonBox->button(QDialogButtonBox::Cancel)->setText(tr("Cancel"));
@@ -72,6 +201,7 @@ BlockedModsDialog::BlockedModsDialog(QWidget* parent, const QString& title, cons
         if (closed)
             return;
         started = true;
+        // Walked and listed on a worker; the listing follows its results.
         watchConfiguredFolders();
         scanWatchedFolders();
         refreshListing();
@@ -89,6 +219,9 @@ BlockedModsDialog::BlockedModsDialog(QWidget* parent, const QString& title, cons
 
 BlockedModsDialog::~BlockedModsDialog()
 {
+    // The worker holds nothing of ours; it stops at its next check and its
+    // result goes nowhere, since the watcher goes with the dialog.
+    scanFuture.cancel();
     delete ui;
 }
 
@@ -174,6 +307,14 @@ void BlockedModsDialog::buildForm()
     ui->labelModsFound = new QLabel(this);
     ui->labelModsFound->setObjectName(QStringLiteral("labelModsFound"));
     ui->bottomBoxH->addWidget(ui->labelModsFound);
+    ui->searchProgress = new QProgressBar(this);
+    ui->searchProgress->setObjectName(QStringLiteral("searchProgress"));
+    ui->searchProgress->setAccessibleName(tr("Looking for the files"));
+    ui->searchProgress->setTextVisible(false);
+    ui->searchProgress->setRange(0, 0);
+    ui->searchProgress->setMaximumWidth(160);
+    ui->searchProgress->setVisible(false);
+    ui->bottomBoxH->addWidget(ui->searchProgress);
     ui->buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, this);
     ui->buttonBox->setObjectName(QStringLiteral("buttonBox"));
     connect(ui->buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -187,6 +328,9 @@ void BlockedModsDialog::done(int r)
     QDialog::done(r);
     closed = true;
     disconnect(watcher, &QFileSystemWatcher::directoryChanged, this, nullptr);
+    pendingScan = {};
+    scanFuture.cancel();
+    updateProgress();
 }
 
 void BlockedModsDialog::dragEnterEvent(QDragEnterEvent* event)
@@ -204,8 +348,8 @@ void BlockedModsDialog::dropEvent(QDropEvent* event)
             continue;
         const QString path = url.toLocalFile();
         qDebug() << "[Blocked Mods Dialog] Dropped file:" << path;
-        if (isRegularFile(path))
-            queueHash(path);
+        // Checked to be a regular file on the worker, with the folders.
+        pendingScan.dropped << path;
         const QString folder = QFileInfo(path).absolutePath();
         qDebug() << "[Blocked Mods Dialog] Adding watch path:" << folder;
         watcher->addPath(folder);
@@ -248,29 +392,10 @@ void BlockedModsDialog::watchConfiguredFolders()
 {
     const QString downloads = contentSetting(QStringLiteral("DownloadsDir")).toString();
     if (!downloads.isEmpty())
-        watchFolder(downloads, contentSetting(QStringLiteral("DownloadsDirWatchRecursive"), false).toBool());
+        pendingScan.roots.append({ downloads, contentSetting(QStringLiteral("DownloadsDirWatchRecursive"), false).toBool() });
     const QString central = contentSetting(QStringLiteral("CentralModsDir")).toString();
     if (!central.isEmpty())
-        watchFolder(central, true);
-}
-
-void BlockedModsDialog::watchFolder(const QString& path, bool recursive)
-{
-    const QFileInfo info(path);
-    if (!info.isReadable()) {
-        qWarning() << "[Blocked Mods Dialog] Failed to add Watch Path (unable to read):" << path;
-        return;
-    }
-    const QString canonical = info.canonicalFilePath();
-    if (watcher->directories().contains(canonical))
-        return;
-    qDebug() << "[Blocked Mods Dialog] Adding Watch Path:" << path;
-    watcher->addPath(canonical);
-    if (info.isDir() && recursive) {
-        const auto subfolders = QDir(canonical).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
-        for (const auto& sub : subfolders)
-            watchFolder(sub.canonicalFilePath(), true);
-    }
+        pendingScan.roots.append({ central, true });
 }
 
 QStringList BlockedModsDialog::watchedFolders() const
@@ -278,23 +403,26 @@ QStringList BlockedModsDialog::watchedFolders() const
     return watcher->directories();
 }
 
+bool BlockedModsDialog::searching() const
+{
+    const bool scanPending = !pendingScan.roots.isEmpty() || !pendingScan.folders.isEmpty() || pendingScan.allWatched
+                             || !pendingScan.dropped.isEmpty();
+    return scanFuture.isRunning() || scanPending || hashingTask->isRunning() || rehashPending || !pendingHashPaths.isEmpty()
+           || refreshTimer->isActive();
+}
+
 void BlockedModsDialog::scanWatchedFolders()
 {
-    for (const auto& folder : watcher->directories())
-        scanFolder(folder, false);
-    runPendingHashes();
+    pendingScan.allWatched = true;
+    runScan();
 }
 
 void BlockedModsDialog::scanFolder(const QString& path, bool startHashing)
 {
-    const auto files = QDir(path).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
-    for (const auto& file : files) {
-        const QString absolute = file.absoluteFilePath();
-        if (isCandidateFile(absolute))
-            queueHash(absolute);
-    }
-    if (startHashing)
-        runPendingHashes();
+    Q_UNUSED(startHashing)  // the listing's end starts the hashing
+    if (!pendingScan.folders.contains(path))
+        pendingScan.folders << path;
+    runScan();
 }
 
 bool BlockedModsDialog::isFromDownloads(const QString& path) const
@@ -308,28 +436,95 @@ bool BlockedModsDialog::isFromDownloads(const QString& path) const
     return VRKZip::isStrictlyInside(QDir(downloads).absolutePath(), QFileInfo(path).absoluteFilePath());
 }
 
-bool BlockedModsDialog::isCandidateFile(const QString& path)
+// One job on the worker at a time: new folders are walked and watched before
+// anything is listed, so a file arriving during the listing is still reported.
+void BlockedModsDialog::runScan()
 {
-    if (!isRegularFile(path))
-        return false;
-    const QString fileName = QFileInfo(path).fileName();
-    for (auto& mod : mods) {
-        if (mod.name.compare(fileName, Qt::CaseInsensitive) == 0) {
-            if (!mod.matched && mod.hash.isEmpty()) {
-                mod.matched = true;
-                mod.localPath = path;
-                mod.move = isFromDownloads(path);
-                return false;
-            }
-            qDebug() << "[Blocked Mods Dialog] Name match found:" << mod.name << "| From path:" << path;
-            return true;
+    if (closed || scanFuture.isRunning())
+        return;
+    if (!pendingScan.roots.isEmpty()) {
+        const auto current = watcher->directories();
+        scanFuture = QtConcurrent::run(QThreadPool::globalInstance(),
+                                       [roots = std::exchange(pendingScan.roots, {}), watched = QSet<QString>(current.cbegin(), current.cend())](
+                                           QPromise<ScanOutcome>& promise) {
+                                           ScanOutcome outcome;
+                                           outcome.walked = true;
+                                           QSet<QString> known = watched;
+                                           for (const auto& [root, recursive] : roots)
+                                               watchFolder([&promise] { return promise.isCanceled(); }, root, recursive, known,
+                                                           outcome.folders);
+                                           promise.addResult(std::move(outcome));
+                                       });
+    } else if (pendingScan.allWatched || !pendingScan.folders.isEmpty() || !pendingScan.dropped.isEmpty()) {
+        QStringList folders = pendingScan.allWatched ? watcher->directories() : pendingScan.folders;
+        ModSnapshot snapshot;
+        for (const auto& mod : std::as_const(mods)) {
+            snapshot.names << mod.name;
+            snapshot.hashless << mod.hash.isEmpty();
+            snapshot.matched << mod.matched;
         }
-        if (laxName(mod.name) == laxName(fileName)) {
-            qDebug() << "[Blocked Mods Dialog] Lax name match found:" << mod.name << "| From path:" << path;
-            return true;
-        }
+        scanFuture = QtConcurrent::run(QThreadPool::globalInstance(),
+                                       [folders = std::move(folders), dropped = std::exchange(pendingScan.dropped, {}),
+                                        snapshot = std::move(snapshot)](QPromise<ScanOutcome>& promise) {
+                                           ScanOutcome outcome;
+                                           listFolders([&promise] { return promise.isCanceled(); }, folders, dropped, snapshot,
+                                                       outcome.nameMatches, outcome.candidates);
+                                           promise.addResult(std::move(outcome));
+                                       });
+        pendingScan.folders.clear();
+        pendingScan.allWatched = false;
+    } else {
+        updateProgress();
+        return;
     }
-    return false;
+    scanWatcher->setFuture(scanFuture);
+    updateProgress();
+}
+
+void BlockedModsDialog::onScanFinished()
+{
+    if (closed || scanFuture.isCanceled() || scanFuture.resultCount() == 0)
+        return;
+    const ScanOutcome outcome = scanFuture.result();
+    if (outcome.walked) {
+        const QStringList current = watcher->directories();
+        QStringList added;
+        for (const QString& folder : outcome.folders)
+            if (!current.contains(folder))
+                added << folder;
+        if (!added.isEmpty())
+            watcher->addPaths(added);
+        // Newly watched folders are listed, unless the whole list is about to be.
+        if (!pendingScan.allWatched)
+            for (const QString& folder : std::as_const(added))
+                if (!pendingScan.folders.contains(folder))
+                    pendingScan.folders << folder;
+        scheduleRefresh();
+    } else {
+        applyListing(outcome);
+    }
+    runScan();
+}
+
+void BlockedModsDialog::applyListing(const ScanOutcome& outcome)
+{
+    for (const auto& [index, path] : outcome.nameMatches) {
+        if (index >= mods.size())
+            continue;
+        BlockedMod& mod = mods[index];
+        // Found by its digest meanwhile: the file is compared like any other.
+        if (mod.matched) {
+            queueHash(path);
+            continue;
+        }
+        mod.matched = true;
+        mod.localPath = path;
+        mod.move = isFromDownloads(path);
+    }
+    for (const QString& path : outcome.candidates)
+        queueHash(path);
+    runPendingHashes();
+    scheduleRefresh();
 }
 
 void BlockedModsDialog::queueHash(const QString& path)
@@ -347,28 +542,43 @@ void BlockedModsDialog::runPendingHashes()
         return;
     }
     rehashPending = false;
-    if (pendingHashPaths.isEmpty())
+    if (pendingHashPaths.isEmpty()) {
+        updateProgress();
         return;
+    }
     qDebug() << "[Blocked Mods Dialog] there are pending hash tasks, building and running tasks";
     hashingTask->clear();
     const auto paths = pendingHashPaths;
     pendingHashPaths.clear();
+    bool added = false;
     for (const auto& path : paths)
-        createHashTask(path);
-    hashingTask->start();
+        added = createHashTask(path) || added;
+    if (added)
+        hashingTask->start();
+    updateProgress();
 }
 
-void BlockedModsDialog::createHashTask(const QString& path)
+bool BlockedModsDialog::createHashTask(const QString& path)
 {
-    if (!isRegularFile(path)) {
+    const std::optional<FileStamp> stamp = fileStamp(path);
+    if (!stamp || !isRegularFile(path)) {
         qDebug() << "Failed to hash path:" << path;
-        return;
+        return false;
+    }
+    // Unchanged since it was read: its digest is known.
+    if (const auto known = knownDigests.constFind(path); known != knownDigests.cend() && known->first == *stamp) {
+        matchByHash(known->second, path);
+        return false;
     }
     auto hasher = Hashing::createHasher(path, hashType);
     qDebug() << "[Blocked Mods Dialog] Creating Hash task for path:" << path;
-    connect(hasher.get(), &Hashing::Hasher::resultsReady, this, [this, path](QString digest) { matchByHash(digest, path); });
+    connect(hasher.get(), &Hashing::Hasher::resultsReady, this, [this, path, stamp = *stamp](QString digest) {
+        knownDigests.insert(path, { stamp, digest });
+        matchByHash(digest, path);
+    });
     connect(hasher.get(), &Task::failed, this, [path] { qDebug() << "Failed to hash path:" << path; });
     hashingTask->addTask(hasher);
+    return true;
 }
 
 void BlockedModsDialog::onHashingFinished()
@@ -379,6 +589,7 @@ void BlockedModsDialog::onHashingFinished()
         // After this turn: the task is still ending its run while it reports.
         QTimer::singleShot(0, this, &BlockedModsDialog::runPendingHashes);
     }
+    updateProgress();
 }
 
 void BlockedModsDialog::matchByHash(const QString& digest, const QString& path)
@@ -391,7 +602,8 @@ void BlockedModsDialog::matchByHash(const QString& digest, const QString& path)
         mod.localPath = path;
         mod.move = isFromDownloads(path);
         qDebug() << "[Blocked Mods Dialog] Hash match found:" << mod.name << digest << "| From path:" << path;
-        refreshListing();
+        // Many files may match in one turn; the listing is rebuilt once after them.
+        scheduleRefresh();
         return;
     }
 }
@@ -418,6 +630,22 @@ void BlockedModsDialog::onWatchedFolderChanged(const QString& path)
     scanFolder(path, true);
 }
 
+void BlockedModsDialog::scheduleRefresh()
+{
+    // Rebuilding the listing costs the window a frame or more: while digests
+    // stream in it is rebuilt a few times a second, and at once when all are found.
+    const bool allFound = std::all_of(mods.cbegin(), mods.cend(), [](const BlockedMod& mod) { return mod.matched; });
+    if (allFound)
+        refreshTimer->start(0);
+    else if (!refreshTimer->isActive())
+        refreshTimer->start(refreshInterval);
+}
+
+void BlockedModsDialog::updateProgress()
+{
+    ui->searchProgress->setVisible(!closed && searching());
+}
+
 void BlockedModsDialog::refreshListing()
 {
     // Every text here comes from the pack or the disk: escaped before it joins the markup.
@@ -431,13 +659,21 @@ void BlockedModsDialog::refreshListing()
                                    : tr("<span style=\"color:red\"> &#x2718; Not Found </span>");
         listing += QStringLiteral("%1: %2 <p>Hash: %3 %4</p> <br/>").arg(mod.name.toHtmlEscaped(), link, mod.hash.toHtmlEscaped(), status);
     }
-    ui->textBrowserModsListing->setText(listing);
+    // Laying out a long document again costs the window whole frames: only changes are set.
+    if (listing != shownListing) {
+        shownListing = listing;
+        ui->textBrowserModsListing->setText(listing);
+    }
 
-    QString watched;
-    for (const auto& folder : watcher->directories())
-        watched += QStringLiteral("<a href=\"%1\">%2</a><br/>")
-                       .arg(QUrl::fromLocalFile(folder).toString(QUrl::FullyEncoded).toHtmlEscaped(), folder.toHtmlEscaped());
-    ui->textBrowserWatched->setText(watched);
+    const QStringList folders = watcher->directories();
+    if (folders != shownFolders) {
+        shownFolders = folders;
+        QString watched;
+        for (const auto& folder : folders)
+            watched += QStringLiteral("<a href=\"%1\">%2</a><br/>")
+                           .arg(QUrl::fromLocalFile(folder).toString(QUrl::FullyEncoded).toHtmlEscaped(), folder.toHtmlEscaped());
+        ui->textBrowserWatched->setText(watched);
+    }
 
     const bool allFound = std::all_of(mods.cbegin(), mods.cend(), [](const BlockedMod& mod) { return mod.matched; });
     if (allFound) {

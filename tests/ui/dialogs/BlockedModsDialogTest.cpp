@@ -1,3 +1,4 @@
+#include "support/HeldWorkers.h"
 #include "support/TestFiles.h"
 #include "support/TestServices.h"
 
@@ -10,11 +11,13 @@
 #include <QDialogButtonBox>
 #include <QFileSystemWatcher>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QThreadPool>
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -52,15 +55,12 @@ class BlockedModsDialogTest : public QObject {
     QString downloads() const { return m_dir.filePath("Downloads"); }
     QString central() const { return m_dir.filePath("CentralModsDir"); }
 
-    // Lets the dialog start (its zero-delay call) and finish any hashing it began.
+    // Lets the dialog start (its zero-delay call) and finish the walking,
+    // listing and hashing it began.
     static void settle(BlockedModsDialog& dialog)
     {
         QCoreApplication::processEvents();
-        for (int round = 0; round < 3 && dialog.hashingRun()->isRunning(); ++round) {
-            QSignalSpy finished(dialog.hashingRun(), &Task::finished);
-            QVERIFY(finished.wait(10000));
-            QCoreApplication::processEvents();
-        }
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.searching(), 10000);
     }
 
     // What the watcher reports when a folder changes; sent at once instead of waiting for the notice.
@@ -243,6 +243,96 @@ private slots:
         QVERIFY(TestFiles::write(downloads() + "/a.jar", "jar"));
         folderChanged(dialog, downloads());
         QVERIFY(!mods[0].matched);
+    }
+
+    // The folders are walked and compared on a worker: with the workers held,
+    // the window has started and goes on taking events, shows that it is
+    // looking, and has found nothing yet.
+    void findsOffTheGuiThread()
+    {
+        QVERIFY(TestFiles::write(downloads() + "/a.jar", "x"));
+        QList<BlockedMod> mods{ { "a.jar", "https://x/1", "" } };
+        HeldWorkers held;
+        BlockedModsDialog dialog(nullptr, "t", "text", mods, "sha1");
+        auto* progress = dialog.findChild<QProgressBar*>("searchProgress");
+        QVERIFY(progress);
+        for (int turn = 0; turn < 3; ++turn)
+            QCoreApplication::processEvents();
+        QVERIFY(dialog.searching());
+        QVERIFY(!mods[0].matched);
+        QVERIFY(progress->isVisibleTo(&dialog));
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        held.release();
+        settle(dialog);
+        QVERIFY(mods[0].matched);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QVERIFY(!progress->isVisibleTo(&dialog));
+    }
+
+    void closingWhileSearchingDropsTheResults_data()
+    {
+        QTest::addColumn<QString>("close");
+        QTest::newRow("rejected") << "rejected";
+        QTest::newRow("destroyed with its list") << "destroyed";
+    }
+
+    // Closing never waits for the worker (it is held until after the close)
+    // and a late result touches neither the window nor the list.
+    void closingWhileSearchingDropsTheResults()
+    {
+        QFETCH(QString, close);
+        QVERIFY(TestFiles::write(downloads() + "/a.jar", "x"));
+        auto mods = std::make_unique<QList<BlockedMod>>(QList<BlockedMod>{ { "a.jar", "https://x/1", "" } });
+        HeldWorkers held;
+        auto dialog = std::make_unique<BlockedModsDialog>(nullptr, "t", "text", *mods, "sha1");
+        QCoreApplication::processEvents();
+        QVERIFY(dialog->searching());
+        if (close == "destroyed") {
+            dialog.reset();
+            mods.reset();
+        } else {
+            dialog->reject();
+        }
+        held.release();
+        QThreadPool::globalInstance()->waitForDone();
+        for (int turn = 0; turn < 3; ++turn)
+            QCoreApplication::processEvents();
+        if (dialog) {
+            QVERIFY(!(*mods)[0].matched);
+            QVERIFY(dialog->watchedFolders().isEmpty());
+            QVERIFY(!dialog->searching());
+            QCOMPARE(dialog->result(), int(QDialog::Rejected));
+        }
+    }
+
+    void folderChangeReadsOnlyChangedFiles_data()
+    {
+        QTest::addColumn<QByteArray>("rewrite");
+        QTest::addColumn<int>("runs");
+        QTest::addColumn<bool>("matched");
+        QTest::newRow("file unchanged") << QByteArray() << 0 << false;
+        QTest::newRow("file rewritten") << QByteArray("jar") << 1 << true;
+    }
+
+    // A folder change lists the folder again; a candidate read before and not
+    // changed since is not read again.
+    void folderChangeReadsOnlyChangedFiles()
+    {
+        QFETCH(QByteArray, rewrite);
+        QFETCH(int, runs);
+        QFETCH(bool, matched);
+        QVERIFY(TestFiles::write(downloads() + "/a.jar", "no"));
+        QList<BlockedMod> mods{ { "a.jar", "https://x/1", sha1("jar") } };
+        BlockedModsDialog dialog(nullptr, "t", "text", mods, "sha1");
+        settle(dialog);
+        QVERIFY(!mods[0].matched);
+        QSignalSpy started(dialog.hashingRun(), &Task::started);
+        if (!rewrite.isEmpty())
+            QVERIFY(TestFiles::write(downloads() + "/a.jar", rewrite));
+        folderChanged(dialog, downloads());
+        settle(dialog);
+        QCOMPARE(started.count(), runs);
+        QCOMPARE(mods[0].matched, matched);
     }
 
     void listingEscapesAndLinksOnlyTheWeb()

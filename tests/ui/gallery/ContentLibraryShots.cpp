@@ -28,6 +28,7 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -275,10 +276,9 @@ QWidget* blocked(int found, int tab)
     }, Qt::QueuedConnection);
     for (int turn = 0; turn < 5; ++turn)
         QApplication::processEvents();
-    if (auto* task = dialog->hashingRun(); task && task->isRunning()) {
-        QSignalSpy finished(task, &Task::finished);
-        finished.wait(5000);
-    }
+    // Folders are walked and files hashed on workers.
+    if (!QTest::qWaitFor([dialog] { return !dialog->searching(); }, 5000))
+        qWarning("the blocked-files window is still looking for its files");
     QApplication::processEvents();
     dialog->findChild<QTabWidget*>("tabWidget")->setCurrentIndex(tab);
     return dialog;
