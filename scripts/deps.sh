@@ -28,6 +28,11 @@ fi
 if [ "${QUORVALE_WITH_FUZZ:-0}" = 1 ]; then
     packages+=(clang-16 libclang-rt-16-dev)
 fi
+# The sanitized and fuzz builds link with mold (CMake falls back to the
+# default linker without it).
+if [ "${QUORVALE_WITH_TESTS:-0}" = 1 ] || [ "${QUORVALE_WITH_FUZZ:-0}" = 1 ]; then
+    packages+=(mold)
+fi
 if [ "${QUORVALE_WITH_BENCH:-0}" = 1 ]; then
     packages+=(nginx-light curl libarchive-tools openssl python3)
 fi

@@ -1,7 +1,7 @@
 // Renders the built-in icon theme's fixed-size bitmaps and the background
 // cats from their SVG drawings at build time.
 //
-//   RenderThemeAssets icon <svg> <size> <png>
+//   RenderThemeAssets icon <svg> <size> <png> [<size> <png>...]
 //   RenderThemeAssets cat <svg> <file>      (a PNG without extension)
 
 #include <QGuiApplication>
@@ -40,12 +40,18 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() == 5 && args[1] == QLatin1String("icon")) {
-        const int size = args[3].toInt();
-        return render(args[2], QSize(size, size), args[4]) ? 0 : 1;
+    // All sizes of one drawing in one run: starting the program costs more
+    // than rendering a bitmap.
+    if (args.size() >= 5 && args.size() % 2 == 1 && args[1] == QLatin1String("icon")) {
+        for (qsizetype i = 3; i + 1 < args.size(); i += 2) {
+            const int size = args[i].toInt();
+            if (!render(args[2], QSize(size, size), args[i + 1]))
+                return 1;
+        }
+        return 0;
     }
     if (args.size() == 4 && args[1] == QLatin1String("cat"))
         return render(args[2], QSize(400, 400), args[3]) ? 0 : 1;
-    std::fprintf(stderr, "usage: RenderThemeAssets icon <svg> <size> <png> | cat <svg> <file>\n");
+    std::fprintf(stderr, "usage: RenderThemeAssets icon <svg> <size> <png> [<size> <png>...] | cat <svg> <file>\n");
     return 2;
 }

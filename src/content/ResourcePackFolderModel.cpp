@@ -7,9 +7,9 @@
 namespace {
 
 // Own column -> base column; the format column has none.
-const QList<int> kBaseColumns = {0, 1, 2, -1, 3, 4, 5, 6};
+const QList<int> kResourcePackFolderModelBaseColumns = {0, 1, 2, -1, 3, 4, 5, 6};
 
-const QList<const char*> kTips = {
+const QList<const char*> kResourcePackFolderModelTips = {
     QT_TRANSLATE_NOOP("ResourcePackFolderModel", "Is the resource pack enabled?"),
     QT_TRANSLATE_NOOP("ResourcePackFolderModel", "The name of the resource pack."),
     QT_TRANSLATE_NOOP("ResourcePackFolderModel", "The version of the resource pack."),
@@ -45,12 +45,12 @@ int ResourcePackFolderModel::columnCount(const QModelIndex& parent) const
 
 QVariant ResourcePackFolderModel::data(const QModelIndex& index, int role) const
 {
-    return PackFolderColumns::packCell(*this, index, role, kBaseColumns, tr(kTips.at(3)));
+    return PackFolderColumns::packCell(*this, index, role, kResourcePackFolderModelBaseColumns, tr(kResourcePackFolderModelTips.at(3)));
 }
 
 QVariant ResourcePackFolderModel::headerData(int section, Qt::Orientation, int role) const
 {
-    return PackFolderColumns::header("ResourcePackFolderModel", m_column_titles, kTips, section, role);
+    return PackFolderColumns::header("ResourcePackFolderModel", m_column_titles, kResourcePackFolderModelTips, section, role);
 }
 
 QList<MultiDecorationItemDelegate::Icon> ResourcePackFolderModel::statusIcons(int row) const

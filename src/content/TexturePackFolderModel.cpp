@@ -5,7 +5,7 @@
 
 namespace {
 
-const QList<const char*> kTips = {
+const QList<const char*> kTexturePackFolderModelTips = {
     QT_TRANSLATE_NOOP("TexturePackFolderModel", "Is the texture pack enabled?"),
     QT_TRANSLATE_NOOP("TexturePackFolderModel", "The name of the texture pack."),
     QT_TRANSLATE_NOOP("TexturePackFolderModel", "The version of the texture pack."),
@@ -28,7 +28,7 @@ TexturePackFolderModel::TexturePackFolderModel(const QDir& folder, BaseInstance*
 
 QVariant TexturePackFolderModel::headerData(int section, Qt::Orientation, int role) const
 {
-    return PackFolderColumns::header("TexturePackFolderModel", m_column_titles, kTips, section, role);
+    return PackFolderColumns::header("TexturePackFolderModel", m_column_titles, kTexturePackFolderModelTips, section, role);
 }
 
 QList<MultiDecorationItemDelegate::Icon> TexturePackFolderModel::statusIcons(int row) const

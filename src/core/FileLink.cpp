@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path toStd(const QString& path)
+fs::path fileLinkToStd(const QString& path)
 {
     return fs::path(path.toStdString());
 }
@@ -29,7 +29,7 @@ fs::path toStd(const QString& path)
 bool isFolder(const QString& path)
 {
     std::error_code ec;
-    return fs::is_directory(fs::status(toStd(path), ec));
+    return fs::is_directory(fs::status(fileLinkToStd(path), ec));
 }
 
 }  // namespace
@@ -223,15 +223,15 @@ bool create_link::createPlannedLinks()
         if (hardLinks) {
             if (verbose)
                 qDebug() << "making hard link:" << link.src << "to" << link.dst;
-            fs::create_hard_link(toStd(link.src), toStd(link.dst), lastError);
+            fs::create_hard_link(fileLinkToStd(link.src), fileLinkToStd(link.dst), lastError);
         } else if (isFolder(link.src)) {
             if (verbose)
                 qDebug() << "making directory_symlink:" << link.src << "to" << link.dst;
-            fs::create_directory_symlink(toStd(link.src), toStd(link.dst), lastError);
+            fs::create_directory_symlink(fileLinkToStd(link.src), fileLinkToStd(link.dst), lastError);
         } else {
             if (verbose)
                 qDebug() << "making symlink:" << link.src << "to" << link.dst;
-            fs::create_symlink(toStd(link.src), toStd(link.dst), lastError);
+            fs::create_symlink(fileLinkToStd(link.src), fileLinkToStd(link.dst), lastError);
         }
 
         if (lastError) {

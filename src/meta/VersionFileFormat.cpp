@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString kValue = QStringLiteral("Value");
+const QString kVersionFileFormatValue = QStringLiteral("Value");
 
 QString tr(const char* text)
 {
@@ -34,11 +34,11 @@ void checkFilenameOverride(ProblemContainer& problems, const Library& library)
 
 std::expected<void, QString> readStringList(const QJsonValue& value, const std::function<void(const QString&)>& add)
 {
-    auto array = requireArray(value, kValue);
+    auto array = requireArray(value, kVersionFileFormatValue);
     if (!array)
         return std::unexpected(array.error());
     for (const QJsonValue& element : *array) {
-        auto text = requireString(element, kValue);
+        auto text = requireString(element, kVersionFileFormatValue);
         if (!text)
             return std::unexpected(text.error());
         add(*text);
@@ -49,11 +49,11 @@ std::expected<void, QString> readStringList(const QJsonValue& value, const std::
 std::expected<void, QString> readLibraryList(ProblemContainer& problems, const QJsonValue& value,
                                              const QString& filename, QList<Library::Ptr>& out)
 {
-    auto array = requireArray(value, kValue);
+    auto array = requireArray(value, kVersionFileFormatValue);
     if (!array)
         return std::unexpected(array.error());
     for (const QJsonValue& element : *array) {
-        auto object = requireObject(element, kValue);
+        auto object = requireObject(element, kVersionFileFormatValue);
         if (!object)
             return std::unexpected(object.error());
         auto library = versionLibraryFromJson(problems, *object, filename);
@@ -96,7 +96,7 @@ std::expected<Library::Ptr, QString> versionLibraryFromJson(ProblemContainer& pr
         const QString keyText = QString::fromLatin1(key);
         if (!libObj.contains(keyText))
             continue;
-        auto text = requireString(libObj.value(keyText), kValue);
+        auto text = requireString(libObj.value(keyText), kVersionFileFormatValue);
         if (!text)
             return std::unexpected(text.error());
         (*library).get()->*field = *text;
@@ -105,7 +105,7 @@ std::expected<Library::Ptr, QString> versionLibraryFromJson(ProblemContainer& pr
         const QString keyText = QString::fromLatin1(key);
         if (!libObj.contains(keyText))
             continue;
-        auto text = requireString(libObj.value(keyText), kValue);
+        auto text = requireString(libObj.value(keyText), kVersionFileFormatValue);
         if (!text)
             return std::unexpected(text.error());
         (*library)->absoluteUrl = *text;
@@ -157,7 +157,7 @@ std::expected<VersionFile::Ptr, QString> versionFileFromJson(const QJsonDocument
     auto out = VersionFile::Ptr::create();
     if (requireOrder) {
         if (root.contains(u"order")) {
-            auto order = requireInteger(root.value(u"order"), kValue);
+            auto order = requireInteger(root.value(u"order"), kVersionFileFormatValue);
             if (!order)
                 return std::unexpected(order.error());
             out->order = *order;
@@ -179,7 +179,7 @@ std::expected<VersionFile::Ptr, QString> versionFileFromJson(const QJsonDocument
         return std::unexpected(read.error());
 
     if (root.contains(u"appletClass")) {
-        auto applet = requireString(root.value(u"appletClass"), kValue);
+        auto applet = requireString(root.value(u"appletClass"), kVersionFileFormatValue);
         if (!applet)
             return std::unexpected(applet.error());
         out->appletClass = *applet;
@@ -203,11 +203,11 @@ std::expected<VersionFile::Ptr, QString> versionFileFromJson(const QJsonDocument
         if (auto r = readLibraryList(*out, root.value(u"jarMods"), filename, out->jarMods); !r)
             return std::unexpected(r.error());
     } else if (root.contains(u"+jarMods")) {
-        auto array = requireArray(root.value(u"+jarMods"), kValue);
+        auto array = requireArray(root.value(u"+jarMods"), kVersionFileFormatValue);
         if (!array)
             return std::unexpected(array.error());
         for (const QJsonValue& element : *array) {
-            auto object = requireObject(element, kValue);
+            auto object = requireObject(element, kVersionFileFormatValue);
             if (!object)
                 return std::unexpected(object.error());
             auto jarMod = jarModFromJson(*object, filename, out->name);
@@ -244,11 +244,11 @@ std::expected<VersionFile::Ptr, QString> versionFileFromJson(const QJsonDocument
     }
 
     if (root.contains(u"+agents")) {
-        auto array = requireArray(root.value(u"+agents"), kValue);
+        auto array = requireArray(root.value(u"+agents"), kVersionFileFormatValue);
         if (!array)
             return std::unexpected(array.error());
         for (const QJsonValue& element : *array) {
-            auto object = requireObject(element, kValue);
+            auto object = requireObject(element, kVersionFileFormatValue);
             if (!object)
                 return std::unexpected(object.error());
             auto library = versionLibraryFromJson(*out, *object, filename);
@@ -256,7 +256,7 @@ std::expected<VersionFile::Ptr, QString> versionFileFromJson(const QJsonDocument
                 return std::unexpected(library.error());
             Agent agent{*library, {}};
             if (object->contains(u"argument")) {
-                auto argument = requireString(object->value(u"argument"), kValue);
+                auto argument = requireString(object->value(u"argument"), kVersionFileFormatValue);
                 if (!argument)
                     return std::unexpected(argument.error());
                 agent.argument = *argument;

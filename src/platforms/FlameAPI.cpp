@@ -55,14 +55,14 @@ bool singleFlag(ModPlatform::ModLoaderTypes types)
     return std::popcount(static_cast<unsigned>(types.toInt())) == 1;
 }
 
-shared_qobject_ptr<NetJob> makeJob(const QString& name)
+shared_qobject_ptr<NetJob> flameAPIMakeJob(const QString& name)
 {
     return shared_qobject_ptr<NetJob>(new NetJob(name, Net::Environment::get()->network()));
 }
 
-ResourceAPI::JobHandle<QByteArray> getJob(const QString& name, const QString& url)
+ResourceAPI::JobHandle<QByteArray> flameAPIGetJob(const QString& name, const QString& url)
 {
-    auto job = makeJob(name);
+    auto job = flameAPIMakeJob(name);
     auto [request, reply] = Net::Request::makeByteArray(PlatformUrls::toUrl(url), Net::Request::ApiHeaders);
     job->addNetAction(request);
     return { job, reply };
@@ -70,7 +70,7 @@ ResourceAPI::JobHandle<QByteArray> getJob(const QString& name, const QString& ur
 
 ResourceAPI::JobHandle<QByteArray> postJob(const QString& name, const QString& url, const QByteArray& body, bool logBody)
 {
-    auto job = makeJob(name);
+    auto job = flameAPIMakeJob(name);
     auto [request, reply] = Net::Request::makeUpload(PlatformUrls::toUrl(url), body, Net::Request::ApiHeaders);
     job->addNetAction(request);
     if (logBody)
@@ -308,7 +308,7 @@ ResourceAPI::JobHandle<QByteArray> FlameAPI::matchFingerprints(const QList<quint
 
 ResourceAPI::JobHandle<QByteArray> FlameAPI::getFile(const QString& projectId, const QString& fileId) const
 {
-    auto handle = getJob(QStringLiteral("Flame::GetFile"),
+    auto handle = flameAPIGetJob(QStringLiteral("Flame::GetFile"),
                          QStringLiteral("%1/mods/%2/files/%3").arg(baseUrl(), segment(projectId), segment(fileId)));
     QObject::connect(handle.job.get(), &Task::failed, handle.job.get(),
                      [projectId, fileId] { qDebug() << "Flame API file failure" << projectId << fileId; });
@@ -317,7 +317,7 @@ ResourceAPI::JobHandle<QByteArray> FlameAPI::getFile(const QString& projectId, c
 
 ResourceAPI::JobHandle<QByteArray> FlameAPI::getCategories(ModPlatform::ResourceType type) const
 {
-    auto handle = getJob(QStringLiteral("Flame::GetCategories"),
+    auto handle = flameAPIGetJob(QStringLiteral("Flame::GetCategories"),
                          QStringLiteral("%1/categories?gameId=%2&classId=%3").arg(baseUrl()).arg(gameId).arg(classIdForType(type)));
     QObject::connect(handle.job.get(), &Task::failed, handle.job.get(),
                      [](const QString& reason) { qDebug() << "Flame failed to get categories:" << reason; });
@@ -360,7 +360,7 @@ QList<ModPlatform::Category> FlameAPI::loadModCategories(const QByteArray* reply
 
 ResourceAPI::JobHandle<QString> FlameAPI::getModFileChangelog(int projectId, int fileId) const
 {
-    auto job = makeJob(QStringLiteral("Flame::FileChangelog"));
+    auto job = flameAPIMakeJob(QStringLiteral("Flame::FileChangelog"));
     auto [request, reply] = Net::Request::makeByteArray(
         PlatformUrls::toUrl(QStringLiteral("%1/mods/%2/files/%3/changelog").arg(baseUrl()).arg(projectId).arg(fileId)),
         Net::Request::ApiHeaders);

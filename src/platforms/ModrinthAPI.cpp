@@ -78,7 +78,7 @@ QStringList environmentFacets(ModPlatform::Side side)
     }
 }
 
-QString baseUrl()
+QString modrinthAPIBaseUrl()
 {
     return BuildConfig.modrinthApiUrl;
 }
@@ -110,7 +110,7 @@ ResourceAPI::JobHandle<QByteArray> getJob(const QString& name, const QString& ur
     return singleRequestJob(name, Net::Request::makeByteArray(PlatformUrls::toUrl(url), Net::Request::ApiHeaders));
 }
 
-ResourceAPI::JobHandle<QByteArray> postJob(const QString& name, const QString& url, const QJsonObject& body)
+ResourceAPI::JobHandle<QByteArray> modrinthAPIPostJob(const QString& name, const QString& url, const QJsonObject& body)
 {
     return singleRequestJob(name, Net::Request::makeUpload(PlatformUrls::toUrl(url), QJsonDocument(body).toJson(),
                                                            Net::Request::ApiHeaders));
@@ -214,13 +214,13 @@ QString ModrinthAPI::getSearchURL(const SearchArgs& args)
     group({ QStringLiteral("project_type:") + Modrinth::projectTypeName(args.type) });
     parts.append(QStringLiteral("facets=") + jsonArrayValue(facets));
 
-    return baseUrl() + QStringLiteral("/search?") + parts.join(QLatin1Char('&'));
+    return modrinthAPIBaseUrl() + QStringLiteral("/search?") + parts.join(QLatin1Char('&'));
 }
 
 Net::RPC::CallSpec<ModPlatform::IndexedPack> ModrinthAPI::getProject(QString projectId) const
 {
     Net::RPC::CallSpec<ModPlatform::IndexedPack> spec;
-    spec.url = PlatformUrls::toUrl(baseUrl() + QStringLiteral("/project/") + segment(projectId));
+    spec.url = PlatformUrls::toUrl(modrinthAPIBaseUrl() + QStringLiteral("/project/") + segment(projectId));
     spec.parser = [projectId](QByteArray& bytes) -> std::expected<ModPlatform::IndexedPack, QString> {
         ModPlatform::IndexedPack pack;
         pack.projectId = projectId;
@@ -270,15 +270,15 @@ std::optional<QString> ModrinthAPI::getVersionsURL(const VersionSearchArgs& args
         parts.append(QStringLiteral("loaders=") + loaderArrayValue(*args.loaders));
     parts.append(QStringLiteral("include_changelog=") + (args.includeChangelog ? "true" : "false"));
     return QStringLiteral("%1/project/%2/version?%3")
-        .arg(baseUrl(), segment(args.pack->projectId.toString()), parts.join(QLatin1Char('&')));
+        .arg(modrinthAPIBaseUrl(), segment(args.pack->projectId.toString()), parts.join(QLatin1Char('&')));
 }
 
 std::optional<QString> ModrinthAPI::getDependencyURL(const DependencySearchArgs& args) const
 {
     if (!args.dependency.version.isEmpty())
-        return QStringLiteral("%1/version/%2").arg(baseUrl(), segment(args.dependency.version));
+        return QStringLiteral("%1/version/%2").arg(modrinthAPIBaseUrl(), segment(args.dependency.version));
     return QStringLiteral("%1/project/%2/version?game_versions=%3&loaders=%4&include_changelog=%5")
-        .arg(baseUrl(), segment(args.dependency.projectId.toString()),
+        .arg(modrinthAPIBaseUrl(), segment(args.dependency.projectId.toString()),
              jsonArrayValue(QStringList{ mapMCVersionToModrinth(args.mcVersion.toString()) }),
              loaderArrayValue(args.loader),
              args.includeChangelog ? QStringLiteral("true") : QStringLiteral("false"));
@@ -292,12 +292,12 @@ std::expected<ModPlatform::IndexedVersion, QString> ModrinthAPI::loadIndexedPack
 
 ResourceAPI::JobHandle<QByteArray> ModrinthAPI::getProjects(QStringList projectIds) const
 {
-    return getJob(QStringLiteral("Modrinth::GetProjects"), baseUrl() + QStringLiteral("/projects?ids=") + jsonArrayValue(projectIds));
+    return getJob(QStringLiteral("Modrinth::GetProjects"), modrinthAPIBaseUrl() + QStringLiteral("/projects?ids=") + jsonArrayValue(projectIds));
 }
 
 ResourceAPI::JobHandle<QByteArray> ModrinthAPI::getModCategories() const
 {
-    auto handle = getJob(QStringLiteral("Modrinth::GetCategories"), baseUrl() + QStringLiteral("/tag/category"));
+    auto handle = getJob(QStringLiteral("Modrinth::GetCategories"), modrinthAPIBaseUrl() + QStringLiteral("/tag/category"));
     QObject::connect(handle.job.get(), &Task::failed, handle.job.get(),
                      [](const QString& reason) { qDebug() << "Modrinth failed to get categories:" << reason; });
     return handle;
@@ -335,7 +335,7 @@ QList<ModPlatform::Category> ModrinthAPI::loadCategories(const QByteArray* reply
 ResourceAPI::JobHandle<QByteArray> ModrinthAPI::currentVersion(const QString& hash, const QString& algorithm)
 {
     return getJob(QStringLiteral("Modrinth::GetCurrentVersion"),
-                  QStringLiteral("%1/version_file/%2?algorithm=%3").arg(baseUrl(), segment(hash), queryValue(algorithm)));
+                  QStringLiteral("%1/version_file/%2?algorithm=%3").arg(modrinthAPIBaseUrl(), segment(hash), queryValue(algorithm)));
 }
 
 ResourceAPI::JobHandle<QByteArray> ModrinthAPI::currentVersions(const QStringList& hashes, const QString& algorithm)
@@ -343,7 +343,7 @@ ResourceAPI::JobHandle<QByteArray> ModrinthAPI::currentVersions(const QStringLis
     QJsonObject body;
     writeStringListIfNotEmpty(body, QStringLiteral("hashes"), hashes);
     writeStringIfNotEmpty(body, QStringLiteral("algorithm"), algorithm);
-    auto handle = postJob(QStringLiteral("Modrinth::GetCurrentVersions"), baseUrl() + QStringLiteral("/version_files"), body);
+    auto handle = modrinthAPIPostJob(QStringLiteral("Modrinth::GetCurrentVersions"), modrinthAPIBaseUrl() + QStringLiteral("/version_files"), body);
     static_cast<NetJob*>(handle.job.get())->setAskRetry(false);
     return handle;
 }
@@ -354,8 +354,8 @@ ResourceAPI::JobHandle<QByteArray> ModrinthAPI::latestVersion(const QString& has
                                                              std::optional<QList<ModPlatform::IndexedVersionType>> releaseTypes) const
 {
     QJsonObject body = updateBody({}, {}, mcVersions, loaders, releaseTypes);
-    return postJob(QStringLiteral("Modrinth::GetLatestVersion"),
-                   QStringLiteral("%1/version_file/%2/update?algorithm=%3").arg(baseUrl(), segment(hash), queryValue(algorithm)),
+    return modrinthAPIPostJob(QStringLiteral("Modrinth::GetLatestVersion"),
+                   QStringLiteral("%1/version_file/%2/update?algorithm=%3").arg(modrinthAPIBaseUrl(), segment(hash), queryValue(algorithm)),
                    body);
 }
 
@@ -364,7 +364,7 @@ ResourceAPI::JobHandle<QByteArray> ModrinthAPI::latestVersions(const QStringList
                                                               std::optional<ModPlatform::ModLoaderTypes> loaders,
                                                               std::optional<QList<ModPlatform::IndexedVersionType>> releaseTypes) const
 {
-    return postJob(QStringLiteral("Modrinth::GetLatestVersions"), baseUrl() + QStringLiteral("/version_files/update"),
+    return modrinthAPIPostJob(QStringLiteral("Modrinth::GetLatestVersions"), modrinthAPIBaseUrl() + QStringLiteral("/version_files/update"),
                    updateBody(hashes, algorithm, mcVersions, loaders, releaseTypes));
 }
 

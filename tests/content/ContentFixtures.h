@@ -14,8 +14,6 @@
 
 #include <zlib.h>
 
-Q_DECLARE_METATYPE(QList<Fixture::Entry>)
-
 namespace ContentFixtures {
 
 using Entries = QList<Fixture::Entry>;

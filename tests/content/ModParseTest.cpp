@@ -20,7 +20,7 @@ namespace {
 
 const QByteArray kJarVersionToml = "[[mods]]\nmodId=\"forgemod\"\nversion=\"${file.jarVersion}\"\n";
 const QByteArray kPlainToml = "[[mods]]\nmodId=\"forgemod\"\nversion=\"2.0\"\n";
-const QByteArray kFabric = R"({"schemaVersion":1,"id":"fabricmod","version":"3.0"})";
+const QByteArray kModParseFabric = R"({"schemaVersion":1,"id":"fabricmod","version":"3.0"})";
 const QByteArray kManifest = "Manifest-Version: 1.0\r\nImplementation-Version: 1.2.3\r\n";
 const QByteArray kNilCss = "@nilmod { name: Nil; version: 0.1; }";
 
@@ -74,11 +74,11 @@ private slots:
         QTest::newRow("no manifest") << Entries{file("META-INF/mods.toml", kJarVersionToml), file("a.class", "x")}
                                      << "forgemod/${file.jarVersion}/2";
         QTest::newRow("fabric before toml")
-            << Entries{file("fabric.mod.json", kFabric), file("META-INF/mods.toml", kPlainToml)} << "fabricmod/3.0/16";
+            << Entries{file("fabric.mod.json", kModParseFabric), file("META-INF/mods.toml", kPlainToml)} << "fabricmod/3.0/16";
         QTest::newRow("toml before fabric")
-            << Entries{file("META-INF/mods.toml", kPlainToml), file("fabric.mod.json", kFabric)} << "forgemod/2.0/2";
+            << Entries{file("META-INF/mods.toml", kPlainToml), file("fabric.mod.json", kModParseFabric)} << "forgemod/2.0/2";
         QTest::newRow("jar-version toml then fabric")
-            << Entries{file("META-INF/mods.toml", kJarVersionToml), file("fabric.mod.json", kFabric)}
+            << Entries{file("META-INF/mods.toml", kJarVersionToml), file("fabric.mod.json", kModParseFabric)}
             << "fabricmod/3.0/16";
         QTest::newRow("neoforge") << Entries{file("META-INF/neoforge.mods.toml", kPlainToml)} << "forgemod/2.0/1";
         QTest::newRow("quilt") << Entries{file("quilt.mod.json", R"({"schema_version":1,"quilt_loader":{"id":"q","version":"1"}})")}
@@ -93,13 +93,13 @@ private slots:
         QTest::newRow("nil sheet then marker")
             << Entries{file("x/a.nilmod.css", kNilCss), file("META-INF/nil/mappings.json", "{}")} << "x/a/0.1/0";
         QTest::newRow("nil sheet replaces fabric")
-            << Entries{file("a.nilmod.css", kNilCss), file("META-INF/nil/mappings.json", "{}"), file("fabric.mod.json", kFabric)}
+            << Entries{file("a.nilmod.css", kNilCss), file("META-INF/nil/mappings.json", "{}"), file("fabric.mod.json", kModParseFabric)}
             << "a/0.1/0";
         QTest::newRow("nil marker alone keeps fabric")
-            << Entries{file("META-INF/nil/mappings.json", "{}"), file("fabric.mod.json", kFabric)} << "fabricmod/3.0/16";
+            << Entries{file("META-INF/nil/mappings.json", "{}"), file("fabric.mod.json", kModParseFabric)} << "fabricmod/3.0/16";
         QTest::newRow("nil marker alone, no metadata") << Entries{file("META-INF/nil/mappings.json", "{}")} << "/?/0";
         QTest::newRow("nil behind fabric never reached")
-            << Entries{file("fabric.mod.json", kFabric), file("META-INF/nil/mappings.json", "{}"), file("a.nilmod.css", kNilCss)}
+            << Entries{file("fabric.mod.json", kModParseFabric), file("META-INF/nil/mappings.json", "{}"), file("a.nilmod.css", kNilCss)}
             << "fabricmod/3.0/16";
         QTest::newRow("loader's own sheet skipped")
             << Entries{file("nilloader.nilmod.css", kNilCss), file("META-INF/nil/mappings.json", "{}")} << "/?/0";
@@ -146,7 +146,7 @@ private slots:
     {
         QTest::addColumn<Entries>("entries");
         QTest::addColumn<bool>("valid");
-        QTest::newRow("fabric") << Entries{file("fabric.mod.json", kFabric)} << true;
+        QTest::newRow("fabric") << Entries{file("fabric.mod.json", kModParseFabric)} << true;
         QTest::newRow("empty id") << Entries{file("fabric.mod.json", "{}")} << false;
         QTest::newRow("plain zip") << Entries{file("a.txt", "x")} << false;
     }
@@ -188,7 +188,7 @@ private slots:
         else if (name == "lite.litemod")
             QVERIFY(Fixture::write(target, {file("litemod.json", R"({"name":"Lite","version":"1"})")}));
         else if (name != "gone.jar")
-            QVERIFY(Fixture::write(target, {file("fabric.mod.json", kFabric)}));
+            QVERIFY(Fixture::write(target, {file("fabric.mod.json", kModParseFabric)}));
         if (!warning.isEmpty())
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
 
@@ -205,7 +205,7 @@ private slots:
     void abortStillFillsResult()
     {
         const QString jar = path("abort.jar");
-        QVERIFY(Fixture::write(jar, {file("fabric.mod.json", kFabric)}));
+        QVERIFY(Fixture::write(jar, {file("fabric.mod.json", kModParseFabric)}));
         LocalModParseTask task(1, ResourceLayout::ZIPFILE, QFileInfo(jar));
         QVERIFY(task.canAbort());
         QVERIFY(task.abort());
@@ -245,7 +245,7 @@ private slots:
     {
         const QString jar = path("reordered.jar");
         // Local order: mods.toml (plain), fabric.mod.json; the directory lists fabric first.
-        Fixture::writeFile(jar, ContentFixtures::storedZip({{"META-INF/mods.toml", kPlainToml}, {"fabric.mod.json", kFabric}},
+        Fixture::writeFile(jar, ContentFixtures::storedZip({{"META-INF/mods.toml", kPlainToml}, {"fabric.mod.json", kModParseFabric}},
                                                            {1, 0}));
         QVERIFY(ZipIndex::open(jar).has_value());
         QStringList viaIndex;
@@ -277,7 +277,7 @@ private slots:
     {
         QFETCH(int, patchAt);
         QFETCH(QByteArray, bytes);
-        QByteArray zip = ContentFixtures::storedZip({{"fabric.mod.json", kFabric}}, {0});
+        QByteArray zip = ContentFixtures::storedZip({{"fabric.mod.json", kModParseFabric}}, {0});
         zip.replace(zip.size() - patchAt, bytes.size(), bytes);
         QVERIFY(!ZipIndex::fromBytes(zip).has_value());
         const QString jar = path(QStringLiteral("hostile-%1.jar").arg(QTest::currentDataTag()));

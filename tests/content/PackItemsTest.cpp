@@ -21,7 +21,7 @@ using Format = DataPack::Format;
 
 namespace {
 
-QByteArray mcmeta(int format)
+QByteArray packItemsMcmeta(int format)
 {
     return QStringLiteral(R"({"pack":{"pack_format":%1,"description":"d"}})").arg(format).toUtf8();
 }
@@ -200,7 +200,7 @@ private slots:
         if (kind == "texture") {
             QVERIFY(Fixture::write(zip, {file("pack.txt", "old pack"), file("pack.png", png)}));
         } else {
-            QVERIFY(Fixture::write(zip, {file("pack.mcmeta", mcmeta(15)), file("pack.png", png)}));
+            QVERIFY(Fixture::write(zip, {file("pack.mcmeta", packItemsMcmeta(15)), file("pack.png", png)}));
         }
         DataPack data{QFileInfo(zip)};
         ResourcePack resource{QFileInfo(zip)};
@@ -232,7 +232,7 @@ private slots:
     void refusedImageIsNotReloaded()
     {
         const QString zip = path("refused.zip");
-        QVERIFY(Fixture::write(zip, {file("pack.mcmeta", mcmeta(15)), file("pack.png", ContentFixtures::image())}));
+        QVERIFY(Fixture::write(zip, {file("pack.mcmeta", packItemsMcmeta(15)), file("pack.png", ContentFixtures::image())}));
         DataPack pack{QFileInfo(zip)};
         QPixmapCache::setCacheLimit(1);
         QTest::ignoreMessage(QtWarningMsg, "Could not insert a image cache entry! Ignoring it.");

@@ -23,7 +23,7 @@ using Format = DataPack::Format;
 
 namespace {
 
-QByteArray mcmeta(const QByteArray& pack)
+QByteArray packParseMcmeta(const QByteArray& pack)
 {
     return "{\"pack\":" + pack + "}";
 }
@@ -95,7 +95,7 @@ private slots:
         QFETCH(Format, maxFormat);
         QFETCH(bool, valid);
         DataPack item;
-        QVERIFY(DataPackUtils::processMCMeta(&item, mcmeta(pack)));
+        QVERIFY(DataPackUtils::processMCMeta(&item, packParseMcmeta(pack)));
         QCOMPARE(item.packFormat(), packFormat);
         QCOMPARE(item.minFormat(), minFormat);
         QCOMPARE(item.maxFormat(), maxFormat);
@@ -105,7 +105,7 @@ private slots:
     void bareMaximumUsesThePacksOwnTable()
     {
         // Format 65 has minor revisions for resource packs only.
-        const QByteArray bytes = mcmeta(R"({"min_format":60,"max_format":65,"description":""})");
+        const QByteArray bytes = packParseMcmeta(R"({"min_format":60,"max_format":65,"description":""})");
         DataPack data;
         ResourcePack resources;
         QVERIFY(DataPackUtils::processMCMeta(&data, bytes));
@@ -135,7 +135,7 @@ private slots:
     void trailingTextIsIgnored()
     {
         DataPack item;
-        QVERIFY(DataPackUtils::processMCMeta(&item, mcmeta(R"({"pack_format":4,"description":"x"})") + "\ntrailing text"));
+        QVERIFY(DataPackUtils::processMCMeta(&item, packParseMcmeta(R"({"pack_format":4,"description":"x"})") + "\ntrailing text"));
         QCOMPARE(item.packFormat(), 4);
         QCOMPARE(item.description(), QStringLiteral("x"));
     }
@@ -144,7 +144,7 @@ private slots:
     {
         QTest::ignoreMessage(QtWarningMsg, "Invalid component type!");
         DataPack item;
-        QVERIFY(DataPackUtils::processMCMeta(&item, mcmeta(R"({"pack_format":4})")));
+        QVERIFY(DataPackUtils::processMCMeta(&item, packParseMcmeta(R"({"pack_format":4})")));
         QCOMPARE(item.description(), QString());
     }
 
@@ -194,7 +194,7 @@ private slots:
         QTest::addColumn<bool>("valid");
         QTest::addColumn<bool>("hasIcon");
         QTest::addColumn<QStringList>("warnings");
-        const Entries good{file("pack.mcmeta", mcmeta(R"({"pack_format":15,"description":"d"})"))};
+        const Entries good{file("pack.mcmeta", packParseMcmeta(R"({"pack_format":15,"description":"d"})"))};
         const QString noMeta = "^Data pack at \".*\" does not have a valid pack.mcmeta$";
         const QString noPng = "^Data pack at \".*\" does not have a valid pack.png$";
         QTest::newRow("meta and png") << Entries{good.first(), file("pack.png", ContentFixtures::image())} << true << true
@@ -236,7 +236,7 @@ private slots:
     {
         const QString folder = path("dp-folder");
         QVERIFY(QDir().mkpath(folder));
-        Fixture::writeFile(FS::combinePath(folder, "pack.mcmeta"), mcmeta(R"({"pack_format":48,"description":"f"})"));
+        Fixture::writeFile(FS::combinePath(folder, "pack.mcmeta"), packParseMcmeta(R"({"pack_format":48,"description":"f"})"));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Data pack at \".*dp-folder\" does not have a valid pack.png$"));
         DataPack pack{QFileInfo(folder)};
         QVERIFY(DataPackUtils::process(&pack, DataPackUtils::ProcessingLevel::Full));
@@ -263,7 +263,7 @@ private slots:
     void evictedIconIsReloaded()
     {
         const QString zip = path("evict.zip");
-        QVERIFY(Fixture::write(zip, {file("pack.mcmeta", mcmeta(R"({"pack_format":1,"description":""})")),
+        QVERIFY(Fixture::write(zip, {file("pack.mcmeta", packParseMcmeta(R"({"pack_format":1,"description":""})")),
                                      file("pack.png", ContentFixtures::image())}));
         DataPack pack{QFileInfo(zip)};
         QVERIFY(DataPackUtils::process(&pack, DataPackUtils::ProcessingLevel::Full));

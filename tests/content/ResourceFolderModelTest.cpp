@@ -51,7 +51,7 @@ bool writeJar(const QString& path, const QString& id, const QStringList& depends
     return Fixture::write(path, {file("fabric.mod.json", fabricJar(id, depends))});
 }
 
-Packwiz::V1::Mod record(const QString& slug, const QString& fileName)
+Packwiz::V1::Mod resourceFolderModelRecord(const QString& slug, const QString& fileName)
 {
     Packwiz::V1::Mod mod;
     mod.slug = slug;
@@ -191,12 +191,12 @@ private slots:
         QFETCH(bool, removeOrphans);
         const QString folder = freshFolder();
         const QDir index(folder + "/.index");
-        QVERIFY(Packwiz::V1::writeModMetadata(index, record("kept", "kept.jar")));
-        QVERIFY(Packwiz::V1::writeModMetadata(index, record("off", "off.jar")));
+        QVERIFY(Packwiz::V1::writeModMetadata(index, resourceFolderModelRecord("kept", "kept.jar")));
+        QVERIFY(Packwiz::V1::writeModMetadata(index, resourceFolderModelRecord("off", "off.jar")));
         if (removeOrphans)
-            QVERIFY(Packwiz::V1::writeModMetadata(index, record("orphan", "orphan.jar")));
-        QVERIFY(Packwiz::V1::writeModMetadata(index, record("escape", "../escape.jar")));
-        QVERIFY(Packwiz::V1::writeModMetadata(index, record("hidden", ".hidden.jar")));
+            QVERIFY(Packwiz::V1::writeModMetadata(index, resourceFolderModelRecord("orphan", "orphan.jar")));
+        QVERIFY(Packwiz::V1::writeModMetadata(index, resourceFolderModelRecord("escape", "../escape.jar")));
+        QVERIFY(Packwiz::V1::writeModMetadata(index, resourceFolderModelRecord("hidden", ".hidden.jar")));
         QVERIFY(writeJar(folder + "/kept.jar", "kept"));
         QVERIFY(writeJar(folder + "/off.jar.disabled", "off"));
         QVERIFY(writeJar(folder + "/../escape.jar", "escape"));
@@ -206,7 +206,7 @@ private slots:
         if (!removeOrphans) {
             // Construction arms the removal for the first scan only; the orphan comes after it.
             QVERIFY(scan(model));
-            QVERIFY(Packwiz::V1::writeModMetadata(index, record("orphan", "orphan.jar")));
+            QVERIFY(Packwiz::V1::writeModMetadata(index, resourceFolderModelRecord("orphan", "orphan.jar")));
         }
         QVERIFY(scan(model));
         QCOMPARE(model.find("kept.jar")->status(), ResourceStatus::INSTALLED);
@@ -226,7 +226,7 @@ private slots:
     {
         const QString folder = freshFolder();
         const QDir index(folder + "/.index");
-        QVERIFY(Packwiz::V1::writeModMetadata(index, record("kept", "kept.jar")));
+        QVERIFY(Packwiz::V1::writeModMetadata(index, resourceFolderModelRecord("kept", "kept.jar")));
         QVERIFY(TestFiles::write(index.filePath("kept.pw.toml.Xy12Ab"), "name = \"kep"));
         QVERIFY(TestFiles::write(index.filePath("new.pw.toml.q9Z0aa"), ""));
         QVERIFY(writeJar(folder + "/kept.jar", "kept"));
@@ -364,7 +364,7 @@ private slots:
         const QString target = m_tmp.filePath(QStringLiteral("outside%1/real.zip").arg(m_case));
         TestFiles::write(target, "keep");
         QVERIFY(QFile::link(target, folder + "/linked.zip"));
-        QVERIFY(Packwiz::V1::writeModMetadata(QDir(folder + "/.index"), record("linked", "linked.zip")));
+        QVERIFY(Packwiz::V1::writeModMetadata(QDir(folder + "/.index"), resourceFolderModelRecord("linked", "linked.zip")));
         ResourceFolderModel model(QDir(folder), nullptr, true, false);
         QVERIFY(scan(model));
         QVERIFY(deleted(model, {model.index(0, 0)}));
@@ -617,7 +617,7 @@ private slots:
     void gameVersionIssues()
     {
         const QString folder = freshFolder();
-        Packwiz::V1::Mod indexed = record("a", "a.zip");
+        Packwiz::V1::Mod indexed = resourceFolderModelRecord("a", "a.zip");
         indexed.mcVersions = {"1.20.1"};
         QVERIFY(Packwiz::V1::writeModMetadata(QDir(folder + "/.index"), indexed));
         TestFiles::write(folder + "/a.zip", "x");
@@ -689,7 +689,7 @@ private slots:
     void lockRefusesUnsafeSlug()
     {
         const QString folder = freshFolder();
-        QVERIFY(Packwiz::V1::writeModMetadata(QDir(folder + "/.index"), record("a", "a.jar")));
+        QVERIFY(Packwiz::V1::writeModMetadata(QDir(folder + "/.index"), resourceFolderModelRecord("a", "a.jar")));
         QVERIFY(writeJar(folder + "/a.jar", "a"));
         ModFolderModel model(QDir(folder), nullptr, true, false);
         QVERIFY(settle(model));
@@ -699,7 +699,7 @@ private slots:
         QCOMPARE(changed.size(), 1);
         QVERIFY(Packwiz::V1::readModMetadata(QDir(folder + "/.index"), "a").lockUpdate);
         // A record whose slug leaves the index touches no file.
-        Packwiz::V1::Mod bad = record("../x", "a.jar");
+        Packwiz::V1::Mod bad = resourceFolderModelRecord("../x", "a.jar");
         model.at(0)->setMetadata(std::make_shared<Packwiz::V1::Mod>(bad));
         TestFiles::write(folder + "/x.pw.toml", "keep");
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("Refusing to write metadata"));
@@ -806,9 +806,9 @@ private slots:
     {
         const QString folder = freshFolder();
         const QDir index(folder + "/.index");
-        QVERIFY(Packwiz::V1::writeModMetadata(index, record("first", "same.jar")));
-        QVERIFY(Packwiz::V1::writeModMetadata(index, record("second", "same.jar")));
-        QVERIFY(Packwiz::V1::writeModMetadata(index, record("busy", "busy.jar")));
+        QVERIFY(Packwiz::V1::writeModMetadata(index, resourceFolderModelRecord("first", "same.jar")));
+        QVERIFY(Packwiz::V1::writeModMetadata(index, resourceFolderModelRecord("second", "same.jar")));
+        QVERIFY(Packwiz::V1::writeModMetadata(index, resourceFolderModelRecord("busy", "busy.jar")));
         QVERIFY(writeJar(folder + "/same.jar", "same"));
         QVERIFY(writeJar(folder + "/busy.jar", "busy"));
         SavingPaths saving;

@@ -18,7 +18,7 @@ Q_DECLARE_METATYPE(FS::FilesystemType)
 
 namespace {
 
-mode_t modeOf(const QString& path)
+mode_t fileCloneModeOf(const QString& path)
 {
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
@@ -230,7 +230,7 @@ private slots:
         if (error != 0)
             QCOMPARE(ec.value(), error);
         QCOMPARE(TestFiles::read(tmp.filePath("out/dest")), QByteArray("old content"));
-        QCOMPARE(modeOf(tmp.filePath("out/dest")), mode_t(0640));
+        QCOMPARE(fileCloneModeOf(tmp.filePath("out/dest")), mode_t(0640));
         QCOMPARE(namesIn(tmp.filePath("out")), QStringList{ "dest" });
     }
 
@@ -275,8 +275,8 @@ private slots:
         QCOMPARE(cloned.count(), 6);
         QVERIFY(cloner.failedClones.isEmpty());
         QCOMPARE(TestFiles::read(tmp.filePath("dst/a.txt")), QByteArray("a"));
-        QCOMPARE(modeOf(tmp.filePath("dst/a.txt")), mode_t(0600));
-        QCOMPARE(modeOf(tmp.filePath("dst/run.sh")), mode_t(0755));
+        QCOMPARE(fileCloneModeOf(tmp.filePath("dst/a.txt")), mode_t(0600));
+        QCOMPARE(fileCloneModeOf(tmp.filePath("dst/run.sh")), mode_t(0755));
         QCOMPARE(namesIn(tmp.filePath("dst")), (QStringList{ ".hidden", "a.txt", "run.sh" }));
 
         // A stop request ends a run between files.

@@ -43,7 +43,7 @@ quint32 referenceMurmur2(const QByteArray& data)
     return h;
 }
 
-QByteArray randomBytes(qsizetype size, quint32 seed)
+QByteArray hashingRandomBytes(qsizetype size, quint32 seed)
 {
     QRandomGenerator generator(seed);
     QByteArray data(size, Qt::Uninitialized);
@@ -201,8 +201,8 @@ private slots:
         const QList<QPair<const char*, QByteArray>> contents{
             { "empty", QByteArray() },
             { "abc", QByteArray("abc") },
-            { "binary 1 MiB and 3 bytes", randomBytes(1024 * 1024 + 3, 11) },
-            { "binary 5 MiB", randomBytes(5 * 1024 * 1024, 12) },
+            { "binary 1 MiB and 3 bytes", hashingRandomBytes(1024 * 1024 + 3, 11) },
+            { "binary 5 MiB", hashingRandomBytes(5 * 1024 * 1024, 12) },
         };
         for (const char* algorithm : { "md4", "md5", "sha1", "sha256", "sha512" })
             for (const auto& [label, content] : contents)
@@ -246,7 +246,7 @@ private slots:
     {
         QFETCH(int, algorithm);
         const auto qtAlgorithm = static_cast<QCryptographicHash::Algorithm>(algorithm);
-        const QByteArray content = randomBytes(300 * 1024 + 7, 13);
+        const QByteArray content = hashingRandomBytes(300 * 1024 + 7, 13);
         const QByteArray expected = QCryptographicHash::hash(content, qtAlgorithm);
         Hashing::Digest digest(qtAlgorithm);
         QCOMPARE(digest.result(), QCryptographicHash::hash(QByteArray(), qtAlgorithm));
@@ -275,7 +275,7 @@ private slots:
         QTest::newRow("abcd") << QByteArray("abcd") << "3376380438";
         QTest::newRow("abcde") << QByteArray("abcde") << "3469237630";
         // Larger than two fingerprint blocks, so both passes cross block edges.
-        QByteArray big = randomBytes(9 * 1024 * 1024 + 5, 21);
+        QByteArray big = hashingRandomBytes(9 * 1024 * 1024 + 5, 21);
         QByteArray kept;
         for (char c : big)
             if (c != 9 && c != 10 && c != 13 && c != 32)
@@ -320,7 +320,7 @@ private slots:
     {
         QFETCH(Algorithm, algorithm);
         QFETCH(qint64, failAfter);
-        FailingDevice device(randomBytes(6 * 1024 * 1024, 3), failAfter);
+        FailingDevice device(hashingRandomBytes(6 * 1024 * 1024, 3), failAfter);
         QVERIFY(device.open(QIODevice::ReadOnly));
         QTest::ignoreMessage(QtCriticalMsg, "Failed to read JAR to create hash!");
         QCOMPARE(Hashing::hash(&device, algorithm), QString());
@@ -339,7 +339,7 @@ private slots:
 
     void sequentialDeviceIsHashed()
     {
-        const QByteArray data = randomBytes(100000, 5);
+        const QByteArray data = hashingRandomBytes(100000, 5);
         FailingDevice device(data, data.size(), true);
         QVERIFY(device.open(QIODevice::ReadOnly));
         QCOMPARE(Hashing::hash(&device, Algorithm::Sha256), Hashing::hash(data, Algorithm::Sha256));
@@ -354,7 +354,7 @@ private slots:
     void hasherSucceeds()
     {
         QFETCH(QString, algorithmName);
-        const QByteArray content = randomBytes(200000, 8);
+        const QByteArray content = hashingRandomBytes(200000, 8);
         const QString path = writeFile(QStringLiteral("hasher.bin"), content);
         auto hasher = Hashing::createHasher(path, algorithmName);
 

@@ -20,7 +20,7 @@ public:
     virtual int call() = 0;
 };
 
-class FakePortal : public Portal {
+class InstallableFakePortal : public Portal {
 public:
     int call() override { return 7; }
 };
@@ -56,16 +56,16 @@ private slots:
 
     void destructionUninstalls()
     {
-        auto portal = std::make_unique<FakePortal>();
+        auto portal = std::make_unique<InstallableFakePortal>();
         Portal::install(portal.get());
         QCOMPARE(Portal::get()->call(), 7);
         portal.reset();
         QVERIFY(!Portal::installed());
 
         // Destroying one that is not installed leaves the installed one alone.
-        FakePortal installed;
+        InstallableFakePortal installed;
         Portal::Scoped scoped(&installed);
-        { FakePortal other; }
+        { InstallableFakePortal other; }
         QCOMPARE(Portal::get(), &installed);
     }
 };

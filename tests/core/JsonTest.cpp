@@ -12,7 +12,7 @@ namespace {
 const QString kLabel = QStringLiteral("Thing");
 
 template <typename T>
-QString errorOf(const std::expected<T, QString>& result)
+QString jsonErrorOf(const std::expected<T, QString>& result)
 {
     return result ? QStringLiteral("<no error>") : result.error();
 }
@@ -47,17 +47,17 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, error);
-        QCOMPARE(errorOf(parseJsonDocument(bytes, kLabel)), error);
+        QCOMPARE(jsonErrorOf(parseJsonDocument(bytes, kLabel)), error);
     }
 
     void parseTopLevelKinds()
     {
         QCOMPARE(parseJsonObject("{\"a\":1}", kLabel)->value("a").toInt(), 1);
-        QCOMPARE(errorOf(parseJsonObject("[1]", kLabel)), QStringLiteral("Thing is not an object"));
+        QCOMPARE(jsonErrorOf(parseJsonObject("[1]", kLabel)), QStringLiteral("Thing is not an object"));
         QCOMPARE(parseJsonArray("[1,2]", kLabel)->size(), 2);
-        QCOMPARE(errorOf(parseJsonArray("{}", kLabel)), QStringLiteral("Thing is not an array"));
+        QCOMPARE(jsonErrorOf(parseJsonArray("{}", kLabel)), QStringLiteral("Thing is not an array"));
         // The parse failure comes first and unchanged.
-        QCOMPARE(errorOf(parseJsonArray("qbjs", kLabel)), QStringLiteral("Thing: Invalid JSON. Binary JSON unsupported"));
+        QCOMPARE(jsonErrorOf(parseJsonArray("qbjs", kLabel)), QStringLiteral("Thing: Invalid JSON. Binary JSON unsupported"));
     }
 
     void readFiles()
@@ -75,11 +75,11 @@ private slots:
 
         QCOMPARE(readJsonObjectFile(objectPath, kLabel)->value("k").toString(), QStringLiteral("v"));
         QVERIFY(readJsonDocumentFile(arrayPath, kLabel)->isArray());
-        QCOMPARE(errorOf(readJsonObjectFile(arrayPath, kLabel)), QStringLiteral("Thing is not an object"));
-        QVERIFY(errorOf(readJsonObjectFile(brokenPath, kLabel)).startsWith("Thing: Error parsing JSON at: 1 reason: "));
+        QCOMPARE(jsonErrorOf(readJsonObjectFile(arrayPath, kLabel)), QStringLiteral("Thing is not an object"));
+        QVERIFY(jsonErrorOf(readJsonObjectFile(brokenPath, kLabel)).startsWith("Thing: Error parsing JSON at: 1 reason: "));
 
         const QString missing = m_dir.filePath(QStringLiteral("missing.json"));
-        const QString error = errorOf(readJsonDocumentFile(missing, kLabel));
+        const QString error = jsonErrorOf(readJsonDocumentFile(missing, kLabel));
         QVERIFY2(error.startsWith(QStringLiteral("Thing: Error reading file: ")), qPrintable(error));
         QVERIFY2(error.contains(missing), qPrintable(error));
     }

@@ -24,7 +24,7 @@ struct FakeJava : JavaEnvironment {
     QString pinnedJavaPaths() const override { return pinned; }
 };
 
-struct World {
+struct AutoJavaWorld {
     QTemporaryDir dir;
     std::unique_ptr<INISettingsObject> global = game_fixtures::makeGlobalSettings(dir.path() + "/global.cfg");
     std::unique_ptr<MinecraftInstance> instance;
@@ -34,7 +34,7 @@ struct World {
     JavaEnvironment::Scoped javaGuard{ &java };
     std::unique_ptr<LaunchTask> task;
 
-    World(const QList<int>& majors = { 21, 17 }, const QString& javaName = "java-runtime-delta")
+    AutoJavaWorld(const QList<int>& majors = { 21, 17 }, const QString& javaName = "java-runtime-delta")
     {
         global->registerSetting("AutomaticJavaSwitch", true);
         global->registerSetting("AutomaticJavaDownload", false);
@@ -96,7 +96,7 @@ class AutoJavaTest : public QObject {
 private slots:
     void switchedOff()
     {
-        World world;
+        AutoJavaWorld world;
         world.global->set("AutomaticJavaSwitch", false);
         world.global->set("JavaPath", "java");
         world.run();
@@ -107,7 +107,7 @@ private slots:
 
     void existingOverrideKept()
     {
-        World world;
+        AutoJavaWorld world;
         const QString java = world.dir.path() + "/my/java";
         QVERIFY(TestFiles::write(java, "#!/bin/sh\n", 0755));
         world.instance->settings()->set("OverrideJavaLocation", true);
@@ -120,7 +120,7 @@ private slots:
 
     void pinnedJavas()
     {
-        World world;
+        AutoJavaWorld world;
         const QString java17 = world.dir.path() + "/jdk17/bin/java";
         QVERIFY(TestFiles::write(java17, "#!/bin/sh\n", 0755));
         world.java.pinned = QJsonDocument(QJsonObject{ { "21", "/gone/jdk21/bin/java" }, { "17", java17 } }).toJson(QJsonDocument::Compact);
@@ -135,7 +135,7 @@ private slots:
 
     void downloadedRuntimeAlreadyThere()
     {
-        World world;
+        AutoJavaWorld world;
         world.global->set("AutomaticJavaDownload", true);
         const QString binary = world.java.folder + "/java-runtime-delta/bin/java";
         QVERIFY(TestFiles::write(binary, "#!/bin/sh\n", 0755));
@@ -155,7 +155,7 @@ private slots:
     void unsafeRuntimeNameIsNeverJoined()
     {
         QFETCH(QString, name);
-        World world({ 21 }, name);
+        AutoJavaWorld world({ 21 }, name);
         world.global->set("AutomaticJavaDownload", true);
         QVERIFY(TestFiles::write(world.dir.path() + "/outside/bin/java", "#!/bin/sh\n", 0755));
         world.run();
@@ -188,7 +188,7 @@ private slots:
         serveRuntime(meta, name, checksum);
         meta.net.server.setResponse("/runtime.zip", TestHttpServer::Response::withStatus(404));
 
-        World world({ 21 }, name);
+        AutoJavaWorld world({ 21 }, name);
         world.global->set("AutomaticJavaDownload", true);
         world.run();
         QSignalSpy ended(world.task.get(), &Task::finished);
@@ -210,7 +210,7 @@ private slots:
         stalled.stall = true;
         meta.net.server.setResponse("/runtime.zip", stalled);
 
-        World world({ 21 }, "java-runtime-delta");
+        AutoJavaWorld world({ 21 }, "java-runtime-delta");
         world.global->set("AutomaticJavaDownload", true);
         world.run();
         QTRY_VERIFY_WITH_TIMEOUT(meta.net.server.requestCount("/runtime.zip") > 0, 10000);
@@ -224,7 +224,7 @@ private slots:
 
     void noInstalledListWarns()
     {
-        World world;
+        AutoJavaWorld world;
         world.run();
         QVERIFY(world.task->wasSuccessful());
         QCOMPARE(world.lines(), QStringList{ "No compatible Java version was found. Using the default one." });

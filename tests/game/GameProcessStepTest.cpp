@@ -55,7 +55,7 @@ private:
     QtMessageHandler m_previous = nullptr;
 };
 
-struct World : game_fixtures::InstanceWorld {
+struct GameProcessStepWorld : game_fixtures::InstanceWorld {
     Services services;
     LaunchStepServices::Scoped guard{ &services };
     std::unique_ptr<LaunchTask> task;
@@ -63,7 +63,7 @@ struct World : game_fixtures::InstanceWorld {
     std::unique_ptr<QSignalSpy> finished;
     QString java;
 
-    World()
+    GameProcessStepWorld()
     {
         java = dir.path() + "/bin/java";
         TestFiles::write(java, standInJava, 0755);
@@ -117,7 +117,7 @@ private slots:
     {
         QFETCH(QByteArray, exitCode);
         QFETCH(QString, reason);
-        World world;
+        GameProcessStepWorld world;
         QVERIFY(TestFiles::write(world.dir.path() + "/bin/exitcode", exitCode));
         world.build();
         QVERIFY(world.startToGoAhead());
@@ -146,7 +146,7 @@ private slots:
     // program's log: through the launch's censor, like the command line.
     void closeAfterLaunchCopiesCensoredOutput()
     {
-        World world;
+        GameProcessStepWorld world;
         world.global->set("CloseAfterLaunch", true);
         world.build();
         world.task->setCensorFilter({ { "Steve", "<PLAYER>" } });
@@ -165,7 +165,7 @@ private slots:
     // The access token goes to the game on its standard input only.
     void accessTokenOnlyOnStandardInput()
     {
-        World world;
+        GameProcessStepWorld world;
         world.build(game_fixtures::signedInSession("secret-access-token"));
         QVERIFY(world.startToGoAhead());
         world.task->proceed();
@@ -187,7 +187,7 @@ private slots:
     void gameModeRequest()
     {
         QFETCH(bool, enabled);
-        World world;
+        GameProcessStepWorld world;
         world.global->set("EnableFeralGamemode", enabled);
         world.build();
         QVERIFY(world.startToGoAhead());
@@ -207,7 +207,7 @@ private slots:
     void wrapper()
     {
         QFETCH(QString, wrapper);
-        World world;
+        GameProcessStepWorld world;
         world.global->set("WrapperCommand", wrapper);
         world.build();
         QVERIFY(world.startToGoAhead());
@@ -231,7 +231,7 @@ private slots:
     {
         QFETCH(QString, wrapper);
         QFETCH(QString, named);
-        World world;
+        GameProcessStepWorld world;
         world.global->set("WrapperCommand", wrapper);
         world.build();
         world.task->start();
@@ -241,7 +241,7 @@ private slots:
 
     void abortBeforeGoAhead()
     {
-        World world;
+        GameProcessStepWorld world;
         world.build();
         QVERIFY(world.startToGoAhead());
         QVERIFY(world.task->abort());
@@ -255,7 +255,7 @@ private slots:
     // before that ends the step aborted and no game is started.
     void abortWhileAskingForTheGpu()
     {
-        World world;
+        GameProcessStepWorld world;
         world.build();
         QSignalSpy aborted(world.step, &Task::aborted);
         QSignalSpy finished(world.task.get(), &Task::finished);
@@ -270,7 +270,7 @@ private slots:
 
     void missingEntryJar()
     {
-        World world;
+        GameProcessStepWorld world;
         world.services.entryJar.clear();
         world.build();
         world.task->start();
@@ -279,7 +279,7 @@ private slots:
 
     void lineBreakInNameAddsNoLine()
     {
-        World world;
+        GameProcessStepWorld world;
         world.instance->setName("Pack\nlaunch");
         world.build();
         QVERIFY(world.startToGoAhead());
@@ -294,7 +294,7 @@ private slots:
 
     void javaThatCannotStart()
     {
-        World world;
+        GameProcessStepWorld world;
         world.global->set("JavaPath", world.dir.path() + "/no/java");
         world.build();
         QSignalSpy finished(world.task.get(), &Task::finished);

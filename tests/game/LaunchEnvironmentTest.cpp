@@ -22,7 +22,7 @@ using namespace game_fixtures;
 
 namespace {
 
-struct FakeGameServices : GameServices {
+struct LaunchEnvironmentFakeGameServices : GameServices {
     quint32 flags = 0;
     quint32 capabilities() override { return flags; }
 };
@@ -69,7 +69,7 @@ class LaunchEnvironmentTest : public QObject {
     QString busAddress;
 
     std::unique_ptr<GameInstanceFixture> f;
-    FakeGameServices services;
+    LaunchEnvironmentFakeGameServices services;
     std::unique_ptr<GameServices::Scoped> installed;
 
     MinecraftInstance* instance() const { return f->instance.get(); }

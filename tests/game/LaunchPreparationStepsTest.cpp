@@ -18,7 +18,7 @@
 
 namespace {
 
-struct Services : LaunchStepServices {
+struct LaunchPreparationStepsServices : LaunchStepServices {
     AccountList* list = nullptr;
     quint64 available = 0;
     quint64 total = 16000;
@@ -38,8 +38,8 @@ struct Services : LaunchStepServices {
     }
 };
 
-struct World : game_fixtures::InstanceWorld {
-    Services services;
+struct LaunchPreparationStepsWorld : game_fixtures::InstanceWorld {
+    LaunchPreparationStepsServices services;
     LaunchStepServices::Scoped guard{ &services };
     std::unique_ptr<LaunchTask> task = LaunchTask::create(instance.get());
 
@@ -52,7 +52,7 @@ struct Steve {
     MinecraftAccountPtr account = MinecraftAccount::createOffline("Steve");
     std::shared_ptr<AuthSession> session = std::make_shared<AuthSession>();
 
-    Steve(Services& services, LaunchMode mode)
+    Steve(LaunchPreparationStepsServices& services, LaunchMode mode)
     {
         accounts.addAccount(account);
         services.list = &accounts;
@@ -68,7 +68,7 @@ class LaunchPreparationStepsTest : public QObject {
 private slots:
     void createsGameFolders()
     {
-        World world;
+        LaunchPreparationStepsWorld world;
         world.task->appendStep(shared_qobject_ptr<LaunchStep>(new CreateGameFolders(world.task.get())));
         world.task->start();
         QVERIFY(world.task->wasSuccessful());
@@ -77,7 +77,7 @@ private slots:
 
     void gameFolderThatCannotBeMade()
     {
-        World world;
+        LaunchPreparationStepsWorld world;
         QVERIFY(TestFiles::write(world.dir.path() + "/file", "x"));
         QVERIFY(QFile::link(world.dir.path() + "/file/below", world.instance->gameRoot()));
         world.task->appendStep(shared_qobject_ptr<LaunchStep>(new CreateGameFolders(world.task.get())));
@@ -109,7 +109,7 @@ private slots:
         QFETCH(int, available);
         QFETCH(bool, warning);
         QFETCH(bool, yes);
-        World world;
+        LaunchPreparationStepsWorld world;
         world.global->set("MinMemAlloc", minMem);
         world.global->set("MaxMemAlloc", maxMem);
         world.global->registerSetting("LowMemWarning", true);
@@ -130,7 +130,7 @@ private slots:
 
     void claimHoldsAccountUntilLaunchEnds()
     {
-        World world;
+        LaunchPreparationStepsWorld world;
         Steve steve(world.services, LaunchMode::Online);
         // Two launches, each held at a step after its claim.
         QStringList journal;
@@ -149,7 +149,7 @@ private slots:
 
     void demoClaimsNothing()
     {
-        World world;
+        LaunchPreparationStepsWorld world;
         Steve steve(world.services, LaunchMode::Demo);
         QStringList journal;
         world.task->appendStep(shared_qobject_ptr<LaunchStep>(new ClaimAccount(world.task.get(), steve.session)));
@@ -170,7 +170,7 @@ private slots:
     void instanceInfo()
     {
         QFETCH(QStringList, gpus);
-        World world;
+        LaunchPreparationStepsWorld world;
         world.services.gpus = gpus;
         world.services.available = 1000;
         world.services.total = 16000;
@@ -201,7 +201,7 @@ private slots:
     void instanceInfoOffTheThread()
     {
         QFETCH(bool, abort);
-        World world;
+        LaunchPreparationStepsWorld world;
         game_fixtures::HeldWorkers workers;
         game_fixtures::FileStepRun run(world.instance.get(),
                                        [](LaunchTask* task) -> LaunchStep* { return new PrintInstanceInfo(task, nullptr, nullptr); });
@@ -226,7 +226,7 @@ private slots:
 
     void offlineLibrariesWithNothingToCheck()
     {
-        World world;
+        LaunchPreparationStepsWorld world;
         world.task->appendStep(shared_qobject_ptr<LaunchStep>(new EnsureOfflineLibraries(world.task.get(), world.instance.get())));
         world.task->start();
         QVERIFY2(world.task->wasSuccessful(), qPrintable(world.task->failReason()));

@@ -17,7 +17,7 @@ using namespace game_fixtures;
 
 namespace {
 
-struct FakeGameServices : GameServices {
+struct LaunchTextsFakeGameServices : GameServices {
     NativeLibraries found;
     NativeLibraries detectedNativeLibraries() override { return found; }
 };
@@ -76,7 +76,7 @@ class LaunchTextsTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<GameInstanceFixture> f;
-    FakeGameServices services;
+    LaunchTextsFakeGameServices services;
     std::unique_ptr<GameServices::Scoped> installed;
 
     MinecraftInstance* instance() const { return f->instance.get(); }

@@ -15,14 +15,14 @@
 
 namespace {
 
-struct World : game_fixtures::InstanceWorld {
+struct LegacyFmlWorld : game_fixtures::InstanceWorld {
     NetFixture net;
     std::unique_ptr<HttpMetaCache> cache;
     Net::Environment::Scoped netGuard{ &net.env };
     TestServices services;
     InstanceServices::Scoped servicesGuard{ &services };
 
-    World()
+    LegacyFmlWorld()
     {
         global->registerSetting("LegacyFMLLibsURLOverride", QString());
         services.global = global.get();
@@ -84,7 +84,7 @@ private slots:
         QFETCH(QString, version);
         QFETCH(bool, trait);
         QFETCH(bool, forge);
-        World world;
+        LegacyFmlWorld world;
         world.useGame(version, trait, forge);
         QStringList statuses;
         QCOMPARE(world.run(&statuses), QString());
@@ -94,7 +94,7 @@ private slots:
 
     void presentFilesAreNotFetched()
     {
-        World world;
+        LegacyFmlWorld world;
         world.useGame("1.4.7", true, true);
         for (const FmlLibrary& library : LegacyVersionData::instance().fmlLibsMapping().value("1.4.7"))
             QVERIFY(TestFiles::write(world.instance->libDir() + "/" + library.filename, "local copy"));
@@ -104,7 +104,7 @@ private slots:
 
     void mismatchFailsAndCopiesNothing()
     {
-        World world;
+        LegacyFmlWorld world;
         world.useGame("1.3.2", true, true);
         for (const char* name : { "argo-2.25.jar", "guava-12.0.1.jar", "asm-all-4.0.jar" })
             world.net.server.setResponse(QByteArray("/fml/") + name, TestHttpServer::Response::ok("not the real file"));
@@ -128,7 +128,7 @@ private slots:
 
     void abortBeforeStart()
     {
-        World world;
+        LegacyFmlWorld world;
         LegacyFMLLibrariesTask task(world.instance.get());
         QTest::ignoreMessage(QtWarningMsg, "Prematurely aborted LegacyFMLLibrariesTask");
         QVERIFY(task.abort());

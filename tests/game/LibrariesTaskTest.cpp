@@ -15,12 +15,12 @@
 
 namespace {
 
-struct World : game_fixtures::InstanceWorld {
+struct LibrariesTaskWorld : game_fixtures::InstanceWorld {
     NetFixture net;
     std::unique_ptr<HttpMetaCache> cache;
     Net::Environment::Scoped guard{ &net.env };
 
-    World()
+    LibrariesTaskWorld()
     {
         cache = std::make_unique<HttpMetaCache>(dir.path() + "/metacache");
         cache->addBase("libraries", dir.path() + "/libraries");
@@ -74,7 +74,7 @@ class LibrariesTaskTest : public QObject {
 private slots:
     void foldersTask()
     {
-        World world;
+        LibrariesTaskWorld world;
         FoldersTask task(world.instance.get());
         task.start();
         QVERIFY(task.wasSuccessful());
@@ -83,7 +83,7 @@ private slots:
 
     void noMainJarIsNullEntry()
     {
-        World world;
+        LibrariesTaskWorld world;
         world.useGame({});
         QCOMPARE(world.run(), QString("Null jar is specified in the metadata, aborting."));
         QVERIFY(world.net.server.requests().isEmpty());
@@ -91,7 +91,7 @@ private slots:
 
     void downloadsIntoTheCache()
     {
-        World world;
+        LibrariesTaskWorld world;
         world.net.server.setResponse("/game.jar", TestHttpServer::Response::ok("game jar"));
         world.net.server.setResponse("/lib.jar", TestHttpServer::Response::ok("lib jar"));
         world.useGame({ { "mainJar", served("com.example:game:1.0", "com/example/game/1.0/game-1.0.jar",
@@ -105,7 +105,7 @@ private slots:
 
     void downloadFailureIsExplained()
     {
-        World world;
+        LibrariesTaskWorld world;
         world.net.server.setResponse("/game.jar", TestHttpServer::Response::ok("other bytes"));
         world.useGame({ { "mainJar", served("com.example:game:1.0", "com/example/game/1.0/game-1.0.jar",
                                             world.net.server.url("/game.jar").toString(), "game jar") } });
@@ -114,7 +114,7 @@ private slots:
 
     void missingLocalFilesAreListed()
     {
-        World world;
+        LibrariesTaskWorld world;
         const QString base = world.net.server.url("/").toString();
         world.useGame({ { "mainJar", library("com.example:game:1.0", { { "url", base } }) },
                         { "libraries", QJsonArray{ library("com.example:local:1.0", { { "VRK-hint", "local" } }) } },
@@ -130,7 +130,7 @@ private slots:
 
     void abortBeforeStart()
     {
-        World world;
+        LibrariesTaskWorld world;
         LibrariesTask task(world.instance.get());
         QTest::ignoreMessage(QtWarningMsg, "Prematurely aborted LibrariesTask");
         QVERIFY(task.abort());

@@ -10,7 +10,7 @@
 
 namespace {
 
-struct World : game_fixtures::InstanceWorld {
+struct ScanModFoldersWorld : game_fixtures::InstanceWorld {
     std::unique_ptr<LaunchTask> task = LaunchTask::create(instance.get());
 };
 
@@ -21,7 +21,7 @@ class ScanModFoldersTest : public QObject {
 private slots:
     void waitsForTheScans()
     {
-        World world;
+        ScanModFoldersWorld world;
         QVERIFY(TestFiles::write(world.instance->gameRoot() + "/mods/a.jar", "x"));
         QVERIFY(TestFiles::write(world.instance->gameRoot() + "/mods/b.jar", "y"));
         world.task->appendStep(shared_qobject_ptr<LaunchStep>(new ScanModFolders(world.task.get())));
@@ -34,7 +34,7 @@ private slots:
 
     void foldersAlreadyScanningCountAsDone()
     {
-        World world;
+        ScanModFoldersWorld world;
         for (ModFolderModel* model : { world.instance->loaderModList(), world.instance->coreModList(), world.instance->nilModList() })
             QVERIFY(model->update());
         world.task->appendStep(shared_qobject_ptr<LaunchStep>(new ScanModFolders(world.task.get())));

@@ -15,7 +15,7 @@ using namespace fixtures;
 namespace {
 
 // Builds a small instance in its staging folder, or fails, aborts or waits as told.
-class FakeCreationTask : public InstanceTask {
+class InstanceStagingFakeCreationTask : public InstanceTask {
     Q_OBJECT
 public:
     enum class Outcome { Succeed, Fail, Wait, SucceedWithoutFolder };
@@ -105,9 +105,9 @@ class InstanceStagingTest : public QObject {
         return list;
     }
 
-    static FakeCreationTask* newTask(const QString& name, const QString& group = QString())
+    static InstanceStagingFakeCreationTask* newTask(const QString& name, const QString& group = QString())
     {
-        auto* task = new FakeCreationTask;
+        auto* task = new InstanceStagingFakeCreationTask;
         task->setPackName(name, "1.0");
         task->setGroup(group);
         return task;
@@ -209,7 +209,7 @@ private slots:
         auto list = makeList({ path("a"), path("b") });
         auto* task = newTask("Pack");
         task->setTargetRoot(root("b"));
-        task->outcome = FakeCreationTask::Outcome::Wait;
+        task->outcome = InstanceStagingFakeCreationTask::Outcome::Wait;
         std::unique_ptr<Task> staging(list->wrapInstanceTask(task));
         QSignalSpy failed(staging.get(), &Task::failed);
         staging->start();
@@ -228,7 +228,7 @@ private slots:
     {
         auto list = makeList({ path("a") });
         auto* task = newTask("Pack");
-        task->outcome = FakeCreationTask::Outcome::SucceedWithoutFolder;
+        task->outcome = InstanceStagingFakeCreationTask::Outcome::SucceedWithoutFolder;
         std::unique_ptr<Task> staging(list->wrapInstanceTask(task));
         runToEnd(staging.get());
         QCOMPARE(staging->failReason(),
@@ -240,7 +240,7 @@ private slots:
     {
         auto list = makeList({ path("a") });
         auto* task = newTask("Pack");
-        task->outcome = FakeCreationTask::Outcome::SucceedWithoutFolder;
+        task->outcome = InstanceStagingFakeCreationTask::Outcome::SucceedWithoutFolder;
         std::unique_ptr<Task> staging(list->wrapInstanceTask(task));
         // The blocker goes away after the first try.
         connect(task, &Task::succeeded, this,
@@ -255,8 +255,8 @@ private slots:
         QTest::addColumn<int>("outcome");
         QTest::addColumn<QString>("validator");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("child fails") << int(FakeCreationTask::Outcome::Fail) << "" << "child broke";
-        QTest::newRow("pin refused") << int(FakeCreationTask::Outcome::Succeed) << "Minecraft must be exactly 1.21.11."
+        QTest::newRow("child fails") << int(InstanceStagingFakeCreationTask::Outcome::Fail) << "" << "child broke";
+        QTest::newRow("pin refused") << int(InstanceStagingFakeCreationTask::Outcome::Succeed) << "Minecraft must be exactly 1.21.11."
                                      << "Minecraft must be exactly 1.21.11.";
     }
 
@@ -268,7 +268,7 @@ private slots:
         m_policy.validator = [validator](const QString&) { return validator; };
         auto list = makeList({ path("a") });
         auto* task = newTask("Pack");
-        task->outcome = static_cast<FakeCreationTask::Outcome>(outcome);
+        task->outcome = static_cast<InstanceStagingFakeCreationTask::Outcome>(outcome);
         std::unique_ptr<Task> staging(list->wrapInstanceTask(task));
         runToEnd(staging.get());
         QCOMPARE(staging->failReason(), reason);
@@ -280,7 +280,7 @@ private slots:
     {
         auto list = makeList({ path("a") });
         auto* task = newTask("Pack");
-        task->outcome = FakeCreationTask::Outcome::Wait;
+        task->outcome = InstanceStagingFakeCreationTask::Outcome::Wait;
         task->setAbortable(true);
         std::unique_ptr<Task> staging(list->wrapInstanceTask(task));
         QSignalSpy aborted(staging.get(), &Task::aborted);
@@ -354,7 +354,7 @@ private slots:
 
     void overrideIdIsKept()
     {
-        FakeCreationTask task;
+        InstanceStagingFakeCreationTask task;
         task.setOverride(true, "abc");
         task.setOverride(true);
         QCOMPARE(task.overriddenInstanceId(), QString("abc"));
@@ -380,7 +380,7 @@ private slots:
         QFETCH(QString, relative);
         QFETCH(bool, variant);
         QFETCH(QStringList, scheduled);
-        FakeCreationTask task;
+        InstanceStagingFakeCreationTask task;
         const QString folder = path("inst");
         task.scheduleFileRemoval(nullptr, folder, relative, variant);
         QStringList expected;
@@ -393,7 +393,7 @@ private slots:
     {
         RecordingPrompts prompts;
         InstancePrompts::install(&prompts);
-        FakeCreationTask task;
+        InstanceStagingFakeCreationTask task;
         task.scheduleFileRemoval(nullptr, path("inst"), "saves/a", false);
         task.scheduleFileRemoval(nullptr, path("inst"), "saves/b", false);
         task.scheduleFileRemoval(nullptr, path("inst"), "mods/c", false);
@@ -428,7 +428,7 @@ private slots:
         else
             instance = std::make_unique<ListedInstance>(m_global.get(), settings, path("a/inst"));
 
-        struct Creation : FakeCreationTask {
+        struct Creation : InstanceStagingFakeCreationTask {
             BaseInstance* target = nullptr;
             void executeTask() override { downloadGameFiles(target); }
         } task;

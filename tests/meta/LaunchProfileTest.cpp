@@ -1,3 +1,4 @@
+#include "ProblemSeverityMetaType.h"
 #include "RuntimeContexts.h"
 
 #include "meta/LaunchProfile.h"
@@ -27,8 +28,6 @@ QStringList names(const QList<Library::Ptr>& list)
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(ProblemSeverity)
 
 class LaunchProfileTest : public QObject {
     Q_OBJECT

@@ -20,7 +20,7 @@ Meta::Version::Ptr makeVersion(const QString& text, const QString& type, qint64 
     return version;
 }
 
-Meta::VersionList::Ptr makeList(const QList<Meta::Version::Ptr>& versions)
+Meta::VersionList::Ptr metaVersionListMakeList(const QList<Meta::Version::Ptr>& versions)
 {
     auto list = std::make_shared<Meta::VersionList>(QStringLiteral("org.example"));
     list->setVersions(versions);
@@ -43,25 +43,25 @@ class MetaVersionListTest : public QObject {
 private slots:
     void setVersionsSortsNewestFirstAndRecommendsNewestRelease()
     {
-        auto list = makeList({ makeVersion("old", "release", 100), makeVersion("snap", "snapshot", 300),
+        auto list = metaVersionListMakeList({ makeVersion("old", "release", 100), makeVersion("snap", "snapshot", 300),
                                makeVersion("new", "release", 200) });
         QCOMPARE(texts(*list), QStringList({ "snap", "new", "old" }));
         QCOMPARE(list->getRecommended()->descriptor(), QStringLiteral("new"));
 
-        auto noRelease = makeList({ makeVersion("a", "snapshot", 1), makeVersion("b", "beta", 2) });
+        auto noRelease = metaVersionListMakeList({ makeVersion("a", "snapshot", 1), makeVersion("b", "beta", 2) });
         QCOMPARE(noRelease->getRecommended(), nullptr);
     }
 
     void mergeUpdatesVersionsInPlace()
     {
-        auto list = makeList({ makeVersion("1.0", "release", 100), makeVersion("2.0", "beta", 200) });
+        auto list = metaVersionListMakeList({ makeVersion("1.0", "release", 100), makeVersion("2.0", "beta", 200) });
         QAbstractItemModelTester tester(list.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         const Meta::Version::Ptr held = list->getVersion(QStringLiteral("2.0"));
         QSignalSpy typeSpy(held.get(), &Meta::Version::typeChanged);
         QSignalSpy dataSpy(list.get(), &QAbstractItemModel::dataChanged);
 
         // A newer document: 2.0 became a release, 3.0 is new, 1.0 is gone.
-        list->merge(makeList({ makeVersion("3.0", "snapshot", 300), makeVersion("2.0", "release", 200) }));
+        list->merge(metaVersionListMakeList({ makeVersion("3.0", "snapshot", 300), makeVersion("2.0", "release", 200) }));
 
         QCOMPARE(list->getVersion(QStringLiteral("2.0")), held);
         QCOMPARE(held->type(), QStringLiteral("release"));
@@ -75,16 +75,16 @@ private slots:
 
     void mergeOfEmptyListKeepsVersions()
     {
-        auto list = makeList({ makeVersion("1.0", "release", 100) });
+        auto list = metaVersionListMakeList({ makeVersion("1.0", "release", 100) });
         QTest::ignoreMessage(QtWarningMsg, "Empty list loaded ...");
-        list->merge(makeList({}));
+        list->merge(metaVersionListMakeList({}));
         QCOMPARE(texts(*list), QStringList({ "1.0" }));
     }
 
     void mergeTakesNameAndDigest()
     {
-        auto list = makeList({});
-        auto incoming = makeList({ makeVersion("1.0", "release", 1) });
+        auto list = metaVersionListMakeList({});
+        auto incoming = metaVersionListMakeList({ makeVersion("1.0", "release", 1) });
         incoming->setName(QStringLiteral("Example"));
         incoming->setSha256(QStringLiteral("ab"));
         QSignalSpy nameSpy(list.get(), &Meta::VersionList::nameChanged);
@@ -101,7 +101,7 @@ private slots:
 
     void mergeFromListRules()
     {
-        auto list = makeList({ makeVersion("1.0", "release", 100, "net.minecraft", "1.20", true) });
+        auto list = metaVersionListMakeList({ makeVersion("1.0", "release", 100, "net.minecraft", "1.20", true) });
         auto held = list->getVersion(QStringLiteral("1.0"));
         held->setVolatile(true);
         held->setSha256(QStringLiteral("aa"));
@@ -130,7 +130,7 @@ private slots:
 
     void getVersionAddsAnnouncedRow()
     {
-        auto list = makeList({ makeVersion("1.0", "release", 100) });
+        auto list = metaVersionListMakeList({ makeVersion("1.0", "release", 100) });
         QAbstractItemModelTester tester(list.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSignalSpy inserted(list.get(), &QAbstractItemModel::rowsInserted);
         auto created = list->getVersion(QStringLiteral("9.9"));
@@ -162,18 +162,18 @@ private slots:
     {
         QFETCH(bool, releasesOnly);
         QFETCH(QString, expected);
-        auto list = makeList({ makeVersion("a", "release", 100), makeVersion("b", "release", 100),
+        auto list = metaVersionListMakeList({ makeVersion("a", "release", 100), makeVersion("b", "release", 100),
                                makeVersion("snap", "snapshot", 300) });
         // Equal times: the later one in list order wins.
         QCOMPARE(list->getLatest(releasesOnly)->descriptor(), expected);
 
-        auto snapshots = makeList({ makeVersion("s", "snapshot", 1) });
+        auto snapshots = metaVersionListMakeList({ makeVersion("s", "snapshot", 1) });
         QCOMPARE(snapshots->getLatest(true), nullptr);
     }
 
     void forParent()
     {
-        auto list = makeList({ makeVersion("beta-new", "beta", 500, "net.minecraft", "1.20"),
+        auto list = metaVersionListMakeList({ makeVersion("beta-new", "beta", 500, "net.minecraft", "1.20"),
                                makeVersion("rel-old", "release", 100, "net.minecraft", "1.20", true),
                                makeVersion("rel-new", "release", 200, "net.minecraft", "1.20"),
                                makeVersion("other", "release", 900, "net.minecraft", "1.21", true) });
@@ -205,14 +205,14 @@ private slots:
     {
         QFETCH(int, role);
         QFETCH(QVariant, expected);
-        auto list = makeList({ makeVersion("java17", "release", 1704067200, "net.minecraft", "1.20") });
+        auto list = metaVersionListMakeList({ makeVersion("java17", "release", 1704067200, "net.minecraft", "1.20") });
         list->addExtraRecommended({ "java17" });
         QCOMPARE(list->data(list->index(0, 0), role), expected);
     }
 
     void rolesWithoutParentOrRecommendation()
     {
-        auto list = makeList({ makeVersion("1.0", "release", 1, "org.lwjgl", "3") });
+        auto list = metaVersionListMakeList({ makeVersion("1.0", "release", 1, "org.lwjgl", "3") });
         QVERIFY(!list->data(list->index(0, 0), BaseVersionList::ParentGameVersionRole).isValid());
         QCOMPARE(list->data(list->index(0, 0), BaseVersionList::RecommendedRole), QVariant(false));
         QVERIFY(!list->data(list->index(1, 0), BaseVersionList::VersionRole).isValid());
@@ -222,7 +222,7 @@ private slots:
 
     void sortByName()
     {
-        auto list = makeList({ makeVersion("b", "release", 1), makeVersion("a", "release", 2) });
+        auto list = metaVersionListMakeList({ makeVersion("b", "release", 1), makeVersion("a", "release", 2) });
         QAbstractItemModelTester tester(list.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         // Without version files every name is the uid; give them files.
         for (const char* text : { "a", "b" }) {

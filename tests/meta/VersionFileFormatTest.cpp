@@ -1,3 +1,4 @@
+#include "ProblemSeverityMetaType.h"
 #include "meta/GameVersionFormat.h"
 #include "meta/VersionFileFormat.h"
 
@@ -34,8 +35,6 @@ QStringList problemTexts(const VersionFile::Ptr& file)
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(ProblemSeverity)
 
 class VersionFileFormatTest : public QObject {
     Q_OBJECT

@@ -26,7 +26,7 @@ QString sampleLog()
         .arg(kSecret);
 }
 
-bool runRequest(const Net::Request::Ptr& request, QNetworkAccessManager* nam)
+bool pasteUploadRunRequest(const Net::Request::Ptr& request, QNetworkAccessManager* nam)
 {
     request->setNetwork(nam);
     QSignalSpy finished(request.get(), &Task::finished);
@@ -144,7 +144,7 @@ private slots:
         if (kind != PasteUpload::FileUpload)
             base.chop(1);
         auto [request, link] = Type(kind).make(sampleLog(), base);
-        QVERIFY(runRequest(request, nam));
+        QVERIFY(pasteUploadRunRequest(request, nam));
 
         QCOMPARE(server->requests().size(), 1);
         const auto received = server->lastRequest();
@@ -211,7 +211,7 @@ private slots:
         base.chop(1);
         auto [request, link] = Type(PasteUpload::Hastebin)
                                    .make(QStringLiteral("at /home/alice/x --accessToken abc.def\naccessToken=zzz9"), base);
-        QVERIFY(runRequest(request, nam));
+        QVERIFY(pasteUploadRunRequest(request, nam));
         QCOMPARE(server->lastRequest().body,
                  QByteArray("at /home/********/x --accessToken ********\naccessToken=<redacted>"));
     }
@@ -220,7 +220,7 @@ private slots:
     {
         auto [request, link] = Type(4).make(QStringLiteral("log"), server->url("/").toString());
         QSignalSpy failed(request.get(), &Task::failed);
-        QVERIFY(runRequest(request, nam));
+        QVERIFY(pasteUploadRunRequest(request, nam));
         QCOMPARE(failed.size(), 1);
         QCOMPARE(failed[0][0].toString(), QStringLiteral("Unknown paste type"));
         QVERIFY(server->requests().isEmpty());
@@ -299,7 +299,7 @@ private slots:
         const QString base = server->url("/").toString().chopped(1);
         auto [request, link] = Type(PasteUpload::Hastebin).make(QStringLiteral("hello"), base);
         QSignalSpy succeeded(request.get(), &Task::succeeded);
-        QVERIFY(runRequest(request, nam));
+        QVERIFY(pasteUploadRunRequest(request, nam));
         QCOMPARE(succeeded.size(), 1);
         QCOMPARE(*link, base + "/k42");
     }
@@ -319,7 +319,7 @@ private slots:
         auto [request, link] = Type(PasteUpload::Mclogs).make(QStringLiteral("hello"),
                                                               server->url("/").toString().chopped(1));
         QSignalSpy failed(request.get(), &Task::failed);
-        QVERIFY(runRequest(request, nam));
+        QVERIFY(pasteUploadRunRequest(request, nam));
         QCOMPARE(failed.size(), 1);
         QVERIFY(link->isEmpty());
     }

@@ -27,7 +27,7 @@ QJsonObject modrinthFile(const char* name, bool primary, const char* sha1 = "s1"
                         { "hashes", QJsonObject{ { "sha1", QLatin1String(sha1) } } } };
 }
 
-QJsonObject modrinthVersion(QJsonArray files = { modrinthFile("a.jar", true) })
+QJsonObject platformReadersModrinthVersion(QJsonArray files = { modrinthFile("a.jar", true) })
 {
     return QJsonObject{ { "project_id", "P" },
                         { "id", "V" },
@@ -180,7 +180,7 @@ private slots:
     {
         QFETCH(QString, sent);
         QFETCH(QStringList, expected);
-        QJsonObject object = modrinthVersion();
+        QJsonObject object = platformReadersModrinthVersion();
         object["game_versions"] = QJsonArray{ sent };
         const auto version = Modrinth::readIndexedVersion(object, "sha512", QString());
         QVERIFY(version.has_value());
@@ -189,7 +189,7 @@ private slots:
 
     void modrinthVersionFields()
     {
-        QJsonObject object = modrinthVersion();
+        QJsonObject object = platformReadersModrinthVersion();
         object["loaders"] = QJsonArray{ "fabric", "quilt", "babric" };
         object["version_type"] = "RELEASE";
         object["changelog"] = "notes";
@@ -216,7 +216,7 @@ private slots:
     // The API documents a null change log: the version is still read.
     void modrinthNullChangelog()
     {
-        QJsonObject object = modrinthVersion();
+        QJsonObject object = platformReadersModrinthVersion();
         object["changelog"] = QJsonValue::Null;
         const auto version = Modrinth::readIndexedVersion(object, "sha512", QString());
         QVERIFY2(version.has_value(), qPrintable(version.error()));
@@ -239,10 +239,10 @@ private slots:
     {
         QFETCH(QString, remove);
         QFETCH(QString, error);
-        QJsonObject object = modrinthVersion();
+        QJsonObject object = platformReadersModrinthVersion();
         object.remove(remove);
         QCOMPARE(Modrinth::readIndexedVersion(object, "sha512", QString()).error(), error);
-        object = modrinthVersion();
+        object = platformReadersModrinthVersion();
         object["dependencies"] = QJsonArray{ QJsonObject{ { "project_id", "D" } } };
         QCOMPARE(Modrinth::readIndexedVersion(object, "sha512", QString()).error(),
                  QStringLiteral("'dependency_type' is missing from its parent object"));
@@ -269,7 +269,7 @@ private slots:
         QFETCH(QString, preferred);
         QFETCH(QString, chosen);
         QFETCH(bool, isPreferred);
-        const auto version = Modrinth::readIndexedVersion(modrinthVersion(files), "sha512", preferred);
+        const auto version = Modrinth::readIndexedVersion(platformReadersModrinthVersion(files), "sha512", preferred);
         QVERIFY2(version.has_value(), qPrintable(version.error()));
         QCOMPARE(version->fileName, chosen);
         QCOMPARE(version->isPreferred, isPreferred);
@@ -277,16 +277,16 @@ private slots:
 
     void modrinthHashes()
     {
-        auto version = Modrinth::readIndexedVersion(modrinthVersion(), "sha512", QString());
+        auto version = Modrinth::readIndexedVersion(platformReadersModrinthVersion(), "sha512", QString());
         QCOMPARE(version->hashType, QStringLiteral("sha1"));
         QCOMPARE(version->hash, QStringLiteral("s1"));
         QJsonObject file = modrinthFile("a.jar", true);
         file["hashes"] = QJsonObject{ { "md5", "m" } };
-        version = Modrinth::readIndexedVersion(modrinthVersion({ file }), "sha512", QString());
+        version = Modrinth::readIndexedVersion(platformReadersModrinthVersion({ file }), "sha512", QString());
         QVERIFY(version.has_value());
         QVERIFY(version->hash.isEmpty() && version->hashType.isEmpty());
         file["hashes"] = QJsonObject{ { "md5", "m" }, { "sha512", "big" } };
-        version = Modrinth::readIndexedVersion(modrinthVersion({ file }), "md5", QString());
+        version = Modrinth::readIndexedVersion(platformReadersModrinthVersion({ file }), "md5", QString());
         QCOMPARE(version->hashType, QStringLiteral("md5"));
     }
 
@@ -300,7 +300,7 @@ private slots:
     void modrinthDefaultRecords()
     {
         QFETCH(QString, shape);
-        QJsonObject object = modrinthVersion();
+        QJsonObject object = platformReadersModrinthVersion();
         if (shape == "gameVersions") {
             object["game_versions"] = QJsonArray();
             object.remove("loaders");

@@ -18,7 +18,7 @@ namespace VRKZip {
 
 namespace {
 
-QString errorText(archive* handle)
+QString archiveWriterErrorText(archive* handle)
 {
     const char* text = handle ? archive_error_string(handle) : nullptr;
     return text ? QString::fromUtf8(text) : QString();
@@ -60,14 +60,14 @@ std::expected<void, QString> ArchiveWriter::open()
         return std::unexpected(QStringLiteral("Failed to allocate writer object for archive %1").arg(m_filename));
     if (archive_write_set_format_by_name(m_archive, m_format.toUtf8().constData()) != ARCHIVE_OK)
         return std::unexpected(
-            QStringLiteral("Could not set format for archive %1: %2").arg(m_filename, errorText(m_archive)));
+            QStringLiteral("Could not set format for archive %1: %2").arg(m_filename, archiveWriterErrorText(m_archive)));
     if (archive_write_set_options(m_archive, "hdrcharset=UTF-8") != ARCHIVE_OK)
         return std::unexpected(
-            QStringLiteral("Could not set charset for archive %1: %2").arg(m_filename, errorText(m_archive)));
+            QStringLiteral("Could not set charset for archive %1: %2").arg(m_filename, archiveWriterErrorText(m_archive)));
     const std::wstring path = m_filename.toStdWString();
     if (archive_write_open_filename_w(m_archive, path.c_str()) != ARCHIVE_OK)
         return std::unexpected(
-            QStringLiteral("Could not open archive %1 for writing: %2").arg(m_filename, errorText(m_archive)));
+            QStringLiteral("Could not open archive %1 for writing: %2").arg(m_filename, archiveWriterErrorText(m_archive)));
     return {};
 }
 
@@ -101,7 +101,7 @@ std::expected<void, QString> ArchiveWriter::addFile(const QString& fileName, con
     }
 
     if (archive_write_header(m_archive, entry.get()) != ARCHIVE_OK)
-        return std::unexpected(QStringLiteral("Failed to write header: %1").arg(errorText(m_archive)));
+        return std::unexpected(QStringLiteral("Failed to write header: %1").arg(archiveWriterErrorText(m_archive)));
 
     if (!isLink) {
         QFile file(info.absoluteFilePath());
@@ -113,7 +113,7 @@ std::expected<void, QString> ArchiveWriter::addFile(const QString& fileName, con
             if (count < 0)
                 return std::unexpected(QStringLiteral("Error reading file: %1").arg(file.errorString()));
             if (archive_write_data(m_archive, buffer, static_cast<size_t>(count)) < 0)
-                return std::unexpected(QStringLiteral("Error writing data to archive: %1").arg(errorText(m_archive)));
+                return std::unexpected(QStringLiteral("Error writing data to archive: %1").arg(archiveWriterErrorText(m_archive)));
         }
     }
     return {};
@@ -129,9 +129,9 @@ std::expected<void, QString> ArchiveWriter::addFile(const QString& fileDest, con
     archive_entry_set_filetype(entry.get(), AE_IFREG);
     archive_entry_set_size(entry.get(), data.size());
     if (archive_write_header(m_archive, entry.get()) != ARCHIVE_OK)
-        return std::unexpected(QStringLiteral("Failed to write header: %1").arg(errorText(m_archive)));
+        return std::unexpected(QStringLiteral("Failed to write header: %1").arg(archiveWriterErrorText(m_archive)));
     if (archive_write_data(m_archive, data.constData(), static_cast<size_t>(data.size())) < 0)
-        return std::unexpected(QStringLiteral("Error writing data to archive: %1").arg(errorText(m_archive)));
+        return std::unexpected(QStringLiteral("Error writing data to archive: %1").arg(archiveWriterErrorText(m_archive)));
     return {};
 }
 
@@ -146,7 +146,7 @@ std::expected<void, QString> ArchiveWriter::addLink(const QString& fileDest, con
     archive_entry_set_symlink_utf8(entry.get(), linkTarget.toUtf8().constData());
     archive_entry_set_size(entry.get(), 0);
     if (archive_write_header(m_archive, entry.get()) != ARCHIVE_OK)
-        return std::unexpected(QStringLiteral("Failed to write header: %1").arg(errorText(m_archive)));
+        return std::unexpected(QStringLiteral("Failed to write header: %1").arg(archiveWriterErrorText(m_archive)));
     return {};
 }
 
@@ -161,7 +161,7 @@ std::expected<void, QString> ArchiveWriter::close()
         return {};
     QStringList errors;
     if (archive_write_close(m_archive) != ARCHIVE_OK)
-        errors << QStringLiteral("close: %1").arg(errorText(m_archive));
+        errors << QStringLiteral("close: %1").arg(archiveWriterErrorText(m_archive));
     // The handle is gone after the release, so its text cannot be read then.
     if (archive_write_free(m_archive) != ARCHIVE_OK)
         errors << QStringLiteral("free: %1").arg(QStringLiteral("could not release the writer"));

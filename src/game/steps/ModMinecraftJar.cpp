@@ -16,7 +16,7 @@
 
 namespace {
 
-MinecraftInstance* gameInstance(LaunchTask* task)
+MinecraftInstance* modMinecraftJarGameInstance(LaunchTask* task)
 {
     return static_cast<MinecraftInstance*>(task->instance());
 }
@@ -25,7 +25,7 @@ MinecraftInstance* gameInstance(LaunchTask* task)
 
 QString ModMinecraftJar::moddedJarPath() const
 {
-    return QFileInfo(FS::combinePath(gameInstance(m_parent)->binRoot(), QStringLiteral("minecraft.jar"))).absoluteFilePath();
+    return QFileInfo(FS::combinePath(modMinecraftJarGameInstance(m_parent)->binRoot(), QStringLiteral("minecraft.jar"))).absoluteFilePath();
 }
 
 bool ModMinecraftJar::deleteModdedJar()
@@ -38,7 +38,7 @@ bool ModMinecraftJar::deleteModdedJar()
 
 void ModMinecraftJar::executeTask()
 {
-    MinecraftInstance* instance = gameInstance(m_parent);
+    MinecraftInstance* instance = modMinecraftJarGameInstance(m_parent);
     const auto profile = instance->getPackProfile()->getProfile();
     if (!profile || profile->getJarMods().isEmpty()) {
         emitSucceeded();

@@ -12,7 +12,7 @@
 
 namespace {
 
-bool plainFileName(const QString& name)
+bool skinListPlainFileName(const QString& name)
 {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") && !name.contains(QLatin1Char('/')) &&
            !name.contains(QLatin1Char('\\'));
@@ -126,7 +126,7 @@ bool SkinList::setData(const QModelIndex& index, const QVariant& value, int role
 bool SkinList::rename(const QString& from, const QString& to)
 {
     const int row = getSkinIndex(from);
-    if (row < 0 || !plainFileName(to) || getSkinIndex(to) >= 0)
+    if (row < 0 || !skinListPlainFileName(to) || getSkinIndex(to) >= 0)
         return false;
     SkinModel& skin = m_skins[row];
     const QString target = m_dir.absoluteFilePath(to + QStringLiteral(".png"));
@@ -210,7 +210,7 @@ QString SkinList::installSkin(const QString& path, const QString& name)
     if (!SkinModel(path).isValid())
         return tr("Skin images must be 64x64 or 64x32 pixel PNG files.");
     const QString base = name.isEmpty() ? file.completeBaseName() : name;
-    if (!plainFileName(base))
+    if (!skinListPlainFileName(base))
         return tr("Unable to copy file");
     const QString target = m_dir.absoluteFilePath(base + QStringLiteral(".png"));
     if (QFileInfo(target) != file) {

@@ -20,7 +20,7 @@ namespace {
 
 const char* const kItems[] = { "saves", "config", "mods", "options.txt", "servers.dat" };
 
-bool isLink(const QFileInfo& info)
+bool snapshotToolsIsLink(const QFileInfo& info)
 {
     return info.isSymLink() || info.isShortcut() || info.isJunction();
 }
@@ -38,7 +38,7 @@ bool removeItem(const QString& path)
 
 bool manifestMatches(const QString& snapshotDir)
 {
-    if (isLink(QFileInfo(snapshotDir)))
+    if (snapshotToolsIsLink(QFileInfo(snapshotDir)))
         return false;
     QFile file(snapshotDir + QStringLiteral("/snapshot.json"));
     if (!file.open(QIODevice::ReadOnly))
@@ -145,10 +145,10 @@ QString restoreSnapshotFiles(const QString& snapshotDir, const QString& gameRoot
             const QFileInfo source(snapshotDir + QLatin1Char('/') + item);
             const QString target = gameRoot + QLatin1Char('/') + item;
             const QFileInfo targetInfo(target);
-            if (isLink(targetInfo))
+            if (snapshotToolsIsLink(targetInfo))
                 return QStringLiteral("Refusing to replace a symbolic link: ") + item;
             // A link planted in a backups folder would pull an outside file in.
-            if (isLink(source))
+            if (snapshotToolsIsLink(source))
                 return QStringLiteral("Refusing to restore a symbolic link: ") + item;
             if (!source.exists()) {
                 if (!replace(target, item))

@@ -29,7 +29,7 @@ bool ticked(int state)
     return state == Qt::Checked;
 }
 
-QIcon iconFor(const QString& key)
+QIcon copyInstanceDialogIconFor(const QString& key)
 {
     if (auto* icons = InstanceServices::get()->icons())
         return icons->getIcon(key);
@@ -249,7 +249,7 @@ CopyInstanceDialog::CopyInstanceDialog(BaseInstance* original, QWidget* parent, 
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     m_selectedIconKey = original->iconKey();
-    ui->iconButton->setIcon(iconFor(m_selectedIconKey));
+    ui->iconButton->setIcon(copyInstanceDialogIconFor(m_selectedIconKey));
     ui->instNameTextBox->setText(original->name());
     ui->instNameTextBox->setFocus();
 
@@ -330,7 +330,7 @@ void CopyInstanceDialog::on_iconButton_clicked()
     IconPickerDialog picker(this);
     if (picker.execWithSelection(m_selectedIconKey) == QDialog::Accepted) {
         m_selectedIconKey = picker.selectedIconKey;
-        ui->iconButton->setIcon(iconFor(m_selectedIconKey));
+        ui->iconButton->setIcon(copyInstanceDialogIconFor(m_selectedIconKey));
     }
 }
 

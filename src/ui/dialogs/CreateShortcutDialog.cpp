@@ -30,7 +30,7 @@
 
 namespace {
 
-QIcon iconFor(const QString& key)
+QIcon createShortcutDialogIconFor(const QString& key)
 {
     if (auto* icons = InstanceServices::get()->icons())
         return icons->getIcon(key);
@@ -186,7 +186,7 @@ CreateShortcutDialog::CreateShortcutDialog(BaseInstance* instance, QWidget* pare
     ui->setupUi(this);
 
     m_iconKey = instance->iconKey();
-    ui->iconButton->setIcon(iconFor(m_iconKey));
+    ui->iconButton->setIcon(createShortcutDialogIconFor(m_iconKey));
     ui->instNameTextBox->setPlaceholderText(instance->name());
 
     m_QuickJoinSupported = instance->traits().contains(QStringLiteral("feature:is_quick_play_singleplayer"));
@@ -255,7 +255,7 @@ void CreateShortcutDialog::on_iconButton_clicked()
     IconPickerDialog picker(this);
     if (picker.execWithSelection(m_iconKey) == QDialog::Accepted) {
         m_iconKey = picker.selectedIconKey;
-        ui->iconButton->setIcon(iconFor(m_iconKey));
+        ui->iconButton->setIcon(createShortcutDialogIconFor(m_iconKey));
     }
 }
 

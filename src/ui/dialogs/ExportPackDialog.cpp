@@ -28,7 +28,7 @@
 
 namespace {
 
-const QStringList ignoredGameFolders = { QStringLiteral("logs"), QStringLiteral("crash-reports"), QStringLiteral(".cache"),
+const QStringList exportPackDialogIgnoredGameFolders = { QStringLiteral("logs"), QStringLiteral("crash-reports"), QStringLiteral(".cache"),
                                          QStringLiteral(".fabric"), QStringLiteral(".quilt") };
 
 QString tr(const char* text)
@@ -190,7 +190,7 @@ ExportPackDialog::ExportPackDialog(BaseInstance* instance, QWidget* parent, ModP
 
     const QString gameRoot = instance->gameRoot();
     const QString prefix = QDir(root).relativeFilePath(gameRoot);
-    for (const QString& folder : ignoredGameFolders)
+    for (const QString& folder : exportPackDialogIgnoredGameFolders)
         proxy->ignoredPaths().insert(prefix == QLatin1String(".") ? folder : FS::combinePath(prefix, folder));
     proxy->ignoredNames().append({ QStringLiteral(".DS_Store"), QStringLiteral("thumbs.db"), QStringLiteral("Thumbs.db") });
     proxy->ignoredSuffixes().append(QStringLiteral(".pw.toml"));

@@ -33,14 +33,14 @@
 
 namespace {
 
-SettingsObject* globalSettings()
+SettingsObject* newInstanceDialogGlobalSettings()
 {
     return InstanceServices::get()->settings();
 }
 
 QVariant setting(const QString& key)
 {
-    auto* settings = globalSettings();
+    auto* settings = newInstanceDialogGlobalSettings();
     return settings ? settings->get(key) : QVariant();
 }
 
@@ -404,7 +404,7 @@ void NewInstanceDialog::importIconNow()
 
 void NewInstanceDialog::storeGeometry()
 {
-    if (auto* settings = globalSettings())
+    if (auto* settings = newInstanceDialogGlobalSettings())
         settings->set(QStringLiteral("NewInstanceGeometry"), QString::fromUtf8(saveGeometry().toBase64()));
 }
 

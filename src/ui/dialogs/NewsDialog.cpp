@@ -15,7 +15,7 @@
 
 namespace {
 
-SettingsObject* globalSettings()
+SettingsObject* newsDialogGlobalSettings()
 {
     return InstanceServices::get()->settings();
 }
@@ -115,10 +115,10 @@ NewsDialog::NewsDialog(QList<NewsEntryPtr> entries, QWidget* parent) : QDialog(p
     }
 
     connect(this, &QDialog::finished, this, [this] {
-        if (SettingsObject* settings = globalSettings())
+        if (SettingsObject* settings = newsDialogGlobalSettings())
             settings->set(QStringLiteral("NewsGeometry"), QString::fromUtf8(saveGeometry().toBase64()));
     });
-    if (SettingsObject* settings = globalSettings())
+    if (SettingsObject* settings = newsDialogGlobalSettings())
         restoreGeometry(QByteArray::fromBase64(settings->get(QStringLiteral("NewsGeometry")).toString().toUtf8()));
 }
 

@@ -17,7 +17,7 @@
 
 namespace {
 
-SettingsObject* globalSettings()
+SettingsObject* pageDialogGlobalSettings()
 {
     return InstanceServices::get()->settings();
 }
@@ -72,7 +72,7 @@ PageDialog::PageDialog(BasePageProvider* pageProvider, QString defaultId, QWidge
     connect(close, &QPushButton::clicked, this, &PageDialog::reject);
     connect(help, &QPushButton::clicked, m_container, &PageContainer::help);
 
-    if (SettingsObject* settings = globalSettings()) {
+    if (SettingsObject* settings = pageDialogGlobalSettings()) {
         const QByteArray stored = settings->get(QStringLiteral("PagedGeometry")).toString().toUtf8();
         restoreGeometry(QByteArray::fromBase64(stored));
     }
@@ -103,7 +103,7 @@ bool PageDialog::approveClose()
     if (!m_container->prepareToClose())
         return false;
     qDebug().noquote() << "Paged dialog close approved";
-    if (SettingsObject* settings = globalSettings())
+    if (SettingsObject* settings = pageDialogGlobalSettings())
         settings->set(QStringLiteral("PagedGeometry"), QString::fromUtf8(saveGeometry().toBase64()));
     qDebug().noquote() << "Paged dialog geometry saved";
     emit applied();

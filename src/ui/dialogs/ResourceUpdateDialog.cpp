@@ -29,7 +29,7 @@
 
 namespace {
 
-bool isWebAddress(const QUrl& url)
+bool resourceUpdateDialogIsWebAddress(const QUrl& url)
 {
     return url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
 }
@@ -46,7 +46,7 @@ public:
         setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         setAccessibleName(tr("Changelog"));
         connect(this, &QTextBrowser::anchorClicked, this, [](const QUrl& url) {
-            if (isWebAddress(url))
+            if (resourceUpdateDialogIsWebAddress(url))
                 QDesktopServices::openUrl(url);
         });
     }
@@ -130,7 +130,7 @@ QString ResourceUpdateDialog::checkFailureBody(const QList<std::tuple<Resource*,
             body += tr("Reason: %1").arg(reason.toHtmlEscaped()) + QStringLiteral("<br>");
         if (!recover.isEmpty()) {
             const QString address = recover.toString().toHtmlEscaped();
-            const QString shown = isWebAddress(recover) ? QStringLiteral("<a href='%1'>%1</a>").arg(address) : address;
+            const QString shown = resourceUpdateDialogIsWebAddress(recover) ? QStringLiteral("<a href='%1'>%1</a>").arg(address) : address;
             body += tr("Possible solution: Getting the latest version manually:<br>%1<br>").arg(shown);
         }
         body += QStringLiteral("<br>");

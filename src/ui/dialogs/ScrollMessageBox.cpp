@@ -29,7 +29,7 @@ public:
     QVariant loadResource(int, const QUrl&) override { return {}; }
 };
 
-bool isWebAddress(const QUrl& url)
+bool scrollMessageBoxIsWebAddress(const QUrl& url)
 {
     const QString scheme = url.scheme().toLower();
     return url.isValid() && !url.host().isEmpty()
@@ -61,7 +61,7 @@ ScrollMessageBox::ScrollMessageBox(QWidget* parent, const QString& title, const 
     browser->setOpenExternalLinks(false);
     browser->setHtml(body);
     connect(browser, &QTextBrowser::anchorClicked, this, [](const QUrl& url) {
-        if (isWebAddress(url))
+        if (scrollMessageBoxIsWebAddress(url))
             QDesktopServices::openUrl(url);
     });
     grid->addWidget(browser, 1, 0);

@@ -6,7 +6,7 @@
 #include <QFileDialog>
 
 namespace {
-void showBox(QWidget* parent, QMessageBox::Icon icon, const QString& text)
+void shortcutBoxesShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& text)
 {
     std::unique_ptr<QMessageBox> box(makeSelectableMessageBox(
         parent, QCoreApplication::translate("ShortcutUtils", "Create Shortcut"), text, icon, QMessageBox::Ok));
@@ -16,12 +16,12 @@ void showBox(QWidget* parent, QMessageBox::Icon icon, const QString& text)
 
 void ShortcutBoxes::critical(QWidget* parent, const QString& text)
 {
-    showBox(parent, QMessageBox::Critical, text);
+    shortcutBoxesShowBox(parent, QMessageBox::Critical, text);
 }
 
 void ShortcutBoxes::information(QWidget* parent, const QString& text)
 {
-    showBox(parent, QMessageBox::Information, text);
+    shortcutBoxesShowBox(parent, QMessageBox::Information, text);
 }
 
 QString ShortcutBoxes::chooseSavePath(QWidget* parent, const QString& caption, const QString& proposedFile,

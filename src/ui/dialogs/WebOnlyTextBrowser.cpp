@@ -8,7 +8,7 @@ namespace {
 
 // Asked for a resource its widget does not give, a plain QTextDocument reads
 // local files itself; this one reads nothing.
-class NoResourceDocument : public QTextDocument {
+class WebOnlyTextBrowserNoResourceDocument : public QTextDocument {
 public:
     using QTextDocument::QTextDocument;
 
@@ -20,7 +20,7 @@ protected:
 
 WebOnlyTextBrowser::WebOnlyTextBrowser(QWidget* parent) : QTextBrowser(parent)
 {
-    setDocument(new NoResourceDocument(this));
+    setDocument(new WebOnlyTextBrowserNoResourceDocument(this));
     setOpenLinks(false);
     setOpenExternalLinks(false);
     connect(this, &QTextBrowser::anchorClicked, this, [](const QUrl& url) { openWebAddress(url); });

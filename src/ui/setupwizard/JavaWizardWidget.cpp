@@ -41,7 +41,7 @@ QSpinBox* memoryBox(QWidget* parent, const char* name, int minimum, int step)
     return box;
 }
 
-void showBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text)
+void javaWizardWidgetShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text)
 {
     QMessageBox* box = makeSelectableMessageBox(parent, title, text, icon, QMessageBox::Ok, QMessageBox::NoButton);
     box->setAttribute(Qt::WA_DeleteOnClose);
@@ -369,12 +369,12 @@ void JavaWizardWidget::on_javaStatusBtn_clicked()
         case CheckStatus::Checking:
             return;
         case CheckStatus::Good:
-            showBox(this, QMessageBox::Information, QObject::tr("Java test success"),
+            javaWizardWidgetShowBox(this, QMessageBox::Information, QObject::tr("Java test success"),
                     QObject::tr("Java test succeeded!<br />Platform reported: %1<br />Java version reported: %2<br />")
                         .arg(m_result.realArchitecture.toHtmlEscaped(), m_result.javaVersion.toString().toHtmlEscaped()));
             return;
         case CheckStatus::NotFound:
-            showBox(this, QMessageBox::Critical, QObject::tr("Java test failure"),
+            javaWizardWidgetShowBox(this, QMessageBox::Critical, QObject::tr("Java test failure"),
                     QObject::tr("The specified file either doesn't exist or is not a proper executable."));
             return;
         case CheckStatus::StartFailed:
@@ -385,7 +385,7 @@ void JavaWizardWidget::on_javaStatusBtn_clicked()
             const QString output = started ? m_result.outLog : m_result.errorLog;
             if (!output.isEmpty())
                 text += QStringLiteral("<font color=\"red\">%1</font>").arg(JavaCommon::escapedJavaOutput(output));
-            showBox(this, QMessageBox::Critical, QObject::tr("Java test failure"), text);
+            javaWizardWidgetShowBox(this, QMessageBox::Critical, QObject::tr("Java test failure"), text);
             return;
         }
     }

@@ -9,7 +9,7 @@
 
 namespace {
 
-QVariant setting(const char* id)
+QVariant catPainterSetting(const char* id)
 {
     SettingsObject* settings = InstanceServices::get()->settings();
     return settings ? settings->get(QString::fromLatin1(id)) : QVariant();
@@ -40,8 +40,8 @@ void CatPainter::paint(QPainter* painter, const QRect& rect)
         picture = m_movie->currentPixmap();
     if (picture.isNull())
         return;
-    const QString fit = setting("CatFit").toString();
-    painter->setOpacity(setting("CatOpacity").toFloat() / 100);
+    const QString fit = catPainterSetting("CatFit").toString();
+    painter->setOpacity(catPainterSetting("CatOpacity").toFloat() / 100);
     const int w = rect.right() - rect.left() + 1;
     const int h = rect.bottom() - rect.top() + 1;
     QSize target(w, h);

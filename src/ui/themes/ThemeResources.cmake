@@ -17,17 +17,27 @@ foreach(file IN LISTS theme_icon_sources)
 endforeach()
 
 file(GLOB zentrik_svgs CONFIGURE_DEPENDS ${theme_dir}/icons/zentrik/scalable/*.svg)
+# One run per drawing renders all its sizes.
+set(icon_sizes 8 16 22 24 32 48 64 256)
+set(icon_folders "")
+foreach(size IN LISTS icon_sizes)
+    list(APPEND icon_folders ${theme_out}/icons/zentrik/${size}x${size})
+endforeach()
 set(rendered_icons "")
-foreach(size 8 16 22 24 32 48 64 256)
-    foreach(svg IN LISTS zentrik_svgs)
-        get_filename_component(name ${svg} NAME_WE)
+foreach(svg IN LISTS zentrik_svgs)
+    get_filename_component(name ${svg} NAME_WE)
+    set(outputs "")
+    set(size_args "")
+    foreach(size IN LISTS icon_sizes)
         set(png ${theme_out}/icons/zentrik/${size}x${size}/${name}.png)
-        add_custom_command(OUTPUT ${png}
-            COMMAND ${CMAKE_COMMAND} -E make_directory ${theme_out}/icons/zentrik/${size}x${size}
-            COMMAND ${render_env} $<TARGET_FILE:RenderThemeAssets> icon ${svg} ${size} ${png}
-            DEPENDS ${svg} RenderThemeAssets VERBATIM)
-        list(APPEND rendered_icons ${png})
+        list(APPEND outputs ${png})
+        list(APPEND size_args ${size} ${png})
     endforeach()
+    add_custom_command(OUTPUT ${outputs}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${icon_folders}
+        COMMAND ${render_env} $<TARGET_FILE:RenderThemeAssets> icon ${svg} ${size_args}
+        DEPENDS ${svg} RenderThemeAssets VERBATIM)
+    list(APPEND rendered_icons ${outputs})
 endforeach()
 
 file(GLOB cat_svgs CONFIGURE_DEPENDS ${theme_dir}/backgrounds/*.svg)

@@ -62,7 +62,7 @@ struct AppearanceWidget::Form {
 
 namespace {
 template <class T>
-T* named(T* object, const char* name)
+T* appearanceWidgetNamed(T* object, const char* name)
 {
     object->setObjectName(QLatin1String(name));
     return object;
@@ -76,24 +76,24 @@ void AppearanceWidget::Form::setup(QWidget* w)
 {
     w->setObjectName(QStringLiteral("AppearanceWidget"));
     w->setMinimumWidth(300);
-    verticalLayout = named(new QVBoxLayout(w), "verticalLayout");
+    verticalLayout = appearanceWidgetNamed(new QVBoxLayout(w), "verticalLayout");
 
-    themingBox = named(new QGroupBox(w), "themingBox");
+    themingBox = appearanceWidgetNamed(new QGroupBox(w), "themingBox");
     auto* grid = new QGridLayout(themingBox);
-    widgetStyleLabel = named(new QLabel(themingBox), "widgetStyleLabel");
-    widgetStyleComboBox = named(new QComboBox(themingBox), "widgetStyleComboBox");
+    widgetStyleLabel = appearanceWidgetNamed(new QLabel(themingBox), "widgetStyleLabel");
+    widgetStyleComboBox = appearanceWidgetNamed(new QComboBox(themingBox), "widgetStyleComboBox");
     widgetStyleComboBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     widgetStyleComboBox->setFocusPolicy(Qt::StrongFocus);
-    widgetStyleFolder = named(new QPushButton(themingBox), "widgetStyleFolder");
-    iconsLabel = named(new QLabel(themingBox), "iconsLabel");
-    iconsComboBox = named(new QComboBox(themingBox), "iconsComboBox");
+    widgetStyleFolder = appearanceWidgetNamed(new QPushButton(themingBox), "widgetStyleFolder");
+    iconsLabel = appearanceWidgetNamed(new QLabel(themingBox), "iconsLabel");
+    iconsComboBox = appearanceWidgetNamed(new QComboBox(themingBox), "iconsComboBox");
     iconsComboBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     iconsComboBox->setFocusPolicy(Qt::StrongFocus);
-    iconsFolder = named(new QPushButton(themingBox), "iconsFolder");
-    catPackLabel = named(new QLabel(themingBox), "catPackLabel");
-    catPackComboBox = named(new QComboBox(themingBox), "catPackComboBox");
-    catPackFolder = named(new QPushButton(themingBox), "catPackFolder");
-    reloadThemesButton = named(new QPushButton(themingBox), "reloadThemesButton");
+    iconsFolder = appearanceWidgetNamed(new QPushButton(themingBox), "iconsFolder");
+    catPackLabel = appearanceWidgetNamed(new QLabel(themingBox), "catPackLabel");
+    catPackComboBox = appearanceWidgetNamed(new QComboBox(themingBox), "catPackComboBox");
+    catPackFolder = appearanceWidgetNamed(new QPushButton(themingBox), "catPackFolder");
+    reloadThemesButton = appearanceWidgetNamed(new QPushButton(themingBox), "reloadThemesButton");
     reloadThemesButton->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     widgetStyleLabel->setBuddy(widgetStyleComboBox);
     iconsLabel->setBuddy(iconsComboBox);
@@ -110,13 +110,13 @@ void AppearanceWidget::Form::setup(QWidget* w)
     grid->addWidget(reloadThemesButton, 3, 2, Qt::AlignLeft);
     verticalLayout->addWidget(themingBox);
 
-    settingsBox = named(new QGroupBox(w), "settingsBox");
+    settingsBox = appearanceWidgetNamed(new QGroupBox(w), "settingsBox");
     auto* settingsLayout = new QVBoxLayout(settingsBox);
     auto* fontRow = new QHBoxLayout;
-    label = named(new QLabel(settingsBox), "label");
-    consoleFont = named(new QFontComboBox(settingsBox), "consoleFont");
+    label = appearanceWidgetNamed(new QLabel(settingsBox), "label");
+    consoleFont = appearanceWidgetNamed(new QFontComboBox(settingsBox), "consoleFont");
     consoleFont->setFontFilters(QFontComboBox::AllFonts);
-    fontSizeBox = named(new QSpinBox(settingsBox), "fontSizeBox");
+    fontSizeBox = appearanceWidgetNamed(new QSpinBox(settingsBox), "fontSizeBox");
     fontSizeBox->setRange(5, 16);
     fontSizeBox->setValue(11);
     label->setBuddy(consoleFont);
@@ -125,28 +125,28 @@ void AppearanceWidget::Form::setup(QWidget* w)
     fontRow->addWidget(fontSizeBox);
     fontRow->addStretch();
     settingsLayout->addLayout(fontRow);
-    enableCatCheckBox = named(new QCheckBox(settingsBox), "enableCatCheckBox");
+    enableCatCheckBox = appearanceWidgetNamed(new QCheckBox(settingsBox), "enableCatCheckBox");
     enableCatCheckBox->setChecked(true);
     settingsLayout->addWidget(enableCatCheckBox);
-    catSettingsBox = named(new QGroupBox(settingsBox), "catSettingsBox");
+    catSettingsBox = appearanceWidgetNamed(new QGroupBox(settingsBox), "catSettingsBox");
     auto* catGrid = new QGridLayout(catSettingsBox);
-    catOpacityLabel = named(new QLabel(catSettingsBox), "catOpacityLabel");
+    catOpacityLabel = appearanceWidgetNamed(new QLabel(catSettingsBox), "catOpacityLabel");
     auto* sliderBox = new QWidget(catSettingsBox);
     sliderBox->setMaximumWidth(300);
     auto* sliderGrid = new QGridLayout(sliderBox);
     sliderGrid->setContentsMargins(0, 0, 0, 0);
-    catOpacitySlider = named(new QSlider(Qt::Horizontal, sliderBox), "catOpacitySlider");
+    catOpacitySlider = appearanceWidgetNamed(new QSlider(Qt::Horizontal, sliderBox), "catOpacitySlider");
     catOpacitySlider->setRange(0, 100);
-    label_4 = named(new QLabel(sliderBox), "label_4");
-    label_5 = named(new QLabel(sliderBox), "label_5");
+    label_4 = appearanceWidgetNamed(new QLabel(sliderBox), "label_4");
+    label_5 = appearanceWidgetNamed(new QLabel(sliderBox), "label_5");
     label_4->setEnabled(false);
     label_5->setEnabled(false);
     sliderGrid->addWidget(catOpacitySlider, 0, 0, 1, 2);
     sliderGrid->addWidget(label_4, 1, 0, Qt::AlignLeft);
     sliderGrid->addWidget(label_5, 1, 1, Qt::AlignRight);
     catOpacityLabel->setBuddy(catOpacitySlider);
-    catFitLabel = named(new QLabel(catSettingsBox), "catFitLabel");
-    catFitComboBox = named(new QComboBox(catSettingsBox), "catFitComboBox");
+    catFitLabel = appearanceWidgetNamed(new QLabel(catSettingsBox), "catFitLabel");
+    catFitComboBox = appearanceWidgetNamed(new QComboBox(catSettingsBox), "catFitComboBox");
     catFitComboBox->addItems({ QString(), QString(), QString() });
     catFitComboBox->setCurrentIndex(0);
     catFitLabel->setBuddy(catFitComboBox);
@@ -158,9 +158,9 @@ void AppearanceWidget::Form::setup(QWidget* w)
     settingsLayout->addWidget(catSettingsBox);
     verticalLayout->addWidget(settingsBox);
 
-    previewBox = named(new QGroupBox(w), "previewBox");
+    previewBox = appearanceWidgetNamed(new QGroupBox(w), "previewBox");
     auto* previewLayout = new QHBoxLayout(previewBox);
-    catPreview = named(new QPushButton(previewBox), "catPreview");
+    catPreview = appearanceWidgetNamed(new QPushButton(previewBox), "catPreview");
     catPreview->setFlat(true);
     catPreview->setFocusPolicy(Qt::NoFocus);
     catPreview->setIconSize(QSize(64, 128));
@@ -181,7 +181,7 @@ void AppearanceWidget::Form::setup(QWidget* w)
     }
     iconRow->addStretch();
     right->addLayout(iconRow);
-    consolePreview = named(new QTextBrowser(previewBox), "consolePreview");
+    consolePreview = appearanceWidgetNamed(new QTextBrowser(previewBox), "consolePreview");
     consolePreview->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     consolePreview->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     consolePreview->setUndoRedoEnabled(false);

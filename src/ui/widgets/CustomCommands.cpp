@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QString translated(const char* text)
+QString customCommandsTranslated(const char* text)
 {
     return QCoreApplication::translate("CustomCommands", text);
 }
@@ -24,7 +24,7 @@ CustomCommands::CustomCommands(QWidget* parent) : QWidget(parent)
     layout->setObjectName(QStringLiteral("verticalLayout"));
     layout->setContentsMargins(0, 0, 0, 0);
 
-    m_override = new QCheckBox(translated("Override &Global Settings"), this);
+    m_override = new QCheckBox(customCommandsTranslated("Override &Global Settings"), this);
     m_override->setObjectName(QStringLiteral("overrideCheckBox"));
     m_override->setChecked(true);
     layout->addWidget(m_override);
@@ -38,7 +38,7 @@ CustomCommands::CustomCommands(QWidget* parent) : QWidget(parent)
     grid->setContentsMargins(0, 0, 0, style()->pixelMetric(QStyle::PM_LayoutBottomMargin));
 
     auto addCommand = [&](int row, const char* labelName, const char* text, const char* editName) {
-        auto* label = new QLabel(translated(text), commands);
+        auto* label = new QLabel(customCommandsTranslated(text), commands);
         label->setObjectName(QString::fromLatin1(labelName));
         auto* edit = new QLineEdit(commands);
         edit->setObjectName(QString::fromLatin1(editName));
@@ -62,7 +62,7 @@ CustomCommands::CustomCommands(QWidget* parent) : QWidget(parent)
     m_postExit = addCommand(10, "labelPostExitCmd", QT_TRANSLATE_NOOP("CustomCommands", "P&ost-exit Command"),
                             "postExitCmdTextBox");
 
-    auto* help = new QLabel(translated(QT_TRANSLATE_NOOP(
+    auto* help = new QLabel(customCommandsTranslated(QT_TRANSLATE_NOOP(
                                 "CustomCommands",
                                 "<html><head/><body><p>Pre-load command runs before the instance's metadata is loaded, "
                                 "pre-launch command runs before the instance launches and post-exit command runs "

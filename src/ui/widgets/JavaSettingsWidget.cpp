@@ -60,7 +60,7 @@ struct JavaSettingsWidget::Form {
 
 namespace {
 template <class T>
-T* named(T* object, const char* name)
+T* javaSettingsWidgetNamed(T* object, const char* name)
 {
     object->setObjectName(QLatin1String(name));
     return object;
@@ -68,7 +68,7 @@ T* named(T* object, const char* name)
 
 QSpinBox* memorySpinBox(QWidget* parent, const char* name, int minimum, int step, int value, const QString& tip)
 {
-    auto* box = named(new QSpinBox(parent), name);
+    auto* box = javaSettingsWidgetNamed(new QSpinBox(parent), name);
     box->setRange(minimum, 1048576);
     box->setSingleStep(step);
     box->setValue(value);
@@ -82,67 +82,67 @@ QSpinBox* memorySpinBox(QWidget* parent, const char* name, int minimum, int step
 void JavaSettingsWidget::Form::setup(QWidget* w)
 {
     w->setObjectName(QStringLiteral("JavaSettingsWidget"));
-    verticalLayout = named(new QVBoxLayout(w), "verticalLayout");
+    verticalLayout = javaSettingsWidgetNamed(new QVBoxLayout(w), "verticalLayout");
 
-    javaInstallationGroupBox = named(new QGroupBox(JavaSettingsWidget::tr("Java Insta&llation"), w), "javaInstallationGroupBox");
-    auto* grid = named(new QGridLayout(javaInstallationGroupBox), "gridLayout_2");
+    javaInstallationGroupBox = javaSettingsWidgetNamed(new QGroupBox(JavaSettingsWidget::tr("Java Insta&llation"), w), "javaInstallationGroupBox");
+    auto* grid = javaSettingsWidgetNamed(new QGridLayout(javaInstallationGroupBox), "gridLayout_2");
     int row = 0;
-    label_4 = named(new QLabel(JavaSettingsWidget::tr("Java &Executable"), javaInstallationGroupBox), "label_4");
+    label_4 = javaSettingsWidgetNamed(new QLabel(JavaSettingsWidget::tr("Java &Executable"), javaInstallationGroupBox), "label_4");
     grid->addWidget(label_4, row++, 0);
-    javaPathTextBox = named(new QLineEdit(javaInstallationGroupBox), "javaPathTextBox");
+    javaPathTextBox = javaSettingsWidgetNamed(new QLineEdit(javaInstallationGroupBox), "javaPathTextBox");
     label_4->setBuddy(javaPathTextBox);
     grid->addWidget(javaPathTextBox, row++, 0);
-    auto* buttons = named(new QHBoxLayout, "horizontalLayout");
-    javaDetectBtn = named(new QPushButton(JavaSettingsWidget::tr("&Detect"), javaInstallationGroupBox), "javaDetectBtn");
-    javaBrowseBtn = named(new QPushButton(JavaSettingsWidget::tr("&Browse"), javaInstallationGroupBox), "javaBrowseBtn");
+    auto* buttons = javaSettingsWidgetNamed(new QHBoxLayout, "horizontalLayout");
+    javaDetectBtn = javaSettingsWidgetNamed(new QPushButton(JavaSettingsWidget::tr("&Detect"), javaInstallationGroupBox), "javaDetectBtn");
+    javaBrowseBtn = javaSettingsWidgetNamed(new QPushButton(JavaSettingsWidget::tr("&Browse"), javaInstallationGroupBox), "javaBrowseBtn");
     buttons->addWidget(javaDetectBtn);
     buttons->addWidget(javaBrowseBtn);
     buttons->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     grid->addLayout(buttons, row++, 0);
     grid->addItem(new QSpacerItem(0, 6, QSizePolicy::Minimum, QSizePolicy::Fixed), row++, 0);
     skipCompatibilityCheckBox =
-        named(new QCheckBox(JavaSettingsWidget::tr("Skip Java compatibility checks"), javaInstallationGroupBox), "skipCompatibilityCheckBox");
+        javaSettingsWidgetNamed(new QCheckBox(JavaSettingsWidget::tr("Skip Java compatibility checks"), javaInstallationGroupBox), "skipCompatibilityCheckBox");
     skipCompatibilityCheckBox->setToolTip(
         JavaSettingsWidget::tr("If enabled, the launcher will not check if an instance is compatible with the selected Java version."));
     grid->addWidget(skipCompatibilityCheckBox, row++, 0);
     skipWizardCheckBox =
-        named(new QCheckBox(JavaSettingsWidget::tr("Skip Java setup prompt on startup"), javaInstallationGroupBox), "skipWizardCheckBox");
+        javaSettingsWidgetNamed(new QCheckBox(JavaSettingsWidget::tr("Skip Java setup prompt on startup"), javaInstallationGroupBox), "skipWizardCheckBox");
     skipWizardCheckBox->setToolTip(
         JavaSettingsWidget::tr("If enabled, the launcher won't prompt you to choose a Java version if one is not found on startup."));
     grid->addWidget(skipWizardCheckBox, row++, 0);
     autodetectJavaCheckBox =
-        named(new QCheckBox(JavaSettingsWidget::tr("Auto-&detect Java version"), javaInstallationGroupBox), "autodetectJavaCheckBox");
+        javaSettingsWidgetNamed(new QCheckBox(JavaSettingsWidget::tr("Auto-&detect Java version"), javaInstallationGroupBox), "autodetectJavaCheckBox");
     grid->addWidget(autodetectJavaCheckBox, row++, 0);
     autodownloadJavaCheckBox =
-        named(new QCheckBox(JavaSettingsWidget::tr("Auto-download &Mojang Java"), javaInstallationGroupBox), "autodownloadJavaCheckBox");
+        javaSettingsWidgetNamed(new QCheckBox(JavaSettingsWidget::tr("Auto-download &Mojang Java"), javaInstallationGroupBox), "autodownloadJavaCheckBox");
     autodownloadJavaCheckBox->setToolTip(JavaSettingsWidget::tr("Automatically downloads and selects the Java build recommended by Mojang."));
     grid->addWidget(autodownloadJavaCheckBox, row++, 0);
-    pinnedJavaGroupBox = named(new QGroupBox(JavaSettingsWidget::tr("Pinned Java Installations"), javaInstallationGroupBox), "pinnedJavaGroupBox");
+    pinnedJavaGroupBox = javaSettingsWidgetNamed(new QGroupBox(JavaSettingsWidget::tr("Pinned Java Installations"), javaInstallationGroupBox), "pinnedJavaGroupBox");
     pinnedJavaGroupBox->setToolTip(JavaSettingsWidget::tr(
         "Pin specific Java installations to a major version. When the launcher picks Java for an instance automatically, a pinned "
         "installation matching the required version is used before anything else gets detected or downloaded."));
-    pinnedJavaGridLayout = named(new QGridLayout(pinnedJavaGroupBox), "pinnedJavaGridLayout");
+    pinnedJavaGridLayout = javaSettingsWidgetNamed(new QGridLayout(pinnedJavaGroupBox), "pinnedJavaGridLayout");
     grid->addWidget(pinnedJavaGroupBox, row++, 0);
     grid->addItem(new QSpacerItem(0, 6, QSizePolicy::Minimum, QSizePolicy::Fixed), row++, 0);
-    auto* testRow = named(new QHBoxLayout, "horizontalLayout_4");
-    javaTestBtn = named(new QPushButton(JavaSettingsWidget::tr("Test S&ettings"), javaInstallationGroupBox), "javaTestBtn");
-    javaDownloadBtn = named(new QPushButton(JavaSettingsWidget::tr("Open Java &Downloader"), javaInstallationGroupBox), "javaDownloadBtn");
+    auto* testRow = javaSettingsWidgetNamed(new QHBoxLayout, "horizontalLayout_4");
+    javaTestBtn = javaSettingsWidgetNamed(new QPushButton(JavaSettingsWidget::tr("Test S&ettings"), javaInstallationGroupBox), "javaTestBtn");
+    javaDownloadBtn = javaSettingsWidgetNamed(new QPushButton(JavaSettingsWidget::tr("Open Java &Downloader"), javaInstallationGroupBox), "javaDownloadBtn");
     testRow->addWidget(javaTestBtn);
     testRow->addWidget(javaDownloadBtn);
     testRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     grid->addLayout(testRow, row++, 0);
     verticalLayout->addWidget(javaInstallationGroupBox);
 
-    memoryGroupBox = named(new QGroupBox(JavaSettingsWidget::tr("Memor&y"), w), "memoryGroupBox");
-    auto* memoryLayout = named(new QVBoxLayout(memoryGroupBox), "verticalLayout_2");
-    auto* form = named(new QFormLayout, "formLayout");
+    memoryGroupBox = javaSettingsWidgetNamed(new QGroupBox(JavaSettingsWidget::tr("Memor&y"), w), "memoryGroupBox");
+    auto* memoryLayout = javaSettingsWidgetNamed(new QVBoxLayout(memoryGroupBox), "verticalLayout_2");
+    auto* form = javaSettingsWidgetNamed(new QFormLayout, "formLayout");
     form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     auto addRow = [&](const char* labelName, const QString& labelText, QSpinBox* box, const char* optionName, const QString& option) {
-        auto* label = named(new QLabel(labelText, memoryGroupBox), labelName);
+        auto* label = javaSettingsWidgetNamed(new QLabel(labelText, memoryGroupBox), labelName);
         label->setBuddy(box);
         auto* line = new QHBoxLayout;
         line->addWidget(box);
-        line->addWidget(named(new QLabel(option, memoryGroupBox), optionName));
+        line->addWidget(javaSettingsWidgetNamed(new QLabel(option, memoryGroupBox), optionName));
         form->addRow(label, line);
     };
     minMemSpinBox = memorySpinBox(memoryGroupBox, "minMemSpinBox", 8, 128, 256, JavaSettingsWidget::tr("The amount of memory Minecraft is started with."));
@@ -155,17 +155,17 @@ void JavaSettingsWidget::Form::setup(QWidget* w)
     addRow("label_11", JavaSettingsWidget::tr("&PermGen Size:"), permGenSpinBox, "label_3", QStringLiteral("(-XX:PermSize)"));
     memoryLayout->addLayout(form);
     lowMemWarningCheckBox =
-        named(new QCheckBox(JavaSettingsWidget::tr("Warn when there is not enough free memory"), memoryGroupBox), "lowMemWarningCheckBox");
+        javaSettingsWidgetNamed(new QCheckBox(JavaSettingsWidget::tr("Warn when there is not enough free memory"), memoryGroupBox), "lowMemWarningCheckBox");
     memoryLayout->addWidget(lowMemWarningCheckBox);
-    labelMaxMemNotice = named(new QLabel(JavaSettingsWidget::tr("Memory Notice"), memoryGroupBox), "labelMaxMemNotice");
+    labelMaxMemNotice = javaSettingsWidgetNamed(new QLabel(JavaSettingsWidget::tr("Memory Notice"), memoryGroupBox), "labelMaxMemNotice");
     labelMaxMemNotice->setWordWrap(true);
     labelMaxMemNotice->setTextFormat(Qt::RichText);
     memoryLayout->addWidget(labelMaxMemNotice);
     verticalLayout->addWidget(memoryGroupBox);
 
-    javaArgumentsGroupBox = named(new QGroupBox(JavaSettingsWidget::tr("Java Argumen&ts"), w), "javaArgumentsGroupBox");
-    auto* argsLayout = named(new QGridLayout(javaArgumentsGroupBox), "gridLayout_6");
-    jvmArgsTextBox = named(new QPlainTextEdit(javaArgumentsGroupBox), "jvmArgsTextBox");
+    javaArgumentsGroupBox = javaSettingsWidgetNamed(new QGroupBox(JavaSettingsWidget::tr("Java Argumen&ts"), w), "javaArgumentsGroupBox");
+    auto* argsLayout = javaSettingsWidgetNamed(new QGridLayout(javaArgumentsGroupBox), "gridLayout_6");
+    jvmArgsTextBox = javaSettingsWidgetNamed(new QPlainTextEdit(javaArgumentsGroupBox), "jvmArgsTextBox");
     jvmArgsTextBox->setAccessibleName(JavaSettingsWidget::tr("Java arguments"));
     argsLayout->addWidget(jvmArgsTextBox, 0, 0);
     verticalLayout->addWidget(javaArgumentsGroupBox, 1);

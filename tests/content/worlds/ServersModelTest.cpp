@@ -16,7 +16,7 @@
 using namespace WorldFixtures;
 
 namespace {
-QByteArray hex(const char* text)
+QByteArray serversModelHex(const char* text)
 {
     return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
 }
@@ -76,7 +76,7 @@ private slots:
         QCOMPARE(model->addServer(0), 0);
         QVERIFY(model->removeServer(0));
         model->saveNow();
-        QCOMPARE(TestFiles::read(file()), hex("0A 00 00 09 00 07") + "servers" + hex("00 00 00 00 00 00"));
+        QCOMPARE(TestFiles::read(file()), serversModelHex("0A 00 00 09 00 07") + "servers" + serversModelHex("00 00 00 00 00 00"));
         QCOMPARE(TestFiles::read(file()).size(), 19);
     }
 
@@ -275,9 +275,9 @@ private slots:
     void gameStringsRoundTrip()
     {
         // An emoji and a NUL as the game writes them (modified UTF-8).
-        const QByteArray stream = hex("0a 00 00 09 00 07") + "servers" + hex("0a 00 00 00 01")
-                                  + hex("08 00 02") + "ip" + hex("00 01") + "x"
-                                  + hex("08 00 04") + "name" + hex("00 07") + hex("61 ed a0 bd ed b8 80") + hex("00 00");
+        const QByteArray stream = serversModelHex("0a 00 00 09 00 07") + "servers" + serversModelHex("0a 00 00 00 01")
+                                  + serversModelHex("08 00 02") + "ip" + serversModelHex("00 01") + "x"
+                                  + serversModelHex("08 00 04") + "name" + serversModelHex("00 07") + serversModelHex("61 ed a0 bd ed b8 80") + serversModelHex("00 00");
         auto model = open(stream);
         QCOMPARE(model->serverAt(0)->name, QString::fromUtf8("a\xF0\x9F\x98\x80"));
         model->saveNow();

@@ -18,8 +18,6 @@
 
 using namespace WorldFixtures;
 
-Q_DECLARE_METATYPE(QList<Fixture::Entry>)
-
 class WorldTasksTest : public QObject {
     Q_OBJECT
 

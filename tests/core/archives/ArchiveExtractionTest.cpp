@@ -18,8 +18,6 @@
 using namespace VRKZip;
 using Fixture::Entry;
 
-Q_DECLARE_METATYPE(QList<Entry>)
-
 namespace {
 QStringList everything(const QString& folder)
 {

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QList>
+#include <QMetaType>
 #include <QString>
 
 #include <archive.h>
@@ -125,3 +126,6 @@ inline void writeFile(const QString& path, const QByteArray& data)
 }
 
 }  // namespace Fixture
+
+// Rows of archive entries in the tests' data tables.
+Q_DECLARE_METATYPE(QList<Fixture::Entry>)

@@ -13,8 +13,6 @@
 using namespace VRKZip;
 using Fixture::Entry;
 
-Q_DECLARE_METATYPE(QList<Entry>)
-
 namespace {
 QStringList filesBelow(const QString& folder)
 {
@@ -26,7 +24,7 @@ QStringList filesBelow(const QString& folder)
     return found;
 }
 
-void runToEnd(Task& task)
+void extractZipTaskRunToEnd(Task& task)
 {
     QSignalSpy finished(&task, &Task::finished);
     task.start();
@@ -60,7 +58,7 @@ private slots:
         QVERIFY(Fixture::write(tmp.filePath("in.tar"), entries, "pax"));
         ExtractZipTask task(tmp.filePath("in.tar"), QDir(tmp.filePath("out")), subfolder);
         QVERIFY(!task.canAbort());
-        runToEnd(task);
+        extractZipTaskRunToEnd(task);
         QVERIFY2(task.wasSuccessful(), qPrintable(task.failReason()));
         QCOMPARE(filesBelow(tmp.filePath("out")), expected);
     }
@@ -88,7 +86,7 @@ private slots:
         QVERIFY(Fixture::write(tmp.filePath("in.tar"), entries, "pax"));
         const QString target = tmp.filePath("out");
         ExtractZipTask task(tmp.filePath("in.tar"), QDir(target), "a/");
-        runToEnd(task);
+        extractZipTaskRunToEnd(task);
         QVERIFY(task.isFinished() && !task.wasSuccessful());
         QCOMPARE(task.failReason(), error.arg(target));
         QCOMPARE(filesBelow(target), QStringList());
@@ -120,7 +118,7 @@ private slots:
                                "pax"));
         const QString target = tmp.filePath("out");
         ExtractZipTask task(tmp.filePath("in.tar"), QDir(target), subfolder);
-        runToEnd(task);
+        extractZipTaskRunToEnd(task);
         if (!error.isEmpty()) {
             QVERIFY(task.isFinished() && !task.wasSuccessful());
             QCOMPARE(task.failReason(), error.arg(target));
@@ -138,7 +136,7 @@ private slots:
         QTemporaryDir tmp;
         QVERIFY(Fixture::write(tmp.filePath("in.zip"), {Fixture::folder("only/")}));
         ExtractZipTask task(tmp.filePath("in.zip"), QDir(tmp.filePath("out")));
-        runToEnd(task);
+        extractZipTaskRunToEnd(task);
         QVERIFY(task.wasSuccessful());
         QCOMPARE(task.warnings(), QStringList{"Extracting empty archives seems odd..."});
         QVERIFY(!QFileInfo::exists(tmp.filePath("out")));
@@ -148,7 +146,7 @@ private slots:
     {
         QTemporaryDir tmp;
         ExtractZipTask task(tmp.filePath("missing.zip"), QDir(tmp.filePath("out")));
-        runToEnd(task);
+        extractZipTaskRunToEnd(task);
         QVERIFY(task.failReason().startsWith("Failed to open archive file"));
     }
 
@@ -218,7 +216,7 @@ private slots:
         const QString target = tmp.filePath("out");
         QVERIFY(QDir().mkpath(target));
         ExtractZipTask task(tmp.filePath("in.tar"), QDir(target), "sub");
-        runToEnd(task);
+        extractZipTaskRunToEnd(task);
         QVERIFY(task.isFinished() && !task.wasSuccessful());
         QVERIFY2(task.failReason().endsWith("would replace the target folder itself"), qPrintable(task.failReason()));
         QVERIFY(QFileInfo(target).isDir() && !QFileInfo(target).isSymLink());

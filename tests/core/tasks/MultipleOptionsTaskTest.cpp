@@ -7,7 +7,6 @@
 #include <QTest>
 
 using Outcome = FakeTask::Outcome;
-Q_DECLARE_METATYPE(QList<Outcome>)
 
 class MultipleOptionsTaskTest : public QObject {
     Q_OBJECT

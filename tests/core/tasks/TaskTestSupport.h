@@ -3,6 +3,7 @@
 #include "core/tasks/Task.h"
 
 #include <QList>
+#include <QMetaType>
 #include <QObject>
 #include <QStringList>
 #include <QLoggingCategory>
@@ -52,6 +53,9 @@ private:
     Outcome m_outcome;
     QString m_reason;
 };
+
+// Scripts of outcomes in the tests' data tables.
+Q_DECLARE_METATYPE(QList<FakeTask::Outcome>)
 
 // Records the order in which a task's end signals arrive.
 class EndLog {

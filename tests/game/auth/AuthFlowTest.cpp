@@ -53,7 +53,7 @@ MinecraftAccountPtr storedAccount(FakeAuthServices& fake, const QString& name = 
     return account;
 }
 
-QByteArray readFile(const QString& path)
+QByteArray authFlowReadFile(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -645,7 +645,7 @@ private slots:
         QTRY_VERIFY(!list.isActive());
         QVERIFY(!account->shouldRefresh());
 
-        const QByteArray saved = readFile(file);
+        const QByteArray saved = authFlowReadFile(file);
         QVERIFY(saved.contains(m_fake->currentRefreshToken().toUtf8()));
         QVERIFY(!saved.contains(oldRefresh.toUtf8()));
         struct stat st {};
@@ -665,7 +665,7 @@ private slots:
 
         auto flow = refreshed(account);
         QCOMPARE(account->accountState(), AccountState::Offline);
-        QVERIFY(readFile(file).contains(m_fake->currentRefreshToken().toUtf8()));
+        QVERIFY(authFlowReadFile(file).contains(m_fake->currentRefreshToken().toUtf8()));
     }
 
     void queueRefreshesTheDefaultFirst()
@@ -730,7 +730,7 @@ private slots:
         m_fake->script(Endpoint::Token, { Outcome::Pending });
         auto flow = deviceSignIn(account);
         QVERIFY2(flow->wasSuccessful(), qPrintable(flow->failReason()));
-        QVERIFY(!readFile(file).contains("refreshRefused"));
+        QVERIFY(!authFlowReadFile(file).contains("refreshRefused"));
         AccountList reloaded;
         reloaded.setListFilePath(file, false);
         QVERIFY(reloaded.loadList());

@@ -6,7 +6,7 @@
 
 namespace {
 
-QStringList rows(const LogModel& model)
+QStringList logModelRows(const LogModel& model)
 {
     QStringList out;
     for (int r = 0; r < model.rowCount(); ++r)
@@ -40,7 +40,7 @@ private slots:
         model.setMaxLines(3);
         QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
         appendNumbered(model, 1, 5);
-        QCOMPARE(rows(model), numbered(3, 5));
+        QCOMPARE(logModelRows(model), numbered(3, 5));
         QCOMPARE(removed.size(), 2);
         QCOMPARE(removed.at(0).at(1).toInt(), 0);
         QCOMPARE(removed.at(0).at(2).toInt(), 0);
@@ -67,7 +67,7 @@ private slots:
         model.setStopOnOverflow(true);
         model.setOverflowMessage("STOP");
         appendNumbered(model, 1, appended);
-        QCOMPARE(rows(model), expected);
+        QCOMPARE(logModelRows(model), expected);
         const bool full = expected.size() == capacity;
         QCOMPARE(model.isOverFlow(), full);
         if (full)
@@ -90,7 +90,7 @@ private slots:
         model.setMaxLines(asked);
         QCOMPARE(model.getMaxLines(), 1);
         appendNumbered(model, 4, 5);
-        QCOMPARE(rows(model), QStringList{ "line 5" });
+        QCOMPARE(logModelRows(model), QStringList{ "line 5" });
     }
 
     void clearTakesLinesAgainAfterOverflow()
@@ -105,7 +105,7 @@ private slots:
         QCOMPARE(reset.size(), 1);
         QCOMPARE(model.rowCount(), 0);
         model.append(MessageLevel::Info, "again");
-        QCOMPARE(rows(model), QStringList{ "again" });
+        QCOMPARE(logModelRows(model), QStringList{ "again" });
         QCOMPARE(model.getMaxLines(), 2);
     }
 
@@ -116,10 +116,10 @@ private slots:
         model.suspend(true);
         QVERIFY(model.suspended());
         appendNumbered(model, 3, 4);
-        QCOMPARE(rows(model), numbered(1, 2));
+        QCOMPARE(logModelRows(model), numbered(1, 2));
         model.suspend(false);
         appendNumbered(model, 5, 5);
-        QCOMPARE(rows(model), (QStringList{ "line 1", "line 2", "line 5" }));
+        QCOMPARE(logModelRows(model), (QStringList{ "line 1", "line 2", "line 5" }));
     }
 
     void lastLevelAfterRoll()
@@ -140,16 +140,16 @@ private slots:
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.setMaxLines(5);
         appendNumbered(model, 1, 10);
-        QCOMPARE(rows(model), numbered(6, 10));
+        QCOMPARE(logModelRows(model), numbered(6, 10));
         QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
         model.setMaxLines(3);
-        QCOMPARE(rows(model), numbered(8, 10));
+        QCOMPARE(logModelRows(model), numbered(8, 10));
         QCOMPARE(removed.size(), 1);
         QCOMPARE(removed.at(0).at(1).toInt(), 0);
         QCOMPARE(removed.at(0).at(2).toInt(), 1);
         QCOMPARE(model.rowCount(), 3);
         appendNumbered(model, 11, 11);
-        QCOMPARE(rows(model), numbered(9, 11));
+        QCOMPARE(logModelRows(model), numbered(9, 11));
     }
 
     void growKeepsLines()
@@ -160,7 +160,7 @@ private slots:
         QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
         model.setMaxLines(100000);
         QCOMPARE(model.getMaxLines(), 100000);
-        QCOMPARE(rows(model), numbered(1, 10));
+        QCOMPARE(logModelRows(model), numbered(1, 10));
         QCOMPARE(removed.size(), 0);
     }
 
@@ -170,9 +170,9 @@ private slots:
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         appendNumbered(model, 1, 10);
         model.setMaxLines(5);
-        QCOMPARE(rows(model), numbered(6, 10));
+        QCOMPARE(logModelRows(model), numbered(6, 10));
         appendNumbered(model, 11, 12);
-        QCOMPARE(rows(model), numbered(8, 12));
+        QCOMPARE(logModelRows(model), numbered(8, 12));
     }
 
     void rolledGrowRebuildsInOrder()
@@ -181,9 +181,9 @@ private slots:
         model.setMaxLines(4);
         appendNumbered(model, 1, 6);
         model.setMaxLines(8);
-        QCOMPARE(rows(model), numbered(3, 6));
+        QCOMPARE(logModelRows(model), numbered(3, 6));
         appendNumbered(model, 7, 10);
-        QCOMPARE(rows(model), numbered(3, 10));
+        QCOMPARE(logModelRows(model), numbered(3, 10));
     }
 
     // The ring fills as lines come, rolls at its limit, and rolls again past a
@@ -196,13 +196,13 @@ private slots:
         appendNumbered(model, 1, 3);
         model.setMaxLines(4);
         appendNumbered(model, 4, 9);
-        QCOMPARE(rows(model), numbered(6, 9));
+        QCOMPARE(logModelRows(model), numbered(6, 9));
         model.setMaxLines(6);
         appendNumbered(model, 10, 13);
-        QCOMPARE(rows(model), numbered(8, 13));
+        QCOMPARE(logModelRows(model), numbered(8, 13));
         model.clear();
         appendNumbered(model, 14, 21);
-        QCOMPARE(rows(model), numbered(16, 21));
+        QCOMPARE(logModelRows(model), numbered(16, 21));
         QCOMPARE(model.lastLevel(), MessageLevel::Info);
     }
 
@@ -220,9 +220,9 @@ private slots:
         appendNumbered(model, 1, 3);
         model.setMaxLines(requested);
         QCOMPARE(model.getMaxLines(), 1);
-        QCOMPARE(rows(model), numbered(3, 3));
+        QCOMPARE(logModelRows(model), numbered(3, 3));
         appendNumbered(model, 4, 4);
-        QCOMPARE(rows(model), numbered(4, 4));
+        QCOMPARE(logModelRows(model), numbered(4, 4));
     }
 
     void dataRoles()

@@ -8,7 +8,7 @@ using namespace ATLauncher;
 namespace {
 
 // The rows write JSON with single quotes.
-QJsonObject object(QByteArray json)
+QJsonObject packManifestObject(QByteArray json)
 {
     return QJsonDocument::fromJson(json.replace('\'', '"')).object();
 }
@@ -166,7 +166,7 @@ private slots:
         QFETCH(QByteArray, json);
         QFETCH(QString, error);
         PackManifest manifest;
-        const auto result = loadPackManifest(manifest, object(json));
+        const auto result = loadPackManifest(manifest, packManifestObject(json));
         QCOMPARE(result ? QString() : result.error(), error);
         if (error.isEmpty())
             QTEST(summary(manifest), "summary");
@@ -175,7 +175,7 @@ private slots:
     void messagesAndArguments()
     {
         PackManifest manifest;
-        QVERIFY(loadPackManifest(manifest, object("{'version':'1','minecraft':'2','noConfigs':true,"
+        QVERIFY(loadPackManifest(manifest, packManifestObject("{'version':'1','minecraft':'2','noConfigs':true,"
                                                   "'mainClass':{'mainClass':'a.B','depends':'Foo'},"
                                                   "'extraArguments':{'arguments':'--tweakClass x','depends':5},"
                                                   "'messages':{'install':'hi','update':3}}")));

@@ -95,7 +95,7 @@ private slots:
 
     void readsAVersionInTheServiceForm()
     {
-        Version record;
+        FTB::Version record;
         const auto read = readVersion(record, version());
         QVERIFY2(read, read ? "" : qPrintable(read.error()));
         QCOMPARE(record.parent, 95);
@@ -188,7 +188,7 @@ private slots:
     {
         QFETCH(QJsonObject, object);
         QFETCH(QString, error);
-        Version record;
+        FTB::Version record;
         const auto read = readVersion(record, object);
         QCOMPARE(read ? QString() : read.error(), error);
         if (error.isEmpty()) {

@@ -31,7 +31,7 @@ struct RecordingComponents : ComponentRequests {
     }
 };
 
-QByteArray versionJson(const QByteArray& inheritsFrom, const QStringList& libraries, const QStringList& gameArguments = {})
+QByteArray technicPackProcessorVersionJson(const QByteArray& inheritsFrom, const QStringList& libraries, const QStringList& gameArguments = {})
 {
     QJsonObject root;
     if (!inheritsFrom.isNull())
@@ -103,53 +103,53 @@ private slots:
             << QByteArray() << "1.12.2" << QStringList{ "net.minecraft=1.12.2!", "jarmod=modpack.jar" }
             << "Invalid \"forgeversion.properties\"!";
         QTest::newRow("version file wins over forge properties")
-            << std::optional<Files>(Files{ { "version.json", versionJson("1.21.11", {}) },
+            << std::optional<Files>(Files{ { "version.json", technicPackProcessorVersionJson("1.21.11", {}) },
                                            { "forgeversion.properties", "not=read" } })
             << QByteArray() << "1.12.2" << QStringList{ "net.minecraft=1.21.11!" } << "";
         QTest::newRow("fml game version")
-            << std::optional<Files>(Files{ { "version.json", versionJson(QByteArray(), {}) },
+            << std::optional<Files>(Files{ { "version.json", technicPackProcessorVersionJson(QByteArray(), {}) },
                                            { "fmlversion.properties", "fmlbuild.mcversion=1.7.10\n" } })
             << QByteArray() << "" << QStringList{ "net.minecraft=1.7.10!" } << "";
         QTest::newRow("jar without inheritsFrom or fml")
-            << std::optional<Files>(Files{ { "version.json", versionJson(QByteArray(), {}) } }) << QByteArray() << "1.21.11"
+            << std::optional<Files>(Files{ { "version.json", technicPackProcessorVersionJson(QByteArray(), {}) } }) << QByteArray() << "1.21.11"
             << QStringList{} << missing;
         QTest::newRow("loose file ignores the known version")
-            << noJar << versionJson(QByteArray(), {}) << "1.21.11" << QStringList{} << missing;
+            << noJar << technicPackProcessorVersionJson(QByteArray(), {}) << "1.21.11" << QStringList{} << missing;
         QTest::newRow("numeric inheritsFrom") << noJar << QByteArray("{\"inheritsFrom\":1.12}") << "" << QStringList{}
                                               << missing;
         QTest::newRow("loose file beside a jar is ignored")
-            << std::optional<Files>(Files{ { "a.class", "x" } }) << versionJson("1.21.11", {}) << "1.12.2"
+            << std::optional<Files>(Files{ { "a.class", "x" } }) << technicPackProcessorVersionJson("1.21.11", {}) << "1.12.2"
             << QStringList{ "net.minecraft=1.12.2!", "jarmod=modpack.jar" } << "";
         QTest::newRow("fabric loader")
-            << noJar << versionJson("1.21.11", { "org.ow2.asm:asm:9.6", "net.fabricmc:fabric-loader:0.18.1" }) << ""
+            << noJar << technicPackProcessorVersionJson("1.21.11", { "org.ow2.asm:asm:9.6", "net.fabricmc:fabric-loader:0.18.1" }) << ""
             << QStringList{ "net.minecraft=1.21.11!", "net.fabricmc.fabric-loader=0.18.1" } << "";
-        QTest::newRow("quilt loader") << noJar << versionJson("1.20.1", { "org.quiltmc:quilt-loader:0.20.0" }) << ""
+        QTest::newRow("quilt loader") << noJar << technicPackProcessorVersionJson("1.20.1", { "org.quiltmc:quilt-loader:0.20.0" }) << ""
                                       << QStringList{ "net.minecraft=1.20.1!", "org.quiltmc.quilt-loader=0.20.0" } << "";
         QTest::newRow("fabric then forge")
             << noJar
-            << versionJson("1.12.2", { "net.fabricmc:fabric-loader:0.15.0", "net.minecraftforge:forge:1.12.2-14.23.5.2847" })
+            << technicPackProcessorVersionJson("1.12.2", { "net.fabricmc:fabric-loader:0.15.0", "net.minecraftforge:forge:1.12.2-14.23.5.2847" })
             << "" << QStringList{ "net.minecraft=1.12.2!", "net.fabricmc.fabric-loader=0.15.0", "net.minecraftforge=14.23.5.2847" }
             << "";
         QTest::newRow("forge then fabric")
             << noJar
-            << versionJson("1.12.2", { "net.minecraftforge:forge:1.12.2-14.23.5.2847", "net.fabricmc:fabric-loader:0.15.0" })
+            << technicPackProcessorVersionJson("1.12.2", { "net.minecraftforge:forge:1.12.2-14.23.5.2847", "net.fabricmc:fabric-loader:0.15.0" })
             << "" << QStringList{ "net.minecraft=1.12.2!", "net.minecraftforge=14.23.5.2847" } << "";
         QTest::newRow("forge of 1.7.10")
-            << noJar << versionJson("1.7.10", { "net.minecraftforge:forge:1.7.10-10.13.4.1614-1.7.10" }) << ""
+            << noJar << technicPackProcessorVersionJson("1.7.10", { "net.minecraftforge:forge:1.7.10-10.13.4.1614-1.7.10" }) << ""
             << QStringList{ "net.minecraft=1.7.10!", "net.minecraftforge=10.13.4.1614" } << "";
-        QTest::newRow("fml loader") << noJar << versionJson("1.20.1", { "net.minecraftforge:fmlloader:1.20.1-47.1.0" })
+        QTest::newRow("fml loader") << noJar << technicPackProcessorVersionJson("1.20.1", { "net.minecraftforge:fmlloader:1.20.1-47.1.0" })
                                     << "" << QStringList{ "net.minecraft=1.20.1!", "net.minecraftforge=47.1.0" } << "";
         QTest::newRow("forge without a dash")
-            << noJar << versionJson("1.12.2", { "net.minecraftforge:forge:1.12.2" }) << ""
+            << noJar << technicPackProcessorVersionJson("1.12.2", { "net.minecraftforge:forge:1.12.2" }) << ""
             << QStringList{ "net.minecraft=1.12.2!" } << "";
         QTest::newRow("neoforge version last stops the walk")
             << noJar
-            << versionJson("1.21.1", { "net.neoforged.fancymodloader:loader:4.0", "net.fabricmc:fabric-loader:0.15.0" },
+            << technicPackProcessorVersionJson("1.21.1", { "net.neoforged.fancymodloader:loader:4.0", "net.fabricmc:fabric-loader:0.15.0" },
                            { "--launchTarget", "x", "--fml.neoForgeVersion" })
             << "" << QStringList{ "net.minecraft=1.21.1!" } << "";
         QTest::newRow("neoforge from forgeVersion")
             << noJar
-            << versionJson("1.20.4", { "net.neoforged.fancymodloader:loader:2.0" }, { "--fml.forgeVersion", "20.4.1" })
+            << technicPackProcessorVersionJson("1.20.4", { "net.neoforged.fancymodloader:loader:2.0" }, { "--fml.forgeVersion", "20.4.1" })
             << "" << QStringList{ "net.minecraft=1.20.4!", "net.neoforged=20.4.1" } << "";
         QTest::newRow("array version file")
             << noJar << QByteArray("[]") << "" << QStringList{}
@@ -198,7 +198,7 @@ private slots:
         QFETCH(bool, isSolder);
         QFETCH(QString, storedIcon);
         auto global = fixtures::makeGlobalSettings(m_dir.filePath("global.cfg"));
-        const QString root = staging(std::nullopt, versionJson("1.21.11", { "net.fabricmc:fabric-loader:0.18.1" }));
+        const QString root = staging(std::nullopt, technicPackProcessorVersionJson("1.21.11", { "net.fabricmc:fabric-loader:0.18.1" }));
 
         TechnicPackProcessor processor;
         QSignalSpy succeeded(&processor, &TechnicPackProcessor::succeeded);

@@ -26,7 +26,7 @@ void useTheme(const QString& name, const QString& text = QStringLiteral("#f6f6f8
     Quorvale::Appearance::setTheme(theme);
 }
 
-void setStoreValue(const QString& key, const QVariant& value)
+void themeApplicationSetStoreValue(const QString& key, const QVariant& value)
 {
     QSettings(QStringLiteral("Quorvale"), QStringLiteral("Appearance")).setValue(key, value);
 }
@@ -53,7 +53,7 @@ private slots:
 
     void cleanup()
     {
-        setStoreValue(QStringLiteral("highContrast"), false);
+        themeApplicationSetStoreValue(QStringLiteral("highContrast"), false);
         Quorvale::Appearance::setTheme(Quorvale::Appearance::defaultTheme());
     }
 
@@ -147,10 +147,10 @@ private slots:
 
     void highContrastIsAppendedAndRemoved()
     {
-        setStoreValue(QStringLiteral("highContrast"), true);
+        themeApplicationSetStoreValue(QStringLiteral("highContrast"), true);
         Quorvale::Appearance::applyToApplication();
         QCOMPARE(qApp->styleSheet(), Quorvale::Appearance::styleSheet() + highContrastAddition);
-        setStoreValue(QStringLiteral("highContrast"), false);
+        themeApplicationSetStoreValue(QStringLiteral("highContrast"), false);
         Quorvale::Appearance::applyToApplication();
         QCOMPARE(qApp->styleSheet(), Quorvale::Appearance::styleSheet());
     }
@@ -159,7 +159,7 @@ private slots:
     {
         // Start-up appends its own high-contrast text before install runs;
         // the sheet in force afterwards is the theme's with this addition.
-        setStoreValue(QStringLiteral("highContrast"), true);
+        themeApplicationSetStoreValue(QStringLiteral("highContrast"), true);
         qApp->setStyleSheet(qApp->styleSheet()
             + QStringLiteral(" QLabel {color:white;} QPushButton,QToolButton,QLineEdit {border:2px solid #e3c6ff;} "));
         Quorvale::Appearance::install();

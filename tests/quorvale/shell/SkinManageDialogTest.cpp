@@ -38,13 +38,13 @@ QByteArray png(QSize size, QColor color)
     return bytes;
 }
 
-struct Services : LaunchServices {
+struct SkinManageDialogServices : LaunchServices {
     SettingsObject* settings = nullptr;
     AccountList* accounts() override { return nullptr; }
     SettingsObject* globalSettings() override { return settings; }
 };
 
-struct FailingTrash : TrashPortal {
+struct SkinManageDialogFailingTrash : TrashPortal {
     std::expected<quint32, QString> trashFile(int) override { return std::unexpected(QStringLiteral("no trash here")); }
 };
 
@@ -65,7 +65,7 @@ class SkinManageDialogTest : public QObject {
     Q_OBJECT
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<INISettingsObject> m_settings;
-    Services m_services;
+    SkinManageDialogServices m_services;
     std::unique_ptr<LaunchServices::Scoped> m_scoped;
     std::unique_ptr<FakeAuthServices> m_fake;
     AuthTestEnvironment m_env;
@@ -277,7 +277,7 @@ private slots:
 
         auto* view = dialog.findChild<QListView*>("listView");
         view->setCurrentIndex(view->model()->index(dialog.skinList().getSkinIndex("other"), 0));
-        FailingTrash trash;
+        SkinManageDialogFailingTrash trash;
         TrashPortal::Scoped scoped(&trash);
         answerNextModal<QMessageBox>(this, [](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
         QTest::keyClick(view, Qt::Key_Delete);

@@ -23,7 +23,7 @@ struct Provider : SkinProvider {
 };
 
 // A 64 by 64 skin: everything transparent but the regions painted.
-QImage skinImage(std::function<void(QImage&)> paint)
+QImage skinPreviewGLSkinImage(std::function<void(QImage&)> paint)
 {
     QImage image(64, 64, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
@@ -134,7 +134,7 @@ private slots:
 
     void poseMatrices()
     {
-        useSkin(skinImage([](QImage&) {}));
+        useSkin(skinPreviewGLSkinImage([](QImage&) {}));
         showView(3);
         opengl::Scene* scene = m_view->scene;
         // Set before showing: the new scene starts in it.
@@ -174,7 +174,7 @@ private slots:
     void hatOverHead()
     {
         QFETCH(int, hatAlpha);
-        useSkin(skinImage([hatAlpha](QImage& image) {
+        useSkin(skinPreviewGLSkinImage([hatAlpha](QImage& image) {
             fill(image, { 0, 0, 32, 16 }, QColor(220, 30, 30));               // head, all faces
             fill(image, { 32, 0, 32, 16 }, QColor(30, 220, 30, hatAlpha));    // hat, all faces
         }));
@@ -190,12 +190,12 @@ private slots:
             fill(image, { 40, 16, 16, 16 }, QColor(30, 30, 220));
             fill(image, { 32, 48, 16, 16 }, QColor(30, 30, 220));
         };
-        useSkin(skinImage(arms), false);
+        useSkin(skinPreviewGLSkinImage(arms), false);
         showView();
         m_view->setCameraYaw(90);
         const int classic = countNear(frame(), QColor(25, 25, 190), 150);
         m_view.reset();
-        useSkin(skinImage(arms), true);
+        useSkin(skinPreviewGLSkinImage(arms), true);
         showView();
         m_view->setCameraYaw(90);
         const int slim = countNear(frame(), QColor(25, 25, 190), 150);
@@ -204,7 +204,7 @@ private slots:
 
     void elytraReplacesCape()
     {
-        useSkin(skinImage([](QImage&) {}));
+        useSkin(skinPreviewGLSkinImage([](QImage&) {}));
         QImage cape(64, 32, QImage::Format_ARGB32);
         cape.fill(QColor(220, 30, 220));
         m_skin->capeId = QStringLiteral("c");
@@ -223,7 +223,7 @@ private slots:
 
     void brightnessScalesColour()
     {
-        useSkin(skinImage([](QImage& image) { fill(image, { 0, 0, 64, 64 }, QColor(100, 100, 100)); }));
+        useSkin(skinPreviewGLSkinImage([](QImage& image) { fill(image, { 0, 0, 64, 64 }, QColor(100, 100, 100)); }));
         showView();
         m_view->setLighting(1.0f, 0.0f);
         const int plain = maxRed(frame());

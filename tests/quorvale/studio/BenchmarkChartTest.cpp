@@ -20,7 +20,7 @@ QByteArray block(const QString& name, double average)
         .toUtf8();
 }
 
-QStringList flatten(const QList<Quorvale::Studio::BenchmarkEntry>& entries)
+QStringList benchmarkChartFlatten(const QList<Quorvale::Studio::BenchmarkEntry>& entries)
 {
     QStringList out;
     for (const auto& entry : entries)
@@ -68,7 +68,7 @@ private slots:
         auto* chart = page->findChild<BenchmarkChart*>();
         QVERIFY(chart);
         QCOMPARE(chart->minimumHeight(), 260);
-        QCOMPARE(flatten(chart->entries), entries);
+        QCOMPARE(benchmarkChartFlatten(chart->entries), entries);
         // Painting an empty or filled chart at any size is safe.
         chart->resize(300, 260);
         QVERIFY(!chart->grab().isNull());

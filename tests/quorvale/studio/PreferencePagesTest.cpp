@@ -20,7 +20,7 @@ QSettings store(const QString& application)
     return QSettings(QStringLiteral("Quorvale"), application);
 }
 
-QPushButton* button(QWidget* page, const QString& text)
+QPushButton* preferencePagesButton(QWidget* page, const QString& text)
 {
     for (QPushButton* candidate : page->findChildren<QPushButton*>())
         if (candidate->text() == text)
@@ -28,7 +28,7 @@ QPushButton* button(QWidget* page, const QString& text)
     return nullptr;
 }
 
-QStringList rowsOf(const QListWidget* list)
+QStringList preferencePagesRowsOf(const QListWidget* list)
 {
     QStringList rows;
     for (int i = 0; i < list->count(); ++i)
@@ -100,7 +100,7 @@ private slots:
         QCOMPARE(page->windowTitle(), "Quorvale / Customize navigation menu");
         const auto* list = page->findChild<QListWidget*>();
         QCOMPARE(list->dragDropMode(), QAbstractItemView::InternalMove);
-        QCOMPARE(rowsOf(list), rows);
+        QCOMPARE(preferencePagesRowsOf(list), rows);
     }
 
     void saveNavigation()
@@ -113,7 +113,7 @@ private slots:
         list->item(1)->setCheckState(Qt::Checked);   // PLAY shown again
         list->item(2)->setCheckState(Qt::Unchecked); // PROFILES hidden
         list->insertItem(0, list->takeItem(3));       // EXPLORE first
-        button(page.get(), "SAVE NAVIGATION")->click();
+        preferencePagesButton(page.get(), "SAVE NAVIGATION")->click();
         QCOMPARE(page->result(), int(QDialog::Accepted));
         QCOMPARE(store("Appearance").value("sidebarOrder").toStringList(),
                  (QStringList{ "EXPLORE", "MODS", "PLAY", "PROFILES", "SKINS", "BOOST", "SERVERS", "DOWNLOADS", "TOOLS",
@@ -125,7 +125,7 @@ private slots:
     {
         const auto page = Quorvale::Studio::makeSidebarPage(nullptr);
         page->findChild<QListWidget*>()->item(0)->setCheckState(Qt::Unchecked);
-        button(page.get(), "DONE")->click();
+        preferencePagesButton(page.get(), "DONE")->click();
         QVERIFY(!store("Appearance").contains("sidebarOrder"));
         QVERIFY(!store("Appearance").contains("sidebarHidden"));
     }

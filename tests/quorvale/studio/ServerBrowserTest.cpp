@@ -25,7 +25,7 @@ using studiofixtures::StudioInstances;
 
 namespace {
 
-QPushButton* button(QWidget* page, const QString& text)
+QPushButton* serverBrowserButton(QWidget* page, const QString& text)
 {
     for (QPushButton* candidate : page->findChildren<QPushButton*>())
         if (candidate->text() == text)
@@ -34,7 +34,7 @@ QPushButton* button(QWidget* page, const QString& text)
 }
 
 // Each row as its four column texts.
-QList<QStringList> rowsOf(const ServerBrowser& page)
+QList<QStringList> serverBrowserRowsOf(const ServerBrowser& page)
 {
     QList<QStringList> rows;
     for (int i = 0; i < page.list->topLevelItemCount(); ++i) {
@@ -162,10 +162,10 @@ private slots:
             else if (id == "beta")
                 expected += QList<QStringList>{ { "Shared too", fakeAddress(), "", "Beta" }, { "Creative", "mc.example:25570", "", "Beta" } };
         }
-        QCOMPARE(rowsOf(page), expected);
+        QCOMPARE(serverBrowserRowsOf(page), expected);
         QCOMPARE(m_server->connections(), 0);
         select(page, fakeAddress(), 1);
-        button(&page, "PING SELECTED")->click();
+        serverBrowserButton(&page, "PING SELECTED")->click();
         QTRY_COMPARE(rowOf(page, fakeAddress(), 0)->text(3), "Online · 3 players");
         QCOMPARE(rowOf(page, fakeAddress(), 1)->text(3), "Online · 3 players");
         QCOMPARE(rowOf(page, "lobby.example")->text(3), "Alpha");
@@ -177,7 +177,7 @@ private slots:
             if (row.at(1) == fakeAddress())
                 shared.append(row);
         }
-        QCOMPARE(rowsOf(page), shared);
+        QCOMPARE(serverBrowserRowsOf(page), shared);
     }
 
     void failedPingShowsReasonInItsRowsOnly()
@@ -186,7 +186,7 @@ private slots:
         ServerBrowser page(nullptr, nullptr, 40);
         page.show();
         select(page, fakeAddress());
-        button(&page, "PING SELECTED")->click();
+        serverBrowserButton(&page, "PING SELECTED")->click();
         QTRY_VERIFY(rowOf(page, fakeAddress(), 1)->text(3).startsWith("Unavailable: "));
         QVERIFY(rowOf(page, fakeAddress(), 0)->text(3).startsWith("Unavailable: "));
         QCOMPARE(rowOf(page, "mc.example:25570")->text(3), "Beta");
@@ -211,7 +211,7 @@ private slots:
         ServerBrowser page(nullptr, nullptr, 36);
         page.search->setText(text);
         QStringList shown;
-        for (const QStringList& row : rowsOf(page))
+        for (const QStringList& row : serverBrowserRowsOf(page))
             shown.append(row.at(1));
         QCOMPARE(shown, addresses);
     }
@@ -232,7 +232,7 @@ private slots:
         ServerBrowser page(nullptr, nullptr, 36);
         select(page, "mc.example:25570");
         m_prompts.answers = { answer };
-        button(&page, "SET GROUP")->click();
+        serverBrowserButton(&page, "SET GROUP")->click();
         QCOMPARE(m_prompts.asked, QStringList{ "Server group" });
         QCOMPARE(m_prompts.initialTexts, QStringList{ "Old" });
         QCOMPARE(rowOf(page, "mc.example:25570")->text(2), group);
@@ -246,7 +246,7 @@ private slots:
         ServerBrowser page(nullptr, nullptr, 36);
         select(page, "mc.example:25570");
         m_library->remove("beta");
-        button(&page, "SET GROUP")->click();
+        serverBrowserButton(&page, "SET GROUP")->click();
         QVERIFY(m_prompts.asked.isEmpty());
     }
 
@@ -256,12 +256,12 @@ private slots:
         serversStore().setValue("watches", QStringList{ "lobby.example", "mc.example:25570", "lobby.example" });
         ServerBrowser page(nullptr, nullptr, 37);
         select(page, "lobby.example");
-        button(&page, "TOGGLE AVAILABILITY ALERT")->click();
+        serverBrowserButton(&page, "TOGGLE AVAILABILITY ALERT")->click();
         QCOMPARE(serversStore().value("watches").toStringList(), QStringList{ "mc.example:25570" });
-        button(&page, "TOGGLE AVAILABILITY ALERT")->click();
+        serverBrowserButton(&page, "TOGGLE AVAILABILITY ALERT")->click();
         QCOMPARE(serversStore().value("watches").toStringList(), (QStringList{ "mc.example:25570", "lobby.example" }));
         serversStore().setValue("watches", QStringList{ "lobby.example" });
-        button(&page, "TOGGLE AVAILABILITY ALERT")->click();
+        serverBrowserButton(&page, "TOGGLE AVAILABILITY ALERT")->click();
         QCOMPARE(studiofixtures::reports(reports), (QList<QStringList>{ { "Availability alerts", "mc.example:25570" },
                                                       { "Availability alerts", "mc.example:25570\nlobby.example" },
                                                       { "Availability alerts", "No addresses are being monitored." } }));
@@ -279,7 +279,7 @@ private slots:
         QCOMPARE(m_server->connections(), 0);
         ServerBrowser page(nullptr, nullptr, 37);
         select(page, fakeAddress());
-        button(&page, "TOGGLE AVAILABILITY ALERT")->click();
+        serverBrowserButton(&page, "TOGGLE AVAILABILITY ALERT")->click();
         QCOMPARE(serversStore().value("watches").toStringList(), QStringList{ fakeAddress() });
         QCOMPARE(m_server->connections(), 0);
         service.checkWatches();
@@ -307,7 +307,7 @@ private slots:
         ServerBrowser page(nullptr, nullptr, 38);
         select(page, "lobby.example");
         m_prompts.answers = { answer };
-        button(&page, "ASSOCIATE SELECTED WITH INSTANCE")->click();
+        serverBrowserButton(&page, "ASSOCIATE SELECTED WITH INSTANCE")->click();
         QCOMPARE(m_prompts.asked, QStringList{ "Launch profile" });
         QStringList offered;
         for (const QString& id : m_library->ids())
@@ -338,7 +338,7 @@ private slots:
         select(page, "lobby.example");
         if (deleteProfile)
             m_library->remove(profile);
-        button(&page, "JOIN SELECTED")->click();
+        serverBrowserButton(&page, "JOIN SELECTED")->click();
         if (launched.isEmpty()) {
             QVERIFY(m_library->studio.calls.isEmpty());
             QVERIFY(page.isVisible());
@@ -386,7 +386,7 @@ private slots:
         studiofixtures::DialogRecorder reports;
         ServerBrowser page(nullptr, m_library->instance("beta"), 40);
         m_prompts.answers = { address, "Name" };
-        button(&page, "ADD ADDRESS")->click();
+        serverBrowserButton(&page, "ADD ADDRESS")->click();
         QCOMPARE(studiofixtures::reports(reports), (QList<QStringList>{ { "Invalid address", "Enter a hostname or IP address with an optional port from 1 to 65535." } }));
         QCOMPARE(m_prompts.asked.size(), 1);
         QVERIFY(!m_library->hasFeatures("beta"));
@@ -407,16 +407,16 @@ private slots:
             stored = m_library->ids().first();
         ServerBrowser page(nullptr, pageInstance.isEmpty() ? nullptr : m_library->instance(pageInstance), 40);
         m_prompts.answers = { " new.example:25600 ", " New server " };
-        button(&page, "ADD ADDRESS")->click();
+        serverBrowserButton(&page, "ADD ADDRESS")->click();
         QCOMPARE(m_prompts.asked, (QStringList{ "Server address", "Save server" }));
         QCOMPARE(m_prompts.initialTexts, (QStringList{ "", "new.example:25600" }));
         QCOMPARE(m_library->features(stored).value("extraServers").toArray(),
                  QJsonArray{ extraServer("New server", "new.example:25600") });
-        QVERIFY(rowsOf(page).contains(QStringList{ "New server", "new.example:25600", "", stored.left(1).toUpper() + stored.mid(1) }));
+        QVERIFY(serverBrowserRowsOf(page).contains(QStringList{ "New server", "new.example:25600", "", stored.left(1).toUpper() + stored.mid(1) }));
 
         // Saving it again lists it twice.
         m_prompts.answers = { "new.example:25600", "Again" };
-        button(&page, "ADD ADDRESS")->click();
+        serverBrowserButton(&page, "ADD ADDRESS")->click();
         QCOMPARE(m_library->features(stored).value("extraServers").toArray().size(), 2);
     }
 
@@ -435,7 +435,7 @@ private slots:
         QFETCH(int, questions);
         ServerBrowser page(nullptr, m_library->instance("alpha"), 40);
         m_prompts.answers = answers;
-        button(&page, "ADD ADDRESS")->click();
+        serverBrowserButton(&page, "ADD ADDRESS")->click();
         QCOMPARE(m_prompts.asked.size(), questions);
         QVERIFY(!m_library->hasFeatures("alpha"));
     }
@@ -447,7 +447,7 @@ private slots:
         ServerBrowser page(nullptr, nullptr, 40);
         QCOMPARE(page.list->topLevelItemCount(), 0);
         m_prompts.answers = { "ok.example", "Name" };
-        button(&page, "ADD ADDRESS")->click();
+        serverBrowserButton(&page, "ADD ADDRESS")->click();
         QCOMPARE(m_prompts.asked.size(), 1);
         QVERIFY(!QDirIterator(m_library->dir.path(), { "features.json" }, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories).hasNext());
     }
@@ -470,7 +470,7 @@ private slots:
         QCOMPARE(serversStore().value("detectClipboard").toBool(), true);
 
         m_prompts.answers = { "Copied" };
-        button(&page, "REVIEW AND SAVE COPIED ADDRESS")->click();
+        serverBrowserButton(&page, "REVIEW AND SAVE COPIED ADDRESS")->click();
         QCOMPARE(m_prompts.asked, QStringList{ "Save server" });
         QCOMPARE(m_prompts.initialTexts, QStringList{ fakeAddress() });
         QCOMPARE(m_library->features(m_library->ids().first()).value("extraServers").toArray(), QJsonArray{ extraServer("Copied", fakeAddress()) });
@@ -488,7 +488,7 @@ private slots:
         studiofixtures::DialogRecorder reports;
         QGuiApplication::clipboard()->setText("see you @ spawn");
         ServerBrowser page(nullptr, nullptr, 39);
-        button(&page, "REVIEW AND SAVE COPIED ADDRESS")->click();
+        serverBrowserButton(&page, "REVIEW AND SAVE COPIED ADDRESS")->click();
         QCOMPARE(reports.titles(), QStringList{ "Quorvale / Invalid address" });
         QVERIFY(m_prompts.asked.isEmpty());
     }

@@ -24,7 +24,7 @@ using namespace Quorvale;
 
 namespace {
 
-QPushButton* button(QDialog* dialog, const QString& text)
+QPushButton* studioCopiesButton(QDialog* dialog, const QString& text)
 {
     for (QPushButton* candidate : dialog->findChildren<QPushButton*>())
         if (candidate->text() == text)
@@ -82,9 +82,9 @@ class StudioCopiesTest : public QObject {
             }
             if (!name.isNull())
                 dialog->findChild<QLineEdit*>("copyName")->setText(name);
-            button(dialog, "CREATE COPY")->click();
+            studioCopiesButton(dialog, "CREATE COPY")->click();
             if (dialog->isVisible())
-                button(dialog, "CANCEL")->click();
+                studioCopiesButton(dialog, "CANCEL")->click();
             return true;
         };
     }
@@ -177,13 +177,13 @@ private slots:
             if (dialog->objectName() != "quorvaleDuplicate")
                 return false;
             if (answer == "cancel") {
-                button(dialog, "CANCEL")->click();
+                studioCopiesButton(dialog, "CANCEL")->click();
                 return true;
             }
             dialog->findChild<QLineEdit*>("copyName")->setText(answer);
-            button(dialog, "CREATE COPY")->click();
+            studioCopiesButton(dialog, "CREATE COPY")->click();
             clicked << (dialog->isVisible() ? "still open" : "closed");
-            button(dialog, "CANCEL")->click();
+            studioCopiesButton(dialog, "CANCEL")->click();
             return true;
         };
         QCOMPARE(Studio::duplicate(nullptr, source(), false), nullptr);
@@ -232,9 +232,9 @@ private slots:
             for (int row = 0; row < list->count(); ++row)
                 listed << list->item(row)->text();
             // Narrowing before any copy does nothing: the page stays open.
-            button(dialog, narrow)->click();
+            studioCopiesButton(dialog, narrow)->click();
             if (dialog->isVisible())
-                button(dialog, "CREATE TEST COPY WITH HALF DISABLED")->click();
+                studioCopiesButton(dialog, "CREATE TEST COPY WITH HALF DISABLED")->click();
             dialog->accept();
             return true;
         };
@@ -255,7 +255,7 @@ private slots:
         recorder.handler = [&](QDialog* dialog) {
             if (dialog->objectName() != "quorvaleModIsolation")
                 return false;
-            button(dialog, narrow)->click();
+            studioCopiesButton(dialog, narrow)->click();
             return true;
         };
         runFeature(8, nullptr, source());
@@ -276,7 +276,7 @@ private slots:
                 return true;
             if (dialog->objectName() != "quorvaleModIsolation")
                 return false;
-            button(dialog, "CREATE TEST COPY WITH HALF DISABLED")->click();
+            studioCopiesButton(dialog, "CREATE TEST COPY WITH HALF DISABLED")->click();
             dialog->accept();
             return true;
         };
@@ -308,12 +308,12 @@ private slots:
                 return true;
             if (dialog->objectName() != "quorvaleModIsolation")
                 return false;
-            wizardButtons = button(dialog, "RESET CANDIDATES") != nullptr;
+            wizardButtons = studioCopiesButton(dialog, "RESET CANDIDATES") != nullptr;
             auto* list = dialog->findChild<QListWidget*>("isolationCandidates");
             for (int row = 0; row < list->count(); ++row)
                 if (ticked.contains(list->item(row)->text()))
                     list->item(row)->setCheckState(Qt::Checked);
-            button(dialog, "CREATE COPY WITH CHECKED MODS DISABLED")->click();
+            studioCopiesButton(dialog, "CREATE COPY WITH CHECKED MODS DISABLED")->click();
             dialog->accept();
             return true;
         };
@@ -344,9 +344,9 @@ private slots:
                 return true;
             if (dialog->objectName() != "quorvaleModIsolation")
                 return false;
-            button(dialog, "CREATE TEST COPY WITH HALF DISABLED")->click();
-            button(dialog, "TEST PASSED — NARROW TO DISABLED HALF")->click();
-            button(dialog, "SAME FAILURE — NARROW TO ENABLED HALF")->click();
+            studioCopiesButton(dialog, "CREATE TEST COPY WITH HALF DISABLED")->click();
+            studioCopiesButton(dialog, "TEST PASSED — NARROW TO DISABLED HALF")->click();
+            studioCopiesButton(dialog, "SAME FAILURE — NARROW TO ENABLED HALF")->click();
             narrowedNothing = dialog->isVisible();
             dialog->accept();
             return true;
@@ -367,7 +367,7 @@ private slots:
         recorder.handler = [&](QDialog* dialog) {
             if (dialog->objectName() != "quorvaleModIsolation")
                 return false;
-            button(dialog, "RESET CANDIDATES")->click();
+            studioCopiesButton(dialog, "RESET CANDIDATES")->click();
             return true;
         };
         runFeature(8, nullptr, source());

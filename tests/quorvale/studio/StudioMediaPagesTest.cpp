@@ -119,7 +119,7 @@ void onPage(QObject* context, const QString& name, std::function<void(QDialog*)>
     });
 }
 
-QPushButton* button(QWidget* page, const QString& text)
+QPushButton* studioMediaPagesButton(QWidget* page, const QString& text)
 {
     for (auto* candidate : page->findChildren<QPushButton*>())
         if (candidate->text() == text)
@@ -238,10 +238,10 @@ private slots:
         onPage(this, "screenshotGallery", [&](QDialog* page) {
             auto* list = page->findChild<QListWidget*>("screenshotList");
             list->setCurrentRow(0);
-            button(page, "TOGGLE FAVORITE")->click();
+            studioMediaPagesButton(page, "TOGGLE FAVORITE")->click();
             afterFirst = rowTexts(list);
             list->setCurrentRow(1);
-            button(page, "TOGGLE FAVORITE")->click();
+            studioMediaPagesButton(page, "TOGGLE FAVORITE")->click();
             afterSecond = rowTexts(list);
         });
         gallery(nullptr, instance());
@@ -276,12 +276,12 @@ private slots:
         QDesktopServices::setUrlHandler("file", &viewer, "open");
         onPage(this, "screenshotGallery", [&](QDialog* page) {
             auto* list = page->findChild<QListWidget*>("screenshotList");
-            button(page, "EXPORT SELECTED")->click();  // no current item: nothing asked
-            button(page, "VIEW SELECTED")->click();
+            studioMediaPagesButton(page, "EXPORT SELECTED")->click();  // no current item: nothing asked
+            studioMediaPagesButton(page, "VIEW SELECTED")->click();
             list->setCurrentRow(0);
-            button(page, "VIEW SELECTED")->click();
-            button(page, "EXPORT SELECTED")->click();
-            button(page, "EXPORT SELECTED")->click();
+            studioMediaPagesButton(page, "VIEW SELECTED")->click();
+            studioMediaPagesButton(page, "EXPORT SELECTED")->click();
+            studioMediaPagesButton(page, "EXPORT SELECTED")->click();
         });
         gallery(nullptr, instance());
         QDesktopServices::unsetUrlHandler("file");
@@ -334,9 +334,9 @@ private slots:
             QMouseEvent move(QEvent::MouseMove, far, far, Qt::NoButton, Qt::LeftButton, {});
             QApplication::sendEvent(canvas, &move);
             QCOMPARE(canvas->selection, QRect(QPoint(0, 0), far.toPoint()));
-            button(page, "BLACK OUT SELECTION")->click();
+            studioMediaPagesButton(page, "BLACK OUT SELECTION")->click();
             QVERIFY(canvas->selection.isNull());
-            button(page, "SAVE REDACTED COPY")->click();
+            studioMediaPagesButton(page, "SAVE REDACTED COPY")->click();
         });
         privacyEditor(nullptr, instance());
         QCOMPARE(m_prompts.proposed, QStringList({ shots() + "/redacted.png" }));
@@ -471,7 +471,7 @@ private slots:
             m_prompts.textAnswers = { name };
         QStringList listed;
         onPage(this, "skinStudio", [&](QDialog* page) {
-            button(page, "ADD FAVORITE SKIN")->click();
+            studioMediaPagesButton(page, "ADD FAVORITE SKIN")->click();
             listed = rowTexts(page->findChild<QListWidget*>("skinFavorites"));
         });
         skinStudio(nullptr, 44);
@@ -492,7 +492,7 @@ private slots:
         QStringList listed;
         onPage(this, "skinStudio", [&](QDialog* page) {
             listed = rowTexts(page->findChild<QListWidget*>("skinFavorites"));
-            button(page, "ADD FAVORITE SKIN")->click();
+            studioMediaPagesButton(page, "ADD FAVORITE SKIN")->click();
             QTRY_COMPARE(reports.shown.size(), 1);
         });
         skinStudio(nullptr, 44);
@@ -507,7 +507,7 @@ private slots:
         ReportRecorder reports;
         onPage(this, "skinStudio", [&](QDialog* page) {
             page->findChild<QListWidget*>("skinFavorites")->setCurrentRow(0);
-            button(page, "USE FAVORITE AS LOCAL PROFILE PREVIEW")->click();
+            studioMediaPagesButton(page, "USE FAVORITE AS LOCAL PROFILE PREVIEW")->click();
             QTRY_COMPARE(reports.shown.size(), 1);
         });
         skinStudio(nullptr, 44);
@@ -528,9 +528,9 @@ private slots:
         onPage(this, "skinStudio", [&](QDialog* page) {
             auto* left = static_cast<AccountSkinWidget*>(page->findChild<QWidget*>("skinPreview"));
             auto* second = static_cast<AccountSkinWidget*>(page->findChild<QWidget*>("skinPreviewRight"));
-            button(page, "CHOOSE LEFT SKIN")->click();
-            button(page, "CHOOSE RIGHT SKIN")->click();
-            button(page, "CHOOSE RIGHT SKIN")->click();  // invalid: the right side stays
+            studioMediaPagesButton(page, "CHOOSE LEFT SKIN")->click();
+            studioMediaPagesButton(page, "CHOOSE RIGHT SKIN")->click();
+            studioMediaPagesButton(page, "CHOOSE RIGHT SKIN")->click();  // invalid: the right side stays
             QTRY_COMPARE(reports.shown.size(), 1);
             leftShown = left->model->image();
             rightShown = second->model->image();
@@ -573,7 +573,7 @@ private slots:
         int shownValue = 0;
         answerNextModal<QDialog>(this, [&](QDialog* page) {
             shownValue = page->findChild<QSpinBox*>("maxMemory")->value();
-            button(page, "APPLY TO STOPPED INSTANCE")->click();
+            studioMediaPagesButton(page, "APPLY TO STOPPED INSTANCE")->click();
             if (page->isVisible()) {
                 QTRY_COMPARE(reports.shown.size(), 1);
                 page->reject();

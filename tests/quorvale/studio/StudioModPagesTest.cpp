@@ -43,7 +43,7 @@ QStringList historyActions(MinecraftInstance* instance, const QString& key = "mo
     return texts;
 }
 
-QPushButton* button(QDialog* dialog, const QString& text)
+QPushButton* studioModPagesButton(QDialog* dialog, const QString& text)
 {
     for (QPushButton* candidate : dialog->findChildren<QPushButton*>())
         if (candidate->text() == text)
@@ -67,7 +67,7 @@ QString textOf(const studiofixtures::DialogRecorder& recorder, const QString& ti
     return "<not shown>";
 }
 
-const QString kAllClear = "No declared dependency conflicts or duplicate active mod IDs were found.\n";
+const QString kStudioModPagesAllClear = "No declared dependency conflicts or duplicate active mod IDs were found.\n";
 
 }  // namespace
 
@@ -135,7 +135,7 @@ private slots:
         Studio::modTools(nullptr, instance(), 1);
         QCOMPARE(historyActions(instance()), QStringList{ "Audit baseline created 0 files" });
         QCOMPARE(recorder.shown.last().text,
-                 kAllClear + "\n0 root Fabric mod archives inspected. Metadata cannot establish every runtime conflict.");
+                 kStudioModPagesAllClear + "\n0 root Fabric mod archives inspected. Metadata cannot establish every runtime conflict.");
     }
 
     void javaDefaultsTo21_data()
@@ -194,7 +194,7 @@ private slots:
             << true << "Error · x · Duplicate mod ID\na.jar and b.jar\n\n\n3 root Fabric mod archives inspected. "
                        "Metadata cannot establish every runtime conflict.";
         QTest::newRow("only a missing dependency")
-            << false << kAllClear + "\n3 root Fabric mod archives inspected. Metadata cannot establish every runtime conflict.";
+            << false << kStudioModPagesAllClear + "\n3 root Fabric mod archives inspected. Metadata cannot establish every runtime conflict.";
     }
     void duplicateDetectorFilters()
     {
@@ -273,7 +273,7 @@ private slots:
             if (!editor->toPlainText().isEmpty())
                 return false;
             editor->setPlainText("  keep in 1.3  \nline two");
-            button(dialog, "SAVE")->click();
+            studioModPagesButton(dialog, "SAVE")->click();
             return true;
         };
         Studio::modTools(nullptr, instance(), 10);
@@ -304,7 +304,7 @@ private slots:
                 return false;
             shown = editor->toPlainText();
             editor->setPlainText(typed);
-            button(dialog, "SAVE")->click();
+            studioModPagesButton(dialog, "SAVE")->click();
             return true;
         };
         Studio::notes(nullptr, instance(), "modNotes/x", "Notes / x");
@@ -342,7 +342,7 @@ private slots:
             dialog->findChild<QLineEdit*>("sessionScene")->setText(scene);
             dialog->findChild<QLineEdit*>("sessionConfiguration")->setText(configuration);
             dialog->findChild<QPlainTextEdit*>("sessionNotes")->setPlainText(observations);
-            button(dialog, "SAVE SESSION NOTE")->click();
+            studioModPagesButton(dialog, "SAVE SESSION NOTE")->click();
             return true;
         };
         runFeature(19, nullptr, instance());
@@ -369,7 +369,7 @@ private slots:
             if (dialog->objectName() != "quorvalePerformanceSessions")
                 return false;
             dialog->findChild<QLineEdit*>("sessionScene")->setText("kept");
-            button(dialog, "SAVE SESSION NOTE")->click();
+            studioModPagesButton(dialog, "SAVE SESSION NOTE")->click();
             // Back after the report: the page and the typed text are still there.
             stillOpen = dialog->isVisible();
             kept = dialog->findChild<QLineEdit*>("sessionScene")->text();
@@ -396,11 +396,11 @@ private slots:
             auto* list = dialog->findChild<QListWidget*>("collectionList");
             // A new collection from the enabled mods, then apply the stored one.
             m_prompts.answers = { QString("  current  ") };
-            button(dialog, "SAVE CURRENT ENABLED MODS")->click();
+            studioModPagesButton(dialog, "SAVE CURRENT ENABLED MODS")->click();
             for (int row = 0; row < list->count(); ++row)
                 listed << list->item(row)->text();
             list->setCurrentRow(listed.indexOf("main"));
-            button(dialog, "APPLY SELECTED COLLECTION")->click();
+            studioModPagesButton(dialog, "APPLY SELECTED COLLECTION")->click();
             dialog->accept();
             return true;
         };
@@ -424,7 +424,7 @@ private slots:
             if (dialog->objectName() != "quorvaleModCollections")
                 return false;
             dialog->findChild<QListWidget*>("collectionList")->setCurrentRow(0);
-            button(dialog, "APPLY SELECTED COLLECTION")->click();
+            studioModPagesButton(dialog, "APPLY SELECTED COLLECTION")->click();
             dialog->accept();
             return true;
         };
@@ -458,10 +458,10 @@ private slots:
                 list->setCurrentRow(0);
             } else {
                 m_prompts.answers = { std::nullopt };
-                button(dialog, "SAVE CURRENT ENABLED MODS")->click();
+                studioModPagesButton(dialog, "SAVE CURRENT ENABLED MODS")->click();
                 list->setCurrentRow(-1);
             }
-            button(dialog, "APPLY SELECTED COLLECTION")->click();
+            studioModPagesButton(dialog, "APPLY SELECTED COLLECTION")->click();
             dialog->accept();
             return true;
         };
@@ -505,7 +505,7 @@ private slots:
             auto* box = dialog->findChild<QPlainTextEdit*>("supportText");
             shown = box->toPlainText();
             box->appendPlainText("added by the user");
-            button(dialog, "EXPORT REVIEWED TEXT")->click();
+            studioModPagesButton(dialog, "EXPORT REVIEWED TEXT")->click();
             dialog->accept();
             return true;
         };

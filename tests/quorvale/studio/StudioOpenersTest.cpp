@@ -43,7 +43,7 @@ QToolButton* railButton(QWidget* window, const QString& text)
     return nullptr;
 }
 
-QByteArray pinnedComponents()
+QByteArray studioOpenersPinnedComponents()
 {
     return game_fixtures::componentFile({ game_fixtures::component("net.minecraft", "1.21.11"),
                                           game_fixtures::component("net.fabricmc.fabric-loader", "0.16.14") });
@@ -61,8 +61,8 @@ struct GameLibrary {
         for (const char* key : { "SelectedInstance", "MainWindowGeometry", "MainWindowState", "LastUsedGroupForNewInstance",
                                  "InstSortMode" })
             global->registerSetting(key, QString());
-        game_fixtures::makeInstanceFolder(root.filePath("instances"), "a", pinnedComponents());
-        game_fixtures::makeInstanceFolder(root.filePath("instances"), "b", pinnedComponents());
+        game_fixtures::makeInstanceFolder(root.filePath("instances"), "a", studioOpenersPinnedComponents());
+        game_fixtures::makeInstanceFolder(root.filePath("instances"), "b", studioOpenersPinnedComponents());
         list = std::make_unique<InstanceList>(global.get(), QStringList{ root.filePath("instances") });
         list->setGroupFilePath(root.filePath("instgroups.json"));
         list->setInstanceFactory([](SettingsObject* g, SettingsObjectPtr s, const QString& folder) -> std::unique_ptr<BaseInstance> {

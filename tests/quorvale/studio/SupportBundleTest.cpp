@@ -18,7 +18,7 @@ int modeOf(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
 }
 
-const QString kAllClear = "No duplicate GC choices, memory overrides, missing agents or unbalanced quotes were "
+const QString kSupportBundleAllClear = "No duplicate GC choices, memory overrides, missing agents or unbalanced quotes were "
                           "detected. Java still validates arguments at launch.";
 }
 
@@ -40,8 +40,8 @@ private slots:
     {
         QTest::addColumn<QString>("arguments");
         QTest::addColumn<QStringList>("warnings");
-        QTest::newRow("empty") << "" << QStringList{ kAllClear };
-        QTest::newRow("only blanks") << "  \t " << QStringList{ kAllClear };
+        QTest::newRow("empty") << "" << QStringList{ kSupportBundleAllClear };
+        QTest::newRow("only blanks") << "  \t " << QStringList{ kSupportBundleAllClear };
         QTest::newRow("two collectors") << "-XX:+UseG1GC -XX:+UseZGC"
                                         << QStringList{ "Repeated/conflicting setting: GC" };
         QTest::newRow("one collector twice, both ways")
@@ -54,10 +54,10 @@ private slots:
                                                       "Memory flags override launcher allocation: -Xms2G" };
         QTest::newRow("missing agent with options")
             << "-javaagent:missing/agent.jar=debug,port=1" << QStringList{ "Missing Java agent: -javaagent:missing/agent.jar=debug,port=1" };
-        QTest::newRow("present agent, relative") << "-javaagent:agent.jar=x" << QStringList{ kAllClear };
+        QTest::newRow("present agent, relative") << "-javaagent:agent.jar=x" << QStringList{ kSupportBundleAllClear };
         QTest::newRow("one stray quote") << "-Dname=\"a b" << QStringList{ "Unbalanced quote in JVM arguments." };
-        QTest::newRow("two quotes") << "-Dname=\"a b\"" << QStringList{ kAllClear };
-        QTest::newRow("case-sensitive") << "-xmx4G -xx:+UseG1GC -XX:+useg1gc" << QStringList{ kAllClear };
+        QTest::newRow("two quotes") << "-Dname=\"a b\"" << QStringList{ kSupportBundleAllClear };
+        QTest::newRow("case-sensitive") << "-xmx4G -xx:+UseG1GC -XX:+useg1gc" << QStringList{ kSupportBundleAllClear };
         QTest::newRow("warnings in order")
             << "-Xmx2G -XX:+UseZGC -XX:+UseZGC -javaagent:nope.jar \""
             << QStringList{ "Memory flags override launcher allocation: -Xmx2G", "Missing Java agent: -javaagent:nope.jar",

@@ -25,7 +25,7 @@ struct ListServices : TestServices {
     InstanceList* instanceList() override { return list; }
 };
 
-class UrlRecorder : public QObject {
+class CopyInstanceDialogUrlRecorder : public QObject {
     Q_OBJECT
 public:
     QList<QUrl> opened;
@@ -265,7 +265,7 @@ private slots:
     {
         BuildConfigOverride config;
         config.set(&Config::helpPageUrl, "https://help.example.invalid/%1");
-        UrlRecorder recorder;
+        CopyInstanceDialogUrlRecorder recorder;
         QDesktopServices::setUrlHandler("https", &recorder, "open");
         auto dialog = onKind("EXT");
         dialog->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Help)->click();

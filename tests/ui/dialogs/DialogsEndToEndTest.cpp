@@ -60,7 +60,7 @@ struct PackPageMaker : NewInstancePageMakers {
     }
 };
 
-class QuickPlayInstance : public MinecraftInstance {
+class DialogsEndToEndQuickPlayInstance : public MinecraftInstance {
 public:
     using MinecraftInstance::MinecraftInstance;
     QSet<QString> traits() const override { return { QStringLiteral("feature:is_quick_play_singleplayer") }; }
@@ -260,7 +260,7 @@ private slots:
         const LaunchServices::Scoped launchInstalled(&launch);
 
         const QString folder = game_fixtures::makeInstanceFolder(path("instances"), "pack");
-        QuickPlayInstance instance(m_global.get(), std::make_shared<INISettingsObject>(folder + "/instance.cfg"), folder);
+        DialogsEndToEndQuickPlayInstance instance(m_global.get(), std::make_shared<INISettingsObject>(folder + "/instance.cfg"), folder);
         instance.setName("My Pack");
         // A level name unlike its folder.
         WorldFixtures::makeWorldFolder(instance.savesDir(), "world-folder", WorldFixtures::levelDat("Castle Build", 1));

@@ -37,7 +37,7 @@ void onNextModal(std::function<void(QWidget*)> check)
     poll->start();
 }
 
-QPushButton* buttonWithText(QWidget* box, const QString& text)
+QPushButton* launchDialogsButtonWithText(QWidget* box, const QString& text)
 {
     for (auto* button : box->findChildren<QPushButton*>()) {
         if (button->text() == text)
@@ -196,8 +196,8 @@ private slots:
         onNextModal([&](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
             title = box->windowTitle();
-            cancelIsDefault = box->defaultButton() == buttonWithText(box, "Cancel");
-            buttonWithText(box, "Play Demo")->click();
+            cancelIsDefault = box->defaultButton() == launchDialogsButtonWithText(box, "Cancel");
+            launchDialogsButtonWithText(box, "Play Demo")->click();
         });
         QVERIFY(prompts.askToPlayDemo(nullptr, "No account was selected for launch.\n\nDo you want to play the demo?"));
         QCOMPARE(title, QString("Play demo?"));
@@ -230,7 +230,7 @@ private slots:
             QCOMPARE(box->checkBox()->text(), QString("Disable profiler on next launch"));
             QVERIFY(!box->checkBox()->isChecked());
             box->checkBox()->setChecked(true);
-            buttonWithText(box, "&Launch")->click();
+            launchDialogsButtonWithText(box, "&Launch")->click();
         });
         bool disable = false;
         prompts.waitForProfiler(nullptr, "ready", &disable);

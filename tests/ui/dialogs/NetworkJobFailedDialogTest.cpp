@@ -21,7 +21,7 @@
 using Response = TestHttpServer::Response;
 
 namespace {
-QPushButton* buttonWithText(QDialog& dialog, const QString& text)
+QPushButton* networkJobFailedDialogButtonWithText(QDialog& dialog, const QString& text)
 {
     for (auto* button : dialog.findChildren<QPushButton*>())
         if (button->text().remove(QLatin1Char('&')) == text)
@@ -104,7 +104,7 @@ private slots:
         QVERIFY(box->button(QDialogButtonBox::Abort));
         QCOMPARE(box->buttonRole(box->button(QDialogButtonBox::Retry)), QDialogButtonBox::AcceptRole);
         QCOMPARE(box->buttonRole(box->button(QDialogButtonBox::Abort)), QDialogButtonBox::RejectRole);
-        auto* copy = buttonWithText(dialog, QStringLiteral("Copy URL"));
+        auto* copy = networkJobFailedDialogButtonWithText(dialog, QStringLiteral("Copy URL"));
         QVERIFY(copy);
         QCOMPARE(box->buttonRole(copy), QDialogButtonBox::ActionRole);
     }
@@ -156,7 +156,7 @@ private slots:
             table->setFocus();
             QTest::keySequence(&dialog, QKeySequence::Copy);
         } else {
-            QTest::mouseClick(buttonWithText(dialog, QStringLiteral("Copy URL")), Qt::LeftButton);
+            QTest::mouseClick(networkJobFailedDialogButtonWithText(dialog, QStringLiteral("Copy URL")), Qt::LeftButton);
         }
         QCOMPARE(QGuiApplication::clipboard()->text(QClipboard::Clipboard), expected);
         QVERIFY(!dialog.isHidden() || !shortcut);  // copying never closes the dialog
@@ -180,7 +180,7 @@ private slots:
         if (how.isEmpty()) {
             dialog.close();
         } else {
-            auto* button = buttonWithText(dialog, how);
+            auto* button = networkJobFailedDialogButtonWithText(dialog, how);
             QVERIFY(button);
             QTest::mouseClick(button, Qt::LeftButton);
         }
@@ -219,14 +219,14 @@ private slots:
         QVERIFY(!table->topLevelItem(0)->text(1).isEmpty());
         QCOMPARE(server.requestCount("/bad"), 1);
 
-        QTest::mouseClick(buttonWithText(*first, QStringLiteral("Retry")), Qt::LeftButton);
+        QTest::mouseClick(networkJobFailedDialogButtonWithText(*first, QStringLiteral("Retry")), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(first.isNull(), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(openFailureDialog(), 10000);
         QCOMPARE(server.requestCount("/bad"), 2);
         QVERIFY(failed.isEmpty());
 
         QPointer<NetworkJobFailedDialog> second = openFailureDialog();
-        QTest::mouseClick(buttonWithText(*second, QStringLiteral("Abort")), Qt::LeftButton);
+        QTest::mouseClick(networkJobFailedDialogButtonWithText(*second, QStringLiteral("Abort")), Qt::LeftButton);
         QCOMPARE(failed.size(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(second.isNull(), 5000);
         QCOMPARE(server.requestCount("/bad"), 2);

@@ -12,7 +12,7 @@ QLineEdit* field(NewComponentDialog& dialog, const char* name)
     return dialog.findChild<QLineEdit*>(QString::fromLatin1(name));
 }
 
-QPushButton* okButton(NewComponentDialog& dialog)
+QPushButton* newComponentDialogOkButton(NewComponentDialog& dialog)
 {
     return dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Ok);
 }
@@ -36,7 +36,7 @@ private slots:
         QCOMPARE(buttons->button(QDialogButtonBox::Ok)->text(), QStringLiteral("OK"));
         QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Cancel"));
         QCOMPARE(dialog.focusWidget(), field(dialog, "nameTextBox"));
-        QVERIFY(!okButton(dialog)->isEnabled());
+        QVERIFY(!newComponentDialogOkButton(dialog)->isEnabled());
         QCOMPARE(dialog.uid(), QString());
         QCOMPARE(dialog.name(), QString());
     }
@@ -85,7 +85,7 @@ private slots:
         QCOMPARE(field(dialog, "uidTextBox")->placeholderText(), placeholder);
         QCOMPARE(dialog.uid(), result);
         QCOMPARE(dialog.name(), name.trimmed());
-        QCOMPARE(okButton(dialog)->isEnabled(), ok);
+        QCOMPARE(newComponentDialogOkButton(dialog)->isEnabled(), ok);
     }
 
     void constructorFillsTheFields()
@@ -93,20 +93,20 @@ private slots:
         NewComponentDialog dialog(QStringLiteral(" Library "), QStringLiteral("org.example.lib"));
         QCOMPARE(dialog.name(), QStringLiteral("Library"));
         QCOMPARE(dialog.uid(), QStringLiteral("org.example.lib"));
-        QVERIFY(okButton(dialog)->isEnabled());
+        QVERIFY(newComponentDialogOkButton(dialog)->isEnabled());
         // The taken list is looked at again only on the next change.
         dialog.setTakenUids({"org.example.lib"});
-        QVERIFY(okButton(dialog)->isEnabled());
+        QVERIFY(newComponentDialogOkButton(dialog)->isEnabled());
         field(dialog, "nameTextBox")->setText(QStringLiteral("Library 2"));
-        QVERIFY(!okButton(dialog)->isEnabled());
+        QVERIFY(!newComponentDialogOkButton(dialog)->isEnabled());
     }
 
     void okAccepts()
     {
         NewComponentDialog dialog(QStringLiteral("Name"));
         dialog.open();
-        QVERIFY(okButton(dialog)->isEnabled());
-        QTest::mouseClick(okButton(dialog), Qt::LeftButton);
+        QVERIFY(newComponentDialogOkButton(dialog)->isEnabled());
+        QTest::mouseClick(newComponentDialogOkButton(dialog), Qt::LeftButton);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(dialog.uid(), QStringLiteral("org.zentrik.custom.name"));
     }

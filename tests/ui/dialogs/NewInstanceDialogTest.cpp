@@ -84,7 +84,7 @@ struct Makers : NewInstancePageMakers {
     }
 };
 
-struct Services : TestServices {
+struct NewInstanceDialogServices : TestServices {
     quint32 flags = 0;
     quint32 capabilities() override { return flags; }
 };
@@ -97,7 +97,7 @@ class NewInstanceDialogTest : public QObject {
     QTemporaryDir m_dir;
     std::unique_ptr<INISettingsObject> m_global;
     std::unique_ptr<IconList> m_icons;
-    Services m_services;
+    NewInstanceDialogServices m_services;
     Makers m_makers;
     std::optional<InstanceServices::Scoped> m_installed;
     std::optional<NewInstancePageMakers::Scoped> m_makersInstalled;

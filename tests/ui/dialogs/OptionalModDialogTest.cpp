@@ -12,7 +12,7 @@ QListWidget* rows(OptionalModDialog& dialog)
     return dialog.findChild<QListWidget*>(QStringLiteral("list"));
 }
 
-QPushButton* buttonWithText(QDialog& dialog, const QString& text)
+QPushButton* optionalModDialogButtonWithText(QDialog& dialog, const QString& text)
 {
     for (auto* button : dialog.findChildren<QPushButton*>())
         if (button->text() == text)
@@ -64,9 +64,9 @@ private slots:
         QListWidget* list = rows(dialog);
         for (const QString& step : steps.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
             if (step == QLatin1String("all"))
-                QTest::mouseClick(buttonWithText(dialog, QStringLiteral("Select All")), Qt::LeftButton);
+                QTest::mouseClick(optionalModDialogButtonWithText(dialog, QStringLiteral("Select All")), Qt::LeftButton);
             else if (step == QLatin1String("none"))
-                QTest::mouseClick(buttonWithText(dialog, QStringLiteral("Deselect All")), Qt::LeftButton);
+                QTest::mouseClick(optionalModDialogButtonWithText(dialog, QStringLiteral("Deselect All")), Qt::LeftButton);
             else if (step.startsWith(QLatin1String("untick")))
                 list->item(step.back().digitValue())->setCheckState(Qt::Unchecked);
             else if (step.startsWith(QLatin1String("partial")))

@@ -44,7 +44,7 @@ protected:
 };
 
 // A task that ends as soon as it starts.
-class QuickTask : public Task {
+class ProgressDialogQuickTask : public Task {
 public:
     bool ok = true;
 
@@ -153,7 +153,7 @@ private slots:
     {
         QFETCH(QString, kind);
         ProgressDialog dialog;
-        QuickTask task;
+        ProgressDialogQuickTask task;
         task.ok = kind != "failed";
         Task* given = nullptr;
         if (kind != "null") {

@@ -41,7 +41,7 @@ struct LogCapture {
     }
 };
 
-class UrlRecorder : public QObject {
+class PageDialogUrlRecorder : public QObject {
     Q_OBJECT
 public:
     QList<QUrl> opened;
@@ -243,7 +243,7 @@ private slots:
 
     void helpWithoutTopicOpensNothing()
     {
-        UrlRecorder recorder;
+        PageDialogUrlRecorder recorder;
         QDesktopServices::setUrlHandler("https", &recorder, "open");
         QDesktopServices::setUrlHandler("http", &recorder, "open");
         PageDialog dialog(m_provider.get());

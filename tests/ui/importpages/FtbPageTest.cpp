@@ -78,7 +78,7 @@ QByteArray catalogue(const QList<int>& ids)
     return QJsonDocument(QJsonObject{ { "packs", packs } }).toJson();
 }
 
-QStringList names(QAbstractItemModel& model)
+QStringList ftbPageNames(QAbstractItemModel& model)
 {
     QStringList out;
     for (int row = 0; row < model.rowCount(); ++row)
@@ -120,27 +120,27 @@ struct ProbedList : Ftb::ListModel {
 
 // The dialog does not list this page: it runs in a plain container beside a
 // placeholder page and hands its tasks to a dialog without pages of its own.
-struct NoPages : NewInstancePageMakers {
+struct FtbPageNoPages : NewInstancePageMakers {
     QList<NewInstancePageMaker> makers() const override { return {}; }
 };
 
-class OtherPage : public QWidget, public BasePage {
+class FtbPageOtherPage : public QWidget, public BasePage {
 public:
     QString id() const override { return "other"; }
     QString displayName() const override { return "Other"; }
     QIcon icon() const override { return {}; }
 };
 
-struct PageHost : BasePageProvider {
+struct FtbPagePageHost : BasePageProvider {
     NewInstanceDialog dialog;
     FtbPage* page = nullptr;
     std::unique_ptr<PageContainer> container;
 
-    explicit PageHost(const QString& first = "ftb") { container = std::make_unique<PageContainer>(this, first); }
+    explicit FtbPagePageHost(const QString& first = "ftb") { container = std::make_unique<PageContainer>(this, first); }
     QList<BasePage*> getPages() override
     {
         page = new FtbPage(&dialog);
-        return { page, new OtherPage };
+        return { page, new FtbPageOtherPage };
     }
     QString dialogTitle() override { return "FTB"; }
     template <class T>
@@ -161,7 +161,7 @@ class FtbPageTest : public QObject {
     std::unique_ptr<INISettingsObject> m_global;
     std::unique_ptr<IconList> m_icons;
     TestServices m_services;
-    NoPages m_makers;
+    FtbPageNoPages m_makers;
     std::optional<InstanceServices::Scoped> m_installed;
     std::optional<NewInstancePageMakers::Scoped> m_makersInstalled;
     std::unique_ptr<NetFixture> m_net;
@@ -256,7 +256,7 @@ private slots:
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.requestList();
         QTRY_VERIFY(!model.isFetching());
-        QTEST(names(model), "listed");
+        QTEST(ftbPageNames(model), "listed");
         QStringList requested;
         for (const auto& request : m_net->server.requests())
             if (request.path.startsWith("/ftb/modpack/") && !request.path.endsWith("/all"))
@@ -401,7 +401,7 @@ private slots:
         serve("/modpack/5", packJson(5, "Five", { "1.0" }));
         model.requestList();
         QVERIFY(!model.wasAborted());
-        QTRY_COMPARE(names(model), QStringList{ "Five" });
+        QTRY_COMPARE(ftbPageNames(model), QStringList{ "Five" });
     }
 
     void filterAndSort_data()
@@ -432,7 +432,7 @@ private slots:
             QTest::ignoreMessage(QtWarningMsg, "Invalid sorting set!");
         filter.setSorting(Ftb::FilterModel::Sorting(sorting));
         filter.setSearchTerm(term);
-        QTEST(names(filter), "shown");
+        QTEST(ftbPageNames(filter), "shown");
     }
 
     void versionsBecomeTasks()
@@ -440,7 +440,7 @@ private slots:
         m_net->server.setResponse("/art/a.png", Response::ok(png(), "image/png"));
         serve("/modpack/all", catalogue({ 5 }));
         serve("/modpack/5", packJson(5, "Five", { "a", "b", "c" }, { art("square", logoUrl("a.png")) }));
-        PageHost host;
+        FtbPagePageHost host;
         auto* view = host.find<QTreeView>("packView");
         QTRY_COMPARE(view->model()->rowCount(), 1);
         view->model()->index(0, 0).data(Qt::DecorationRole);
@@ -467,7 +467,7 @@ private slots:
     {
         serve("/modpack/all", catalogue({ 5 }));
         serve("/modpack/5", packJson(5, "Five", { "1.0" }));
-        PageHost host;
+        FtbPagePageHost host;
         auto* view = host.find<QTreeView>("packView");
         QTRY_COMPARE(view->model()->rowCount(), 1);
         host.container->selectPage("other");
@@ -491,7 +491,7 @@ private slots:
         QFETCH(int, key);
         QFETCH(Qt::KeyboardModifiers, modifiers);
         serve("/modpack/all", catalogue({}));
-        PageHost host;
+        FtbPagePageHost host;
         auto* search = host.find<QLineEdit>("searchEdit");
         host.page->setSearchTerm("sky");
         QCOMPARE(host.page->getSearchTerm(), "sky");
@@ -507,7 +507,7 @@ private slots:
         Response slow = Response::ok(packJson(9, "Nine", { "1.0" }), "application/json");
         slow.delayMs = 300;
         m_net->server.setResponse("/ftb/modpack/9", slow);
-        PageHost host;
+        FtbPagePageHost host;
         auto* view = host.find<QTreeView>("packView");
         QTRY_COMPARE(requests("/modpack/9"), 1);
         QCOMPARE(view->model()->rowCount(), 1);

@@ -28,7 +28,7 @@ using namespace pack_fixtures;
 
 namespace {
 
-class OtherPage : public QWidget, public BasePage {
+class ImportEndToEndOtherPage : public QWidget, public BasePage {
 public:
     QString id() const override { return "vanilla"; }
     QString displayName() const override { return "Custom"; }
@@ -39,23 +39,23 @@ public:
 struct DialogMakers : NewInstancePageMakers {
     QList<NewInstancePageMaker> makers() const override
     {
-        return { { "vanilla", [](NewInstanceDialog*) -> BasePage* { return new OtherPage; } },
+        return { { "vanilla", [](NewInstanceDialog*) -> BasePage* { return new ImportEndToEndOtherPage; } },
                  { "import", [](NewInstanceDialog* d) -> BasePage* { return new ImportPage(d); } } };
     }
 };
 
-struct NoPages : NewInstancePageMakers {
+struct ImportEndToEndNoPages : NewInstancePageMakers {
     QList<NewInstancePageMaker> makers() const override { return {}; }
 };
 
 // A page the dialog does not list, in a plain container, handing its task
 // to a dialog without pages of its own.
-struct PageHost : BasePageProvider {
+struct ImportEndToEndPageHost : BasePageProvider {
     NewInstanceDialog dialog;
     std::function<BasePage*(NewInstanceDialog*)> make;
     std::unique_ptr<PageContainer> container;
 
-    PageHost(const QString& id, std::function<BasePage*(NewInstanceDialog*)> maker) : make(std::move(maker))
+    ImportEndToEndPageHost(const QString& id, std::function<BasePage*(NewInstanceDialog*)> maker) : make(std::move(maker))
     {
         container = std::make_unique<PageContainer>(this, id);
     }
@@ -102,7 +102,7 @@ class ImportEndToEndTest : public QObject {
     std::unique_ptr<IconList> m_icons;
     std::unique_ptr<HttpMetaCache> m_cache;
     DialogMakers m_dialogMakers;
-    NoPages m_noPages;
+    ImportEndToEndNoPages m_noPages;
     std::optional<NewInstancePageMakers::Scoped> m_makers;
     QString m_previousFolder;
 
@@ -291,7 +291,7 @@ private slots:
                                 { "files", QJsonArray{ file } } })));
         m_env->serve({});
 
-        PageHost host("ftb", [](NewInstanceDialog* d) -> BasePage* { return new FtbPage(d); });
+        ImportEndToEndPageHost host("ftb", [](NewInstanceDialog* d) -> BasePage* { return new FtbPage(d); });
         auto* view = host.find<QTreeView>("packView");
         QTRY_COMPARE(view->model()->rowCount(), 1);
         select(view, "FtbPack");
@@ -316,7 +316,7 @@ private slots:
         QVERIFY(TestFiles::write(m_env->path("home/.ftba/storage/settings.json"),
                                  json({ { "instanceLocation", m_env->path("ftbapp/instances") } })));
 
-        PageHost host("import_ftb", [](NewInstanceDialog* d) -> BasePage* { return new FTBImportAPP::ImportFTBPage(d); });
+        ImportEndToEndPageHost host("import_ftb", [](NewInstanceDialog* d) -> BasePage* { return new FTBImportAPP::ImportFTBPage(d); });
         auto* view = host.find<QTreeView>("modpackList");
         QTRY_COMPARE(view->model()->rowCount(), 1);
         select(view, "App Pack");
@@ -349,7 +349,7 @@ private slots:
                                 { "mods", QJsonArray{ QJsonObject{ { "name", "pack" }, { "md5", "" },
                                                                    { "url", m_env->cdn.url("/packs/sky.zip").toString() } } } } })));
 
-        PageHost host("technic", [](NewInstanceDialog* d) -> BasePage* { return new TechnicPage(d); });
+        ImportEndToEndPageHost host("technic", [](NewInstanceDialog* d) -> BasePage* { return new TechnicPage(d); });
         auto* view = host.find<QListView>("packView");
         QTRY_COMPARE(view->model()->rowCount(), 1);
         view->setCurrentIndex(view->model()->index(0, 0));
@@ -379,7 +379,7 @@ private slots:
                                Response::ok(zipBytes(m_env->path("legacy.zip"), { Fixture::file("instMods/a.jar", "jar"),
                                                                                   Fixture::file("minecraft/options.txt", "o") })));
 
-        PageHost host("legacy_ftb", [](NewInstanceDialog* d) -> BasePage* { return new LegacyFTB::Page(d); });
+        ImportEndToEndPageHost host("legacy_ftb", [](NewInstanceDialog* d) -> BasePage* { return new LegacyFTB::Page(d); });
         auto* view = host.find<QTreeView>("publicPackList");
         QTRY_COMPARE(view->model()->rowCount(), 1);
         select(view, "Old Pack");

@@ -30,7 +30,7 @@ namespace {
 
 using Response = TestHttpServer::Response;
 
-class OtherPage : public QWidget, public BasePage {
+class ImportPageOtherPage : public QWidget, public BasePage {
 public:
     QString id() const override { return "vanilla"; }
     QString displayName() const override { return "Custom"; }
@@ -41,7 +41,7 @@ public:
 struct Makers : NewInstancePageMakers {
     QList<NewInstancePageMaker> makers() const override
     {
-        return { { "vanilla", [](NewInstanceDialog*) -> BasePage* { return new OtherPage; } },
+        return { { "vanilla", [](NewInstanceDialog*) -> BasePage* { return new ImportPageOtherPage; } },
                  { "import", [](NewInstanceDialog* d) -> BasePage* { return new ImportPage(d); } } };
     }
 };

@@ -51,7 +51,7 @@ Modpack pack(const QString& name, const QString& mc = "1.21.11", const QString& 
     return p;
 }
 
-QByteArray png()
+QByteArray legacyFTBPagePng()
 {
     QImage image(8, 8, QImage::Format_ARGB32);
     image.fill(Qt::darkGreen);
@@ -62,7 +62,7 @@ QByteArray png()
     return bytes;
 }
 
-QStringList names(QAbstractItemModel& model)
+QStringList legacyFTBPageNames(QAbstractItemModel& model)
 {
     QStringList out;
     for (int row = 0; row < model.rowCount(); ++row)
@@ -72,16 +72,16 @@ QStringList names(QAbstractItemModel& model)
 
 // The dialog does not list this page: it runs in a plain container and hands
 // its tasks to a dialog without pages of its own.
-struct NoPages : NewInstancePageMakers {
+struct LegacyFTBPageNoPages : NewInstancePageMakers {
     QList<NewInstancePageMaker> makers() const override { return {}; }
 };
 
-struct PageHost : BasePageProvider {
+struct LegacyFTBPagePageHost : BasePageProvider {
     NewInstanceDialog dialog;
     LegacyFTB::Page* page = nullptr;
     std::unique_ptr<PageContainer> container;
 
-    PageHost() { container = std::make_unique<PageContainer>(this, "legacy_ftb"); }
+    LegacyFTBPagePageHost() { container = std::make_unique<PageContainer>(this, "legacy_ftb"); }
     QList<BasePage*> getPages() override
     {
         page = new LegacyFTB::Page(&dialog);
@@ -106,7 +106,7 @@ class LegacyFTBPageTest : public QObject {
     std::unique_ptr<INISettingsObject> m_global;
     std::unique_ptr<IconList> m_icons;
     TestServices m_services;
-    NoPages m_makers;
+    LegacyFTBPageNoPages m_makers;
     std::optional<InstanceServices::Scoped> m_installed;
     std::optional<NewInstancePageMakers::Scoped> m_makersInstalled;
     std::unique_ptr<NetFixture> m_net;
@@ -217,7 +217,7 @@ private slots:
         QCOMPARE(model.rowCount(), 3);
         model.addPack(pack("Later"));
         model.removePack(0);
-        QCOMPARE(names(model), QStringList({ "Flawed", "Plain", "Later" }));
+        QCOMPARE(legacyFTBPageNames(model), QStringList({ "Flawed", "Plain", "Later" }));
     }
 
     void logoAnnouncesOnlyExistingRows_data()
@@ -246,7 +246,7 @@ private slots:
 
     void logosAreFetchedOnce()
     {
-        m_net->server.setResponse("/ftb2/static/A.png", Response::ok(png(), "image/png"));
+        m_net->server.setResponse("/ftb2/static/A.png", Response::ok(legacyFTBPagePng(), "image/png"));
         LegacyFTB::ListModel model;
         model.fill({ pack("A"), pack("B") });
         model.index(0, 0).data(Qt::DecorationRole);
@@ -283,7 +283,7 @@ private slots:
         filter.setSorting(LegacyFTB::FilterModel::ByName);
         filter.sort(0, Qt::DescendingOrder);
         filter.setSearchTerm(term);
-        QTEST(names(filter), "shown");
+        QTEST(legacyFTBPageNames(filter), "shown");
     }
 
     void sortings()
@@ -296,11 +296,11 @@ private slots:
         QCOMPARE(filter.sortings().keys(), QStringList({ "Sort by Game Version", "Sort by Name" }));
         QCOMPARE(filter.currentSortingText(), "Sort by Game Version");
         filter.sort(0, Qt::DescendingOrder);
-        QCOMPARE(names(filter).first(), "Pack 2");
+        QCOMPARE(legacyFTBPageNames(filter).first(), "Pack 2");
         filter.setSorting(LegacyFTB::FilterModel::ByName);
-        QCOMPARE(names(filter), QStringList({ "Other", "Pack 2", "Pack 10" }));
+        QCOMPARE(legacyFTBPageNames(filter), QStringList({ "Other", "Pack 2", "Pack 10" }));
         filter.setSorting(LegacyFTB::FilterModel::Sorting(7));
-        QCOMPARE(names(filter).size(), 3);
+        QCOMPARE(legacyFTBPageNames(filter).size(), 3);
     }
 
     void privateCodesFile()
@@ -340,12 +340,12 @@ private slots:
 
     void choosingAPackAndVersion()
     {
-        m_net->server.setResponse("/ftb2/static/ftbPack.png", Response::ok(png(), "image/png"));
+        m_net->server.setResponse("/ftb2/static/ftbPack.png", Response::ok(legacyFTBPagePng(), "image/png"));
         serveLists(R"(<modpacks>
             <modpack name="Current Last" author="A &lt;b&gt;" version="3" oldVersions="2;1" logo="ftbPack.png" mcVersion="1.21.11" mods="a;b" dir="D" url="U.zip"/>
             <modpack name="Broken" logo="pack.png"/>
         </modpacks>)");
-        PageHost host;
+        LegacyFTBPagePageHost host;
         NewInstanceDialog& dialog = host.dialog;
         QTreeView* view = host.find<QTreeView>("publicPackList");
         QTRY_COMPARE(view->model()->rowCount(), 2);
@@ -381,7 +381,7 @@ private slots:
             file.write("good\nbad");
         }
         answerNextModal<QMessageBox>(this, [](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
-        auto dialog = std::make_unique<PageHost>();
+        auto dialog = std::make_unique<LegacyFTBPagePageHost>();
         dialog->find<QTabWidget>("tabWidget")->setCurrentIndex(2);
         QTreeView* view = dialog->find<QTreeView>("privatePackList");
         QTRY_COMPARE(view->model()->rowCount(), 1);
@@ -401,7 +401,7 @@ private slots:
 
         // Sorted by name the rows are the other way round from their arrival.
         dialog->find<QComboBox>("sortByBox")->setCurrentText("Sort by Name");
-        QCOMPARE(names(*view->model()), QStringList({ "Abc", "Zed" }));
+        QCOMPARE(legacyFTBPageNames(*view->model()), QStringList({ "Abc", "Zed" }));
         select(view, "Zed");
         QString asked;
         answerNextModal<QMessageBox>(this, [&asked](QMessageBox* box) {
@@ -410,7 +410,7 @@ private slots:
         });
         dialog->find<QPushButton>("removePackBtn")->click();
         QCOMPARE(asked, "Are you sure you want to remove pack Zed?");
-        QCOMPARE(names(*view->model()), QStringList({ "Abc" }));
+        QCOMPARE(legacyFTBPageNames(*view->model()), QStringList({ "Abc" }));
 
         dialog.reset();
         QFile file(path("private_packs.txt"));

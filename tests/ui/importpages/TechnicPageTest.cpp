@@ -38,7 +38,7 @@ namespace {
 
 using Response = TestHttpServer::Response;
 
-QByteArray png()
+QByteArray technicPagePng()
 {
     QImage image(8, 8, QImage::Format_ARGB32);
     image.fill(Qt::darkMagenta);
@@ -49,12 +49,12 @@ QByteArray png()
     return bytes;
 }
 
-QByteArray json(const QJsonObject& object)
+QByteArray technicPageJson(const QJsonObject& object)
 {
     return QJsonDocument(object).toJson();
 }
 
-QStringList names(QAbstractItemModel& model)
+QStringList technicPageNames(QAbstractItemModel& model)
 {
     QStringList out;
     for (int row = 0; row < model.rowCount(); ++row)
@@ -62,11 +62,11 @@ QStringList names(QAbstractItemModel& model)
     return out;
 }
 
-struct NoPages : NewInstancePageMakers {
+struct TechnicPageNoPages : NewInstancePageMakers {
     QList<NewInstancePageMaker> makers() const override { return {}; }
 };
 
-class OtherPage : public QWidget, public BasePage {
+class TechnicPageOtherPage : public QWidget, public BasePage {
 public:
     QString id() const override { return "other"; }
     QString displayName() const override { return "Other"; }
@@ -75,16 +75,16 @@ public:
 
 // The dialog does not list this page: it runs in a plain container beside a
 // placeholder page and hands its tasks to a dialog without pages of its own.
-struct PageHost : BasePageProvider {
+struct TechnicPagePageHost : BasePageProvider {
     NewInstanceDialog dialog;
     TechnicPage* page = nullptr;
     std::unique_ptr<PageContainer> container;
 
-    explicit PageHost(const QString& first = "technic") { container = std::make_unique<PageContainer>(this, first); }
+    explicit TechnicPagePageHost(const QString& first = "technic") { container = std::make_unique<PageContainer>(this, first); }
     QList<BasePage*> getPages() override
     {
         page = new TechnicPage(&dialog);
-        return { page, new OtherPage };
+        return { page, new TechnicPageOtherPage };
     }
     QString dialogTitle() override { return "Technic"; }
     template <class T>
@@ -105,7 +105,7 @@ class TechnicPageTest : public QObject {
     std::unique_ptr<INISettingsObject> m_global;
     std::unique_ptr<IconList> m_icons;
     TestServices m_services;
-    NoPages m_makers;
+    TechnicPageNoPages m_makers;
     std::optional<InstanceServices::Scoped> m_installed;
     std::optional<NewInstancePageMakers::Scoped> m_makersInstalled;
     std::unique_ptr<NetFixture> m_net;
@@ -126,7 +126,7 @@ class TechnicPageTest : public QObject {
                 out << QString::fromUtf8(request.path.mid(9));
         return out;
     }
-    QByteArray list(const QJsonArray& packs) const { return json({ { "modpacks", packs } }); }
+    QByteArray list(const QJsonArray& packs) const { return technicPageJson({ { "modpacks", packs } }); }
     QJsonObject entry(const QString& name, const QString& slug, const QJsonValue& icon = QJsonValue::Undefined) const
     {
         QJsonObject object{ { "name", name }, { "slug", slug } };
@@ -217,8 +217,8 @@ private slots:
         QTest::addColumn<QStringList>("rows");
         QTest::newRow("vanilla skipped") << "" << list({ entry("Vanilla", "vanilla"), entry("Tekkit", "tekkit") })
                                          << QStringList{ "Tekkit" };
-        QTest::newRow("error") << "#gone" << json({ { "error", "not found" } }) << QStringList{};
-        QTest::newRow("single pack") << "#tekkit" << json({ { "displayName", "Tekkit" }, { "name", "tekkit" } })
+        QTest::newRow("error") << "#gone" << technicPageJson({ { "error", "not found" } }) << QStringList{};
+        QTest::newRow("single pack") << "#tekkit" << technicPageJson({ { "displayName", "Tekkit" }, { "name", "tekkit" } })
                                      << QStringList{ "Tekkit" };
         QTest::newRow("not json") << "" << QByteArray("<html>") << QStringList{};
         QTest::newRow("element not an object") << "" << list({ entry("A", "a"), 5 }) << QStringList{};
@@ -234,7 +234,7 @@ private slots:
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.setSearchTerm(term);
         QTRY_VERIFY(!model.activeJob());
-        QTEST(names(model), "rows");
+        QTEST(technicPageNames(model), "rows");
         if (model.rowCount()) {
             QCOMPARE(model.index(0, 0).data(Qt::ToolTipRole).toString(), QString());
             QCOMPARE(model.index(0, 0).data(Qt::UserRole + 3).toBool(), false);
@@ -259,8 +259,8 @@ private slots:
         QFETCH(QJsonValue, iconUrl);
         if (iconUrl.isString())
             iconUrl = iconUrl.toString().replace("@", m_net->server.url("/art/").toString());
-        m_net->server.setResponse("/art/logo.png", Response::ok(png(), "image/png"));
-        m_net->server.setResponse("/art/logo", Response::ok(png(), "image/png"));
+        m_net->server.setResponse("/art/logo.png", Response::ok(technicPagePng(), "image/png"));
+        m_net->server.setResponse("/art/logo", Response::ok(technicPagePng(), "image/png"));
         serve("trending?build=zentrik", list({ entry("Tekkit", "tekkit", iconUrl) }));
         Technic::ListModel model;
         model.setSearchTerm("");
@@ -292,7 +292,7 @@ private slots:
 
         // A null term first: an empty text still asks for the trending list.
         model.setSearchTerm(QString(""));
-        QTRY_COMPARE(names(model), QStringList{ "Trend" });
+        QTRY_COMPARE(technicPageNames(model), QStringList{ "Trend" });
         model.setSearchTerm(QString(""));
         QCOMPARE(searches().size(), 1);
 
@@ -300,9 +300,9 @@ private slots:
         QTRY_COMPARE(searches().size(), 2);
         QVERIFY(model.activeJob());
         model.setSearchTerm("new");
-        QTRY_COMPARE(names(model), QStringList{ "New" });
+        QTRY_COMPARE(technicPageNames(model), QStringList{ "New" });
         QTest::qWait(350);
-        QCOMPARE(names(model), QStringList{ "New" });
+        QCOMPARE(technicPageNames(model), QStringList{ "New" });
         QCOMPARE(searches(), QStringList({ "trending?build=zentrik", "search?build=zentrik&q=old",
                                            "search?build=zentrik&q=new" }));
     }
@@ -311,7 +311,7 @@ private slots:
     {
         serve("trending?build=zentrik", list({}));
         serve("search?build=zentrik&q=abc", list({}));
-        PageHost host;
+        TechnicPagePageHost host;
         QTRY_COMPARE(searches().size(), 1);
         auto* search = host.find<QLineEdit>("searchEdit");
         QTest::keyClicks(search, "abc");
@@ -330,10 +330,10 @@ private slots:
     {
         serve("trending?build=zentrik", list({ entry("Zip <b>Pack</b>", "zip") }));
         serve("modpack/zip?build=zentrik",
-              json({ { "url", m_net->server.url("/files/zip.zip").toString() }, { "minecraft", "1.21.11" },
+              technicPageJson({ { "url", m_net->server.url("/files/zip.zip").toString() }, { "minecraft", "1.21.11" },
                      { "version", "2.0" }, { "user", "Maker" }, { "platformUrl", "" },
                      { "description", "<p>Plain</p>" } }));
-        PageHost host;
+        TechnicPagePageHost host;
         auto* view = host.find<QListView>("packView");
         QTRY_COMPARE(view->model()->rowCount(), 1);
         view->setCurrentIndex(view->model()->index(0, 0));
@@ -352,7 +352,7 @@ private slots:
         QTest::addColumn<QByteArray>("solderAnswer");
         QTest::addColumn<QStringList>("versions");
         QTest::addColumn<QString>("current");
-        QTest::newRow("builds") << json({ { "recommended", "1.1" }, { "latest", "1.2" },
+        QTest::newRow("builds") << technicPageJson({ { "recommended", "1.1" }, { "latest", "1.2" },
                                           { "builds", QJsonArray{ "1.0", "1.1", "1.2" } } })
                                 << QStringList{ "1.2", "1.1", "1.0" } << "1.1";
         QTest::newRow("unreadable") << QByteArray("{") << QStringList{ "3.0" } << "3.0";
@@ -364,9 +364,9 @@ private slots:
         m_net->server.setResponse("/solder/api/modpack/sky%2Fpack", Response::ok(solderAnswer, "application/json"));
         serve("trending?build=zentrik", list({ entry("Sky", "sky/pack") }));
         serve("modpack/sky%2Fpack?build=zentrik",
-              json({ { "url", QJsonValue::Null }, { "solder", m_net->server.url("/solder/api//").toString() },
+              technicPageJson({ { "url", QJsonValue::Null }, { "solder", m_net->server.url("/solder/api//").toString() },
                      { "minecraft", "1.21.11" }, { "version", "3.0" } }));
-        PageHost host;
+        TechnicPagePageHost host;
         auto* view = host.find<QListView>("packView");
         QTRY_COMPARE(view->model()->rowCount(), 1);
         view->setCurrentIndex(view->model()->index(0, 0));
@@ -387,12 +387,12 @@ private slots:
     void lateAnswersAndClosedPage()
     {
         serve("trending?build=zentrik", list({ entry("Slow", "slow"), entry("Fast", "fast") }));
-        Response slow = Response::ok(json({ { "url", "http://127.0.0.1:1/slow.zip" }, { "version", "slow" } }),
+        Response slow = Response::ok(technicPageJson({ { "url", "http://127.0.0.1:1/slow.zip" }, { "version", "slow" } }),
                                      "application/json");
         slow.delayMs = 300;
         m_net->server.setResponse("/technic/modpack/slow?build=zentrik", slow);
-        serve("modpack/fast?build=zentrik", json({ { "url", "http://127.0.0.1:1/fast.zip" }, { "version", "fast" } }));
-        PageHost host;
+        serve("modpack/fast?build=zentrik", technicPageJson({ { "url", "http://127.0.0.1:1/fast.zip" }, { "version", "fast" } }));
+        TechnicPagePageHost host;
         auto* view = host.find<QListView>("packView");
         QTRY_COMPARE(view->model()->rowCount(), 2);
         view->setCurrentIndex(view->model()->index(0, 0));
@@ -417,7 +417,7 @@ private slots:
     {
         serve("trending?build=zentrik", list({ entry("Broken", "broken") }));
         m_net->server.setResponse("/technic/modpack/broken?build=zentrik", Response::withStatus(500));
-        PageHost host;
+        TechnicPagePageHost host;
         auto* view = host.find<QListView>("packView");
         QTRY_COMPARE(view->model()->rowCount(), 1);
         QString shown;
@@ -432,12 +432,12 @@ private slots:
 
     void iconOnlyWhenLoaded()
     {
-        m_net->server.setResponse("/art/logo.png", Response::ok(png(), "image/png"));
+        m_net->server.setResponse("/art/logo.png", Response::ok(technicPagePng(), "image/png"));
         serve("trending?build=zentrik",
               list({ entry("Logo", "logo", m_net->server.url("/art/logo.png").toString()) }));
-        serve("modpack/logo?build=zentrik", json({ { "url", "http://127.0.0.1:1/a.zip" }, { "version", "1" } }));
+        serve("modpack/logo?build=zentrik", technicPageJson({ { "url", "http://127.0.0.1:1/a.zip" }, { "version", "1" } }));
         QDir().mkpath(path("instances"));
-        PageHost host;
+        TechnicPagePageHost host;
         auto* view = host.find<QListView>("packView");
         QTRY_COMPARE(view->model()->rowCount(), 1);
         view->setCurrentIndex(view->model()->index(0, 0));
@@ -445,7 +445,7 @@ private slots:
         host.dialog.accept();
         QVERIFY(!QFile::exists(path("icons/technic_logo.png")));
 
-        PageHost second;
+        TechnicPagePageHost second;
         auto* secondView = second.find<QListView>("packView");
         QTRY_COMPARE(secondView->model()->rowCount(), 1);
         QSignalSpy changed(secondView->model(), &QAbstractItemModel::dataChanged);

@@ -59,7 +59,7 @@ QByteArray albumReply(const QByteArray& id)
     return QJsonDocument(QJsonObject{ { "success", true }, { "data", data } }).toJson(QJsonDocument::Compact);
 }
 
-bool writePng(const QString& path)
+bool screenshotsPageWritePng(const QString& path)
 {
     QImage image(QSize(40, 20), QImage::Format_RGB32);
     image.fill(Qt::darkCyan);
@@ -87,7 +87,7 @@ class ScreenshotsPageTest : public QObject {
     {
         QDir().mkpath(m_folder);
         for (const QString& name : files)
-            QVERIFY(writePng(m_folder + '/' + name));
+            QVERIFY(screenshotsPageWritePng(m_folder + '/' + name));
         m_page = std::make_unique<ScreenshotsPage>(m_folder);
         m_page->show();
         m_page->opened();
@@ -162,7 +162,7 @@ private slots:
     void newestFirst()
     {
         QVERIFY(QDir().mkpath(m_folder));
-        QVERIFY(writePng(m_folder + "/old.png"));
+        QVERIFY(screenshotsPageWritePng(m_folder + "/old.png"));
         QFile old(m_folder + "/old.png");
         QVERIFY(old.open(QIODevice::ReadWrite));
         QVERIFY(old.setFileTime(QDateTime::currentDateTime().addDays(-2), QFileDevice::FileModificationTime));

@@ -29,7 +29,7 @@ using namespace WorldFixtures;
 
 namespace {
 
-class RecordingLaunchHook : public InstanceLaunchHook {
+class WorldListPageRecordingLaunchHook : public InstanceLaunchHook {
 public:
     QStringList worlds;
     bool launch(MinecraftInstance*, LaunchMode, std::shared_ptr<MinecraftTarget> target,
@@ -47,12 +47,12 @@ public:
     QSet<QString> traits() const override { return { QStringLiteral("feature:is_quick_play_singleplayer") }; }
 };
 
-struct Box {
+struct WorldListPageBox {
     QString title;
     QString text;
 };
 
-void answerNextBox(QObject* context, QMessageBox::StandardButton button, QList<Box>* seen)
+void answerNextBox(QObject* context, QMessageBox::StandardButton button, QList<WorldListPageBox>* seen)
 {
     answerNextModal<QMessageBox>(context, [button, seen](QMessageBox* box) {
         seen->append({ box->windowTitle(), box->text() });
@@ -70,7 +70,7 @@ class WorldListPageTest : public QObject {
     std::unique_ptr<MinecraftInstance> m_instance;
     TestServices m_services;
     std::unique_ptr<InstanceServices::Scoped> m_servicesInstalled;
-    RecordingLaunchHook m_hook;
+    WorldListPageRecordingLaunchHook m_hook;
     std::unique_ptr<InstanceLaunchHook::Scoped> m_hookInstalled;
     std::unique_ptr<WorldListPage> m_page;
     QString m_saves;
@@ -150,7 +150,7 @@ private slots:
                                   "actionWorldTools" })
             QVERIFY2(!action(name)->isEnabled(), name);
         QVERIFY(action("actionRemove")->isEnabled());
-        QList<Box> seen;
+        QList<WorldListPageBox> seen;
         answerNextBox(this, QMessageBox::No, &seen);
         QTest::keyClick(view(), Qt::Key_Delete);
         QCOMPARE(seen.size(), 1);
@@ -186,7 +186,7 @@ private slots:
         openPage(1);
         m_instance->setRunning(true);  // no running-game question for a delete
         select({ 0 });
-        QList<Box> seen;
+        QList<WorldListPageBox> seen;
         answerNextBox(this, QMessageBox::Yes, &seen);
         action("actionRemove")->trigger();
         QCOMPARE(seen.size(), 1);
@@ -212,7 +212,7 @@ private slots:
         openPage(1);
         m_instance->setRunning(true);
         select({ 0 });
-        QList<Box> seen;
+        QList<WorldListPageBox> seen;
         answerNextModal<QMessageBox>(this, [this, answer, &seen](QMessageBox* box) {
             seen.append({ box->windowTitle(), box->text() });
             answerNextModal<QInputDialog>(this, [](QInputDialog* input) {
@@ -291,7 +291,7 @@ private slots:
         m_global->set("WorldTools", QString(R"({"T":"%1"})").arg(command));
         openPage(1);
         select({ 0 });
-        QList<Box> seen;
+        QList<WorldListPageBox> seen;
         answerNextBox(this, QMessageBox::Ok, &seen);
         m_page->toolsMenu()->actions().first()->trigger();
         QCOMPARE(seen.size(), 1);
@@ -323,7 +323,7 @@ private slots:
         select({ row });
         QVERIFY(action("actionData_Packs")->isEnabled());
         m_instance->setRunning(running);
-        QList<Box> seen;
+        QList<WorldListPageBox> seen;
         if (running)
             answerNextBox(this, answer, &seen);
         action("actionData_Packs")->trigger();

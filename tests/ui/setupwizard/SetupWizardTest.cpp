@@ -12,7 +12,7 @@
 #include <QTest>
 
 namespace {
-class FakeSettingsServices : public SettingsServices {
+class SetupWizardFakeSettingsServices : public SettingsServices {
 public:
     SettingsObject* settings = nullptr;
     SettingsObject* globalSettings() override { return settings; }
@@ -37,7 +37,7 @@ class SetupWizardTest : public QObject {
 
     QTemporaryDir m_dir;
     std::unique_ptr<INISettingsObject> m_settings;
-    FakeSettingsServices m_services;
+    SetupWizardFakeSettingsServices m_services;
     std::optional<SettingsServices::Scoped> m_guard;
 
 private slots:

@@ -45,17 +45,17 @@ QByteArray pngBytes(int width, int height)
 
 // What a label shows: its plain text, its link targets, and whether any
 // picture would be drawn.
-struct Shown {
+struct InfoFrameShown {
     QString text;
     QStringList links;
     int images = 0;
 };
 
-Shown shownBy(const QString& html)
+InfoFrameShown shownBy(const QString& html)
 {
     QTextDocument document;
     document.setHtml(html);
-    Shown shown;
+    InfoFrameShown shown;
     shown.text = document.toPlainText();
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -142,7 +142,7 @@ class InfoFrameTest : public QObject {
     void checkEveryLabelIsSafe()
     {
         for (const char* name : {"nameLabel", "descriptionLabel", "licenseLabel", "issueTrackerLabel"}) {
-            const Shown shown = shownBy(label(name)->text());
+            const InfoFrameShown shown = shownBy(label(name)->text());
             QCOMPARE(shown.images, 0);
             for (const QString& link : shown.links)
                 QVERIFY2(isWebOrEllipsis(link), qPrintable(QStringLiteral("%1 links to %2").arg(name, link)));
@@ -228,7 +228,7 @@ private slots:
         m_frame->showMod(*mod);
         QLabel* shownLabel = label("descriptionLabel");
         QVERIFY(!shownLabel->isHidden());
-        const Shown shown = shownBy(shownLabel->text());
+        const InfoFrameShown shown = shownBy(shownLabel->text());
         if (cut) {
             QCOMPARE(shown.text, QString(290 - 1, QLatin1Char('d')) + QLatin1Char('<') + QStringLiteral("..."));
             QCOMPARE(shown.links, QStringList{"#mod_desc"});
@@ -273,7 +273,7 @@ private slots:
                                                 {"url", "https://licences.test/long licence"}}}}});
         QVERIFY(mod);
         m_frame->showMod(*mod);
-        const Shown shown = shownBy(label("licenseLabel")->text());
+        const InfoFrameShown shown = shownBy(label("licenseLabel")->text());
         QCOMPARE(shown.text, "License: " + QString(287 - 9, QLatin1Char('N')) + "...");
         QCOMPARE(shown.links, (QStringList{"https://licences.test/long%20licence", "#mod_desc"}));
     }
@@ -351,7 +351,7 @@ private slots:
                  "<a href=\"https://example.test/mod%20page\">"
                      + ::renderColorCodes(kSection + "aGreen " + kSection + "lMod") + "</a> by Ann, Bob &amp; Co");
         QCOMPARE(label("descriptionLabel")->text(), ::renderColorCodes(kSection + "7Grey\n\n\nline"));
-        const Shown license = shownBy(label("licenseLabel")->text());
+        const InfoFrameShown license = shownBy(label("licenseLabel")->text());
         QCOMPARE(license.text, QStringLiteral("License: MIT\nhttps://licences.test/other\nCustom Ask first"));
         QCOMPARE(license.links, (QStringList{"https://licences.test/MIT", "https://licences.test/other"}));
         QCOMPARE(label("issueTrackerLabel")->text(),
@@ -421,7 +421,7 @@ private slots:
         auto mod = modFromFile(fabric);
         QVERIFY(mod);
         m_frame->showMod(*mod);
-        const Shown result = shownBy(this->label(qPrintable(label))->text());
+        const InfoFrameShown result = shownBy(this->label(qPrintable(label))->text());
         QCOMPARE(result.text, shown);
         QCOMPARE(result.links, links);
         checkEveryLabelIsSafe();
@@ -440,11 +440,11 @@ private slots:
         pack.setMetadata(record(QStringLiteral("<b>Pack</b>"), QStringLiteral("x\"><img src=\"file:///etc/passwd\">")));
         m_frame->showResourcePack(pack);
 
-        const Shown name = shownBy(label("nameLabel")->text());
+        const InfoFrameShown name = shownBy(label("nameLabel")->text());
         QCOMPARE(name.text, QStringLiteral("<b>Pack</b>"));
         QCOMPARE(name.links.size(), 1);
         QVERIFY(name.links.first().endsWith(QStringLiteral("/mod/x%22%3E%3Cimg%20src=%22file:///etc/passwd%22%3E")));
-        const Shown shown = shownBy(label("descriptionLabel")->text());
+        const InfoFrameShown shown = shownBy(label("descriptionLabel")->text());
         QCOMPARE(shown.text, "Red Green <img src=\"file:///etc/passwd\">site");
         QCOMPARE(shown.links, QStringList{"https://pack.test/?a&b"});
         QVERIFY(label("descriptionLabel")->text().contains(QStringLiteral("color: #55FF55;")));

@@ -12,14 +12,14 @@
 
 namespace {
 // Records what the widget asks of the translations.
-class RecordingServices : public SettingsServices {
+class LanguageSelectionWidgetRecordingServices : public SettingsServices {
 public:
     SettingsObject* settings = nullptr;
     QStandardItemModel model;
     QString selected;
     QStringList calls;
 
-    RecordingServices()
+    LanguageSelectionWidgetRecordingServices()
     {
         for (const char* key : { "de_DE", "en_US", "fr_FR" }) {
             auto* item = new QStandardItem(QLatin1String(key));
@@ -55,7 +55,7 @@ class LanguageSelectionWidgetTest : public QObject {
 
     QTemporaryDir m_dir;
     std::unique_ptr<INISettingsObject> m_settings;
-    std::unique_ptr<RecordingServices> m_services;
+    std::unique_ptr<LanguageSelectionWidgetRecordingServices> m_services;
     std::optional<SettingsServices::Scoped> m_guard;
 
     QTreeView* view(QWidget& widget) { return widget.findChild<QTreeView*>(QStringLiteral("languageView")); }
@@ -66,7 +66,7 @@ private slots:
         m_settings = std::make_unique<INISettingsObject>(m_dir.filePath(QStringLiteral("launcher.cfg")));
         m_settings->registerSetting(QStringLiteral("Language"), QString());
         m_settings->registerSetting(QStringLiteral("UseSystemLocale"), false);
-        m_services = std::make_unique<RecordingServices>();
+        m_services = std::make_unique<LanguageSelectionWidgetRecordingServices>();
         m_services->settings = m_settings.get();
         m_services->selected = QStringLiteral("en_US");
         m_guard.emplace(m_services.get());

@@ -46,7 +46,7 @@ QTextCharFormat formatOfLine(const LogView& view, int line)
     return block.begin().fragment().charFormat();
 }
 
-void settle()
+void logViewSettle()
 {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
@@ -66,7 +66,7 @@ private slots:
         QCOMPARE(view.model(), model.get());
         QCOMPARE(shownLines(view), QStringList({ "first", "second" }));
         model->appendRow(new QStandardItem("third"));
-        settle();
+        logViewSettle();
         QCOMPARE(shownLines(view), QStringList({ "first", "second", "third" }));
         QVERIFY(!view.document()->isUndoRedoEnabled());
         QCOMPARE(view.wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -105,14 +105,14 @@ private slots:
         if (followingBefore) {
             bar->setValue(bar->maximum());
             model->appendRow(new QStandardItem("start following"));
-            settle();
+            logViewSettle();
             QCOMPARE(bar->value(), bar->maximum());
         }
         bar->setValue(bar->maximum() - stepsShort);
         const int before = bar->value();
         model->appendRow(new QStandardItem("one more"));
         model->appendRow(new QStandardItem("and another"));
-        settle();
+        logViewSettle();
         if (followsAfter)
             QCOMPARE(bar->value(), bar->maximum());
         else
@@ -251,7 +251,7 @@ private slots:
         model.append(MessageLevel::Info, "before");
         model.clear();
         model.append(MessageLevel::Info, "after");
-        settle();
+        logViewSettle();
         QCOMPARE(shownLines(view), QStringList({ "after" }));
     }
 
@@ -286,7 +286,7 @@ private slots:
         view.setModel(&model);
         for (const QString& line : numbered(0, shownFirst))
             model.append(MessageLevel::Info, line);
-        settle();
+        logViewSettle();
         QCOMPARE(view.toPlainText(), model.toPlainText());
 
         QSignalSpy changes(view.document(), &QTextDocument::contentsChange);
@@ -294,7 +294,7 @@ private slots:
             model.append(MessageLevel::Info, line);
         if (trimTo > 0)
             model.setMaxLines(trimTo);
-        settle();
+        logViewSettle();
         QCOMPARE(shownLines(view).size(), model.rowCount());
         QCOMPARE(view.toPlainText(), model.toPlainText());
         if (maxLines >= shownFirst + appended && trimTo == 0)
@@ -314,7 +314,7 @@ private slots:
         view.setModel(&model);
         for (const QString& line : numbered(0, 5000))
             model.append(MessageLevel::Info, line);
-        settle();
+        logViewSettle();
         QCOMPARE(model.rowCount(), 1000);
         const QStringList lines = shownLines(view);
         QCOMPARE(lines.size(), 1000);
@@ -347,14 +347,14 @@ private slots:
         view.setModel(&model);
         for (const QString& line : numbered(0, 1000))
             model.append(MessageLevel::Info, line + tail);
-        settle();
+        logViewSettle();
         view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum() / 2);
         const QString top = view.cursorForPosition(QPoint(1, 1)).block().text();
         const int into = view.cursorForPosition(QPoint(1, 1)).position()
                          - view.cursorForPosition(QPoint(1, 1)).block().position();
         for (const QString& line : numbered(1000, 20))
             model.append(MessageLevel::Info, line + tail);
-        settle();
+        logViewSettle();
         QCOMPARE(view.cursorForPosition(QPoint(1, 1)).block().text(), top);
         QCOMPARE(view.cursorForPosition(QPoint(1, 1)).position()
                      - view.cursorForPosition(QPoint(1, 1)).block().position(),
@@ -371,7 +371,7 @@ private slots:
         model->removeRows(1, 1);
         QCOMPARE(shownLines(view), QStringList({ "a" }));
         model->appendRow(new QStandardItem("e"));
-        settle();
+        logViewSettle();
         QCOMPARE(shownLines(view), QStringList({ "a", "e" }));
     }
 };

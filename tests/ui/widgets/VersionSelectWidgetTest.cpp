@@ -36,7 +36,7 @@ QList<TestVersionRow> rows(const QStringList& names, const QStringList& recommen
     return result;
 }
 
-QStringList numbered(int count)
+QStringList versionSelectWidgetNumbered(int count)
 {
     QStringList names;
     for (int i = 0; i < count; ++i)
@@ -156,7 +156,7 @@ private slots:
     void preselectedRowIsCentred()
     {
         TestVersionList list(withRecommended);
-        list.setRows(rows(numbered(200), { "1.100" }));
+        list.setRows(rows(versionSelectWidgetNumbered(200), { "1.100" }));
         Chooser chooser;
         chooser.widget.initialize(&list);
         QCOMPARE(selectedName(chooser.widget), QStringLiteral("1.100"));

@@ -18,7 +18,7 @@
 
 namespace {
 template <class T>
-T* named(T* object, const char* name)
+T* apiPageNamed(T* object, const char* name)
 {
     object->setObjectName(QLatin1String(name));
     return object;
@@ -100,30 +100,30 @@ void APIPage::Form::setup(QWidget* page)
         page->setObjectName(QStringLiteral("APIPage"));
     auto* pageLayout = new QVBoxLayout(page);
     pageLayout->setContentsMargins(0, 0, 0, 0);
-    scrollArea = named(new QScrollArea(page), "scrollArea");
+    scrollArea = apiPageNamed(new QScrollArea(page), "scrollArea");
     scrollArea->setWidgetResizable(true);
     scrollArea->setFrameShape(QFrame::NoFrame);
-    auto* contents = named(new QWidget, "scrollAreaWidgetContents");
+    auto* contents = apiPageNamed(new QWidget, "scrollAreaWidgetContents");
     auto* column = new QVBoxLayout(contents);
     auto label = [](QWidget* parent, const char* name, bool wrap = true, bool rich = false, bool links = false) {
-        auto* l = named(new QLabel(parent), name);
+        auto* l = apiPageNamed(new QLabel(parent), name);
         l->setWordWrap(wrap);
         l->setTextFormat(rich ? Qt::RichText : Qt::PlainText);
         l->setOpenExternalLinks(links);
         return l;
     };
     auto edit = [](QWidget* parent, const char* name, bool masked = false) {
-        auto* e = named(new QLineEdit(parent), name);
+        auto* e = apiPageNamed(new QLineEdit(parent), name);
         if (masked)
             e->setEchoMode(QLineEdit::Password);
         return e;
     };
     auto gap = [] { return new QSpacerItem(0, 6, QSizePolicy::Minimum, QSizePolicy::Fixed); };
 
-    groupBox_paste = named(new QGroupBox(contents), "groupBox_paste");
+    groupBox_paste = apiPageNamed(new QGroupBox(contents), "groupBox_paste");
     auto* paste = new QVBoxLayout(groupBox_paste);
     pasteServiceTypeLabel = label(groupBox_paste, "pasteServiceTypeLabel", false);
-    pasteTypeComboBox = named(new QComboBox(groupBox_paste), "pasteTypeComboBox");
+    pasteTypeComboBox = apiPageNamed(new QComboBox(groupBox_paste), "pasteTypeComboBox");
     baseURLLabel = label(groupBox_paste, "baseURLLabel", false);
     baseURLEntry = edit(groupBox_paste, "baseURLEntry");
     baseURLEntry->setClearButtonEnabled(true);
@@ -134,17 +134,17 @@ void APIPage::Form::setup(QWidget* page)
         paste->addWidget(w);
     column->addWidget(groupBox_paste);
 
-    groupBox_meta = named(new QGroupBox(contents), "groupBox_meta");
+    groupBox_meta = apiPageNamed(new QGroupBox(contents), "groupBox_meta");
     auto* meta = new QVBoxLayout(groupBox_meta);
     label_6 = label(groupBox_meta, "label_6", true, true, true);
     metaURL = edit(groupBox_meta, "metaURL");
-    metaRefreshOnLaunchCB = named(new QCheckBox(groupBox_meta), "metaRefreshOnLaunchCB");
+    metaRefreshOnLaunchCB = apiPageNamed(new QCheckBox(groupBox_meta), "metaRefreshOnLaunchCB");
     meta->addWidget(label_6);
     meta->addWidget(metaURL);
     meta->addWidget(metaRefreshOnLaunchCB);
     column->addWidget(groupBox_meta);
 
-    groupBox_assets = named(new QGroupBox(contents), "groupBox_assets");
+    groupBox_assets = apiPageNamed(new QGroupBox(contents), "groupBox_assets");
     auto* assets = new QVBoxLayout(groupBox_assets);
     label_7 = label(groupBox_assets, "label_7", true, true, true);
     resourceURL = edit(groupBox_assets, "resourceURL");
@@ -152,7 +152,7 @@ void APIPage::Form::setup(QWidget* page)
     assets->addWidget(resourceURL);
     column->addWidget(groupBox_assets);
 
-    groupBox_fmllibs = named(new QGroupBox(contents), "groupBox_fmllibs");
+    groupBox_fmllibs = apiPageNamed(new QGroupBox(contents), "groupBox_fmllibs");
     auto* fml = new QVBoxLayout(groupBox_fmllibs);
     this->label = label(groupBox_fmllibs, "label", true, true, true);
     legacyFMLLibsURL = edit(groupBox_fmllibs, "legacyFMLLibsURL");
@@ -160,7 +160,7 @@ void APIPage::Form::setup(QWidget* page)
     fml->addWidget(legacyFMLLibsURL);
     column->addWidget(groupBox_fmllibs);
 
-    groupBox_ua = named(new QGroupBox(contents), "groupBox_ua");
+    groupBox_ua = apiPageNamed(new QGroupBox(contents), "groupBox_ua");
     auto* ua = new QVBoxLayout(groupBox_ua);
     userAgentLineEdit = edit(groupBox_ua, "userAgentLineEdit");
     userAgentLabel = label(groupBox_ua, "userAgentLabel");
@@ -168,7 +168,7 @@ void APIPage::Form::setup(QWidget* page)
     ua->addWidget(userAgentLabel);
     column->addWidget(groupBox_ua);
 
-    groupBox_msa = named(new QGroupBox(contents), "groupBox_msa");
+    groupBox_msa = apiPageNamed(new QGroupBox(contents), "groupBox_msa");
     auto* keys = new QVBoxLayout(groupBox_msa);
     msaClientIDLabel = label(groupBox_msa, "msaClientIDLabel", true, true, true);
     msaClientID = edit(groupBox_msa, "msaClientID");
@@ -179,7 +179,7 @@ void APIPage::Form::setup(QWidget* page)
     flameKeyLabel = label(groupBox_msa, "flameKeyLabel", true, true, true);
     flameKey = edit(groupBox_msa, "flameKey", true);
     label_10 = label(groupBox_msa, "label_10");
-    FallbackMRBlockedMods = named(new QCheckBox(groupBox_msa), "FallbackMRBlockedMods");
+    FallbackMRBlockedMods = apiPageNamed(new QCheckBox(groupBox_msa), "FallbackMRBlockedMods");
     label_12 = label(groupBox_msa, "label_12", false);
     technicClientID = edit(groupBox_msa, "technicClientID");
     label_11 = label(groupBox_msa, "label_11", true, true);

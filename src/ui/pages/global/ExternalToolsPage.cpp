@@ -25,7 +25,7 @@
 
 namespace {
 template <class T>
-T* named(T* object, const char* name)
+T* externalToolsPageNamed(T* object, const char* name)
 {
     object->setObjectName(QLatin1String(name));
     return object;
@@ -77,10 +77,10 @@ struct ExternalToolsPage::Form {
             page->setObjectName(QStringLiteral("ExternalToolsPage"));
         auto* pageLayout = new QVBoxLayout(page);
         pageLayout->setContentsMargins(0, 0, 0, 0);
-        scrollArea = named(new QScrollArea(page), "scrollArea");
+        scrollArea = externalToolsPageNamed(new QScrollArea(page), "scrollArea");
         scrollArea->setWidgetResizable(true);
         scrollArea->setFrameShape(QFrame::NoFrame);
-        auto* contents = named(new QWidget, "scrollAreaWidgetContents_2");
+        auto* contents = externalToolsPageNamed(new QWidget, "scrollAreaWidgetContents_2");
         auto* column = new QVBoxLayout(contents);
         auto gap = [] { return new QSpacerItem(0, 6, QSizePolicy::Minimum, QSizePolicy::Fixed); };
         auto pathRow = [](QVBoxLayout* into, QLineEdit* edit, QPushButton* button) {
@@ -90,30 +90,30 @@ struct ExternalToolsPage::Form {
             into->addLayout(row);
         };
 
-        editorsBox = named(new QGroupBox(contents), "editorsBox");
+        editorsBox = externalToolsPageNamed(new QGroupBox(contents), "editorsBox");
         auto* editors = new QVBoxLayout(editorsBox);
-        label_3 = named(new QLabel(editorsBox), "label_3");
-        jsonEditorTextBox = named(new QLineEdit(editorsBox), "jsonEditorTextBox");
-        jsonEditorBrowseBtn = named(new QPushButton(editorsBox), "jsonEditorBrowseBtn");
+        label_3 = externalToolsPageNamed(new QLabel(editorsBox), "label_3");
+        jsonEditorTextBox = externalToolsPageNamed(new QLineEdit(editorsBox), "jsonEditorTextBox");
+        jsonEditorBrowseBtn = externalToolsPageNamed(new QPushButton(editorsBox), "jsonEditorBrowseBtn");
         label_3->setBuddy(jsonEditorTextBox);
-        label_4 = named(new QLabel(editorsBox), "label_4");
+        label_4 = externalToolsPageNamed(new QLabel(editorsBox), "label_4");
         editors->addWidget(label_3);
         pathRow(editors, jsonEditorTextBox, jsonEditorBrowseBtn);
         editors->addWidget(label_4);
         editors->addItem(gap());
         column->addWidget(editorsBox);
 
-        profilersBox = named(new QGroupBox(contents), "profilersBox");
+        profilersBox = externalToolsPageNamed(new QGroupBox(contents), "profilersBox");
         auto* profilers = new QVBoxLayout(profilersBox);
-        labelJsonEditor = named(new QLabel(profilersBox), "labelJsonEditor");
+        labelJsonEditor = externalToolsPageNamed(new QLabel(profilersBox), "labelJsonEditor");
         profilers->addWidget(labelJsonEditor);
         profilers->addItem(gap());
-        label = named(new QLabel(profilersBox), "label");
-        jprofilerPathEdit = named(new QLineEdit(profilersBox), "jprofilerPathEdit");
-        jprofilerPathBtn = named(new QPushButton(profilersBox), "jprofilerPathBtn");
-        jprofilerCheckBtn = named(new QPushButton(profilersBox), "jprofilerCheckBtn");
+        label = externalToolsPageNamed(new QLabel(profilersBox), "label");
+        jprofilerPathEdit = externalToolsPageNamed(new QLineEdit(profilersBox), "jprofilerPathEdit");
+        jprofilerPathBtn = externalToolsPageNamed(new QPushButton(profilersBox), "jprofilerPathBtn");
+        jprofilerCheckBtn = externalToolsPageNamed(new QPushButton(profilersBox), "jprofilerCheckBtn");
         jprofilerCheckBtn->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-        jprofilerLink = named(new QLabel(profilersBox), "jprofilerLink");
+        jprofilerLink = externalToolsPageNamed(new QLabel(profilersBox), "jprofilerLink");
         jprofilerLink->setTextFormat(Qt::RichText);
         jprofilerLink->setText(QStringLiteral("<a href=\"https://www.ej-technologies.com/products/jprofiler/overview.html\">JProfiler Website</a>"));
         label->setBuddy(jprofilerPathEdit);
@@ -122,12 +122,12 @@ struct ExternalToolsPage::Form {
         profilers->addWidget(jprofilerCheckBtn);
         profilers->addWidget(jprofilerLink);
         profilers->addItem(gap());
-        label_2 = named(new QLabel(profilersBox), "label_2");
-        jvisualvmPathEdit = named(new QLineEdit(profilersBox), "jvisualvmPathEdit");
-        jvisualvmPathBtn = named(new QPushButton(profilersBox), "jvisualvmPathBtn");
-        jvisualvmCheckBtn = named(new QPushButton(profilersBox), "jvisualvmCheckBtn");
+        label_2 = externalToolsPageNamed(new QLabel(profilersBox), "label_2");
+        jvisualvmPathEdit = externalToolsPageNamed(new QLineEdit(profilersBox), "jvisualvmPathEdit");
+        jvisualvmPathBtn = externalToolsPageNamed(new QPushButton(profilersBox), "jvisualvmPathBtn");
+        jvisualvmCheckBtn = externalToolsPageNamed(new QPushButton(profilersBox), "jvisualvmCheckBtn");
         jvisualvmCheckBtn->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-        jvisualvmLink = named(new QLabel(profilersBox), "jvisualvmLink");
+        jvisualvmLink = externalToolsPageNamed(new QLabel(profilersBox), "jvisualvmLink");
         jvisualvmLink->setTextFormat(Qt::RichText);
         jvisualvmLink->setText(QStringLiteral("<a href=\"https://visualvm.github.io/\">VisualVM Website</a>"));
         label_2->setBuddy(jvisualvmPathEdit);
@@ -137,19 +137,19 @@ struct ExternalToolsPage::Form {
         profilers->addWidget(jvisualvmLink);
         column->addWidget(profilersBox);
 
-        worldToolsBox = named(new QGroupBox(contents), "worldToolsBox");
+        worldToolsBox = externalToolsPageNamed(new QGroupBox(contents), "worldToolsBox");
         auto* tools = new QVBoxLayout(worldToolsBox);
-        worldToolsHint = named(new QLabel(worldToolsBox), "worldToolsHint");
+        worldToolsHint = externalToolsPageNamed(new QLabel(worldToolsBox), "worldToolsHint");
         worldToolsHint->setWordWrap(true);
         tools->addWidget(worldToolsHint);
         auto* buttons = new QHBoxLayout;
-        worldToolAddBtn = named(new QPushButton(worldToolsBox), "worldToolAddBtn");
-        worldToolRemoveBtn = named(new QPushButton(worldToolsBox), "worldToolRemoveBtn");
+        worldToolAddBtn = externalToolsPageNamed(new QPushButton(worldToolsBox), "worldToolAddBtn");
+        worldToolRemoveBtn = externalToolsPageNamed(new QPushButton(worldToolsBox), "worldToolRemoveBtn");
         buttons->addWidget(worldToolAddBtn);
         buttons->addWidget(worldToolRemoveBtn);
         buttons->addStretch();
         tools->addLayout(buttons);
-        worldToolTree = named(new QTreeWidget(worldToolsBox), "worldToolTree");
+        worldToolTree = externalToolsPageNamed(new QTreeWidget(worldToolsBox), "worldToolTree");
         worldToolTree->setMinimumHeight(120);
         worldToolTree->setAlternatingRowColors(true);
         worldToolTree->setSelectionMode(QAbstractItemView::ExtendedSelection);

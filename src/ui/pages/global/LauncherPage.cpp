@@ -27,7 +27,7 @@
 
 namespace {
 template <class T>
-T* named(T* object, const char* name)
+T* launcherPageNamed(T* object, const char* name)
 {
     object->setObjectName(QLatin1String(name));
     return object;
@@ -103,26 +103,26 @@ void LauncherPage::Form::setup(QWidget* page)
     page->resize(768, 796);
     auto* pageLayout = new QVBoxLayout(page);
     pageLayout->setContentsMargins(0, 0, 0, 0);
-    scrollArea = named(new QScrollArea(page), "scrollArea");
+    scrollArea = launcherPageNamed(new QScrollArea(page), "scrollArea");
     scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scrollArea->setWidgetResizable(true);
     scrollArea->setFrameShape(QFrame::NoFrame);
-    auto* contents = named(new QWidget, "scrollAreaWidgetContents");
+    auto* contents = launcherPageNamed(new QWidget, "scrollAreaWidgetContents");
     auto* column = new QVBoxLayout(contents);
     auto gap = [] { return new QSpacerItem(0, 6, QSizePolicy::Minimum, QSizePolicy::Fixed); };
 
-    userInterfaceBox = named(new QGroupBox(contents), "userInterfaceBox");
+    userInterfaceBox = launcherPageNamed(new QGroupBox(contents), "userInterfaceBox");
     auto* ui = new QVBoxLayout(userInterfaceBox);
-    instanceSortingLabel = named(new QLabel(userInterfaceBox), "instanceSortingLabel");
-    sortByNameBtn = named(new QRadioButton(userInterfaceBox), "sortByNameBtn");
-    sortLastLaunchedBtn = named(new QRadioButton(userInterfaceBox), "sortLastLaunchedBtn");
-    sortByPlaytimeBtn = named(new QRadioButton(userInterfaceBox), "sortByPlaytimeBtn");
-    renamingBehaviorLabel = named(new QLabel(userInterfaceBox), "renamingBehaviorLabel");
-    askToRenameDirBtn = named(new QRadioButton(userInterfaceBox), "askToRenameDirBtn");
-    alwaysRenameDirBtn = named(new QRadioButton(userInterfaceBox), "alwaysRenameDirBtn");
-    neverRenameDirBtn = named(new QRadioButton(userInterfaceBox), "neverRenameDirBtn");
-    preferMenuBarCheckBox = named(new QCheckBox(userInterfaceBox), "preferMenuBarCheckBox");
-    editInstanceOnDoubleClick = named(new QCheckBox(userInterfaceBox), "editInstanceOnDoubleClick");
+    instanceSortingLabel = launcherPageNamed(new QLabel(userInterfaceBox), "instanceSortingLabel");
+    sortByNameBtn = launcherPageNamed(new QRadioButton(userInterfaceBox), "sortByNameBtn");
+    sortLastLaunchedBtn = launcherPageNamed(new QRadioButton(userInterfaceBox), "sortLastLaunchedBtn");
+    sortByPlaytimeBtn = launcherPageNamed(new QRadioButton(userInterfaceBox), "sortByPlaytimeBtn");
+    renamingBehaviorLabel = launcherPageNamed(new QLabel(userInterfaceBox), "renamingBehaviorLabel");
+    askToRenameDirBtn = launcherPageNamed(new QRadioButton(userInterfaceBox), "askToRenameDirBtn");
+    alwaysRenameDirBtn = launcherPageNamed(new QRadioButton(userInterfaceBox), "alwaysRenameDirBtn");
+    neverRenameDirBtn = launcherPageNamed(new QRadioButton(userInterfaceBox), "neverRenameDirBtn");
+    preferMenuBarCheckBox = launcherPageNamed(new QCheckBox(userInterfaceBox), "preferMenuBarCheckBox");
+    editInstanceOnDoubleClick = launcherPageNamed(new QCheckBox(userInterfaceBox), "editInstanceOnDoubleClick");
     ui->addWidget(instanceSortingLabel);
     ui->addWidget(sortByNameBtn);
     ui->addWidget(sortLastLaunchedBtn);
@@ -137,13 +137,13 @@ void LauncherPage::Form::setup(QWidget* page)
     ui->addWidget(editInstanceOnDoubleClick);
     column->addWidget(userInterfaceBox);
 
-    updateSettingsBox = named(new QGroupBox(contents), "updateSettingsBox");
+    updateSettingsBox = launcherPageNamed(new QGroupBox(contents), "updateSettingsBox");
     auto* update = new QGridLayout(updateSettingsBox);
-    autoUpdateCheckBox = named(new QCheckBox(updateSettingsBox), "autoUpdateCheckBox");
+    autoUpdateCheckBox = launcherPageNamed(new QCheckBox(updateSettingsBox), "autoUpdateCheckBox");
     update->addWidget(autoUpdateCheckBox, 0, 0, 1, 2);
     auto* intervalRow = new QHBoxLayout;
-    updateIntervalLabel = named(new QLabel(updateSettingsBox), "updateIntervalLabel");
-    updateIntervalSpinBox = named(new QSpinBox(updateSettingsBox), "updateIntervalSpinBox");
+    updateIntervalLabel = launcherPageNamed(new QLabel(updateSettingsBox), "updateIntervalLabel");
+    updateIntervalSpinBox = launcherPageNamed(new QSpinBox(updateSettingsBox), "updateIntervalSpinBox");
     updateIntervalSpinBox->setRange(0, 168);
     updateIntervalLabel->setBuddy(updateIntervalSpinBox);
     intervalRow->addWidget(updateIntervalLabel);
@@ -152,13 +152,13 @@ void LauncherPage::Form::setup(QWidget* page)
     update->addLayout(intervalRow, 1, 0, 1, 2);
     column->addWidget(updateSettingsBox);
 
-    foldersBox = named(new QGroupBox(contents), "foldersBox");
+    foldersBox = launcherPageNamed(new QGroupBox(contents), "foldersBox");
     auto* folders = new QGridLayout(foldersBox);
     int row = 0;
     auto folderRow = [&](FolderRow& r, const char* label, const char* edit, const char* browse) {
-        r.label = named(new QLabel(foldersBox), label);
-        r.edit = named(new QLineEdit(foldersBox), edit);
-        r.browse = named(new QPushButton(foldersBox), browse);
+        r.label = launcherPageNamed(new QLabel(foldersBox), label);
+        r.edit = launcherPageNamed(new QLineEdit(foldersBox), edit);
+        r.browse = launcherPageNamed(new QPushButton(foldersBox), browse);
         r.label->setBuddy(r.edit);
         folders->addWidget(r.label, row, 0);
         folders->addWidget(r.edit, row, 1);
@@ -173,37 +173,37 @@ void LauncherPage::Form::setup(QWidget* page)
     folderRow(downloads, "labelDownloadsDir", "downloadsDirTextBox", "downloadsDirBrowseBtn");
     column->addWidget(foldersBox);
 
-    additionalInstDirsGroupBox = named(new QGroupBox(contents), "additionalInstDirsGroupBox");
+    additionalInstDirsGroupBox = launcherPageNamed(new QGroupBox(contents), "additionalInstDirsGroupBox");
     auto* extra = new QVBoxLayout(additionalInstDirsGroupBox);
-    additionalInstDirsList = named(new QListWidget(additionalInstDirsGroupBox), "additionalInstDirsList");
+    additionalInstDirsList = launcherPageNamed(new QListWidget(additionalInstDirsGroupBox), "additionalInstDirsList");
     extra->addWidget(additionalInstDirsList);
     auto* extraButtons = new QHBoxLayout;
-    addInstDirBtn = named(new QPushButton(additionalInstDirsGroupBox), "addInstDirBtn");
-    removeInstDirBtn = named(new QPushButton(additionalInstDirsGroupBox), "removeInstDirBtn");
+    addInstDirBtn = launcherPageNamed(new QPushButton(additionalInstDirsGroupBox), "addInstDirBtn");
+    removeInstDirBtn = launcherPageNamed(new QPushButton(additionalInstDirsGroupBox), "removeInstDirBtn");
     extraButtons->addWidget(addInstDirBtn);
     extraButtons->addWidget(removeInstDirBtn);
     extraButtons->addStretch();
     extra->addLayout(extraButtons);
     column->addWidget(additionalInstDirsGroupBox);
 
-    modsBox = named(new QGroupBox(contents), "modsBox");
+    modsBox = launcherPageNamed(new QGroupBox(contents), "modsBox");
     auto* mods = new QVBoxLayout(modsBox);
-    downloadsDirWatchRecursiveCheckBox = named(new QCheckBox(modsBox), "downloadsDirWatchRecursiveCheckBox");
-    downloadsDirMoveCheckBox = named(new QCheckBox(modsBox), "downloadsDirMoveCheckBox");
-    metadataEnableBtn = named(new QCheckBox(modsBox), "metadataEnableBtn");
-    metadataWarningLabel = named(new QLabel(modsBox), "metadataWarningLabel");
+    downloadsDirWatchRecursiveCheckBox = launcherPageNamed(new QCheckBox(modsBox), "downloadsDirWatchRecursiveCheckBox");
+    downloadsDirMoveCheckBox = launcherPageNamed(new QCheckBox(modsBox), "downloadsDirMoveCheckBox");
+    metadataEnableBtn = launcherPageNamed(new QCheckBox(modsBox), "metadataEnableBtn");
+    metadataWarningLabel = launcherPageNamed(new QLabel(modsBox), "metadataWarningLabel");
     metadataWarningLabel->setWordWrap(true);
     metadataWarningLabel->setTextFormat(Qt::RichText);
-    dependenciesEnableBtn = named(new QCheckBox(modsBox), "dependenciesEnableBtn");
-    showModIncompatCheckBox = named(new QCheckBox(modsBox), "showModIncompatCheckBox");
-    modpackUpdatePromptBtn = named(new QCheckBox(modsBox), "modpackUpdatePromptBtn");
+    dependenciesEnableBtn = launcherPageNamed(new QCheckBox(modsBox), "dependenciesEnableBtn");
+    showModIncompatCheckBox = launcherPageNamed(new QCheckBox(modsBox), "showModIncompatCheckBox");
+    modpackUpdatePromptBtn = launcherPageNamed(new QCheckBox(modsBox), "modpackUpdatePromptBtn");
     for (QWidget* w : std::initializer_list<QWidget*>{ downloadsDirWatchRecursiveCheckBox, downloadsDirMoveCheckBox, metadataEnableBtn,
                                                        metadataWarningLabel, dependenciesEnableBtn, showModIncompatCheckBox,
                                                        modpackUpdatePromptBtn })
         mods->addWidget(w);
     auto* channelRow = new QHBoxLayout;
-    modUpdateChannelLabel = named(new QLabel(modsBox), "modUpdateChannelLabel");
-    modUpdateChannelComboBox = named(new QComboBox(modsBox), "modUpdateChannelComboBox");
+    modUpdateChannelLabel = launcherPageNamed(new QLabel(modsBox), "modUpdateChannelLabel");
+    modUpdateChannelComboBox = launcherPageNamed(new QComboBox(modsBox), "modUpdateChannelComboBox");
     modUpdateChannelComboBox->addItems({ QString(), QString(), QString() });
     modUpdateChannelLabel->setBuddy(modUpdateChannelComboBox);
     channelRow->addWidget(modUpdateChannelLabel);
@@ -212,31 +212,31 @@ void LauncherPage::Form::setup(QWidget* page)
     mods->addLayout(channelRow);
     column->addWidget(modsBox);
 
-    instanceBox = named(new QGroupBox(contents), "instanceBox");
+    instanceBox = launcherPageNamed(new QGroupBox(contents), "instanceBox");
     auto* creation = new QVBoxLayout(instanceBox);
-    downloadGameFilesBtn = named(new QCheckBox(instanceBox), "downloadGameFilesBtn");
+    downloadGameFilesBtn = launcherPageNamed(new QCheckBox(instanceBox), "downloadGameFilesBtn");
     creation->addWidget(downloadGameFilesBtn);
     column->addWidget(instanceBox);
 
-    groupBox_2 = named(new QGroupBox(contents), "groupBox_2");
+    groupBox_2 = launcherPageNamed(new QGroupBox(contents), "groupBox_2");
     auto* console = new QFormLayout(groupBox_2);
     console->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    lineLimitLabel = named(new QLabel(groupBox_2), "lineLimitLabel");
-    lineLimitSpinBox = named(new QSpinBox(groupBox_2), "lineLimitSpinBox");
+    lineLimitLabel = launcherPageNamed(new QLabel(groupBox_2), "lineLimitLabel");
+    lineLimitSpinBox = launcherPageNamed(new QSpinBox(groupBox_2), "lineLimitSpinBox");
     lineLimitSpinBox->setRange(10000, 1000000);
     lineLimitSpinBox->setSingleStep(10000);
     lineLimitSpinBox->setValue(100000);
     lineLimitLabel->setBuddy(lineLimitSpinBox);
     console->addRow(lineLimitLabel, lineLimitSpinBox);
-    checkStopLogging = named(new QCheckBox(groupBox_2), "checkStopLogging");
+    checkStopLogging = launcherPageNamed(new QCheckBox(groupBox_2), "checkStopLogging");
     console->addRow(checkStopLogging);
     column->addWidget(groupBox_2);
 
-    tasksBox = named(new QGroupBox(contents), "tasksBox");
+    tasksBox = launcherPageNamed(new QGroupBox(contents), "tasksBox");
     auto* tasks = new QGridLayout(tasksBox);
     auto taskRow = [&](int r, QLabel*& label, const char* labelName, QSpinBox*& box, const char* boxName, int minimum) {
-        label = named(new QLabel(tasksBox), labelName);
-        box = named(new QSpinBox(tasksBox), boxName);
+        label = launcherPageNamed(new QLabel(tasksBox), labelName);
+        box = launcherPageNamed(new QSpinBox(tasksBox), boxName);
         box->setMinimumWidth(60);
         box->setMinimum(minimum);
         label->setBuddy(box);
@@ -350,11 +350,11 @@ void LauncherPage::Form::retranslate()
 LauncherPage::LauncherPage(QWidget* parent) : QWidget(parent), ui(new Form)
 {
     ui->setup(this);
-    auto* sortingModeGroup = named(new QButtonGroup(this), "sortingModeGroup");
+    auto* sortingModeGroup = launcherPageNamed(new QButtonGroup(this), "sortingModeGroup");
     sortingModeGroup->addButton(ui->sortByNameBtn, 0);
     sortingModeGroup->addButton(ui->sortLastLaunchedBtn, 1);
     sortingModeGroup->addButton(ui->sortByPlaytimeBtn, 2);
-    auto* renamingBehaviorGroup = named(new QButtonGroup(this), "renamingBehaviorGroup");
+    auto* renamingBehaviorGroup = launcherPageNamed(new QButtonGroup(this), "renamingBehaviorGroup");
     for (QRadioButton* button : { ui->askToRenameDirBtn, ui->alwaysRenameDirBtn, ui->neverRenameDirBtn })
         renamingBehaviorGroup->addButton(button);
     QMetaObject::connectSlotsByName(this);

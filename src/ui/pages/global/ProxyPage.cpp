@@ -16,7 +16,7 @@
 
 namespace {
 template <class T>
-T* named(T* object, const char* name)
+T* proxyPageNamed(T* object, const char* name)
 {
     object->setObjectName(QLatin1String(name));
     return object;
@@ -48,41 +48,41 @@ struct ProxyPage::Form {
         // Scrolls in a short window instead of squeezing its fields.
         auto* pageLayout = new QVBoxLayout(page);
         pageLayout->setContentsMargins(0, 0, 0, 0);
-        auto* scroll = named(new QScrollArea(page), "scrollArea");
+        auto* scroll = proxyPageNamed(new QScrollArea(page), "scrollArea");
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
         pageLayout->addWidget(scroll);
-        auto* contents = named(new QWidget, "scrollAreaWidgetContents");
+        auto* contents = proxyPageNamed(new QWidget, "scrollAreaWidgetContents");
         scroll->setWidget(contents);
         QWidget* const owner = page;
         page = contents;
-        auto* layout = named(new QVBoxLayout(page), "verticalLayout");
+        auto* layout = proxyPageNamed(new QVBoxLayout(page), "verticalLayout");
         layout->setContentsMargins(0, 0, layout->contentsMargins().right(), 0);
 
-        proxyPlainTextWarningLabel_2 = named(new QLabel(page), "proxyPlainTextWarningLabel_2");
+        proxyPlainTextWarningLabel_2 = proxyPageNamed(new QLabel(page), "proxyPlainTextWarningLabel_2");
         proxyPlainTextWarningLabel_2->setWordWrap(true);
         proxyPlainTextWarningLabel_2->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         layout->addWidget(proxyPlainTextWarningLabel_2);
 
-        proxyTypeBox = named(new QGroupBox(page), "proxyTypeBox");
+        proxyTypeBox = proxyPageNamed(new QGroupBox(page), "proxyTypeBox");
         auto* types = new QVBoxLayout(proxyTypeBox);
-        proxyDefaultBtn = named(new QRadioButton(proxyTypeBox), "proxyDefaultBtn");
-        proxyNoneBtn = named(new QRadioButton(proxyTypeBox), "proxyNoneBtn");
-        proxySOCKS5Btn = named(new QRadioButton(proxyTypeBox), "proxySOCKS5Btn");
-        proxyHTTPBtn = named(new QRadioButton(proxyTypeBox), "proxyHTTPBtn");
-        proxyGroup = named(new QButtonGroup(owner), "proxyGroup");
+        proxyDefaultBtn = proxyPageNamed(new QRadioButton(proxyTypeBox), "proxyDefaultBtn");
+        proxyNoneBtn = proxyPageNamed(new QRadioButton(proxyTypeBox), "proxyNoneBtn");
+        proxySOCKS5Btn = proxyPageNamed(new QRadioButton(proxyTypeBox), "proxySOCKS5Btn");
+        proxyHTTPBtn = proxyPageNamed(new QRadioButton(proxyTypeBox), "proxyHTTPBtn");
+        proxyGroup = proxyPageNamed(new QButtonGroup(owner), "proxyGroup");
         for (QRadioButton* button : { proxyDefaultBtn, proxyNoneBtn, proxySOCKS5Btn, proxyHTTPBtn }) {
             types->addWidget(button);
             proxyGroup->addButton(button);
         }
         layout->addWidget(proxyTypeBox);
 
-        proxyAddrBox = named(new QGroupBox(page), "proxyAddrBox");
+        proxyAddrBox = proxyPageNamed(new QGroupBox(page), "proxyAddrBox");
         auto* row = new QHBoxLayout(proxyAddrBox);
-        proxyAddrEdit = named(new QLineEdit(proxyAddrBox), "proxyAddrEdit");
+        proxyAddrEdit = proxyPageNamed(new QLineEdit(proxyAddrBox), "proxyAddrEdit");
         proxyAddrEdit->setMinimumWidth(300);
         proxyAddrEdit->setPlaceholderText(QStringLiteral("127.0.0.1"));
-        proxyPortEdit = named(new QSpinBox(proxyAddrBox), "proxyPortEdit");
+        proxyPortEdit = proxyPageNamed(new QSpinBox(proxyAddrBox), "proxyPortEdit");
         proxyPortEdit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         proxyPortEdit->setButtonSymbols(QAbstractSpinBox::NoButtons);
         proxyPortEdit->setRange(0, 65535);
@@ -92,16 +92,16 @@ struct ProxyPage::Form {
         row->addStretch();
         layout->addWidget(proxyAddrBox);
 
-        proxyAuthBox = named(new QGroupBox(page), "proxyAuthBox");
+        proxyAuthBox = proxyPageNamed(new QGroupBox(page), "proxyAuthBox");
         auto* grid = new QGridLayout(proxyAuthBox);
-        proxyUsernameLabel = named(new QLabel(proxyAuthBox), "proxyUsernameLabel");
-        proxyUserEdit = named(new QLineEdit(proxyAuthBox), "proxyUserEdit");
-        proxyPasswordLabel = named(new QLabel(proxyAuthBox), "proxyPasswordLabel");
-        proxyPassEdit = named(new QLineEdit(proxyAuthBox), "proxyPassEdit");
+        proxyUsernameLabel = proxyPageNamed(new QLabel(proxyAuthBox), "proxyUsernameLabel");
+        proxyUserEdit = proxyPageNamed(new QLineEdit(proxyAuthBox), "proxyUserEdit");
+        proxyPasswordLabel = proxyPageNamed(new QLabel(proxyAuthBox), "proxyPasswordLabel");
+        proxyPassEdit = proxyPageNamed(new QLineEdit(proxyAuthBox), "proxyPassEdit");
         proxyPassEdit->setEchoMode(QLineEdit::Password);
         proxyUsernameLabel->setBuddy(proxyUserEdit);
         proxyPasswordLabel->setBuddy(proxyPassEdit);
-        proxyPlainTextWarningLabel = named(new QLabel(proxyAuthBox), "proxyPlainTextWarningLabel");
+        proxyPlainTextWarningLabel = proxyPageNamed(new QLabel(proxyAuthBox), "proxyPlainTextWarningLabel");
         proxyPlainTextWarningLabel->setWordWrap(true);
         grid->addWidget(proxyUsernameLabel, 0, 0);
         grid->addWidget(proxyUserEdit, 0, 1);

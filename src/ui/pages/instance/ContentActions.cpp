@@ -48,14 +48,14 @@ const ContentKindValues kinds[] = {
       QT_TR_NOOP("You are about to remove the metadata for %1 data packs.\nAre you sure?"), false, false, false },
 };
 
-SettingsObject* globalSettings()
+SettingsObject* contentActionsGlobalSettings()
 {
     return InstanceWindowServices::get()->globalSettings();
 }
 
 bool settingOn(const char* key)
 {
-    SettingsObject* settings = globalSettings();
+    SettingsObject* settings = contentActionsGlobalSettings();
     return settings && settings->get(QString::fromLatin1(key)).toBool();
 }
 
@@ -184,7 +184,7 @@ void ContentActions::downloadDialogFinished(int result)
 
 void ContentActions::runDownloads(const QString& taskName, const QList<Task::Ptr>& tasks)
 {
-    SettingsObject* settings = globalSettings();
+    SettingsObject* settings = contentActionsGlobalSettings();
     const int limit = settings ? settings->get(QStringLiteral("NumberOfConcurrentDownloads")).toInt() : 6;
     ConcurrentTask task(taskName, limit > 0 ? limit : 1);
     connect(&task, &Task::failed, m_page, [this](const QString& reason) {

@@ -50,7 +50,7 @@ QHBoxLayout* row(const char* name, QWidget* first, QWidget* second)
     return layout;
 }
 
-bool isWebAddress(const QUrl& url)
+bool managedPackPageIsWebAddress(const QUrl& url)
 {
     const QString scheme = url.scheme().toLower();
     return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
@@ -99,7 +99,7 @@ ManagedPackPage::ManagedPackPage(BaseInstance* instance, QWidget* window, QWidge
     ui->packOrigin->setOpenExternalLinks(false);
     connect(ui->packOrigin, &QLabel::linkActivated, this, [this](const QString& link) {
         const QUrl url(link);
-        if (isWebAddress(url))
+        if (managedPackPageIsWebAddress(url))
             InstanceWindowServices::get()->openUrl(url);
     });
     ui->packOrigin->setCursor(Qt::IBeamCursor);
@@ -254,13 +254,13 @@ void ManagedPackPage::opened()
 void ManagedPackPage::openChangelogLink(const QUrl& link)
 {
     if (!link.scheme().isEmpty()) {
-        if (isWebAddress(link))
+        if (managedPackPageIsWebAddress(link))
             InstanceWindowServices::get()->openUrl(link);
         return;
     }
     const QString carried = QUrlQuery(link).queryItemValue(QStringLiteral("remoteUrl"), QUrl::FullyDecoded);
     const QUrl target(QUrl::fromPercentEncoding(carried.toUtf8()), QUrl::TolerantMode);
-    if (isWebAddress(target))
+    if (managedPackPageIsWebAddress(target))
         InstanceWindowServices::get()->openUrl(target);
 }
 

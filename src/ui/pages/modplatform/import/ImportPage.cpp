@@ -96,7 +96,7 @@ struct ImportPage::Form {
 
 namespace {
 
-bool isWebAddress(const QUrl& url)
+bool importPageIsWebAddress(const QUrl& url)
 {
     const QString scheme = url.scheme().toLower();
     return scheme == QLatin1String("http") || scheme == QLatin1String("https");
@@ -269,7 +269,7 @@ void ImportPage::resolveCurseForgeFile(const QByteArray& reply, const QString& a
     }
     const QUrl downloadUrl(data.value(QStringLiteral("downloadUrl")).toString(), QUrl::TolerantMode);
     // Only a web download; any other scheme would read or run something local.
-    if (!downloadUrl.isValid() || !isWebAddress(downloadUrl)) {
+    if (!downloadUrl.isValid() || !importPageIsWebAddress(downloadUrl)) {
         withdrawTask();
         showError(tr("The modpack %1 is blocked for third-parties! Please download it manually.").arg(fileName));
         return;
