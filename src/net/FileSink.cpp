@@ -15,6 +15,8 @@
 
 #include <atomic>
 #include <deque>
+#include <memory>
+#include <vector>
 
 namespace Net {
 
@@ -66,23 +68,23 @@ struct FileSink::Pipe {
                 chunk = std::move(pipe->queue.front());
                 pipe->queue.pop_front();
             }
-            bool failed = false;
+            QString failure;
             {
                 QMutexLocker work(&pipe->workLock);
                 if (!pipe->stopped) {
                     for (const auto& validator : pipe->validators)
                         validator->write(chunk);
-                    failed = pipe->file->write(chunk) != chunk.size();
+                    if (pipe->file->write(chunk) != chunk.size()) {
+                        failure = pipe->file->error() != QFileDevice::NoError ? pipe->file->errorString()
+                                                                              : QStringLiteral("Write failed");
+                        pipe->stopped = true;
+                    }
                 }
             }
             QMutexLocker locker(&pipe->queueLock);
             pipe->queued -= chunk.size();
-            if (failed && pipe->error.isEmpty()) {
-                const QString reason = pipe->file->error() != QFileDevice::NoError ? pipe->file->errorString()
-                                                                                    : QStringLiteral("Write failed");
-                pipe->error = reason;
-                pipe->stopped = true;
-            }
+            if (!failure.isEmpty() && pipe->error.isEmpty())
+                pipe->error = failure;
             pipe->releaseWaiters();
         }
     }
