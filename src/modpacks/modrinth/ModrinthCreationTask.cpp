@@ -276,7 +276,11 @@ void ModrinthCreationTask::createInstance()
         QFile::copy(installed, configPath);
     }
     auto settings = std::make_shared<INISettingsObject>(configPath);
+    // Each change below would save (and sync) the whole file on this thread
+    // before the first download starts; it is written once at the end.
+    settings->suspendSave();
     m_createdInstance = std::make_unique<MinecraftInstance>(parentSettings(), settings, stagingPath());
+    m_createdInstance->settings();
 
     PackProfile* components = m_createdInstance->getPackProfile();
     components->startFromScratch();
@@ -295,6 +299,7 @@ void ModrinthCreationTask::createInstance()
     applyManagedPackInfo(m_createdInstance.get());
     if (!m_existingInstance)
         m_createdInstance->setName(name());
+    settings->resumeSave();
     m_createdInstance->saveNow();
 
     auto job = makeShared<NetJob>(tr("Mod Download Modrinth"), Net::Environment::get()->network());
