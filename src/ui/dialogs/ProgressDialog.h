@@ -53,6 +53,8 @@ private:
     struct Form;
 
     void relayout(bool recentre);
+    void settleAfterThisTurn();
+    void settle();
     void addStepRow(const QUuid& uid);
     void abortIfAllowed();
 
@@ -60,4 +62,6 @@ private:
     Task* m_task = nullptr;
     QList<QMetaObject::Connection> m_connections;
     QHash<QUuid, SubTaskProgressBar*> m_stepRows;
+    bool m_settlePending = false;
+    bool m_relayoutPending = false;
 };

@@ -85,6 +85,31 @@ QList<SubTaskProgressBar*> rowsInOrder(ProgressDialog& dialog)
     return rows;
 }
 
+// Shown rows stacked top to bottom in their own places.
+bool rowsStacked(const QList<SubTaskProgressBar*>& rows)
+{
+    int bottom = -1;
+    for (auto* row : rows) {
+        if (row->isHidden())
+            continue;
+        if (row->y() <= bottom)
+            return false;
+        bottom = row->geometry().bottom();
+    }
+    return true;
+}
+
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
 } // namespace
 
 class ProgressDialogTest : public QObject {
@@ -253,6 +278,49 @@ private slots:
             QVERIFY(!rows[0]->isHidden());
             QCOMPARE(rowsInOrder(dialog), rows);
             QCOMPARE(rows[0]->findChild<QLabel*>("statusLabel")->text(), QString("again"));
+            task.succeed();
+        });
+    }
+
+    // A turn of reports changes the rows' texts, values and visibility at once;
+    // the rows are laid out and painted once, after the turn, not per report.
+    void reportsOfOneTurnSettleAfterIt()
+    {
+        ProgressDialog dialog;
+        HeldTask task;
+        task.multiStep = true;
+        QList<QUuid> uids;
+        for (int i = 0; i < 5; ++i)
+            uids << QUuid::createUuid();
+        runWith(dialog, task, [&] {
+            [&] {
+                QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+                for (int i = 0; i < 4; ++i)
+                    emit task.stepProgress(step(uids[i], 0, 9, TaskStepState::Running));
+                auto rows = rowsInOrder(dialog);
+                QCOMPARE(rows.size(), 4);
+                QTRY_VERIFY(rowsStacked(rows));
+                const QRect firstPlace = rows[0]->geometry(), secondPlace = rows[1]->geometry();
+                auto* secondBar = rows[1]->findChild<QProgressBar*>("progressBar");
+                PaintCounter counter;
+                secondBar->installEventFilter(&counter);
+
+                emit task.stepProgress(step(uids[0], 9, 9, TaskStepState::Succeeded));
+                emit task.stepProgress(step(uids[4], 0, 9, TaskStepState::Running, "fifth"));
+                for (int i = 1; i <= 9; ++i)
+                    emit task.stepProgress(step(uids[1], i, 9, TaskStepState::Running));
+                rows = rowsInOrder(dialog);
+                QCOMPARE(rows.size(), 5);
+                QVERIFY(rows[0]->isHidden());
+                QVERIFY(!rows[4]->isHidden());
+                QCOMPARE(rows[4]->findChild<QLabel*>("statusLabel")->text(), QString("fifth"));
+                QCOMPARE(secondBar->value(), secondBar->maximum());
+                QCOMPARE(rows[1]->geometry(), secondPlace);
+                QCOMPARE(counter.paints, 0);
+
+                QTRY_VERIFY(rows[1]->geometry().top() == firstPlace.top() && rowsStacked(rows));
+                QTRY_VERIFY(counter.paints >= 1);
+            }();
             task.succeed();
         });
     }
