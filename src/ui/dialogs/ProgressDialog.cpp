@@ -243,6 +243,13 @@ void ProgressDialog::changeStepProgress(const TaskStepProgress& task_progress)
     settleAfterThisTurn();
     if (!m_stepRows.contains(task_progress.uid))
         addStepRow(task_progress.uid);
+    m_stepRows.value(task_progress.uid)->setHidden(task_progress.isDone());
+    // A step reports many times a turn; its row shows the turn's last report.
+    m_pendingSteps.insert(task_progress.uid, task_progress);
+}
+
+void ProgressDialog::showStep(const TaskStepProgress& task_progress)
+{
     SubTaskProgressBar* row = m_stepRows.value(task_progress.uid);
     if (task_progress.total <= 0) {
         row->setRange(0, 0);
@@ -253,12 +260,11 @@ void ProgressDialog::changeStepProgress(const TaskStepProgress& task_progress)
     }
     row->setStatus(task_progress.status);
     row->setDetails(task_progress.details);
-    row->setHidden(task_progress.isDone());
 }
 
 // Showing a row lays out all rows at once, so a turn that starts many steps
-// would lay out thousands of rows many times over. The rows' layout waits,
-// with the window's size, until the turn's reports are in.
+// would lay out thousands of rows many times over. The rows' texts, bars and
+// layout wait, with the window's size, until the turn's reports are in.
 void ProgressDialog::settleAfterThisTurn()
 {
     if (m_settlePending)
@@ -271,6 +277,9 @@ void ProgressDialog::settleAfterThisTurn()
 void ProgressDialog::settle()
 {
     m_settlePending = false;
+    for (const auto& step : std::as_const(m_pendingSteps))
+        showStep(step);
+    m_pendingSteps.clear();
     ui->taskProgressLayout->setEnabled(true);
     ui->taskProgressLayout->activate();
     if (std::exchange(m_relayoutPending, false))

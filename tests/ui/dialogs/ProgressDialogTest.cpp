@@ -85,6 +85,12 @@ QList<SubTaskProgressBar*> rowsInOrder(ProgressDialog& dialog)
     return rows;
 }
 
+// Lets the turn's reports reach the rows, as the event loop would after it.
+void endTurn()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+}
+
 // Shown rows stacked top to bottom in their own places.
 bool rowsStacked(const QList<SubTaskProgressBar*>& rows)
 {
@@ -256,6 +262,7 @@ private slots:
             // The first report shows the area, even for a task without steps.
             emit task.stepProgress(step(first, 0, 0, TaskStepState::Running, "busy"));
             QVERIFY(!area->isHidden());
+            endTurn();
             auto rows = rowsInOrder(dialog);
             QCOMPARE(rows.size(), 1);
             auto* bar = rows[0]->findChild<QProgressBar*>("progressBar");
@@ -264,6 +271,7 @@ private slots:
 
             emit task.stepProgress(step(second, 5, 10, TaskStepState::Running));
             emit task.stepProgress(step(first, 10, 10, TaskStepState::Running, "full"));
+            endTurn();
             rows = rowsInOrder(dialog);
             QCOMPARE(rows.size(), 2);
             QCOMPARE(bar->maximum(), 2147483647);
@@ -277,13 +285,15 @@ private slots:
             emit task.stepProgress(step(first, 1, 10, TaskStepState::Running, "again"));
             QVERIFY(!rows[0]->isHidden());
             QCOMPARE(rowsInOrder(dialog), rows);
+            endTurn();
             QCOMPARE(rows[0]->findChild<QLabel*>("statusLabel")->text(), QString("again"));
             task.succeed();
         });
     }
 
-    // A turn of reports changes the rows' texts, values and visibility at once;
-    // the rows are laid out and painted once, after the turn, not per report.
+    // Within a turn, reports only add, show and hide rows; each row takes the
+    // turn's last report, and the rows are laid out and painted, once the turn
+    // ends, not once per report.
     void reportsOfOneTurnSettleAfterIt()
     {
         ProgressDialog dialog;
@@ -302,6 +312,7 @@ private slots:
                 QTRY_VERIFY(rowsStacked(rows));
                 const QRect firstPlace = rows[0]->geometry(), secondPlace = rows[1]->geometry();
                 auto* secondBar = rows[1]->findChild<QProgressBar*>("progressBar");
+                QCOMPARE(secondBar->value(), 0);
                 PaintCounter counter;
                 secondBar->installEventFilter(&counter);
 
@@ -313,12 +324,13 @@ private slots:
                 QCOMPARE(rows.size(), 5);
                 QVERIFY(rows[0]->isHidden());
                 QVERIFY(!rows[4]->isHidden());
-                QCOMPARE(rows[4]->findChild<QLabel*>("statusLabel")->text(), QString("fifth"));
-                QCOMPARE(secondBar->value(), secondBar->maximum());
+                QCOMPARE(secondBar->value(), 0);
                 QCOMPARE(rows[1]->geometry(), secondPlace);
                 QCOMPARE(counter.paints, 0);
 
                 QTRY_VERIFY(rows[1]->geometry().top() == firstPlace.top() && rowsStacked(rows));
+                QCOMPARE(secondBar->value(), secondBar->maximum());
+                QCOMPARE(rows[4]->findChild<QLabel*>("statusLabel")->text(), QString("fifth"));
                 QTRY_VERIFY(counter.paints >= 1);
             }();
             task.succeed();
