@@ -1,7 +1,9 @@
 // Feeds a shown ProgressDialog 60,000 step reports over 3,000 step uids, six
 // steps running at a time, 200 reports per turn of the event loop. Prints the
 // microseconds per report while the dialog holds about 300 rows and about
-// 3,000 rows, and the longest gap between the ticks of a 10 ms GUI timer.
+// 3,000 rows, and the longest gap between the ticks of a 10 ms GUI timer with
+// the time the GUI thread ran within it (the rest is the scheduler's), and
+// the most the thread ran between two ticks.
 // Usage: ProgressStepsBench (bench/ui/run.sh's row and round arguments are ignored)
 
 #include "BenchVerdict.h"
@@ -14,10 +16,20 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
+
+// Milliseconds this thread has run.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
 
 class FedTask : public Task {
 public:
@@ -85,15 +97,21 @@ int main(int argc, char* argv[])
 
     QElapsedTimer clock;
     qint64 last = -1, longest = 0, longestAt = 0;
+    double lastCpu = 0, longestCpu = 0, busiest = 0;
     QTimer tick;
     tick.setInterval(10);
     QObject::connect(&tick, &QTimer::timeout, [&] {
         const qint64 now = clock.elapsed();
+        const double cpu = threadCpuMs();
         if (last >= 0 && now - last > longest) {
             longest = now - last;
             longestAt = task.sent;
+            longestCpu = cpu - lastCpu;
         }
+        if (last >= 0)
+            busiest = std::max(busiest, cpu - lastCpu);
         last = now;
+        lastCpu = cpu;
     });
     QObject::connect(&task, &Task::started, [&] {
         clock.start();
@@ -110,7 +128,8 @@ int main(int argc, char* argv[])
     const double earlyUs = task.earlyCount ? task.earlyNs / task.earlyCount / 1000 : 0;
     const double lateUs = task.lateCount ? task.lateNs / task.lateCount / 1000 : 0;
     std::printf("%lld reports over %d steps in %lld ms\n", task.sent, task.steps, clock.elapsed());
-    std::printf("longest gap ended after report %lld\n", longestAt);
+    std::printf("longest gap ended after report %lld; the GUI thread ran %.1f ms of it\n", longestAt, longestCpu);
+    std::printf("the most the GUI thread ran between two ticks: %.1f ms\n", busiest);
     std::printf("%.2f us per report near 300 rows, %.2f us near %d rows\n", earlyUs, lateUs, task.steps);
     bool met = benchVerdict(earlyUs > 0 && lateUs <= 2 * earlyUs, "%.2f us at 3,000 rows vs %.2f us at 300 (target at most 2x)",
                             lateUs, earlyUs);

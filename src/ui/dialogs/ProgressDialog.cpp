@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include <limits>
+#include <utility>
 
 struct ProgressDialog::Form {
     QVBoxLayout* verticalLayout = nullptr;
@@ -221,14 +222,16 @@ void ProgressDialog::changeStatus(const QString&)
     ui->globalStatusLabel->adjustSize();
     ui->globalStatusDetailsLabel->setText(m_task->getDetails());
     ui->globalStatusDetailsLabel->adjustSize();
-    relayout(false);
+    // Sizing the window asks every step row for its size: once a turn.
+    m_relayoutPending = true;
+    settleAfterThisTurn();
 }
 
 void ProgressDialog::changeProgress(qint64 current, qint64 total)
 {
     const auto [value, maximum] = fitProgressToBar(current, total);
     ui->globalProgressBar->setMaximum(maximum);
-    ui->globalProgressBar->setValue(value);
+    setBarValueLater(ui->globalProgressBar, value);
 }
 
 void ProgressDialog::changeStepProgress(const TaskStepProgress& task_progress)
@@ -237,8 +240,16 @@ void ProgressDialog::changeStepProgress(const TaskStepProgress& task_progress)
         ui->taskProgressScrollArea->show();
         relayout(false);
     }
+    settleAfterThisTurn();
     if (!m_stepRows.contains(task_progress.uid))
         addStepRow(task_progress.uid);
+    m_stepRows.value(task_progress.uid)->setHidden(task_progress.isDone());
+    // A step reports many times a turn; its row shows the turn's last report.
+    m_pendingSteps.insert(task_progress.uid, task_progress);
+}
+
+void ProgressDialog::showStep(const TaskStepProgress& task_progress)
+{
     SubTaskProgressBar* row = m_stepRows.value(task_progress.uid);
     if (task_progress.total <= 0) {
         row->setRange(0, 0);
@@ -249,7 +260,30 @@ void ProgressDialog::changeStepProgress(const TaskStepProgress& task_progress)
     }
     row->setStatus(task_progress.status);
     row->setDetails(task_progress.details);
-    row->setHidden(task_progress.isDone());
+}
+
+// Showing a row lays out all rows at once, so a turn that starts many steps
+// would lay out thousands of rows many times over. The rows' texts, bars and
+// layout wait, with the window's size, until the turn's reports are in.
+void ProgressDialog::settleAfterThisTurn()
+{
+    if (m_settlePending)
+        return;
+    m_settlePending = true;
+    ui->taskProgressLayout->setEnabled(false);
+    QMetaObject::invokeMethod(this, &ProgressDialog::settle, Qt::QueuedConnection);
+}
+
+void ProgressDialog::settle()
+{
+    m_settlePending = false;
+    for (const auto& step : std::as_const(m_pendingSteps))
+        showStep(step);
+    m_pendingSteps.clear();
+    ui->taskProgressLayout->setEnabled(true);
+    ui->taskProgressLayout->activate();
+    if (std::exchange(m_relayoutPending, false))
+        relayout(false);
 }
 
 void ProgressDialog::addStepRow(const QUuid& uid)

@@ -53,11 +53,17 @@ private:
     struct Form;
 
     void relayout(bool recentre);
+    void settleAfterThisTurn();
+    void settle();
     void addStepRow(const QUuid& uid);
+    void showStep(const TaskStepProgress& task_progress);
     void abortIfAllowed();
 
     Form* ui = nullptr;
     Task* m_task = nullptr;
     QList<QMetaObject::Connection> m_connections;
     QHash<QUuid, SubTaskProgressBar*> m_stepRows;
+    QHash<QUuid, TaskStepProgress> m_pendingSteps;
+    bool m_settlePending = false;
+    bool m_relayoutPending = false;
 };

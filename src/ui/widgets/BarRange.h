@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QProgressBar>
 #include <QtGlobal>
 
 #include <limits>
@@ -14,4 +15,16 @@ inline std::pair<int, int> fitProgressToBar(qint64 current, qint64 total)
         current >>= 1;
     }
     return { int(current), int(total) };
+}
+
+// Sets a bar's value to be painted with the rest of its window. QProgressBar
+// repaints at once (painting and flushing the window) whenever its figure
+// changes, which a task reporting many times a turn makes far too often.
+inline void setBarValueLater(QProgressBar* bar, int value)
+{
+    if (bar->value() == value)
+        return;
+    bar->setUpdatesEnabled(false);
+    bar->setValue(value);
+    bar->setUpdatesEnabled(true);
 }

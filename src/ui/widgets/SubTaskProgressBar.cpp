@@ -1,5 +1,7 @@
 #include "ui/widgets/SubTaskProgressBar.h"
 
+#include "ui/widgets/BarRange.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -88,7 +90,7 @@ void SubTaskProgressBar::setRange(int min, int max)
 
 void SubTaskProgressBar::setValue(int value)
 {
-    ui->progressBar->setValue(value);
+    setBarValueLater(ui->progressBar, value);
 }
 
 void SubTaskProgressBar::setStatus(const QString& text)

@@ -85,6 +85,37 @@ QList<SubTaskProgressBar*> rowsInOrder(ProgressDialog& dialog)
     return rows;
 }
 
+// Lets the turn's reports reach the rows, as the event loop would after it.
+void endTurn()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+}
+
+// Shown rows stacked top to bottom in their own places.
+bool rowsStacked(const QList<SubTaskProgressBar*>& rows)
+{
+    int bottom = -1;
+    for (auto* row : rows) {
+        if (row->isHidden())
+            continue;
+        if (row->y() <= bottom)
+            return false;
+        bottom = row->geometry().bottom();
+    }
+    return true;
+}
+
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
 } // namespace
 
 class ProgressDialogTest : public QObject {
@@ -231,6 +262,7 @@ private slots:
             // The first report shows the area, even for a task without steps.
             emit task.stepProgress(step(first, 0, 0, TaskStepState::Running, "busy"));
             QVERIFY(!area->isHidden());
+            endTurn();
             auto rows = rowsInOrder(dialog);
             QCOMPARE(rows.size(), 1);
             auto* bar = rows[0]->findChild<QProgressBar*>("progressBar");
@@ -239,6 +271,7 @@ private slots:
 
             emit task.stepProgress(step(second, 5, 10, TaskStepState::Running));
             emit task.stepProgress(step(first, 10, 10, TaskStepState::Running, "full"));
+            endTurn();
             rows = rowsInOrder(dialog);
             QCOMPARE(rows.size(), 2);
             QCOMPARE(bar->maximum(), 2147483647);
@@ -252,7 +285,54 @@ private slots:
             emit task.stepProgress(step(first, 1, 10, TaskStepState::Running, "again"));
             QVERIFY(!rows[0]->isHidden());
             QCOMPARE(rowsInOrder(dialog), rows);
+            endTurn();
             QCOMPARE(rows[0]->findChild<QLabel*>("statusLabel")->text(), QString("again"));
+            task.succeed();
+        });
+    }
+
+    // Within a turn, reports only add, show and hide rows; each row takes the
+    // turn's last report, and the rows are laid out and painted, once the turn
+    // ends, not once per report.
+    void reportsOfOneTurnSettleAfterIt()
+    {
+        ProgressDialog dialog;
+        HeldTask task;
+        task.multiStep = true;
+        QList<QUuid> uids;
+        for (int i = 0; i < 5; ++i)
+            uids << QUuid::createUuid();
+        runWith(dialog, task, [&] {
+            [&] {
+                QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+                for (int i = 0; i < 4; ++i)
+                    emit task.stepProgress(step(uids[i], 0, 9, TaskStepState::Running));
+                auto rows = rowsInOrder(dialog);
+                QCOMPARE(rows.size(), 4);
+                QTRY_VERIFY(rowsStacked(rows));
+                const QRect firstPlace = rows[0]->geometry(), secondPlace = rows[1]->geometry();
+                auto* secondBar = rows[1]->findChild<QProgressBar*>("progressBar");
+                QCOMPARE(secondBar->value(), 0);
+                PaintCounter counter;
+                secondBar->installEventFilter(&counter);
+
+                emit task.stepProgress(step(uids[0], 9, 9, TaskStepState::Succeeded));
+                emit task.stepProgress(step(uids[4], 0, 9, TaskStepState::Running, "fifth"));
+                for (int i = 1; i <= 9; ++i)
+                    emit task.stepProgress(step(uids[1], i, 9, TaskStepState::Running));
+                rows = rowsInOrder(dialog);
+                QCOMPARE(rows.size(), 5);
+                QVERIFY(rows[0]->isHidden());
+                QVERIFY(!rows[4]->isHidden());
+                QCOMPARE(secondBar->value(), 0);
+                QCOMPARE(rows[1]->geometry(), secondPlace);
+                QCOMPARE(counter.paints, 0);
+
+                QTRY_VERIFY(rows[1]->geometry().top() == firstPlace.top() && rowsStacked(rows));
+                QCOMPARE(secondBar->value(), secondBar->maximum());
+                QCOMPARE(rows[4]->findChild<QLabel*>("statusLabel")->text(), QString("fifth"));
+                QTRY_VERIFY(counter.paints >= 1);
+            }();
             task.succeed();
         });
     }
