@@ -121,8 +121,10 @@ int main(int argc, char** argv)
         gapTimer.start();
         tick.start();
         dialog->open();
+        // The tick wakes the loop every 10 ms; the overload taking a time
+        // would drop WaitForMoreEvents and spin beside the worker.
         while (!accepted && timer.elapsed() < 120000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         const double ms = timer.nsecsElapsed() / 1e6;
         tick.stop();
         delete dialog;
