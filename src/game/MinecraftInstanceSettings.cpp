@@ -2,6 +2,7 @@
 #include "game/MinecraftInstance.h"
 
 #include "core/settings/Setting.h"
+#include "game/PackProfile.h"
 
 #include <QDebug>
 
@@ -74,4 +75,6 @@ void MinecraftInstance::registerInstanceSettings()
     qDebug() << "Instance-type specific settings were loaded!";
     m_settingsRegistered = true;
     updateRuntimeContext();
+    if (m_components)
+        m_components->followLatestVersionSetting(s.getSetting("UseLatestMinecraftVersion"));
 }

@@ -1,6 +1,7 @@
 #include "game/PackProfile.h"
 
 #include "core/FileSystem.h"
+#include "core/settings/Setting.h"
 #include "game/ComponentUpdateTask.h"
 #include "game/MinecraftInstance.h"
 #include "game/PackProfile_p.h"
@@ -25,18 +26,19 @@ PackProfile::PackProfile(MinecraftInstance* instance) : QAbstractListModel(nullp
     d->editingBlocked = instance->isRunning();
     connect(instance, &BaseInstance::runningStatusChanged, this, &PackProfile::disableInteraction);
     connect(&d->saveTimer, &QTimer::timeout, this, &PackProfile::save_internal);
-    QTimer::singleShot(0, this, [this] {
-        const auto setting = d->instance->settings()->getSetting("UseLatestMinecraftVersion");
-        if (!setting)
-            return;
-        connect(setting.get(), &Setting::SettingChanged, this, [this] {
-            for (int row = 0; row < d->components.size(); ++row) {
-                if (d->components.at(row)->uid == minecraftUid) {
-                    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
-                    return;
-                }
+}
+
+void PackProfile::followLatestVersionSetting(const std::shared_ptr<Setting>& setting)
+{
+    if (!setting)
+        return;
+    connect(setting.get(), &Setting::SettingChanged, this, [this] {
+        for (int row = 0; row < d->components.size(); ++row) {
+            if (d->components.at(row)->uid == minecraftUid) {
+                emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+                return;
             }
-        });
+        }
     });
 }
 

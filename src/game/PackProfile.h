@@ -19,6 +19,7 @@ class ComponentUpdateTask;
 class LaunchProfile;
 class MinecraftInstance;
 class QTimer;
+class Setting;
 struct PackProfileData;
 
 // The component list of one game instance as a two-column list model (name,
@@ -62,6 +63,11 @@ public:
     std::expected<void, QString> reload(Net::Mode netmode);
     void resolve(Net::Mode netmode);
     std::expected<void, QString> load();
+
+    // Refreshes the game's row when the instance's "UseLatestMinecraftVersion"
+    // changes; the instance calls it once it has registered its own settings,
+    // so listing instances never registers them all.
+    void followLatestVersionSetting(const std::shared_ptr<Setting>& setting);
 
     void scheduleSave();
     void saveNow();

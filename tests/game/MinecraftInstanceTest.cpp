@@ -16,6 +16,9 @@
 #include "instances/InstanceList.h"
 #include "platforms/Packwiz.h"
 
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QPointer>
 #include <QSignalSpy>
@@ -434,6 +437,43 @@ private slots:
             QVERIFY(instance);
             QVERIFY(instance->getPackProfile());
         }
+    }
+
+    // Listing instances reads their settings files and writes none: a file
+    // without the type keeps it missing until the instance's own settings
+    // are first used.
+    void listingLeavesSettingsFilesAlone_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::newRow("typed") << QByteArray("InstanceType=OneSix\n");
+        QTest::newRow("untyped") << QByteArray();
+    }
+
+    void listingLeavesSettingsFilesAlone()
+    {
+        QFETCH(QByteArray, stored);
+        const QString path = folder + "/instance.cfg";
+        const QByteArray content = "name=inst\nuuid=0123456789abcdef0123456789abcdef\n" + stored;
+        TestFiles::write(path, content);
+        const QDateTime written = QDateTime::currentDateTime().addSecs(-3600);
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(written, QFileDevice::FileModificationTime));
+        }
+        InstanceList list(global.get(), { env->path() + "/instances" });
+        list.setInstanceFactory(gameInstanceFactory());
+        list.loadList();
+        QCOMPARE(list.count(), 1);
+        // What loading queued for the next turn of the event loop runs here.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(TestFiles::read(path), content);
+        QCOMPARE(QFileInfo(path).lastModified().toSecsSinceEpoch(), written.toSecsSinceEpoch());
+
+        // The first use still registers them, and the type is stored then.
+        list.at(0)->settings();
+        QVERIFY(TestFiles::read(path).contains("InstanceType=OneSix"));
     }
 };
 

@@ -124,15 +124,23 @@ AccountSkinWidget::AccountSkinWidget(QWidget* parent) : QWidget(parent)
     fallbackLabel = new QLabel(tr("No skin available"), this);
     fallbackLabel->setObjectName(QStringLiteral("quorvaleSkinFallback"));
     fallbackLabel->setAlignment(Qt::AlignCenter);
-    if (SkinOpenGLWindow::hasOpenGL()) {
-        glView = new SkinOpenGLWindow(this, QColor(0, 0, 0, 0), this);
-        glView->setMinimumHeight(160);
-        glView->hide();
-        layout->addWidget(glView);
-    } else {
-        layout->addWidget(fallbackLabel);
-    }
-    fallbackLabel->setVisible(!glView);
+    // The 3-D view comes with the first skin to show: an OpenGL widget costs
+    // the window its driver and a composed first paint.
+    layout->addWidget(fallbackLabel);
+}
+
+bool AccountSkinWidget::makeGlView()
+{
+    if (glView)
+        return true;
+    if (!SkinOpenGLWindow::hasOpenGL())
+        return false;
+    glView = new SkinOpenGLWindow(this, QColor(0, 0, 0, 0), this);
+    glView->setMinimumHeight(160);
+    glView->hide();
+    layout()->removeWidget(fallbackLabel);
+    layout()->addWidget(glView);
+    return true;
 }
 
 AccountSkinWidget::~AccountSkinWidget()
@@ -166,6 +174,8 @@ void AccountSkinWidget::setAccount(const MinecraftAccountPtr& account)
         else
             delete loaded;
     }
+    if (model)
+        makeGlView();
     fallbackLabel->setText(account ? tr("No skin available") : tr("Select an account"));
     fallbackLabel->setVisible(!glView || !model);
     if (!glView) {
@@ -203,7 +213,7 @@ bool AccountSkinWidget::previewSkinFile(const QString& path)
         return false;
     }
     replaceModel(loaded);
-    if (glView) {
+    if (makeGlView()) {
         glView->show();
         fallbackLabel->hide();
         glView->updateScene(model);

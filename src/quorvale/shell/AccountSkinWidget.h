@@ -34,6 +34,8 @@ public:
 
 private:
     void replaceModel(SkinModel* next);
+    // Builds the 3-D view where OpenGL works; false where it does not.
+    bool makeGlView();
 };
 
 namespace Quorvale {

@@ -62,8 +62,12 @@ bool SkinOpenGLWindow::hasOpenGL()
     const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
         return false;
-    QOpenGLContext context;
-    return context.create();
+    // Creating a context loads the driver: ask once per run.
+    static const bool available = [] {
+        QOpenGLContext context;
+        return context.create();
+    }();
+    return available;
 }
 
 void SkinOpenGLWindow::initializeGL()
