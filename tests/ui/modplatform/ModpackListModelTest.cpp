@@ -200,7 +200,10 @@ private slots:
         m_services->modrinthProjects.insert("abc", FakeModpackServices::modrinthProject("abc", "ABC Pack", "Body"));
         Modrinth::ModpackListModel model(nullptr);
         int boxes = 0;
-        answerNextModal<QMessageBox>(this, [&](QMessageBox* box) { ++boxes; box->reject(); });
+        // The poll ends with this case: most rows show no box, and a poll left
+        // running would write into this frame's counter from a later case.
+        QObject caseScope;
+        answerNextModal<QMessageBox>(&caseScope, [&](QMessageBox* box) { ++boxes; box->reject(); });
         model.applySearch(term, 0, pinnedFilter(), false);
         QTRY_VERIFY_WITH_TIMEOUT(!model.activeSearchTask(), 10000);
         QTEST(int(model.rowCount()), "rows");
@@ -353,7 +356,8 @@ private slots:
         BuildConfigOverride name;
         name.set(&Config::displayName, "Quorvale Launcher");
         QStringList shown;
-        answerNextModal<QMessageBox>(this, [&](QMessageBox* message) {
+        QObject caseScope;  // the 500 row shows no box: its poll ends here
+        answerNextModal<QMessageBox>(&caseScope, [&](QMessageBox* message) {
             shown << message->windowTitle() + "|" + message->text();
             message->accept();
         });
