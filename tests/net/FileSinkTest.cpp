@@ -27,7 +27,7 @@ using Net::Request;
 using Response = TestHttpServer::Response;
 
 namespace {
-mode_t modeOf(const QString& path)
+mode_t fileSinkModeOf(const QString& path)
 {
     struct stat info{};
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
@@ -133,14 +133,14 @@ private slots:
         server->setResponse("/f", Response::ok("fresh"));
         const QString created = dir->filePath("created.bin");
         QVERIFY(run(Request::makeFile(server->url("/f"), created)));
-        QCOMPARE(modeOf(created), mode_t(0644));
+        QCOMPARE(fileSinkModeOf(created), mode_t(0644));
 
         const QString existing = dir->filePath("private.bin");
         QVERIFY(TestFiles::write(existing, "old", 0600));
         QVERIFY(run(Request::makeFile(server->url("/f"), existing)));
         ::umask(oldMask);
         QCOMPARE(TestFiles::read(existing), QByteArray("fresh"));
-        QCOMPARE(modeOf(existing), mode_t(0600));
+        QCOMPARE(fileSinkModeOf(existing), mode_t(0600));
     }
 
     void localCopyOnError()
