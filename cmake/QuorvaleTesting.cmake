@@ -86,9 +86,7 @@ function(quorvale_setup_test_program target)
     # Most of a test file's compile is the headers it shares with the other
     # files of its folder: compiled together, they are parsed once per batch.
     # A file with compile definitions of its own stays a compile of its own.
-    if(QUORVALE_UNITY)
-        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-    endif()
+    quorvale_batch_sources(${target})
     # The test files include their own .moc, so AUTOMOC's collected file is
     # empty (or holds the moc of a helper added by quorvale_test_settings):
     # loading the precompiled header would be most of its compile.
