@@ -126,4 +126,10 @@ function(quorvale_register_test name)
     if(on_x)
         set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT QT_QPA_PLATFORM=xcb)
     endif()
+    # CTest starts the costliest tests first; in a fresh build it has no times
+    # of its own yet and would start them in the order declared, leaving a slow
+    # one from the last folders to run alone at the end.
+    if(name MATCHES "EndToEnd")
+        set_tests_properties(${name} PROPERTIES COST 30)
+    endif()
 endfunction()
