@@ -1,3 +1,10 @@
+# Qt Test defines the absolute source folder of each test target in all its
+# compiles, which defeats the compiler cache in a clone in another folder.
+# Nothing here looks test data up through it (QFINDTESTDATA).
+get_target_property(quorvale_qt_test_definitions Qt6::Test INTERFACE_COMPILE_DEFINITIONS)
+list(FILTER quorvale_qt_test_definitions EXCLUDE REGEX "^QT_TESTCASE_SOURCEDIR=")
+set_target_properties(Qt6::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${quorvale_qt_test_definitions}")
+
 # Every *Test.cpp of a tests/ folder holds one Qt Test class and is one CTest
 # entry named after the file. The classes of a folder build into one program,
 # "<folder>_tests" (tests/core/archives -> core_archives_tests), whose first
@@ -123,5 +130,11 @@ function(quorvale_register_test name)
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_FORCE_STDERR_LOGGING=1;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1")
     if(on_x)
         set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT QT_QPA_PLATFORM=xcb)
+    endif()
+    # CTest starts the costliest tests first; in a fresh build it has no times
+    # of its own yet and would start them in the order declared, leaving a slow
+    # one from the last folders to run alone at the end.
+    if(name MATCHES "EndToEnd")
+        set_tests_properties(${name} PROPERTIES COST 30)
     endif()
 endfunction()

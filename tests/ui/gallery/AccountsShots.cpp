@@ -26,7 +26,8 @@
 #include <QLineEdit>
 #include <QPainter>
 
-namespace {
+// A namespace of its own: the gallery's files compile in batches.
+namespace accountsshots {
 
 // Accounts and a skins folder of the shots' own; nothing leaves the machine.
 struct ShotServices : LaunchServices {
@@ -252,4 +253,4 @@ const Gallery::AreaRegistrar accountsArea("accounts", [] {
     };
 });
 
-}  // namespace
+}  // namespace accountsshots

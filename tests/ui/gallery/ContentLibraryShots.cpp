@@ -32,7 +32,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-namespace {
+// A namespace of its own: the gallery's files compile in batches.
+namespace contentlibraryshots {
 
 using namespace ResourceDownload;
 
@@ -316,4 +317,4 @@ const Gallery::AreaRegistrar contentLibraryArea("content-library", [] {
     };
 });
 
-}  // namespace
+}  // namespace contentlibraryshots

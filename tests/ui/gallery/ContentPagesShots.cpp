@@ -21,7 +21,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-namespace {
+// A namespace of its own: the gallery's files compile in batches.
+namespace contentpagesshots {
 
 // A page over its own loopback world, which goes after the page.
 class Holder : public QWidget {
@@ -246,4 +247,4 @@ const Gallery::AreaRegistrar area("content-pages", [] {
     };
 });
 
-}  // namespace
+}  // namespace contentpagesshots

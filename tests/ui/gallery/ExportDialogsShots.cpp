@@ -34,7 +34,8 @@
 
 #include <memory>
 
-namespace {
+// A namespace of its own: the gallery's files compile in batches.
+namespace exportdialogsshots {
 
 struct Fixtures {
     QString root;
@@ -231,4 +232,4 @@ const Gallery::AreaRegistrar area("dialogs2", [] {
     };
 });
 
-}  // namespace
+}  // namespace exportdialogsshots

@@ -16,7 +16,8 @@
 
 namespace Gallery {
 
-namespace {
+// A namespace of its own: the gallery's files compile in batches.
+namespace featurestudioshots {
 
 using namespace Quorvale::Studio;
 
@@ -67,8 +68,6 @@ QString launches()
     return QString::fromUtf8(QJsonDocument(history).toJson(QJsonDocument::Indented));
 }
 
-}  // namespace
-
 static const AreaRegistrar area("feature-studio", [] {
     return QList<Shot>{
         { "studio-window", [](ThemeManager&) -> QWidget* { return toolList(false, QString()); } },
@@ -115,5 +114,7 @@ static const AreaRegistrar area("feature-studio", [] {
           } },
     };
 });
+
+}  // namespace featurestudioshots
 
 }  // namespace Gallery

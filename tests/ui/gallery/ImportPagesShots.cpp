@@ -36,7 +36,8 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
-namespace {
+// A namespace of its own: the gallery's files compile in batches.
+namespace importpagesshots {
 
 class CustomPlaceholder : public QWidget, public BasePage {
 public:
@@ -470,4 +471,4 @@ const Gallery::AreaRegistrar importArea("import-pages", [] {
     };
 });
 
-}  // namespace
+}  // namespace importpagesshots

@@ -24,7 +24,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-namespace {
+// A namespace of its own: the gallery's files compile in batches.
+namespace instancepagesshots {
 
 // Screenshots drawn here: a sky, a sun and a hill, in several shapes.
 QString screenshotFolder()
@@ -196,4 +197,4 @@ const Gallery::AreaRegistrar area("instance-pages", [] {
     };
 });
 
-}  // namespace
+}  // namespace instancepagesshots

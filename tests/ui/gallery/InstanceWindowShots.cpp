@@ -20,7 +20,8 @@
 #include <list>
 #include <memory>
 
-namespace {
+// A namespace of its own: the gallery's files compile in batches.
+namespace instancewindowshots {
 
 // Instances, settings and log files of the shots, kept for the gallery's run.
 struct Fixtures {
@@ -207,4 +208,4 @@ const Gallery::AreaRegistrar instanceWindowArea("instance-window", [] {
     };
 });
 
-}  // namespace
+}  // namespace instancewindowshots

@@ -27,7 +27,8 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 
-namespace {
+// A namespace of its own: the gallery's files compile in batches.
+namespace mainwindowshots {
 
 // The main window over a library written for the shot, on the given page.
 QWidget* mainWindow(bool withInstances, int page)
@@ -221,4 +222,4 @@ const Gallery::AreaRegistrar area("main-window", [] {
     };
 });
 
-}  // namespace
+}  // namespace mainwindowshots

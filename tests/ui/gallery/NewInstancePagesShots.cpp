@@ -23,7 +23,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-namespace {
+// A namespace of its own: the gallery's files compile in batches.
+namespace newinstancepagesshots {
 
 // Keeps the loopback services alive as long as the photographed widget; made
 // its last child, so it goes after everything that still talks to them.
@@ -232,4 +233,4 @@ const Gallery::AreaRegistrar area("new-instance-pages", [] {
     };
 });
 
-}  // namespace
+}  // namespace newinstancepagesshots

@@ -28,7 +28,8 @@
 #include <list>
 #include <memory>
 
-namespace {
+// A namespace of its own: the gallery's files compile in batches.
+namespace settingsshots {
 
 // What the pages read of the running program, for the gallery's run.
 class ShotSettingsServices : public SettingsServices {
@@ -190,4 +191,4 @@ const Gallery::AreaRegistrar settingsArea("settings", [] {
     return shots;
 });
 
-}  // namespace
+}  // namespace settingsshots

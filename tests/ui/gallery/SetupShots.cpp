@@ -29,7 +29,8 @@
 #include <QFontDatabase>
 #include <QTabWidget>
 
-namespace {
+// A namespace of its own: the gallery's files compile in batches.
+namespace setupshots {
 
 // The keys the settings pages read, beside those the gallery registers.
 void registerSettings()
@@ -240,4 +241,4 @@ const Gallery::AreaRegistrar javaArea("java-settings", [] {
     };
 });
 
-}  // namespace
+}  // namespace setupshots

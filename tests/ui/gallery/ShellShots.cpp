@@ -18,7 +18,8 @@
 
 namespace Gallery {
 
-namespace {
+// A namespace of its own: the gallery's files compile in batches.
+namespace shellshots {
 
 LaunchHero* hero(const QString& cover)
 {
@@ -72,16 +73,16 @@ QWidget* skinDialog(int tab)
     return dialog;
 }
 
-}  // namespace
+}  // namespace shellshots
 
 QWidget* launchHero(ThemeManager&)
 {
-    return hero(QString());
+    return shellshots::hero(QString());
 }
 
 QWidget* launchHeroWithCover(ThemeManager&)
 {
-    return hero(coverPicture());
+    return shellshots::hero(shellshots::coverPicture());
 }
 
 QWidget* skinPreview(ThemeManager&)
@@ -109,11 +110,11 @@ QWidget* styledMenu(ThemeManager&)
 
 QWidget* skinDialogSkinTab(ThemeManager&)
 {
-    return skinDialog(0);
+    return shellshots::skinDialog(0);
 }
 QWidget* skinDialogProfileTab(ThemeManager&)
 {
-    return skinDialog(1);
+    return shellshots::skinDialog(1);
 }
 }  // namespace Gallery
 

@@ -24,7 +24,8 @@
 
 namespace Gallery {
 
-namespace {
+// A namespace of its own: the gallery's files compile in batches.
+namespace studiomediashots {
 
 // A landscape with a coordinates line, like a game screenshot.
 QImage picture(int seed, const QSize& size = QSize(960, 540))
@@ -161,6 +162,6 @@ const AreaRegistrar area("feature-studio-media", [] {
     };
 });
 
-}  // namespace
+}  // namespace studiomediashots
 
 }  // namespace Gallery

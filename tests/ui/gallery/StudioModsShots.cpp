@@ -22,7 +22,8 @@
 
 namespace Gallery {
 
-namespace {
+// A namespace of its own: the gallery's files compile in batches.
+namespace studiomodsshots {
 
 using namespace Quorvale::Studio;
 
@@ -103,8 +104,6 @@ QWidget* collectionsPage()
     return page;
 }
 
-}  // namespace
-
 static const AreaRegistrar area("feature-studio-mods", [] {
     return QList<Shot>{
         { "01-mod-conflict-scanner", [](ThemeManager&) -> QWidget* { return makeReport(nullptr, "Fabric mod audit", auditText(false)); } },
@@ -134,5 +133,7 @@ static const AreaRegistrar area("feature-studio-mods", [] {
           } },
     };
 });
+
+}  // namespace studiomodsshots
 
 }  // namespace Gallery

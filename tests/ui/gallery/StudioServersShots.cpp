@@ -34,7 +34,8 @@
 
 namespace Gallery {
 
-namespace {
+// A namespace of its own: the gallery's files compile in batches.
+namespace studioserversshots {
 
 QByteArray serversDat(const QList<std::pair<QString, QString>>& servers)
 {
@@ -186,6 +187,6 @@ const Gallery::AreaRegistrar area("feature-studio-servers", [] {
     };
 });
 
-}  // namespace
+}  // namespace studioserversshots
 
 }  // namespace Gallery

@@ -14,7 +14,8 @@
 
 namespace Gallery {
 
-namespace {
+// A namespace of its own: the gallery's files compile in batches.
+namespace studioshots {
 
 // One instance for every shot, in a folder of the gallery run, with a few
 // snapshots, profiles, a game log and a failure log.
@@ -111,6 +112,6 @@ const AreaRegistrar area("studio", [] {
     };
 });
 
-}  // namespace
+}  // namespace studioshots
 
 }  // namespace Gallery
