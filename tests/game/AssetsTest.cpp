@@ -91,7 +91,9 @@ struct World {
         if (statuses)
             QObject::connect(&task, &Task::status, [statuses](const QString& s) { *statuses << s; });
         task.start();
-        if (finished.isEmpty() && !finished.wait(20000))
+        // Only a hang should end here: a sanitized build on a busy machine can
+        // take well over 20 s for the many-slice rows.
+        if (finished.isEmpty() && !finished.wait(120000))
             return "<timeout>";
         return task.wasSuccessful() ? QString() : task.failReason();
     }
