@@ -4,15 +4,262 @@
 #include "net/DownloadSaveFile.h"
 #include "net/NetLogging.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QFuture>
+#include <QMutex>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPromise>
+#include <QThread>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <pthread.h>
 
 namespace Net {
 
+// The chunks of one body on their way to the validators and the file. One
+// drain at a time works through them in order on a writer thread.
+struct FileSink::Pipe {
+    QMutex queueLock;
+    std::deque<QByteArray> queue;  // under queueLock
+    qint64 queued = 0;  // bytes in the queue and in the chunk being written; under queueLock
+    bool draining = false;  // under queueLock
+    QString error;  // the first failed write; under queueLock
+    struct Waiter {
+        qint64 limit;
+        QPromise<void> promise;
+    };
+    std::vector<std::unique_ptr<Waiter>> waiters;  // under queueLock
+
+    // Held while a chunk is hashed and written: once stopped is set and this
+    // lock taken, the drain touches neither the file nor the validators.
+    QMutex workLock;
+    std::atomic<bool> stopped = false;
+    DownloadSaveFile* file = nullptr;
+    QList<std::shared_ptr<Validator>> validators;
+
+    // Wakes the waiters whose limit holds now; call with queueLock held.
+    void releaseWaiters()
+    {
+        for (auto it = waiters.begin(); it != waiters.end();) {
+            if (queued <= (*it)->limit) {
+                (*it)->promise.finish();
+                it = waiters.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    static void drain(const std::shared_ptr<Pipe>& pipe)
+    {
+        for (;;) {
+            QByteArray chunk;
+            {
+                QMutexLocker locker(&pipe->queueLock);
+                if (pipe->queue.empty()) {
+                    pipe->draining = false;
+                    pipe->releaseWaiters();
+                    return;
+                }
+                chunk = std::move(pipe->queue.front());
+                pipe->queue.pop_front();
+            }
+            QString failure;
+            {
+                QMutexLocker work(&pipe->workLock);
+                if (!pipe->stopped) {
+                    for (const auto& validator : pipe->validators)
+                        validator->write(chunk);
+                    if (pipe->file->write(chunk) != chunk.size()) {
+                        failure = pipe->file->error() != QFileDevice::NoError ? pipe->file->errorString()
+                                                                              : QStringLiteral("Write failed");
+                        pipe->stopped = true;
+                    }
+                }
+            }
+            QMutexLocker locker(&pipe->queueLock);
+            pipe->queued -= chunk.size();
+            if (!failure.isEmpty() && pipe->error.isEmpty())
+                pipe->error = failure;
+            pipe->releaseWaiters();
+        }
+    }
+};
+
+namespace {
+
+// The sinks' own few threads: a long job on the global pool must not hold up
+// downloads. They are plain threads, joined when the application object goes
+// (or at exit when there was none). QThread::wait() would return before the
+// thread has run its thread-local clean-up, which frees what Qt keeps per
+// thread; a joined thread has finished it.
+class WriterThreads {
+public:
+    static WriterThreads& instance()
+    {
+        static WriterThreads threads;
+        return threads;
+    }
+
+    ~WriterThreads()
+    {
+        stop();
+        s_gone = true;
+    }
+
+    void start(std::function<void()> job)
+    {
+        {
+            std::unique_lock lock(m_lock);
+            if (!m_stopping) {
+                if (!m_stopsWithApplication && QCoreApplication::instance()) {
+                    m_stopsWithApplication = true;
+                    qAddPostRoutine(&WriterThreads::stopInstance);
+                }
+                m_jobs.push_back(std::move(job));
+                if (m_idle < qsizetype(m_jobs.size()) && qsizetype(m_threads.size()) < m_maxThreads)
+                    m_threads.emplace_back([this] { work(); });
+                else
+                    m_wake.notify_one();
+                return;
+            }
+        }
+        // Being stopped: nothing may start a thread that would not be joined.
+        job();
+    }
+
+    // Runs what is queued, then joins every thread. Later jobs start threads anew.
+    void stop()
+    {
+        std::vector<std::thread> threads;
+        {
+            std::unique_lock lock(m_lock);
+            if (m_threads.empty()) {
+                m_stopsWithApplication = false;
+                return;
+            }
+            m_stopping = true;
+            threads.swap(m_threads);
+            m_wake.notify_all();
+        }
+        for (auto& thread : threads)
+            thread.join();
+        std::unique_lock lock(m_lock);
+        m_stopping = false;
+        m_stopsWithApplication = false;
+    }
+
+private:
+    WriterThreads() : m_maxThreads(qBound(2, QThread::idealThreadCount(), 6)) {}
+
+    // An application object that outlives the statics finds them gone.
+    static void stopInstance()
+    {
+        if (!s_gone)
+            instance().stop();
+    }
+
+    static inline std::atomic<bool> s_gone = false;
+
+    void work()
+    {
+        pthread_setname_np(pthread_self(), "FileSinkWriter");
+        std::unique_lock lock(m_lock);
+        for (;;) {
+            if (!m_jobs.empty()) {
+                std::function<void()> job = std::move(m_jobs.front());
+                m_jobs.pop_front();
+                lock.unlock();
+                job();
+                job = nullptr;  // what it holds goes before the lock is taken again
+                lock.lock();
+                continue;
+            }
+            if (m_stopping)
+                return;
+            ++m_idle;
+            m_wake.wait(lock);
+            --m_idle;
+        }
+    }
+
+    const qsizetype m_maxThreads;
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    std::deque<std::function<void()>> m_jobs;  // under m_lock
+    std::vector<std::thread> m_threads;  // under m_lock
+    qsizetype m_idle = 0;  // threads waiting for a job; under m_lock
+    bool m_stopping = false;  // under m_lock
+    bool m_stopsWithApplication = false;  // a post routine will stop them; under m_lock
+};
+
+}  // namespace
+
 FileSink::FileSink(const QString& filename) : filename(filename) {}
 
-FileSink::~FileSink() = default;
+FileSink::~FileSink()
+{
+    stopPipe();
+}
+
+void FileSink::stopPipe()
+{
+    if (!m_pipe)
+        return;
+    m_pipe->stopped = true;
+    {
+        // At most the chunk being written; nothing after it. The validators
+        // are let go here, so none is destroyed on a writer thread.
+        QMutexLocker work(&m_pipe->workLock);
+        m_pipe->validators.clear();
+        m_pipe->file = nullptr;
+    }
+    {
+        QMutexLocker locker(&m_pipe->queueLock);
+        m_pipe->waiters.clear();  // their futures are cancelled: nobody is called
+    }
+    m_pipe.reset();
+}
+
+qint64 FileSink::backlog() const
+{
+    if (!m_pipe)
+        return 0;
+    QMutexLocker locker(&m_pipe->queueLock);
+    return m_pipe->queued;
+}
+
+void FileSink::whenWritten(QObject* context, qint64 limit, std::function<void()> then)
+{
+    if (!m_pipe) {
+        then();
+        return;
+    }
+    QFuture<void> future;
+    {
+        QMutexLocker locker(&m_pipe->queueLock);
+        if (m_pipe->queued <= limit) {
+            locker.unlock();
+            then();
+            return;
+        }
+        auto waiter = std::make_unique<Pipe::Waiter>(Pipe::Waiter{ limit, QPromise<void>() });
+        waiter->promise.start();
+        future = waiter->promise.future();
+        m_pipe->waiters.push_back(std::move(waiter));
+    }
+    future.then(context, [then = std::move(then)] { then(); });
+}
 
 std::expected<Sink::StartState, QString> FileSink::init(QNetworkRequest& request)
 {
@@ -24,6 +271,7 @@ std::expected<Sink::StartState, QString> FileSink::init(QNetworkRequest& request
         qCCritical(taskNetLogC) << "Could not create folder for " + filename;
         return std::unexpected(QStringLiteral("Could not create folder"));
     }
+    stopPipe();
     wroteAnyData = false;
     bytesWritten = 0;
     outputFile = std::make_unique<DownloadSaveFile>(filename);
@@ -45,22 +293,37 @@ std::expected<Sink::StartState, QString> FileSink::init(QNetworkRequest& request
         return std::unexpected(error);
     }
     initAllValidators(request);
+    m_pipe = std::make_shared<Pipe>();
+    m_pipe->file = outputFile.get();
+    m_pipe->validators = validators;
     return StartState::Proceed;
 }
 
 std::expected<void, QString> FileSink::write(QByteArray& chunk)
 {
-    writeAllValidators(chunk);
-    if (outputFile && outputFile->write(chunk) == chunk.size()) {
-        wroteAnyData = true;
-        bytesWritten += chunk.size();
-        return {};
+    QString reason = QStringLiteral("Nothing to write into");
+    if (outputFile && m_pipe) {
+        QMutexLocker locker(&m_pipe->queueLock);
+        if (m_pipe->error.isEmpty()) {
+            if (chunk.isEmpty())
+                return {};
+            m_pipe->queue.push_back(chunk);
+            m_pipe->queued += chunk.size();
+            wroteAnyData = true;
+            bytesWritten += chunk.size();
+            if (!m_pipe->draining) {
+                m_pipe->draining = true;
+                // The drain takes the queue's lock itself.
+                locker.unlock();
+                WriterThreads::instance().start([pipe = m_pipe] { Pipe::drain(pipe); });
+            }
+            return {};
+        }
+        reason = m_pipe->error;
     }
-    const QString reason = outputFile && !outputFile->errorString().isEmpty() && outputFile->error() != QFileDevice::NoError
-                               ? outputFile->errorString()
-                               : QStringLiteral("Validators failed");
     const QString error = QStringLiteral("Failed writing into %1: %2").arg(filename, reason);
     qCCritical(taskNetLogC) << error;
+    stopPipe();
     if (outputFile)
         outputFile->cancelWriting();
     outputFile.reset();
@@ -70,6 +333,19 @@ std::expected<void, QString> FileSink::write(QByteArray& chunk)
 
 std::expected<void, QString> FileSink::finalize(QNetworkReply& reply)
 {
+    // Called once the writer is done (see whenWritten); only a failure is left to read.
+    if (m_pipe) {
+        QString failure;
+        {
+            QMutexLocker locker(&m_pipe->queueLock);
+            failure = m_pipe->error;
+            if (failure.isEmpty() && m_pipe->queued > 0)
+                failure = QStringLiteral("The body was not written yet");
+        }
+        stopPipe();
+        if (!failure.isEmpty())
+            return std::unexpected(QStringLiteral("Failed writing into %1: %2").arg(filename, failure));
+    }
     const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status == 200 || status == 203 || wroteAnyData) {
         if (auto valid = finalizeAllValidators(reply); !valid)
@@ -103,6 +379,7 @@ std::expected<void, QString> FileSink::finalize(QNetworkReply& reply)
 
 void FileSink::abort()
 {
+    stopPipe();
     if (outputFile) {
         outputFile->cancelWriting();
         outputFile.reset();

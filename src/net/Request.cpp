@@ -412,6 +412,8 @@ namespace {
 
 // Above this size a body is not taken over HTTP/2 (see refetchLargeBodyOverHttp1).
 constexpr qint64 kLargestHttp2Body = 16 * 1024 * 1024;
+// What a sink may hold unwritten before the reply is no longer read.
+constexpr qint64 kLargestSinkBacklog = 8 * 1024 * 1024;
 }
 
 bool Request::refetchLargeBodyOverHttp1(qint64 chunkSize)
@@ -445,6 +447,19 @@ void Request::downloadReadyRead()
     }
     if (refetchLargeBodyOverHttp1(reply->bytesAvailable()))
         return;
+    // A sink that writes on another thread and fell behind: the body waits
+    // in the reply's bounded buffer instead of piling up in the sink.
+    if (sink->backlog() > kLargestSinkBacklog) {
+        if (!m_waitingForSink) {
+            m_waitingForSink = true;
+            sink->whenWritten(this, kLargestSinkBacklog / 2, [this] {
+                m_waitingForSink = false;
+                if (reply && state == State::Running && reply->bytesAvailable() > 0)
+                    downloadReadyRead();
+            });
+        }
+        return;
+    }
     // One allocation of the exact size; readAll() grows its buffer in steps.
     QByteArray data = reply->read(reply->bytesAvailable());
     if (replyStatusCode() > 399)
@@ -648,6 +663,22 @@ void Request::downloadFinished()
             return;
         }
     }
+    // The reply has ended; the sink may still be writing what it took.
+    m_finishing = true;
+    sink->whenWritten(this, 0, [this] { finishBody(); });
+}
+
+void Request::finishBody()
+{
+    m_finishing = false;
+    if (!reply)
+        return;
+    if (state == State::AbortedByUser) {
+        // abort() already told the job.
+        sink->abort();
+        retireReply();
+        return;
+    }
     if (auto done = sink->finalize(*reply); !done) {
         qCDebug(m_logCategory) << uidText() << "Request failed to finalize:" << loggedUrl();
         sink->abort();
@@ -668,6 +699,12 @@ bool Request::abort()
         return true;
     state = State::AbortedByUser;
     m_failReason = tr("Aborted");
+    if (m_finishing) {
+        // The body was still being written: it is dropped, the target stays.
+        m_finishing = false;
+        sink->abort();
+        retireReply();
+    }
     if (!reply || reply->isFinished()) {
         emit aborted();
         emit finished();

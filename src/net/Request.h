@@ -95,6 +95,7 @@ private:
     void applyRateLimit(qint64 waitSeconds);
     void releaseReply();
     void retireReply();
+    void finishBody();
     QTimer* ensureRetryTimer();
     QString uidText() const;
     const QString& loggedUrl() const;
@@ -125,6 +126,9 @@ private:
     // Set once a large body came over HTTP/2: fetched again over HTTP/1.1.
     bool m_http1Only = false;
     qint64 m_bodyBytes = 0;
+    // Waiting for the sink to catch up before reading on, or to finish writing.
+    bool m_waitingForSink = false;
+    bool m_finishing = false;
     Method m_method = Method::GET;
     RequestBody body;
 };

@@ -8,9 +8,11 @@
 
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <memory>
 
 class QNetworkReply;
+class QObject;
 class QNetworkRequest;
 
 namespace Net {
@@ -27,6 +29,18 @@ public:
     virtual std::expected<void, QString> finalize(QNetworkReply& reply) = 0;
     virtual void abort() = 0;
     virtual bool hasLocalData() = 0;
+
+    // A sink may hand what write() took to another thread. backlog() is what
+    // it still holds; whenWritten() calls then on context's thread once at
+    // most `limit` bytes are left (at once when that already holds), and
+    // never once context is gone.
+    virtual qint64 backlog() const { return 0; }
+    virtual void whenWritten(QObject* context, qint64 limit, std::function<void()> then)
+    {
+        Q_UNUSED(context);
+        Q_UNUSED(limit);
+        then();
+    }
 
     void addValidator(Validator* validator)
     {

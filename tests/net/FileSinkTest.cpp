@@ -9,7 +9,11 @@
 #include <QDir>
 #include <QFile>
 #include <QNetworkAccessManager>
+#include <QMutex>
+#include <QSemaphore>
+#include <QSet>
 #include <QSignalSpy>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -41,6 +45,41 @@ long peakResidentKiB()
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
 }
+
+// Records the threads that see the body; with a gate, each chunk waits until
+// the test lets it through, like a disk that has fallen behind.
+class WatchingValidator : public Net::Validator {
+public:
+    explicit WatchingValidator(QSemaphore* gate = nullptr) : m_gate(gate) {}
+    void init(QNetworkRequest&) override {}
+    void write(QByteArray& chunk) override
+    {
+        if (m_gate)
+            m_gate->acquire();
+        QMutexLocker locker(&m_lock);
+        m_threads.insert(QThread::currentThread());
+        m_bytes += chunk.size();
+    }
+    void abort() override {}
+    std::expected<void, QString> validate(QNetworkReply&) override { return {}; }
+
+    QSet<QThread*> threads() const
+    {
+        QMutexLocker locker(&m_lock);
+        return m_threads;
+    }
+    qint64 bytes() const
+    {
+        QMutexLocker locker(&m_lock);
+        return m_bytes;
+    }
+
+private:
+    QSemaphore* m_gate;
+    mutable QMutex m_lock;
+    QSet<QThread*> m_threads;
+    qint64 m_bytes = 0;
+};
 }  // namespace
 
 // The target file changes only when a complete, accepted body arrived.
@@ -151,6 +190,86 @@ private slots:
         auto request = Request::makeFile(server->url("/f"), target, Request::UseLocalCopyOnError);
         QVERIFY(run(request));
         QCOMPARE(TestFiles::read(target), QByteArray("old"));
+    }
+
+    // The body is hashed and written off the thread that runs the transfer,
+    // which only hands the chunks over; the checks still decide the outcome.
+    void bodyIsWrittenOffTheRequestThread_data()
+    {
+        QTest::addColumn<QString>("expectedSha1");
+        QTest::addColumn<bool>("ok");
+        const QByteArray body = QByteArray("0123456789").repeated(300000);
+        QTest::newRow("matching checksum")
+            << QString::fromLatin1(QCryptographicHash::hash(body, QCryptographicHash::Sha1).toHex()) << true;
+        QTest::newRow("wrong checksum") << QString(40, 'a') << false;
+    }
+    void bodyIsWrittenOffTheRequestThread()
+    {
+        QFETCH(QString, expectedSha1);
+        QFETCH(bool, ok);
+        const QByteArray body = QByteArray("0123456789").repeated(300000);
+        server->setResponse("/f", Response::ok(body));
+        const QString target = dir->filePath("off/thread.bin");
+        QVERIFY(QDir().mkpath(dir->filePath("off")));
+        QVERIFY(TestFiles::write(target, "old"));
+        auto request = Request::makeFile(server->url("/f"), target);
+        auto* watcher = new WatchingValidator;
+        request->addValidator(watcher);
+        request->addValidator(new Net::ChecksumValidator(QCryptographicHash::Sha1, expectedSha1));
+        QCOMPARE(run(request), ok);
+        QCOMPARE(watcher->bytes(), body.size());
+        QVERIFY(!watcher->threads().isEmpty());
+        QVERIFY(!watcher->threads().contains(QThread::currentThread()));
+        QCOMPARE(TestFiles::read(target), ok ? body : QByteArray("old"));
+        QCOMPARE(QDir(dir->filePath("off")).entryList(QDir::Files | QDir::Hidden), QStringList{ "thread.bin" });
+    }
+
+    // A reply that has ended while its body is still being written finishes
+    // only once the writing is done; aborted then, nothing is committed.
+    void requestWaitsForTheWriter_data()
+    {
+        QTest::addColumn<bool>("abortWhileWriting");
+        QTest::newRow("writing ends") << false;
+        QTest::newRow("aborted while writing") << true;
+    }
+    void requestWaitsForTheWriter()
+    {
+        QFETCH(bool, abortWhileWriting);
+        const QByteArray body = QByteArray("abcdefgh").repeated(4096);
+        server->setResponse("/f", Response::ok(body));
+        const QString target = dir->filePath("slow/file.bin");
+        QVERIFY(QDir().mkpath(dir->filePath("slow")));
+        QVERIFY(TestFiles::write(target, "old"));
+        QSemaphore gate;
+        auto request = Request::makeFile(server->url("/f"), target);
+        auto* watcher = new WatchingValidator(&gate);
+        request->addValidator(watcher);
+        request->setNetwork(nam);
+        QSignalSpy finished(request.get(), &Task::finished);
+        QSignalSpy aborted(request.get(), &Task::aborted);
+        // The writer is held until the whole reply has arrived and the
+        // request has seen its end (the queued call runs after that).
+        bool released = false;
+        QObject::connect(nam, &QNetworkAccessManager::finished, request.get(), [&](QNetworkReply*) {
+            QMetaObject::invokeMethod(
+                request.get(),
+                [&] {
+                    released = finished.isEmpty();
+                    gate.release(1 << 20);
+                    if (abortWhileWriting)
+                        request->abort();
+                },
+                Qt::QueuedConnection);
+        });
+        request->start();
+        QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), 30000);
+        QVERIFY(released);
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(aborted.size(), abortWhileWriting ? 1 : 0);
+        QCOMPARE(request->wasSuccessful(), !abortWhileWriting);
+        QCOMPARE(TestFiles::read(target), abortWhileWriting ? QByteArray("old") : body);
+        // Whatever the writer still held is dropped with the temporary file.
+        QTRY_COMPARE(QDir(dir->filePath("slow")).entryList(QDir::Files | QDir::Hidden), QStringList{ "file.bin" });
     }
 
     // A large body streams to disk through the hash. The 1 GiB case and its
