@@ -1,4 +1,5 @@
 #include "BoxAnswers.h"
+#include "ModalAnswer.h"
 #include "ui/contentlibrary/ContentFixture.h"
 #include "RecordingWindowServices.h"
 #include "content/ContentFixtures.h"
@@ -430,10 +431,7 @@ private slots:
         QVERIFY(FolderModelWait::settle(*model));
         auto page = makePage("mods");
         QString preview;
-        QTimer::singleShot(0, this, [&preview] {
-            auto* dialog = qobject_cast<ExportToModListDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
+        answerNextModal<ExportToModListDialog>(this, [&preview](ExportToModListDialog* dialog) {
             // The preview is the text that names the mods (the template names none).
             for (auto* text : dialog->findChildren<QTextEdit*>())
                 preview += text->toPlainText();

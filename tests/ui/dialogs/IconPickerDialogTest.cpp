@@ -1,4 +1,5 @@
 #include "support/FakeFileChooser.h"
+#include "support/ModalAnswer.h"
 #include "support/HeldTrashPortal.h"
 #include "support/TestFiles.h"
 #include "support/TestServices.h"
@@ -22,9 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
-#include <QTimer>
 
-#include <functional>
 #include <memory>
 
 namespace {
@@ -45,21 +44,6 @@ QPushButton* buttonWithText(QDialog& dialog, const QString& text)
             return button;
     }
     return nullptr;
-}
-
-// Runs the step once the next modal dialog is up.
-void whenModal(std::function<void(QWidget*)> step)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, step]() {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            step(modal);
-        }
-    });
-    timer->start();
 }
 
 } // namespace
@@ -346,7 +330,7 @@ private slots:
         QFETCH(QString, current);
         IconPickerDialog dialog;
         QStringList selectedWhileOpen;
-        whenModal([&](QWidget*) {
+        answerNextModal<QWidget>(this, [&](QWidget*) {
             const QModelIndexList rows = view(dialog)->selectionModel()->selectedIndexes();
             for (const QModelIndex& index : rows)
                 selectedWhileOpen.append(index.data(Qt::UserRole).toString());

@@ -1,30 +1,14 @@
 #include "ui/dialogs/InstancePromptBoxes.h"
 
-#include <QApplication>
+#include "ModalAnswer.h"
+
 #include <QCheckBox>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 class InstancePromptBoxesTest : public QObject {
     Q_OBJECT
-
-    // Answers the next modal box from inside its own loop.
-    void answerNextBox(std::function<void(QMessageBox*)> act)
-    {
-        auto* attempt = new std::function<void()>;
-        *attempt = [this, attempt, act] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box) {
-                QTimer::singleShot(10, this, *attempt);
-                return;
-            }
-            act(box);
-            delete attempt;
-        };
-        QTimer::singleShot(0, this, *attempt);
-    }
 
 private slots:
     void question_data()
@@ -44,7 +28,7 @@ private slots:
         YesNoQuestion question{ "Rename instance folder", "Rename it?", false, false, "&Remember my choice" };
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QAbstractButton* defaultButton = reinterpret_cast<QAbstractButton*>(1);
-        answerNextBox([&](QMessageBox* box) {
+        answerNextModal<QMessageBox>(this, [&](QMessageBox* box) {
             icon = box->icon();
             defaultButton = box->defaultButton();
             QVERIFY(box->checkBox());
@@ -63,7 +47,7 @@ private slots:
         InstancePromptBoxes boxes;
         YesNoQuestion question{ "There are linked instances", "Go on?", true, true, {} };
         bool defaultIsNo = false;
-        answerNextBox([&](QMessageBox* box) {
+        answerNextModal<QMessageBox>(this, [&](QMessageBox* box) {
             defaultIsNo = box->defaultButton() == box->button(QMessageBox::No);
             QVERIFY(!box->checkBox());
             box->button(QMessageBox::Yes)->click();
@@ -76,7 +60,7 @@ private slots:
     {
         InstancePromptBoxes boxes;
         QString title;
-        answerNextBox([&](QMessageBox* box) {
+        answerNextModal<QMessageBox>(this, [&](QMessageBox* box) {
             title = box->windowTitle();
             box->button(QMessageBox::Ok)->click();
         });
@@ -100,7 +84,7 @@ private slots:
         QWidget parent;
         InstancePromptBoxes boxes;
         QString title, text;
-        answerNextBox([&](QMessageBox* box) {
+        answerNextModal<QMessageBox>(this, [&](QMessageBox* box) {
             title = box->windowTitle();
             text = box->text();
             for (QAbstractButton* b : box->buttons())
@@ -130,9 +114,9 @@ private slots:
             titles << box->windowTitle();
             box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
         };
-        answerNextBox(answer);
+        answerNextModal<QMessageBox>(this, answer);
         QCOMPARE(boxes.askRenameToNewVersion(&parent, "Pack 1", "Pack 2"), yes ? RenameChoice::Change : RenameChoice::Keep);
-        answerNextBox(answer);
+        answerNextModal<QMessageBox>(this, answer);
         QCOMPARE(boxes.askToDeleteSaves(&parent), yes ? SaveRemovalAnswer::Remove : SaveRemovalAnswer::Keep);
         QCOMPARE(titles, (QStringList{ "Change instance name", "Delete Existing Save Files" }));
     }

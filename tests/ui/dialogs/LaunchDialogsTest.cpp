@@ -7,7 +7,8 @@
 #include "ui/dialogs/ProfileSelectDialog.h"
 #include "ui/dialogs/ProgressDialog.h"
 
-#include <QApplication>
+#include "ModalAnswer.h"
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -21,21 +22,6 @@
 #include <functional>
 
 namespace {
-
-// Runs check on the next modal window once it is up.
-void onNextModal(std::function<void(QWidget*)> check)
-{
-    auto* poll = new QTimer(QApplication::instance());
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, check] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            poll->stop();
-            poll->deleteLater();
-            check(modal);
-        }
-    });
-    poll->start();
-}
 
 QPushButton* launchDialogsButtonWithText(QWidget* box, const QString& text)
 {
@@ -177,7 +163,7 @@ private slots:
         QFETCH(QString, click);
         LaunchControllerPrompts prompts;
         QString title, text;
-        onNextModal([&](QWidget* modal) {
+        answerNextModal<QWidget>(this, [&](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
             title = box->windowTitle();
             text = box->text();
@@ -193,7 +179,7 @@ private slots:
         LaunchControllerPrompts prompts;
         QString title;
         bool cancelIsDefault = false;
-        onNextModal([&](QWidget* modal) {
+        answerNextModal<QWidget>(this, [&](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
             title = box->windowTitle();
             cancelIsDefault = box->defaultButton() == launchDialogsButtonWithText(box, "Cancel");
@@ -208,14 +194,14 @@ private slots:
     {
         LaunchControllerPrompts prompts;
         QString title;
-        onNextModal([&](QWidget* modal) {
+        answerNextModal<QWidget>(this, [&](QWidget* modal) {
             title = modal->windowTitle();
             modal->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok)->click();
         });
         QCOMPARE(prompts.askPlayerName(nullptr, "Auth servers offline", "message", "Herobrine"), std::optional<QString>("Herobrine"));
         QCOMPARE(title, QString("Auth servers offline"));
 
-        onNextModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
+        answerNextModal<QWidget>(this, [](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
         QCOMPARE(prompts.askPlayerName(nullptr, "Player name", "message", "Herobrine"), std::nullopt);
     }
 
@@ -223,7 +209,7 @@ private slots:
     {
         LaunchControllerPrompts prompts;
         QString title, text;
-        onNextModal([&](QWidget* modal) {
+        answerNextModal<QWidget>(this, [&](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
             title = box->windowTitle();
             text = box->text();
@@ -243,7 +229,7 @@ private slots:
     {
         LaunchControllerPrompts prompts;
         QString title;
-        onNextModal([&](QWidget* modal) {
+        answerNextModal<QWidget>(this, [&](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
             title = box->windowTitle();
             QCOMPARE(box->defaultButton(), box->button(QMessageBox::Yes));

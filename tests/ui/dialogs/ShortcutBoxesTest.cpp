@@ -1,10 +1,10 @@
 #include "ui/dialogs/ShortcutBoxes.h"
 
-#include <QApplication>
+#include "support/ModalAnswer.h"
+
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 class ShortcutBoxesTest : public QObject {
     Q_OBJECT
@@ -24,18 +24,12 @@ private slots:
         ShortcutBoxes boxes;
         QString title, text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
-        std::function<void()> answer = [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box) {
-                QTimer::singleShot(10, this, answer);
-                return;
-            }
+        answerNextModal<QMessageBox>(this, [&](QMessageBox* box) {
             title = box->windowTitle();
             text = box->text();
             icon = box->icon();
             box->button(QMessageBox::Ok)->click();
-        };
-        QTimer::singleShot(0, this, answer);
+        });
         if (critical)
             boxes.critical(&parent, QStringLiteral("Failed to create instance shortcut!"));
         else

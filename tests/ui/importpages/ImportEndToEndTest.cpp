@@ -179,6 +179,8 @@ private slots:
 
     void cleanup()
     {
+        // The case's frame is gone: no answer of it may run in this wait.
+        endModalAnswers();
         // Jobs of pages already gone end on the servers' answers.
         QTest::qWait(50);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

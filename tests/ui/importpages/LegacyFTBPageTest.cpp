@@ -158,6 +158,8 @@ private slots:
 
     void cleanup()
     {
+        // The case's frame is gone: no answer of it may run in this wait.
+        endModalAnswers();
         // Logo and list jobs of a page already gone end on the server's
         // answers, then delete themselves.
         QTest::qWait(100);

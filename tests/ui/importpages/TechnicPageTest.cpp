@@ -162,6 +162,8 @@ private slots:
 
     void cleanup()
     {
+        // The case's frame is gone: no answer of it may run in this wait.
+        endModalAnswers();
         QTest::qWait(50);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_config.reset();

@@ -1,10 +1,10 @@
 #include "ui/java/JavaCommon.h"
 
-#include <QApplication>
+#include "support/ModalAnswer.h"
+
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 class JavaCommonTest : public QObject {
     Q_OBJECT
@@ -35,22 +35,14 @@ private slots:
         QString title, text;
         QWidget* boxParent = nullptr;
         int boxes = 0;
-        // A modal box runs its own loop; answer it from inside that loop.
-        std::function<void()> answer = [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box) {
-                QTimer::singleShot(10, this, answer);
-                return;
-            }
+        answerNextModal<QMessageBox>(this, [&](QMessageBox* box) {
             ++boxes;
             title = box->windowTitle();
             text = box->text();
             boxParent = box->parentWidget();
             QCOMPARE(box->icon(), QMessageBox::Warning);
             box->button(QMessageBox::Ok)->click();
-        };
-        if (!refusal.isEmpty())
-            QTimer::singleShot(0, this, answer);
+        });
 
         const bool accepted = JavaCommon::checkJVMArgs(args, &parent);
         QCOMPARE(accepted, refusal.isEmpty());

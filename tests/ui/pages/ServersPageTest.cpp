@@ -1,4 +1,5 @@
 #include "FakeServerNameLookup.h"
+#include "ModalAnswer.h"
 #include "TestStatusServer.h"
 #include "WorldFixtures.h"
 #include "game/GameFixtures.h"
@@ -55,10 +56,7 @@ QByteArray serversFile(const QList<QPair<QString, QString>>& servers)
 // Answers the next modal message box with the given button, remembering its text.
 void answerNextBox(QMessageBox::StandardButton button, QString* text)
 {
-    QTimer::singleShot(0, [button, text] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
+    answerNextModal<QMessageBox>(QCoreApplication::instance(), [button, text](QMessageBox* box) {
         if (text)
             *text = box->text();
         box->button(button)->click();
@@ -206,9 +204,7 @@ private slots:
         auto page = makePage({ { "<img src=\"/dev/zero\">", "a" } });
         select(page.get(), { 0 });
         QString asked;
-        QTimer::singleShot(0, [&asked] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            QVERIFY(box);
+        answerNextModal<QMessageBox>(this, [&asked](QMessageBox* box) {
             QCOMPARE(box->textFormat(), Qt::PlainText);
             asked = box->text();
             box->button(QMessageBox::No)->click();
