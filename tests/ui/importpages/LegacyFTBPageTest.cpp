@@ -23,11 +23,13 @@
 #include <QImage>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QNetworkReply>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QNetworkReply>
 #include <QTest>
 #include <QTreeView>
 
@@ -161,8 +163,10 @@ private slots:
         // The case's frame is gone: no answer of it may run in this wait.
         endModalAnswers();
         // Logo and list jobs of a page already gone end on the server's
-        // answers, then delete themselves.
+        // answers, then delete themselves; on a busy machine that takes a
+        // while, and a job still running at exit reads as a leak.
         QTest::qWait(100);
+        QTRY_VERIFY_WITH_TIMEOUT(m_net->nam.findChildren<QNetworkReply*>().isEmpty(), 30000);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_config.reset();
         m_net.reset();
