@@ -185,5 +185,12 @@ void NetJob::updateState()
     const int done = int(doneTasks.size());
     const int total = size();
     emit progress(done, total);
-    setStatus(tr("Executing %1 task(s) (%2 out of %3 are done)").arg(runningTasks.size()).arg(done).arg(total));
+    // Called on every progress step of every request; the text is built again
+    // only when one of its counts changed.
+    const int running = int(runningTasks.size());
+    if (m_statusCounts != std::array<int, 3>{ running, done, total }) {
+        m_statusCounts = { running, done, total };
+        m_statusText = tr("Executing %1 task(s) (%2 out of %3 are done)").arg(running).arg(done).arg(total);
+    }
+    setStatus(m_statusText);
 }

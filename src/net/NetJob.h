@@ -5,6 +5,7 @@
 
 #include <QStringList>
 
+#include <array>
 #include <chrono>
 
 class QNetworkAccessManager;
@@ -56,4 +57,7 @@ private:
     int m_tryNumber = 1;
     int m_retryLimit = 3;
     bool m_askRetry = true;
+    // The last status text and the running, done and total counts it shows.
+    std::array<int, 3> m_statusCounts{ -1, -1, -1 };
+    QString m_statusText;
 };

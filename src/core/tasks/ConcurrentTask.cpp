@@ -53,8 +53,20 @@ void ConcurrentTask::disconnectSubTask(Task* task)
 
 void ConcurrentTask::executeTask()
 {
-    for (int i = 0; i < effectiveLimit(); ++i)
-        QMetaObject::invokeMethod(this, &ConcurrentTask::executeNextSubTask, Qt::QueuedConnection);
+    // One turn takes queued subtasks until every slot is busy: an event per
+    // slot would only add turns.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            for (int slot = 0; slot < effectiveLimit() && isRunning(); ++slot) {
+                const qsizetype queued = queue.size();
+                executeNextSubTask();
+                // Nothing taken (slots busy, nothing left or held back): another call would do the same.
+                if (queue.isEmpty() || queue.size() >= queued)
+                    break;
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void ConcurrentTask::executeNextSubTask()

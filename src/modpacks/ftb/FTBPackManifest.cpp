@@ -4,7 +4,6 @@
 #include "platforms/JsonRead.h"
 
 #include <QJsonArray>
-#include <QRegularExpression>
 
 namespace FTB {
 
@@ -140,8 +139,11 @@ std::expected<void, QString> readModpack(Modpack& pack, const QJsonObject& objec
     reader.req<int>("id", pack.id).req<QString>("name", pack.name);
     if (reader.failed())
         return reader.result();
-    static const QRegularExpression notAlphanumeric(QStringLiteral("[^A-Za-z0-9]"));
-    pack.name.remove(notAlphanumeric);
+    // Only ASCII letters and digits are kept (a pattern match cost more than the rest of the record).
+    pack.name.removeIf([](QChar c) {
+        const char16_t u = c.unicode();
+        return !((u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9'));
+    });
     pack.safeName = pack.name.toLower() + QStringLiteral(".png");
 
     reader.req<QString>("synopsis", pack.synopsis)

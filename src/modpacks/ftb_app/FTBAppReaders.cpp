@@ -2,6 +2,7 @@
 
 #include "core/FileSystem.h"
 #include "core/Json.h"
+#include "modpacks/ftb_app/DeferredImageIcon.h"
 
 #include <QBuffer>
 #include <QDebug>
@@ -32,6 +33,45 @@ bool sizeIsAcceptable(QImageReader& reader)
 {
     const QSize size = reader.size();
     return !size.isValid() || (size.width() <= kMaxImageSide && size.height() <= kMaxImageSide);
+}
+
+// The image in a file, `skip` bytes in; null when it is not a regular file,
+// is unreadable or too large.
+QImage loadImageFile(const QString& file, qint64 skip, const QByteArray& format)
+{
+    if (!isRegularFile(file))
+        return {};
+    QFile input(file);
+    if (!input.open(QIODevice::ReadOnly) || (skip > 0 && !input.seek(skip)))
+        return {};
+    // Some format plugins expect the image at the start of their device.
+    QBuffer body;
+    body.setData(input.readAll());
+    body.open(QIODevice::ReadOnly);
+    QImageReader reader(&body, format);
+    return sizeIsAcceptable(reader) ? reader.read() : QImage();
+}
+
+// An icon for the image whose bytes are `bytes`, read from `file` at `skip`:
+// the header is checked now, the picture decoded when first needed. A null
+// icon when the header is unreadable or the image too large.
+QIcon imageIcon(const QByteArray& bytes, const QString& file, qint64 skip, const QByteArray& format)
+{
+    QBuffer body;
+    body.setData(bytes);
+    body.open(QIODevice::ReadOnly);
+    QImageReader reader(&body, format);
+    if (!reader.canRead())
+        return {};
+    const QSize size = reader.size();
+    if (!size.isValid()) {
+        // The format cannot tell its size without decoding: decoded now.
+        const QImage image = sizeIsAcceptable(reader) ? reader.read() : QImage();
+        return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
+    }
+    if (!sizeIsAcceptable(reader))
+        return {};
+    return QIcon(new DeferredImageIcon(size, [file, skip, format] { return loadImageFile(file, skip, format); }));
 }
 
 }  // namespace
@@ -108,9 +148,9 @@ std::expected<Modpack, QString> readInstance(QString folder)
 
     const QString folderImage = FS::combinePath(folder, QStringLiteral("folder.jpg"));
     if (isRegularFile(folderImage)) {
-        QImageReader reader(QFileInfo(folderImage).absoluteFilePath());
-        if (sizeIsAcceptable(reader))
-            pack.icon = QIcon(QPixmap::fromImage(reader.read()));
+        QFile input(QFileInfo(folderImage).absoluteFilePath());
+        if (input.open(QIODevice::ReadOnly))
+            pack.icon = imageIcon(input.readAll(), input.fileName(), 0, QByteArray());
     } else {
         pack.icon = readIcon(FS::combinePath(folder, QStringLiteral(".ftbapp"), QStringLiteral("logo")));
     }
@@ -176,19 +216,10 @@ QIcon readIcon(QString file)
         qDebug().nospace() << "Don't recognize FTB image type 0x" << Qt::hex << type;
         return {};
     }
-    // Some format plugins expect the image at the start of their device.
-    QBuffer body;
-    body.setData(input.readAll());
-    body.open(QIODevice::ReadOnly);
-    QImageReader reader(&body, formats.value(type));
-    QPixmap pixmap;
-    if (sizeIsAcceptable(reader))
-        pixmap = QPixmap::fromImage(reader.read());
-    if (pixmap.isNull()) {
+    QIcon icon = imageIcon(input.readAll(), file, 1, formats.value(type));
+    if (icon.isNull())
         qDebug() << "The FTB image at" << file << "is not valid";
-        return {};
-    }
-    return QIcon(pixmap);
+    return icon;
 }
 
 QString findDefaultInstancesPath()

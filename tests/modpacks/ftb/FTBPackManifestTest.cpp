@@ -117,6 +117,8 @@ private slots:
         QTest::addColumn<QString>("name");
 
         QTest::newRow("punctuation name") << withValue(pack(), { "name" }, "!? .") << "" << "";
+        QTest::newRow("non-ASCII name") << withValue(pack(), { "name" }, QString::fromUtf8("Über_Pack \u00e9 \U0001F600 9z"))
+                                        << "" << "berPack9z";
         QTest::newRow("no refreshed") << withValue(pack(), { "refreshed" }, QJsonValue::Undefined) << "" << "MyPack2";
         QTest::newRow("no updated") << withValue(pack(), { "updated" }, QJsonValue::Undefined)
                                     << "'updated' is missing from its parent object" << "MyPack2";

@@ -213,6 +213,29 @@ private slots:
         QVERIFY(FTBImportAPP::readIcon(path("missing")).isNull());
     }
 
+    // Logos are decoded when first drawn: the picture is the file's, scaled
+    // down to the size asked for; a body broken behind a readable header
+    // gives no picture.
+    void logoDrawnFromFile()
+    {
+        write(path("logo"), QByteArray(1, 0) + image("PNG", QSize(32, 32), Qt::darkGreen));
+        const QIcon icon = FTBImportAPP::readIcon(path("logo"));
+        QCOMPARE(icon.availableSizes(), QList<QSize>{ QSize(32, 32) });
+        QCOMPARE(icon.actualSize(QSize(16, 16)), QSize(16, 16));
+        const QIcon copy = icon;
+        const QImage small = icon.pixmap(QSize(16, 16), 1.0).toImage();
+        QCOMPARE(small.size(), QSize(16, 16));
+        QCOMPARE(small.pixelColor(8, 8), QColor(Qt::darkGreen));
+        QCOMPARE(copy.pixmap(QSize(64, 64), 1.0).size(), QSize(32, 32));
+
+        const QByteArray png = image("PNG", QSize(32, 32));
+        write(path("cut"), QByteArray(1, 0) + png.left(png.size() - 20));
+        const QIcon cut = FTBImportAPP::readIcon(path("cut"));
+        QVERIFY(!cut.isNull());
+        QVERIFY(cut.pixmap(QSize(32, 32), 1.0).isNull());
+        QVERIFY(cut.isNull());
+    }
+
     void folderImageComesFirst()
     {
         write(path("pack/instance.json"), json(instanceObject("forge-1.20.1")));
