@@ -151,6 +151,7 @@ MainWindow::MainWindow(Services services, QWidget* parent) : QMainWindow(parent)
     if (m_contentStack->indexOf(library) < 0)
         m_contentStack->addWidget(library);
     m_contentStack->setCurrentIndex(0);
+    m_contentStack->currentWidget()->setProperty("quorvaleShown", true);
 
     // The cat stays off unless toggled by other means.
     ui->actionCAT->setPriority(QAction::LowPriority);
@@ -600,7 +601,13 @@ void MainWindow::showPage(int page, QToolButton* active)
         button->style()->polish(button);
     }
     m_contentStack->setCurrentIndex(page);
-    Quorvale::fadeIn(m_contentStack->currentWidget(), 190);
+    // A page's first showing paints at once: the fade would hold back its
+    // first paint (nothing is drawn at opacity 0) and draw it off screen.
+    QWidget* current = m_contentStack->currentWidget();
+    if (current && !current->property("quorvaleShown").toBool())
+        current->setProperty("quorvaleShown", true);
+    else
+        Quorvale::fadeIn(current, 190);
 }
 
 QWidget* MainWindow::buildHome()
