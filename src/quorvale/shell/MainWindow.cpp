@@ -62,6 +62,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -622,6 +623,10 @@ QWidget* MainWindow::buildHome()
     workspace->setCentralWidget(m_launchHero);
     m_profilePicker->setModel(proxymodel);
     m_profilePicker->setModelColumn(0);
+    // Every row is one line with an icon: the hidden list lays out a
+    // thousand rows from the first one's size, not from each row's.
+    if (auto* rows = qobject_cast<QListView*>(m_profilePicker->view()))
+        rows->setUniformItemSizes(true);
     m_launchHero->addControls(m_profilePicker, m_editButton);
     m_launchHero->setLaunchEnabled(false);
     if (m_launchHero->launchButton)
