@@ -34,11 +34,21 @@ void Setting::set(QVariant value)
 {
     if (value == storedValue())
         return;
+    // Storage first, then the registry's listeners, then the setting's own,
+    // so that every listener already reads the new value.
+    if (SettingsObject* owner = m_owner) {
+        owner->changeSetting(*this, value);
+        emit owner->SettingChanged(*this, value);
+    }
     emit SettingChanged(*this, value);
 }
 
 void Setting::reset()
 {
+    if (SettingsObject* owner = m_owner) {
+        owner->resetSetting(*this);
+        emit owner->settingReset(*this);
+    }
     emit settingReset(*this);
 }
 

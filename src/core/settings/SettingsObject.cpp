@@ -61,13 +61,9 @@ std::shared_ptr<Setting> SettingsObject::registerPassthrough(std::shared_ptr<Set
 
 std::shared_ptr<Setting> SettingsObject::adopt(std::shared_ptr<Setting> setting)
 {
+    // The setting tells its owner itself (see Setting::set): four connections
+    // per setting were most of the cost of listing a thousand instances.
     setting->m_owner = this;
-    // Storage first, then the registry's listeners, so that a listener already
-    // reads the new value.
-    connect(setting.get(), &Setting::SettingChanged, this, &SettingsObject::changeSetting);
-    connect(setting.get(), &Setting::SettingChanged, this, &SettingsObject::SettingChanged);
-    connect(setting.get(), &Setting::settingReset, this, &SettingsObject::resetSetting);
-    connect(setting.get(), &Setting::settingReset, this, &SettingsObject::settingReset);
     m_settings.insert(setting->id(), setting);
     return setting;
 }

@@ -62,6 +62,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -151,6 +152,7 @@ MainWindow::MainWindow(Services services, QWidget* parent) : QMainWindow(parent)
     if (m_contentStack->indexOf(library) < 0)
         m_contentStack->addWidget(library);
     m_contentStack->setCurrentIndex(0);
+    m_contentStack->currentWidget()->setProperty("quorvaleShown", true);
 
     // The cat stays off unless toggled by other means.
     ui->actionCAT->setPriority(QAction::LowPriority);
@@ -600,7 +602,13 @@ void MainWindow::showPage(int page, QToolButton* active)
         button->style()->polish(button);
     }
     m_contentStack->setCurrentIndex(page);
-    Quorvale::fadeIn(m_contentStack->currentWidget(), 190);
+    // A page's first showing paints at once: the fade would hold back its
+    // first paint (nothing is drawn at opacity 0) and draw it off screen.
+    QWidget* current = m_contentStack->currentWidget();
+    if (current && !current->property("quorvaleShown").toBool())
+        current->setProperty("quorvaleShown", true);
+    else
+        Quorvale::fadeIn(current, 190);
 }
 
 QWidget* MainWindow::buildHome()
@@ -615,6 +623,10 @@ QWidget* MainWindow::buildHome()
     workspace->setCentralWidget(m_launchHero);
     m_profilePicker->setModel(proxymodel);
     m_profilePicker->setModelColumn(0);
+    // Every row is one line with an icon: the hidden list lays out a
+    // thousand rows from the first one's size, not from each row's.
+    if (auto* rows = qobject_cast<QListView*>(m_profilePicker->view()))
+        rows->setUniformItemSizes(true);
     m_launchHero->addControls(m_profilePicker, m_editButton);
     m_launchHero->setLaunchEnabled(false);
     if (m_launchHero->launchButton)

@@ -76,8 +76,11 @@ const InstanceProxyModel::SortFacts& InstanceProxyModel::factsOf(const QModelInd
     SortFacts facts;
     facts.group = index.data(Qt::UserRole).toString();
     facts.favorite = Quorvale::cachedInstanceFeatures(instance->instanceRoot()).value("favorite").toBool();
-    facts.lastLaunch = instance->lastLaunch();
-    facts.playtime = instance->totalTimePlayed();
+    // Each is a settings lookup; only the order in use reads it.
+    if (m_sortMode == QLatin1String("LastLaunch"))
+        facts.lastLaunch = instance->lastLaunch();
+    else if (m_sortMode == QLatin1String("Playtime"))
+        facts.playtime = instance->totalTimePlayed();
     facts.name = m_naturalSort.sortKey(instance->name());
     return *m_sortFacts.insert(instance, std::move(facts));
 }

@@ -180,6 +180,30 @@ private slots:
         QCOMPARE(seen, QVariant(5));
     }
 
+    // The setting's own listeners come after the store and the registry's.
+    void settingListenersComeLast()
+    {
+        MemorySettings settings;
+        auto setting = settings.registerSetting("A", 5);
+        QStringList order;
+        QVariant seen;
+        connect(setting.get(), &Setting::SettingChanged, this, [&] {
+            order << "setting";
+            seen = setting->get();
+        });
+        connect(&settings, &SettingsObject::SettingChanged, this, [&] { order << "registry"; });
+        connect(setting.get(), &Setting::settingReset, this, [&] {
+            order << "setting reset";
+            seen = setting->get();
+        });
+        connect(&settings, &SettingsObject::settingReset, this, [&] { order << "registry reset"; });
+        setting->set(9);
+        QCOMPARE(seen, QVariant(9));
+        setting->reset();
+        QCOMPARE(seen, QVariant(5));
+        QCOMPARE(order, QStringList({ "registry", "setting", "registry reset", "setting reset" }));
+    }
+
     void resetAlwaysAnnounces_data()
     {
         QTest::addColumn<bool>("stored");
