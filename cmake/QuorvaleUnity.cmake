@@ -1,4 +1,4 @@
-# Compiles a target's .cpp files in batches of 8, one translation unit each,
+# Compiles a target's .cpp files in batches of 16, one translation unit each,
 # so that the headers they share are parsed once per batch.
 #
 # CMake's own batching (UNITY_BUILD) names each file by its absolute path, so a
@@ -10,7 +10,7 @@
 # SKIP_UNITY_BUILD_INCLUSION. The batches are written once every directory has
 # been read, so properties set after quorvale_batch_sources() still count.
 
-set(QUORVALE_BATCH_SIZE 8)
+set(QUORVALE_BATCH_SIZE 16)
 
 function(quorvale_batch_sources target)
     if(QUORVALE_UNITY)
