@@ -20,6 +20,13 @@ QStringList actions(const QJsonObject& store)
     return texts;
 }
 
+// Qt sets a file's times only on an open file.
+bool setModified(const QString& path, const QDateTime& time)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) && file.setFileTime(time, QFileDevice::FileModificationTime);
+}
+
 void audit(QJsonObject& store, const QString& game)
 {
     recordModBaseline(store, Quorvale::runModAudit(game, "0.16.0", "21", false), game);
@@ -62,7 +69,7 @@ private slots:
         const QString mods = game.path() + "/mods/";
         QVERIFY(modjars::writeModJar(mods + "a.jar", { { "id", "a" }, { "version", "1" } }));
         QVERIFY(modjars::writeModJar(mods + "b.jar", { { "id", "b" }, { "version", "1" } }));
-        QFile(mods + "b.jar").setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600), QFileDevice::FileModificationTime);
+        QVERIFY(setModified(mods + "b.jar", QDateTime::currentDateTimeUtc().addSecs(-3600)));
         QJsonObject store;
         audit(store, game.path());
         QCOMPARE(actions(store), QStringList{ "Audit baseline created 2 files" });
@@ -70,12 +77,10 @@ private slots:
         if (change == "disable")
             QVERIFY(QFile::rename(mods + "b.jar", mods + "b.jar.disabled"));
         else if (change == "touch") {
-            QFile file(mods + "b.jar");
-            QVERIFY(file.open(QIODevice::ReadWrite));
-            QVERIFY(file.setFileTime(QDateTime::currentDateTimeUtc(), QFileDevice::FileModificationTime));
+            QVERIFY(setModified(mods + "b.jar", QDateTime::currentDateTimeUtc()));
         } else if (change == "version") {
             QVERIFY(modjars::writeModJar(mods + "b.jar", { { "id", "b" }, { "version", "2" } }));
-            QFile(mods + "b.jar").setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600), QFileDevice::FileModificationTime);
+            QVERIFY(setModified(mods + "b.jar", QDateTime::currentDateTimeUtc().addSecs(-3600)));
         } else if (change == "add")
             QVERIFY(modjars::writeModJar(mods + "c.jar", { { "id", "c" } }));
         else if (change == "break")
