@@ -26,6 +26,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProcess>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -34,6 +36,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -188,6 +191,45 @@ double curlInTurn(const QString& base, const QString& cert, const QStringList& p
     return *std::min_element(times.begin(), times.end());
 }
 
+// The toolkit's own floor: a bare QNetworkAccessManager fetching the same
+// addresses in turn over one connection, each request sent once the last
+// reply has finished, as the list does. It shows how much of the fill is the
+// list's own work and how much is Qt's HTTP client.
+double plainQtInTurn(const QString& base, const QStringList& paths, int rounds)
+{
+    std::vector<double> times;
+    for (int round = 0; round < rounds; ++round) {
+        QNetworkAccessManager nam;
+        int next = 0;
+        bool ok = true;
+        QElapsedTimer timer;
+        timer.start();
+        std::function<void()> send = [&] {
+            if (next >= paths.size())
+                return;
+            QNetworkReply* reply = nam.get(QNetworkRequest(QUrl(base + "/" + paths.at(next++))));
+            QObject::connect(reply, &QNetworkReply::finished, reply, [&, reply] {
+                ok &= reply->error() == QNetworkReply::NoError;
+                reply->readAll();
+                reply->deleteLater();
+                send();
+            });
+        };
+        send();
+        while (next < paths.size() || nam.findChildren<QNetworkReply*>().size() > 0) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            if (timer.elapsed() > 120000)
+                break;
+        }
+        if (!ok) {
+            std::fprintf(stderr, "plain Qt client: a request failed\n");
+            return -1;
+        }
+        times.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    return *std::min_element(times.begin(), times.end());
+}
+
 // Stands for the FTB list: ready records under the filter model.
 class Records : public QAbstractListModel {
 public:
@@ -267,10 +309,13 @@ int main(int argc, char** argv)
     config.setAddress("FTB_API_BASE", base);
     const double curl = curlInTurn(base, cert, paths, rounds);
     const double fill = catalogueFill(dir.path(), packs, rounds);
-    if (curl < 0 || fill < 0)
+    const double plainQt = plainQtInTurn(base, paths, rounds);
+    if (curl < 0 || fill < 0 || plainQt < 0)
         return 1;
-    std::printf("FTB catalogue: %d packs in %.1f ms (%.3f ms per pack); curl, %lld addresses in turn: %.1f ms\n", packs, fill,
-                fill / packs, static_cast<long long>(paths.size()), curl);
+    std::printf("FTB catalogue: %d packs in %.1f ms (%.3f ms per pack); curl, %lld addresses in turn: %.1f ms; "
+                "plain Qt client in turn: %.1f ms (%.2fx curl; the fill is %.2fx of it)\n",
+                packs, fill, fill / packs, static_cast<long long>(paths.size()), curl, plainQt, plainQt / curl,
+                fill / plainQt);
     met &= benchVerdict(fill <= 1.3 * curl, "FTB catalogue fill: %.2fx curl (target at most 1.3x)", fill / curl);
 
     const int rows = 5000;
