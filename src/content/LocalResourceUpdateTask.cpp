@@ -46,12 +46,18 @@ void LocalResourceUpdateTask::executeTask()
         return;
     }
     record.lockUpdate = m_lock_update;
-    // Callers rely on the record being there after success.
-    if (!Packwiz::V1::writeModMetadata(m_index_dir, record)) {
+    // Callers rely on the record being there after success. With the
+    // folder's files known, the writer does not list the folder again.
+    const QString resolved = m_records && Packwiz::V1::isSafeSlug(record.slug)
+                                 ? m_records->resolveFileName(Packwiz::V1::indexFileName(record.slug))
+                                 : QString();
+    const bool written = m_records ? Packwiz::V1::writeModMetadata(m_index_dir, record, resolved)
+                                   : Packwiz::V1::writeModMetadata(m_index_dir, record);
+    if (!written) {
         emitFailed(tr("Could not write the metadata of %1").arg(m_project.name));
         return;
     }
     if (m_records)
-        m_records->put(record);
+        m_records->put(record, resolved);
     emitSucceeded();
 }

@@ -404,7 +404,19 @@ Mod readModMetadata(const QDir& indexDir, const QString& slug)
     return parseRecord(root, slug).value_or(Mod());
 }
 
+QStringList indexFolderFiles(const QDir& indexDir)
+{
+    return plainFiles(indexDir);
+}
+
 bool writeModMetadata(const QDir& indexDir, const Mod& mod)
+{
+    if (!isSafeSlug(mod.slug))
+        return writeModMetadata(indexDir, mod, QString());
+    return writeModMetadata(indexDir, mod, resolveIndexFileName(indexDir, indexFileName(mod.slug), false));
+}
+
+bool writeModMetadata(const QDir& indexDir, const Mod& mod, const QString& resolvedName)
 {
     if (!mod.isValid()) {
         qCritical() << "Tried to update metadata of an invalid mod!";
@@ -420,7 +432,9 @@ bool writeModMetadata(const QDir& indexDir, const Mod& mod)
         return false;
     }
     const QString target = pathIn(indexDir, name);
-    const QString resolved = resolveIndexFileName(indexDir, name, false);
+    // Another case of the same name only; anything else is the record's own file.
+    const QString resolved =
+        resolvedName.compare(name, Qt::CaseInsensitive) == 0 && !pathIn(indexDir, resolvedName).isEmpty() ? resolvedName : name;
     // A file over the bound was never read: it is left for the user to look at.
     for (const QString& existing : { target, pathIn(indexDir, resolved) }) {
         if (const QFileInfo info(existing); info.exists() && info.size() > maxRecordSize) {

@@ -51,6 +51,10 @@ Mod readModMetadata(const QDir& indexDir, const QString& slug);
 // Replaces the file atomically; logs and writes nothing when the record cannot
 // be written. True when the new file is in place.
 bool writeModMetadata(const QDir& indexDir, const Mod& mod);
+// The same, with the folder's file for the record already known: the name of
+// a file of another case to replace, or the record's own file name. Spares a
+// listing of the folder per record for a caller that knows its files.
+bool writeModMetadata(const QDir& indexDir, const Mod& mod, const QString& resolvedName);
 // The first record of the folder with the project id; the default record when
 // none has it. Lists the folder on every call: a task that looks up many
 // projects reads them through one RecordIndex.
@@ -69,6 +73,8 @@ QString indexFileName(const QString& slug);
 // False for a slug that could name something other than one file of the folder.
 bool isSafeSlug(const QString& slug);
 QString resolveIndexFileName(const QDir& indexDir, const QString& fileName, bool mustMatch);
+// The folder's plain files (links to files included, hidden ones left out), unsorted.
+QStringList indexFolderFiles(const QDir& indexDir);
 bool gameVersionLess(const QString& a, const QString& b);
 
 }  // namespace Packwiz::V1

@@ -29,6 +29,8 @@ QString projectKey(const QVariant& id)
 
 RecordIndex::RecordIndex(const QDir& indexDir)
 {
+    for (const QString& name : indexFolderFiles(indexDir))
+        m_filesByFoldedName[name.toLower()].append(name);
     for (const Mod& mod : RecordCache::get()->records(indexDir)) {
         const QString key = projectKey(mod.projectId);
         if (!key.isEmpty() && !m_byProject.contains(key))
@@ -41,8 +43,15 @@ Mod RecordIndex::find(const QVariant& projectId) const
     return m_byProject.value(projectKey(projectId));
 }
 
-void RecordIndex::put(const Mod& record)
+void RecordIndex::put(const Mod& record, const QString& replaced)
 {
+    const QString written = indexFileName(record.slug);
+    QStringList& names = m_filesByFoldedName[written.toLower()];
+    if (!replaced.isEmpty() && replaced != written)
+        names.removeAll(replaced);
+    if (!names.contains(written))
+        names.append(written);
+
     const QString key = projectKey(record.projectId);
     if (key.isEmpty())
         return;
@@ -52,6 +61,14 @@ void RecordIndex::put(const Mod& record)
         m_byProject.insert(key, record);
     else if (it->slug == record.slug)
         *it = record;
+}
+
+QString RecordIndex::resolveFileName(const QString& fileName) const
+{
+    const QStringList names = m_filesByFoldedName.value(fileName.toLower());
+    if (names.isEmpty() || names.contains(fileName))
+        return fileName;
+    return names.first();
 }
 
 }  // namespace Packwiz::V1

@@ -451,6 +451,47 @@ print('ok')
         QCOMPARE(records.find(QVariant(238222)).name, QStringLiteral("JEI"));
     }
 
+    // The index knows the folder's files, so a task's writes find a file of
+    // another case without listing the folder again, as a plain write does.
+    void recordIndexResolvesOtherCases()
+    {
+        writeModMetadata(index(), buildModMetadata(index(), modrinthPack(), modrinthVersion()));
+        QVERIFY(QFile::rename(indexPath("sodium.pw.toml"), indexPath("Sodium.PW.toml")));
+        writeModMetadata(index(), buildModMetadata(index(), flamePack(), flameVersion()));
+        RecordIndex records(index());
+        QCOMPARE(records.resolveFileName("sodium.pw.toml"), QStringLiteral("Sodium.PW.toml"));
+        QCOMPARE(records.resolveFileName("jei.pw.toml"), QStringLiteral("jei.pw.toml"));
+        QCOMPARE(records.resolveFileName("lithium.pw.toml"), QStringLiteral("lithium.pw.toml"));
+
+        Mod sodium = buildModMetadata(index(), modrinthPack(), modrinthVersion());
+        sodium.lockUpdate = true;
+        const QString resolved = records.resolveFileName(indexFileName(sodium.slug));
+        QVERIFY(writeModMetadata(index(), sodium, resolved));
+        records.put(sodium, resolved);
+        QCOMPARE(index().entryList(QDir::Files), (QStringList{ "jei.pw.toml", "sodium.pw.toml" }));
+        QVERIFY(readModMetadata(index(), QStringLiteral("sodium")).lockUpdate);
+        QCOMPARE(records.resolveFileName("SODIUM.pw.toml"), QStringLiteral("sodium.pw.toml"));
+        QCOMPARE(records.resolveFileName("sodium.pw.toml"), QStringLiteral("sodium.pw.toml"));
+    }
+
+    // A known name that is not the record's own in another case replaces nothing.
+    void writeWithForeignResolvedNameTouchesOnlyItsFile_data()
+    {
+        QTest::addColumn<QString>("resolved");
+        QTest::newRow("another record") << "jei.pw.toml";
+        QTest::newRow("outside the folder") << "../Sodium.pw.toml";
+        QTest::newRow("empty") << "";
+    }
+    void writeWithForeignResolvedNameTouchesOnlyItsFile()
+    {
+        QFETCH(QString, resolved);
+        writeModMetadata(index(), buildModMetadata(index(), flamePack(), flameVersion()));
+        TestFiles::write(m_tmp.filePath("mods/Sodium.pw.toml"), "canary");
+        QVERIFY(writeModMetadata(index(), buildModMetadata(index(), modrinthPack(), modrinthVersion()), resolved));
+        QCOMPARE(index().entryList(QDir::Files), (QStringList{ "jei.pw.toml", "sodium.pw.toml" }));
+        QCOMPARE(TestFiles::read(m_tmp.filePath("mods/Sodium.pw.toml")), QByteArray("canary"));
+    }
+
     // The cache in use is the installed one: a fresh one parses again.
     void installedCacheIsUsed()
     {

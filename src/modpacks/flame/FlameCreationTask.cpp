@@ -26,6 +26,7 @@
 #include "net/NetJob.h"
 #include "platforms/FlameAPI.h"
 #include "platforms/FlamePackIndex.h"
+#include "platforms/RecordIndex.h"
 
 #include <QDebug>
 #include <QDir>
@@ -677,12 +678,16 @@ void FlameCreationTask::validateOtherResources()
                                                parentSettings() ? parentSettings()->get(QStringLiteral("NumberOfConcurrentTasks")).toInt() : 6);
     const QDir indexFolder(FS::combinePath(game, QStringLiteral("mods/.index")));
     auto& resolved = const_cast<Flame::Manifest&>(m_resolver->resolvedManifest());
+    // The folder is read once for all the records, not once per record.
+    auto records = std::make_shared<Packwiz::V1::RecordIndex>(indexFolder);
     for (Flame::File& file : resolved.files) {
         if (file.targetFolder != QLatin1String("mods"))
             continue;
         if (file.version.fileName.endsWith(QLatin1String(".zip")) && !notedMods.contains(file.version.fileName))
             continue;
-        metadata->addTask(makeShared<LocalResourceUpdateTask>(indexFolder, file.pack, file.version, true));
+        auto update = makeShared<LocalResourceUpdateTask>(indexFolder, file.pack, file.version, true);
+        update->setRecordIndex(records);
+        metadata->addTask(update);
     }
     connect(metadata.get(), &Task::finished, this, &FlameCreationTask::finishInstall);
     m_fetchJob = metadata;
