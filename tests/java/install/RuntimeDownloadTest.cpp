@@ -292,8 +292,11 @@ private slots:
     void downloadStopsAtTheDeclaredSize()
     {
         QTemporaryDir dir;
-        const qint64 sent = qint64(64) << 20;
-        // What the server was asked to send; it sends more only as the client reads.
+        // What the server was asked to send; it sends more only as the client
+        // reads. A client that stopped only at the checksum would read it all;
+        // one that stops at the size reads what was in flight by then, which
+        // on a busy machine can be tens of MiB.
+        const qint64 sent = qint64(1) << 30;
         auto produced = std::make_shared<qint64>(0);
         Response endless = Response::streamed(sent);
         endless.generator = [produced](qint64 offset, qint64 max) {
@@ -308,7 +311,7 @@ private slots:
         const Outcome outcome = installFromManifest("/endless.json", files, target);
         QVERIFY(!outcome.succeeded);
         QCOMPARE(outcome.reason, QStringLiteral("The Java runtime file lib/small is larger than the 13 bytes its manifest declares."));
-        QVERIFY2(*produced < sent / 4, qPrintable(QString::number(*produced)));
+        QVERIFY2(*produced < sent / 8, qPrintable(QString::number(*produced)));
         QVERIFY(!QFileInfo::exists(target));
         QCOMPARE(leftovers(dir.filePath("java")), QStringList());
     }
