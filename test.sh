@@ -19,7 +19,14 @@ for dir in "$build" build/fuzz; do
         printf '#ninja_log\t%s\t%s\n' "$dir" "$(wc -l <"$dir/.ninja_log")" >>"$times"
     fi
 done
-trap 'scripts/ci-times.sh "$times" "$build" build/fuzz' EXIT
+fuzz_pid=""
+# Ends a process and everything it started.
+kill_tree() {
+    local child
+    for child in $(pgrep -P "$1"); do kill_tree "$child"; done
+    kill "$1" 2>/dev/null || true
+}
+trap '[ -z "$fuzz_pid" ] || kill_tree "$fuzz_pid"; scripts/ci-times.sh "$times" "$build" build/fuzz' EXIT
 
 # Runs one phase and notes its wall time and exit status.
 phase() {
@@ -36,7 +43,30 @@ phase packages env QUORVALE_WITH_TESTS=1 QUORVALE_WITH_FUZZ=1 ./scripts/deps.sh
 phase configure cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORVALE_SANITIZE=ON -DQUORVALE_BENCH=OFF
 phase "build: libraries" cmake --build "$build" --target quorvale_libraries -j "$jobs"
 phase "build: test programs" cmake --build "$build" -j "$jobs"
+# The fuzz targets build beside the tests at the lowest priority: tests often
+# wait (on timers, child processes, the loopback servers), and the build takes
+# only the cores they leave idle. Its output goes to build/fuzz-build.log.
+fuzz_build() {
+    local start status=0
+    start=$(date +%s%N)
+    QUORVALE_JOBS=$(((jobs + 1) / 2)) nice -n 19 fuzz/run.sh build >build/fuzz-build.log 2>&1 || status=$?
+    printf '%s\t%s\t%s\tbeside\n' "fuzz build" $((($(date +%s%N) - start) / 1000000)) "$status" >>"$times"
+    return "$status"
+}
+fuzz_build &
+fuzz_pid=$!
 # As root the suite runs as an unprivileged user (see scripts/run-tests.sh).
 phase tests scripts/run-tests.sh "$build" --output-on-failure -j "$jobs" --timeout 600
-phase "fuzz build" fuzz/run.sh build
+echo "==== fuzz build (beside the tests)"
+start=$(date +%s%N)
+fuzz_status=0
+wait "$fuzz_pid" || fuzz_status=$?
+fuzz_pid=""
+# Only the part the build ran on after the tests counts toward the total.
+printf '%s\t%s\t%s\n' "fuzz build, rest" $((($(date +%s%N) - start) / 1000000)) "$fuzz_status" >>"$times"
+tail -n 3 build/fuzz-build.log
+if [ "$fuzz_status" -ne 0 ]; then
+    tail -n 60 build/fuzz-build.log >&2
+    exit "$fuzz_status"
+fi
 phase "fuzz run" fuzz/run.sh run

@@ -13,6 +13,8 @@ shift
 echo "== Time per phase (wall)"
 awk -F'\t' '
     /^#/ { next }
+    # A phase that ran beside others is shown but not added to the total.
+    $4 == "beside" { printf "  %-22s %8.1f s   (beside the tests, not in the total)%s\n", $1, $2 / 1000, ($3 != 0 ? "   (failed, exit " $3 ")" : ""); next }
     { total += $2; printf "  %-22s %8.1f s%s\n", $1, $2 / 1000, ($3 != 0 ? "   (failed, exit " $3 ")" : "") }
     END { printf "  %-22s %8.1f s (%.1f min)\n", "total", total / 1000, total / 60000 }' "$phases"
 
