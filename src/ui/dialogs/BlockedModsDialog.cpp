@@ -407,7 +407,7 @@ bool BlockedModsDialog::searching() const
 {
     const bool scanPending = !pendingScan.roots.isEmpty() || !pendingScan.folders.isEmpty() || pendingScan.allWatched
                              || !pendingScan.dropped.isEmpty();
-    return scanFuture.isRunning() || scanPending || hashingTask->isRunning() || rehashPending || !pendingHashPaths.isEmpty()
+    return scanOut || scanPending || hashingTask->isRunning() || rehashPending || !pendingHashPaths.isEmpty()
            || refreshTimer->isActive();
 }
 
@@ -440,7 +440,7 @@ bool BlockedModsDialog::isFromDownloads(const QString& path) const
 // anything is listed, so a file arriving during the listing is still reported.
 void BlockedModsDialog::runScan()
 {
-    if (closed || scanFuture.isRunning())
+    if (closed || scanOut)
         return;
     if (!pendingScan.roots.isEmpty()) {
         const auto current = watcher->directories();
@@ -477,12 +477,14 @@ void BlockedModsDialog::runScan()
         updateProgress();
         return;
     }
+    scanOut = true;
     scanWatcher->setFuture(scanFuture);
     updateProgress();
 }
 
 void BlockedModsDialog::onScanFinished()
 {
+    scanOut = false;
     if (closed || scanFuture.isCanceled() || scanFuture.resultCount() == 0)
         return;
     const ScanOutcome outcome = scanFuture.result();

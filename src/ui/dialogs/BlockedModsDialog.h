@@ -121,6 +121,10 @@ private:
     ScanRequest pendingScan;
     QFuture<ScanOutcome> scanFuture;
     QFutureWatcher<ScanOutcome>* scanWatcher = nullptr;
+    // From the start of a scan until its result has been taken: the future
+    // finishes a turn of the event loop before the watcher says so, and a scan
+    // started in between would replace the one whose result is on its way.
+    bool scanOut = false;
     // Digests already made, by path and the file's stamp when it was read: a
     // folder change lists its files again, and the unchanged ones are not read again.
     QHash<QString, std::pair<FileStamp, QString>> knownDigests;

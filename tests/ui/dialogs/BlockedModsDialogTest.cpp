@@ -198,6 +198,24 @@ private slots:
         QVERIFY(dialog.watchedFolders().contains(m_dir.filePath("elsewhere")));
     }
 
+    // The worker is done before the window has taken its result: the window
+    // is still searching then, and a folder change in between does not start
+    // a scan that would drop that result.
+    void searchingUntilTheScanResultIsTaken()
+    {
+        QVERIFY(TestFiles::write(m_dir.filePath("elsewhere/renamed.bin"), "jar"));
+        QList<BlockedMod> mods{ { "a.jar", "https://x/1", sha1("jar") } };
+        BlockedModsDialog dialog(nullptr, "t", "text", mods, "sha1");
+        settle(dialog);
+        drop(dialog, { QUrl::fromLocalFile(m_dir.filePath("elsewhere/renamed.bin")) });
+        QThreadPool::globalInstance()->waitForDone();
+        QVERIFY(dialog.searching());
+        folderChanged(dialog, downloads());
+        settle(dialog);
+        QVERIFY(mods[0].matched);
+        QVERIFY(!mods[0].move);
+    }
+
     void droppedFifoIsNeverRead()
     {
         const QString fifo = m_dir.filePath("pipe.jar");
