@@ -10,13 +10,34 @@ namespace Net {
 
 Environment::~Environment() = default;
 
+namespace {
+
+QPointer<QNetworkAccessManager>& defaultManager()
+{
+    static QPointer<QNetworkAccessManager> manager;
+    return manager;
+}
+
+// Runs while the application object is still set. Its children go later, once
+// it is not: events the manager's HTTP thread delivers then are dropped, and
+// the clean-up of a request aborted at the end (its delete, queued to that
+// thread) would never run.
+void deleteDefaultManager()
+{
+    delete defaultManager().data();
+}
+
+}  // namespace
+
 QNetworkAccessManager* Environment::network()
 {
-    // Owned by the application object when there is one, so it goes before
-    // the event loop machinery does.
-    static QPointer<QNetworkAccessManager> manager;
-    if (!manager)
-        manager = new QNetworkAccessManager(QCoreApplication::instance());
+    QPointer<QNetworkAccessManager>& manager = defaultManager();
+    if (!manager) {
+        QCoreApplication* application = QCoreApplication::instance();
+        manager = new QNetworkAccessManager(application);
+        if (application)
+            qAddPostRoutine(&deleteDefaultManager);
+    }
     return manager;
 }
 
