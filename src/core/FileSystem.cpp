@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
 
@@ -224,6 +226,38 @@ QByteArray readAtMost(QIODevice& device, qint64 limit)
             break;
         bytes.append(chunk, qsizetype(got));
     }
+    return bytes;
+}
+
+QByteArray readRegularFileTail(const QString& path, qint64 maxBytes, const QString& within)
+{
+    QString target = path;
+    if (!within.isEmpty()) {
+        const QString root = QFileInfo(within).canonicalFilePath();
+        target = QFileInfo(path).canonicalFilePath();
+        if (root.isEmpty() || target.isEmpty() || !target.startsWith(root + QLatin1Char('/')))
+            return {};
+    }
+    // Non-blocking, so a FIFO opens at once and is then refused; the checked
+    // path is opened without following a last link swapped in since.
+    const int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (within.isEmpty() ? 0 : O_NOFOLLOW);
+    const int fd = ::open(QFile::encodeName(target).constData(), flags);
+    if (fd < 0)
+        return {};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || maxBytes <= 0) {
+        ::close(fd);
+        return {};
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return {};
+    }
+    if (info.st_size > maxBytes && !file.seek(info.st_size - maxBytes))
+        return {};
+    QByteArray bytes = readAtMost(file, maxBytes);
+    bytes.truncate(qsizetype(maxBytes));
     return bytes;
 }
 

@@ -51,6 +51,11 @@ std::expected<QByteArray, QString> read(const QString& path);
 // At most limit + 1 bytes from the device, so a caller can tell one over its
 // limit; the buffer grows with what is read, never to the limit up front.
 QByteArray readAtMost(QIODevice& device, qint64 limit);
+// The last maxBytes of a regular file (all of it when shorter). Anything else
+// (a FIFO, a device, a folder, a missing path) reads as empty without
+// blocking; with within given, so does a path whose links lead out of that
+// folder. Pseudo files that report no size give their first maxBytes.
+QByteArray readRegularFileTail(const QString& path, qint64 maxBytes, const QString& within = {});
 std::expected<void, QString> write(const QString& path, const QByteArray& data);
 std::expected<void, QString> appendSafe(const QString& path, const QByteArray& data);
 std::expected<void, QString> append(const QString& path, const QByteArray& data);

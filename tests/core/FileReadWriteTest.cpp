@@ -295,6 +295,56 @@ private slots:
         QCOMPARE(FS::readAtMost(again, 3).size(), 4);
     }
 
+    void regularFileTail_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("within");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("short file, whole") << "short" << true << QByteArray("0123");
+        QTest::newRow("long file, its end") << "long" << true << QByteArray("456789");
+        QTest::newRow("link inside the folder") << "inside link" << true << QByteArray("456789");
+        QTest::newRow("named pipe") << "fifo" << false << QByteArray();
+        QTest::newRow("named pipe inside the folder") << "fifo" << true << QByteArray();
+        QTest::newRow("link to /dev/zero") << "zero link" << false << QByteArray();
+        QTest::newRow("link to /dev/zero, folder given") << "zero link" << true << QByteArray();
+        QTest::newRow("link out of the folder") << "outside link" << true << QByteArray();
+        QTest::newRow("a folder") << "folder" << false << QByteArray();
+        QTest::newRow("missing") << "missing" << true << QByteArray();
+    }
+
+    // Nothing here may block or read without end; each row would hang or
+    // grow without bound if the reader opened what it found blindly.
+    void regularFileTail()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, within);
+        QFETCH(QByteArray, expected);
+        QTemporaryDir dir;
+        const QString root = dir.filePath("instance");
+        const QString path = root + "/logs/latest.log";
+        QVERIFY(QDir().mkpath(root + "/logs"));
+        if (kind == "short")
+            QVERIFY(TestFiles::write(path, "0123"));
+        else if (kind == "long")
+            QVERIFY(TestFiles::write(path, "0123456789"));
+        else if (kind == "inside link")
+            QVERIFY(TestFiles::write(root + "/real.log", "0123456789") && QFile::link(root + "/real.log", path));
+        else if (kind == "folder")
+            QVERIFY(QDir().mkpath(path));
+        else if (kind != "missing")
+            QVERIFY(TestFiles::plant(path, kind, dir.filePath("outside.txt")));
+        QCOMPARE(FS::readRegularFileTail(path, 6, within ? root : QString()), expected);
+    }
+
+    void regularFileTailOfPseudoFile()
+    {
+        // No size to go by: its start, bounded.
+        if (!QFileInfo::exists("/proc/self/status"))
+            QSKIP("no /proc here");
+        QVERIFY(FS::readRegularFileTail("/proc/self/status", 1 << 20).startsWith("Name:"));
+        QCOMPARE(FS::readRegularFileTail("/proc/self/status", 3), QByteArray("Nam"));
+    }
+
     void appendSafe()
     {
         QTemporaryDir tmp;

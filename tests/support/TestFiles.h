@@ -84,4 +84,21 @@ inline QStringList tree(const QString& root, TreeMarks marks = {})
     return result;
 }
 
+// Puts something that is no plain file of the folder at path, for readers
+// that must neither block nor run away: "fifo" (a named pipe nobody writes),
+// "zero link" (a link to /dev/zero) or "outside link" (a link to the regular
+// file outside, written first with "OUTSIDE SECRET" in it). False when it
+// could not be made.
+inline bool plant(const QString& path, const QString& kind, const QString& outside = {})
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (kind == QLatin1String("fifo"))
+        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    if (kind == QLatin1String("zero link"))
+        return QFile::link(QStringLiteral("/dev/zero"), path);
+    if (kind == QLatin1String("outside link"))
+        return !outside.isEmpty() && write(outside, "renderDistance:32\nOUTSIDE SECRET\n") && QFile::link(outside, path);
+    return false;
+}
+
 }  // namespace TestFiles

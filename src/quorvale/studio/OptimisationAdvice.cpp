@@ -44,7 +44,7 @@ void appendWarning(QString& text, bool condition, const QString& message)
 
 QString optimizationChecklist(const QString& gameDir)
 {
-    const QMap<QString, QString> options = parseOptions(readTail(gameDir + QStringLiteral("/options.txt"), 524288));
+    const QMap<QString, QString> options = parseOptions(readTail(gameDir + QStringLiteral("/options.txt"), 524288, gameDir));
     const auto number = [&](const char* key) { return options.value(QLatin1String(key)).toInt(); };
     QString text;
     appendWarning(text, number("renderDistance") > 12,
@@ -74,7 +74,7 @@ QString shaderPerformanceText(const QString& gameDir)
     return tr(
                "Installed shader archives: %1\n%2\n\nIris settings:\n%3\n\nDynamic shadows, volumetric lighting, reflections and high shadow resolution can increase GPU work. Compare a measured capture with shaders enabled and disabled in the same scene. A ZIP filename cannot establish performance or compatibility.")
         .arg(archives.size())
-        .arg(archives.join(QLatin1Char('\n')), readTail(gameDir + QStringLiteral("/config/iris.properties"), 12000));
+        .arg(archives.join(QLatin1Char('\n')), readTail(gameDir + QStringLiteral("/config/iris.properties"), 12000, gameDir));
 }
 
 bool applyPresetToFolder(const QString& gameDir, int preset, QString* error)
@@ -98,7 +98,7 @@ QList<QStringList> presetComparisonRows(const QString& scratchRoot)
         const QString folder = scratchRoot + QLatin1Char('/') + QString::number(preset);
         QMap<QString, QString> values;
         if (QDir().mkpath(folder) && applyPresetToFolder(folder, preset, nullptr))
-            values = parseOptions(readTail(folder + QStringLiteral("/options.txt"), 524288));
+            values = parseOptions(readTail(folder + QStringLiteral("/options.txt"), 524288, folder));
         applied.append(values);
     }
     QList<QStringList> rows;

@@ -23,7 +23,9 @@ std::unique_ptr<ToolDialog> makeBenchmarkPage(QWidget* parent, MinecraftInstance
     page->setObjectName(QStringLiteral("quorvaleBenchmarkChart"));
     page->addText(QStringLiteral("Bars show saved average FPS. Compare captures made in the same scene with the same duration and settings."));
     auto* chart = new BenchmarkChart(page.get());
-    chart->entries = parseBenchmarks(readTail(instance->instanceRoot() + QStringLiteral("/.quorvale/benchmarks.txt"), kBenchmarkTail));
+    chart->entries = parseBenchmarks(runBusy(parent, QStringLiteral("Reading saved benchmarks"), [root = instance->instanceRoot()] {
+        return readTail(root + QStringLiteral("/.quorvale/benchmarks.txt"), kBenchmarkTail, root);
+    }));
     page->layout->addWidget(chart, 1);
     ToolDialog* dialog = page.get();
     page->addButton(QStringLiteral("IMPORT OR REVIEW CAPTURES"),

@@ -1,5 +1,6 @@
 #include "quorvale/studio/StudioKit.h"
 
+#include "core/FileSystem.h"
 #include "game/MinecraftInstance.h"
 #include "quorvale/studio/StudioPrompts.h"
 #include "quorvale/studio/ToolDialog.h"
@@ -138,14 +139,9 @@ QString runBusy(QWidget* parent, const QString& title, std::function<QString()> 
     return watcher.result();
 }
 
-QString readTail(const QString& path, qint64 maxBytes)
+QString readTail(const QString& path, qint64 maxBytes, const QString& within)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    if (file.size() > maxBytes)
-        file.seek(file.size() - maxBytes);
-    return QString::fromUtf8(file.readAll());
+    return QString::fromUtf8(FS::readRegularFileTail(path, maxBytes, within));
 }
 
 qint64 folderSize(const QString& path)

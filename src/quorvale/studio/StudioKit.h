@@ -45,9 +45,11 @@ bool requireStopped(QWidget* parent, MinecraftInstance* instance);
 // The work must not touch widgets.
 QString runBusy(QWidget* parent, const QString& title, std::function<QString()> work);
 
-// The last maxBytes of a file decoded as UTF-8 (the whole file when shorter);
-// empty when it cannot be opened.
-QString readTail(const QString& path, qint64 maxBytes);
+// The last maxBytes of a regular file decoded as UTF-8 (the whole file when
+// shorter); empty when it cannot be opened or is no regular file (a FIFO or a
+// device never blocks nor floods the reader), and, with within given, when a
+// link leads out of that folder. Blocking on slow disks: call from a worker.
+QString readTail(const QString& path, qint64 maxBytes, const QString& within = {});
 
 // The bytes of all regular files below path, hidden ones included; symbolic
 // links are neither counted nor followed. 0 for a missing folder.

@@ -26,12 +26,16 @@ QString tr(const char* text)
 
 void checklist(QWidget* parent, MinecraftInstance* instance)
 {
-    report(parent, tr("Optimization checklist"), optimizationChecklist(instance));
+    const QString text = runBusy(parent, tr("Reading game options"),
+                                 [game = instance->gameRoot()] { return optimizationChecklist(game); });
+    report(parent, tr("Optimization checklist"), text);
 }
 
 void shaderWarnings(QWidget* parent, MinecraftInstance* instance)
 {
-    report(parent, tr("Shader performance"), shaderPerformanceText(instance->gameRoot()));
+    const QString text = runBusy(parent, tr("Reading shader settings"),
+                                 [game = instance->gameRoot()] { return shaderPerformanceText(game); });
+    report(parent, tr("Shader performance"), text);
 }
 
 ToolDialog* buildPresetComparison(QWidget* parent)

@@ -34,7 +34,11 @@ ToolDialog* makeSupportPage(QWidget* parent, MinecraftInstance* instance)
     box->setObjectName(QStringLiteral("supportText"));
     box->setAccessibleName(QStringLiteral("Support text"));
     box->setTabChangesFocus(true);
-    box->setPlainText(supportBundleText(instance->name(), jvmArgumentReport(instance), instance->gameRoot()));
+    // The log may sit on a slow disk: read off the GUI thread.
+    box->setPlainText(runBusy(parent, QStringLiteral("Preparing support bundle"),
+                              [name = instance->name(), jvm = jvmArgumentReport(instance), game = instance->gameRoot()] {
+                                  return supportBundleText(name, jvm, game);
+                              }));
     dialog.layout->addWidget(box, 1);
     dialog.addButton(QStringLiteral("EXPORT REVIEWED TEXT"), [page, box] {
         const QString path = StudioPrompts::get()->saveFileName(page, QStringLiteral("Support bundle"),

@@ -48,7 +48,7 @@ QString jvmArgumentText(const QString& arguments)
 
 QString supportBundleText(const QString& instanceName, const QString& jvmReport, const QString& gameRoot)
 {
-    const QString log = readTail(gameRoot + QStringLiteral("/logs/latest.log"), kSupportLogBytes);
+    const QString log = readTail(gameRoot + QStringLiteral("/logs/latest.log"), kSupportLogBytes, gameRoot);
     const QString text = QStringLiteral("Quorvale / Minecraft 1.21.11 / Fabric\nInstance: ") + instanceName
         + QStringLiteral("\n\n") + jvmReport + QStringLiteral("\n\n") + log;
     return Features::redact(text);

@@ -64,9 +64,9 @@ QLabel* addNote(QVBoxLayout* layout, const QString& text)
     return label;
 }
 
-void showLogTail(QPlainTextEdit* view, const QString& path)
+void showLogTail(QPlainTextEdit* view, const QString& path, const QString& within)
 {
-    view->setPlainText(readLogTail(path));
+    view->setPlainText(readLogTail(path, within));
     view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
 }
 
@@ -157,7 +157,8 @@ QDialog* buildInstanceTools(QWidget* parent, MinecraftInstance* instance, const 
     logView->setAccessibleName(QStringLiteral("Game log"));
     logView->setReadOnly(true);
     logLayout->addWidget(logView, 1);
-    showLogTail(logView, latestLog);
+    const QString instanceRoot = instance->instanceRoot();
+    showLogTail(logView, latestLog, instanceRoot);
     QObject::connect(addButton(logLayout, QStringLiteral("ANALYZE LAST FAILURE"), QStringLiteral("quorvaleAnalyzeFailure")),
                      &QPushButton::clicked, studio,
                      [studio, instance] { showLaunchRecovery(studio, instance, QStringLiteral("Last launch diagnostics")); });
@@ -169,9 +170,9 @@ QDialog* buildInstanceTools(QWidget* parent, MinecraftInstance* instance, const 
     auto* logTimer = new QTimer(&dialog);
     logTimer->setObjectName(QStringLiteral("quorvaleLiveLogTimer"));
     logTimer->setInterval(2000);
-    QObject::connect(logTimer, &QTimer::timeout, logView, [tabs, logPage, logView, latestLog] {
+    QObject::connect(logTimer, &QTimer::timeout, logView, [tabs, logPage, logView, latestLog, instanceRoot] {
         if (tabs->currentWidget() == logPage)
-            showLogTail(logView, latestLog);
+            showLogTail(logView, latestLog, instanceRoot);
     });
     logTimer->start();
 

@@ -39,12 +39,13 @@ const Signature kSignatures[] = {
 
 QString launchRecoveryLog(MinecraftInstance* instance)
 {
-    const QString failure = readLogTail(instance->instanceRoot() + QStringLiteral("/.quorvale/last-launch.log"));
+    const QString root = instance->instanceRoot();
+    const QString failure = readLogTail(root + QStringLiteral("/.quorvale/last-launch.log"), root);
     if (!failure.isEmpty())
         return failure;
     const QString game = instance->gameRoot();
-    return readLogTail(game + QStringLiteral("/logs/latest.log")) + QLatin1Char('\n') +
-           readLogTail(game + QStringLiteral("/logs/stderr_stream.log"));
+    return readLogTail(game + QStringLiteral("/logs/latest.log"), root) + QLatin1Char('\n') +
+           readLogTail(game + QStringLiteral("/logs/stderr_stream.log"), root);
 }
 
 QString launchRecoveryAdvice(const QString& logText)

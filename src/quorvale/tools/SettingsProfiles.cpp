@@ -203,7 +203,7 @@ void importFrameTimes(QWidget* parent, MinecraftInstance* instance, QPlainTextEd
 
 void loadBenchmarkResults(MinecraftInstance* instance, QPlainTextEdit* view)
 {
-    view->setPlainText(readLogTail(instance->instanceRoot() + QStringLiteral("/.quorvale/benchmarks.txt")));
+    view->setPlainText(readLogTail(instance->instanceRoot() + QStringLiteral("/.quorvale/benchmarks.txt"), instance->instanceRoot()));
 }
 
 }  // namespace Quorvale

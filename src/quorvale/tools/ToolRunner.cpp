@@ -1,5 +1,7 @@
 #include "quorvale/tools/ToolRunner.h"
 
+#include "core/FileSystem.h"
+
 #include <QCloseEvent>
 #include <QDialog>
 #include <QFile>
@@ -111,14 +113,9 @@ void showSummary(QWidget* parent, const QString& title, const QString& message)
     delete dialog.data();
 }
 
-QString readLogTail(const QString& path)
+QString readLogTail(const QString& path, const QString& within)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    if (file.size() > kTailBytes)
-        file.seek(file.size() - kTailBytes);
-    return QString::fromUtf8(file.readAll());
+    return QString::fromUtf8(FS::readRegularFileTail(path, kTailBytes, within));
 }
 
 }  // namespace Quorvale

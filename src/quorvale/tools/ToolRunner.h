@@ -23,7 +23,9 @@ void showSummary(QWidget* parent, const QString& title, const QString& message);
 // The same window, built but not shown; the caller owns it.
 QDialog* buildSummary(QWidget* parent, const QString& title, const QString& message);
 
-// The last 256 KiB of a text file as UTF-8; empty when it cannot be read.
-QString readLogTail(const QString& path);
+// The last 256 KiB of a regular text file as UTF-8; empty when it cannot be
+// read or is no regular file, and, with within given, when a link leads out
+// of that folder.
+QString readLogTail(const QString& path, const QString& within = {});
 
 }  // namespace Quorvale

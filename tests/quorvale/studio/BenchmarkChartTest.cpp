@@ -4,7 +4,10 @@
 #include "quorvale/studio/StudioCharts.h"
 #include "quorvale/studio/ToolDialog.h"
 
+#include "support/TestFiles.h"
+
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 using Quorvale::Studio::BenchmarkChart;
@@ -72,6 +75,28 @@ private slots:
         // Painting an empty or filled chart at any size is safe.
         chart->resize(300, 260);
         QVERIFY(!chart->grab().isNull());
+    }
+
+    // A pipe froze the window for good; a link to /dev/zero grew it until killed.
+    void fileThatIsNoPlainFileGivesAnEmptyChart_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("pipe") << "fifo";
+        QTest::newRow("link to /dev/zero") << "zero link";
+        QTest::newRow("link out of the instance") << "outside link";
+    }
+    void fileThatIsNoPlainFileGivesAnEmptyChart()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir elsewhere;
+        QVERIFY(TestFiles::plant(benchmarks(), kind, elsewhere.filePath("outside.txt")));
+        // Followed, the outside file would give one bar.
+        if (kind == "outside link")
+            QVERIFY(TestFiles::write(elsewhere.filePath("outside.txt"), block("outside.csv", 99)));
+        const auto page = Quorvale::Studio::makeBenchmarkPage(nullptr, m_library->instance("alpha"));
+        auto* chart = page->findChild<BenchmarkChart*>();
+        QVERIFY(chart);
+        QCOMPARE(benchmarkChartFlatten(chart->entries), QStringList{});
     }
 
     void importOpensTheInstanceStudio()

@@ -1,4 +1,6 @@
 #include "quorvale/studio/StudioKit.h"
+#include "quorvale/studio/OptimisationAdvice.h"
+#include "quorvale/studio/SupportBundle.h"
 #include "quorvale/studio/ToolDialog.h"
 
 #include "StudioFixtures.h"
@@ -221,6 +223,44 @@ private slots:
         QVERIFY(TestFiles::write(root.filePath("a.log"), QString("ab\u00e9cd").toUtf8()));
         // The cut falls inside the two bytes of the accented letter.
         QCOMPARE(Quorvale::Studio::readTail(root.filePath("a.log"), 3), QString("\uFFFDcd"));
+    }
+
+    // Each reader gives what it gives for a missing file when its file is a
+    // pipe (which froze the window in open()), a link to /dev/zero (which
+    // grew until killed) or a link out of the game folder.
+    void studioReadersSkipWhatIsNoPlainFile_data()
+    {
+        QTest::addColumn<QString>("reader");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("kind");
+        const QList<std::pair<QString, QString>> readers{ { "support bundle", "logs/latest.log" },
+                                                         { "checklist", "options.txt" },
+                                                         { "shader notes", "config/iris.properties" } };
+        for (const auto& [reader, file] : readers) {
+            for (const QString kind : { "fifo", "zero link", "outside link" })
+                QTest::addRow("%s, %s", qPrintable(reader), qPrintable(kind)) << reader << file << kind;
+        }
+    }
+    void studioReadersSkipWhatIsNoPlainFile()
+    {
+        QFETCH(QString, reader);
+        QFETCH(QString, file);
+        QFETCH(QString, kind);
+        QTemporaryDir root;
+        const QString game = root.filePath("instance/minecraft");
+        QVERIFY(QDir().mkpath(game));
+        const auto read = [&] {
+            if (reader == "support bundle")
+                return supportBundleText("Pack", "No warnings", game);
+            if (reader == "checklist")
+                return optimizationChecklist(game);
+            return shaderPerformanceText(game);
+        };
+        const QString whenMissing = read();
+        QVERIFY(TestFiles::plant(game + "/" + file, kind, root.filePath("elsewhere/secret.txt")));
+        const QString text = read();
+        QVERIFY(!text.contains("OUTSIDE SECRET"));
+        QCOMPARE(text, whenMissing);
     }
 
     // Links are neither counted nor followed; hidden files count.

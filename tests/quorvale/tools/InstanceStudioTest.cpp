@@ -147,6 +147,27 @@ private slots:
         QCOMPARE(view->toPlainText(), QString("second"));
     }
 
+    // A pipe at the log froze the window in open(); a link to /dev/zero grew
+    // it on every tick of the live view.
+    void liveLogSkipsWhatIsNoPlainFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("pipe") << "fifo";
+        QTest::newRow("link to /dev/zero") << "zero link";
+        QTest::newRow("link out of the instance") << "outside link";
+    }
+    void liveLogSkipsWhatIsNoPlainFile()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir root;
+        toolfixtures::Instance fixture(root.path());
+        QVERIFY(TestFiles::plant(fixture.game + "/logs/latest.log", kind, root.filePath("elsewhere.log")));
+        std::unique_ptr<QDialog> studio(Quorvale::buildInstanceTools(nullptr, fixture.instance.get(), "Logs & recovery"));
+        auto* view = studio->findChild<QPlainTextEdit*>("quorvaleLiveLog");
+        QMetaObject::invokeMethod(studio->findChild<QTimer*>("quorvaleLiveLogTimer"), "timeout");
+        QCOMPARE(view->toPlainText(), QString());
+    }
+
     void withoutInstance()
     {
         SummaryRecorder summaries;
