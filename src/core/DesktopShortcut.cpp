@@ -9,6 +9,33 @@
 
 namespace FS {
 
+QString shortcutFileName(const QString& name)
+{
+    const QString cleaned = removeInvalidFilenameChars(name, QLatin1Char('-'));
+    if (cleaned.isEmpty())
+        return QStringLiteral("-");
+    if (cleaned == QLatin1String(".") || cleaned == QLatin1String(".."))
+        return QString(cleaned.size(), QLatin1Char('-'));
+    return cleaned;
+}
+
+namespace {
+
+// A desktop entry's strings hold no control characters; those with an
+// escape keep it, the others (BEL, VT, DEL, C1 ...) are dropped.
+QString withoutControlCharacters(const QString& value)
+{
+    QString result;
+    result.reserve(value.size());
+    for (const QChar c : value) {
+        if (c.category() != QChar::Other_Control || c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t'))
+            result += c;
+    }
+    return result;
+}
+
+}  // namespace
+
 QString escapeDesktopString(const QString& value)
 {
     QString result;
@@ -64,8 +91,7 @@ QString createShortcut(QString destination, const QString& target, const QString
                        const QString& icon)
 {
     if (destination.isEmpty()) {
-        destination = combinePath(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
-                                  removeInvalidFilenameChars(name, QLatin1Char('-')));
+        destination = combinePath(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation), shortcutFileName(name));
     }
     if (!ensureFilePathExists(destination)) {
         qWarning() << "Destination path can't be created!";
@@ -85,7 +111,7 @@ QString createShortcut(QString destination, const QString& target, const QString
     content += "Type=Application\n";
     content += "Categories=Game;ActionGame;AdventureGame;Simulation\n";
     content += "Exec=" + words.join(QLatin1Char(' ')).toUtf8() + '\n';
-    content += "Name=" + escapeDesktopString(name).toUtf8() + '\n';
+    content += "Name=" + escapeDesktopString(withoutControlCharacters(name)).toUtf8() + '\n';
     if (!icon.isEmpty())
         content += "Icon=" + escapeDesktopString(icon).toUtf8() + '\n';
 

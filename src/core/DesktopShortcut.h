@@ -12,6 +12,11 @@ namespace FS {
 QString createShortcut(QString destination, const QString& target, const QStringList& arguments, const QString& name,
                        const QString& icon);
 
+// The file name of a shortcut for name: characters invalid in file names
+// become "-", and a name that would denote a folder ("", "." or "..") becomes
+// dashes, so the entry always lands inside the folder it is joined to.
+QString shortcutFileName(const QString& name);
+
 // The value escapes of a desktop entry string: backslash, line feed, carriage
 // return and tab. Nothing else changes.
 QString escapeDesktopString(const QString& value);

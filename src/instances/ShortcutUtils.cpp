@@ -34,7 +34,7 @@ QIcon iconFor(const ShortcutRequest& request)
 
 QString safeFileName(const ShortcutRequest& request)
 {
-    return FS::removeInvalidFilenameChars(request.name);
+    return FS::shortcutFileName(request.name);
 }
 }  // namespace
 

@@ -189,6 +189,56 @@ private slots:
         QCOMPARE(linesOf(path).at(4), QString("Name=My: World?"));
     }
 
+    void fileNameStaysInTheFolder_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("parent folder") << ".." << "--";
+        QTest::newRow("this folder") << "." << "-";
+        QTest::newRow("empty") << "" << "-";
+        QTest::newRow("three dots are a file") << "..." << "...";
+        QTest::newRow("climbing path") << "../../x" << "..-..-x";
+        QTest::newRow("dot name") << ".hidden" << ".hidden";
+        QTest::newRow("invalid characters") << "My: World?" << "My- World-";
+    }
+    void fileNameStaysInTheFolder()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, file);
+        QCOMPARE(FS::shortcutFileName(name), file);
+
+        QTemporaryDir tmp;
+        const QByteArray oldHome = qgetenv("HOME");
+        const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", QFile::encodeName(tmp.filePath("home")));
+        qunsetenv("XDG_CONFIG_HOME");
+        const QString path = FS::createShortcut(QString(), "/bin/true", {}, name, "");
+        qputenv("HOME", oldHome);
+        if (!oldConfig.isNull())
+            qputenv("XDG_CONFIG_HOME", oldConfig);
+        QCOMPARE(path, tmp.filePath("home/Desktop/" + file + ".desktop"));
+        QCOMPARE(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{ "home" });
+        QCOMPARE(QDir(tmp.filePath("home")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{ "Desktop" });
+    }
+
+    void nameHoldsNoControlCharacters_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("bell, vertical tab, delete") << QString("a\ab\vc\x7f" "d") << "Name=abcd";
+        QTest::newRow("escape and C1") << QString("x\x1b[31my\u0085z") << "Name=x[31myz";
+        QTest::newRow("escaped ones stay escaped") << QString("a\nb") << "Name=a\\nb";
+    }
+    void nameHoldsNoControlCharacters()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, line);
+        QTemporaryDir tmp;
+        const QString path = FS::createShortcut(tmp.filePath("entry"), "/bin/true", {}, name, "");
+        QCOMPARE(linesOf(path).at(4), line);
+    }
+
     void executableForEveryone()
     {
         QTemporaryDir tmp;

@@ -197,6 +197,28 @@ private slots:
         validate(file);
     }
 
+    // ".." wrote the entry as "<home>.desktop" beside the home folder, "."
+    // as "Desktop.desktop" beside the desktop.
+    void folderNamesStayOnTheDesktop_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("parent folder") << ".." << "--.desktop";
+        QTest::newRow("this folder") << "." << "-.desktop";
+    }
+    void folderNamesStayOnTheDesktop()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, file);
+        QVERIFY(ShortcutUtils::createOnDesktop(request(name)));
+        QCOMPARE(TestFiles::tree(path("home/Desktop")), QStringList{ file });
+        QCOMPARE(entryValue(path("home/Desktop/" + file), "Name"), name);
+        QVERIFY(!QFileInfo::exists(path("home.desktop")));
+        QVERIFY(!QFileInfo::exists(path("home/Desktop.desktop")));
+        QVERIFY(ShortcutUtils::createInApplications(request(name)));
+        QCOMPARE(TestFiles::tree(path("home/.local/share/applications")), QStringList{ file });
+    }
+
     void chosenPath_data()
     {
         QTest::addColumn<QString>("chosen");
