@@ -134,8 +134,25 @@ QString copyDirectory(const QString& source, const QString& target)
     return {};
 }
 
+void removeAbandonedSnapshots(const QString& backupsDir)
+{
+    const QDir dir(backupsDir);
+    const QStringList partials =
+        dir.entryList({ QStringLiteral("*.partial") }, QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot);
+    for (const QString& name : partials) {
+        const QString folder = dir.filePath(name);
+        if (isLink(QFileInfo(folder)) || QFileInfo::exists(folder + QStringLiteral("/snapshot.json"))
+            || QFileInfo(folder + QStringLiteral("/snapshot.json")).isSymLink())
+            continue;
+        QDir(folder).removeRecursively();
+    }
+}
+
 QString createSnapshot(const QString& gameRoot, const QString& backupsDir)
 {
+    // Snapshots run one at a time behind the application-modal busy window,
+    // so a ".partial" folder without its manifest is one a kill cut short.
+    removeAbandonedSnapshots(backupsDir);
     const QString name = snapshotName();
     const QString staging = backupsDir + QLatin1Char('/') + name + QStringLiteral(".partial");
     if (!QDir().mkpath(staging))

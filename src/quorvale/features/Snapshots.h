@@ -12,8 +12,14 @@
 // a worker thread.
 namespace Quorvale {
 
-// Empty on success, else the reason.
+// Empty on success, else the reason. Removes the ".partial" folders that
+// snapshots cut short (killed before their manifest) left behind first.
 QString createSnapshot(const QString& gameRoot, const QString& backupsDir);
+
+// Removes the backups folder's ".partial" folders that hold no manifest:
+// snapshots that never finished copying. Links are never followed; a
+// ".partial" folder with its manifest is a snapshot and stays.
+void removeAbandonedSnapshots(const QString& backupsDir);
 
 // Copies the folder tree; links anywhere refuse the copy. Empty on success,
 // else the reason; what was copied before an error stays.

@@ -104,14 +104,46 @@ QDialog* buildInstanceTools(QWidget* parent, MinecraftInstance* instance, const 
     snapshots->setAccessibleName(QStringLiteral("Snapshots"));
     backupsLayout->addWidget(snapshots, 1);
     refreshSnapshotList(snapshots, instance);
+    // A restore that did not finish (cut short or failed) can be completed or undone here.
+    auto* pending = new QWidget;
+    pending->setObjectName(QStringLiteral("quorvaleRestorePending"));
+    auto* pendingLayout = new QVBoxLayout(pending);
+    pendingLayout->setContentsMargins(0, 0, 0, 0);
+    QLabel* pendingText = addNote(pendingLayout, QString());
+    pendingText->setObjectName(QStringLiteral("quorvaleRestorePendingText"));
+    pendingText->setTextFormat(Qt::PlainText);
+    QPushButton* finish = addButton(pendingLayout, QStringLiteral("FINISH RESTORE"), QStringLiteral("quorvaleFinishRestore"));
+    QPushButton* rollBack = addButton(pendingLayout, QStringLiteral("ROLL BACK RESTORE"), QStringLiteral("quorvaleRollBackRestore"));
+    backupsLayout->addWidget(pending);
+    const auto showPending = [pending, pendingText, rollBack, instance] {
+        const std::optional<PendingRestore> restore = pendingRestore(instance);
+        pending->setVisible(restore.has_value());
+        if (!restore)
+            return;
+        pendingText->setText(restore->safety.isEmpty()
+                                 ? QStringLiteral("The restore of %1 did not finish.").arg(restore->snapshot)
+                                 : QStringLiteral("The restore of %1 did not finish. Finish it, or roll back to the safety snapshot %2.")
+                                       .arg(restore->snapshot, restore->safety));
+        rollBack->setEnabled(!restore->safety.isEmpty());
+    };
+    showPending();
+    for (const bool back : { false, true }) {
+        QObject::connect(back ? rollBack : finish, &QPushButton::clicked, studio, [studio, snapshots, instance, showPending, back] {
+            resumePendingRestore(studio, instance, back);
+            refreshSnapshotList(snapshots, instance);
+            showPending();
+        });
+    }
     QObject::connect(addButton(backupsLayout, QStringLiteral("CREATE SNAPSHOT"), QStringLiteral("quorvaleCreateSnapshot")),
                      &QPushButton::clicked, studio, [studio, snapshots, instance] {
                          if (backupInstance(studio, instance))
                              refreshSnapshotList(snapshots, instance);
                      });
     QObject::connect(addButton(backupsLayout, QStringLiteral("RESTORE SELECTED SNAPSHOT"), QStringLiteral("quorvaleRestoreSnapshot")),
-                     &QPushButton::clicked, studio,
-                     [studio, snapshots, instance] { restoreSelectedSnapshot(snapshots, instance, studio); });
+                     &QPushButton::clicked, studio, [studio, snapshots, instance, showPending] {
+                         restoreSelectedSnapshot(snapshots, instance, studio);
+                         showPending();
+                     });
     addSwitch(backupsLayout, QStringLiteral("Back up before mod updates"), QStringLiteral("autoBackup"), true);
     tabs->addTab(backups, QStringLiteral("Backups"));
 

@@ -1,5 +1,6 @@
 #include "quorvale/tools/SnapshotTools.h"
 
+#include "core/FileSystem.h"
 #include "game/MinecraftInstance.h"
 #include "quorvale/features/Snapshots.h"
 #include "quorvale/shell/Notices.h"
@@ -20,6 +21,10 @@ namespace {
 
 const char* const kItems[] = { "saves", "config", "mods", "options.txt", "servers.dat" };
 
+// The note of a restore under way, beside the snapshots. A file, so the
+// snapshot list (folders only) never shows it.
+const QString kPendingFile = QStringLiteral(".restore-pending.json");
+
 bool snapshotToolsIsLink(const QFileInfo& info)
 {
     return info.isSymLink() || info.isShortcut() || info.isJunction();
@@ -34,6 +39,12 @@ bool removeItem(const QString& path)
     if (info.isDir())
         return QDir(path).removeRecursively();
     return QFile::remove(path);
+}
+
+// A name from the pending note names one folder of the backups folder.
+bool isPlainSnapshotName(const QString& name)
+{
+    return QFileInfo(name).fileName() == name && name != QLatin1String(".") && name != QLatin1String("..");
 }
 
 bool manifestMatches(const QString& snapshotDir)
@@ -90,16 +101,76 @@ void restoreSelectedSnapshot(QListWidget* list, MinecraftInstance* instance, QWi
         showSummary(parent, QStringLiteral("Invalid snapshot"), QStringLiteral("The snapshot manifest is missing or incompatible."));
         return;
     }
+    QStringList listed;
+    for (int row = 0; row < list->count(); ++row)
+        listed << list->item(row)->text();
     if (!backupInstance(parent, instance))
         return;
     const QString gameRoot = instance->gameRoot();
-    const QString error = runWithProgress(parent, QStringLiteral("Restoring snapshot"),
-                                          [snapshotDir, gameRoot] { return restoreSnapshotFiles(snapshotDir, gameRoot); });
+    const QString backups = backupsFolder(instance);
+    const QString snapshot = list->currentItem()->text();
+    const QString error = runWithProgress(parent, QStringLiteral("Restoring snapshot"), [=] {
+        // The safety snapshot is the one that was not listed before it.
+        QString safety;
+        for (const QString& name : listSnapshots(backups)) {
+            if (!listed.contains(name)) {
+                safety = name;
+                break;
+            }
+        }
+        const QJsonObject note{ { QStringLiteral("snapshot"), snapshot }, { QStringLiteral("safety"), safety } };
+        if (const auto written = FS::write(backups + QLatin1Char('/') + kPendingFile, QJsonDocument(note).toJson()); !written)
+            return written.error();
+        const QString failure = restoreSnapshotFiles(snapshotDir, gameRoot);
+        if (failure.isEmpty())
+            QFile::remove(backups + QLatin1Char('/') + kPendingFile);
+        return failure;
+    });
     if (!error.isEmpty())
         showSummary(parent, QStringLiteral("Restore failed"), error);
     else
         showSummary(parent, QStringLiteral("Snapshot restored"), QStringLiteral("Start Minecraft to use the restored files."));
     refreshSnapshotList(list, instance);
+}
+
+std::optional<PendingRestore> pendingRestore(MinecraftInstance* instance)
+{
+    if (!instance)
+        return std::nullopt;
+    const QString backups = backupsFolder(instance);
+    const QByteArray bytes = FS::readRegularFileTail(backups + QLatin1Char('/') + kPendingFile, 4096, backups);
+    const QJsonObject note = QJsonDocument::fromJson(bytes).object();
+    const QString snapshot = note.value(QStringLiteral("snapshot")).toString();
+    if (snapshot.isEmpty())
+        return std::nullopt;
+    return PendingRestore{ snapshot, note.value(QStringLiteral("safety")).toString() };
+}
+
+bool resumePendingRestore(QWidget* parent, MinecraftInstance* instance, bool rollBack)
+{
+    const std::optional<PendingRestore> pending = pendingRestore(instance);
+    if (!pending || instance->isRunning())
+        return false;
+    const QString name = rollBack ? pending->safety : pending->snapshot;
+    const QString backups = backupsFolder(instance);
+    const QString snapshotDir = backups + QLatin1Char('/') + name;
+    if (name.isEmpty() || !isPlainSnapshotName(name) || !manifestMatches(snapshotDir)) {
+        showSummary(parent, QStringLiteral("Invalid snapshot"), QStringLiteral("The snapshot manifest is missing or incompatible."));
+        return false;
+    }
+    const QString gameRoot = instance->gameRoot();
+    const QString error = runWithProgress(parent, QStringLiteral("Restoring snapshot"), [=] {
+        const QString failure = restoreSnapshotFiles(snapshotDir, gameRoot);
+        if (failure.isEmpty())
+            QFile::remove(backups + QLatin1Char('/') + kPendingFile);
+        return failure;
+    });
+    if (!error.isEmpty()) {
+        showSummary(parent, QStringLiteral("Restore failed"), error);
+        return false;
+    }
+    showSummary(parent, QStringLiteral("Snapshot restored"), QStringLiteral("Start Minecraft to use the restored files."));
+    return true;
 }
 
 namespace {
@@ -131,6 +202,16 @@ QString restoreSnapshotFiles(const QString& snapshotDir, const QString& gameRoot
     const QString aside =
         backupsDir + QLatin1Char('/') + QString(kAsidePrefix) + QUuid::createUuid().toString(QUuid::Id128).left(12);
     bool asideMade = false;
+    // A restore killed half way leaves its staging copies; the snapshot
+    // still holds what they held, so they go (a link only as a link).
+    for (const char* itemName : kItems) {
+        const QString staging = gameRoot + QLatin1Char('/') + QString::fromLatin1(itemName) + QStringLiteral(".quorvale-restore");
+        const QFileInfo info(staging);
+        if (snapshotToolsIsLink(info))
+            QFile::remove(staging);
+        else if (info.exists())
+            removeItem(staging);
+    }
     const auto replace = [&](const QString& target, const QString& item) {
         if (!QFileInfo::exists(target) && !QFileInfo(target).isSymLink())
             return true;

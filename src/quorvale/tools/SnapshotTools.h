@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class MinecraftInstance;
 class QListWidget;
 class QWidget;
@@ -21,10 +23,27 @@ void refreshSnapshotList(QListWidget* list, MinecraftInstance* instance);
 
 // Restores the selected snapshot after a safety snapshot, then refreshes the
 // list. Nothing happens without a selection or while the instance runs.
+// Until the restore has succeeded, the backups folder keeps a note of it
+// (see pendingRestore), so one cut short can be finished or rolled back.
 void restoreSelectedSnapshot(QListWidget* list, MinecraftInstance* instance, QWidget* parent);
 
 // The file restore of a snapshot folder into a game folder, item by item;
-// empty on success, else the first failure. Blocking: run on a worker.
+// empty on success, else the first failure. Staging paths that a restore cut
+// short left behind are removed first. Blocking: run on a worker.
 QString restoreSnapshotFiles(const QString& snapshotDir, const QString& gameRoot);
+
+// A restore that began and has not succeeded: the snapshot it restores and
+// the safety snapshot taken just before it (empty when unknown).
+struct PendingRestore {
+    QString snapshot;
+    QString safety;
+};
+std::optional<PendingRestore> pendingRestore(MinecraftInstance* instance);
+
+// Finishes the pending restore (restores its snapshot again) or rolls it back
+// (restores its safety snapshot), behind the busy window and without another
+// safety snapshot; the note goes once that has succeeded. False when nothing
+// is pending, the instance runs, or the restore failed (shown in the summary).
+bool resumePendingRestore(QWidget* parent, MinecraftInstance* instance, bool rollBack);
 
 }  // namespace Quorvale

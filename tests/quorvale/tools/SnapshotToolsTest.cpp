@@ -1,4 +1,5 @@
 #include "quorvale/tools/SnapshotTools.h"
+#include "quorvale/tools/InstanceStudio.h"
 #include "quorvale/tools/ToolRunner.h"
 
 #include "ToolFixtures.h"
@@ -6,6 +7,8 @@
 #include "support/TestFiles.h"
 
 #include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QRegularExpression>
@@ -104,6 +107,33 @@ private slots:
             QVERIFY(m_services.notices.isEmpty());
     }
 
+    // A snapshot killed mid-copy left its ".partial" folder for good; one
+    // whose manifest was written but whose rename failed is a snapshot.
+    void abandonedPartialsGoWithTheNextSnapshot()
+    {
+        QTemporaryDir root;
+        toolfixtures::Instance fixture(root.path());
+        fillGame(fixture.game, "one");
+        const QString backups = Quorvale::backupsFolder(fixture.instance.get());
+        const QString killed = "20260101-000000-000-deadbeef.partial";
+        const QString unrenamed = "20260102-000000-000-0000cafe.partial";
+        QVERIFY(TestFiles::write(backups + "/" + killed + "/saves/World/region/r.0.0.mca", "half"));
+        QVERIFY(TestFiles::write(backups + "/" + unrenamed + "/snapshot.json", R"({"format":1,"loader":"fabric","minecraft":"1.21.11"})"));
+        QVERIFY(TestFiles::write(backups + "/" + unrenamed + "/options.txt", "renderDistance:old"));
+        // A linked ".partial" folder is never followed into.
+        QVERIFY(TestFiles::write(root.path() + "/outside/keep.txt", "outside"));
+        QVERIFY(QFile::link(root.path() + "/outside", backups + "/linked.partial"));
+        SummaryRecorder summaries;
+
+        QVERIFY(Quorvale::backupInstance(nullptr, fixture.instance.get()));
+        QVERIFY(!QFileInfo::exists(backups + "/" + killed));
+        QCOMPARE(TestFiles::read(backups + "/" + unrenamed + "/options.txt"), QByteArray("renderDistance:old"));
+        QCOMPARE(TestFiles::read(root.path() + "/outside/keep.txt"), QByteArray("outside"));
+        const QStringList listed = names(fixture.instance.get());
+        QCOMPARE(listed.size(), 2);
+        QCOMPARE(listed.last(), unrenamed);
+    }
+
     void snapshotRefusals_data()
     {
         QTest::addColumn<QString>("link");
@@ -196,7 +226,6 @@ private slots:
     {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("message");
-        QTest::newRow("staging leftover") << "staging" << "A prior restore staging path exists: %1/mods.quorvale-restore";
         QTest::newRow("linked target") << "target" << "Refusing to replace a symbolic link: mods";
         QTest::newRow("linked source") << "source" << "Refusing to restore a symbolic link: mods";
     }
@@ -213,9 +242,7 @@ private slots:
         fillGame(fixture.game, "two");
         QVERIFY(TestFiles::write(root.path() + "/outside/evil.jar", "outside"));
         const QString snapshotMods = Quorvale::backupsFolder(fixture.instance.get()) + "/" + snapshot + "/mods";
-        if (fault == "staging") {
-            QVERIFY(QDir().mkpath(fixture.game + "/mods.quorvale-restore"));
-        } else if (fault == "source") {
+        if (fault == "source") {
             QVERIFY(QDir(snapshotMods).removeRecursively());
             QVERIFY(QFile::link(root.path() + "/outside", snapshotMods));
         } else {
@@ -232,6 +259,11 @@ private slots:
             Quorvale::restoreSelectedSnapshot(&list, fixture.instance.get(), nullptr);
             QCOMPARE(summaries.shown, (QList<QStringList>{ { "Restore failed", message.arg(fixture.game) } }));
             QCOMPARE(list.count(), 2);
+            // Half restored: the window can finish it or roll back to the safety snapshot.
+            const auto pending = Quorvale::pendingRestore(fixture.instance.get());
+            QVERIFY(pending);
+            QCOMPARE(pending->snapshot, snapshot);
+            QCOMPARE(pending->safety, list.item(0)->text());
         }
         // Items before the failing one are restored; the failing one and later ones are untouched.
         QCOMPARE(TestFiles::read(fixture.game + "/saves/World/region/r.0.0.mca"), QByteArray("region one"));
@@ -239,6 +271,93 @@ private slots:
         QCOMPARE(TestFiles::read(fixture.game + "/options.txt"), QByteArray("renderDistance:two"));
         QVERIFY(!QFileInfo::exists(fixture.game + "/mods/evil.jar") || fault == "target");
         QCOMPARE(TestFiles::read(root.path() + "/outside/evil.jar"), QByteArray("outside"));
+    }
+
+    // A restore killed while staging left "<item>.quorvale-restore" behind,
+    // and every later restore failed with "A prior restore staging path
+    // exists". The snapshot still holds what they held, so they go.
+    void leftoversOfAKilledRestoreGo()
+    {
+        QTemporaryDir root;
+        toolfixtures::Instance fixture(root.path());
+        fillGame(fixture.game, "one");
+        SummaryRecorder summaries;
+        QVERIFY(Quorvale::backupInstance(nullptr, fixture.instance.get()));
+        const QString snapshot = names(fixture.instance.get()).first();
+        const QMap<QString, QByteArray> before = toolfixtures::readTree(fixture.game);
+        fillGame(fixture.game, "two");
+        QVERIFY(TestFiles::write(fixture.game + "/saves.quorvale-restore/World/region/r.0.0.mca", "half cop"));
+        QVERIFY(TestFiles::write(fixture.game + "/options.txt.quorvale-restore", "render"));
+        QVERIFY(TestFiles::write(root.path() + "/outside/keep.jar", "outside"));
+        QVERIFY(QFile::link(root.path() + "/outside", fixture.game + "/mods.quorvale-restore"));
+
+        QListWidget list;
+        Quorvale::refreshSnapshotList(&list, fixture.instance.get());
+        select(list, snapshot);
+        Quorvale::restoreSelectedSnapshot(&list, fixture.instance.get(), nullptr);
+
+        QCOMPARE(summaries.shown, (QList<QStringList>{ { "Snapshot restored", "Start Minecraft to use the restored files." } }));
+        QCOMPARE(toolfixtures::readTree(fixture.game), before);
+        QCOMPARE(TestFiles::tree(fixture.game).filter("quorvale-restore"), QStringList{});
+        // The link went as a link: what it pointed at is untouched.
+        QCOMPARE(TestFiles::read(root.path() + "/outside/keep.jar"), QByteArray("outside"));
+        QVERIFY(!Quorvale::pendingRestore(fixture.instance.get()));
+    }
+
+    // A restore that stopped half way (here: the snapshot's "mods" had become
+    // a link) is finished or rolled back from the Backups page, without
+    // another safety snapshot.
+    void interruptedRestoreFromTheWindow_data()
+    {
+        QTest::addColumn<bool>("rollBack");
+        QTest::addColumn<QByteArray>("tag");
+        QTest::newRow("finish") << false << QByteArray("one");
+        QTest::newRow("roll back") << true << QByteArray("two");
+    }
+    void interruptedRestoreFromTheWindow()
+    {
+        QFETCH(bool, rollBack);
+        QFETCH(QByteArray, tag);
+        QTemporaryDir root;
+        toolfixtures::Instance fixture(root.path());
+        fillGame(fixture.game, "one");
+        SummaryRecorder summaries;
+        QVERIFY(Quorvale::backupInstance(nullptr, fixture.instance.get()));
+        const QString snapshot = names(fixture.instance.get()).first();
+        const QString snapshotMods = Quorvale::backupsFolder(fixture.instance.get()) + "/" + snapshot + "/mods";
+        fillGame(fixture.game, "two");
+        QVERIFY(QDir().rename(snapshotMods, root.path() + "/mods-aside"));
+        QVERIFY(QFile::link(root.path() + "/mods-aside", snapshotMods));
+
+        std::unique_ptr<QDialog> studio(Quorvale::buildInstanceTools(nullptr, fixture.instance.get(), "Backups"));
+        auto* pending = studio->findChild<QWidget*>("quorvaleRestorePending");
+        QVERIFY(pending);
+        QVERIFY(!pending->isVisibleTo(studio.get()));
+        auto* list = studio->findChild<QListWidget*>("quorvaleSnapshotList");
+        select(*list, snapshot);
+        studio->findChild<QPushButton*>("quorvaleRestoreSnapshot")->click();
+        QCOMPARE(summaries.shown.last().first(), "Restore failed");
+        QCOMPARE(TestFiles::read(fixture.game + "/saves/World/region/r.0.0.mca"), QByteArray("region one"));
+        QCOMPARE(TestFiles::read(fixture.game + "/options.txt"), QByteArray("renderDistance:two"));
+        QVERIFY(pending->isVisibleTo(studio.get()));
+        const QString safety = list->item(0)->text();
+        QCOMPARE(studio->findChild<QLabel*>("quorvaleRestorePendingText")->text(),
+                 QString("The restore of %1 did not finish. Finish it, or roll back to the safety snapshot %2.").arg(snapshot, safety));
+
+        // The snapshot whole again, as it was written.
+        QVERIFY(QFile::remove(snapshotMods));
+        QVERIFY(QDir().rename(root.path() + "/mods-aside", snapshotMods));
+        summaries.shown.clear();
+        studio->findChild<QPushButton*>(rollBack ? "quorvaleRollBackRestore" : "quorvaleFinishRestore")->click();
+
+        QCOMPARE(summaries.shown, (QList<QStringList>{ { "Snapshot restored", "Start Minecraft to use the restored files." } }));
+        QCOMPARE(TestFiles::read(fixture.game + "/saves/World/region/r.0.0.mca"), "region " + tag);
+        QCOMPARE(TestFiles::read(fixture.game + "/mods/a.jar"), "jar " + tag);
+        QCOMPARE(TestFiles::read(fixture.game + "/options.txt"), "renderDistance:" + tag);
+        QCOMPARE(TestFiles::read(fixture.game + "/servers.dat"), "servers " + tag);
+        QVERIFY(!pending->isVisibleTo(studio.get()));
+        QVERIFY(!Quorvale::pendingRestore(fixture.instance.get()));
+        QCOMPARE(list->count(), 2);
     }
 
     void invalidSnapshot_data()
