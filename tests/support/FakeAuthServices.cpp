@@ -191,6 +191,9 @@ Response FakeAuthServices::answer(const Request& request)
         }
         case Outcome::RateLimited:
             return json(429, { { "error", "TooManyRequestsException" }, { "errorMessage", "Too many requests" } });
+        case Outcome::Rejected:
+            return json(400, { { "path", QString::fromLatin1(path) }, { "errorType", "CONSTRAINT_VIOLATION" },
+                               { "errorMessage", "The image is not a valid skin" } });
         case Outcome::InvalidAppRegistration:
             return json(403, { { "path", QString::fromLatin1(path) },
                                { "errorMessage", "Invalid app registration, see https://aka.ms/AppRegInfo for more information" } });

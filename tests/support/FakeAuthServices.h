@@ -52,6 +52,7 @@ public:
         CutReply,          // "200 OK", then the connection closes inside the body
         RateLimited,       // 429
         InvalidAppRegistration,  // 403 "Invalid app registration", as the game services answer a client id they do not allow
+        Rejected,          // 400 with the game services' error object: "errorMessage" "The image is not a valid skin"
     };
 
     explicit FakeAuthServices(QObject* parent = nullptr);

@@ -1708,7 +1708,8 @@ QString menuText(const MinecraftAccountPtr& account)
 QIcon accountIcon(const MinecraftAccountPtr& account)
 {
     const QPixmap face = account ? account->getFace(64, 64) : QPixmap();
-    return face.isNull() ? QIcon::fromTheme(QStringLiteral("noaccount")) : QIcon(face);
+    // "noaccount" stays for "No Default Account": an account without a face yet is still one.
+    return face.isNull() ? QIcon::fromTheme(account ? QStringLiteral("accounts") : QStringLiteral("noaccount")) : QIcon(face);
 }
 
 }  // namespace
@@ -1779,6 +1780,10 @@ void MainWindow::repopulateAccountsMenu()
             action->setData(row);
             action->setCheckable(true);
             action->setChecked(account == current);
+            // An icon hides the check mark in most styles: the default reads bold too.
+            QFont font = action->font();
+            font.setBold(account == current);
+            action->setFont(font);
             action->setIcon(accountIcon(account));
             if (row < 9)
                 action->setShortcut(QKeySequence(tr("Ctrl+%1").arg(row + 1), QKeySequence::PortableText));

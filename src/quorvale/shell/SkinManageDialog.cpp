@@ -8,6 +8,7 @@
 #include "game/auth/AuthEnvironment.h"
 #include "game/auth/AuthUrls.h"
 #include "game/auth/CapeChange.h"
+#include "game/auth/GameApiRequest.h"
 #include "game/auth/MojangProfileParser.h"
 #include "game/auth/SkinDelete.h"
 #include "game/auth/SkinUpload.h"
@@ -390,6 +391,8 @@ void SkinManageDialog::resizeEvent(QResizeEvent* event)
 void SkinManageDialog::showMessage(const QString& title, const QString& text, bool critical, bool modal)
 {
     QMessageBox* box = makeSelectableMessageBox(this, title, text, critical ? QMessageBox::Critical : QMessageBox::Warning);
+    // Texts may carry a service's answer: never rendered as markup.
+    box->setTextFormat(Qt::PlainText);
     if (modal) {
         box->setWindowModality(Qt::WindowModal);
         box->exec();
@@ -557,13 +560,29 @@ void SkinManageDialog::accept()
     }
     const QString token = m_account->accountData()->accessToken();
     auto job = makeShared<NetJob>(QStringLiteral("Change skin"), Net::Environment::get()->network(), 1);
-    job->addNetAction(SkinUpload::make(token, skin->path(), skin->getModelString()));
-    if (skin->capeId != m_account->accountData()->minecraftProfile.currentCape)
-        job->addNetAction(CapeChange::make(token, skin->capeId));
-    job->addTask(m_account->refresh());
+    const Net::Request::Ptr upload = SkinUpload::make(token, skin->path(), skin->getModelString());
+    job->addNetAction(upload);
+    Net::Request::Ptr cape;
+    if (skin->capeId != m_account->accountData()->minecraftProfile.currentCape) {
+        cape = CapeChange::make(token, skin->capeId);
+        job->addNetAction(cape);
+    }
+    const auto refresh = m_account->refresh();
+    job->addTask(refresh);
     const QString name = m_selectedSkinName;
     if (runJob(this, job.get()) != QDialog::Accepted) {
-        showMessage(tr("Skin Upload"), tr("Failed to upload skin!"), false, true);
+        // Say why: the service's answer, else what failed on the way.
+        QString why;
+        if (upload->isFinished() && !upload->wasSuccessful())
+            why = gameApiFailure(*upload);
+        else if (cape && cape->isFinished() && !cape->wasSuccessful())
+            why = gameApiFailure(*cape);
+        else if (refresh && refresh->isFinished() && !refresh->wasSuccessful())
+            why = refresh->failReason();
+        if (why.isEmpty())
+            why = job->failReason();
+        const QString text = why.isEmpty() ? tr("Failed to upload skin!") : tr("Failed to upload skin!") + QStringLiteral("\n\n") + why;
+        showMessage(tr("Skin Upload"), text, false, true);
         reject();
         return;
     }

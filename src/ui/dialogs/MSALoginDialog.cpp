@@ -78,13 +78,13 @@ MSALoginDialog::MSALoginDialog(QWidget* parent) : QDialog(parent)
     m_status->setWordWrap(true);
     loading->addWidget(m_status);
     loading->addStretch();
-    auto* progress = new QProgressBar(m_loadingPage);
-    progress->setObjectName(QStringLiteral("quorvaleAuthProgress"));
-    progress->setRange(0, 0);
-    progress->setTextVisible(false);
-    progress->setFixedHeight(8);
-    progress->setAccessibleName(tr("Signing in"));
-    loading->insertWidget(2, progress);
+    m_progress = new QProgressBar(m_loadingPage);
+    m_progress->setObjectName(QStringLiteral("quorvaleAuthProgress"));
+    m_progress->setRange(0, 0);
+    m_progress->setTextVisible(false);
+    m_progress->setFixedHeight(8);
+    m_progress->setAccessibleName(tr("Signing in"));
+    loading->insertWidget(2, m_progress);
     m_stack->addWidget(m_loadingPage);
 
     m_codePage = new QWidget(m_stack);
@@ -156,6 +156,11 @@ MSALoginDialog::MSALoginDialog(QWidget* parent) : QDialog(parent)
     buttons->setObjectName(QStringLiteral("buttonBox"));
     m_cancel = buttons->button(QDialogButtonBox::Cancel);
     m_cancel->setText(tr("Cancel"));
+    // Offered once a sign-in has failed.
+    m_retry = buttons->addButton(tr("Try again"), QDialogButtonBox::ActionRole);
+    m_retry->setObjectName(QStringLiteral("retryButton"));
+    m_retry->hide();
+    connect(m_retry, &QPushButton::clicked, this, &MSALoginDialog::startFlow);
     layout->addWidget(buttons);
 }
 
@@ -174,6 +179,12 @@ MinecraftAccountPtr MSALoginDialog::signInNewAccount(QWidget* parent)
 
 int MSALoginDialog::exec()
 {
+    startFlow();
+    return QDialog::exec();
+}
+
+void MSALoginDialog::startFlow()
+{
     stopFlow();
     m_account = MinecraftAccount::createBlankMSA();
     m_flow = AuthFlow::Ptr(new AuthFlow(m_account->accountData(), AuthFlow::Action::DeviceCode));
@@ -186,9 +197,18 @@ int MSALoginDialog::exec()
     connect(flow, &Task::status, this, &MSALoginDialog::onDeviceFlowStatus);
     connect(flow, &AuthFlow::authorizeWithBrowserWithExtra, this, &MSALoginDialog::authorizeWithBrowserWithExtra);
     disconnect(m_cancel, nullptr, this, nullptr);
+    m_cancel->setText(tr("Cancel"));
     m_cancelToFlow = connect(m_cancel, &QPushButton::clicked, flow, &AuthFlow::abort);
+    if (!m_retry->isHidden()) {
+        // Again from the start: busy until the flow reports.
+        m_retry->hide();
+        m_retry->setDefault(false);
+        m_progress->show();
+        m_loadingLabel->setText(tr("Please wait..."));
+        m_status->setText(QString());
+        showPage(m_loadingPage);
+    }
     QMetaObject::invokeMethod(flow, &Task::start, Qt::QueuedConnection);
-    return QDialog::exec();
 }
 
 void MSALoginDialog::done(int result)
@@ -251,18 +271,17 @@ void MSALoginDialog::onDeviceCodeTaskFailed(QString reason)
     if (m_flow)
         disconnect(m_flow.get(), nullptr, this, nullptr);
     showPage(m_loadingPage);
-    QString text;
-    for (const QString& part : reason.split(QLatin1Char('\n'))) {
-        if (part.isEmpty())
-            text += QStringLiteral("<br />");
-        else
-            text += QStringLiteral("<font color='red'>") + part.toHtmlEscaped() + QStringLiteral("</font><br />");
-    }
-    m_status->setTextFormat(Qt::RichText);
-    m_status->setText(text);
-    m_loadingLabel->setText(m_flow ? m_flow->getStatus() : QString());
+    // Nothing runs any more: the bar stops, the heading says so and the
+    // reason is the message, in the window's own text colour.
+    m_progress->hide();
+    m_loadingLabel->setText(tr("Sign-in failed"));
+    m_status->setTextFormat(Qt::PlainText);
+    m_status->setText(reason.trimmed());
     disconnect(m_cancelToFlow);
+    m_cancel->setText(tr("Close"));
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject, Qt::UniqueConnection);
+    m_retry->show();
+    m_retry->setDefault(true);
 }
 
 bool MSALoginDialog::paintQrCode(QPixmap& pixmap, const QString& text)

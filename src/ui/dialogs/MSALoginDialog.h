@@ -9,6 +9,7 @@
 
 class MinecraftAccount;
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QStackedWidget;
 class QWidget;
@@ -45,6 +46,9 @@ private slots:
 
 private:
     void showPage(QWidget* page);
+    // A new account and flow, started once the event loop runs; "Try again"
+    // after a failure starts one too.
+    void startFlow();
     void stopFlow();
 
     MinecraftAccountPtr m_account;
@@ -58,6 +62,8 @@ private:
     QLabel* m_qr = nullptr;
     QLabel* m_code = nullptr;
     QLabel* m_qrMessage = nullptr;
+    QProgressBar* m_progress = nullptr;
     QPushButton* m_cancel = nullptr;
+    QPushButton* m_retry = nullptr;
     QMetaObject::Connection m_cancelToFlow;
 };

@@ -92,6 +92,9 @@ ProfileSetupDialog::ProfileSetupDialog(MinecraftAccountPtr account, QWidget* par
     m_buttons->button(QDialogButtonBox::Cancel)->setText(tr("Cancel"));
     m_buttons->button(QDialogButtonBox::Ok)->setText(tr("OK"));
     QMetaObject::connectSlotsByName(this);
+    // The description can be selected by keyboard, so it would take the
+    // first focus; typing goes to the name.
+    m_nameEdit->setFocus();
 }
 
 ProfileSetupDialog::~ProfileSetupDialog()

@@ -24,6 +24,7 @@
 
 using Endpoint = FakeAuthServices::Endpoint;
 using Outcome = FakeAuthServices::Outcome;
+Q_DECLARE_METATYPE(FakeAuthServices::Outcome)
 
 namespace {
 
@@ -320,6 +321,31 @@ private slots:
         if (!capeMethod.isEmpty())
             QCOMPARE(capes[0].method, capeMethod);
         QCOMPARE(m_fake->activeCapeId, QString(capeRow == 1 ? "cape-1" : ""));
+    }
+
+    // A failed upload said only "Failed to upload skin!".
+    void failedUploadSaysWhy_data()
+    {
+        QTest::addColumn<Outcome>("outcome");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("the service's answer") << Outcome::Rejected << "The image is not a valid skin";
+        QTest::newRow("refused sign-in") << Outcome::Unauthorized << "Host requires authentication";
+    }
+    void failedUploadSaysWhy()
+    {
+        QFETCH(Outcome, outcome);
+        QFETCH(QString, why);
+        addSkin("mine.png");
+        SkinManageDialog dialog(nullptr, m_account);
+        auto* view = dialog.findChild<QListView*>("listView");
+        view->setCurrentIndex(view->model()->index(0, 0));
+        m_fake->script(Endpoint::SkinUpload, { outcome });
+        QString* box = captureNextBox(this);
+        QSignalSpy finished(&dialog, &QDialog::finished);
+        dialog.accept();
+        QCOMPARE(finished.value(0).value(0).toInt(), int(QDialog::Rejected));
+        QCOMPARE(*box, "Skin Upload|Failed to upload skin!\n\n" + why);
+        delete box;
     }
 
     // A rename of the selected skin keeps it selected, so OK uploads it.

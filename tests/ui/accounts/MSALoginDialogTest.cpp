@@ -173,22 +173,64 @@ private slots:
         QCOMPARE(dialog.findChild<QLabel*>("loadingLabel")->text(), QString("Please wait..."));
     }
 
+    // A failed sign-in looked busy: the bar ran on, the heading named the
+    // step, the reason was a small red line and only "Cancel" was offered.
     void failureLines_data()
     {
         QTest::addColumn<QString>("reason");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("empty middle") << "first\n\nthird"
-                                      << "<font color='red'>first</font><br /><br /><font color='red'>third</font><br />";
-        QTest::newRow("final line feed") << "only\n" << "<font color='red'>only</font><br /><br />";
-        QTest::newRow("markup escaped") << "<b>bold</b> & co" << "<font color='red'>&lt;b&gt;bold&lt;/b&gt; &amp; co</font><br />";
+        QTest::newRow("empty middle") << "first\n\nthird" << "first\n\nthird";
+        QTest::newRow("final line feed") << "only\n" << "only";
+        QTest::newRow("markup stays text") << "<b>bold</b> & co" << "<b>bold</b> & co";
     }
     void failureLines()
     {
         QFETCH(QString, reason);
+        QFETCH(QString, shown);
         MSALoginDialog dialog;
+        dialog.show();
+        QMetaObject::invokeMethod(&dialog, "onDeviceFlowStatus", Q_ARG(QString, "Getting the Xbox token"));
         QMetaObject::invokeMethod(&dialog, "onDeviceCodeTaskFailed", Q_ARG(QString, reason));
         QCOMPARE(dialog.findChild<QStackedWidget*>("stackedWidget")->currentWidget()->objectName(), QString("loadingPage"));
-        QTEST(dialog.findChild<QLabel*>("status")->text(), "shown");
+        auto* status = dialog.findChild<QLabel*>("status");
+        QCOMPARE(status->text(), shown);
+        QCOMPARE(status->textFormat(), Qt::PlainText);
+        QCOMPARE(dialog.findChild<QLabel*>("loadingLabel")->text(), QString("Sign-in failed"));
+        QVERIFY(!dialog.findChild<QWidget*>("quorvaleAuthProgress")->isVisible());
+        QStringList buttons;
+        for (QAbstractButton* button : dialog.findChild<QDialogButtonBox*>("buttonBox")->buttons()) {
+            if (button->isVisible())
+                buttons << button->text();
+        }
+        buttons.sort();
+        QCOMPARE(buttons, (QStringList{ "Close", "Try again" }));
+    }
+
+    // "Try again" starts a new sign-in in the same window, busy again until
+    // the flow reports, and can succeed.
+    void tryAgainSignsIn()
+    {
+        m_auth->fake.script(Endpoint::Token, { Outcome::Declined });
+        std::unique_ptr<MSALoginDialog> dialog(makeDialog());
+        MinecraftAccountPtr failedAccount;
+        QStringList seen;
+        whenReady(
+            dialog.get(), [&] { return dialog->flow() && dialog->flow()->isFinished(); },
+            [&] {
+                failedAccount = dialog->account();
+                auto* retry = dialog->findChild<QPushButton*>("retryButton");
+                seen << dialog->findChild<QLabel*>("loadingLabel")->text();
+                retry->click();
+                seen << dialog->findChild<QLabel*>("loadingLabel")->text()
+                     << (dialog->findChild<QWidget*>("quorvaleAuthProgress")->isVisible() ? "bar running" : "bar stopped")
+                     << (retry->isVisible() ? "retry shown" : "retry hidden")
+                     << dialog->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Cancel)->text();
+            });
+        QCOMPARE(dialog->exec(), int(QDialog::Accepted));
+        QCOMPARE(seen, (QStringList{ "Sign-in failed", "Please wait...", "bar running", "retry hidden", "Cancel" }));
+        QVERIFY(dialog->account());
+        QVERIFY(dialog->account() != failedAccount);
+        QCOMPARE(dialog->account()->accountState(), AccountState::Ready);
     }
 
     // A failed flow leaves the dialog open with its reason; nothing the flow
@@ -208,7 +250,8 @@ private slots:
                 dialog->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Cancel)->click();
             });
         QCOMPARE(dialog->exec(), int(QDialog::Rejected));
-        QVERIFY(shown.startsWith("<font color='red'>"));
+        QVERIFY(!shown.isEmpty());
+        QVERIFY(!shown.contains("<font"));
         QCOMPARE(afterLate, shown);
         QVERIFY(!dialog->flow()->wasSuccessful());
     }

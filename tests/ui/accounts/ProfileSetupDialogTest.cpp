@@ -3,6 +3,7 @@
 #include "AccountFixtures.h"
 #include "buildconfig/BuildConfigOverride.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -64,6 +65,17 @@ private slots:
         QVERIFY(error(dialog)->isHidden());
         QVERIFY(!button(dialog, QDialogButtonBox::Ok)->isEnabled());
         QCOMPARE(dialog.nameState(), NameState::Unset);
+    }
+
+    // The dialog opened with focus on its description, so typing went nowhere.
+    void typingGoesToTheName()
+    {
+        ProfileSetupDialog dialog(m_account);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QCOMPARE(QApplication::focusWidget(), field(dialog));
+        QTest::keyClicks(QApplication::focusWidget(), "Alex");
+        QCOMPARE(field(dialog)->text(), QString("Alex"));
     }
 
     void typing_data()

@@ -147,9 +147,12 @@ QWidget* signIn(const QString& state)
     else if (state == QLatin1String("code"))
         QMetaObject::invokeMethod(dialog, "authorizeWithBrowserWithExtra", Q_ARG(QString, AuthUrls::deviceLoginPage().toString()),
                                   Q_ARG(QString, QStringLiteral("QRV-7K2M")), Q_ARG(int, 900));
-    else
+    else {
+        // Failed after a step had named itself: the heading must not keep it.
+        QMetaObject::invokeMethod(dialog, "onDeviceFlowStatus", Q_ARG(QString, QStringLiteral("Getting the Xbox token")));
         QMetaObject::invokeMethod(dialog, "onDeviceCodeTaskFailed",
                                   Q_ARG(QString, QStringLiteral("The code expired before it was entered.\n\nStart again to get a new code.")));
+    }
     // Let the hero and the code page finish fading in before the picture.
     dialog->show();
     QEventLoop wait;

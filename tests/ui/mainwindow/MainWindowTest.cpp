@@ -751,6 +751,10 @@ private slots:
         for (int row = 0; row < count; ++row) {
             QCOMPARE(entries.at(row)->data(), QVariant(row));
             QCOMPARE(entries.at(row)->isChecked(), row == defaultRow);
+            // The icon hides the check mark: the default reads bold, and no
+            // account looks like "No Default Account".
+            QCOMPARE(entries.at(row)->font().bold(), row == defaultRow);
+            QVERIFY(entries.at(row)->icon().name() != QStringLiteral("noaccount"));
             // Ctrl+1 to Ctrl+9; the tenth has none.
             QCOMPARE(entries.at(row)->shortcut(),
                      row < 9 ? QKeySequence(QStringLiteral("Ctrl+%1").arg(row + 1)) : QKeySequence());
