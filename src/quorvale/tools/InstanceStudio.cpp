@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QFutureWatcher>
 #include <QImageReader>
 #include <QLabel>
 #include <QListWidget>
@@ -23,9 +24,11 @@
 #include <QSettings>
 #include <QSlider>
 #include <QTabWidget>
+#include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <memory>
@@ -64,10 +67,21 @@ QLabel* addNote(QVBoxLayout* layout, const QString& text)
     return label;
 }
 
+// Read on a worker, one read at a time; a view gone by then drops the text.
 void showLogTail(QPlainTextEdit* view, const QString& path, const QString& within)
 {
-    view->setPlainText(readLogTail(path, within));
-    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+    const QString readName = QStringLiteral("quorvaleLiveLogRead");
+    if (view->findChild<QFutureWatcherBase*>(readName, Qt::FindDirectChildrenOnly))
+        return;
+    auto* read = new QFutureWatcher<QString>(view);
+    read->setObjectName(readName);
+    QObject::connect(read, &QFutureWatcher<QString>::finished, view, [view, read] {
+        view->setPlainText(read->result());
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+        read->setObjectName(QString());
+        read->deleteLater();
+    });
+    read->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [path, within] { return readLogTail(path, within); }));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "support/TestFiles.h"
 
 #include <QComboBox>
+#include <QFutureWatcher>
 #include <QImageWriter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -26,6 +27,11 @@ class InstanceStudioTest : public QObject {
     std::unique_ptr<Quorvale::ShellServices::Scoped> m_installed;
 
     static QSettings store() { return QSettings("Quorvale", "Appearance"); }
+    // Whether the live log's read on its worker has yet to come back.
+    static bool reading(QPlainTextEdit* view)
+    {
+        return view->findChild<QFutureWatcherBase*>("quorvaleLiveLogRead", Qt::FindDirectChildrenOnly);
+    }
 
 private slots:
     void initTestCase()
@@ -138,13 +144,16 @@ private slots:
         auto* view = studio->findChild<QPlainTextEdit*>("quorvaleLiveLog");
         auto* timer = studio->findChild<QTimer*>("quorvaleLiveLogTimer");
         QCOMPARE(timer->interval(), 2000);
-        QCOMPARE(view->toPlainText(), QString("first"));
+        // Read on a worker: the text arrives once the read is done.
+        QTRY_COMPARE(view->toPlainText(), QString("first"));
+        QTRY_VERIFY(!reading(view));
         QVERIFY(TestFiles::write(fixture.game + "/logs/latest.log", "second"));
         QMetaObject::invokeMethod(timer, "timeout");
+        QVERIFY(!reading(view));
         QCOMPARE(view->toPlainText(), QString("first"));
         studio->findChild<QTabWidget*>("quorvaleStudioTabs")->setCurrentIndex(3);
         QMetaObject::invokeMethod(timer, "timeout");
-        QCOMPARE(view->toPlainText(), QString("second"));
+        QTRY_COMPARE(view->toPlainText(), QString("second"));
     }
 
     // A pipe at the log froze the window in open(); a link to /dev/zero grew
@@ -164,7 +173,9 @@ private slots:
         QVERIFY(TestFiles::plant(fixture.game + "/logs/latest.log", kind, root.filePath("elsewhere.log")));
         std::unique_ptr<QDialog> studio(Quorvale::buildInstanceTools(nullptr, fixture.instance.get(), "Logs & recovery"));
         auto* view = studio->findChild<QPlainTextEdit*>("quorvaleLiveLog");
+        QTRY_VERIFY(!reading(view));
         QMetaObject::invokeMethod(studio->findChild<QTimer*>("quorvaleLiveLogTimer"), "timeout");
+        QTRY_VERIFY(!reading(view));
         QCOMPARE(view->toPlainText(), QString());
     }
 

@@ -80,6 +80,15 @@ QWidget* downloads()
 const AreaRegistrar area("studio", [] {
     return QList<Shot>{
         { "studio-backups", [](ThemeManager&) -> QWidget* { return studioOn("Backups"); } },
+        { "studio-backups-restore-unfinished",
+          [](ThemeManager&) -> QWidget* {
+              // The note a restore leaves until it has succeeded, read when the page opens.
+              const QString note = studioInstance()->instanceRoot() + "/.quorvale/backups/.restore-pending.json";
+              TestFiles::write(note, R"({"snapshot":"20261216-183010-004-8b27d0f1","safety":"20261217-201500-120-3f9a1c2e"})");
+              QWidget* studio = studioOn("Backups");
+              QFile::remove(note);
+              return studio;
+          } },
         { "studio-profiles", [](ThemeManager&) -> QWidget* { return studioOn("PvP profiles"); } },
         { "studio-benchmarks", [](ThemeManager&) -> QWidget* { return studioOn("Benchmarks"); } },
         { "studio-logs", [](ThemeManager&) -> QWidget* { return studioOn("Logs & recovery"); } },
