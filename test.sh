@@ -41,6 +41,7 @@ phase() {
 
 phase packages env QUORVALE_WITH_TESTS=1 QUORVALE_WITH_FUZZ=1 ./scripts/deps.sh
 phase configure cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORVALE_SANITIZE=ON -DQUORVALE_BENCH=OFF
+phase layers python3 scripts/check-layers.py
 phase "build: libraries" cmake --build "$build" --target quorvale_libraries -j "$jobs"
 phase "build: test programs" cmake --build "$build" -j "$jobs"
 # The fuzz targets build beside the tests at the lowest priority: tests often

@@ -17,6 +17,8 @@ packages=(
 # The launch environment tests run their own message bus.
 if [ "${QUORVALE_WITH_TESTS:-0}" = 1 ]; then
     packages+=(dbus-daemon)
+    # The layering check (scripts/check-layers.py).
+    packages+=(python3)
     # The screenshot gallery and the window blur test run under a virtual X
     # server with fixed fonts (xvfb-run needs xauth); Droid Sans Fallback has
     # the full-width "＋" that DejaVu lacks.

@@ -224,52 +224,58 @@ Model* withGameVersion(Model* model, MinecraftInstance* instance)
 
 ModFolderModel* MinecraftInstance::loaderModList()
 {
-    if (!m_loaderModList)
+    if (!m_loaderModList) {
         m_loaderModList = std::make_unique<ModFolderModel>(QDir(modsRoot()), this, modMetadataEnabled(), true);
         withGameVersion(m_loaderModList.get(), this);
+    }
     return m_loaderModList.get();
 }
 
 ModFolderModel* MinecraftInstance::coreModList()
 {
-    if (!m_coreModList)
+    if (!m_coreModList) {
         m_coreModList = std::make_unique<ModFolderModel>(QDir(coreModsDir()), this, modMetadataEnabled(), true);
         withGameVersion(m_coreModList.get(), this);
+    }
     return m_coreModList.get();
 }
 
 ModFolderModel* MinecraftInstance::nilModList()
 {
-    if (!m_nilModList)
+    if (!m_nilModList) {
         m_nilModList = std::make_unique<ModFolderModel>(QDir(nilModsDir()), this, modMetadataEnabled(), false);
         withGameVersion(m_nilModList.get(), this);
+    }
     return m_nilModList.get();
 }
 
 ResourcePackFolderModel* MinecraftInstance::resourcePackList()
 {
-    if (!m_resourcePackList)
+    if (!m_resourcePackList) {
         m_resourcePackList =
             std::make_unique<ResourcePackFolderModel>(QDir(resourcePacksDir()), this, modMetadataEnabled(), true);
         withGameVersion(m_resourcePackList.get(), this);
+    }
     return m_resourcePackList.get();
 }
 
 TexturePackFolderModel* MinecraftInstance::texturePackList()
 {
-    if (!m_texturePackList)
+    if (!m_texturePackList) {
         m_texturePackList =
             std::make_unique<TexturePackFolderModel>(QDir(texturePacksDir()), this, modMetadataEnabled(), true);
         withGameVersion(m_texturePackList.get(), this);
+    }
     return m_texturePackList.get();
 }
 
 ShaderPackFolderModel* MinecraftInstance::shaderPackList()
 {
-    if (!m_shaderPackList)
+    if (!m_shaderPackList) {
         m_shaderPackList =
             std::make_unique<ShaderPackFolderModel>(QDir(shaderPacksDir()), this, modMetadataEnabled(), true);
         withGameVersion(m_shaderPackList.get(), this);
+    }
     return m_shaderPackList.get();
 }
 

@@ -18,10 +18,8 @@
 #include "net/Environment.h"
 #include "net/HttpMetaCache.h"
 
-#include <QApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QMainWindow>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QWindow>
@@ -234,13 +232,12 @@ QString MinecraftInstance::createLaunchScript(AuthSessionPtr session, MinecraftT
         QSize size;
         if (QScreen* screen = QGuiApplication::primaryScreen())
             size = screen->availableSize();
-        if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-            for (QWidget* widget : QApplication::topLevelWidgets()) {
-                if (qobject_cast<QMainWindow*>(widget) && widget->windowHandle()) {
-                    const QMargins frame = widget->windowHandle()->frameMargins();
-                    size -= QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
-                    break;
-                }
+        // The window manager's frame, as it frames the launcher's own windows.
+        for (QWindow* window : QGuiApplication::topLevelWindows()) {
+            const QMargins frame = window->frameMargins();
+            if (window->isVisible() && !frame.isNull()) {
+                size -= QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+                break;
             }
         }
         windowParams = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());

@@ -8,72 +8,70 @@
 #include "game/launch/BaseProfiler.h"
 #include "meta/Version.h"
 
-#include <QActionGroup>
 #include <QIcon>
 #include <QKeySequence>
-#include <QMenu>
+#include <QPointer>
 
 bool MinecraftInstance::supportsDemo()
 {
     return Version(m_components->getComponentVersion("net.minecraft")) >= Version(QStringLiteral("1.3.1"));
 }
 
-void MinecraftInstance::populateLaunchMenu(QMenu* menu)
+LaunchMenu MinecraftInstance::launchMenu()
 {
-    const auto launchIn = [this](LaunchMode mode, MinecraftAccountPtr account = nullptr) {
-        GameServices::get()->launch(this, mode, nullptr, std::move(account), QString());
+    const QPointer<MinecraftInstance> self(this);
+    const auto launchIn = [self](LaunchMode mode, MinecraftAccountPtr account = nullptr) {
+        if (self)
+            GameServices::get()->launch(self, mode, nullptr, std::move(account), QString());
     };
 
-    QAction* normal = menu->addAction(tr("&Launch"));
-    normal->setShortcut(QKeySequence::Open);
-    connect(normal, &QAction::triggered, this, [launchIn] { launchIn(LaunchMode::Online); });
-
-    QAction* offline = menu->addAction(tr("Launch &Offline"));
-    offline->setShortcut(QKeySequence(tr("Ctrl+Shift+O")));
-    connect(offline, &QAction::triggered, this, [launchIn] { launchIn(LaunchMode::Offline); });
-
-    QAction* demo = menu->addAction(tr("Launch &Demo"));
-    demo->setShortcut(QKeySequence(tr("Ctrl+Alt+O")));
-    demo->setEnabled(supportsDemo());
-    connect(demo, &QAction::triggered, this, [launchIn] { launchIn(LaunchMode::Demo); });
+    LaunchMenu menu;
+    const auto add = [&menu](const QString& text, std::function<void()> trigger) -> LaunchMenuEntry& {
+        LaunchMenuEntry entry;
+        entry.text = text;
+        entry.trigger = std::move(trigger);
+        menu.append(std::move(entry));
+        return menu.last();
+    };
+    add(tr("&Launch"), [launchIn] { launchIn(LaunchMode::Online); }).shortcut = QKeySequence(QKeySequence::Open);
+    add(tr("Launch &Offline"), [launchIn] { launchIn(LaunchMode::Offline); }).shortcut = QKeySequence(tr("Ctrl+Shift+O"));
+    LaunchMenuEntry& demo = add(tr("Launch &Demo"), [launchIn] { launchIn(LaunchMode::Demo); });
+    demo.shortcut = QKeySequence(tr("Ctrl+Alt+O"));
+    demo.enabled = supportsDemo();
 
     AccountList* accounts = GameServices::get()->accounts();
     if (accounts && accounts->count() >= 2) {
-        QMenu* accountMenu = menu->addMenu(tr("Launch &As"));
         for (int row = 0; row < accounts->count(); ++row) {
             const MinecraftAccountPtr account = accounts->at(row);
-            QAction* entry = accountMenu->addAction(account->displayName());
-            const QPixmap face = account->getFace(64, 64);
-            entry->setIcon(face.isNull() ? QIcon::fromTheme("noaccount") : QIcon(face));
             // The entry keeps the account for as long as it exists.
-            connect(entry, &QAction::triggered, this, [launchIn, account] { launchIn(LaunchMode::Online, account); });
+            LaunchMenuEntry& entry = add(account->displayName(), [launchIn, account] { launchIn(LaunchMode::Online, account); });
+            const QPixmap face = account->getFace(64, 64);
+            entry.icon = face.isNull() ? QIcon::fromTheme("noaccount") : QIcon(face);
+            entry.submenu = tr("Launch &As");
         }
     }
 
-    menu->addSeparator()->setText(tr("Profilers"));
-    auto* profilers = new QActionGroup(menu);
-    profilers->setExclusive(true);
-    connect(profilers, &QActionGroup::triggered, this, [this](QAction* action) {
-        settings()->set("Profiler", action->data());
-        emit profilerChanged();
-    });
-
-    QAction* none = menu->addAction(tr("&No Profiler"));
-    none->setData(QString());
-    none->setCheckable(true);
-    profilers->addAction(none);
-    none->setChecked(true);
-
+    add(tr("Profilers"), {}).kind = LaunchMenuEntry::Kind::Section;
     const QString chosen = settings()->get("Profiler").toString();
+    const auto choose = [self](const QString& key) {
+        if (!self)
+            return;
+        self->settings()->set("Profiler", key);
+        emit self->profilerChanged();
+    };
+    const QString group = QStringLiteral("profiler");
+    LaunchMenuEntry& none = add(tr("&No Profiler"), [choose] { choose(QString()); });
+    none.group = group;
+    none.checked = true;
     const auto factories = GameServices::get()->profilers();
     for (auto factory = factories.cbegin(); factory != factories.cend(); ++factory) {
-        QAction* entry = menu->addAction(factory.value()->name());
-        entry->setData(factory.key());
-        entry->setCheckable(true);
-        // In the exclusive group, checking this entry unchecks "No Profiler".
-        profilers->addAction(entry);
-        entry->setChecked(chosen == factory.key());
+        const QString key = factory.key();
+        LaunchMenuEntry& entry = add(factory.value()->name(), [choose, key] { choose(key); });
         QString error;
-        entry->setEnabled(factory.value()->check(&error));
+        entry.enabled = factory.value()->check(&error);
+        // In the exclusive group, a checked entry unchecks "No Profiler".
+        entry.group = group;
+        entry.checked = chosen == key;
     }
+    return menu;
 }

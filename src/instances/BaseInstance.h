@@ -2,6 +2,7 @@
 
 #include "core/settings/SettingsObject.h"
 #include "core/tasks/Task.h"
+#include "instances/LaunchMenuEntry.h"
 #include "instances/ShortcutEntry.h"
 #include "meta/RuntimeContext.h"
 
@@ -17,7 +18,6 @@
 #include <memory>
 
 class LaunchTask;
-class QMenu;
 struct AuthSession;
 struct MinecraftTarget;
 using AuthSessionPtr = std::shared_ptr<AuthSession>;
@@ -58,7 +58,8 @@ public:
     virtual bool canLaunch() const;
     virtual bool canEdit() const = 0;
     virtual bool canExport() const = 0;
-    virtual void populateLaunchMenu(QMenu* menu) = 0;
+    // The entries of the launch button's menu; each trigger runs against this instance.
+    virtual LaunchMenu launchMenu() = 0;
     virtual QStringList launchDescription(AuthSessionPtr session, MinecraftTargetPtr target) = 0;
 
     QString instanceRoot() const { return m_rootDir; }

@@ -24,6 +24,6 @@ public:
     bool canLaunch() const override { return false; }
     bool canEdit() const override { return false; }
     bool canExport() const override { return false; }
-    void populateLaunchMenu(QMenu*) override {}
+    LaunchMenu launchMenu() override { return {}; }
     QStringList launchDescription(AuthSessionPtr, MinecraftTargetPtr) override { return {}; }
 };

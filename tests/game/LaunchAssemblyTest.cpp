@@ -13,8 +13,6 @@
 #include "game/launch/MinecraftTarget.h"
 #include "meta/LaunchProfile.h"
 
-#include <QActionGroup>
-#include <QMenu>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -366,22 +364,20 @@ private slots:
         } else {
             useLocalList(gameVersion);
         }
-        QMenu menu;
-        instance()->populateLaunchMenu(&menu);
-        const QList<QAction*> actions = menu.actions();
-        QCOMPARE(actions.at(0)->text(), QStringLiteral("&Launch"));
-        QCOMPARE(actions.at(0)->shortcut(), QKeySequence(QKeySequence::Open));
-        QCOMPARE(actions.at(1)->text(), QStringLiteral("Launch &Offline"));
-        QCOMPARE(actions.at(1)->shortcut(), QKeySequence("Ctrl+Shift+O"));
-        QCOMPARE(actions.at(2)->text(), QStringLiteral("Launch &Demo"));
-        QCOMPARE(actions.at(2)->shortcut(), QKeySequence("Ctrl+Alt+O"));
-        QCOMPARE(actions.at(2)->isEnabled(), demo);
-        QVERIFY(actions.at(3)->isSeparator());
-        QCOMPARE(actions.at(3)->text(), QStringLiteral("Profilers"));
-        QCOMPARE(actions.at(4)->text(), QStringLiteral("&No Profiler"));
-        QVERIFY(actions.at(4)->isChecked());
+        const LaunchMenu entries = instance()->launchMenu();
+        QCOMPARE(entries.at(0).text, QStringLiteral("&Launch"));
+        QCOMPARE(entries.at(0).shortcut, QKeySequence(QKeySequence::Open));
+        QCOMPARE(entries.at(1).text, QStringLiteral("Launch &Offline"));
+        QCOMPARE(entries.at(1).shortcut, QKeySequence("Ctrl+Shift+O"));
+        QCOMPARE(entries.at(2).text, QStringLiteral("Launch &Demo"));
+        QCOMPARE(entries.at(2).shortcut, QKeySequence("Ctrl+Alt+O"));
+        QCOMPARE(entries.at(2).enabled, demo);
+        QVERIFY(entries.at(3).kind == LaunchMenuEntry::Kind::Section);
+        QCOMPARE(entries.at(3).text, QStringLiteral("Profilers"));
+        QCOMPARE(entries.at(4).text, QStringLiteral("&No Profiler"));
+        QVERIFY(entries.at(4).checked);
 
-        actions.at(1)->trigger();
+        entries.at(1).trigger();
         QCOMPARE(fake->launches.size(), 1);
         QCOMPARE(fake->launches.first().first, LaunchMode::Offline);
     }
@@ -401,19 +397,17 @@ private slots:
         for (int i = 0; i < accounts; ++i)
             list.addAccount(MinecraftAccount::createOffline(QString("Player%1").arg(i)));
         fake->accountList = &list;
-        QMenu menu;
-        instance()->populateLaunchMenu(&menu);
-        QMenu* launchAs = nullptr;
-        for (QAction* action : menu.actions()) {
-            if (action->menu() && action->text() == "Launch &As")
-                launchAs = action->menu();
+        QList<LaunchMenuEntry> launchAs;
+        for (const LaunchMenuEntry& entry : instance()->launchMenu()) {
+            if (entry.submenu == "Launch &As")
+                launchAs.append(entry);
         }
-        QCOMPARE(bool(launchAs), accounts >= 2);
-        if (!launchAs)
+        QCOMPARE(!launchAs.isEmpty(), accounts >= 2);
+        if (launchAs.isEmpty())
             return;
-        QCOMPARE(launchAs->actions().size(), 2);
-        QCOMPARE(launchAs->actions().at(0)->text(), list.at(0)->displayName());
-        launchAs->actions().at(1)->trigger();
+        QCOMPARE(launchAs.size(), 2);
+        QCOMPARE(launchAs.at(0).text, list.at(0)->displayName());
+        launchAs.at(1).trigger();
         QCOMPARE(fake->launches.size(), 1);
         QCOMPARE(fake->launches.first().second, list.at(1));
         QCOMPARE(fake->launches.first().first, LaunchMode::Online);
@@ -428,23 +422,24 @@ private slots:
         broken.works = false;
         fake->factories = { { "jprofiler", &jprofiler }, { "broken", &broken } };
         instance()->settings()->set("Profiler", "broken");
-        QMenu menu;
-        instance()->populateLaunchMenu(&menu);
-        const QList<QAction*> actions = menu.actions();
-        QAction* none = actions.at(4);
-        QAction* brokenEntry = actions.at(5);
-        QAction* jprofilerEntry = actions.at(6);
-        QCOMPARE(brokenEntry->text(), QStringLiteral("Broken"));
-        QVERIFY(!brokenEntry->isEnabled());
-        QVERIFY(brokenEntry->isChecked());
-        QVERIFY(!none->isChecked());
-        QVERIFY(jprofilerEntry->isEnabled());
+        const LaunchMenu entries = instance()->launchMenu();
+        const LaunchMenuEntry& none = entries.at(4);
+        const LaunchMenuEntry& brokenEntry = entries.at(5);
+        const LaunchMenuEntry& jprofilerEntry = entries.at(6);
+        QCOMPARE(brokenEntry.text, QStringLiteral("Broken"));
+        QVERIFY(!brokenEntry.enabled);
+        QVERIFY(brokenEntry.checked);
+        // "No Profiler" is listed checked first; the exclusive group lets the chosen one win.
+        QCOMPARE(none.group, brokenEntry.group);
+        QCOMPARE(jprofilerEntry.group, brokenEntry.group);
+        QVERIFY(!jprofilerEntry.checked);
+        QVERIFY(jprofilerEntry.enabled);
 
         QSignalSpy profilerChanged(instance(), &BaseInstance::profilerChanged);
-        jprofilerEntry->trigger();
+        jprofilerEntry.trigger();
         QCOMPARE(instance()->settings()->get("Profiler").toString(), QStringLiteral("jprofiler"));
         QCOMPARE(profilerChanged.count(), 1);
-        none->trigger();
+        none.trigger();
         QCOMPARE(instance()->settings()->get("Profiler").toString(), QString());
     }
 };

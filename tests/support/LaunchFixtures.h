@@ -38,7 +38,7 @@ public:
     QMap<QString, QString> launchVariables() const override { return {}; }
     bool canEdit() const override { return true; }
     bool canExport() const override { return false; }
-    void populateLaunchMenu(QMenu*) override {}
+    LaunchMenu launchMenu() override { return {}; }
     QStringList launchDescription(AuthSessionPtr, MinecraftTargetPtr) override { return {}; }
 };
 

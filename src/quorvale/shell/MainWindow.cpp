@@ -13,6 +13,7 @@
 #include "ui/LinkImport.h"
 #include "ui/WindowOpeners.h"
 #include "ui/dialogs/CustomMessageBox.h"
+#include "ui/instance/LaunchMenuActions.h"
 #include "ui/dialogs/DownloadCenterOpener.h"
 #include "ui/dialogs/ProgressDialog.h"
 #include "core/tasks/Task.h"
@@ -1917,7 +1918,7 @@ void MainWindow::updateLaunchButton()
         ui->actionLaunchInstance->setMenu(menu);
     }
     if (m_selectedInstance)
-        m_selectedInstance->populateLaunchMenu(menu);
+        addLaunchMenuActions(menu, m_selectedInstance->launchMenu());
 }
 
 void MainWindow::setStatusBarVisibility(bool visible)

@@ -6,6 +6,7 @@
 #include "game/MinecraftInstance.h"
 #include "quorvale/appearance/Appearance.h"
 #include "quorvale/appearance/VeskMenu.h"
+#include "ui/instance/LaunchMenuActions.h"
 #include "ui/instance/InstanceWindowServices.h"
 #include "ui/pages/PageContainer.h"
 #include "ui/pages/instance/InstancePageProvider.h"
@@ -128,7 +129,7 @@ void InstanceWindow::updateButtons()
         menu->clear();
     else
         menu = new VeskMenu(this);
-    m_instance->populateLaunchMenu(menu);
+    addLaunchMenuActions(menu, m_instance->launchMenu());
     m_launchButton->setMenu(menu);
 }
 
