@@ -22,6 +22,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
+#include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -50,7 +52,9 @@ void writeFile(const QString& path, const QByteArray& content)
 void makeDataFolder(const QString& data)
 {
     writeFile(data + "/quorvale-launcher.cfg",
-              "Language=en_US\nIgnoreJavaWizard=true\nUserAskedAboutAutomaticJavaDownload=true\n");
+              "Language=en_US\nIgnoreJavaWizard=true\nUserAskedAboutAutomaticJavaDownload=true\n"
+              // Keeps the warning about a noexec /tmp, which some machines have, from opening a box.
+              "JvmArgs=-Djava.io.tmpdir=/var/tmp\n");
     const QString folder = data + "/instances/" + instanceId;
     writeFile(folder + "/instance.cfg", "InstanceType=OneSix\nname=Idle\n");
     writeFile(folder + "/mmc-pack.json", R"({"components": [], "formatVersion": 1})");
@@ -74,6 +78,19 @@ long voluntarySwitches()
 class StepCounter : public QObject {
 public:
     long steps = 0;
+    QMap<QString, long> timers;
+
+    // With IDLE_BENCH_DEBUG set: every timer event of the run, by receiver.
+    void report() const
+    {
+        for (auto it = timers.cbegin(); it != timers.cend(); ++it)
+            std::fprintf(stderr, "%6ld %s\n", it.value(), qPrintable(it.key()));
+        for (QWidget* top : QApplication::topLevelWidgets())
+            for (auto* layer : top->findChildren<Quorvale::StarLayer*>())
+                if (layer->isAnimating())
+                    std::fprintf(stderr, "animating: %s %s %s\n", layer->window()->metaObject()->className(),
+                                 qPrintable(layer->window()->objectName()), qPrintable(layer->window()->windowTitle()));
+    }
 
     void watchAll()
     {
@@ -84,10 +101,18 @@ public:
     }
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Timer)
+        if (event->type() != QEvent::Timer)
+            return false;
+        if (watched->parent() && qobject_cast<Quorvale::StarLayer*>(watched->parent()))
             ++steps;
+        if (qEnvironmentVariableIsSet("IDLE_BENCH_DEBUG")) {
+            QString name = QString::fromLatin1(watched->metaObject()->className()) + " " + watched->objectName();
+            for (QObject* up = watched->parent(); up; up = up->parent())
+                name += QStringLiteral(" < ") + up->metaObject()->className() + " " + up->objectName();
+            timers[name] += 1;
+        }
         return false;
     }
 };
@@ -127,13 +152,27 @@ int runScenario(const char* program, const QString& data, const QString& scenari
     double cpuStart = 0;
     long switchesStart = 0;
     QTimer::singleShot(settleMs, &app, [&] {
-        counter.watchAll();
+        // Offline, the instance's component update ends in an error box; the
+        // user closes it. A start that shows the main window anyway has it
+        // closed when only the instance window is wanted.
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (qobject_cast<QMessageBox*>(top) && top->isVisible())
+                top->close();
+            if (scenario == "instance" && qobject_cast<MainWindow*>(top))
+                top->hide();
+        }
+        if (qEnvironmentVariableIsSet("IDLE_BENCH_DEBUG"))
+            qApp->installEventFilter(&counter);
+        else
+            counter.watchAll();
         cpuStart = processCpuSeconds();
         switchesStart = voluntarySwitches();
     });
     QTimer::singleShot(settleMs + measureMs, &app, &QCoreApplication::quit);
     app.exec();
     const double cpu = processCpuSeconds() - cpuStart;
+    if (qEnvironmentVariableIsSet("IDLE_BENCH_DEBUG"))
+        counter.report();
     const long switches = voluntarySwitches() - switchesStart;
     if (scenario == "game")
         app.launches()->countLaunchEnded();

@@ -31,14 +31,24 @@ namespace Quorvale {
 
 namespace {
 
-QVariant appearanceValue(const QString& key, const QVariant& fallback)
+// The three keys, read afresh from one opening of the store.
+struct StoreValues {
+    bool stars = true;
+    int count = 28;
+    bool reducedMotion = false;
+};
+
+StoreValues readStore()
 {
-    return QSettings(QStringLiteral("Quorvale"), QStringLiteral("Appearance")).value(key, fallback);
+    const QSettings store(QStringLiteral("Quorvale"), QStringLiteral("Appearance"));
+    return { store.value(QStringLiteral("stars"), true).toBool(),
+             std::clamp(store.value(QStringLiteral("starCount"), 28).toInt(), 25, 30),
+             store.value(QStringLiteral("reducedMotion"), false).toBool() };
 }
 
-// Opacity is drawn in steps of 1/32: finer steps are not seen on a 9-pixel
+// Opacity is drawn in steps of 1/24: finer steps are not seen on a 9-pixel
 // star and would repaint every star at every step.
-constexpr int opacityLevels = 32;
+constexpr int opacityLevels = 24;
 
 bool gameRunning = false;
 QList<StarLayer*>& allLayers()
@@ -165,15 +175,20 @@ bool StarLayer::eventFilter(QObject* watched, QEvent* event)
 
 void StarLayer::updateTimer()
 {
+    const StoreValues store = readStore();
+    updateTimerFor(store.stars && !store.reducedMotion, store.count);
+}
+
+void StarLayer::updateTimerFor(bool moving, int count)
+{
     QWidget* window = parentWidget();
     QWindow* handle = window->windowHandle();
     const bool seen = window->isVisible() && !window->isMinimized() && handle && handle->isExposed()
         && !coveredByActiveWindow(window);
     const bool run = seen && !gameRunning && QGuiApplication::applicationState() == Qt::ApplicationActive
-        && appearanceValue(QStringLiteral("stars"), true).toBool()
-        && !appearanceValue(QStringLiteral("reducedMotion"), false).toBool();
+        && moving;
     if (run && !m_timer->isActive()) {
-        m_drawn = layout();
+        m_drawn = layout(count);
         m_timer->start();
     } else if (!run && m_timer->isActive()) {
         m_timer->stop();
@@ -196,19 +211,18 @@ void StarLayer::rebuildSprite()
     painter.drawPoint(QPointF(4, 4));
 }
 
-int StarLayer::starCount() const
+QList<QPointF> StarLayer::starPositions() const
 {
-    return std::clamp(appearanceValue(QStringLiteral("starCount"), 28).toInt(), 25, 30);
+    return starPositions(readStore().count);
 }
 
-QList<QPointF> StarLayer::starPositions() const
+QList<QPointF> StarLayer::starPositions(int count) const
 {
     // An additive sequence over the plastic number: every prefix of it is
     // spread evenly over the unit square, with no rows or diagonals.
     constexpr double plastic = 1.32471795724474602596;
     const auto frac = [](double v) { return v - std::floor(v); };
     QList<QPointF> positions;
-    const int count = starCount();
     positions.reserve(count);
     for (int i = 0; i < count; ++i) {
         positions << QPointF(frac(0.5 + i / plastic + 0.004 * phase),
@@ -217,10 +231,10 @@ QList<QPointF> StarLayer::starPositions() const
     return positions;
 }
 
-QList<StarLayer::Drawn> StarLayer::layout() const
+QList<StarLayer::Drawn> StarLayer::layout(int count) const
 {
     QList<Drawn> drawn;
-    const QList<QPointF> positions = starPositions();
+    const QList<QPointF> positions = starPositions(count);
     drawn.reserve(positions.size());
     for (int i = 0; i < positions.size(); ++i) {
         const double opacity = (std::sin(i + phase) + 1) * 0.3 * 0.5 + 0.35;
@@ -233,23 +247,31 @@ QList<StarLayer::Drawn> StarLayer::layout() const
 
 void StarLayer::advance()
 {
-    if (!isVisible() || QGuiApplication::applicationState() != Qt::ApplicationActive
-        || appearanceValue(QStringLiteral("reducedMotion"), false).toBool()) {
-        updateTimer();
+    const StoreValues store = readStore();
+    if (!isVisible() || QGuiApplication::applicationState() != Qt::ApplicationActive || store.reducedMotion
+        || !store.stars) {
+        updateTimerFor(store.stars && !store.reducedMotion, store.count);
         return;
     }
     phase += phasePerStep;
-    const QList<Drawn> now = layout();
+    const QList<Drawn> now = layout(store.count);
+    // Only where a star is drawn, or was: a place under content is left alone,
+    // so the content is not repainted for a star nobody sees.
     QRegion changed;
+    const auto repaint = [&](const Drawn& star) {
+        const QRect rect(star.topLeft, sprite.size());
+        if (!meetsContent(rect))
+            changed += rect;
+    };
     for (int i = 0; i < now.size(); ++i) {
         if (i < m_drawn.size() && m_drawn[i] == now[i])
             continue;
-        changed += QRect(now[i].topLeft, sprite.size());
+        repaint(now[i]);
         if (i < m_drawn.size())
-            changed += QRect(m_drawn[i].topLeft, sprite.size());
+            repaint(m_drawn[i]);
     }
     for (int i = now.size(); i < m_drawn.size(); ++i)
-        changed += QRect(m_drawn[i].topLeft, sprite.size());
+        repaint(m_drawn[i]);
     m_drawn = now;
     if (!changed.isEmpty())
         update(changed);
@@ -276,15 +298,16 @@ bool StarLayer::meetsContent(const QRect& star) const
 
 void StarLayer::paintEvent(QPaintEvent* event)
 {
-    if (!appearanceValue(QStringLiteral("stars"), true).toBool())
+    const StoreValues store = readStore();
+    // A repaint after a setting changed (or the stars were switched back on)
+    // starts or stops the steps.
+    updateTimerFor(store.stars && !store.reducedMotion, store.count);
+    if (!store.stars)
         return;
     if (Appearance::color(QStringLiteral("accent")) != accentColor)
         rebuildSprite();
-    // A repaint after a setting changed (or the stars were switched back on)
-    // starts or stops the steps.
-    updateTimer();
     QPainter painter(this);
-    const QList<Drawn> stars = layout();
+    const QList<Drawn> stars = layout(store.count);
     for (const Drawn& star : stars) {
         const QRect rect(star.topLeft, sprite.size());
         if (!event->region().intersects(rect) || meetsContent(rect))

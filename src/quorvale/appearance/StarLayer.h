@@ -42,9 +42,9 @@ public:
     // Where each star's centre is, as fractions of the layer's size, at the current phase.
     QList<QPointF> starPositions() const;
 
-    // Steps a second at most; a step moves the stars as far as the 50 ms
+    // 2.5 steps a second; a step moves the stars as far as the 50 ms
     // steps of 0.015 would have in the same time.
-    static constexpr int stepMs = 200;
+    static constexpr int stepMs = 400;
     static constexpr double phasePerStep = 0.015 * stepMs / 50;
 
 protected:
@@ -57,10 +57,11 @@ private:
         bool operator==(const Drawn&) const = default;
     };
 
-    int starCount() const;
-    QList<Drawn> layout() const;
+    QList<QPointF> starPositions(int count) const;
+    QList<Drawn> layout(int count) const;
     bool meetsContent(const QRect& star) const;
     void updateTimer();
+    void updateTimerFor(bool moving, int count);
     void watchWindowHandle();
 
     QColor accentColor;
