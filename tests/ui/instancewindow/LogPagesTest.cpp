@@ -553,6 +553,8 @@ private slots:
         const QString path = m_instance->gameRoot() + "/logs/locked.log";
         writeFile(path, "secret\n");
         auto page = instanceLogs();
+        // Unwatched: the folder's change would drop the unreadable file from the list before the read ends.
+        page->closed();
         QFile::setPermissions(path, QFileDevice::Permissions());
         BoxAnswers boxes;
         page->reload();

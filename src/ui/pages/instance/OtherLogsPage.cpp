@@ -350,7 +350,8 @@ void OtherLogsPage::readEnded()
                                     tr("Unable to open %1 for reading: %2").arg(name, read.error), QMessageBox::Ok, this);
         box->setTextFormat(Qt::PlainText);
         box->setAttribute(Qt::WA_DeleteOnClose);
-        box->open();
+        box->setWindowModality(Qt::ApplicationModal);
+        box->show();
         return;
     }
     case LogFileRead::Outcome::TooBig:
