@@ -163,18 +163,31 @@ bool writeFile(const QString& path, const QByteArray& data)
     return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
 
-// The time to select the entry of the combo box until the page has read and painted it.
-double showLog(OtherLogsPage& page, QComboBox* box, const QString& entry, int* rows)
+// The time to select the entry of the combo box until the page has read and
+// shown it, and the longest the window's thread was held meanwhile (the
+// selection itself, or one turn of its event loop).
+double showLog(OtherLogsPage& page, QComboBox* box, const QString& entry, int* rows, double* longestHoldMs)
 {
     box->setCurrentIndex(-1);
     QCoreApplication::processEvents();
     QElapsedTimer timer;
     timer.start();
     box->setCurrentIndex(box->findText(entry));
+    double longest = timer.nsecsElapsed() / 1e6;
+    while (page.isReading()) {
+        QElapsedTimer turn;
+        turn.start();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        longest = std::max(longest, turn.nsecsElapsed() / 1e6);
+    }
+    QElapsedTimer paint;
+    paint.start();
     QCoreApplication::processEvents();
+    longest = std::max(longest, paint.nsecsElapsed() / 1e6);
     const double ms = timer.nsecsElapsed() / 1e6;
     auto* view = page.findChild<QPlainTextEdit*>(QStringLiteral("text"));
     *rows = view ? view->document()->blockCount() : 0;
+    *longestHoldMs = std::max(*longestHoldMs, longest);
     return ms;
 }
 
@@ -276,9 +289,10 @@ int main(int argc, char** argv)
         double gzipMs = 1e9;
         int plainRows = 0;
         int gzipRows = 0;
+        double holdMs = 0;
         for (int round = 0; round < rounds; ++round) {
-            plainMs = std::min(plainMs, showLog(logsPage, box, QStringLiteral("logs/big.log"), &plainRows));
-            gzipMs = std::min(gzipMs, showLog(logsPage, box, QStringLiteral("logs/big.log.gz"), &gzipRows));
+            plainMs = std::min(plainMs, showLog(logsPage, box, QStringLiteral("logs/big.log"), &plainRows, &holdMs));
+            gzipMs = std::min(gzipMs, showLog(logsPage, box, QStringLiteral("logs/big.log.gz"), &gzipRows, &holdMs));
         }
         const double mib = logFileBytes / (1024.0 * 1024.0);
         std::printf("other logs: %d lines in %.0f MiB (%.1f MiB gzip); shown %d and %d lines\n", lineCount, mib,
@@ -287,6 +301,8 @@ int main(int argc, char** argv)
                             plainMs / mib);
         met &= benchVerdict(gzipMs <= 1.3 * plainMs, "other logs page, gzip: %.0f ms, %.1f ms per MiB, %.2f of plain (target at most 1.30)",
                             gzipMs, gzipMs / mib, gzipMs / plainMs);
+        met &= benchVerdict(holdMs < 50, "other logs page: window thread held at most %.1f ms while reading (target under 50 ms)",
+                            holdMs);
     }
 
     // A mods page over 1,000 scanned mods.

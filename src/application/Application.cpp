@@ -63,6 +63,7 @@
 #include "net/HttpMetaCache.h"
 #include "net/PasteUpload.h"
 #include "quorvale/appearance/AmbientFilter.h"
+#include "quorvale/appearance/StarLayer.h"
 #include "quorvale/appearance/Appearance.h"
 #include "ui/dialogs/LaunchControllerPrompts.h"
 #include "ui/dialogs/ContentDownloadOpener.h"
@@ -380,6 +381,9 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
                                          QCoreApplication::exit(code);
                                      } });
     connect(m_launchRegistry.get(), &LaunchRegistry::updateAllowedChanged, this, &Application::updateAllowedChanged);
+    // The stars stand still while a game runs: it needs the cores more.
+    connect(m_launchRegistry.get(), &LaunchRegistry::updateAllowedChanged, this,
+            [](bool nothingRuns) { Quorvale::StarLayer::setGameRunning(!nothingRuns); });
 
     connect(this, &QCoreApplication::aboutToQuit, this, &Application::onAboutToQuit);
 

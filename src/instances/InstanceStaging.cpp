@@ -1,5 +1,6 @@
 #include "instances/InstanceStaging.h"
 
+#include "core/DeletePathTask.h"
 #include "core/FileSystem.h"
 #include "instances/InstanceList.h"
 #include "instances/InstanceTask.h"
@@ -99,15 +100,24 @@ void InstanceStaging::childSucceeded()
 void InstanceStaging::childFailed(const QString& reason)
 {
     m_backoffTimer.stop();
-    if (!m_stagingPath.isEmpty())
-        FS::deletePath(m_stagingPath);
-    emitFailed(reason);
+    removeStagingThen([this, reason] { emitFailed(reason); });
 }
 
 void InstanceStaging::childAborted()
 {
     m_backoffTimer.stop();
-    if (!m_stagingPath.isEmpty())
-        FS::deletePath(m_stagingPath);
-    emitAborted();
+    removeStagingThen([this] { emitAborted(); });
+}
+
+void InstanceStaging::removeStagingThen(std::function<void()> end)
+{
+    if (m_stagingPath.isEmpty()) {
+        end();
+        return;
+    }
+    // A pack of a few hundred megabytes takes seconds to delete: a worker
+    // does it, and the task ends once the folder is gone.
+    m_cleanup = std::make_unique<DeletePathTask>(QStringList{ m_stagingPath });
+    connect(m_cleanup.get(), &Task::finished, this, std::move(end));
+    m_cleanup->start();
 }

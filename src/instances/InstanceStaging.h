@@ -6,8 +6,10 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
+class DeletePathTask;
 class InstanceList;
 class InstanceTask;
 class SettingsObject;
@@ -50,6 +52,8 @@ private slots:
     void childSucceeded();
     void childFailed(const QString& reason);
     void childAborted();
+    // Deletes the staging folder on a worker, then calls end.
+    void removeStagingThen(std::function<void()> end);
 
 private:
     InstanceList* m_parent;
@@ -57,4 +61,5 @@ private:
     QString m_stagingPath;
     std::unique_ptr<InstanceTask> m_child;
     QTimer m_backoffTimer;
+    std::unique_ptr<DeletePathTask> m_cleanup;
 };

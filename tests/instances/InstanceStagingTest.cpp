@@ -287,7 +287,8 @@ private slots:
         staging->start();
         QVERIFY(staging->canAbort());
         QVERIFY(staging->abort());
-        QCOMPARE(aborted.size(), 1);
+        // The staging folder is deleted on a worker; the task ends once it is gone.
+        QTRY_COMPARE(aborted.size(), 1);
         QVERIFY(!QFileInfo::exists(task->stagedSeen));
     }
 

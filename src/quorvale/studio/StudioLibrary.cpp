@@ -163,9 +163,15 @@ void cacheCleanup(QWidget* parent, MinecraftInstance*)
         report(parent, QStringLiteral("Cache cleanup stopped"), QStringLiteral("The cache path could not be verified."));
         return;
     }
+    // A large cache takes a while to walk: measured off the window's thread.
+    qint64 bytes = 0;
+    runBusy(parent, QStringLiteral("Measuring the cache"), [&bytes, cache] {
+        bytes = folderSize(cache);
+        return QString();
+    });
     const QString message =
         QStringLiteral("Remove %1 MiB from:\n%2\n\nThis cache can be rebuilt. Assets, libraries, saves and mods are excluded.")
-            .arg(mebibytes(folderSize(cache)), cache);
+            .arg(mebibytes(bytes), cache);
     if (!confirm(parent, QStringLiteral("Preview cache cleanup"), message))
         return;
     const QString result = runBusy(parent, QStringLiteral("Clearing cached downloads"), [cache] {

@@ -2,15 +2,23 @@
 #include "quorvale/appearance/StarLayer.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPaintEngine>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
+
+#include <cmath>
 
 namespace {
 
@@ -170,7 +178,7 @@ private slots:
     void layerCoversTheWindowAndLetsClicksThrough()
     {
         QDialog dialog;
-        auto* button = new QPushButton(QStringLiteral("under the stars"), &dialog);
+        auto* button = new QPushButton(QStringLiteral("over the stars"), &dialog);
         button->setGeometry(10, 10, 150, 40);
         dialog.resize(300, 200);
         dialog.show();
@@ -178,14 +186,218 @@ private slots:
         QVERIFY(layer);
         QCOMPARE(layer->geometry(), QRect(0, 0, 300, 200));
         QVERIFY(layer->isVisible());
-        // Drawn over the content, yet the button is what a click finds.
+        // Below the content, and the button is what a click finds.
         QCOMPARE(dialog.childAt(button->geometry().center()), button);
-        QCOMPARE(dialog.children().last(), layer);
+        const QList<QWidget*> stacked = dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        QCOMPARE(stacked.constFirst(), layer);
 
         dialog.resize(500, 420);
         QCOMPARE(layer->geometry(), QRect(0, 0, 500, 420));
         const QList<QPointF> stars = drawnStars(layer);
         QVERIFY(std::any_of(stars.begin(), stars.end(), [](const QPointF& p) { return p.x() > 300 || p.y() > 200; }));
+
+        // A widget added after the first show goes over the stars too.
+        auto* late = new QLabel(QStringLiteral("added later"), &dialog);
+        late->show();
+        QCoreApplication::processEvents();
+        QCOMPARE(dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly).constFirst(), layer);
+    }
+
+    void noStarMeetsContent_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("label") << "label";
+        QTest::newRow("button") << "button";
+        QTest::newRow("line edit") << "line edit";
+        QTest::newRow("text edit") << "text edit";
+        QTest::newRow("combo box") << "combo";
+        QTest::newRow("list with items") << "list";
+        QTest::newRow("label in a frame") << "framed label";
+    }
+
+    // A band of content across the middle third of the window: stars stay out
+    // of it and still show above and below it.
+    void noStarMeetsContent()
+    {
+        QFETCH(QString, kind);
+        QDialog dialog;
+        dialog.resize(360, 300);
+        const QRect band(0, 100, 360, 100);
+        QWidget* content = nullptr;
+        if (kind == "label") {
+            content = new QLabel(QStringLiteral("Some words to read"), &dialog);
+        } else if (kind == "button") {
+            content = new QPushButton(QStringLiteral("Press"), &dialog);
+        } else if (kind == "line edit") {
+            content = new QLineEdit(QStringLiteral("typed"), &dialog);
+        } else if (kind == "text edit") {
+            content = new QTextEdit(QStringLiteral("notes"), &dialog);
+        } else if (kind == "combo") {
+            auto* combo = new QComboBox(&dialog);
+            combo->addItem(QStringLiteral("one"));
+            content = combo;
+        } else if (kind == "list") {
+            auto* list = new QListWidget(&dialog);
+            for (int i = 0; i < 20; ++i)
+                list->addItem(QStringLiteral("row %1").arg(i));
+            content = list;
+        } else {
+            auto* frame = new QFrame(&dialog);
+            frame->setGeometry(band);
+            auto* label = new QLabel(QStringLiteral("Inside a frame"), frame);
+            label->setGeometry(frame->rect());
+        }
+        if (content)
+            content->setGeometry(band);
+        dialog.show();
+        QWidget* layer = layersOf(&dialog).value(0);
+        QVERIFY(layer);
+        const QList<QPointF> stars = drawnStars(layer);
+        QVERIFY2(stars.size() >= 10, qPrintable(QString::number(stars.size())));
+        for (const QPointF& star : stars)
+            QVERIFY2(!QRectF(star, QSizeF(9, 9)).intersects(band), qPrintable(QStringLiteral("star at %1,%2").arg(star.x()).arg(star.y())));
+    }
+
+    void noStarOnMenuEntries()
+    {
+        QMenu menu;
+        for (int i = 0; i < 8; ++i)
+            menu.addAction(QStringLiteral("Entry number %1").arg(i));
+        menu.show();
+        QWidget* layer = layersOf(&menu).value(0);
+        QVERIFY(layer);
+        for (const QPointF& star : drawnStars(layer)) {
+            const QRectF rect(star, QSizeF(9, 9));
+            for (QAction* action : menu.actions())
+                QVERIFY(!rect.intersects(menu.actionGeometry(action)));
+        }
+    }
+
+    void starsSpreadWithoutStreaks_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("menu") << QSize(200, 300);
+        QTest::newRow("tall and narrow") << QSize(160, 600);
+        QTest::newRow("busy window") << QSize(420, 140);
+        QTest::newRow("message box") << QSize(300, 200);
+        QTest::newRow("main window") << QSize(1160, 800);
+    }
+
+    // Stars keep apart, and no line through two of them passes close to many
+    // others (a lattice of fractions lined 15 of 28 stars up in one 3-pixel band).
+    void starsSpreadWithoutStreaks()
+    {
+        QFETCH(QSize, size);
+        QDialog dialog;
+        dialog.resize(size);
+        dialog.show();
+        auto* layer = qobject_cast<Quorvale::StarLayer*>(layersOf(&dialog).value(0));
+        QVERIFY(layer);
+        QCOMPARE(layer->size(), size);
+        for (int round = 0; round < 2; ++round) {
+            QList<QPointF> stars = drawnStars(layer);
+            QCOMPARE(stars.size(), 28);
+            double closest = 1e9;
+            int mostInBand = 0;
+            for (qsizetype a = 0; a < stars.size(); ++a) {
+                for (qsizetype b = a + 1; b < stars.size(); ++b) {
+                    const QPointF d = stars[b] - stars[a];
+                    const double length = std::hypot(d.x(), d.y());
+                    closest = std::min(closest, length);
+                    int inBand = 0;
+                    for (const QPointF& p : stars) {
+                        const QPointF q = p - stars[a];
+                        if (std::abs(q.x() * d.y() - q.y() * d.x()) / length <= 3.0)
+                            ++inBand;
+                    }
+                    mostInBand = std::max(mostInBand, inBand);
+                }
+            }
+            QVERIFY2(closest >= 0.1 * std::min(size.width(), size.height()), qPrintable(QString::number(closest)));
+            QVERIFY2(mostInBand <= 6, qPrintable(QString::number(mostInBand)));
+            // A while later the field has drifted and is still spread.
+            for (int step = 0; step < 400; ++step)
+                layer->advance();
+        }
+    }
+
+    void stepRepaintsOnlyChangedStars()
+    {
+        // Covers the window under the layer's siblings, so every repaint of the window reaches it.
+        class PaintArea : public QWidget {
+        public:
+            using QWidget::QWidget;
+            qint64 painted = 0;
+
+        protected:
+            void paintEvent(QPaintEvent* event) override
+            {
+                for (const QRect& rect : event->region())
+                    painted += qint64(rect.width()) * rect.height();
+            }
+        };
+        QDialog dialog;
+        dialog.resize(600, 400);
+        auto* area = new PaintArea(&dialog);
+        area->setGeometry(dialog.rect());
+        dialog.show();
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        auto* layer = qobject_cast<Quorvale::StarLayer*>(layersOf(&dialog).value(0));
+        QVERIFY(layer);
+        QCoreApplication::processEvents();
+        area->painted = 0;
+        for (int step = 0; step < 10; ++step) {
+            layer->advance();
+            QCoreApplication::processEvents();
+        }
+        // At most every star's old and new place each step, never the window.
+        QVERIFY2(area->painted > 0, "the stars never moved");
+        QVERIFY2(area->painted <= 10 * 2 * 28 * 81, qPrintable(QString::number(area->painted)));
+    }
+
+    void animationRunsOnlyWhileSeen_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<bool>("animating");
+        QTest::newRow("shown and active") << "shown" << true;
+        QTest::newRow("hidden") << "hidden" << false;
+        QTest::newRow("minimised") << "minimised" << false;
+        QTest::newRow("game running") << "game" << false;
+        QTest::newRow("reduced motion") << "reduced" << false;
+        QTest::newRow("stars off") << "off" << false;
+        QTest::newRow("game ended") << "game ended" << true;
+    }
+
+    void animationRunsOnlyWhileSeen()
+    {
+        QFETCH(QString, state);
+        QFETCH(bool, animating);
+        QDialog dialog;
+        dialog.resize(300, 200);
+        dialog.show();
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        auto* layer = qobject_cast<Quorvale::StarLayer*>(layersOf(&dialog).value(0));
+        QVERIFY(layer);
+        QVERIFY(layer->isAnimating());
+        if (state == "hidden") {
+            dialog.hide();
+        } else if (state == "minimised") {
+            dialog.showMinimized();
+        } else if (state == "game" || state == "game ended") {
+            Quorvale::StarLayer::setGameRunning(true);
+            QVERIFY(!layer->isAnimating());
+            if (state == "game ended")
+                Quorvale::StarLayer::setGameRunning(false);
+        } else if (state == "reduced" || state == "off") {
+            setStoreValue(state == "reduced" ? QStringLiteral("reducedMotion") : QStringLiteral("stars"), state != "reduced" ? QVariant(false) : QVariant(true));
+            layer->update();
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(layer->isAnimating(), animating);
+        Quorvale::StarLayer::setGameRunning(false);
     }
 
     void reducedMotionKeepsThePhase_data()
@@ -207,9 +419,10 @@ private slots:
         QCOMPARE(QGuiApplication::applicationState(), Qt::ApplicationActive);
         auto* layer = qobject_cast<Quorvale::StarLayer*>(layersOf(&dialog).value(0));
         QVERIFY(layer);
-        const QList<QPointF> before = drawnStars(layer);
+        QCOMPARE(layer->isAnimating(), !reduced);
+        const QList<QPointF> before = layer->starPositions();
         layer->advance();
-        QCOMPARE(drawnStars(layer) == before, reduced);
+        QCOMPARE(layer->starPositions() == before, reduced);
     }
 
     void messageBoxGetsTheProductName()

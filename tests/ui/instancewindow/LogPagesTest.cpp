@@ -90,10 +90,18 @@ class LogPagesTest : public QObject {
 
     static QString viewText(QWidget* page) { return child<LogView>(page, "text")->toPlainText(); }
 
+    // The page reads on a worker; this waits for the view to take the result.
+    static bool readDone(OtherLogsPage* page)
+    {
+        return QTest::qWaitFor([page] { return !page->isReading(); }, 20000);
+    }
+
     std::unique_ptr<OtherLogsPage> instanceLogs()
     {
         auto page = std::make_unique<OtherLogsPage>("logs", "Other Logs", "Other-Logs", m_instance.get());
         page->opened();
+        if (!readDone(page.get()))
+            qFatal("the log was never shown");
         return page;
     }
 
@@ -433,7 +441,41 @@ private slots:
         BoxAnswers boxes;
         boxes.answers = { { "Confirm Deletion", QMessageBox::Yes } };
         child<QPushButton>(page.get(), "btnDelete")->click();
-        QVERIFY(!QFile::exists(path));
+        QTRY_VERIFY(!QFile::exists(path));
+    }
+
+    // A large log is read on a worker: reload returns at once, and the view
+    // fills when the worker is done.
+    void largeLogIsReadOffTheWindowThread()
+    {
+        QByteArray bytes;
+        const QByteArray line = QByteArray("[12:00:00] [Render thread/INFO]: ") + QByteArray(60, 'x') + '\n';
+        while (bytes.size() + line.size() <= 8 * 1024 * 1024)
+            bytes += line;
+        writeFile(m_instance->gameRoot() + "/logs/large.log", bytes);
+        m_instance->settings()->set("ConsoleMaxLines", 200000);
+        auto page = instanceLogs();
+        page->reload();
+        QVERIFY(page->isReading());
+        QVERIFY(viewText(page.get()).isEmpty());
+        QVERIFY(readDone(page.get()));
+        auto* view = child<LogView>(page.get(), "text");
+        QCOMPARE(view->model()->rowCount(), int(bytes.size() / line.size()));
+    }
+
+    // Reading again before the first read ends shows only the second file.
+    void newerReadWins()
+    {
+        writeFile(m_instance->gameRoot() + "/logs/first.log", QByteArray("first\n").repeated(200000));
+        writeFile(m_instance->gameRoot() + "/logs/second.log", "second\n");
+        touchAt(m_instance->gameRoot() + "/logs/second.log", 100);
+        auto page = std::make_unique<OtherLogsPage>("logs", "Other Logs", "Other-Logs", m_instance.get());
+        page->opened();
+        auto* box = child<QComboBox>(page.get(), "selectLogBox");
+        QCOMPARE(box->currentText(), QString("logs/first.log"));
+        box->setCurrentIndex(box->findText("logs/second.log"));
+        QVERIFY(readDone(page.get()));
+        QCOMPARE(viewText(page.get()), QString("second\n"));
     }
 
     void deleteAll_data()
@@ -453,6 +495,7 @@ private slots:
         BoxAnswers boxes;
         boxes.answers = { { "Confirm Cleanup", QMessageBox::Ok } };
         child<QPushButton>(page.get(), "btnClean")->click();
+        QTRY_COMPARE(QDir(m_instance->gameRoot() + "/logs").entryList(QDir::Files).size(), 0);
         QCOMPARE(boxes.titles(), QStringList{ "Confirm Cleanup" });
         const SeenBox& seen = boxes.seen.first();
         QCOMPARE(seen.format, Qt::PlainText);
@@ -490,9 +533,9 @@ private slots:
         BoxAnswers boxes;
         boxes.answers = { { "Confirm Cleanup", QMessageBox::Ok }, { "Error", QMessageBox::Ok } };
         child<QPushButton>(page.get(), "btnClean")->click();
+        QTRY_COMPARE(boxes.titles(), (QStringList{ "Confirm Cleanup", "Error" }));
         qputenv("XDG_DATA_HOME", m_dir.filePath("xdg-data").toUtf8());
         QFile::setPermissions(logs, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QCOMPARE(boxes.titles(), (QStringList{ "Confirm Cleanup", "Error" }));
         const SeenBox& error = boxes.seen.last();
         QFETCH(bool, listInText);
         if (listInText) {
@@ -510,11 +553,13 @@ private slots:
         const QString path = m_instance->gameRoot() + "/logs/locked.log";
         writeFile(path, "secret\n");
         auto page = instanceLogs();
+        // Unwatched: the folder's change would drop the unreadable file from the list before the read ends.
+        page->closed();
         QFile::setPermissions(path, QFileDevice::Permissions());
         BoxAnswers boxes;
         page->reload();
+        QTRY_COMPARE(boxes.titles(), QStringList{ "Error" });
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        QCOMPARE(boxes.titles(), QStringList{ "Error" });
         QVERIFY(boxes.seen.first().text.startsWith("Unable to open logs/locked.log for reading: "));
     }
 
@@ -526,9 +571,11 @@ private slots:
         auto page = instanceLogs();
         auto* box = child<QComboBox>(page.get(), "selectLogBox");
         box->setCurrentIndex(box->findText("logs/a.log"));
+        QVERIFY(readDone(page.get()));
         QCOMPARE(viewText(page.get()), QString("a\n"));
         writeFile(m_instance->gameRoot() + "/logs/c.log", "c\n");
         QTRY_COMPARE(box->count(), 3);
+        QVERIFY(readDone(page.get()));
         QCOMPARE(box->currentText(), QString("logs/a.log"));
         QCOMPARE(viewText(page.get()), QString("a\n"));
         page->closed();
@@ -552,6 +599,7 @@ private slots:
         page.opened();
         auto* box = child<QComboBox>(&page, "selectLogBox");
         box->setCurrentIndex(box->findText("logs/launcher.log"));
+        QVERIFY(readDone(&page));
         auto* proxy = child<LogView>(&page, "text")->model();
         QCOMPARE(proxy->data(proxy->index(0, 0)).toString(), line);
         QTEST(proxy->data(proxy->index(0, 0), Qt::UserRole).toInt(), "level");

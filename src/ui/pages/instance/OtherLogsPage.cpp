@@ -1,12 +1,12 @@
 #include "ui/pages/instance/OtherLogsPage.h"
 
 #include "core/FileSystem.h"
-#include "core/GZip.h"
 #include "core/settings/SettingsObject.h"
-#include "game/launch/GuessLogLevel.h"
+#include "game/launch/LogFileReader.h"
 #include "game/launch/LogModel.h"
 #include "game/launch/MessageLevel.h"
 #include "instances/BaseInstance.h"
+#include "instances/InstanceServices.h"
 #include "ui/GuiUtil.h"
 #include "ui/dialogs/CustomMessageBox.h"
 #include "ui/instance/InstanceWindowServices.h"
@@ -29,6 +29,10 @@
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QTextDocument>
+#include <QThread>
+#include <QtConcurrent>
+
+#include <utility>
 
 namespace {
 
@@ -135,6 +139,7 @@ OtherLogsPage::OtherLogsPage(QString id, QString displayName, QString helpPage, 
     m_proxy->setSourceModel(m_model);
 
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &OtherLogsPage::populateSelectLogBox);
+    connect(&m_reading, &QFutureWatcher<LogFileRead>::finished, this, &OtherLogsPage::readEnded);
     LogControls::addFindShortcuts(this, this, SLOT(findActivated()), SLOT(findNextActivated()),
                                   SLOT(findPreviousActivated()));
     connect(ui->searchBar, &QLineEdit::returnPressed, this, &OtherLogsPage::on_findButton_clicked);
@@ -142,6 +147,8 @@ OtherLogsPage::OtherLogsPage(QString id, QString displayName, QString helpPage, 
 
 OtherLogsPage::~OtherLogsPage()
 {
+    // The worker sees the cancel and drops its model on its own.
+    m_reading.cancel();
     delete ui;
 }
 
@@ -254,6 +261,8 @@ void OtherLogsPage::on_selectLogBox_currentIndexChanged(int index)
     const QString entry = index >= 0 ? ui->selectLogBox->itemText(index) : QString();
     if (index < 0 || entry.isEmpty() || !QFileInfo::exists(FS::combinePath(m_basePath, entry))) {
         m_currentFile.clear();
+        m_reading.cancel();
+        m_readPending = false;
         ui->text->clear();
         enableLogControls(false);
         return;
@@ -269,28 +278,25 @@ void OtherLogsPage::showMessageInView(const QString& message)
     ui->text->setPlainText(message);
 }
 
-LogModel* OtherLogsPage::newFileModel()
-{
-    if (m_model && m_model->parent() == this)
-        m_model->deleteLater();
-    auto* model = new LogModel(this);
-    configureModel(model, InstanceWindowServices::get()->globalSettings());
-    return model;
-}
-
 void OtherLogsPage::reload()
 {
     if (m_currentFile.isEmpty()) {
         if (m_instance) {
+            m_reading.cancel();
+            m_readPending = false;
             enableLogControls(false);
             return;
         }
+        if (m_reading.isRunning())
+            m_reading.cancel();
+        m_readPending = false;
         if (m_model && m_model->parent() == this)
             m_model->deleteLater();
         m_model = InstanceWindowServices::get()->launcherLogModel();
         if (!m_model)
             m_model = new LogModel(this);
         m_proxy->setSourceModel(m_model);
+        m_readModel.reset();
         ui->text->setModel(m_proxy);
         ui->text->scrollToBottom();
         syncModelFromControls();
@@ -298,102 +304,85 @@ void OtherLogsPage::reload()
         return;
     }
 
-    QFile file(FS::combinePath(m_basePath, m_currentFile));
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Read and classified on a worker: a 12 MiB log takes most of a second.
+    LogFileRead::Options options;
+    options.guessLevels = m_instance != nullptr;
+    SettingsObject* settings = m_instance ? m_instance->settings().get() : InstanceWindowServices::get()->globalSettings();
+    options.maxLines = getConsoleMaxLines(settings);
+    options.stopOnOverflow = shouldStopOnConsoleOverflow(settings);
+    options.overflowMessage = tr("Cannot display this log since the log length surpassed %1 lines.").arg(options.maxLines);
+    options.maxFileBytes = maxFileSize;
+    options.maxInflatedBytes = maxInflatedBytes;
+
+    if (m_reading.isRunning())
+        m_reading.cancel();
+    ui->text->clear();
+    ui->text->setModel(nullptr);
+    const QString path = FS::combinePath(m_basePath, m_currentFile);
+    QThread* guiThread = thread();
+    m_readPending = true;
+    m_reading.setFuture(QtConcurrent::run([path, options, guiThread](QPromise<LogFileRead>& promise) {
+        promise.addResult(LogFileRead::read(path, options, guiThread, [&promise] { return promise.isCanceled(); }));
+    }));
+}
+
+bool OtherLogsPage::isReading() const
+{
+    return m_readPending;
+}
+
+void OtherLogsPage::readEnded()
+{
+    if (m_reading.isCanceled() || m_reading.future().resultCount() == 0)
+        return;
+    m_readPending = false;
+    const LogFileRead read = m_reading.result();
+    const QString fileName = FS::combinePath(m_basePath, m_currentFile);
+    switch (read.outcome) {
+    case LogFileRead::Outcome::Cancelled:
+        return;
+    case LogFileRead::Outcome::CannotOpen: {
         enableLogControls(false);
         ui->btnReload->setEnabled(true);
         const QString name = m_currentFile;
         m_currentFile.clear();
-        QMessageBox box(QMessageBox::Critical, tr("Error"),
-                        tr("Unable to open %1 for reading: %2").arg(name, file.errorString()), QMessageBox::Ok, this);
-        box.setTextFormat(Qt::PlainText);
-        box.exec();
+        auto* box = new QMessageBox(QMessageBox::Critical, tr("Error"),
+                                    tr("Unable to open %1 for reading: %2").arg(name, read.error), QMessageBox::Ok, this);
+        box->setTextFormat(Qt::PlainText);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowModality(Qt::ApplicationModal);
+        box->show();
         return;
     }
-    if (file.size() > maxFileSize) {
+    case LogFileRead::Outcome::TooBig:
         showMessageInView(
-            tr("The file (%1) is too big. You may want to open it in a viewer optimized for large files.")
-                .arg(file.fileName()));
+            tr("The file (%1) is too big. You may want to open it in a viewer optimized for large files.").arg(fileName));
         return;
+    case LogFileRead::Outcome::ReadError:
+        showMessageInView(tr("The file (%1) encountered an error when reading: %2.").arg(fileName, read.error));
+        return;
+    case LogFileRead::Outcome::Read:
+        break;
     }
+    adoptModel(read.model);
+}
 
-    ui->text->clear();
-    ui->text->setModel(nullptr);
-    if (!m_instance)
-        m_model = newFileModel();
-    m_model->clear();
-
-    MessageLevel previous = MessageLevel::Unknown;
-    auto handleLine = [this, &previous](const QByteArray& bytes) {
-        QString line = QString::fromUtf8(bytes);
-        if (line.endsWith('\n'))
-            line.chop(1);
-        if (line.endsWith('\r'))
-            line.chop(1);
-        if (line.isEmpty())
-            return;
-        MessageLevel level;
-        if (m_instance) {
-            level = guessLogLevel(line, previous);
-        } else {
-            QString copy = line;
-            level = messageLevelFromLine(copy);
-        }
-        previous = level;
-        m_model->append(level, line);
-    };
-
-    if (m_currentFile.endsWith(QLatin1String(".gz"))) {
-        QByteArray carry;
-        qint64 inflated = 0;
-        bool tooBig = false;
-        const QString error = gzipReadFileByBlocks(&file, [&](const QByteArray& block) {
-            inflated += block.size();
-            // Runs on the window's thread: bound the work even when lines are empty.
-            if (inflated > maxInflatedBytes) {
-                tooBig = true;
-                return false;
-            }
-            carry.append(block);
-            qsizetype start = 0;
-            for (qsizetype end = carry.indexOf('\n', start); end >= 0; end = carry.indexOf('\n', start)) {
-                // Empty lines are skipped before any decoding: they can be most of a file.
-                const qsizetype length = end - start;
-                if (length > 1 || (length == 1 && carry.at(start) != '\r'))
-                    handleLine(QByteArrayView(carry).sliced(start, length + 1).toByteArray());
-                start = end + 1;
-                if (m_model->isOverFlow()) {
-                    carry.clear();
-                    return false;
-                }
-            }
-            carry.remove(0, start);
-            return true;
-        });
-        if (tooBig) {
-            showMessageInView(
-                tr("The file (%1) is too big. You may want to open it in a viewer optimized for large files.")
-                    .arg(file.fileName()));
-            return;
-        }
-        if (!error.isEmpty()) {
-            showMessageInView(tr("The file (%1) encountered an error when reading: %2.").arg(file.fileName(), error));
-            return;
-        }
-        if (!carry.isEmpty())
-            handleLine(carry);
-    } else {
-        while (!file.atEnd()) {
-            handleLine(file.readLine());
-            if (m_model->isOverFlow())
-                break;
-        }
+void OtherLogsPage::adoptModel(const std::shared_ptr<LogModel>& read)
+{
+    const bool wrap = m_model ? m_model->wrapLines() : true;
+    const bool color = m_model ? m_model->colorLines() : true;
+    QObject* owned = m_model && m_model->parent() == this ? m_model : nullptr;
+    const std::shared_ptr<LogModel> previous = std::exchange(m_readModel, read);
+    m_model = read.get();
+    if (m_instance) {
+        m_model->setLineWrap(wrap);
+        m_model->setColorLines(color);
     }
-
-    if (!m_instance)
-        m_proxy->setSourceModel(m_model);
+    m_proxy->setSourceModel(m_model);
     ui->text->setModel(m_proxy);
     ui->text->scrollToBottom();
+    if (owned)
+        owned->deleteLater();
     if (!m_instance) {
         syncModelFromControls();
         enableLogControls(true);
@@ -484,13 +473,19 @@ void OtherLogsPage::on_btnDelete_clicked()
     question.setEscapeButton(QMessageBox::No);
     if (question.exec() != QMessageBox::Yes)
         return;
-    QFile file(FS::combinePath(m_basePath, m_currentFile));
-    if (FS::trash(file.fileName()) || file.remove())
-        return;
-    QMessageBox error(QMessageBox::Critical, tr("Error"), tr("Unable to delete %1: %2").arg(m_currentFile, file.errorString()),
-                      QMessageBox::Ok, this);
-    error.setTextFormat(Qt::PlainText);
-    error.exec();
+    // The trash may be a portal that is slow to answer: a worker moves the
+    // file, and deletes it when the trash refuses it.
+    const QString name = m_currentFile;
+    auto task = InstanceServices::get()->makeTrashTask({ { FS::combinePath(m_basePath, name), TrashTask::OnFailure::Delete } });
+    m_trashTask = task;
+    connect(task.get(), &Task::failed, this, [this, name](const QString& reason) {
+        auto* error = new QMessageBox(QMessageBox::Critical, tr("Error"), tr("Unable to delete %1: %2").arg(name, reason),
+                                      QMessageBox::Ok, this);
+        error->setTextFormat(Qt::PlainText);
+        error->setAttribute(Qt::WA_DeleteOnClose);
+        error->open();
+    });
+    task->start();
 }
 
 void OtherLogsPage::on_btnClean_clicked()
@@ -512,26 +507,35 @@ void OtherLogsPage::on_btnClean_clicked()
     if (answer != QMessageBox::Ok)
         return;
 
-    QStringList failed;
+    QList<TrashTask::Request> requests;
     for (const QString& name : files) {
         qDebug() << "Deleting log" << name;
-        QFile file(FS::combinePath(m_basePath, name));
-        if (!FS::trash(file.fileName()) && !file.remove())
-            failed.append(name);
+        requests.append({ FS::combinePath(m_basePath, name), TrashTask::OnFailure::Delete });
     }
-    if (failed.isEmpty())
-        return;
-    QMessageBox* error = makeSelectableMessageBox(this, tr("Error"), QString(), QMessageBox::Critical,
-                                                  QMessageBox::Ok, QMessageBox::Ok);
-    error->setTextFormat(Qt::PlainText);
-    if (failed.size() > 5) {
-        error->setText(tr("Couldn't delete some files!"));
-        error->setDetailedText(failed.join('\n'));
-    } else {
-        error->setText(tr("Couldn't delete some files:\n%1").arg(failed.join('\n')));
-    }
-    error->exec();
-    error->deleteLater();
+    auto task = InstanceServices::get()->makeTrashTask(requests);
+    m_trashTask = task;
+    connect(task.get(), &Task::failed, this, [this, files, task = task.get()] {
+        QStringList failed;
+        const QList<TrashTask::Outcome> outcomes = task->outcomes();
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            if (i >= outcomes.size() || !outcomes.at(i).gone())
+                failed.append(files.at(i));
+        }
+        if (failed.isEmpty())
+            return;
+        QMessageBox* error = makeSelectableMessageBox(this, tr("Error"), QString(), QMessageBox::Critical,
+                                                      QMessageBox::Ok, QMessageBox::Ok);
+        error->setTextFormat(Qt::PlainText);
+        if (failed.size() > 5) {
+            error->setText(tr("Couldn't delete some files!"));
+            error->setDetailedText(failed.join('\n'));
+        } else {
+            error->setText(tr("Couldn't delete some files:\n%1").arg(failed.join('\n')));
+        }
+        error->setAttribute(Qt::WA_DeleteOnClose);
+        error->open();
+    });
+    task->start();
 }
 
 void OtherLogsPage::on_btnBottom_clicked()

@@ -2,9 +2,16 @@
 
 #include "ui/pages/BasePage.h"
 
+#include "core/TrashTask.h"
+#include "core/tasks/QObjectPtr.h"
+#include "game/launch/LogFileReader.h"
+
 #include <QFileSystemWatcher>
+#include <QFutureWatcher>
 #include <QStringList>
 #include <QWidget>
+
+#include <memory>
 
 class BaseInstance;
 class LogFormatProxyModel;
@@ -36,7 +43,9 @@ public:
     void closed() override;
     void retranslate() override;
 
+    // Reads the chosen file on a worker; the view shows it when read.
     void reload();
+    bool isReading() const;
     QStringList listLogFiles();
     void enableLogControls(bool enabled);
     void syncControlsFromModel();
@@ -88,7 +97,8 @@ private slots:
 private:
     void applyFormTexts();
     void showMessageInView(const QString& message);
-    LogModel* newFileModel();
+    void readEnded();
+    void adoptModel(const std::shared_ptr<LogModel>& read);
 
     QString m_id;
     QString m_displayName;
@@ -101,4 +111,10 @@ private:
     QFileSystemWatcher m_watcher;
     LogFormatProxyModel* m_proxy;
     LogModel* m_model = nullptr;
+    // Holds m_model when it came from a read.
+    std::shared_ptr<LogModel> m_readModel;
+    QFutureWatcher<LogFileRead> m_reading;
+    bool m_readPending = false;
+    // The last trash move asked for; kept until the next.
+    shared_qobject_ptr<TrashTask> m_trashTask;
 };
