@@ -886,15 +886,6 @@ void Application::triggerUpdateCheck()
     m_updater->checkForUpdates();
 }
 
-bool Application::openJsonEditor(const QString& fileName)
-{
-    const QString path = QDir::current().absoluteFilePath(fileName);
-    const QString editor = m_settings->get("JsonEditor").toString();
-    if (editor.isEmpty())
-        return DesktopServices::openUrl(QUrl::fromLocalFile(path));
-    return DesktopServices::runProgram(editor, { path }, QString());
-}
-
 QIcon Application::logo() const
 {
     return QIcon(QStringLiteral(":/") + BuildConfig.iconFileName);

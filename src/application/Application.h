@@ -120,7 +120,6 @@ public:
     ExternalUpdater* updater() const { return m_updater.get(); }
     void triggerUpdateCheck();
 
-    bool openJsonEditor(const QString& fileName);
     QIcon logo() const;
 
     void reportStartupFailure(const QString& title, const QString& content);

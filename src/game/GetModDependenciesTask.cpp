@@ -321,11 +321,6 @@ bool GetModDependenciesTask::matchesInstalledName(const QStringList& installed, 
                        [&fileName](const QString& other) { return !other.isEmpty() && namesMatch(other, fileName, true); });
 }
 
-bool GetModDependenciesTask::maybeInstalled(PackDependencyPtr pDep)
-{
-    return matchesInstalledName(installedFileNames, pDep->version.fileName);
-}
-
 QList<GetModDependenciesTask::PackDependencyPtr> GetModDependenciesTask::foundDependencies() const
 {
     // Only records that can be downloaded: a file id, an address and a file name.

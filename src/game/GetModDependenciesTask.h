@@ -65,7 +65,6 @@ public slots:
     ModPlatform::Dependency getOverride(const ModPlatform::Dependency& dependency, ModPlatform::ResourceProvider providerName);
     void removePack(const QVariant& addonId);
     bool isLocalyInstalled(PackDependencyPtr pDep);
-    bool maybeInstalled(PackDependencyPtr pDep);
 
 protected slots:
     // A failed lookup drops its dependency (see removePack); it fails nothing else.

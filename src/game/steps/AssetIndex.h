@@ -41,8 +41,6 @@ struct AssetIndex {
     // The objects that need a download, in the index's order; empty when
     // `cancelled` said so. Reads the disk, so any thread may call it.
     QList<AssetEntry> missingObjects(const std::function<bool()>& cancelled = {}) const;
-    // Null when every object is present.
-    NetJob::Ptr makeDownloadJob() const;
 };
 
 namespace AssetFolders {

@@ -1443,12 +1443,6 @@ void MainWindow::deleteGroup(const QString& group)
         m_services.instances->deleteGroup(group);
 }
 
-void MainWindow::refreshInstances()
-{
-    if (m_services.instances)
-        m_services.instances->loadList();
-}
-
 void MainWindow::checkForUpdates()
 {
     if (m_services.updaterAvailable && m_services.checkForUpdates)

@@ -159,7 +159,6 @@ public slots:
     void on_actionChangeInstGroup_triggered();
     void renameGroup(const QString& group);
     void deleteGroup(const QString& group);
-    void refreshInstances();
     void checkForUpdates();
     void konamiTriggered();
     void instanceActivated(const QModelIndex& index);
@@ -203,7 +202,6 @@ private:
     QAction* createStudioActions();
     QAction* createDownloadsAction();
     void showServersScreen();
-    void createActions();
     QWidget* buildMasthead(QWidget* parent);
     QWidget* buildHome();
     void buildNavigation(QToolButton* toggle);

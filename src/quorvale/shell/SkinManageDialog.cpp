@@ -228,16 +228,6 @@ SkinManageDialog::~SkinManageDialog()
     delete m_skinView;
 }
 
-void SkinManageDialog::showForDefaultAccount(QWidget* parent)
-{
-    AccountList* accounts = LaunchServices::get()->accounts();
-    const MinecraftAccountPtr account = accounts ? accounts->defaultAccount() : nullptr;
-    if (!account || !account->isMSA() || account->isActive())
-        return;
-    SkinManageDialog dialog(parent, account);
-    dialog.exec();
-}
-
 QString SkinManageDialog::capesFolder() const
 {
     return FS::combinePath(m_skinList.folder(), QStringLiteral("capes"));

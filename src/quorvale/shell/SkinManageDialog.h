@@ -33,9 +33,6 @@ public:
     SkinModel* getSelectedSkin() override;
     QHash<QString, QImage> capes() override { return m_capeImages; }
 
-    // The skins of the default account, when it is a Microsoft account not signing in (the skin manager opener).
-    static void showForDefaultAccount(QWidget* parent);
-
     static QPixmap capePreview(const QImage& cape, bool elytra);
     const QString& selectedSkinName() const { return m_selectedSkinName; }
     SkinList& skinList() { return m_skinList; }

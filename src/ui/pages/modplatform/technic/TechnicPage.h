@@ -40,7 +40,6 @@ public:
 private slots:
     void triggerSearch();
     void onSelectionChanged(QModelIndex first, QModelIndex second);
-    void onSolderLoaded(QByteArray* responsePtr);
     void onVersionSelectionChanged(QString version);
 
 private:
