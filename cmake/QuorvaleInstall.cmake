@@ -50,6 +50,10 @@ if(TARGET RenderThemeAssets)
                 $<TARGET_FILE:RenderThemeAssets> icon ${logo} ${size_args}
         DEPENDS ${logo} RenderThemeAssets VERBATIM)
     add_custom_target(quorvale_app_icons ALL DEPENDS ${outputs})
+    # A build of the program alone (run.sh) can be installed as it is.
+    if(TARGET quorvale-launcher)
+        add_dependencies(quorvale-launcher quorvale_app_icons)
+    endif()
 endif()
 
 # The install test (tests/application/InstallTest) installs the build into a
