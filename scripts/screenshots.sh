@@ -6,6 +6,10 @@
 # colour preset, at the shell's launch panel, skin dialog and menu, and at
 # every window's own area of shots (one folder each).
 # Usage: scripts/screenshots.sh [gallery] [widgets] [appearance] [areas root]
+#        scripts/screenshots.sh docs
+# ("docs" shoots only the main window and the instance window, at 1x, and
+# writes the README's small copies docs/main-window.png and
+# docs/instance-window.png)
 # (running the quorvale-gallery program by hand, a sixth argument "area,area"
 # shoots only those areas)
 #   (defaults build/screenshots/gallery, build/screenshots/widgets,
@@ -32,9 +36,19 @@ fi
 cmake --build "$build" --target quorvale-gallery -j "${QUORVALE_JOBS:-2}"
 gallery="$(find "$build/tests" -name quorvale-gallery -type f -perm -u+x | head -n 1)"
 
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
+if [[ "$out" == docs ]]; then
+    shots="$root/build/screenshots"
+    xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1 "$gallery" "" "" "" "$shots" "" \
+        main-window,instance-window
+    QT_QPA_PLATFORM=offscreen "$gallery" --shrink "$shots/main-window/dark/library.png" "$root/docs/main-window.png" 800
+    QT_QPA_PLATFORM=offscreen "$gallery" --shrink "$shots/instance-window/dark/window-idle-overview.png" "$root/docs/instance-window.png" 800
+    ls -l "$root/docs/main-window.png" "$root/docs/instance-window.png"
+    exit 0
+fi
+
 rm -rf "$out" "$out@2x" "$widgets" "$widgets@2x" "$appearance" "$appearance@2x"
 mkdir -p "$out" "$widgets" "$appearance"
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
 # A fixed font so pictures of one commit compare with the next.
 xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1 "$gallery" "$out" "$widgets" "$appearance" "$areas" ""
 xvfb-run -a -s "-screen 0 2560x2048x24" env QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=2 "$gallery" "$out@2x" "$widgets@2x" "$appearance@2x" "$areas" "@2x"

@@ -4,11 +4,13 @@
 // message boxes into the third (default build/screenshots/appearance). Each
 // window's own area (the shell's panels among them) goes into
 // <fourth>/<area><fifth> (default build/screenshots/<area>). Run under a real X server (xvfb-run) by
-// scripts/screenshots.sh.
+// scripts/screenshots.sh. "--shrink <png> <out.png> <width>" writes a smaller
+// copy of one shot instead (the README's pictures).
 
 #include "Gallery.h"
 
 #include <QApplication>
+#include <QImage>
 
 #include <cstdio>
 #include <functional>
@@ -18,6 +20,14 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
+    if (args.size() == 5 && args.at(1) == QLatin1String("--shrink")) {
+        const QImage shot(args.at(2));
+        const int width = args.at(4).toInt();
+        if (shot.isNull() || width <= 0)
+            return 1;
+        const QImage small = shot.width() > width ? shot.scaledToWidth(width, Qt::SmoothTransformation) : shot;
+        return small.convertToFormat(QImage::Format_RGB888).save(args.at(3), "PNG", 9) ? 0 : 1;
+    }
     const auto folder = [&](int index, const char* fallback) {
         return args.size() > index ? args.at(index) : QString::fromLatin1(fallback);
     };

@@ -1,8 +1,9 @@
+#include "ScreenshotFolder.h"
+
 #include "ui/pages/instance/screenshots/FilterModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QFileSystemModel>
-#include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,51 +26,44 @@ private slots:
         QTemporaryDir dir;
         QStringList paths;
         for (int i = 0; i < pictures; ++i) {
-            QImage image(64 + i, 48, QImage::Format_RGB32);
-            image.fill(QColor::fromHsv(i * 25, 200, 200));
             paths.append(dir.filePath(QStringLiteral("shot-%1.png").arg(i)));
-            QVERIFY(image.save(paths.last(), "PNG"));
+            QVERIFY(ScreenshotFolder::writePicture(paths.last(), QSize(64 + i, 48), QColor::fromHsv(i * 25, 200, 200)));
         }
-        QFileSystemModel files;
-        files.setFilter(QDir::Files);
-        files.setNameFilters({ QStringLiteral("*.png") });
-        files.setNameFilterDisables(false);
+        ScreenshotFolder::GridFolderModel files;
         FilterModel model;
         model.setSourceModel(&files);
-        QSignalSpy loaded(&files, &QFileSystemModel::directoryLoaded);
-        const QModelIndex root = model.mapFromSource(files.setRootPath(dir.path()));
-        QVERIFY(loaded.wait(5000));
-        QTRY_COMPARE(model.rowCount(root), pictures);
+        ScreenshotFolder::setUpLikeThePage(files);
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy loaded(&files, &QFileSystemModel::directoryLoaded);
+        files.setRootPath(dir.path());
+        QVERIFY(loaded.wait(5000));
+        // The folder's row is looked up each time: an index is only good until the rows change.
+        QTRY_COMPARE(model.rowCount(model.mapFromSource(files.index(dir.path()))), pictures);
 
         // The folder model may still sort or refresh its rows; the display
-        // model passes those relayouts on, and they are not its own.
+        // model passes those relayouts on, and makes none of its own.
         QSignalSpy relayouts(&model, &QAbstractItemModel::layoutChanged);
         QSignalSpy folderRelayouts(&files, &QAbstractItemModel::layoutChanged);
-        QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+        // An index from a signal is read while it is current: the rows may
+        // change before the test looks again.
+        QStringList announced;
+        bool singleRows = true;
+        connect(&model, &QAbstractItemModel::dataChanged, this,
+                [&](const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
+                    if (!roles.contains(Qt::DecorationRole))
+                        return;
+                    singleRows &= topLeft == bottomRight;
+                    announced.append(topLeft.data(QFileSystemModel::FilePathRole).toString());
+                });
         for (const QString& path : std::as_const(paths))
             model.data(model.mapFromSource(files.index(path)), Qt::DecorationRole);
-        auto announced = [&changes] {
-            QSet<QString> rows;
-            for (const QList<QVariant>& change : std::as_const(changes)) {
-                if (change.at(2).value<QList<int>>().contains(Qt::DecorationRole))
-                    rows.insert(change.at(0).toModelIndex().data(QFileSystemModel::FilePathRole).toString());
-            }
-            return rows;
-        };
         for (const QString& path : std::as_const(paths))
             QTRY_VERIFY_WITH_TIMEOUT(model.hasThumbnail(path), 20000);
-        // The rare row the folder model cannot place at that moment is
-        // covered by one relayout of the batch instead.
-        auto ownRelayouts = [&] { return relayouts.count() - folderRelayouts.count(); };
-        QTRY_VERIFY_WITH_TIMEOUT(announced().size() == pictures || ownRelayouts() > 0, 10000);
-        QVERIFY2(ownRelayouts() < pictures || pictures == 1, "a relayout per finished thumbnail");
-        for (const QList<QVariant>& change : std::as_const(changes)) {
-            if (change.at(2).value<QList<int>>() == QList<int>{ Qt::DecorationRole })
-                QCOMPARE(change.at(0).toModelIndex(), change.at(1).toModelIndex());
-        }
-        if (ownRelayouts() == 0)
-            QCOMPARE(announced(), QSet<QString>(paths.begin(), paths.end()));
+        QTRY_COMPARE_WITH_TIMEOUT(QSet<QString>(announced.begin(), announced.end()),
+                                  QSet<QString>(paths.begin(), paths.end()), 10000);
+        QVERIFY(singleRows);
+        QCOMPARE(announced.size(), pictures);
+        QCOMPARE(relayouts.count(), folderRelayouts.count());
         QCOMPARE(model.jobsStarted(), pictures);
     }
 };

@@ -60,7 +60,10 @@ QVariant FilterModel::data(const QModelIndex& index, int role) const
         if (m_thumbnailCache->lookup(path, icon))
             return icon;
         if (!m_failed.contains(path)) {
-            self->m_rowOf.insert(path, index);
+            // An index kept from inside a change of the folder model would
+            // miss the rest of it; the row is looked up by path then.
+            if (!sourceChangeOpen())
+                self->m_rowOf.insert(path, index);
             self->queueThumbnail(path);
         }
         return m_thumbnailCache->lookup(placeholderKey);
@@ -116,28 +119,101 @@ void FilterModel::thumbnailReady(const QString& path)
 
 void FilterModel::announceReady()
 {
-    const QSet<QString> ready = std::exchange(m_ready, {});
-    auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
-    if (!files) {
-        emit layoutAboutToBeChanged();
-        emit layoutChanged();
+    // A nested event loop may run this inside a change of the folder model.
+    if (sourceChangeOpen()) {
+        m_announce.start();
         return;
     }
-    bool unplaced = false;
+    const QSet<QString> ready = std::exchange(m_ready, {});
     for (const QString& path : ready) {
-        QModelIndex index = m_rowOf.value(path);
-        if (!index.isValid())
-            index = mapFromSource(files->index(path));
-        if (index.isValid())
-            emit dataChanged(index, index, { Qt::DecorationRole });
-        else
-            unplaced |= QFileInfo::exists(path);
+        // A row the folder model does not show needs no news: it asks for
+        // its decoration when it appears and finds the picture then.
+        if (const QModelIndex row = rowOf(path); row.isValid())
+            emit dataChanged(row, row, { Qt::DecorationRole });
     }
-    // A row the folder model cannot place just now still gets its picture.
-    if (unplaced) {
-        emit layoutAboutToBeChanged();
-        emit layoutChanged();
+}
+
+QModelIndex FilterModel::rowOf(const QString& path) const
+{
+    if (const QPersistentModelIndex kept = m_rowOf.value(path); kept.isValid()) {
+        // An index kept from inside a change of the folder model may have
+        // missed a move; it names the row only while that row still holds it.
+        const QModelIndex now = index(kept.row(), kept.column(), kept.parent());
+        if (now == kept)
+            return now;
     }
+    auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+    if (!files || !QFileInfo::exists(path))
+        return {};
+    return mapFromSource(files->index(path));
+}
+
+void FilterModel::setSourceModel(QAbstractItemModel* source)
+{
+    if (source == sourceModel())
+        return;
+    if (QAbstractItemModel* old = sourceModel())
+        disconnect(old, nullptr, this, nullptr);
+    m_sourceLayouts = 0;
+    m_rowChanges.clear();
+    m_rowOf.clear();
+    QIdentityProxyModel::setSourceModel(source);
+    if (!source)
+        return;
+    // The identity proxy would pass every row change on as it comes; these
+    // slots take its place and leave out the ones inside a relayout.
+    disconnect(source, &QAbstractItemModel::rowsAboutToBeInserted, this, nullptr);
+    disconnect(source, &QAbstractItemModel::rowsInserted, this, nullptr);
+    disconnect(source, &QAbstractItemModel::rowsAboutToBeRemoved, this, nullptr);
+    disconnect(source, &QAbstractItemModel::rowsRemoved, this, nullptr);
+    connect(source, &QAbstractItemModel::layoutAboutToBeChanged, this, [this] { ++m_sourceLayouts; });
+    connect(source, &QAbstractItemModel::layoutChanged, this, [this] { m_sourceLayouts = qMax(0, m_sourceLayouts - 1); });
+    connect(source, &QAbstractItemModel::rowsAboutToBeInserted, this, &FilterModel::sourceRowsAboutToBeInserted);
+    connect(source, &QAbstractItemModel::rowsInserted, this, &FilterModel::sourceRowsInserted);
+    connect(source, &QAbstractItemModel::rowsAboutToBeRemoved, this, &FilterModel::sourceRowsAboutToBeRemoved);
+    connect(source, &QAbstractItemModel::rowsRemoved, this, &FilterModel::sourceRowsRemoved);
+}
+
+// Rows that come and go inside a relayout of the source are part of it: when
+// it ends, the identity proxy maps every kept index anew from the source's.
+bool FilterModel::openRowChange()
+{
+    const bool passOn = m_sourceLayouts == 0;
+    m_rowChanges.append(passOn);
+    return passOn;
+}
+
+bool FilterModel::closeRowChange()
+{
+    if (m_rowChanges.isEmpty())
+        return false;
+    const bool passedOn = m_rowChanges.back();
+    m_rowChanges.pop_back();
+    return passedOn;
+}
+
+void FilterModel::sourceRowsAboutToBeInserted(const QModelIndex& parent, int first, int last)
+{
+    if (openRowChange())
+        beginInsertRows(mapFromSource(parent), first, last);
+}
+
+void FilterModel::sourceRowsInserted()
+{
+    if (closeRowChange())
+        endInsertRows();
+}
+
+void FilterModel::sourceRowsAboutToBeRemoved(const QModelIndex& parent, int first, int last)
+{
+    if (openRowChange())
+        beginRemoveRows(mapFromSource(parent), first, last);
+}
+
+void FilterModel::sourceRowsRemoved()
+{
+    if (closeRowChange())
+        endRemoveRows();
 }
 
 void FilterModel::thumbnailFailed(const QString& path)

@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QThreadPool>
 #include <QTimer>
+#include <QVarLengthArray>
 
 #include <memory>
 
@@ -22,6 +23,8 @@ public:
 
     QVariant data(const QModelIndex& index, int role) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    // Passes the source's row changes on itself, one change at a time (below).
+    void setSourceModel(QAbstractItemModel* source) override;
 
     // Jobs started since the model was made; a path has at most one at a time.
     int jobsStarted() const { return m_jobsStarted; }
@@ -34,12 +37,23 @@ private slots:
     void thumbnailFailed(const QString& path);
     void thumbnailSkipped(const QString& path);
     void fileChanged(const QString& filepath);
+    void sourceRowsAboutToBeInserted(const QModelIndex& parent, int first, int last);
+    void sourceRowsInserted();
+    void sourceRowsAboutToBeRemoved(const QModelIndex& parent, int first, int last);
+    void sourceRowsRemoved();
 
 private:
     void queueThumbnail(const QString& path);
     // Tells the view about the thumbnails finished since the last call, one
     // change per row and no relayout: the grid's cells keep their size.
     void announceReady();
+    // The row that shows the path now, or none.
+    QModelIndex rowOf(const QString& path) const;
+    // Notes a row change of the source; true when it is passed on.
+    bool openRowChange();
+    // Ends the innermost one; true when it had been passed on.
+    bool closeRowChange();
+    bool sourceChangeOpen() const { return m_sourceLayouts > 0 || !m_rowChanges.isEmpty(); }
     // Clears the path's job; a change seen while it ran gets a fresh one.
     void jobEnded(const QString& path);
 
@@ -52,6 +66,14 @@ private:
     QSet<QString> m_ready;
     // The row that asked for each thumbnail; it follows the folder's sorting.
     QHash<QString, QPersistentModelIndex> m_rowOf;
+    // The folder model inserts rows while its own relayout is open (when
+    // sorting places the root folder). Those rows are covered by the relayout
+    // and not announced on their own: views and testers may act on any change
+    // half-way, and two at once break them.
+    int m_sourceLayouts = 0;
+    // One entry per row change the source has open, innermost last: whether
+    // it was passed on.
+    QVarLengthArray<bool, 4> m_rowChanges;
     QTimer m_announce;
     QFileSystemWatcher m_watcher;
     int m_jobsStarted = 0;
