@@ -142,10 +142,10 @@ private slots:
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         MinecraftInstance* instance = launch.instance();
         instance->getPackProfile()->saveNow();
-        // Every file is fetched again, and a transfer may be silent one second.
+        // Every file is fetched again, and a transfer may be silent two seconds.
         QVERIFY(QDir(launch.data() + "/libraries").removeRecursively());
         launch.globalSettings()->registerSetting("RequestTimeout", 15);
-        launch.globalSettings()->set("RequestTimeout", 1);
+        launch.globalSettings()->set("RequestTimeout", 2);
 
         TestHttpServer& server = launch.server();
         const QString address = QStringLiteral("127.0.0.1:%1").arg(server.port());

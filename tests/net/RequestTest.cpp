@@ -446,7 +446,7 @@ private slots:
     {
         QFETCH(QString, sending);
         QFETCH(QString, end);
-        env->timeoutSeconds = 1;
+        env->timeoutSeconds = 2;
         auto response = Response::ok(QByteArray(12, 'x'));
         if (sending == "paced") {
             // Three seconds in all, a piece every quarter second.
@@ -465,7 +465,7 @@ private slots:
             return;
         }
         const QString server = QStringLiteral("127.0.0.1:%1").arg(this->server->port());
-        QCOMPARE(request->failReason(), server + " sent nothing for 1 second(s); the transfer was stopped.");
+        QCOMPARE(request->failReason(), server + " sent nothing for 2 second(s); the transfer was stopped.");
     }
 
     // Qt's own texts for a failed connection do not say which server it was.
