@@ -132,6 +132,17 @@ void printError(const QString& text)
     std::fflush(stderr);
 }
 
+// Whether a person can see a window: not on the offscreen or minimal
+// platforms, nor without any screen. Without one, a modal box or question
+// would wait for an answer nobody can give.
+bool hasVisibleScreen()
+{
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        return false;
+    return QGuiApplication::primaryScreen() != nullptr;
+}
+
 QString detectConsoleFont()
 {
     QFont font(QStringLiteral("Monospace"));
@@ -249,8 +260,12 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     });
     // The download cache joins the environment once it exists below.
     Net::Environment::install(m_netEnvironment.get());
-    m_jobFailurePrompt = std::make_unique<NetworkJobFailedPrompt>();
-    Net::JobFailurePrompt::install(m_jobFailurePrompt.get());
+    // Without a screen nobody could answer the retry question: a failed job
+    // then fails at once instead of waiting on an invisible dialog.
+    if (hasVisibleScreen()) {
+        m_jobFailurePrompt = std::make_unique<NetworkJobFailedPrompt>();
+        Net::JobFailurePrompt::install(m_jobFailurePrompt.get());
+    }
     m_contentOpener = std::make_unique<ApplicationContentOpener>();
     ContentDownloadOpener::install(m_contentOpener.get());
     installWindowOpeners();
@@ -409,6 +424,17 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     Quorvale::Appearance::install();
 
     finishStartup();
+    // Requests other copies handed over while start-up ran (the setup wizard
+    // waits for the user, for example), once the event loop runs.
+    if (m_status == Initialized && !m_heldMessages.isEmpty()) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                for (const QByteArray& message : std::exchange(m_heldMessages, {}))
+                    messageReceived(message);
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 Application::~Application()
@@ -894,6 +920,9 @@ QIcon Application::logo() const
 void Application::reportStartupFailure(const QString& title, const QString& content)
 {
     m_status = Failed;
+    printError(content);
+    if (!hasVisibleScreen())
+        return;
     QMessageBox box(QMessageBox::Critical, title, content, QMessageBox::Ok);
     box.setTextInteractionFlags(Qt::TextBrowserInteraction);
     box.exec();
@@ -959,7 +988,20 @@ void Application::finishStartup()
 {
     m_status = Initialized;
 
-    if (!m_instanceIdToLaunch.isEmpty() && m_instances && m_instances->getInstanceById(m_instanceIdToLaunch)) {
+    QString unknownLaunch;
+    if (!m_instanceIdToLaunch.isEmpty() && !(m_instances && m_instances->getInstanceById(m_instanceIdToLaunch))) {
+        const QString text =
+            QStringLiteral("There is no instance with the id \"%1\"; nothing was launched.").arg(m_instanceIdToLaunch);
+        qWarning().noquote() << text;
+        printError(text);
+        // Without a screen the main window shown instead would keep a
+        // process nobody sees running for good.
+        if (!hasVisibleScreen()) {
+            m_status = Failed;
+            return;
+        }
+        unknownLaunch = text;
+    } else if (!m_instanceIdToLaunch.isEmpty()) {
         qDebug() << "<> Instance" << m_instanceIdToLaunch << "launching";
         if (!m_serverToJoin.isEmpty())
             qDebug() << "   Launching with server" << m_serverToJoin;
@@ -1008,6 +1050,13 @@ void Application::finishStartup()
     }
 
     showMainWindow();
+    if (!unknownLaunch.isEmpty() && m_mainWindow) {
+        // Told without waiting: start-up goes on behind it.
+        auto* box =
+            new QMessageBox(QMessageBox::Warning, tr("Instance not found"), unknownLaunch, QMessageBox::Ok, m_mainWindow);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    }
 
     if (updaterAvailable()) {
         qDebug() << "Initializing updater";
@@ -1038,15 +1087,20 @@ void Application::finishStartup()
 
 namespace {
 
-// Messages from other copies reach the log only this long, so a flood of
-// large ones cannot fill it.
+// Messages from other copies reach the log redacted (an address to import
+// may carry a password), and only this long, so a flood of large ones cannot
+// fill it. Cut after the redaction, which would miss a secret cut in half.
 QByteArray loggedMessage(const QByteArray& message)
 {
     constexpr qsizetype shown = 256;
-    if (message.size() <= shown)
-        return message;
-    return message.left(shown) + "... (" + QByteArray::number(message.size()) + " bytes)";
+    const QByteArray redacted = Net::redactBytes(message);
+    if (redacted.size() <= shown)
+        return redacted;
+    return redacted.left(shown) + "... (" + QByteArray::number(message.size()) + " bytes)";
 }
+
+// Requests kept while start-up runs; more than this are dropped.
+constexpr qsizetype maxHeldMessages = 32;
 
 }  // namespace
 
@@ -1237,7 +1291,7 @@ void Application::messageReceived(const QByteArray& message)
 {
     ApplicationMessage received;
     if (auto parsed = received.parse(message); !parsed) {
-        qWarning() << "Received invalid message:" << parsed.error();
+        qWarning() << "Received invalid message:" << Net::redactText(parsed.error());
         return;
     }
     const QString command = received.command;
@@ -1249,6 +1303,14 @@ void Application::messageReceived(const QByteArray& message)
         const bool ownLink =
             command == QLatin1String("import") && importUrlFromArgument(arg("url")).scheme() == BuildConfig.binaryName;
         if (!ownLink) {
+            // Held until start-up is done: the sending copy was told it was
+            // delivered and has already ended.
+            if (m_status == Starting && m_heldMessages.size() < maxHeldMessages) {
+                qDebug() << "Received message" << loggedMessage(message)
+                         << "while still initializing. It will be handled once start-up is done.";
+                m_heldMessages.append(message);
+                return;
+            }
             qDebug() << "Received message" << loggedMessage(message) << "while still initializing. It will be ignored.";
             return;
         }
@@ -1261,7 +1323,7 @@ void Application::messageReceived(const QByteArray& message)
     if (command == QLatin1String("import")) {
         const QString url = arg("url");
         if (url.isEmpty()) {
-            qWarning() << "Received" << command << "message without a zip path/URL.";
+            qWarning() << "Received" << Net::redactText(command) << "message without a zip path/URL.";
             return;
         }
         if (const QUrl link = importUrlFromArgument(url); AuthEnvironment::isReplyLink(link)) {
@@ -1280,13 +1342,14 @@ void Application::messageReceived(const QByteArray& message)
             return;
         }
         if (!m_instances || !m_instances->getInstanceById(id)) {
-            qWarning() << "Launch command requires an valid instance ID. " << id << "resolves to nothing.";
+            qWarning() << "Launch command requires an valid instance ID. " << Net::redactText(id) << "resolves to nothing.";
             return;
         }
         const QString profile = arg("profile");
         const MinecraftAccountPtr accountToUse = profile.isEmpty() ? nullptr : m_accounts->getAccountByProfileName(profile);
         if (!profile.isEmpty() && !accountToUse) {
-            qWarning() << "Launch command requires the specified profile to be valid. " << profile << "does not resolve to any account.";
+            qWarning() << "Launch command requires the specified profile to be valid. " << Net::redactText(profile)
+                       << "does not resolve to any account.";
             return;
         }
         MinecraftTargetPtr target;

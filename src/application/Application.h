@@ -216,6 +216,8 @@ private:
     // instanceEntries, openWindows, runningInstances, updateRunning,
     // mainWindow, logWindow: the launch bookkeeping and window registry.
     LocalPeer* m_peer = nullptr;
+    // Requests from other copies that came before start-up was done.
+    QList<QByteArray> m_heldMessages;
     QPointer<MainWindow> m_mainWindow;
     std::unique_ptr<WindowOpeners> m_windowOpeners;
     QString m_detectedGLFWPath;

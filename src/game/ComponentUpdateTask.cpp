@@ -11,14 +11,15 @@
 
 #include <QFileInfo>
 
-QString metadataFailureLine(const QString& name, const QString& uid, const QString& version)
+QString metadataFailureLine(const QString& name, const QString& uid, const QString& version, const QString& detail)
 {
     // A cache that cannot be written is no reason to try again later.
     if (const QString folder = metadataIndex()->get(uid, version)->unwritableCacheFolder(); !folder.isEmpty())
         return ComponentUpdateTask::tr("Could not save the metadata for %1 %2: the folder %3 is not writable.")
             .arg(name, version, folder);
-    return ComponentUpdateTask::tr("Could not download metadata for %1 %2. Please change the version or try again later.")
-        .arg(name, version);
+    const QString line = ComponentUpdateTask::tr("Could not download metadata for %1 %2. Please change the version or try again later.")
+                             .arg(name, version);
+    return detail.isEmpty() ? line : line + QLatin1Char('\n') + detail;
 }
 
 ComponentUpdateTask::ComponentUpdateTask(Mode mode, Net::Mode netmode, PackProfile* list)
@@ -131,7 +132,7 @@ void ComponentUpdateTask::runLoadingPass()
                     [this, index](const QString& reason) { downloadFailed(index, reason); });
             connect(download.get(), &Task::aborted, this, [this, index] { downloadFailed(index, tr("Aborted")); });
             d->downloads.append(MetadataDownload{ MetadataDownload::ComponentVersion, size_t(row), false, false,
-                                                  download, component });
+                                                  download, component, {} });
         }
     }
 
@@ -211,6 +212,7 @@ void ComponentUpdateTask::downloadFailed(size_t taskIndex, const QString& reason
     auto& download = d->downloads[qsizetype(taskIndex)];
     download.finished = true;
     download.succeeded = false;
+    download.failure = reason;
     --d->downloadsPending;
     downloadReported();
 }
@@ -235,7 +237,7 @@ void ComponentUpdateTask::downloadReported()
         if (download.succeeded)
             continue;
         const ComponentPtr& component = download.component;
-        lines.append(metadataFailureLine(component->getName(), component->uid, component->version));
+        lines.append(metadataFailureLine(component->getName(), component->uid, component->version, download.failure));
     }
     d->downloads.clear();
     emitFailed(tr("Component metadata update task failed while downloading from remote server:\n%1")

@@ -28,10 +28,14 @@ struct MetadataDownload {
     Task::Ptr task;
     // The result goes to this component even when the list changed meanwhile.
     ComponentPtr component;
+    // Why it failed, as the download said (which server, what happened).
+    QString failure;
 };
 
-// The line of a failure text for one component whose metadata did not load.
-QString metadataFailureLine(const QString& name, const QString& uid, const QString& version);
+// The line of a failure text for one component whose metadata did not load;
+// a download's own reason (which server, what happened) follows on a line of
+// its own.
+QString metadataFailureLine(const QString& name, const QString& uid, const QString& version, const QString& detail = {});
 
 struct ComponentUpdateState {
     // Guarded: the list may go away while a download still runs.

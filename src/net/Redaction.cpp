@@ -51,6 +51,8 @@ QString redactText(const QString& text)
 {
     static const QRegularExpression jsonField(QStringLiteral(R"re("([^"\\]{1,64})"\s*:\s*"((?:[^"\\]|\\.)*)")re"));
     static const QRegularExpression formField(QStringLiteral(R"re((^|[?&\s;,])([A-Za-z0-9_.\-]{1,64})=([^&\s;,"]+))re"));
+    // The password of an address written into the text ("https://user:secret@host/").
+    static const QRegularExpression userInfo(QStringLiteral(R"re(\b([A-Za-z][A-Za-z0-9+.\-]*://[^\s/?#@:"]*):([^\s/?#@"]+)@)re"));
     static const QRegularExpression bearer(QStringLiteral(R"re(\b(Bearer|Basic|Client-ID)\s+[A-Za-z0-9._~+/=\-]+)re"),
                                            QRegularExpression::CaseInsensitiveOption);
 
@@ -76,6 +78,7 @@ QString redactText(const QString& text)
     }
     out2 += out.mid(last);
 
+    out2.replace(userInfo, QStringLiteral("\\1:") + kMask + QLatin1Char('@'));
     out2.replace(bearer, QStringLiteral("\\1 ") + kMask);
     return maskConfiguredSecrets(out2);
 }

@@ -329,7 +329,8 @@ void Request::executeTask()
             request.setRawHeader(header.headerName, header.headerValue);
         }
     }
-    request.setTransferTimeout(env->requestTimeoutSeconds() * 1000);
+    m_transferTimeoutSeconds = env->requestTimeoutSeconds();
+    request.setTransferTimeout(m_transferTimeoutSeconds * 1000);
 
     lastProgressTime = std::chrono::steady_clock::now();
     lastProgressBytes = 0;
@@ -508,9 +509,13 @@ void Request::onProgress(qint64 bytesReceived, qint64 bytesTotal)
 void Request::downloadError(QNetworkReply::NetworkError error)
 {
     if (error == QNetworkReply::OperationCanceledError) {
-        qCCritical(m_logCategory) << uidText() << "Aborted" << loggedUrl();
+        // abort() disconnects before it cancels the reply: a cancel that
+        // arrives here is the transfer time-out, which Qt counts from the
+        // last bytes that moved, never over the whole body.
+        qCCritical(m_logCategory) << uidText() << "Timed out" << loggedUrl();
         state = State::Failed;
-        m_failReason = reply ? redactText(reply->errorString()) : tr("Operation canceled");
+        m_failReason = tr("%1 sent nothing for %n second(s); the transfer was stopped.", "", m_transferTimeoutSeconds)
+                           .arg(serverName());
         return;
     }
 
@@ -536,6 +541,15 @@ void Request::downloadError(QNetworkReply::NetworkError error)
         qCCritical(m_logCategory) << uidText() << "Response from server:" << redactBytes(errorBody);
     state = State::Failed;
     m_failReason = reply ? redactText(reply->errorString()) : QString();
+    // Below the proxy, content and server errors, Qt's texts ("Connection
+    // refused", "Connection closed") do not say which server it was.
+    if (reply && error < QNetworkReply::ProxyConnectionRefusedError)
+        m_failReason = tr("The transfer from %1 failed: %2").arg(serverName(), m_failReason);
+}
+
+QString Request::serverName() const
+{
+    return m_url.adjusted(QUrl::RemoveUserInfo).authority();
 }
 
 void Request::applyRateLimit(qint64 waitSeconds)

@@ -99,6 +99,8 @@ private:
     QTimer* ensureRetryTimer();
     QString uidText() const;
     const QString& loggedUrl() const;
+    // Host and port of the address, for failure texts.
+    QString serverName() const;
 
     std::unique_ptr<Sink> sink;
     int m_options = 0;
@@ -123,6 +125,8 @@ private:
     std::optional<qint64> m_retryAfter;
     QTimer* retryTimer = nullptr;
     int redirectCount = 0;
+    // Seconds without any bytes moving before the transfer stops.
+    int m_transferTimeoutSeconds = 0;
     // Set once a large body came over HTTP/2: fetched again over HTTP/1.1.
     bool m_http1Only = false;
     qint64 m_bodyBytes = 0;

@@ -8,6 +8,7 @@
 #include "support/TestHttpServer.h"
 #include "support/WorldFixtures.h"
 #include "ui/dialogs/ImportResourceDialog.h"
+#include "ui/setupwizard/SetupWizard.h"
 
 #include <QAbstractButton>
 #include <QDialogButtonBox>
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -32,6 +34,9 @@ constexpr auto kDriverEnv = "QUORVALE_TEST_IMPORT_DRIVER";
 // Where that copy writes what it was shown, one window a record (texts hold
 // line breaks, so records end with a null character).
 constexpr auto kSeenEnv = "QUORVALE_TEST_IMPORT_SEEN";
+// Set when the second copy is started while the first one's setup wizard is
+// open, before its start-up is done; the wizard is closed once it ended.
+constexpr auto kDuringSetupEnv = "QUORVALE_TEST_IMPORT_DURING_SETUP";
 const QString launcherBinary = QStringLiteral(QUORVALE_LAUNCHER_BINARY);
 // Downloads and the program's start-up run with sanitizers on.
 constexpr int stepTimeout = 60000;
@@ -66,6 +71,9 @@ QString importLink(const QUrl& address)
 class WindowAnswers : public QObject {
 public:
     QStringList seen;
+    // The second copy started from the setup wizard, and its exit code.
+    QProcess* duringSetup = nullptr;
+    int duringSetupExit = -1;
 
     WindowAnswers() : QObject(qApp)
     {
@@ -82,6 +90,15 @@ private:
         if (!modal || modal->property("answered").toBool())
             return;
         const QString title = modal->windowTitle().section(QStringLiteral(" / "), -1);
+        if (auto* wizard = qobject_cast<SetupWizard*>(modal)) {
+            if (!qEnvironmentVariableIsSet(kDuringSetupEnv)) {
+                modal->setProperty("answered", true);
+                wizard->reject();
+            } else if (!duringSetup) {
+                handOverDuringSetup(wizard);
+            }
+            return;
+        }
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             modal->setProperty("answered", true);
             seen << title + ": " + box->text();
@@ -99,6 +116,24 @@ private:
             dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Ok)->click();
         }
         // Progress windows come and go by themselves.
+    }
+
+    // Hands the import over to this copy while start-up waits in the wizard,
+    // and closes the wizard once the second copy has ended.
+    void handOverDuringSetup(SetupWizard* wizard)
+    {
+        duringSetup = new QProcess(this);
+        duringSetup->setProcessChannelMode(QProcess::ForwardedChannels);
+        QPointer<SetupWizard> open(wizard);
+        connect(duringSetup, &QProcess::finished, this, [this, open](int code, QProcess::ExitStatus status) {
+            duringSetupExit = status == QProcess::NormalExit ? code : -2;
+            seen << QStringLiteral("second copy ended: %1").arg(duringSetupExit);
+            if (open) {
+                open->setProperty("answered", true);
+                open->reject();
+            }
+        });
+        duringSetup->start(launcherBinary, { "--dir", QDir::currentPath(), "--import", qEnvironmentVariable(kDriverEnv) });
     }
 };
 
@@ -125,6 +160,15 @@ static int driveProgram(Application& app)
         return 1;
     };
     const QString mods = modsFolder(QDir::currentPath());
+    if (qEnvironmentVariableIsSet(kDuringSetupEnv)) {
+        if (answers->duringSetupExit != 0)
+            return failure("the second copy handing over during the setup wizard");
+        if (!QTest::qWaitFor([&] { return QFileInfo::exists(mods + "/peer.jar"); }, stepTimeout))
+            return failure("the import handed over during start-up");
+        if (!TestFiles::write(qEnvironmentVariable(kSeenEnv), answers->seen.join(QChar(0)).toUtf8()))
+            return failure("writing what was shown");
+        return 0;
+    }
     if (!QTest::qWaitFor([&] { return QFileInfo::exists(mods + "/asked.jar") && QFileInfo::exists(mods + "/direct.jar"); },
                          stepTimeout))
         return failure("the start-up's imports");
@@ -182,21 +226,67 @@ private slots:
         // Answered first-run questions, or start-up would wait in its setup wizard.
         QVERIFY(ProgramEnvironment::seedSettings(data));
 
+        QStringList seen;
+        QVERIFY(runDriver({ "--dir", data, "--import", importLink(asked), direct.toString() }, { { kDriverEnv, importLink(peer) } }, &seen));
+
+        const QString question = "Install modpack: Do you want to download and import a modpack from:\n127.0.0.1\n\nURL:\n";
+        const QString chooser = "Choose instance to import to: ";
+        QCOMPARE(seen, QStringList({ question + asked.toString(), chooser + "asked.jar", chooser + "direct.jar",
+                                     question + peer.toString(), chooser + "peer.jar" }));
+        for (const QString id : { "asked", "direct", "peer" }) {
+            QCOMPARE(TestFiles::read(modsFolder(data) + "/" + id + ".jar"), jars[id]);
+            QCOMPARE(server.requestCount("/mods/" + id.toUtf8() + ".jar"), 1);
+        }
+    }
+
+    // An import a second copy hands over while this one still starts (its
+    // setup wizard waits for the user) is kept, and imported once start-up
+    // is done; the second copy ends successfully.
+    void importHandedOverDuringStartUp()
+    {
+        TestHttpServer server;
+        QVERIFY(server.listen());
+        const QByteArray jar = modJar(m_home.filePath("made"), "peer");
+        QVERIFY(!jar.isEmpty());
+        server.setResponse("/mods/peer.jar", TestHttpServer::Response::ok(jar, "application/java-archive"));
+
+        const QString data = m_home.filePath("starting");
+        const QString instance = QDir(data).filePath("instances/alpha");
+        QVERIFY(TestFiles::write(instance + "/instance.cfg", "InstanceType=OneSix\nname=Alpha\n"));
+        QVERIFY(TestFiles::write(instance + "/mmc-pack.json", R"({"components": [], "formatVersion": 1})"));
+        // No first-run answers: start-up opens the setup wizard.
+        QStringList seen;
+        QVERIFY(runDriver({ "--dir", data }, { { kDriverEnv, server.url("/mods/peer.jar").toString() }, { kDuringSetupEnv, "1" } }, &seen));
+
+        QCOMPARE(seen.first(), QStringLiteral("second copy ended: 0"));
+        QVERIFY2(seen.contains("Choose instance to import to: peer.jar"), qPrintable(seen.join('\n')));
+        QCOMPARE(TestFiles::read(modsFolder(data) + "/peer.jar"), jar);
+        QCOMPARE(server.requestCount("/mods/peer.jar"), 1);
+    }
+
+private:
+    // Runs the program in a copy of this binary that answers its windows,
+    // while this process serves the files; what the user was shown comes
+    // back in `seen`. True when every step of the driver ended.
+    bool runDriver(const QStringList& args, const QMap<QString, QString>& driverEnv, QStringList* seen)
+    {
         QProcessEnvironment env = ProgramEnvironment::make(m_home.path());
         // The data folder must not look like a temporary one, or start-up warns about it.
         const QString temp = m_home.filePath("tmp");
         QDir().mkpath(temp);
         env.insert("TMPDIR", temp);
-        env.insert(kDriverEnv, importLink(peer));
+        for (const auto& [name, value] : driverEnv.asKeyValueRange())
+            env.insert(name, value);
         const QString seenPath = m_home.filePath("seen.txt");
+        QFile::remove(seenPath);
         env.insert(kSeenEnv, seenPath);
         QProcess program;
         program.setProcessEnvironment(env);
         program.setProcessChannelMode(QProcess::MergedChannels);
         QSignalSpy finished(&program, &QProcess::finished);
-        program.start(QCoreApplication::applicationFilePath(),
-                      { "--dir", data, "--import", importLink(asked), direct.toString() });
-        QVERIFY(program.waitForStarted());
+        program.start(QCoreApplication::applicationFilePath(), args);
+        if (!program.waitForStarted())
+            return false;
         const bool ended = finished.wait(4 * stepTimeout);
         if (!ended) {
             program.kill();
@@ -207,18 +297,10 @@ private slots:
             const QStringList output = QString::fromLocal8Bit(program.readAll()).split('\n');
             for (const QString& line : output.mid(qMax(0, output.size() - 120)))
                 qWarning().noquote() << line.left(400);
+            qWarning() << "exit code" << program.exitCode();
         }
-        QVERIFY2(passed, qPrintable(QString("exit code %1").arg(program.exitCode())));
-
-        const QString question = "Install modpack: Do you want to download and import a modpack from:\n127.0.0.1\n\nURL:\n";
-        const QString chooser = "Choose instance to import to: ";
-        QCOMPARE(QString::fromUtf8(TestFiles::read(seenPath)).split(QChar(0)),
-                 QStringList({ question + asked.toString(), chooser + "asked.jar", chooser + "direct.jar",
-                               question + peer.toString(), chooser + "peer.jar" }));
-        for (const QString id : { "asked", "direct", "peer" }) {
-            QCOMPARE(TestFiles::read(modsFolder(data) + "/" + id + ".jar"), jars[id]);
-            QCOMPARE(server.requestCount("/mods/" + id.toUtf8() + ".jar"), 1);
-        }
+        *seen = QString::fromUtf8(TestFiles::read(seenPath)).split(QChar(0));
+        return passed;
     }
 };
 

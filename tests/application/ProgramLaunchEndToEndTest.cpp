@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace game_fixtures;
 using namespace launch_mirror;
@@ -117,6 +118,57 @@ private slots:
         QVERIFY(log.contains("[HOME]"));
         QVERIFY(!log.contains(ProgramLaunchData::profileId));
         QVERIFY(!log.contains(m_home.path()));
+    }
+
+    // A mirror that goes silent or away mid-launch ends the launch within a
+    // few time-outs: failed, with a reason naming the server, and a non-zero
+    // exit. Without a screen, nobody could answer the retry question.
+    void mirrorThatStopsFailsTheLaunch_data()
+    {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QString>("trouble");
+        const QByteArray meta = "/v1/net.minecraft/1.21.11.json";
+        const QByteArray jar = "/maven/com/mojang/minecraft/1.21.11/minecraft-1.21.11.jar";
+        QTest::newRow("metadata sends half its body, then nothing") << meta << "held";
+        QTest::newRow("game jar sends half its body, then nothing") << jar << "held";
+        QTest::newRow("mirror dies during the game jar") << jar << "dies";
+    }
+    void mirrorThatStopsFailsTheLaunch()
+    {
+        QFETCH(QByteArray, path);
+        QFETCH(QString, trouble);
+        ProgramLaunchData launch;
+        const QString failure = launch.build(m_home.path());
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        MinecraftInstance* instance = launch.instance();
+        instance->getPackProfile()->saveNow();
+        // Every file is fetched again, and a transfer may be silent two seconds.
+        QVERIFY(QDir(launch.data() + "/libraries").removeRecursively());
+        launch.globalSettings()->registerSetting("RequestTimeout", 15);
+        launch.globalSettings()->set("RequestTimeout", 2);
+
+        TestHttpServer& server = launch.server();
+        const QString address = QStringLiteral("127.0.0.1:%1").arg(server.port());
+        auto response = TestHttpServer::Response::streamed(200000);
+        if (trouble == "held") {
+            response.holdAfter = 100000;
+        } else {
+            response.cutAfter = 100000;
+            connect(&server, &TestHttpServer::requestReceived, &server, [&server, path](const TestHttpServer::Request& request) {
+                if (request.path == path)
+                    QTimer::singleShot(0, &server, [&server] { server.close(); });
+            });
+        }
+        server.setResponse(path, response);
+
+        QString output;
+        const int code = runProgram(launch, instance->id(), &output);
+        QVERIFY2(code == 1, qPrintable(QString::number(code) + "\n" + output.right(4000)));
+        QVERIFY(server.requestCount(path) >= 1);
+        QStringList reasons;
+        QCOMPARE(historyStates(instance->instanceRoot(), &reasons), QStringList({ "Requested", "Game process failed", "Failed" }));
+        QVERIFY2(reasons.last().contains(address), qPrintable(reasons.last()));
+        QVERIFY(!QFileInfo::exists(instance->gameRoot() + "/standin-args.txt"));
     }
 };
 

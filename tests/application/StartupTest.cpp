@@ -333,13 +333,18 @@ private slots:
     void launchRequests_data()
     {
         QTest::addColumn<QStringList>("args");
-        QTest::addColumn<int>("exitCode");  // -1: keeps running
+        QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("stderrText");
         QTest::newRow("profile naming no account")
             << QStringList{ "--launch", "inst1", "--profile", "Nobody" } << 1 << "The profile \"Nobody\" does not belong to any account";
         QTest::newRow("profile with a server too")
             << QStringList{ "--launch", "inst1", "--server", "mc.example", "--profile", "Nobody" } << 1 << "does not belong to any account";
-        QTest::newRow("unknown instance is ignored") << QStringList{ "--launch", "other", "--profile", "Nobody" } << -1 << QString();
+        // Without a screen the main window shown instead would run unseen for good.
+        QTest::newRow("unknown instance, no screen")
+            << QStringList{ "--launch", "other", "--profile", "Nobody" } << 1
+            << "There is no instance with the id \"other\"; nothing was launched.";
+        QTest::newRow("unknown instance with a window asked for, no screen")
+            << QStringList{ "--launch", "other", "--show-window" } << 1 << "There is no instance with the id \"other\"";
     }
     void launchRequests()
     {
@@ -350,16 +355,67 @@ private slots:
         const QString data = dir.filePath("data");
         QVERIFY(TestFiles::write(QDir(data).filePath("instances/inst1/instance.cfg"), "name=Test\n"));
         QVERIFY(ProgramEnvironment::seedSettings(data));
-        if (exitCode >= 0) {
-            const Finished result = runToEnd(QStringList{ "--dir", data } + args, environment());
-            QCOMPARE(result.exitCode, exitCode);
-            QVERIFY2(QString::fromLocal8Bit(result.err).contains(stderrText), result.err.constData());
-            return;
-        }
-        QProcess* process = start(QStringList{ "--dir", data } + args, environment());
-        QTRY_VERIFY_WITH_TIMEOUT(startedUp(data), 60000);
-        QTest::qWait(500);
-        QCOMPARE(process->state(), QProcess::Running);
+        const Finished result = runToEnd(QStringList{ "--dir", data } + args, environment());
+        QCOMPARE(result.exitCode, exitCode);
+        QVERIFY2(QString::fromLocal8Bit(result.err).contains(stderrText), result.err.constData());
+    }
+
+    // A data folder the program cannot use ends the start at once without a
+    // screen, saying why on standard error, instead of waiting on a box
+    // nobody can see.
+    void unusableDataFolder_data()
+    {
+        QTest::addColumn<QString>("problem");
+        QTest::addColumn<QString>("stderrText");
+        QTest::newRow("not writable") << "read-only" << "The launcher couldn't create a log file";
+        QTest::newRow("cannot be made") << "parent read-only" << "The launcher data folder could not be created.";
+        QTest::newRow("cannot be entered") << "not searchable" << "The launcher data folder could not be opened.";
+    }
+    void unusableDataFolder()
+    {
+        QFETCH(QString, problem);
+        QFETCH(QString, stderrText);
+        if (::geteuid() == 0)
+            QSKIP("Permissions do not hold for root");
+        QTemporaryDir dir;
+        const QString parent = dir.filePath("parent");
+        const QString data = parent + "/data";
+        QVERIFY(QDir().mkpath(data));
+        const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
+        if (problem == "read-only")
+            QVERIFY(QFile::setPermissions(data, readOnly));
+        else if (problem == "not searchable")
+            QVERIFY(QFile::setPermissions(data, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        else
+            QVERIFY(QDir(data).removeRecursively() && QFile::setPermissions(parent, readOnly));
+        const Finished result = runToEnd({ "--dir", data }, environment());
+        QFile::setPermissions(parent, readOnly | QFileDevice::WriteOwner);
+        QFile::setPermissions(data, readOnly | QFileDevice::WriteOwner);
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(QString::fromLocal8Bit(result.err).contains(stderrText), result.err.constData());
+        QVERIFY2(QString::fromLocal8Bit(result.err).contains(data), result.err.constData());
+    }
+
+    // A request a second copy hands over while the running one still starts
+    // (here its setup wizard waits) reaches the log with its secrets masked.
+    void requestDuringStartupIsLoggedRedacted()
+    {
+        QTemporaryDir dir;
+        const QString data = dir.filePath("data");
+        // No first-run answers: the setup wizard opens and waits.
+        QVERIFY(QDir().mkpath(data));
+        QProcess* first = start({ "--dir", data }, environment());
+        QTRY_VERIFY_WITH_TIMEOUT(logHas(data, "<> Settings loaded."), 60000);
+        QVERIFY(!logHas(data, "<> First-run check passed."));
+
+        const Finished second = runToEnd({ "--dir", data, "--import", "https://alice:hunter2-proxy@127.0.0.1:9/pack.zip" }, environment());
+        QCOMPARE(second.exitCode, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(logHas(data, "while still initializing"), 30000);
+        QCOMPARE(first->state(), QProcess::Running);
+        QVERIFY(logHas(data, "alice:<redacted>@127.0.0.1:9/pack.zip"));
+        QVERIFY(!logHas(data, "hunter2-proxy"));
+        // Before its folder goes: the copy still waits in its wizard.
+        stop(first);
     }
 
     void secondCopyHandsOver_data()

@@ -133,10 +133,14 @@ private slots:
         task.start();
         QVERIFY(finish(task));
         QVERIFY(!task.wasSuccessful());
+        // The download's own reason follows the line: it names the server.
+        const QString address = f->env.net.server.url("/v1/net.fabricmc.fabric-loader/0.18.1.json").toString();
         QCOMPARE(task.failReason(),
                  QStringLiteral("Component metadata update task failed while downloading from remote server:\n"
                                 "Could not download metadata for net.fabricmc.fabric-loader 0.18.1. "
-                                "Please change the version or try again later."));
+                                "Please change the version or try again later.\n"
+                                "Error transferring %1 - server replied: Not Found")
+                     .arg(address));
         QVERIFY(list()->getComponent("net.minecraft")->isLoaded());
         QVERIFY(!list()->getComponent("net.fabricmc.fabric-loader")->isLoaded());
     }

@@ -77,6 +77,9 @@ private slots:
         QTest::newRow("bearer") << "Authorization: Bearer eyJhbGciOi.abc" << "eyJhbGciOi";
         QTest::newRow("client id") << "Client-ID 0123456789abcd" << "0123456789abcd";
         QTest::newRow("configured token") << "echo mrp_tokenvalue back" << "mrp_tokenvalue";
+        QTest::newRow("address password in a json field")
+            << R"({"command":"import","args":{"url":"https://alice:hunter2@127.0.0.1:9/pack.zip"}})" << "hunter2";
+        QTest::newRow("address password in a sentence") << "Fetching ftp://bob:pa:ss@mirror.example/x now" << "pa:ss";
     }
     void redactText()
     {
@@ -137,10 +140,23 @@ private slots:
         QCOMPARE(text, expected);
     }
 
+    void redactTextKeepsOrdinaryFields_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("json fields") << R"({"error":"not found","id":"abc"})";
+        QTest::newRow("address with a port") << "https://127.0.0.1:9/pack.zip and http://host:8080/a@b";
+        QTest::newRow("address with a user and no password") << "https://alice@example.org/pack.zip";
+    }
     void redactTextKeepsOrdinaryFields()
     {
-        const QString text = R"({"error":"not found","id":"abc"})";
+        QFETCH(QString, text);
         QCOMPARE(Net::redactText(text), text);
+    }
+
+    // The user name stays, so a log still tells which account was used.
+    void redactTextKeepsTheUserOfAnAddress()
+    {
+        QCOMPARE(Net::redactText("get https://alice:hunter2@127.0.0.1:9/pack.zip"), QString("get https://alice:<redacted>@127.0.0.1:9/pack.zip"));
     }
 };
 

@@ -432,6 +432,54 @@ private slots:
         QCOMPARE(aborted.size(), 1);
     }
 
+    // The time-out counts silence: a body that keeps coming may take longer
+    // than it, one that stops fails, and its reason names the server.
+    void transferTimeoutCountsSilence_data()
+    {
+        QTest::addColumn<QString>("sending");
+        QTest::addColumn<QString>("end");
+        QTest::newRow("slow but steady, longer than the time-out") << "paced" << "succeeded";
+        QTest::newRow("half the body, then nothing") << "held" << "failed";
+        QTest::newRow("no answer at all") << "stalled" << "failed";
+    }
+    void transferTimeoutCountsSilence()
+    {
+        QFETCH(QString, sending);
+        QFETCH(QString, end);
+        env->timeoutSeconds = 2;
+        auto response = Response::ok(QByteArray(12, 'x'));
+        if (sending == "paced") {
+            // Three seconds in all, a piece every quarter second.
+            response.paceMs = 250;
+            response.paceBytes = 1;
+        } else if (sending == "held") {
+            response.holdAfter = 6;
+        } else {
+            response.stall = true;
+        }
+        server->setResponse("/slow", response);
+        auto [request, body] = Request::makeByteArray(server->url("/slow"));
+        QCOMPARE(run(request), end);
+        if (end == "succeeded") {
+            QCOMPARE(*body, QByteArray(12, 'x'));
+            return;
+        }
+        const QString server = QStringLiteral("127.0.0.1:%1").arg(this->server->port());
+        QCOMPARE(request->failReason(), server + " sent nothing for 2 second(s); the transfer was stopped.");
+    }
+
+    // Qt's own texts for a failed connection do not say which server it was.
+    void networkFailureNamesTheServer()
+    {
+        auto cut = Response::ok(QByteArray(1000, 'x'));
+        cut.cutAfter = 10;
+        server->setResponse("/cut", cut);
+        auto [request, body] = Request::makeByteArray(server->url("/cut"));
+        QCOMPARE(run(request), QString("failed"));
+        QVERIFY2(request->failReason().startsWith(QStringLiteral("The transfer from 127.0.0.1:%1 failed: ").arg(server->port())),
+                 qPrintable(request->failReason()));
+    }
+
     void serverErrorBodyIsRedactedInLog()
     {
         server->setResponse("/e", Response::withStatus(500, R"({"error":"x","access_token":"leakme"})"));

@@ -72,6 +72,8 @@ public:
     QString configPath() const { return QDir(data()).filePath(BuildConfig.configFileName); }
     TestHttpServer& server() { return m_env.net.server; }
     MinecraftInstance* instance() const { return m_instance; }
+    // The program's global settings, read by it when it starts.
+    SettingsObject* globalSettings() const { return m_global.get(); }
 
     // The program's environment: a private home under `home`, and every
     // address it reads pointed at the server.

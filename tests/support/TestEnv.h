@@ -21,6 +21,7 @@ struct TestEnv : Net::Environment {
     QString token;
     int retryLimit = 3;
     int concurrent = 6;
+    int timeoutSeconds = 15;
 
     QNetworkAccessManager* network() override { return nam ? nam : Net::Environment::network(); }
     HttpMetaCache* metacache() override { return cache; }
@@ -28,6 +29,7 @@ struct TestEnv : Net::Environment {
     QString modrinthApiToken() const override { return token; }
     int networkRetryLimit() const override { return retryLimit; }
     int numberOfConcurrentDownloads() const override { return concurrent; }
+    int requestTimeoutSeconds() const override { return timeoutSeconds; }
 };
 
 // Create it in init() (QVERIFY(net->listening())) and drop it in cleanup().

@@ -49,6 +49,8 @@ struct TestHttpServer::Connection {
     qint64 sent = 0;
     qint64 limit = 0;  // bytes of body to send before stopping
     bool closeAfter = false;
+    bool holding = false;  // the rest of the body is never sent
+    bool pacing = false;   // waiting for the next paced piece
 };
 
 QByteArray TestHttpServer::Request::header(const QByteArray& name) const
@@ -121,15 +123,25 @@ TestHttpServer::TestHttpServer(QObject* parent) : QObject(parent), m_server(new 
 
 TestHttpServer::~TestHttpServer()
 {
+    close();
+    qDeleteAll(m_closed);
+}
+
+void TestHttpServer::close()
+{
+    m_server->close();
     const auto connections = m_connections;
     m_connections.clear();
     for (auto* c : connections) {
         if (c->socket) {
             c->socket->disconnect(this);
             c->socket->abort();
-            delete c->socket;
+            // Both go later: close() may run inside a handler that answers
+            // on this connection, which then finds no socket and stops.
+            c->socket->deleteLater();
+            c->socket = nullptr;
         }
-        delete c;
+        m_closed.append(c);
     }
 }
 
@@ -225,6 +237,8 @@ void TestHttpServer::onReadyRead(Connection* c)
 // Takes one complete request off the input buffer and answers it.
 bool TestHttpServer::parseOne(Connection* c)
 {
+    if (!c->socket)
+        return false;
     const qsizetype end = c->in.indexOf("\r\n\r\n");
     if (end < 0)
         return false;
@@ -339,6 +353,9 @@ void TestHttpServer::send(Connection* c, const Request& request, const Response&
     c->current = response;
     c->sent = 0;
     c->limit = withBody ? (cut ? std::min(response.cutAfter, length) : length) : 0;
+    c->holding = withBody && response.holdAfter >= 0;
+    if (c->holding)
+        c->limit = std::min(c->limit, response.holdAfter);
     c->closeAfter = cut;
     c->socket->write(head);
     pump(c);
@@ -348,10 +365,11 @@ void TestHttpServer::send(Connection* c, const Request& request, const Response&
 // never sit in memory whole.
 void TestHttpServer::pump(Connection* c)
 {
-    if (!c->socket || !c->busy || c->current.stall)
+    if (!c->socket || !c->busy || c->current.stall || c->pacing)
         return;
+    const bool paced = c->current.paceMs > 0;
     while (c->sent < c->limit && c->socket->bytesToWrite() < kHighWater) {
-        const qint64 n = std::min(kChunk, c->limit - c->sent);
+        const qint64 n = std::min(paced ? std::max<qint64>(1, c->current.paceBytes) : kChunk, c->limit - c->sent);
         QByteArray chunk;
         if (c->current.streamLength < 0) {
             chunk = c->current.body.mid(c->sent, n);
@@ -371,8 +389,18 @@ void TestHttpServer::pump(Connection* c)
             break;
         c->socket->write(chunk);
         c->sent += chunk.size();
+        if (paced && c->sent < c->limit) {
+            c->pacing = true;
+            QTimer::singleShot(c->current.paceMs, this, [this, c] {
+                if (!m_connections.contains(c))
+                    return;
+                c->pacing = false;
+                pump(c);
+            });
+            return;
+        }
     }
-    if (c->sent < c->limit)
+    if (c->sent < c->limit || c->holding)
         return;
     if (c->closeAfter) {
         if (c->socket->bytesToWrite() == 0)

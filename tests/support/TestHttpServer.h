@@ -63,11 +63,17 @@ public:
         // Close the connection after this many body bytes although the
         // Content-Length announced the full size (-1: send everything).
         qint64 cutAfter = -1;
+        // Send this many body bytes of the announced Content-Length, then
+        // nothing more, keeping the connection open (-1: send everything).
+        qint64 holdAfter = -1;
         // Read the request and never answer it; the connection stays open
         // until the client gives up or the server is destroyed.
         bool stall = false;
         // Wait this long before answering.
         int delayMs = 0;
+        // Send the body paceBytes at a time, paceMs apart (0: at once).
+        int paceMs = 0;
+        qint64 paceBytes = 1;
 
         // Conditional answers: with a non-empty etag, a request whose
         // If-None-Match equals it gets 304; with a lastModified HTTP date, a
@@ -98,6 +104,9 @@ public:
     // fakes of several hosts each have their own host name in their URLs.
     bool listen(const QString& address);
     quint16 port() const;
+    // Stops listening and drops every connection, like a server that died:
+    // later connections are refused.
+    void close();
     // http://<bound address>:<port> + path.
     QUrl url(const QString& path = QStringLiteral("/")) const;
     // Same server reached by another name ("localhost"), for cross-host tests.
@@ -137,4 +146,5 @@ private:
     Handler m_handler;
     QList<Request> m_requests;
     QList<Connection*> m_connections;
+    QList<Connection*> m_closed;  // dropped by close(), freed with the server
 };

@@ -119,6 +119,71 @@ private slots:
         QCOMPARE(server.requestCount("/stall"), 1);
         delete r;
     }
+
+    // Half the body, then nothing: the client's silence limit ends it, with
+    // the first part received and the connection never closed by the server.
+    void holdAfterSendsPartThenNothing()
+    {
+        TestHttpServer server;
+        QVERIFY(server.listen());
+        auto resp = TestHttpServer::Response::streamed(100000);
+        resp.holdAfter = 40000;
+        server.setResponse("/held", resp);
+        QNetworkAccessManager nam;
+        QNetworkRequest req(server.url("/held"));
+        req.setTransferTimeout(300);
+        auto* r = nam.get(req);
+        qint64 received = 0;
+        connect(r, &QNetworkReply::readyRead, this, [r, &received] { received += r->readAll().size(); });
+        run(nam, r);
+        QCOMPARE(r->error(), QNetworkReply::OperationCanceledError);
+        QCOMPARE(received, 40000);
+        delete r;
+    }
+
+    void pacedBodyArrivesWhole()
+    {
+        TestHttpServer server;
+        QVERIFY(server.listen());
+        auto resp = TestHttpServer::Response::ok("0123456789");
+        resp.paceMs = 20;
+        resp.paceBytes = 3;
+        server.setResponse("/paced", resp);
+        QNetworkAccessManager nam;
+        auto* r = nam.get(QNetworkRequest(server.url("/paced")));
+        int pieces = 0;
+        QByteArray body;
+        connect(r, &QNetworkReply::readyRead, this, [r, &pieces, &body] {
+            ++pieces;
+            body += r->readAll();
+        });
+        run(nam, r);
+        QCOMPARE(r->error(), QNetworkReply::NoError);
+        QCOMPARE(body, QByteArray("0123456789"));
+        QVERIFY2(pieces >= 3, qPrintable(QString::number(pieces)));
+        delete r;
+    }
+
+    // Closed from the handler of the request it serves: that transfer is cut
+    // and the next connection refused.
+    void closeDropsAndRefuses()
+    {
+        TestHttpServer server;
+        QVERIFY(server.listen());
+        const QUrl url = server.url("/x");
+        server.setHandler([&server](const TestHttpServer::Request&) {
+            server.close();
+            return TestHttpServer::Response::ok("late");
+        });
+        QNetworkAccessManager nam;
+        auto* first = run(nam, nam.get(QNetworkRequest(url)));
+        QVERIFY(first->error() != QNetworkReply::NoError);
+        auto* second = run(nam, nam.get(QNetworkRequest(url)));
+        QCOMPARE(second->error(), QNetworkReply::ConnectionRefusedError);
+        QCOMPARE(server.requests().size(), 1);
+        delete first;
+        delete second;
+    }
 };
 
 QTEST_GUILESS_MAIN(TestHttpServerTest)
