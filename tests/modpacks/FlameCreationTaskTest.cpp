@@ -215,8 +215,13 @@ private slots:
                                   "security risk and isn't allowed.";
         QTest::newRow("overrides .") << "overrides" << "." << overrides.arg(".");
         QTest::newRow("overrides ../x") << "overrides" << "../x" << overrides.arg("../x");
-        QTest::newRow("file name ../../instance.cfg") << "name" << "../../instance.cfg" << "";
-        QTest::newRow("blocked copy ../../instance.cfg") << "blocked" << "../../instance.cfg" << "";
+        // A name from the platform is refused as a whole, never renamed into a plain one.
+        const QString outside = "The modpack is trying to download a file outside of the instance folder (%1). This "
+                                "is a security risk and isn't allowed.";
+        for (const char* name : { "../../instance.cfg", "../../../zz-escape.jar", "sub/a.jar", "..", "a\x01.jar" }) {
+            QTest::newRow(qPrintable(QStringLiteral("file name %1").arg(name))) << "name" << name << outside.arg(name);
+            QTest::newRow(qPrintable(QStringLiteral("blocked copy %1").arg(name))) << "blocked" << name << outside.arg(name);
+        }
         QTest::newRow("wrong bytes") << "bytes" << "" << "";
     }
 
@@ -250,21 +255,14 @@ private slots:
         const auto run = m_env->import(QUrl::fromLocalFile(pack("Pack", "1.0", { mod }, { Fixture::file("overrides/o.txt", "o") },
                                                                 overrides)),
                                        "Pack");
-        if (kind == "name") {
-            // The file record makes the name a plain file name: it lands in "mods".
-            QVERIFY2(run.succeeded, qPrintable(run.reason));
-            QVERIFY(TestFiles::read(onlyInstance() + "/instance.cfg").contains("ManagedPackType"));
-            QCOMPARE(TestFiles::read(onlyInstance() + "/minecraft/mods/..-..-instance.cfg"), mod.bytes);
-            return;
-        }
-        if (kind == "blocked") {
-            // Installs without the file: its name cannot replace the instance's own.
-            QVERIFY2(run.succeeded, qPrintable(run.reason));
-            QVERIFY(!TestFiles::read(onlyInstance() + "/instance.cfg").contains("evil"));
-            QCOMPARE(TestFiles::read(m_env->path("downloads/evil")), QByteArray("evil"));
-            return;
-        }
         QVERIFY(!run.succeeded);
+        if (kind == "name" || kind == "blocked") {
+            // Refused before any question about the files and before any download.
+            QVERIFY(m_env->prompts.blockedAsked.isEmpty());
+            QCOMPARE(m_env->cdn.requests().size(), 0);
+            if (kind == "blocked")
+                QCOMPARE(TestFiles::read(m_env->path("downloads/evil")), QByteArray("evil"));
+        }
         if (!expected.isEmpty())
             QCOMPARE(run.reason, expected);
         else

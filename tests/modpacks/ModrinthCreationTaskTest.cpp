@@ -181,9 +181,9 @@ private slots:
         const quint64 hostLinks = QFileInfo("/etc/hostname").exists() ? hardLinks("/etc/hostname") : 0;
         const auto run = m_env->import(QUrl::fromLocalFile(pack), "Pack");
         QCOMPARE(hostLinks, QFileInfo("/etc/hostname").exists() ? hardLinks("/etc/hostname") : 0);
-        if (kind == "entry" && (value == "/x" || value == "hardlink")) {
-            // The archive layer lands a leading "/" below the staging folder and
-            // never links out of it: the pack installs, with nothing outside.
+        if (kind == "entry" && value == "hardlink") {
+            // The archive layer never links out of the staging folder: the
+            // pack installs, with nothing outside.
             QVERIFY2(run.succeeded, qPrintable(run.reason));
             QCOMPARE(TestFiles::read(m_env->path("canary")), QByteArray("canary"));
             QVERIFY(!QFileInfo::exists("/x"));

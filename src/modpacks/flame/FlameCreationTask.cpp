@@ -44,6 +44,12 @@ QString overridesOutside(const QString& overrides)
         .arg(overrides);
 }
 
+QString downloadOutside(const QString& name)
+{
+    return QObject::tr("The modpack is trying to download a file outside of the instance folder (%1). This is a security risk and isn't allowed.")
+        .arg(name);
+}
+
 // The made-up pack creator handle whose packs get the "steve" icon.
 const QString steveHandle = QStringLiteral("QuorvaleSteve");
 
@@ -242,6 +248,19 @@ void FlameCreationTask::buildInstance()
             return;
         }
     }
+    // Only the manifest and the overrides come from the archive; the
+    // instance's own files (settings, components, patches, feature store)
+    // are ours. The overrides folder may sit deeper: its first part stays
+    // until it has moved, and the rest of that part goes after.
+    const QString overridesTop = QDir::cleanPath(m_manifest.overrides).section(QLatin1Char('/'), 0, 0, QString::SectionSkipEmpty);
+    if (overridesTop == QLatin1String("flame")) {
+        emitFailed(overridesOutside(m_manifest.overrides));
+        return;
+    }
+    if (!Modpacks::keepOnly(stagingPath(), { QStringLiteral("manifest.json"), overridesTop })) {
+        emitFailed(tr("Could not clear the staging folder of the pack's other files."));
+        return;
+    }
     const QString flameFolder = FS::combinePath(stagingPath(), QStringLiteral("flame"));
     const QString keptManifest = FS::combinePath(flameFolder, QStringLiteral("manifest.json"));
     FS::ensureFilePathExists(keptManifest);
@@ -270,6 +289,10 @@ void FlameCreationTask::buildInstance()
                 return;
             }
         }
+    }
+    if (!Modpacks::keepOnly(stagingPath(), { QStringLiteral("flame"), m_rootPath })) {
+        emitFailed(tr("Could not clear the staging folder of the pack's other files."));
+        return;
     }
 
     QPointer<FlameCreationTask> self(this);
@@ -480,6 +503,11 @@ void FlameCreationTask::finishBuild(const QString& loaderVersion)
 
 void FlameCreationTask::idResolverSucceeded()
 {
+    // Names are judged before any question about the files is asked.
+    if (const QStringList unsafe = m_resolver->unsafeFileNames(); !unsafe.isEmpty()) {
+        emitFailed(downloadOutside(unsafe.first()));
+        return;
+    }
     const auto& files = m_resolver->resolvedManifest().files;
     QStringList optional;
     for (const Flame::File& file : files)
@@ -503,7 +531,7 @@ void FlameCreationTask::idResolverSucceeded()
                 mod.targetFolder = file.targetFolder;
                 mod.disabled = !file.required &&
                                !self->m_selectedOptionalFiles.contains(
-                                   file.targetFolder + QLatin1Char('/') + FS::removeInvalidPathChars(file.version.fileName));
+                                   file.targetFolder + QLatin1Char('/') + file.version.fileName);
                 blocked << mod;
             }
         }
@@ -587,14 +615,13 @@ void FlameCreationTask::setupDownloadJob()
     const auto& files = m_resolver->resolvedManifest().files;
     QDir().mkpath(gameFolder());
     for (const Flame::File& file : files) {
-        const QString fileName = FS::removeInvalidPathChars(file.version.fileName);
+        const QString fileName = file.version.fileName;
         QString relative = file.targetFolder + QLatin1Char('/') + fileName;
         if (!file.required && !m_selectedOptionalFiles.contains(relative))
             relative += QStringLiteral(".disabled");
         const auto destination = fileName.isEmpty() ? std::nullopt : Modpacks::pathInside(gameFolder(), relative);
         if (!destination) {
-            emitFailed(tr("The modpack is trying to download a file outside of the instance folder (%1). This is a security risk and isn't allowed.")
-                           .arg(m_rootPath + QLatin1Char('/') + relative));
+            emitFailed(downloadOutside(m_rootPath + QLatin1Char('/') + relative));
             return;
         }
         if (file.version.downloadUrl.isEmpty())

@@ -17,12 +17,14 @@
 #include "net/ChecksumValidator.h"
 #include "net/Environment.h"
 #include "net/NetJob.h"
+#include "net/SizeValidator.h"
 #include "platforms/ModLoaderType.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 namespace {
 
@@ -81,6 +83,24 @@ bool ModrinthCreationTask::readPackIndex(const QString& indexPath, std::vector<M
     if (takePackData) {
         m_minecraftVersion = read.minecraftVersion;
         m_fabricVersion = read.fabricVersion;
+        // Every path is judged before any question is asked or file placed.
+        const QString gameFolder = FS::combinePath(stagingPath(), m_rootPath);
+        QSet<QString> seen;
+        for (const auto* list : { &files, &read.optional }) {
+            for (const auto& file : *list) {
+                if (!Modpacks::isPlainPackPath(file.path) || !Modpacks::pathInside(gameFolder, file.path)) {
+                    emitFailed(arbitraryLocation(file.path));
+                    return false;
+                }
+                const QString cleaned = QDir::cleanPath(file.path);
+                if (seen.contains(cleaned)) {
+                    emitFailed(tr("Could not understand pack index:\n") +
+                               tr("The index lists more than one file at %1.").arg(file.path));
+                    return false;
+                }
+                seen.insert(cleaned);
+            }
+        }
     }
     if (askOptional) {
         m_optional = std::move(read.optional);
@@ -223,6 +243,12 @@ void ModrinthCreationTask::buildInstance()
 
 void ModrinthCreationTask::placeFiles()
 {
+    // Only the index and the overrides come from the archive; the instance's
+    // own files (settings, components, patches, feature store) are ours.
+    if (!Modpacks::keepOnly(stagingPath(), { indexName, QStringLiteral("overrides"), QStringLiteral("client-overrides") })) {
+        emitFailed(tr("Could not clear the staging folder of the pack's other files."));
+        return;
+    }
     const QString mrpackFolder = FS::combinePath(stagingPath(), QStringLiteral("mrpack"));
     const QString index = FS::combinePath(stagingPath(), indexName);
     const QString keptIndex = FS::combinePath(mrpackFolder, indexName);
@@ -306,7 +332,7 @@ void ModrinthCreationTask::createInstance()
     const QString gameFolder = FS::combinePath(stagingPath(), m_rootPath);
     QDir().mkpath(gameFolder);
     for (const auto& file : m_files) {
-        const QString name = FS::removeInvalidPathChars(file.path);
+        const QString name = file.path;
         const auto target = Modpacks::pathInside(gameFolder, name);
         if (!target) {
             emitFailed(arbitraryLocation(name));
@@ -353,6 +379,10 @@ void ModrinthCreationTask::addDownload(NetJob* job, const Modrinth::PackFile& fi
     auto download = Net::Request::makeFile(url, target);
     download->addHeaderProxy(new Net::ApiHeaderProxy(reason, m_minecraftVersion, m_loaderName, dependentOn));
     download->addValidator(new Net::ChecksumValidator(file.hashAlgorithm, QString::fromLatin1(file.hash.toHex())));
+    if (!file.sha1.isEmpty())
+        download->addValidator(new Net::ChecksumValidator(QCryptographicHash::Sha1, QString::fromLatin1(file.sha1.toHex())));
+    if (file.fileSize >= 0)
+        download->addValidator(new Net::SizeValidator(file.fileSize));
     if (withFallback) {
         // Only the second address is ever tried; its download decides.
         QPointer<NetJob> guardedJob(job);
