@@ -350,6 +350,24 @@ private slots:
         QCOMPARE(fetched, QStringList{ "/cf/33" });
     }
 
+    // The suggested name is the pack's own name with its new version, not the
+    // name the archive's file happened to have.
+    void updateSuggestsThePackNameWithTheNewVersion()
+    {
+        const CfFile a{ 1, 11, jar(scratch(), "a"), "a.jar" };
+        serve({ a });
+        QVERIFY(m_env->import(QUrl::fromLocalFile(pack("QVL CF Pack", "1.0.0", { a })), "QVL CF Pack 1.0.0").succeeded);
+        m_env->list->loadList();
+        m_env->instancePrompts.rename = RenameChoice::Change;
+        const QMap<QString, QString> info{ { "pack_id", "77" }, { "pack_version_id", "2" },
+                                           { "original_instance_id", m_env->list->at(0)->id() } };
+        const auto run = m_env->import(QUrl::fromLocalFile(pack("QVL CF Pack", "1.1.0", { a })), "qvl-cf-pack", false, info);
+        QVERIFY2(run.succeeded, qPrintable(run.reason));
+        QCOMPARE(m_env->instancePrompts.renameAsked, 1);
+        QCOMPARE(m_env->instancePrompts.renameSuggested, QStringLiteral("QVL CF Pack 1.1.0"));
+        QCOMPARE(m_env->list->at(0)->name(), QStringLiteral("QVL CF Pack 1.1.0"));
+    }
+
     void updateWithFailedFetch_data()
     {
         QTest::addColumn<bool>("ok");

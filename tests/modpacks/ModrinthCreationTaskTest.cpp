@@ -287,6 +287,14 @@ private slots:
         QVERIFY(!QFileInfo::exists(game + "/saves/w/level.dat"));
         QCOMPARE(TestFiles::read(game + "/config/new.txt"), QByteArray("n"));
         QCOMPARE(TestFiles::read(game + "/mods/user.jar"), QByteArray("mine"));
+        // The dropped mod's record goes with it; the kept and new ones stay.
+        QStringList recordFiles;
+        for (const QString& record : QDir(game + "/mods/.index").entryList({ "*.pw.toml" }))
+            for (const QByteArray& line : TestFiles::read(game + "/mods/.index/" + record).split('\n'))
+                if (line.startsWith("filename"))
+                    recordFiles << QString::fromUtf8(line);
+        recordFiles.sort();
+        QCOMPARE(recordFiles, (QStringList{ "filename = 'a.jar'", "filename = 'c.jar'" }));
         QCOMPARE(setting(instance, "MaxMemAlloc"), QStringLiteral("1234"));
         QCOMPARE(setting(instance, "JavaPath"), QStringLiteral("/opt/java"));
         QCOMPARE(setting(instance, "ManagedPackType"), QStringLiteral("modrinth"));

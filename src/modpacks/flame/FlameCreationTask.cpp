@@ -729,7 +729,10 @@ void FlameCreationTask::finishInstall()
         setAbortable(false);
         BaseInstance* existing = *m_existingInstance;
         const QString oldName = existing->name();
-        const QString newName = name();
+        // The pack's own name with its new version, as the old name was built.
+        const QString newName = m_manifest.name.isEmpty() || m_manifest.version.isEmpty()
+                                    ? name()
+                                    : m_manifest.name + QLatin1Char(' ') + m_manifest.version;
         if (oldName.contains(existing->getManagedPackVersionName()) && oldName != newName &&
             askRenameToNewVersion(m_parent, oldName, newName) == RenameChoice::Change) {
             existing->setName(newName);

@@ -19,6 +19,7 @@
 #include "net/NetJob.h"
 #include "net/SizeValidator.h"
 #include "platforms/ModLoaderType.h"
+#include "platforms/Packwiz.h"
 
 #include <QDebug>
 #include <QDir>
@@ -442,8 +443,37 @@ void ModrinthCreationTask::finishInstall()
             emitFailed(tr("Failed to remove old conflicting files."));
             return;
         }
+        removeRecordsOfRemovedMods();
     }
     downloadGameFiles(m_createdInstance.get());
+}
+
+void ModrinthCreationTask::removeRecordsOfRemovedMods()
+{
+    // A mod the new version dropped takes its record along, or the content
+    // list keeps showing it as installed from the platform.
+    const QString mods = QDir(FS::combinePath(m_existingGameRoot, QStringLiteral("mods"))).absolutePath();
+    const QDir records(FS::combinePath(mods, QStringLiteral(".index")));
+    if (!records.exists())
+        return;
+    QSet<QString> removed;
+    for (const QString& path : filesToRemove()) {
+        const QFileInfo info(path);
+        if (info.exists() || QDir(info.absolutePath()).absolutePath() != mods)
+            continue;
+        QString name = info.fileName();
+        if (name.endsWith(QLatin1String(".disabled")))
+            name.chop(9);
+        removed.insert(name);
+    }
+    if (removed.isEmpty())
+        return;
+    for (const auto& record : Packwiz::V1::readAllModMetadata(records)) {
+        const QString name = record.filename;
+        if (removed.contains(name) && !QFileInfo::exists(FS::combinePath(mods, name)) &&
+            !QFileInfo::exists(FS::combinePath(mods, name + QStringLiteral(".disabled"))))
+            Packwiz::V1::removeModMetadata(records, record.slug);
+    }
 }
 
 void ModrinthCreationTask::confirmUntrustedFiles(std::function<void(bool)> answer)

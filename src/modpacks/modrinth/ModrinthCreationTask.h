@@ -54,6 +54,7 @@ private:
     void confirmUntrustedFiles(std::function<void(bool)> answer);
     void applyManagedPackInfo(BaseInstance* instance);
     void startMetadataStep();
+    void removeRecordsOfRemovedMods();
     void addDownload(NetJob* job, const Modrinth::PackFile& file, const QString& target, const QUrl& url,
                      bool withFallback, std::shared_ptr<QQueue<QUrl>> rest);
 
