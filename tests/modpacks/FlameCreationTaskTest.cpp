@@ -344,6 +344,7 @@ private slots:
         QCOMPARE(TestFiles::read(game + "/config/new.txt"), QByteArray("n"));
         QCOMPARE(TestFiles::read(game + "/mods/user.jar"), QByteArray("mine"));
         QCOMPARE(setting(instance, "MaxMemAlloc"), QStringLiteral("1234"));
+        QCOMPARE(setting(instance, "ExportVersion"), QStringLiteral("2.0"));
         QStringList fetched;
         for (const auto& request : m_env->cdn.requests())
             fetched << QString::fromUtf8(request.path);

@@ -297,6 +297,8 @@ private slots:
         QCOMPARE(recordFiles, (QStringList{ "filename = 'a.jar'", "filename = 'c.jar'" }));
         QCOMPARE(setting(instance, "MaxMemAlloc"), QStringLiteral("1234"));
         QCOMPARE(setting(instance, "JavaPath"), QStringLiteral("/opt/java"));
+        // An export starts from the version the pack is at now.
+        QCOMPARE(setting(instance, "ExportVersion"), QStringLiteral("v2"));
         QCOMPARE(setting(instance, "ManagedPackType"), QStringLiteral("modrinth"));
         QStringList fetched;
         for (const auto& request : m_env->cdn.requests()) {

@@ -483,6 +483,7 @@ void FlameCreationTask::finishBuild(const QString& loaderVersion)
     }
 
     applyManagedPackInfo(m_createdInstance.get());
+    applyExportVersion(m_createdInstance.get());
     if (!m_existingInstance)
         m_createdInstance->setName(name());
     m_createdInstance->saveNow();
@@ -739,6 +740,7 @@ void FlameCreationTask::finishInstall()
             m_createdInstance->setName(newName);
         }
         applyManagedPackInfo(existing);
+        applyExportVersion(existing);
     }
     if (shouldOverride()) {
         setAbortable(false);
@@ -759,4 +761,12 @@ void FlameCreationTask::applyManagedPackInfo(BaseInstance* instance)
                                  m_manifest.version);
     else
         instance->setManagedPack(QStringLiteral("flame"), QString(), name(), QString(), QString());
+}
+
+void FlameCreationTask::applyExportVersion(BaseInstance* instance) const
+{
+    // An export of the instance starts from the version the pack is at now.
+    const auto settings = instance->settings();
+    if (!m_manifest.version.isEmpty() && settings && settings->contains(QStringLiteral("ExportVersion")))
+        settings->set(QStringLiteral("ExportVersion"), m_manifest.version);
 }

@@ -74,6 +74,7 @@ bool ModrinthCreationTask::readPackIndex(const QString& indexPath, std::vector<M
         if (m_managedVersionId.isEmpty())
             m_managedVersionId = read.versionId;
         m_managedName = read.name;
+        m_indexVersion = read.versionId;
     }
     for (auto& file : read.required)
         files.push_back(std::move(file));
@@ -324,6 +325,7 @@ void ModrinthCreationTask::createInstance()
             m_createdInstance->setIconKey(QStringLiteral("modrinth"));
     }
     applyManagedPackInfo(m_createdInstance.get());
+    applyExportVersion(m_createdInstance.get());
     if (!m_existingInstance)
         m_createdInstance->setName(name());
     settings->resumeSave();
@@ -434,6 +436,7 @@ void ModrinthCreationTask::finishInstall()
             m_createdInstance->setName(newName);
         }
         applyManagedPackInfo(existing);
+        applyExportVersion(existing);
     }
     if (shouldOverride()) {
         setAbortable(false);
@@ -511,4 +514,12 @@ void ModrinthCreationTask::applyManagedPackInfo(BaseInstance* instance)
                                  packVersion());
     else
         instance->setManagedPack(QStringLiteral("modrinth"), QString(), name(), QString(), QString());
+}
+
+void ModrinthCreationTask::applyExportVersion(BaseInstance* instance) const
+{
+    // An export of the instance starts from the version the pack is at now.
+    const auto settings = instance->settings();
+    if (!m_indexVersion.isEmpty() && settings && settings->contains(QStringLiteral("ExportVersion")))
+        settings->set(QStringLiteral("ExportVersion"), m_indexVersion);
 }
