@@ -6,7 +6,9 @@
 
 #include <QDebug>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMutex>
 #include <QThreadPool>
 #include <QUrl>
@@ -88,6 +90,43 @@ QString shownName(const QString& name)
     return shown;
 }
 
+// The inflated sizes a zip's central directory declares, by entry name; empty
+// for anything that is not a plain zip (zip64 sizes are left to libarchive).
+QHash<QString, qint64> zipDirectorySizes(const QString& path)
+{
+    QHash<QString, qint64> sizes;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() < 22)
+        return sizes;
+    const qint64 tailSize = qMin<qint64>(file.size(), 22 + 0xffff);
+    file.seek(file.size() - tailSize);
+    const QByteArray tail = file.read(tailSize);
+    const qsizetype end = tail.lastIndexOf(QByteArrayLiteral("PK\x05\x06"));
+    if (end < 0 || end + 22 > tail.size())
+        return sizes;
+    const auto u16 = [](const QByteArray& b, qsizetype at) { return quint32(quint8(b[at])) | quint32(quint8(b[at + 1])) << 8; };
+    const auto u32 = [&u16](const QByteArray& b, qsizetype at) { return u16(b, at) | u16(b, at + 2) << 16; };
+    const quint32 directorySize = u32(tail, end + 12);
+    const quint32 directoryOffset = u32(tail, end + 16);
+    if (directoryOffset == 0xffffffffu || directorySize == 0xffffffffu || directorySize > (64u << 20))
+        return sizes;
+    if (!file.seek(directoryOffset))
+        return sizes;
+    const QByteArray directory = file.read(directorySize);
+    qsizetype at = 0;
+    while (at + 46 <= directory.size() && directory.mid(at, 4) == QByteArrayLiteral("PK\x01\x02")) {
+        const quint32 size = u32(directory, at + 24);
+        const qsizetype nameLength = u16(directory, at + 28);
+        const qsizetype next = at + 46 + nameLength + u16(directory, at + 30) + u16(directory, at + 32);
+        if (next > directory.size())
+            break;
+        if (size != 0xffffffffu)
+            sizes.insert(QString::fromUtf8(directory.mid(at + 46, nameLength)), size);
+        at = next;
+    }
+    return sizes;
+}
+
 }  // namespace
 
 ExtractZipTask::~ExtractZipTask()
@@ -132,6 +171,9 @@ ExtractZipTask::Result ExtractZipTask::extractZip(Job& job, QPromise<Result>& pr
     qint64 fileCount = 0;
     qint64 declaredTotal = 0;
     QString refusal;
+    // A zip's directory and an entry's own header must tell one size: the
+    // bounds are judged by it, and libarchive inflates by the header.
+    const QHash<QString, qint64> directorySizes = zipDirectorySizes(job.input.archivePath());
     const auto listed = job.input.walkEntries([&](ArchiveReader::File* file) -> std::expected<bool, QString> {
         if (promise.isCanceled())
             return true;
@@ -142,9 +184,19 @@ ExtractZipTask::Result ExtractZipTask::extractZip(Job& job, QPromise<Result>& pr
             return true;
         }
         if (file->isFile()) {
+            const auto listedSize = directorySizes.constFind(name);
+            if (listedSize != directorySizes.cend() && file->sizeDeclared() && *listedSize != file->size()) {
+                refusal = tr("The archive is damaged: its directory declares %1 bytes for %2, which inflates to %3")
+                              .arg(*listedSize)
+                              .arg(shownName(name))
+                              .arg(file->size());
+                return true;
+            }
             ++fileCount;
             if (file->sizeDeclared() && file->size() > 0)
                 declaredTotal += file->size();
+            else if (listedSize != directorySizes.cend())
+                declaredTotal += *listedSize;
         }
         if (declaredTotal > bound) {
             refusal = tr("The archive would unpack to more than %1 bytes, far more than an archive of its size "

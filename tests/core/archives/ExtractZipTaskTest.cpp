@@ -26,7 +26,7 @@ QStringList filesBelow(const QString& folder)
 
 // Sets the inflated size the central directory declares for one entry of a
 // zip, as a lying archive does; false when the entry is not found.
-bool declareSize(const QString& zip, const QByteArray& name, quint32 size)
+bool declareSize(const QString& zip, const QByteArray& name, quint32 size, bool directoryOnly = false)
 {
     QFile file(zip);
     if (!file.open(QIODevice::ReadWrite))
@@ -45,6 +45,9 @@ bool declareSize(const QString& zip, const QByteArray& name, quint32 size)
         };
         // The directory, the entry's own header and its data descriptor all tell the same lie.
         put(at + 24);
+        found = true;
+        if (directoryOnly)
+            continue;
         const qsizetype local = u32(at + 42);
         put(local + 22);
         const qsizetype data = local + 30 + u16(local + 26) + u16(local + 28);
@@ -259,6 +262,13 @@ private slots:
                                                  << "Failed to extract file lie";
         QTest::newRow("directory declares more") << lie << quint32(8192)
                                                  << "Failed to extract file lie";
+        // Only the central directory lies; the entry's own header tells the truth.
+        QTest::newRow("only the directory declares less")
+            << lie << quint32(16 | 0x80000000u)
+            << "The archive is damaged: its directory declares 16 bytes for lie, which inflates to 4096";
+        QTest::newRow("only the directory declares more")
+            << lie << quint32(8192 | 0x80000000u)
+            << "The archive is damaged: its directory declares 8192 bytes for lie, which inflates to 4096";
         QTest::newRow("absolute name") << QList<Entry>{ Fixture::file("ok", "fine"), Fixture::file("/instance.cfg", "x") }
                                        << quint32(0) << "Extracting /instance.cfg was cancelled";
         QTest::newRow("control characters")
@@ -272,8 +282,9 @@ private slots:
         QFETCH(QString, error);
         QTemporaryDir tmp;
         QVERIFY(Fixture::write(tmp.filePath("in.zip"), entries));
+        // The top bit marks a lie told by the directory alone.
         if (declared)
-            QVERIFY(declareSize(tmp.filePath("in.zip"), "lie", declared));
+            QVERIFY(declareSize(tmp.filePath("in.zip"), "lie", declared & 0x7fffffffu, declared & 0x80000000u));
         const QString target = tmp.filePath("out");
         ExtractZipTask task(tmp.filePath("in.zip"), QDir(target));
         task.setRefuseOddNames(true);
