@@ -123,7 +123,6 @@ std::expected<void, QString> readInto(PackIndex& index, const QString& path, boo
         const QString lastText = downloads.isEmpty() ? QString() : downloads.last().toString();
         for (const QJsonValue& value : downloads) {
             const QString text = value.toString();
-            qWarning() << text;
             const bool isLast = text == lastText;
             const QUrl url(text, QUrl::TolerantMode);
             if (isUsableDownload(url)) {
