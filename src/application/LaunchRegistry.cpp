@@ -6,7 +6,10 @@
 #include "game/launch/BaseProfiler.h"
 
 #include <QDebug>
+#include <QEvent>
+#include <QGuiApplication>
 #include <QMetaObject>
+#include <QWindow>
 #include <QWidget>
 
 LaunchRegistry::LaunchRegistry(QObject* parent) : QObject(parent) {}
@@ -171,5 +174,43 @@ void LaunchRegistry::windowClosed(const QString& instanceId)
             entry.controller->setParentWidget(m_hooks.mainWindow ? m_hooks.mainWindow() : nullptr);
     }
     if (nothingLeftOpen() && m_hooks.exit)
-        m_hooks.exit(0);
+        exitOnceNothingShows();
+}
+
+void LaunchRegistry::exitOnceNothingShows()
+{
+    // Decided a turn later: a window's close may be followed at once by a box
+    // (an update's result), which must not vanish with the program.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!nothingLeftOpen() || !m_hooks.exit || m_waitingForWindows)
+                return;
+            bool shown = false;
+            if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+                for (QWindow* window : QGuiApplication::topLevelWindows()) {
+                    const Qt::WindowType type = window->type();
+                    if (window->isVisible() && type != Qt::ToolTip && type != Qt::Popup && type != Qt::Desktop)
+                        shown = true;
+                }
+            }
+            if (!shown) {
+                m_hooks.exit(0);
+                return;
+            }
+            // Looked at again whenever a window hides.
+            m_waitingForWindows = true;
+            QCoreApplication::instance()->installEventFilter(this);
+        },
+        Qt::QueuedConnection);
+}
+
+bool LaunchRegistry::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_waitingForWindows && event->type() == QEvent::Hide && watched->isWindowType()) {
+        m_waitingForWindows = false;
+        QCoreApplication::instance()->removeEventFilter(this);
+        exitOnceNothingShows();
+    }
+    return QObject::eventFilter(watched, event);
 }

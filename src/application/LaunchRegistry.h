@@ -74,7 +74,14 @@ signals:
 private slots:
     void controllerFinished();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Ends the program after the last window, once no other window shows
+    // (a box opened as the window closed is read first).
+    void exitOnceNothingShows();
+    bool m_waitingForWindows = false;
     struct InstanceEntry {
         QPointer<QWidget> window;
         LaunchController* controller = nullptr;

@@ -137,9 +137,19 @@ QString removeInvalidChars(const QString& text, QChar replaceWith, const QString
 {
     const QString testSet = s_invalidChars + extraChars;
     QString result = text;
-    for (QChar& c : result) {
+    for (qsizetype i = 0; i < result.size(); ++i) {
+        const QChar c = result.at(i);
+        // A character outside the basic plane is judged whole, not by its halves.
+        if (c.isHighSurrogate() && i + 1 < result.size() && result.at(i + 1).isLowSurrogate()) {
+            if (!QChar::isPrint(QChar::surrogateToUcs4(c, result.at(i + 1)))) {
+                result[i] = replaceWith;
+                result[i + 1] = replaceWith;
+            }
+            ++i;
+            continue;
+        }
         if (c.unicode() < 0x20 || !c.isPrint() || testSet.contains(c))
-            c = replaceWith;
+            result[i] = replaceWith;
     }
     return result;
 }

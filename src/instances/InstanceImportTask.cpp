@@ -231,6 +231,8 @@ void InstanceImportTask::packKindDetected()
 
     setStatus(tr("Extracting modpack"));
     auto extraction = makeShared<VRKZip::ExtractZipTask>(m_localArchive, QDir(m_extractTarget), m_root);
+    // An archive from outside names its entries plainly, or is refused.
+    extraction->setRefuseOddNames(true);
     auto step = std::make_shared<TaskStepProgress>();
     connect(extraction.get(), &Task::finished, this, [this, step] {
         step->state = TaskStepState::Succeeded;

@@ -92,4 +92,42 @@ bool removeFilesInside(const QString& gameRoot, const QStringList& paths)
     return removedAll;
 }
 
+bool isPlainPackPath(const QString& path)
+{
+    if (path.isEmpty() || path.startsWith(QLatin1Char('/')))
+        return false;
+    for (auto it = path.cbegin(); it != path.cend(); ++it) {
+        char32_t code = it->unicode();
+        if (it->isHighSurrogate() && it + 1 != path.cend() && (it + 1)->isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(*it, *(it + 1));
+            ++it;
+        } else if (it->isSurrogate()) {
+            return false;
+        }
+        if (code < 0x20 || !QChar::isPrint(code))
+            return false;
+    }
+    return true;
+}
+
+bool isPlainFileName(const QString& name)
+{
+    return isPlainPackPath(name) && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+}
+
+bool keepOnly(const QString& folder, const QStringList& keep)
+{
+    bool removedAll = true;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (keep.contains(name))
+            continue;
+        qDebug() << "Not taking" << name << "from the pack's archive into the instance";
+        if (!FS::deletePath(dir.filePath(name)))
+            removedAll = false;
+    }
+    return removedAll;
+}
+
 }  // namespace Modpacks

@@ -24,4 +24,19 @@ QStringList filesBelow(const QString& base, const QString& folder);
 // False when a file could not be removed.
 bool removeFilesInside(const QString& gameRoot, const QStringList& paths);
 
+// Whether a path taken from a pack names a file exactly as written: relative,
+// without control or unprintable characters (characters outside the basic
+// plane judged whole). Such a name is refused, never repaired into another.
+bool isPlainPackPath(const QString& path);
+
+// The same for a bare file name: no folder part, not "." nor "..".
+bool isPlainFileName(const QString& name);
+
+// Removes every entry directly in folder whose name is not in keep (links as
+// links, never what they lead to). A pack's archive is unpacked into the
+// staging folder that becomes the instance: only the parts of the pack
+// format may stay, never the instance's own files an archive could carry.
+// False when an entry could not be removed.
+bool keepOnly(const QString& folder, const QStringList& keep);
+
 }  // namespace Modpacks

@@ -319,6 +319,8 @@ ResourceAPI::JobHandle<QByteArray> FlameAPI::getCategories(ModPlatform::Resource
 {
     auto handle = flameAPIGetJob(QStringLiteral("Flame::GetCategories"),
                          QStringLiteral("%1/categories?gameId=%2&classId=%3").arg(baseUrl()).arg(gameId).arg(classIdForType(type)));
+    // A background list: its failure is shown by the page, never asked about.
+    static_cast<NetJob*>(handle.job.get())->setAskRetry(false);
     QObject::connect(handle.job.get(), &Task::failed, handle.job.get(),
                      [](const QString& reason) { qDebug() << "Flame failed to get categories:" << reason; });
     return handle;

@@ -298,6 +298,8 @@ ResourceAPI::JobHandle<QByteArray> ModrinthAPI::getProjects(QStringList projectI
 ResourceAPI::JobHandle<QByteArray> ModrinthAPI::getModCategories() const
 {
     auto handle = getJob(QStringLiteral("Modrinth::GetCategories"), modrinthAPIBaseUrl() + QStringLiteral("/tag/category"));
+    // A background list: its failure is shown by the page, never asked about.
+    static_cast<NetJob*>(handle.job.get())->setAskRetry(false);
     QObject::connect(handle.job.get(), &Task::failed, handle.job.get(),
                      [](const QString& reason) { qDebug() << "Modrinth failed to get categories:" << reason; });
     return handle;

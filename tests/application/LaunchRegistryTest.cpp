@@ -3,6 +3,7 @@
 #include "support/LaunchControllerFixtures.h"
 
 #include <QTest>
+#include <QWidget>
 
 using namespace controllertest;
 
@@ -117,6 +118,37 @@ private slots:
         QCOMPARE(allowed.at(1).first().toBool(), true);
         QVERIFY(registry.updatesAreAllowed());
         QCOMPARE(recorder.exits.size(), 1);
+    }
+
+    // The last window closing ends the program, but not under a box shown as
+    // it closed (an update's "Update Successful"): that one is read first.
+    void lastWindowWaitsForABoxShownAsItCloses_data()
+    {
+        QTest::addColumn<bool>("boxShown");
+        QTest::newRow("nothing else shows") << false;
+        QTest::newRow("a box shows as the window closes") << true;
+    }
+    void lastWindowWaitsForABoxShownAsItCloses()
+    {
+        QFETCH(bool, boxShown);
+        Recorder recorder;
+        LaunchRegistry registry;
+        registry.setHooks(recorder.hooks());
+        QWidget window;
+        window.show();
+        registry.windowOpened();
+        window.close();
+        registry.windowClosed(QString());
+        QWidget box;
+        if (boxShown)
+            box.show();
+        QCoreApplication::processEvents();
+        QCOMPARE(recorder.exits.size(), boxShown ? 0 : 1);
+        if (!boxShown)
+            return;
+        box.close();
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.exits.size(), 1, 5000);
+        QCOMPARE(recorder.exits.first(), 0);
     }
 
     void refusedWhileUpdating()

@@ -132,7 +132,8 @@ private slots:
     {
         MainWindow* window = m_app->showMainWindow();
         window->close();
-        QCOMPARE(m_app->status(), Application::Succeeded);
+        // Decided a turn later, so a box shown as the window closed is read first.
+        QTRY_COMPARE(m_app->status(), Application::Succeeded);
         QVERIFY(m_app->launches()->nothingLeftOpen());
     }
 };

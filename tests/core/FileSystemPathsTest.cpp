@@ -102,7 +102,13 @@ private slots:
         QTest::newRow("letters outside ascii stay") << "été Ωmega" << "été Ωmega" << "été Ωmega";
         QTest::newRow("zero-width joiner") << QString("a") + QChar(0x200d) + "b" << "a-b" << "a-b";
         QTest::newRow("private use") << QString(QChar(0xe000)) << "-" << "-";
-        QTest::newRow("emoji is two units") << QString::fromUtf8("x\xF0\x9F\x98\x80") << "x--" << "x--";
+        QTest::newRow("emoji outside the basic plane stays") << QString::fromUtf8("x\xF0\x9F\x98\x80") << QString::fromUtf8("x\xF0\x9F\x98\x80")
+                                                        << QString::fromUtf8("x\xF0\x9F\x98\x80");
+        QTest::newRow("rocket in a jar name") << QString::fromUtf8("mods/qvl-\xF0\x9F\x9A\x80.jar")
+                                              << QString::fromUtf8("mods/qvl-\xF0\x9F\x9A\x80.jar")
+                                              << QString::fromUtf8("mods-qvl-\xF0\x9F\x9A\x80.jar");
+        QTest::newRow("unprintable tag outside the plane") << QString::fromUtf8("a\xF3\xA0\x80\x81") << "a--" << "a--";
+        QTest::newRow("lone surrogate") << QString("a") + QChar(0xd83d) << "a-" << "a-";
         QTest::newRow("empty") << "" << "" << "";
     }
 

@@ -215,8 +215,13 @@ private slots:
                                   "security risk and isn't allowed.";
         QTest::newRow("overrides .") << "overrides" << "." << overrides.arg(".");
         QTest::newRow("overrides ../x") << "overrides" << "../x" << overrides.arg("../x");
-        QTest::newRow("file name ../../instance.cfg") << "name" << "../../instance.cfg" << "";
-        QTest::newRow("blocked copy ../../instance.cfg") << "blocked" << "../../instance.cfg" << "";
+        // A name from the platform is refused as a whole, never renamed into a plain one.
+        const QString outside = "The modpack is trying to download a file outside of the instance folder (%1). This "
+                                "is a security risk and isn't allowed.";
+        for (const char* name : { "../../instance.cfg", "../../../zz-escape.jar", "sub/a.jar", "..", "a\x01.jar" }) {
+            QTest::newRow(qPrintable(QStringLiteral("file name %1").arg(name))) << "name" << name << outside.arg(name);
+            QTest::newRow(qPrintable(QStringLiteral("blocked copy %1").arg(name))) << "blocked" << name << outside.arg(name);
+        }
         QTest::newRow("wrong bytes") << "bytes" << "" << "";
     }
 
@@ -250,21 +255,14 @@ private slots:
         const auto run = m_env->import(QUrl::fromLocalFile(pack("Pack", "1.0", { mod }, { Fixture::file("overrides/o.txt", "o") },
                                                                 overrides)),
                                        "Pack");
-        if (kind == "name") {
-            // The file record makes the name a plain file name: it lands in "mods".
-            QVERIFY2(run.succeeded, qPrintable(run.reason));
-            QVERIFY(TestFiles::read(onlyInstance() + "/instance.cfg").contains("ManagedPackType"));
-            QCOMPARE(TestFiles::read(onlyInstance() + "/minecraft/mods/..-..-instance.cfg"), mod.bytes);
-            return;
-        }
-        if (kind == "blocked") {
-            // Installs without the file: its name cannot replace the instance's own.
-            QVERIFY2(run.succeeded, qPrintable(run.reason));
-            QVERIFY(!TestFiles::read(onlyInstance() + "/instance.cfg").contains("evil"));
-            QCOMPARE(TestFiles::read(m_env->path("downloads/evil")), QByteArray("evil"));
-            return;
-        }
         QVERIFY(!run.succeeded);
+        if (kind == "name" || kind == "blocked") {
+            // Refused before any question about the files and before any download.
+            QVERIFY(m_env->prompts.blockedAsked.isEmpty());
+            QCOMPARE(m_env->cdn.requests().size(), 0);
+            if (kind == "blocked")
+                QCOMPARE(TestFiles::read(m_env->path("downloads/evil")), QByteArray("evil"));
+        }
         if (!expected.isEmpty())
             QCOMPARE(run.reason, expected);
         else
@@ -346,10 +344,29 @@ private slots:
         QCOMPARE(TestFiles::read(game + "/config/new.txt"), QByteArray("n"));
         QCOMPARE(TestFiles::read(game + "/mods/user.jar"), QByteArray("mine"));
         QCOMPARE(setting(instance, "MaxMemAlloc"), QStringLiteral("1234"));
+        QCOMPARE(setting(instance, "ExportVersion"), QStringLiteral("2.0"));
         QStringList fetched;
         for (const auto& request : m_env->cdn.requests())
             fetched << QString::fromUtf8(request.path);
         QCOMPARE(fetched, QStringList{ "/cf/33" });
+    }
+
+    // The suggested name is the pack's own name with its new version, not the
+    // name the archive's file happened to have.
+    void updateSuggestsThePackNameWithTheNewVersion()
+    {
+        const CfFile a{ 1, 11, jar(scratch(), "a"), "a.jar" };
+        serve({ a });
+        QVERIFY(m_env->import(QUrl::fromLocalFile(pack("QVL CF Pack", "1.0.0", { a })), "QVL CF Pack 1.0.0").succeeded);
+        m_env->list->loadList();
+        m_env->instancePrompts.rename = RenameChoice::Change;
+        const QMap<QString, QString> info{ { "pack_id", "77" }, { "pack_version_id", "2" },
+                                           { "original_instance_id", m_env->list->at(0)->id() } };
+        const auto run = m_env->import(QUrl::fromLocalFile(pack("QVL CF Pack", "1.1.0", { a })), "qvl-cf-pack", false, info);
+        QVERIFY2(run.succeeded, qPrintable(run.reason));
+        QCOMPARE(m_env->instancePrompts.renameAsked, 1);
+        QCOMPARE(m_env->instancePrompts.renameSuggested, QStringLiteral("QVL CF Pack 1.1.0"));
+        QCOMPARE(m_env->list->at(0)->name(), QStringLiteral("QVL CF Pack 1.1.0"));
     }
 
     void updateWithFailedFetch_data()

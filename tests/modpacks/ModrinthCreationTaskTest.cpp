@@ -181,9 +181,9 @@ private slots:
         const quint64 hostLinks = QFileInfo("/etc/hostname").exists() ? hardLinks("/etc/hostname") : 0;
         const auto run = m_env->import(QUrl::fromLocalFile(pack), "Pack");
         QCOMPARE(hostLinks, QFileInfo("/etc/hostname").exists() ? hardLinks("/etc/hostname") : 0);
-        if (kind == "entry" && (value == "/x" || value == "hardlink")) {
-            // The archive layer lands a leading "/" below the staging folder and
-            // never links out of it: the pack installs, with nothing outside.
+        if (kind == "entry" && value == "hardlink") {
+            // The archive layer never links out of the staging folder: the
+            // pack installs, with nothing outside.
             QVERIFY2(run.succeeded, qPrintable(run.reason));
             QCOMPARE(TestFiles::read(m_env->path("canary")), QByteArray("canary"));
             QVERIFY(!QFileInfo::exists("/x"));
@@ -287,8 +287,18 @@ private slots:
         QVERIFY(!QFileInfo::exists(game + "/saves/w/level.dat"));
         QCOMPARE(TestFiles::read(game + "/config/new.txt"), QByteArray("n"));
         QCOMPARE(TestFiles::read(game + "/mods/user.jar"), QByteArray("mine"));
+        // The dropped mod's record goes with it; the kept and new ones stay.
+        QStringList recordFiles;
+        for (const QString& record : QDir(game + "/mods/.index").entryList({ "*.pw.toml" }))
+            for (const QByteArray& line : TestFiles::read(game + "/mods/.index/" + record).split('\n'))
+                if (line.startsWith("filename"))
+                    recordFiles << QString::fromUtf8(line);
+        recordFiles.sort();
+        QCOMPARE(recordFiles, (QStringList{ "filename = 'a.jar'", "filename = 'c.jar'" }));
         QCOMPARE(setting(instance, "MaxMemAlloc"), QStringLiteral("1234"));
         QCOMPARE(setting(instance, "JavaPath"), QStringLiteral("/opt/java"));
+        // An export starts from the version the pack is at now.
+        QCOMPARE(setting(instance, "ExportVersion"), QStringLiteral("v2"));
         QCOMPARE(setting(instance, "ManagedPackType"), QStringLiteral("modrinth"));
         QStringList fetched;
         for (const auto& request : m_env->cdn.requests()) {

@@ -91,9 +91,11 @@ struct FakeInstancePrompts : InstancePrompts {
         ++updateAsked;
         return update;
     }
-    RenameChoice askRenameToNewVersion(QWidget*, const QString&, const QString&) override
+    QString renameSuggested;
+    RenameChoice askRenameToNewVersion(QWidget*, const QString&, const QString& newName) override
     {
         ++renameAsked;
+        renameSuggested = newName;
         return rename;
     }
     SaveRemovalAnswer askToDeleteSaves(QWidget*) override

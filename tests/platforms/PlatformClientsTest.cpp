@@ -1,5 +1,6 @@
 #include "buildconfig/BuildConfigOverride.h"
 #include "net/Environment.h"
+#include "net/JobFailurePrompt.h"
 #include "platforms/FlameAPI.h"
 #include "platforms/ModrinthAPI.h"
 #include "support/TestHttpServer.h"
@@ -632,6 +633,34 @@ private slots:
         const auto categories = flame().loadModCategories(&reply);
         QCOMPARE(categories.size(), 2);
         QCOMPARE(categories[1].id, QStringLiteral("2"));
+    }
+
+    // A category list loads in the background: its failure is shown by the
+    // page, never put to the user as a "Network error" question.
+    void categoryListsNeverAsk_data()
+    {
+        QTest::addColumn<QString>("provider");
+        QTest::newRow("Modrinth") << "modrinth";
+        QTest::newRow("CurseForge") << "flame";
+    }
+    void categoryListsNeverAsk()
+    {
+        QFETCH(QString, provider);
+        struct CountingPrompt : Net::JobFailurePrompt {
+            int asked = 0;
+            void ask(const Net::JobFailureReport&, QObject*, std::function<void(bool)> answer) override
+            {
+                ++asked;
+                answer(false);
+            }
+        } prompt;
+        Net::JobFailurePrompt::Scoped scoped(&prompt);
+        const auto gone = [](const TestHttpServer::Request&) { return Response::withStatus(404); };
+        m_modrinth.setHandler(gone);
+        m_flame.setHandler(gone);
+        auto handle = provider == "modrinth" ? modrinth().getModCategories() : flame().getModCategories();
+        QVERIFY(run(handle.job).startsWith("failed"));
+        QCOMPARE(prompt.asked, 0);
     }
 
     void flameChangelog()

@@ -222,14 +222,15 @@ std::expected<void, QString> checkExtractedLinks(const QString& root, const QStr
 }
 
 EntryWriter::EntryWriter(QString diskRoot, QString subfolder, bool canMove, ExtractedPaths& paths,
-                         std::function<bool()> cancelled)
+                         std::function<bool()> cancelled, std::function<bool(qint64)> sizeLimit)
     : m_writer(makeDiskWriter()),
       m_diskRoot(std::move(diskRoot)),
       m_root(m_diskRoot),
       m_subfolder(std::move(subfolder)),
       m_canMove(canMove),
       m_paths(paths),
-      m_cancelled(std::move(cancelled))
+      m_cancelled(std::move(cancelled)),
+      m_sizeLimit(std::move(sizeLimit))
 {}
 
 std::expected<void, QString> EntryWriter::write(ArchiveReader::File* file, QString targetFile, QString diskFile,
@@ -262,7 +263,7 @@ std::expected<void, QString> EntryWriter::write(ArchiveReader::File* file, QStri
     const bool existedBefore = !m_folders.madeHere(parent) && existsOnDisk(diskFile);
     const bool plain = file->isFile();
     if (auto written = file->writeFile(m_writer.get(), writerPath(m_diskRoot, diskFile, m_inRoot), m_root, false,
-                                       m_subfolder, m_cancelled);
+                                       m_subfolder, m_cancelled, m_sizeLimit);
         !written) {
         // Whatever libarchive had begun to write for this entry goes too.
         if (!existedBefore)

@@ -97,8 +97,9 @@ struct ExtractedPaths {
 class EntryWriter {
 public:
     // cancelled is asked between the data blocks of an entry.
+    // sizeLimit is told the bytes of every data block before it is written.
     EntryWriter(QString diskRoot, QString subfolder, bool canMove, ExtractedPaths& paths,
-                std::function<bool()> cancelled = {});
+                std::function<bool()> cancelled = {}, std::function<bool(qint64)> sizeLimit = {});
 
     // Writes file at diskFile, parent being its folder on disk (made first
     // when makeParent), and notes it as targetFile. A failure removes what was
@@ -119,6 +120,7 @@ private:
     bool m_inRoot = false;
     ExtractedPaths& m_paths;
     std::function<bool()> m_cancelled;
+    std::function<bool(qint64)> m_sizeLimit;
 };
 
 // Ends an extraction below target: checks the links it wrote, and when that or

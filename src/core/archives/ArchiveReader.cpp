@@ -118,6 +118,11 @@ int64_t ArchiveReader::File::size()
     return archive_entry_size(m_entry);
 }
 
+bool ArchiveReader::File::sizeDeclared()
+{
+    return archive_entry_size_is_set(m_entry) != 0;
+}
+
 bool ArchiveReader::File::isFile()
 {
     return (archive_entry_filetype(m_entry) & 0xF000) == 0x8000;
@@ -203,6 +208,11 @@ QString pathBelowRoot(const QDir& root, QString name)
     return name.isEmpty() ? root.path() : root.filePath(name);
 }
 
+QString damagedEntry(const QString& name, qint64 declared)
+{
+    return QStringLiteral("The archive is damaged: %1 does not inflate to the %2 bytes it declares").arg(name).arg(declared);
+}
+
 QString withoutTrailingSlashes(QString path)
 {
     while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
@@ -215,7 +225,8 @@ QString withoutTrailingSlashes(QString path)
 std::expected<void, QString> ArchiveReader::File::writeFile(archive* out, const QString& targetFileName,
                                                             std::optional<QDir> root, bool notBlock,
                                                             const QString& subfolder,
-                                                            const std::function<bool()>& cancelled)
+                                                            const std::function<bool()>& cancelled,
+                                                            const std::function<bool(qint64)>& sizeLimit)
 {
     if (root) {
         // A FIFO or device left in an instance blocks or worse whatever opens it later.
@@ -280,11 +291,18 @@ std::expected<void, QString> ArchiveReader::File::writeFile(archive* out, const 
         return std::unexpected(QStringLiteral("Failed to write header: %1").arg(errorText(out)));
 
     // A truncated or corrupt entry fails the write; libarchive reports a bad
-    // checksum as a warning, which must not count as a written file.
-    if (archive_entry_size(m_entry) > 0) {
+    // checksum as a warning, which must not count as a written file. A plain
+    // file is read even when it declares no bytes, and must yield exactly the
+    // size its header declares: a lying directory is a damaged archive, and
+    // the declared sizes are what the extraction bounds are judged by.
+    const bool plainFile = archive_entry_filetype(m_entry) == AE_IFREG && !archive_entry_hardlink(m_entry);
+    const bool sizeDeclared = plainFile && archive_entry_size_is_set(m_entry);
+    const la_int64_t declared = sizeDeclared ? archive_entry_size(m_entry) : -1;
+    if (archive_entry_size(m_entry) > 0 || plainFile) {
         const void* block = nullptr;
         size_t size = 0;
         la_int64_t offset = 0;
+        la_int64_t inflated = 0;
         while (true) {
             if (cancelled && cancelled())
                 return std::unexpected(QStringLiteral("Cancelled"));
@@ -295,6 +313,11 @@ std::expected<void, QString> ArchiveReader::File::writeFile(archive* out, const 
                 qCritical() << "Failed reading data block:" << errorText(m_archive);
                 return std::unexpected(QStringLiteral("Failed reading data block: %1").arg(errorText(m_archive)));
             }
+            inflated = qMax<la_int64_t>(inflated, offset + la_int64_t(size));
+            if (sizeDeclared && inflated > declared)
+                return std::unexpected(damagedEntry(filename(), declared));
+            if (sizeLimit && !sizeLimit(la_int64_t(size)))
+                return std::unexpected(QStringLiteral("%1 inflates past the size the archive may unpack to").arg(filename()));
             const auto written = notBlock ? archive_write_data(out, block, size)
                                           : archive_write_data_block(out, block, size, offset);
             if (static_cast<int32_t>(written) < 0 || (notBlock && static_cast<size_t>(written) != size)) {
@@ -302,6 +325,8 @@ std::expected<void, QString> ArchiveReader::File::writeFile(archive* out, const 
                 return std::unexpected(QStringLiteral("Failed reading data block: %1").arg(errorText(out)));
             }
         }
+        if (sizeDeclared && inflated != declared)
+            return std::unexpected(damagedEntry(filename(), declared));
     }
 
     const int finished = archive_write_finish_entry(out);

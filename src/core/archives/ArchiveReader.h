@@ -52,10 +52,15 @@ public:
         // from the entry names, and a link to an entry outside subfolder is
         // refused. A link is made and judged without trailing slashes.
         // cancelled is asked between data blocks; when it answers true the
-        // entry fails with "Cancelled".
+        // entry fails with "Cancelled". sizeLimit is told the bytes of each
+        // block before it is written; when it answers false the entry fails.
+        // A file whose data is not the size its header declares fails too.
         std::expected<void, QString> writeFile(archive* out, const QString& targetFileName, std::optional<QDir> root,
                                                bool notBlock, const QString& subfolder = QString(),
-                                               const std::function<bool()>& cancelled = {});
+                                               const std::function<bool()>& cancelled = {},
+                                               const std::function<bool(qint64)>& sizeLimit = {});
+        // Whether the header declares the entry's inflated size.
+        bool sizeDeclared();
 
         int readNextHeader();
         const char* errorString();

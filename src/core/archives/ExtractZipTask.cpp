@@ -6,7 +6,9 @@
 
 #include <QDebug>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMutex>
 #include <QThreadPool>
 #include <QUrl>
@@ -37,6 +39,7 @@ struct ExtractZipTask::Job {
     ArchiveReader input;
     const QDir outputDir;
     const QString subdirectory;
+    bool refuseOddNames = false;
     // The worker's own outcome: a cancel drops the future's result even when
     // it came after the last entry was written.
     std::optional<Result> outcome;
@@ -52,6 +55,79 @@ ExtractZipTask::ExtractZipTask(QString input, QDir outputDir, QString subdirecto
     m_job->owner = this;
     connect(&m_zipWatcher, &QFutureWatcherBase::finished, this, &ExtractZipTask::finish);
 }
+
+void ExtractZipTask::setRefuseOddNames(bool refuse)
+{
+    m_job->refuseOddNames = refuse;
+}
+
+qint64 ExtractZipTask::inflatedBound(qint64 archiveSize)
+{
+    return qMax(minInflatedBound, archiveSize * maxInflationRatio);
+}
+
+namespace {
+
+bool holdsControlCharacters(const QString& name)
+{
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || (c.unicode() >= 0x80 && c.unicode() < 0xa0))
+            return true;
+    }
+    return false;
+}
+
+// The name as it can be shown: control characters as escapes.
+QString shownName(const QString& name)
+{
+    QString shown;
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || (c.unicode() >= 0x80 && c.unicode() < 0xa0))
+            shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            shown += c;
+    }
+    return shown;
+}
+
+// The inflated sizes a zip's central directory declares, by entry name; empty
+// for anything that is not a plain zip (zip64 sizes are left to libarchive).
+QHash<QString, qint64> zipDirectorySizes(const QString& path)
+{
+    QHash<QString, qint64> sizes;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() < 22)
+        return sizes;
+    const qint64 tailSize = qMin<qint64>(file.size(), 22 + 0xffff);
+    file.seek(file.size() - tailSize);
+    const QByteArray tail = file.read(tailSize);
+    const qsizetype end = tail.lastIndexOf(QByteArrayLiteral("PK\x05\x06"));
+    if (end < 0 || end + 22 > tail.size())
+        return sizes;
+    const auto u16 = [](const QByteArray& b, qsizetype at) { return quint32(quint8(b[at])) | quint32(quint8(b[at + 1])) << 8; };
+    const auto u32 = [&u16](const QByteArray& b, qsizetype at) { return u16(b, at) | u16(b, at + 2) << 16; };
+    const quint32 directorySize = u32(tail, end + 12);
+    const quint32 directoryOffset = u32(tail, end + 16);
+    if (directoryOffset == 0xffffffffu || directorySize == 0xffffffffu || directorySize > (64u << 20))
+        return sizes;
+    if (!file.seek(directoryOffset))
+        return sizes;
+    const QByteArray directory = file.read(directorySize);
+    qsizetype at = 0;
+    while (at + 46 <= directory.size() && directory.mid(at, 4) == QByteArrayLiteral("PK\x01\x02")) {
+        const quint32 size = u32(directory, at + 24);
+        const qsizetype nameLength = u16(directory, at + 28);
+        const qsizetype next = at + 46 + nameLength + u16(directory, at + 30) + u16(directory, at + 32);
+        if (next > directory.size())
+            break;
+        if (size != 0xffffffffu)
+            sizes.insert(QString::fromUtf8(directory.mid(at + 46, nameLength)), size);
+        at = next;
+    }
+    return sizes;
+}
+
+}  // namespace
 
 ExtractZipTask::~ExtractZipTask()
 {
@@ -89,24 +165,79 @@ ExtractZipTask::Result ExtractZipTask::extractZip(Job& job, QPromise<Result>& pr
     const QString diskRoot = resolvedPath(target);
 
     qDebug() << "Extracting subdir" << job.subdirectory << "from" << job.input.archivePath() << "to" << target;
-    if (auto listed = job.input.collectFiles(true); !listed)
+    // The headers are read first: the names and the declared sizes are judged
+    // before anything is written.
+    const qint64 bound = inflatedBound(QFileInfo(job.input.archivePath()).size());
+    qint64 fileCount = 0;
+    qint64 declaredTotal = 0;
+    QString refusal;
+    // A zip's directory and an entry's own header must tell one size: the
+    // bounds are judged by it, and libarchive inflates by the header.
+    const QHash<QString, qint64> directorySizes = zipDirectorySizes(job.input.archivePath());
+    const auto listed = job.input.walkEntries([&](ArchiveReader::File* file) -> std::expected<bool, QString> {
+        if (promise.isCanceled())
+            return true;
+        const QString name = file->filename();
+        if (job.refuseOddNames && (name.startsWith(QLatin1Char('/')) || holdsControlCharacters(name))) {
+            refusal = tr("Extracting %1 was cancelled, because it was effectively outside of the target path %2")
+                          .arg(shownName(name), target);
+            return true;
+        }
+        if (file->isFile()) {
+            const auto listedSize = directorySizes.constFind(name);
+            if (listedSize != directorySizes.cend() && file->sizeDeclared() && *listedSize != file->size()) {
+                refusal = tr("The archive is damaged: its directory declares %1 bytes for %2, which inflates to %3")
+                              .arg(*listedSize)
+                              .arg(shownName(name))
+                              .arg(file->size());
+                return true;
+            }
+            ++fileCount;
+            if (file->sizeDeclared() && file->size() > 0)
+                declaredTotal += file->size();
+            else if (listedSize != directorySizes.cend())
+                declaredTotal += *listedSize;
+        }
+        if (declaredTotal > bound) {
+            refusal = tr("The archive would unpack to more than %1 bytes, far more than an archive of its size "
+                         "holds; it is not extracted.")
+                          .arg(bound);
+            return true;
+        }
+        return false;
+    });
+    if (!listed)
         return std::unexpected(listed.error());
+    if (promise.isCanceled()) {
+        job.stoppedByCancel = true;
+        return std::unexpected(QStringLiteral("Cancelled"));
+    }
+    if (!refusal.isEmpty())
+        return std::unexpected(refusal);
 
     // Reports reach the task on its own thread, in the order sent.
-    if (job.input.getFiles().isEmpty()) {
+    if (fileCount == 0) {
         job.report([](ExtractZipTask& task) { task.logWarning(tr("Extracting empty archives seems odd...")); });
         return {};
     }
 
     job.report([](ExtractZipTask& task) { task.setStatus(QStringLiteral("Extracting files...")); });
-    const qint64 total = job.input.getFiles().size();
+    const qint64 total = fileCount;
     job.report([total](ExtractZipTask& task) { task.setProgress(0, total); });
 
     ExtractedPaths paths;
     Result result;
+    // Entries that declare no size, or lie about it, are held to the bound as
+    // they inflate.
+    qint64 inflated = 0;
+    const auto withinBound = [&inflated, bound](qint64 bytes) {
+        inflated += bytes;
+        return inflated <= bound;
+    };
     runWithOwnWorkingFolder([&](bool canMove) {
         // A cancel also stops a large entry between its data blocks.
-        EntryWriter entries(diskRoot, job.subdirectory, canMove, paths, [&promise] { return promise.isCanceled(); });
+        EntryWriter entries(diskRoot, job.subdirectory, canMove, paths, [&promise] { return promise.isCanceled(); },
+                            withinBound);
         qint64 visited = 0;
         QElapsedTimer sinceReport;
         sinceReport.start();

@@ -23,6 +23,18 @@ public:
     // back what it wrote, as an abort does; this never waits for it.
     ~ExtractZipTask() override;
 
+    // Refuses, before anything is written, an archive with an entry whose
+    // name is absolute or holds control characters, instead of placing it
+    // below the target. For archives from outside (packs).
+    void setRefuseOddNames(bool refuse);
+
+    // No archive unpacks to more than this many bytes, nor to more than
+    // maxInflationRatio times its own size once past it: no real archive
+    // does, a zip bomb does.
+    static constexpr qint64 minInflatedBound = qint64(512) << 20;
+    static constexpr qint64 maxInflationRatio = 100;
+    static qint64 inflatedBound(qint64 archiveSize);
+
 public slots:
     bool abort() override;
 

@@ -1,5 +1,7 @@
 #include "modpacks/flame/FileResolvingTask.h"
 
+#include "modpacks/PackPaths.h"
+
 #include "core/Json.h"
 #include "net/NetJob.h"
 #include "core/settings/SettingsObject.h"
@@ -121,6 +123,12 @@ void FileResolvingTask::netJobFinished(QByteArray* response)
             qDebug() << "Ignoring file" << fileId << "that the pack does not list";
             continue;
         }
+        // The name is used as the platform gave it, or not at all.
+        const QString givenName = object->value(QStringLiteral("fileName")).toString();
+        if (Modpacks::isPlainFileName(givenName))
+            version->fileName = givenName;
+        else
+            m_unsafeFileNames << givenName;
         m_manifest.files[fileId].version = *version;
         if (blockedWithSha1(*version))
             blockedHashes << version->hash;

@@ -17,6 +17,9 @@ public:
 
     bool canAbort() const override { return true; }
     const Flame::Manifest& resolvedManifest() const { return m_manifest; }
+    // File names the platform gave that are not plain file names (a folder
+    // part, control characters): the pack is refused, never renamed.
+    QStringList unsafeFileNames() const { return m_unsafeFileNames; }
 
 public slots:
     bool abort() override;
@@ -33,6 +36,7 @@ private:
     void projectsAnswered(QByteArray* response);
 
     Flame::Manifest m_manifest;
+    QStringList m_unsafeFileNames;
     Task::Ptr m_task;
     std::shared_ptr<TaskStepProgress> m_step;
 };

@@ -44,6 +44,12 @@ QString overridesOutside(const QString& overrides)
         .arg(overrides);
 }
 
+QString downloadOutside(const QString& name)
+{
+    return QObject::tr("The modpack is trying to download a file outside of the instance folder (%1). This is a security risk and isn't allowed.")
+        .arg(name);
+}
+
 // The made-up pack creator handle whose packs get the "steve" icon.
 const QString steveHandle = QStringLiteral("QuorvaleSteve");
 
@@ -242,6 +248,19 @@ void FlameCreationTask::buildInstance()
             return;
         }
     }
+    // Only the manifest and the overrides come from the archive; the
+    // instance's own files (settings, components, patches, feature store)
+    // are ours. The overrides folder may sit deeper: its first part stays
+    // until it has moved, and the rest of that part goes after.
+    const QString overridesTop = QDir::cleanPath(m_manifest.overrides).section(QLatin1Char('/'), 0, 0, QString::SectionSkipEmpty);
+    if (overridesTop == QLatin1String("flame")) {
+        emitFailed(overridesOutside(m_manifest.overrides));
+        return;
+    }
+    if (!Modpacks::keepOnly(stagingPath(), { QStringLiteral("manifest.json"), overridesTop })) {
+        emitFailed(tr("Could not clear the staging folder of the pack's other files."));
+        return;
+    }
     const QString flameFolder = FS::combinePath(stagingPath(), QStringLiteral("flame"));
     const QString keptManifest = FS::combinePath(flameFolder, QStringLiteral("manifest.json"));
     FS::ensureFilePathExists(keptManifest);
@@ -270,6 +289,10 @@ void FlameCreationTask::buildInstance()
                 return;
             }
         }
+    }
+    if (!Modpacks::keepOnly(stagingPath(), { QStringLiteral("flame"), m_rootPath })) {
+        emitFailed(tr("Could not clear the staging folder of the pack's other files."));
+        return;
     }
 
     QPointer<FlameCreationTask> self(this);
@@ -460,6 +483,7 @@ void FlameCreationTask::finishBuild(const QString& loaderVersion)
     }
 
     applyManagedPackInfo(m_createdInstance.get());
+    applyExportVersion(m_createdInstance.get());
     if (!m_existingInstance)
         m_createdInstance->setName(name());
     m_createdInstance->saveNow();
@@ -480,6 +504,11 @@ void FlameCreationTask::finishBuild(const QString& loaderVersion)
 
 void FlameCreationTask::idResolverSucceeded()
 {
+    // Names are judged before any question about the files is asked.
+    if (const QStringList unsafe = m_resolver->unsafeFileNames(); !unsafe.isEmpty()) {
+        emitFailed(downloadOutside(unsafe.first()));
+        return;
+    }
     const auto& files = m_resolver->resolvedManifest().files;
     QStringList optional;
     for (const Flame::File& file : files)
@@ -503,7 +532,7 @@ void FlameCreationTask::idResolverSucceeded()
                 mod.targetFolder = file.targetFolder;
                 mod.disabled = !file.required &&
                                !self->m_selectedOptionalFiles.contains(
-                                   file.targetFolder + QLatin1Char('/') + FS::removeInvalidPathChars(file.version.fileName));
+                                   file.targetFolder + QLatin1Char('/') + file.version.fileName);
                 blocked << mod;
             }
         }
@@ -587,14 +616,13 @@ void FlameCreationTask::setupDownloadJob()
     const auto& files = m_resolver->resolvedManifest().files;
     QDir().mkpath(gameFolder());
     for (const Flame::File& file : files) {
-        const QString fileName = FS::removeInvalidPathChars(file.version.fileName);
+        const QString fileName = file.version.fileName;
         QString relative = file.targetFolder + QLatin1Char('/') + fileName;
         if (!file.required && !m_selectedOptionalFiles.contains(relative))
             relative += QStringLiteral(".disabled");
         const auto destination = fileName.isEmpty() ? std::nullopt : Modpacks::pathInside(gameFolder(), relative);
         if (!destination) {
-            emitFailed(tr("The modpack is trying to download a file outside of the instance folder (%1). This is a security risk and isn't allowed.")
-                           .arg(m_rootPath + QLatin1Char('/') + relative));
+            emitFailed(downloadOutside(m_rootPath + QLatin1Char('/') + relative));
             return;
         }
         if (file.version.downloadUrl.isEmpty())
@@ -702,13 +730,17 @@ void FlameCreationTask::finishInstall()
         setAbortable(false);
         BaseInstance* existing = *m_existingInstance;
         const QString oldName = existing->name();
-        const QString newName = name();
+        // The pack's own name with its new version, as the old name was built.
+        const QString newName = m_manifest.name.isEmpty() || m_manifest.version.isEmpty()
+                                    ? name()
+                                    : m_manifest.name + QLatin1Char(' ') + m_manifest.version;
         if (oldName.contains(existing->getManagedPackVersionName()) && oldName != newName &&
             askRenameToNewVersion(m_parent, oldName, newName) == RenameChoice::Change) {
             existing->setName(newName);
             m_createdInstance->setName(newName);
         }
         applyManagedPackInfo(existing);
+        applyExportVersion(existing);
     }
     if (shouldOverride()) {
         setAbortable(false);
@@ -729,4 +761,12 @@ void FlameCreationTask::applyManagedPackInfo(BaseInstance* instance)
                                  m_manifest.version);
     else
         instance->setManagedPack(QStringLiteral("flame"), QString(), name(), QString(), QString());
+}
+
+void FlameCreationTask::applyExportVersion(BaseInstance* instance) const
+{
+    // An export of the instance starts from the version the pack is at now.
+    const auto settings = instance->settings();
+    if (!m_manifest.version.isEmpty() && settings && settings->contains(QStringLiteral("ExportVersion")))
+        settings->set(QStringLiteral("ExportVersion"), m_manifest.version);
 }

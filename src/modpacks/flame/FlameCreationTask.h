@@ -53,6 +53,7 @@ private:
                              const QString& mcVersion, std::function<void(std::optional<QString>)> done);
     void confirmUntrustedFiles(std::function<void(bool)> answer);
     void applyManagedPackInfo(BaseInstance* instance);
+    void applyExportVersion(BaseInstance* instance) const;
     QString gameFolder() const;
 
     std::shared_ptr<Flame::FileResolvingTask> m_resolver;

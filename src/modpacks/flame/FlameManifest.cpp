@@ -52,6 +52,10 @@ std::expected<void, QString> readManifestV1(Manifest& manifest, const QJsonObjec
     manifest.name = root.value(QStringLiteral("name")).toString(QStringLiteral("Unnamed"));
     manifest.version = root.value(QStringLiteral("version")).toString();
     manifest.author = root.value(QStringLiteral("author")).toString(QStringLiteral("Anonymous"));
+    if (root.contains(QStringLiteral("files")) && !root.value(QStringLiteral("files")).isArray())
+        return std::unexpected(QStringLiteral("The manifest's 'files' is not a list of files"));
+    if (root.contains(QStringLiteral("overrides")) && !root.value(QStringLiteral("overrides")).isString())
+        return std::unexpected(QStringLiteral("The manifest's 'overrides' is not a folder name"));
     for (const QJsonValue& element : root.value(QStringLiteral("files")).toArray()) {
         auto object = requireObject(element, QStringLiteral("Value"));
         if (!object)

@@ -17,12 +17,15 @@
 #include "net/ChecksumValidator.h"
 #include "net/Environment.h"
 #include "net/NetJob.h"
+#include "net/SizeValidator.h"
 #include "platforms/ModLoaderType.h"
+#include "platforms/Packwiz.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 namespace {
 
@@ -71,6 +74,7 @@ bool ModrinthCreationTask::readPackIndex(const QString& indexPath, std::vector<M
         if (m_managedVersionId.isEmpty())
             m_managedVersionId = read.versionId;
         m_managedName = read.name;
+        m_indexVersion = read.versionId;
     }
     for (auto& file : read.required)
         files.push_back(std::move(file));
@@ -81,6 +85,24 @@ bool ModrinthCreationTask::readPackIndex(const QString& indexPath, std::vector<M
     if (takePackData) {
         m_minecraftVersion = read.minecraftVersion;
         m_fabricVersion = read.fabricVersion;
+        // Every path is judged before any question is asked or file placed.
+        const QString gameFolder = FS::combinePath(stagingPath(), m_rootPath);
+        QSet<QString> seen;
+        for (const auto* list : { &files, &read.optional }) {
+            for (const auto& file : *list) {
+                if (!Modpacks::isPlainPackPath(file.path) || !Modpacks::pathInside(gameFolder, file.path)) {
+                    emitFailed(arbitraryLocation(file.path));
+                    return false;
+                }
+                const QString cleaned = QDir::cleanPath(file.path);
+                if (seen.contains(cleaned)) {
+                    emitFailed(tr("Could not understand pack index:\n") +
+                               tr("The index lists more than one file at %1.").arg(file.path));
+                    return false;
+                }
+                seen.insert(cleaned);
+            }
+        }
     }
     if (askOptional) {
         m_optional = std::move(read.optional);
@@ -223,6 +245,12 @@ void ModrinthCreationTask::buildInstance()
 
 void ModrinthCreationTask::placeFiles()
 {
+    // Only the index and the overrides come from the archive; the instance's
+    // own files (settings, components, patches, feature store) are ours.
+    if (!Modpacks::keepOnly(stagingPath(), { indexName, QStringLiteral("overrides"), QStringLiteral("client-overrides") })) {
+        emitFailed(tr("Could not clear the staging folder of the pack's other files."));
+        return;
+    }
     const QString mrpackFolder = FS::combinePath(stagingPath(), QStringLiteral("mrpack"));
     const QString index = FS::combinePath(stagingPath(), indexName);
     const QString keptIndex = FS::combinePath(mrpackFolder, indexName);
@@ -297,6 +325,7 @@ void ModrinthCreationTask::createInstance()
             m_createdInstance->setIconKey(QStringLiteral("modrinth"));
     }
     applyManagedPackInfo(m_createdInstance.get());
+    applyExportVersion(m_createdInstance.get());
     if (!m_existingInstance)
         m_createdInstance->setName(name());
     settings->resumeSave();
@@ -306,7 +335,7 @@ void ModrinthCreationTask::createInstance()
     const QString gameFolder = FS::combinePath(stagingPath(), m_rootPath);
     QDir().mkpath(gameFolder);
     for (const auto& file : m_files) {
-        const QString name = FS::removeInvalidPathChars(file.path);
+        const QString name = file.path;
         const auto target = Modpacks::pathInside(gameFolder, name);
         if (!target) {
             emitFailed(arbitraryLocation(name));
@@ -353,6 +382,10 @@ void ModrinthCreationTask::addDownload(NetJob* job, const Modrinth::PackFile& fi
     auto download = Net::Request::makeFile(url, target);
     download->addHeaderProxy(new Net::ApiHeaderProxy(reason, m_minecraftVersion, m_loaderName, dependentOn));
     download->addValidator(new Net::ChecksumValidator(file.hashAlgorithm, QString::fromLatin1(file.hash.toHex())));
+    if (!file.sha1.isEmpty())
+        download->addValidator(new Net::ChecksumValidator(QCryptographicHash::Sha1, QString::fromLatin1(file.sha1.toHex())));
+    if (file.fileSize >= 0)
+        download->addValidator(new Net::SizeValidator(file.fileSize));
     if (withFallback) {
         // Only the second address is ever tried; its download decides.
         QPointer<NetJob> guardedJob(job);
@@ -403,6 +436,7 @@ void ModrinthCreationTask::finishInstall()
             m_createdInstance->setName(newName);
         }
         applyManagedPackInfo(existing);
+        applyExportVersion(existing);
     }
     if (shouldOverride()) {
         setAbortable(false);
@@ -412,8 +446,37 @@ void ModrinthCreationTask::finishInstall()
             emitFailed(tr("Failed to remove old conflicting files."));
             return;
         }
+        removeRecordsOfRemovedMods();
     }
     downloadGameFiles(m_createdInstance.get());
+}
+
+void ModrinthCreationTask::removeRecordsOfRemovedMods()
+{
+    // A mod the new version dropped takes its record along, or the content
+    // list keeps showing it as installed from the platform.
+    const QString mods = QDir(FS::combinePath(m_existingGameRoot, QStringLiteral("mods"))).absolutePath();
+    const QDir records(FS::combinePath(mods, QStringLiteral(".index")));
+    if (!records.exists())
+        return;
+    QSet<QString> removed;
+    for (const QString& path : filesToRemove()) {
+        const QFileInfo info(path);
+        if (info.exists() || QDir(info.absolutePath()).absolutePath() != mods)
+            continue;
+        QString name = info.fileName();
+        if (name.endsWith(QLatin1String(".disabled")))
+            name.chop(9);
+        removed.insert(name);
+    }
+    if (removed.isEmpty())
+        return;
+    for (const auto& record : Packwiz::V1::readAllModMetadata(records)) {
+        const QString name = record.filename;
+        if (removed.contains(name) && !QFileInfo::exists(FS::combinePath(mods, name)) &&
+            !QFileInfo::exists(FS::combinePath(mods, name + QStringLiteral(".disabled"))))
+            Packwiz::V1::removeModMetadata(records, record.slug);
+    }
 }
 
 void ModrinthCreationTask::confirmUntrustedFiles(std::function<void(bool)> answer)
@@ -451,4 +514,12 @@ void ModrinthCreationTask::applyManagedPackInfo(BaseInstance* instance)
                                  packVersion());
     else
         instance->setManagedPack(QStringLiteral("modrinth"), QString(), name(), QString(), QString());
+}
+
+void ModrinthCreationTask::applyExportVersion(BaseInstance* instance) const
+{
+    // An export of the instance starts from the version the pack is at now.
+    const auto settings = instance->settings();
+    if (!m_indexVersion.isEmpty() && settings && settings->contains(QStringLiteral("ExportVersion")))
+        settings->set(QStringLiteral("ExportVersion"), m_indexVersion);
 }

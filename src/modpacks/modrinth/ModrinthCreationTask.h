@@ -53,7 +53,9 @@ private:
     void createInstance();
     void confirmUntrustedFiles(std::function<void(bool)> answer);
     void applyManagedPackInfo(BaseInstance* instance);
+    void applyExportVersion(BaseInstance* instance) const;
     void startMetadataStep();
+    void removeRecordsOfRemovedMods();
     void addDownload(NetJob* job, const Modrinth::PackFile& file, const QString& target, const QUrl& url,
                      bool withFallback, std::shared_ptr<QQueue<QUrl>> rest);
 
@@ -64,6 +66,7 @@ private:
     QString m_managedId;
     QString m_managedVersionId;
     QString m_managedName;
+    QString m_indexVersion;
     std::vector<Modrinth::PackFile> m_files;
     std::vector<Modrinth::PackFile> m_optional;
     bool m_indexRead = false;

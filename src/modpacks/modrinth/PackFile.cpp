@@ -5,6 +5,8 @@
 #include <QDebug>
 #include <QJsonArray>
 
+#include <utility>
+
 namespace Modrinth {
 
 QString checkPackTarget(const QJsonObject& dependencies)
@@ -31,9 +33,9 @@ bool isUsableDownload(const QUrl& url)
 
 namespace {
 
-bool isSha512Hex(const QString& text)
+bool isHexDigest(const QString& text, qsizetype digits)
 {
-    if (text.size() != 128)
+    if (text.size() != digits)
         return false;
     for (const QChar c : text) {
         const char16_t u = c.unicode();
@@ -63,6 +65,8 @@ std::expected<void, QString> readInto(PackIndex& index, const QString& path, boo
         index.versionId = root->value(QStringLiteral("versionId")).toString();
         index.name = root->value(QStringLiteral("name")).toString();
     }
+    if (root->contains(QStringLiteral("files")) && !root->value(QStringLiteral("files")).isArray())
+        return std::unexpected(QStringLiteral("The index's 'files' is not a list of files"));
     auto files = requireKeyList<QJsonObject>(*root, QStringLiteral("files"), label);
     if (!files)
         return std::unexpected(files.error());
@@ -72,6 +76,23 @@ std::expected<void, QString> readInto(PackIndex& index, const QString& path, boo
             return std::unexpected(filePath.error());
         PackFile file;
         file.path = filePath->replace(QLatin1Char('\\'), QLatin1Char('/'));
+        // A field of the wrong type is a malformed index, not a missing one.
+        for (const auto& [key, wanted] : { std::pair{ "env", QJsonValue::Object }, std::pair{ "downloads", QJsonValue::Array },
+                                           std::pair{ "fileSize", QJsonValue::Double } }) {
+            const QJsonValue value = entry.value(QLatin1String(key));
+            if (!value.isUndefined() && value.type() != wanted)
+                return std::unexpected(QStringLiteral("The '%1' of %2 is not %3")
+                                           .arg(QLatin1String(key), file.path,
+                                                wanted == QJsonValue::Object  ? QStringLiteral("an object")
+                                                : wanted == QJsonValue::Array ? QStringLiteral("a list")
+                                                                              : QStringLiteral("a number")));
+        }
+        if (entry.contains(QStringLiteral("fileSize"))) {
+            const double size = entry.value(QStringLiteral("fileSize")).toDouble();
+            if (size < 0 || size != double(qint64(size)) || size > 9007199254740992.0)
+                return std::unexpected(QStringLiteral("The 'fileSize' of %1 is not a whole number of bytes").arg(file.path));
+            file.fileSize = qint64(size);
+        }
         bool optional = false;
         const QJsonObject env = entry.value(QStringLiteral("env")).toObject();
         if (!env.isEmpty()) {
@@ -87,16 +108,21 @@ std::expected<void, QString> readInto(PackIndex& index, const QString& path, boo
         if (!sha512)
             return std::unexpected(sha512.error());
         // Anything but a whole digest would let a file through unchecked.
-        if (!isSha512Hex(*sha512))
+        if (!isHexDigest(*sha512, 128))
             return std::unexpected(QStringLiteral("'sha512' is not a SHA-512 digest"));
         file.hash = QByteArray::fromHex(sha512->toLatin1());
         file.hashAlgorithm = QCryptographicHash::Sha512;
+        if (hashes->contains(QStringLiteral("sha1"))) {
+            const QJsonValue sha1 = hashes->value(QStringLiteral("sha1"));
+            if (!sha1.isString() || !isHexDigest(sha1.toString(), 40))
+                return std::unexpected(QStringLiteral("The 'sha1' of %1 is not a SHA-1 digest").arg(file.path));
+            file.sha1 = QByteArray::fromHex(sha1.toString().toLatin1());
+        }
 
         const QJsonArray downloads = entry.value(QStringLiteral("downloads")).toArray();
         const QString lastText = downloads.isEmpty() ? QString() : downloads.last().toString();
         for (const QJsonValue& value : downloads) {
             const QString text = value.toString();
-            qWarning() << text;
             const bool isLast = text == lastText;
             const QUrl url(text, QUrl::TolerantMode);
             if (isUsableDownload(url)) {

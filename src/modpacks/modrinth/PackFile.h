@@ -17,6 +17,10 @@ struct PackFile {
     QString path;
     QCryptographicHash::Algorithm hashAlgorithm = QCryptographicHash::Sha512;
     QByteArray hash;
+    // The index's SHA-1, checked beside the SHA-512 when given.
+    QByteArray sha1;
+    // The declared size in bytes; -1 when the index gives none.
+    qint64 fileSize = -1;
     QQueue<QUrl> downloads;
     bool required = true;
 };

@@ -243,7 +243,18 @@ void ProgressDialog::changeStepProgress(const TaskStepProgress& task_progress)
     settleAfterThisTurn();
     if (!m_stepRows.contains(task_progress.uid))
         addStepRow(task_progress.uid);
-    m_stepRows.value(task_progress.uid)->setHidden(task_progress.isDone());
+    SubTaskProgressBar* row = m_stepRows.value(task_progress.uid);
+    // A finished row waits out of the layout: every layout pass visits every
+    // row it holds, hidden or not, and a long install finishes thousands.
+    if (task_progress.isDone()) {
+        if (m_rowsInLayout.remove(row))
+            ui->taskProgressLayout->removeWidget(row);
+        row->setHidden(true);
+    } else {
+        if (!m_rowsInLayout.contains(row))
+            putBackInOrder(row);
+        row->setHidden(false);
+    }
     // A step reports many times a turn; its row shows the turn's last report.
     m_pendingSteps.insert(task_progress.uid, task_progress);
 }
@@ -288,9 +299,32 @@ void ProgressDialog::settle()
 
 void ProgressDialog::addStepRow(const QUuid& uid)
 {
-    auto* row = new SubTaskProgressBar(this);
+    // Made in the rows' own widget: made in the dialog, adding it to the
+    // layout would move it there and walk the whole window's focus chain,
+    // which grows with every row a long install adds.
+    QWidget* rows = ui->taskProgressLayout->parentWidget();
+    auto* row = new SubTaskProgressBar(rows ? rows : this);
     m_stepRows.insert(uid, row);
+    m_rowOrder.insert(row, m_nextRowOrder++);
+    m_rowsInLayout.insert(row);
     ui->taskProgressLayout->addWidget(row);
+}
+
+void ProgressDialog::putBackInOrder(SubTaskProgressBar* row)
+{
+    // Rows keep the order their steps first reported in.
+    const quint64 order = m_rowOrder.value(row);
+    int low = 0, high = ui->taskProgressLayout->count();
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        auto* other = static_cast<SubTaskProgressBar*>(ui->taskProgressLayout->itemAt(middle)->widget());
+        if (m_rowOrder.value(other) < order)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    ui->taskProgressLayout->insertWidget(low, row);
+    m_rowsInLayout.insert(row);
 }
 
 void ProgressDialog::on_skipButton_clicked(bool)

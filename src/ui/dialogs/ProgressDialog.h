@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QSet>
 #include <QList>
 #include <QMetaObject>
 #include <QUuid>
@@ -56,6 +57,7 @@ private:
     void settleAfterThisTurn();
     void settle();
     void addStepRow(const QUuid& uid);
+    void putBackInOrder(SubTaskProgressBar* row);
     void showStep(const TaskStepProgress& task_progress);
     void abortIfAllowed();
 
@@ -63,6 +65,11 @@ private:
     Task* m_task = nullptr;
     QList<QMetaObject::Connection> m_connections;
     QHash<QUuid, SubTaskProgressBar*> m_stepRows;
+    // The order each row first reported in; the rows of running steps, the
+    // only ones in the layout.
+    QHash<SubTaskProgressBar*, quint64> m_rowOrder;
+    QSet<SubTaskProgressBar*> m_rowsInLayout;
+    quint64 m_nextRowOrder = 0;
     QHash<QUuid, TaskStepProgress> m_pendingSteps;
     bool m_settlePending = false;
     bool m_relayoutPending = false;

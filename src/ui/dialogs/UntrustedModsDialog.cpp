@@ -47,7 +47,7 @@ UntrustedModsDialog::UntrustedModsDialog(const QStringList& mods, QWidget* paren
 
     QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
     ok->setEnabled(false);
-    connect(confirm, &QCheckBox::clicked, ok, &QPushButton::setEnabled);
+    connect(confirm, &QCheckBox::toggled, ok, &QPushButton::setEnabled);
     confirm->setEnabled(false);
     m_confirmTimer = new QTimer(this);
     m_confirmTimer->setSingleShot(true);

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QIdentityProxyModel>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QAbstractListModel>
@@ -456,17 +457,37 @@ void ModFilterWidget::seedFromInstance()
     }
 }
 
-void ModFilterWidget::setCategories(const QList<ModPlatform::Category>& categories)
+namespace {
+
+// The group's old boxes go with their layout's widgets, so a second call leaves one set.
+QVBoxLayout* freshLayout(QGroupBox* group)
 {
-    // The old boxes go with their layout's widgets, so a second call leaves one set.
-    if (QLayout* old = ui->categoryGroup->layout()) {
+    if (QLayout* old = group->layout()) {
         while (QLayoutItem* item = old->takeAt(0)) {
             delete item->widget();
             delete item;
         }
         delete old;
     }
-    auto* layout = new QVBoxLayout(ui->categoryGroup);
+    return new QVBoxLayout(group);
+}
+
+}  // namespace
+
+void ModFilterWidget::setCategoriesFailed(const QString& reason)
+{
+    // A background list says so where its boxes would be, never in a box of its own.
+    auto* layout = freshLayout(ui->categoryGroup);
+    auto* label = new QLabel(tr("The categories could not be loaded: %1").arg(reason), ui->categoryGroup);
+    label->setObjectName(QStringLiteral("categoriesFailedLabel"));
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    layout->addWidget(label);
+}
+
+void ModFilterWidget::setCategories(const QList<ModPlatform::Category>& categories)
+{
+    auto* layout = freshLayout(ui->categoryGroup);
     for (const ModPlatform::Category& category : categories) {
         QString name = category.name;
         name.replace(QLatin1Char('-'), QLatin1Char(' '));

@@ -53,6 +53,8 @@ signals:
 
 public slots:
     void setCategories(const QList<ModPlatform::Category>& categories);
+    // The category list could not be had: the group says so instead of boxes.
+    void setCategoriesFailed(const QString& reason);
 
 private slots:
     void onVersionFilterChanged(int);

@@ -160,12 +160,21 @@ void VersionSelectWidget::onTaskSucceeded()
 
 void VersionSelectWidget::onTaskFailed(const QString& reason)
 {
-    QMessageBox* box = makeSelectableMessageBox(this, tr("Error"), tr("List update failed:\n%1").arg(reason),
-                                                QMessageBox::Warning, QMessageBox::Ok, QMessageBox::NoButton);
-    // The reason may carry a server's text.
-    box->setTextFormat(Qt::PlainText);
-    box->setModal(false);
-    box->show();
+    // A list that keeps failing says so in the one box still open, not in a
+    // stack of new ones.
+    const QString text = tr("List update failed:\n%1").arg(reason);
+    if (m_failureBox && m_failureBox->isVisible()) {
+        m_failureBox->setText(text);
+    } else {
+        delete m_failureBox;
+        QMessageBox* box = makeSelectableMessageBox(this, tr("Error"), text, QMessageBox::Warning, QMessageBox::Ok,
+                                                    QMessageBox::NoButton);
+        // The reason may carry a server's text.
+        box->setTextFormat(Qt::PlainText);
+        box->setModal(false);
+        box->show();
+        m_failureBox = box;
+    }
     onTaskSucceeded();
 }
 

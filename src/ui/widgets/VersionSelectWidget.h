@@ -4,6 +4,8 @@
 #include "meta/BaseVersion.h"
 #include "ui/widgets/VersionListView.h"
 
+#include <QMessageBox>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -70,6 +72,7 @@ private:
     VersionProxyModel* m_proxyModel = nullptr;
     int resizeOnColumn = 0;
     Task::Ptr m_loadTask;
+    QPointer<QMessageBox> m_failureBox;
     bool preferredSet = false;
 
     QVBoxLayout* verticalLayout = nullptr;

@@ -24,6 +24,43 @@ QStringList filesBelow(const QString& folder)
     return found;
 }
 
+// Sets the inflated size the central directory declares for one entry of a
+// zip, as a lying archive does; false when the entry is not found.
+bool declareSize(const QString& zip, const QByteArray& name, quint32 size, bool directoryOnly = false)
+{
+    QFile file(zip);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray bytes = file.readAll();
+    bool found = false;
+    for (qsizetype at = bytes.indexOf("PK\x01\x02"); at >= 0; at = bytes.indexOf("PK\x01\x02", at + 4)) {
+        const auto u16 = [&](qsizetype offset) { return quint8(bytes[offset]) | quint8(bytes[offset + 1]) << 8; };
+        const int nameLength = u16(at + 28);
+        if (bytes.mid(at + 46, nameLength) != name)
+            continue;
+        const auto u32 = [&](qsizetype offset) { return quint32(u16(offset)) | quint32(u16(offset + 2)) << 16; };
+        const auto put = [&](qsizetype offset) {
+            for (int i = 0; i < 4; ++i)
+                bytes[offset + i] = char((size >> (8 * i)) & 0xff);
+        };
+        // The directory, the entry's own header and its data descriptor all tell the same lie.
+        put(at + 24);
+        found = true;
+        if (directoryOnly)
+            continue;
+        const qsizetype local = u32(at + 42);
+        put(local + 22);
+        const qsizetype data = local + 30 + u16(local + 26) + u16(local + 28);
+        const qsizetype descriptor = data + qsizetype(u32(at + 20));
+        if (bytes.mid(descriptor, 4) == "PK\x07\x08")
+            put(descriptor + 12);
+        found = true;
+    }
+    file.seek(0);
+    file.write(bytes);
+    return found;
+}
+
 void extractZipTaskRunToEnd(Task& task)
 {
     QSignalSpy finished(&task, &Task::finished);
@@ -204,6 +241,56 @@ private slots:
         task.start();
         QVERIFY(finished.wait(20000) || finished.count() == 1);
         QCOMPARE(aborted.count(), 1);
+        QCOMPARE(filesBelow(target), QStringList());
+    }
+
+    // What no real archive does is refused, and nothing stays of it: a bomb
+    // declaring more than the bound (before anything is written), a directory
+    // lying about an entry's size either way, and for archives from outside
+    // names that are absolute or hold control characters.
+    void refusesHostileArchives_data()
+    {
+        QTest::addColumn<QList<Entry>>("entries");
+        QTest::addColumn<quint32>("declared");  // for the entry "lie"; 0 leaves the directory alone
+        QTest::addColumn<QString>("error");
+        const QList<Entry> lie{ Fixture::file("ok", "fine"), Fixture::file("lie", QByteArray(4096, 'x')) };
+        QTest::newRow("bomb past the bound")
+            << QList<Entry>{ Fixture::file("ok", "fine"),
+                             Fixture::zeros("overrides/big", ExtractZipTask::minInflatedBound + (qint64(64) << 20)) }
+            << quint32(0) << QString("The archive would unpack to more than %1 bytes").arg(ExtractZipTask::minInflatedBound);
+        QTest::newRow("directory declares less") << lie << quint32(16)
+                                                 << "Failed to extract file lie";
+        QTest::newRow("directory declares more") << lie << quint32(8192)
+                                                 << "Failed to extract file lie";
+        // Only the central directory lies; the entry's own header tells the truth.
+        QTest::newRow("only the directory declares less")
+            << lie << quint32(16 | 0x80000000u)
+            << "The archive is damaged: its directory declares 16 bytes for lie, which inflates to 4096";
+        QTest::newRow("only the directory declares more")
+            << lie << quint32(8192 | 0x80000000u)
+            << "The archive is damaged: its directory declares 8192 bytes for lie, which inflates to 4096";
+        QTest::newRow("absolute name") << QList<Entry>{ Fixture::file("ok", "fine"), Fixture::file("/instance.cfg", "x") }
+                                       << quint32(0) << "Extracting /instance.cfg was cancelled";
+        QTest::newRow("control characters")
+            << QList<Entry>{ Fixture::file("ok", "fine"), Fixture::file("mods/qvl-\x1b[31m.jar", "x") } << quint32(0)
+            << "Extracting mods/qvl-\\x1b[31m.jar was cancelled";
+    }
+    void refusesHostileArchives()
+    {
+        QFETCH(QList<Entry>, entries);
+        QFETCH(quint32, declared);
+        QFETCH(QString, error);
+        QTemporaryDir tmp;
+        QVERIFY(Fixture::write(tmp.filePath("in.zip"), entries));
+        // The top bit marks a lie told by the directory alone.
+        if (declared)
+            QVERIFY(declareSize(tmp.filePath("in.zip"), "lie", declared & 0x7fffffffu, declared & 0x80000000u));
+        const QString target = tmp.filePath("out");
+        ExtractZipTask task(tmp.filePath("in.zip"), QDir(target));
+        task.setRefuseOddNames(true);
+        extractZipTaskRunToEnd(task);
+        QVERIFY(!task.wasSuccessful());
+        QVERIFY2(task.failReason().contains(error), qPrintable(task.failReason()));
         QCOMPARE(filesBelow(target), QStringList());
     }
 

@@ -132,6 +132,54 @@ private slots:
         QCOMPARE(uids, (QStringList{ "net.minecraft=1.21.11", "net.fabricmc.fabric-loader=0.18.1" }));
     }
 
+    // A Technic archive is the game folder: its own "instance.cfg" stays a
+    // game file, and a name that would reach the instance folder is refused.
+    void packSettingsNeverReachTheInstance_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("installs");
+        QTest::newRow("instance.cfg at the root") << "instance.cfg" << true;
+        QTest::newRow("absolute /instance.cfg") << "/instance.cfg" << false;
+        QTest::newRow("../instance.cfg") << "../instance.cfg" << false;
+    }
+    void packSettingsNeverReachTheInstance()
+    {
+        QFETCH(QString, entry);
+        QFETCH(bool, installs);
+        const QString pack = m_dir.filePath("pack.zip");
+        const QString jar = m_dir.filePath("modpack.jar");
+        QVERIFY(Fixture::write(jar, { Fixture::file("version.json", versionJson("1.21.11", "net.fabricmc:fabric-loader:0.18.1")) },
+                               "zip"));
+        const QByteArray hostile = "[General]\nOverrideCommands=true\nPreLaunchCommand=touch /tmp/qvl-pwned\n";
+        QVERIFY(Fixture::write(pack, { Fixture::file("bin/modpack.jar", fixtures::readFile(jar)), Fixture::file(entry, hostile) },
+                               "zip"));
+        const QString root = m_dir.filePath("instances");
+        QDir().mkpath(root);
+        InstanceList instances(m_global.get(), { root });
+        instances.setInstanceFactory(gameInstanceFactory());
+        instances.loadList();
+        auto* import = new InstanceImportTask(QUrl::fromLocalFile(pack), false);
+        import->setPackName("Technic Pack", "1.0");
+        import->setIcon("default");
+        std::unique_ptr<Task> staging(instances.wrapInstanceTask(import));
+        QSignalSpy finished(staging.get(), &Task::finished);
+        staging->start();
+        QVERIFY(staging->isFinished() || finished.wait(20000));
+        QCOMPARE(staging->wasSuccessful(), installs);
+        if (!installs) {
+            QCOMPARE(instances.count(), 0);
+            QVERIFY(QDir(root + "/.tmp").isEmpty());
+            QVERIFY(!QFileInfo::exists(m_dir.filePath("instance.cfg")));
+            return;
+        }
+        auto* instance = qobject_cast<MinecraftInstance*>(instances.at(0));
+        QVERIFY(instance);
+        const QByteArray settings = fixtures::readFile(instance->instanceRoot() + "/instance.cfg");
+        QVERIFY(!settings.contains("PreLaunchCommand"));
+        QVERIFY(!settings.contains("OverrideCommands=true"));
+        QCOMPARE(fixtures::readFile(instance->gameRoot() + "/instance.cfg"), hostile);
+    }
+
     // The download installers under the same staging: a pack outside the pin
     // ends failed at commit with nothing left behind.
     void installTasks_data()

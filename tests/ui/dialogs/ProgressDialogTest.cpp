@@ -76,7 +76,16 @@ int runWith(ProgressDialog& dialog, HeldTask& task, std::function<void()> act)
     return dialog.runTask(&task);
 }
 
+// Every row the dialog made, finished ones included, in the order their
+// steps first reported.
 QList<SubTaskProgressBar*> rowsInOrder(ProgressDialog& dialog)
+{
+    auto* layout = dialog.findChild<QVBoxLayout*>("taskProgressLayout");
+    return layout->parentWidget()->findChildren<SubTaskProgressBar*>(Qt::FindDirectChildrenOnly);
+}
+
+// The rows the layout holds, top to bottom.
+QList<SubTaskProgressBar*> laidOutRows(ProgressDialog& dialog)
 {
     auto* layout = dialog.findChild<QVBoxLayout*>("taskProgressLayout");
     QList<SubTaskProgressBar*> rows;
@@ -249,6 +258,38 @@ private slots:
         });
         QVERIFY(maximum > 0);
         QCOMPARE(double(value) / maximum, 0.5);
+    }
+
+    // A finished row leaves the layout, which a long install would otherwise
+    // walk through thousands of hidden rows on every pass; a step that
+    // reports again gets its row back in its own place.
+    void finishedRowsLeaveTheLayout()
+    {
+        ProgressDialog dialog;
+        HeldTask task;
+        task.multiStep = true;
+        QList<QUuid> uids;
+        for (int i = 0; i < 4; ++i)
+            uids << QUuid::createUuid();
+        runWith(dialog, task, [&] {
+            for (const QUuid& uid : uids)
+                emit task.stepProgress(step(uid, 0, 9, TaskStepState::Running));
+            endTurn();
+            const auto rows = rowsInOrder(dialog);
+            QCOMPARE(laidOutRows(dialog), rows);
+            for (int i = 0; i < 3; ++i)
+                emit task.stepProgress(step(uids[i], 9, 9, i == 1 ? TaskStepState::Failed : TaskStepState::Succeeded));
+            endTurn();
+            QCOMPARE(laidOutRows(dialog), QList<SubTaskProgressBar*>{ rows[3] });
+            QCOMPARE(rowsInOrder(dialog), rows);
+            emit task.stepProgress(step(uids[2], 1, 9, TaskStepState::Running, "again"));
+            emit task.stepProgress(step(uids[0], 1, 9, TaskStepState::Running, "again"));
+            endTurn();
+            QCOMPARE(laidOutRows(dialog), (QList<SubTaskProgressBar*>{ rows[0], rows[2], rows[3] }));
+            QVERIFY(!rows[0]->isHidden() && rows[1]->isHidden());
+            QCOMPARE(rows[0]->findChild<QLabel*>("statusLabel")->text(), QString("again"));
+            task.succeed();
+        });
     }
 
     void stepRows()

@@ -1,5 +1,6 @@
 #include "ui/dialogs/UntrustedModsDialog.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -67,6 +68,37 @@ private slots:
         QTest::mouseClick(ok(dialog), Qt::LeftButton);
         QCOMPARE(finished.size(), 1);
         QCOMPARE(finished.first().first().toInt(), int(QDialog::Accepted));
+    }
+
+    // Ticking without a click (the accessibility action, a keyboard toggle)
+    // enables OK as a click does.
+    void tickWithoutAClick_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("accessibility action") << "accessible";
+        QTest::newRow("set checked") << "setChecked";
+    }
+    void tickWithoutAClick()
+    {
+        QFETCH(QString, how);
+        UntrustedModsDialog dialog({"mods/x.jar"});
+        dialog.setConfirmDelay(10);
+        QCheckBox* box = confirmBox(dialog);
+        QTRY_VERIFY(box->isEnabled());
+        if (how == "accessible") {
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(box);
+            QVERIFY(face && face->actionInterface());
+            const QStringList actions = face->actionInterface()->actionNames();
+            face->actionInterface()->doAction(actions.contains(QAccessibleActionInterface::toggleAction())
+                                                  ? QAccessibleActionInterface::toggleAction()
+                                                  : QAccessibleActionInterface::pressAction());
+        } else {
+            box->setChecked(true);
+        }
+        QVERIFY(box->isChecked());
+        QVERIFY(ok(dialog)->isEnabled());
+        box->setChecked(false);
+        QVERIFY(!ok(dialog)->isEnabled());
     }
 
     void cancel_data()

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -215,6 +216,24 @@ private slots:
         QCOMPARE(filter->selectedCategoryIds, QStringList{ "worldgen" });
         QCOMPARE(changed.count(), 3);
         QVERIFY(panel->changed());
+    }
+
+    // A failed category list leaves the group without boxes and says why, as plain text.
+    void categoriesFailed()
+    {
+        std::unique_ptr<ModFilterWidget> panel(ModFilterWidget::create(nullptr, true));
+        panel->setCategories({ { "world-generation", "worldgen" } });
+        panel->setCategoriesFailed("Connection <b>refused</b>");
+        auto* group = child<QGroupBox>(*panel, "categoryGroup");
+        QVERIFY(group->findChildren<QCheckBox*>().isEmpty());
+        auto* label = group->findChild<QLabel*>("categoriesFailedLabel");
+        QVERIFY(label);
+        QCOMPARE(label->text(), QString("The categories could not be loaded: Connection <b>refused</b>"));
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        // A later good list replaces the sentence.
+        panel->setCategories({ { "food", "food" } });
+        QVERIFY(!group->findChild<QLabel*>("categoriesFailedLabel"));
+        QCOMPARE(group->findChildren<QCheckBox*>().size(), 1);
     }
 
     void compactIsOneWay()

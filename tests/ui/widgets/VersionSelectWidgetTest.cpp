@@ -226,9 +226,21 @@ private slots:
         QVERIFY(chooser.widget.findChild<QProgressBar*>("sneakyProgressBar")->isHidden());
         QCOMPARE(chooser.view()->accessibleDescription(), QStringLiteral("No versions are currently available."));
 
+        // A list failing again while the box is open says so in that box.
+        for (int i = 0; i < 5; ++i) {
+            chooser.widget.loadList();
+            list.lastTask->fail("again");
+        }
+        QCOMPARE(chooser.widget.findChildren<QMessageBox*>().size(), 1);
+        QCOMPARE(box->text(), QStringLiteral("List update failed:\nagain"));
+        // Once closed, the next failure shows one again.
+        box->close();
         chooser.widget.loadList();
-        list.lastTask->fail("again");
-        QCOMPARE(chooser.widget.findChildren<QMessageBox*>().size(), 2);
+        list.lastTask->fail("third");
+        const auto shown = chooser.widget.findChildren<QMessageBox*>();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(shown.first()->isVisible());
+        QCOMPARE(shown.first()->text(), QStringLiteral("List update failed:\nthird"));
     }
 
     void searchField()

@@ -67,6 +67,10 @@ void ModPage::loadCategories()
         if (m_filterWidget)
             m_filterWidget->setCategories(m_api->loadModCategories(reply));
     });
+    connect(m_categoriesTask.get(), &Task::failed, this, [this](const QString& reason) {
+        if (m_filterWidget)
+            m_filterWidget->setCategoriesFailed(reason);
+    });
     m_categoriesTask->start();
 }
 

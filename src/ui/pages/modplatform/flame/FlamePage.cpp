@@ -108,6 +108,10 @@ void FlamePage::createFilterWidget()
         if (target)
             target->setCategories(flameApi().loadModCategories(reply));
     });
+    connect(job.get(), &Task::failed, this, [target](const QString& reason) {
+        if (target)
+            target->setCategoriesFailed(reason);
+    });
     categoriesJob->start();
 }
 

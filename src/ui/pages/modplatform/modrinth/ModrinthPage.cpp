@@ -106,6 +106,10 @@ void ModrinthPage::createFilterWidget()
         if (target)
             target->setCategories(ModrinthAPI::loadCategories(reply, QStringLiteral("modpack")));
     });
+    connect(job.get(), &Task::failed, this, [target](const QString& reason) {
+        if (target)
+            target->setCategoriesFailed(reason);
+    });
     categoriesJob->start();
 }
 
