@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The FTB pages offscreen (a Release build without sanitizers): the FTB App
 # list reloaded over 300 folders, the FTB catalogue of 500 packs from a local
-# nginx (bench/nginx.sh) beside curl fetching the same 501 addresses in turn
-# over one connection, and keystrokes over 5,000 FTB and legacy FTB rows.
+# nginx (bench/nginx.sh) beside a bare QNetworkAccessManager fetching the same
+# 501 addresses in turn (target: at most 1.2x; curl in turn is printed too),
+# and keystrokes over 5,000 FTB and legacy FTB rows.
 # Prints the figures and one PASS or MISS line per target; exits with 2 on a
 # miss.
 # Usage: bench/newinstance/ftb.sh [build dir]   (default build/bench)

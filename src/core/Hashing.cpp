@@ -21,7 +21,8 @@ namespace {
 // Large reads keep the per-call overhead of the device and the digest small.
 constexpr qint64 maxReadSize = 1024 * 1024;
 constexpr qint64 minReadSize = 4096;
-constexpr std::size_t fingerprintBlockSize = 4 * 1024 * 1024;
+// Small enough that a block read stays in the cache while both passes go over it.
+constexpr std::size_t fingerprintBlockSize = 256 * 1024;
 // Files up to this size are fingerprinted from one read into memory.
 constexpr qint64 wholeReadLimit = 64 * 1024 * 1024;
 
@@ -77,6 +78,24 @@ QCryptographicHash::Algorithm qtDigest(Algorithm algorithm)
     }
 }
 
+// A buffer of size bytes starting on a cache line: the kernel copies a read
+// into a destination off a cache line several times slower.
+class ReadBuffer {
+public:
+    explicit ReadBuffer(std::size_t size) : m_storage(std::make_unique_for_overwrite<char[]>(size + alignment))
+    {
+        void* start = m_storage.get();
+        std::size_t space = size + alignment;
+        m_data = static_cast<char*>(std::align(alignment, size, start, space));
+    }
+    char* data() const { return m_data; }
+
+private:
+    static constexpr std::size_t alignment = 64;
+    std::unique_ptr<char[]> m_storage;
+    char* m_data = nullptr;
+};
+
 // Hands every byte of the device to sink. False when a read fails or the device
 // stops short of its end; sink returns false to stop with an error.
 template <typename Sink>
@@ -85,10 +104,10 @@ bool feed(QIODevice* device, Sink&& sink)
     qint64 size = maxReadSize;
     if (!device->isSequential())
         size = std::clamp(device->bytesAvailable() + 1, minReadSize, maxReadSize);
-    auto buffer = std::make_unique_for_overwrite<char[]>(size);
+    const ReadBuffer buffer(static_cast<std::size_t>(size));
     qint64 count = 0;
-    while ((count = device->read(buffer.get(), size)) > 0) {
-        if (!sink(buffer.get(), count))
+    while ((count = device->read(buffer.data(), size)) > 0) {
+        if (!sink(buffer.data(), count))
             return false;
     }
     return count == 0 && device->atEnd();
@@ -191,9 +210,10 @@ QString hash(QIODevice* device, Algorithm algorithm)
             auto* file = qobject_cast<QFile*>(device);
             const qint64 size = file ? file->size() : 0;
             if (size > 0 && size <= wholeReadLimit && file->seek(0)) {
-                const QByteArray bytes = file->read(size + 1);
-                if (bytes.size() == size && file->atEnd()) {
-                    result = QString::number(Murmur2::hash(bytes.constData(), std::size_t(bytes.size()), isWhitespace));
+                const ReadBuffer bytes(std::size_t(size) + 1);
+                const qint64 count = file->read(bytes.data(), size + 1);
+                if (count == size && file->atEnd()) {
+                    result = QString::number(Murmur2::hash(bytes.data(), std::size_t(size), isWhitespace));
                     break;
                 }
                 // The file changed under us: fall back to the streaming read.

@@ -12,16 +12,23 @@
 namespace Net {
 
 namespace {
-QString resolvedTarget(const QString& path)
+struct Target {
+    QString path;
+    bool exists = false;
+};
+
+// One look at the path tells both where to write and whether a file is there:
+// a job writes thousands of files, and each look is a lookup in the folder.
+Target resolvedTarget(const QString& path)
 {
     // Like QSaveFile: a symlink target is written through, the link stays.
     const QFileInfo info(path);
     if (info.isSymLink()) {
         const QString linked = info.symLinkTarget();
         if (!linked.isEmpty())
-            return linked;
+            return { linked, QFileInfo::exists(linked) };
     }
-    return info.absoluteFilePath();
+    return { info.absoluteFilePath(), info.exists() };
 }
 
 constexpr qsizetype suffixLength = 6;
@@ -50,8 +57,11 @@ QString DownloadSaveFile::targetOfTemporary(const QString& fileName)
 }
 
 DownloadSaveFile::DownloadSaveFile(const QString& target)
-    : m_target(resolvedTarget(target)), m_registeredPath(m_target + QLatin1Char('.'))
 {
+    const Target resolved = resolvedTarget(target);
+    m_target = resolved.path;
+    m_targetExisted = resolved.exists;
+    m_registeredPath = m_target + QLatin1Char('.');
     SavingPaths::addSavingPath(m_registeredPath);
 }
 
@@ -73,7 +83,7 @@ bool DownloadSaveFile::openTemporary()
         // Unbuffered: the sink hands over whole chunks, which go straight to
         // the file instead of through another copy in QFile's buffer.
         const auto mode = QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered;
-        const bool opened = QFileInfo::exists(m_target) ? open(mode, QFile::ReadOwner | QFile::WriteOwner) : open(mode);
+        const bool opened = m_targetExisted ? open(mode, QFile::ReadOwner | QFile::WriteOwner) : open(mode);
         if (opened) {
             m_pending = true;
             return true;
@@ -97,9 +107,13 @@ bool DownloadSaveFile::commit()
         setErrorString(reason);
         return false;
     }
-    // An existing target keeps its permissions.
-    if (const QFileInfo existing(m_target); existing.exists())
-        setPermissions(existing.permissions());
+    // An existing target keeps its permissions. A target that was not there
+    // when writing began is looked at no more: the new file has the mode a
+    // file the program writes directly gets.
+    if (m_targetExisted) {
+        if (const QFileInfo existing(m_target); existing.exists())
+            setPermissions(existing.permissions());
+    }
     close();
     if (error() != QFileDevice::NoError) {
         const QString reason = errorString();

@@ -31,6 +31,8 @@ public:
 
 private:
     QString m_target;
+    // Whether the target was there when this writer was made.
+    bool m_targetExisted = false;
     QString m_registeredPath;
     bool m_pending = false;
 };

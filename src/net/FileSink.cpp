@@ -6,11 +6,9 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QFuture>
 #include <QMutex>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QPromise>
 #include <QThread>
 
 #include <atomic>
@@ -34,11 +32,16 @@ struct FileSink::Pipe {
     qint64 queued = 0;  // bytes in the queue and in the chunk being written; under queueLock
     bool draining = false;  // under queueLock
     QString error;  // the first failed write; under queueLock
+    // Told once the backlog is down to its limit, by a call posted to the
+    // context's thread. The context owns the sink (or outlives it), and the
+    // sink drops its waiters under queueLock before it goes, so no call is
+    // posted to a context that is gone; one already posted dies with it.
     struct Waiter {
         qint64 limit;
-        QPromise<void> promise;
+        QObject* context;
+        std::function<void()> then;
     };
-    std::vector<std::unique_ptr<Waiter>> waiters;  // under queueLock
+    std::vector<Waiter> waiters;  // under queueLock
 
     // Held while a chunk is hashed and written: once stopped is set and this
     // lock taken, the drain touches neither the file nor the validators.
@@ -51,8 +54,8 @@ struct FileSink::Pipe {
     void releaseWaiters()
     {
         for (auto it = waiters.begin(); it != waiters.end();) {
-            if (queued <= (*it)->limit) {
-                (*it)->promise.finish();
+            if (queued <= it->limit) {
+                QMetaObject::invokeMethod(it->context, std::move(it->then), Qt::QueuedConnection);
                 it = waiters.erase(it);
             } else {
                 ++it;
@@ -226,7 +229,7 @@ void FileSink::stopPipe()
     }
     {
         QMutexLocker locker(&m_pipe->queueLock);
-        m_pipe->waiters.clear();  // their futures are cancelled: nobody is called
+        m_pipe->waiters.clear();  // nobody is called any more
     }
     m_pipe.reset();
 }
@@ -245,20 +248,13 @@ void FileSink::whenWritten(QObject* context, qint64 limit, std::function<void()>
         then();
         return;
     }
-    QFuture<void> future;
-    {
-        QMutexLocker locker(&m_pipe->queueLock);
-        if (m_pipe->queued <= limit) {
-            locker.unlock();
-            then();
-            return;
-        }
-        auto waiter = std::make_unique<Pipe::Waiter>(Pipe::Waiter{ limit, QPromise<void>() });
-        waiter->promise.start();
-        future = waiter->promise.future();
-        m_pipe->waiters.push_back(std::move(waiter));
+    QMutexLocker locker(&m_pipe->queueLock);
+    if (m_pipe->queued <= limit) {
+        locker.unlock();
+        then();
+        return;
     }
-    future.then(context, [then = std::move(then)] { then(); });
+    m_pipe->waiters.push_back(Pipe::Waiter{ limit, context, std::move(then) });
 }
 
 std::expected<Sink::StartState, QString> FileSink::init(QNetworkRequest& request)

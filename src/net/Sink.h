@@ -33,7 +33,7 @@ public:
     // A sink may hand what write() took to another thread. backlog() is what
     // it still holds; whenWritten() calls then on context's thread once at
     // most `limit` bytes are left (at once when that already holds), and
-    // never once context is gone.
+    // never once context is gone. context owns the sink or outlives it.
     virtual qint64 backlog() const { return 0; }
     virtual void whenWritten(QObject* context, qint64 limit, std::function<void()> then)
     {

@@ -1,6 +1,7 @@
 #include "net/DownloadSaveFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -41,6 +42,33 @@ private slots:
         QVERIFY(file.commit());
         QCOMPARE(modeOf(target), mode_t(0600));
         QFile result(target);
+        QVERIFY(result.open(QIODevice::ReadOnly));
+        QCOMPARE(result.readAll(), QByteArray("new body"));
+    }
+
+    // Written through a link, the file it points to is the one kept private.
+    void privateTargetThroughLinkStaysPrivate()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString target = dir.filePath("secret.json");
+        const QString link = dir.filePath("link.json");
+        {
+            QFile old(target);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("old");
+        }
+        QVERIFY(::chmod(QFile::encodeName(target).constData(), 0600) == 0);
+        QVERIFY(QFile::link(target, link));
+
+        Net::DownloadSaveFile file(link);
+        QVERIFY(file.openTemporary());
+        QCOMPARE(file.write("new body"), qint64(8));
+        QCOMPARE(modeOf(file.fileName()) & 077, mode_t(0));
+        QVERIFY(file.commit());
+        QCOMPARE(modeOf(target), mode_t(0600));
+        QVERIFY(QFileInfo(link).isSymLink());
+        QFile result(link);
         QVERIFY(result.open(QIODevice::ReadOnly));
         QCOMPARE(result.readAll(), QByteArray("new body"));
     }

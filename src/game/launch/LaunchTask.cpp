@@ -6,6 +6,8 @@
 #include "game/launch/LogModel.h"
 #include "instances/BaseInstance.h"
 
+#include <utility>
+
 namespace {
 
 // The console limit when the setting holds no usable number of lines.
@@ -204,15 +206,37 @@ LogModelPtr LaunchTask::getLogModel()
 
 void LaunchTask::appendLine(MessageLevel level, QString line)
 {
+    if (m_collectingLines) {
+        m_pendingLines.append(LogModel::Line{ level, std::move(line) });
+        return;
+    }
     if (!m_logModel)
         getLogModel();
     m_logModel->append(level, std::move(line));
 }
 
+MessageLevel LaunchTask::lastLineLevel() const
+{
+    if (!m_pendingLines.isEmpty())
+        return m_pendingLines.constLast().level;
+    return m_logModel ? m_logModel->lastLevel() : MessageLevel::Unknown;
+}
+
 void LaunchTask::onLogLines(const QStringList& lines, MessageLevel defaultLevel)
 {
+    // The lines of one read reach the views as one insertion, not one per line.
+    const bool outer = !m_collectingLines;
+    m_collectingLines = true;
     for (const QString& line : lines)
         onLogLine(line, defaultLevel);
+    if (!outer)
+        return;
+    m_collectingLines = false;
+    if (m_pendingLines.isEmpty())
+        return;
+    if (!m_logModel)
+        getLogModel();
+    m_logModel->append(std::exchange(m_pendingLines, {}));
 }
 
 void LaunchTask::onLogLine(QString line, MessageLevel defaultLevel)
@@ -255,7 +279,7 @@ bool LaunchTask::feedLog4jReader(const QString& line, MessageLevel level)
             QString text = run->text;
             MessageLevel runLevel = messageLevelFromMarker(text);
             if (runLevel == MessageLevel::Unknown) {
-                const MessageLevel previous = m_logModel ? m_logModel->lastLevel() : MessageLevel::Unknown;
+                const MessageLevel previous = lastLineLevel();
                 runLevel = guessLogLevel(run->released ? run->text : line, previous);
             }
             appendLine(runLevel, censorText(std::move(text)));

@@ -3,6 +3,7 @@
 #include "core/tasks/QObjectPtr.h"
 #include "core/tasks/Task.h"
 #include "game/launch/Log4jEventReader.h"
+#include "game/launch/LogModel.h"
 #include "game/launch/MessageLevel.h"
 
 #include <QList>
@@ -14,7 +15,6 @@
 
 class BaseInstance;
 class LaunchStep;
-class LogModel;
 
 using LogModelPtr = shared_qobject_ptr<LogModel>;
 
@@ -80,6 +80,8 @@ private:
     void finishChain(bool successful, const QString& reason);
     bool feedLog4jReader(const QString& line, MessageLevel level);
     void appendLine(MessageLevel level, QString line);
+    // The level of the newest line, counting those not yet in the model.
+    MessageLevel lastLineLevel() const;
 
     BaseInstance* m_instance = nullptr;
     LogModelPtr m_logModel;
@@ -90,4 +92,7 @@ private:
     qint64 m_processId = -1;
     Log4jEventReader m_stdoutReader;
     Log4jEventReader m_stderrReader;
+    // Lines of the output being routed, put into the model together.
+    QList<LogModel::Line> m_pendingLines;
+    bool m_collectingLines = false;
 };

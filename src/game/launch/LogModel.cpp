@@ -11,6 +11,13 @@ int LogModel::rowCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : m_numLines;
 }
 
+QModelIndex LogModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (parent.isValid() || column != 0 || row < 0 || row >= m_numLines)
+        return {};
+    return createIndex(row, column);
+}
+
 const LogModel::Entry& LogModel::entryAt(int row) const
 {
     return m_content[(m_firstLine + row) % m_content.size()];
@@ -45,6 +52,12 @@ void LogModel::append(MessageLevel level, QString line)
         line = m_overflowMessage;
     }
     beginInsertRows(QModelIndex(), m_numLines, m_numLines);
+    store(level, std::move(line));
+    endInsertRows();
+}
+
+void LogModel::store(MessageLevel level, QString&& line)
+{
     // Still growing (nothing dropped yet): the new line goes at the end.
     if (m_content.size() < m_maxLines) {
         m_content.append(Entry{ level, std::move(line) });
@@ -54,6 +67,45 @@ void LogModel::append(MessageLevel level, QString line)
         slot.line = std::move(line);
     }
     m_numLines += 1;
+}
+
+void LogModel::append(QList<Line> lines)
+{
+    if (m_suspended || lines.isEmpty())
+        return;
+    if (m_stopOnOverflow) {
+        // The line that takes the last place becomes the overflow line; the
+        // rest are ignored.
+        const int count = int(qMin<qsizetype>(lines.size(), m_maxLines - m_numLines));
+        if (count <= 0)
+            return;
+        beginInsertRows(QModelIndex(), m_numLines, m_numLines + count - 1);
+        for (int i = 0; i < count; ++i) {
+            if (m_numLines + 1 == m_maxLines)
+                store(MessageLevel::Fatal, QString(m_overflowMessage));
+            else
+                store(lines[i].level, std::move(lines[i].text));
+        }
+        endInsertRows();
+        return;
+    }
+    // Lines that later lines of the same batch would push out are never shown.
+    const int count = int(qMin<qsizetype>(lines.size(), m_maxLines));
+    const qsizetype skip = lines.size() - count;
+    const int drop = qMax(0, m_numLines + count - m_maxLines);
+    if (drop > 0) {
+        // The ring takes its full size before it wraps; until then it holds
+        // the lines in order from its start.
+        if (m_content.size() < m_maxLines)
+            m_content.resize(m_maxLines);
+        beginRemoveRows(QModelIndex(), 0, drop - 1);
+        m_firstLine = (m_firstLine + drop) % m_content.size();
+        m_numLines -= drop;
+        endRemoveRows();
+    }
+    beginInsertRows(QModelIndex(), m_numLines, m_numLines + count - 1);
+    for (qsizetype i = skip; i < lines.size(); ++i)
+        store(lines[i].level, std::move(lines[i].text));
     endInsertRows();
 }
 

@@ -16,9 +16,19 @@ public:
     explicit LogModel(QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    // A list view lays out by asking for the index of every row.
+    QModelIndex index(int row, int column = 0, const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
+    struct Line {
+        MessageLevel level = MessageLevel::Unknown;
+        QString text;
+    };
+
     void append(MessageLevel level, QString line);
+    // The same as appending each line in turn, with one removal and one
+    // insertion for the views instead of one of each per line.
+    void append(QList<Line> lines);
     void clear();
     QString toPlainText() const;
     MessageLevel lastLevel() const;
@@ -46,6 +56,8 @@ private:
     };
 
     const Entry& entryAt(int row) const;
+    // Puts a line after the last one, which must have room; no signals.
+    void store(MessageLevel level, QString&& line);
 
     QVector<Entry> m_content;
     int m_maxLines = 1000;

@@ -241,11 +241,24 @@ private:
     std::size_t m_position = 0;
 };
 
-// Four bytes in front of the block hold the part chunk carried over from the last piece.
-std::unique_ptr<unsigned char[]> makeBlock(std::size_t length)
-{
-    return std::make_unique_for_overwrite<unsigned char[]>(length + 4);
-}
+// The block buffer, with room in front of it for the part chunk carried over from
+// the last piece. The block starts on a cache line: the kernel copies a read into a
+// destination that is not 64-byte aligned several times slower.
+class Block {
+public:
+    explicit Block(std::size_t length) : m_storage(std::make_unique_for_overwrite<unsigned char[]>(length + 2 * alignment))
+    {
+        void* start = m_storage.get() + 4;
+        std::size_t space = length + 2 * alignment - 4;
+        m_data = static_cast<unsigned char*>(std::align(alignment, length, start, space));
+    }
+    unsigned char* data() const { return m_data; }
+
+private:
+    static constexpr std::size_t alignment = 64;
+    std::unique_ptr<unsigned char[]> m_storage;
+    unsigned char* m_data = nullptr;
+};
 
 } // namespace
 
@@ -253,8 +266,8 @@ std::uint32_t hash(Reader* reader, std::size_t blockSize, std::function<bool(cha
 {
     const int length = static_cast<int>(std::clamp<std::size_t>(blockSize, 1, INT_MAX - 4));
     const ByteFilter filter(skip);
-    const auto storage = makeBlock(static_cast<std::size_t>(length));
-    unsigned char* const block = storage.get() + 4;
+    const Block storage(static_cast<std::size_t>(length));
+    unsigned char* const block = storage.data();
 
     std::uint32_t counted = 0;
     do {
@@ -282,13 +295,13 @@ std::uint32_t hash(const char* data, std::size_t size, std::function<bool(char)>
     const auto* bytes = reinterpret_cast<const unsigned char*>(data);
     // Pieces small enough to stay in the cache between squeezing and mixing.
     constexpr std::size_t pieceSize = 256 * 1024;
-    const auto storage = makeBlock(pieceSize);
+    const Block storage(pieceSize);
 
     std::uint32_t counted = 0;
     for (std::size_t offset = 0; offset < size; offset += pieceSize)
         counted += filter.count(bytes + offset, std::min(pieceSize, size - offset));
 
-    MixPass pass(filter, storage.get() + 4, counted);
+    MixPass pass(filter, storage.data(), counted);
     for (std::size_t offset = 0; offset < size; offset += pieceSize)
         pass.add(bytes + offset, std::min(pieceSize, size - offset));
     return pass.finish();

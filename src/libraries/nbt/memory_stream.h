@@ -11,6 +11,13 @@ class memory_istream : public std::istream {
 public:
     memory_istream(const char* data, std::size_t size) : std::istream(nullptr), m_buffer(data, size) { rdbuf(&m_buffer); }
 
+    // The next n bytes, read past, or null when fewer are left (then all of them
+    // are read past, as a short read would). Readers use this to skip the
+    // stream's per-call machinery; the state flags are theirs to set.
+    const char* take(std::size_t n) { return rdbuf() == &m_buffer ? m_buffer.take(n) : nullptr; }
+    // Whether take() serves this stream's bytes (the buffer was not replaced).
+    bool readsOwnBuffer() const { return rdbuf() == &m_buffer; }
+
 private:
     class buffer : public std::streambuf {
     public:
@@ -18,6 +25,17 @@ private:
         {
             char* begin = const_cast<char*>(data);
             setg(begin, begin, begin + size);
+        }
+
+        const char* take(std::size_t n)
+        {
+            char* const at = gptr();
+            if (static_cast<std::size_t>(egptr() - at) < n) {
+                setg(eback(), egptr(), egptr());
+                return nullptr;
+            }
+            setg(eback(), at + n, egptr());
+            return at;
         }
 
     protected:

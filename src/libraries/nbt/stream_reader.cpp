@@ -22,10 +22,11 @@ void tag_reader::countTag()
 
 tag_type tag_reader::readType(bool allowEnd)
 {
-    char byte = 0;
-    if (!readRaw(&byte, 1))
+    std::uint8_t byte = 0;
+    readNumber(byte);
+    if (!m_is)
         throw input_error("Error reading tag type");
-    const int type = static_cast<unsigned char>(byte);
+    const int type = byte;
     if (!isValidType(type, allowEnd)) {
         m_is.setstate(std::ios::failbit);
         throw input_error("Invalid tag type: " + std::to_string(type));
@@ -39,8 +40,13 @@ std::string tag_reader::readString()
     readNumber(length);
     if (!m_is)
         throw input_error("Error reading string");
-    std::string text(length, '\0');
-    if (!readRaw(text.data(), length))
+    const char* const at = m_memory ? m_memory->take(length) : nullptr;
+    if (m_memory && !at) {
+        m_is.setstate(std::ios::failbit | std::ios::eofbit);
+        throw input_error("Error reading string");
+    }
+    std::string text = at ? std::string(at, length) : std::string(length, '\0');
+    if (!at && !readRaw(text.data(), length))
         throw input_error("Error reading string");
     detail::fromModifiedUtf8(text);
     return text;

@@ -1,14 +1,19 @@
 #pragma once
 
 #include "libraries/nbt/endian_str.h"
+#include "libraries/nbt/memory_stream.h"
 #include "libraries/nbt/tag.h"
+#include "libraries/nbt/value.h"
 
 #include <cstddef>
+#include <cstring>
+#include <deque>
 #include <istream>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace nbt {
 
@@ -29,7 +34,12 @@ public:
     // byte to read and about a hundred of memory.
     static constexpr std::size_t defaultMaxTags = std::size_t(1) << 21;
 
-    explicit tag_reader(std::istream& is, endian::byte_order order = endian::big) : m_is(is), m_order(order) {}
+    explicit tag_reader(std::istream& is, endian::byte_order order = endian::big) : m_is(is), m_order(order)
+    {
+        // Bytes already in memory are read straight from there.
+        auto* memory = dynamic_cast<memory_istream*>(&is);
+        m_memory = memory && memory->readsOwnBuffer() ? memory : nullptr;
+    }
 
     std::pair<std::string, std::unique_ptr<tag_compound>> readCompound();
     std::pair<std::string, std::unique_ptr<tag>> readTag();
@@ -41,6 +51,13 @@ public:
     template <class T>
     void readNumber(T& x)
     {
+        if (m_memory && m_is) {
+            if (const char* at = m_memory->take(sizeof(T)))
+                x = endian::detail::fromBytes<T>(at, m_order);
+            else
+                m_is.setstate(std::ios::failbit | std::ios::eofbit);
+            return;
+        }
         char bytes[sizeof(T)];
         if (readRaw(bytes, sizeof(T)))
             x = endian::detail::fromBytes<T>(bytes, m_order);
@@ -53,11 +70,16 @@ public:
             return false;
         if (n == 0)
             return true;
-        if (static_cast<std::size_t>(m_is.rdbuf()->sgetn(out, static_cast<std::streamsize>(n))) != n) {
-            m_is.setstate(std::ios::failbit | std::ios::eofbit);
-            return false;
+        if (m_memory) {
+            if (const char* at = m_memory->take(n)) {
+                std::memcpy(out, at, n);
+                return true;
+            }
+        } else if (static_cast<std::size_t>(m_is.rdbuf()->sgetn(out, static_cast<std::streamsize>(n))) == n) {
+            return true;
         }
-        return true;
+        m_is.setstate(std::ios::failbit | std::ios::eofbit);
+        return false;
     }
 
     std::istream& getStream() { return m_is; }
@@ -70,8 +92,27 @@ public:
     // Counts one tag against the limit.
     void countTag();
 
+    // Where a list or compound at the current depth gathers its elements before
+    // it takes them at their final size: one allocation each instead of one per
+    // doubling. Reused by the siblings at that depth; the caller clears it.
+    std::vector<value>& listElements() { return scratchAt(m_listElements); }
+    std::vector<std::pair<std::string, value>>& compoundEntries() { return scratchAt(m_compoundEntries); }
+
 private:
+    // Deques, so that a deeper level added keeps the shallower ones in place.
+    template <class T>
+    std::vector<T>& scratchAt(std::deque<std::vector<T>>& levels)
+    {
+        const auto depth = static_cast<std::size_t>(m_depth);
+        while (levels.size() <= depth)
+            levels.emplace_back();
+        return levels[depth];
+    }
+
+    std::deque<std::vector<value>> m_listElements;
+    std::deque<std::vector<std::pair<std::string, value>>> m_compoundEntries;
     std::istream& m_is;
+    memory_istream* m_memory = nullptr;
     endian::byte_order m_order;
     int m_depth = 0;
     std::size_t m_tagCount = 0;

@@ -5,6 +5,7 @@
 #include "libraries/nbt/stream_writer.h"
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 namespace nbt {
@@ -123,9 +124,14 @@ bool tag_compound::hasKey(const std::string& key, tag_type type) const
 void tag_compound::readPayload(io::tag_reader& reader)
 {
     m_entries.clear();
+    // Gathered apart and taken at their final number, as a list's elements are.
+    auto& entries = reader.compoundEntries();
+    entries.clear();
     for (;;) {
         const tag_type type = reader.readType(true);
         if (type == tag_type::End) {
+            m_entries.assign(std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));
+            entries.clear();
             sortEntries();
             return;
         }
@@ -135,7 +141,7 @@ void tag_compound::readPayload(io::tag_reader& reader)
         } catch (const io::input_error&) {
             throw io::input_error(std::string("Error reading key of tag_") + typeName(type));
         }
-        m_entries.emplace_back(std::move(key), reader.readPayload(type));
+        entries.emplace_back(std::move(key), reader.readPayload(type));
     }
 }
 

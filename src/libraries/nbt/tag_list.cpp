@@ -7,6 +7,7 @@
 #include "libraries/nbt/tag_primitive.h"
 #include "libraries/nbt/tag_string.h"
 
+#include <iterator>
 #include <stdexcept>
 
 namespace nbt {
@@ -88,9 +89,14 @@ void tag_list::readPayload(io::tag_reader& reader)
         return;
     }
     m_type = type;
-    // No room is reserved for the declared count: elements arrive one by one.
+    // No room is reserved for the declared count (the input may not hold it):
+    // elements are gathered as they arrive and taken at their final number.
+    std::vector<value>& elements = reader.listElements();
+    elements.clear();
     for (std::int32_t i = 0; i < length; ++i)
-        m_values.emplace_back(reader.readPayload(type));
+        elements.emplace_back(reader.readPayload(type));
+    m_values.assign(std::make_move_iterator(elements.begin()), std::make_move_iterator(elements.end()));
+    elements.clear();
 }
 
 void tag_list::writePayload(io::tag_writer& writer) const

@@ -4,6 +4,7 @@
 #include "game/launch/TextPrint.h"
 
 #include <QDateTime>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace launchtest;
@@ -71,6 +72,30 @@ private slots:
         QCOMPARE(shown[0].level, MessageLevel::Error);
         QCOMPARE(shown[1].level, MessageLevel::Error);
         QCOMPARE(shown[2].level, MessageLevel::Unknown);
+    }
+
+    // The lines of one read reach the model as one insertion, shown and
+    // levelled as they are when they come one at a time.
+    void linesOfOneReadGoInTogether()
+    {
+        const QStringList lines{ "java.lang.RuntimeException: boom", "\tat a.B.c(B.java:1)", "!![WARN]!careful",
+                                 "<log4j:Event logger=\"a\" timestamp=\"1700000000000\" level=\"ERROR\" thread=\"main\">",
+                                 "<log4j:Message><![CDATA[broken]]></log4j:Message></log4j:Event>", "\tat c.D.e(D.java:2)", "done" };
+        World world;
+        auto single = LaunchTask::create(world.instance.get());
+        for (const QString& line : lines)
+            single->onLogLine(line, MessageLevel::StandardOutput);
+        auto together = LaunchTask::create(world.instance.get());
+        QSignalSpy inserted(together->getLogModel().get(), &QAbstractItemModel::rowsInserted);
+        together->onLogLines(lines, MessageLevel::StandardOutput);
+        QCOMPARE(inserted.size(), 1);
+        const auto expected = rows(*single);
+        const auto shown = rows(*together);
+        QCOMPARE(shown.size(), expected.size());
+        for (int i = 0; i < shown.size(); ++i) {
+            QCOMPARE(shown[i].text, expected[i].text);
+            QCOMPARE(shown[i].level, expected[i].level);
+        }
     }
 
     void emptyStdoutLineShowsNothing()

@@ -206,6 +206,60 @@ private slots:
         QCOMPARE(model.lastLevel(), MessageLevel::Info);
     }
 
+    // Lines appended together end as they would one at a time, whatever the
+    // ring held before and however far past its limit the batch goes.
+    void batchMatchesLineByLine_data()
+    {
+        QTest::addColumn<int>("capacity");
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("batch");
+        QTest::addColumn<bool>("stop");
+        QTest::addColumn<int>("grownTo");
+        QTest::newRow("fits") << 10 << 3 << 4 << false << 0;
+        QTest::newRow("fills exactly") << 10 << 3 << 7 << false << 0;
+        QTest::newRow("rolls while growing") << 10 << 3 << 9 << false << 0;
+        QTest::newRow("rolls from empty") << 10 << 0 << 14 << false << 0;
+        QTest::newRow("rolls a full ring") << 10 << 17 << 6 << false << 0;
+        QTest::newRow("longer than the ring") << 10 << 17 << 33 << false << 0;
+        QTest::newRow("rolls after a grow") << 6 << 9 << 7 << false << 10;
+        QTest::newRow("stops at the limit") << 10 << 3 << 12 << true << 0;
+        QTest::newRow("already stopped") << 10 << 12 << 3 << true << 0;
+    }
+    void batchMatchesLineByLine()
+    {
+        QFETCH(int, capacity);
+        QFETCH(int, before);
+        QFETCH(int, batch);
+        QFETCH(bool, stop);
+        QFETCH(int, grownTo);
+        LogModel single;
+        LogModel batched;
+        QAbstractItemModelTester tester(&batched, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QList<LogModel::Line> lines;
+        for (int i = 1; i <= batch; ++i)
+            lines.append({ i % 2 ? MessageLevel::Warning : MessageLevel::Error, QString("batch %1").arg(i) });
+        for (LogModel* model : { &single, &batched }) {
+            model->setMaxLines(capacity);
+            model->setStopOnOverflow(stop);
+            appendNumbered(*model, 1, before);
+            if (grownTo > 0)
+                model->setMaxLines(grownTo);
+        }
+        for (const LogModel::Line& line : lines)
+            single.append(line.level, line.text);
+        QSignalSpy inserted(&batched, &QAbstractItemModel::rowsInserted);
+        batched.append(lines);
+        QCOMPARE(logModelRows(batched), logModelRows(single));
+        QCOMPARE(batched.lastLevel(), single.lastLevel());
+        QCOMPARE(batched.isOverFlow(), single.isOverFlow());
+        // A stopped log takes nothing more; otherwise one insertion.
+        QCOMPARE(inserted.size(), stop && before >= capacity ? 0 : 1);
+        // The ring goes on from where the batch left it.
+        appendNumbered(single, 100, 104);
+        appendNumbered(batched, 100, 104);
+        QCOMPARE(logModelRows(batched), logModelRows(single));
+    }
+
     void capacityBelowOneIsOne_data()
     {
         QTest::addColumn<int>("requested");

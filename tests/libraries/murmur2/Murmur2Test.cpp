@@ -232,6 +232,28 @@ private slots:
         } reader(QByteArray("abcdefgh"));
         QCOMPARE(Murmur2::hash(&reader, 4, isWhitespace), referenceMurmur2("abcdefgh"));
     }
+
+    // The kernel copies a file read into a destination off a cache line
+    // several times slower; that alone halved the fingerprint's speed.
+    void readsIntoCacheLineAlignedBlocks()
+    {
+        class AlignmentReader : public MemoryReader {
+        public:
+            using MemoryReader::MemoryReader;
+            int read(char* buffer, int length) override
+            {
+                m_misaligned += reinterpret_cast<std::uintptr_t>(buffer) % 64 != 0;
+                return MemoryReader::read(buffer, length);
+            }
+            int m_misaligned = 0;
+        };
+        for (const qsizetype blockSize : {64, 4096, 262144}) {
+            const QByteArray data = randomBytes(100000, 7);
+            AlignmentReader reader(data);
+            QCOMPARE(Murmur2::hash(&reader, blockSize, isWhitespace), referenceMurmur2(withoutWhitespace(data)));
+            QCOMPARE(reader.m_misaligned, 0);
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(Murmur2Test)

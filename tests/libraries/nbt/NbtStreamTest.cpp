@@ -7,9 +7,15 @@
 using namespace nbt;
 
 namespace {
-std::string readError(const std::string& bytes, bool anyRoot = false, endian::byte_order order = endian::big)
+// The reader takes the bytes of a memory stream by a path of its own.
+enum class Source { Stream, Memory };
+
+std::string readError(const std::string& bytes, bool anyRoot = false, endian::byte_order order = endian::big,
+                      Source source = Source::Stream)
 {
-    std::istringstream is(bytes);
+    std::istringstream stream(bytes);
+    io::memory_istream memory(bytes.data(), bytes.size());
+    std::istream& is = source == Source::Memory ? static_cast<std::istream&>(memory) : stream;
     return messageOf<io::input_error>([&] {
         if (anyRoot)
             io::readTag(is, order);
@@ -110,6 +116,7 @@ private slots:
         QFETCH(bool, anyRoot);
         QFETCH(QString, message);
         QCOMPARE(QString::fromStdString(readError(hexBytes(hex.constData()), anyRoot)), message);
+        QCOMPARE(QString::fromStdString(readError(hexBytes(hex.constData()), anyRoot, endian::big, Source::Memory)), message);
     }
 
     void failingTypeReadsLeaveTheStreamFailed()
@@ -293,6 +300,10 @@ private slots:
         std::istringstream is(hexBytes("0a 00 00 00 ff ff"));
         io::readCompound(is);
         QCOMPARE(is.tellg(), std::streampos(4));
+        const std::string bytes = hexBytes("0a 00 00 00 ff ff");
+        io::memory_istream memory(bytes.data(), bytes.size());
+        io::readCompound(memory);
+        QCOMPARE(memory.tellg(), std::streampos(4));
     }
 
     void sampleRoundTrips_data()
@@ -313,6 +324,10 @@ private slots:
         auto [name, back] = io::readCompound(is, bo);
         QCOMPARE(name, std::string("Level"));
         QVERIFY(*back == tree);
+        io::memory_istream memory(first.data(), first.size());
+        const auto fromMemory = io::readCompound(memory, bo);
+        QCOMPARE(fromMemory.first, std::string("Level"));
+        QVERIFY(*fromMemory.second == tree);
         QCOMPARE(back->valueAt("byteArrayTest").get().as<tag_byte_array>().size(), std::size_t(1000));
         QCOMPARE(back->valueAt("longTest").asInt64(), std::int64_t(9223372036854775807LL));
         std::ostringstream again;
