@@ -19,7 +19,9 @@ private slots:
                                 "1.21.x", "1.x", "1.*", ">=1.20 <1.22", ">=1.21.12 || 1.21.11"})
             QTest::addRow("admits %s", yes) << QString::fromLatin1(yes) << true;
         for (const char* no : {"1.21", "~1", ">1.21.11", "<1.21.11", "1.21.10", ">=1.22", "^2.0.0", "~1.20",
-                               ">=1.21.12 ||", "", "1.21.11-rc.1", ">=1.21-alpha", "v1.21.11", "1.21.11.0"})
+                               ">=1.21.12 ||", "", "1.21.11-rc.1", ">=1.21-alpha", "v1.21.11", "1.21.11.0",
+                               // A caret keeps to its major version, also to major 0.
+                               "^0.x", "^0.21", "^0.21.11", "^0.0.0", "^0"})
             QTest::addRow("refuses '%s'", no) << QString::fromLatin1(no) << false;
     }
     void ranges()
