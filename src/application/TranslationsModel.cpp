@@ -417,7 +417,9 @@ bool TranslationsModel::selectLanguage(QString key)
 
 QModelIndex TranslationsModel::selectedIndex()
 {
-    const int row = findLanguageRow(m_selectedLanguage);
+    // No language chosen yet: the interface shows the built-in one, so the
+    // lists open on it and a host that stores the current row stores a key.
+    const int row = findLanguageRow(m_selectedLanguage.isEmpty() ? kBuiltIn : m_selectedLanguage);
     return row < 0 ? QModelIndex() : index(row, 0);
 }
 

@@ -3,6 +3,8 @@
 #include "content/ContentArchive.h"
 #include "core/PinnedGame.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -80,6 +82,16 @@ bool alternativeAdmits(const QString& alternative)
     return true;
 }
 
+// A zip (or jar) starts with a local header, or with the end record when empty.
+bool looksLikeZip(const QString& path)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(4);
+    return head == QByteArrayView("PK\x03\x04") || head == QByteArrayView("PK\x05\x06");
+}
+
 }  // namespace
 
 bool acceptsSupportedVersion(const QJsonValue& range)
@@ -103,10 +115,14 @@ bool acceptsSupportedVersion(const QJsonValue& range)
 
 QString checkFabricModFile(const QString& path)
 {
+    const QString noRoot = QStringLiteral("A root fabric.mod.json is required. Choose a Fabric mod file.");
+    const auto damaged = [&noRoot](const QString& reason) {
+        return noRoot + QLatin1Char('\n') + QStringLiteral("The file is damaged: %1").arg(reason);
+    };
     // The entry found but unreadable is told apart from an archive without it;
     // a walk that fails before the entry leaves metadata empty.
     std::optional<std::expected<QByteArray, QString>> metadata;
-    (void)ContentArchive::walk(path, [&](ContentArchive::Entry& entry) -> std::expected<bool, QString> {
+    const auto walked = ContentArchive::walk(path, [&](ContentArchive::Entry& entry) -> std::expected<bool, QString> {
         if (entry.rawName() != QByteArrayView("fabric.mod.json")) {
             if (auto skipped = entry.skip(); !skipped)
                 return std::unexpected(skipped.error());
@@ -117,27 +133,34 @@ QString checkFabricModFile(const QString& path)
         metadata = entry.read(kMaxMetadataBytes);
         return true;
     });
-    if (!metadata)
-        return QStringLiteral("A root fabric.mod.json is required. Choose a Fabric mod file.");
+    if (!metadata) {
+        // A file the archive readers recognise but cannot read through is
+        // damaged; anything else simply has no metadata.
+        if (!walked && looksLikeZip(path))
+            return damaged(walked.error());
+        return noRoot;
+    }
     if (!*metadata) {
         // Both archive readers say "Entry is too large" past their bound.
         if (metadata->error().contains(QLatin1String("too large")))
             return QStringLiteral("Mod metadata is too large.");
-        return QStringLiteral("fabric.mod.json could not be read: %1.").arg(metadata->error());
+        return damaged(metadata->error());
     }
     const QByteArray& bytes = **metadata;
     if (bytes.size() > kMaxMetadataBytes)
         return QStringLiteral("Mod metadata is too large.");
+    const QString invalid = QStringLiteral("Invalid Fabric metadata.");
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError)
-        return QStringLiteral("fabric.mod.json is not valid JSON: %1 at offset %2.").arg(error.errorString()).arg(error.offset);
+        return invalid + QLatin1Char('\n') +
+               QStringLiteral("fabric.mod.json is not valid JSON: %1 at offset %2.").arg(error.errorString()).arg(error.offset);
     if (!document.isObject())
-        return QStringLiteral("Invalid Fabric metadata.");
+        return invalid;
     const QJsonObject root = document.object();
     const QJsonValue id = root.value(QLatin1String("id"));
     if (!id.isString() || id.toString().isEmpty())
-        return QStringLiteral("Invalid Fabric metadata.");
+        return invalid;
     if (!acceptsSupportedVersion(root.value(QLatin1String("depends")).toObject().value(QLatin1String("minecraft"))))
         return QStringLiteral("This file does not declare a supported Minecraft %1 version range.").arg(Fabric12111::gameVersion);
     return {};

@@ -31,6 +31,25 @@
 
 namespace {
 
+bool sameDependencies(const QList<ModPlatform::Dependency>& a, const QList<ModPlatform::Dependency>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+        return x.projectId == y.projectId && x.type == y.type && x.version == y.version;
+    });
+}
+
+// Whether two scans read the same record for a file (or none both times).
+bool sameRecord(const std::shared_ptr<Packwiz::V1::Mod>& a, const std::shared_ptr<Packwiz::V1::Mod>& b)
+{
+    if (!a || !b)
+        return !a && !b;
+    const auto fields = [](const Packwiz::V1::Mod& m) {
+        return std::tie(m.slug, m.name, m.filename, m.side, m.loaders, m.mcVersions, m.releaseType, m.mode, m.url,
+                        m.hashFormat, m.hash, m.provider, m.fileId, m.projectId, m.versionNumber, m.lockUpdate);
+    };
+    return fields(*a) == fields(*b) && sameDependencies(a->dependencies, b->dependencies);
+}
+
 // One lock for every folder model: it guards starting a scan.
 QMutex& updateMutex()
 {
@@ -251,7 +270,9 @@ void ResourceFolderModel::onUpdateSucceeded()
             continue;
         const int row = *rowIt;
         std::shared_ptr<Resource>& current = m_items[row];
-        if (current->dateTimeChanged() == it.value()->dateTimeChanged()) {
+        // A record written or changed after the file's own scan counts as a change too.
+        if (current->dateTimeChanged() == it.value()->dateTimeChanged() &&
+            sameRecord(current->metadata(), it.value()->metadata())) {
             const bool hadIssues = current->hasIssues();
             checkGameVersion(*current);
             if (hadIssues != current->hasIssues())
@@ -351,7 +372,18 @@ void ResourceFolderModel::onParseFailed(int ticket, const QString& resourceId)
 
 void ResourceFolderModel::directoryChanged(const QString&)
 {
+    watchIndexFolderOnceItExists();
     update();
+}
+
+// The index folder is made by the first install that writes a record, after
+// watching began: without a watch on it, records written after the files'
+// own scan would show only at the next start.
+void ResourceFolderModel::watchIndexFolderOnceItExists()
+{
+    const QString index = indexDir().absolutePath();
+    if (m_watching && !m_watcher.directories().contains(index) && QFileInfo(index).isDir())
+        m_watcher.addPath(index);
 }
 
 bool ResourceFolderModel::startWatching()

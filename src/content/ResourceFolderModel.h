@@ -200,6 +200,7 @@ protected:
 
 private:
     void onScanFinished();
+    void watchIndexFolderOnceItExists();
     void onPreUpdateFailed(const QString& reason);
     void applyVisibility(QTreeView* tree, const QString& text);
     SettingsObject* instanceSettings() const;

@@ -67,8 +67,11 @@ GetModDependenciesTask::GetModDependenciesTask(MinecraftInstance* instance, Reso
 {
     PackProfile* profile = instance ? instance->getPackProfile() : nullptr;
     if (profile) {
-        if (auto component = profile->getComponent(QStringLiteral("net.minecraft")))
-            gameVersion = Version(component->getVersion());
+        if (auto component = profile->getComponent(QStringLiteral("net.minecraft"))) {
+            // Before its metadata is loaded the list still names the version it asks for.
+            const QString version = component->getVersion();
+            gameVersion = Version(version.isEmpty() ? component->requestedVersion() : version);
+        }
         loaders = profile->getSupportedModLoaders().value_or(ModPlatform::ModLoaderTypes());
     }
     if (folder) {
@@ -89,6 +92,19 @@ GetModDependenciesTask::GetModDependenciesTask(MinecraftInstance* instance, Reso
         }
     }
     prepare();
+}
+
+void GetModDependenciesTask::executeTask()
+{
+    const bool anyChosen = std::any_of(chosen.cbegin(), chosen.cend(), [](const PackDependencyPtr& pack) {
+        return pack && pack->pack;
+    });
+    if (anyChosen && gameVersion.toString().isEmpty()) {
+        emitFailed(tr("The dependencies cannot be checked because the instance's Minecraft version is not known yet. "
+                      "Open the instance's Version page to load it, then try again."));
+        return;
+    }
+    SequentialTask::executeTask();
 }
 
 QList<GetModDependenciesTask::LibraryCounterpart> GetModDependenciesTask::libraryCounterparts()

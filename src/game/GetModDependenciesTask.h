@@ -66,6 +66,11 @@ public slots:
     void removePack(const QVariant& addonId);
     bool isLocalyInstalled(PackDependencyPtr pDep);
 
+protected:
+    // Fails at once when the instance's game version is not known: the
+    // chosen files could not be matched to it, so nothing would be asked.
+    void executeTask() override;
+
 protected slots:
     // A failed lookup drops its dependency (see removePack); it fails nothing else.
     void subTaskFailed(Task::Ptr task, const QString& msg) override;

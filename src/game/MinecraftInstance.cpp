@@ -317,7 +317,9 @@ QString MinecraftInstance::statusText() const
         // A list that cannot name its game version is read once; later reloads
         // (the version page, a launch) refresh what this shows.
         m_statusReloadTried = true;
-        if (auto reloaded = m_components->reload(Net::Mode::Offline); !reloaded)
+        // Never at the cost of a load under way: cutting an online one short
+        // for a cache that is still empty leaves the list unloaded.
+        if (auto reloaded = m_components->reloadIfUnresolved(Net::Mode::Offline); !reloaded)
             qWarning() << "Failed to reload components:" << reloaded.error();
         version = m_components->getComponentVersion("net.minecraft");
     }

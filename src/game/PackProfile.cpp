@@ -240,6 +240,17 @@ std::expected<void, QString> PackProfile::reload(Net::Mode netmode)
     return {};
 }
 
+std::expected<void, QString> PackProfile::reloadIfUnresolved(Net::Mode netmode)
+{
+    if (d->updateTask && (d->updateTask->netMode() == netmode || d->updateTask->netMode() == Net::Mode::Online))
+        return {};
+    const bool everyLoaded = std::all_of(d->components.cbegin(), d->components.cend(),
+                                         [](const ComponentPtr& component) { return component->isLoaded(); });
+    if (!d->updateTask && d->loaded && d->updateFailure.isEmpty() && everyLoaded)
+        return {};
+    return reload(netmode);
+}
+
 void PackProfile::resolve(Net::Mode netmode)
 {
     auto task = makeShared<ComponentUpdateTask>(ComponentUpdateTask::Resolution, netmode, this);

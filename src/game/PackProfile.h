@@ -48,6 +48,10 @@ public:
     // Why the last update task failed, empty when it succeeded or still runs.
     // A task can end inside reload(); this keeps its failure for the caller.
     QString lastUpdateFailure() const;
+    // For a window that needs the components: reloads unless a resolution in
+    // this mode (or online) runs or the last one loaded every component. A
+    // load that failed or was cut short earlier is so tried again.
+    std::expected<void, QString> reloadIfUnresolved(Net::Mode netmode);
 
     QString componentsFilePath() const;
     QString patchFilePattern() const;

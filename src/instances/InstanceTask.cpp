@@ -77,6 +77,7 @@ void InstanceTask::downloadGameFiles(BaseInstance* instance)
     for (const auto& task : updateTasks)
         steps->addTask(task);
 
+    m_downloading = instance;
     connect(sequence.get(), &Task::finished, this, &InstanceTask::downloadFinished);
     mirrorTask(sequence.get());
     setDetails(tr("Downloading game files"));
@@ -90,6 +91,10 @@ void InstanceTask::downloadFinished()
         return;
     if (m_child && !m_child->wasSuccessful())
         InstancePrompts::get()->showDownloadError(m_child->failReason());
+    // The staging folder moves when the task succeeds: a save left for later
+    // would go to a folder that is gone.
+    if (m_downloading)
+        m_downloading->saveNow();
     emitSucceeded();
 }
 

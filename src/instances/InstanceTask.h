@@ -4,6 +4,7 @@
 #include "instances/InstanceName.h"
 #include "instances/InstancePrompts.h"
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -48,6 +49,8 @@ public:
 
     // Ends the task: downloads the new instance's game files when the settings
     // ask for it. A failed or skipped download is reported but never fails it.
+    // What the download changed in the instance is saved before the task
+    // succeeds, while the instance still lives in the staging folder.
     void downloadGameFiles(BaseInstance* instance);
 
 public slots:
@@ -67,4 +70,5 @@ private:
     QStringList m_filesToRemove;
     SaveRemovalAnswer m_saveRemoval = SaveRemovalAnswer::NotAsked;
     Task::Ptr m_child;
+    QPointer<BaseInstance> m_downloading;
 };

@@ -1,5 +1,6 @@
 #include "application/GlobalSettings.h"
 #include "application/SetupCheck.h"
+#include "application/TranslationsModel.h"
 #include "buildconfig/BuildConfig.h"
 #include "core/settings/INISettingsObject.h"
 #include "instances/InstanceServices.h"
@@ -8,6 +9,7 @@
 #include "ui/setupwizard/SetupWizard.h"
 #include "ui/setupwizard/ThemeWizardPage.h"
 #include "ui/themes/ThemeManager.h"
+#include "support/TestFiles.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -24,6 +26,8 @@ public:
     SettingsObject* settings = nullptr;
     ThemeManager* manager = nullptr;
     QStandardItemModel model;
+    // When set, the application's own translations stand in for the two rows.
+    TranslationsModel* real = nullptr;
 
     FlowServices()
     {
@@ -35,10 +39,13 @@ public:
     }
     SettingsObject* globalSettings() override { return settings; }
     ThemeManager* themeManager() override { return manager; }
-    QAbstractItemModel* translations() override { return &model; }
+    QAbstractItemModel* translations() override
+    {
+        return real ? static_cast<QAbstractItemModel*>(real) : &model;
+    }
     bool selectLanguage(const QString&) override { return true; }
     void updateLanguage(const QString&) override {}
-    QModelIndex selectedLanguageIndex() override { return model.index(1, 0); }
+    QModelIndex selectedLanguageIndex() override { return real ? real->selectedIndex() : model.index(1, 0); }
     QString selectedLanguage() override { return QStringLiteral("en_US"); }
     void setUseSystemLocale(bool) override {}
     void downloadTranslationsIndex() override {}
@@ -95,6 +102,7 @@ private slots:
     {
         m_instanceGuard.reset();
         m_services.manager = nullptr;
+        m_services.real = nullptr;
         m_guard.reset();
         m_settings.reset();
         QFile::remove(m_dir.filePath("quorvale-launcher.cfg"));
@@ -113,6 +121,26 @@ private slots:
 
         wizard->button(QWizard::FinishButton)->click();
         QCOMPARE(wizard->result(), int(QDialog::Accepted));
+        QCOMPARE(m_settings->get("Language").toString(), QStringLiteral("en_US"));
+        QVERIFY(!needs().any());
+    }
+
+    // With the real translations of a fresh folder (no language chosen yet),
+    // Finish without touching the list stores the language the interface
+    // shows, so the wizard does not come back.
+    void freshFolderWithRealTranslationsStoresTheShownLanguage()
+    {
+        const QString folder = m_dir.filePath("translations");
+        QVERIFY(TestFiles::write(folder + "/index_v2.json",
+                                 R"({"file_type": "VRK-TRANSLATION-INDEX", "version": 2, "languages": {)"
+                                 R"("de": {"file": "de.qm", "sha1": "", "size": 1}}})"));
+        TranslationsModel translations(folder, m_settings.get());
+        QCOMPARE(translations.rowCount(), 2);
+        m_services.real = &translations;
+        const auto wizard = makeSetupWizard(needs());
+        wizard->show();
+        QVERIFY(qobject_cast<LanguageWizardPage*>(wizard->currentPage()));
+        wizard->button(QWizard::FinishButton)->click();
         QCOMPARE(m_settings->get("Language").toString(), QStringLiteral("en_US"));
         QVERIFY(!needs().any());
     }

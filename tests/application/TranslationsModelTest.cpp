@@ -315,6 +315,32 @@ private slots:
         model->updateLanguage(QStringLiteral("en_US"));
     }
 
+    // The lists open on the selected language; before one is chosen that is
+    // the built-in language the interface shows. A stored key that is not
+    // listed stays unselected.
+    void selectedIndexOfTheStoredLanguage_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("not chosen yet") << "" << "en_US";
+        QTest::newRow("listed") << "de" << "de";
+        QTest::newRow("built-in") << "en_US" << "en_US";
+        QTest::newRow("not listed") << "zz" << "";
+    }
+
+    void selectedIndexOfTheStoredLanguage()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, selected);
+        QVERIFY(QDir().mkpath(folder()));
+        QVERIFY(TestFiles::write(folder() + "/index_v2.json", indexBytes({ { "de", entry("x", "de.qm") } })));
+        settings->set(QStringLiteral("Language"), stored);
+        auto model = makeModel();
+        QCOMPARE(model->selectedIndex().data(Qt::UserRole).toString(), selected);
+        QCOMPARE(model->selectedLanguage(), stored);
+        QCOMPARE(settings->get(QStringLiteral("Language")).toString(), stored);
+    }
+
     // A failed index is asked for again after waits that double up to the
     // longest. Every attempt changes the watched folder (the download's own
     // temporary file); that change starts no attempt of its own.

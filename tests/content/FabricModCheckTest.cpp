@@ -19,7 +19,9 @@ private slots:
                                 "1.21.x", "1.x", "1.*", ">=1.20 <1.22", ">=1.21.12 || 1.21.11"})
             QTest::addRow("admits %s", yes) << QString::fromLatin1(yes) << true;
         for (const char* no : {"1.21", "~1", ">1.21.11", "<1.21.11", "1.21.10", ">=1.22", "^2.0.0", "~1.20",
-                               ">=1.21.12 ||", "", "1.21.11-rc.1", ">=1.21-alpha", "v1.21.11", "1.21.11.0"})
+                               ">=1.21.12 ||", "", "1.21.11-rc.1", ">=1.21-alpha", "v1.21.11", "1.21.11.0",
+                               // A caret keeps to its major version, also to major 0.
+                               "^0.x", "^0.21", "^0.21.11", "^0.0.0", "^0"})
             QTest::addRow("refuses '%s'", no) << QString::fromLatin1(no) << false;
     }
     void ranges()
@@ -67,19 +69,26 @@ private slots:
         QCOMPARE(Quorvale::checkFabricModFile(jar), message);
     }
 
-    // A metadata file that is there but cannot be taken says what is wrong with it.
+    // A metadata file that is there but cannot be taken, or a jar that cannot
+    // be read through, gets the plain text first and what is wrong after it.
     void unreadableMetadata_data()
     {
         QTest::addColumn<QByteArray>("jar");
         QTest::addColumn<QString>("message");
+        const QString noRoot = "A root fabric.mod.json is required. Choose a Fabric mod file.";
         const QByteArray good = R"({"id":"m","depends":{"minecraft":"*"}})";
         QByteArray badCrc = ContentFixtures::storedZip({{"fabric.mod.json", good}}, {0});
         badCrc[30 + 15 + 2] = 'X';
         QTest::newRow("damaged entry") << badCrc
-                                       << "fabric.mod.json could not be read: Could not read data block: ZIP bad CRC.";
+                                       << noRoot + "\nThe file is damaged: Could not read data block: ZIP bad CRC";
+        // Cut short inside the first entry: the central directory and the
+        // metadata after it are gone.
+        const QByteArray whole = ContentFixtures::storedZip(
+            {{"a.class", QByteArray(4000, 'c')}, {"fabric.mod.json", good}}, {0, 1});
+        QTest::newRow("cut short") << whole.left(30 + 7 + 1000) << noRoot + "\nThe file is damaged: ";
         QTest::newRow("not valid JSON")
             << ContentFixtures::storedZip({{"fabric.mod.json", R"({"id":"m",)"}}, {0})
-            << "fabric.mod.json is not valid JSON: unterminated object at offset 10.";
+            << "Invalid Fabric metadata.\nfabric.mod.json is not valid JSON: unterminated object at offset 10.";
     }
     void unreadableMetadata()
     {
@@ -87,7 +96,12 @@ private slots:
         QFETCH(QString, message);
         const QString path = m_tmp.filePath(QStringLiteral("unreadable-%1.jar").arg(QTest::currentDataTag()));
         Fixture::writeFile(path, jar);
-        QCOMPARE(Quorvale::checkFabricModFile(path), message);
+        const QString answer = Quorvale::checkFabricModFile(path);
+        // The reader's own words for a damaged directory are not ours to fix.
+        if (message.endsWith(": "))
+            QVERIFY2(answer.startsWith(message) && answer.size() > message.size(), qPrintable(answer));
+        else
+            QCOMPARE(answer, message);
     }
 
     // Past the archive reader's own bound (16 MiB) the text is the same as past 1 MiB.

@@ -3,6 +3,7 @@
 #include "content/Mod.h"
 #include "content/ModFolderModel.h"
 #include "core/archives/ArchiveWriter.h"
+#include "platforms/Packwiz.h"
 #include "support/FolderModelWait.h"
 
 #include <QAbstractItemModelTester>
@@ -48,6 +49,60 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         qputenv("XDG_DATA_HOME", m_dir.filePath("xdg").toUtf8());
+    }
+
+    // As the content library installs: the jar lands first, its record in
+    // the index folder after the scan the jar caused. The row then shows the
+    // record's provider without a restart, whether the index folder was there
+    // before watching began or is made by this install.
+    void recordWrittenAfterTheJarShowsItsProvider_data()
+    {
+        QTest::addColumn<bool>("indexBefore");
+        QTest::newRow("index folder there") << true;
+        QTest::newRow("index folder made later") << false;
+    }
+
+    void recordWrittenAfterTheJarShowsItsProvider()
+    {
+        QFETCH(bool, indexBefore);
+        auto global = game_fixtures::makeGlobalSettings(m_dir.filePath("global-records.cfg"));
+        const QString folder = game_fixtures::makeInstanceFolder(m_dir.filePath("instances"),
+                                                                 QStringLiteral("records-%1").arg(indexBefore),
+                                                                 game_fixtures::componentFile({}));
+        auto instance = game_fixtures::makeInstance(global.get(), folder);
+        ModFolderModel* mods = instance->loaderModList();
+        QVERIFY(QDir().mkpath(instance->modsRoot()));
+        if (indexBefore)
+            QVERIFY(QDir().mkpath(mods->indexDir().absolutePath()));
+        QVERIFY(mods->startWatching());
+
+        QVERIFY(writeFabricJar(instance->modsRoot() + "/example.jar"));
+        Mod* mod = waitForParsedMod(mods, "example.jar");
+        QVERIFY(mod);
+        const int providerColumn = 4;
+        QCOMPARE(mods->headerData(providerColumn, Qt::Horizontal).toString(), QStringLiteral("Provider"));
+        QCOMPARE(mods->data(mods->index(0, providerColumn)).toString(), QStringLiteral("Unknown"));
+        if (!indexBefore) {
+            // The folder appears first and is scanned on its own.
+            QSignalSpy scanned(mods, &ResourceFolderModel::updateFinished);
+            QVERIFY(QDir().mkpath(mods->indexDir().absolutePath()));
+            QVERIFY(scanned.wait(20000));
+        }
+
+        Packwiz::V1::Mod record;
+        record.slug = "example";
+        record.name = "Example Mod";
+        record.filename = "example.jar";
+        record.mode = "url";
+        record.url = QUrl("https://cdn.modrinth.com/data/AbCd1234/versions/v1/example.jar");
+        record.hashFormat = "sha512";
+        record.hash = QString(128, 'a');
+        record.provider = ModPlatform::ResourceProvider::Modrinth;
+        record.projectId = "AbCd1234";
+        record.fileId = "v1";
+        QVERIFY(Packwiz::V1::writeModMetadata(mods->indexDir(), record));
+        QTRY_COMPARE_WITH_TIMEOUT(mods->data(mods->index(0, providerColumn)).toString(), QStringLiteral("Modrinth"), 20000);
+        mods->stopWatching();
     }
 
     void copiedJarListsTogglesAndTrashes()

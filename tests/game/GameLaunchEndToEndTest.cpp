@@ -1,5 +1,6 @@
 #include "FabricCreation.h"
 #include "GameFixtures.h"
+#include "LaunchMirror.h"
 
 #include "game/Component.h"
 #include "game/GameInstanceFactory.h"
@@ -13,6 +14,8 @@
 #include "instances/InstanceStaging.h"
 #include "meta/MetaVersion.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -24,6 +27,41 @@ class GameLaunchEndToEndTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // With game files fetched during creation the list is resolved while the
+    // instance is still being staged; what that resolution changed is saved
+    // in the instance's own folder before the folder moves, never afterwards
+    // into the staging folder that is gone by then.
+    void creationWithGameFilesSavesTheResolvedList()
+    {
+        MetaServiceFixture env;
+        QVERIFY(env.ok());
+        MetaTree::game().serve(env.net.server);
+        auto global = makeGlobalSettings(env.path() + "/global.cfg");
+        global->registerSetting("DownloadGameFilesDuringInstanceCreation", true);
+        launch_mirror::CreationServices creationServices;
+        creationServices.global = global.get();
+        InstanceServices::Scoped instanceGuard(&creationServices);
+        const QString root = env.path() + "/instances";
+        QDir().mkpath(root);
+        InstanceList instances(global.get(), { root });
+        instances.setInstanceFactory(gameInstanceFactory());
+        QString error;
+        auto* instance = createFabricInstance(instances, "Fetched", &error);
+        QVERIFY2(instance, qPrintable(error));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        const QJsonArray components = QJsonDocument::fromJson(TestFiles::read(instance->instanceRoot() + "/vrk-pack.json"))
+                                          .object()
+                                          .value("components")
+                                          .toArray();
+        QStringList saved;
+        for (const QJsonValue& component : components)
+            saved << component.toObject().value("uid").toString() + " " + component.toObject().value("cachedName").toString();
+        QCOMPARE(saved, QStringList({ "org.lwjgl3 LWJGL 3", "net.minecraft Minecraft", "net.fabricmc.intermediary Intermediary Mappings",
+                                      "net.fabricmc.fabric-loader Fabric Loader" }));
+        QCOMPARE(QDir(root + "/.tmp").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    }
+
     void createdInstanceResolvesAndKeepsTheTokenOutOfSight()
     {
         MetaServiceFixture env;

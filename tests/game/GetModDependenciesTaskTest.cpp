@@ -187,6 +187,38 @@ private slots:
         QCOMPARE(GetModDependenciesTask::namesMatch(a, b, dropDigits), match);
     }
 
+    // The list not loaded yet (no cached version, as after a failed start-up
+    // load) still names the version it asks for: the lookup is made. With no
+    // version at all the check fails in plain words and asks nothing.
+    void gameVersionOfAListNotLoaded_data()
+    {
+        QTest::addColumn<QJsonObject>("game");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("requested version only") << component("net.minecraft", "1.21.11") << true;
+        QTest::newRow("no version") << component("net.minecraft") << false;
+    }
+    void gameVersionOfAListNotLoaded()
+    {
+        QFETCH(QJsonObject, game);
+        QFETCH(bool, asks);
+        QVERIFY(m_game->readList({ game, component("net.fabricmc.fabric-loader", "0.16.9") }));
+        m_fake->dependencies["API"] = {};
+        auto chosen = chosenPack("ROOT", { { "API" } });
+        // As the library hands it over: the project's versions are known.
+        chosen->pack->versions = { chosen->version };
+        auto task = resolve({ chosen });
+        QVERIFY(task->isFinished());
+        QCOMPARE(task->wasSuccessful(), asks);
+        QCOMPARE(m_fake->versionLookups("API"), asks ? 1 : 0);
+        if (asks) {
+            QCOMPARE(ids(task->foundDependencies()), QStringList{ "API" });
+        } else {
+            QCOMPARE(task->failReason(),
+                     QStringLiteral("The dependencies cannot be checked because the instance's Minecraft version is not "
+                                    "known yet. Open the instance's Version page to load it, then try again."));
+        }
+    }
+
     void nothingRequired()
     {
         m_fake->dependencies["OPT"] = {};

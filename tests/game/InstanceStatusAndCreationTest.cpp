@@ -100,6 +100,27 @@ private slots:
         QCOMPARE(instance()->statusText(), QStringLiteral("Minecraft 1.21.11"));
     }
 
+    // At a first start the status line is asked for while the list's online
+    // load runs: it waits for that load instead of cutting it short.
+    void statusLineKeepsARunningOnlineLoad()
+    {
+        TestHttpServer::Response slow =
+            TestHttpServer::Response::ok(MetaTree::game().versionFile("net.minecraft", "1.21.11"), "application/json");
+        slow.delayMs = 300;
+        f->env.net.server.setResponse("/v1/net.minecraft/1.21.11.json", slow);
+        f->env.meta.refresh = false;
+        f->writeList({ component("net.minecraft", "1.21.11") });
+        PackProfile* list = instance()->getPackProfile();
+        QVERIFY(list->reload(Net::Mode::Online));
+        const auto running = list->getCurrentTask();
+        QVERIFY(running && running->isRunning());
+        QCOMPARE(instance()->statusText(), QStringLiteral("Minecraft "));
+        QCOMPARE(list->getCurrentTask(), running);
+        QVERIFY(waitForUpdate(list));
+        QVERIFY(running->wasSuccessful());
+        QCOMPARE(instance()->statusText(), QStringLiteral("Minecraft 1.21.11"));
+    }
+
     void creationRefusals_data()
     {
         QTest::addColumn<QString>("game");

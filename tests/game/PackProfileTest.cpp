@@ -288,6 +288,33 @@ private slots:
         QVERIFY(!running->wasSuccessful());
     }
 
+    // What a window asks for when it opens: a resolved list is left alone, a
+    // running online resolution is kept, a failed or cut-short one is redone.
+    void reloadIfUnresolved()
+    {
+        writeList({ component("net.minecraft", "1.21.11") });
+        QVERIFY(list()->reload(Net::Mode::Online));
+        waitForUpdate();
+        QVERIFY(list()->getComponent("net.minecraft")->isLoaded());
+        QVERIFY(list()->reloadIfUnresolved(Net::Mode::Online));
+        QVERIFY(!list()->getCurrentTask());
+
+        Response slow = Response::ok(MetaTree::game().versionFile("net.minecraft", "1.21.11"), "application/json");
+        slow.delayMs = 300;
+        f->env.net.server.setResponse("/v1/net.minecraft/1.21.11.json", slow);
+        f->env.meta.refresh = false;
+        f->env.restart();
+        QVERIFY(list()->load());
+        QVERIFY(!list()->getComponent("net.minecraft")->isLoaded());
+        QVERIFY(list()->reloadIfUnresolved(Net::Mode::Online));
+        const auto running = list()->getCurrentTask();
+        QVERIFY(running && running->isRunning());
+        QVERIFY(list()->reloadIfUnresolved(Net::Mode::Offline));
+        QCOMPARE(list()->getCurrentTask(), running);
+        waitForUpdate();
+        QVERIFY(list()->getComponent("net.minecraft")->isLoaded());
+    }
+
     void resultsOfAReplacedTaskAreIgnored()
     {
         Response slow = Response::ok(MetaTree::game().versionFile("net.minecraft", "1.21.11"), "application/json");

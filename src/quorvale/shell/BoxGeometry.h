@@ -37,6 +37,7 @@ public:
     void scale(const QVector3D& factors);
     void rotateAround(const QVector3D& axis, const QVector3D& pivot, float angle);
     void resetTransform() { m_matrix.setToIdentity(); }
+    void setModelMatrix(const QMatrix4x4& matrix) { m_matrix = matrix; }
 
     const QMatrix4x4& modelMatrix() const { return m_matrix; }
     int indexCount() const { return m_indexCount; }

@@ -1022,6 +1022,8 @@ QWidget* MainWindow::buildLibrary()
     view->setModel(proxymodel);
     layout->addWidget(view, 1);
 
+    if (m_services.instances)
+        connect(view, &InstanceView::groupStateChanged, m_services.instances, &InstanceList::on_GroupStateChanged);
     connect(search, &QLineEdit::textChanged, proxymodel, &QSortFilterProxyModel::setFilterFixedString);
     connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this, &MainWindow::instanceChanged);
     connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {

@@ -131,6 +131,35 @@ void Scene::draw(QOpenGLShaderProgram* program)
     }
 }
 
+namespace {
+
+// A turn about an axis through a pivot, composed onto what the matrix holds,
+// as BoxGeometry::rotateAround does.
+void turn(QMatrix4x4& matrix, const QVector3D& axis, const QVector3D& pivot, float angle)
+{
+    matrix.translate(pivot);
+    matrix.rotate(angle, axis);
+    matrix.translate(-pivot);
+}
+
+}  // namespace
+
+Scene::LimbPose Scene::limbPose(int pose)
+{
+    LimbPose limbs;
+    const float armAngle = pose == 1 ? 28 : pose == 3 ? 100 : 13;
+    turn(limbs.rightArm, { 1, 0, 0 }, { -6, 0, 0 }, -armAngle);
+    turn(limbs.leftArm, { 1, 0, 0 }, { 6, 0, 0 }, pose == 3 ? 0 : armAngle);
+    if (pose == 2) {
+        turn(limbs.rightArm, { 0, 0, 1 }, { -6, 0, 0 }, -35);
+        turn(limbs.leftArm, { 0, 0, 1 }, { 6, 0, 0 }, 35);
+    }
+    const float legAngle = pose == 1 ? 18 : 5;
+    turn(limbs.rightLeg, { 1, 0, 0 }, { -1.9f, -12, 0 }, legAngle);
+    turn(limbs.leftLeg, { 1, 0, 0 }, { 1.9f, -12, 0 }, -legAngle);
+    return limbs;
+}
+
 void Scene::setPose(int pose)
 {
     for (auto* list : { &m_staticComponents, &m_normalArms, &m_slimArms, &m_staticComponentsOverlay, &m_normalArmsOverlay,
@@ -138,24 +167,15 @@ void Scene::setPose(int pose)
         for (BoxGeometry* part : *list)
             part->resetTransform();
 
-    const float armAngle = pose == 1 ? 28 : pose == 3 ? 100 : 13;
-    const QList<BoxGeometry*> rightArms = { m_normalArms[0], m_normalArmsOverlay[0], m_slimArms[0], m_slimArmsOverlay[0] };
-    const QList<BoxGeometry*> leftArms = { m_normalArms[1], m_normalArmsOverlay[1], m_slimArms[1], m_slimArmsOverlay[1] };
-    for (BoxGeometry* arm : rightArms)
-        arm->rotateAround({ 1, 0, 0 }, { -6, 0, 0 }, -armAngle);
-    for (BoxGeometry* arm : leftArms)
-        arm->rotateAround({ 1, 0, 0 }, { 6, 0, 0 }, pose == 3 ? 0 : armAngle);
-    if (pose == 2) {
-        for (BoxGeometry* arm : rightArms)
-            arm->rotateAround({ 0, 0, 1 }, { -6, 0, 0 }, -35);
-        for (BoxGeometry* arm : leftArms)
-            arm->rotateAround({ 0, 0, 1 }, { 6, 0, 0 }, 35);
-    }
-    const float legAngle = pose == 1 ? 18 : 5;
+    const LimbPose limbs = limbPose(pose);
+    for (BoxGeometry* arm : { m_normalArms[0], m_normalArmsOverlay[0], m_slimArms[0], m_slimArmsOverlay[0] })
+        arm->setModelMatrix(limbs.rightArm);
+    for (BoxGeometry* arm : { m_normalArms[1], m_normalArmsOverlay[1], m_slimArms[1], m_slimArmsOverlay[1] })
+        arm->setModelMatrix(limbs.leftArm);
     for (BoxGeometry* leg : { m_staticComponents[2], m_staticComponentsOverlay[2] })
-        leg->rotateAround({ 1, 0, 0 }, { -1.9f, -12, 0 }, legAngle);
+        leg->setModelMatrix(limbs.rightLeg);
     for (BoxGeometry* leg : { m_staticComponents[3], m_staticComponentsOverlay[3] })
-        leg->rotateAround({ 1, 0, 0 }, { 1.9f, -12, 0 }, -legAngle);
+        leg->setModelMatrix(limbs.leftLeg);
 }
 
 void Scene::setSkin(const QImage& skin)

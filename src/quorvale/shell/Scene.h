@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QMatrix4x4>
 #include <QOpenGLFunctions>
 
 class QOpenGLShaderProgram;
@@ -15,6 +16,17 @@ class BoxGeometry;
 // variant, the cape or elytra, and the pose of the limbs.
 class Scene : protected QOpenGLFunctions {
 public:
+    // The model matrices a pose gives the limbs; arms and sleeves of both
+    // variants share their side's matrix, legs and trouser legs theirs.
+    struct LimbPose {
+        QMatrix4x4 rightArm;
+        QMatrix4x4 leftArm;
+        QMatrix4x4 rightLeg;
+        QMatrix4x4 leftLeg;
+    };
+    // Needs no OpenGL context.
+    static LimbPose limbPose(int pose);
+
     Scene(const QImage& skin, bool slim, const QImage& cape);
     virtual ~Scene();
 

@@ -19,7 +19,9 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -278,11 +280,22 @@ void ExportPackDialog::done(int result)
     QString output = FileChooser::get()->saveFileName(this, tr("Export %1").arg(name), defaultFile, filter);
     if (output.isEmpty())
         return;
+    const QString chosen = output;
     if (curseForge) {
         if (!output.endsWith(QLatin1String(".zip")))
             output += QStringLiteral(".zip");
     } else if (!output.endsWith(QLatin1String(".zip")) && !output.endsWith(QLatin1String(".mrpack"))) {
         output += QStringLiteral(".mrpack");
+    }
+    // The save dialog asked about the name without the ending; the file the
+    // export writes is asked about here.
+    if (output != chosen && QFileInfo::exists(output)) {
+        const auto answer = QMessageBox::question(
+            this, tr("Export %1").arg(name),
+            tr("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(output).fileName()),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (answer != QMessageBox::Yes)
+            return;
     }
 
     FileIgnoreProxy* filterProxy = proxy;

@@ -71,6 +71,8 @@ ImportResourceDialog::ImportResourceDialog(const QString& file_path, ModPlatform
 
     ui->buttonBox->button(QDialogButtonBox::Cancel)->setText(tr("Cancel"));
     ui->buttonBox->button(QDialogButtonBox::Ok)->setText(tr("OK"));
+    // OK without a chosen instance would close the dialog and import nothing.
+    ui->buttonBox->button(QDialogButtonBox::Ok)->setEnabled(false);
 }
 
 ImportResourceDialog::~ImportResourceDialog()
@@ -83,8 +85,10 @@ void ImportResourceDialog::selectionChanged(QItemSelection selected, QItemSelect
     if (selected.empty())
         return;
     const QString id = selected.first().topLeft().data(InstanceList::InstanceIdRole).toString();
-    if (!id.isEmpty())
+    if (!id.isEmpty()) {
         chosenInstanceId = id;
+        ui->buttonBox->button(QDialogButtonBox::Ok)->setEnabled(true);
+    }
 }
 
 void ImportResourceDialog::activated(QModelIndex index)

@@ -60,6 +60,13 @@ ResourceDownloadDialog::ResourceDownloadDialog(QWidget* parent, ResourceFolderMo
     }
     setWindowModality(Qt::WindowModal);
     setWindowTitle(dialogTitle());
+
+    // Versions, loaders and the dependency check read the instance's
+    // components: a load that failed or was cut short earlier is tried again.
+    if (auto* game = dynamic_cast<MinecraftInstance*>(m_instance)) {
+        if (auto reloaded = game->getPackProfile()->reloadIfUnresolved(Net::Mode::Online); !reloaded)
+            qWarning() << "Could not load the components of" << game->name() << ":" << reloaded.error();
+    }
 }
 
 QString ResourceDownloadDialog::dialogTitle()

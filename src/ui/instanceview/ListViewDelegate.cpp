@@ -342,9 +342,12 @@ void ListViewDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, 
         return;
     const QString newText = edit->toPlainText();
     const QString before = index.data(Qt::DisplayRole).toString();
+    // A sorted model moves the row when the name changes: follow it, or the
+    // name read back would be the neighbour's that took its place.
+    const QPersistentModelIndex edited(index);
     if (!model->setData(index, newText, Qt::EditRole))
         return;
-    emit const_cast<ListViewDelegate*>(this)->textChanged(before, index.data(Qt::DisplayRole).toString());
+    emit const_cast<ListViewDelegate*>(this)->textChanged(before, edited.data(Qt::DisplayRole).toString());
 }
 
 void ListViewDelegate::editingDone()

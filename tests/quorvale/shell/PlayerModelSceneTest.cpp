@@ -1,8 +1,12 @@
 #include "quorvale/shell/BoxGeometry.h"
+#include "quorvale/shell/Scene.h"
 
 #include <QTest>
 
+#include <cmath>
+
 using opengl::BoxGeometry;
+using opengl::Scene;
 using opengl::VertexData;
 
 namespace {
@@ -11,6 +15,33 @@ namespace {
 QPointF pixel(const QVector2D& t, QSize size = { 64, 64 })
 {
     return { t.x() * size.width(), (1.0 - t.y()) * size.height() };
+}
+
+// A point turned by degrees about an axis (x or z) through a pivot, worked out
+// by hand rather than through QMatrix4x4.
+QVector3D turned(QVector3D point, QVector3D pivot, char axis, double degrees)
+{
+    const double a = degrees * M_PI / 180.0;
+    const QVector3D r = point - pivot;
+    QVector3D out = r;
+    if (axis == 'x') {
+        out.setY(float(r.y() * std::cos(a) - r.z() * std::sin(a)));
+        out.setZ(float(r.y() * std::sin(a) + r.z() * std::cos(a)));
+    } else {
+        out.setX(float(r.x() * std::cos(a) - r.y() * std::sin(a)));
+        out.setY(float(r.x() * std::sin(a) + r.y() * std::cos(a)));
+    }
+    return out + pivot;
+}
+
+bool near(QVector3D a, QVector3D b)
+{
+    return (a - b).length() < 1e-3f;
+}
+
+QString text(QVector3D v)
+{
+    return QStringLiteral("(%1, %2, %3)").arg(v.x()).arg(v.y()).arg(v.z());
 }
 
 }  // namespace
@@ -100,6 +131,57 @@ private slots:
         // Normals are the face's own, untransformed.
         QCOMPARE(vertices[0].normal, QVector3D(0, 0, 1));
         QCOMPARE(vertices[23].normal, QVector3D(0, 1, 0));
+    }
+
+    // Where each limb's far end goes in each pose: the hands hang at y -12
+    // below shoulder pivots (x +-6), the feet at y -24 below hip pivots
+    // (x +-1.9, y -12). A negative turn about x swings forwards (+z).
+    void limbPoses_data()
+    {
+        QTest::addColumn<int>("pose");
+        QTest::addColumn<double>("rightArm");
+        QTest::addColumn<double>("leftArm");
+        QTest::addColumn<double>("spread");
+        QTest::addColumn<double>("rightLeg");
+        QTest::newRow("relaxed") << 0 << -13.0 << 13.0 << 0.0 << 5.0;
+        QTest::newRow("walking") << 1 << -28.0 << 28.0 << 0.0 << 18.0;
+        QTest::newRow("wide stance") << 2 << -13.0 << 13.0 << 35.0 << 5.0;
+        QTest::newRow("raised arm") << 3 << -100.0 << 0.0 << 0.0 << 5.0;
+        QTest::newRow("unknown") << 7 << -13.0 << 13.0 << 0.0 << 5.0;
+    }
+    void limbPoses()
+    {
+        QFETCH(int, pose);
+        QFETCH(double, rightArm);
+        QFETCH(double, leftArm);
+        QFETCH(double, spread);
+        QFETCH(double, rightLeg);
+        const Scene::LimbPose limbs = Scene::limbPose(pose);
+        const QVector3D rightShoulder(-6, 0, 0), leftShoulder(6, 0, 0);
+        const QVector3D rightHand(-6, -12, 0), leftHand(6, -12, 0);
+        // The spread about z comes first, then the swing about x.
+        const QVector3D wantRight = turned(turned(rightHand, rightShoulder, 'z', -spread), rightShoulder, 'x', rightArm);
+        const QVector3D wantLeft = turned(turned(leftHand, leftShoulder, 'z', spread), leftShoulder, 'x', leftArm);
+        QVERIFY2(near(limbs.rightArm.map(rightHand), wantRight), qPrintable(text(limbs.rightArm.map(rightHand))));
+        QVERIFY2(near(limbs.leftArm.map(leftHand), wantLeft), qPrintable(text(limbs.leftArm.map(leftHand))));
+        // The shoulders stay where they are.
+        QVERIFY(near(limbs.rightArm.map(rightShoulder), rightShoulder));
+        QVERIFY(near(limbs.leftArm.map(leftShoulder), leftShoulder));
+
+        const QVector3D rightHip(-1.9f, -12, 0), leftHip(1.9f, -12, 0);
+        const QVector3D rightFoot(-1.9f, -24, 0), leftFoot(1.9f, -24, 0);
+        QVERIFY(near(limbs.rightLeg.map(rightFoot), turned(rightFoot, rightHip, 'x', rightLeg)));
+        QVERIFY(near(limbs.leftLeg.map(leftFoot), turned(leftFoot, leftHip, 'x', -rightLeg)));
+    }
+
+    // Raised arm: the right hand points forwards and up past the shoulder,
+    // the left arm hangs straight down.
+    void raisedArmIsTheRightOne()
+    {
+        const Scene::LimbPose limbs = Scene::limbPose(3);
+        const QVector3D rightHand = limbs.rightArm.map(QVector3D(-6, -12, 0));
+        QVERIFY2(rightHand.y() > 0 && rightHand.z() > 10, qPrintable(text(rightHand)));
+        QCOMPARE(limbs.leftArm, QMatrix4x4());
     }
 
     void capeSampledAsItsTable()

@@ -102,6 +102,11 @@ private slots:
         QTest::newRow("caret minor") << "1.9" << R"("^1.2")" << "true";
         QTest::newRow("caret major moves") << "2.0" << R"("^1.2")" << "false";
         QTest::newRow("caret 0.0.x") << "0.0.4" << R"("^0.0.3")" << "false";
+        // A caret on major 0 keeps to major 0 too, whatever the later segments say.
+        QTest::newRow("caret zero major, later major same minor") << "1.2.5" << R"("^0.2.3")" << "false";
+        QTest::newRow("caret zero major, later major same patch") << "1.0.3" << R"("^0.0.3")" << "false";
+        QTest::newRow("caret zero major, later major") << "1.21.11" << R"("^0.21")" << "false";
+        QTest::newRow("caret wildcard") << "0.5" << R"("^0.x")" << "unrecognized";
         QTest::newRow("tilde major") << "1.9.0" << R"("~1")" << "true";
         QTest::newRow("tilde minor moves") << "1.3.0" << R"("~1.2")" << "false";
         QTest::newRow("tilde holds") << "1.2.7" << R"("~1.2")" << "true";

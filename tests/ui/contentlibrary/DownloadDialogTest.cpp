@@ -1,6 +1,8 @@
 #include "ContentFixture.h"
 
 #include "content/ModFolderModel.h"
+#include "game/PackProfile.h"
+#include "game/Component.h"
 #include "support/FolderModelWait.h"
 #include "support/ModalAnswer.h"
 #include "ui/dialogs/ResourceDownloadDialog.h"
@@ -84,6 +86,21 @@ private slots:
     }
 
     void cleanup() { m_fx.reset(); }
+
+    // A list whose components are not loaded (its start-up load cut short)
+    // is loaded again when the library opens.
+    void openingLoadsUnloadedComponents()
+    {
+        PackProfile* list = m_fx->game->list();
+        m_fx->game->writeList(game_fixtures::pinnedComponents());
+        QVERIFY(list->load());
+        QVERIFY(!list->getComponent("net.minecraft")->isLoaded());
+        std::unique_ptr<ResourceDownloadDialog> dialog(modDialog());
+        QVERIFY(list->getCurrentTask());
+        QVERIFY(game_fixtures::waitForUpdate(list));
+        QVERIFY(list->getComponent("net.minecraft")->isLoaded());
+        QCOMPARE(list->getComponentVersion("net.minecraft"), QStringLiteral("1.21.11"));
+    }
 
     void sizeFollowsTheParent()
     {

@@ -64,12 +64,22 @@ private slots:
         QCOMPARE(view(dialog)->model()->rowCount(), 2);
     }
 
-    void okWithoutChoiceIsEmpty()
+    // OK waits for an instance: pressed before, it neither closes nor chooses.
+    void okWaitsForAnInstance()
     {
         ImportResourceDialog dialog("/x.jar", ModPlatform::ResourceType::Mod);
-        dialog.findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok)->click();
+        dialog.show();
+        QPushButton* ok = dialog.findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok);
+        QVERIFY(!ok->isEnabled());
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QTest::keyClick(&dialog, Qt::Key_Return);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        view(dialog)->selectionModel()->select(indexOf(dialog, "beta"), QItemSelectionModel::ClearAndSelect);
+        QVERIFY(ok->isEnabled());
+        ok->click();
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
-        QCOMPARE(dialog.chosenInstanceId, QString());
+        QCOMPARE(dialog.chosenInstanceId, QString("beta"));
     }
 
     void deselectingKeepsChoice()

@@ -7,6 +7,7 @@
 #include "game/MinecraftInstance.h"
 #include "instances/IconList.h"
 #include "support/FakeFileChooser.h"
+#include "support/ModalAnswer.h"
 #include "support/TestFiles.h"
 #include "support/TestServices.h"
 #include "ui/models/FileIgnoreProxy.h"
@@ -361,6 +362,53 @@ private slots:
         QCOMPARE(json.value("summary").toString(), QStringLiteral("A summary"));
         QCOMPARE(json.value("versionId").toString(), QStringLiteral("1.0.0"));
         QCOMPARE(m_chooser.filters, QStringList{ "Modrinth pack (*.mrpack *.zip)" });
+    }
+
+    // A name chosen without the ending gets it after the save dialog's own
+    // question; a file already there under the full name is asked about.
+    void endingAddedOverExistingFile_data()
+    {
+        QTest::addColumn<int>("provider");
+        QTest::addColumn<QString>("existing");
+        QTest::addColumn<bool>("replace");
+        const int modrinth = int(ModPlatform::ResourceProvider::Modrinth);
+        const int curseForge = int(ModPlatform::ResourceProvider::CurseForge);
+        QTest::newRow("Modrinth, kept") << modrinth << "pack.mrpack" << false;
+        QTest::newRow("Modrinth, replaced") << modrinth << "pack.mrpack" << true;
+        QTest::newRow("CurseForge, kept") << curseForge << "pack.zip" << false;
+        QTest::newRow("CurseForge, replaced") << curseForge << "pack.zip" << true;
+    }
+    void endingAddedOverExistingFile()
+    {
+        QFETCH(int, provider);
+        QFETCH(QString, existing);
+        QFETCH(bool, replace);
+        const QString target = m_dir.filePath(existing);
+        QVERIFY(TestFiles::write(target, "an earlier export"));
+        ExportPackDialog dialog(m_instance.get(), nullptr, ModPlatform::ResourceProvider(provider));
+        dialog.findChild<QLineEdit*>("name")->setText("Exported");
+        dialog.findChild<QLineEdit*>("version")->setText("1.0.0");
+        if (auto* author = dialog.findChild<QLineEdit*>("author"))
+            author->setText("Someone");
+        m_chooser.savePath = m_dir.filePath("pack");
+        QString question;
+        answerNextModal<QMessageBox>(&dialog, [&question, replace](QMessageBox* box) {
+            question = box->text();
+            box->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
+        });
+        dialog.show();
+        dialog.accept();
+        QCOMPARE(question, existing + " already exists.\nDo you want to replace it?");
+        QVERIFY(!QFileInfo::exists(m_dir.filePath("pack")));
+        if (replace) {
+            QCOMPARE(dialog.result(), int(QDialog::Accepted));
+            QVERIFY(entries(target).contains(provider == int(ModPlatform::ResourceProvider::Modrinth)
+                                                 ? "modrinth.index.json"
+                                                 : "manifest.json"));
+        } else {
+            QVERIFY(dialog.isVisible());
+            QCOMPARE(TestFiles::read(target), QByteArray("an earlier export"));
+        }
     }
 
     void metadataFilesHidden()

@@ -97,6 +97,30 @@ private slots:
         QCOMPARE(toggle->text(), QStringLiteral("SHOW COMPONENT DETAILS  ▾"));
     }
 
+    // The page's own online load is cut short by an offline one that finds
+    // nothing cached, as at a first start: opening the page loads again.
+    void openingLoadsAListThatFailedToLoad()
+    {
+        f->writeList({ component("net.minecraft", "1.21.11", important),
+                       component("net.fabricmc.intermediary", "1.21.11"),
+                       component("net.fabricmc.fabric-loader", "0.18.1") });
+        m_page = std::make_unique<VersionPage>(f->instance.get());
+        QVERIFY(f->list()->reload(Net::Mode::Offline));
+        QVERIFY(waitForUpdate(f->list()));
+        QVERIFY(!f->list()->lastUpdateFailure().isEmpty());
+        QCOMPARE(loaderCard(), QStringLiteral("Choose loader"));
+
+        m_page->show();
+        m_page->opened();
+        QVERIFY(waitForUpdate(f->list()));
+        QCOMPARE(f->list()->lastUpdateFailure(), QString());
+        QCOMPARE(m_page->findChild<QLabel*>("quorvaleSummaryTitle")->text(), QStringLiteral("Ready for Minecraft 1.21.11"));
+        QCOMPARE(loaderCard(), QStringLiteral("0.18.1"));
+        // Loaded: opening again asks for nothing.
+        m_page->opened();
+        QVERIFY(!f->list()->getCurrentTask());
+    }
+
     void loaderCardFollowsTheList()
     {
         openPage({ component("net.minecraft", "1.21.11", important),

@@ -214,6 +214,31 @@ private slots:
             QCOMPARE(changed.at(0).at(1).toString(), after);
         }
     }
+
+    // The sorted proxy moves the renamed row past its neighbour: after is
+    // still the renamed instance's name.
+    void renameInSortedProxyReportsTheRenamedRow()
+    {
+        GridLibrary library;
+        library.add("copy", "Alpha Copy");
+        library.add("world", "Alpha World");
+        library.load();
+        InstanceProxyModel proxy;
+        proxy.setSourceModel(library.list.get());
+        proxy.sort(0);
+        const QModelIndex edited = proxy.mapFromSource(library.list->getInstanceIndexById("copy"));
+        QCOMPARE(edited.row(), 0);
+        ListViewDelegate delegate;
+        NoReturnTextEdit editor;
+        editor.setPlainText("Beta Build");
+        QSignalSpy changed(&delegate, &ListViewDelegate::textChanged);
+        delegate.setModelData(&editor, &proxy, edited);
+        QCOMPARE(proxy.mapFromSource(library.list->getInstanceIndexById("copy")).row(), 1);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.at(0).at(0).toString(), QString("Alpha Copy"));
+        QCOMPARE(changed.at(0).at(1).toString(), QString("Beta Build"));
+        QCOMPARE(library.list->getInstanceById("world")->name(), QString("Alpha World"));
+    }
 };
 
 QTEST_MAIN(ListViewDelegateTest)

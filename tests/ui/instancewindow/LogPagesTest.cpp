@@ -179,6 +179,36 @@ private slots:
         QCOMPARE(child<LogView>(&page, "text")->lineWrapMode(), QPlainTextEdit::NoWrap);
     }
 
+    // Each box unticked on the page before a launch holds for the new
+    // launch's model; the other two stay on.
+    void newLaunchTakesThePageChoices_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::newRow("Keep updating") << "trackLogCheckbox";
+        QTest::newRow("Wrap lines") << "wrapCheckbox";
+        QTest::newRow("Color lines") << "colorCheckbox";
+    }
+
+    void newLaunchTakesThePageChoices()
+    {
+        QFETCH(QString, box);
+        LogPage page(m_instance.get());
+        auto* check = child<QCheckBox>(&page, box.toLatin1().constData());
+        QVERIFY(check->isChecked());
+        check->click();
+        QVERIFY(!check->isChecked());
+        m_instance->createLaunchTask(game_fixtures::signedInSession(), nullptr);
+        auto* task = qobject_cast<LaunchTask*>(m_instance->getLaunchTask());
+        QVERIFY(task);
+        auto model = task->getLogModel();
+        QCOMPARE(model->suspended(), box == "trackLogCheckbox");
+        QCOMPARE(model->wrapLines(), box != "wrapCheckbox");
+        QCOMPARE(model->colorLines(), box != "colorCheckbox");
+        QVERIFY(check->isVisibleTo(&page) && !check->isChecked());
+        model->append(MessageLevel::Info, "from the game");
+        QCOMPARE(modelLines(model.get()).contains("from the game"), box != "trackLogCheckbox");
+    }
+
     void suspendedModelDropsLinesAndCopyLine()
     {
         m_instance->createLaunchTask(game_fixtures::signedInSession(), nullptr);

@@ -13,6 +13,8 @@
 #include "ui/themes/ITheme.h"
 #include "ui/themes/ThemeManager.h"
 #include "ui/instanceview/InstanceView.h"
+#include "ui/instanceview/NoReturnTextEdit.h"
+#include "ui/dialogs/InstancePromptBoxes.h"
 #include "quorvale/shell/MainWindow.h"
 #include "game/auth/AccountList.h"
 #include "game/auth/MinecraftAccount.h"
@@ -1133,6 +1135,90 @@ private slots:
         QCOMPARE(text, QStringLiteral("Are you sure you want to delete the group 'Modded'?"));
         QCOMPARE(fixture.library.list->getInstanceGroup("a"), QString());
         QVERIFY(fixture.library.list->getInstanceById("a"));
+    }
+
+    // The grid as a player sees it: the library page shown in a shown window.
+    static InstanceView* shownGrid(MainWindow* window)
+    {
+        window->resize(1200, 800);
+        window->show();
+        window->contentStack()->setCurrentIndex(5);
+        auto* grid = window->findChild<InstanceView*>("quorvaleInstanceView");
+        grid->updateGeometries();
+        return grid;
+    }
+
+    // F2 on a tile, a new name and Return: the edited instance gets the name
+    // even though the sorted grid moves it past its neighbour, and the editor
+    // goes away.
+    void inlineRenameKeepsToTheEditedInstance_data()
+    {
+        QTest::addColumn<bool>("moveFolder");
+        QTest::addColumn<QString>("newId");
+        QTest::newRow("folder follows") << true << "Beta Build";
+        QTest::newRow("folder stays") << false << "alpha-copy";
+    }
+
+    void inlineRenameKeepsToTheEditedInstance()
+    {
+        QFETCH(bool, moveFolder);
+        QFETCH(QString, newId);
+        Fixture fixture;
+        fixture.library.global->registerSetting("InstRenamingMode", "AskEverytime");
+        fixture.library.add("alpha-copy", "Alpha Copy");
+        fixture.library.add("alpha-world", "Alpha World");
+        MainWindow* window = fixture.open();
+        InstancePromptBoxes boxes;
+        InstancePrompts::Scoped prompts(&boxes);
+        InstanceView* grid = shownGrid(window);
+        fixture.select("alpha-copy");
+        QTest::keyClick(grid, Qt::Key_F2);
+        auto* editor = grid->findChild<NoReturnTextEdit*>();
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, "Beta Build");
+        QString question;
+        answerNextModal<QMessageBox>(window, [&question, moveFolder](QMessageBox* box) {
+            question = box->text();
+            box->button(moveFolder ? QMessageBox::Yes : QMessageBox::No)->click();
+        });
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCOMPARE(question, QStringLiteral("Would you also like to rename the instance folder?\n\n"
+                                          "Old name: Alpha Copy\nNew name: Beta Build"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(QFileInfo::exists(fixture.library.instanceRoot(newId) + "/instance.cfg"));
+        QVERIFY(!QFileInfo::exists(fixture.library.instanceRoot("Alpha World(1)")));
+        QCOMPARE(fixture.library.list->getInstanceById("alpha-world")->name(), QStringLiteral("Alpha World"));
+        QCOMPARE(fixture.library.list->getInstanceById(newId)->name(), QStringLiteral("Beta Build"));
+        QCOMPARE(window->selectedInstance()->id(), newId);
+        for (int row = 0; row < grid->model()->rowCount(); ++row)
+            QVERIFY(!grid->indexWidget(grid->model()->index(row, 0)));
+        for (NoReturnTextEdit* left : grid->findChildren<NoReturnTextEdit*>())
+            QVERIFY2(!left->isVisible(), "the name editor stays open");
+    }
+
+    // A group collapsed by a click on its header in the main window is still
+    // collapsed for the next start.
+    void collapsedGroupIsSaved()
+    {
+        Fixture fixture;
+        fixture.library.add("a", "Alpha", "Modded");
+        fixture.library.add("b", "Beta", "Vanilla");
+        MainWindow* window = fixture.open();
+        InstanceView* grid = shownGrid(window);
+        QSignalSpy toggled(grid, &InstanceView::groupStateChanged);
+        const QPoint header(40, 5 + 6);
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, header);
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, header);
+        QCOMPARE(toggled.count(), 1);
+        const QString group = toggled.at(0).at(0).toString();
+        QCOMPARE(group, QStringLiteral("Modded"));
+
+        InstanceList restarted(fixture.library.global.get(), QStringList{ fixture.library.root() });
+        restarted.setGroupFilePath(fixture.library.dir.filePath("instgroups.json"));
+        restarted.loadList();
+        QVERIFY(restarted.isGroupCollapsed(group));
+        QVERIFY(!restarted.isGroupCollapsed(QStringLiteral("Vanilla")));
     }
 
     void konamiStyleToggles()

@@ -434,6 +434,15 @@ bool VersionPage::reloadComponents()
     return true;
 }
 
+void VersionPage::opened()
+{
+    if (const auto result = m_profile->reloadIfUnresolved(Net::Mode::Online); !result) {
+        auto* box = makeSelectableMessageBox(this, tr("Error"), result.error(), QMessageBox::Critical);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->show();
+    }
+}
+
 void VersionPage::refreshContainer()
 {
     if (ownerContainer)

@@ -47,6 +47,8 @@ public:
     QString id() const override { return QStringLiteral("version"); }
     QString helpPage() const override { return QStringLiteral("Instance-Version"); }
     bool shouldDisplay() const override { return true; }
+    // Loads the components again when an earlier load failed or was cut short.
+    void opened() override;
     void retranslate() override;
     QMenu* createPopupMenu() override;
 
