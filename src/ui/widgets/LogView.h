@@ -34,7 +34,7 @@ protected slots:
 
 public:
     // Rows put into the text in one event-loop turn at most; more wait for the next.
-    static constexpr int rowsPerTurn = 4000;
+    static constexpr int rowsPerTurn = 2000;
 
     // Shows every line still waiting now.
     void flushPending();
