@@ -21,10 +21,10 @@
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QFutureWatcher>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QtConcurrent>
 
 namespace {
