@@ -24,6 +24,7 @@
 #include "ui/pages/instance/LogPage.h"
 #include "ui/pages/instance/ModFolderPage.h"
 #include "ui/pages/instance/OtherLogsPage.h"
+#include "ui/widgets/LogView.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -180,12 +181,18 @@ double showLog(OtherLogsPage& page, QComboBox* box, const QString& entry, int* r
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         longest = std::max(longest, turn.nsecsElapsed() / 1e6);
     }
-    QElapsedTimer paint;
-    paint.start();
-    QCoreApplication::processEvents();
-    longest = std::max(longest, paint.nsecsElapsed() / 1e6);
+    // The view takes the lines in a slice per turn: until it holds every one.
+    auto* view = qobject_cast<LogView*>(page.findChild<QPlainTextEdit*>(QStringLiteral("text")));
+    const auto filled = [view] {
+        return !view || !view->model() || view->document()->blockCount() > view->model()->rowCount();
+    };
+    do {
+        QElapsedTimer paint;
+        paint.start();
+        QCoreApplication::processEvents();
+        longest = std::max(longest, paint.nsecsElapsed() / 1e6);
+    } while (!filled());
     const double ms = timer.nsecsElapsed() / 1e6;
-    auto* view = page.findChild<QPlainTextEdit*>(QStringLiteral("text"));
     *rows = view ? view->document()->blockCount() : 0;
     *longestHoldMs = std::max(*longestHoldMs, longest);
     return ms;

@@ -141,9 +141,14 @@ public:
 
     enum class CommitResult { Committed, Retry, Refused };
     // As commitStagedInstance, telling a failure worth retrying from one that
-    // cannot get better (the root is gone, no free folder name).
+    // cannot get better (the root is gone, no free folder name). For an update
+    // whose staged files were already laid over the installed folder (through
+    // overrideDestination, on a worker), filesInPlace skips that copy.
     CommitResult tryCommitStagedInstance(const QString& stagingPath, const InstanceName& name,
-                                         const QString& groupName, const InstanceTask& task);
+                                         const QString& groupName, const InstanceTask& task, bool filesInPlace = false);
+    // The installed folder an update's staged files go over; empty when its
+    // root is no longer configured.
+    QString overrideDestination(const InstanceTask& task) const;
 
 signals:
     void instancesChanged();

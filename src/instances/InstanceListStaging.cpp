@@ -66,9 +66,23 @@ bool InstanceList::commitStagedInstance(const QString& stagingPath, const Instan
     return tryCommitStagedInstance(stagingPath, name, groupName, task) == CommitResult::Committed;
 }
 
+QString InstanceList::overrideDestination(const InstanceTask& task) const
+{
+    QString root = task.targetRoot();
+    if (!root.isEmpty() && !m_instanceRoots.contains(root))
+        return QString();
+    if (root.isEmpty())
+        root = m_instanceRoots.value(0);
+    const QString id = task.overriddenInstanceId();
+    if (root.isEmpty() || id.isEmpty())
+        return QString();
+    return FS::combinePath(root, id);
+}
+
 InstanceList::CommitResult InstanceList::tryCommitStagedInstance(const QString& stagingPath,
                                                                  const InstanceName& name,
-                                                                 const QString& groupName, const InstanceTask& task)
+                                                                 const QString& groupName, const InstanceTask& task,
+                                                                 bool filesInPlace)
 {
     const QString group = groupName.isEmpty() ? QString() : groupName;
     QString root = task.targetRoot();
@@ -111,7 +125,7 @@ InstanceList::CommitResult InstanceList::tryCommitStagedInstance(const QString& 
         if (!group.isEmpty())
             increaseGroupCount(group);
         m_rootById.insert(id, root);
-    } else if (!FS::overrideFolder(destination, stagingPath)) {
+    } else if (!filesInPlace && !FS::overrideFolder(destination, stagingPath)) {
         qWarning() << "Failed to override" << stagingPath << "to" << destination;
         resumeWatching();
         return CommitResult::Retry;

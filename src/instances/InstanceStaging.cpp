@@ -7,6 +7,8 @@
 #include "instances/StagingPolicy.h"
 
 #include <QDebug>
+#include <QFutureWatcher>
+#include <QtConcurrent>
 
 #include <algorithm>
 
@@ -74,20 +76,35 @@ void InstanceStaging::childSucceeded()
         childFailed(problem);
         return;
     }
+    if (m_child->shouldOverride() && !m_filesInPlace) {
+        overrideOnWorker();
+        return;
+    }
 
-    const quint32 wait = m_backoff.draw();
-    const auto result = m_parent->tryCommitStagedInstance(m_stagingPath, *m_child, m_child->group(), *m_child);
+    const auto result =
+        m_parent->tryCommitStagedInstance(m_stagingPath, *m_child, m_child->group(), *m_child, m_filesInPlace);
     if (result == InstanceList::CommitResult::Committed) {
         m_backoffTimer.stop();
         emitSucceeded();
         return;
     }
     if (result == InstanceList::CommitResult::Refused) {
-        // Waiting cannot help: the target root is gone or no folder name is free.
-        m_backoffTimer.stop();
-        emitFailed(tr("Failed to commit instance: its instance folder is no longer available."));
+        refuseCommit();
         return;
     }
+    retryCommit();
+}
+
+void InstanceStaging::refuseCommit()
+{
+    // Waiting cannot help: the target root is gone or no folder name is free.
+    m_backoffTimer.stop();
+    emitFailed(tr("Failed to commit instance: its instance folder is no longer available."));
+}
+
+void InstanceStaging::retryCommit()
+{
+    const quint32 wait = m_backoff.draw();
     if (wait != maxBackoff) {
         qDebug() << "Failed to commit instance" << m_child->name() << "Initiating backoff:" << wait;
         m_backoffTimer.start(static_cast<int>(wait) * std::max(1, StagingPolicy::get()->backoffStepMs()));
@@ -95,6 +112,33 @@ void InstanceStaging::childSucceeded()
     }
     m_backoffTimer.stop();
     emitFailed(tr("Failed to commit instance, even after multiple retries. It is being blocked by something."));
+}
+
+void InstanceStaging::overrideOnWorker()
+{
+    const QString destination = m_parent->overrideDestination(*m_child);
+    if (destination.isEmpty()) {
+        refuseCommit();
+        return;
+    }
+    // An update of a few hundred megabytes takes seconds to copy: a worker
+    // lays the staged files over the installed folder, then the commit
+    // goes on here.
+    m_backoffTimer.stop();
+    auto* watcher = new QFutureWatcher<bool>(this);
+    connect(watcher, &QFutureWatcher<bool>::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        if (!isRunning())
+            return;
+        if (!watcher->result()) {
+            qWarning() << "Failed to override" << m_stagingPath << "to" << m_parent->overrideDestination(*m_child);
+            retryCommit();
+            return;
+        }
+        m_filesInPlace = true;
+        childSucceeded();
+    });
+    watcher->setFuture(QtConcurrent::run([destination, staging = m_stagingPath] { return FS::overrideFolder(destination, staging); }));
 }
 
 void InstanceStaging::childFailed(const QString& reason)

@@ -56,10 +56,18 @@ private slots:
     void removeStagingThen(std::function<void()> end);
 
 private:
+    // An update's staged files are copied over the installed folder on a
+    // worker before the commit.
+    void overrideOnWorker();
+    void refuseCommit();
+    // Tries the commit again after the next wait, or fails after the last.
+    void retryCommit();
+
     InstanceList* m_parent;
     BackoffSeries m_backoff;
     QString m_stagingPath;
     std::unique_ptr<InstanceTask> m_child;
     QTimer m_backoffTimer;
     std::unique_ptr<DeletePathTask> m_cleanup;
+    bool m_filesInPlace = false;
 };

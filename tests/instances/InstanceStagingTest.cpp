@@ -3,6 +3,7 @@
 #include "instances/InstanceStaging.h"
 #include "instances/InstanceTask.h"
 #include "instances/ListedInstance.h"
+#include "support/HeldWorkers.h"
 #include "support/TestStagingPolicy.h"
 
 #include <QSignalSpy>
@@ -308,6 +309,28 @@ private slots:
         QCOMPARE(list->getInstanceGroup("Existing"), QString("Kept"));
         QVERIFY(QFileInfo::exists(task->stagedSeen));
         QVERIFY(!QFileInfo::exists(path("a/Pack")));
+    }
+
+    // An update's files are laid over the installed folder by a worker: the
+    // thread that runs the task has nothing copied yet when the child ends.
+    void overrideCopiedOnWorker()
+    {
+        makeInstance(path("a"), "Existing", "Existing");
+        auto list = makeList({ path("a") });
+        auto* task = newTask("Pack");
+        task->setOverride(true, "Existing");
+        std::unique_ptr<Task> staging(list->wrapInstanceTask(task));
+        QSignalSpy finished(staging.get(), &Task::finished);
+        {
+            HeldWorkers held;
+            staging->start();
+            QCoreApplication::processEvents();
+            QVERIFY(!QFileInfo::exists(path("a/Existing/new-file")));
+            QVERIFY(staging->isRunning());
+        }
+        QVERIFY(finished.wait(20000) || finished.count() == 1);
+        QVERIFY2(staging->wasSuccessful(), qPrintable(staging->failReason()));
+        QCOMPARE(readFile(path("a/Existing/new-file")), QByteArray("new"));
     }
 
     void emptyDestinationNeverTheRoot()

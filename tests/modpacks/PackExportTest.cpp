@@ -7,7 +7,11 @@
 #include "modpacks/modrinth/ModrinthPackExportTask.h"
 #include "modpacks/modrinth/PackFile.h"
 
+#include "support/HeldWorkers.h"
+
+#include <QMutex>
 #include <QProcess>
+#include <QThread>
 #include <QUrlQuery>
 
 using namespace pack_fixtures;
@@ -73,6 +77,17 @@ class PackExportTest : public QObject {
     }
 
     // python3 lists the archive and prints the index's key order and file paths.
+    // An exporter of the given kind over instance, with filter.
+    std::unique_ptr<Task> makeExport(const QString& kind, MinecraftInstance* instance,
+                                     std::function<bool(const QFileInfo&)> filter)
+    {
+        if (kind == "modrinth")
+            return std::make_unique<ModrinthPackExportTask>("Walked", "1", "", false, instance, m_env->path("walk.mrpack"),
+                                                            std::move(filter));
+        return std::make_unique<FlamePackExportTask>(
+            FlamePackExportArgs{ "Walked", "1", "Me", false, instance, m_env->path("walk.zip"), std::move(filter), 0 });
+    }
+
     static QStringList pythonRead(const QString& archive, const QString& indexName)
     {
         QProcess python;
@@ -182,6 +197,55 @@ private slots:
         const QStringList lines = pythonRead(output, "modrinth.index.json");
         QVERIFY2(lines.contains("keys dependencies,files,formatVersion,game,name,summary,versionId"), qPrintable(lines.join('\n')));
         QVERIFY(lines.contains("entry overrides/config/c.txt"));
+    }
+
+    void exportWalksOnWorker_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("modrinth") << "modrinth";
+        QTest::newRow("curseforge") << "curseforge";
+    }
+    // Listing a big game folder holds no thread that draws windows.
+    void exportWalksOnWorker()
+    {
+        QFETCH(QString, kind);
+        serveLookups();
+        MinecraftInstance* instance = makeInstance();
+        QVERIFY(instance);
+        TestFiles::write(instance->gameRoot() + "/config/d/e.txt", "e");
+        QMutex mutex;
+        QList<QThread*> threads;
+        auto task = makeExport(kind, instance, [&](const QFileInfo&) {
+            QMutexLocker lock(&mutex);
+            threads << QThread::currentThread();
+            return false;
+        });
+        runTask(*task);
+        QVERIFY(task->isFinished());
+        QMutexLocker lock(&mutex);
+        QVERIFY(!threads.isEmpty());
+        QVERIFY(!threads.contains(QThread::currentThread()));
+    }
+
+    void exportAbortsWhileWalking_data() { exportWalksOnWorker_data(); }
+    void exportAbortsWhileWalking()
+    {
+        QFETCH(QString, kind);
+        MinecraftInstance* instance = makeInstance();
+        QVERIFY(instance);
+        auto task = makeExport(kind, instance, {});
+        QSignalSpy aborted(task.get(), &Task::aborted);
+        QSignalSpy finished(task.get(), &Task::finished);
+        {
+            HeldWorkers held;
+            task->start();
+            QCoreApplication::processEvents();
+            QVERIFY(task->canAbort());
+            QVERIFY(task->abort());
+        }
+        QVERIFY(finished.wait(10000) || finished.count() == 1);
+        QCOMPARE(aborted.count(), 1);
+        QVERIFY(!QFileInfo::exists(m_env->path(kind == "modrinth" ? "walk.mrpack" : "walk.zip")));
     }
 
     void flameExportReimports()

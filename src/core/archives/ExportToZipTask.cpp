@@ -2,6 +2,7 @@
 
 #include "core/FileSystem.h"
 #include "core/archives/ArchiveReader.h"
+#include "core/archives/ModdedJar.h"
 
 #include <QDebug>
 #include <QThreadPool>
@@ -24,8 +25,13 @@ ExportToZipTask::ExportToZipTask(QString outputPath, QDir dir, QFileInfoList fil
 
 void ExportToZipTask::executeTask()
 {
-    setStatus(QStringLiteral("Adding files..."));
-    setProgress(0, m_files.size());
+    if (m_collect) {
+        setStatus(tr("Searching for files..."));
+        setProgress(0, 0);
+    } else {
+        setStatus(QStringLiteral("Adding files..."));
+        setProgress(0, m_files.size());
+    }
     m_build = QtConcurrent::run(QThreadPool::globalInstance(),
                                 [this](QPromise<Result>& promise) { promise.addResult(exportZip(promise)); });
     connect(&m_buildWatcher, &QFutureWatcherBase::finished, this, &ExportToZipTask::finish);
@@ -83,6 +89,18 @@ ExportToZipTask::Result ExportToZipTask::exportZip(QPromise<Result>& promise)
 {
     if (!m_dir.exists())
         return std::unexpected(tr("Folder doesn't exist"));
+    if (m_collect) {
+        // A large instance takes a while to list: it is done here, where an
+        // abort stops it, rather than on the thread that shows the progress.
+        m_files.clear();
+        const bool listed = collectFileListRecursively(m_dir.absolutePath(), QString(), &m_files, m_collectFilter,
+                                                       [&promise] { return promise.isCanceled(); });
+        if (promise.isCanceled())
+            return {};
+        if (!listed)
+            return std::unexpected(tr("Could not search for files"));
+        reportStatus(QStringLiteral("Adding files..."));
+    }
     if (auto opened = m_output.open(); !opened)
         return std::unexpected(tr("Failed to open output file: %1").arg(opened.error()));
 

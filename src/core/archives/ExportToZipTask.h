@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <expected>
+#include <functional>
 
 namespace VRKZip {
 
@@ -30,6 +31,14 @@ public:
     void addGeneratedFile(const QString& name, const QByteArray& data) { m_extraFiles.insert(name, data); }
     // Paths relative to the folder that are counted but not written.
     void setSkippedFiles(const QStringList& files) { m_excludeFiles = files; }
+    // Lists the folder on the worker before packing, in place of the files
+    // given; the filter (called there, so it must hold its own copies) answers
+    // true to leave a file out.
+    void collectFilesFirst(std::function<bool(const QFileInfo&)> excludeFilter)
+    {
+        m_collect = true;
+        m_collectFilter = std::move(excludeFilter);
+    }
 
 public slots:
     bool abort() override;
@@ -53,6 +62,8 @@ private:
     bool m_followSymlinks;
     QStringList m_excludeFiles;
     QHash<QString, QByteArray> m_extraFiles;
+    bool m_collect = false;
+    std::function<bool(const QFileInfo&)> m_collectFilter;
     QFuture<Result> m_build;
     QFutureWatcher<Result> m_buildWatcher;
 };

@@ -64,8 +64,11 @@ std::expected<void, QString> mergeZipFiles(ArchiveWriter& into, QFileInfo from, 
 namespace {
 
 bool collectFiles(const QString& rootDir, const QString& walked, QFileInfoList* files,
-                  const std::function<bool(const QFileInfo&)>& excludeFilter, QStringList& ancestors)
+                  const std::function<bool(const QFileInfo&)>& excludeFilter, QStringList& ancestors,
+                  const std::function<bool()>& cancelled)
 {
+    if (cancelled && cancelled())
+        return false;
     const QDir root(rootDir);
     QDir dir(walked);
     if (!dir.exists())
@@ -79,7 +82,7 @@ bool collectFiles(const QString& rootDir, const QString& walked, QFileInfoList* 
             qDebug() << "Skipping folder link back into its own parents" << root.relativeFilePath(sub.absoluteFilePath());
             continue;
         }
-        if (!collectFiles(rootDir, sub.filePath(), files, excludeFilter, ancestors)) {
+        if (!collectFiles(rootDir, sub.filePath(), files, excludeFilter, ancestors, cancelled)) {
             ancestors.removeLast();
             return false;
         }
@@ -99,12 +102,12 @@ bool collectFiles(const QString& rootDir, const QString& walked, QFileInfoList* 
 }  // namespace
 
 bool collectFileListRecursively(const QString& rootDir, const QString& subDir, QFileInfoList* files,
-                                std::function<bool(const QFileInfo&)> excludeFilter)
+                                std::function<bool(const QFileInfo&)> excludeFilter, const std::function<bool()>& cancelled)
 {
     if (!QDir(rootDir).exists())
         return false;
     QStringList ancestors;
-    return collectFiles(rootDir, subDir.isEmpty() ? rootDir : subDir, files, excludeFilter, ancestors);
+    return collectFiles(rootDir, subDir.isEmpty() ? rootDir : subDir, files, excludeFilter, ancestors, cancelled);
 }
 
 std::expected<void, QString> compressDirFiles(ArchiveWriter& zip, const QString& dir, const QFileInfoList& files,

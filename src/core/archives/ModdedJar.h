@@ -28,9 +28,11 @@ std::expected<void, QString> mergeZipFiles(ArchiveWriter& into, QFileInfo from, 
 
 // Lists every file below rootDir (depth first, subfolders before files). The
 // filter answers true to leave a file out. A folder link that leads back into
-// one of its own ancestors is not entered again.
+// one of its own ancestors is not entered again. Once `cancelled` says so
+// (asked at each folder) the walk stops and returns false.
 bool collectFileListRecursively(const QString& rootDir, const QString& subDir, QFileInfoList* files,
-                                std::function<bool(const QFileInfo&)> excludeFilter = {});
+                                std::function<bool(const QFileInfo&)> excludeFilter = {},
+                                const std::function<bool()>& cancelled = {});
 
 // Stops with "Cancelled" between files once `cancelled` says so.
 std::expected<void, QString> compressDirFiles(ArchiveWriter& zip, const QString& dir, const QFileInfoList& files,

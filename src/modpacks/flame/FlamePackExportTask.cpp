@@ -6,13 +6,13 @@
 #include "core/Json.h"
 #include "core/archives/ArchiveReader.h"
 #include "core/archives/ExportToZipTask.h"
-#include "core/archives/ModdedJar.h"
 #include "core/settings/SettingsObject.h"
 #include "core/tasks/ConcurrentTask.h"
 #include "game/Component.h"
 #include "game/MinecraftInstance.h"
 #include "game/PackProfile.h"
 #include "instances/InstanceServices.h"
+#include "modpacks/ExportFileListTask.h"
 #include "net/NetJob.h"
 #include "platforms/FlameAPI.h"
 #include "platforms/FlamePackIndex.h"
@@ -72,22 +72,23 @@ void FlamePackExportTask::attachStep(Task* task)
 
 void FlamePackExportTask::searchFiles()
 {
-    setAbortable(false);
-    // The rest runs in the next turn, so the status shows first.
-    QMetaObject::invokeMethod(this, &FlamePackExportTask::collectFiles, Qt::QueuedConnection);
+    // A large game folder takes a while to list: a worker walks it, and an
+    // abort stops the walk.
+    auto walk = makeShared<Modpacks::ExportFileListTask>(m_args.instance->gameRoot(), m_args.fileFilter);
+    connect(walk.get(), &Task::succeeded, this, [this, walk = walk.get()] {
+        m_files = walk->files();
+        collectFiles();
+    });
+    connect(walk.get(), &Task::failed, this, &FlamePackExportTask::emitFailed);
+    connect(walk.get(), &Task::aborted, this, &FlamePackExportTask::emitAborted);
+    m_currentTask = walk;
+    setAbortable(true);
+    walk->start();
 }
 
 void FlamePackExportTask::collectFiles()
 {
-    m_files.clear();
-    if (!VRKZip::collectFileListRecursively(m_args.instance->gameRoot(), QString(), &m_files, m_args.fileFilter)) {
-        emitFailed(tr("Could not search for files"));
-        return;
-    }
-    // A file whose link leads out of the game folder is not the instance's to publish.
-    m_files.removeIf([&](const QFileInfo& file) {
-        return !VRKZip::isStrictlyInside(m_gameRoot.absolutePath(), file.absoluteFilePath());
-    });
+    setAbortable(false);
     m_pendingByFingerprint.clear();
     m_identifiedByPath.clear();
     if (PackProfile* profile = m_args.instance->getPackProfile(); profile->rowCount() == 0)

@@ -63,6 +63,7 @@ private:
         QString authors;
     };
 
+    // Lists the game folder on a worker, then collectFiles.
     void searchFiles();
     void collectFiles();
     void hashFiles();

@@ -21,11 +21,14 @@
 #include "platforms/ModLoaderType.h"
 #include "platforms/Packwiz.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QSet>
+#include <QtConcurrent>
 
 namespace {
 
@@ -35,6 +38,46 @@ QString arbitraryLocation(const QString& name)
 {
     return QObject::tr("One of the files has a path that leads to an arbitrary location (%1). This is a security risk and isn't allowed.")
         .arg(name);
+}
+
+// Moves the pack's index and override folders into place and checks the
+// links they bring; the error text, empty on success. Blocking: a worker runs it.
+QString placeModrinthOverrides(const QString& staging, const QString& rootPath)
+{
+    // Only the index and the overrides come from the archive; the instance's
+    // own files (settings, components, patches, feature store) are ours.
+    if (!Modpacks::keepOnly(staging, { indexName, QStringLiteral("overrides"), QStringLiteral("client-overrides") }))
+        return QCoreApplication::translate("ModrinthCreationTask", "Could not clear the staging folder of the pack's other files.");
+    const QString mrpackFolder = FS::combinePath(staging, QStringLiteral("mrpack"));
+    const QString index = FS::combinePath(staging, indexName);
+    const QString keptIndex = FS::combinePath(mrpackFolder, indexName);
+    FS::ensureFilePathExists(keptIndex);
+    FS::move(index, keptIndex);
+
+    const QString gameFolder = FS::combinePath(staging, rootPath);
+    const QString overrides = FS::combinePath(staging, QStringLiteral("overrides"));
+    if (QFileInfo(overrides).isDir()) {
+        writeOverrideList(QStringLiteral("overrides"), mrpackFolder, overrides);
+        if (!FS::move(overrides, gameFolder)) {
+            return QCoreApplication::translate("ModrinthCreationTask", "Could not rename the overrides folder:\n") +
+                   QStringLiteral("overrides");
+        }
+    }
+    const QString clientOverrides = FS::combinePath(staging, QStringLiteral("client-overrides"));
+    if (QFileInfo(clientOverrides).isDir()) {
+        writeOverrideList(QStringLiteral("client-overrides"), mrpackFolder, clientOverrides);
+        if (!FS::overrideFolder(gameFolder, clientOverrides)) {
+            return QCoreApplication::translate("ModrinthCreationTask", "Could not rename the client overrides folder:\n") +
+                   QStringLiteral("client overrides");
+        }
+    }
+    // Moving a folder up a level changes where its relative links lead.
+    if (QFileInfo(gameFolder).isDir()) {
+        if (auto link = Modpacks::linkLeaving(gameFolder, gameFolder)) {
+            return arbitraryLocation(QDir(gameFolder).relativeFilePath(*link));
+        }
+    }
+    return QString();
 }
 
 }  // namespace
@@ -245,43 +288,23 @@ void ModrinthCreationTask::buildInstance()
 
 void ModrinthCreationTask::placeFiles()
 {
-    // Only the index and the overrides come from the archive; the instance's
-    // own files (settings, components, patches, feature store) are ours.
-    if (!Modpacks::keepOnly(stagingPath(), { indexName, QStringLiteral("overrides"), QStringLiteral("client-overrides") })) {
-        emitFailed(tr("Could not clear the staging folder of the pack's other files."));
-        return;
-    }
-    const QString mrpackFolder = FS::combinePath(stagingPath(), QStringLiteral("mrpack"));
-    const QString index = FS::combinePath(stagingPath(), indexName);
-    const QString keptIndex = FS::combinePath(mrpackFolder, indexName);
-    FS::ensureFilePathExists(keptIndex);
-    FS::move(index, keptIndex);
+    // The overrides of a large pack take a while to list, copy and check.
+    auto* watcher = new QFutureWatcher<QString>(this);
+    connect(watcher, &QFutureWatcher<QString>::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        if (!isRunning())
+            return;
+        if (const QString error = watcher->result(); !error.isEmpty()) {
+            emitFailed(error);
+            return;
+        }
+        confirmPlacedFiles();
+    });
+    watcher->setFuture(QtConcurrent::run(placeModrinthOverrides, stagingPath(), m_rootPath));
+}
 
-    const QString gameFolder = FS::combinePath(stagingPath(), m_rootPath);
-    const QString overrides = FS::combinePath(stagingPath(), QStringLiteral("overrides"));
-    if (QFileInfo(overrides).isDir()) {
-        writeOverrideList(QStringLiteral("overrides"), mrpackFolder, overrides);
-        if (!FS::move(overrides, gameFolder)) {
-            emitFailed(tr("Could not rename the overrides folder:\n") + QStringLiteral("overrides"));
-            return;
-        }
-    }
-    const QString clientOverrides = FS::combinePath(stagingPath(), QStringLiteral("client-overrides"));
-    if (QFileInfo(clientOverrides).isDir()) {
-        writeOverrideList(QStringLiteral("client-overrides"), mrpackFolder, clientOverrides);
-        if (!FS::overrideFolder(gameFolder, clientOverrides)) {
-            emitFailed(tr("Could not rename the client overrides folder:\n") + QStringLiteral("client overrides"));
-            return;
-        }
-    }
-    // Moving a folder up a level changes where its relative links lead.
-    if (QFileInfo(gameFolder).isDir()) {
-        if (auto link = Modpacks::linkLeaving(gameFolder, gameFolder)) {
-            emitFailed(arbitraryLocation(QDir(gameFolder).relativeFilePath(*link)));
-            return;
-        }
-    }
-
+void ModrinthCreationTask::confirmPlacedFiles()
+{
     QPointer<ModrinthCreationTask> self(this);
     confirmUntrustedFiles([self](bool ok) {
         if (!self)
@@ -442,11 +465,21 @@ void ModrinthCreationTask::finishInstall()
         setAbortable(false);
         setStatus(tr("Removing old conflicting files..."));
         qDebug() << "Removing old files";
-        if (!Modpacks::removeFilesInside(m_existingGameRoot, filesToRemove())) {
-            emitFailed(tr("Failed to remove old conflicting files."));
-            return;
-        }
-        removeRecordsOfRemovedMods();
+        // Hundreds of files of the old version go: on a worker.
+        auto* watcher = new QFutureWatcher<bool>(this);
+        connect(watcher, &QFutureWatcher<bool>::finished, this, [this, watcher] {
+            watcher->deleteLater();
+            if (!isRunning())
+                return;
+            if (!watcher->result()) {
+                emitFailed(tr("Failed to remove old conflicting files."));
+                return;
+            }
+            removeRecordsOfRemovedMods();
+            downloadGameFiles(m_createdInstance.get());
+        });
+        watcher->setFuture(QtConcurrent::run(Modpacks::removeFilesInside, m_existingGameRoot, filesToRemove()));
+        return;
     }
     downloadGameFiles(m_createdInstance.get());
 }

@@ -49,7 +49,9 @@ private slots:
 private:
     void continueUpdate(BaseInstance* existing, bool haveOldIndex);
     void buildInstance();
+    // Puts the overrides in place on a worker, then confirmPlacedFiles.
     void placeFiles();
+    void confirmPlacedFiles();
     void createInstance();
     void confirmUntrustedFiles(std::function<void(bool)> answer);
     void applyManagedPackInfo(BaseInstance* instance);

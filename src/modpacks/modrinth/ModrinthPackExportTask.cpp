@@ -7,10 +7,10 @@
 #include "core/Json.h"
 #include "core/archives/ArchiveReader.h"
 #include "core/archives/ExportToZipTask.h"
-#include "core/archives/ModdedJar.h"
 #include "game/Component.h"
 #include "game/MinecraftInstance.h"
 #include "game/PackProfile.h"
+#include "modpacks/ExportFileListTask.h"
 #include "net/NetJob.h"
 #include "platforms/ModrinthAPI.h"
 #include "platforms/Packwiz.h"
@@ -91,23 +91,23 @@ void ModrinthPackExportTask::executeTask()
 
 void ModrinthPackExportTask::searchFiles()
 {
-    setAbortable(false);
-    // The rest runs in the next turn, so the status shows first.
-    QMetaObject::invokeMethod(this, &ModrinthPackExportTask::collectFiles, Qt::QueuedConnection);
+    // A large game folder takes a while to list: a worker walks it, and an
+    // abort stops the walk.
+    auto walk = makeShared<Modpacks::ExportFileListTask>(m_instance->gameRoot(), m_filter);
+    connect(walk.get(), &Task::succeeded, this, [this, walk = walk.get()] {
+        m_exportFiles = walk->files();
+        collectFiles();
+    });
+    connect(walk.get(), &Task::failed, this, &ModrinthPackExportTask::emitFailed);
+    connect(walk.get(), &Task::aborted, this, &ModrinthPackExportTask::emitAborted);
+    m_currentTask = walk;
+    setAbortable(true);
+    walk->start();
 }
 
 void ModrinthPackExportTask::collectFiles()
 {
-    m_exportFiles.clear();
-    const QString root = m_instance->gameRoot();
-    if (!VRKZip::collectFileListRecursively(root, QString(), &m_exportFiles, m_filter)) {
-        emitFailed(tr("Could not search for files"));
-        return;
-    }
-    // A file whose link leads out of the game folder is not the instance's to publish.
-    m_exportFiles.removeIf([&](const QFileInfo& file) {
-        return !VRKZip::isStrictlyInside(m_gameRoot.absolutePath(), file.absoluteFilePath());
-    });
+    setAbortable(false);
     m_unresolvedDigests.clear();
     m_indexEntries.clear();
     // The dependencies come from the component list: read it when nothing has yet.

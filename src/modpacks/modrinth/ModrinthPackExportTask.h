@@ -42,6 +42,7 @@ protected:
     void executeTask() override;
 
 private:
+    // Lists the game folder on a worker, then collectFiles.
     void searchFiles();
     void collectFiles();
     void hashCandidates();

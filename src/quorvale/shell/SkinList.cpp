@@ -1,6 +1,7 @@
 #include "quorvale/shell/SkinList.h"
 
 #include "core/FileSystem.h"
+#include "instances/InstanceServices.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -247,10 +248,40 @@ bool SkinList::deleteSkin(const QString& name, bool trash)
     const bool removed = trash ? FS::trash(path) : QFile::remove(path);
     if (!removed)
         return false;
-    beginRemoveRows({}, row, row);
-    m_skins.removeAt(row);
-    endRemoveRows();
+    forgetSkin(name);
+    return true;
+}
+
+void SkinList::forgetSkin(const QString& name)
+{
+    const int row = getSkinIndex(name);
+    if (row >= 0) {
+        beginRemoveRows({}, row, row);
+        m_skins.removeAt(row);
+        endRemoveRows();
+    }
     m_index.remove(name);
     save();
-    return true;
+}
+
+shared_qobject_ptr<TrashTask> SkinList::trashSkin(const QString& name)
+{
+    const int row = getSkinIndex(name);
+    if (row < 0)
+        return {};
+    const QString path = m_skins[row].path();
+    auto task = InstanceServices::get()->makeTrashTask({ { path, TrashTask::OnFailure::Delete } });
+    m_trashing.append(task);
+    connect(task.get(), &Task::finished, this, [this, name, path, task = task.get()] {
+        const QList<TrashTask::Outcome> outcomes = task->outcomes();
+        // The folder watch may have dropped the row already, or a skin of
+        // the same name come back meanwhile.
+        const int current = getSkinIndex(name);
+        if (!outcomes.isEmpty() && outcomes.first().gone() && current >= 0 && m_skins[current].path() == path &&
+            !QFileInfo::exists(path))
+            forgetSkin(name);
+        m_trashing.removeIf([task](const shared_qobject_ptr<TrashTask>& held) { return held.get() == task; });
+    });
+    task->start();
+    return task;
 }

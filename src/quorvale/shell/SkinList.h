@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/TrashTask.h"
+#include "core/tasks/Task.h"
 #include "game/auth/MinecraftAccount.h"
 #include "quorvale/shell/SkinModel.h"
 
@@ -34,6 +36,10 @@ public:
     QString installSkin(const QString& path, const QString& name = {});
     void updateSkin(SkinModel* skin);
     bool deleteSkin(const QString& name, bool trash);
+    // Moves the skin's file to the trash on a worker (the trash may be a
+    // portal slow to answer), deleting it when the trash refuses it; the row
+    // goes once the file is gone. Null when there is no such skin.
+    shared_qobject_ptr<TrashTask> trashSkin(const QString& name);
     // Renames the skin's file; false for a name with a separator, ".", ".." or another skin's name.
     bool rename(const QString& from, const QString& to);
 
@@ -46,6 +52,8 @@ signals:
 
 private:
     void loadIndex();
+    // Drops the skin's row and index entry once its file is gone.
+    void forgetSkin(const QString& name);
 
     QDir m_dir;
     MinecraftAccountPtr m_account;
@@ -58,4 +66,6 @@ private:
         SkinModel::Model model = SkinModel::Model::CLASSIC;
     };
     QHash<QString, Entry> m_index;
+    // Trash moves under way, kept until they end.
+    QList<shared_qobject_ptr<TrashTask>> m_trashing;
 };

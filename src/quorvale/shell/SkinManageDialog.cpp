@@ -626,8 +626,7 @@ void SkinManageDialog::on_action_Delete_Skin_triggered()
     box->setWindowModality(Qt::WindowModal);
     if (box->exec() != QMessageBox::Yes)
         return;
-    if (!m_skinList.deleteSkin(name, true))
-        m_skinList.deleteSkin(name, false);
+    m_skinList.trashSkin(name);
 }
 
 bool SkinManageDialog::eventFilter(QObject* watched, QEvent* event)

@@ -6,9 +6,9 @@
 #include "quorvale/studio/ToolDialog.h"
 
 #include <QClipboard>
-#include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QFuture>
 #include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QLabel>
@@ -25,33 +25,6 @@
 #include <memory>
 
 namespace Quorvale::Studio {
-
-namespace {
-
-// Stays up until its work has ended: Escape and the window's close do
-// nothing before that, so nothing waits behind a hidden window.
-class BusyDialog : public ToolDialog {
-public:
-    using ToolDialog::ToolDialog;
-    bool finished = false;
-
-    void reject() override
-    {
-        if (finished)
-            ToolDialog::reject();
-    }
-
-protected:
-    void closeEvent(QCloseEvent* event) override
-    {
-        if (finished)
-            ToolDialog::closeEvent(event);
-        else
-            event->ignore();
-    }
-};
-
-}  // namespace
 
 ToolDialog* makeReport(QWidget* parent, const QString& title, const QString& text)
 {
@@ -117,9 +90,9 @@ bool requireStopped(QWidget* parent, MinecraftInstance* instance)
     return false;
 }
 
-QString runBusy(QWidget* parent, const QString& title, std::function<QString()> work)
+QString runBusy(QWidget* parent, const QString& title, std::function<QString()> work, bool* cancelled)
 {
-    BusyDialog dialog(parent, title);
+    ToolDialog dialog(parent, title);
     dialog.setObjectName(QStringLiteral("quorvaleBusy"));
     dialog.resize(560, 180);
     dialog.setWindowFlag(Qt::WindowCloseButtonHint, false);
@@ -127,16 +100,18 @@ QString runBusy(QWidget* parent, const QString& title, std::function<QString()> 
     bar->setRange(0, 0);
     bar->setAccessibleName(title);
     dialog.layout->addWidget(bar);
+    // Cancel and Escape close the window at once; the work ends unseen.
+    dialog.addButton(QStringLiteral("CANCEL"), [&dialog] { dialog.reject(); })
+        ->setObjectName(QStringLiteral("quorvaleBusyCancel"));
 
+    const QFuture<QString> future = QtConcurrent::run(QThreadPool::globalInstance(), std::move(work));
     QFutureWatcher<QString> watcher;
-    QObject::connect(&watcher, &QFutureWatcher<QString>::finished, &dialog, [&dialog] {
-        dialog.finished = true;
-        dialog.accept();
-    });
-    watcher.setFuture(QtConcurrent::run(QThreadPool::globalInstance(), std::move(work)));
-    dialog.exec();
-    // The dialog only closes once the work has ended.
-    return watcher.result();
+    QObject::connect(&watcher, &QFutureWatcher<QString>::finished, &dialog, [&dialog] { dialog.accept(); });
+    watcher.setFuture(future);
+    const bool ended = dialog.exec() == QDialog::Accepted || future.isFinished();
+    if (cancelled)
+        *cancelled = !ended;
+    return ended ? future.result() : QString();
 }
 
 QString readTail(const QString& path, qint64 maxBytes, const QString& within)

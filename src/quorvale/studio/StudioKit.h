@@ -40,10 +40,11 @@ std::optional<QString> askText(QWidget* parent, const QString& title, const QStr
 bool requireStopped(QWidget* parent, MinecraftInstance* instance);
 
 // Runs work on the global thread pool behind a modal busy window and returns
-// its text. The window cannot be closed (Escape and the close button do
-// nothing) until the work has ended, so the call never waits on hidden work.
-// The work must not touch widgets.
-QString runBusy(QWidget* parent, const QString& title, std::function<QString()> work);
+// its text. The window's CANCEL (or Escape) returns at once with a null text
+// and *cancelled set (when given); the work then runs to its end unseen and
+// its text is dropped, so it must own what it touches (capture by value, or
+// shared state), never a caller's locals. The work must not touch widgets.
+QString runBusy(QWidget* parent, const QString& title, std::function<QString()> work, bool* cancelled = nullptr);
 
 // The last maxBytes of a regular file decoded as UTF-8 (the whole file when
 // shorter); empty when it cannot be opened or is no regular file (a FIFO or a

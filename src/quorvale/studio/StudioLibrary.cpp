@@ -137,12 +137,11 @@ void storage(QWidget* parent, MinecraftInstance* instance)
 {
     const QString game = instance->gameRoot();
     const QString root = instance->instanceRoot();
-    QString text;
-    runBusy(parent, QStringLiteral("Calculating instance storage"), [&text, game, root] {
-        text = storageText(game, root);
-        return QString();
-    });
-    report(parent, QStringLiteral("Storage usage"), text);
+    bool cancelled = false;
+    const QString text =
+        runBusy(parent, QStringLiteral("Calculating instance storage"), [game, root] { return storageText(game, root); }, &cancelled);
+    if (!cancelled)
+        report(parent, QStringLiteral("Storage usage"), text);
 }
 
 void cacheCleanup(QWidget* parent, MinecraftInstance*)
@@ -164,11 +163,12 @@ void cacheCleanup(QWidget* parent, MinecraftInstance*)
         return;
     }
     // A large cache takes a while to walk: measured off the window's thread.
-    qint64 bytes = 0;
-    runBusy(parent, QStringLiteral("Measuring the cache"), [&bytes, cache] {
-        bytes = folderSize(cache);
-        return QString();
-    });
+    bool cancelled = false;
+    const qint64 bytes = runBusy(parent, QStringLiteral("Measuring the cache"),
+                                 [cache] { return QString::number(folderSize(cache)); }, &cancelled)
+                             .toLongLong();
+    if (cancelled)
+        return;
     const QString message =
         QStringLiteral("Remove %1 MiB from:\n%2\n\nThis cache can be rebuilt. Assets, libraries, saves and mods are excluded.")
             .arg(mebibytes(bytes), cache);
@@ -176,7 +176,9 @@ void cacheCleanup(QWidget* parent, MinecraftInstance*)
         return;
     const QString result = runBusy(parent, QStringLiteral("Clearing cached downloads"), [cache] {
         return removeTree(cache) ? QString() : QStringLiteral("Some cache files could not be removed.");
-    });
+    }, &cancelled);
+    if (cancelled)
+        return;
     report(parent, QStringLiteral("Cache cleanup"), result.isEmpty() ? QStringLiteral("Cache removed.") : result);
 }
 
@@ -213,7 +215,10 @@ void instanceRepair(QWidget* parent, MinecraftInstance* instance)
 
 void healthReport(QWidget* parent, MinecraftInstance* instance)
 {
-    const ModAudit audit = getAudit(parent, instance, false);
+    bool cancelled = false;
+    const ModAudit audit = getAudit(parent, instance, false, &cancelled);
+    if (cancelled)
+        return;
     const QString refusal = Fabric12111::validateComponentFile(instance->instanceRoot());
     const QStorageInfo volume(instance->gameRoot());
     const qint64 freeMebibytes = volume.isValid() ? volume.bytesAvailable() / 1048576 : 0;

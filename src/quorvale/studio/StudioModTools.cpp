@@ -13,9 +13,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <memory>
+
 namespace Quorvale::Studio {
 
-ModAudit getAudit(QWidget* parent, MinecraftInstance* instance, bool verify)
+ModAudit getAudit(QWidget* parent, MinecraftInstance* instance, bool verify, bool* cancelled)
 {
     const QString gameRoot = instance->gameRoot();
     QString loader;
@@ -25,11 +27,18 @@ ModAudit getAudit(QWidget* parent, MinecraftInstance* instance, bool verify)
     if (java.isEmpty())
         java = QStringLiteral("21");
 
-    ModAudit audit;
-    runBusy(parent, QStringLiteral("Inspecting Fabric mod metadata"), [&audit, gameRoot, loader, java, verify] {
-        audit = runModAudit(gameRoot, loader, java, verify);
+    // Shared: a cancelled audit still runs to its end on the worker.
+    auto result = std::make_shared<ModAudit>();
+    bool stopped = false;
+    runBusy(parent, QStringLiteral("Inspecting Fabric mod metadata"), [result, gameRoot, loader, java, verify] {
+        *result = runModAudit(gameRoot, loader, java, verify);
         return QString();
-    });
+    }, &stopped);
+    if (cancelled)
+        *cancelled = stopped;
+    if (stopped)
+        return {};
+    const ModAudit audit = *result;
 
     // On the GUI thread, after the worker has ended; a failed write is not reported.
     QJsonObject store = readFeatures(instance->instanceRoot());
@@ -43,7 +52,10 @@ void modTools(QWidget* parent, MinecraftInstance* instance, int tool)
     switch (tool) {
     case 1:
     case 2: {
-        const ModAudit audit = getAudit(parent, instance, false);
+        bool cancelled = false;
+        const ModAudit audit = getAudit(parent, instance, false, &cancelled);
+        if (cancelled)
+            break;
         report(parent, QStringLiteral("Fabric mod audit"), auditReport(audit));
         if (tool == 2 && !audit.missingDependencies.isEmpty()) {
             const QString choice = chooseItem(parent, QStringLiteral("Find missing dependency"), audit.missingDependencies);
@@ -53,16 +65,26 @@ void modTools(QWidget* parent, MinecraftInstance* instance, int tool)
         break;
     }
     case 3: {
-        ModAudit audit = getAudit(parent, instance, false);
+        bool cancelled = false;
+        ModAudit audit = getAudit(parent, instance, false, &cancelled);
+        if (cancelled)
+            break;
         audit.findings.removeIf([](const AuditFinding& finding) { return !finding.title.contains(QLatin1String("Duplicate")); });
         report(parent, QStringLiteral("Duplicate mod detector"), auditReport(audit));
         break;
     }
-    case 4:
-        report(parent, QStringLiteral("Archive integrity"), auditReport(getAudit(parent, instance, true)));
+    case 4: {
+        bool cancelled = false;
+        const ModAudit audit = getAudit(parent, instance, true, &cancelled);
+        if (!cancelled)
+            report(parent, QStringLiteral("Archive integrity"), auditReport(audit));
         break;
+    }
     case 5: {
-        getAudit(parent, instance, false);
+        bool cancelled = false;
+        getAudit(parent, instance, false, &cancelled);
+        if (cancelled)
+            break;
         const QJsonArray history = readFeatures(instance->instanceRoot()).value(QLatin1String("modHistory")).toArray();
         const QString text = history.isEmpty()
             ? QStringLiteral("No recorded changes yet. New imports, downloads, collection changes and audit snapshots are recorded locally.")
@@ -74,7 +96,10 @@ void modTools(QWidget* parent, MinecraftInstance* instance, int tool)
         StudioServices::get()->showInstanceTools(parent, instance, QStringLiteral("Backups"));
         break;
     case 10: {
-        const ModAudit audit = getAudit(parent, instance, false);
+        bool cancelled = false;
+        const ModAudit audit = getAudit(parent, instance, false, &cancelled);
+        if (cancelled)
+            break;
         QStringList ids;
         for (const AuditedMod& mod : audit.mods)
             ids.append(mod.id);

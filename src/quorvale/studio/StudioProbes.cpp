@@ -58,8 +58,11 @@ void ramDashboard(QWidget* parent)
 void hardwareOverview(QWidget* parent)
 {
     const QString cpuinfo = readTail(QStringLiteral("/proc/cpuinfo"), 16000);
-    const QString text = runBusy(parent, tr("Reading hardware information"), [cpuinfo] { return hardwareOverviewText(cpuinfo); });
-    report(parent, tr("Hardware overview"), text);
+    bool cancelled = false;
+    const QString text =
+        runBusy(parent, tr("Reading hardware information"), [cpuinfo] { return hardwareOverviewText(cpuinfo); }, &cancelled);
+    if (!cancelled)
+        report(parent, tr("Hardware overview"), text);
 }
 
 void javaHealth(QWidget* parent, MinecraftInstance* instance)
@@ -67,8 +70,10 @@ void javaHealth(QWidget* parent, MinecraftInstance* instance)
     QString java = instance->settings()->get(QStringLiteral("JavaPath")).toString();
     if (java.isEmpty())
         java = QStringLiteral("java");
-    const QString output = runBusy(parent, tr("Checking configured Java runtime"), [java] { return probeJava(java); });
-    report(parent, tr("Java health"), javaHealthText(java, output));
+    bool cancelled = false;
+    const QString output = runBusy(parent, tr("Checking configured Java runtime"), [java] { return probeJava(java); }, &cancelled);
+    if (!cancelled)
+        report(parent, tr("Java health"), javaHealthText(java, output));
 }
 
 void memorySuggestions(QWidget* parent, MinecraftInstance* instance)

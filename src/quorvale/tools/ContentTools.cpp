@@ -5,6 +5,8 @@
 #include "content/ModFolderModel.h"
 #include "core/tasks/ConcurrentTask.h"
 #include "game/MinecraftInstance.h"
+#include "net/Environment.h"
+#include "net/NetJob.h"
 #include "platforms/ModrinthPackIndex.h"
 #include "quorvale/tools/ModDownloadDialogs.h"
 #include "quorvale/tools/SnapshotTools.h"
@@ -14,13 +16,9 @@
 
 #include <QCoreApplication>
 #include <QDialog>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPointer>
 #include <QTimer>
 #include <QUrlQuery>
@@ -36,27 +34,6 @@ const QString kGameVersion = QStringLiteral("1.21.11");
 QString stoppedInstanceTitle()
 {
     return QStringLiteral("Select a stopped instance");
-}
-
-// One GET on the worker's own manager, waited for in a local loop; any
-// network error reads as an empty document.
-QJsonDocument fetchJson(QNetworkAccessManager& network, const QUrl& url)
-{
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("QuorvaleLauncher/0.1 (Fabric 1.21.11)"));
-    request.setTransferTimeout(30000);
-    QNetworkReply* reply = network.get(request);
-    if (!reply->isFinished()) {
-        QEventLoop loop;
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    QJsonDocument document;
-    if (reply->error() == QNetworkReply::NoError)
-        document = QJsonDocument::fromJson(reply->readAll());
-    // The manager owns the reply, so it goes with the manager at the latest.
-    reply->deleteLater();
-    return document;
 }
 
 bool isCompatibleRelease(const QJsonObject& version)
@@ -133,34 +110,65 @@ QStringList optimizationSlugs()
              QStringLiteral("immediatelyfast"), QStringLiteral("entityculling"), QStringLiteral("fabric-api") };
 }
 
-QString resolveOptimizationReleases(const QString& apiBase, QList<OptimizationRelease>& releases)
+Task::Ptr lookUpOptimizationReleases(const QString& apiBase,
+                                     std::function<void(const QString& error, const QList<OptimizationRelease>& releases)> done)
 {
-    QNetworkAccessManager network;
+    struct Answer {
+        QString slug;
+        Net::Request::Ptr project;
+        QByteArray* projectBytes = nullptr;
+        Net::Request::Ptr versions;
+        QByteArray* versionBytes = nullptr;
+    };
+    auto job = makeShared<NetJob>(QStringLiteral("Quorvale / Optimization releases"), Net::Environment::get()->network());
+    job->setAskRetry(false);
+    QList<Answer> answers;
     for (const QString& slug : optimizationSlugs()) {
         const QString projectAddress = apiBase + QStringLiteral("/project/") + slug;
-        const QJsonDocument project = fetchJson(network, QUrl(projectAddress));
         QUrl versionsUrl(projectAddress + QStringLiteral("/version"));
         QUrlQuery query;
         query.addQueryItem(QStringLiteral("game_versions"), QStringLiteral("[\"1.21.11\"]"));
         query.addQueryItem(QStringLiteral("loaders"), QStringLiteral("[\"fabric\"]"));
         versionsUrl.setQuery(query);
-        const QJsonDocument versions = fetchJson(network, versionsUrl);
-
-        QJsonObject chosen;
-        bool found = false;
-        for (const QJsonValue& entry : versions.array()) {
-            if (isCompatibleRelease(entry.toObject())) {
-                chosen = entry.toObject();
-                found = true;
-                break;
-            }
-        }
-        if (!project.isObject() || !found)
-            return QStringLiteral("No official compatible release could be established for ") + slug +
-                   QStringLiteral(". Nothing was installed.");
-        releases.append({ project.object(), chosen });
+        Answer answer{ slug };
+        std::tie(answer.project, answer.projectBytes) = Net::Request::makeByteArray(QUrl(projectAddress), Net::Request::ApiHeaders);
+        std::tie(answer.versions, answer.versionBytes) = Net::Request::makeByteArray(versionsUrl, Net::Request::ApiHeaders);
+        job->addNetAction(answer.project);
+        job->addNetAction(answer.versions);
+        answers.append(answer);
     }
-    return {};
+    // An aborted job ends with neither signal.
+    const auto ended = [answers, done = std::move(done)] {
+        // A request that failed reads as an empty document.
+        const auto read = [](const Net::Request::Ptr& request, const QByteArray* bytes) {
+            return request->wasSuccessful() ? QJsonDocument::fromJson(*bytes) : QJsonDocument();
+        };
+        QList<OptimizationRelease> releases;
+        for (const Answer& answer : answers) {
+            const QJsonDocument project = read(answer.project, answer.projectBytes);
+            QJsonObject chosen;
+            bool found = false;
+            for (const QJsonValue& entry : read(answer.versions, answer.versionBytes).array()) {
+                if (isCompatibleRelease(entry.toObject())) {
+                    chosen = entry.toObject();
+                    found = true;
+                    break;
+                }
+            }
+            if (!project.isObject() || !found) {
+                done(QStringLiteral("No official compatible release could be established for ") + answer.slug +
+                         QStringLiteral(". Nothing was installed."),
+                     {});
+                return;
+            }
+            releases.append({ project.object(), chosen });
+        }
+        done(QString(), releases);
+    };
+    QObject::connect(job.get(), &Task::succeeded, job.get(), ended);
+    QObject::connect(job.get(), &Task::failed, job.get(), ended);
+    job->start();
+    return job;
 }
 
 void addContent(QWidget* parent, MinecraftInstance* instance, const QString& source, const QString& search)
@@ -204,11 +212,29 @@ void installOptimization(QWidget* parent, MinecraftInstance* instance)
         showSummary(parent, stoppedInstanceTitle(), QStringLiteral("Optimization mods require a stopped Fabric 1.21.11 instance."));
         return;
     }
-    // Read here: the build configuration belongs to the GUI thread.
-    const QString apiBase = BuildConfig.modrinthApiUrl;
-    auto releases = std::make_shared<QList<OptimizationRelease>>();
-    const QString error = runWithProgress(parent, QStringLiteral("Finding official compatible optimization releases"),
-                                          [apiBase, releases] { return resolveOptimizationReleases(apiBase, *releases); });
+    // The busy window's Cancel (or Escape) aborts the lookup.
+    struct Outcome {
+        bool ended = false;
+        QString error;
+        QList<OptimizationRelease> releases;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    QPointer<QDialog> busy = buildBusyWindow(parent, QStringLiteral("Finding official compatible optimization releases"), true);
+    const Task::Ptr lookup = lookUpOptimizationReleases(
+        BuildConfig.modrinthApiUrl, [outcome, busy](const QString& error, const QList<OptimizationRelease>& releases) {
+            *outcome = { true, error, releases };
+            if (busy)
+                busy->accept();
+        });
+    if (!outcome->ended && busy)
+        busy->exec();
+    delete busy.data();
+    if (!outcome->ended) {
+        lookup->abort();
+        return;
+    }
+    const QString error = outcome->error;
+    const auto releases = std::make_shared<QList<OptimizationRelease>>(outcome->releases);
     if (!error.isEmpty()) {
         showSummary(parent, QStringLiteral("Optimization resolution failed"), error);
         return;

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "core/tasks/Task.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 class MinecraftInstance;
 class QWidget;
@@ -28,9 +32,12 @@ void addContent(QWidget* parent, MinecraftInstance* instance, const QString& sou
 // dialog's review and downloads it after the user confirms.
 void installOptimization(QWidget* parent, MinecraftInstance* instance);
 
-// Asks the Modrinth API at apiBase (which ends in "/v2") for the first
-// compatible release of each slug, in order, with its own network access and
-// event loop; empty on success, else the reason. Blocking: run on a worker.
-QString resolveOptimizationReleases(const QString& apiBase, QList<OptimizationRelease>& releases);
+// Asks the Modrinth API at apiBase (which ends in "/v2") for each slug's
+// project and its first compatible release, every request through the shared
+// network environment at the job's concurrency. done gets the releases in
+// slug order and an empty text, or the reason; it is never called once the
+// returned job is aborted.
+Task::Ptr lookUpOptimizationReleases(const QString& apiBase,
+                                     std::function<void(const QString& error, const QList<OptimizationRelease>& releases)> done);
 
 }  // namespace Quorvale

@@ -20,23 +20,25 @@ namespace {
 
 constexpr qint64 kTailBytes = 262144;
 
-// Stays open until its work has finished: Escape and the window manager's
-// close are refused, so the caller never waits on unfinished work.
+// Stays open until its work has finished: unless it can be cancelled,
+// Escape and the window manager's close are refused, so the caller never
+// waits on unfinished work.
 class BusyDialog : public QDialog {
 public:
     using QDialog::QDialog;
     bool done = false;
+    bool cancellable = false;
 
     void reject() override
     {
-        if (done)
+        if (done || cancellable)
             QDialog::reject();
     }
 
 protected:
     void closeEvent(QCloseEvent* event) override
     {
-        if (done)
+        if (done || cancellable)
             QDialog::closeEvent(event);
         else
             event->ignore();
@@ -45,12 +47,13 @@ protected:
 
 }  // namespace
 
-QDialog* buildBusyWindow(QWidget* parent, const QString& message)
+QDialog* buildBusyWindow(QWidget* parent, const QString& message, bool cancellable)
 {
     auto* dialog = new BusyDialog(parent);
+    dialog->cancellable = cancellable;
     dialog->setObjectName(QStringLiteral("quorvaleBusy"));
     dialog->setWindowTitle(QStringLiteral("Quorvale / ") + message);
-    dialog->setWindowFlag(Qt::WindowCloseButtonHint, false);
+    dialog->setWindowFlag(Qt::WindowCloseButtonHint, cancellable);
     dialog->setWindowModality(Qt::ApplicationModal);
     auto* layout = new QVBoxLayout(dialog);
     auto* label = new QLabel(message, dialog);
@@ -60,6 +63,12 @@ QDialog* buildBusyWindow(QWidget* parent, const QString& message)
     bar->setAccessibleName(message);
     layout->addWidget(label);
     layout->addWidget(bar);
+    if (cancellable) {
+        auto* cancel = new QPushButton(QStringLiteral("CANCEL"), dialog);
+        cancel->setObjectName(QStringLiteral("quorvaleBusyCancel"));
+        QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+        layout->addWidget(cancel, 0, Qt::AlignRight);
+    }
     dialog->resize(480, 140);
     return dialog;
 }

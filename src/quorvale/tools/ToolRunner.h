@@ -15,8 +15,10 @@ namespace Quorvale {
 // result is read from the watcher once the work has finished.
 QString runWithProgress(QWidget* parent, const QString& message, std::function<QString()> work);
 
-// The busy window alone, built but not shown; the caller owns it.
-QDialog* buildBusyWindow(QWidget* parent, const QString& message);
+// The busy window alone, built but not shown; the caller owns it. A
+// cancellable one has a CANCEL button and takes Escape and its close button,
+// each rejecting it; the caller then stops its work.
+QDialog* buildBusyWindow(QWidget* parent, const QString& message, bool cancellable = false);
 
 // The modal result window; title and message are shown as plain text.
 void showSummary(QWidget* parent, const QString& title, const QString& message);

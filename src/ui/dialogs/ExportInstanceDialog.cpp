@@ -2,7 +2,6 @@
 
 #include "core/FileSystem.h"
 #include "core/archives/ExportToZipTask.h"
-#include "core/archives/ModdedJar.h"
 #include "instances/BaseInstance.h"
 #include "instances/IconList.h"
 #include "instances/InstanceIcon.h"
@@ -169,17 +168,10 @@ void ExportInstanceDialog::runExport()
     }
     copyIconIntoInstance(m_instance);
 
+    // The folder is listed by the task, behind the progress window.
     const QString root = m_instance->instanceRoot();
-    QFileInfoList files;
-    FileIgnoreProxy* proxy = proxyModel;
-    auto excluded = [proxy](const QFileInfo& file) { return proxy->isExcluded(file); };
-    if (!VRKZip::collectFileListRecursively(root, QString(), &files, excluded)) {
-        QMessageBox::warning(this, tr("Error"), tr("Unable to export instance"));
-        QDialog::done(Rejected);
-        return;
-    }
-
-    auto task = std::make_unique<VRKZip::ExportToZipTask>(output, QDir(root), files, QString(), true);
+    auto task = std::make_unique<VRKZip::ExportToZipTask>(output, QDir(root), QFileInfoList(), QString(), true);
+    task->collectFilesFirst(proxyModel->exclusionFilter());
 
     // The box outlives this dialog, which closes as soon as the task ends:
     // it belongs to the window that opened the export, or stands alone.

@@ -298,8 +298,8 @@ void ExportPackDialog::done(int result)
             return;
     }
 
-    FileIgnoreProxy* filterProxy = proxy;
-    auto excluded = [filterProxy](const QFileInfo& file) { return filterProxy->isExcluded(file); };
+    // The task walks the folder on a worker, with its own copy of the exclusions.
+    const auto excluded = proxy->exclusionFilter();
     auto* game = dynamic_cast<MinecraftInstance*>(m_instance);
     std::unique_ptr<Task> task;
     if (curseForge) {

@@ -15,6 +15,18 @@ namespace {
 constexpr int TypeColumn = 2;
 constexpr int DateColumn = 3;
 
+bool ignoredBy(const QString& name, const QString& relative, const QStringList& names, const QStringList& suffixes,
+               const PathPrefixTree& paths)
+{
+    if (names.contains(name))
+        return true;
+    for (const QString& suffix : suffixes) {
+        if (name.endsWith(suffix))
+            return true;
+    }
+    return paths.covers(relative);
+}
+
 }  // namespace
 
 FileIgnoreProxy::FileIgnoreProxy(QString root, QObject* parent) : QSortFilterProxyModel(parent), m_root(std::move(root))
@@ -144,19 +156,23 @@ void FileIgnoreProxy::notifyCheckStates(const QModelIndex& index)
 
 bool FileIgnoreProxy::isIgnored(const QFileInfo& file) const
 {
-    const QString name = file.fileName();
-    if (m_ignoredNames.contains(name))
-        return true;
-    for (const QString& suffix : m_ignoredSuffixes) {
-        if (name.endsWith(suffix))
-            return true;
-    }
-    return m_ignoredPaths.covers(relativePath(file.absoluteFilePath()));
+    return ignoredBy(file.fileName(), relativePath(file.absoluteFilePath()), m_ignoredNames, m_ignoredSuffixes,
+                     m_ignoredPaths);
 }
 
 bool FileIgnoreProxy::isExcluded(const QFileInfo& file) const
 {
     return m_blocked.covers(relativePath(file.absoluteFilePath())) || isIgnored(file);
+}
+
+std::function<bool(const QFileInfo&)> FileIgnoreProxy::exclusionFilter() const
+{
+    // Copies: the view may change the proxy's sets while a worker walks.
+    return [root = m_root, blocked = m_blocked, names = m_ignoredNames, suffixes = m_ignoredSuffixes,
+            paths = m_ignoredPaths](const QFileInfo& file) {
+        const QString relative = QDir(root).relativeFilePath(file.absoluteFilePath());
+        return blocked.covers(relative) || ignoredBy(file.fileName(), relative, names, suffixes, paths);
+    };
 }
 
 bool FileIgnoreProxy::hasBlockedChildren(const QModelIndex& index) const

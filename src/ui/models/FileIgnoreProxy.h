@@ -5,6 +5,8 @@
 #include <QSortFilterProxyModel>
 #include <QStringList>
 
+#include <functional>
+
 class QFileInfo;
 
 // The check-box tree of an instance folder in the export dialogs, over a
@@ -32,6 +34,8 @@ public:
     bool isIgnored(const QFileInfo& file) const;
     // Whether an export leaves the file out: unchecked or ignored.
     bool isExcluded(const QFileInfo& file) const;
+    // isExcluded over a copy of the sets as they are now, for a walk on another thread.
+    std::function<bool(const QFileInfo&)> exclusionFilter() const;
     // Something below the entry is unchecked.
     bool hasBlockedChildren(const QModelIndex& index) const;
 

@@ -6,6 +6,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
+
 LogView::LogView(QWidget* parent) : QPlainTextEdit(parent)
 {
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -89,15 +91,19 @@ void LogView::rowsInserted(const QModelIndex& parent, int first, int last)
     if (pendingFirst < 0)
         pendingFirst = first;
     pendingLast = last;
+    queueChunk();
+}
+
+void LogView::queueChunk()
+{
     if (!flushQueued) {
         flushQueued = true;
-        QMetaObject::invokeMethod(this, &LogView::flushPending, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &LogView::flushChunk, Qt::QueuedConnection);
     }
 }
 
 void LogView::flushPending()
 {
-    flushQueued = false;
     if (pendingFirst < 0)
         return;
     const int first = pendingFirst;
@@ -105,6 +111,25 @@ void LogView::flushPending()
     pendingFirst = pendingLast = -1;
     if (logModel)
         insertRows(first, last);
+}
+
+void LogView::flushChunk()
+{
+    flushQueued = false;
+    if (pendingFirst < 0)
+        return;
+    // A long log (a whole file read at once) goes in a slice per event-loop
+    // turn, so the window keeps painting and answering meanwhile.
+    const int first = pendingFirst;
+    const int last = std::min(pendingLast, first + rowsPerTurn - 1);
+    if (last == pendingLast)
+        pendingFirst = pendingLast = -1;
+    else
+        pendingFirst = last + 1;
+    if (logModel)
+        insertRows(first, last);
+    if (pendingFirst >= 0)
+        queueChunk();
 }
 
 void LogView::rowsAboutToBeRemoved(const QModelIndex& parent, int, int last)
@@ -240,8 +265,12 @@ void LogView::repopulate()
     clear();
     if (logModel) {
         const int rows = logModel->rowCount();
-        if (rows > 0)
-            insertRows(0, rows - 1);
+        if (rows > 0) {
+            // The first slice now, the rest on the turns that follow.
+            pendingFirst = 0;
+            pendingLast = rows - 1;
+            flushChunk();
+        }
     }
 }
 

@@ -33,12 +33,18 @@ protected slots:
     void modelDestroyed(QObject* model);
 
 public:
-    // Shows the lines that arrived since the last event-loop turn now.
+    // Rows put into the text in one event-loop turn at most; more wait for the next.
+    static constexpr int rowsPerTurn = 2000;
+
+    // Shows every line still waiting now.
     void flushPending();
 
 private:
     void renderAll();
     void insertRows(int first, int last);
+    // Shows up to rowsPerTurn waiting lines, queueing the next slice.
+    void flushChunk();
+    void queueChunk();
 
     QAbstractItemModel* logModel = nullptr;
     QTextCharFormat* lineFormat = nullptr;

@@ -3,9 +3,11 @@
 #include "core/archives/ExportToZipTask.h"
 
 #include <QDir>
+#include <QMutex>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <archive_entry.h>
 
@@ -82,6 +84,34 @@ private slots:
         QCOMPARE(archive_read_next_header(in, &entry), ARCHIVE_OK);
         QCOMPARE(int(archive_entry_perm(entry)), 0644);
         archive_read_free(in);
+    }
+
+    // The folder is listed by the worker that packs it, not by the caller's thread.
+    void collectsFilesOnWorker()
+    {
+        QTemporaryDir tmp;
+        QDir(tmp.path()).mkpath("src/sub");
+        Fixture::writeFile(tmp.filePath("src/sub/a.txt"), "a");
+        Fixture::writeFile(tmp.filePath("src/b.txt"), "b");
+        Fixture::writeFile(tmp.filePath("src/left-out.txt"), "x");
+        QMutex mutex;
+        QList<QThread*> threads;
+        const QString zip = tmp.filePath("out.zip");
+        ExportToZipTask task(zip, QDir(tmp.filePath("src")), {}, "", true);
+        task.collectFilesFirst([&](const QFileInfo& file) {
+            QMutexLocker lock(&mutex);
+            threads << QThread::currentThread();
+            return file.fileName() == "left-out.txt";
+        });
+        runToEnd(task);
+        QVERIFY2(task.wasSuccessful(), qPrintable(task.failReason()));
+        QStringList names;
+        for (const Listed& entry : listZip(zip))
+            names << entry.name;
+        names.sort();
+        QCOMPARE(names, (QStringList{ "b.txt", "sub/a.txt" }));
+        QCOMPARE(threads.size(), 3);
+        QVERIFY(!threads.contains(QThread::currentThread()));
     }
 
     void failuresLeaveNoFile_data()

@@ -204,6 +204,23 @@ private slots:
         QCOMPARE(list.rowCount(), 0);
         QVERIFY(!list.deleteSkin("missing", false));
     }
+
+    // Moved on a worker; a trash that refuses the file has it deleted.
+    void trashSkinFallsBackToDelete()
+    {
+        QTemporaryDir dir;
+        writeSkin(dir.filePath("alex.png"), { 64, 64 });
+        SkinList list(nullptr, dir.path(), nullptr);
+        QAbstractItemModelTester tester(&list);
+        FailingTrash trash;
+        TrashPortal::Scoped scoped(&trash);
+        QVERIFY(!list.trashSkin("missing"));
+        auto task = list.trashSkin("alex");
+        QVERIFY(task);
+        QTRY_VERIFY(task->isFinished());
+        QVERIFY(!QFileInfo::exists(dir.filePath("alex.png")));
+        QCOMPARE(list.rowCount(), 0);
+    }
 };
 
 QTEST_MAIN(SkinListTest)

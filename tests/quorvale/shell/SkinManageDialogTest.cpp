@@ -6,6 +6,7 @@
 #include "game/controller/LaunchServices.h"
 #include "support/AuthTestEnvironment.h"
 #include "support/FakeAuthServices.h"
+#include "support/HeldTrashPortal.h"
 #include "support/ModalAnswer.h"
 
 #include <QBuffer>
@@ -282,7 +283,27 @@ private slots:
         TrashPortal::Scoped scoped(&trash);
         answerNextModal<QMessageBox>(this, [](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
         QTest::keyClick(view, Qt::Key_Delete);
+        QTRY_VERIFY(!QFileInfo::exists(skins() + "/other.png"));
+        QTRY_COMPARE(dialog.skinList().getSkinIndex("other"), -1);
+    }
+
+    // The trash may be a portal slow to answer: the dialog does not wait for it.
+    void deleteWaitsOnNoTrash()
+    {
+        addSkin("worn.png");
+        addSkin("other.png");
+        SkinManageDialog dialog(nullptr, m_account);
+        auto* view = dialog.findChild<QListView*>("listView");
+        view->setCurrentIndex(view->model()->index(dialog.skinList().getSkinIndex("other"), 0));
+        HeldTrashPortal portal(2000);
+        answerNextModal<QMessageBox>(this, [](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
+        QTest::keyClick(view, Qt::Key_Delete);
+        QVERIFY(!portal.heldTooLong());
+        QVERIFY(dialog.skinList().getSkinIndex("other") >= 0);
+        portal.release();
+        QTRY_COMPARE(dialog.skinList().getSkinIndex("other"), -1);
         QVERIFY(!QFileInfo::exists(skins() + "/other.png"));
+        QVERIFY(!portal.heldTooLong());
     }
 
     void upload_data()

@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <memory>
+
 using namespace Quorvale::Studio;
 using studiofixtures::DialogRecorder;
 
@@ -279,13 +281,11 @@ private slots:
         QCOMPARE(folderSize(root.filePath("missing")), qint64(0));
     }
 
-    // Escape and the close button do nothing while the work runs; the window
-    // closes itself when it ends, and the result comes back.
-    void runBusyIgnoresEscapeWhileWorking()
+    // The window closes itself when the work ends, and the text comes back.
+    void runBusyReturnsTheWorksText()
     {
-        QSemaphore release;
+        auto release = std::make_shared<QSemaphore>();
         QDialog* busy = nullptr;
-        QStringList states;
         QTimer poll;
         poll.setInterval(2);
         connect(&poll, &QTimer::timeout, this, [&] {
@@ -293,22 +293,62 @@ private slots:
             if (!dialog || busy)
                 return;
             busy = dialog;
-            QTest::keyClick(dialog, Qt::Key_Escape);
-            states << (dialog->isVisible() ? "open after Escape" : "closed by Escape");
-            dialog->close();
-            states << (dialog->isVisible() ? "open after close" : "closed");
             QCOMPARE(dialog->windowTitle(), QString("Quorvale / Calculating instance storage"));
             QCOMPARE(dialog->size(), QSize(560, 180));
             QVERIFY(!(dialog->windowFlags() & Qt::WindowCloseButtonHint));
-            release.release();
+            QVERIFY(dialog->findChild<QPushButton*>("quorvaleBusyCancel"));
+            release->release();
         });
         poll.start();
-        const QString result = runBusy(nullptr, "Calculating instance storage", [&release] {
-            release.acquire();
+        bool cancelled = true;
+        const QString result = runBusy(nullptr, "Calculating instance storage", [release] {
+            release->acquire();
             return QStringLiteral("measured");
-        });
+        }, &cancelled);
+        QVERIFY(busy);
         QCOMPARE(result, QString("measured"));
-        QCOMPARE(states, (QStringList{ "open after Escape", "open after close" }));
+        QVERIFY(!cancelled);
+    }
+
+    // CANCEL and Escape end the wait at once, while the work still runs.
+    void runBusyCancels_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("cancel button") << "button";
+        QTest::newRow("Escape") << "escape";
+    }
+    void runBusyCancels()
+    {
+        QFETCH(QString, how);
+        auto release = std::make_shared<QSemaphore>();
+        auto finished = std::make_shared<QSemaphore>();
+        QTimer poll;
+        poll.setInterval(2);
+        bool asked = false;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || asked)
+                return;
+            asked = true;
+            if (how == "button")
+                dialog->findChild<QPushButton*>("quorvaleBusyCancel")->click();
+            else
+                QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        poll.start();
+        bool cancelled = false;
+        const QString result = runBusy(nullptr, "Measuring the cache", [release, finished] {
+            release->acquire();
+            finished->release();
+            return QStringLiteral("late");
+        }, &cancelled);
+        QVERIFY(asked);
+        QVERIFY(cancelled);
+        QVERIFY(result.isNull());
+        // The work was still held when the call returned; it ends unseen.
+        QCOMPARE(finished->available(), 0);
+        release->release();
+        QVERIFY(finished->tryAcquire(1, 10000));
     }
 };
 

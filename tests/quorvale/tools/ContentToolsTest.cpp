@@ -3,6 +3,7 @@
 #include "quorvale/tools/SnapshotTools.h"
 
 #include "ToolFixtures.h"
+#include "buildconfig/BuildConfig.h"
 #include "buildconfig/BuildConfigOverride.h"
 #include "content/ModFolderModel.h"
 #include "core/archives/ArchiveWriter.h"
@@ -13,6 +14,7 @@
 #include "quorvale/features/Snapshots.h"
 #include "support/FakeFileChooser.h"
 #include "support/FakeShellServices.h"
+#include "support/ModalAnswer.h"
 #include "support/TestFiles.h"
 #include "support/TestHttpServer.h"
 #include "ui/dialogs/ResourceDownloadDialog.h"
@@ -253,13 +255,16 @@ class ContentToolsTest : public QObject {
 
     QString resolve(const QString& base, QList<Quorvale::OptimizationRelease>& releases)
     {
-        QFutureWatcher<QString> watcher;
-        QSignalSpy finished(&watcher, &QFutureWatcherBase::finished);
-        watcher.setFuture(QtConcurrent::run([base, &releases] { return Quorvale::resolveOptimizationReleases(base, releases); }));
-        // The server answers from this thread's loop while the worker waits.
-        if (finished.isEmpty())
-            finished.wait(30000);
-        return watcher.result();
+        QString error;
+        bool ended = false;
+        const Task::Ptr job = Quorvale::lookUpOptimizationReleases(
+            base, [&](const QString& reason, const QList<Quorvale::OptimizationRelease>& found) {
+                error = reason;
+                releases = found;
+                ended = true;
+            });
+        QTest::qWaitFor([&] { return ended; }, 30000);
+        return ended ? error : QStringLiteral("<no answer>");
     }
 
 private slots:
@@ -324,10 +329,14 @@ private slots:
         QStringList expected;
         for (const QString& slug : Quorvale::optimizationSlugs())
             expected << "/v2/project/" + slug << "/v2/project/" + slug + "/version";
-        QCOMPARE(requestedPaths(), expected);
+        // Asked side by side, so in no fixed order.
+        QStringList asked = requestedPaths();
+        asked.sort();
+        expected.sort();
+        QCOMPARE(asked, expected);
         for (const auto& request : m_api->requests()) {
             QCOMPARE(request.method, QByteArray("GET"));
-            QCOMPARE(request.header("User-Agent"), QByteArray("QuorvaleLauncher/0.1 (Fabric 1.21.11)"));
+            QCOMPARE(request.header("User-Agent"), BuildConfig.userAgent.toUtf8());
             const QUrlQuery query(QUrl(QString::fromUtf8(request.path)));
             if (request.path.contains("/version")) {
                 QCOMPARE(query.queryItemValue("game_versions", QUrl::FullyDecoded), QString("[\"1.21.11\"]"));
@@ -338,15 +347,60 @@ private slots:
         }
     }
 
+    // The twelve lookups do not wait for one another.
+    void resolverAsksSideBySide()
+    {
+        m_api->setHandler([](const TestHttpServer::Request&) {
+            Response response = Response::ok({});
+            response.stall = true;
+            return response;
+        });
+        bool ended = false;
+        const Task::Ptr job = Quorvale::lookUpOptimizationReleases(
+            m_api->url("/v2").toString(), [&](const QString&, const QList<Quorvale::OptimizationRelease>&) { ended = true; });
+        QTRY_VERIFY(m_api->requests().size() >= 2);
+        QVERIFY(job->abort());
+        QTRY_VERIFY(job->isFinished());
+        QVERIFY(!ended);
+    }
+
+    // Cancel in the busy window stops the lookup and installs nothing.
+    void optimizationCancelled()
+    {
+        m_api->setHandler([](const TestHttpServer::Request&) {
+            Response response = Response::ok({});
+            response.stall = true;
+            return response;
+        });
+        m_dialogs.tasks = { download("sodium.jar", "sodium bytes") };
+        bool cancelled = false;
+        answerNextModal<QDialog>(this, [&](QDialog* busy) {
+            QCOMPARE(busy->objectName(), QStringLiteral("quorvaleBusy"));
+            QTRY_VERIFY(!m_api->requests().isEmpty());
+            auto* cancel = busy->findChild<QPushButton*>("quorvaleBusyCancel");
+            QVERIFY(cancel);
+            cancel->click();
+            cancelled = true;
+        });
+        SummaryRecorder summaries;
+        Quorvale::installOptimization(nullptr, instance());
+        QVERIFY(cancelled);
+        QVERIFY(summaries.shown.isEmpty());
+        QVERIFY(m_dialogs.suppressed.isEmpty());
+        QVERIFY(snapshots().isEmpty());
+        QVERIFY(!QFileInfo::exists(mods() + "/sodium.jar"));
+    }
+
     void resolverFailures_data()
     {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("slug");
         QTest::addColumn<int>("requests");
-        QTest::newRow("beta only") << "beta" << "lithium" << 4;
-        QTest::newRow("missing project") << "missing" << "ferrite-core" << 6;
-        QTest::newRow("not a project object") << "array" << "immediatelyfast" << 8;
-        QTest::newRow("connection cut") << "cut" << "sodium" << 2;
+        // The lookups run side by side, so every one is made.
+        QTest::newRow("beta only") << "beta" << "lithium" << 12;
+        QTest::newRow("missing project") << "missing" << "ferrite-core" << 12;
+        QTest::newRow("not a project object") << "array" << "immediatelyfast" << 12;
+        QTest::newRow("connection cut") << "cut" << "sodium" << 12;
         QTest::newRow("network down") << "down" << "sodium" << 0;
     }
     void resolverFailures()

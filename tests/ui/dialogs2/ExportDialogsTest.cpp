@@ -7,9 +7,11 @@
 #include "game/MinecraftInstance.h"
 #include "instances/IconList.h"
 #include "support/FakeFileChooser.h"
+#include "support/HeldWorkers.h"
 #include "support/ModalAnswer.h"
 #include "support/TestFiles.h"
 #include "support/TestServices.h"
+#include "ui/dialogs/ProgressDialog.h"
 #include "ui/models/FileIgnoreProxy.h"
 
 #include <QApplication>
@@ -139,6 +141,26 @@ private slots:
         QCOMPARE(TestFiles::read(root() + "/.packignore"), QByteArray("minecraft/saves"));
         QCOMPARE(m_chooser.proposedFiles, QStringList{ QDir::homePath() + "/Pack.zip" });
         QCOMPARE(m_chooser.filters, QStringList{ "Zip (*.zip)" });
+    }
+
+    // The folder is listed behind the progress window, not before it shows:
+    // a file made once the window is up is in the archive.
+    void instanceListedBehindProgress()
+    {
+        m_chooser.savePath = m_dir.filePath("late.zip");
+        ExportInstanceDialog dialog(m_instance.get());
+        auto held = std::make_unique<HeldWorkers>();
+        bool shown = false;
+        answerNextModal<ProgressDialog>(&dialog, [&](ProgressDialog*) {
+            shown = true;
+            TestFiles::write(game() + "/config/late.txt", "late");
+            held.reset();
+        });
+        dialog.accept();
+        held.reset();
+        QVERIFY(shown);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QVERIFY(entries(m_chooser.savePath).contains("minecraft/config/late.txt"));
     }
 
     void iconPutIntoInstance_data()

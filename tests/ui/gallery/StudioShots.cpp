@@ -100,7 +100,7 @@ const AreaRegistrar area("studio", [] {
         { "download-center", [](ThemeManager&) -> QWidget* { return downloads(); } },
         { "optimization-busy",
           [](ThemeManager&) -> QWidget* {
-              return Quorvale::buildBusyWindow(nullptr, "Finding official compatible optimization releases");
+              return Quorvale::buildBusyWindow(nullptr, "Finding official compatible optimization releases", true);
           } },
         { "optimization-failed",
           [](ThemeManager&) -> QWidget* {

@@ -260,7 +260,25 @@ private slots:
         const QFileInfo info(tree.abs(file));
         QCOMPARE(tree.proxy.isIgnored(info), ignored);
         QCOMPARE(tree.proxy.isExcluded(info), ignored);
+        QCOMPARE(tree.proxy.exclusionFilter()(info), ignored);
         QCOMPARE(!tree.at(file).isValid(), ignored);
+    }
+
+    // The filter an export walks with on a worker holds the sets as they were
+    // taken: later changes in the view do not reach it.
+    void exclusionFilterKeepsItsCopy()
+    {
+        Tree tree({ "mods/a.jar", "config/c.txt", "notes.txt" });
+        tree.proxy.ignoredNames().append("notes.txt");
+        tree.proxy.setBlockedPaths({ "mods" });
+        const auto filter = tree.proxy.exclusionFilter();
+        tree.proxy.setBlockedPaths({ "config" });
+        tree.proxy.ignoredNames().clear();
+        QVERIFY(filter(QFileInfo(tree.abs("mods/a.jar"))));
+        QVERIFY(!filter(QFileInfo(tree.abs("config/c.txt"))));
+        QVERIFY(filter(QFileInfo(tree.abs("notes.txt"))));
+        QVERIFY(!tree.proxy.isExcluded(QFileInfo(tree.abs("mods/a.jar"))));
+        QVERIFY(tree.proxy.isExcluded(QFileInfo(tree.abs("config/c.txt"))));
     }
 
     void excludedFollowsTheCheckState()

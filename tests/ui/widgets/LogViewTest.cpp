@@ -301,6 +301,36 @@ private slots:
             QCOMPARE(changes.count(), 1);
     }
 
+    // A long log goes into the text a slice per event-loop turn, in order,
+    // whether set at once or appended in one burst.
+    void longLogFillsInTurns_data()
+    {
+        QTest::addColumn<bool>("appended");
+        QTest::newRow("model set") << false;
+        QTest::newRow("burst appended") << true;
+    }
+    void longLogFillsInTurns()
+    {
+        QFETCH(bool, appended);
+        const int total = LogView::rowsPerTurn * 2 + 17;
+        LogView view;
+        LogModel model;
+        model.setMaxLines(total);
+        if (!appended) {
+            for (const QString& line : numbered(0, total))
+                model.append(MessageLevel::Info, line);
+            view.setModel(&model);
+        } else {
+            view.setModel(&model);
+            for (const QString& line : numbered(0, total))
+                model.append(MessageLevel::Info, line);
+            QCoreApplication::sendPostedEvents(&view, QEvent::MetaCall);
+        }
+        QCOMPARE(shownLines(view), numbered(0, LogView::rowsPerTurn));
+        QTRY_COMPARE(shownLines(view).size(), total);
+        QCOMPARE(view.toPlainText(), model.toPlainText());
+    }
+
     // A rolling log drops its oldest line for each new one; the text must not
     // keep what the model let go.
     void rollingLogKeepsItsSize()
