@@ -30,8 +30,12 @@ bool validateTheme(const QJsonObject& theme, QString* message = nullptr);
 QJsonObject theme();
 
 // The current theme's colour under key; invalid when the key is absent or
-// its text is not a colour.
+// its text is not a colour. While high contrast is in effect, text, muted,
+// accent (7:1) and border (3:1) come raised against the theme's backgrounds.
 QColor color(const QString& key);
+
+// Whether the last applyToApplication found "highContrast" on.
+bool highContrast();
 
 // The current theme's product name, trimmed.
 QString displayName();
@@ -51,6 +55,10 @@ QString rgbaString(const QColor& color, int opacity);
 
 // "#0a0a0c" on a light colour, "#ffffff" on a dark one.
 QString contrastText(const QColor& color);
+
+// The contrast ratio of two opaque colours by their relative luminance
+// (1 to 21, as accessibility guidelines measure text).
+double contrastRatio(const QColor& a, const QColor& b);
 
 // Puts the current theme into effect: display name, palette, style sheet,
 // window titles, blur, brand labels and navigation icons.
