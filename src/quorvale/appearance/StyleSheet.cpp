@@ -121,7 +121,7 @@ QFrame#quorvaleSettingsCanvas, QFrame#quorvaleAccountActions { background:@surfa
 QFrame#quorvaleContentCanvas { background:transparent; border:0; }
 QLabel#quorvaleSettingsTitle { font-size:24px; font-weight:800; }
 QListView#quorvalePageNav { background:@surface; border:1px solid @border; border-radius:@radius; padding:6px; }
-QListView#quorvalePageNav::item { padding:9px 12px; margin:2px; }
+QListView#quorvalePageNav::item { padding:9px 8px; margin:2px; }
 QListView#quorvalePageNav::item:selected { background:@selected; border:0; border-bottom:2px solid @accent; }
 QFrame#quorvaleContentCommandBar, QFrame#quorvaleSelectionBar, QFrame#quorvaleInstanceFooter { background:@surface; border:1px solid @border; border-radius:@radius; }
 QFrame#quorvaleContentEmpty { background:@base; border:1px solid @border; border-radius:@radius; }
