@@ -80,7 +80,7 @@ QColor raisedTo(const QColor& color, const QList<QColor>& backgrounds, double ra
     return target;
 }
 
-void rewriteTitle(QWidget* window)
+void rewriteOwnTitle(QWidget* window)
 {
     if (!window->property("quorvaleOriginalTitle").isValid())
         window->setProperty("quorvaleOriginalTitle", window->windowTitle());
@@ -132,7 +132,7 @@ public:
             break;
         case QEvent::Show:
             applyBlur(widget);
-            rewriteTitle(widget);
+            rewriteOwnTitle(widget);
             break;
         case QEvent::WindowTitleChange:
             // A title the window's own code sets is the one later rewrites
@@ -148,6 +148,11 @@ public:
 };
 
 } // namespace
+
+void rewriteTitle(QWidget* window)
+{
+    rewriteOwnTitle(window);
+}
 
 const QStringList& colorKeys()
 {
@@ -314,7 +319,7 @@ void applyToApplication()
                 label->setText(name.toUpper());
         }
         if (widget->isWindow()) {
-            rewriteTitle(widget);
+            rewriteOwnTitle(widget);
             applyBlur(widget);
         }
         const QVariant icon = widget->property("quorvaleNavIcon");

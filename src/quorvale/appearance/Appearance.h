@@ -64,6 +64,10 @@ double contrastRatio(const QColor& a, const QColor& b);
 // window titles, blur, brand labels and navigation icons.
 void applyToApplication();
 
+// Puts the display name in place of the product name at the start of the
+// window's own title, as every window gets on its show.
+void rewriteTitle(QWidget* window);
+
 // Installs the window filter once, then applies the theme.
 void install();
 

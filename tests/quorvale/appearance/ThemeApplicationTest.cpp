@@ -137,12 +137,21 @@ private slots:
     {
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Error"), QStringLiteral("text"));
         box.show();
-        QCOMPARE(box.windowTitle(), QStringLiteral("Quorvale / Error"));
+        // The same form as every other window's title.
+        QCOMPARE(box.windowTitle(), QStringLiteral("Quorvale Launcher / Error"));
         useTheme(QStringLiteral("Night Owl"));
         QCOMPARE(box.windowTitle(), QStringLiteral("Night Owl / Error"));
         box.hide();
         box.show();
         QCOMPARE(box.windowTitle(), QStringLiteral("Night Owl / Error"));
+    }
+
+    // A box without a title is never titled "Quorvale / " with nothing after it.
+    void untitledMessageBoxTakesTheName()
+    {
+        QMessageBox box(QMessageBox::Warning, QString(), QStringLiteral("text"));
+        box.show();
+        QCOMPARE(box.windowTitle(), QStringLiteral("Quorvale Launcher"));
     }
 
     void highContrastIsAppendedAndRemoved()
