@@ -42,6 +42,7 @@ QLabel#quorvaleHubDescription, QLabel#quorvaleHubCardDetail, QLabel#quorvalePane
 QLabel#quorvaleHubCardTitle { font-size:15px; font-weight:700; }
 QLabel#quorvalePanelSelected { font-size:14px; font-weight:700; }
 QPushButton, QToolButton { background:@control; color:@text; border:1px solid @border; border-radius:@radius; padding:9px 13px; }
+QPushButton:flat { padding:6px; }
 QPushButton:hover, QToolButton:hover { background:@hover; border-color:@accent; }
 QPushButton:pressed, QToolButton:pressed { background:@selected; }
 QPushButton:disabled, QToolButton:disabled { background:@surface; color:@muted; border-color:@border; }
@@ -53,6 +54,7 @@ QToolButton#quorvaleGroupTab[active="true"] { background:@selected; color:@text;
 QLineEdit, QTextEdit, QPlainTextEdit, QComboBox, QSpinBox, QDoubleSpinBox { background:@control; color:@text; border:1px solid @border; border-radius:@radius; padding:8px; }
 QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QComboBox:focus { border-color:@accent; }
 QComboBox::drop-down, QToolButton::menu-button { border:0; width:22px; }
+QLineEdit QToolButton, QAbstractSpinBox QToolButton { background:transparent; border:0; padding:0; }
 QComboBox::drop-down { subcontrol-origin:border; subcontrol-position:center right; width:28px; }
 QComboBox::down-arrow { image:url(@arrowDown); width:10px; height:10px; }
 QComboBox::down-arrow:disabled { image:url(@arrowDownMuted); }
@@ -105,7 +107,7 @@ QRadioButton::indicator { width:16px; height:16px; border-radius:8px; }
 QRadioButton::indicator:checked { background:qradialgradient(cx:0.5, cy:0.5, radius:0.5, fx:0.5, fy:0.5, stop:0 @accentInk, stop:0.38 @accentInk, stop:0.48 @accent, stop:1 @accent); }
 QCheckBox::indicator:disabled, QRadioButton::indicator:disabled, QGroupBox::indicator:disabled { border-color:@border; }
 QTreeView::indicator, QListView::indicator, QTableView::indicator { width:13px; height:13px; border:1px solid @muted; border-radius:3px; background:@control; }
-QTreeView::indicator:checked, QListView::indicator:checked, QTableView::indicator:checked { background:@accent; border-color:@accent; }
+QTreeView::indicator:checked, QListView::indicator:checked, QTableView::indicator:checked { background:@accent; border-color:@accent; image:url(@tick); }
 QTreeView::indicator:indeterminate, QListView::indicator:indeterminate, QTableView::indicator:indeterminate { background:@selected; border-color:@accent; }
 QToolTip { background:@surfaceSolid; color:@text; border:1px solid @border; padding:6px; }
 QSplitter::handle { background:@border; }
@@ -127,7 +129,7 @@ QFrame#quorvaleContentCommandBar, QFrame#quorvaleSelectionBar, QFrame#quorvaleIn
 QFrame#quorvaleContentEmpty { background:@base; border:1px solid @border; border-radius:@radius; }
 QFrame#quorvaleContentInspector { background:@surface; border:1px solid @border; border-radius:@radius; padding:12px; }
 QFrame#quorvaleGroupBar { background:@surface; border:1px solid @border; border-radius:@radius; }
-QToolButton#quorvaleWorkspaceTab { background:transparent; color:@muted; border:0; padding:12px 18px; }
+QToolButton#quorvaleWorkspaceTab { background:transparent; color:@muted; border:0; border-bottom:2px solid transparent; padding:12px 18px; }
 QToolButton#quorvaleWorkspaceTab[active="true"] { background:@selected; color:@text; border-bottom:2px solid @accent; }
 QToolButton[primary="true"] { background:@button; color:@buttonText; border:1px solid @button; font-weight:700; }
 QToolButton[primary="true"]:disabled { background:@control; border-color:@border; color:@muted; }
