@@ -8,6 +8,8 @@
 #include <QPainterPath>
 #include <QTextLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QStyle* styleOf(const QStyleOptionViewItem& opt)
@@ -73,6 +75,8 @@ void ProjectItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
                          Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     painter->setBrush(selected ? accent.darker(370) : Quorvale::Appearance::color(QStringLiteral("surface")));
     painter->drawRoundedRect(QRectF(rect.left() + 3, rect.top() + 3, rect.width() - 6, rect.height() - 6), 12, 12);
+    // Icon and texts keep clear of the card's rounded border.
+    rect.adjust(8, 7, -14, -7);
 
     if (selected) {
         if (windowsStyle)
@@ -107,10 +111,8 @@ void ProjectItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         rect.setLeft(left);
         rect.setWidth(width);
     } else {
-        const int left = rect.left() + rect.height();
-        const int width = rect.width() - rect.height();
-        rect.setLeft(left);
-        rect.setWidth(width);
+        // The square an icon would take, the size of the whole row.
+        rect.setLeft(std::max(rect.left(), opt.rect.left() + opt.rect.height()));
     }
     const int textLeft = rect.left();
     const int textWidth = rect.width();

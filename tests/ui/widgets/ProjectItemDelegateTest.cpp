@@ -167,6 +167,26 @@ private slots:
         QCOMPARE(firstDifference(a.copy(40, 32, 360, 28), b.copy(40, 32, 360, 28), 0, 28), -1);
     }
 
+    // Title and description stay inside the card's border: nothing of the
+    // text in the border's margin at the top, the bottom or the right.
+    void textsStayInsideTheCard()
+    {
+        Row row;
+        row.height = 70;
+        row.description = QString("A rendering engine that draws chunks much faster and fixes lighting ").repeated(4);
+        Row blank = row;
+        blank.title.clear();
+        blank.description.clear();
+        const QImage drawn = paint(row);
+        const QImage empty = paint(blank);
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) {
+                const bool margin = y < 6 || y >= drawn.height() - 6 || x >= drawn.width() - 10;
+                if (margin)
+                    QVERIFY2(drawn.pixel(x, y) == empty.pixel(x, y), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+            }
+    }
+
     void noIconLeavesASquare()
     {
         Row titled;
