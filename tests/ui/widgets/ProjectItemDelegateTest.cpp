@@ -173,7 +173,8 @@ private slots:
     {
         Row row;
         row.height = 70;
-        row.description = QString("A rendering engine that draws chunks much faster and fixes lighting ").repeated(4);
+        // One long run without spaces fills every line to its end.
+        row.description = QString("renderingenginefasterchunks").repeated(8);
         Row blank = row;
         blank.title.clear();
         blank.description.clear();
@@ -181,7 +182,7 @@ private slots:
         const QImage empty = paint(blank);
         for (int y = 0; y < drawn.height(); ++y)
             for (int x = 0; x < drawn.width(); ++x) {
-                const bool margin = y < 6 || y >= drawn.height() - 6 || x >= drawn.width() - 10;
+                const bool margin = y < 9 || y >= drawn.height() - 6 || x >= drawn.width() - 14;
                 if (margin)
                     QVERIFY2(drawn.pixel(x, y) == empty.pixel(x, y), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
             }
