@@ -96,8 +96,15 @@ void ProjectItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     if (!selected && installed && opt.checkState != Qt::Checked)
         painter->setOpacity(0.4);
 
-    const int dw = opt.decorationSize.width();
-    const int dh = opt.decorationSize.height();
+    // Every row lays out with the view's icon slot, whatever size its own
+    // picture has (a logo bitmap reports half its size at 2x, a scalable
+    // placeholder the whole slot), shrunk to fit inside the card.
+    QSize slot = option.decorationSize.isValid() && !option.decorationSize.isEmpty() ? option.decorationSize
+                                                                                      : opt.decorationSize;
+    if (slot.height() > rect.height() && slot.height() > 0)
+        slot = slot.scaled(slot.width(), rect.height(), Qt::KeepAspectRatio);
+    const int dw = slot.width();
+    const int dh = slot.height();
     if (!opt.icon.isNull()) {
         const int f = rect.height() - dh;
         const int m = f / 2;
