@@ -967,9 +967,10 @@ bool Application::runSetupWizardIfNeeded()
     facts.hostName = QHostInfo::localHostName();
     facts.javaDownloaderEnabled = BuildConfig.javaDownloaderEnabled;
     facts.javaPathResolves = !FS::resolveExecutable(m_settings->get("JavaPath").toString()).isEmpty();
-    // Qt 6.4 has no colour scheme query: dark is a window darker than its text.
-    const QPalette palette = QApplication::palette();
-    const bool dark = palette.color(QPalette::Window).lightness() < palette.color(QPalette::WindowText).lightness();
+    // The icons are drawn on Quorvale's look, whatever the system's scheme:
+    // dark is the look's background taking white text.
+    const bool dark = Quorvale::Appearance::contrastText(Quorvale::Appearance::color(QStringLiteral("background")))
+                      == QStringLiteral("#ffffff");
     const QString style = QApplication::style() ? QApplication::style()->name() : QString();
     const SetupNeeds needs = prepareSetup(*m_settings, *m_themeManager, facts, style, dark);
     if (!needs.any()) {

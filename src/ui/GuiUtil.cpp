@@ -14,7 +14,11 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMap>
+#include <QScreen>
 #include <QUrl>
+#include <QWidget>
+
+#include <algorithm>
 
 namespace GuiUtil {
 
@@ -207,6 +211,27 @@ std::expected<std::optional<QString>, QString> uploadPaste(const QString& name, 
             .arg(reply.toHtmlEscaped()),
         QMessageBox::Ok, QMessageBox::NoButton, QMessageBox::Information, Qt::RichText);
     return std::optional<QString>(reply);
+}
+
+void keepOnScreen(QWidget* window)
+{
+    if (!window || !window->isWindow())
+        return;
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    // The frame's extra size around the contents, known once the window is shown.
+    const QSize frameExtra = window->frameGeometry().size() - window->geometry().size();
+    const QSize room = area.size() - frameExtra;
+    const QSize wanted = window->size().boundedTo(room).expandedTo(window->minimumSize());
+    if (wanted != window->size())
+        window->resize(wanted);
+    QRect frame = window->frameGeometry();
+    frame.moveLeft(std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() - frame.width() + 1)));
+    frame.moveTop(std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() - frame.height() + 1)));
+    if (frame.topLeft() != window->frameGeometry().topLeft())
+        window->move(frame.topLeft());
 }
 
 }  // namespace GuiUtil

@@ -33,4 +33,8 @@ void setClipboardText(QString text);
 // upload failed (already shown); else the link, also put on the clipboard.
 std::expected<std::optional<QString>, QString> uploadPaste(const QString& name, const QString& text, QWidget* parent);
 
+// Moves and, where it must, shrinks a top-level window (never below its
+// minimum size) so that its frame lies inside the available area of its screen.
+void keepOnScreen(QWidget* window);
+
 }  // namespace GuiUtil

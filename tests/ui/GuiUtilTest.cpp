@@ -6,6 +6,8 @@
 #include "ui/ToolTipFilter.h"
 
 #include <QDir>
+#include <QScreen>
+#include <QWidget>
 #include <QFileDialog>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -49,6 +51,44 @@ class GuiUtilTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // A window larger than the screen or placed past its edge comes back
+    // inside the available area, never below its minimum size.
+    void keepOnScreen_data()
+    {
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QSize>("minimum");
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QTest::newRow("past the bottom right") << QRect(area.right() - 50, area.bottom() - 50, 300, 200) << QSize();
+        QTest::newRow("taller than the screen") << QRect(area.left(), area.top(), 300, area.height() + 400) << QSize();
+        QTest::newRow("above the top left") << QRect(area.left() - 500, area.top() - 500, 300, 200) << QSize();
+        QTest::newRow("inside") << QRect(area.left() + 10, area.top() + 10, 300, 200) << QSize();
+        QTest::newRow("minimum wins") << QRect(area.left(), area.top(), 300, area.height() + 400)
+                                      << QSize(100, area.height() + 100);
+    }
+    void keepOnScreen()
+    {
+        QFETCH(QRect, geometry);
+        QFETCH(QSize, minimum);
+        QWidget window;
+        if (minimum.isValid())
+            window.setMinimumSize(minimum);
+        window.setGeometry(geometry);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        GuiUtil::keepOnScreen(&window);
+        if (minimum.isValid()) {
+            QCOMPARE(window.height(), minimum.height());
+            QCOMPARE(window.frameGeometry().top(), area.top());
+        } else {
+            QVERIFY2(area.contains(window.frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                    .arg(window.x()).arg(window.y())
+                                                                    .arg(window.width()).arg(window.height())));
+        }
+        if (geometry == QRect(area.left() + 10, area.top() + 10, 300, 200))
+            QCOMPARE(window.geometry(), geometry);
+    }
+
     void konamiCode_data()
     {
         QTest::addColumn<QList<int>>("steps");

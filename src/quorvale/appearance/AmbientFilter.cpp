@@ -1,5 +1,6 @@
 #include "quorvale/appearance/AmbientFilter.h"
 
+#include "quorvale/appearance/Appearance.h"
 #include "quorvale/appearance/StarLayer.h"
 
 #include <QDialog>
@@ -25,7 +26,11 @@ bool AmbientFilter::eventFilter(QObject* watched, QEvent* event)
         return false;
     new StarLayer(window);
     if (auto* box = qobject_cast<QMessageBox*>(window)) {
-        box->setWindowTitle(QStringLiteral("Quorvale / ") + box->windowTitle());
+        // A box without a title of its own is titled with the product alone,
+        // and the product name becomes the display name as on every window.
+        const QString own = box->windowTitle();
+        box->setWindowTitle(own.isEmpty() ? QStringLiteral("Quorvale") : QStringLiteral("Quorvale / ") + own);
+        Appearance::rewriteTitle(box);
         box->setWindowIcon(QGuiApplication::windowIcon());
     }
     return false;

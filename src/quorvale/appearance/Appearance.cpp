@@ -19,6 +19,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace Quorvale::Appearance {
 
 namespace {
@@ -40,7 +42,45 @@ bool rewritingTitle = false;
 
 bool filterInstalled = false;
 
-void rewriteTitle(QWidget* window)
+// Set by applyToApplication from the "highContrast" key; color() then gives
+// the raised text, muted, accent and border colours everything else reads.
+bool highContrastInEffect = false;
+
+QColor themeColor(const QString& key)
+{
+    const QJsonValue value = theme().value(key);
+    if (!value.isString())
+        return {};
+    return QColor::fromString(value.toString());
+}
+
+// The backgrounds text is drawn on: window, surface, controls, hover and selection.
+QList<QColor> textBackgrounds()
+{
+    const QColor surface = themeColor(QStringLiteral("surface"));
+    return {themeColor(QStringLiteral("background")), surface, surface.lighter(118), surface.lighter(150),
+        themeColor(QStringLiteral("accent")).darker(370)};
+}
+
+// color moved towards white (on dark backgrounds) or black until it reaches
+// ratio against every background.
+QColor raisedTo(const QColor& color, const QList<QColor>& backgrounds, double ratio)
+{
+    const bool darkBackgrounds = contrastText(backgrounds.first()) == QStringLiteral("#ffffff");
+    const QColor target = darkBackgrounds ? QColor(Qt::white) : QColor(Qt::black);
+    for (int step = 0; step <= 20; ++step) {
+        const double f = step / 20.0;
+        const QColor mixed = QColor::fromRgbF(color.redF() + (target.redF() - color.redF()) * f,
+            color.greenF() + (target.greenF() - color.greenF()) * f, color.blueF() + (target.blueF() - color.blueF()) * f);
+        const bool enough = std::all_of(backgrounds.begin(), backgrounds.end(),
+            [&](const QColor& background) { return contrastRatio(mixed, background) >= ratio; });
+        if (enough)
+            return mixed.toRgb();
+    }
+    return target;
+}
+
+void rewriteOwnTitle(QWidget* window)
 {
     if (!window->property("quorvaleOriginalTitle").isValid())
         window->setProperty("quorvaleOriginalTitle", window->windowTitle());
@@ -92,7 +132,7 @@ public:
             break;
         case QEvent::Show:
             applyBlur(widget);
-            rewriteTitle(widget);
+            rewriteOwnTitle(widget);
             break;
         case QEvent::WindowTitleChange:
             // A title the window's own code sets is the one later rewrites
@@ -108,6 +148,11 @@ public:
 };
 
 } // namespace
+
+void rewriteTitle(QWidget* window)
+{
+    rewriteOwnTitle(window);
+}
 
 const QStringList& colorKeys()
 {
@@ -190,10 +235,21 @@ QJsonObject theme()
 
 QColor color(const QString& key)
 {
-    const QJsonValue value = theme().value(key);
-    if (!value.isString())
-        return {};
-    return QColor::fromString(value.toString());
+    const QColor own = themeColor(key);
+    if (!highContrastInEffect || !own.isValid())
+        return own;
+    if (key == QStringLiteral("text"))
+        return QColor::fromString(contrastText(themeColor(QStringLiteral("background"))));
+    if (key == QStringLiteral("muted") || key == QStringLiteral("accent"))
+        return raisedTo(own, textBackgrounds(), 7.0);
+    if (key == QStringLiteral("border"))
+        return raisedTo(own, textBackgrounds(), 3.0);
+    return own;
+}
+
+bool highContrast()
+{
+    return highContrastInEffect;
 }
 
 QString displayName()
@@ -216,8 +272,9 @@ QPalette palette()
     const QColor background = color(QStringLiteral("background"));
     const QColor surface = color(QStringLiteral("surface"));
     const QColor text = color(QStringLiteral("text"));
-    const QColor accent = color(QStringLiteral("accent"));
+    const QColor accent = themeColor(QStringLiteral("accent"));
     const QColor muted = color(QStringLiteral("muted"));
+    const QColor border = color(QStringLiteral("border"));
     for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base})
         result.setBrush(QPalette::All, role, background);
     for (QPalette::ColorRole role : {QPalette::AlternateBase, QPalette::Button, QPalette::ToolTipBase})
@@ -230,6 +287,15 @@ QPalette palette()
     result.setBrush(QPalette::All, QPalette::PlaceholderText, muted);
     result.setBrush(QPalette::Disabled, QPalette::Text, muted);
     result.setBrush(QPalette::Disabled, QPalette::ButtonText, muted);
+    // The frame and line shades: left at Qt's defaults they draw white
+    // separators on the dark surfaces.
+    result.setBrush(QPalette::All, QPalette::Light, border);
+    result.setBrush(QPalette::All, QPalette::Midlight, QColor::fromRgbF((border.redF() + surface.redF()) / 2,
+        (border.greenF() + surface.greenF()) / 2, (border.blueF() + surface.blueF()) / 2).toRgb());
+    result.setBrush(QPalette::All, QPalette::Mid, border.darker(130));
+    result.setBrush(QPalette::All, QPalette::Dark, background.darker(150));
+    result.setBrush(QPalette::All, QPalette::Shadow, background.darker(300));
+    result.setBrush(QPalette::All, QPalette::BrightText, text);
     return result;
 }
 
@@ -240,9 +306,10 @@ void applyToApplication()
         return;
     const QString name = displayName();
     QGuiApplication::setApplicationDisplayName(name);
+    highContrastInEffect = appearanceStore().value(QStringLiteral("highContrast"), false).toBool();
     QApplication::setPalette(palette());
     QString sheet = styleSheet();
-    if (appearanceStore().value(QStringLiteral("highContrast"), false).toBool())
+    if (highContrastInEffect)
         sheet += QStringLiteral("QLabel {color:white;} QPushButton,QToolButton,QLineEdit {border-width:2px;}");
     app->setStyleSheet(sheet);
     const QColor text = color(QStringLiteral("text"));
@@ -252,7 +319,7 @@ void applyToApplication()
                 label->setText(name.toUpper());
         }
         if (widget->isWindow()) {
-            rewriteTitle(widget);
+            rewriteOwnTitle(widget);
             applyBlur(widget);
         }
         const QVariant icon = widget->property("quorvaleNavIcon");

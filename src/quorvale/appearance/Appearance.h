@@ -30,8 +30,12 @@ bool validateTheme(const QJsonObject& theme, QString* message = nullptr);
 QJsonObject theme();
 
 // The current theme's colour under key; invalid when the key is absent or
-// its text is not a colour.
+// its text is not a colour. While high contrast is in effect, text, muted,
+// accent (7:1) and border (3:1) come raised against the theme's backgrounds.
 QColor color(const QString& key);
+
+// Whether the last applyToApplication found "highContrast" on.
+bool highContrast();
 
 // The current theme's product name, trimmed.
 QString displayName();
@@ -52,9 +56,17 @@ QString rgbaString(const QColor& color, int opacity);
 // "#0a0a0c" on a light colour, "#ffffff" on a dark one.
 QString contrastText(const QColor& color);
 
+// The contrast ratio of two opaque colours by their relative luminance
+// (1 to 21, as accessibility guidelines measure text).
+double contrastRatio(const QColor& a, const QColor& b);
+
 // Puts the current theme into effect: display name, palette, style sheet,
 // window titles, blur, brand labels and navigation icons.
 void applyToApplication();
+
+// Puts the display name in place of the product name at the start of the
+// window's own title, as every window gets on its show.
+void rewriteTitle(QWidget* window);
 
 // Installs the window filter once, then applies the theme.
 void install();

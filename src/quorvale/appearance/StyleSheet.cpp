@@ -1,6 +1,9 @@
 #include "quorvale/appearance/Appearance.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonObject>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cmath>
@@ -39,6 +42,7 @@ QLabel#quorvaleHubDescription, QLabel#quorvaleHubCardDetail, QLabel#quorvalePane
 QLabel#quorvaleHubCardTitle { font-size:15px; font-weight:700; }
 QLabel#quorvalePanelSelected { font-size:14px; font-weight:700; }
 QPushButton, QToolButton { background:@control; color:@text; border:1px solid @border; border-radius:@radius; padding:9px 13px; }
+QPushButton:flat { padding:6px; }
 QPushButton:hover, QToolButton:hover { background:@hover; border-color:@accent; }
 QPushButton:pressed, QToolButton:pressed { background:@selected; }
 QPushButton:disabled, QToolButton:disabled { background:@surface; color:@muted; border-color:@border; }
@@ -50,10 +54,26 @@ QToolButton#quorvaleGroupTab[active="true"] { background:@selected; color:@text;
 QLineEdit, QTextEdit, QPlainTextEdit, QComboBox, QSpinBox, QDoubleSpinBox { background:@control; color:@text; border:1px solid @border; border-radius:@radius; padding:8px; }
 QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QComboBox:focus { border-color:@accent; }
 QComboBox::drop-down, QToolButton::menu-button { border:0; width:22px; }
+QLineEdit QToolButton, QAbstractSpinBox QToolButton { background:transparent; border:0; padding:0; }
+QComboBox::drop-down { subcontrol-origin:border; subcontrol-position:center right; width:28px; }
+QComboBox::down-arrow { image:url(@arrowDown); width:10px; height:10px; }
+QComboBox::down-arrow:disabled { image:url(@arrowDownMuted); }
+QComboBox { padding-right:30px; }
+QSpinBox, QDoubleSpinBox { padding-right:26px; }
+QSpinBox::up-button, QDoubleSpinBox::up-button, QSpinBox::down-button, QDoubleSpinBox::down-button { subcontrol-origin:border; width:24px; border:0; background:transparent; }
+QSpinBox::up-button, QDoubleSpinBox::up-button { subcontrol-position:top right; }
+QSpinBox::down-button, QDoubleSpinBox::down-button { subcontrol-position:bottom right; }
+QSpinBox::up-button:hover, QDoubleSpinBox::up-button:hover, QSpinBox::down-button:hover, QDoubleSpinBox::down-button:hover { background:@hover; }
+QSpinBox::up-arrow, QDoubleSpinBox::up-arrow { image:url(@arrowUp); width:8px; height:8px; }
+QSpinBox::down-arrow, QDoubleSpinBox::down-arrow { image:url(@arrowDown); width:8px; height:8px; }
+QSpinBox::up-arrow:disabled, QDoubleSpinBox::up-arrow:disabled { image:url(@arrowUpMuted); }
+QSpinBox::down-arrow:disabled, QDoubleSpinBox::down-arrow:disabled { image:url(@arrowDownMuted); }
 QListView, QTreeView, QTableView { background:@base; alternate-background-color:@surface; border:1px solid @border; border-radius:@radius; outline:0; padding:4px; color:@text; }
 QListView::item, QTreeView::item, QTableView::item { padding:6px; border:0; min-height:22px; }
 QListView::item:hover, QTreeView::item:hover, QTableView::item:hover { background:@hover; }
 QListView::item:selected, QTreeView::item:selected, QTableView::item:selected { background:@selected; color:@text; border-radius:5px; }
+QTreeView, QTableView { show-decoration-selected:1; }
+QTreeView::item:selected, QTableView::item:selected, QTreeView::branch:selected { background:@selected; border-radius:0; }
 QListView#quorvalePageNav { background:transparent; border:0; font-size:12px; }
 QListView#quorvalePageNav::item:selected { background:@selected; border-left:2px solid @accent; }
 QWidget#quorvaleInstanceView { background:transparent; border:0; }
@@ -80,10 +100,14 @@ QScrollBar::add-page, QScrollBar::sub-page { background:transparent; }
 QSlider::groove:horizontal { height:4px; background:@border; border-radius:2px; }
 QSlider::sub-page:horizontal { background:@accent; border-radius:2px; }
 QSlider::handle:horizontal { width:14px; margin:-5px 0; background:@accent; border-radius:7px; }
-QCheckBox::indicator, QRadioButton::indicator { width:15px; height:15px; border:1px solid @border; border-radius:4px; background:@control; }
-QCheckBox::indicator:checked, QRadioButton::indicator:checked { background:@accent; border-color:@accent; }
+QCheckBox::indicator, QRadioButton::indicator, QGroupBox::indicator { width:15px; height:15px; border:1px solid @muted; border-radius:4px; background:@control; }
+QCheckBox::indicator:checked, QRadioButton::indicator:checked, QGroupBox::indicator:checked { background:@accent; border-color:@accent; }
+QCheckBox::indicator:checked, QGroupBox::indicator:checked { image:url(@tick); }
+QRadioButton::indicator { width:16px; height:16px; border-radius:8px; }
+QRadioButton::indicator:checked { background:qradialgradient(cx:0.5, cy:0.5, radius:0.5, fx:0.5, fy:0.5, stop:0 @accentInk, stop:0.38 @accentInk, stop:0.48 @accent, stop:1 @accent); }
+QCheckBox::indicator:disabled, QRadioButton::indicator:disabled, QGroupBox::indicator:disabled { border-color:@border; }
 QTreeView::indicator, QListView::indicator, QTableView::indicator { width:13px; height:13px; border:1px solid @muted; border-radius:3px; background:@control; }
-QTreeView::indicator:checked, QListView::indicator:checked, QTableView::indicator:checked { background:@accent; border-color:@accent; }
+QTreeView::indicator:checked, QListView::indicator:checked, QTableView::indicator:checked { background:@accent; border-color:@accent; image:url(@tick); }
 QTreeView::indicator:indeterminate, QListView::indicator:indeterminate, QTableView::indicator:indeterminate { background:@selected; border-color:@accent; }
 QToolTip { background:@surfaceSolid; color:@text; border:1px solid @border; padding:6px; }
 QSplitter::handle { background:@border; }
@@ -99,13 +123,13 @@ QFrame#quorvaleSettingsCanvas, QFrame#quorvaleAccountActions { background:@surfa
 QFrame#quorvaleContentCanvas { background:transparent; border:0; }
 QLabel#quorvaleSettingsTitle { font-size:24px; font-weight:800; }
 QListView#quorvalePageNav { background:@surface; border:1px solid @border; border-radius:@radius; padding:6px; }
-QListView#quorvalePageNav::item { padding:9px 12px; margin:2px; }
+QListView#quorvalePageNav::item { padding:9px 8px; margin:2px; }
 QListView#quorvalePageNav::item:selected { background:@selected; border:0; border-bottom:2px solid @accent; }
 QFrame#quorvaleContentCommandBar, QFrame#quorvaleSelectionBar, QFrame#quorvaleInstanceFooter { background:@surface; border:1px solid @border; border-radius:@radius; }
 QFrame#quorvaleContentEmpty { background:@base; border:1px solid @border; border-radius:@radius; }
 QFrame#quorvaleContentInspector { background:@surface; border:1px solid @border; border-radius:@radius; padding:12px; }
 QFrame#quorvaleGroupBar { background:@surface; border:1px solid @border; border-radius:@radius; }
-QToolButton#quorvaleWorkspaceTab { background:transparent; color:@muted; border:0; padding:12px 18px; }
+QToolButton#quorvaleWorkspaceTab { background:transparent; color:@muted; border:0; border-bottom:2px solid transparent; padding:12px 18px; }
 QToolButton#quorvaleWorkspaceTab[active="true"] { background:@selected; color:@text; border-bottom:2px solid @accent; }
 QToolButton[primary="true"] { background:@button; color:@buttonText; border:1px solid @button; font-weight:700; }
 QToolButton[primary="true"]:disabled { background:@control; border-color:@border; color:@muted; }
@@ -117,6 +141,38 @@ QGroupBox[quorvaleCardBody="true"]::title { color:transparent; padding:0; }
 QGroupBox { background:@surface; border:1px solid @border; border-radius:@radius; margin-top:22px; padding:22px 16px 14px; }
 QGroupBox::title { color:@text; font-size:12px; font-weight:700; padding:0 6px; }
 )";
+
+// The small vector shapes the sheet draws controls with, in one colour.
+const char* const shapes[][2] = {
+    {"down", R"(<path d="M2 5 L8 11 L14 5" fill="none" stroke="%1" stroke-width="2.4" stroke-linecap="round" stroke-linejoin="round"/>)"},
+    {"up", R"(<path d="M2 11 L8 5 L14 11" fill="none" stroke="%1" stroke-width="2.4" stroke-linecap="round" stroke-linejoin="round"/>)"},
+    {"tick", R"(<path d="M3 8.5 L6.5 12 L13 4.5" fill="none" stroke="%1" stroke-width="2.2" stroke-linecap="round" stroke-linejoin="round"/>)"},
+};
+
+// A file holding shape in color, written once per process into a folder of
+// its own: style sheets take images only by file name. Empty when it cannot
+// be written (the control is then drawn without it).
+QString shapeFile(const char* shape, const QColor& color)
+{
+    static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/quorvale-controls-XXXXXX"));
+    if (!folder.isValid())
+        return {};
+    const QString path = folder.filePath(QStringLiteral("%1-%2.svg").arg(QLatin1String(shape), color.name().mid(1)));
+    if (QFile::exists(path))
+        return path;
+    for (const auto& [name, body] : shapes) {
+        if (qstrcmp(name, shape) != 0)
+            continue;
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return {};
+        file.write(QStringLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16" viewBox="0 0 16 16">%1</svg>)")
+                       .arg(QString::fromLatin1(body).arg(color.name()))
+                       .toUtf8());
+        return path;
+    }
+    return {};
+}
 
 double linear(double channel)
 {
@@ -137,6 +193,16 @@ QString contrastText(const QColor& color)
     return luminance > 0.179 ? QStringLiteral("#0a0a0c") : QStringLiteral("#ffffff");
 }
 
+double contrastRatio(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& c) {
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 QString styleSheet()
 {
     const QJsonObject current = theme();
@@ -144,6 +210,9 @@ QString styleSheet()
     const QColor background = color(QStringLiteral("background"));
     const QColor surface = color(QStringLiteral("surface"));
     const QColor accent = color(QStringLiteral("accent"));
+    // The selection shade comes from the theme's own accent, also when high
+    // contrast lightens the accent drawn as text.
+    const QColor ownAccent = QColor::fromString(current.value(QStringLiteral("accent")).toString());
     const QColor button = color(QStringLiteral("button"));
     std::vector<std::pair<QString, QString>> roles{
         {QStringLiteral("window"), rgbaString(background, opacity)},
@@ -151,7 +220,13 @@ QString styleSheet()
         {QStringLiteral("surface"), rgbaString(surface, opacity)},
         {QStringLiteral("surfaceSolid"), surface.name()},
         {QStringLiteral("control"), surface.lighter(118).name()},
-        {QStringLiteral("selected"), accent.darker(370).name()},
+        {QStringLiteral("selected"), ownAccent.darker(370).name()},
+        {QStringLiteral("accentInk"), contrastText(accent)},
+        {QStringLiteral("arrowDown"), shapeFile("down", color(QStringLiteral("text")))},
+        {QStringLiteral("arrowDownMuted"), shapeFile("down", color(QStringLiteral("muted")))},
+        {QStringLiteral("arrowUp"), shapeFile("up", color(QStringLiteral("text")))},
+        {QStringLiteral("arrowUpMuted"), shapeFile("up", color(QStringLiteral("muted")))},
+        {QStringLiteral("tick"), shapeFile("tick", QColor::fromString(contrastText(accent)))},
         {QStringLiteral("hover"), surface.lighter(150).name()},
         {QStringLiteral("radius"), QString::number(current.value(QStringLiteral("radius")).toInt()) + QStringLiteral("px")},
         {QStringLiteral("buttonText"), contrastText(button)},
@@ -160,6 +235,8 @@ QString styleSheet()
     // A longer name first, so that @surfaceSolid is not read as @surface.
     std::stable_sort(roles.begin(), roles.end(),
         [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+    // Focus indicators belong after the control rules, so that they win over
+    // them: append them to the template here.
     QString sheet = QString::fromLatin1(sheetTemplate);
     for (const auto& [name, value] : roles)
         sheet.replace(QLatin1Char('@') + name, value);

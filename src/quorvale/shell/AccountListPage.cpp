@@ -94,6 +94,8 @@ AccountListPage::AccountListPage(QWidget* parent) : QMainWindow(parent), m_accou
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("AccountListPage"));
     resize(800, 600);
+    // The action buttons keep their height; a small settings window scrolls.
+    setProperty("quorvaleScrollingPage", true);
 
     auto makeAction = [this](const char* name, bool checkable = false) {
         auto* action = new QAction(this);

@@ -18,6 +18,8 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include <array>
+
 namespace {
 
 QString skinsFolder()
@@ -48,12 +50,26 @@ bool isSkinSize(const QSize& size)
     return size.width() == 64 && (size.height() == 64 || size.height() == 32);
 }
 
+// The second-layer areas of the 64×64 skin layout.
+const std::array<QRect, 6>& overlayAreas()
+{
+    static const std::array<QRect, 6> areas{ QRect(32, 0, 32, 16), QRect(0, 32, 16, 16), QRect(16, 32, 24, 16),
+                                                     QRect(40, 32, 16, 16), QRect(0, 48, 16, 16), QRect(48, 48, 16, 16) };
+    return areas;
+}
+
 QImage drawDefaultSkin()
 {
     QImage skin(64, 64, QImage::Format_ARGB32);
     skin.fill(QColor(QStringLiteral("#1a2926")));
     QPainter painter(&skin);
     painter.setPen(Qt::NoPen);
+    // The second layer (hat, jacket, sleeves, trousers) stays transparent, as
+    // in every skin: filled, the hat would hide the face.
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect& overlay : overlayAreas())
+        painter.fillRect(overlay, Qt::transparent);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     const auto fill = [&](const char* colour, std::initializer_list<QRect> rects) {
         for (const QRect& rect : rects)
             painter.fillRect(rect, QColor(QString::fromLatin1(colour)));
@@ -81,7 +97,12 @@ QString accountSkinPath(const MinecraftAccountPtr& account)
 QString defaultAccountSkinPath()
 {
     const QString path = skinsFolder() + QStringLiteral("/cache/quorvale-default.png");
-    if (!QFileInfo::exists(path))
+    // Earlier builds wrote the default with an opaque hat over the face.
+    const auto faceless = [&path] {
+        const QImage old(path);
+        return !old.isNull() && qAlpha(old.pixel(40, 8)) == 255 && old.pixelColor(40, 8) == QColor(0x1a, 0x29, 0x26);
+    };
+    if (!QFileInfo::exists(path) || faceless())
         saveFile(path, pngBytes(drawDefaultSkin()));
     return path;
 }

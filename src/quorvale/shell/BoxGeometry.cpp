@@ -68,6 +68,14 @@ std::array<VertexData, 24> BoxGeometry::vertices(QVector3D size, QVector3D posit
     return out;
 }
 
+QList<QVector3D> BoxGeometry::corners() const
+{
+    QList<QVector3D> points;
+    for (const VertexData& vertex : vertices(m_size, m_position, QPoint(), QVector3D(), QSize(64, 64)))
+        points << m_matrix.map(vertex.position.toVector3D());
+    return points;
+}
+
 BoxGeometry::BoxGeometry()
 {
     initializeOpenGLFunctions();

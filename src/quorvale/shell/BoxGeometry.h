@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QMatrix4x4>
 #include <QOpenGLBuffer>
 #include <QOpenGLFunctions>
@@ -40,6 +41,8 @@ public:
     void setModelMatrix(const QMatrix4x4& matrix) { m_matrix = matrix; }
 
     const QMatrix4x4& modelMatrix() const { return m_matrix; }
+    // The box's corners as drawn, its transform applied.
+    QList<QVector3D> corners() const;
     int indexCount() const { return m_indexCount; }
 
     // The 24 vertex records the box uploads, in cube order.

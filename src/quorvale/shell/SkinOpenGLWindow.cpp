@@ -140,6 +140,7 @@ void SkinOpenGLWindow::renderBackground()
 void SkinOpenGLWindow::resizeGL(int w, int h)
 {
     const float aspect = h == 0 ? float(w) : float(w) / float(h);
+    m_aspect = aspect;
     const float f = 2.414213562373095f;
     m_projection = QMatrix4x4(f / aspect, 0, 0, 0,  //
                               0, f, 0, 0,           //
@@ -147,11 +148,46 @@ void SkinOpenGLWindow::resizeGL(int w, int h)
                               0, 0, -1, 0);
 }
 
+float SkinOpenGLWindow::fitDistance(const QList<QVector3D>& points, const QVector3D& target, const QVector3D& towardEye,
+                                     float aspect)
+{
+    const QVector3D back = towardEye.normalized();
+    const QVector3D right = QVector3D::crossProduct(-back, QVector3D(0, 1, 0)).normalized();
+    const QVector3D up = QVector3D::crossProduct(right, -back);
+    // Half fields: 22.5 degrees up and down, across as the aspect gives it.
+    const float vertical = 0.414213562f;
+    const float horizontal = vertical * std::max(aspect, 0.01f);
+    float needed = 0;
+    for (const QVector3D& point : points) {
+        const QVector3D q = point - target;
+        const float nearer = QVector3D::dotProduct(q, back);
+        const float across = std::abs(QVector3D::dotProduct(q, right)) / horizontal;
+        const float upward = std::abs(QVector3D::dotProduct(q, up)) / vertical;
+        needed = std::max(needed, nearer + std::max(across, upward));
+    }
+    // A small margin, so the outline does not touch the edge.
+    return needed * 1.04f;
+}
+
 QMatrix4x4 SkinOpenGLWindow::viewMatrix() const
 {
     const float y = yaw * 0.017453292f;
     const float p = pitch * 0.017453292f;
-    const QVector3D eye(m_distance * std::cos(p) * std::cos(y), m_distance * std::sin(p) - 8, m_distance * std::cos(p) * std::sin(y));
+    const QVector3D towardEye(std::cos(p) * std::cos(y), std::sin(p), std::cos(p) * std::sin(y));
+    // The default framing holds where the viewport gives it room; a narrow
+    // view or a pose that reaches further moves the camera back as far as
+    // the model needs, and the wheel zooms relative to that.
+    float distance = m_distance;
+    if (scene) {
+        QList<QVector3D> points;
+        for (const opengl::BoxGeometry* box : scene->skinBoxes())
+            points += box->corners();
+        for (const opengl::BoxGeometry* box : scene->capeBoxes())
+            points += box->corners();
+        const float fit = fitDistance(points, QVector3D(0, -8, 0), towardEye, m_aspect);
+        distance = m_distance * std::max(1.0f, fit / 43.0f);
+    }
+    const QVector3D eye = towardEye * distance + QVector3D(0, -8, 0);
     QMatrix4x4 view;
     view.lookAt(eye, QVector3D(0, -8, 0), QVector3D(0, 1, 0));
     return view;

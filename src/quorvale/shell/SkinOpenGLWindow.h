@@ -39,6 +39,11 @@ public:
     float distance() const { return m_distance; }
     // The view matrix of the current camera.
     QMatrix4x4 viewMatrix() const;
+    // How far from target, along towardEye, the camera must stand for every
+    // point to show with a small margin, with a vertical field of 45 degrees
+    // and the viewport's aspect (width over height).
+    static float fitDistance(const QList<QVector3D>& points, const QVector3D& target, const QVector3D& towardEye,
+                             float aspect);
 
     // Read and written by the shell and the feature studio; the setters above store here and repaint.
     int pose = 0;
@@ -69,6 +74,7 @@ private:
     QVector2D m_mousePosition;
     bool m_isMousePressed = false;
     float m_distance = 43.0f;
+    float m_aspect = 1.0f;
     bool m_repaintOnceMore = true;
     opengl::BoxGeometry* m_background = nullptr;
     QOpenGLTexture* m_backgroundTexture = nullptr;

@@ -19,6 +19,7 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QListWidget>
+#include <QPixmap>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -70,7 +71,14 @@ ToolDialog* buildGallery(QWidget* parent, MinecraftInstance* instance)
     list->setIconSize(thumbnailSize);
     list->setResizeMode(QListView::Adjust);
     list->setUniformItemSizes(true);
+    // Every cell is fixed before any thumbnail arrives: the uniform size comes
+    // from the first item, which may still be waiting for its picture.
+    list->setWordWrap(true);
+    list->setGridSize(QSize(thumbnailSize.width() + 24, thumbnailSize.height() + 3 * list->fontMetrics().lineSpacing() + 8));
     dialog->layout->addWidget(list, 1);
+    QPixmap waiting(thumbnailSize);
+    waiting.fill(Qt::transparent);
+    const QIcon placeholder(waiting);
 
     auto* thumbnails = new ThumbnailCache(thumbnailSize, dialog);
     // Thumbnails arriving together are shown in one pass, so the list lays
@@ -93,7 +101,7 @@ ToolDialog* buildGallery(QWidget* parent, MinecraftInstance* instance)
         list->setUpdatesEnabled(true);
     });
 
-    const auto refill = [state, list, favoritesOnly, thumbnails, folder] {
+    const auto refill = [state, list, favoritesOnly, thumbnails, folder, placeholder] {
         list->clear();
         state->itemsByPath.clear();
         const QFileInfoList files =
@@ -109,6 +117,8 @@ ToolDialog* buildGallery(QWidget* parent, MinecraftInstance* instance)
             // Known thumbnails show at once; the others arrive from the workers.
             if (const std::optional<QImage> image = thumbnails->thumbnail(file); image && !image->isNull())
                 item->setIcon(QIcon(QPixmap::fromImage(*image)));
+            else
+                item->setIcon(placeholder);
             state->itemsByPath.insert(file.absoluteFilePath(), item);
             list->addItem(item);
         }

@@ -208,7 +208,12 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent), ui(new Form)
                                      QCoreApplication::translate("QObject", "Zentrik Developers"),
                                      QCoreApplication::translate("QObject", "With special thanks to"));
     ui->creditsText->setHtml(htmlListPatch(credits));
-    ui->licenseText->setHtml(htmlListPatch(markdownToHTML(readDocument(QStringLiteral(":/documents/COPYING.md")))));
+    // The notices' quoted licence texts wrap at the box's width: kept on
+    // their long lines they need a horizontal scroll to be read.
+    QString licences = htmlListPatch(markdownToHTML(readDocument(QStringLiteral(":/documents/COPYING.md"))));
+    licences.replace(QStringLiteral("<pre>"), QStringLiteral("<pre style=\"white-space: pre-wrap;\">"));
+    ui->licenseText->setHtml(licences);
+    ui->licenseText->setLineWrapMode(QTextEdit::WidgetWidth);
 
     ui->urlLabel->setOpenExternalLinks(true);
     ui->icon->setPixmap(launcherLogo().pixmap(64, 64));

@@ -135,12 +135,15 @@ struct ExportPackDialog::Form {
         files->setSortingEnabled(true);
         files->header()->setStretchLastSection(false);
         filesLabel->setBuddy(files);
-        verticalLayout_3->addWidget(files);
+        // The tree takes the free height and shows several rows even where the
+        // look's padded fields take much of the dialog's first size.
+        files->setMinimumHeight(files->fontMetrics().lineSpacing() * 10);
+        verticalLayout_3->addWidget(files, 1);
         optionalFiles = new QCheckBox(tr("&Mark disabled files as optional"), options);
         optionalFiles->setObjectName(QStringLiteral("optionalFiles"));
         optionalFiles->setChecked(true);
         verticalLayout_3->addWidget(optionalFiles);
-        verticalLayout_2->addWidget(options);
+        verticalLayout_2->addWidget(options, 1);
 
         buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
         buttonBox->setObjectName(QStringLiteral("buttonBox"));

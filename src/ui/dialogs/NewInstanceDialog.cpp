@@ -101,6 +101,10 @@ struct NewInstanceDialog::Form {
         gridLayout_2->addWidget(instDirLabel, 2, 1);
         instDirBox = new QComboBox(dialog);
         instDirBox->setObjectName(QStringLiteral("instDirBox"));
+        // A long instance folder path elides in the box instead of pushing the
+        // dialog past its size.
+        instDirBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        instDirBox->setMinimumContentsLength(16);
         gridLayout_2->addWidget(instDirBox, 2, 2);
         verticalLayout->addLayout(gridLayout_2);
 

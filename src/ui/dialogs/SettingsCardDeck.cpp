@@ -28,6 +28,13 @@ SettingsCardDeck::~SettingsCardDeck() = default;
 
 void SettingsCardDeck::addCard(QGroupBox* box)
 {
+    // A group its page hid (the updater's options in a build without an
+    // updater) gets no card: it would show as an empty frame, and its
+    // disclosure would bring the hidden group back.
+    if (box->isHidden()) {
+        box->setParent(this);
+        return;
+    }
     auto* card = new QFrame(this);
     card->setObjectName(QStringLiteral("quorvaleSettingsSection"));
     auto* layout = new QVBoxLayout(card);

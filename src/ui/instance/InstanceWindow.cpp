@@ -1,5 +1,7 @@
 #include "ui/instance/InstanceWindow.h"
 
+#include "ui/GuiUtil.h"
+
 #include "core/settings/SettingsObject.h"
 #include "instances/IconList.h"
 #include "instances/InstanceServices.h"
@@ -101,6 +103,9 @@ InstanceWindow::InstanceWindow(BaseInstance* instance, QWidget* parent) : QMainW
         restoreGeometry(
             QByteArray::fromBase64(settings->get(QStringLiteral("ConsoleWindowGeometry")).toString().toUtf8()));
     }
+    // A first open (or a size stored on a larger screen) stays on this screen,
+    // once the window has taken its size on being shown.
+    QTimer::singleShot(0, this, [this] { GuiUtil::keepOnScreen(this); });
 
     m_launchTask = m_instance->getLaunchTask();
     connect(m_instance, &BaseInstance::launchTaskChanged, this, &InstanceWindow::instanceLaunchTaskChanged);

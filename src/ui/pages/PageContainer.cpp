@@ -54,6 +54,22 @@ QString buttonText(const QString& text)
     return QString(text).replace(QLatin1Char('&'), QLatin1String("&&"));
 }
 
+// A page of fixed rows that asks for it ("quorvaleScrollingPage") scrolls
+// once the window is smaller than the page's minimum, instead of being
+// crushed below its controls' size hints.
+QWidget* scrolledIfAsked(QWidget* page)
+{
+    if (!page->property("quorvaleScrollingPage").toBool())
+        return page;
+    auto* scroll = new QScrollArea(page->parentWidget());
+    scroll->setObjectName(page->objectName() + QStringLiteral("Scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setWidget(page);
+    return scroll;
+}
+
 } // namespace
 
 PageContainer::PageContainer(BasePageProvider* provider, QString defaultId, QWidget* parent) : QWidget(parent)
@@ -71,7 +87,7 @@ PageContainer::PageContainer(BasePageProvider* provider, QString defaultId, QWid
     for (BasePage* page : pages) {
         if (auto* widget = dynamic_cast<QWidget*>(page)) {
             widget->setParent(this);
-            page->stackPosition = stackLayout->addWidget(widget);
+            page->stackPosition = stackLayout->addWidget(scrolledIfAsked(widget));
         }
         page->listRow = counter++;
         page->setParentContainer(this);

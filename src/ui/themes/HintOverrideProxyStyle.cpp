@@ -1,5 +1,7 @@
 #include "ui/themes/HintOverrideProxyStyle.h"
 
+#include <QIcon>
+
 HintOverrideProxyStyle::HintOverrideProxyStyle(QStyle* baseStyle) : QProxyStyle(baseStyle)
 {
     // Code that asks the application style for its name sees the wrapped one.
@@ -20,4 +22,34 @@ int HintOverrideProxyStyle::styleHint(StyleHint hint, const QStyleOption* option
     default:
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
+}
+
+QIcon HintOverrideProxyStyle::standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const
+{
+    const char* name = nullptr;
+    switch (icon) {
+    case SP_MessageBoxInformation:
+        name = "about";
+        break;
+    case SP_MessageBoxWarning:
+        name = "dialog-warning";
+        break;
+    case SP_MessageBoxCritical:
+        name = "error";
+        break;
+    case SP_MessageBoxQuestion:
+        name = "help";
+        break;
+    case SP_DialogCloseButton:
+        name = "window-close";
+        break;
+    default:
+        break;
+    }
+    if (name) {
+        const QIcon themed = QIcon::fromTheme(QString::fromLatin1(name));
+        if (!themed.isNull())
+            return themed;
+    }
+    return QProxyStyle::standardIcon(icon, option, widget);
 }

@@ -5,6 +5,7 @@
 #include "ui/themes/BrightTheme.h"
 #include "ui/themes/CustomTheme.h"
 #include "ui/themes/DarkTheme.h"
+#include "ui/themes/IconRecolour.h"
 #include "ui/themes/SystemTheme.h"
 #include "ui/themes/ThemeFiles.h"
 #include "quorvale/appearance/Appearance.h"
@@ -268,7 +269,29 @@ void ThemeManager::setIconTheme(const QString& name)
             return;
         }
     }
+    useRecolouredCopy(found->second);
     QIcon::setThemeName(name);
+}
+
+void ThemeManager::useRecolouredCopy(const IconTheme& theme)
+{
+    QStringList paths = QIcon::themeSearchPaths();
+    if (!m_recolouredRoot.isEmpty()) {
+        paths.removeAll(m_recolouredRoot);
+        QDir(m_recolouredRoot).removeRecursively();
+        m_recolouredRoot.clear();
+    }
+    if (m_recolouredIcons.isValid()) {
+        // A fresh folder each time: the icon loader keeps what it found in a
+        // folder it has seen.
+        const QString root = m_recolouredIcons.filePath(QString::number(++m_recolourings));
+        if (IconRecolour::writeCopy(theme, Quorvale::Appearance::color(QStringLiteral("text")),
+                                    Quorvale::Appearance::color(QStringLiteral("background")), root)) {
+            m_recolouredRoot = root;
+            paths.prepend(root);
+        }
+    }
+    QIcon::setThemeSearchPaths(paths);
 }
 
 void ThemeManager::setApplicationTheme(const QString& id, bool initial)
@@ -283,6 +306,10 @@ void ThemeManager::setApplicationTheme(const QString& id, bool initial)
     theme->apply(initial);
     Quorvale::Appearance::applyToApplication();
     m_logColors = theme->logColorScheme();
+    // The look's text colour may have changed under a recoloured icon theme.
+    const auto icons = m_icons.find(QIcon::themeName());
+    if (icons != m_icons.end())
+        useRecolouredCopy(icons->second);
 }
 
 void ThemeManager::applyCurrentlySelectedTheme(bool initial)

@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QPalette>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <map>
 #include <memory>
@@ -45,6 +46,10 @@ private:
     QString addTheme(std::unique_ptr<ITheme> theme);
     QString addIconTheme(IconTheme theme);
     QString addCatPack(std::unique_ptr<CatPack> catPack);
+    // Puts a copy of theme in the look's text colour first on the icon search
+    // path when its drawings are invisible on the look, and takes an earlier
+    // copy off it.
+    void useRecolouredCopy(const IconTheme& theme);
 
     std::map<QString, std::unique_ptr<ITheme>> m_themes;
     std::map<QString, IconTheme> m_icons;
@@ -55,4 +60,7 @@ private:
     QPalette m_defaultPalette;
     QString m_defaultStyle;
     LogColors m_logColors;
+    QTemporaryDir m_recolouredIcons;
+    QString m_recolouredRoot;
+    int m_recolourings = 0;
 };

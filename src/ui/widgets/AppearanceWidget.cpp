@@ -183,6 +183,8 @@ void AppearanceWidget::Form::setup(QWidget* w)
     right->addLayout(iconRow);
     consolePreview = appearanceWidgetNamed(new QTextBrowser(previewBox), "consolePreview");
     consolePreview->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    // The preview shows its sample lines, not one of them.
+    consolePreview->setMinimumHeight(consolePreview->fontMetrics().lineSpacing() * 7);
     consolePreview->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     consolePreview->setUndoRedoEnabled(false);
     consolePreview->setReadOnly(true);

@@ -90,6 +90,12 @@ void EnvironmentVariables::initialize(bool checkable, bool checked, const QMap<Q
     m_list->clear();
     for (auto it = variables.cbegin(); it != variables.cend(); ++it)
         m_list->addTopLevelItem(editableRow(it.key(), it.value().toString()));
+    // Long names (MESA_LOADER_DRIVER_OVERRIDE) show whole: the name column
+    // grows from its first 200 pixels to what the names need.
+    const int before = m_list->header()->sectionSize(0);
+    m_list->resizeColumnToContents(0);
+    if (m_list->header()->sectionSize(0) < before)
+        m_list->header()->resizeSection(0, before);
 }
 
 bool EnvironmentVariables::checked() const

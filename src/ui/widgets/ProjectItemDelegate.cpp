@@ -8,6 +8,8 @@
 #include <QPainterPath>
 #include <QTextLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QStyle* styleOf(const QStyleOptionViewItem& opt)
@@ -73,6 +75,8 @@ void ProjectItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
                          Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     painter->setBrush(selected ? accent.darker(370) : Quorvale::Appearance::color(QStringLiteral("surface")));
     painter->drawRoundedRect(QRectF(rect.left() + 3, rect.top() + 3, rect.width() - 6, rect.height() - 6), 12, 12);
+    // Icon and texts keep clear of the card's rounded border.
+    rect.adjust(8, 7, -14, -7);
 
     if (selected) {
         if (windowsStyle)
@@ -92,8 +96,15 @@ void ProjectItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     if (!selected && installed && opt.checkState != Qt::Checked)
         painter->setOpacity(0.4);
 
-    const int dw = opt.decorationSize.width();
-    const int dh = opt.decorationSize.height();
+    // Every row lays out with the view's icon slot, whatever size its own
+    // picture has (a logo bitmap reports half its size at 2x, a scalable
+    // placeholder the whole slot), shrunk to fit inside the card.
+    QSize slot = option.decorationSize.isValid() && !option.decorationSize.isEmpty() ? option.decorationSize
+                                                                                      : opt.decorationSize;
+    if (slot.height() > rect.height() && slot.height() > 0)
+        slot = slot.scaled(slot.width(), rect.height(), Qt::KeepAspectRatio);
+    const int dw = slot.width();
+    const int dh = slot.height();
     if (!opt.icon.isNull()) {
         const int f = rect.height() - dh;
         const int m = f / 2;
@@ -107,10 +118,8 @@ void ProjectItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         rect.setLeft(left);
         rect.setWidth(width);
     } else {
-        const int left = rect.left() + rect.height();
-        const int width = rect.width() - rect.height();
-        rect.setLeft(left);
-        rect.setWidth(width);
+        // The square an icon would take, the size of the whole row.
+        rect.setLeft(std::max(rect.left(), opt.rect.left() + opt.rect.height()));
     }
     const int textLeft = rect.left();
     const int textWidth = rect.width();

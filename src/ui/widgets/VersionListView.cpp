@@ -90,30 +90,19 @@ void VersionListView::paintEvent(QPaintEvent* event)
 
 void VersionListView::paintPlaceholder(QPaintEvent* event)
 {
+    // Quiet text in the middle of the empty list, in the placeholder colour:
+    // no box, so it reads as a note and not as a control.
     QPainter painter(viewport());
-    painter.setRenderHint(QPainter::Antialiasing);
-    QFont font(QStringLiteral("sans"));
-    font.setPointSize(20);
-    font.setWeight(QFont::Bold);
+    QFont font = this->font();
+    font.setPointSizeF(font.pointSizeF() * 1.25);
     painter.setFont(font);
 
-    const QRect geometry = viewport()->geometry();
-    const int margin = 10;
-    const QRect area(QPoint(geometry.left() + margin, margin),
-                     QPoint(geometry.right() - margin, viewport()->height() - 1 - margin));
-    const int flags = Qt::AlignHCenter | Qt::TextWordWrap;
+    const int margin = 16;
+    const QRect area = viewport()->rect().adjusted(margin, margin, -margin, -margin);
+    const int flags = Qt::AlignCenter | Qt::TextWordWrap;
     const QString text = placeholderText();
-    QRect textRect = painter.fontMetrics().boundingRect(area, flags, text);
-    textRect.moveCenter(QPoint((geometry.left() + geometry.right()) / 2, (viewport()->height() - 1) / 2));
-
-    const QRect box = textRect.adjusted(-margin, -margin, margin, margin);
-    if (!event->rect().intersects(box))
+    if (!event->rect().intersects(area))
         return;
-    const QPalette palette = QApplication::palette();
-    QColor outline = palette.color(QPalette::Base);
-    outline.setAlpha(190);
-    painter.setPen(outline);
-    painter.setBrush(QBrush(palette.color(QPalette::WindowText)));
-    painter.drawRoundedRect(box, 5, 5, Qt::AbsoluteSize);
-    painter.drawText(textRect, flags, text);
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    painter.drawText(area, flags, text);
 }

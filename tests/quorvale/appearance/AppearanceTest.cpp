@@ -61,6 +61,23 @@ private slots:
             QStringLiteral("Quorvale Launcher"));
     }
 
+    // Frames and separator lines draw with the shade roles; Qt's defaults
+    // are white and light grey, which cut bright lines through the dark look.
+    void shadeRolesComeFromTheTheme_data()
+    {
+        QTest::addColumn<int>("role");
+        for (QPalette::ColorRole role : {QPalette::Light, QPalette::Midlight, QPalette::Mid, QPalette::Dark, QPalette::Shadow})
+            QTest::addRow("%d", int(role)) << int(role);
+    }
+    void shadeRolesComeFromTheTheme()
+    {
+        QFETCH(int, role);
+        const QColor shade = Quorvale::Appearance::palette().color(QPalette::Active, QPalette::ColorRole(role));
+        const QColor background(QStringLiteral("#0b0b0e"));
+        // Close to the dark surfaces: no more than the border's step from the background.
+        QVERIFY2(Quorvale::Appearance::contrastRatio(shade, background) < 2.0, qPrintable(shade.name()));
+    }
+
     void applyingSetsThePalette()
     {
         Quorvale::Appearance::applyToApplication();

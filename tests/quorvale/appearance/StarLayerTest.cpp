@@ -432,11 +432,11 @@ private slots:
         QApplication::setWindowIcon(QIcon(icon));
         QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), QStringLiteral("It broke."));
         box.show();
-        QCOMPARE(box.windowTitle(), QStringLiteral("Quorvale / Error"));
+        QCOMPARE(box.windowTitle(), QStringLiteral("Quorvale Launcher / Error"));
         QCOMPARE(box.windowIcon().pixmap(16, 16).toImage(), icon.toImage());
         box.hide();
         box.show();
-        QCOMPARE(box.windowTitle(), QStringLiteral("Quorvale / Error"));
+        QCOMPARE(box.windowTitle(), QStringLiteral("Quorvale Launcher / Error"));
     }
 };
 

@@ -1,6 +1,7 @@
 #include "quorvale/appearance/Appearance.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -71,6 +72,35 @@ private slots:
         QCOMPARE(rule(sheet, "QPushButton, QToolButton"),
             QStringLiteral("background:%1; color:#f6f6f8; border:1px solid #30303b; border-radius:10px; padding:9px 13px;")
                 .arg(QColor("#16161c").lighter(118).name()));
+    }
+
+    // Drop-down and spin arrows and the check mark are drawn: the sheet's
+    // box rules otherwise leave the controls without them.
+    void controlsCarryTheirShapes_data()
+    {
+        QTest::addColumn<QString>("selectors");
+        QTest::addColumn<QString>("colour");
+        QTest::newRow("combo arrow") << "QComboBox::down-arrow" << "#f6f6f8";
+        QTest::newRow("spin up") << "QSpinBox::up-arrow, QDoubleSpinBox::up-arrow" << "#f6f6f8";
+        QTest::newRow("spin down") << "QSpinBox::down-arrow, QDoubleSpinBox::down-arrow" << "#f6f6f8";
+        QTest::newRow("disabled combo arrow") << "QComboBox::down-arrow:disabled" << "#a1a1b0";
+        QTest::newRow("tick") << "QCheckBox::indicator:checked, QGroupBox::indicator:checked" << "#0a0a0c";
+    }
+    void controlsCarryTheirShapes()
+    {
+        QFETCH(QString, selectors);
+        QFETCH(QString, colour);
+        const QString declarations = rule(Quorvale::Appearance::styleSheet(), selectors);
+        const QRegularExpressionMatch image = QRegularExpression(QStringLiteral("image:url\\(([^)]+)\\)")).match(declarations);
+        QVERIFY2(image.hasMatch(), qPrintable(declarations));
+        QFile file(image.captured(1));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains(colour.toLatin1()));
+    }
+
+    void radioButtonsAreRound()
+    {
+        QVERIFY(rule(Quorvale::Appearance::styleSheet(), "QRadioButton::indicator").contains("border-radius:8px;"));
     }
 
     void opacityGivesTheAlpha_data()

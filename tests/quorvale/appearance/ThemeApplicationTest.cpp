@@ -137,12 +137,21 @@ private slots:
     {
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Error"), QStringLiteral("text"));
         box.show();
-        QCOMPARE(box.windowTitle(), QStringLiteral("Quorvale / Error"));
+        // The same form as every other window's title.
+        QCOMPARE(box.windowTitle(), QStringLiteral("Quorvale Launcher / Error"));
         useTheme(QStringLiteral("Night Owl"));
         QCOMPARE(box.windowTitle(), QStringLiteral("Night Owl / Error"));
         box.hide();
         box.show();
         QCOMPARE(box.windowTitle(), QStringLiteral("Night Owl / Error"));
+    }
+
+    // A box without a title is never titled "Quorvale / " with nothing after it.
+    void untitledMessageBoxTakesTheName()
+    {
+        QMessageBox box(QMessageBox::Warning, QString(), QStringLiteral("text"));
+        box.show();
+        QCOMPARE(box.windowTitle(), QStringLiteral("Quorvale Launcher"));
     }
 
     void highContrastIsAppendedAndRemoved()
@@ -153,6 +162,38 @@ private slots:
         themeApplicationSetStoreValue(QStringLiteral("highContrast"), false);
         Quorvale::Appearance::applyToApplication();
         QCOMPARE(qApp->styleSheet(), Quorvale::Appearance::styleSheet());
+    }
+
+    // The object-name rules of the sheet colour most labels; high contrast
+    // must reach them too, not only plain labels.
+    void highContrastRaisesEveryLabel_data()
+    {
+        QTest::addColumn<QString>("accent");
+        QTest::addColumn<QString>("objectName");
+        for (const char* accent : {"#f472b6", "#eeeeee", "#b48aff", "#70d9f8"}) {
+            for (const char* name : {"quorvaleHubDescription", "quorvalePanelTitle", "quorvaleHubEyebrow",
+                     "quorvaleProfileStatus", "quorvaleNavBrand", "plain"})
+                QTest::addRow("%s %s", accent, name) << QString::fromLatin1(accent) << QString::fromLatin1(name);
+        }
+    }
+    void highContrastRaisesEveryLabel()
+    {
+        QFETCH(QString, accent);
+        QFETCH(QString, objectName);
+        QJsonObject theme = Quorvale::Appearance::defaultTheme();
+        theme.insert(QStringLiteral("accent"), accent);
+        theme.insert(QStringLiteral("button"), accent);
+        Quorvale::Appearance::setTheme(theme);
+        themeApplicationSetStoreValue(QStringLiteral("highContrast"), true);
+        Quorvale::Appearance::applyToApplication();
+        QLabel label(QStringLiteral("Text"));
+        label.setObjectName(objectName);
+        label.ensurePolished();
+        const QColor text = label.palette().color(label.foregroundRole());
+        const QColor surface = QColor::fromString(theme.value(QStringLiteral("surface")).toString());
+        for (const QColor& background : {QColor::fromString(theme.value(QStringLiteral("background")).toString()),
+                 surface, surface.lighter(150)})
+            QVERIFY2(Quorvale::Appearance::contrastRatio(text, background) >= 7.0, qPrintable(text.name()));
     }
 
     void installReplacesAnEarlierSheet()

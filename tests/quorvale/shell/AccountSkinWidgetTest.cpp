@@ -10,6 +10,7 @@
 
 #include <QBuffer>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -85,6 +86,33 @@ private slots:
     {
         QDir(m_dir.path()).removeRecursively();
         QDir().mkpath(m_dir.path());
+    }
+
+    // The default skin's second layer is transparent, so the face shows
+    // through the hat; a faceless default left by an earlier build is redrawn.
+    void defaultSkinShowsItsFace_data()
+    {
+        QTest::addColumn<bool>("oldFileFirst");
+        QTest::newRow("drawn fresh") << false;
+        QTest::newRow("faceless file replaced") << true;
+    }
+    void defaultSkinShowsItsFace()
+    {
+        QFETCH(bool, oldFileFirst);
+        const QString defaultPath = m_services.data + "/account-skins/cache/quorvale-default.png";
+        if (oldFileFirst) {
+            QImage old(64, 64, QImage::Format_ARGB32);
+            old.fill(QColor("#1a2926"));
+            QVERIFY(QDir().mkpath(QFileInfo(defaultPath).absolutePath()));
+            QVERIFY(old.save(defaultPath, "PNG"));
+        }
+        const QImage skin(Quorvale::defaultAccountSkinPath());
+        QCOMPARE(skin.size(), QSize(64, 64));
+        for (const QPoint& overlay : { QPoint(40, 8), QPoint(47, 15), QPoint(20, 36), QPoint(44, 36), QPoint(4, 36),
+                                       QPoint(4, 52), QPoint(52, 52) })
+            QVERIFY2(qAlpha(skin.pixel(overlay)) == 0, qPrintable(QStringLiteral("%1,%2").arg(overlay.x()).arg(overlay.y())));
+        QCOMPARE(skin.pixelColor(9, 11), QColor("#96e5ae"));
+        QCOMPARE(skin.pixelColor(0, 20), QColor("#1a2926"));
     }
 
     void fallbacks()

@@ -108,11 +108,11 @@ class SkinPreviewGLTest : public QObject {
         m_provider.skin = m_skin.get();
     }
 
-    void showView(int pose = 0)
+    void showView(int pose = 0, QSize size = QSize(256, 320))
     {
         m_view = std::make_unique<SkinOpenGLWindow>(&m_provider, Qt::transparent);
         m_view->setPose(pose);
-        m_view->resize(256, 320);
+        m_view->resize(size);
         m_view->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
         QVERIFY(QTest::qWaitFor([&] { return m_view->scene != nullptr; }, 5000));
@@ -182,6 +182,40 @@ private slots:
         m_view->setCameraYaw(90);
         const QImage image = frame();
         QTEST(countNear(image, QColor(190, 25, 25), 120) > 50, "headShows");
+    }
+
+    // The whole model shows inside the view, raised arms and the hat too,
+    // in the tall preview and the small square one: nothing drawn on the
+    // frame's outer rows and columns.
+    void modelFitsTheView_data()
+    {
+        QTest::addColumn<int>("pose");
+        QTest::addColumn<QSize>("size");
+        for (int pose : { 0, 1, 2, 3 }) {
+            QTest::addRow("pose %d tall", pose) << pose << QSize(256, 320);
+            QTest::addRow("pose %d square", pose) << pose << QSize(200, 200);
+            QTest::addRow("pose %d narrow", pose) << pose << QSize(160, 320);
+        }
+    }
+    void modelFitsTheView()
+    {
+        QFETCH(int, pose);
+        QFETCH(QSize, size);
+        useSkin(skinPreviewGLSkinImage([](QImage& image) { fill(image, { 0, 0, 64, 64 }, QColor(200, 200, 200)); }));
+        showView(pose, size);
+        for (float yaw : { 64.0f, 0.0f, 90.0f }) {
+            m_view->setCameraYaw(yaw);
+            const QImage image = frame().convertToFormat(QImage::Format_ARGB32);
+            int drawn = 0, onEdge = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const bool model = qAlpha(image.pixel(x, y)) > 0;
+                    drawn += model;
+                    onEdge += model && (x < 2 || y < 2 || x >= image.width() - 2 || y >= image.height() - 2);
+                }
+            QVERIFY(drawn > 500);
+            QVERIFY2(onEdge == 0, qPrintable(QStringLiteral("yaw %1: %2 edge pixels").arg(yaw).arg(onEdge)));
+        }
     }
 
     void slimArmsAreNarrower()

@@ -257,7 +257,14 @@ private slots:
         QSize iconSize;
         onPage(this, "screenshotGallery", [&](QDialog* page) {
             auto* list = page->findChild<QListWidget*>("screenshotList");
-            QTRY_VERIFY(!list->item(0)->icon().isNull());
+            // The cell is a thumbnail's size with its label from the start,
+            // before the picture arrives from the workers.
+            QVERIFY(list->visualItemRect(list->item(0)).height() >= 90 + list->fontMetrics().height());
+            const auto arrived = [list] {
+                const QImage shown = list->item(0)->icon().pixmap(144, 90).toImage();
+                return !shown.isNull() && qAlpha(shown.pixel(72, 45)) == 255;
+            };
+            QTRY_VERIFY(arrived());
             iconSize = list->item(0)->icon().availableSizes().value(0);
         });
         gallery(nullptr, instance());

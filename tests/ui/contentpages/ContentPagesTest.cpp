@@ -497,6 +497,28 @@ private slots:
         QVERIFY(page.apply());
     }
 
+    // The pack format column is as wide as its text once the packs are read.
+    void packFormatColumnFitsItsText()
+    {
+        m_instance->settings()->set("GlobalDataPacksEnabled", true);
+        DataPackFolderModel* model = m_instance->dataPackList();
+        const QString folder = model->dir().absolutePath();
+        QVERIFY(Fixture::write(folder + "/pack.zip", { file("pack.mcmeta", R"({"pack":{"pack_format":48,"description":"x"}})") }));
+        QVERIFY(FolderModelWait::settle(*model));
+        DataPackPage page(m_instance.get(), model);
+        page.resize(900, 500);
+        page.show();
+        auto* view = page.findChild<QTreeView*>("treeView");
+        int column = -1;
+        for (int i = 0; i < view->model()->columnCount(); ++i)
+            if (view->model()->headerData(i, Qt::Horizontal).toString() == QStringLiteral("Pack Format"))
+                column = i;
+        QVERIFY(column >= 0);
+        QTRY_VERIFY(!view->model()->index(0, column).data().toString().isEmpty());
+        const QString text = view->model()->index(0, column).data().toString();
+        QTRY_VERIFY2(view->header()->sectionSize(column) >= view->fontMetrics().horizontalAdvance(text), qPrintable(text));
+    }
+
     void changeDataPackVersion_data()
     {
         QTest::addColumn<QStringList>("selection");

@@ -216,6 +216,11 @@ private slots:
                                   "libqrencode", "DejaVu" })
             QVERIFY2(licences.contains(QLatin1String(part)), part);
         QCOMPARE(dialog.findChild<QTextEdit*>("licenseText")->fontFamily(), QStringLiteral("DejaVu Sans Mono"));
+        // The notices wrap: read at the dialog's size without a horizontal scroll.
+        auto* licenceBox = dialog.findChild<QTextEdit*>("licenseText");
+        licenceBox->resize(500, 400);
+        licenceBox->document()->setTextWidth(licenceBox->viewport()->width());
+        QVERIFY(licenceBox->document()->idealWidth() <= licenceBox->viewport()->width() + 1);
         // Escape, the window's close and Close all just close.
         dialog.show();
         QTest::mouseClick(dialog.findChild<QPushButton*>("closeButton"), Qt::LeftButton);

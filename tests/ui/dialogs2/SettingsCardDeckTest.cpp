@@ -68,6 +68,25 @@ class SettingsCardDeckTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // A group the page hid stays hidden and makes no card.
+    void hiddenGroupGetsNoCard()
+    {
+        Page page;
+        page.box("One");
+        page.box("Updater")->hide();
+        page.box("Three");
+        Quorvale::reflowSettingsPage(&page.widget);
+        page.setWidth(600);
+        auto* deck = deckOf(page.widget);
+        QVERIFY(deck);
+        QCOMPARE(cards(deck).size(), 2);
+        QVERIFY(page.boxes[1]->isHidden());
+        for (QFrame* card : cards(deck)) {
+            auto* disclosure = card->findChild<QToolButton*>(QStringLiteral("quorvaleSectionDisclosure"));
+            QVERIFY(disclosure->text() != QStringLiteral("Updater"));
+        }
+    }
+
     void threeBoxesAndSpacer()
     {
         Page page;

@@ -846,13 +846,14 @@ const QList<Shot>& widgetShots()
 
 namespace {
 
-// Writes <theme>/<shot>.png under outDir for the dark and bright themes.
-QStringList runInBothThemes(const QList<Shot>& list, const QString& outDir, QString* error)
+// Builds each shot of list under each widget theme, with the fixtures and
+// services of the small dialogs, shows it and hands it to act; stops when act
+// returns false.
+void forEachShot(const QList<Shot>& list, const QStringList& widgetThemes,
+                 const std::function<bool(const QString& theme, const Shot& shot, QWidget* widget)>& act)
 {
-    const QString out = QDir(outDir).absolutePath();
     const QString previous = QDir::currentPath();
     auto fixtures = WidgetShots::makeFixtures();
-    QStringList written;
     {
         INISettingsObject store(QDir::current().absoluteFilePath("quorvale.cfg"));
         store.registerSetting("IconTheme", QStringLiteral("zentrik"));
@@ -868,26 +869,43 @@ QStringList runInBothThemes(const QList<Shot>& list, const QString& outDir, QStr
         ThemeServices::Scoped themesInstalled(&themeServices);
         manager.setIconTheme(QStringLiteral("zentrik"));
 
-        for (const QString& widgetTheme : { QStringLiteral("dark"), QStringLiteral("bright") }) {
+        bool going = true;
+        for (const QString& widgetTheme : widgetThemes) {
             manager.setApplicationTheme(widgetTheme, false);
-            const QString folder = out + "/" + widgetTheme;
-            QDir().mkpath(folder);
             for (const Shot& shot : list) {
                 std::unique_ptr<QWidget> widget(shot.make(manager));
                 widget->show();
                 QApplication::processEvents();
-                const QString file = folder + "/" + shot.name + ".png";
-                if (!widget->grab().save(file, "PNG")) {
-                    if (error)
-                        *error = "Could not write " + file;
+                going = act(widgetTheme, shot, widget.get());
+                if (!going)
                     break;
-                }
-                written << file;
             }
+            if (!going)
+                break;
         }
     }
     fixtures.reset();
     QDir::setCurrent(previous);
+}
+
+// Writes <theme>/<shot>.png under outDir for the dark and bright themes.
+QStringList runInBothThemes(const QList<Shot>& list, const QString& outDir, QString* error)
+{
+    const QString out = QDir(outDir).absolutePath();
+    QStringList written;
+    forEachShot(list, { QStringLiteral("dark"), QStringLiteral("bright") },
+                [&](const QString& widgetTheme, const Shot& shot, QWidget* widget) {
+                    const QString folder = out + "/" + widgetTheme;
+                    QDir().mkpath(folder);
+                    const QString file = folder + "/" + shot.name + ".png";
+                    if (!widget->grab().save(file, "PNG")) {
+                        if (error)
+                            *error = "Could not write " + file;
+                        return false;
+                    }
+                    written << file;
+                    return true;
+                });
     return written;
 }
 
@@ -923,6 +941,19 @@ AreaRegistrar::AreaRegistrar(const QString& name, std::function<QList<Shot>()> s
 QStringList runArea(const Area& area, const QString& outDir, QString* error)
 {
     return runInBothThemes(area.shots(), outDir, error);
+}
+
+void inspectArea(const Area& area, const QStringList& shotNames, const std::function<void(const Shot&, QWidget*)>& inspect)
+{
+    QList<Shot> chosen;
+    for (const Shot& shot : area.shots()) {
+        if (shotNames.contains(shot.name))
+            chosen << shot;
+    }
+    forEachShot(chosen, { QStringLiteral("dark") }, [&](const QString&, const Shot& shot, QWidget* widget) {
+        inspect(shot, widget);
+        return true;
+    });
 }
 
 } // namespace Gallery

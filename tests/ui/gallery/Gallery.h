@@ -58,4 +58,9 @@ struct AreaRegistrar {
 };
 QStringList runArea(const Area& area, const QString& outDir, QString* error);
 
+// Builds and shows the named shots of area in the look (dark widget theme)
+// with the area's fixtures, and hands each window to inspect while it shows.
+void inspectArea(const Area& area, const QStringList& shotNames,
+                 const std::function<void(const Shot& shot, QWidget* window)>& inspect);
+
 } // namespace Gallery

@@ -15,7 +15,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QColorDialog>
 #include <QFrame>
+#include <QToolButton>
 #include <QImage>
 #include <QSettings>
 #include <QHBoxLayout>
@@ -159,6 +161,35 @@ QWidget* navigationGrid()
     return holder;
 }
 
+// The navigation grid's MORE menu, opened out as a panel.
+QWidget* navigationMore()
+{
+    auto* window = static_cast<MainWindow*>(mainWindow(true, 0));
+    auto* holder = new QFrame;
+    QObject::connect(holder, &QObject::destroyed, window, [window] { delete window; });
+    auto* layout = new QHBoxLayout(holder);
+    auto* grid = window->findChild<QFrame*>(QStringLiteral("quorvaleCommandGrid"));
+    for (QToolButton* button : grid->findChildren<QToolButton*>()) {
+        if (button->text() != QLatin1String("MORE") || !button->menu())
+            continue;
+        auto* menu = new QMenu(holder);
+        menu->setWindowFlags(Qt::Widget);
+        menu->addActions(button->menu()->actions());
+        layout->addWidget(menu, 0, Qt::AlignTop);
+    }
+    holder->resize(420, 360);
+    return holder;
+}
+
+// The colour dialog the MORE menu's accent action opens.
+QWidget* accentColourDialog()
+{
+    auto* dialog = new QColorDialog(Quorvale::Appearance::color(QStringLiteral("accent")));
+    dialog->setOption(QColorDialog::DontUseNativeDialog);
+    dialog->setWindowTitle(QStringLiteral("Launch animation color"));
+    return dialog;
+}
+
 // The window drawn with another Quorvale look: a colour preset of the
 // appearance studio (0: the current colours), high contrast, a display name.
 // The look before it comes back when the shot is deleted.
@@ -216,6 +247,8 @@ const Gallery::AreaRegistrar area("main-window", [] {
         { "hub-performance", [](ThemeManager&) -> QWidget* { return mainWindow(true, 4); } },
         { "hub-discover-no-key", [](ThemeManager&) -> QWidget* { return mainWindow(false, 1); } },
         { "navigation-grid", [](ThemeManager&) -> QWidget* { return navigationGrid(); } },
+        { "navigation-grid-more", [](ThemeManager&) -> QWidget* { return navigationMore(); } },
+        { "accent-colour-dialog", [](ThemeManager&) -> QWidget* { return accentColourDialog(); } },
         { "menus-file-edit-view",
           [](ThemeManager&) -> QWidget* { return menus({ "fileMenu", "editMenu", "viewMenu", "foldersMenu" }); } },
         { "menus-accounts-help-more", [](ThemeManager&) -> QWidget* { return menus({ "accountsMenu", "helpMenu", "more" }); } },

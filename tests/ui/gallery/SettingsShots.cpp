@@ -179,6 +179,8 @@ const Gallery::AreaRegistrar settingsArea("settings", [] {
     };
     for (const auto& [name, id] : pages) {
         shots.append({ "window-" + name + "-1440", [id](ThemeManager&) { return window(id, QSize(1440, 900)); } });
+        // The window's own first size and its minimum.
+        shots.append({ "window-" + name + "-1160", [id](ThemeManager&) { return window(id, QSize(1160, 800)); } });
         shots.append({ "window-" + name + "-980", [id](ThemeManager&) { return window(id, QSize(980, 650)); } });
     }
     const QStringList tabs = { "general", "tweaks", "custom-commands", "environment" };

@@ -201,6 +201,26 @@ private slots:
         QTEST(model.index(0, 0).data(Qt::ToolTipRole).toString(), "tip");
     }
 
+    // The result card draws the description as plain text: the service's
+    // markup must not show as "<br>".
+    void descriptionIsPlainText_data()
+    {
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("line breaks") << "Tech and magic.<br>Made for 1.7.10<BR/>Have fun" << "Tech and magic.\nMade for 1.7.10\nHave fun";
+        QTest::newRow("tags and entities") << "<b>Big</b> &amp; <i>small</i> &lt;3" << "Big & small <3";
+        QTest::newRow("plain") << "Just text" << "Just text";
+    }
+    void descriptionIsPlainText()
+    {
+        QFETCH(QString, description);
+        LegacyFTB::ListModel model;
+        Modpack p = pack("A");
+        p.description = description;
+        model.fill({ p });
+        QTEST(model.index(0, 0).data(Qt::UserRole + 2).toString(), "shown");
+    }
+
     void rowsAndColours()
     {
         LegacyFTB::ListModel model;

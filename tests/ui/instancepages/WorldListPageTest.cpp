@@ -23,6 +23,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QHeaderView>
 #include <QTreeView>
 
 using namespace WorldFixtures;
@@ -137,6 +138,23 @@ private slots:
         m_hookInstalled.reset();
         m_servicesInstalled.reset();
         m_global.reset();
+    }
+
+    // Every column but the name is as wide as its header and its cells need.
+    void columnsShowTheirHeaders()
+    {
+        makeInstance(true);
+        makeWorldFolder(m_saves, "a", levelDat("Alpha"));
+        openPage(1);
+        m_page->resize(700, 400);
+        QHeaderView* header = view()->header();
+        QVERIFY(header->count() >= 4);
+        for (int column = 1; column < header->count(); ++column) {
+            const QString text = view()->model()->headerData(column, Qt::Horizontal).toString();
+            QVERIFY2(header->sectionSize(column) >= header->fontMetrics().horizontalAdvance(text), qPrintable(text));
+            QVERIFY2(header->sectionSize(column) >= view()->sizeHintForIndex(view()->model()->index(0, column)).width(),
+                     qPrintable(text));
+        }
     }
 
     void twoSelected()

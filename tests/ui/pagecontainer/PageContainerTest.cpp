@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
@@ -187,6 +188,30 @@ private slots:
         QVERIFY(!strip->accessibleName().isEmpty());
         container.setSidePanelStyle(true);
         QCOMPARE(strip->property("_kde_side_panel_view").toBool(), true);
+    }
+
+    // A page that asks to scroll keeps its controls at their size hints in a
+    // small window; other pages sit in the stack as they are.
+    void scrollingPageKeepsItsHeight()
+    {
+        QStringList journal;
+        RecordingProvider provider({ "a=Alpha", "b=Beta" }, &journal);
+        provider.build = [](RecordingPage* page) {
+            auto* layout = new QVBoxLayout(page);
+            for (int i = 0; i < 12; ++i)
+                layout->addWidget(new QPushButton(QStringLiteral("Button %1").arg(i), page));
+            if (page->id() == QStringLiteral("a"))
+                page->setProperty("quorvaleScrollingPage", true);
+        };
+        PageContainer container(&provider, QStringLiteral("a"));
+        container.resize(500, 300);
+        container.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&container));
+        RecordingPage* scrolled = provider.page(QStringLiteral("a"));
+        QVERIFY(qobject_cast<QScrollArea*>(scrolled->parentWidget()->parentWidget()));
+        QVERIFY(!qobject_cast<QScrollArea*>(provider.page(QStringLiteral("b"))->parentWidget()->parentWidget()));
+        for (QPushButton* button : scrolled->findChildren<QPushButton*>())
+            QVERIFY2(button->height() >= button->minimumSizeHint().height(), qPrintable(button->text()));
     }
 
     void emptyProvider()

@@ -2,6 +2,7 @@
 
 #include "ui/themes/ThemeFiles.h"
 #include "ui/themes/ThemeManager.h"
+#include "quorvale/appearance/Appearance.h"
 
 #include <QApplication>
 #include <QDirIterator>
@@ -10,6 +11,8 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -156,6 +159,74 @@ private slots:
         QCOMPARE(manager.getLogColors().foreground.value(MessageLevel::Error), QColor(Qt::red));
         QCOMPARE(themeStyleName(), QString("fusion"));
         QCOMPARE(QApplication::style()->styleHint(QStyle::SH_ItemView_ActivateItemOnSingleClick), 0);
+    }
+
+    // On the dark look every built-in icon theme's drawings stand out from
+    // the background: black line themes come recoloured in the text colour.
+    void iconsStandOutOnTheLook_data()
+    {
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<QString>("icon");
+        for (const char* theme : { "breeze_light", "dx_dark", "flat", "breeze_dark", "flat_white", "zentrik" })
+            for (const char* icon : { "settings", "viewfolder", "launch", "about", "dialog-warning" })
+                QTest::addRow("%s %s", theme, icon) << QString::fromLatin1(theme) << QString::fromLatin1(icon);
+    }
+    void iconsStandOutOnTheLook()
+    {
+        QFETCH(QString, theme);
+        QFETCH(QString, icon);
+        ThemeFixture f;
+        ThemeManager manager;
+        manager.setApplicationTheme("dark", false);
+        manager.setIconTheme(theme);
+        const QImage image = QIcon::fromTheme(icon).pixmap(48, 48).toImage().convertToFormat(QImage::Format_ARGB32);
+        QVERIFY(!image.isNull());
+        const QColor background = QApplication::palette().color(QPalette::Window);
+        // The most opaque pixels are the drawing's own colour.
+        double best = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) == 255)
+                    best = std::max(best, Quorvale::Appearance::contrastRatio(image.pixelColor(x, y), background));
+        QVERIFY2(best >= 3.0, qPrintable(QString::number(best)));
+    }
+
+    // Qt draws currentColor black; no built-in drawing may rely on it.
+    void noDrawingUsesCurrentColor()
+    {
+        QDirIterator it(":/icons", { "*.svg" }, QDir::Files, QDirIterator::Subdirectories);
+        int seen = 0;
+        while (it.hasNext()) {
+            QFile file(it.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY2(!file.readAll().contains("currentColor"), qPrintable(file.fileName()));
+            ++seen;
+        }
+        QVERIFY(seen > 100);
+    }
+
+    // Message boxes and the close button take the theme's vector drawings.
+    void standardIconsComeFromTheTheme_data()
+    {
+        QTest::addColumn<int>("pixmap");
+        QTest::newRow("warning") << int(QStyle::SP_MessageBoxWarning);
+        QTest::newRow("critical") << int(QStyle::SP_MessageBoxCritical);
+        QTest::newRow("information") << int(QStyle::SP_MessageBoxInformation);
+        QTest::newRow("question") << int(QStyle::SP_MessageBoxQuestion);
+        QTest::newRow("close") << int(QStyle::SP_DialogCloseButton);
+    }
+    void standardIconsComeFromTheTheme()
+    {
+        QFETCH(int, pixmap);
+        ThemeFixture f;
+        ThemeManager manager;
+        manager.setApplicationTheme("dark", false);
+        manager.setIconTheme("zentrik");
+        const QIcon icon = QApplication::style()->standardIcon(QStyle::StandardPixmap(pixmap));
+        QVERIFY(!icon.name().isEmpty());
+        // Drawn at 2x from the vector source, not scaled up from a bitmap.
+        const QPixmap large = icon.pixmap(QSize(32, 32), 2.0);
+        QCOMPARE(large.size(), QSize(64, 64));
     }
 
     void unknownIdsKeepTheLook()

@@ -2,6 +2,7 @@
 #include "ui/widgets/EnvironmentVariables.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -154,6 +155,18 @@ private slots:
         QCOMPARE(list->topLevelItemCount(), 0);
         QVERIFY(editor.findChild<QCheckBox*>(QStringLiteral("overrideCheckBox"))->isHidden());
         QVERIFY(editor.findChild<QWidget*>(QStringLiteral("settingsWidget"))->isEnabled());
+    }
+
+    // The name column starts at 200 pixels and grows to show long names whole.
+    void longNamesShowWhole()
+    {
+        EnvironmentVariables editor;
+        auto* list = editor.findChild<QTreeWidget*>(QStringLiteral("list"));
+        editor.initialize(false, true, {{"A", "1"}});
+        QCOMPARE(list->header()->sectionSize(0), 200);
+        const QString name = QStringLiteral("MESA_LOADER_DRIVER_OVERRIDE_FOR_THE_DISCRETE_CARD");
+        editor.initialize(false, true, {{name, "zink"}});
+        QVERIFY(list->header()->sectionSize(0) >= list->fontMetrics().horizontalAdvance(name));
     }
 
     void addTwiceGivesOneEntry()

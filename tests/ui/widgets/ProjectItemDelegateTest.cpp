@@ -15,6 +15,7 @@
 namespace {
 
 struct Row {
+    int iconSide = 32;
     QString title = "Sodium";
     QString description = "A rendering engine";
     bool installed = false;
@@ -25,9 +26,9 @@ struct Row {
     int height = 60;
 };
 
-QIcon redIcon()
+QIcon redIcon(int side = 32)
 {
-    QPixmap pixmap(32, 32);
+    QPixmap pixmap(side, side);
     pixmap.fill(Qt::red);
     return QIcon(pixmap);
 }
@@ -45,7 +46,7 @@ struct Painted {
         item->setData(row.description, Qt::UserRole + 2);
         item->setData(row.installed, Qt::UserRole + 3);
         if (row.withIcon)
-            item->setData(redIcon(), Qt::DecorationRole);
+            item->setData(redIcon(row.iconSide), Qt::DecorationRole);
         if (row.checkable) {
             item->setCheckable(true);
             item->setCheckState(row.check);
@@ -165,6 +166,43 @@ private slots:
         // Beyond the check box, only the title differs.
         QVERIFY(bandDiffers(a, b, 0, 28));
         QCOMPARE(firstDifference(a.copy(40, 32, 360, 28), b.copy(40, 32, 360, 28), 0, 28), -1);
+    }
+
+    // Title and description stay inside the card's border: nothing of the
+    // text in the border's margin at the top, the bottom or the right.
+    void textsStayInsideTheCard()
+    {
+        Row row;
+        row.height = 70;
+        // One long run without spaces fills every line to its end.
+        row.description = QString("renderingenginefasterchunks").repeated(8);
+        Row blank = row;
+        blank.title.clear();
+        blank.description.clear();
+        const QImage drawn = paint(row);
+        const QImage empty = paint(blank);
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) {
+                const bool margin = y < 9 || y >= drawn.height() - 6 || x >= drawn.width() - 14;
+                if (margin)
+                    QVERIFY2(drawn.pixel(x, y) == empty.pixel(x, y), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+            }
+    }
+
+    // A logo smaller than the view's icon slot (a bitmap at 2x) and one as
+    // large leave the texts of their rows in the same column.
+    void textColumnIsTheSameForEveryIcon()
+    {
+        const auto titleStart = [](int side) {
+            Row titled;
+            titled.iconSide = side;
+            titled.description.clear();
+            Row untitled = titled;
+            untitled.title.clear();
+            return firstDifference(paint(titled), paint(untitled), 0, 60);
+        };
+        QCOMPARE(titleStart(16), titleStart(32));
+        QCOMPARE(titleStart(64), titleStart(32));
     }
 
     void noIconLeavesASquare()

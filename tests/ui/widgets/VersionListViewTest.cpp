@@ -5,6 +5,8 @@
 #include <QStandardItemModel>
 #include <QTest>
 
+#include <functional>
+
 class VersionListViewTest : public QObject {
     Q_OBJECT
 
@@ -43,30 +45,35 @@ private slots:
         view.setModel(&model);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
-        // The placeholder's box is a large area filled with the window-text colour.
-        const QRgb box = QApplication::palette().color(QPalette::WindowText).rgb();
-        const auto boxShown = [&view, box] {
+        // The placeholder is text in the placeholder colour, without a box
+        // filled with the window-text colour behind it.
+        const QRgb base = view.palette().color(QPalette::Base).rgb() | 0xff000000;
+        const QRgb box = view.palette().color(QPalette::WindowText).rgb() | 0xff000000;
+        // The middle third: rows start at the top, the note sits in the centre.
+        const auto count = [&view](const std::function<bool(QRgb)>& match) {
             const QImage image = view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
             int filled = 0;
-            for (int y = 0; y < image.height(); ++y) {
+            for (int y = image.height() / 3; y < image.height() * 2 / 3; ++y) {
                 for (int x = 0; x < image.width(); ++x)
-                    filled += (image.pixel(x, y) | 0xff000000) == (box | 0xff000000);
+                    filled += match(image.pixel(x, y) | 0xff000000);
             }
-            return filled > 5000;
+            return filled;
         };
-        QVERIFY(boxShown());
+        const auto noteShown = [&] { return count([base](QRgb pixel) { return pixel != base; }) > 20; };
+        QCOMPARE(count([box](QRgb pixel) { return pixel == box; }), 0);
+        QVERIFY(noteShown());
 
         model.appendRow(new QStandardItem("1.21.11"));
-        QVERIFY(!boxShown());
+        QVERIFY(!noteShown());
         model.removeRow(0);
-        QVERIFY(boxShown());
+        QVERIFY(noteShown());
         model.appendRow(new QStandardItem("1.21.11"));
         view.reset();
-        QVERIFY(!boxShown());
+        QVERIFY(!noteShown());
 
         QStandardItemModel empty;
         view.setModel(&empty);
-        QVERIFY(boxShown());
+        QVERIFY(noteShown());
     }
 
     void scrollsByPixel()

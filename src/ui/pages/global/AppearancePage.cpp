@@ -8,6 +8,9 @@
 AppearancePage::AppearancePage(QWidget* parent) : AppearanceWidget(false, parent)
 {
     layout()->setContentsMargins(0, 0, 6, 0);
+    // Its rows keep their size hints; the settings window scrolls the page
+    // when it is smaller.
+    setProperty("quorvaleScrollingPage", true);
     // "&&" so the ampersand shows instead of marking a shortcut.
     const QString text = tr("OPEN APPEARANCE STUDIO · COLORS, NAME & TRANSPARENCY");
     auto* studio = new QPushButton(QString(text).replace(QLatin1Char('&'), QLatin1String("&&")), this);

@@ -106,6 +106,10 @@ WorldListPage::WorldListPage(MinecraftInstance* instance, WorldList* worlds, QWi
     });
     view->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     view->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    // "Last Played" and the size take the room they need; the name stretches.
+    view->header()->setStretchLastSection(false);
+    for (int column = 2; column < view->header()->count(); ++column)
+        view->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
 
     connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this, &WorldListPage::worldChanged);
     connect(m_proxy, &QAbstractItemModel::rowsRemoved, this, &WorldListPage::worldChanged);

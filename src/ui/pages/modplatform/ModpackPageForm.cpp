@@ -77,7 +77,11 @@ void ModpackPageForm::setupUi(QWidget* page, const QString& objectName, bool wit
     hboxLayout->addWidget(label);
     versionSelectionBox = new QComboBox(page);
     versionSelectionBox->setObjectName(QStringLiteral("versionSelectionBox"));
-    hboxLayout->addWidget(versionSelectionBox);
+    // Versions arrive after the box is first shown: it takes the row's free
+    // width and room for a long version name, instead of its first size.
+    versionSelectionBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    versionSelectionBox->setMinimumContentsLength(24);
+    hboxLayout->addWidget(versionSelectionBox, 1);
     label->setBuddy(versionSelectionBox);
     verticalLayout->addLayout(hboxLayout);
 

@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QDebug>
+#include <QRegularExpression>
 #include <QSize>
 
 namespace LegacyFTB {
@@ -39,6 +40,27 @@ Qt::ItemFlags ListModel::flags(const QModelIndex& index) const
 {
     return QAbstractListModel::flags(index);
 }
+
+namespace {
+
+// The service's descriptions are HTML fragments ("<br>" between lines); the
+// result card draws plain text, so the markup goes and its entities are read.
+QString plainDescription(const QString& html)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("<br\\s*/?>"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    QString text = html;
+    text.replace(lineBreak, QStringLiteral("\n"));
+    text.remove(tag);
+    const std::pair<const char*, const char*> entities[] = {
+        { "&lt;", "<" }, { "&gt;", ">" }, { "&quot;", "\"" }, { "&#39;", "'" }, { "&nbsp;", " " }, { "&amp;", "&" },
+    };
+    for (const auto& [entity, character] : entities)
+        text.replace(QLatin1String(entity), QLatin1String(character), Qt::CaseInsensitive);
+    return text.trimmed();
+}
+
+}  // namespace
 
 QVariant ListModel::data(const QModelIndex& index, int role) const
 {
@@ -81,7 +103,7 @@ QVariant ListModel::data(const QModelIndex& index, int role) const
         case Qt::UserRole:
             return QVariant::fromValue(pack);
         case Qt::UserRole + 2:
-            return pack.description;
+            return plainDescription(pack.description);
         case Qt::UserRole + 3:
             return false;
         default:
