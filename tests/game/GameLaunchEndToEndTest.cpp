@@ -2,6 +2,8 @@
 #include "GameFixtures.h"
 #include "LaunchMirror.h"
 
+#include "buildconfig/BuildConfigOverride.h"
+
 #include "game/Component.h"
 #include "game/GameInstanceFactory.h"
 #include "game/MinecraftInstance.h"
@@ -35,7 +37,15 @@ private slots:
     {
         MetaServiceFixture env;
         QVERIFY(env.ok());
-        MetaTree::game().serve(env.net.server);
+        // Every file the creation fetches comes from the tests' own server.
+        launch_mirror::Mirror mirror;
+        mirror.server = &env.net.server;
+        mirror.files = env.path() + "/mirror";
+        mirror.build();
+        BuildConfigOverride addresses;
+        for (const auto& [name, address] : launch_mirror::addresses(env.net.server).asKeyValueRange())
+            addresses.setAddress(name.toLatin1().constData(), address);
+        launch_mirror::addLaunchCacheBases(*env.cache, env.path());
         auto global = makeGlobalSettings(env.path() + "/global.cfg");
         global->registerSetting("DownloadGameFilesDuringInstanceCreation", true);
         launch_mirror::CreationServices creationServices;
