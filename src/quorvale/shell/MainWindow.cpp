@@ -1358,6 +1358,8 @@ void MainWindow::showInstanceContextMenu(const QPoint& pos)
         menu->addAction(ui->actionRenameInstance);
         menu->addAction(ui->actionChangeInstIcon);
         menu->addAction(ui->actionCopyInstance);
+        // Export sits with the other commands, not only in the hidden menu bar.
+        menu->addAction(ui->actionExportInstance);
         menu->addAction(ui->actionViewSelectedInstFolder);
         menu->addSeparator();
         menu->addAction(ui->actionDeleteInstance);

@@ -223,6 +223,21 @@ private slots:
         QVERIFY(!m_global->get("ConsoleWindowGeometry").toString().isEmpty());
     }
 
+    void escapeClosesAndApplies()
+    {
+        auto* window = new InstanceWindow(m_instance.get());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QSignalSpy closing(window, &InstanceWindow::isClosing);
+        auto* notes = child<QTextEdit>(window, "noteEditor");
+        QTest::keyClicks(notes, "closed by Escape");
+        // The key reaches the window once the field lets it pass.
+        QTest::keyClick(notes, Qt::Key_Escape);
+        QCOMPARE(closing.size(), 1);
+        QVERIFY(!window->isVisible());
+        QCOMPARE(m_instance->notes(), QString("closed by Escape"));
+    }
+
     void lastClosedWins()
     {
         auto* first = new InstanceWindow(m_instance.get());

@@ -1086,6 +1086,29 @@ private slots:
         QCOMPARE(found, groups);
     }
 
+    void tileMenuOffersTheInstanceCommands()
+    {
+        Fixture fixture;
+        fixture.library.add("a", "Alpha");
+        MainWindow* window = fixture.open();
+        window->show();
+        auto* grid = window->findChild<InstanceView*>();
+        QVERIFY(grid);
+        const QModelIndex tile = grid->model()->index(0, 0);
+        emit grid->customContextMenuRequested(grid->visualRect(tile).center());
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        const QList<QAction*> entries = menu->actions();
+        const QList<QAction*> expected{ action(window, "actionRenameInstance"), action(window, "actionChangeInstIcon"),
+                                        action(window, "actionCopyInstance"), action(window, "actionExportInstance"),
+                                        action(window, "actionViewSelectedInstFolder") };
+        const qsizetype first = entries.indexOf(expected.first());
+        QVERIFY(first > 0);
+        QCOMPARE(entries.mid(first, expected.size()), expected);
+        QCOMPARE(window->selectedInstance()->id(), QString("a"));
+        menu->close();
+    }
+
     void changeGroupSimplifiesTheName_data()
     {
         QTest::addColumn<QString>("answer");
