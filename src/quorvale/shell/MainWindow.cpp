@@ -1014,6 +1014,7 @@ QWidget* MainWindow::buildLibrary()
     view->setItemDelegate(delegate);
     view->setFrameShape(QFrame::NoFrame);
     view->setContextMenuPolicy(Qt::CustomContextMenu);
+    view->setAccessibleName(tr("Instances"));
     if (m_services.instances) {
         InstanceList* instances = m_services.instances;
         view->groupCollapsedCallback = [instances](const QString& group) { return instances->isGroupCollapsed(group); };

@@ -847,12 +847,13 @@ const QList<Shot>& widgetShots()
 namespace {
 
 // Writes <theme>/<shot>.png under outDir for the dark and bright themes.
-QStringList runInBothThemes(const QList<Shot>& list, const QString& outDir, QString* error)
+// Shows each shot in each widget theme, with the fixtures and services the
+// pictures are taken with, and hands it to the visitor; false stops.
+void forEachShot(const QList<Shot>& list, const QStringList& themes,
+                 const std::function<bool(QWidget*, const QString& theme, const QString& name)>& visit)
 {
-    const QString out = QDir(outDir).absolutePath();
     const QString previous = QDir::currentPath();
     auto fixtures = WidgetShots::makeFixtures();
-    QStringList written;
     {
         INISettingsObject store(QDir::current().absoluteFilePath("quorvale.cfg"));
         store.registerSetting("IconTheme", QStringLiteral("zentrik"));
@@ -868,26 +869,42 @@ QStringList runInBothThemes(const QList<Shot>& list, const QString& outDir, QStr
         ThemeServices::Scoped themesInstalled(&themeServices);
         manager.setIconTheme(QStringLiteral("zentrik"));
 
-        for (const QString& widgetTheme : { QStringLiteral("dark"), QStringLiteral("bright") }) {
+        bool going = true;
+        for (const QString& widgetTheme : themes) {
             manager.setApplicationTheme(widgetTheme, false);
-            const QString folder = out + "/" + widgetTheme;
-            QDir().mkpath(folder);
             for (const Shot& shot : list) {
                 std::unique_ptr<QWidget> widget(shot.make(manager));
                 widget->show();
                 QApplication::processEvents();
-                const QString file = folder + "/" + shot.name + ".png";
-                if (!widget->grab().save(file, "PNG")) {
-                    if (error)
-                        *error = "Could not write " + file;
+                going = visit(widget.get(), widgetTheme, shot.name);
+                if (!going)
                     break;
-                }
-                written << file;
             }
+            if (!going)
+                break;
         }
     }
     fixtures.reset();
     QDir::setCurrent(previous);
+}
+
+QStringList runInBothThemes(const QList<Shot>& list, const QString& outDir, QString* error)
+{
+    const QString out = QDir(outDir).absolutePath();
+    QStringList written;
+    forEachShot(list, { QStringLiteral("dark"), QStringLiteral("bright") },
+                [&](QWidget* widget, const QString& theme, const QString& name) {
+                    const QString folder = out + "/" + theme;
+                    QDir().mkpath(folder);
+                    const QString file = folder + "/" + name + ".png";
+                    if (!widget->grab().save(file, "PNG")) {
+                        if (error)
+                            *error = "Could not write " + file;
+                        return false;
+                    }
+                    written << file;
+                    return true;
+                });
     return written;
 }
 
@@ -923,6 +940,14 @@ AreaRegistrar::AreaRegistrar(const QString& name, std::function<QList<Shot>()> s
 QStringList runArea(const Area& area, const QString& outDir, QString* error)
 {
     return runInBothThemes(area.shots(), outDir, error);
+}
+
+void visitArea(const Area& area, const std::function<void(QWidget*, const QString& name)>& visit)
+{
+    forEachShot(area.shots(), { QStringLiteral("dark") }, [&visit](QWidget* widget, const QString&, const QString& name) {
+        visit(widget, name);
+        return true;
+    });
 }
 
 } // namespace Gallery

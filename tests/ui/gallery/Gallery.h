@@ -57,5 +57,8 @@ struct AreaRegistrar {
     AreaRegistrar(const QString& name, std::function<QList<Shot>()> shots);
 };
 QStringList runArea(const Area& area, const QString& outDir, QString* error);
+// Shows each of the area's shots, as runArea does in the dark theme, and hands
+// it to the visitor before deleting it.
+void visitArea(const Area& area, const std::function<void(QWidget*, const QString& name)>& visit);
 
 } // namespace Gallery
