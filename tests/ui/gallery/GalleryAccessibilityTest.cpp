@@ -2,6 +2,7 @@
 
 #include "ui/AccessibleButton.h"
 #include "ui/instanceview/AccessibleInstanceView.h"
+#include "ui/widgets/WideBar.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -11,12 +12,19 @@
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -45,10 +53,116 @@ bool isInnerPart(QWidget* widget)
     return name == "QDockWidgetTitleButton" || name == "QTableCornerButton";
 }
 
-// Reached without Tab of its own: a button of an exclusive set that Tab
-// reaches through another of its buttons (the arrows move within the set), a button whose action
-// carries a key, or a picture that only shows what a setting does.
-bool reachedOtherwise(QWidget* widget)
+// The focus a Tab press moves to ends at the proxy's target.
+QWidget* focusTarget(QWidget* widget)
+{
+    while (widget->focusProxy())
+        widget = widget->focusProxy();
+    return widget;
+}
+
+// Presses Tab through the shown window, as a keyboard user does, from the
+// focus it opens with, and answers the widgets that took the focus. Each
+// press goes where the window sends keys (the focused widget, else the
+// window), so a dialog's own Tab handling counts, such as one that hands the
+// focus to a button outside the chain. The presses run no event loop: the
+// gallery's pages would answer their background fetches with boxes.
+QList<QWidget*> tabWalk(QWidget* window)
+{
+    QList<QWidget*> reached;
+    if (!window->isWindow())
+        return reached;
+    window->activateWindow();
+    if (QWidget* first = window->focusWidget())
+        reached << first;
+    // A table moves its current cell on Tab before it lets the focus go.
+    const auto where = [window] {
+        QWidget* focus = window->focusWidget();
+        auto* view = qobject_cast<QAbstractItemView*>(focus);
+        return std::make_pair(focus, view ? QPersistentModelIndex(view->currentIndex()) : QPersistentModelIndex());
+    };
+    auto previous = where();
+    int still = 0;
+    for (int press = 0; press < 300 && still < 20; ++press) {
+        QWidget* receiver = window->focusWidget() ? window->focusWidget() : window;
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(receiver, &down);
+        QKeyEvent up(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(window->focusWidget() ? window->focusWidget() : window, &up);
+        QWidget* focus = window->focusWidget();
+        still = where() == previous ? still + 1 : 0;
+        previous = where();
+        if (!focus)
+            continue;
+        // Round once: back at the first widget reached.
+        if (reached.size() > 1 && focus == reached.first())
+            break;
+        if (!reached.contains(focus))
+            reached << focus;
+    }
+    return reached;
+}
+
+bool isReached(QWidget* widget, const QList<QWidget*>& reached)
+{
+    QWidget* target = focusTarget(widget);
+    return std::any_of(reached.begin(), reached.end(), [widget, target](QWidget* focus) {
+        return focus == widget || focus == target || widget->isAncestorOf(focus);
+    });
+}
+
+// The actions of the menu a widget opens from the keyboard's menu key.
+QList<QAction*> keyboardMenuOf(QWidget* widget)
+{
+    QList<QAction*> found;
+    if (widget->contextMenuPolicy() == Qt::ActionsContextMenu)
+        return widget->actions();
+    if (widget->contextMenuPolicy() != Qt::CustomContextMenu)
+        return found;
+    const auto collect = [&found] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        const QList<QAction*> actions = menu->actions();
+        for (QAction* action : actions) {
+            found << action;
+            if (action->menu())
+                found << action->menu()->actions();
+        }
+        menu->close();
+    };
+    // A menu run with exec() is read from inside its loop, one shown with popup() after.
+    QTimer inside;
+    inside.setSingleShot(true);
+    QObject::connect(&inside, &QTimer::timeout, collect);
+    inside.start(0);
+    const QPoint at = widget->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, at, widget->mapToGlobal(at));
+    QApplication::sendEvent(widget, &event);
+    collect();
+    QApplication::processEvents();
+    return found;
+}
+
+// The action a tool bar button stands for.
+QAction* actionOf(QAbstractButton* button)
+{
+    if (auto* tool = qobject_cast<QToolButton*>(button); tool && tool->defaultAction())
+        return tool->defaultAction();
+    if (auto* bar = qobject_cast<WideBar*>(button->parentWidget())) {
+        for (const WideBar::BarEntry& entry : bar->barEntries()) {
+            if (entry.type == WideBar::BarEntry::Action && bar->widgetForAction(entry.itemAction) == button)
+                return entry.sourceAction;
+        }
+    }
+    return nullptr;
+}
+
+// Reached without a Tab stop of its own: a button of an exclusive set whose
+// checked button Tab reaches (the arrows move within the set), a bar button
+// whose action carries a key or sits in the keyboard menu of a widget Tab
+// reaches, or a picture that only shows what a setting does.
+bool reachedOtherwise(QWidget* widget, const QList<QWidget*>& reached, const QList<QAction*>& menuActions)
 {
     if (widget->property("quorvalePreview").toBool())
         return true;
@@ -59,13 +173,11 @@ bool reachedOtherwise(QWidget* widget)
         const QList<QAbstractButton*> set = button->group() ? button->group()->buttons()
                                                              : button->parentWidget()->findChildren<QAbstractButton*>(
                                                                    QString(), Qt::FindDirectChildrenOnly);
-        for (QAbstractButton* other : set) {
-            if (other->isVisible() && other->isEnabled() && (other->focusPolicy() & Qt::TabFocus))
-                return true;
-        }
+        if (std::any_of(set.begin(), set.end(), [&reached](QAbstractButton* other) { return isReached(other, reached); }))
+            return true;
     }
-    if (auto* tool = qobject_cast<QToolButton*>(button); tool && tool->defaultAction())
-        return !tool->defaultAction()->shortcut().isEmpty();
+    if (QAction* action = actionOf(button))
+        return !action->shortcut().isEmpty() || menuActions.contains(action);
     return false;
 }
 
@@ -83,7 +195,14 @@ QStringList problemsOf(QWidget* window)
     QStringList problems;
     QList<QWidget*> widgets = window->findChildren<QWidget*>();
     widgets.prepend(window);
+    const QList<QWidget*> reached = tabWalk(window);
+    QList<QAction*> menuActions;
+    for (QWidget* focus : reached)
+        menuActions << keyboardMenuOf(focus);
     for (QWidget* widget : std::as_const(widgets)) {
+        // A box a widget opened is a window of its own.
+        if (widget->window() != window)
+            continue;
         if (!widget->isVisible() || !widget->isEnabled() || !isControl(widget) || isInnerPart(widget))
             continue;
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
@@ -91,7 +210,7 @@ QStringList problemsOf(QWidget* window)
             problems << describe(widget) + " is not on the accessibility tree";
             continue;
         }
-        if (!(widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy() && !reachedOtherwise(widget)) {
+        if (!isReached(widget, reached) && !reachedOtherwise(widget, reached, menuActions)) {
             problems << describe(widget) + " cannot be reached by Tab";
             continue;
         }
@@ -136,6 +255,9 @@ private slots:
 
     // Every focusable control of every window is named, has a role and an
     // action where it is a button, and lists say what their rows are.
+    // Each window is walked by Tab presses; bar buttons that never take the
+    // focus count when their action has a key or sits in the keyboard menu
+    // of a widget the walk reached.
     void everyWindowReads_data()
     {
         QTest::addColumn<int>("index");
