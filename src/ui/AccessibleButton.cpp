@@ -8,6 +8,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
+#include <QWidgetAction>
+
+#include <algorithm>
 
 namespace {
 
@@ -50,13 +53,31 @@ void later(Button* button, Call call)
         Qt::QueuedConnection);
 }
 
-bool hasMenu(QObject* object)
+QMenu* menuOf(QObject* object)
 {
     if (auto* push = qobject_cast<QPushButton*>(object))
         return push->menu();
-    if (auto* tool = qobject_cast<QToolButton*>(object))
-        return tool->menu() || (tool->defaultAction() && tool->defaultAction()->menu());
-    return false;
+    if (auto* tool = qobject_cast<QToolButton*>(object)) {
+        if (tool->menu())
+            return tool->menu();
+        return tool->defaultAction() ? tool->defaultAction()->menu() : nullptr;
+    }
+    return nullptr;
+}
+
+bool hasMenu(QObject* object)
+{
+    return menuOf(object);
+}
+
+// A popup that holds widgets (a grid of buttons) rather than menu items.
+bool holdsOnlyWidgets(QMenu* menu)
+{
+    const QList<QAction*> actions = menu->actions();
+    return !actions.isEmpty() && std::all_of(actions.begin(), actions.end(), [](QAction* action) {
+        auto* holder = qobject_cast<QWidgetAction*>(action);
+        return holder && holder->defaultWidget();
+    });
 }
 
 }  // namespace
@@ -70,6 +91,27 @@ QAccessible::Role AccessibleButton::role() const
         return QAccessibleWidget::role();
     auto* tool = qobject_cast<QToolButton*>(object());
     return tool && tool->popupMode() == QToolButton::MenuButtonPopup ? QAccessible::ButtonDropDown : QAccessible::ButtonMenu;
+}
+
+// The menu is the button's child on the tree, so tools find the popup
+// through the button that opens it.
+int AccessibleButton::childCount() const
+{
+    return menuOf(object()) ? 1 : QAccessibleWidget::childCount();
+}
+
+QAccessibleInterface* AccessibleButton::child(int index) const
+{
+    if (QMenu* menu = menuOf(object()))
+        return index == 0 ? QAccessible::queryAccessibleInterface(menu) : nullptr;
+    return QAccessibleWidget::child(index);
+}
+
+int AccessibleButton::indexOfChild(const QAccessibleInterface* child) const
+{
+    if (QMenu* menu = menuOf(object()))
+        return child && child->object() == menu ? 0 : -1;
+    return QAccessibleWidget::indexOfChild(child);
 }
 
 QAbstractButton* AccessibleButton::button() const
@@ -168,6 +210,10 @@ QStringList AccessibleButton::keyBindingsForAction(const QString& actionName) co
 
 QAccessibleInterface* accessibleButtonFactory(const QString&, QObject* object)
 {
+    // Qt's menu lists only its items, so a popup of widgets would read empty;
+    // as a plain widget its buttons are its children.
+    if (auto* menu = qobject_cast<QMenu*>(object))
+        return holdsOnlyWidgets(menu) ? new QAccessibleWidget(menu, QAccessible::PopupMenu) : nullptr;
     auto* button = qobject_cast<QAbstractButton*>(object);
     if (!button)
         return nullptr;

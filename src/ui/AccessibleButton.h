@@ -20,10 +20,14 @@ public:
     QStringList actionNames() const override;
     void doAction(const QString& actionName) override;
     QStringList keyBindingsForAction(const QString& actionName) const override;
+    int childCount() const override;
+    QAccessibleInterface* child(int index) const override;
+    int indexOfChild(const QAccessibleInterface* child) const override;
 
 private:
     QAbstractButton* button() const;
 };
 
-// For QAccessible::installFactory.
+// For QAccessible::installFactory. Also serves a popup menu that holds only
+// widgets (such as a grid of buttons), which Qt's menu would read as empty.
 QAccessibleInterface* accessibleButtonFactory(const QString& className, QObject* object);
