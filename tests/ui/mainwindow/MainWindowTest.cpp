@@ -1216,17 +1216,22 @@ private slots:
     {
         QTest::addColumn<QString>("actionName");
         QTest::addColumn<QKeySequence>("key");
-        QTest::newRow("launch game") << "actionLaunchInstance" << QKeySequence(QKeySequence::Open);
-        QTest::newRow("edit") << "actionEditInstance" << QKeySequence("Ctrl+I");
-        QTest::newRow("new instance") << "actionAddInstance" << QKeySequence(QKeySequence::New);
-        QTest::newRow("settings") << "actionSettings" << QKeySequence("Ctrl+,");
-        QTest::newRow("downloads") << "actionDownloadCenter" << QKeySequence("Ctrl+J");
-        QTest::newRow("accounts") << "actionManageAccounts" << QKeySequence("Ctrl+Shift+A");
+        // What reaches the launcher or the window openers.
+        QTest::addColumn<QStringList>("effect");
+        QTest::newRow("launch game") << "actionLaunchInstance" << QKeySequence(QKeySequence::Open) << QStringList{ "launch a" };
+        QTest::newRow("edit") << "actionEditInstance" << QKeySequence("Ctrl+I") << QStringList();
+        QTest::newRow("new instance") << "actionAddInstance" << QKeySequence(QKeySequence::New) << QStringList{ "new   " };
+        QTest::newRow("settings") << "actionSettings" << QKeySequence("Ctrl+,") << QStringList();
+        QTest::newRow("downloads") << "actionDownloadCenter" << QKeySequence("Ctrl+J") << QStringList();
+        QTest::newRow("accounts") << "actionManageAccounts" << QKeySequence("Ctrl+Shift+A") << QStringList();
     }
     void buttonCommandsHaveKeys()
     {
         QFETCH(QString, actionName);
         QFETCH(QKeySequence, key);
+        QFETCH(QStringList, effect);
+        RecordingOpeners openers;
+        WindowOpeners::Scoped scope(&openers);
         Fixture fixture;
         fixture.library.add("a", "Alpha");
         MainWindow* window = fixture.open();
@@ -1240,6 +1245,10 @@ private slots:
         QSignalSpy triggered(command, &QAction::triggered);
         QTest::keySequence(window, key);
         QCOMPARE(triggered.size(), 1);
+        QStringList seen = openers.calls;
+        for (const QString& id : std::as_const(fixture.launched))
+            seen << "launch " + id;
+        QCOMPARE(seen, effect);
     }
 
     void tileMenuOffersTheInstanceCommands()
