@@ -1184,6 +1184,29 @@ private slots:
             QVERIFY2(names.contains(QLatin1String(name)), name);
     }
 
+    // Tab from the navigation button reaches LAUNCH GAME (past the masthead
+    // and the profile picker), and Space launches.
+    void tabReachesLaunchGame()
+    {
+        Fixture fixture;
+        fixture.gameInstances = true;
+        fixture.library.add("a", "Alpha");
+        MainWindow* window = fixture.open();
+        fixture.select("a");
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY(window->findChild<QPushButton*>("quorvaleHeroPlay")->isEnabled());
+        window->findChild<QToolButton*>("quorvaleMenuToggle")->setFocus(Qt::TabFocusReason);
+        QStringList passed;
+        for (int press = 0; press < 40 && window->focusWidget()->objectName() != "quorvaleHeroPlay"; ++press) {
+            QTest::keyClick(window->focusWidget(), Qt::Key_Tab);
+            passed << QString::fromLatin1(window->focusWidget()->metaObject()->className()) + "/" + window->focusWidget()->objectName();
+        }
+        QVERIFY2(window->focusWidget()->objectName() == "quorvaleHeroPlay", qPrintable(passed.join(' ')));
+        QTest::keyClick(window->focusWidget(), Qt::Key_Space);
+        QCOMPARE(fixture.launched, QStringList{ "a" });
+    }
+
     // Tab onto the library grid makes a tile the selected instance, so the
     // instance keys act on it; Enter launches it.
     void tileTakesTheKeysOnTab()
