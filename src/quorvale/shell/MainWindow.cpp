@@ -109,9 +109,9 @@ MainWindow::MainWindow(Services services, QWidget* parent) : QMainWindow(parent)
     if (!settingsKeys.contains(QKeySequence(tr("Ctrl+,"))))
         settingsKeys.append(QKeySequence(tr("Ctrl+,")));
     ui->actionSettings->setShortcuts(settingsKeys);
-    // Every command with a button in the window has a key: LAUNCH GAME takes
-    // the launch key of the instance's launch menu.
-    ui->actionLaunchInstance->setShortcut(QKeySequence::Open);
+    // Every command with a button in the window has a key. LAUNCH GAME has
+    // the launch menu's own (Open), active on the window through that menu; a
+    // second binding here would make the key ambiguous and do nothing.
     ui->actionManageAccounts->setShortcut(QKeySequence(tr("Ctrl+Shift+A")));
     ui->actionUndoTrashInstance->setShortcut(QKeySequence::Undo);
     ui->actionDeleteInstance->setShortcuts({ QKeySequence(tr("Backspace")), QKeySequence(QKeySequence::Delete) });

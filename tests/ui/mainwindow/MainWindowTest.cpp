@@ -1185,7 +1185,7 @@ private slots:
     }
 
     // Tab from the navigation button reaches LAUNCH GAME (past the masthead
-    // and the profile picker), and Space launches.
+    // and the profile picker), Space launches, and so does the launch key.
     void tabReachesLaunchGame()
     {
         Fixture fixture;
@@ -1205,6 +1205,14 @@ private slots:
         QVERIFY2(window->focusWidget()->objectName() == "quorvaleHeroPlay", qPrintable(passed.join(' ')));
         QTest::keyClick(window->focusWidget(), Qt::Key_Space);
         QCOMPARE(fixture.launched, QStringList{ "a" });
+        // The launch key is the launch menu's own entry, and it is not ambiguous.
+        QAction* entry = action(window, "actionLaunchInstance")->menu()->actions().value(0);
+        QVERIFY(entry);
+        QCOMPARE(entry->shortcut(), QKeySequence(QKeySequence::Open));
+        QVERIFY(action(window, "actionLaunchInstance")->shortcuts().isEmpty());
+        QSignalSpy launchedByKey(entry, &QAction::triggered);
+        QTest::keySequence(window, QKeySequence::Open);
+        QCOMPARE(launchedByKey.size(), 1);
     }
 
     // Tab onto the library grid makes a tile the selected instance, so the
@@ -1241,7 +1249,6 @@ private slots:
         QTest::addColumn<QKeySequence>("key");
         // What reaches the launcher or the window openers.
         QTest::addColumn<QStringList>("effect");
-        QTest::newRow("launch game") << "actionLaunchInstance" << QKeySequence(QKeySequence::Open) << QStringList{ "launch a" };
         QTest::newRow("edit") << "actionEditInstance" << QKeySequence("Ctrl+I") << QStringList();
         QTest::newRow("new instance") << "actionAddInstance" << QKeySequence(QKeySequence::New) << QStringList{ "new   " };
         QTest::newRow("settings") << "actionSettings" << QKeySequence("Ctrl+,") << QStringList();
