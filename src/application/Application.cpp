@@ -81,6 +81,7 @@
 #include "instances/InstanceFolderRename.h"
 #include "instances/InstanceTask.h"
 #include "ui/themes/ThemeManager.h"
+#include "ui/AccessibleButton.h"
 #include "ui/instanceview/AccessibleInstanceView.h"
 #include "ui/themes/ThemeServices.h"
 #include "application/ApplicationSettingsServices.h"
@@ -222,6 +223,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     InstanceServices::install(m_instanceServices.get());
     // Before any window exists, so the first query for the grid finds it.
     QAccessible::installFactory(accessibleInstanceViewFactory);
+    QAccessible::installFactory(accessibleButtonFactory);
     m_gameServices = std::make_unique<ApplicationGameServices>(this);
     GameServices::install(m_gameServices.get());
     // Content downloads announce themselves through the shell's tray notices.

@@ -707,6 +707,11 @@ QVariant ResourceFolderModel::data(const QModelIndex& index, int role) const
         if (column == 0)
             return item.enabled() ? Qt::Checked : Qt::Unchecked;
         return {};
+    case Qt::AccessibleTextRole:
+        // The enable cell shows only its box; a screen reader needs what it enables.
+        if (column == 0)
+            return tr("Enable %1").arg(item.name());
+        return {};
     default:
         return {};
     }

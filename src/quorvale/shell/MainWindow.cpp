@@ -7,6 +7,7 @@
 #include "instances/InstanceList.h"
 #include "quorvale/appearance/Appearance.h"
 #include "quorvale/appearance/Motion.h"
+#include "quorvale/shell/CommandGridKeys.h"
 #include "quorvale/shell/FeatureStudioOpener.h"
 #include "quorvale/shell/LaunchHero.h"
 #include "quorvale/shell/VeskMenu.h"
@@ -104,7 +105,15 @@ MainWindow::MainWindow(Services services, QWidget* parent) : QMainWindow(parent)
 
     // Standard keys; the actions sit on the window, so they work with the menu bar hidden.
     ui->actionAddInstance->setShortcut(QKeySequence::New);
-    ui->actionSettings->setShortcut(QKeySequence::Preferences);
+    // Linux desktops often bind no Preferences key, so Ctrl+, always works too.
+    QList<QKeySequence> settingsKeys = QKeySequence::keyBindings(QKeySequence::Preferences);
+    if (!settingsKeys.contains(QKeySequence(tr("Ctrl+,"))))
+        settingsKeys.append(QKeySequence(tr("Ctrl+,")));
+    ui->actionSettings->setShortcuts(settingsKeys);
+    // Every command with a button in the window has a key. LAUNCH GAME has
+    // the launch menu's own (Open), active on the window through that menu; a
+    // second binding here would make the key ambiguous and do nothing.
+    ui->actionManageAccounts->setShortcut(QKeySequence(tr("Ctrl+Shift+A")));
     ui->actionUndoTrashInstance->setShortcut(QKeySequence::Undo);
     ui->actionDeleteInstance->setShortcuts({ QKeySequence(tr("Backspace")), QKeySequence(QKeySequence::Delete) });
     ui->actionCloseWindow->setShortcut(QKeySequence::Close);
@@ -484,11 +493,14 @@ void MainWindow::buildNavigation(QToolButton* toggle)
     auto* grid = new QFrame;
     grid->setObjectName(QStringLiteral("quorvaleCommandGrid"));
     auto* gridLayout = new QGridLayout(grid);
+    auto* keys = new CommandGridKeys(popup, gridLayout);
     gridLayout->setContentsMargins(12, 12, 12, 12);
     gridLayout->setSpacing(8);
     auto* holder = new QWidgetAction(popup);
     holder->setDefaultWidget(grid);
     popup->addAction(holder);
+    // Once it holds the grid, so assistive tools read it as a popup of buttons.
+    popup->setAccessibleName(tr("Navigation"));
     toggle->setMenu(popup);
     toggle->setPopupMode(QToolButton::InstantPopup);
 
@@ -504,6 +516,7 @@ void MainWindow::buildNavigation(QToolButton* toggle)
         button->setAccessibleName(text);
         button->setFixedSize(48, 48);
         button->setCursor(Qt::PointingHandCursor);
+        keys->watch(button);
         if (action) {
             connect(button, &QToolButton::clicked, action, &QAction::trigger);
             button->setEnabled(action->isEnabled());
@@ -1015,6 +1028,7 @@ QWidget* MainWindow::buildLibrary()
     view->setItemDelegate(delegate);
     view->setFrameShape(QFrame::NoFrame);
     view->setContextMenuPolicy(Qt::CustomContextMenu);
+    view->setAccessibleName(tr("Instances"));
     if (m_services.instances) {
         InstanceList* instances = m_services.instances;
         view->groupCollapsedCallback = [instances](const QString& group) { return instances->isGroupCollapsed(group); };
@@ -1361,6 +1375,8 @@ void MainWindow::showInstanceContextMenu(const QPoint& pos)
         menu->addAction(ui->actionRenameInstance);
         menu->addAction(ui->actionChangeInstIcon);
         menu->addAction(ui->actionCopyInstance);
+        // Export sits with the other commands, not only in the hidden menu bar.
+        menu->addAction(ui->actionExportInstance);
         menu->addAction(ui->actionViewSelectedInstFolder);
         menu->addSeparator();
         menu->addAction(ui->actionDeleteInstance);
@@ -1945,6 +1961,23 @@ void MainWindow::keyReleaseEvent(QKeyEvent* event)
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    // Reached by the keyboard with nothing chosen: the first tile becomes the
+    // selected instance, so F2, Backspace and Enter act on it.
+    if (watched == view && event->type() == QEvent::FocusIn && static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason
+        && !view->currentIndex().isValid() && proxymodel && proxymodel->rowCount() > 0) {
+        QModelIndex first;
+        for (int row = 0; row < proxymodel->rowCount(); ++row) {
+            const QModelIndex index = proxymodel->index(row, 0);
+            const QRect at = view->visualRect(index);
+            if (at.isEmpty())
+                continue;
+            const QRect best = first.isValid() ? view->visualRect(first) : QRect();
+            if (!first.isValid() || at.top() < best.top() || (at.top() == best.top() && at.left() < best.left()))
+                first = index;
+        }
+        if (first.isValid())
+            view->selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect);
+    }
     if (watched == view && event->type() == QEvent::KeyPress) {
         m_konami->input(event);
         switch (static_cast<QKeyEvent*>(event)->key()) {

@@ -53,6 +53,8 @@ ToolDialog* buildPresetComparison(QWidget* parent)
     table->setHorizontalHeaderLabels({ tr("Setting"), tr("Balanced"), tr("Competitive"), tr("Extreme") });
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A table's Tab walks its cells round and round; the arrows do that here.
+    table->setTabKeyNavigation(false);
     for (int row = 0; row < keys.size(); ++row) {
         const QStringList cells = row < rows.size() ? rows[row] : QStringList{ keys[row], tr("Unchanged"), tr("Unchanged"), tr("Unchanged") };
         for (int column = 0; column < 4; ++column) {

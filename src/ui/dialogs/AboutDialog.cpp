@@ -189,7 +189,9 @@ struct AboutDialog::Form {
         horizontalLayout_2->addWidget(closeButton);
         verticalLayout->addLayout(horizontalLayout_2);
 
-        QWidget::setTabOrder(tabWidget, creditsText);
+        // The texts already follow the tab widget in creation order. Ordering
+        // them after it by hand would put them after its last child and close
+        // the chain into a loop that never reaches the buttons.
         QWidget::setTabOrder(creditsText, licenseText);
         QWidget::setTabOrder(licenseText, aboutQt);
         QWidget::setTabOrder(aboutQt, closeButton);

@@ -34,6 +34,7 @@ struct ChooseOfflineNameDialog::Form {
 
         usernameTextBox = new QLineEdit(dialog);
         usernameTextBox->setObjectName(QStringLiteral("usernameTextBox"));
+        usernameTextBox->setAccessibleName(ChooseOfflineNameDialog::tr("Username"));
         verticalLayout->addWidget(usernameTextBox);
 
         allowInvalidUsernames = new QCheckBox(dialog);

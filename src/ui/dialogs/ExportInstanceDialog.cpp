@@ -70,6 +70,7 @@ struct ExportInstanceDialog::Form {
         verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
         treeView = new QTreeView(dialog);
         treeView->setObjectName(QStringLiteral("treeView"));
+        treeView->setAccessibleName(QCoreApplication::translate("ExportInstanceDialog", "Files to export"));
         treeView->setAlternatingRowColors(true);
         treeView->setSelectionMode(QAbstractItemView::ExtendedSelection);
         treeView->setSortingEnabled(true);

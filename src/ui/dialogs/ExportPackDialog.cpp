@@ -130,6 +130,7 @@ struct ExportPackDialog::Form {
         verticalLayout_3->addWidget(filesLabel);
         files = new QTreeView(options);
         files->setObjectName(QStringLiteral("files"));
+        files->setAccessibleName(QCoreApplication::translate("ExportPackDialog", "Files to export"));
         files->setAlternatingRowColors(true);
         files->setSelectionMode(QAbstractItemView::ExtendedSelection);
         files->setSortingEnabled(true);

@@ -45,6 +45,7 @@ NetworkJobFailedDialog::NetworkJobFailedDialog(const QString& jobName, int attem
     detailsTable = new QTreeWidget(this);
     detailsTable->setObjectName(QStringLiteral("detailsTable"));
     detailsTable->setColumnCount(2);
+    detailsTable->setAccessibleName(tr("Failed requests"));
     detailsTable->setHeaderLabels({ tr("URL"), tr("Error") });
     detailsTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     detailsTable->setAlternatingRowColors(true);

@@ -81,6 +81,7 @@ struct NewInstanceDialog::Form {
         iconButton = new QToolButton(dialog);
         iconButton->setObjectName(QStringLiteral("iconButton"));
         iconButton->setIconSize(QSize(80, 80));
+        iconButton->setAccessibleName(NewInstanceDialog::tr("Instance icon"));
         gridLayout_2->addWidget(iconButton, 0, 0, 3, 1);
         nameLabel = new QLabel(dialog);
         nameLabel->setObjectName(QStringLiteral("nameLabel"));

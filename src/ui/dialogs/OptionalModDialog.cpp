@@ -22,6 +22,7 @@ OptionalModDialog::OptionalModDialog(QWidget* parent, const QStringList& mods) :
 
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("list"));
+    m_list->setAccessibleName(QCoreApplication::translate("OptionalModDialog", "Optional mods"));
     m_list->setDefaultDropAction(Qt::IgnoreAction);
     m_list->setAlternatingRowColors(true);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);

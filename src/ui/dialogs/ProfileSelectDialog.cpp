@@ -38,6 +38,7 @@ ProfileSelectDialog::ProfileSelectDialog(const QString& message, int flags, QWid
 
     m_view = new QListView(this);
     m_view->setObjectName(QStringLiteral("listView"));
+    m_view->setAccessibleName(QCoreApplication::translate("ProfileSelectDialog", "Accounts"));
     m_view->setAccessibleName(tr("Accounts"));
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -15,6 +15,7 @@
 #include "ui/pages/instance/ManagedPackPage.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -188,6 +189,15 @@ void InstanceWindow::closeEvent(QCloseEvent* event)
     }
     emit isClosing();
     event->accept();
+}
+
+void InstanceWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 bool InstanceWindow::saveAll()

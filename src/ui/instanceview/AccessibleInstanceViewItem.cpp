@@ -36,7 +36,8 @@ QAccessible::State AccessibleInstanceViewItem::state() const
         return st;
     QAbstractItemView* view = guardedView;
     const QRect globalView(view->mapToGlobal(QPoint(0, 0)), view->size());
-    if (!rect().intersects(globalView))
+    // A tile of a hidden page (or scrolled out of the view) is not showing.
+    if (!view->isVisible() || !rect().intersects(globalView))
         st.invisible = true;
     QItemSelectionModel* selection = view->selectionModel();
     if (selection) {

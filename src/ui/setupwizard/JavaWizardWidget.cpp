@@ -152,6 +152,7 @@ void JavaWizardWidget::setupUi()
     pathRow->setObjectName(QStringLiteral("horizontalLayout"));
     m_javaPathTextBox = new QLineEdit(this);
     m_javaPathTextBox->setObjectName(QStringLiteral("javaPathTextBox"));
+    m_javaPathTextBox->setAccessibleName(QCoreApplication::translate("JavaWizardWidget", "Java path"));
     m_javaBrowseBtn = new QPushButton(this);
     m_javaBrowseBtn->setObjectName(QStringLiteral("javaBrowseBtn"));
     m_javaStatusBtn = new QToolButton(this);

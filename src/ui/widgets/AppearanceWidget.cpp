@@ -118,6 +118,7 @@ void AppearanceWidget::Form::setup(QWidget* w)
     consoleFont->setFontFilters(QFontComboBox::AllFonts);
     fontSizeBox = appearanceWidgetNamed(new QSpinBox(settingsBox), "fontSizeBox");
     fontSizeBox->setRange(5, 16);
+    fontSizeBox->setAccessibleName(QCoreApplication::translate("AppearanceWidget", "Console font size"));
     fontSizeBox->setValue(11);
     label->setBuddy(consoleFont);
     fontRow->addWidget(label);
@@ -137,6 +138,7 @@ void AppearanceWidget::Form::setup(QWidget* w)
     sliderGrid->setContentsMargins(0, 0, 0, 0);
     catOpacitySlider = appearanceWidgetNamed(new QSlider(Qt::Horizontal, sliderBox), "catOpacitySlider");
     catOpacitySlider->setRange(0, 100);
+    catOpacitySlider->setAccessibleName(QCoreApplication::translate("AppearanceWidget", "Cat opacity"));
     label_4 = appearanceWidgetNamed(new QLabel(sliderBox), "label_4");
     label_5 = appearanceWidgetNamed(new QLabel(sliderBox), "label_5");
     label_4->setEnabled(false);
@@ -163,6 +165,8 @@ void AppearanceWidget::Form::setup(QWidget* w)
     catPreview = appearanceWidgetNamed(new QPushButton(previewBox), "catPreview");
     catPreview->setFlat(true);
     catPreview->setFocusPolicy(Qt::NoFocus);
+    // Shows what the settings do; the keyboard works the settings themselves.
+    catPreview->setProperty("quorvalePreview", true);
     catPreview->setIconSize(QSize(64, 128));
     catPreview->setFixedWidth(80);
     previewLayout->addWidget(catPreview);
@@ -174,6 +178,7 @@ void AppearanceWidget::Form::setup(QWidget* w)
         button->setObjectName(QStringLiteral("icon%1").arg(n++));
         button->setFlat(true);
         button->setFocusPolicy(Qt::NoFocus);
+        button->setProperty("quorvalePreview", true);
         button->setIcon(QIcon::fromTheme(QLatin1String(name)));
         button->setAccessibleName(QLatin1String(name));
         iconRow->addWidget(button);

@@ -61,6 +61,7 @@ EnvironmentVariables::EnvironmentVariables(QWidget* parent) : QWidget(parent)
 
     m_list = new QTreeWidget(settings);
     m_list->setObjectName(QStringLiteral("list"));
+    m_list->setAccessibleName(QCoreApplication::translate("EnvironmentVariables", "Environment variables"));
     m_list->setAlternatingRowColors(true);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setRootIsDecorated(false);

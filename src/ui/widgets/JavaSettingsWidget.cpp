@@ -90,6 +90,7 @@ void JavaSettingsWidget::Form::setup(QWidget* w)
     label_4 = javaSettingsWidgetNamed(new QLabel(JavaSettingsWidget::tr("Java &Executable"), javaInstallationGroupBox), "label_4");
     grid->addWidget(label_4, row++, 0);
     javaPathTextBox = javaSettingsWidgetNamed(new QLineEdit(javaInstallationGroupBox), "javaPathTextBox");
+    javaPathTextBox->setAccessibleName(QCoreApplication::translate("JavaSettingsWidget", "Java path"));
     label_4->setBuddy(javaPathTextBox);
     grid->addWidget(javaPathTextBox, row++, 0);
     auto* buttons = javaSettingsWidgetNamed(new QHBoxLayout, "horizontalLayout");

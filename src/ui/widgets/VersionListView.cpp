@@ -75,7 +75,8 @@ QString VersionListView::placeholderText() const
 
 void VersionListView::updateEmptyViewPort()
 {
-    setAccessibleDescription(placeholderText());
+    // The placeholder describes the list only while it is what the list shows.
+    setAccessibleDescription(m_itemCount == 0 ? placeholderText() : QString());
     if (m_itemCount == 0)
         viewport()->update();
 }

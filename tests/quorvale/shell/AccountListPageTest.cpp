@@ -13,6 +13,9 @@
 #include "ui/widgets/VersionListView.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTimer>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +25,8 @@
 #include <QStyledItemDelegate>
 #include <QTest>
 #include <QToolButton>
+
+#include <functional>
 
 namespace {
 
@@ -147,6 +152,67 @@ private slots:
         QCOMPARE(m_accounts->count(), 2);
         QCOMPARE(m_accounts->at(1)->profileName(), QString("Steve"));
         QCOMPARE(m_accounts->defaultAccount(), hadDefault ? m_accounts->at(0) : m_accounts->at(1));
+    }
+
+    // By keys alone: Tab from the list reaches Add Local Profile, Space
+    // opens the name box, typing and Return add the profile; Tab goes on to
+    // MORE ACTIONS, whose menu opens on Space and runs an item on Return.
+    void keyboardOnly()
+    {
+        AccountListPage page;
+        page.show();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        auto* list = page.findChild<VersionListView*>("listView");
+        list->setFocus(Qt::TabFocusReason);
+        // Keys go where the page keeps its focus, also while its window waits
+        // to be active again after a box.
+        const auto tabTo = [&page](const std::function<bool(QWidget*)>& wanted) {
+            for (int press = 0; press < 15; ++press) {
+                QTest::keyClick(page.focusWidget(), Qt::Key_Tab);
+                if (wanted(page.focusWidget()))
+                    return true;
+            }
+            return false;
+        };
+        QVERIFY(tabTo([&](QWidget* focus) {
+            auto* tool = qobject_cast<QToolButton*>(focus);
+            return tool && tool->defaultAction() == action(page, "actionAddOffline");
+        }));
+        answerNextModal<ChooseOfflineNameDialog>(this, [](ChooseOfflineNameDialog* dialog) {
+            // The name field has the focus once the box is up.
+            QVERIFY(QTest::qWaitFor([dialog] { return QApplication::focusWidget() == dialog->findChild<QLineEdit*>("usernameTextBox"); }));
+            QTest::keyClicks(dialog->focusWidget(), "Steve");
+            QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+            QVERIFY(!dialog->isVisible());
+        });
+        QTest::keyClick(page.focusWidget(), Qt::Key_Space);
+        QCOMPARE(m_accounts->count(), 1);
+        QCOMPARE(m_accounts->at(0)->profileName(), QString("Steve"));
+        QCOMPARE(m_accounts->defaultAccount(), m_accounts->at(0));
+
+        QVERIFY(tabTo([](QWidget* focus) {
+            auto* tool = qobject_cast<QToolButton*>(focus);
+            return tool && tool->text() == "MORE ACTIONS";
+        }));
+        QStringList items;
+        QObject context;
+        auto* poll = new QTimer(&context);
+        poll->setInterval(5);
+        connect(poll, &QTimer::timeout, poll, [poll, &items] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            poll->stop();
+            for (QAction* item : menu->actions())
+                items << item->text();
+            // The first item is No Default, on while a default is set.
+            QTest::keyClick(menu, Qt::Key_Down);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        poll->start();
+        QTest::keyClick(page.focusWidget(), Qt::Key_Space);
+        QCOMPARE(items, (QStringList{ "&No Default", "Move &Up", "Move &Down" }));
+        QTRY_VERIFY(!m_accounts->defaultAccount());
     }
 
     void busyAndOfflineAccounts()

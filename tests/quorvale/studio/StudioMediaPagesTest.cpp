@@ -609,6 +609,10 @@ private slots:
             for (int row = 0; row < table->rowCount(); ++row)
                 competitive << table->item(row, 2)->text();
             QVERIFY(!(table->item(0, 0)->flags() & Qt::ItemIsEditable));
+            // Tab leaves the table for the dialog's button instead of circling its cells.
+            table->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(table, Qt::Key_Tab);
+            QCOMPARE(page->focusWidget(), page->findChild<QPushButton*>("quorvaleToolDone"));
         });
         presetComparison(nullptr, instance());
         QCOMPARE(competitive, QStringList({ "8", "5", "2", "0", "0.5", "fast", "false", "false", "Unchanged", "Unchanged" }));

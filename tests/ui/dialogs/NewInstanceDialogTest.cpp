@@ -228,6 +228,37 @@ private slots:
         QVERIFY(!ok(dialog)->isEnabled());
     }
 
+    // By keys alone: Tab reaches the name field, a typed name replaces the
+    // suggestion and Return creates; Escape cancels.
+    void keyboardOnly_data()
+    {
+        QTest::addColumn<Qt::Key>("finish");
+        QTest::addColumn<int>("result");
+        QTest::newRow("Return creates") << Qt::Key_Return << int(QDialog::Accepted);
+        QTest::newRow("Escape cancels") << Qt::Key_Escape << int(QDialog::Rejected);
+    }
+    void keyboardOnly()
+    {
+        QFETCH(Qt::Key, finish);
+        QFETCH(int, result);
+        NewInstanceDialog dialog;
+        dialog.setCreationTask("Pack One", new QuickTask);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        for (int press = 0; press < 40 && dialog.focusWidget() != nameBox(dialog); ++press)
+            QTest::keyClick(dialog.focusWidget() ? dialog.focusWidget() : &dialog, Qt::Key_Tab);
+        QCOMPARE(dialog.focusWidget(), nameBox(dialog));
+        QTest::keyClick(nameBox(dialog), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(nameBox(dialog), "Keyed");
+        QTest::keyClick(nameBox(dialog), finish);
+        QCOMPARE(dialog.result(), result);
+        QVERIFY(!dialog.isVisible());
+        if (result == QDialog::Accepted) {
+            std::unique_ptr<InstanceTask> task(dialog.takeCreationTask());
+            QCOMPARE(task->customName(), QString("Keyed"));
+        }
+    }
+
     void blankSuggestionKeepsOkDisabled()
     {
         NewInstanceDialog dialog;

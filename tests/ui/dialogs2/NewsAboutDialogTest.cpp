@@ -7,10 +7,12 @@
 #include "support/TestServices.h"
 #include "ui/WindowOpeners.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -225,6 +227,34 @@ private slots:
         dialog.show();
         QTest::mouseClick(dialog.findChild<QPushButton*>("closeButton"), Qt::LeftButton);
         QVERIFY(!dialog.isVisible());
+    }
+
+    // Tab walks the tabs, the texts and both buttons, and comes round again.
+    void aboutTabOrderReachesTheButtons()
+    {
+        AboutDialog dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        auto* tabs = dialog.findChild<QTabWidget*>("tabWidget");
+        const QStringList shownTabs{ "aboutTab", "creditsTab", "licenseTab" };
+        for (const QString& shown : shownTabs) {
+            tabs->setCurrentWidget(tabs->findChild<QWidget*>(shown));
+            tabs->setFocus(Qt::TabFocusReason);
+            QWidget* start = QApplication::focusWidget();
+            QStringList reached;
+            for (int press = 0; press < 20; ++press) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                if (QApplication::focusWidget() == start)
+                    break;
+                reached << QApplication::focusWidget()->objectName();
+            }
+            QCOMPARE(QApplication::focusWidget(), start);
+            QVERIFY2(reached.mid(reached.size() - 2) == QStringList({ "aboutQt", "closeButton" }), qPrintable(shown + ": " + reached.join(' ')));
+            if (shown == "creditsTab")
+                QVERIFY(reached.contains("creditsText"));
+            if (shown == "licenseTab")
+                QVERIFY(reached.contains("licenseText"));
+        }
     }
 };
 

@@ -956,4 +956,12 @@ void inspectArea(const Area& area, const QStringList& shotNames, const std::func
     });
 }
 
+void visitArea(const Area& area, const std::function<void(QWidget*, const QString& name)>& visit)
+{
+    forEachShot(area.shots(), { QStringLiteral("dark") }, [&visit](const QString&, const Shot& shot, QWidget* widget) {
+        visit(widget, shot.name);
+        return true;
+    });
+}
+
 } // namespace Gallery

@@ -57,6 +57,9 @@ struct AreaRegistrar {
     AreaRegistrar(const QString& name, std::function<QList<Shot>()> shots);
 };
 QStringList runArea(const Area& area, const QString& outDir, QString* error);
+// Shows each of the area's shots, as runArea does in the dark theme, and hands
+// it to the visitor before deleting it.
+void visitArea(const Area& area, const std::function<void(QWidget*, const QString& name)>& visit);
 
 // Builds and shows the named shots of area in the look (dark widget theme)
 // with the area's fixtures, and hands each window to inspect while it shows.

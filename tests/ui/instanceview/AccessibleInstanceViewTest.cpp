@@ -92,6 +92,18 @@ private slots:
         QCOMPARE(table->childAt(-100000, -100000), nullptr);
     }
 
+    void tilesOfAHiddenViewAreNotShowing()
+    {
+        GridView grid;
+        grid.library.add("a", "A");
+        grid.build(600);
+        QAccessibleInterface* tile = tableOf(grid.view.get())->child(0);
+        QVERIFY(!tile->state().invisible);
+        // As when the library page of the main window is not the one shown.
+        grid.view->hide();
+        QVERIFY(tile->state().invisible);
+    }
+
     void cachedCellsFollowModelChanges()
     {
         GridView grid;

@@ -1,15 +1,20 @@
 #include "RecordingWindowServices.h"
 #include "game/GameFixtures.h"
 
+#include "game/launch/LaunchTask.h"
+#include "game/launch/LogModel.h"
 #include "ui/instance/InstanceWindow.h"
 #include "ui/pages/BasePage.h"
 #include "ui/pages/PageContainer.h"
 
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -221,6 +226,58 @@ private slots:
         QVERIFY(TestFiles::read(m_instance->instanceRoot() + "/instance.cfg").contains("QuitAfterGameStop=true"));
         QVERIFY(!m_global->get("ConsoleWindowState").toString().isEmpty());
         QVERIFY(!m_global->get("ConsoleWindowGeometry").toString().isEmpty());
+    }
+
+    void escapeClosesAndApplies()
+    {
+        auto* window = new InstanceWindow(m_instance.get());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QSignalSpy closing(window, &InstanceWindow::isClosing);
+        auto* notes = child<QTextEdit>(window, "noteEditor");
+        QTest::keyClicks(notes, "closed by Escape");
+        // The key reaches the window once the field lets it pass.
+        QTest::keyClick(notes, Qt::Key_Escape);
+        QCOMPARE(closing.size(), 1);
+        QVERIFY(!window->isVisible());
+        QCOMPARE(m_instance->notes(), QString("closed by Escape"));
+    }
+
+    // By keys alone, once the game runs: the window shows the game log, Tab
+    // reaches the log text, which a screen reader reads, the page strip's
+    // arrows move between pages, and Escape closes.
+    void keyboardReadsTheLogAndCloses()
+    {
+        m_instance->createLaunchTask(game_fixtures::signedInSession(), nullptr);
+        auto model = qobject_cast<LaunchTask*>(m_instance->getLaunchTask())->getLogModel();
+        model->append(MessageLevel::Info, "[Render thread/INFO]: Setting user: Steve");
+        // As when the window's own footer starts the game.
+        m_instance->setRunning(false);
+        auto* window = new InstanceWindow(m_instance.get());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        m_instance->setRunning(true);
+        QCOMPARE(window->selectedPage()->id(), QString("console"));
+        auto* nav = child<QAbstractItemView>(window, "quorvalePageNav");
+        QCOMPARE(window->focusWidget(), nav);
+        auto* page = dynamic_cast<QWidget*>(window->selectedPage());
+        auto* log = child<QPlainTextEdit>(page, "text");
+        for (int press = 0; press < 30 && window->focusWidget() != log; ++press)
+            QTest::keyClick(window->focusWidget(), Qt::Key_Tab);
+        QCOMPARE(window->focusWidget(), log);
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(log);
+        QVERIFY(face && face->textInterface());
+        QVERIFY(face->textInterface()->text(0, face->textInterface()->characterCount()).contains("Setting user: Steve"));
+        // The strip runs left to right.
+        nav->setFocus(Qt::BacktabFocusReason);
+        const QString before = window->selectedPage()->id();
+        QTest::keyClick(nav, nav->currentIndex().row() + 1 < nav->model()->rowCount() ? Qt::Key_Right : Qt::Key_Left);
+        QVERIFY(window->selectedPage()->id() != before);
+        QSignalSpy closing(window, &InstanceWindow::isClosing);
+        QTest::keyClick(nav, Qt::Key_Escape);
+        QCOMPARE(closing.size(), 1);
+        QVERIFY(!window->isVisible());
+        m_instance->setRunning(false);
     }
 
     void lastClosedWins()

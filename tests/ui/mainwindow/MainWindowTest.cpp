@@ -15,6 +15,7 @@
 #include "ui/instanceview/InstanceView.h"
 #include "ui/instanceview/NoReturnTextEdit.h"
 #include "ui/dialogs/InstancePromptBoxes.h"
+#include "ui/AccessibleButton.h"
 #include "quorvale/shell/MainWindow.h"
 #include "game/auth/AccountList.h"
 #include "game/auth/MinecraftAccount.h"
@@ -23,6 +24,10 @@
 #include "ui/pages/instance/ServersPage.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTimer>
 #include <QAction>
 #include <QComboBox>
 #include <QDockWidget>
@@ -44,6 +49,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -193,6 +199,25 @@ struct BoxRecorder {
             });
     }
 };
+
+// Runs act on the next popup menu from inside its own loop (a tool button's
+// menu runs one), then makes sure it is gone.
+void answerNextPopup(QObject* context, std::function<void(QMenu*)> act)
+{
+    auto* poll = new QTimer(context);
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, act = std::move(act)] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        act(menu);
+        if (menu->isVisible())
+            menu->close();
+    });
+    poll->start();
+}
 
 }  // namespace
 
@@ -1090,6 +1115,199 @@ private slots:
         QStringList found = fixture.library.list->getGroups();
         found.sort(Qt::CaseInsensitive);
         QCOMPARE(found, groups);
+    }
+
+    // The navigation grid by keys alone: Space on its button opens it with the
+    // shown page's button focused, the arrows move between icons, Return
+    // switches the page, Escape closes it and leaves the page.
+    void navigationGridByKeys()
+    {
+        Fixture fixture;
+        MainWindow* window = fixture.open();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        auto* toggle = window->findChild<QToolButton*>("quorvaleMenuToggle");
+        toggle->setFocus(Qt::TabFocusReason);
+        QStringList focused;
+        const auto focusName = [] {
+            auto* button = qobject_cast<QToolButton*>(QApplication::focusWidget());
+            return button ? button->text() : QStringLiteral("-");
+        };
+        answerNextPopup(window, [&](QMenu* menu) {
+            QVERIFY(QTest::qWaitFor([&] { return focusName() != "-"; }));
+            focused << focusName();
+            for (Qt::Key key : { Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Up, Qt::Key_Left }) {
+                QTest::keyClick(QApplication::focusWidget(), key);
+                focused << focusName();
+            }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QVERIFY(QTest::qWaitFor([menu] { return !menu->isVisible(); }));
+        });
+        QTest::keyClick(toggle, Qt::Key_Space);
+        // Four icons a row: PLAY PROFILES EXPLORE MODS / SKINS BOOST SERVERS DOWNLOADS / ...
+        QCOMPARE(focused, (QStringList{ "PLAY", "PROFILES", "EXPLORE", "SERVERS", "EXPLORE", "PROFILES" }));
+        QTRY_COMPARE(window->contentStack()->currentIndex(), 5);
+
+        bool closed = false;
+        answerNextPopup(window, [&](QMenu* menu) {
+            QVERIFY(QTest::qWaitFor([&] { return focusName() == "PROFILES"; }));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            closed = !menu->isVisible();
+        });
+        QTest::keyClick(toggle, Qt::Key_Space);
+        QVERIFY(closed);
+        QCOMPARE(window->contentStack()->currentIndex(), 5);
+    }
+
+    // Assistive tools find the grid's popup below its button, with its icons named.
+    void navigationPopupIsOnTheAccessibilityTree()
+    {
+        QAccessible::installFactory(accessibleButtonFactory);
+        Fixture fixture;
+        MainWindow* window = fixture.open();
+        window->show();
+        auto* toggle = window->findChild<QToolButton*>("quorvaleMenuToggle");
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(toggle);
+        QCOMPARE(face->childCount(), 1);
+        QAccessibleInterface* popup = face->child(0);
+        QVERIFY(popup);
+        QCOMPARE(popup->role(), QAccessible::PopupMenu);
+        QCOMPARE(popup->text(QAccessible::Name), QStringLiteral("Navigation"));
+        QCOMPARE(face->indexOfChild(popup), 0);
+        QStringList names;
+        std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* node) {
+            for (int i = 0; i < node->childCount(); ++i) {
+                QAccessibleInterface* child = node->child(i);
+                if (child->role() == QAccessible::PushButton || child->role() == QAccessible::ButtonMenu)
+                    names << child->text(QAccessible::Name);
+                walk(child);
+            }
+        };
+        walk(popup);
+        QVERIFY2(names.size() >= 12, qPrintable(names.join(' ')));
+        for (const char* name : { "PLAY", "PROFILES", "NEW INSTANCE", "ACCOUNTS", "MORE" })
+            QVERIFY2(names.contains(QLatin1String(name)), name);
+    }
+
+    // Tab from the navigation button reaches LAUNCH GAME (past the masthead
+    // and the profile picker), Space launches, and so does the launch key.
+    void tabReachesLaunchGame()
+    {
+        Fixture fixture;
+        fixture.gameInstances = true;
+        fixture.library.add("a", "Alpha");
+        MainWindow* window = fixture.open();
+        fixture.select("a");
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY(window->findChild<QPushButton*>("quorvaleHeroPlay")->isEnabled());
+        window->findChild<QToolButton*>("quorvaleMenuToggle")->setFocus(Qt::TabFocusReason);
+        QStringList passed;
+        for (int press = 0; press < 40 && window->focusWidget()->objectName() != "quorvaleHeroPlay"; ++press) {
+            QTest::keyClick(window->focusWidget(), Qt::Key_Tab);
+            passed << QString::fromLatin1(window->focusWidget()->metaObject()->className()) + "/" + window->focusWidget()->objectName();
+        }
+        QVERIFY2(window->focusWidget()->objectName() == "quorvaleHeroPlay", qPrintable(passed.join(' ')));
+        QTest::keyClick(window->focusWidget(), Qt::Key_Space);
+        QCOMPARE(fixture.launched, QStringList{ "a" });
+        // The launch key is the launch menu's own entry, and it is not ambiguous.
+        QAction* entry = action(window, "actionLaunchInstance")->menu()->actions().value(0);
+        QVERIFY(entry);
+        QCOMPARE(entry->shortcut(), QKeySequence(QKeySequence::Open));
+        QVERIFY(action(window, "actionLaunchInstance")->shortcuts().isEmpty());
+        QSignalSpy launchedByKey(entry, &QAction::triggered);
+        QTest::keySequence(window, QKeySequence::Open);
+        QCOMPARE(launchedByKey.size(), 1);
+    }
+
+    // Tab onto the library grid makes a tile the selected instance, so the
+    // instance keys act on it; Enter launches it.
+    void tileTakesTheKeysOnTab()
+    {
+        Fixture fixture;
+        fixture.library.add("a", "Alpha");
+        fixture.library.add("b", "Beta");
+        MainWindow* window = fixture.open();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        railButton(window, "PROFILES")->click();
+        QVERIFY(!window->selectedInstance());
+        InstanceView* view = window->instanceView();
+        view->setFocus(Qt::TabFocusReason);
+        QVERIFY(window->selectedInstance());
+        const QString first = window->selectedInstance()->id();
+        QVERIFY(view->selectionModel()->isSelected(view->currentIndex()));
+        QTest::keyClick(view, Qt::Key_Return);
+        QCOMPARE(fixture.launched, QStringList{ first });
+        const auto editors = [view] { return view->viewport()->findChildren<QWidget*>().size(); };
+        const auto before = editors();
+        QTest::keyClick(view, Qt::Key_F2);
+        QVERIFY(editors() > before);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(window->selectedInstance()->name(), first == "a" ? QString("Alpha") : QString("Beta"));
+    }
+
+    // Each main-window command that shows a button also has a key.
+    void buttonCommandsHaveKeys_data()
+    {
+        QTest::addColumn<QString>("actionName");
+        QTest::addColumn<QKeySequence>("key");
+        // What reaches the launcher or the window openers.
+        QTest::addColumn<QStringList>("effect");
+        QTest::newRow("edit") << "actionEditInstance" << QKeySequence("Ctrl+I") << QStringList();
+        QTest::newRow("new instance") << "actionAddInstance" << QKeySequence(QKeySequence::New) << QStringList{ "new   " };
+        QTest::newRow("settings") << "actionSettings" << QKeySequence("Ctrl+,") << QStringList();
+        QTest::newRow("downloads") << "actionDownloadCenter" << QKeySequence("Ctrl+J") << QStringList();
+        QTest::newRow("accounts") << "actionManageAccounts" << QKeySequence("Ctrl+Shift+A") << QStringList();
+    }
+    void buttonCommandsHaveKeys()
+    {
+        QFETCH(QString, actionName);
+        QFETCH(QKeySequence, key);
+        QFETCH(QStringList, effect);
+        RecordingOpeners openers;
+        WindowOpeners::Scoped scope(&openers);
+        Fixture fixture;
+        fixture.library.add("a", "Alpha");
+        MainWindow* window = fixture.open();
+        fixture.select("a");
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QAction* command = action(window, qPrintable(actionName));
+        QVERIFY(window->actions().contains(command));
+        QVERIFY(command->shortcuts().contains(key));
+        command->setEnabled(true);
+        QSignalSpy triggered(command, &QAction::triggered);
+        QTest::keySequence(window, key);
+        QCOMPARE(triggered.size(), 1);
+        QStringList seen = openers.calls;
+        for (const QString& id : std::as_const(fixture.launched))
+            seen << "launch " + id;
+        QCOMPARE(seen, effect);
+    }
+
+    void tileMenuOffersTheInstanceCommands()
+    {
+        Fixture fixture;
+        fixture.library.add("a", "Alpha");
+        MainWindow* window = fixture.open();
+        window->show();
+        auto* grid = window->findChild<InstanceView*>();
+        QVERIFY(grid);
+        const QModelIndex tile = grid->model()->index(0, 0);
+        emit grid->customContextMenuRequested(grid->visualRect(tile).center());
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        const QList<QAction*> entries = menu->actions();
+        const QList<QAction*> expected{ action(window, "actionRenameInstance"), action(window, "actionChangeInstIcon"),
+                                        action(window, "actionCopyInstance"), action(window, "actionExportInstance"),
+                                        action(window, "actionViewSelectedInstFolder") };
+        const qsizetype first = entries.indexOf(expected.first());
+        QVERIFY(first > 0);
+        QCOMPARE(entries.mid(first, expected.size()), expected);
+        QCOMPARE(window->selectedInstance()->id(), QString("a"));
+        menu->close();
     }
 
     void changeGroupSimplifiesTheName_data()

@@ -76,6 +76,20 @@ private slots:
         QVERIFY(noteShown());
     }
 
+    // A screen reader hears the placeholder only while the list is empty.
+    void descriptionFollowsTheRows()
+    {
+        QStandardItemModel model;
+        VersionListView view;
+        view.setEmptyString("No versions are currently available for Minecraft 1.21.11");
+        view.setModel(&model);
+        QCOMPARE(view.accessibleDescription(), QString("No versions are currently available for Minecraft 1.21.11"));
+        model.appendRow(new QStandardItem("0.16.14"));
+        QCOMPARE(view.accessibleDescription(), QString());
+        model.removeRow(0);
+        QCOMPARE(view.accessibleDescription(), QString("No versions are currently available for Minecraft 1.21.11"));
+    }
+
     void scrollsByPixel()
     {
         VersionListView view;

@@ -151,6 +151,7 @@ struct ExternalToolsPage::Form {
         tools->addLayout(buttons);
         worldToolTree = externalToolsPageNamed(new QTreeWidget(worldToolsBox), "worldToolTree");
         worldToolTree->setMinimumHeight(120);
+        worldToolTree->setAccessibleName(QCoreApplication::translate("ExternalToolsPage", "World tools"));
         worldToolTree->setAlternatingRowColors(true);
         worldToolTree->setSelectionMode(QAbstractItemView::ExtendedSelection);
         worldToolTree->setRootIsDecorated(false);

@@ -176,6 +176,7 @@ void LauncherPage::Form::setup(QWidget* page)
     additionalInstDirsGroupBox = launcherPageNamed(new QGroupBox(contents), "additionalInstDirsGroupBox");
     auto* extra = new QVBoxLayout(additionalInstDirsGroupBox);
     additionalInstDirsList = launcherPageNamed(new QListWidget(additionalInstDirsGroupBox), "additionalInstDirsList");
+    additionalInstDirsList->setAccessibleName(QCoreApplication::translate("LauncherPage", "Additional instance folders"));
     extra->addWidget(additionalInstDirsList);
     auto* extraButtons = new QHBoxLayout;
     addInstDirBtn = launcherPageNamed(new QPushButton(additionalInstDirsGroupBox), "addInstDirBtn");

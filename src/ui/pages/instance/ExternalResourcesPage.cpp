@@ -215,6 +215,7 @@ void ExternalResourcesPage::setupForm()
 
     ui->treeView = new QTreeView(ui->centralwidget);
     ui->treeView->setObjectName(QStringLiteral("treeView"));
+    ui->treeView->setAccessibleName(QCoreApplication::translate("ExternalResourcesPage", "Content"));
     ui->treeView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     ui->treeView->setAcceptDrops(true);
     ui->treeView->setDragDropMode(QAbstractItemView::DropOnly);
@@ -299,6 +300,7 @@ void ExternalResourcesPage::applyFormTexts()
         row.action->setToolTip(row.toolTip ? trPage(row.toolTip) : row.action->text());
     }
     ui->filterEdit->setPlaceholderText(trPage("Search"));
+    ui->filterEdit->setAccessibleName(trPage("Search"));
     ui->actionsToolbar->setWindowTitle(trPage("Actions"));
 }
 

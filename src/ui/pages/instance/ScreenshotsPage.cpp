@@ -108,6 +108,7 @@ void ScreenshotsPage::setupUi()
     ui->horizontalLayout->setContentsMargins(0, 0, 0, 0);
     ui->listView = new QListView(ui->centralwidget);
     ui->listView->setObjectName(QStringLiteral("listView"));
+    ui->listView->setAccessibleName(QCoreApplication::translate("ScreenshotsPage", "Screenshots"));
     ui->listView->setProperty("showDropIndicator", QVariant(false));
     ui->listView->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ui->listView->setSelectionBehavior(QAbstractItemView::SelectItems);

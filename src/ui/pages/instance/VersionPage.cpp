@@ -176,6 +176,7 @@ void VersionPage::setupUi()
 
     ui->packageView = new QTreeView(ui->centralwidget);
     ui->packageView->setObjectName(QStringLiteral("packageView"));
+    ui->packageView->setAccessibleName(QCoreApplication::translate("VersionPage", "Components"));
     ui->packageView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ui->packageView->setAlternatingRowColors(true);
     ui->packageView->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -186,6 +187,7 @@ void VersionPage::setupUi()
     ui->verticalLayout->addWidget(ui->packageView);
     ui->filterEdit = new QLineEdit(ui->centralwidget);
     ui->filterEdit->setObjectName(QStringLiteral("filterEdit"));
+    ui->filterEdit->setAccessibleName(QCoreApplication::translate("VersionPage", "Filter components"));
     ui->filterEdit->setClearButtonEnabled(true);
     ui->verticalLayout->addWidget(ui->filterEdit);
     ui->frame = new InfoFrame(ui->centralwidget);

@@ -166,6 +166,7 @@ void WorldListPage::setupUi()
     ui->horizontalLayout->setContentsMargins(0, 0, 0, 0);
     QTreeView* view = ui->worldTreeView = new QTreeView(ui->centralwidget);
     view->setObjectName(QStringLiteral("worldTreeView"));
+    view->setAccessibleName(QCoreApplication::translate("WorldListPage", "Worlds"));
     view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     view->setAcceptDrops(true);
     view->setDragDropMode(QAbstractItemView::DragDrop);

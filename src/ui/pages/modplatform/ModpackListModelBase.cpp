@@ -48,6 +48,7 @@ QVariant ModpackListModelBase::data(const QModelIndex& index, int role) const
         case Qt::ToolTipRole: return ModpackListSupport::shortToolTip(pack->description, m_blankInRest);
         case Qt::SizeHintRole: return QSize(0, 58);
         case Qt::UserRole: return QVariant::fromValue(pack);
+        case Qt::AccessibleTextRole:
         case Qt::UserRole + 1: return pack->name;
         case Qt::UserRole + 2: return pack->description;
         case Qt::UserRole + 3: return false;

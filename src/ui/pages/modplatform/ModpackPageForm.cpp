@@ -54,12 +54,14 @@ void ModpackPageForm::setupUi(QWidget* page, const QString& objectName, bool wit
     widget->setObjectName(QStringLiteral("widget"));
     packView = new QListView(splitter);
     packView->setObjectName(QStringLiteral("packView"));
+    packView->setAccessibleName(QCoreApplication::translate("ModpackPage", "Modpacks"));
     packView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     packView->setAlternatingRowColors(true);
     packView->setIconSize(QSize(48, 48));
     packView->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     packDescription = new ProjectDescriptionPage(splitter);
     packDescription->setObjectName(QStringLiteral("packDescription"));
+    packDescription->setAccessibleName(QCoreApplication::translate("ModpackPage", "Description"));
     // The view opens web links itself and nothing else.
     splitter->addWidget(widget);
     splitter->addWidget(packView);

@@ -101,8 +101,11 @@ QVariant ResourceModel::data(const QModelIndex& index, int role) const
             return QSize(0, 58);
         case Qt::UserRole:
             return QVariant::fromValue(pack);
+        case Qt::AccessibleTextRole:
         case Qt::UserRole + 1:
             return pack->name;
+        case Qt::AccessibleDescriptionRole:
+            return pack->description;
         case Qt::UserRole + 2:
             return pack->description;
         case Qt::UserRole + 3:

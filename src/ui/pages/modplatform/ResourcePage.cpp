@@ -102,6 +102,7 @@ void ResourcePage::buildForm()
     m_ui->filterWidget->setObjectName(QStringLiteral("filterWidget"));
     m_ui->packView = new QListView(m_ui->splitter);
     m_ui->packView->setObjectName(QStringLiteral("packView"));
+    m_ui->packView->setAccessibleName(QCoreApplication::translate("ResourcePage", "Search results"));
     m_ui->packView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_ui->packView->setAlternatingRowColors(true);
     m_ui->packView->setIconSize(QSize(48, 48));
@@ -109,6 +110,7 @@ void ResourcePage::buildForm()
     m_ui->packView->setAccessibleName(tr("Search results"));
     m_ui->packDescription = new ProjectDescriptionPage(m_ui->splitter);
     m_ui->packDescription->setObjectName(QStringLiteral("packDescription"));
+    m_ui->packDescription->setAccessibleName(QCoreApplication::translate("ResourcePage", "Description"));
     m_ui->packDescription->setOpenExternalLinks(false);
     m_ui->packDescription->setOpenLinks(false);
     m_ui->packDescription->setAccessibleName(tr("Project description"));

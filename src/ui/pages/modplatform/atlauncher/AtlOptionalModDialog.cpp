@@ -20,6 +20,7 @@ AtlOptionalModDialog::AtlOptionalModDialog(QWidget* parent, const ATLauncher::Pa
     ui->gridLayout_2->setObjectName(QStringLiteral("gridLayout_2"));
     ui->treeView = new QTreeView(this);
     ui->treeView->setObjectName(QStringLiteral("treeView"));
+    ui->treeView->setAccessibleName(QCoreApplication::translate("AtlOptionalModDialog", "Optional mods"));
     ui->treeView->setAccessibleName(tr("Optional mods"));
     ui->treeView->setAlternatingRowColors(true);
     ui->treeView->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);

@@ -67,6 +67,10 @@ QVariant AtlOptionalModListModel::data(const QModelIndex& index, int role) const
     } else if (role == Qt::CheckStateRole) {
         if (index.column() == EnabledColumn)
             return m_selection.value(mod.name) ? Qt::Checked : Qt::Unchecked;
+    } else if (role == Qt::AccessibleTextRole) {
+        // The box alone says nothing to a screen reader.
+        if (index.column() == EnabledColumn)
+            return tr("Install %1").arg(mod.name);
     }
     return {};
 }

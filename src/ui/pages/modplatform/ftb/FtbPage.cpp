@@ -51,12 +51,14 @@ struct FtbPage::Form {
         gridLayout_3->setObjectName(QStringLiteral("gridLayout_3"));
         packView = new QTreeView(page);
         packView->setObjectName(QStringLiteral("packView"));
+        packView->setAccessibleName(QCoreApplication::translate("FtbPage", "Modpacks"));
         packView->setAlternatingRowColors(true);
         packView->setIconSize(QSize(48, 48));
         packView->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
         gridLayout_3->addWidget(packView, 0, 0);
         packDescription = new ProjectDescriptionPage(page);
         packDescription->setObjectName(QStringLiteral("packDescription"));
+        packDescription->setAccessibleName(QCoreApplication::translate("FtbPage", "Description"));
         // The view itself sends web links to the desktop's browser.
         gridLayout_3->addWidget(packDescription, 0, 1);
         gridLayout->addLayout(gridLayout_3, 2, 0);

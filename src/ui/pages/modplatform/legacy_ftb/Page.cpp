@@ -53,6 +53,7 @@ struct Page::Form {
     {
         auto* view = new QTreeView(tab);
         view->setObjectName(QLatin1String(name));
+        view->setAccessibleName(QCoreApplication::translate("LegacyFTB::Page", "Modpacks"));
         view->setAlternatingRowColors(true);
         view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
         return view;
@@ -61,6 +62,7 @@ struct Page::Form {
     {
         auto* view = new ProjectDescriptionPage(tab);
         view->setObjectName(QLatin1String(name));
+        view->setAccessibleName(QCoreApplication::translate("LegacyFTB::Page", "Description"));
         view->setMetaEntry(QStringLiteral("FTBPacks"));
         return view;
     }
