@@ -142,6 +142,23 @@ QGroupBox { background:@surface; border:1px solid @border; border-radius:@radius
 QGroupBox::title { color:@text; font-size:12px; font-weight:700; padding:0 6px; }
 )";
 
+// Where focus is: every focusable control in every preset.
+const char* const focusRules = R"(QPushButton:focus, QToolButton:focus { border:2px solid @accent; padding:8px 12px; }
+QPushButton:flat:focus { padding:5px; }
+QPushButton#quorvaleHeroPlay:focus, QToolButton#quorvalePlayButton:focus, QPushButton[primary="true"]:focus { border:2px solid @buttonText; }
+QToolButton#quorvaleRailButton:focus { padding:9px; }
+QToolButton#quorvaleMenuToggle:focus { border:2px solid @accent; padding:7px; }
+QToolButton#quorvaleGroupTab:focus { border:2px solid @accent; padding:10px; }
+QToolButton#quorvaleWorkspaceTab:focus { border:2px solid @accent; padding:10px 16px 12px 16px; }
+QToolButton#quorvaleSectionDisclosure:focus { border:2px solid @accent; padding:6px 0px; }
+QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QComboBox:focus, QSpinBox:focus, QDoubleSpinBox:focus { border:2px solid @accent; padding:7px; }
+QComboBox:focus { padding-right:29px; }
+QSpinBox:focus, QDoubleSpinBox:focus { padding-right:25px; }
+QListView:focus, QTreeView:focus, QTableView:focus { border:1px solid @accent; }
+QTabBar::tab:focus { border:2px solid @accent; padding:9px 14px; }
+QCheckBox::indicator:focus, QRadioButton::indicator:focus, QGroupBox::indicator:focus { border:2px solid @accent; }
+)";
+
 // The small vector shapes the sheet draws controls with, in one colour.
 const char* const shapes[][2] = {
     {"down", R"(<path d="M2 5 L8 11 L14 5" fill="none" stroke="%1" stroke-width="2.4" stroke-linecap="round" stroke-linejoin="round"/>)"},
@@ -235,9 +252,11 @@ QString styleSheet()
     // A longer name first, so that @surfaceSolid is not read as @surface.
     std::stable_sort(roles.begin(), roles.end(),
         [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
-    // Focus indicators belong after the control rules, so that they win over
-    // them: append them to the template here.
-    QString sheet = QString::fromLatin1(sheetTemplate);
+    // Focus indicators come after the control rules, so that they win over
+    // them. A focused control gets a 2 px ring; its padding drops by the
+    // extra pixel so that nothing moves. Filled buttons take the ring in
+    // their text colour, where the accent would vanish.
+    QString sheet = QString::fromLatin1(sheetTemplate) + QString::fromLatin1(focusRules);
     for (const auto& [name, value] : roles)
         sheet.replace(QLatin1Char('@') + name, value);
     for (const QString& key : colorKeys())

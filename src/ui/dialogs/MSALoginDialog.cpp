@@ -140,7 +140,10 @@ MSALoginDialog::MSALoginDialog(QWidget* parent) : QDialog(parent)
     m_qrMessage->setTextFormat(Qt::RichText);
     m_qrMessage->setAlignment(Qt::AlignCenter);
     m_qrMessage->setWordWrap(true);
-    m_qrMessage->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    // The link is for the mouse: with keyboard link navigation the label
+    // held Tab on its link, so the keyboard never reached Cancel. The address
+    // stays readable in the text.
+    m_qrMessage->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
     // Links go to the browser ourselves, and only web links.
     m_qrMessage->setOpenExternalLinks(false);
     connect(m_qrMessage, &QLabel::linkActivated, this, [](const QString& link) {
@@ -235,6 +238,10 @@ void MSALoginDialog::showPage(QWidget* page)
     m_stack->adjustSize();
     m_stack->updateGeometry();
     adjustSize();
+    // A page that hid the focused control leaves the keyboard on the buttons.
+    QWidget* focus = focusWidget();
+    if (!focus || !focus->isVisibleTo(this))
+        (m_retry->isVisibleTo(this) ? m_retry : m_cancel)->setFocus(Qt::OtherFocusReason);
 }
 
 void MSALoginDialog::onDeviceFlowStatus(QString status)

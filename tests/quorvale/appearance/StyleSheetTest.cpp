@@ -1,6 +1,11 @@
 #include "quorvale/appearance/Appearance.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSettings>
@@ -138,6 +143,73 @@ private slots:
         QVERIFY(!sheet.contains(QStringLiteral("border-radius:10px")));
         // 19 from the theme, two fixed ones (progress chunk, check boxes).
         QCOMPARE(sheet.count(QStringLiteral("border-radius:4px;")), 21);
+    }
+
+    // A keyboard user sees where focus is: a focused control differs from the
+    // same control unfocused by at least a ring around it, in the accent (or,
+    // on a filled button, in the button's text colour), and keeps its size.
+    void focusIsVisible_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("accent");
+        for (const char* accent : { "#f472b6", "#eeeeee", "#b48aff", "#70d9f8" }) {
+            for (const char* kind : { "button", "primary", "field", "combo" })
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(kind, accent))) << kind << accent;
+        }
+    }
+    void focusIsVisible()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, accent);
+        QJsonObject theme = themeWith("accent", accent);
+        theme.insert("button", accent);
+        Quorvale::Appearance::setTheme(theme);
+        QWidget window;
+        window.setStyleSheet(Quorvale::Appearance::styleSheet());
+        auto* layout = new QVBoxLayout(&window);
+        const auto make = [&]() -> QWidget* {
+            if (kind == "field")
+                return new QLineEdit("text");
+            if (kind == "combo") {
+                auto* box = new QComboBox;
+                box->addItem("Fabric");
+                return box;
+            }
+            auto* button = new QPushButton("Launch");
+            if (kind == "primary")
+                button->setProperty("primary", true);
+            return button;
+        };
+        QWidget* plain = make();
+        QWidget* focused = make();
+        layout->addWidget(plain);
+        layout->addWidget(focused);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const QSize before = focused->size();
+        focused->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(focused->hasFocus());
+        QCOMPARE(focused->size(), before);
+        const QImage a = plain->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage b = focused->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(a.size(), b.size());
+        const QColor ring = kind == "primary" ? QColor(Quorvale::Appearance::contrastText(QColor(accent))) : QColor(accent);
+        int differing = 0;
+        int ringPixels = 0;
+        for (int y = 0; y < a.height(); ++y) {
+            for (int x = 0; x < a.width(); ++x) {
+                if (a.pixel(x, y) == b.pixel(x, y))
+                    continue;
+                ++differing;
+                const QColor c = QColor::fromRgb(b.pixel(x, y));
+                if (qAbs(c.red() - ring.red()) + qAbs(c.green() - ring.green()) + qAbs(c.blue() - ring.blue()) < 40)
+                    ++ringPixels;
+            }
+        }
+        const int perimeter = 2 * (a.width() + a.height()) - 16;
+        QVERIFY2(differing >= perimeter, qPrintable(QStringLiteral("%1 of %2").arg(differing).arg(perimeter)));
+        QVERIFY2(ringPixels >= perimeter, qPrintable(QStringLiteral("%1 of %2").arg(ringPixels).arg(perimeter)));
     }
 
     void contrastText_data()
