@@ -310,10 +310,7 @@ void applyToApplication()
     QApplication::setPalette(palette());
     QString sheet = styleSheet();
     if (highContrastInEffect)
-        sheet += QStringLiteral("QLabel {color:white;} QPushButton,QToolButton,QLineEdit {border-width:2px;}"
-                                // Focus stands out more again: a thicker white ring.
-                                " QPushButton:focus,QToolButton:focus,QLineEdit:focus,QTextEdit:focus,QPlainTextEdit:focus,"
-                                "QComboBox:focus,QSpinBox:focus,QDoubleSpinBox:focus,QTabBar::tab:focus {border:3px solid white;}");
+        sheet += QStringLiteral("QLabel {color:white;} QPushButton,QToolButton,QLineEdit {border-width:2px;}");
     app->setStyleSheet(sheet);
     const QColor text = color(QStringLiteral("text"));
     for (QWidget* widget : QApplication::allWidgets()) {

@@ -257,6 +257,10 @@ QString styleSheet()
     // extra pixel so that nothing moves. Filled buttons take the ring in
     // their text colour, where the accent would vanish.
     QString sheet = QString::fromLatin1(sheetTemplate) + QString::fromLatin1(focusRules);
+    // In high contrast focus stands out more again: a thicker white ring.
+    if (highContrast())
+        sheet += QStringLiteral("QPushButton:focus, QToolButton:focus, QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, "
+                                "QComboBox:focus, QSpinBox:focus, QDoubleSpinBox:focus, QTabBar::tab:focus { border:3px solid #ffffff; }\n");
     for (const auto& [name, value] : roles)
         sheet.replace(QLatin1Char('@') + name, value);
     for (const QString& key : colorKeys())
