@@ -91,9 +91,11 @@ class LogPagesTest : public QObject {
     static QString viewText(QWidget* page) { return child<LogView>(page, "text")->toPlainText(); }
 
     // The page reads on a worker; this waits for the view to take the result.
+    // Inflating to the 128 MiB bound takes a while under the sanitizers on a
+    // busy machine; the wait ends as soon as the view has it.
     static bool readDone(OtherLogsPage* page)
     {
-        return QTest::qWaitFor([page] { return !page->isReading(); }, 20000);
+        return QTest::qWaitFor([page] { return !page->isReading(); }, 120000);
     }
 
     std::unique_ptr<OtherLogsPage> instanceLogs()
