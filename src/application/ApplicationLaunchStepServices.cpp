@@ -3,8 +3,7 @@
 #include "application/Application.h"
 #include "application/PlatformInfo.h"
 #include "ui/dialogs/CustomMessageBox.h"
-
-#include <memory>
+#include "ui/dialogs/GuardedDialog.h"
 
 #include <dlfcn.h>
 #include <sys/types.h>
@@ -39,11 +38,15 @@ QStringList ApplicationLaunchStepServices::gpuNames()
     return PlatformInfo::gpuNames();
 }
 
-bool ApplicationLaunchStepServices::askLaunchWithLowMemory(const QString& text)
+void ApplicationLaunchStepServices::askLaunchWithLowMemory(QObject* window, const QString& text, QObject* context,
+                                                          std::function<void(bool)> answer)
 {
-    std::unique_ptr<QMessageBox> box(makeSelectableMessageBox(nullptr, QObject::tr("Low free memory"), text, QMessageBox::Warning,
-                                                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No));
-    return box->exec() == QMessageBox::Yes;
+    auto* widget = qobject_cast<QWidget*>(window);
+    QMessageBox* box = makeSelectableMessageBox(widget ? widget->window() : nullptr, QObject::tr("Low free memory"), text,
+                                                QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    openGuardedDialog(
+        box, context, [box, answer](int) { answer(box->clickedButton() == box->button(QMessageBox::Yes)); },
+        [answer] { answer(false); });
 }
 
 QString ApplicationLaunchStepServices::jarPath(const QString& jarFile)

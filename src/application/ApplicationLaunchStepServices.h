@@ -16,7 +16,8 @@ public:
     quint64 totalRamMiB() override;
     QString cpuName() override;
     QStringList gpuNames() override;
-    bool askLaunchWithLowMemory(const QString& text) override;
+    void askLaunchWithLowMemory(QObject* window, const QString& text, QObject* context,
+                                std::function<void(bool)> answer) override;
     QString jarPath(const QString& jarFile) override;
     void closeAllWindows() override;
     void requestGameModeFor(qint64 pid) override;

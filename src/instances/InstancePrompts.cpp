@@ -5,19 +5,20 @@
 
 #include <QDebug>
 
-UpdateChoice InstancePrompts::askUpdateOrCreate(QWidget*, const QString&)
+void InstancePrompts::askUpdateOrCreate(QWidget*, const QString&, QObject*, std::function<void(UpdateChoice)> answer)
 {
-    return UpdateChoice::Cancel;
+    answer(UpdateChoice::Cancel);
 }
 
-RenameChoice InstancePrompts::askRenameToNewVersion(QWidget*, const QString&, const QString&)
+void InstancePrompts::askRenameToNewVersion(QWidget*, const QString&, const QString&, QObject*,
+                                            std::function<void(RenameChoice)> answer)
 {
-    return RenameChoice::Keep;
+    answer(RenameChoice::Keep);
 }
 
-SaveRemovalAnswer InstancePrompts::askToDeleteSaves(QWidget*)
+void InstancePrompts::askToDeleteSaves(QWidget*, QObject*, std::function<void(SaveRemovalAnswer)> answer)
 {
-    return SaveRemovalAnswer::Keep;
+    answer(SaveRemovalAnswer::Keep);
 }
 
 void InstancePrompts::showDownloadError(const QString& reason)
@@ -37,20 +38,13 @@ bool InstancePrompts::askYesNo(QWidget*, const YesNoQuestion&, bool* checked)
     return false;
 }
 
-UpdateChoice askUpdateOrCreate(QWidget* parent, const QString& versionSuffix)
+void askUpdateOrCreate(QWidget* parent, const QString& versionSuffix, QObject* context,
+                       std::function<void(UpdateChoice)> answer)
 {
     auto* settings = InstanceServices::get()->settings();
-    if (settings && settings->get("SkipModpackUpdatePrompt").toBool())
-        return UpdateChoice::CreateNew;
-    return InstancePrompts::get()->askUpdateOrCreate(parent, versionSuffix);
-}
-
-RenameChoice askRenameToNewVersion(QWidget* parent, const QString& oldName, const QString& newName)
-{
-    return InstancePrompts::get()->askRenameToNewVersion(parent, oldName, newName);
-}
-
-SaveRemovalAnswer askToDeleteSaves(QWidget* parent)
-{
-    return InstancePrompts::get()->askToDeleteSaves(parent);
+    if (settings && settings->get("SkipModpackUpdatePrompt").toBool()) {
+        answer(UpdateChoice::CreateNew);
+        return;
+    }
+    InstancePrompts::get()->askUpdateOrCreate(parent, versionSuffix, context, std::move(answer));
 }

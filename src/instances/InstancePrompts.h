@@ -4,11 +4,14 @@
 
 #include <QString>
 
+#include <functional>
+
+class QObject;
 class QWidget;
 
 enum class UpdateChoice : quint8 { Update = 0, CreateNew = 1, Cancel = 2 };
-enum class RenameChoice : quint8 { Change = 0, Keep = 1 };
-enum class SaveRemovalAnswer : quint8 { NotAsked = 0, Remove = 1, Keep = 2 };
+enum class RenameChoice : quint8 { Change = 0, Keep = 1, Cancel = 2 };
+enum class SaveRemovalAnswer : quint8 { Remove = 1, Keep = 2, Cancel = 3 };
 
 // A question with the buttons Yes and No.
 struct YesNoQuestion {
@@ -25,9 +28,15 @@ class InstancePrompts : public Installable<InstancePrompts> {
 public:
     virtual ~InstancePrompts() = default;
 
-    virtual UpdateChoice askUpdateOrCreate(QWidget* parent, const QString& versionSuffix);
-    virtual RenameChoice askRenameToNewVersion(QWidget* parent, const QString& oldName, const QString& newName);
-    virtual SaveRemovalAnswer askToDeleteSaves(QWidget* parent);
+    // The questions of a pack update. Each opens without blocking and answers
+    // exactly once on the caller's thread, later or before it returns, and
+    // never once `context` (the asking task) is destroyed. A box whose window
+    // goes unanswered answers Cancel.
+    virtual void askUpdateOrCreate(QWidget* parent, const QString& versionSuffix, QObject* context,
+                                   std::function<void(UpdateChoice)> answer);
+    virtual void askRenameToNewVersion(QWidget* parent, const QString& oldName, const QString& newName,
+                                       QObject* context, std::function<void(RenameChoice)> answer);
+    virtual void askToDeleteSaves(QWidget* parent, QObject* context, std::function<void(SaveRemovalAnswer)> answer);
     // Non-modal "Error" box: the game files of a new instance could not be downloaded.
     virtual void showDownloadError(const QString& reason);
 
@@ -38,8 +47,7 @@ public:
     virtual bool askYesNo(QWidget* parent, const YesNoQuestion& question, bool* checked = nullptr);
 };
 
-// These ask the installed prompts. askUpdateOrCreate answers CreateNew without a
-// box when "SkipModpackUpdatePrompt" is set.
-UpdateChoice askUpdateOrCreate(QWidget* parent, const QString& versionSuffix);
-RenameChoice askRenameToNewVersion(QWidget* parent, const QString& oldName, const QString& newName);
-SaveRemovalAnswer askToDeleteSaves(QWidget* parent);
+// Asks the installed prompts; answers CreateNew without a box when
+// "SkipModpackUpdatePrompt" is set.
+void askUpdateOrCreate(QWidget* parent, const QString& versionSuffix, QObject* context,
+                       std::function<void(UpdateChoice)> answer);

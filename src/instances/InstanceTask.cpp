@@ -19,17 +19,11 @@ void InstanceTask::setOverride(bool override, const QString& instanceId)
         m_overriddenId = instanceId;
 }
 
-void InstanceTask::scheduleFileRemoval(QWidget* parent, const QString& folder, const QString& relativePath,
-                                       bool alsoDisabledVariant)
+void InstanceTask::scheduleFileRemoval(const QString& folder, const QString& relativePath, bool alsoDisabledVariant)
 {
     if (relativePath.isEmpty())
         return;
-    if (relativePath.startsWith("saves/")) {
-        if (m_saveRemoval == SaveRemovalAnswer::NotAsked)
-            m_saveRemoval = askToDeleteSaves(parent);
-        if (m_saveRemoval == SaveRemovalAnswer::Keep)
-            return;
-    }
+    QStringList& scheduled = relativePath.startsWith("saves/") ? m_saveFilesToRemove : m_filesToRemove;
 
     // The paths come from a pack's file list: keep every removal inside the folder.
     const auto schedule = [&](const QString& relative) {
@@ -38,7 +32,7 @@ void InstanceTask::scheduleFileRemoval(QWidget* parent, const QString& folder, c
             qWarning() << "Not removing" << relative << "because it is outside" << folder;
             return false;
         }
-        m_filesToRemove.append(QDir(*path).absolutePath());
+        scheduled.append(QDir(*path).absolutePath());
         return true;
     };
 
@@ -51,6 +45,94 @@ void InstanceTask::scheduleFileRemoval(QWidget* parent, const QString& folder, c
         else
             schedule(relativePath + ".disabled");
     }
+}
+
+void InstanceTask::confirmSaveRemoval(QWidget* parent, std::function<void()> then)
+{
+    if (m_saveFilesToRemove.isEmpty()) {
+        then();
+        return;
+    }
+    QPointer<InstanceTask> self(this);
+    InstancePrompts::get()->askToDeleteSaves(parent, this, [self, then = std::move(then)](SaveRemovalAnswer answer) {
+        if (!self || !self->isRunning())
+            return;
+        if (answer == SaveRemovalAnswer::Cancel) {
+            self->emitAborted();
+            return;
+        }
+        if (answer == SaveRemovalAnswer::Remove)
+            self->m_filesToRemove += self->m_saveFilesToRemove;
+        self->m_saveFilesToRemove.clear();
+        then();
+    });
+}
+
+void InstanceTask::overrideInstance(QWidget* parent, BaseInstance* existing, std::function<void(BaseInstance*)> then)
+{
+    QPointer<BaseInstance> target(existing);
+    confirmSaveRemoval(parent, [this, target, then = std::move(then)] {
+        if (!target) {
+            emitAborted();
+            return;
+        }
+        setOverride(true, target->id());
+        qDebug() << "Will override instance!";
+        then(target);
+    });
+}
+
+void InstanceTask::chooseUpdateOrNew(QWidget* parent, BaseInstance* existing, std::function<void()> createNew,
+                                     std::function<void(BaseInstance*)> update)
+{
+    if (!shouldConfirmUpdate()) {
+        update(existing);
+        return;
+    }
+    const QString versionName = existing->getManagedPackVersionName();
+    const QString suffix = versionName.isEmpty() ? QString() : tr(" (version %1)").arg(versionName);
+    QPointer<InstanceTask> self(this);
+    QPointer<BaseInstance> target(existing);
+    askUpdateOrCreate(parent, suffix, this,
+                      [self, target, createNew = std::move(createNew), update = std::move(update)](UpdateChoice choice) {
+                          if (!self || !self->isRunning())
+                              return;
+                          if (choice == UpdateChoice::CreateNew)
+                              createNew();
+                          else if (choice == UpdateChoice::Update && target)
+                              update(target);
+                          else
+                              self->emitAborted();
+                      });
+}
+
+void InstanceTask::offerNewVersionName(QWidget* parent, BaseInstance* existing, BaseInstance* staged,
+                                       const QString& newName, std::function<void()> then)
+{
+    const QString oldName = existing->name();
+    if (!oldName.contains(existing->getManagedPackVersionName()) || oldName == newName) {
+        then();
+        return;
+    }
+    QPointer<InstanceTask> self(this);
+    QPointer<BaseInstance> updated(existing);
+    QPointer<BaseInstance> copy(staged);
+    InstancePrompts::get()->askRenameToNewVersion(
+        parent, oldName, newName, this, [self, updated, copy, newName, then = std::move(then)](RenameChoice choice) {
+            if (!self || !self->isRunning())
+                return;
+            // An instance deleted meanwhile leaves nothing to update.
+            if (choice == RenameChoice::Cancel || !updated) {
+                self->emitAborted();
+                return;
+            }
+            if (choice == RenameChoice::Change) {
+                updated->setName(newName);
+                if (copy)
+                    copy->setName(newName);
+            }
+            then();
+        });
 }
 
 void InstanceTask::downloadGameFiles(BaseInstance* instance)

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class BaseInstance;
 class QWidget;
 class SettingsObject;
@@ -42,10 +44,30 @@ public:
     // Absolute paths, each inside the folder it was scheduled under.
     QStringList filesToRemove() const { return m_filesToRemove; }
     // Schedules folder/relativePath (and optionally its ".disabled" twin) for
-    // removal. Save files are asked about once per task; a path that would
-    // leave the folder is refused.
-    void scheduleFileRemoval(QWidget* parent, const QString& folder, const QString& relativePath,
-                             bool alsoDisabledVariant);
+    // removal; a path that would leave the folder is refused. Save files wait
+    // for confirmSaveRemoval.
+    void scheduleFileRemoval(const QString& folder, const QString& relativePath, bool alsoDisabledVariant);
+    // Asks once whether the save files scheduled so far go too, then runs
+    // `then`; at once when there are none. The question's window going
+    // unanswered aborts the task.
+    void confirmSaveRemoval(QWidget* parent, std::function<void()> then);
+    // The update goes ahead over `existing`: after confirmSaveRemoval, marks
+    // the task as overriding it and runs `then` with it; the instance deleted
+    // meanwhile aborts the task.
+    void overrideInstance(QWidget* parent, BaseInstance* existing, std::function<void(BaseInstance*)> then);
+
+    // An update's first question, about the installed `existing`: update it
+    // (`update`, given the instance) or make a new one (`createNew`). Asked
+    // only when the task confirms updates; Cancel, or the instance deleted
+    // meanwhile, aborts the task.
+    void chooseUpdateOrNew(QWidget* parent, BaseInstance* existing, std::function<void()> createNew,
+                           std::function<void(BaseInstance*)> update);
+    // An update's last question: when the updated instance's name still holds
+    // the pack's old version, offers newName for it and for the staged copy.
+    // `then` runs once answered, or at once when there is nothing to ask; the
+    // question's window going unanswered aborts the task.
+    void offerNewVersionName(QWidget* parent, BaseInstance* existing, BaseInstance* staged, const QString& newName,
+                             std::function<void()> then);
 
     // Ends the task: downloads the new instance's game files when the settings
     // ask for it. A failed or skipped download is reported but never fails it.
@@ -68,7 +90,7 @@ private:
     bool m_confirmUpdate = true;
     QString m_overriddenId;
     QStringList m_filesToRemove;
-    SaveRemovalAnswer m_saveRemoval = SaveRemovalAnswer::NotAsked;
+    QStringList m_saveFilesToRemove;
     Task::Ptr m_child;
     QPointer<BaseInstance> m_downloading;
 };

@@ -17,7 +17,7 @@ class QWidget;
 // layer installs dialogs that open without blocking; each call answers exactly
 // once on the caller's thread, later or before it returns, and never once
 // `context` (the asking task) is destroyed. The default answers as a closed
-// dialog would: cancelled, refused.
+// dialog would: cancelled, refused; so do the dialogs when their window goes.
 class ModpackPrompts : public Installable<ModpackPrompts> {
 public:
     virtual ~ModpackPrompts();

@@ -31,10 +31,18 @@ struct LaunchPreparationStepsServices : LaunchStepServices {
     QStringList gpuNames() override { return gpus; }
     quint64 availableRamMiB() override { return available; }
     quint64 totalRamMiB() override { return total; }
-    bool askLaunchWithLowMemory(const QString& text) override
+    // When set, the question stays open until the test answers it.
+    bool hold = false;
+    std::function<void(bool)> held;
+    QObject* askedOver = nullptr;
+    void askLaunchWithLowMemory(QObject* window, const QString& text, QObject*, std::function<void(bool)> answer) override
     {
         questions << text;
-        return yes;
+        askedOver = window;
+        if (hold)
+            held = std::move(answer);
+        else
+            answer(yes);
     }
 };
 
@@ -126,6 +134,29 @@ private slots:
                                                                   .arg(available)));
         if (!world.task->wasSuccessful())
             QCOMPARE(world.task->failReason(), QString("Not enough RAM available to launch this instance"));
+    }
+
+    // The low-memory question opens over the window that launched, and the
+    // launch waits for it without blocking.
+    void memoryQuestionWaitsForTheAnswer()
+    {
+        LaunchPreparationStepsWorld world;
+        world.global->set("MaxMemAlloc", 4096);
+        world.global->registerSetting("LowMemWarning", true);
+        world.services.available = 1000;
+        world.services.hold = true;
+        QObject window;
+        world.task->setPromptWindow(&window);
+        world.task->appendStep(shared_qobject_ptr<LaunchStep>(new EnsureAvailableMemory(world.task.get(), world.instance.get())));
+        QSignalSpy finished(world.task.get(), &Task::finished);
+        world.task->start();
+        QVERIFY(world.services.held);
+        QCOMPARE(world.services.askedOver, &window);
+        QVERIFY(world.task->isRunning());
+        QVERIFY(finished.isEmpty());
+        world.services.held(true);
+        QCOMPARE(finished.size(), 1);
+        QVERIFY(world.task->wasSuccessful());
     }
 
     void claimHoldsAccountUntilLaunchEnds()

@@ -67,10 +67,10 @@ public:
     int saveQuestions = 0;
     SaveRemovalAnswer saveAnswer = SaveRemovalAnswer::Keep;
     QStringList errors;
-    SaveRemovalAnswer askToDeleteSaves(QWidget*) override
+    void askToDeleteSaves(QWidget*, QObject*, std::function<void(SaveRemovalAnswer)> answer) override
     {
         ++saveQuestions;
-        return saveAnswer;
+        answer(saveAnswer);
     }
     void showDownloadError(const QString& reason) override { errors << reason; }
 };
@@ -406,24 +406,58 @@ private slots:
         QFETCH(QStringList, scheduled);
         InstanceStagingFakeCreationTask task;
         const QString folder = path("inst");
-        task.scheduleFileRemoval(nullptr, folder, relative, variant);
+        task.scheduleFileRemoval(folder, relative, variant);
         QStringList expected;
         for (const auto& file : scheduled)
             expected << QDir(folder + "/" + file).absolutePath();
         QCOMPARE(task.filesToRemove(), expected);
     }
 
-    void savesAreAskedAboutOnce()
+    void saveRemovalIsAskedOnce_data()
     {
+        QTest::addColumn<bool>("withSaves");
+        QTest::addColumn<SaveRemovalAnswer>("answer");
+        QTest::addColumn<QStringList>("removed");
+        QTest::addColumn<bool>("goesOn");
+        QTest::newRow("remove") << true << SaveRemovalAnswer::Remove << QStringList{ "mods/c", "saves/a", "saves/b" } << true;
+        QTest::newRow("keep") << true << SaveRemovalAnswer::Keep << QStringList{ "mods/c" } << true;
+        QTest::newRow("window closed") << true << SaveRemovalAnswer::Cancel << QStringList{ "mods/c" } << false;
+        QTest::newRow("no saves") << false << SaveRemovalAnswer::Cancel << QStringList{ "mods/c" } << true;
+    }
+
+    void saveRemovalIsAskedOnce()
+    {
+        QFETCH(bool, withSaves);
+        QFETCH(SaveRemovalAnswer, answer);
+        QFETCH(QStringList, removed);
+        QFETCH(bool, goesOn);
         RecordingPrompts prompts;
-        InstancePrompts::install(&prompts);
+        prompts.saveAnswer = answer;
+        InstancePrompts::Scoped scoped(&prompts);
         InstanceStagingFakeCreationTask task;
-        task.scheduleFileRemoval(nullptr, path("inst"), "saves/a", false);
-        task.scheduleFileRemoval(nullptr, path("inst"), "saves/b", false);
-        task.scheduleFileRemoval(nullptr, path("inst"), "mods/c", false);
-        InstancePrompts::install(nullptr);
-        QCOMPARE(prompts.saveQuestions, 1);
-        QCOMPARE(task.filesToRemove(), QStringList{ QDir(path("inst/mods/c")).absolutePath() });
+        task.outcome = InstanceStagingFakeCreationTask::Outcome::Wait;
+        task.setStagingPath(path("staging"));
+        QSignalSpy aborted(&task, &Task::aborted);
+        task.start();
+        if (withSaves) {
+            task.scheduleFileRemoval(path("inst"), "saves/a", false);
+            task.scheduleFileRemoval(path("inst"), "saves/b", false);
+        }
+        task.scheduleFileRemoval(path("inst"), "mods/c", false);
+        QCOMPARE(prompts.saveQuestions, 0);
+        bool wentOn = false;
+        task.confirmSaveRemoval(nullptr, [&] { wentOn = true; });
+        QCOMPARE(prompts.saveQuestions, withSaves ? 1 : 0);
+        QCOMPARE(wentOn, goesOn);
+        QCOMPARE(aborted.size(), goesOn ? 0 : 1);
+        QStringList expected;
+        for (const QString& file : removed)
+            expected << QDir(path("inst/" + file)).absolutePath();
+        QStringList scheduled = task.filesToRemove();
+        scheduled.sort();
+        QCOMPARE(scheduled, expected);
+        if (task.isRunning())
+            QVERIFY(task.abort());
     }
 
     void downloadAfterCreation_data()

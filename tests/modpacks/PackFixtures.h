@@ -79,6 +79,8 @@ struct FakeModpackPrompts : ModpackPrompts {
     }
 };
 
+// Answers at once with what the test set, or holds the update and rename
+// questions open until the test answers them.
 struct FakeInstancePrompts : InstancePrompts {
     UpdateChoice update = UpdateChoice::Update;
     RenameChoice rename = RenameChoice::Keep;
@@ -86,22 +88,33 @@ struct FakeInstancePrompts : InstancePrompts {
     int updateAsked = 0;
     int renameAsked = 0;
     int savesAsked = 0;
-    UpdateChoice askUpdateOrCreate(QWidget*, const QString&) override
+    bool holdUpdate = false;
+    bool holdRename = false;
+    std::function<void(UpdateChoice)> heldUpdate;
+    std::function<void(RenameChoice)> heldRename;
+    void askUpdateOrCreate(QWidget*, const QString&, QObject*, std::function<void(UpdateChoice)> answer) override
     {
         ++updateAsked;
-        return update;
+        if (holdUpdate)
+            heldUpdate = std::move(answer);
+        else
+            answer(update);
     }
     QString renameSuggested;
-    RenameChoice askRenameToNewVersion(QWidget*, const QString&, const QString& newName) override
+    void askRenameToNewVersion(QWidget*, const QString&, const QString& newName, QObject*,
+                               std::function<void(RenameChoice)> answer) override
     {
         ++renameAsked;
         renameSuggested = newName;
-        return rename;
+        if (holdRename)
+            heldRename = std::move(answer);
+        else
+            answer(rename);
     }
-    SaveRemovalAnswer askToDeleteSaves(QWidget*) override
+    void askToDeleteSaves(QWidget*, QObject*, std::function<void(SaveRemovalAnswer)> answer) override
     {
         ++savesAsked;
-        return saves;
+        answer(saves);
     }
     void showDownloadError(const QString&) override {}
     void warn(QWidget*, const QString&, const QString&) override {}

@@ -16,3 +16,14 @@ T* childWithText(QWidget* parent, const QString& text, const QString& objectName
             return candidate;
     return nullptr;
 }
+
+// The first shown child of parent of type T, such as a question opened over a
+// window without blocking; null when there is none.
+template <class T>
+T* shownChild(QWidget& parent)
+{
+    for (T* candidate : parent.findChildren<T*>())
+        if (candidate->isVisible())
+            return candidate;
+    return nullptr;
+}

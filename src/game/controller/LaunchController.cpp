@@ -479,6 +479,7 @@ void LaunchController::startLaunchTask()
         emitFailed(tr("Couldn't instantiate a launcher."));
         return;
     }
+    m_launchTask->setPromptWindow(m_parentWidget);
 
     LaunchServices* services = LaunchServices::get();
     if (!services->isInstanceWindow(m_parentWidget) && m_instance->settings()->get("ShowConsole").toBool())

@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -43,6 +44,10 @@ public:
     QStringList splitCommand(const QString& command) const;
 
     void proceed();
+
+    // The window the launch was asked from: the steps' questions open over it.
+    void setPromptWindow(QObject* window) { m_promptWindow = window; }
+    QObject* promptWindow() const { return m_promptWindow; }
 
     qint64 processId() const { return m_processId; }
     void setProcessId(qint64 pid) { m_processId = pid; }
@@ -90,6 +95,7 @@ private:
     int m_currentStep = -1;
     Phase m_phase = Phase::Idle;
     qint64 m_processId = -1;
+    QPointer<QObject> m_promptWindow;
     Log4jEventReader m_stdoutReader;
     Log4jEventReader m_stderrReader;
     // Lines of the output being routed, put into the model together.

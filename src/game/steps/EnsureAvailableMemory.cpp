@@ -1,7 +1,10 @@
 #include "game/steps/EnsureAvailableMemory.h"
 
 #include "game/MinecraftInstance.h"
+#include "game/launch/LaunchTask.h"
 #include "game/steps/LaunchStepServices.h"
+
+#include <QPointer>
 
 void EnsureAvailableMemory::executeTask()
 {
@@ -29,11 +32,16 @@ void EnsureAvailableMemory::executeTask()
                                  .arg(requested)
                                  .arg(available)
                                  .arg(services->totalRamMiB());
-    if (!services->askLaunchWithLowMemory(question)) {
-        emit logLine(notEnough, MessageLevel::Fatal);
-        emitFailed(notEnough);
-        return;
-    }
-    emit logLine(notEnough, MessageLevel::Warning);
-    emitSucceeded();
+    QPointer<EnsureAvailableMemory> self(this);
+    services->askLaunchWithLowMemory(m_parent ? m_parent->promptWindow() : nullptr, question, this, [self, notEnough](bool yes) {
+        if (!self || !self->isRunning())
+            return;
+        if (!yes) {
+            emit self->logLine(notEnough, MessageLevel::Fatal);
+            self->emitFailed(notEnough);
+            return;
+        }
+        emit self->logLine(notEnough, MessageLevel::Warning);
+        self->emitSucceeded();
+    });
 }

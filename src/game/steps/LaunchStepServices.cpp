@@ -32,9 +32,9 @@ QStringList LaunchStepServices::gpuNames()
     return {};
 }
 
-bool LaunchStepServices::askLaunchWithLowMemory(const QString&)
+void LaunchStepServices::askLaunchWithLowMemory(QObject*, const QString&, QObject*, std::function<void(bool)> answer)
 {
-    return false;
+    answer(false);
 }
 
 QString LaunchStepServices::jarPath(const QString&)

@@ -6,8 +6,11 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <functional>
+
 class AccountList;
 class JavaInstallList;
+class QObject;
 
 // What the launch preparation steps need of the running program: its accounts,
 // the machine's memory and the low-memory question. The application installs
@@ -29,8 +32,11 @@ public:
     virtual QString cpuName();
     // One line per display controller, or the discovery failure line.
     virtual QStringList gpuNames();
-    // "Low free memory": true for Yes.
-    virtual bool askLaunchWithLowMemory(const QString& text);
+    // "Low free memory", opened over `window` (null: no window) without
+    // blocking: true for Yes. Answers once on the caller's thread, never once
+    // `context` is destroyed; the window going unanswered answers No.
+    virtual void askLaunchWithLowMemory(QObject* window, const QString& text, QObject* context,
+                                        std::function<void(bool)> answer);
     // The program's jar of that name ("Ignite.jar"); empty when none is found.
     virtual QString jarPath(const QString& jarFile);
     // Closes the program's windows once the game has started (CloseAfterLaunch),

@@ -110,27 +110,19 @@ void FlameCreationTask::executeTask()
         buildInstance();
         return;
     }
-    const QString versionName = existing->getManagedPackVersionName();
-    if (shouldConfirmUpdate()) {
-        const QString suffix = versionName.isEmpty() ? QString() : tr(" (version %1)").arg(versionName);
-        switch (askUpdateOrCreate(m_parent, suffix)) {
-            case UpdateChoice::CreateNew:
-                buildInstance();
-                return;
-            case UpdateChoice::Cancel:
-                emitAborted();
-                return;
-            case UpdateChoice::Update:
-                break;
-        }
-    }
+    chooseUpdateOrNew(m_parent, existing, [this] { buildInstance(); },
+                      [this](BaseInstance* target) { startUpdate(target); });
+}
 
+void FlameCreationTask::startUpdate(BaseInstance* existing)
+{
     const QString oldIndexFolder = FS::combinePath(QDir(existing->instanceRoot()).absolutePath(), QStringLiteral("flame"));
     const QString oldManifest = FS::combinePath(oldIndexFolder, QStringLiteral("manifest.json"));
     QPointer<FlameCreationTask> self(this);
     const auto askThenContinue = [self, existing](const QString& title, const QString& text) {
         ModpackPrompts::get()->askToContinue(self->m_parent, title, text, self, [self, existing](bool ok) {
-            if (!self)
+            // Cancelled while the question was open.
+            if (!self || !self->isRunning())
                 return;
             if (ok)
                 self->continueUpdate(existing);
@@ -158,7 +150,7 @@ void FlameCreationTask::executeTask()
     }
     const QString oldGameDir = existing->gameRoot();
     for (const QString& entry : readOverrideList(QStringLiteral("overrides"), oldIndexFolder))
-        scheduleFileRemoval(m_parent, oldGameDir, entry, false);
+        scheduleFileRemoval(oldGameDir, entry, false);
 
     QStringList ids;
     for (auto it = m_oldManifest.files.cbegin(); it != m_oldManifest.files.cend(); ++it)
@@ -224,18 +216,18 @@ void FlameCreationTask::readFetchedOldFiles(QByteArray* reply, const QStringList
     for (const Flame::File& file : std::as_const(m_oldManifest.files)) {
         if (file.version.fileName.isEmpty() || file.targetFolder.isEmpty())
             continue;
-        scheduleFileRemoval(m_parent, oldGameDir, file.targetFolder + QLatin1Char('/') + file.version.fileName, true);
+        scheduleFileRemoval(oldGameDir, file.targetFolder + QLatin1Char('/') + file.version.fileName, true);
     }
     continueUpdate(existing);
 }
 
 void FlameCreationTask::continueUpdate(BaseInstance* existing)
 {
-    setOverride(true, existing->id());
-    qDebug() << "Will override instance!";
-    m_existingInstance = existing;
-    m_existingGameRoot = existing->gameRoot();
-    buildInstance();
+    overrideInstance(m_parent, existing, [this](BaseInstance* target) {
+        m_existingInstance = target;
+        m_existingGameRoot = target->gameRoot();
+        buildInstance();
+    });
 }
 
 void FlameCreationTask::buildInstance()
@@ -726,22 +718,25 @@ void FlameCreationTask::finishInstall()
 {
     if (!isRunning())
         return;
-    if (m_existingInstance) {
-        setAbortable(false);
-        BaseInstance* existing = *m_existingInstance;
-        const QString oldName = existing->name();
-        // The pack's own name with its new version, as the old name was built.
-        const QString newName = m_manifest.name.isEmpty() || m_manifest.version.isEmpty()
-                                    ? name()
-                                    : m_manifest.name + QLatin1Char(' ') + m_manifest.version;
-        if (oldName.contains(existing->getManagedPackVersionName()) && oldName != newName &&
-            askRenameToNewVersion(m_parent, oldName, newName) == RenameChoice::Change) {
-            existing->setName(newName);
-            m_createdInstance->setName(newName);
-        }
+    if (!m_existingInstance) {
+        replaceOldFiles();
+        return;
+    }
+    setAbortable(false);
+    BaseInstance* existing = *m_existingInstance;
+    // The pack's own name with its new version, as the old name was built.
+    const QString newName = m_manifest.name.isEmpty() || m_manifest.version.isEmpty()
+                                ? name()
+                                : m_manifest.name + QLatin1Char(' ') + m_manifest.version;
+    offerNewVersionName(m_parent, existing, m_createdInstance.get(), newName, [this, existing] {
         applyManagedPackInfo(existing);
         applyExportVersion(existing);
-    }
+        replaceOldFiles();
+    });
+}
+
+void FlameCreationTask::replaceOldFiles()
+{
     if (shouldOverride()) {
         setAbortable(false);
         setStatus(tr("Removing old conflicting files..."));

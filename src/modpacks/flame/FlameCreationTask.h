@@ -42,7 +42,11 @@ private slots:
     void finishInstall();
 
 private:
+    // Compares the old manifest with the new one, then continueUpdate.
+    void startUpdate(BaseInstance* existing);
     void continueUpdate(BaseInstance* existing);
+    // Removes the files the old version left, then downloads the game files.
+    void replaceOldFiles();
     void readFetchedOldFiles(QByteArray* reply, const QStringList& ids, BaseInstance* existing);
     void buildInstance();
     void buildComponents();

@@ -180,23 +180,14 @@ void ModrinthCreationTask::executeTask()
     if (!readPackIndex(FS::combinePath(stagingPath(), indexName), m_files, true, false))
         return;
     m_indexRead = true;
-    const QString versionName = existing->getManagedPackVersionName();
     m_rootPath = QFileInfo(existing->gameRoot()).fileName();
 
-    if (shouldConfirmUpdate()) {
-        const QString suffix = versionName.isEmpty() ? QString() : tr(" (version %1)").arg(versionName);
-        switch (askUpdateOrCreate(m_parent, suffix)) {
-            case UpdateChoice::CreateNew:
-                buildInstance();
-                return;
-            case UpdateChoice::Cancel:
-                emitAborted();
-                return;
-            case UpdateChoice::Update:
-                break;
-        }
-    }
+    chooseUpdateOrNew(m_parent, existing, [this] { buildInstance(); },
+                      [this](BaseInstance* target) { startUpdate(target); });
+}
 
+void ModrinthCreationTask::startUpdate(BaseInstance* existing)
+{
     const QString oldIndexFolder = FS::combinePath(QDir(existing->instanceRoot()).absolutePath(), QStringLiteral("mrpack"));
     const QString oldIndex = FS::combinePath(oldIndexFolder, indexName);
     if (!QFileInfo::exists(oldIndex)) {
@@ -233,20 +224,20 @@ void ModrinthCreationTask::executeTask()
     }
     const QString oldGameDir = existing->gameRoot();
     for (const auto& old : oldFiles)
-        scheduleFileRemoval(m_parent, oldGameDir, old.path, true);
+        scheduleFileRemoval(oldGameDir, old.path, true);
     for (const QString& name : { QStringLiteral("overrides"), QStringLiteral("client-overrides") })
         for (const QString& line : readOverrideList(name, oldIndexFolder))
-            scheduleFileRemoval(m_parent, oldGameDir, line, false);
+            scheduleFileRemoval(oldGameDir, line, false);
     continueUpdate(existing, true);
 }
 
 void ModrinthCreationTask::continueUpdate(BaseInstance* existing, bool)
 {
-    setOverride(true, existing->id());
-    qDebug() << "Will override instance!";
-    m_existingInstance = existing;
-    m_existingGameRoot = existing->gameRoot();
-    buildInstance();
+    overrideInstance(m_parent, existing, [this](BaseInstance* target) {
+        m_existingInstance = target;
+        m_existingGameRoot = target->gameRoot();
+        buildInstance();
+    });
 }
 
 void ModrinthCreationTask::buildInstance()
@@ -448,19 +439,21 @@ void ModrinthCreationTask::startMetadataStep()
 
 void ModrinthCreationTask::finishInstall()
 {
-    if (m_existingInstance) {
-        setAbortable(false);
-        BaseInstance* existing = *m_existingInstance;
-        const QString oldName = existing->name();
-        const QString newName = name();
-        if (oldName.contains(existing->getManagedPackVersionName()) && oldName != newName &&
-            askRenameToNewVersion(m_parent, oldName, newName) == RenameChoice::Change) {
-            existing->setName(newName);
-            m_createdInstance->setName(newName);
-        }
+    if (!m_existingInstance) {
+        replaceOldFiles();
+        return;
+    }
+    setAbortable(false);
+    BaseInstance* existing = *m_existingInstance;
+    offerNewVersionName(m_parent, existing, m_createdInstance.get(), name(), [this, existing] {
         applyManagedPackInfo(existing);
         applyExportVersion(existing);
-    }
+        replaceOldFiles();
+    });
+}
+
+void ModrinthCreationTask::replaceOldFiles()
+{
     if (shouldOverride()) {
         setAbortable(false);
         setStatus(tr("Removing old conflicting files..."));

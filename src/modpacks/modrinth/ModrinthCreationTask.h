@@ -47,6 +47,10 @@ private slots:
     void finishInstall();
 
 private:
+    // Removes the files the old version left, then downloads the game files.
+    void replaceOldFiles();
+    // Compares the old index with the new one, then continueUpdate.
+    void startUpdate(BaseInstance* existing);
     void continueUpdate(BaseInstance* existing, bool haveOldIndex);
     void buildInstance();
     // Puts the overrides in place on a worker, then confirmPlacedFiles.

@@ -1,45 +1,67 @@
 #include "ui/dialogs/InstancePromptBoxes.h"
 
 #include "ui/dialogs/CustomMessageBox.h"
+#include "ui/dialogs/GuardedDialog.h"
 
 #include <QCheckBox>
 #include <QPushButton>
 
-UpdateChoice InstancePromptBoxes::askUpdateOrCreate(QWidget* parent, const QString& versionSuffix)
+void InstancePromptBoxes::askUpdateOrCreate(QWidget* parent, const QString& versionSuffix, QObject* context,
+                                            std::function<void(UpdateChoice)> answer)
 {
-    QMessageBox box(QMessageBox::Information, QObject::tr("Similar modpack was found!"),
-                    QObject::tr("One or more of your instances are from this same modpack%1. Do you want to create a separate instance, or update the existing one?\n\nNOTE: Make sure you made a backup of your important instance data before updating, as worlds can be corrupted and some configuration may be lost (due to pack overrides).")
-                        .arg(versionSuffix),
-                    QMessageBox::Cancel, parent);
-    box.setTextFormat(Qt::PlainText);
-    QPushButton* update = box.addButton(QObject::tr("Update existing instance"), QMessageBox::AcceptRole);
-    QPushButton* create = box.addButton(QObject::tr("Create new instance"), QMessageBox::ResetRole);
-    box.setEscapeButton(QMessageBox::Cancel);
-    box.exec();
-    if (box.clickedButton() == update)
-        return UpdateChoice::Update;
-    if (box.clickedButton() == create)
-        return UpdateChoice::CreateNew;
-    return UpdateChoice::Cancel;
+    auto* box = new QMessageBox(QMessageBox::Information, QObject::tr("Similar modpack was found!"),
+                                QObject::tr("One or more of your instances are from this same modpack%1. Do you want to create a separate instance, or update the existing one?\n\nNOTE: Make sure you made a backup of your important instance data before updating, as worlds can be corrupted and some configuration may be lost (due to pack overrides).")
+                                    .arg(versionSuffix),
+                                QMessageBox::Cancel, parent);
+    box->setTextFormat(Qt::PlainText);
+    QPushButton* update = box->addButton(QObject::tr("Update existing instance"), QMessageBox::AcceptRole);
+    QPushButton* create = box->addButton(QObject::tr("Create new instance"), QMessageBox::ResetRole);
+    box->setEscapeButton(QMessageBox::Cancel);
+    openGuardedDialog(
+        box, context,
+        [box, update, create, answer](int) {
+            if (box->clickedButton() == update)
+                answer(UpdateChoice::Update);
+            else if (box->clickedButton() == create)
+                answer(UpdateChoice::CreateNew);
+            else
+                answer(UpdateChoice::Cancel);
+        },
+        [answer] { answer(UpdateChoice::Cancel); });
 }
 
-RenameChoice InstancePromptBoxes::askRenameToNewVersion(QWidget* parent, const QString& oldName, const QString& newName)
+void InstancePromptBoxes::askRenameToNewVersion(QWidget* parent, const QString& oldName, const QString& newName,
+                                                QObject* context, std::function<void(RenameChoice)> answer)
 {
-    std::unique_ptr<QMessageBox> box(makeSelectableMessageBox(
+    QMessageBox* box = makeSelectableMessageBox(
         parent, QObject::tr("Change instance name"),
         QObject::tr("The instance's name seems to include the old version. Would you like to update it?\n\nOld name: %1\nNew name: %2")
             .arg(oldName, newName),
-        QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton));
-    return box->exec() == QMessageBox::Yes ? RenameChoice::Change : RenameChoice::Keep;
+        QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
+    // The names come from the pack.
+    box->setTextFormat(Qt::PlainText);
+    openGuardedDialog(
+        box, context,
+        [box, answer](int) {
+            answer(box->clickedButton() == box->button(QMessageBox::Yes) ? RenameChoice::Change : RenameChoice::Keep);
+        },
+        [answer] { answer(RenameChoice::Cancel); });
 }
 
-SaveRemovalAnswer InstancePromptBoxes::askToDeleteSaves(QWidget* parent)
+void InstancePromptBoxes::askToDeleteSaves(QWidget* parent, QObject* context,
+                                           std::function<void(SaveRemovalAnswer)> answer)
 {
-    std::unique_ptr<QMessageBox> box(makeSelectableMessageBox(
+    QMessageBox* box = makeSelectableMessageBox(
         parent, QObject::tr("Delete Existing Save Files"),
         QObject::tr("An earlier version of this mod pack installed save files.\nWould you like to remove those existing saves as part of this update?"),
-        QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton));
-    return box->exec() == QMessageBox::Yes ? SaveRemovalAnswer::Remove : SaveRemovalAnswer::Keep;
+        QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
+    openGuardedDialog(
+        box, context,
+        [box, answer](int) {
+            answer(box->clickedButton() == box->button(QMessageBox::Yes) ? SaveRemovalAnswer::Remove
+                                                                         : SaveRemovalAnswer::Keep);
+        },
+        [answer] { answer(SaveRemovalAnswer::Cancel); });
 }
 
 void InstancePromptBoxes::warn(QWidget* parent, const QString& title, const QString& text)

@@ -1,6 +1,7 @@
 #include "ui/dialogs/ModpackPromptDialogs.h"
 
 #include "ui/dialogs/BlockedModsDialog.h"
+#include "ui/dialogs/GuardedDialog.h"
 #include "ui/dialogs/OptionalModDialog.h"
 #include "ui/dialogs/UntrustedModsDialog.h"
 
@@ -9,41 +10,27 @@
 
 #include <memory>
 
-namespace {
-
-// Opens the dialog and calls `onFinished` with its result once, unless the
-// context goes away first, which closes the dialog unanswered.
-void openGuarded(QDialog* dialog, QObject* context, std::function<void(int)> onFinished)
-{
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    const auto answered = QObject::connect(dialog, &QDialog::finished, context, std::move(onFinished));
-    QObject::connect(context, &QObject::destroyed, dialog, [dialog, answered] {
-        QObject::disconnect(answered);
-        dialog->close();
-    });
-    dialog->open();
-}
-
-}  // namespace
-
 void ModpackPromptDialogs::chooseOptionalFiles(QWidget* parent, const QStringList& files, QObject* context,
                                                std::function<void(std::optional<QStringList>)> answer)
 {
     auto* dialog = new OptionalModDialog(parent, files);
-    openGuarded(dialog, context, [dialog, answer = std::move(answer)](int result) {
-        if (result == QDialog::Accepted)
-            answer(dialog->selectedMods());
-        else
-            answer(std::nullopt);
-    });
+    openGuardedDialog(
+        dialog, context,
+        [dialog, answer](int result) {
+            if (result == QDialog::Accepted)
+                answer(dialog->selectedMods());
+            else
+                answer(std::nullopt);
+        },
+        [answer] { answer(std::nullopt); });
 }
 
 void ModpackPromptDialogs::confirmUntrustedFiles(QWidget* parent, const QStringList& files, QObject* context,
                                                  std::function<void(bool)> answer)
 {
     auto* dialog = new UntrustedModsDialog(files, parent);
-    openGuarded(dialog, context,
-                [answer = std::move(answer)](int result) { answer(result == QDialog::Accepted); });
+    openGuardedDialog(
+        dialog, context, [answer](int result) { answer(result == QDialog::Accepted); }, [answer] { answer(false); });
 }
 
 void ModpackPromptDialogs::findBlockedMods(QWidget* parent, const QString& title, const QString& text,
@@ -54,12 +41,15 @@ void ModpackPromptDialogs::findBlockedMods(QWidget* parent, const QString& title
     // The dialog edits the list in place; it lives as long as the dialog.
     auto list = std::make_shared<QList<BlockedMod>>(mods);
     auto* dialog = new BlockedModsDialog(parent, title, text, *list, hashType);
-    openGuarded(dialog, context, [list, answer = std::move(answer)](int result) {
-        if (result == QDialog::Accepted)
-            answer(*list);
-        else
-            answer(std::nullopt);
-    });
+    openGuardedDialog(
+        dialog, context,
+        [list, answer](int result) {
+            if (result == QDialog::Accepted)
+                answer(*list);
+            else
+                answer(std::nullopt);
+        },
+        [answer] { answer(std::nullopt); });
 }
 
 void ModpackPromptDialogs::askToContinue(QWidget* parent, const QString& title, const QString& text,
@@ -69,7 +59,7 @@ void ModpackPromptDialogs::askToContinue(QWidget* parent, const QString& title, 
     box->setTextFormat(Qt::PlainText);
     box->setTextInteractionFlags(Qt::TextSelectableByMouse);
     box->setEscapeButton(QMessageBox::Cancel);
-    openGuarded(box, context, [box, answer = std::move(answer)](int) {
-        answer(box->clickedButton() == box->button(QMessageBox::Ok));
-    });
+    openGuardedDialog(
+        box, context, [box, answer](int) { answer(box->clickedButton() == box->button(QMessageBox::Ok)); },
+        [answer] { answer(false); });
 }

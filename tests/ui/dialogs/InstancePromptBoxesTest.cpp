@@ -1,11 +1,15 @@
 #include "ui/dialogs/InstancePromptBoxes.h"
 
 #include "ModalAnswer.h"
+#include "support/WidgetLookup.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+
+#include <optional>
 
 class InstancePromptBoxesTest : public QObject {
     Q_OBJECT
@@ -82,43 +86,121 @@ private slots:
         QFETCH(QString, button);
         QFETCH(int, choice);
         QWidget parent;
+        QObject task;
         InstancePromptBoxes boxes;
-        QString title, text;
-        answerNextModal<QMessageBox>(this, [&](QMessageBox* box) {
-            title = box->windowTitle();
-            text = box->text();
-            for (QAbstractButton* b : box->buttons())
-                if (!button.isEmpty() && b->text() == button)
-                    return b->click();
+        std::optional<UpdateChoice> answer;
+        boxes.askUpdateOrCreate(&parent, " (version 1.0)", &task, [&](UpdateChoice given) { answer = given; });
+        // The call returns with the box open: no event loop ran inside it.
+        QVERIFY(!answer);
+        QMessageBox* box = shownChild<QMessageBox>(parent);
+        QVERIFY(box);
+        QCOMPARE(box->windowTitle(), QStringLiteral("Similar modpack was found!"));
+        QVERIFY(box->text().startsWith("One or more of your instances are from this same modpack (version 1.0). Do you want"));
+        QCOMPARE(box->windowModality(), Qt::WindowModal);
+        if (button.isEmpty())
             QTest::keyClick(box, Qt::Key_Escape);
-        });
-        QCOMPARE(int(boxes.askUpdateOrCreate(&parent, " (version 1.0)")), choice);
-        QCOMPARE(title, QStringLiteral("Similar modpack was found!"));
-        QVERIFY(text.startsWith("One or more of your instances are from this same modpack (version 1.0). Do you want"));
+        for (QAbstractButton* b : box->buttons())
+            if (!button.isEmpty() && b->text() == button)
+                b->click();
+        QCOMPARE(answer, std::optional(UpdateChoice(choice)));
     }
 
-    void renameAndSaves_data()
+    void rename_data()
     {
         QTest::addColumn<bool>("yes");
         QTest::newRow("yes") << true;
         QTest::newRow("no") << false;
     }
 
-    void renameAndSaves()
+    void rename()
     {
         QFETCH(bool, yes);
         QWidget parent;
+        QObject task;
         InstancePromptBoxes boxes;
-        QStringList titles;
-        const auto answer = [&](QMessageBox* box) {
-            titles << box->windowTitle();
-            box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
-        };
-        answerNextModal<QMessageBox>(this, answer);
-        QCOMPARE(boxes.askRenameToNewVersion(&parent, "Pack 1", "Pack 2"), yes ? RenameChoice::Change : RenameChoice::Keep);
-        answerNextModal<QMessageBox>(this, answer);
-        QCOMPARE(boxes.askToDeleteSaves(&parent), yes ? SaveRemovalAnswer::Remove : SaveRemovalAnswer::Keep);
-        QCOMPARE(titles, (QStringList{ "Change instance name", "Delete Existing Save Files" }));
+        std::optional<RenameChoice> answer;
+        boxes.askRenameToNewVersion(&parent, "<b>Pack</b> 1", "<b>Pack</b> 2", &task,
+                                    [&](RenameChoice given) { answer = given; });
+        QVERIFY(!answer);
+        QMessageBox* box = shownChild<QMessageBox>(parent);
+        QVERIFY(box);
+        QCOMPARE(box->windowTitle(), QStringLiteral("Change instance name"));
+        // The names come from the pack: shown as they are, never as markup.
+        QVERIFY(box->text().endsWith("Old name: <b>Pack</b> 1\nNew name: <b>Pack</b> 2"));
+        QCOMPARE(box->textFormat(), Qt::PlainText);
+        box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+        QCOMPARE(answer, std::optional(yes ? RenameChoice::Change : RenameChoice::Keep));
+    }
+
+    void saves_data() { rename_data(); }
+
+    void saves()
+    {
+        QFETCH(bool, yes);
+        QWidget parent;
+        QObject task;
+        InstancePromptBoxes boxes;
+        std::optional<SaveRemovalAnswer> answer;
+        boxes.askToDeleteSaves(&parent, &task, [&](SaveRemovalAnswer given) { answer = given; });
+        QVERIFY(!answer);
+        QMessageBox* box = shownChild<QMessageBox>(parent);
+        QVERIFY(box);
+        QCOMPARE(box->windowTitle(), QStringLiteral("Delete Existing Save Files"));
+        box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+        QCOMPARE(answer, std::optional(yes ? SaveRemovalAnswer::Remove : SaveRemovalAnswer::Keep));
+    }
+
+    // The window the question was asked over goes: the question answers
+    // Cancel, once the window is gone.
+    void windowClosedMidQuestionCancels_data()
+    {
+        QTest::addColumn<QString>("question");
+        QTest::newRow("update or create") << "update";
+        QTest::newRow("rename") << "rename";
+        QTest::newRow("saves") << "saves";
+    }
+
+    void windowClosedMidQuestionCancels()
+    {
+        QFETCH(QString, question);
+        auto* window = new QWidget;
+        window->show();
+        QObject task;
+        InstancePromptBoxes boxes;
+        QStringList answers;
+        if (question == "update")
+            boxes.askUpdateOrCreate(window, QString(), &task, [&](UpdateChoice given) {
+                answers << (given == UpdateChoice::Cancel ? "cancel" : "other");
+            });
+        else if (question == "rename")
+            boxes.askRenameToNewVersion(window, "Pack 1", "Pack 2", &task, [&](RenameChoice given) {
+                answers << (given == RenameChoice::Cancel ? "cancel" : "other");
+            });
+        else
+            boxes.askToDeleteSaves(window, &task, [&](SaveRemovalAnswer given) {
+                answers << (given == SaveRemovalAnswer::Cancel ? "cancel" : "other");
+            });
+        QVERIFY(shownChild<QMessageBox>(*window));
+        delete window;
+        QVERIFY(answers.isEmpty());
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(answers, QStringList{ "cancel" });
+    }
+
+    // The asking task goes first: its box closes and never answers.
+    void taskGoneClosesTheBox()
+    {
+        QWidget parent;
+        auto* task = new QObject;
+        InstancePromptBoxes boxes;
+        int answers = 0;
+        boxes.askUpdateOrCreate(&parent, QString(), task, [&](UpdateChoice) { ++answers; });
+        QVERIFY(shownChild<QMessageBox>(parent));
+        delete task;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!shownChild<QMessageBox>(parent));
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(answers, 0);
     }
 };
 
