@@ -44,7 +44,9 @@ private slots:
 private:
     void continueUpdate(BaseInstance* existing);
     void readFetchedOldFiles(QByteArray* reply, const QStringList& ids, BaseInstance* existing);
+    // Puts the overrides in place on a worker, then confirmPlacedFiles.
     void buildInstance();
+    void confirmPlacedFiles();
     void buildComponents();
     void finishBuild(const QString& loaderVersion);
     // The loader version to install, given to `done`; fails the task and
