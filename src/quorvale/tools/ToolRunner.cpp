@@ -97,8 +97,8 @@ QString runBusyWindow(QWidget* parent, const QString& title, std::function<QStri
         if (auto* button = dialog->findChild<QPushButton*>(QStringLiteral("quorvaleBusyCancel")))
             button->setEnabled(false);
     };
-    QFuture<QString> future = QtConcurrent::run(QThreadPool::globalInstance(),
-                                                      [work = std::move(work), token = stop.get_token()] { return work(token); });
+    QFuture<QString> future =
+        QtConcurrent::run(QThreadPool::globalInstance(), [work = std::move(work), token = stop.get_token()] { return work(token); });
     QFutureWatcher<QString> watcher;
     QObject::connect(&watcher, &QFutureWatcher<QString>::finished, busy, [busy] {
         busy->done = true;
@@ -181,7 +181,7 @@ QString readTail(const QString& path, qint64 maxBytes, const QString& within)
 
 void showTail(QPlainTextEdit* view, const QString& path, const QString& within)
 {
-    const QString readName = QStringLiteral("quorvaleTailRead");
+    const QString readName = QStringLiteral("quorvaleLiveLogRead");
     if (view->findChild<QFutureWatcherBase*>(readName, Qt::FindDirectChildrenOnly))
         return;
     auto* read = new QFutureWatcher<QString>(view);
