@@ -1,8 +1,10 @@
-// Updates an installed Modrinth pack instance to a version whose overrides
-// hold GUI_UPDATE_MB (default 500) MiB in files of GUI_UPDATE_FILE_MB (default
-// 4) MiB, through the staging step as a new-instance page runs it (import,
-// extraction, overrides placed, old files removed, the staged folder laid
-// over the installed one), under the heartbeat probe.
+// Updates an installed Modrinth pack instance (built as gui-pack-update) or
+// CurseForge pack instance (gui-flame-pack-update, with
+// PACK_UPDATE_CURSEFORGE) to a version whose overrides hold GUI_UPDATE_MB
+// (default 500) MiB in files of GUI_UPDATE_FILE_MB (default 4) MiB, through
+// the staging step as a new-instance page runs it (import, extraction,
+// overrides placed, old files removed, the staged folder laid over the
+// installed one), under the heartbeat probe.
 
 #include "HeartbeatProbe.h"
 
@@ -21,7 +23,7 @@ using namespace pack_fixtures;
 
 namespace {
 
-QByteArray packIndex(const QString& version)
+[[maybe_unused]] QByteArray packIndex(const QString& version)
 {
     const QJsonObject index{ { "formatVersion", 1 },
                              { "game", "minecraft" },
@@ -32,11 +34,38 @@ QByteArray packIndex(const QString& version)
     return QJsonDocument(index).toJson();
 }
 
-// A ".mrpack" whose overrides are the files below folder.
+// A CurseForge manifest listing no files, its overrides in "overrides".
+[[maybe_unused]] QByteArray packManifest(const QString& version)
+{
+    const QJsonObject loader{ { "id", "fabric-0.16.10" }, { "primary", true } };
+    const QJsonObject manifest{ { "manifestType", "minecraftModpack" },
+                                { "manifestVersion", 1 },
+                                { "name", "Bench" },
+                                { "version", version },
+                                { "author", "bench" },
+                                { "minecraft", QJsonObject{ { "version", "1.21.11" }, { "modLoaders", QJsonArray{ loader } } } },
+                                { "files", QJsonArray{} },
+                                { "overrides", "overrides" } };
+    return QJsonDocument(manifest).toJson();
+}
+
+#ifdef PACK_UPDATE_CURSEFORGE
+const char* const scenario = "flame-pack-update";
+const QString packSuffix = QStringLiteral(".zip");
+const QString indexName = QStringLiteral("manifest.json");
+QByteArray packIndexFile(const QString& version) { return packManifest(version); }
+#else
+const char* const scenario = "pack-update";
+const QString packSuffix = QStringLiteral(".mrpack");
+const QString indexName = QStringLiteral("modrinth.index.json");
+QByteArray packIndexFile(const QString& version) { return packIndex(version); }
+#endif
+
+// A pack whose overrides are the files below folder.
 bool writePack(const QString& pack, const QString& version, const QString& folder, const QStringList& files)
 {
     VRKZip::ArchiveWriter zip(pack);
-    if (!zip.open() || !zip.addFile(QStringLiteral("modrinth.index.json"), packIndex(version)))
+    if (!zip.open() || !zip.addFile(indexName, packIndexFile(version)))
         return false;
     for (const QString& file : files) {
         if (!zip.addFile(QDir(folder).filePath(file), QStringLiteral("overrides/") + file))
@@ -67,8 +96,8 @@ int main(int argc, char** argv)
             return 1;
         newFiles << name;
     }
-    const QString v1 = env.path(QStringLiteral("bench-v1.mrpack"));
-    const QString v2 = env.path(QStringLiteral("bench-v2.mrpack"));
+    const QString v1 = env.path(QStringLiteral("bench-v1") + packSuffix);
+    const QString v2 = env.path(QStringLiteral("bench-v2") + packSuffix);
     if (!writePack(v1, QStringLiteral("1"), sources + "/v1", oldFiles) ||
         !writePack(v2, QStringLiteral("2"), sources + "/v2", newFiles)) {
         std::fprintf(stderr, "cannot write the packs\n");
@@ -108,6 +137,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the update left the wrong files\n");
         return 1;
     }
-    GuiBench::printResult("pack-update", probe);
+    GuiBench::printResult(scenario, probe);
     return 0;
 }

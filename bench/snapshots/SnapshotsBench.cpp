@@ -119,8 +119,9 @@ int main(int argc, char** argv)
         const QString gameRoot = instance.gameRoot();
         // The restore's own work behind its busy window, as the studio runs it after the safety snapshot.
         return timed([&] {
-            const QString error = Quorvale::runWithProgress(nullptr, QStringLiteral("Restoring snapshot"),
-                                                            [snapshot, gameRoot] { return Quorvale::restoreSnapshotFiles(snapshot, gameRoot); });
+            const QString error = Quorvale::runBusy(nullptr, QStringLiteral("Restoring snapshot"), [snapshot, gameRoot](std::stop_token stop) {
+                return Quorvale::restoreSnapshotFiles(snapshot, gameRoot, stop);
+            });
             if (!error.isEmpty())
                 std::fprintf(stderr, "%s\n", qPrintable(error));
             return error.isEmpty();

@@ -9,6 +9,8 @@
 #include "BenchVerdict.h"
 
 #include "application/Application.h"
+#include "game/GameInstanceFactory.h"
+#include "instances/InstanceList.h"
 #include "quorvale/appearance/Appearance.h"
 #include "quorvale/appearance/AppearanceStudio.h"
 #include "quorvale/shell/MainWindow.h"
@@ -17,6 +19,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -172,7 +175,18 @@ int runRound(const char* program, const QString& data)
     app.removeEventFilter(&probe);
     if (probe.themeMs < 0)
         return 1;
-    std::printf("figures %.2f %.2f %.2f %.2f\n", probe.windowMs, probe.gridMs, probe.gridStepMs, probe.themeMs);
+    // The start reads every instance's "instance.cfg" on the GUI thread, in
+    // loadList: the same load again over the same folder, files as warm as
+    // at the start.
+    InstanceList fresh(app.settings(), app.instances()->instanceRoots());
+    fresh.setInstanceFactory(gameInstanceFactory());
+    QElapsedTimer load;
+    load.start();
+    fresh.loadList();
+    const double loadMs = load.nsecsElapsed() / 1e6;
+    if (fresh.count() != instanceCount)
+        return 1;
+    std::printf("figures %.2f %.2f %.2f %.2f %.2f\n", probe.windowMs, probe.gridMs, probe.gridStepMs, probe.themeMs, loadMs);
     std::fflush(stdout);
     return 0;
 }
@@ -207,7 +221,7 @@ int main(int argc, char** argv)
     for (const char* name : { "META", "TRANSLATION_FILES", "NEWS_RSS", "RESOURCE_BASE", "LIBRARY_BASE", "MODRINTH_API", "CURSE_FORGE_API" })
         env.insert(QStringLiteral("QUORVALELAUNCHER_URL_") + name, "http://127.0.0.1:9/");
 
-    double best[4];
+    double best[5];
     std::fill(std::begin(best), std::end(best), std::numeric_limits<double>::max());
     for (int round = 0; round <= rounds; ++round) {
         // Every round starts from the stored default colours.
@@ -225,21 +239,24 @@ int main(int argc, char** argv)
         for (const QByteArray& line : process.readAllStandardOutput().split('\n'))
             if (line.startsWith("figures "))
                 fields = line.trimmed().split(' ');
-        if (fields.size() != 5) {
+        if (fields.size() != 6) {
             std::fprintf(stderr, "round %d printed no figures\n", round);
             return 1;
         }
         // The first round warms the disk cache and the font cache.
         if (round == 0)
             continue;
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < 5; ++i)
             best[i] = std::min(best[i], fields.at(i + 1).toDouble());
     }
     std::printf("start to window paint %.0f ms, to grid paint on PROFILES %.0f ms (grid step %.1f ms, %.1f us/instance), "
-                "colour preset to next paint %.1f ms; best of %d warm runs over %d instances\n",
-                best[0], best[1], best[2], best[2] * 1000 / instanceCount, best[3], rounds, instanceCount);
+                "colour preset to next paint %.1f ms, instance list load (every instance.cfg, GUI thread) %.1f ms; "
+                "best of %d warm runs over %d instances\n",
+                best[0], best[1], best[2], best[2] * 1000 / instanceCount, best[3], best[4], rounds, instanceCount);
     bool met = true;
     met &= benchVerdict(best[1] < 500, "grid painted %.0f ms after process start (target under 500 ms)", best[1]);
     met &= benchVerdict(best[3] < 250, "colour preset to next paint %.1f ms (target under 250 ms)", best[3]);
+    // Part of the grid figure above; its own goal is that of bench/instances.
+    met &= benchVerdict(best[4] < 100, "instance list load %.1f ms of the start (target under 100 ms)", best[4]);
     return met ? 0 : 2;
 }

@@ -2,13 +2,12 @@
 
 #include "core/DeletePathTask.h"
 #include "core/FileSystem.h"
+#include "core/RunOnWorker.h"
 #include "instances/InstanceList.h"
 #include "instances/InstanceTask.h"
 #include "instances/StagingPolicy.h"
 
 #include <QDebug>
-#include <QFutureWatcher>
-#include <QtConcurrent>
 
 #include <algorithm>
 
@@ -125,20 +124,17 @@ void InstanceStaging::overrideOnWorker()
     // lays the staged files over the installed folder, then the commit
     // goes on here.
     m_backoffTimer.stop();
-    auto* watcher = new QFutureWatcher<bool>(this);
-    connect(watcher, &QFutureWatcher<bool>::finished, this, [this, watcher] {
-        watcher->deleteLater();
-        if (!isRunning())
-            return;
-        if (!watcher->result()) {
-            qWarning() << "Failed to override" << m_stagingPath << "to" << m_parent->overrideDestination(*m_child);
-            retryCommit();
-            return;
-        }
-        m_filesInPlace = true;
-        childSucceeded();
-    });
-    watcher->setFuture(QtConcurrent::run([destination, staging = m_stagingPath] { return FS::overrideFolder(destination, staging); }));
+    runOnWorker(
+        this, [destination, staging = m_stagingPath] { return FS::overrideFolder(destination, staging); },
+        [this](bool laid) {
+            if (!laid) {
+                qWarning() << "Failed to override" << m_stagingPath << "to" << m_parent->overrideDestination(*m_child);
+                retryCommit();
+                return;
+            }
+            m_filesInPlace = true;
+            childSucceeded();
+        });
 }
 
 void InstanceStaging::childFailed(const QString& reason)

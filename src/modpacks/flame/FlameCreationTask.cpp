@@ -5,6 +5,7 @@
 #include "content/worlds/World.h"
 #include "core/FileSystem.h"
 #include "core/Json.h"
+#include "core/RunOnWorker.h"
 #include "core/archives/ArchiveReader.h"
 #include "core/settings/INISettingsObject.h"
 #include "core/tasks/ConcurrentTask.h"
@@ -28,6 +29,7 @@
 #include "platforms/FlamePackIndex.h"
 #include "platforms/RecordIndex.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -48,6 +50,56 @@ QString downloadOutside(const QString& name)
 {
     return QObject::tr("The modpack is trying to download a file outside of the instance folder (%1). This is a security risk and isn't allowed.")
         .arg(name);
+}
+
+// What placing a pack's overrides came to: an error text, empty on success,
+// and whether the manifest named an overrides folder the pack lacks.
+struct PlacedOverrides {
+    QString error;
+    bool missing = false;
+};
+
+// Keeps only the manifest and the overrides of the archive in the staging
+// folder, moves the manifest aside and the overrides into the game folder,
+// and checks the links they bring. Blocking: a worker runs it.
+PlacedOverrides placeFlameOverrides(const QString& staging, const QString& overridesPath, const QString& rootPath)
+{
+    const auto fail = [](const QString& error) { return PlacedOverrides{ error, false }; };
+    const QString gameFolder = FS::combinePath(staging, rootPath);
+    // Only the manifest and the overrides come from the archive; the
+    // instance's own files (settings, components, patches, feature store)
+    // are ours. The overrides folder may sit deeper: its first part stays
+    // until it has moved, and the rest of that part goes after.
+    const QString overridesTop = QDir::cleanPath(overridesPath).section(QLatin1Char('/'), 0, 0, QString::SectionSkipEmpty);
+    if (overridesTop == QLatin1String("flame"))
+        return fail(overridesOutside(overridesPath));
+    if (!Modpacks::keepOnly(staging, { QStringLiteral("manifest.json"), overridesTop }))
+        return fail(QCoreApplication::translate("FlameCreationTask", "Could not clear the staging folder of the pack's other files."));
+    const QString flameFolder = FS::combinePath(staging, QStringLiteral("flame"));
+    const QString keptManifest = FS::combinePath(flameFolder, QStringLiteral("manifest.json"));
+    FS::ensureFilePathExists(keptManifest);
+    FS::move(FS::combinePath(staging, QStringLiteral("manifest.json")), keptManifest);
+
+    bool missing = false;
+    if (!overridesPath.isEmpty()) {
+        const QString overrides = FS::combinePath(staging, overridesPath);
+        if (!QUrl::fromLocalFile(staging).isParentOf(QUrl::fromLocalFile(overrides)) ||
+            !VRKZip::isStrictlyInside(staging, overrides) || overrides == flameFolder || QFileInfo(overrides).isSymLink())
+            return fail(overridesOutside(overridesPath));
+        if (!QFileInfo::exists(overrides)) {
+            missing = true;
+        } else {
+            writeOverrideList(QStringLiteral("overrides"), flameFolder, overrides);
+            if (!FS::move(overrides, gameFolder))
+                return fail(QCoreApplication::translate("FlameCreationTask", "Could not rename the overrides folder:\n") + overridesPath);
+            // Moving the folder changes where its relative links lead.
+            if (auto link = Modpacks::linkLeaving(gameFolder, gameFolder))
+                return fail(overridesOutside(QDir(gameFolder).relativeFilePath(*link)));
+        }
+    }
+    if (!Modpacks::keepOnly(staging, { QStringLiteral("flame"), rootPath }))
+        return fail(QCoreApplication::translate("FlameCreationTask", "Could not clear the staging folder of the pack's other files."));
+    return { QString(), missing };
 }
 
 // The made-up pack creator handle whose packs get the "steve" icon.
@@ -240,53 +292,30 @@ void FlameCreationTask::buildInstance()
             return;
         }
     }
-    // Only the manifest and the overrides come from the archive; the
-    // instance's own files (settings, components, patches, feature store)
-    // are ours. The overrides folder may sit deeper: its first part stays
-    // until it has moved, and the rest of that part goes after.
-    const QString overridesTop = QDir::cleanPath(m_manifest.overrides).section(QLatin1Char('/'), 0, 0, QString::SectionSkipEmpty);
-    if (overridesTop == QLatin1String("flame")) {
-        emitFailed(overridesOutside(m_manifest.overrides));
-        return;
-    }
-    if (!Modpacks::keepOnly(stagingPath(), { QStringLiteral("manifest.json"), overridesTop })) {
-        emitFailed(tr("Could not clear the staging folder of the pack's other files."));
-        return;
-    }
-    const QString flameFolder = FS::combinePath(stagingPath(), QStringLiteral("flame"));
-    const QString keptManifest = FS::combinePath(flameFolder, QStringLiteral("manifest.json"));
-    FS::ensureFilePathExists(keptManifest);
-    FS::move(FS::combinePath(stagingPath(), QStringLiteral("manifest.json")), keptManifest);
-
-    if (!m_manifest.overrides.isEmpty()) {
-        const QString overrides = FS::combinePath(stagingPath(), m_manifest.overrides);
-        if (!QUrl::fromLocalFile(stagingPath()).isParentOf(QUrl::fromLocalFile(overrides)) ||
-            !VRKZip::isStrictlyInside(stagingPath(), overrides) || overrides == flameFolder ||
-            QFileInfo(overrides).isSymLink()) {
-            emitFailed(overridesOutside(m_manifest.overrides));
-            return;
-        }
-        if (!QFileInfo::exists(overrides)) {
-            logWarning(tr("The specified overrides folder (%1) is missing. Maybe the modpack was already used before?")
-                           .arg(m_manifest.overrides));
-        } else {
-            writeOverrideList(QStringLiteral("overrides"), flameFolder, overrides);
-            if (!FS::move(overrides, gameFolder())) {
-                emitFailed(tr("Could not rename the overrides folder:\n") + m_manifest.overrides);
+    // The overrides of a large pack take a while to list, move and check;
+    // an abort would delete the staging folder under the worker's feet.
+    setAbortable(false);
+    runOnWorker(
+        this,
+        [staging = stagingPath(), overrides = m_manifest.overrides, root = m_rootPath] {
+            return placeFlameOverrides(staging, overrides, root);
+        },
+        [this](const PlacedOverrides& placed) {
+            setAbortable(true);
+            if (!placed.error.isEmpty()) {
+                emitFailed(placed.error);
                 return;
             }
-            // Moving the folder changes where its relative links lead.
-            if (auto link = Modpacks::linkLeaving(gameFolder(), gameFolder())) {
-                emitFailed(overridesOutside(QDir(gameFolder()).relativeFilePath(*link)));
-                return;
+            if (placed.missing) {
+                logWarning(tr("The specified overrides folder (%1) is missing. Maybe the modpack was already used before?")
+                               .arg(m_manifest.overrides));
             }
-        }
-    }
-    if (!Modpacks::keepOnly(stagingPath(), { QStringLiteral("flame"), m_rootPath })) {
-        emitFailed(tr("Could not clear the staging folder of the pack's other files."));
-        return;
-    }
+            confirmPlacedFiles();
+        });
+}
 
+void FlameCreationTask::confirmPlacedFiles()
+{
     QPointer<FlameCreationTask> self(this);
     confirmUntrustedFiles([self](bool ok) {
         if (!self)
@@ -741,10 +770,17 @@ void FlameCreationTask::replaceOldFiles()
         setAbortable(false);
         setStatus(tr("Removing old conflicting files..."));
         qDebug() << "Removing old files";
-        if (!Modpacks::removeFilesInside(m_existingGameRoot, filesToRemove())) {
-            emitFailed(tr("Failed to remove old conflicting files."));
-            return;
-        }
+        // Hundreds of files of the old version go: on a worker.
+        runOnWorker(
+            this, [root = m_existingGameRoot, files = filesToRemove()] { return Modpacks::removeFilesInside(root, files); },
+            [this](bool removed) {
+                if (!removed) {
+                    emitFailed(tr("Failed to remove old conflicting files."));
+                    return;
+                }
+                downloadGameFiles(m_createdInstance.get());
+            });
+        return;
     }
     downloadGameFiles(m_createdInstance.get());
 }

@@ -48,7 +48,9 @@ private:
     // Removes the files the old version left, then downloads the game files.
     void replaceOldFiles();
     void readFetchedOldFiles(QByteArray* reply, const QStringList& ids, BaseInstance* existing);
+    // Puts the overrides in place on a worker, then confirmPlacedFiles.
     void buildInstance();
+    void confirmPlacedFiles();
     void buildComponents();
     void finishBuild(const QString& loaderVersion);
     // The loader version to install, given to `done`; fails the task and

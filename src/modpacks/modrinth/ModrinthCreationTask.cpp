@@ -4,6 +4,7 @@
 #include "content/Mod.h"
 #include "content/EnsureMetadataTask.h"
 #include "core/FileSystem.h"
+#include "core/RunOnWorker.h"
 #include "core/archives/ArchiveReader.h"
 #include "core/settings/INISettingsObject.h"
 #include "game/MinecraftInstance.h"
@@ -26,9 +27,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QSet>
-#include <QtConcurrent>
 
 namespace {
 
@@ -280,18 +279,15 @@ void ModrinthCreationTask::buildInstance()
 void ModrinthCreationTask::placeFiles()
 {
     // The overrides of a large pack take a while to list, copy and check.
-    auto* watcher = new QFutureWatcher<QString>(this);
-    connect(watcher, &QFutureWatcher<QString>::finished, this, [this, watcher] {
-        watcher->deleteLater();
-        if (!isRunning())
-            return;
-        if (const QString error = watcher->result(); !error.isEmpty()) {
-            emitFailed(error);
-            return;
-        }
-        confirmPlacedFiles();
-    });
-    watcher->setFuture(QtConcurrent::run(placeModrinthOverrides, stagingPath(), m_rootPath));
+    runOnWorker(
+        this, [staging = stagingPath(), root = m_rootPath] { return placeModrinthOverrides(staging, root); },
+        [this](const QString& error) {
+            if (!error.isEmpty()) {
+                emitFailed(error);
+                return;
+            }
+            confirmPlacedFiles();
+        });
 }
 
 void ModrinthCreationTask::confirmPlacedFiles()
@@ -459,19 +455,16 @@ void ModrinthCreationTask::replaceOldFiles()
         setStatus(tr("Removing old conflicting files..."));
         qDebug() << "Removing old files";
         // Hundreds of files of the old version go: on a worker.
-        auto* watcher = new QFutureWatcher<bool>(this);
-        connect(watcher, &QFutureWatcher<bool>::finished, this, [this, watcher] {
-            watcher->deleteLater();
-            if (!isRunning())
-                return;
-            if (!watcher->result()) {
-                emitFailed(tr("Failed to remove old conflicting files."));
-                return;
-            }
-            removeRecordsOfRemovedMods();
-            downloadGameFiles(m_createdInstance.get());
-        });
-        watcher->setFuture(QtConcurrent::run(Modpacks::removeFilesInside, m_existingGameRoot, filesToRemove()));
+        runOnWorker(
+            this, [root = m_existingGameRoot, files = filesToRemove()] { return Modpacks::removeFilesInside(root, files); },
+            [this](bool removed) {
+                if (!removed) {
+                    emitFailed(tr("Failed to remove old conflicting files."));
+                    return;
+                }
+                removeRecordsOfRemovedMods();
+                downloadGameFiles(m_createdInstance.get());
+            });
         return;
     }
     downloadGameFiles(m_createdInstance.get());

@@ -108,7 +108,12 @@ QStringList listSnapshots(const QString& backupsDir)
     return names;
 }
 
-QString copyDirectory(const QString& source, const QString& target)
+QString copyCancelled()
+{
+    return QStringLiteral("Cancelled.");
+}
+
+QString copyDirectory(const QString& source, const QString& target, std::stop_token stop)
 {
     const QFileInfo sourceInfo(source);
     if (!sourceInfo.isDir())
@@ -121,11 +126,13 @@ QString copyDirectory(const QString& source, const QString& target)
     const QFileInfoList entries =
         dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
     for (const QFileInfo& entry : entries) {
+        if (stop.stop_requested())
+            return copyCancelled();
         const QString to = target + QLatin1Char('/') + entry.fileName();
         if (isLink(entry))
             return QStringLiteral("Symbolic links are not included in snapshots: ") + entry.fileName();
         if (entry.isDir()) {
-            if (const QString error = copyDirectory(entry.filePath(), to); !error.isEmpty())
+            if (const QString error = copyDirectory(entry.filePath(), to, stop); !error.isEmpty())
                 return error;
         } else if (!copyFile(entry.filePath(), to)) {
             return QStringLiteral("Cannot copy ") + entry.fileName();
@@ -148,7 +155,7 @@ void removeAbandonedSnapshots(const QString& backupsDir)
     }
 }
 
-QString createSnapshot(const QString& gameRoot, const QString& backupsDir)
+QString createSnapshot(const QString& gameRoot, const QString& backupsDir, std::stop_token stop)
 {
     // Snapshots run one at a time behind the application-modal busy window,
     // so a ".partial" folder without its manifest is one a kill cut short.
@@ -166,10 +173,12 @@ QString createSnapshot(const QString& gameRoot, const QString& backupsDir)
         if (!source.exists())
             continue;
         QString error;
-        if (isLink(source))
+        if (stop.stop_requested())
+            error = copyCancelled();
+        else if (isLink(source))
             error = QStringLiteral("Snapshot entry is a symbolic link: ") + entry;
         else if (source.isDir())
-            error = copyDirectory(source.filePath(), destination);
+            error = copyDirectory(source.filePath(), destination, stop);
         else if (!copyFile(source.filePath(), destination))
             error = QStringLiteral("Cannot copy ") + entry;
         if (!error.isEmpty()) {

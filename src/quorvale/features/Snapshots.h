@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <stop_token>
+
 // Snapshots of the player's own state in an instance's game folder ("saves",
 // "config", "mods", "options.txt", "servers.dat"), one folder per snapshot in
 // the instance's ".quorvale/backups" with its manifest "snapshot.json". A
@@ -13,8 +15,10 @@
 namespace Quorvale {
 
 // Empty on success, else the reason. Removes the ".partial" folders that
-// snapshots cut short (killed before their manifest) left behind first.
-QString createSnapshot(const QString& gameRoot, const QString& backupsDir);
+// snapshots cut short (killed before their manifest) left behind first. A
+// stop requested through stop ends it between files with copyCancelled()
+// and its ".partial" folder removed.
+QString createSnapshot(const QString& gameRoot, const QString& backupsDir, std::stop_token stop = {});
 
 // Removes the backups folder's ".partial" folders that hold no manifest:
 // snapshots that never finished copying. Links are never followed; a
@@ -22,8 +26,12 @@ QString createSnapshot(const QString& gameRoot, const QString& backupsDir);
 void removeAbandonedSnapshots(const QString& backupsDir);
 
 // Copies the folder tree; links anywhere refuse the copy. Empty on success,
-// else the reason; what was copied before an error stays.
-QString copyDirectory(const QString& source, const QString& target);
+// else the reason; what was copied before an error stays. A stop requested
+// through stop ends it before the next entry with copyCancelled().
+QString copyDirectory(const QString& source, const QString& target, std::stop_token stop = {});
+
+// The reason a copy gives when it was asked to stop: "Cancelled.".
+QString copyCancelled();
 
 // The names of the backups folder's sub-folders that hold "snapshot.json",
 // newest first.

@@ -8,16 +8,11 @@
 #include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
-#include <QFuture>
-#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPushButton>
-#include <QThreadPool>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <fts.h>
 #include <sys/stat.h>
@@ -88,35 +83,6 @@ bool requireStopped(QWidget* parent, MinecraftInstance* instance)
         return true;
     report(parent, QStringLiteral("Stop Minecraft first"), QStringLiteral("This operation requires a stopped instance."));
     return false;
-}
-
-QString runBusy(QWidget* parent, const QString& title, std::function<QString()> work, bool* cancelled)
-{
-    ToolDialog dialog(parent, title);
-    dialog.setObjectName(QStringLiteral("quorvaleBusy"));
-    dialog.resize(560, 180);
-    dialog.setWindowFlag(Qt::WindowCloseButtonHint, false);
-    auto* bar = new QProgressBar(&dialog);
-    bar->setRange(0, 0);
-    bar->setAccessibleName(title);
-    dialog.layout->addWidget(bar);
-    // Cancel and Escape close the window at once; the work ends unseen.
-    dialog.addButton(QStringLiteral("CANCEL"), [&dialog] { dialog.reject(); })
-        ->setObjectName(QStringLiteral("quorvaleBusyCancel"));
-
-    const QFuture<QString> future = QtConcurrent::run(QThreadPool::globalInstance(), std::move(work));
-    QFutureWatcher<QString> watcher;
-    QObject::connect(&watcher, &QFutureWatcher<QString>::finished, &dialog, [&dialog] { dialog.accept(); });
-    watcher.setFuture(future);
-    const bool ended = dialog.exec() == QDialog::Accepted || future.isFinished();
-    if (cancelled)
-        *cancelled = !ended;
-    return ended ? future.result() : QString();
-}
-
-QString readTail(const QString& path, qint64 maxBytes, const QString& within)
-{
-    return QString::fromUtf8(FS::readRegularFileTail(path, maxBytes, within));
 }
 
 qint64 folderSize(const QString& path)

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "quorvale/tools/ToolRunner.h"
+
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <optional>
 
 class MinecraftInstance;
@@ -39,18 +40,8 @@ std::optional<QString> askText(QWidget* parent, const QString& title, const QStr
 // "Stop Minecraft first" and returns false.
 bool requireStopped(QWidget* parent, MinecraftInstance* instance);
 
-// Runs work on the global thread pool behind a modal busy window and returns
-// its text. The window's CANCEL (or Escape) returns at once with a null text
-// and *cancelled set (when given); the work then runs to its end unseen and
-// its text is dropped, so it must own what it touches (capture by value, or
-// shared state), never a caller's locals. The work must not touch widgets.
-QString runBusy(QWidget* parent, const QString& title, std::function<QString()> work, bool* cancelled = nullptr);
-
-// The last maxBytes of a regular file decoded as UTF-8 (the whole file when
-// shorter); empty when it cannot be opened or is no regular file (a FIFO or a
-// device never blocks nor floods the reader), and, with within given, when a
-// link leads out of that folder. Blocking on slow disks: call from a worker.
-QString readTail(const QString& path, qint64 maxBytes, const QString& within = {});
+// runBusy and readTail are the busy-window kit of the instance tools
+// (quorvale/tools/ToolRunner.h), which every tool page shares.
 
 // The bytes of all regular files below path, hidden ones included; symbolic
 // links are neither counted nor followed. 0 for a missing folder.

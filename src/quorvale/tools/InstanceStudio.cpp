@@ -14,21 +14,17 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDialog>
-#include <QFutureWatcher>
 #include <QImageReader>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QSettings>
 #include <QSlider>
 #include <QTabWidget>
-#include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <memory>
@@ -65,23 +61,6 @@ QLabel* addNote(QVBoxLayout* layout, const QString& text)
     label->setWordWrap(true);
     layout->addWidget(label);
     return label;
-}
-
-// Read on a worker, one read at a time; a view gone by then drops the text.
-void showLogTail(QPlainTextEdit* view, const QString& path, const QString& within)
-{
-    const QString readName = QStringLiteral("quorvaleLiveLogRead");
-    if (view->findChild<QFutureWatcherBase*>(readName, Qt::FindDirectChildrenOnly))
-        return;
-    auto* read = new QFutureWatcher<QString>(view);
-    read->setObjectName(readName);
-    QObject::connect(read, &QFutureWatcher<QString>::finished, view, [view, read] {
-        view->setPlainText(read->result());
-        view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
-        read->setObjectName(QString());
-        read->deleteLater();
-    });
-    read->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [path, within] { return readLogTail(path, within); }));
 }
 
 }  // namespace
@@ -204,7 +183,7 @@ QDialog* buildInstanceTools(QWidget* parent, MinecraftInstance* instance, const 
     logView->setReadOnly(true);
     logLayout->addWidget(logView, 1);
     const QString instanceRoot = instance->instanceRoot();
-    showLogTail(logView, latestLog, instanceRoot);
+    showTail(logView, latestLog, instanceRoot);
     QObject::connect(addButton(logLayout, QStringLiteral("ANALYZE LAST FAILURE"), QStringLiteral("quorvaleAnalyzeFailure")),
                      &QPushButton::clicked, studio,
                      [studio, instance] { showLaunchRecovery(studio, instance, QStringLiteral("Last launch diagnostics")); });
@@ -218,7 +197,7 @@ QDialog* buildInstanceTools(QWidget* parent, MinecraftInstance* instance, const 
     logTimer->setInterval(2000);
     QObject::connect(logTimer, &QTimer::timeout, logView, [tabs, logPage, logView, latestLog, instanceRoot] {
         if (tabs->currentWidget() == logPage)
-            showLogTail(logView, latestLog, instanceRoot);
+            showTail(logView, latestLog, instanceRoot);
     });
     logTimer->start();
 

@@ -40,12 +40,12 @@ const Signature kSignatures[] = {
 QString launchRecoveryLog(MinecraftInstance* instance)
 {
     const QString root = instance->instanceRoot();
-    const QString failure = readLogTail(root + QStringLiteral("/.quorvale/last-launch.log"), root);
+    const QString failure = readTail(root + QStringLiteral("/.quorvale/last-launch.log"), logTailBytes, root);
     if (!failure.isEmpty())
         return failure;
     const QString game = instance->gameRoot();
-    return readLogTail(game + QStringLiteral("/logs/latest.log"), root) + QLatin1Char('\n') +
-           readLogTail(game + QStringLiteral("/logs/stderr_stream.log"), root);
+    return readTail(game + QStringLiteral("/logs/latest.log"), logTailBytes, root) + QLatin1Char('\n') +
+           readTail(game + QStringLiteral("/logs/stderr_stream.log"), logTailBytes, root);
 }
 
 QString launchRecoveryAdvice(const QString& logText)

@@ -71,23 +71,32 @@ void saveProfile(QWidget* parent, MinecraftInstance* instance, const QString& fo
         return;
     }
     const QString gameRoot = instance->gameRoot();
-    const QString error = runWithProgress(parent, QStringLiteral("Saving PvP profile"),
-                                          [gameRoot, profileDir] { return saveProfileFiles(gameRoot, profileDir); });
-    if (!error.isEmpty())
+    bool cancelled = false;
+    const QString error = runBusy(
+        parent, QStringLiteral("Saving PvP profile"),
+        [gameRoot, profileDir](std::stop_token stop) { return saveProfileFiles(gameRoot, profileDir, stop); }, &cancelled);
+    // A cancelled save leaves nothing behind to report.
+    if (!error.isEmpty() && !cancelled)
         showSummary(parent, QStringLiteral("Profile save failed"), error);
     refreshProfileList(list, folder);
 }
 
-QString saveProfileFiles(const QString& gameRoot, const QString& profileDir)
+QString saveProfileFiles(const QString& gameRoot, const QString& profileDir, std::stop_token stop)
 {
     QDir().mkpath(profileDir);
-    const QFileInfo options(gameRoot + QStringLiteral("/options.txt"));
-    if (options.exists() && !QFile::copy(options.filePath(), profileDir + QStringLiteral("/options.txt")))
-        return QStringLiteral("Cannot save options.");
-    const QFileInfo config(gameRoot + QStringLiteral("/config"));
-    if (isLink(config) || config.isDir())
-        return copyDirectory(config.filePath(), profileDir + QStringLiteral("/config"));
-    return {};
+    const QString error = [&]() -> QString {
+        const QFileInfo options(gameRoot + QStringLiteral("/options.txt"));
+        if (options.exists() && !QFile::copy(options.filePath(), profileDir + QStringLiteral("/options.txt")))
+            return QStringLiteral("Cannot save options.");
+        const QFileInfo config(gameRoot + QStringLiteral("/config"));
+        if (isLink(config) || config.isDir())
+            return copyDirectory(config.filePath(), profileDir + QStringLiteral("/config"), stop);
+        return {};
+    }();
+    // The folder is new: a half-written profile would be listed as one.
+    if (!error.isEmpty())
+        QDir(profileDir).removeRecursively();
+    return error;
 }
 
 void applySelectedProfile(QWidget* parent, MinecraftInstance* instance, QListWidget* list, const QString& folder)
@@ -98,15 +107,16 @@ void applySelectedProfile(QWidget* parent, MinecraftInstance* instance, QListWid
         return;
     const QString profileDir = folder + QLatin1Char('/') + list->currentItem()->text();
     const QString gameRoot = instance->gameRoot();
-    const QString error = runWithProgress(parent, QStringLiteral("Applying profile"),
-                                          [profileDir, gameRoot] { return applyProfileFiles(profileDir, gameRoot); });
+    const QString error =
+        runBusy(parent, QStringLiteral("Applying profile"),
+                [profileDir, gameRoot](std::stop_token stop) { return applyProfileFiles(profileDir, gameRoot, stop); });
     if (!error.isEmpty())
         showSummary(parent, QStringLiteral("Profile failed"), error);
     else
         showSummary(parent, QStringLiteral("Profile applied"), QStringLiteral("Settings are ready for your next launch."));
 }
 
-QString applyProfileFiles(const QString& profileDir, const QString& gameRoot)
+QString applyProfileFiles(const QString& profileDir, const QString& gameRoot, std::stop_token stop)
 {
     const QString sourceOptions = profileDir + QStringLiteral("/options.txt");
     if (QFileInfo::exists(sourceOptions)) {
@@ -130,8 +140,11 @@ QString applyProfileFiles(const QString& profileDir, const QString& gameRoot)
         const QString staging = gameRoot + QStringLiteral("/config.quorvale-profile");
         if (QFileInfo(staging).exists() || QFileInfo(staging).isSymLink())
             return QStringLiteral("A profile staging folder already exists.");
-        if (const QString error = copyDirectory(sourceConfig.filePath(), staging); !error.isEmpty())
+        if (const QString error = copyDirectory(sourceConfig.filePath(), staging, stop); !error.isEmpty()) {
+            // Left behind, the staging copy would refuse every later apply.
+            QDir(staging).removeRecursively();
             return error;
+        }
         const QString target = gameRoot + QStringLiteral("/config");
         const QFileInfo targetInfo(target);
         if (isLink(targetInfo))
@@ -157,7 +170,8 @@ void importFrameTimeFile(QWidget* parent, MinecraftInstance* instance, QPlainTex
     enum class Outcome { Ignored, TooFew, Summarised };
     auto outcome = std::make_shared<Outcome>(Outcome::Ignored);
     auto stats = std::make_shared<FrameTimeStats>();
-    runWithProgress(parent, QStringLiteral("Reading frame times"), [path, outcome, stats] {
+    bool cancelled = false;
+    runBusy(parent, QStringLiteral("Reading frame times"), [path, outcome, stats] {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly) || file.size() > kCaptureLimit)
             return QString();
@@ -175,8 +189,9 @@ void importFrameTimeFile(QWidget* parent, MinecraftInstance* instance, QPlainTex
         *stats = reader.result();
         *outcome = stats->valid ? Outcome::Summarised : Outcome::TooFew;
         return QString();
-    });
-    if (*outcome == Outcome::Ignored)
+    }, &cancelled);
+    // Cancelled, the read may still be filling what it shares.
+    if (cancelled || *outcome == Outcome::Ignored)
         return;
     if (*outcome == Outcome::TooFew) {
         view->setPlainText(QStringLiteral("Need at least 100 positive samples and a frametime_ms column."));
@@ -203,7 +218,7 @@ void importFrameTimes(QWidget* parent, MinecraftInstance* instance, QPlainTextEd
 
 void loadBenchmarkResults(MinecraftInstance* instance, QPlainTextEdit* view)
 {
-    view->setPlainText(readLogTail(instance->instanceRoot() + QStringLiteral("/.quorvale/benchmarks.txt"), instance->instanceRoot()));
+    showTail(view, instance->instanceRoot() + QStringLiteral("/.quorvale/benchmarks.txt"), instance->instanceRoot());
 }
 
 }  // namespace Quorvale

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <stop_token>
+
 class MinecraftInstance;
 class QListWidget;
 class QPlainTextEdit;
@@ -28,8 +30,8 @@ void saveProfile(QWidget* parent, MinecraftInstance* instance, const QString& fo
 void applySelectedProfile(QWidget* parent, MinecraftInstance* instance, QListWidget* list, const QString& folder);
 
 // The worker jobs of the two above; empty on success, else the reason.
-QString saveProfileFiles(const QString& gameRoot, const QString& profileDir);
-QString applyProfileFiles(const QString& profileDir, const QString& gameRoot);
+QString saveProfileFiles(const QString& gameRoot, const QString& profileDir, std::stop_token stop = {});
+QString applyProfileFiles(const QString& profileDir, const QString& gameRoot, std::stop_token stop = {});
 
 // The results file record of one capture.
 QString benchmarkRecord(const QString& fileName, const FrameTimeStats& stats);
@@ -41,7 +43,7 @@ void importFrameTimeFile(QWidget* parent, MinecraftInstance* instance, QPlainTex
 // Asks for a capture and imports it.
 void importFrameTimes(QWidget* parent, MinecraftInstance* instance, QPlainTextEdit* view);
 
-// Shows the end of the instance's "benchmarks.txt".
+// Shows the end of the instance's "benchmarks.txt", read on a worker.
 void loadBenchmarkResults(MinecraftInstance* instance, QPlainTextEdit* view);
 
 }  // namespace Quorvale

@@ -74,8 +74,13 @@ bool backupInstance(QWidget* parent, MinecraftInstance* instance)
     }
     const QString gameRoot = instance->gameRoot();
     const QString backups = backupsFolder(instance);
-    const QString error = runWithProgress(parent, QStringLiteral("Backing up worlds, mods and settings"),
-                                          [gameRoot, backups] { return createSnapshot(gameRoot, backups); });
+    bool cancelled = false;
+    const QString error = runBusy(
+        parent, QStringLiteral("Backing up worlds, mods and settings"),
+        [gameRoot, backups](std::stop_token stop) { return createSnapshot(gameRoot, backups, stop); }, &cancelled);
+    // A snapshot the user stopped is no failure to report; what needed it stops too.
+    if (cancelled && !error.isEmpty())
+        return false;
     if (!error.isEmpty()) {
         showSummary(parent, QStringLiteral("Backup failed"), error);
         return false;
@@ -109,7 +114,7 @@ void restoreSelectedSnapshot(QListWidget* list, MinecraftInstance* instance, QWi
     const QString gameRoot = instance->gameRoot();
     const QString backups = backupsFolder(instance);
     const QString snapshot = list->currentItem()->text();
-    const QString error = runWithProgress(parent, QStringLiteral("Restoring snapshot"), [=] {
+    const QString error = runBusy(parent, QStringLiteral("Restoring snapshot"), [=](std::stop_token stop) {
         // The safety snapshot is the one that was not listed before it.
         QString safety;
         for (const QString& name : listSnapshots(backups)) {
@@ -121,7 +126,7 @@ void restoreSelectedSnapshot(QListWidget* list, MinecraftInstance* instance, QWi
         const QJsonObject note{ { QStringLiteral("snapshot"), snapshot }, { QStringLiteral("safety"), safety } };
         if (const auto written = FS::write(backups + QLatin1Char('/') + kPendingFile, QJsonDocument(note).toJson()); !written)
             return written.error();
-        const QString failure = restoreSnapshotFiles(snapshotDir, gameRoot);
+        const QString failure = restoreSnapshotFiles(snapshotDir, gameRoot, stop);
         if (failure.isEmpty())
             QFile::remove(backups + QLatin1Char('/') + kPendingFile);
         return failure;
@@ -159,8 +164,8 @@ bool resumePendingRestore(QWidget* parent, MinecraftInstance* instance, bool rol
         return false;
     }
     const QString gameRoot = instance->gameRoot();
-    const QString error = runWithProgress(parent, QStringLiteral("Restoring snapshot"), [=] {
-        const QString failure = restoreSnapshotFiles(snapshotDir, gameRoot);
+    const QString error = runBusy(parent, QStringLiteral("Restoring snapshot"), [=](std::stop_token stop) {
+        const QString failure = restoreSnapshotFiles(snapshotDir, gameRoot, stop);
         if (failure.isEmpty())
             QFile::remove(backups + QLatin1Char('/') + kPendingFile);
         return failure;
@@ -194,7 +199,7 @@ void removeAsideLater(const QString& backupsDir)
 
 }  // namespace
 
-QString restoreSnapshotFiles(const QString& snapshotDir, const QString& gameRoot)
+QString restoreSnapshotFiles(const QString& snapshotDir, const QString& gameRoot, std::stop_token stop)
 {
     // Replaced items are moved beside the snapshots (same disk, not in the
     // game folder) and removed once the restore is done.
@@ -222,6 +227,10 @@ QString restoreSnapshotFiles(const QString& snapshotDir, const QString& gameRoot
     };
     const QString error = [&]() -> QString {
         for (const char* itemName : kItems) {
+            // Stopped between items, the ones before stay restored and the
+            // pending note offers the rest again.
+            if (stop.stop_requested())
+                return copyCancelled();
             const QString item = QString::fromLatin1(itemName);
             const QFileInfo source(snapshotDir + QLatin1Char('/') + item);
             const QString target = gameRoot + QLatin1Char('/') + item;
@@ -241,8 +250,12 @@ QString restoreSnapshotFiles(const QString& snapshotDir, const QString& gameRoot
             if (stagingInfo.exists() || stagingInfo.isSymLink())
                 return QStringLiteral("A prior restore staging path exists: ") + staging;
             if (source.isDir()) {
-                if (const QString copyError = copyDirectory(source.filePath(), staging); !copyError.isEmpty())
+                if (const QString copyError = copyDirectory(source.filePath(), staging, stop); !copyError.isEmpty()) {
+                    // A staging copy left behind would block the next restore of the item.
+                    if (stop.stop_requested())
+                        removeItem(staging);
                     return copyError;
+                }
             } else if (!QFile::copy(source.filePath(), staging)) {
                 return QStringLiteral("Cannot stage ") + item;
             }

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <optional>
+#include <stop_token>
 
 class MinecraftInstance;
 class QListWidget;
@@ -15,7 +16,8 @@ namespace Quorvale {
 QString backupsFolder(MinecraftInstance* instance);
 
 // Takes one snapshot of a stopped instance behind the busy window; true when
-// one was written. Failures are shown in the summary window.
+// one was written. Failures are shown in the summary window; a snapshot the
+// user cancelled shows nothing more.
 bool backupInstance(QWidget* parent, MinecraftInstance* instance);
 
 // Fills the list with the instance's snapshot folder names, newest first.
@@ -29,8 +31,10 @@ void restoreSelectedSnapshot(QListWidget* list, MinecraftInstance* instance, QWi
 
 // The file restore of a snapshot folder into a game folder, item by item;
 // empty on success, else the first failure. Staging paths that a restore cut
-// short left behind are removed first. Blocking: run on a worker.
-QString restoreSnapshotFiles(const QString& snapshotDir, const QString& gameRoot);
+// short left behind are removed first. A stop requested through stop ends it
+// before the next item, or in an item's copy with its staging copy removed,
+// with copyCancelled(). Blocking: run on a worker.
+QString restoreSnapshotFiles(const QString& snapshotDir, const QString& gameRoot, std::stop_token stop = {});
 
 // A restore that began and has not succeeded: the snapshot it restores and
 // the safety snapshot taken just before it (empty when unknown).

@@ -3,21 +3,36 @@
 #include <QString>
 
 #include <functional>
+#include <stop_token>
 
 class QDialog;
+class QPlainTextEdit;
 class QWidget;
 
 namespace Quorvale {
 
-// Runs work (returning an error text, empty on success) on the global thread
-// pool behind an application-modal busy window titled "Quorvale / <message>".
-// The window refuses Escape and its close button until the work is done; the
-// result is read from the watcher once the work has finished.
-QString runWithProgress(QWidget* parent, const QString& message, std::function<QString()> work);
+// The busy-window kit every instance tool and studio tool runs its blocking
+// work with. The work runs on the global thread pool behind an
+// application-modal busy window titled "Quorvale / <title>" with a CANCEL
+// button; it must not touch widgets.
+
+// Work that cannot stop part-way (a read, a probe): CANCEL or Escape returns
+// at once with a null text and *cancelled set (when given); the work then
+// runs to its end unseen and its text is dropped, so it must own what it
+// touches (capture by value, or shared state), never a caller's locals.
+QString runBusy(QWidget* parent, const QString& title, std::function<QString()> work, bool* cancelled = nullptr);
+
+// Work that changes files and stops when asked: CANCEL or Escape requests the
+// stop through the token and the window stays until the work has returned,
+// so nothing runs on once the call is back. Returns the work's text;
+// *cancelled (when given) tells whether the stop was requested.
+QString runBusy(QWidget* parent, const QString& title, std::function<QString(std::stop_token)> work,
+                bool* cancelled = nullptr);
 
 // The busy window alone, built but not shown; the caller owns it. A
 // cancellable one has a CANCEL button and takes Escape and its close button,
-// each rejecting it; the caller then stops its work.
+// each rejecting it; the caller then stops its work. One that is not refuses
+// them until the caller accepts it.
 QDialog* buildBusyWindow(QWidget* parent, const QString& message, bool cancellable = false);
 
 // The modal result window; title and message are shown as plain text.
@@ -25,9 +40,18 @@ void showSummary(QWidget* parent, const QString& title, const QString& message);
 // The same window, built but not shown; the caller owns it.
 QDialog* buildSummary(QWidget* parent, const QString& title, const QString& message);
 
-// The last 256 KiB of a regular text file as UTF-8; empty when it cannot be
-// read or is no regular file, and, with within given, when a link leads out
-// of that folder.
-QString readLogTail(const QString& path, const QString& within = {});
+// How much of a log a log view shows: its last 256 KiB.
+inline constexpr qint64 logTailBytes = 262144;
+
+// The last maxBytes of a regular file decoded as UTF-8 (the whole file when
+// shorter); empty when it cannot be opened or is no regular file (a FIFO or a
+// device never blocks nor floods the reader), and, with within given, when a
+// link leads out of that folder. Blocking on slow disks: call from a worker.
+QString readTail(const QString& path, qint64 maxBytes, const QString& within = {});
+
+// Fills view with the last logTailBytes of path, read on a worker, and
+// scrolls to its end; one read per view at a time, and a view gone by then
+// drops the text.
+void showTail(QPlainTextEdit* view, const QString& path, const QString& within = {});
 
 }  // namespace Quorvale

@@ -140,6 +140,17 @@ private slots:
         QVERIFY(Quorvale::listSnapshots(m_dir.filePath("missing")).isEmpty());
     }
 
+    // Asked to stop, a snapshot ends between files and leaves nothing.
+    void stoppedSnapshotLeavesNothing()
+    {
+        QVERIFY(TestFiles::write(game() + "/saves/World/level.dat", "level"));
+        QVERIFY(TestFiles::write(game() + "/options.txt", "fov:70"));
+        std::stop_source stop;
+        stop.request_stop();
+        QCOMPARE(Quorvale::createSnapshot(game(), backups(), stop.get_token()), Quorvale::copyCancelled());
+        QVERIFY(QDir(backups()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    }
+
     void copyDirectoryRefusesAnExistingFile()
     {
         QVERIFY(TestFiles::write(m_dir.filePath("from/a"), "new"));

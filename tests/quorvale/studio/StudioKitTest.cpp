@@ -18,6 +18,7 @@
 #include <memory>
 
 using namespace Quorvale::Studio;
+using Quorvale::runBusy;
 using studiofixtures::DialogRecorder;
 
 class StudioKitTest : public QObject {
@@ -215,8 +216,8 @@ private slots:
         QFETCH(QString, text);
         QTemporaryDir root;
         QVERIFY(TestFiles::write(root.filePath("latest.log"), "0123456789abcdefghij"));
-        QCOMPARE(Quorvale::Studio::readTail(root.filePath("latest.log"), maxBytes), text);
-        QCOMPARE(Quorvale::Studio::readTail(root.filePath("missing.log"), maxBytes), QString());
+        QCOMPARE(Quorvale::readTail(root.filePath("latest.log"), maxBytes), text);
+        QCOMPARE(Quorvale::readTail(root.filePath("missing.log"), maxBytes), QString());
     }
 
     void readTailCutInsideACharacter()
@@ -224,7 +225,7 @@ private slots:
         QTemporaryDir root;
         QVERIFY(TestFiles::write(root.filePath("a.log"), QString("ab\u00e9cd").toUtf8()));
         // The cut falls inside the two bytes of the accented letter.
-        QCOMPARE(Quorvale::Studio::readTail(root.filePath("a.log"), 3), QString("\uFFFDcd"));
+        QCOMPARE(Quorvale::readTail(root.filePath("a.log"), 3), QString("\uFFFDcd"));
     }
 
     // Each reader gives what it gives for a missing file when its file is a

@@ -183,8 +183,10 @@ private slots:
         QVERIFY(TestFiles::write(root.path() + "/run.csv", csv));
         QVERIFY(TestFiles::write(root.path() + "/short.csv", "frametime_ms\n16\n"));
         QPlainTextEdit view;
+        view.setPlainText("before");
+        // Read on a worker: the text comes with a later turn of the event loop.
         Quorvale::loadBenchmarkResults(fixture.instance.get(), &view);
-        QCOMPARE(view.toPlainText(), QString());
+        QTRY_COMPARE(view.toPlainText(), QString());
         Quorvale::importFrameTimeFile(nullptr, fixture.instance.get(), &view, root.path() + "/run.csv");
         Quorvale::importFrameTimeFile(nullptr, fixture.instance.get(), &view, root.path() + "/run.csv");
         const QByteArray one = "run.csv\nSamples: 100\nAverage FPS: 62.5\n1% low FPS: 62.5\nCaptured duration: 1.6 seconds\n";
@@ -194,7 +196,7 @@ private slots:
         Quorvale::importFrameTimeFile(nullptr, fixture.instance.get(), &view, root.path() + "/missing.csv");
         QCOMPARE(view.toPlainText(), QString("Need at least 100 positive samples and a frametime_ms column."));
         Quorvale::loadBenchmarkResults(fixture.instance.get(), &view);
-        QCOMPARE(view.toPlainText(), QString::fromUtf8(one + one));
+        QTRY_COMPARE(view.toPlainText(), QString::fromUtf8(one + one));
     }
 };
 

@@ -16,7 +16,13 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QThreadPool>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using toolfixtures::SummaryRecorder;
 
@@ -427,18 +433,17 @@ private slots:
         if (size > 0)
             data[0] = 'F';
         QVERIFY(TestFiles::write(root.path() + "/latest.log", data));
-        const QString tail = Quorvale::readLogTail(root.path() + "/latest.log");
+        const QString tail = Quorvale::readTail(root.path() + "/latest.log", Quorvale::logTailBytes);
         QCOMPARE(tail.size(), expected);
         QCOMPARE(tail.startsWith('F'), size > 0 && size == expected);
-        QVERIFY(Quorvale::readLogTail(root.path() + "/missing.log").isEmpty());
+        QVERIFY(Quorvale::readTail(root.path() + "/missing.log", Quorvale::logTailBytes).isEmpty());
     }
 
-    // The busy window ignores Escape and close while the work runs; the
-    // result arrives once the work has finished.
-    void busyWindowStaysUntilDone()
+    // Escape and close ask work that changes files to stop, and the busy
+    // window stays until it has: nothing runs on once the call is back.
+    void busyWindowStaysUntilTheWorkStops()
     {
-        QSemaphore release;
-        bool escapeIgnored = false;
+        bool stayed = false;
         auto* poll = new QTimer(this);
         poll->setInterval(2);
         connect(poll, &QTimer::timeout, this, [&] {
@@ -450,17 +455,77 @@ private slots:
             QCOMPARE(dialog->findChild<QProgressBar*>()->maximum(), 0);
             QTest::keyClick(dialog, Qt::Key_Escape);
             dialog->close();
-            escapeIgnored = dialog->isVisible();
-            release.release();
+            stayed = dialog->isVisible();
+            QVERIFY(!dialog->findChild<QPushButton*>("quorvaleBusyCancel")->isEnabled());
         });
         poll->start();
-        const QString result = Quorvale::runWithProgress(nullptr, "Working hard", [&release] {
-            release.acquire();
-            return QStringLiteral("finished late");
-        });
+        bool cancelled = false;
+        const QString result = Quorvale::runBusy(nullptr, "Working hard", [](std::stop_token stop) {
+            while (!stop.stop_requested())
+                QThread::yieldCurrentThread();
+            return QStringLiteral("stopped");
+        }, &cancelled);
         delete poll;
-        QVERIFY(escapeIgnored);
-        QCOMPARE(result, QString("finished late"));
+        QVERIFY(stayed);
+        QVERIFY(cancelled);
+        QCOMPARE(result, QString("stopped"));
+    }
+
+    // CANCEL stops a snapshot: nothing is kept and nothing is reported.
+    void backupCancels()
+    {
+        QTemporaryDir root;
+        toolfixtures::Instance fixture(root.path());
+        QVERIFY(TestFiles::write(fixture.game + "/saves/World/level.dat", "level"));
+        // The copy waits at the pipe in place of "options.txt" until the test
+        // opens its other end, so CANCEL comes while the work still runs.
+        const QByteArray pipe = QFile::encodeName(fixture.game + "/options.txt");
+        QCOMPARE(::mkfifo(pipe.constData(), 0600), 0);
+        bool seen = false;
+        bool stayed = false;
+        QTimer poll;
+        poll.setInterval(2);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || dialog->objectName() != "quorvaleBusy")
+                return;
+            if (!seen) {
+                seen = true;
+                if (auto* cancel = dialog->findChild<QPushButton*>("quorvaleBusyCancel")) {
+                    cancel->click();
+                    stayed = dialog->isVisible();
+                }
+            }
+            // Opens only once the copy waits at the other end; closed, it reads as empty.
+            if (const int end = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC); end >= 0)
+                ::close(end);
+        });
+        poll.start();
+        SummaryRecorder summaries;
+        QVERIFY(!Quorvale::backupInstance(nullptr, fixture.instance.get()));
+        QVERIFY(stayed);
+        QCOMPARE(summaries.shown, QList<QStringList>{});
+        QVERIFY(names(fixture.instance.get()).isEmpty());
+        QVERIFY(partials(fixture.instance.get()).isEmpty());
+        QVERIFY(m_services.notices.isEmpty());
+    }
+
+    // A restore asked to stop before it began changes nothing and leaves no
+    // staging copy that would block the next one.
+    void restoreStopsBeforeAnItem()
+    {
+        QTemporaryDir root;
+        toolfixtures::Instance fixture(root.path());
+        fillGame(fixture.game, "one");
+        SummaryRecorder summaries;
+        QVERIFY(Quorvale::backupInstance(nullptr, fixture.instance.get()));
+        const QString snapshot = Quorvale::backupsFolder(fixture.instance.get()) + "/" + names(fixture.instance.get()).first();
+        fillGame(fixture.game, "two");
+        std::stop_source stop;
+        stop.request_stop();
+        QCOMPARE(Quorvale::restoreSnapshotFiles(snapshot, fixture.game, stop.get_token()), QString("Cancelled."));
+        QCOMPARE(TestFiles::read(fixture.game + "/mods/a.jar"), QByteArray("jar two"));
+        QVERIFY(QDir(fixture.game).entryList({ "*.quorvale-restore" }, QDir::AllEntries | QDir::Hidden).isEmpty());
     }
 };
 
