@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpacerItem>
+#include <QPointer>
 #include <QTimer>
 #include <QToolButton>
 
@@ -152,21 +153,34 @@ void InstanceWindow::runningStateChanged(bool running)
         selectPage(QStringLiteral("console"));
         return;
     }
-    if (m_restartPending) {
-        m_restartPending = false;
-        QTimer::singleShot(0, this, [this] {
-            InstanceWindowServices::get()->launch(m_instance);
-            updateButtons();
-        });
-    }
+    relaunchIfPending();
+}
+
+void InstanceWindow::relaunchIfPending()
+{
+    if (!m_restartPending)
+        return;
+    m_restartPending = false;
+    QTimer::singleShot(0, this, [this] {
+        InstanceWindowServices::get()->launch(m_instance);
+        updateButtons();
+    });
 }
 
 void InstanceWindow::restartInstance()
 {
     if (!m_instance->isRunning())
         return;
-    m_restartPending = InstanceWindowServices::get()->kill(m_instance);
-    updateButtons();
+    // Pending only once the kill was accepted; the game may have stopped by then.
+    QPointer<InstanceWindow> self(this);
+    InstanceWindowServices::get()->kill(m_instance, [self](bool killed) {
+        if (!self)
+            return;
+        self->m_restartPending = killed;
+        if (killed && !self->m_instance->isRunning())
+            self->relaunchIfPending();
+        self->updateButtons();
+    });
 }
 
 void InstanceWindow::on_instanceStatusChanged(BaseInstance::Status, BaseInstance::Status newStatus)

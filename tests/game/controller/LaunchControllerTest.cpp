@@ -777,7 +777,7 @@ private slots:
         world.prompts.kill = yes;
         Run run(world);
         bool answer = !yes;
-        world.prompts.onSequence = [&] { answer = run.controller->abort(); };
+        world.prompts.onSequence = [&] { run.controller->askToKill([&](bool killed) { answer = killed; }); };
         QVERIFY(run.run());
         QCOMPARE(answer, yes);
         QVERIFY(world.prompts.calls.contains("kill"));
