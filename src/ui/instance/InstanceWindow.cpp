@@ -153,34 +153,34 @@ void InstanceWindow::runningStateChanged(bool running)
         selectPage(QStringLiteral("console"));
         return;
     }
-    relaunchIfPending();
-}
-
-void InstanceWindow::relaunchIfPending()
-{
-    if (!m_restartPending)
-        return;
-    m_restartPending = false;
-    QTimer::singleShot(0, this, [this] {
-        InstanceWindowServices::get()->launch(m_instance);
-        updateButtons();
-    });
+    if (m_restartPending) {
+        m_restartPending = false;
+        QTimer::singleShot(0, this, [this] {
+            InstanceWindowServices::get()->launch(m_instance);
+            updateButtons();
+        });
+    }
 }
 
 void InstanceWindow::restartInstance()
 {
     if (!m_instance->isRunning())
         return;
-    // Pending only once the kill was accepted; the game may have stopped by then.
+    // Pending from the click, so the game's stop relaunches it whenever the
+    // answer comes; a refused kill takes it back.
+    m_restartPending = true;
+    updateButtons();
     QPointer<InstanceWindow> self(this);
-    InstanceWindowServices::get()->kill(m_instance, [self](bool killed) {
-        if (!self)
+    const bool asked = InstanceWindowServices::get()->kill(m_instance, [self](bool killed) {
+        if (!self || killed)
             return;
-        self->m_restartPending = killed;
-        if (killed && !self->m_instance->isRunning())
-            self->relaunchIfPending();
+        self->m_restartPending = false;
         self->updateButtons();
     });
+    if (!asked) {
+        m_restartPending = false;
+        updateButtons();
+    }
 }
 
 void InstanceWindow::on_instanceStatusChanged(BaseInstance::Status, BaseInstance::Status newStatus)

@@ -47,8 +47,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    // Launches again in a later turn when a restart waits for the game's stop.
-    void relaunchIfPending();
     void updateButtons();
 
     Task* m_launchTask = nullptr;
