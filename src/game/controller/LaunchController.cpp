@@ -562,8 +562,10 @@ void LaunchController::readyForLaunch()
     // The launch task waits for proceed(), so the question may take its time.
     LaunchPrompts::get()->runLaunchSequence(m_parentWidget, LaunchServices::get()->accentColor(), this,
                                             onAnswer<bool>([this](bool accepted) {
-                                                if (!m_launchTask)
+                                                if (!m_launchTask) {
+                                                    emitAborted();
                                                     return;
+                                                }
                                                 if (!accepted) {
                                                     stopLaunchTask();
                                                     emitAborted();
