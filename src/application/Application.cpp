@@ -1163,9 +1163,9 @@ void Application::on_windowClose()
     m_launchRegistry->windowClosed(instanceId);
 }
 
-bool Application::kill(BaseInstance* instance)
+bool Application::kill(BaseInstance* instance, std::function<void(bool)> answered)
 {
-    return m_launchRegistry && instance && m_launchRegistry->kill(instance);
+    return m_launchRegistry && instance && m_launchRegistry->kill(instance, std::move(answered));
 }
 
 MainWindow* Application::showMainWindow(bool minimized)

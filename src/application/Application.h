@@ -17,6 +17,7 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 
 class AccountList;
@@ -162,7 +163,7 @@ public slots:
     // The one launch entry; see LaunchRegistry::launch.
     bool launch(MinecraftInstance* instance, LaunchMode mode = LaunchMode::Online, std::shared_ptr<MinecraftTarget> targetToJoin = nullptr,
                 shared_qobject_ptr<MinecraftAccount> accountToUse = nullptr, const QString& offlineName = QString());
-    bool kill(BaseInstance* instance);
+    bool kill(BaseInstance* instance, std::function<void(bool killed)> answered = {});
     // The instance's one window, created when needed, raised, and turned to the page when one is given.
     InstanceWindow* showInstanceWindow(BaseInstance* instance, QString page = QString());
     // The launcher's one log window.

@@ -18,9 +18,9 @@ bool ApplicationInstanceWindowServices::launch(BaseInstance* instance)
     return game && m_application->launch(game, LaunchMode::Online, nullptr, nullptr, QString());
 }
 
-bool ApplicationInstanceWindowServices::kill(BaseInstance* instance)
+bool ApplicationInstanceWindowServices::kill(BaseInstance* instance, std::function<void(bool)> answered)
 {
-    return m_application->kill(instance);
+    return m_application->kill(instance, std::move(answered));
 }
 
 void ApplicationInstanceWindowServices::showMainWindow()

@@ -11,7 +11,7 @@ public:
     explicit ApplicationInstanceWindowServices(Application* application);
 
     bool launch(BaseInstance* instance) override;
-    bool kill(BaseInstance* instance) override;
+    bool kill(BaseInstance* instance, std::function<void(bool killed)> answered) override;
     void showMainWindow() override;
     SettingsObject* globalSettings() override;
     LogModel* launcherLogModel() override;

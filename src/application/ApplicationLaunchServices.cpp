@@ -5,6 +5,9 @@
 #include "ui/instance/InstanceWindow.h"
 #include "quorvale/tools/LaunchRecovery.h"
 
+#include <QMetaObject>
+#include <QPointer>
+
 QNetworkAccessManager* ApplicationLaunchServices::network()
 {
     return m_application->network();
@@ -30,17 +33,31 @@ void ApplicationLaunchServices::showInstanceWindow(BaseInstance* instance)
     m_application->showInstanceWindow(instance);
 }
 
-bool ApplicationLaunchServices::isInstanceWindow(QWidget* widget)
+bool ApplicationLaunchServices::isInstanceWindow(QObject* window)
 {
-    return qobject_cast<InstanceWindow*>(widget) != nullptr;
+    return qobject_cast<InstanceWindow*>(window) != nullptr;
 }
 
-void ApplicationLaunchServices::showLaunchRecovery(QWidget* parent, MinecraftInstance* instance, const QString& reason)
+void ApplicationLaunchServices::showLaunchRecovery(QObject* window, MinecraftInstance* instance, const QString& reason)
 {
-    Quorvale::showLaunchRecovery(parent, instance, reason);
+    Quorvale::showLaunchRecovery(qobject_cast<QWidget*>(window), instance, reason);
 }
 
-void ApplicationLaunchServices::showGlobalSettings(QWidget* parent, const QString& page)
+void ApplicationLaunchServices::showGlobalSettings(QObject* window, const QString& page, QObject* context,
+                                                   std::function<void()> done)
 {
-    m_application->showGlobalSettings(parent, page);
+    if (!context)
+        return;
+    // Run from the event loop as the application's own modal window, so the
+    // asking launch is not waiting inside its call.
+    QPointer<QObject> over(window);
+    QPointer<QObject> asking(context);
+    QMetaObject::invokeMethod(
+        context,
+        [this, over, asking, page, done = std::move(done)] {
+            m_application->showGlobalSettings(qobject_cast<QWidget*>(over.data()), page);
+            if (done && asking)
+                done();
+        },
+        Qt::QueuedConnection);
 }

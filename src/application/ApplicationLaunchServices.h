@@ -14,9 +14,9 @@ public:
     SettingsObject* globalSettings() override;
     void notify(const QString& category, const QString& title, const QString& message) override;
     void showInstanceWindow(BaseInstance* instance) override;
-    bool isInstanceWindow(QWidget* widget) override;
-    void showLaunchRecovery(QWidget* parent, MinecraftInstance* instance, const QString& reason) override;
-    void showGlobalSettings(QWidget* parent, const QString& page) override;
+    bool isInstanceWindow(QObject* window) override;
+    void showLaunchRecovery(QObject* window, MinecraftInstance* instance, const QString& reason) override;
+    void showGlobalSettings(QObject* window, const QString& page, QObject* context, std::function<void()> done) override;
 
 private:
     Application* m_application;

@@ -78,7 +78,7 @@ bool LaunchRegistry::launch(MinecraftInstance* instance, LaunchMode mode, Minecr
     return true;
 }
 
-bool LaunchRegistry::kill(BaseInstance* instance)
+bool LaunchRegistry::kill(BaseInstance* instance, std::function<void(bool)> answered)
 {
     if (!instance->isRunning()) {
         qWarning() << "Attempted to kill instance" << instance->id() << ", which isn't running.";
@@ -89,8 +89,12 @@ bool LaunchRegistry::kill(BaseInstance* instance)
         QMutexLocker locker(&m_instanceEntriesMutex);
         controller = m_instanceEntries[instance->id()].controller;
     }
-    if (controller)
-        return controller->abort();
+    if (controller) {
+        controller->askToKill(std::move(answered));
+        return true;
+    }
+    if (answered)
+        answered(true);
     return true;
 }
 

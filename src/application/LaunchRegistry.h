@@ -49,7 +49,9 @@ public:
 
     bool launch(MinecraftInstance* instance, LaunchMode mode = LaunchMode::Online, MinecraftTargetPtr targetToJoin = nullptr,
                 MinecraftAccountPtr accountToUse = nullptr, const QString& offlineName = QString());
-    bool kill(BaseInstance* instance);
+    // Asks to stop the instance's game; false when it does not run. `answered`
+    // (may be empty) gets whether it was stopped, once the user has said.
+    bool kill(BaseInstance* instance, std::function<void(bool killed)> answered = {});
 
     void setUpdateRunning(bool running) { m_updateRunning = running; }
     bool updatesAreAllowed() const { return m_runningInstances == 0; }

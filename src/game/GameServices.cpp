@@ -1,5 +1,9 @@
 #include "game/GameServices.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
+
 GameServices::~GameServices() = default;
 
 quint32 GameServices::capabilities()
@@ -25,6 +29,21 @@ QMap<QString, BaseProfilerFactory*> GameServices::profilers()
 QString GameServices::validateLaunchProfile(PackProfile*)
 {
     return {};
+}
+
+QSize GameServices::maximizedWindowSize()
+{
+    QSize size;
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        size = screen->availableSize();
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        const QMargins frame = window->frameMargins();
+        if (window->isVisible() && !frame.isNull()) {
+            size -= QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+            break;
+        }
+    }
+    return size;
 }
 
 bool GameServices::launch(BaseInstance*, LaunchMode, std::shared_ptr<MinecraftTarget>,

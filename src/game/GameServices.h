@@ -5,6 +5,7 @@
 #include "game/auth/LaunchMode.h"
 
 #include <QMap>
+#include <QSize>
 #include <QString>
 
 #include <memory>
@@ -45,6 +46,10 @@ public:
     // The launch pin's check of a loaded component list: empty when it passes,
     // else the reason the launch cannot go on. The default checks nothing.
     virtual QString validateLaunchProfile(PackProfile* profile);
+    // The size a maximized game window gets: the primary screen's free area
+    // less the frame the window manager puts around the launcher's windows.
+    // Empty without a screen.
+    virtual QSize maximizedWindowSize();
     virtual bool launch(BaseInstance* instance, LaunchMode mode, std::shared_ptr<MinecraftTarget> target,
                         shared_qobject_ptr<MinecraftAccount> account, const QString& offlineName);
 };

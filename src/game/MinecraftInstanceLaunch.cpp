@@ -19,10 +19,7 @@
 #include "net/HttpMetaCache.h"
 
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QStandardPaths>
-#include <QWindow>
 
 namespace {
 
@@ -229,17 +226,7 @@ QString MinecraftInstance::createLaunchScript(AuthSessionPtr session, MinecraftT
     } else if (isLegacy()) {
         windowParams = QStringLiteral("maximized");
     } else {
-        QSize size;
-        if (QScreen* screen = QGuiApplication::primaryScreen())
-            size = screen->availableSize();
-        // The window manager's frame, as it frames the launcher's own windows.
-        for (QWindow* window : QGuiApplication::topLevelWindows()) {
-            const QMargins frame = window->frameMargins();
-            if (window->isVisible() && !frame.isNull()) {
-                size -= QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
-                break;
-            }
-        }
+        const QSize size = GameServices::get()->maximizedWindowSize();
         windowParams = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
     }
     appendLine(script, "windowParams", windowParams);

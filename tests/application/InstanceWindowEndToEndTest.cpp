@@ -102,22 +102,30 @@ private:
 
 int InstanceWindowDriver::run()
 {
-    // Stopping the game asks first, and the user says yes. Any other question is
-    // reported and closed, and fails the run.
-    QString unexpectedBox;
+    // Stopping the game asks first, without waiting, and the user says yes. Any
+    // other question is reported and closed, and fails the run.
+    const auto isKillQuestion = [](QMessageBox* box) {
+        return box && box->windowTitle().endsWith(QStringLiteral("Kill Minecraft?")) && box->button(QMessageBox::Yes);
+    };
     int killQuestions = 0;
+    const auto answerKillQuestion = [&isKillQuestion, &killQuestions] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!isKillQuestion(box))
+            return false;
+        ++killQuestions;
+        box->button(QMessageBox::Yes)->click();
+        return true;
+    };
+    QString unexpectedBox;
     QTimer boxWatch;
-    QObject::connect(&boxWatch, &QTimer::timeout, [&unexpectedBox, &killQuestions] {
+    QObject::connect(&boxWatch, &QTimer::timeout, [&unexpectedBox, &isKillQuestion] {
         // Progress windows of the launch come and go by themselves.
         QWidget* modal = QApplication::activeModalWidget();
         auto* box = qobject_cast<QMessageBox*>(modal);
         if (!box && !qobject_cast<QInputDialog*>(modal))
             return;
-        if (box && box->windowTitle().endsWith(QStringLiteral("Kill Minecraft?")) && box->button(QMessageBox::Yes)) {
-            ++killQuestions;
-            box->button(QMessageBox::Yes)->click();
+        if (isKillQuestion(box))
             return;
-        }
         unexpectedBox = modal->windowTitle() + ": " + (box ? box->text() : QString());
         std::fprintf(stderr, "Unexpected window: %s\n", qPrintable(unexpectedBox));
         modal->close();
@@ -159,6 +167,7 @@ int InstanceWindowDriver::run()
     Task* first = instance->getLaunchTask();
     QTest::mouseClick(restart, Qt::LeftButton);
     DRIVER_CHECK(!restart->isEnabled());
+    DRIVER_WAIT(answerKillQuestion(), 5000);
     DRIVER_WAIT(instance->getLaunchTask() != first && instance->isRunning(), launchTimeout);
     DRIVER_CHECK(!viewText(logPage).contains(QStringLiteral("Still running: 3")));
     DRIVER_WAIT(viewText(logPage).contains(QStringLiteral("Still running: 2")), launchTimeout);
@@ -166,6 +175,7 @@ int InstanceWindowDriver::run()
 
     // STOP GAME ends it; the footer offers the launch again.
     QTest::mouseClick(stop, Qt::LeftButton);
+    DRIVER_WAIT(answerKillQuestion(), 5000);
     DRIVER_WAIT(!instance->isRunning(), launchTimeout);
     DRIVER_WAIT(launch->isVisible(), 5000);
     DRIVER_CHECK(launch->isEnabled());

@@ -19,7 +19,9 @@ namespace {
 
 struct LaunchTextsFakeGameServices : GameServices {
     NativeLibraries found;
+    QSize maximized{ 1910, 1040 };
     NativeLibraries detectedNativeLibraries() override { return found; }
+    QSize maximizedWindowSize() override { return maximized; }
 };
 
 AuthSessionPtr demo()
@@ -410,6 +412,17 @@ private slots:
         const QStringList lines = instance()->createLaunchScript(nullptr, nullptr).split('\n', Qt::SkipEmptyParts);
         QVERIFY(lines.contains("windowParams maximized"));
         QCOMPARE(lines.mid(lines.size() - 2), QStringList({ "onlineFixes true", "launcher legacy" }));
+    }
+
+    // A maximized window of a current game is sized by the program, not by the game.
+    void maximizedTakesTheProgramsSize()
+    {
+        useGame({});
+        auto s = instance()->settings();
+        s->set("OverrideWindow", true);
+        s->set("LaunchMaximized", true);
+        const QStringList lines = instance()->createLaunchScript(nullptr, nullptr).split('\n', Qt::SkipEmptyParts);
+        QVERIFY(lines.contains("windowParams 1910x1040"));
     }
 
     void lineFeedInTheNameAddsNoLine()

@@ -21,6 +21,7 @@
 #include "buildconfig/BuildConfigOverride.h"
 
 #include <QJsonArray>
+#include <QMap>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTemporaryDir>
@@ -108,20 +109,23 @@ struct FakeServices : LaunchServices {
     QNetworkAccessManager* network() override { return nam; }
     AccountList* accounts() override { return accountList; }
     SettingsObject* globalSettings() override { return settings; }
-    void showGlobalSettings(QWidget*, const QString& page) override
+    void showGlobalSettings(QObject*, const QString& page, QObject*, std::function<void()> done) override
     {
         calls << "settings:" + page;
         if (onShowGlobalSettings)
             onShowGlobalSettings();
+        done();
     }
     void showInstanceWindow(BaseInstance*) override { calls << "instanceWindow"; }
-    void showLaunchRecovery(QWidget*, MinecraftInstance*, const QString& reason) override { calls << "recovery:" + reason; }
+    void showLaunchRecovery(QObject*, MinecraftInstance*, const QString& reason) override { calls << "recovery:" + reason; }
     void notify(const QString& category, const QString& title, const QString& message) override
     {
         notices << category + "|" + title + "|" + message;
     }
 };
 
+// Scripted answers, given inside the call; with `hold` set, the questions named
+// there wait in `held` until the test answers them.
 struct FakePrompts : LaunchPrompts {
     QStringList calls;
     bool jvmOk = true;
@@ -144,87 +148,115 @@ struct FakePrompts : LaunchPrompts {
     bool disableProfiler = false;
     QString profilerMessage;
     bool kill = true;
+    QStringList hold;
+    QMap<QString, std::function<void()>> held;
 
-    bool checkJvmArguments(const QString& arguments, QWidget*) override
+    // Answers the held question with the scripted answer; false when none waits.
+    bool answerHeld(const QString& question)
+    {
+        const auto answer = held.take(question);
+        if (!answer)
+            return false;
+        answer();
+        return true;
+    }
+
+    void checkJvmArguments(QObject*, const QString& arguments, QObject*, std::function<void(bool)> answer) override
     {
         calls << "jvm:" + arguments;
-        return jvmOk;
+        reply("jvm", [this, answer] { answer(jvmOk); });
     }
-    void showCritical(QWidget*, const QString& title, const QString& text) override { calls << "critical:" + title + "|" + text; }
-    NoAccountsAnswer askOpenAccountManager(QWidget*) override
+    void showCritical(QObject*, const QString& title, const QString& text) override { calls << "critical:" + title + "|" + text; }
+    void askOpenAccountManager(QObject*, QObject*, std::function<void(NoAccountsAnswer)> answer) override
     {
         calls << "noAccounts";
-        return noAccounts;
+        reply("noAccounts", [this, answer] { answer(noAccounts); });
     }
-    MinecraftAccountPtr selectAccount(QWidget*, const QString& message, int flags, bool* useAsDefault) override
+    void selectAccount(QObject*, const QString& message, int flags, QObject*,
+                       std::function<void(MinecraftAccountPtr, bool)> answer) override
     {
         calls << QString("select:%1|%2").arg(message).arg(flags);
-        *useAsDefault = selectedAsDefault;
-        return selected;
+        reply("select", [this, answer] { answer(selected, selectedAsDefault); });
     }
-    void runTask(QWidget* parent, Task* task, const QString& skipLabel, QObject* context, std::function<void()> done) override
+    void runTask(QObject* window, Task* task, const QString& skipLabel, QObject* context, std::function<void()> done) override
     {
         calls << "progress:" + skipLabel;
         if (onRunTask)
             onRunTask(task);
         if (runTasksForReal) {
-            LaunchPrompts::runTask(parent, task, skipLabel, context, std::move(done));
+            LaunchPrompts::runTask(window, task, skipLabel, context, std::move(done));
             return;
         }
         // As a window closed on the task's end would: the task itself is not run.
         if (done && context)
             QMetaObject::invokeMethod(context, std::move(done), Qt::QueuedConnection);
     }
-    bool setupProfile(QWidget*, MinecraftAccountPtr) override
+    void setupProfile(QObject*, MinecraftAccountPtr, QObject*, std::function<void(bool)> answer) override
     {
         calls << "setupProfile";
-        if (onSetupProfile)
-            onSetupProfile();
-        return profileCreated;
+        reply("setupProfile", [this, answer] {
+            if (onSetupProfile)
+                onSetupProfile();
+            answer(profileCreated);
+        });
     }
-    bool askReauthenticate(QWidget*, const QString& reason) override
+    void askReauthenticate(QObject*, const QString& reason, QObject*, std::function<void(bool)> answer) override
     {
         calls << "reauth:" + reason;
-        return reauthenticate;
+        reply("reauth", [this, answer] { answer(reauthenticate); });
     }
-    MinecraftAccountPtr signInNewAccount(QWidget*) override
+    void signInNewAccount(QObject*, QObject*, std::function<void(MinecraftAccountPtr)> answer) override
     {
         calls << "signIn";
-        return newAccount;
+        reply("signIn", [this, answer] { answer(newAccount); });
     }
-    bool askToPlayDemo(QWidget*, const QString& text) override
+    void askToPlayDemo(QObject*, const QString& text, QObject*, std::function<void(bool)> answer) override
     {
         calls << "demo:" + text;
-        return playDemo;
+        reply("demo", [this, answer] { answer(playDemo); });
     }
-    std::optional<QString> askPlayerName(QWidget*, const QString& title, const QString& message, const QString& initial) override
+    void askPlayerName(QObject*, const QString& title, const QString& message, const QString& initial, QObject*,
+                       std::function<void(std::optional<QString>)> answer) override
     {
         calls << "name";
         nameTitle = title;
         nameMessage = message;
         nameInitial = initial;
-        if (onName)
-            onName();
-        return playerName;
+        reply("name", [this, answer] {
+            if (onName)
+                onName();
+            answer(playerName);
+        });
     }
-    bool runLaunchSequence(QWidget*, const QColor&) override
+    void runLaunchSequence(QObject*, const QColor&, QObject*, std::function<void(bool)> answer) override
     {
         calls << "sequence";
-        if (onSequence)
-            onSequence();
-        return sequenceAccepted;
+        reply("sequence", [this, answer] {
+            if (onSequence)
+                onSequence();
+            answer(sequenceAccepted);
+        });
     }
-    void waitForProfiler(QWidget*, const QString& message, bool* disableNext) override
+    void waitForProfiler(QObject*, const QString& message, QObject*, std::function<void(bool)> answer) override
     {
         calls << "waiting";
         profilerMessage = message;
-        *disableNext = disableProfiler;
+        reply("waiting", [this, answer] { answer(disableProfiler); });
     }
     void showProfilerFailed(const QString& message) override { calls << "profilerFailed:" + message; }
-    bool confirmKill(QWidget*) override
+    void confirmKill(QObject*, QObject*, std::function<void(bool)> answer) override
     {
         calls << "kill";
-        return kill;
+        reply("kill", [this, answer] { answer(kill); });
+    }
+
+private:
+    void reply(const QString& question, std::function<void()> answer)
+    {
+        if (hold.contains(question))
+            held.insert(question, std::move(answer));
+        else
+            answer();
     }
 };
 

@@ -24,10 +24,13 @@ public:
         launches.append(instance);
         return true;
     }
-    bool kill(BaseInstance* instance) override
+    // Answers at once with killAccepted.
+    bool kill(BaseInstance* instance, std::function<void(bool)> answered) override
     {
         kills.append(instance);
-        return killAccepted;
+        if (answered)
+            answered(killAccepted);
+        return true;
     }
     void showMainWindow() override { ++mainWindowShown; }
     SettingsObject* globalSettings() override { return settings; }

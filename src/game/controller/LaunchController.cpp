@@ -94,6 +94,30 @@ void LaunchController::setAccountToUse(MinecraftAccountPtr account)
     m_accountToUse = std::move(account);
 }
 
+template <class... Args>
+std::function<void(Args...)> LaunchController::onAnswer(std::type_identity_t<std::function<void(Args...)>> next)
+{
+    const QPointer<QObject> window = m_parentWidget;
+    const bool hadWindow = window != nullptr;
+    QPointer<LaunchController> self(this);
+    return [self, window, hadWindow, next = std::move(next)](Args... args) {
+        if (!self || !self->isRunning())
+            return;
+        if (hadWindow && !window) {
+            self->cancelForGoneWindow();
+            return;
+        }
+        next(std::move(args)...);
+    };
+}
+
+void LaunchController::cancelForGoneWindow()
+{
+    qDebug() << "The window of a launch question went away; the launch is cancelled";
+    stopLaunchTask();
+    emitAborted();
+}
+
 void LaunchController::executeTask()
 {
     if (!m_instance) {
@@ -111,15 +135,17 @@ void LaunchController::executeTask()
     }
 
     const QString jvmArguments = m_instance->settings()->get("JvmArgs").toString();
-    QPointer<LaunchController> self(this);
-    const bool argumentsOk = LaunchPrompts::get()->checkJvmArguments(jvmArguments, m_parentWidget);
-    if (!self)
-        return;
-    if (!argumentsOk) {
-        emitFailed(tr("Invalid Java arguments specified. Please fix this first."));
-        return;
-    }
+    LaunchPrompts::get()->checkJvmArguments(m_parentWidget, jvmArguments, this, onAnswer<bool>([this](bool accepted) {
+        if (!accepted) {
+            emitFailed(tr("Invalid Java arguments specified. Please fix this first."));
+            return;
+        }
+        requestLoaderList();
+    }));
+}
 
+void LaunchController::requestLoaderList()
+{
     const QUrl url = loaderListUrl();
     QNetworkAccessManager* network = LaunchServices::get()->network();
     if (url.isEmpty() || !network) {
@@ -173,39 +199,38 @@ void LaunchController::onLoaderListFinished(QNetworkReply* reply)
 
 void LaunchController::signInAndLaunch()
 {
-    QPointer<LaunchController> self(this);
-    chooseAccount();
-    if (!self || !isRunning())
-        return;
-    if (!m_accountToUse && m_requestedMode != LaunchMode::Demo) {
-        emitFailed(tr("No profile selected. Add a local profile or sign in with Microsoft in Accounts."));
-        return;
-    }
-
-    prepareAccount();
+    chooseAccount([this] {
+        if (!m_accountToUse && m_requestedMode != LaunchMode::Demo) {
+            emitFailed(tr("No profile selected. Add a local profile or sign in with Microsoft in Accounts."));
+            return;
+        }
+        prepareAccount();
+    });
 }
 
 void LaunchController::launchWithAccount()
 {
-    QPointer<LaunchController> self(this);
     if (m_actualMode == LaunchMode::Demo) {
-        const bool playDemo = m_requestedMode == LaunchMode::Demo || askToPlayDemo();
-        if (!self)
-            return;
-        if (playDemo) {
-            bool ok = false;
-            const QString name = askPlayerName(QStringLiteral("Player"), &ok);
-            if (!self)
-                return;
-            if (ok) {
-                m_session = std::make_shared<AuthSession>();
-                m_session->makeDemo(name, MinecraftAccount::uuidFromUsername(name).toString(QUuid::Id128));
-                m_session->status = LaunchMode::Demo;
-                startLaunchTask();
+        const auto onDemoAnswer = [this](bool playDemo) {
+            if (!playDemo) {
+                emitFailed(tr("No account selected for launch"));
                 return;
             }
-        }
-        emitFailed(tr("No account selected for launch"));
+            askPlayerName(QStringLiteral("Player"), [this](std::optional<QString> name) {
+                if (!name) {
+                    emitFailed(tr("No account selected for launch"));
+                    return;
+                }
+                m_session = std::make_shared<AuthSession>();
+                m_session->makeDemo(*name, MinecraftAccount::uuidFromUsername(*name).toString(QUuid::Id128));
+                m_session->status = LaunchMode::Demo;
+                startLaunchTask();
+            });
+        };
+        if (m_requestedMode == LaunchMode::Demo)
+            onDemoAnswer(true);
+        else
+            askToPlayDemo(onDemoAnswer);
         return;
     }
 
@@ -219,73 +244,92 @@ void LaunchController::launchWithAccount()
     }
     if (m_actualMode == LaunchMode::Online) {
         if (m_accountToUse->profileId().isEmpty()) {
-            const bool created = LaunchPrompts::get()->setupProfile(m_parentWidget, m_accountToUse);
-            if (!self)
-                return;
-            if (!created) {
-                emitAborted();
-                return;
-            }
-            m_accountToUse->fillSession(m_session);
-            m_session->status = m_actualMode;
+            LaunchPrompts::get()->setupProfile(m_parentWidget, m_accountToUse, this, onAnswer<bool>([this](bool created) {
+                if (!created) {
+                    emitAborted();
+                    return;
+                }
+                m_accountToUse->fillSession(m_session);
+                m_session->status = m_actualMode;
+                startLaunchTask();
+            }));
+            return;
         }
         startLaunchTask();
         return;
     }
 
-    QString name = m_offlineName;
-    if (name.isEmpty()) {
-        bool ok = false;
-        name = askPlayerName(m_session->player_name, &ok);
-        if (!self)
-            return;
-        if (!ok) {
+    if (!m_offlineName.isEmpty()) {
+        launchOffline(m_offlineName);
+        return;
+    }
+    askPlayerName(m_session->player_name, [this](std::optional<QString> name) {
+        if (!name) {
             emitAborted();
             return;
         }
-    }
+        launchOffline(*name);
+    });
+}
+
+void LaunchController::launchOffline(const QString& name)
+{
     m_session->makeOffline(name);
     m_session->status = LaunchMode::Offline;
     startLaunchTask();
 }
 
-void LaunchController::chooseAccount()
+void LaunchController::chooseAccount(std::function<void()> then)
 {
-    if (m_accountToUse)
+    if (m_accountToUse) {
+        then();
         return;
+    }
     AccountList* accounts = LaunchServices::get()->accounts();
-    if (!accounts)
+    if (!accounts) {
+        then();
         return;
+    }
 
     const QString id = m_instance->settings()->get("InstanceAccountId").toString();
     const int row = accounts->findAccountByProfileId(id);
     m_accountToUse = (row != -1 && !id.isEmpty()) ? accounts->at(row) : accounts->defaultAccount();
 
-    QPointer<LaunchController> self(this);
-    if (accounts->count() == 0) {
-        const auto answer = LaunchPrompts::get()->askOpenAccountManager(m_parentWidget);
-        if (!self)
-            return;
-        if (answer == LaunchPrompts::NoAccountsAnswer::Yes) {
-            LaunchServices::get()->showGlobalSettings(m_parentWidget, QStringLiteral("accounts"));
-            if (!self)
-                return;
-            m_accountToUse = accounts->defaultAccount();
-        } else if (answer == LaunchPrompts::NoAccountsAnswer::No) {
+    if (accounts->count() != 0) {
+        selectAccountIfNeeded(accounts, std::move(then));
+        return;
+    }
+    using Answer = LaunchPrompts::NoAccountsAnswer;
+    LaunchPrompts::get()->askOpenAccountManager(m_parentWidget, this, onAnswer<Answer>([this, accounts, then](Answer answer) {
+        if (answer == Answer::No) {
+            then();
             return;
         }
-    }
-
-    if (!m_accountToUse && accounts->count() > 0) {
-        bool useAsDefault = false;
-        MinecraftAccountPtr selected =
-            LaunchPrompts::get()->selectAccount(m_parentWidget, tr("Which account would you like to use?"), 1, &useAsDefault);
-        if (!self)
+        if (answer != Answer::Yes) {
+            selectAccountIfNeeded(accounts, then);
             return;
-        m_accountToUse = selected;
-        if (useAsDefault && m_accountToUse)
-            accounts->setDefaultAccount(m_accountToUse);
+        }
+        LaunchServices::get()->showGlobalSettings(m_parentWidget, QStringLiteral("accounts"), this, onAnswer<>([this, accounts, then] {
+            m_accountToUse = accounts->defaultAccount();
+            selectAccountIfNeeded(accounts, then);
+        }));
+    }));
+}
+
+void LaunchController::selectAccountIfNeeded(AccountList* accounts, std::function<void()> then)
+{
+    if (m_accountToUse || accounts->count() == 0) {
+        then();
+        return;
     }
+    LaunchPrompts::get()->selectAccount(
+        m_parentWidget, tr("Which account would you like to use?"), 1, this,
+        onAnswer<MinecraftAccountPtr, bool>([this, accounts, then](MinecraftAccountPtr selected, bool useAsDefault) {
+            m_accountToUse = selected;
+            if (useAsDefault && m_accountToUse)
+                accounts->setDefaultAccount(m_accountToUse);
+            then();
+        }));
 }
 
 void LaunchController::prepareAccount()
@@ -360,57 +404,58 @@ void LaunchController::settleAccount(AccountState state)
             launchWithAccount();
             return;
     }
-    QPointer<LaunchController> self(this);
-    const bool again = offerReauthentication(m_accountToUse, reason);
-    if (!self)
-        return;
-    if (!again) {
-        emitAborted();
-        return;
-    }
-    prepareAccount();
+    offerReauthentication(m_accountToUse, reason, [this](bool again) {
+        if (!again) {
+            emitAborted();
+            return;
+        }
+        prepareAccount();
+    });
 }
 
-bool LaunchController::offerReauthentication(MinecraftAccountPtr account, const QString& reason)
+void LaunchController::offerReauthentication(MinecraftAccountPtr account, const QString& reason, std::function<void(bool)> done)
 {
-    QPointer<LaunchController> self(this);
-    const bool yes = LaunchPrompts::get()->askReauthenticate(m_parentWidget, reason);
-    if (!self || !yes)
-        return false;
-    AccountList* accounts = LaunchServices::get()->accounts();
-    const bool wasDefault = accounts && accounts->defaultAccount() == account;
-    if (!account->isMSA())
-        return false;
-    MinecraftAccountPtr fresh = LaunchPrompts::get()->signInNewAccount(m_parentWidget);
-    if (!self || !fresh)
-        return false;
-    if (accounts) {
-        const int row = accounts->findAccountByProfileId(account->profileId());
-        if (row >= 0)
-            accounts->removeAccount(accounts->index(row, 0));
-        accounts->addAccount(fresh);
-        if (wasDefault)
-            accounts->setDefaultAccount(fresh);
-    }
-    if (m_accountToUse == account) {
-        m_accountToUse.reset();
-        chooseAccount();
-    }
-    return true;
+    LaunchPrompts::get()->askReauthenticate(m_parentWidget, reason, this, onAnswer<bool>([this, account, done](bool yes) {
+        if (!yes || !account->isMSA()) {
+            done(false);
+            return;
+        }
+        AccountList* accounts = LaunchServices::get()->accounts();
+        const bool wasDefault = accounts && accounts->defaultAccount() == account;
+        LaunchPrompts::get()->signInNewAccount(
+            m_parentWidget, this, onAnswer<MinecraftAccountPtr>([this, account, wasDefault, done](MinecraftAccountPtr fresh) {
+                if (!fresh) {
+                    done(false);
+                    return;
+                }
+                if (AccountList* accounts = LaunchServices::get()->accounts()) {
+                    const int row = accounts->findAccountByProfileId(account->profileId());
+                    if (row >= 0)
+                        accounts->removeAccount(accounts->index(row, 0));
+                    accounts->addAccount(fresh);
+                    if (wasDefault)
+                        accounts->setDefaultAccount(fresh);
+                }
+                if (m_accountToUse != account) {
+                    done(true);
+                    return;
+                }
+                m_accountToUse.reset();
+                chooseAccount([done] { done(true); });
+            }));
+    }));
 }
 
-bool LaunchController::askToPlayDemo()
+void LaunchController::askToPlayDemo(std::function<void(bool)> then)
 {
     QString text = m_accountToUse ? tr("This account does not own Minecraft.\nYou need to purchase the game first to play the full version.")
                                   : tr("No account was selected for launch.");
     text += tr("\n\nDo you want to play the demo?");
-    return LaunchPrompts::get()->askToPlayDemo(m_parentWidget, text);
+    LaunchPrompts::get()->askToPlayDemo(m_parentWidget, text, this, onAnswer<bool>(std::move(then)));
 }
 
-QString LaunchController::askPlayerName(const QString& defaultName, bool* ok)
+void LaunchController::askPlayerName(const QString& defaultName, std::function<void(std::optional<QString>)> then)
 {
-    if (ok)
-        *ok = false;
     QString title = tr("Player name");
     QString message;
     if (m_actualMode == LaunchMode::Offline) {
@@ -435,32 +480,28 @@ QString LaunchController::askPlayerName(const QString& defaultName, bool* ok)
     } else if (m_actualMode == LaunchMode::Demo) {
         message = tr("Choose your demo mode player name");
     } else {
-        return {};
+        then(std::nullopt);
+        return;
     }
 
     SettingsObject* settings = LaunchServices::get()->globalSettings();
     const QString last = settings ? settings->get("LastOfflinePlayerName").toString() : QString();
     const QString initial = last.isEmpty() ? defaultName : last;
 
-    QPointer<LaunchController> self(this);
-    const std::optional<QString> name = LaunchPrompts::get()->askPlayerName(m_parentWidget, title, message, initial);
-    if (!self || !name)
-        return {};
-    if (settings)
-        settings->set("LastOfflinePlayerName", *name);
-    if (ok)
-        *ok = true;
-    return *name;
+    LaunchPrompts::get()->askPlayerName(m_parentWidget, title, message, initial, this,
+                                        onAnswer<std::optional<QString>>([settings, then](std::optional<QString> name) {
+                                            if (name && settings)
+                                                settings->set("LastOfflinePlayerName", *name);
+                                            then(std::move(name));
+                                        }));
 }
 
 void LaunchController::startLaunchTask()
 {
     if (!m_instance->reloadSettings()) {
         const QString reason = tr("Couldn't load the instance profile.");
-        QPointer<LaunchController> self(this);
         LaunchPrompts::get()->showCritical(m_parentWidget, tr("Error!"), reason);
-        if (self)
-            emitFailed(reason);
+        emitFailed(reason);
         return;
     }
     const QString root = m_instance->instanceRoot();
@@ -519,15 +560,24 @@ void LaunchController::readyForLaunch()
         return;
     }
 
-    QPointer<LaunchController> self(this);
-    const bool accepted = LaunchPrompts::get()->runLaunchSequence(m_parentWidget, LaunchServices::get()->accentColor());
-    if (!self || !isRunning())
-        return;
-    if (!accepted) {
-        stopLaunchTask();
-        emitAborted();
-        return;
-    }
+    // The launch task waits for proceed(), so the question may take its time.
+    LaunchPrompts::get()->runLaunchSequence(m_parentWidget, LaunchServices::get()->accentColor(), this,
+                                            onAnswer<bool>([this](bool accepted) {
+                                                if (!m_launchTask) {
+                                                    emitAborted();
+                                                    return;
+                                                }
+                                                if (!accepted) {
+                                                    stopLaunchTask();
+                                                    emitAborted();
+                                                    return;
+                                                }
+                                                goOnAfterSequence();
+                                            }));
+}
+
+void LaunchController::goOnAfterSequence()
+{
     if (!m_profiler) {
         m_launchTask->proceed();
         return;
@@ -536,10 +586,10 @@ void LaunchController::readyForLaunch()
     QString error;
     if (!m_profiler->check(&error)) {
         stopLaunchTask();
-        QWidget* parent = m_parentWidget;
+        QObject* window = m_parentWidget;
         const QString text = tr("Profiler check for %1 failed: %2").arg(m_profiler->name(), error);
         emitFailed(profilerFailed);
-        LaunchPrompts::get()->showCritical(parent, tr("Error!"), text);
+        LaunchPrompts::get()->showCritical(window, tr("Error!"), text);
         return;
     }
 
@@ -550,25 +600,21 @@ void LaunchController::readyForLaunch()
         return;
     }
     connect(profiler, &BaseProfiler::readyToLaunch, this, [this](const QString& message) {
-        bool disableNext = false;
-        QPointer<LaunchController> self(this);
         LaunchPrompts::get()->waitForProfiler(
             m_parentWidget,
             // clang-format off
             tr("The game launch is delayed until you press the button. This is the right time to setup the profiler, as the profiler server is running now.\n\n%1").arg(message),
             // clang-format on
-            &disableNext);
-        if (!self)
-            return;
-        if (disableNext)
-            m_instance->settings()->set("Profiler", QString());
-        if (m_launchTask)
-            m_launchTask->proceed();
+            this, onAnswer<bool>([this](bool disableNext) {
+                if (disableNext)
+                    m_instance->settings()->set("Profiler", QString());
+                if (m_launchTask)
+                    m_launchTask->proceed();
+            }));
     });
     connect(profiler, &BaseProfiler::abortLaunch, this, [this](const QString& message) {
-        QPointer<LaunchController> self(this);
         LaunchPrompts::get()->showProfilerFailed(message);
-        if (!self || !isRunning())
+        if (!isRunning())
             return;
         stopLaunchTask();
         emitFailed(profilerFailed);
@@ -616,18 +662,36 @@ bool LaunchController::abort()
         return true;
     if (!m_launchTask->canAbort())
         return false;
+    askToKill({});
+    return false;
+}
+
+void LaunchController::askToKill(std::function<void(bool)> answered)
+{
+    const auto tell = [answered](bool killed) {
+        if (answered)
+            answered(killed);
+    };
+    if (!m_launchTask) {
+        tell(true);
+        return;
+    }
+    if (!m_launchTask->canAbort()) {
+        tell(false);
+        return;
+    }
+    // A closed window only means "no": the game runs on.
     QPointer<LaunchController> self(this);
-    const bool yes = LaunchPrompts::get()->confirmKill(m_parentWidget);
-    if (!self || !yes || !m_launchTask)
-        return false;
-    return m_launchTask->abort();
+    LaunchPrompts::get()->confirmKill(m_parentWidget, this, [self, tell](bool yes) {
+        tell(yes && self && self->m_launchTask && self->m_launchTask->abort());
+    });
 }
 
 void LaunchController::failWithBox(const QString& reason, const QString& title)
 {
-    QWidget* parent = m_parentWidget;
+    QObject* window = m_parentWidget;
     emitFailed(reason);
-    LaunchPrompts::get()->showCritical(parent, title, reason);
+    LaunchPrompts::get()->showCritical(window, title, reason);
 }
 
 QString LaunchController::censor(const QString& text) const

@@ -9,81 +9,84 @@
 
 LaunchPrompts::~LaunchPrompts() = default;
 
-bool LaunchPrompts::checkJvmArguments(const QString&, QWidget*)
+void LaunchPrompts::checkJvmArguments(QObject*, const QString&, QObject*, std::function<void(bool)> answer)
 {
-    return true;
+    answer(true);
 }
 
-void LaunchPrompts::showCritical(QWidget*, const QString& title, const QString& text)
+void LaunchPrompts::showCritical(QObject*, const QString& title, const QString& text)
 {
     qCritical().noquote() << title << text;
 }
 
-LaunchPrompts::NoAccountsAnswer LaunchPrompts::askOpenAccountManager(QWidget*)
+void LaunchPrompts::askOpenAccountManager(QObject*, QObject*, std::function<void(NoAccountsAnswer)> answer)
 {
-    return NoAccountsAnswer::Closed;
+    answer(NoAccountsAnswer::Closed);
 }
 
-MinecraftAccountPtr LaunchPrompts::selectAccount(QWidget*, const QString&, int, bool* useAsDefault)
+void LaunchPrompts::selectAccount(QObject*, const QString&, int, QObject*,
+                                  std::function<void(MinecraftAccountPtr, bool)> answer)
 {
-    if (useAsDefault)
-        *useAsDefault = false;
-    return {};
+    answer({}, false);
 }
 
-void LaunchPrompts::runTask(QWidget*, Task* task, const QString&, QObject* context, std::function<void()> done)
+void LaunchPrompts::runTask(QObject*, Task* task, const QString&, QObject* context, std::function<void()> done)
 {
     whenTaskEnds(task, context, std::move(done));
 }
 
 void LaunchPrompts::whenTaskEnds(Task* task, QObject* context, std::function<void()> done)
 {
-    const bool ended = !task || task->isFinished();
-    if (done && context) {
-        if (ended)
-            QMetaObject::invokeMethod(context, std::move(done), Qt::QueuedConnection);
-        else
-            QObject::connect(task, &Task::finished, context, std::move(done), Qt::SingleShotConnection);
-    }
+    tellWhenTaskEnds(task, context, std::move(done));
     // Started in a later turn, so nothing of its run happens inside the caller's call.
-    if (!ended && !task->isRunning())
+    if (task && !task->isFinished() && !task->isRunning())
         QMetaObject::invokeMethod(task, &Task::start, Qt::QueuedConnection);
 }
 
-bool LaunchPrompts::setupProfile(QWidget*, MinecraftAccountPtr)
+void LaunchPrompts::tellWhenTaskEnds(Task* task, QObject* context, std::function<void()> done)
 {
-    return false;
+    if (!done || !context)
+        return;
+    if (!task || task->isFinished())
+        QMetaObject::invokeMethod(context, std::move(done), Qt::QueuedConnection);
+    else
+        QObject::connect(task, &Task::finished, context, std::move(done), Qt::SingleShotConnection);
 }
 
-bool LaunchPrompts::askReauthenticate(QWidget*, const QString&)
+void LaunchPrompts::setupProfile(QObject*, MinecraftAccountPtr, QObject*, std::function<void(bool)> answer)
 {
-    return false;
+    answer(false);
 }
 
-MinecraftAccountPtr LaunchPrompts::signInNewAccount(QWidget*)
+void LaunchPrompts::askReauthenticate(QObject*, const QString&, QObject*, std::function<void(bool)> answer)
 {
-    return {};
+    answer(false);
 }
 
-bool LaunchPrompts::askToPlayDemo(QWidget*, const QString&)
+void LaunchPrompts::signInNewAccount(QObject*, QObject*, std::function<void(MinecraftAccountPtr)> answer)
 {
-    return false;
+    answer({});
 }
 
-std::optional<QString> LaunchPrompts::askPlayerName(QWidget*, const QString&, const QString&, const QString&)
+void LaunchPrompts::askToPlayDemo(QObject*, const QString&, QObject*, std::function<void(bool)> answer)
 {
-    return std::nullopt;
+    answer(false);
 }
 
-bool LaunchPrompts::runLaunchSequence(QWidget*, const QColor&)
+void LaunchPrompts::askPlayerName(QObject*, const QString&, const QString&, const QString&, QObject*,
+                                  std::function<void(std::optional<QString>)> answer)
 {
-    return true;
+    answer(std::nullopt);
 }
 
-void LaunchPrompts::waitForProfiler(QWidget*, const QString&, bool* disableNext)
+void LaunchPrompts::runLaunchSequence(QObject*, const QColor&, QObject*, std::function<void(bool)> answer)
 {
-    if (disableNext)
-        *disableNext = false;
+    answer(true);
+}
+
+void LaunchPrompts::waitForProfiler(QObject*, const QString&, QObject*, std::function<void(bool)> answer)
+{
+    answer(false);
 }
 
 void LaunchPrompts::showProfilerFailed(const QString& message)
@@ -91,7 +94,7 @@ void LaunchPrompts::showProfilerFailed(const QString& message)
     qCritical().noquote() << "Couldn't start the profiler:" << message;
 }
 
-bool LaunchPrompts::confirmKill(QWidget*)
+void LaunchPrompts::confirmKill(QObject*, QObject*, std::function<void(bool)> answer)
 {
-    return false;
+    answer(false);
 }

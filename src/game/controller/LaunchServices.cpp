@@ -2,6 +2,9 @@
 
 #include "net/Environment.h"
 
+#include <QMetaObject>
+#include <QObject>
+
 LaunchServices::~LaunchServices() = default;
 
 QNetworkAccessManager* LaunchServices::network()
@@ -19,11 +22,15 @@ SettingsObject* LaunchServices::globalSettings()
     return nullptr;
 }
 
-void LaunchServices::showGlobalSettings(QWidget*, const QString&) {}
+void LaunchServices::showGlobalSettings(QObject*, const QString&, QObject* context, std::function<void()> done)
+{
+    if (context && done)
+        QMetaObject::invokeMethod(context, std::move(done), Qt::QueuedConnection);
+}
 
 void LaunchServices::showInstanceWindow(BaseInstance*) {}
 
-bool LaunchServices::isInstanceWindow(QWidget*)
+bool LaunchServices::isInstanceWindow(QObject*)
 {
     return false;
 }
@@ -33,6 +40,6 @@ QColor LaunchServices::accentColor()
     return {};
 }
 
-void LaunchServices::showLaunchRecovery(QWidget*, MinecraftInstance*, const QString&) {}
+void LaunchServices::showLaunchRecovery(QObject*, MinecraftInstance*, const QString&) {}
 
 void LaunchServices::notify(const QString&, const QString&, const QString&) {}

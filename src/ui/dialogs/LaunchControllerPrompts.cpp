@@ -1,5 +1,6 @@
 #include "ui/dialogs/LaunchControllerPrompts.h"
 
+#include "core/tasks/Task.h"
 #include "game/auth/MinecraftAccount.h"
 #include "ui/dialogs/ChooseOfflineNameDialog.h"
 #include "ui/dialogs/CustomMessageBox.h"
@@ -12,142 +13,247 @@
 
 #include <QCheckBox>
 #include <QMessageBox>
+#include <QMetaObject>
 #include <QPointer>
 #include <QPushButton>
 
-bool LaunchControllerPrompts::checkJvmArguments(const QString& arguments, QWidget* parent)
+#include <memory>
+#include <utility>
+
+namespace {
+
+QWidget* widgetOf(QObject* window)
 {
-    return JavaCommon::checkJVMArgs(arguments, parent);
+    return qobject_cast<QWidget*>(window);
 }
 
-void LaunchControllerPrompts::showCritical(QWidget* parent, const QString& title, const QString& text)
+// Opens the dialog and calls `onFinished` with its result once. The asking
+// controller gone first closes it unanswered; the dialog destroyed unanswered
+// (its window went) calls `onGone` in a later turn instead, so nothing runs
+// inside the window's destruction.
+void openGuarded(QDialog* dialog, QObject* context, std::function<void(int)> onFinished, std::function<void()> onGone)
 {
-    QMessageBox::critical(parent, title, text);
+    QObject* receiver = context ? context : dialog;
+    auto answered = std::make_shared<bool>(false);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(dialog, &QDialog::finished, receiver, [answered, onFinished = std::move(onFinished)](int result) {
+        if (std::exchange(*answered, true))
+            return;
+        onFinished(result);
+    });
+    if (context) {
+        QObject::connect(dialog, &QObject::destroyed, context, [answered, context, onGone = std::move(onGone)] {
+            if (std::exchange(*answered, true))
+                return;
+            QMetaObject::invokeMethod(context, onGone, Qt::QueuedConnection);
+        });
+        QObject::connect(context, &QObject::destroyed, dialog, [dialog, answered] {
+            *answered = true;
+            dialog->close();
+        });
+    }
+    dialog->open();
 }
 
-LaunchPrompts::NoAccountsAnswer LaunchControllerPrompts::askOpenAccountManager(QWidget* parent)
+void openYesNo(QMessageBox* box, QObject* context, std::function<void(bool)> answer)
 {
-    std::unique_ptr<QMessageBox> box(makeSelectableMessageBox(
-        parent, QObject::tr("No Accounts"),
+    openGuarded(
+        box, context, [box, answer](int) { answer(box->clickedButton() == box->button(QMessageBox::Yes)); },
+        [answer] { answer(false); });
+}
+
+}  // namespace
+
+void LaunchControllerPrompts::checkJvmArguments(QObject* window, const QString& arguments, QObject* context,
+                                                std::function<void(bool)> answer)
+{
+    const QString problem = JavaCommon::jvmArgsProblem(arguments);
+    if (problem.isEmpty()) {
+        answer(true);
+        return;
+    }
+    QMessageBox* box = makeSelectableMessageBox(widgetOf(window), QObject::tr("JVM arguments warning"), problem,
+                                                QMessageBox::Warning, QMessageBox::Ok, QMessageBox::NoButton);
+    openGuarded(box, context, [answer](int) { answer(false); }, [answer] { answer(false); });
+}
+
+void LaunchControllerPrompts::showCritical(QObject* window, const QString& title, const QString& text)
+{
+    auto* box = new QMessageBox(QMessageBox::Critical, title, text, QMessageBox::Ok, widgetOf(window));
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+void LaunchControllerPrompts::askOpenAccountManager(QObject* window, QObject* context,
+                                                    std::function<void(NoAccountsAnswer)> answer)
+{
+    QMessageBox* box = makeSelectableMessageBox(
+        widgetOf(window), QObject::tr("No Accounts"),
         QObject::tr("Add a local profile to play offline, or sign in with Microsoft. Open the account manager now?"),
-        QMessageBox::Information, QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton));
-    const int answer = box->exec();
-    if (answer == QMessageBox::Yes)
-        return NoAccountsAnswer::Yes;
-    if (answer == QMessageBox::No)
-        return NoAccountsAnswer::No;
-    return NoAccountsAnswer::Closed;
+        QMessageBox::Information, QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
+    openGuarded(
+        box, context,
+        [box, answer](int) {
+            const QMessageBox::StandardButton clicked = box->standardButton(box->clickedButton());
+            if (clicked == QMessageBox::Yes)
+                answer(NoAccountsAnswer::Yes);
+            else if (clicked == QMessageBox::No)
+                answer(NoAccountsAnswer::No);
+            else
+                answer(NoAccountsAnswer::Closed);
+        },
+        [answer] { answer(NoAccountsAnswer::Closed); });
 }
 
-MinecraftAccountPtr LaunchControllerPrompts::selectAccount(QWidget* parent, const QString& message, int flags, bool* useAsDefault)
+void LaunchControllerPrompts::selectAccount(QObject* window, const QString& message, int flags, QObject* context,
+                                            std::function<void(MinecraftAccountPtr, bool)> answer)
 {
-    ProfileSelectDialog dialog(message, flags, parent);
-    dialog.exec();
-    if (useAsDefault)
-        *useAsDefault = dialog.useAsGlobalDefault();
-    return dialog.selectedAccount();
+    auto* dialog = new ProfileSelectDialog(message, flags, widgetOf(window));
+    openGuarded(
+        dialog, context, [dialog, answer](int) { answer(dialog->selectedAccount(), dialog->useAsGlobalDefault()); },
+        [answer] { answer({}, false); });
 }
 
-void LaunchControllerPrompts::runTask(QWidget* parent, Task* task, const QString& skipLabel, QObject* context,
+void LaunchControllerPrompts::runTask(QObject* window, Task* task, const QString& skipLabel, QObject* context,
                                       std::function<void()> done)
 {
-    ProgressDialog dialog(parent);
-    dialog.setSkipButton(true, skipLabel);
-    dialog.runTask(task);
-    whenTaskEnds(task, context, std::move(done));
+    tellWhenTaskEnds(task, context, std::move(done));
+    if (!task || task->isFinished())
+        return;
+    // The dialog starts the task and goes with its end.
+    auto* dialog = new ProgressDialog(widgetOf(window));
+    dialog->setSkipButton(true, skipLabel);
+    dialog->openForTask(task);
 }
 
-bool LaunchControllerPrompts::setupProfile(QWidget* parent, MinecraftAccountPtr account)
+void LaunchControllerPrompts::setupProfile(QObject* window, MinecraftAccountPtr account, QObject* context,
+                                           std::function<void(bool)> answer)
 {
-    if (!account)
-        return false;
-    {
-        ProfileSetupDialog dialog(account, parent);
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
+    if (!account) {
+        answer(false);
+        return;
     }
-    // The dialog leaves the account as it was: only a refresh reads the new profile into it.
-    Task::Ptr refresh = account->refresh();
-    ProgressDialog progress(parent);
-    progress.runTask(refresh.get());
-    if (!refresh->wasSuccessful()) {
-        showCritical(parent, QObject::tr("Account refresh failed"), refresh->failReason());
-        return false;
-    }
-    return account->hasProfile();
+    QPointer<QObject> over(window);
+    auto* dialog = new ProfileSetupDialog(account, widgetOf(window));
+    openGuarded(
+        dialog, context,
+        [this, over, account, context, answer](int result) {
+            if (result != QDialog::Accepted) {
+                answer(false);
+                return;
+            }
+            // The dialog leaves the account as it was: only a refresh reads the new profile into it.
+            Task::Ptr refresh = account->refresh();
+            if (!refresh) {
+                answer(false);
+                return;
+            }
+            tellWhenTaskEnds(refresh.get(), context, [this, over, account, refresh, answer] {
+                if (!refresh->wasSuccessful()) {
+                    showCritical(over, QObject::tr("Account refresh failed"), refresh->failReason());
+                    answer(false);
+                    return;
+                }
+                answer(account->hasProfile());
+            });
+            if (!refresh->isFinished())
+                (new ProgressDialog(widgetOf(over)))->openForTask(refresh.get());
+        },
+        [answer] { answer(false); });
 }
 
-MinecraftAccountPtr LaunchControllerPrompts::signInNewAccount(QWidget* parent)
+void LaunchControllerPrompts::signInNewAccount(QObject* window, QObject* context, std::function<void(MinecraftAccountPtr)> answer)
 {
-    return MSALoginDialog::signInNewAccount(parent);
+    auto* dialog = new MSALoginDialog(widgetOf(window));
+    openGuarded(
+        dialog, context,
+        [dialog, answer](int result) { answer(result == QDialog::Accepted ? dialog->account() : MinecraftAccountPtr()); },
+        [answer] { answer({}); });
 }
 
-bool LaunchControllerPrompts::askReauthenticate(QWidget* parent, const QString& reason)
+void LaunchControllerPrompts::askReauthenticate(QObject* window, const QString& reason, QObject* context,
+                                                std::function<void(bool)> answer)
 {
-    return QMessageBox::warning(parent, QObject::tr("Account refresh failed"),
+    auto* box = new QMessageBox(QMessageBox::Warning, QObject::tr("Account refresh failed"),
                                 QObject::tr("%1. Do you want to reauthenticate this account?").arg(reason),
-                                QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
+                                QMessageBox::Yes | QMessageBox::No, widgetOf(window));
+    // The reason carries the account's name.
+    box->setTextFormat(Qt::PlainText);
+    box->setDefaultButton(QMessageBox::Yes);
+    openYesNo(box, context, std::move(answer));
 }
 
-bool LaunchControllerPrompts::askToPlayDemo(QWidget* parent, const QString& text)
+void LaunchControllerPrompts::askToPlayDemo(QObject* window, const QString& text, QObject* context,
+                                            std::function<void(bool)> answer)
 {
-    QMessageBox box(parent);
-    box.setWindowTitle(QObject::tr("Play demo?"));
-    box.setIcon(QMessageBox::Warning);
-    box.setTextFormat(Qt::PlainText);
-    box.setText(text);
-    QPushButton* demo = box.addButton(QObject::tr("Play Demo"), QMessageBox::YesRole);
-    QPushButton* cancel = box.addButton(QObject::tr("Cancel"), QMessageBox::NoRole);
-    box.setDefaultButton(cancel);
-    box.exec();
-    return box.clickedButton() == demo;
+    auto* box = new QMessageBox(widgetOf(window));
+    box->setWindowTitle(QObject::tr("Play demo?"));
+    box->setIcon(QMessageBox::Warning);
+    box->setTextFormat(Qt::PlainText);
+    box->setText(text);
+    QPushButton* demo = box->addButton(QObject::tr("Play Demo"), QMessageBox::YesRole);
+    QPushButton* cancel = box->addButton(QObject::tr("Cancel"), QMessageBox::NoRole);
+    box->setDefaultButton(cancel);
+    openGuarded(
+        box, context, [box, demo, answer](int) { answer(box->clickedButton() == demo); }, [answer] { answer(false); });
 }
 
-std::optional<QString> LaunchControllerPrompts::askPlayerName(QWidget* parent, const QString& title, const QString& message,
-                                                              const QString& initialName)
+void LaunchControllerPrompts::askPlayerName(QObject* window, const QString& title, const QString& message,
+                                            const QString& initialName, QObject* context,
+                                            std::function<void(std::optional<QString>)> answer)
 {
-    ChooseOfflineNameDialog dialog(message, parent);
-    dialog.setWindowTitle(title);
-    dialog.setUsername(initialName);
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return dialog.username();
+    auto* dialog = new ChooseOfflineNameDialog(message, widgetOf(window));
+    dialog->setWindowTitle(title);
+    dialog->setUsername(initialName);
+    openGuarded(
+        dialog, context,
+        [dialog, answer](int result) {
+            if (result == QDialog::Accepted)
+                answer(dialog->username());
+            else
+                answer(std::nullopt);
+        },
+        [answer] { answer(std::nullopt); });
 }
 
-bool LaunchControllerPrompts::runLaunchSequence(QWidget* parent, const QColor& accent)
+void LaunchControllerPrompts::runLaunchSequence(QObject* window, const QColor& accent, QObject* context,
+                                                std::function<void(bool)> answer)
 {
-    Fabric12111::VerificationDialog dialog(parent, accent);
-    return dialog.exec() == QDialog::Accepted;
+    auto* dialog = new Fabric12111::VerificationDialog(widgetOf(window), accent);
+    openGuarded(
+        dialog, context, [answer](int result) { answer(result == QDialog::Accepted); }, [answer] { answer(false); });
 }
 
-void LaunchControllerPrompts::waitForProfiler(QWidget* parent, const QString& message, bool* disableNext)
+void LaunchControllerPrompts::waitForProfiler(QObject* window, const QString& message, QObject* context,
+                                              std::function<void(bool)> answer)
 {
-    QMessageBox box(parent);
-    box.setWindowTitle(QObject::tr("Waiting."));
-    box.setIcon(QMessageBox::Information);
-    box.setTextFormat(Qt::PlainText);
-    box.setText(message);
-    auto* check = new QCheckBox(QObject::tr("Disable profiler on next launch"), &box);
-    box.setCheckBox(check);
-    box.addButton(QObject::tr("&Launch"), QMessageBox::AcceptRole);
-    box.exec();
-    if (disableNext)
-        *disableNext = check->isChecked();
+    auto* box = new QMessageBox(widgetOf(window));
+    box->setWindowTitle(QObject::tr("Waiting."));
+    box->setIcon(QMessageBox::Information);
+    box->setTextFormat(Qt::PlainText);
+    box->setText(message);
+    auto* check = new QCheckBox(QObject::tr("Disable profiler on next launch"), box);
+    box->setCheckBox(check);
+    box->addButton(QObject::tr("&Launch"), QMessageBox::AcceptRole);
+    openGuarded(
+        box, context, [check, answer](int) { answer(check->isChecked()); }, [answer] { answer(false); });
 }
 
 void LaunchControllerPrompts::showProfilerFailed(const QString& message)
 {
-    QMessageBox box(QMessageBox::Critical, QObject::tr("Error"), QObject::tr("Couldn't start the profiler: %1").arg(message),
-                    QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    auto* box = new QMessageBox(QMessageBox::Critical, QObject::tr("Error"),
+                                QObject::tr("Couldn't start the profiler: %1").arg(message), QMessageBox::Ok);
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
-bool LaunchControllerPrompts::confirmKill(QWidget* parent)
+void LaunchControllerPrompts::confirmKill(QObject* window, QObject* context, std::function<void(bool)> answer)
 {
-    std::unique_ptr<QMessageBox> box(makeSelectableMessageBox(
-        parent, QObject::tr("Kill Minecraft?"),
+    QMessageBox* box = makeSelectableMessageBox(
+        widgetOf(window), QObject::tr("Kill Minecraft?"),
         QObject::tr("This can cause the instance to get corrupted and should only be used if Minecraft is frozen for some reason"),
-        QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes));
-    return box->exec() == QMessageBox::Yes;
+        QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    openYesNo(box, context, std::move(answer));
 }

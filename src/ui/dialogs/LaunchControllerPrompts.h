@@ -2,23 +2,26 @@
 
 #include "game/controller/LaunchPrompts.h"
 
-// The launch controller's questions as the program's dialogs. Installed by
-// the application for its whole run.
+// The launch controller's questions as the program's dialogs, opened
+// window-modal over the launch's window without blocking the caller.
+// Installed by the application for its whole run.
 class LaunchControllerPrompts : public LaunchPrompts {
 public:
-    bool checkJvmArguments(const QString& arguments, QWidget* parent) override;
-    void showCritical(QWidget* parent, const QString& title, const QString& text) override;
-    NoAccountsAnswer askOpenAccountManager(QWidget* parent) override;
-    MinecraftAccountPtr selectAccount(QWidget* parent, const QString& message, int flags, bool* useAsDefault) override;
-    void runTask(QWidget* parent, Task* task, const QString& skipLabel, QObject* context, std::function<void()> done) override;
-    bool setupProfile(QWidget* parent, MinecraftAccountPtr account) override;
-    bool askReauthenticate(QWidget* parent, const QString& reason) override;
-    MinecraftAccountPtr signInNewAccount(QWidget* parent) override;
-    bool askToPlayDemo(QWidget* parent, const QString& text) override;
-    std::optional<QString> askPlayerName(QWidget* parent, const QString& title, const QString& message,
-                                         const QString& initialName) override;
-    bool runLaunchSequence(QWidget* parent, const QColor& accent) override;
-    void waitForProfiler(QWidget* parent, const QString& message, bool* disableNext) override;
+    void checkJvmArguments(QObject* window, const QString& arguments, QObject* context,
+                           std::function<void(bool)> answer) override;
+    void showCritical(QObject* window, const QString& title, const QString& text) override;
+    void askOpenAccountManager(QObject* window, QObject* context, std::function<void(NoAccountsAnswer)> answer) override;
+    void selectAccount(QObject* window, const QString& message, int flags, QObject* context,
+                       std::function<void(MinecraftAccountPtr, bool)> answer) override;
+    void runTask(QObject* window, Task* task, const QString& skipLabel, QObject* context, std::function<void()> done) override;
+    void setupProfile(QObject* window, MinecraftAccountPtr account, QObject* context, std::function<void(bool)> answer) override;
+    void askReauthenticate(QObject* window, const QString& reason, QObject* context, std::function<void(bool)> answer) override;
+    void signInNewAccount(QObject* window, QObject* context, std::function<void(MinecraftAccountPtr)> answer) override;
+    void askToPlayDemo(QObject* window, const QString& text, QObject* context, std::function<void(bool)> answer) override;
+    void askPlayerName(QObject* window, const QString& title, const QString& message, const QString& initialName,
+                       QObject* context, std::function<void(std::optional<QString>)> answer) override;
+    void runLaunchSequence(QObject* window, const QColor& accent, QObject* context, std::function<void(bool)> answer) override;
+    void waitForProfiler(QObject* window, const QString& message, QObject* context, std::function<void(bool)> answer) override;
     void showProfilerFailed(const QString& message) override;
-    bool confirmKill(QWidget* parent) override;
+    void confirmKill(QObject* window, QObject* context, std::function<void(bool)> answer) override;
 };

@@ -186,6 +186,12 @@ int MSALoginDialog::exec()
     return QDialog::exec();
 }
 
+void MSALoginDialog::open()
+{
+    startFlow();
+    QDialog::open();
+}
+
 void MSALoginDialog::startFlow()
 {
     stopFlow();

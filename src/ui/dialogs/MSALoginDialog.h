@@ -29,6 +29,8 @@ public:
     static MinecraftAccountPtr signInNewAccount(QWidget* parent);
 
     int exec() override;
+    // As exec, without waiting: the result comes through finished().
+    void open() override;
     void done(int result) override;
 
     MinecraftAccountPtr account() const { return m_account; }

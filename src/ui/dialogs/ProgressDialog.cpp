@@ -156,13 +156,31 @@ void ProgressDialog::setSkipButton(bool present, const QString& label)
 
 int ProgressDialog::runTask(Task* task)
 {
+    if (!watchTask(task))
+        return !task || task->wasSuccessful() ? Accepted : Rejected;
+    return exec();
+}
+
+void ProgressDialog::openForTask(Task* task)
+{
+    if (!watchTask(task)) {
+        deleteLater();
+        return;
+    }
+    // An aborted task only hides the window.
+    connect(task, &Task::finished, this, &QObject::deleteLater);
+    open();
+}
+
+bool ProgressDialog::watchTask(Task* task)
+{
     m_task = task;
     if (!task) {
         qDebug() << "Programmer error: Progress dialog created with null task.";
-        return Accepted;
+        return false;
     }
     if (task->isFinished())
-        return task->wasSuccessful() ? Accepted : Rejected;
+        return false;
 
     m_connections << connect(task, &Task::failed, this, &ProgressDialog::onTaskFailed);
     m_connections << connect(task, &Task::succeeded, this, &ProgressDialog::onTaskSucceeded);
@@ -183,7 +201,7 @@ int ProgressDialog::runTask(Task* task)
     } else {
         QMetaObject::invokeMethod(task, &Task::start, Qt::QueuedConnection);
     }
-    return exec();
+    return true;
 }
 
 int ProgressDialog::runOwnedTask(std::unique_ptr<Task> task)

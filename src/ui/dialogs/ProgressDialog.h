@@ -33,6 +33,10 @@ public:
     // Starts the task (queued) unless it runs already, and runs the dialog
     // until it ends. A null task and a finished one return at once.
     int runTask(Task* task);
+    // As runTask without waiting: the window opens (window-modal) and closes
+    // itself, deleted, once the task ends. A null or finished task opens
+    // nothing and deletes the dialog (deferred).
+    void openForTask(Task* task);
     // As runTask, and the task is deleted (deferred) with the dialog.
     int runOwnedTask(std::unique_ptr<Task> task);
     Task* currentTask() const { return m_task; }
@@ -53,6 +57,8 @@ private slots:
 private:
     struct Form;
 
+    // Follows the task; false when there is nothing to run (null or ended).
+    bool watchTask(Task* task);
     void relayout(bool recentre);
     void settleAfterThisTurn();
     void settle();

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpacerItem>
+#include <QPointer>
 #include <QTimer>
 #include <QToolButton>
 
@@ -165,8 +166,21 @@ void InstanceWindow::restartInstance()
 {
     if (!m_instance->isRunning())
         return;
-    m_restartPending = InstanceWindowServices::get()->kill(m_instance);
+    // Pending from the click, so the game's stop relaunches it whenever the
+    // answer comes; a refused kill takes it back.
+    m_restartPending = true;
     updateButtons();
+    QPointer<InstanceWindow> self(this);
+    const bool asked = InstanceWindowServices::get()->kill(m_instance, [self](bool killed) {
+        if (!self || killed)
+            return;
+        self->m_restartPending = false;
+        self->updateButtons();
+    });
+    if (!asked) {
+        m_restartPending = false;
+        updateButtons();
+    }
 }
 
 void InstanceWindow::on_instanceStatusChanged(BaseInstance::Status, BaseInstance::Status newStatus)

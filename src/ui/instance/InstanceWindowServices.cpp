@@ -10,7 +10,7 @@ bool InstanceWindowServices::launch(BaseInstance*)
     return false;
 }
 
-bool InstanceWindowServices::kill(BaseInstance*)
+bool InstanceWindowServices::kill(BaseInstance*, std::function<void(bool)>)
 {
     return false;
 }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+
 class BaseInstance;
 class LogModel;
 class SettingsObject;
@@ -22,8 +24,9 @@ public:
 
     // Online, no target, no account, no offline name; false when nothing started.
     virtual bool launch(BaseInstance* instance);
-    // True when a running launch was told to abort.
-    virtual bool kill(BaseInstance* instance);
+    // Asks to stop a running launch; false when there is none. `answered`
+    // (may be empty) gets whether it was stopped, once the user has said.
+    virtual bool kill(BaseInstance* instance, std::function<void(bool killed)> answered = {});
     // Raises, un-minimises and activates the main window, creating it when needed.
     virtual void showMainWindow();
     virtual SettingsObject* globalSettings();

@@ -15,29 +15,34 @@ void warn(QWidget* parent, const QString& text)
 }
 }  // namespace
 
-bool JavaCommon::checkJVMArgs(const QString& jvmargs, QWidget* parent)
+QString JavaCommon::jvmArgsProblem(const QString& jvmargs)
 {
     static const QRegularExpression heapOption(QStringLiteral("-Xm[sx]"));
     static const QRegularExpression versionOption(QStringLiteral("-version:.*"));
 
     if (jvmargs.contains(QLatin1String("-XX:PermSize=")) || jvmargs.contains(QLatin1String("-XX:MaxHeapSize"))
         || jvmargs.contains(QLatin1String("-XX:InitialHeapSize")) || heapOption.match(jvmargs).hasMatch()) {
-        warn(parent,
-             QObject::tr("You tried to set a JVM memory option by hand (using \"-XX:PermSize\", \"-XX:MaxHeapSize\", "
-                         "\"-XX:InitialHeapSize\", \"-Xmx\" or \"-Xms\").\n"
-                         "These are not allowed in the JVM arguments: set the memory in the dedicated memory boxes "
-                         "of the Java settings instead.\n"
-                         "This message will be displayed until you remove them from the JVM arguments."));
-        return false;
+        return QObject::tr("You tried to set a JVM memory option by hand (using \"-XX:PermSize\", \"-XX:MaxHeapSize\", "
+                           "\"-XX:InitialHeapSize\", \"-Xmx\" or \"-Xms\").\n"
+                           "These are not allowed in the JVM arguments: set the memory in the dedicated memory boxes "
+                           "of the Java settings instead.\n"
+                           "This message will be displayed until you remove them from the JVM arguments.");
     }
     if (versionOption.match(jvmargs).hasMatch()) {
-        warn(parent,
-             QObject::tr("You tried to pass required Java version argument to the JVM (using \"-version:xxx\"). This is "
-                         "not safe and will not be allowed.\n"
-                         "This message will be displayed until you remove this from the JVM arguments."));
-        return false;
+        return QObject::tr("You tried to pass required Java version argument to the JVM (using \"-version:xxx\"). This is "
+                           "not safe and will not be allowed.\n"
+                           "This message will be displayed until you remove this from the JVM arguments.");
     }
-    return true;
+    return {};
+}
+
+bool JavaCommon::checkJVMArgs(const QString& jvmargs, QWidget* parent)
+{
+    const QString problem = jvmArgsProblem(jvmargs);
+    if (problem.isEmpty())
+        return true;
+    warn(parent, problem);
+    return false;
 }
 
 void JavaCommon::javaCheckNotFound(QWidget* parent)

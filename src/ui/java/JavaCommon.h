@@ -11,6 +11,8 @@ namespace JavaCommon {
 // dedicated boxes and a required-version option is refused; either shows a
 // modal warning over parent and returns false.
 bool checkJVMArgs(const QString& jvmargs, QWidget* parent);
+// What checkJVMArgs would warn about, or empty when the arguments are acceptable.
+QString jvmArgsProblem(const QString& jvmargs);
 
 // Tells the user, without waiting, that the runtime probe jar is missing.
 void javaCheckNotFound(QWidget* parent);

@@ -750,6 +750,112 @@ private slots:
         QVERIFY(!world.instance->gameStep->proceeded);
     }
 
+    // A question left open: the launch waits in the program's own loop with
+    // nothing after it asked or started, and goes on from the answer.
+    void waitsForTheAnswer_data()
+    {
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("withAccount");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("java arguments") << "jvm" << int(LaunchMode::Online) << false << "failed";
+        QTest::newRow("no accounts") << "noAccounts" << int(LaunchMode::Online) << false << "failed";
+        QTest::newRow("demo player name") << "name" << int(LaunchMode::Demo) << false << "succeeded";
+        QTest::newRow("launch sequence, game waiting") << "sequence" << int(LaunchMode::Online) << true << "succeeded";
+    }
+    void waitsForTheAnswer()
+    {
+        QFETCH(QString, question);
+        QFETCH(int, mode);
+        QFETCH(bool, withAccount);
+        QFETCH(QString, outcome);
+        World world;
+        if (withAccount) {
+            world.accounts.addAccount(MinecraftAccount::createOffline("Steve"));
+            world.accounts.setDefaultAccount(world.accounts.at(0));
+        }
+        world.prompts.hold = { question };
+        Run run(world, LaunchMode(mode));
+        run.controller->start();
+        QVERIFY(QTest::qWaitFor([&] { return world.prompts.held.contains(question); }));
+        const QStringList asked = world.prompts.calls;
+        QCoreApplication::processEvents();
+        QCOMPARE(world.prompts.calls, asked);
+        QVERIFY(run.controller->isRunning());
+        QVERIFY(run.finished->isEmpty());
+        if (question == "sequence")
+            QVERIFY(world.instance->gameStep && !world.instance->gameStep->proceeded);
+        else
+            QCOMPARE(world.instance->tasksMade, 0);
+
+        QVERIFY(world.prompts.answerHeld(question));
+        QVERIFY(QTest::qWaitFor([&] { return !run.finished->isEmpty(); }));
+        QCOMPARE(run.succeeded->size(), outcome == "succeeded" ? 1 : 0);
+        QCOMPARE(run.failed->size(), outcome == "failed" ? 1 : 0);
+    }
+
+    // The window a question opened over goes away before the answer: the
+    // launch is cancelled, a waiting game stopped.
+    void windowGoneCancels_data()
+    {
+        QTest::addColumn<QString>("question");
+        QTest::newRow("no accounts") << "noAccounts";
+        QTest::newRow("launch sequence") << "sequence";
+    }
+    void windowGoneCancels()
+    {
+        QFETCH(QString, question);
+        World world;
+        if (question == "sequence") {
+            world.accounts.addAccount(MinecraftAccount::createOffline("Steve"));
+            world.accounts.setDefaultAccount(world.accounts.at(0));
+        }
+        world.prompts.hold = { question };
+        auto window = std::make_unique<QObject>();
+        Run run(world);
+        run.controller->setParentWidget(window.get());
+        run.controller->start();
+        QVERIFY(QTest::qWaitFor([&] { return world.prompts.held.contains(question); }));
+        window.reset();
+        QVERIFY(world.prompts.answerHeld(question));
+        QCOMPARE(run.aborted->size(), 1);
+        QVERIFY(run.failed->isEmpty());
+        if (question == "sequence")
+            QVERIFY(!world.instance->gameStep->proceeded);
+        QCOMPARE(world.prompts.calls.last(), question == "sequence" ? QString("sequence") : QString("noAccounts"));
+    }
+
+    // An answer that comes after the controller is gone changes nothing.
+    void answerAfterTheControllerIsGone()
+    {
+        World world;
+        world.prompts.hold = { "noAccounts" };
+        auto run = std::make_unique<Run>(world);
+        run->controller->start();
+        QVERIFY(QTest::qWaitFor([&] { return world.prompts.held.contains("noAccounts"); }));
+        run.reset();
+        QVERIFY(world.prompts.answerHeld("noAccounts"));
+        QCOMPARE(world.prompts.calls.last(), QString("noAccounts"));
+    }
+
+    // The kill question waits for its answer with the game running on.
+    void killWaitsForTheAnswer()
+    {
+        World world;
+        world.accounts.addAccount(MinecraftAccount::createOffline("Steve"));
+        world.accounts.setDefaultAccount(world.accounts.at(0));
+        world.prompts.hold = { "kill" };
+        Run run(world);
+        QList<bool> answers;
+        world.prompts.onSequence = [&] {
+            run.controller->askToKill([&](bool killed) { answers << killed; });
+            QVERIFY(!run.controller->abort());
+        };
+        QVERIFY(run.run());
+        QCOMPARE(run.succeeded->size(), 1);
+        QVERIFY(answers.isEmpty());
+    }
+
     void killBeforeTaskGoesOn()
     {
         World world;
@@ -777,7 +883,7 @@ private slots:
         world.prompts.kill = yes;
         Run run(world);
         bool answer = !yes;
-        world.prompts.onSequence = [&] { answer = run.controller->abort(); };
+        world.prompts.onSequence = [&] { run.controller->askToKill([&](bool killed) { answer = killed; }); };
         QVERIFY(run.run());
         QCOMPARE(answer, yes);
         QVERIFY(world.prompts.calls.contains("kill"));

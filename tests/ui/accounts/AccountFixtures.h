@@ -48,22 +48,15 @@ struct AuthFixture {
     }
 };
 
-// Types the name into the next profile setup dialog and presses OK once it is
-// found available.
-inline void createName(QObject* context, const QString& name)
+// Types the name into an open setup dialog, waits for the check to find it
+// available and confirms it; false when the check never does.
+inline bool enterName(ProfileSetupDialog* dialog, const QString& name)
 {
-    answerNextModal<ProfileSetupDialog>(context, [context, name](ProfileSetupDialog* dialog) {
-        QTest::keyClicks(dialog->findChild<QLineEdit*>("nameEdit"), name);
-        dialog->checkTimer().start(0);
-        auto* poll = new QTimer(context);
-        poll->setInterval(2);
-        QObject::connect(poll, &QTimer::timeout, dialog, [dialog, poll] {
-            if (dialog->nameState() != ProfileSetupDialog::NameState::Available)
-                return;
-            poll->stop();
-            poll->deleteLater();
-            dialog->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok)->click();
-        });
-        poll->start();
-    });
+    QTest::keyClicks(dialog->findChild<QLineEdit*>("nameEdit"), name);
+    dialog->checkTimer().start(0);
+    if (!QTest::qWaitFor([dialog] { return dialog->nameState() == ProfileSetupDialog::NameState::Available; }))
+        return false;
+    dialog->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok)->click();
+    return true;
 }
+

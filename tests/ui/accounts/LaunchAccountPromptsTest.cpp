@@ -1,15 +1,15 @@
 #include "ui/dialogs/LaunchControllerPrompts.h"
 
 #include "AccountFixtures.h"
-#include "support/ModalAnswer.h"
+#include "support/NestedLoop.h"
 #include "ui/dialogs/ProfileSetupDialog.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 using Endpoint = FakeAuthServices::Endpoint;
 using Outcome = FakeAuthServices::Outcome;
@@ -18,10 +18,22 @@ class LaunchAccountPromptsTest : public QObject {
     Q_OBJECT
     std::unique_ptr<AuthFixture> m_auth;
     MinecraftAccountPtr m_account;
+    QList<bool> m_answers;
+
+    // Opens the setup over no window; the call returns with the dialog open.
+    ProfileSetupDialog* openSetup(LaunchControllerPrompts& prompts, QObject* context)
+    {
+        const bool spun = spinsEventLoop(
+            [&] { prompts.setupProfile(nullptr, m_account, context, [this](bool created) { m_answers << created; }); });
+        if (spun)
+            return nullptr;
+        return qobject_cast<ProfileSetupDialog*>(QApplication::activeModalWidget());
+    }
 
 private slots:
     void init()
     {
+        m_answers.clear();
         m_auth = std::make_unique<AuthFixture>();
         QVERIFY(m_auth->start());
         m_auth->fake.hasProfile = false;
@@ -40,8 +52,11 @@ private slots:
     void setupProfileRefreshesTheAccount()
     {
         LaunchControllerPrompts prompts;
-        createName(this, "Steve");
-        QVERIFY(prompts.setupProfile(nullptr, m_account));
+        QObject context;
+        ProfileSetupDialog* dialog = openSetup(prompts, &context);
+        QVERIFY(dialog);
+        QVERIFY(enterName(dialog, "Steve"));
+        QTRY_COMPARE(m_answers, QList<bool>{ true });
         QCOMPARE(m_auth->fake.count(Endpoint::CreateProfile), 1);
         QVERIFY(m_account->hasProfile());
         QCOMPARE(m_account->profileName(), QString("Steve"));
@@ -53,25 +68,28 @@ private slots:
     void failedRefreshEndsWithItsReason()
     {
         LaunchControllerPrompts prompts;
+        QObject context;
         m_auth->fake.script(Endpoint::Token, { Outcome::InvalidGrant });
-        createName(this, "Steve");
-        QString shown;
-        answerNextModal<QMessageBox>(this, [&](QMessageBox* box) {
-            shown = box->text();
-            box->accept();
-        });
-        QVERIFY(!prompts.setupProfile(nullptr, m_account));
-        QVERIFY(!shown.isEmpty());
+        ProfileSetupDialog* dialog = openSetup(prompts, &context);
+        QVERIFY(dialog);
+        QVERIFY(enterName(dialog, "Steve"));
+        QTRY_COMPARE(m_answers, QList<bool>{ false });
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        QCOMPARE(box->windowTitle(), QString("Account refresh failed"));
+        QVERIFY(!box->text().isEmpty());
+        box->accept();
     }
 
     void cancelledSetupRefreshesNothing()
     {
         LaunchControllerPrompts prompts;
+        QObject context;
         const int tokens = m_auth->fake.count(Endpoint::Token);
-        answerNextModal<ProfileSetupDialog>(this, [](ProfileSetupDialog* dialog) {
-            dialog->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Cancel)->click();
-        });
-        QVERIFY(!prompts.setupProfile(nullptr, m_account));
+        ProfileSetupDialog* dialog = openSetup(prompts, &context);
+        QVERIFY(dialog);
+        dialog->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Cancel)->click();
+        QCOMPARE(m_answers, QList<bool>{ false });
         QCOMPARE(m_auth->fake.count(Endpoint::CreateProfile), 0);
         QCOMPARE(m_auth->fake.count(Endpoint::Token), tokens);
     }

@@ -3,6 +3,7 @@
 
 #include "ui/dialogs/LaunchControllerPrompts.h"
 
+#include <QApplication>
 #include <QTest>
 
 using Endpoint = FakeAuthServices::Endpoint;
@@ -14,10 +15,10 @@ namespace {
 // the account refresh that follows it.
 struct SetupPrompts : FakePrompts {
     LaunchControllerPrompts real;
-    bool setupProfile(QWidget* parent, MinecraftAccountPtr account) override
+    void setupProfile(QObject* window, MinecraftAccountPtr account, QObject* context, std::function<void(bool)> answer) override
     {
         calls << "setupProfile";
-        return real.setupProfile(parent, account);
+        real.setupProfile(window, account, context, std::move(answer));
     }
 };
 
@@ -44,9 +45,13 @@ private slots:
         prompts.runTasksForReal = true;
         LaunchPrompts::Scoped promptsInstalled(&prompts);
 
-        createName(this, "Builder");
         Run run(world);
-        QVERIFY(run.run());
+        run.controller->start();
+        // The launch waits for the setup dialog's answer in the program's own loop.
+        QVERIFY(QTest::qWaitFor([] { return qobject_cast<ProfileSetupDialog*>(QApplication::activeModalWidget()); }));
+        QVERIFY(run.controller->isRunning());
+        QVERIFY(enterName(qobject_cast<ProfileSetupDialog*>(QApplication::activeModalWidget()), "Builder"));
+        QVERIFY(QTest::qWaitFor([&run] { return run.finished->size() > 0; }, 15000));
         QVERIFY2(run.failed->isEmpty(), qPrintable(run.failReason()));
         QCOMPARE(run.succeeded->size(), 1);
         QCOMPARE(prompts.calls.count("setupProfile"), 1);

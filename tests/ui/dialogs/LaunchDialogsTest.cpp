@@ -7,7 +7,7 @@
 #include "ui/dialogs/ProfileSelectDialog.h"
 #include "ui/dialogs/ProgressDialog.h"
 
-#include "ModalAnswer.h"
+#include "NestedLoop.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -15,11 +15,14 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -162,82 +165,198 @@ private slots:
     {
         QFETCH(QString, click);
         LaunchControllerPrompts prompts;
-        QString title, text;
-        answerNextModal<QWidget>(this, [&](QWidget* modal) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
-            title = box->windowTitle();
-            text = box->text();
-            box->button(click == "&Yes" ? QMessageBox::Yes : QMessageBox::No)->click();
-        });
-        QTEST(int(prompts.askOpenAccountManager(nullptr)), "answer");
-        QCOMPARE(title, QString("No Accounts"));
-        QCOMPARE(text, QString("Add a local profile to play offline, or sign in with Microsoft. Open the account manager now?"));
+        QObject context;
+        QList<int> answers;
+        QVERIFY(!spinsEventLoop([&] {
+            prompts.askOpenAccountManager(nullptr, &context,
+                                          [&](LaunchPrompts::NoAccountsAnswer answer) { answers << int(answer); });
+        }));
+        auto* box = openBox();
+        QVERIFY(box);
+        QVERIFY(answers.isEmpty());
+        QCOMPARE(box->windowTitle(), QString("No Accounts"));
+        QCOMPARE(box->text(), QString("Add a local profile to play offline, or sign in with Microsoft. Open the account manager now?"));
+        box->button(click == "&Yes" ? QMessageBox::Yes : QMessageBox::No)->click();
+        QCOMPARE(answers.size(), 1);
+        QTEST(answers.first(), "answer");
     }
 
     void playDemoBox()
     {
         LaunchControllerPrompts prompts;
-        QString title;
-        bool cancelIsDefault = false;
-        answerNextModal<QWidget>(this, [&](QWidget* modal) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
-            title = box->windowTitle();
-            cancelIsDefault = box->defaultButton() == launchDialogsButtonWithText(box, "Cancel");
-            launchDialogsButtonWithText(box, "Play Demo")->click();
-        });
-        QVERIFY(prompts.askToPlayDemo(nullptr, "No account was selected for launch.\n\nDo you want to play the demo?"));
-        QCOMPARE(title, QString("Play demo?"));
-        QVERIFY(cancelIsDefault);
+        QObject context;
+        QList<bool> answers;
+        QVERIFY(!spinsEventLoop([&] {
+            prompts.askToPlayDemo(nullptr, "No account was selected for launch.\n\nDo you want to play the demo?", &context,
+                                  [&](bool play) { answers << play; });
+        }));
+        auto* box = openBox();
+        QVERIFY(box);
+        QCOMPARE(box->windowTitle(), QString("Play demo?"));
+        QCOMPARE(box->defaultButton(), launchDialogsButtonWithText(box, "Cancel"));
+        launchDialogsButtonWithText(box, "Play Demo")->click();
+        QCOMPARE(answers, QList<bool>{ true });
     }
 
+    void playerNameDialog_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("continue") << true;
+        QTest::newRow("cancel") << false;
+    }
     void playerNameDialog()
     {
+        QFETCH(bool, accept);
         LaunchControllerPrompts prompts;
-        QString title;
-        answerNextModal<QWidget>(this, [&](QWidget* modal) {
-            title = modal->windowTitle();
-            modal->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok)->click();
-        });
-        QCOMPARE(prompts.askPlayerName(nullptr, "Auth servers offline", "message", "Herobrine"), std::optional<QString>("Herobrine"));
-        QCOMPARE(title, QString("Auth servers offline"));
-
-        answerNextModal<QWidget>(this, [](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
-        QCOMPARE(prompts.askPlayerName(nullptr, "Player name", "message", "Herobrine"), std::nullopt);
+        QObject context;
+        QList<std::optional<QString>> answers;
+        QVERIFY(!spinsEventLoop([&] {
+            prompts.askPlayerName(nullptr, "Auth servers offline", "message", "Herobrine", &context,
+                                  [&](std::optional<QString> name) { answers << name; });
+        }));
+        auto* dialog = qobject_cast<ChooseOfflineNameDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QString("Auth servers offline"));
+        if (accept)
+            dialog->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok)->click();
+        else
+            dialog->reject();
+        QCOMPARE(answers.size(), 1);
+        QCOMPARE(answers.first(), accept ? std::optional<QString>("Herobrine") : std::nullopt);
     }
 
     void profilerWaitingBox()
     {
         LaunchControllerPrompts prompts;
-        QString title, text;
-        answerNextModal<QWidget>(this, [&](QWidget* modal) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
-            title = box->windowTitle();
-            text = box->text();
-            QCOMPARE(box->checkBox()->text(), QString("Disable profiler on next launch"));
-            QVERIFY(!box->checkBox()->isChecked());
-            box->checkBox()->setChecked(true);
-            launchDialogsButtonWithText(box, "&Launch")->click();
-        });
-        bool disable = false;
-        prompts.waitForProfiler(nullptr, "ready", &disable);
-        QVERIFY(disable);
-        QCOMPARE(title, QString("Waiting."));
-        QCOMPARE(text, QString("ready"));
+        QObject context;
+        QList<bool> answers;
+        QVERIFY(!spinsEventLoop(
+            [&] { prompts.waitForProfiler(nullptr, "ready", &context, [&](bool disable) { answers << disable; }); }));
+        auto* box = openBox();
+        QVERIFY(box);
+        QCOMPARE(box->windowTitle(), QString("Waiting."));
+        QCOMPARE(box->text(), QString("ready"));
+        QCOMPARE(box->checkBox()->text(), QString("Disable profiler on next launch"));
+        QVERIFY(!box->checkBox()->isChecked());
+        box->checkBox()->setChecked(true);
+        launchDialogsButtonWithText(box, "&Launch")->click();
+        QCOMPARE(answers, QList<bool>{ true });
     }
 
     void killBox()
     {
         LaunchControllerPrompts prompts;
-        QString title;
-        answerNextModal<QWidget>(this, [&](QWidget* modal) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
-            title = box->windowTitle();
-            QCOMPARE(box->defaultButton(), box->button(QMessageBox::Yes));
-            box->button(QMessageBox::No)->click();
-        });
-        QVERIFY(!prompts.confirmKill(nullptr));
-        QCOMPARE(title, QString("Kill Minecraft?"));
+        QObject context;
+        QList<bool> answers;
+        QVERIFY(!spinsEventLoop([&] { prompts.confirmKill(nullptr, &context, [&](bool yes) { answers << yes; }); }));
+        auto* box = openBox();
+        QVERIFY(box);
+        QCOMPARE(box->windowTitle(), QString("Kill Minecraft?"));
+        QCOMPARE(box->defaultButton(), box->button(QMessageBox::Yes));
+        box->button(QMessageBox::No)->click();
+        QCOMPARE(answers, QList<bool>{ false });
     }
+
+    void jvmArguments_data()
+    {
+        QTest::addColumn<QString>("arguments");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("plain") << "-XX:+UseG1GC" << false;
+        QTest::newRow("memory by hand") << "-Xmx4G" << true;
+        QTest::newRow("required version") << "-version:17" << true;
+    }
+    void jvmArguments()
+    {
+        QFETCH(QString, arguments);
+        QFETCH(bool, warned);
+        LaunchControllerPrompts prompts;
+        QObject context;
+        QList<bool> answers;
+        QVERIFY(!spinsEventLoop(
+            [&] { prompts.checkJvmArguments(nullptr, arguments, &context, [&](bool accepted) { answers << accepted; }); }));
+        auto* box = openBox();
+        QCOMPARE(box != nullptr, warned);
+        if (!warned) {
+            QCOMPARE(answers, QList<bool>{ true });
+            return;
+        }
+        QVERIFY(answers.isEmpty());
+        QCOMPARE(box->windowTitle(), QString("JVM arguments warning"));
+        box->button(QMessageBox::Ok)->click();
+        QCOMPARE(answers, QList<bool>{ false });
+    }
+
+    void criticalBoxDoesNotWait()
+    {
+        LaunchControllerPrompts prompts;
+        QVERIFY(!spinsEventLoop([&] { prompts.showCritical(nullptr, "Error!", "Couldn't load the instance profile."); }));
+        auto* box = openBox();
+        QVERIFY(box);
+        QCOMPARE(box->windowTitle(), QString("Error!"));
+        QCOMPARE(box->text(), QString("Couldn't load the instance profile."));
+        QCOMPARE(box->icon(), QMessageBox::Critical);
+        QPointer<QMessageBox> guard(box);
+        box->button(QMessageBox::Ok)->click();
+        QTRY_VERIFY(!guard);
+    }
+
+    // The progress window opens without waiting, starts the task in a later
+    // turn and closes with the task's end; done comes once, after it.
+    void progressOfTaskDoesNotWait()
+    {
+        LaunchControllerPrompts prompts;
+        ManualTask task;
+        QObject context;
+        int done = 0;
+        QVERIFY(!spinsEventLoop([&] { prompts.runTask(nullptr, &task, "Abort", &context, [&done] { ++done; }); }));
+        QPointer<ProgressDialog> dialog = qobject_cast<ProgressDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        QVERIFY(!task.isRunning());
+        QTRY_VERIFY(task.isRunning());
+        QCOMPARE(dialog->findChild<QPushButton*>("skipButton")->text(), QString("Abort"));
+        QCOMPARE(done, 0);
+        task.finishOk();
+        QCOMPARE(done, 1);
+        QTRY_VERIFY(!dialog);
+        QCOMPARE(done, 1);
+    }
+
+    // A question whose window goes away is answered as a closed one, in a later
+    // turn rather than inside the window's destruction.
+    void windowGoneAnswersClosed()
+    {
+        LaunchControllerPrompts prompts;
+        QObject context;
+        auto window = std::make_unique<QWidget>();
+        window->show();
+        QList<bool> answers;
+        prompts.askToPlayDemo(window.get(), "text", &context, [&](bool play) { answers << play; });
+        QVERIFY(openBox());
+        QCOMPARE(openBox()->parentWidget(), window.get());
+        window.reset();
+        QVERIFY(answers.isEmpty());
+        QTRY_COMPARE(answers, QList<bool>{ false });
+        QCoreApplication::processEvents();
+        QCOMPARE(answers.size(), 1);
+    }
+
+    // The asker gone first: the box closes and no answer comes.
+    void contextGoneClosesUnanswered()
+    {
+        LaunchControllerPrompts prompts;
+        auto context = std::make_unique<QObject>();
+        int answers = 0;
+        prompts.confirmKill(nullptr, context.get(), [&](bool) { ++answers; });
+        QPointer<QMessageBox> box = openBox();
+        QVERIFY(box);
+        context.reset();
+        QTRY_VERIFY(!box);
+        QCoreApplication::processEvents();
+        QCOMPARE(answers, 0);
+    }
+
+private:
+    static QMessageBox* openBox() { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }
 };
 
 QTEST_MAIN(LaunchDialogsTest)
