@@ -81,6 +81,7 @@ void makeDataFolder(const QString& data)
 
 struct Walk {
     int nodes = 0;
+    int items = 0;  // list, tree and table items among them
     double ms = 0;
 };
 
@@ -103,8 +104,10 @@ Walk walkTree(QObject* root)
         QAccessibleInterface* node = QAccessible::accessibleInterface(queue.takeFirst());
         if (node && node->isValid()) {
             ++walk.nodes;
+            const QAccessible::Role role = node->role();
+            walk.items += role == QAccessible::ListItem || role == QAccessible::TreeItem || role == QAccessible::Cell;
             volatile qsizetype sink = node->text(QAccessible::Name).size() + node->text(QAccessible::Description).size();
-            sink = sink + node->role() + int(node->state().focused) + node->rect().width();
+            sink = sink + role + int(node->state().focused) + node->rect().width();
             if (QAccessibleValueInterface* value = node->valueInterface())
                 sink = sink + value->currentValue().toString().size();
             if (QAccessibleTextInterface* text = node->textInterface())
@@ -165,8 +168,9 @@ void closeBoxes()
 bool verdict(const char* what, const Walk& walk, double referencePerNode)
 {
     const double reference = referencePerNode * walk.nodes;
-    return benchVerdict(walk.ms < targetMs, "%s: walk of %d nodes in %.1f ms, %.1fx the plain-widget reference (%.1f ms) (target under %.0f ms)",
-                        what, walk.nodes, walk.ms, reference > 0 ? walk.ms / reference : 0, reference, targetMs);
+    return benchVerdict(walk.ms < targetMs,
+                        "%s: walk of %d nodes (%d items) in %.1f ms, %.1fx the plain-widget reference (%.1f ms) (target under %.0f ms)",
+                        what, walk.nodes, walk.items, walk.ms, reference > 0 ? walk.ms / reference : 0, reference, targetMs);
 }
 
 int runProgram(const char* program, const QString& data)
