@@ -35,8 +35,13 @@ namespace {
 // Set in the copy of this program that runs the launcher's start-up.
 constexpr auto kRoadDriverEnv = "QUORVALE_TEST_KEYBOARD_ROAD";
 // The creation downloads the game files and the launch starts Java, both
-// with sanitizers on.
-const int roadTimeout = qEnvironmentVariableIntValue("QUORVALE_TEST_ROAD_TIMEOUT") > 0 ? qEnvironmentVariableIntValue("QUORVALE_TEST_ROAD_TIMEOUT") : 600000;
+// with sanitizers on. QUORVALE_TEST_ROAD_TIMEOUT (ms) shortens the wait, to
+// find a stuck step sooner.
+int roadTimeout()
+{
+    const int set = qEnvironmentVariableIntValue("QUORVALE_TEST_ROAD_TIMEOUT");
+    return set > 0 ? set : 300000;
+}
 const QString playerName = QStringLiteral("KeyPlayer");
 const QString instanceName = QStringLiteral("Keyed Road");
 
@@ -314,7 +319,7 @@ int KeyboardRoadDriver::run()
                  .arg(m_next < m_steps.size() ? m_steps[m_next].what : "the end", shown,
                       describe(focus)));
     });
-    deadline.start(roadTimeout);
+    deadline.start(roadTimeout());
     const int code = QApplication::exec();
     return m_failure.isEmpty() ? code : 1;
 }
@@ -351,7 +356,7 @@ private slots:
         for (const char* name : { "MODRINTH_API", "CURSE_FORGE_API" })
             programEnv.insert(QStringLiteral("QUORVALELAUNCHER_URL_") + name, launch.server().url("/packs/").toString());
         const int code =
-            DriverProgram::run(programEnv, { "--dir", launch.data() }, roadTimeout + 60000, QStringLiteral("Keyboard road"));
+            DriverProgram::run(programEnv, { "--dir", launch.data() }, roadTimeout() + 60000, QStringLiteral("Keyboard road"));
         QCOMPARE(code, 0);
 
         // What the keys made is on disk.
