@@ -1,6 +1,7 @@
 #include "game/FabricCreation.h"
 #include "game/GameFixtures.h"
 #include "game/LaunchMirror.h"
+#include "support/DriverProgram.h"
 #include "support/ProgramLaunchData.h"
 
 #include "application/Application.h"
@@ -23,7 +24,6 @@
 #include <QInputDialog>
 #include <QJsonObject>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -241,26 +241,8 @@ private slots:
 
         QProcessEnvironment programEnv = launch.programEnvironment(m_home.path());
         programEnv.insert(kDriverEnv, id);
-        QProcess program;
-        program.setProcessEnvironment(programEnv);
-        program.setProcessChannelMode(QProcess::MergedChannels);
-        QSignalSpy finished(&program, &QProcess::finished);
-        program.start(QCoreApplication::applicationFilePath(), { "--dir", launch.data(), "--show", id });
-        QVERIFY(program.waitForStarted());
         // Two launches and a stop, served from here.
-        const bool ended = finished.wait(4 * launchTimeout);
-        if (!ended) {
-            program.kill();
-            program.waitForFinished();
-        }
-        const bool passed = ended && program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0;
-        if (!passed) {
-            // The program's log ends with what the driver found.
-            const QStringList output = QString::fromLocal8Bit(program.readAll()).split('\n');
-            for (const QString& line : output.mid(qMax(0, output.size() - 120)))
-                qWarning().noquote() << line.left(400);
-        }
-        QVERIFY2(passed, qPrintable(QString("exit code %1").arg(program.exitCode())));
+        QCOMPARE(DriverProgram::run(programEnv, { "--dir", launch.data(), "--show", id }, 4 * launchTimeout), 0);
 
         QCOMPARE(QSettings(instanceCfg, QSettings::IniFormat).value("notes").toString(),
                  QStringLiteral("Before the launch. After the stop."));

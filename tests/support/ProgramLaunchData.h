@@ -4,7 +4,8 @@
 // metadata and the launch mirror on the tests' server (which the test process
 // keeps serving while the program runs), the program's settings with the
 // first-run questions answered and Java 17, an offline default account
-// "Player", and one created Fabric instance "Mirror".
+// "Player", and one created Fabric instance "Mirror" (or, from
+// buildFirstRun, neither account nor instance).
 
 #include "ProgramEnvironment.h"
 
@@ -33,22 +34,9 @@ public:
     // worked, else what went wrong.
     QString build(const QString& home)
     {
-        if (!m_env.ok())
-            return QStringLiteral("The metadata server did not start.");
+        if (const QString failure = buildFirstRun(home); !failure.isEmpty())
+            return failure;
         const QString data = m_env.path();
-        launch_mirror::useAddresses(server());
-        launch_mirror::addLaunchCacheBases(*m_env.cache, data);
-        m_mirror.server = &server();
-        m_mirror.files = QDir(home).filePath("mirror");
-        m_mirror.build();
-
-        // Answered first-run questions, or the program would wait in its setup wizard.
-        if (!ProgramEnvironment::seedSettings(data))
-            return QStringLiteral("Could not write the program's settings.");
-        m_global = game_fixtures::makeGlobalSettings(configPath());
-        m_global->set("JavaPath", launch_mirror::debianJava17);
-        m_global->set("ShowConsole", false);
-        m_global->set("ShowConsoleOnError", false);
         // The default account, so a launch takes it without asking.
         const QJsonObject offline{ { "type", "Offline" },
                                    { "default", true },
@@ -66,6 +54,29 @@ public:
         QString error;
         m_instance = game_fixtures::createFabricInstance(*m_instances, "Mirror", &error);
         return m_instance ? QString() : error;
+    }
+
+    // Only the mirror and the program's settings: the data folder of a player
+    // who has no account and no instance yet.
+    QString buildFirstRun(const QString& home)
+    {
+        if (!m_env.ok())
+            return QStringLiteral("The metadata server did not start.");
+        const QString data = m_env.path();
+        launch_mirror::useAddresses(server());
+        launch_mirror::addLaunchCacheBases(*m_env.cache, data);
+        m_mirror.server = &server();
+        m_mirror.files = QDir(home).filePath("mirror");
+        m_mirror.build();
+
+        // Answered first-run questions, or the program would wait in its setup wizard.
+        if (!ProgramEnvironment::seedSettings(data))
+            return QStringLiteral("Could not write the program's settings.");
+        m_global = game_fixtures::makeGlobalSettings(configPath());
+        m_global->set("JavaPath", launch_mirror::debianJava17);
+        m_global->set("ShowConsole", false);
+        m_global->set("ShowConsoleOnError", false);
+        return {};
     }
 
     QString data() const { return m_env.path(); }
