@@ -228,6 +228,7 @@ private:
     void setInstanceActionsEnabled(bool enabled);
     void updateInstanceState();
     void updatePlaytime();
+    void retranslateAccountsButton();
     void editInstance(BaseInstance* instance);
     void storeSelected(const QString& id);
     bool ask(const QString& title, const QString& text) const;
