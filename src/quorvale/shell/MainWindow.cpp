@@ -1,73 +1,35 @@
 #include "quorvale/shell/MainWindow.h"
 
-#include "core/Durations.h"
 #include "core/settings/SettingsObject.h"
-#include "core/settings/SettingsStores.h"
-#include "instances/BaseInstance.h"
 #include "instances/InstanceList.h"
 #include "quorvale/appearance/Appearance.h"
-#include "quorvale/appearance/Motion.h"
-#include "quorvale/shell/CommandGridKeys.h"
-#include "quorvale/shell/FeatureStudioOpener.h"
-#include "quorvale/shell/LaunchHero.h"
-#include "quorvale/shell/VeskMenu.h"
 #include "ui/LinkImport.h"
 #include "ui/WindowOpeners.h"
 #include "ui/dialogs/CustomMessageBox.h"
-#include "ui/instance/LaunchMenuActions.h"
-#include "ui/dialogs/DownloadCenterOpener.h"
-#include "ui/dialogs/ProgressDialog.h"
 #include "core/tasks/Task.h"
 #include "ui/instanceview/InstanceProxyModel.h"
 #include "ui/instanceview/InstanceView.h"
-#include "ui/instanceview/ListViewDelegate.h"
 #include "ui/news/NewsChecker.h"
-#include "ui/pages/instance/ServersPage.h"
-#include "core/FileSystem.h"
-#include "game/Component.h"
-#include "game/MinecraftInstance.h"
-#include "game/PackProfile.h"
 #include "game/auth/AccountList.h"
 #include "instances/IconList.h"
-#include "instances/InstanceFolderRename.h"
-#include "quorvale/shell/AccountSkinDialog.h"
-#include "quorvale/shell/AccountSkinWidget.h"
-#include "quorvale/shell/SkinOpenGLWindow.h"
 #include "ui/KonamiCode.h"
-#include "ui/dialogs/IconPickerDialog.h"
-#include "ui/themes/ITheme.h"
 #include "ui/themes/ThemeManager.h"
 #include "ui/widgets/EditableLabel.h"
 #include "ui/widgets/WideBar.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QApplication>
-#include <QColorDialog>
 #include <QDir>
-#include <QFileInfo>
-#include <QDockWidget>
-#include <QJsonObject>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QMenuBar>
-#include <QScrollArea>
 #include <QShortcut>
-#include <QSlider>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFrame>
-#include <QGridLayout>
-#include <QStyle>
-#include <QWidgetAction>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
-#include <QLineEdit>
-#include <QListView>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QToolBar>
@@ -102,7 +64,63 @@ MainWindow::MainWindow(Services services, QWidget* parent) : QMainWindow(parent)
 
     buildInstanceToolBar();
     buildMainToolBarMenus();
+    setUpWindowKeys();
 
+    m_konami = new KonamiCode(this);
+    connect(m_konami, &KonamiCode::triggered, this, &MainWindow::konamiTriggered);
+    buildNewsBar();
+
+    proxymodel = new InstanceProxyModel(this);
+    if (m_services.instances)
+        proxymodel->setSourceModel(m_services.instances);
+    proxymodel->sort(0, Qt::AscendingOrder);
+
+    m_contentStack->addWidget(buildHome());
+    QWidget* library = buildLibrary();
+    buildHubPages();
+    for (QObject* child : m_contentStack->children()) {
+        auto* page = qobject_cast<QWidget*>(child);
+        if (page && page->property("quorvaleProfilesPage").toBool())
+            m_contentStack->addWidget(page);
+    }
+    if (m_contentStack->indexOf(library) < 0)
+        m_contentStack->addWidget(library);
+    m_contentStack->setCurrentIndex(0);
+    m_contentStack->currentWidget()->setProperty("quorvaleShown", true);
+    setUpViewToggles();
+
+    m_statusLabel = new QLabel(tr("No instance selected"), this);
+    m_statusLabel->setTextFormat(Qt::PlainText);
+    m_playtimeLabel = new QLabel(tr("Total playtime: 0s"), this);
+    statusBar()->addPermanentWidget(m_statusLabel, 1);
+    statusBar()->addPermanentWidget(m_playtimeLabel, 0);
+
+    auto* spacer = new QWidget(ui->mainToolBar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    ui->mainToolBar->insertWidget(ui->actionAccountsButton, spacer);
+    ui->accountsMenu->setStyleSheet(QStringLiteral("QMenu { menu-scrollable: 1; }"));
+    connectServices();
+
+    setInstanceActionsEnabled(false);
+    ui->actionLaunchInstance->setEnabled(false);
+    ui->actionKillInstance->setEnabled(false);
+    m_profilePicker->setCurrentIndex(-1);
+    updatePlaytime();
+    if (m_newsChecker) {
+        m_newsChecker->reloadNews();
+        updateNewsLabel();
+    }
+    if (m_services.settings) {
+        const QString selected = m_services.settings->get(QStringLiteral("SelectedInstance")).toString();
+        if (!selected.isEmpty())
+            setSelectedInstanceById(selected);
+    }
+    view->setFocus(Qt::OtherFocusReason);
+    retranslateUi();
+}
+
+void MainWindow::setUpWindowKeys()
+{
     // Standard keys; the actions sit on the window, so they work with the menu bar hidden.
     ui->actionAddInstance->setShortcut(QKeySequence::New);
     // Linux desktops often bind no Preferences key, so Ctrl+, always works too.
@@ -126,10 +144,10 @@ MainWindow::MainWindow(Services services, QWidget* parent) : QMainWindow(parent)
     auto* quit = new QShortcut(QKeySequence::Quit, this);
     quit->setContext(Qt::WindowShortcut);
     connect(quit, &QShortcut::activated, qApp, &QCoreApplication::quit);
+}
 
-    m_konami = new KonamiCode(this);
-    connect(m_konami, &KonamiCode::triggered, this, &MainWindow::konamiTriggered);
-
+void MainWindow::buildNewsBar()
+{
     m_newsButton = new QToolButton;
     m_newsButton->setObjectName(QStringLiteral("newsButton"));
     m_newsButton->setIcon(QIcon::fromTheme(QStringLiteral("news")));
@@ -145,25 +163,10 @@ MainWindow::MainWindow(Services services, QWidget* parent) : QMainWindow(parent)
         connect(m_newsChecker, &NewsChecker::newsLoadingFailed, this, &MainWindow::updateNewsLabel);
     }
     updateNewsLabel();
+}
 
-    proxymodel = new InstanceProxyModel(this);
-    if (m_services.instances)
-        proxymodel->setSourceModel(m_services.instances);
-    proxymodel->sort(0, Qt::AscendingOrder);
-
-    m_contentStack->addWidget(buildHome());
-    QWidget* library = buildLibrary();
-    buildHubPages();
-    for (QObject* child : m_contentStack->children()) {
-        auto* page = qobject_cast<QWidget*>(child);
-        if (page && page->property("quorvaleProfilesPage").toBool())
-            m_contentStack->addWidget(page);
-    }
-    if (m_contentStack->indexOf(library) < 0)
-        m_contentStack->addWidget(library);
-    m_contentStack->setCurrentIndex(0);
-    m_contentStack->currentWidget()->setProperty("quorvaleShown", true);
-
+void MainWindow::setUpViewToggles()
+{
     // The cat stays off unless toggled by other means.
     ui->actionCAT->setPriority(QAction::LowPriority);
     ui->actionCAT->setVisible(false);
@@ -179,18 +182,10 @@ MainWindow::MainWindow(Services services, QWidget* parent) : QMainWindow(parent)
     ui->actionLockToolbars->setChecked(locked);
     lockToolbars(locked);
     connect(ui->actionLockToolbars, &QAction::toggled, this, &MainWindow::lockToolbars);
+}
 
-    m_statusLabel = new QLabel(tr("No instance selected"), this);
-    m_statusLabel->setTextFormat(Qt::PlainText);
-    m_playtimeLabel = new QLabel(tr("Total playtime: 0s"), this);
-    statusBar()->addPermanentWidget(m_statusLabel, 1);
-    statusBar()->addPermanentWidget(m_playtimeLabel, 0);
-
-    auto* spacer = new QWidget(ui->mainToolBar);
-    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    ui->mainToolBar->insertWidget(ui->actionAccountsButton, spacer);
-    ui->accountsMenu->setStyleSheet(QStringLiteral("QMenu { menu-scrollable: 1; }"));
-
+void MainWindow::connectServices()
+{
     if (m_services.accounts) {
         for (auto signal : { &AccountList::defaultAccountChanged, &AccountList::listActivityChanged, &AccountList::listChanged })
             connect(m_services.accounts, signal, this, &MainWindow::defaultAccountChanged);
@@ -222,23 +217,6 @@ MainWindow::MainWindow(Services services, QWidget* parent) : QMainWindow(parent)
         updatesAllowedChanged(!m_services.updatesAllowed || m_services.updatesAllowed());
         connect(ui->actionCheckUpdate, &QAction::triggered, this, &MainWindow::checkForUpdates);
     }
-
-    setInstanceActionsEnabled(false);
-    ui->actionLaunchInstance->setEnabled(false);
-    ui->actionKillInstance->setEnabled(false);
-    m_profilePicker->setCurrentIndex(-1);
-    updatePlaytime();
-    if (m_newsChecker) {
-        m_newsChecker->reloadNews();
-        updateNewsLabel();
-    }
-    if (m_services.settings) {
-        const QString selected = m_services.settings->get(QStringLiteral("SelectedInstance")).toString();
-        if (!selected.isEmpty())
-            setSelectedInstanceById(selected);
-    }
-    view->setFocus(Qt::OtherFocusReason);
-    retranslateUi();
 }
 
 MainWindow::~MainWindow()

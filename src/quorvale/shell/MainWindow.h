@@ -199,6 +199,10 @@ private slots:
     void instanceDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight);
 
 private:
+    void setUpWindowKeys();
+    void buildNewsBar();
+    void setUpViewToggles();
+    void connectServices();
     QAction* createStudioActions();
     QAction* createDownloadsAction();
     void showServersScreen();
