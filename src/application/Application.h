@@ -187,6 +187,15 @@ private:
     void applyAppearanceStore();
     void onAboutToQuit();
     void installWindowOpeners();
+    void composeServices();
+    void installCoreServices();
+    void installNetworkServices();
+    void loadIconsAndThemes();
+    void loadInstances();
+    void loadAccounts();
+    void initMetaCache();
+    void installSettingsServices();
+    void installLaunchServices();
 
     // Declaration order is release order reversed.
     SavingPaths m_savingPaths;

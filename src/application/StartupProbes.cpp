@@ -5,6 +5,7 @@
 #include "core/settings/SettingsObject.h"
 
 #include <QDebug>
+#include <QGuiApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkProxyFactory>
 #include <QUrl>
@@ -101,6 +102,14 @@ void resetIfInvalidUrl(SettingsObject* settings, const QString& settingId)
     const QUrl url(value, QUrl::TolerantMode);
     if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
         settings->reset(settingId);
+}
+
+bool hasVisibleScreen()
+{
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        return false;
+    return QGuiApplication::primaryScreen() != nullptr;
 }
 
 }  // namespace StartupProbes

@@ -36,4 +36,9 @@ void applyProxySettings(QNetworkAccessManager* network, const QString& kind, con
 // Resets an address setting whose value is neither empty nor an http(s) URL.
 void resetIfInvalidUrl(SettingsObject* settings, const QString& settingId);
 
+// Whether a person can see a window: not on the offscreen or minimal
+// platforms, nor without any screen. Without one, a modal box or question
+// would wait for an answer nobody can give.
+bool hasVisibleScreen();
+
 }  // namespace StartupProbes

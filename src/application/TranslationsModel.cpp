@@ -112,6 +112,63 @@ void TranslationsModel::setRetryDelays(std::chrono::milliseconds first, std::chr
     m_nextRetryDelay = first;
 }
 
+namespace {
+
+// The languages the downloaded index lists, with their files and counts.
+std::expected<void, QString> readLanguageIndex(const QString& indexPath, std::map<QString, Language>& languages)
+{
+    auto root = readJsonObjectFile(indexPath, QStringLiteral("Document"));
+    if (!root)
+        return std::unexpected(root.error());
+    auto fileType = requireKey<QString>(*root, QStringLiteral("file_type"));
+    if (!fileType)
+        return std::unexpected(fileType.error());
+    if (*fileType != QLatin1String("VRK-TRANSLATION-INDEX"))
+        return std::unexpected(QStringLiteral("index file is of unknown file type ") + *fileType);
+    auto version = requireKey<int>(*root, QStringLiteral("version"));
+    if (!version)
+        return std::unexpected(version.error());
+    if (*version > 2)
+        return std::unexpected(QStringLiteral("index file is of unknown format version %1").arg(*version));
+    auto entries = requireKey<QJsonObject>(*root, QStringLiteral("languages"));
+    if (!entries)
+        return std::unexpected(entries.error());
+
+    for (auto it = entries->constBegin(); it != entries->constEnd(); ++it) {
+        const QString key = it.key();
+        if (key == kBuiltIn)
+            continue;
+        if (!isAcceptableLanguageKey(key)) {
+            qWarning() << "Ignoring translation with an unusable language key" << key;
+            continue;
+        }
+        Language lang(key);
+        auto entry = requireObject(it.value(), QStringLiteral("Value"));
+        if (!entry)
+            return std::unexpected(entry.error());
+        lang.fuzzy = quint32(entry->value(QStringLiteral("fuzzy")).toInt(0));
+        lang.untranslated = quint32(entry->value(QStringLiteral("untranslated")).toInt(0));
+        lang.translated = quint32(entry->value(QStringLiteral("translated")).toInt(0));
+        lang.total = lang.translated + lang.untranslated + lang.fuzzy;
+        auto file = requireKey<QString>(*entry, QStringLiteral("file"));
+        if (!file)
+            return std::unexpected(file.error());
+        auto sha1 = requireKey<QString>(*entry, QStringLiteral("sha1"));
+        if (!sha1)
+            return std::unexpected(sha1.error());
+        auto size = requireKey<int>(*entry, QStringLiteral("size"));
+        if (!size)
+            return std::unexpected(size.error());
+        lang.fileName = *file;
+        lang.fileSha1 = *sha1;
+        lang.fileSize = *size;
+        languages.insert_or_assign(key, lang);
+    }
+    return {};
+}
+
+}  // namespace
+
 void TranslationsModel::reloadLanguages(bool fetchMissingIndex)
 {
     std::map<QString, Language> languages;
@@ -124,57 +181,7 @@ void TranslationsModel::reloadLanguages(bool fetchMissingIndex)
         return;
     }
 
-    auto readIndex = [&]() -> std::expected<void, QString> {
-        auto root = readJsonObjectFile(indexPath, QStringLiteral("Document"));
-        if (!root)
-            return std::unexpected(root.error());
-        auto fileType = requireKey<QString>(*root, QStringLiteral("file_type"));
-        if (!fileType)
-            return std::unexpected(fileType.error());
-        if (*fileType != QLatin1String("VRK-TRANSLATION-INDEX"))
-            return std::unexpected(QStringLiteral("index file is of unknown file type ") + *fileType);
-        auto version = requireKey<int>(*root, QStringLiteral("version"));
-        if (!version)
-            return std::unexpected(version.error());
-        if (*version > 2)
-            return std::unexpected(QStringLiteral("index file is of unknown format version %1").arg(*version));
-        auto entries = requireKey<QJsonObject>(*root, QStringLiteral("languages"));
-        if (!entries)
-            return std::unexpected(entries.error());
-
-        for (auto it = entries->constBegin(); it != entries->constEnd(); ++it) {
-            const QString key = it.key();
-            if (key == kBuiltIn)
-                continue;
-            if (!isAcceptableLanguageKey(key)) {
-                qWarning() << "Ignoring translation with an unusable language key" << key;
-                continue;
-            }
-            Language lang(key);
-            auto entry = requireObject(it.value(), QStringLiteral("Value"));
-            if (!entry)
-                return std::unexpected(entry.error());
-            lang.fuzzy = quint32(entry->value(QStringLiteral("fuzzy")).toInt(0));
-            lang.untranslated = quint32(entry->value(QStringLiteral("untranslated")).toInt(0));
-            lang.translated = quint32(entry->value(QStringLiteral("translated")).toInt(0));
-            lang.total = lang.translated + lang.untranslated + lang.fuzzy;
-            auto file = requireKey<QString>(*entry, QStringLiteral("file"));
-            if (!file)
-                return std::unexpected(file.error());
-            auto sha1 = requireKey<QString>(*entry, QStringLiteral("sha1"));
-            if (!sha1)
-                return std::unexpected(sha1.error());
-            auto size = requireKey<int>(*entry, QStringLiteral("size"));
-            if (!size)
-                return std::unexpected(size.error());
-            lang.fileName = *file;
-            lang.fileSha1 = *sha1;
-            lang.fileSize = *size;
-            languages.insert_or_assign(key, lang);
-        }
-        return {};
-    };
-    if (auto result = readIndex(); !result)
+    if (auto result = readLanguageIndex(indexPath, languages); !result)
         qCritical() << "Translations Download Failed:" << result.error();
 
     // Local files: "vrk_<key>.qm" downloads and "<key>.po" files of the user.

@@ -53,6 +53,8 @@ private:
     // (made on demand) and answers Waiting when it does not end at once.
     ActionData actionData(const QString& key, bool inMemory, const std::function<Task::Ptr()>& load, bool checkOnly);
     QList<shared_qobject_ptr<Component>> collectLinkedComponents(const QString& uid);
+    ActionData followImportantChange(const shared_qobject_ptr<Component>& component, const QString& oldVersionName, bool checkOnly,
+                                     bool& changed);
     void recordRequirementProblems();
     void resolveRequirements(bool checkOnly);
     // Removes obsolete volatile dependencies until none is left; false when

@@ -22,6 +22,16 @@ struct Overloaded : Ts... {
 template <class... Ts>
 Overloaded(Ts...) -> Overloaded<Ts...>;
 
+QString versionKey(const QString& uid, const QString& version)
+{
+    return uid + QLatin1Char('@') + version;
+}
+
+std::function<Task::Ptr()> versionLoader(Net::Mode netmode, const QString& uid, const QString& version)
+{
+    return [netmode, uid, version] { return metadataIndex()->loadVersion(uid, version, netmode, false); };
+}
+
 }  // namespace
 
 ComponentUpdateTask::ActionData ComponentUpdateTask::actionData(const QString& key, bool inMemory,
@@ -64,6 +74,47 @@ ComponentUpdateTask::ActionData ComponentUpdateTask::actionData(const QString& k
     return ActionData::Waiting;
 }
 
+
+// Follows a changed important component: drops what only its old version
+// required and moves the components linked to it along. Waiting while the
+// old version's metadata loads.
+ComponentUpdateTask::ActionData ComponentUpdateTask::followImportantChange(const shared_qobject_ptr<Component>& component,
+                                                                           const QString& oldVersionName, bool checkOnly, bool& changed)
+{
+    PackProfile* profile = d->profile;
+    const QString uid = component->getID();
+    const auto oldVersion = metadataIndex()->get(uid, oldVersionName);
+    // Without the old version's data its requirements are
+    // simply not known; the linked components still follow.
+    if (actionData(versionKey(uid, oldVersionName), oldVersion->isLoaded(),
+                   versionLoader(d->netmode, uid, oldVersionName), checkOnly)
+        == ActionData::Waiting) {
+        return ActionData::Waiting;
+    }
+    for (const auto& oldRequire : oldVersion->requiredSet()) {
+        if (component->cachedRequires.contains(Meta::Require{ oldRequire.uid, {}, {} }))
+            continue;
+        if (const auto stale = profile->getComponent(oldRequire.uid)) {
+            stale->setUpdateAction(UpdateActionRemove{});
+            changed = true;
+        }
+    }
+    for (const ComponentPtr& linked : collectLinkedComponents(uid)) {
+        if (linked->isCustom())
+            continue;
+        const auto found = component->cachedRequires.find(Meta::Require{ linked->getID(), {}, {} });
+        if (found != component->cachedRequires.end() && !found->equalsVersion.isEmpty())
+            linked->setUpdateAction(UpdateActionChangeVersion{ found->equalsVersion });
+        else if (found != component->cachedRequires.end() && !found->suggests.isEmpty())
+            linked->setUpdateAction(UpdateActionChangeVersion{ found->suggests });
+        else
+            linked->setUpdateAction(UpdateActionLatestRecommendedCompatible{
+                uid, component->getName(), component->getVersion() });
+        changed = true;
+    }
+    return ActionData::Ready;
+}
+
 void ComponentUpdateTask::applyPendingActions(bool checkOnly)
 {
     if (!d->profile) {
@@ -73,10 +124,6 @@ void ComponentUpdateTask::applyPendingActions(bool checkOnly)
     PackProfile* profile = d->profile;
     const QByteArray prefix = (profile->instance()->name() + " |").toUtf8();
     const Net::Mode netmode = d->netmode;
-    const auto versionKey = [](const QString& uid, const QString& version) { return uid + QLatin1Char('@') + version; };
-    const auto loadVersion = [netmode](const QString& uid, const QString& version) {
-        return [netmode, uid, version] { return metadataIndex()->loadVersion(uid, version, netmode, false); };
-    };
 
     bool changed = true;
     while (changed) {
@@ -102,7 +149,7 @@ void ComponentUpdateTask::applyPendingActions(bool checkOnly)
                     return true;
                 const QString version = component->requestedVersion();
                 const auto metaVersion = metadataIndex()->get(uid, version);
-                switch (actionData(versionKey(uid, version), metaVersion->isLoaded(), loadVersion(uid, version), checkOnly)) {
+                switch (actionData(versionKey(uid, version), metaVersion->isLoaded(), versionLoader(netmode, uid, version), checkOnly)) {
                     case ActionData::Waiting:
                         waiting = true;
                         return false;
@@ -162,36 +209,8 @@ void ComponentUpdateTask::applyPendingActions(bool checkOnly)
                     [&](const UpdateImportantChanged& importantChange) {
                         qCDebug(instanceProfileResolveLogC) << prefix.constData() << "UpdateImportantChanged" << uid << ":" << component->getVersion()
                               << "was changed from" << importantChange.oldVersion << "updating linked components";
-                        const auto oldVersion = metadataIndex()->get(uid, importantChange.oldVersion);
-                        // Without the old version's data its requirements are
-                        // simply not known; the linked components still follow.
-                        if (actionData(versionKey(uid, importantChange.oldVersion), oldVersion->isLoaded(),
-                                       loadVersion(uid, importantChange.oldVersion), checkOnly)
-                            == ActionData::Waiting) {
+                        if (followImportantChange(component, importantChange.oldVersion, checkOnly, changed) == ActionData::Waiting)
                             waiting = true;
-                            return;
-                        }
-                        for (const auto& oldRequire : oldVersion->requiredSet()) {
-                            if (component->cachedRequires.contains(Meta::Require{ oldRequire.uid, {}, {} }))
-                                continue;
-                            if (const auto stale = profile->getComponent(oldRequire.uid)) {
-                                stale->setUpdateAction(UpdateActionRemove{});
-                                changed = true;
-                            }
-                        }
-                        for (const ComponentPtr& linked : collectLinkedComponents(uid)) {
-                            if (linked->isCustom())
-                                continue;
-                            const auto found = component->cachedRequires.find(Meta::Require{ linked->getID(), {}, {} });
-                            if (found != component->cachedRequires.end() && !found->equalsVersion.isEmpty())
-                                linked->setUpdateAction(UpdateActionChangeVersion{ found->equalsVersion });
-                            else if (found != component->cachedRequires.end() && !found->suggests.isEmpty())
-                                linked->setUpdateAction(UpdateActionChangeVersion{ found->suggests });
-                            else
-                                linked->setUpdateAction(UpdateActionLatestRecommendedCompatible{
-                                    uid, component->getName(), component->getVersion() });
-                            changed = true;
-                        }
                     },
                 },
                 action);

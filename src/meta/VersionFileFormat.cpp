@@ -142,63 +142,11 @@ std::expected<Library::Ptr, QString> jarModFromJson(const QJsonObject& jarMod, c
     return library;
 }
 
-std::expected<VersionFile::Ptr, QString> versionFileFromJson(const QJsonDocument& document, const QString& filename,
-                                                             bool requireOrder)
+namespace {
+
+// The jar mods, mods, libraries, maven files and agents of a version file.
+std::expected<void, QString> readLibrariesAndAgents(const QJsonObject& root, const VersionFile::Ptr& out, const QString& filename)
 {
-    if (document.isEmpty() || document.isNull())
-        return std::unexpected(filename + QStringLiteral(" is empty or null"));
-    if (!document.isObject())
-        return std::unexpected(filename + QStringLiteral(" is not an object"));
-    const QJsonObject root = document.object();
-
-    if (auto format = Meta::parseFormatVersion(root, false); !format)
-        return std::unexpected(format.error());
-
-    auto out = VersionFile::Ptr::create();
-    if (requireOrder) {
-        if (root.contains(u"order")) {
-            auto order = requireInteger(root.value(u"order"), kVersionFileFormatValue);
-            if (!order)
-                return std::unexpected(order.error());
-            out->order = *order;
-        } else {
-            qCritical() << filename << "doesn't contain an order field";
-        }
-    }
-
-    out->name = root.value(u"name").toString();
-    out->uid = root.contains(u"uid") ? root.value(u"uid").toString() : root.value(u"fileId").toString();
-    if (!isValidComponentUid(out->uid)) {
-        qCritical() << "The component's 'uid' contains illegal characters! UID:" << out->uid;
-        out->addProblem(ProblemSeverity::Error,
-                        tr("The component's 'uid' contains illegal characters! This can cause security issues."));
-    }
-    out->version = root.value(u"version").toString();
-
-    if (auto read = readVersionProperties(root, out.get()); !read)
-        return std::unexpected(read.error());
-
-    if (root.contains(u"appletClass")) {
-        auto applet = requireString(root.value(u"appletClass"), kVersionFileFormatValue);
-        if (!applet)
-            return std::unexpected(applet.error());
-        out->appletClass = *applet;
-    }
-
-    if (root.contains(u"+tweakers")) {
-        if (auto r = readStringList(root.value(u"+tweakers"), [&](const QString& s) { out->addedTweakers.append(s); }); !r)
-            return std::unexpected(r.error());
-    }
-    if (root.contains(u"+traits")) {
-        if (auto r = readStringList(root.value(u"+traits"), [&](const QString& s) { out->traits.insert(s); }); !r)
-            return std::unexpected(r.error());
-    }
-    if (root.contains(u"+jvmArgs")) {
-        if (auto r = readStringList(root.value(u"+jvmArgs"), [&](const QString& s) { out->addedJvmArguments.append(s); });
-            !r)
-            return std::unexpected(r.error());
-    }
-
     if (root.contains(u"jarMods")) {
         if (auto r = readLibraryList(*out, root.value(u"jarMods"), filename, out->jarMods); !r)
             return std::unexpected(r.error());
@@ -264,6 +212,70 @@ std::expected<VersionFile::Ptr, QString> versionFileFromJson(const QJsonDocument
             out->agents.append(agent);
         }
     }
+    return {};
+}
+
+}  // namespace
+
+std::expected<VersionFile::Ptr, QString> versionFileFromJson(const QJsonDocument& document, const QString& filename,
+                                                             bool requireOrder)
+{
+    if (document.isEmpty() || document.isNull())
+        return std::unexpected(filename + QStringLiteral(" is empty or null"));
+    if (!document.isObject())
+        return std::unexpected(filename + QStringLiteral(" is not an object"));
+    const QJsonObject root = document.object();
+
+    if (auto format = Meta::parseFormatVersion(root, false); !format)
+        return std::unexpected(format.error());
+
+    auto out = VersionFile::Ptr::create();
+    if (requireOrder) {
+        if (root.contains(u"order")) {
+            auto order = requireInteger(root.value(u"order"), kVersionFileFormatValue);
+            if (!order)
+                return std::unexpected(order.error());
+            out->order = *order;
+        } else {
+            qCritical() << filename << "doesn't contain an order field";
+        }
+    }
+
+    out->name = root.value(u"name").toString();
+    out->uid = root.contains(u"uid") ? root.value(u"uid").toString() : root.value(u"fileId").toString();
+    if (!isValidComponentUid(out->uid)) {
+        qCritical() << "The component's 'uid' contains illegal characters! UID:" << out->uid;
+        out->addProblem(ProblemSeverity::Error,
+                        tr("The component's 'uid' contains illegal characters! This can cause security issues."));
+    }
+    out->version = root.value(u"version").toString();
+
+    if (auto read = readVersionProperties(root, out.get()); !read)
+        return std::unexpected(read.error());
+
+    if (root.contains(u"appletClass")) {
+        auto applet = requireString(root.value(u"appletClass"), kVersionFileFormatValue);
+        if (!applet)
+            return std::unexpected(applet.error());
+        out->appletClass = *applet;
+    }
+
+    if (root.contains(u"+tweakers")) {
+        if (auto r = readStringList(root.value(u"+tweakers"), [&](const QString& s) { out->addedTweakers.append(s); }); !r)
+            return std::unexpected(r.error());
+    }
+    if (root.contains(u"+traits")) {
+        if (auto r = readStringList(root.value(u"+traits"), [&](const QString& s) { out->traits.insert(s); }); !r)
+            return std::unexpected(r.error());
+    }
+    if (root.contains(u"+jvmArgs")) {
+        if (auto r = readStringList(root.value(u"+jvmArgs"), [&](const QString& s) { out->addedJvmArguments.append(s); });
+            !r)
+            return std::unexpected(r.error());
+    }
+
+    if (auto r = readLibrariesAndAgents(root, out, filename); !r)
+        return std::unexpected(r.error());
 
     if (root.contains(u"mainJar")) {
         auto object = requireKey<QJsonObject>(root, QStringLiteral("mainJar"));

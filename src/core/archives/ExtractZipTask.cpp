@@ -158,17 +158,11 @@ bool ExtractZipTask::abort()
     return false;
 }
 
-ExtractZipTask::Result ExtractZipTask::extractZip(Job& job, QPromise<Result>& promise)
+// Reads the headers only: refuses odd names, sizes the directory and the
+// entry disagree on, and a total past the bound; counts the files.
+ExtractZipTask::Result ExtractZipTask::checkEntries(Job& job, QPromise<Result>& promise, const QString& target, qint64 bound,
+                                                    qint64& fileCount)
 {
-    const QString target = job.outputDir.absolutePath();
-    const QUrl targetUrl = QUrl::fromLocalFile(target);
-    const QString diskRoot = resolvedPath(target);
-
-    qDebug() << "Extracting subdir" << job.subdirectory << "from" << job.input.archivePath() << "to" << target;
-    // The headers are read first: the names and the declared sizes are judged
-    // before anything is written.
-    const qint64 bound = inflatedBound(QFileInfo(job.input.archivePath()).size());
-    qint64 fileCount = 0;
     qint64 declaredTotal = 0;
     QString refusal;
     // A zip's directory and an entry's own header must tell one size: the
@@ -214,6 +208,22 @@ ExtractZipTask::Result ExtractZipTask::extractZip(Job& job, QPromise<Result>& pr
     }
     if (!refusal.isEmpty())
         return std::unexpected(refusal);
+    return {};
+}
+
+ExtractZipTask::Result ExtractZipTask::extractZip(Job& job, QPromise<Result>& promise)
+{
+    const QString target = job.outputDir.absolutePath();
+    const QUrl targetUrl = QUrl::fromLocalFile(target);
+    const QString diskRoot = resolvedPath(target);
+
+    qDebug() << "Extracting subdir" << job.subdirectory << "from" << job.input.archivePath() << "to" << target;
+    // The headers are read first: the names and the declared sizes are judged
+    // before anything is written.
+    const qint64 bound = inflatedBound(QFileInfo(job.input.archivePath()).size());
+    qint64 fileCount = 0;
+    if (auto checked = checkEntries(job, promise, target, bound, fileCount); !checked)
+        return checked;
 
     // Reports reach the task on its own thread, in the order sent.
     if (fileCount == 0) {

@@ -45,6 +45,7 @@ private:
     using Result = std::expected<void, QString>;
     struct Job;
     static Result extractZip(Job& job, QPromise<Result>& promise);
+    static Result checkEntries(Job& job, QPromise<Result>& promise, const QString& target, qint64 bound, qint64& fileCount);
     void finish();
 
     // What the worker reads and writes, shared with it: the worker never

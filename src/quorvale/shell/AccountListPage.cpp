@@ -155,36 +155,7 @@ AccountListPage::AccountListPage(QWidget* parent) : QMainWindow(parent), m_accou
     auto* row = new QHBoxLayout;
     row->setSpacing(16);
     row->addWidget(m_listView, 1);
-    auto* panel = new QFrame(central);
-    panel->setObjectName(QStringLiteral("quorvaleAccountActions"));
-    panel->setFixedWidth(240);
-    auto* panelLayout = new QVBoxLayout(panel);
-    panelLayout->setContentsMargins(16, 18, 16, 18);
-    panelLayout->setSpacing(10);
-    auto* panelTitle = new QLabel(tr("PROFILE ACTIONS"), panel);
-    panelTitle->setObjectName(QStringLiteral("quorvalePanelTitle"));
-    panelLayout->addWidget(panelTitle);
-    panelLayout->addWidget(actionButton(m_actionAddMicrosoft, QStringLiteral("user-accounts"), true, panel));
-    panelLayout->addWidget(actionButton(m_actionAddOffline, QStringLiteral("list-add"), false, panel));
-    panelLayout->addSpacing(12);
-    panelLayout->addWidget(actionButton(m_actionSetDefault, QStringLiteral("media-playback-start"), false, panel));
-    panelLayout->addWidget(actionButton(m_actionManageSkins, QStringLiteral("skins"), false, panel));
-    panelLayout->addWidget(actionButton(m_actionRefresh, QStringLiteral("services"), false, panel));
-    m_localPreview = new QPushButton(tr("LOCAL SKIN PREVIEW"), panel);
-    m_localPreview->setObjectName(QStringLiteral("quorvaleLocalSkinPreview"));
-    panelLayout->addWidget(m_localPreview);
-    panelLayout->addStretch();
-    panelLayout->addWidget(actionButton(m_actionRemove, QStringLiteral("document"), false, panel));
-    auto* more = new QToolButton(panel);
-    more->setText(tr("MORE ACTIONS"));
-    more->setPopupMode(QToolButton::InstantPopup);
-    more->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    auto* moreMenu = new VeskMenu(more);
-    moreMenu->addAction(m_actionNoDefault);
-    moreMenu->addAction(m_actionMoveUp);
-    moreMenu->addAction(m_actionMoveDown);
-    more->setMenu(moreMenu);
-    panelLayout->addWidget(more);
+    QFrame* panel = buildActionPanel(central);
     row->addWidget(panel);
     layout->addLayout(row, 1);
 
@@ -233,6 +204,42 @@ AccountListPage::AccountListPage(QWidget* parent) : QMainWindow(parent), m_accou
         m_actionAddMicrosoft->setToolTip(tr("No Microsoft Authentication client ID was set."));
     }
     setTabOrder(m_listView, panel);
+}
+
+// The column of profile actions beside the list.
+QFrame* AccountListPage::buildActionPanel(QWidget* central)
+{
+    auto* panel = new QFrame(central);
+    panel->setObjectName(QStringLiteral("quorvaleAccountActions"));
+    panel->setFixedWidth(240);
+    auto* panelLayout = new QVBoxLayout(panel);
+    panelLayout->setContentsMargins(16, 18, 16, 18);
+    panelLayout->setSpacing(10);
+    auto* panelTitle = new QLabel(tr("PROFILE ACTIONS"), panel);
+    panelTitle->setObjectName(QStringLiteral("quorvalePanelTitle"));
+    panelLayout->addWidget(panelTitle);
+    panelLayout->addWidget(actionButton(m_actionAddMicrosoft, QStringLiteral("user-accounts"), true, panel));
+    panelLayout->addWidget(actionButton(m_actionAddOffline, QStringLiteral("list-add"), false, panel));
+    panelLayout->addSpacing(12);
+    panelLayout->addWidget(actionButton(m_actionSetDefault, QStringLiteral("media-playback-start"), false, panel));
+    panelLayout->addWidget(actionButton(m_actionManageSkins, QStringLiteral("skins"), false, panel));
+    panelLayout->addWidget(actionButton(m_actionRefresh, QStringLiteral("services"), false, panel));
+    m_localPreview = new QPushButton(tr("LOCAL SKIN PREVIEW"), panel);
+    m_localPreview->setObjectName(QStringLiteral("quorvaleLocalSkinPreview"));
+    panelLayout->addWidget(m_localPreview);
+    panelLayout->addStretch();
+    panelLayout->addWidget(actionButton(m_actionRemove, QStringLiteral("document"), false, panel));
+    auto* more = new QToolButton(panel);
+    more->setText(tr("MORE ACTIONS"));
+    more->setPopupMode(QToolButton::InstantPopup);
+    more->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto* moreMenu = new VeskMenu(more);
+    moreMenu->addAction(m_actionNoDefault);
+    moreMenu->addAction(m_actionMoveUp);
+    moreMenu->addAction(m_actionMoveDown);
+    more->setMenu(moreMenu);
+    panelLayout->addWidget(more);
+    return panel;
 }
 
 AccountListPage::~AccountListPage() = default;

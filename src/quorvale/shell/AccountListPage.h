@@ -6,6 +6,7 @@
 
 class AccountList;
 class QAction;
+class QFrame;
 class QPushButton;
 class VersionListView;
 class WideBar;
@@ -47,6 +48,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    QFrame* buildActionPanel(QWidget* central);
     QModelIndex selectedIndex() const;
     void applyActionTexts();
 

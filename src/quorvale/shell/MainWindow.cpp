@@ -1,73 +1,35 @@
 #include "quorvale/shell/MainWindow.h"
 
-#include "core/Durations.h"
 #include "core/settings/SettingsObject.h"
-#include "core/settings/SettingsStores.h"
-#include "instances/BaseInstance.h"
 #include "instances/InstanceList.h"
 #include "quorvale/appearance/Appearance.h"
-#include "quorvale/appearance/Motion.h"
-#include "quorvale/shell/CommandGridKeys.h"
-#include "quorvale/shell/FeatureStudioOpener.h"
-#include "quorvale/shell/LaunchHero.h"
-#include "quorvale/shell/VeskMenu.h"
 #include "ui/LinkImport.h"
 #include "ui/WindowOpeners.h"
 #include "ui/dialogs/CustomMessageBox.h"
-#include "ui/instance/LaunchMenuActions.h"
-#include "ui/dialogs/DownloadCenterOpener.h"
-#include "ui/dialogs/ProgressDialog.h"
 #include "core/tasks/Task.h"
 #include "ui/instanceview/InstanceProxyModel.h"
 #include "ui/instanceview/InstanceView.h"
-#include "ui/instanceview/ListViewDelegate.h"
 #include "ui/news/NewsChecker.h"
-#include "ui/pages/instance/ServersPage.h"
-#include "core/FileSystem.h"
-#include "game/Component.h"
-#include "game/MinecraftInstance.h"
-#include "game/PackProfile.h"
 #include "game/auth/AccountList.h"
 #include "instances/IconList.h"
-#include "instances/InstanceFolderRename.h"
-#include "quorvale/shell/AccountSkinDialog.h"
-#include "quorvale/shell/AccountSkinWidget.h"
-#include "quorvale/shell/SkinOpenGLWindow.h"
 #include "ui/KonamiCode.h"
-#include "ui/dialogs/IconPickerDialog.h"
-#include "ui/themes/ITheme.h"
 #include "ui/themes/ThemeManager.h"
 #include "ui/widgets/EditableLabel.h"
 #include "ui/widgets/WideBar.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QApplication>
-#include <QColorDialog>
 #include <QDir>
-#include <QFileInfo>
-#include <QDockWidget>
-#include <QJsonObject>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QMenuBar>
-#include <QScrollArea>
 #include <QShortcut>
-#include <QSlider>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFrame>
-#include <QGridLayout>
-#include <QStyle>
-#include <QWidgetAction>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
-#include <QLineEdit>
-#include <QListView>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QToolBar>
@@ -102,7 +64,63 @@ MainWindow::MainWindow(Services services, QWidget* parent) : QMainWindow(parent)
 
     buildInstanceToolBar();
     buildMainToolBarMenus();
+    setUpWindowKeys();
 
+    m_konami = new KonamiCode(this);
+    connect(m_konami, &KonamiCode::triggered, this, &MainWindow::konamiTriggered);
+    buildNewsBar();
+
+    proxymodel = new InstanceProxyModel(this);
+    if (m_services.instances)
+        proxymodel->setSourceModel(m_services.instances);
+    proxymodel->sort(0, Qt::AscendingOrder);
+
+    m_contentStack->addWidget(buildHome());
+    QWidget* library = buildLibrary();
+    buildHubPages();
+    for (QObject* child : m_contentStack->children()) {
+        auto* page = qobject_cast<QWidget*>(child);
+        if (page && page->property("quorvaleProfilesPage").toBool())
+            m_contentStack->addWidget(page);
+    }
+    if (m_contentStack->indexOf(library) < 0)
+        m_contentStack->addWidget(library);
+    m_contentStack->setCurrentIndex(0);
+    m_contentStack->currentWidget()->setProperty("quorvaleShown", true);
+    setUpViewToggles();
+
+    m_statusLabel = new QLabel(tr("No instance selected"), this);
+    m_statusLabel->setTextFormat(Qt::PlainText);
+    m_playtimeLabel = new QLabel(tr("Total playtime: 0s"), this);
+    statusBar()->addPermanentWidget(m_statusLabel, 1);
+    statusBar()->addPermanentWidget(m_playtimeLabel, 0);
+
+    auto* spacer = new QWidget(ui->mainToolBar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    ui->mainToolBar->insertWidget(ui->actionAccountsButton, spacer);
+    ui->accountsMenu->setStyleSheet(QStringLiteral("QMenu { menu-scrollable: 1; }"));
+    connectServices();
+
+    setInstanceActionsEnabled(false);
+    ui->actionLaunchInstance->setEnabled(false);
+    ui->actionKillInstance->setEnabled(false);
+    m_profilePicker->setCurrentIndex(-1);
+    updatePlaytime();
+    if (m_newsChecker) {
+        m_newsChecker->reloadNews();
+        updateNewsLabel();
+    }
+    if (m_services.settings) {
+        const QString selected = m_services.settings->get(QStringLiteral("SelectedInstance")).toString();
+        if (!selected.isEmpty())
+            setSelectedInstanceById(selected);
+    }
+    view->setFocus(Qt::OtherFocusReason);
+    retranslateUi();
+}
+
+void MainWindow::setUpWindowKeys()
+{
     // Standard keys; the actions sit on the window, so they work with the menu bar hidden.
     ui->actionAddInstance->setShortcut(QKeySequence::New);
     // Linux desktops often bind no Preferences key, so Ctrl+, always works too.
@@ -126,10 +144,10 @@ MainWindow::MainWindow(Services services, QWidget* parent) : QMainWindow(parent)
     auto* quit = new QShortcut(QKeySequence::Quit, this);
     quit->setContext(Qt::WindowShortcut);
     connect(quit, &QShortcut::activated, qApp, &QCoreApplication::quit);
+}
 
-    m_konami = new KonamiCode(this);
-    connect(m_konami, &KonamiCode::triggered, this, &MainWindow::konamiTriggered);
-
+void MainWindow::buildNewsBar()
+{
     m_newsButton = new QToolButton;
     m_newsButton->setObjectName(QStringLiteral("newsButton"));
     m_newsButton->setIcon(QIcon::fromTheme(QStringLiteral("news")));
@@ -145,25 +163,10 @@ MainWindow::MainWindow(Services services, QWidget* parent) : QMainWindow(parent)
         connect(m_newsChecker, &NewsChecker::newsLoadingFailed, this, &MainWindow::updateNewsLabel);
     }
     updateNewsLabel();
+}
 
-    proxymodel = new InstanceProxyModel(this);
-    if (m_services.instances)
-        proxymodel->setSourceModel(m_services.instances);
-    proxymodel->sort(0, Qt::AscendingOrder);
-
-    m_contentStack->addWidget(buildHome());
-    QWidget* library = buildLibrary();
-    buildHubPages();
-    for (QObject* child : m_contentStack->children()) {
-        auto* page = qobject_cast<QWidget*>(child);
-        if (page && page->property("quorvaleProfilesPage").toBool())
-            m_contentStack->addWidget(page);
-    }
-    if (m_contentStack->indexOf(library) < 0)
-        m_contentStack->addWidget(library);
-    m_contentStack->setCurrentIndex(0);
-    m_contentStack->currentWidget()->setProperty("quorvaleShown", true);
-
+void MainWindow::setUpViewToggles()
+{
     // The cat stays off unless toggled by other means.
     ui->actionCAT->setPriority(QAction::LowPriority);
     ui->actionCAT->setVisible(false);
@@ -179,18 +182,10 @@ MainWindow::MainWindow(Services services, QWidget* parent) : QMainWindow(parent)
     ui->actionLockToolbars->setChecked(locked);
     lockToolbars(locked);
     connect(ui->actionLockToolbars, &QAction::toggled, this, &MainWindow::lockToolbars);
+}
 
-    m_statusLabel = new QLabel(tr("No instance selected"), this);
-    m_statusLabel->setTextFormat(Qt::PlainText);
-    m_playtimeLabel = new QLabel(tr("Total playtime: 0s"), this);
-    statusBar()->addPermanentWidget(m_statusLabel, 1);
-    statusBar()->addPermanentWidget(m_playtimeLabel, 0);
-
-    auto* spacer = new QWidget(ui->mainToolBar);
-    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    ui->mainToolBar->insertWidget(ui->actionAccountsButton, spacer);
-    ui->accountsMenu->setStyleSheet(QStringLiteral("QMenu { menu-scrollable: 1; }"));
-
+void MainWindow::connectServices()
+{
     if (m_services.accounts) {
         for (auto signal : { &AccountList::defaultAccountChanged, &AccountList::listActivityChanged, &AccountList::listChanged })
             connect(m_services.accounts, signal, this, &MainWindow::defaultAccountChanged);
@@ -222,23 +217,6 @@ MainWindow::MainWindow(Services services, QWidget* parent) : QMainWindow(parent)
         updatesAllowedChanged(!m_services.updatesAllowed || m_services.updatesAllowed());
         connect(ui->actionCheckUpdate, &QAction::triggered, this, &MainWindow::checkForUpdates);
     }
-
-    setInstanceActionsEnabled(false);
-    ui->actionLaunchInstance->setEnabled(false);
-    ui->actionKillInstance->setEnabled(false);
-    m_profilePicker->setCurrentIndex(-1);
-    updatePlaytime();
-    if (m_newsChecker) {
-        m_newsChecker->reloadNews();
-        updateNewsLabel();
-    }
-    if (m_services.settings) {
-        const QString selected = m_services.settings->get(QStringLiteral("SelectedInstance")).toString();
-        if (!selected.isEmpty())
-            setSelectedInstanceById(selected);
-    }
-    view->setFocus(Qt::OtherFocusReason);
-    retranslateUi();
 }
 
 MainWindow::~MainWindow()
@@ -254,114 +232,6 @@ QString MainWindow::setting(const char* key, const QString& fallback) const
         return fallback;
     const QVariant value = m_services.settings->get(QString::fromLatin1(key));
     return value.isValid() ? value.toString() : fallback;
-}
-
-void MainWindow::buildInstanceToolBar()
-{
-    WideBar* bar = ui->instanceToolBar;
-    bar->setMinimumWidth(140);
-    auto* panel = new QWidget(this);
-    auto* panelLayout = new QVBoxLayout(panel);
-    panelLayout->setContentsMargins(2, 0, 2, 0);
-    m_changeIconButton = new QToolButton(panel);
-    m_changeIconButton->setObjectName(QStringLiteral("changeIconButton"));
-    m_changeIconButton->setIconSize(QSize(bar->minimumWidth(), 80));
-    m_changeIconButton->setAutoRaise(true);
-    m_changeIconButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(m_changeIconButton, &QToolButton::clicked, this, &MainWindow::on_actionChangeInstIcon_triggered);
-    panelLayout->addWidget(m_changeIconButton);
-    m_nameLabel = new EditableLabel(panel);
-    m_nameLabel->setObjectName(QStringLiteral("nameLabel"));
-    m_nameLabel->setText(tr("No Instance Selected"));
-    connect(m_nameLabel, &EditableLabel::textChanged, this, [this](const QString& name) {
-        BaseInstance* instance = m_selectedInstance;
-        if (!instance || !m_services.instances)
-            return;
-        const QString oldName = instance->name();
-        const QModelIndex row = m_services.instances->index(m_services.instances->getInstIndex(instance), 0);
-        if (m_services.instances->setData(row, name, Qt::EditRole))
-            instanceRenamed(oldName, instance->name());
-        if (m_selectedInstance)
-            m_nameLabel->setText(m_selectedInstance->name());
-    });
-    panelLayout->addWidget(m_nameLabel);
-    setCurrentIcon(QStringLiteral("default"));
-    m_namePanelAction = bar->insertWidgetBefore(ui->actionLaunchInstance, panel);
-    bar->insertSeparator(ui->actionLaunchInstance);
-    m_namePanelSeparator = bar->barEntries().size() > 1 ? bar->barEntries().at(1).itemAction : nullptr;
-    connect(bar, &QToolBar::orientationChanged, this, &MainWindow::instanceToolBarOrientationChanged);
-
-    auto* presets = new VeskMenu(this);
-    presets->setTitle(tr("FPS preset"));
-    const QStringList presetNames = { tr("Balanced"), tr("Competitive"), tr("Extreme") };
-    for (int preset = 0; preset < presetNames.size(); ++preset) {
-        QAction* action = presets->addAction(presetNames.at(preset));
-        connect(action, &QAction::triggered, this, [this, preset] { applyFpsPreset(preset); });
-        m_presetActions.append(action);
-    }
-
-    ui->actionLaunchInstance->setText(tr("PLAY"));
-    bar->setAllowedAreas(Qt::BottomToolBarArea);
-    addToolBar(Qt::BottomToolBarArea, bar);
-    bar->setMovable(false);
-    bar->setFloatable(false);
-    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-
-    auto* more = new VeskMenu(bar);
-    for (QAction* action : { ui->actionRenameInstance, ui->actionChangeInstIcon, ui->actionChangeInstGroup, ui->actionViewSelectedInstFolder,
-                             ui->actionExportInstance, ui->actionCopyInstance, ui->actionDeleteInstance, ui->actionCreateInstanceShortcut }) {
-        bar->removeAction(action);
-        more->addAction(action);
-    }
-    auto* moreAction = new QAction(tr("MORE  ▾"), this);
-    moreAction->setProperty("quorvalePopupOnly", true);
-    moreAction->setMenu(more);
-    auto* launchOptions = new VeskMenu(this);
-    launchOptions->setTitle(tr("Launch options"));
-    ui->actionLaunchInstance->setMenu(launchOptions);
-    more->addSeparator();
-    // The launch action owns its menu; this entry shows the same choices.
-    auto* launchEntry = new VeskMenu(more);
-    launchEntry->setTitle(tr("Launch options"));
-    connect(launchEntry, &QMenu::aboutToShow, this, [this, launchEntry] {
-        launchEntry->clear();
-        if (QMenu* options = ui->actionLaunchInstance->menu())
-            launchEntry->addActions(options->actions());
-    });
-    more->addMenu(launchEntry);
-    more->addSeparator();
-    QAction* studio = more->addAction(tr("Instance studio / backups / benchmarks"));
-    studio->setEnabled(static_cast<bool>(m_services.instanceTools));
-    connect(studio, &QAction::triggered, this, [this] {
-        if (m_services.instanceTools)
-            m_services.instanceTools(this, m_selectedInstance, QString());
-    });
-    // Also a window key, so it works while the tool bar is hidden.
-    studio->setObjectName(QStringLiteral("actionInstanceStudio"));
-    studio->setShortcut(QKeySequence(QStringLiteral("Ctrl+B")));
-    addAction(studio);
-    // Its button pops the menu at once: the action is marked "quorvalePopupOnly".
-    bar->addAction(moreAction);
-
-    bar->removeAction(ui->actionLaunchInstance);
-    bar->removeAction(ui->actionKillInstance);
-    auto* spacer = new QWidget(bar);
-    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    bar->QToolBar::addWidget(spacer);
-    bar->addAction(ui->actionKillInstance);
-    ui->actionLaunchInstance->setProperty("quorvaleDirectLaunch", true);
-    bar->addAction(ui->actionLaunchInstance);
-    QAction* playItem = nullptr;
-    for (const WideBar::BarEntry& entry : bar->barEntries())
-        if (entry.sourceAction == ui->actionLaunchInstance)
-            playItem = entry.itemAction;
-    if (auto* play = qobject_cast<QToolButton*>(bar->widgetForAction(playItem))) {
-        play->setObjectName(QStringLiteral("quorvalePlayButton"));
-        play->setMinimumSize(160, 47);
-    }
-
-    removeToolBar(bar);
-    bar->hide();
 }
 
 void MainWindow::buildMainToolBarMenus()
@@ -409,1056 +279,9 @@ void MainWindow::buildMainToolBarMenus()
     updateMainToolBar();
 }
 
-QWidget* MainWindow::buildMasthead(QWidget* parent)
-{
-    auto* masthead = new QFrame(parent);
-    masthead->setObjectName(QStringLiteral("quorvaleMasthead"));
-    masthead->setFixedHeight(68);
-    auto* layout = new QHBoxLayout(masthead);
-    layout->setContentsMargins(18, 6, 14, 6);
-    layout->setSpacing(14);
-
-    auto* toggle = new QToolButton(masthead);
-    toggle->setObjectName(QStringLiteral("quorvaleMenuToggle"));
-    toggle->setFixedSize(46, 46);
-    toggle->setToolTip(tr("Navigation"));
-    toggle->setAccessibleName(tr("Navigation"));
-    toggle->setIcon(Quorvale::navIcon(QStringLiteral("application-menu"), Quorvale::Appearance::color(QStringLiteral("text"))));
-    toggle->setProperty("quorvaleNavIcon", QStringLiteral("application-menu"));
-    buildNavigation(toggle);
-    layout->addWidget(toggle);
-
-    auto* brand = new QLabel(Quorvale::Appearance::displayName().toUpper(), masthead);
-    brand->setObjectName(QStringLiteral("quorvaleBrand"));
-    brand->setTextFormat(Qt::PlainText);
-    brand->setMaximumWidth(270);
-    brand->setProperty("quorvaleBrand", true);
-    layout->addWidget(brand);
-    layout->addStretch(0);
-
-    auto* appearance = new QPushButton(masthead);
-    appearance->setIcon(Quorvale::navIcon(QStringLiteral("color-palette"), Quorvale::Appearance::color(QStringLiteral("text"))));
-    appearance->setProperty("quorvaleNavIcon", QStringLiteral("color-palette"));
-    appearance->setToolTip(tr("Appearance studio"));
-    appearance->setAccessibleName(tr("Appearance studio"));
-    appearance->setFixedSize(42, 42);
-    connect(appearance, &QPushButton::clicked, this, [this] { Quorvale::Appearance::showStudio(this); });
-    layout->addWidget(appearance);
-
-    m_profileFace = new QLabel(masthead);
-    m_profileFace->setObjectName(QStringLiteral("quorvaleProfileFace"));
-    m_profileFace->setFixedSize(32, 32);
-    m_profileFace->setAlignment(Qt::AlignCenter);
-    layout->addWidget(m_profileFace);
-    auto* nameColumn = new QVBoxLayout;
-    nameColumn->setSpacing(1);
-    m_profileName = new QLabel(tr("WELCOME BACK"), masthead);
-    m_profileName->setObjectName(QStringLiteral("quorvaleProfileName"));
-    m_profileName->setMaximumWidth(170);
-    m_profileName->setTextFormat(Qt::PlainText);
-    m_profileStatus = new QLabel(tr("SELECT AN ACCOUNT  •  FABRIC 1.21.11"), masthead);
-    m_profileStatus->setObjectName(QStringLiteral("quorvaleProfileStatus"));
-    m_profileStatus->setTextFormat(Qt::PlainText);
-    nameColumn->addWidget(m_profileName);
-    nameColumn->addWidget(m_profileStatus);
-    layout->addLayout(nameColumn);
-
-    auto* switchAccount = new QPushButton(masthead);
-    switchAccount->setObjectName(QStringLiteral("quorvaleProfileSwitch"));
-    switchAccount->setIcon(Quorvale::navIcon(QStringLiteral("user-accounts"), Quorvale::Appearance::color(QStringLiteral("text"))));
-    switchAccount->setProperty("quorvaleNavIcon", QStringLiteral("user-accounts"));
-    switchAccount->setToolTip(tr("Accounts"));
-    switchAccount->setAccessibleName(tr("Accounts"));
-    switchAccount->setFixedSize(42, 42);
-    connect(switchAccount, &QPushButton::clicked, ui->actionManageAccounts, &QAction::trigger);
-    layout->addWidget(switchAccount);
-
-    m_profilePicker = new QComboBox(masthead);
-    m_profilePicker->setObjectName(QStringLiteral("quorvaleProfilePicker"));
-    m_profilePicker->setMinimumWidth(170);
-    m_profilePicker->setMaximumWidth(240);
-    m_profilePicker->setToolTip(tr("Selected Fabric 1.21.11 profile"));
-    m_profilePicker->setAccessibleName(tr("Selected Fabric 1.21.11 profile"));
-    m_editButton = new QPushButton(tr("EDIT"), masthead);
-    m_editButton->setToolTip(tr("Edit selected profile"));
-    connect(m_editButton, &QPushButton::clicked, ui->actionEditInstance, &QAction::trigger);
-    connect(ui->actionEditInstance, &QAction::changed, m_editButton,
-            [this] { m_editButton->setEnabled(ui->actionEditInstance->isEnabled()); });
-    return masthead;
-}
-
-void MainWindow::buildNavigation(QToolButton* toggle)
-{
-    auto* popup = new VeskMenu(toggle);
-    auto* grid = new QFrame;
-    grid->setObjectName(QStringLiteral("quorvaleCommandGrid"));
-    auto* gridLayout = new QGridLayout(grid);
-    auto* keys = new CommandGridKeys(popup, gridLayout);
-    gridLayout->setContentsMargins(12, 12, 12, 12);
-    gridLayout->setSpacing(8);
-    auto* holder = new QWidgetAction(popup);
-    holder->setDefaultWidget(grid);
-    popup->addAction(holder);
-    // Once it holds the grid, so assistive tools read it as a popup of buttons.
-    popup->setAccessibleName(tr("Navigation"));
-    toggle->setMenu(popup);
-    toggle->setPopupMode(QToolButton::InstantPopup);
-
-    const auto addRailButton = [&](const QString& text, const QString& icon, QAction* action) {
-        auto* button = new QToolButton(grid);
-        button->setObjectName(QStringLiteral("quorvaleRailButton"));
-        button->setText(text);
-        button->setIcon(Quorvale::navIcon(icon, Quorvale::Appearance::color(QStringLiteral("text"))));
-        button->setProperty("quorvaleNavIcon", icon);
-        button->setIconSize(QSize(22, 22));
-        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-        button->setToolTip(text);
-        button->setAccessibleName(text);
-        button->setFixedSize(48, 48);
-        button->setCursor(Qt::PointingHandCursor);
-        keys->watch(button);
-        if (action) {
-            connect(button, &QToolButton::clicked, action, &QAction::trigger);
-            button->setEnabled(action->isEnabled());
-            connect(action, &QAction::changed, button, [button, action] { button->setEnabled(action->isEnabled()); });
-        }
-        const int n = int(m_railButtons.size());
-        gridLayout->addWidget(button, n / 4, n % 4);
-        connect(button, &QToolButton::clicked, popup, &QMenu::close);
-        m_railButtons.append(button);
-        return button;
-    };
-    // Page buttons and the page each shows.
-    const QList<std::tuple<QString, QString, int>> pages = {
-        { tr("PLAY"), QStringLiteral("media-playback-start"), 0 }, { tr("PROFILES"), QStringLiteral("view-grid"), 5 },
-        { tr("EXPLORE"), QStringLiteral("system-search"), 1 },     { tr("MODS"), QStringLiteral("applications-graphics"), 2 },
-        { tr("SKINS"), QStringLiteral("user-identity"), 3 },       { tr("BOOST"), QStringLiteral("speedometer"), 4 },
-    };
-    QList<QToolButton*> pageButtons;
-    for (const auto& [text, icon, page] : pages) {
-        QToolButton* button = addRailButton(text, icon, nullptr);
-        pageButtons.append(button);
-        connect(button, &QToolButton::clicked, this, [this, button, page] { showPage(page, button); });
-    }
-    connect(addRailButton(tr("SERVERS"), QStringLiteral("network-server"), nullptr), &QToolButton::clicked, this,
-            &MainWindow::showServersScreen);
-    addRailButton(tr("DOWNLOADS"), QStringLiteral("download"), createDownloadsAction());
-    addRailButton(tr("TOOLS"), QStringLiteral("applications-utilities"), createStudioActions());
-    addRailButton(tr("NEW INSTANCE"), QStringLiteral("list-add"), ui->actionAddInstance);
-    // Without a settings window behind them, the settings entries stay off.
-    const bool settingsWindow = WindowOpeners::available(&WindowOpeners::settings);
-    ui->actionManageAccounts->setEnabled(settingsWindow);
-    ui->actionSettings->setEnabled(settingsWindow);
-    addRailButton(tr("ACCOUNTS"), QStringLiteral("user-accounts"), ui->actionManageAccounts);
-    addRailButton(tr("SETTINGS"), QStringLiteral("configure"), ui->actionSettings);
-    QToolButton* more = addRailButton(tr("MORE"), QStringLiteral("more"), nullptr);
-    m_moreMenu = new VeskMenu(more);
-    m_moreMenu->addMenu(ui->foldersMenu);
-    m_moreMenu->addMenu(ui->helpMenu);
-    m_moreMenu->addAction(ui->actionCheckUpdate);
-    connect(m_moreMenu->addAction(tr("ACCENT COLOR...")), &QAction::triggered, this, [this] {
-        const QColor initial = Quorvale::Appearance::color(QStringLiteral("accent"));
-        const QString title = tr("Launch animation color");
-        const QColor colour = m_services.pickColor ? m_services.pickColor(initial, this, title) : QColorDialog::getColor(initial, this, title);
-        if (!colour.isValid())
-            return;
-        QJsonObject theme = Quorvale::Appearance::theme();
-        theme.insert(QStringLiteral("accent"), colour.name(QColor::HexRgb).toLower());
-        Quorvale::Appearance::setTheme(theme);
-    });
-    more->setMenu(m_moreMenu);
-    more->setPopupMode(QToolButton::InstantPopup);
-
-    applyRailOrder(gridLayout);
-    for (QToolButton* button : pageButtons)
-        button->setProperty("active", button == pageButtons.first());
-    m_pageButtons = pageButtons;
-}
-
-void MainWindow::applyRailOrder(QGridLayout* gridLayout)
-{
-    const QString area = QStringLiteral("Appearance");
-    const auto renamed = [](QStringList names) {
-        for (QString& name : names) {
-            if (name == QLatin1String("HOME"))
-                name = QStringLiteral("PLAY");
-            else if (name == QLatin1String("INSTANCES"))
-                name = QStringLiteral("PROFILES");
-        }
-        return names;
-    };
-    const QStringList hidden = renamed(SettingsStores::value(area, QStringLiteral("sidebarHidden"), QStringList()).toStringList());
-    QStringList order = renamed(SettingsStores::value(area, QStringLiteral("sidebarOrder"), QStringList()).toStringList());
-    for (QToolButton* button : std::as_const(m_railButtons)) {
-        button->setVisible(!hidden.contains(button->text()));
-        if (!order.contains(button->text()))
-            order.append(button->text());
-    }
-    int cell = 0;
-    for (const QString& name : std::as_const(order)) {
-        for (QToolButton* button : std::as_const(m_railButtons)) {
-            if (button->text() != name)
-                continue;
-            gridLayout->removeWidget(button);
-            if (!hidden.contains(name)) {
-                gridLayout->addWidget(button, cell / 4, cell % 4);
-                ++cell;
-            }
-        }
-    }
-}
-
-void MainWindow::showPage(int page, QToolButton* active)
-{
-    for (QToolButton* button : std::as_const(m_pageButtons)) {
-        button->setProperty("active", button == active);
-        button->style()->unpolish(button);
-        button->style()->polish(button);
-    }
-    m_contentStack->setCurrentIndex(page);
-    // A page's first showing paints at once: the fade would hold back its
-    // first paint (nothing is drawn at opacity 0) and draw it off screen.
-    QWidget* current = m_contentStack->currentWidget();
-    if (current && !current->property("quorvaleShown").toBool())
-        current->setProperty("quorvaleShown", true);
-    else
-        Quorvale::fadeIn(current, 190);
-}
-
-QWidget* MainWindow::buildHome()
-{
-    auto* workspace = new QMainWindow(ui->centralWidget);
-    workspace->setObjectName(QStringLiteral("quorvaleWorkspace"));
-    // A main window is a top-level window unless told otherwise.
-    workspace->setWindowFlags(Qt::Widget);
-    m_workspace = workspace;
-    m_launchHero = new LaunchHero(workspace);
-    m_heroSkin = m_launchHero->skinWidget;
-    workspace->setCentralWidget(m_launchHero);
-    m_profilePicker->setModel(proxymodel);
-    m_profilePicker->setModelColumn(0);
-    // Every row is one line with an icon: the hidden list lays out a
-    // thousand rows from the first one's size, not from each row's.
-    if (auto* rows = qobject_cast<QListView*>(m_profilePicker->view()))
-        rows->setUniformItemSizes(true);
-    m_launchHero->addControls(m_profilePicker, m_editButton);
-    m_launchHero->setLaunchEnabled(false);
-    if (m_launchHero->launchButton)
-        connect(m_launchHero->launchButton, &QPushButton::clicked, ui->actionLaunchInstance, &QAction::trigger);
-    connect(m_profilePicker, &QComboBox::activated, this, [this](int row) {
-        const QModelIndex index = proxymodel->index(row, 0);
-        if (index.isValid() && view)
-            view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-    });
-
-    m_homeDock = new QDockWidget(tr("YOUR SPACE  ·  DRAG TO MOVE"), workspace);
-    m_homeDock->setObjectName(QStringLiteral("quorvaleSpaceDock"));
-    m_homeDock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
-    m_homeDock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
-    m_homeDock->setMaximumHeight(680);
-    workspace->addDockWidget(Qt::RightDockWidgetArea, m_homeDock);
-    const QByteArray state = SettingsStores::value(QStringLiteral("Appearance"), QStringLiteral("homeDockState"), QByteArray()).toByteArray();
-    if (!state.isEmpty() && !workspace->restoreState(state, 0))
-        workspace->addDockWidget(Qt::RightDockWidgetArea, m_homeDock);
-    const auto storeDock = [this] {
-        SettingsStores* stores = SettingsStores::installed();
-        SettingsObject* store = stores ? stores->store(QStringLiteral("Appearance")) : nullptr;
-        if (!store)
-            return;
-        store->getOrRegisterSetting(QStringLiteral("homeDockState"), QByteArray());
-        store->set(QStringLiteral("homeDockState"), m_workspace->saveState(0));
-    };
-    connect(m_homeDock, &QDockWidget::dockLocationChanged, this, storeDock);
-    connect(m_homeDock, &QDockWidget::topLevelChanged, this, storeDock);
-    if (m_moreMenu)
-        connect(m_moreMenu->addAction(tr("RESET YOUR SPACE")), &QAction::triggered, this, &MainWindow::resetHomeDock);
-
-    auto* panel = new QFrame(workspace);
-    panel->setObjectName(QStringLiteral("quorvaleNewsRail"));
-    panel->setMinimumWidth(240);
-    panel->setMaximumWidth(360);
-    auto* layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(16, 18, 16, 18);
-    layout->setSpacing(14);
-    auto* title = new QLabel(tr("YOUR SPACE"), panel);
-    title->setObjectName(QStringLiteral("quorvalePanelTitle"));
-    layout->addWidget(title);
-    m_homeAccountLabel = new QLabel(tr("No account selected"), panel);
-    m_homeAccountLabel->setObjectName(QStringLiteral("quorvalePanelSelected"));
-    m_homeAccountLabel->setWordWrap(true);
-    m_homeAccountLabel->setTextFormat(Qt::PlainText);
-    layout->addWidget(m_homeAccountLabel);
-    addHubCard(panel, tr("Build your profile"), tr("A dedicated Fabric 1.21.11 setup, with your own mods and worlds."),
-               tr("CREATE PROFILE"), [this] { ui->actionAddInstance->trigger(); });
-    addHubCard(panel, tr("Performance"), tr("Compare presets and install compatible optimization mods."), tr("OPEN BOOST"),
-               [this] { clickRailButton(QStringLiteral("BOOST")); });
-    addHubCard(panel, tr("Player studio"), tr("Skins, poses and lighting. Your launcher preview, your style."), tr("EDIT PLAYER"),
-               [this] { clickRailButton(QStringLiteral("SKINS")); });
-    m_selectionCaption = new QLabel(tr("None selected"), panel);
-    m_selectionCaption->setObjectName(QStringLiteral("quorvalePanelCaption"));
-    m_selectionCaption->setWordWrap(true);
-    m_selectionCaption->setTextFormat(Qt::PlainText);
-    layout->addWidget(m_selectionCaption);
-    layout->addStretch(0);
-    m_homeDock->setWidget(panel);
-    return workspace;
-}
-
-void MainWindow::clickRailButton(const QString& text)
-{
-    for (QToolButton* button : std::as_const(m_railButtons))
-        if (button->text() == text)
-            button->click();
-}
-
-void MainWindow::resetHomeDock()
-{
-    m_homeDock->setFloating(false);
-    m_workspace->addDockWidget(Qt::RightDockWidgetArea, m_homeDock);
-    m_homeDock->show();
-}
-
-QPushButton* MainWindow::addHubCard(QWidget* panel, const QString& title, const QString& detail, const QString& button,
-                                    std::function<void()> action)
-{
-    auto* card = new QFrame(panel);
-    card->setObjectName(QStringLiteral("quorvaleHubCard"));
-    auto* layout = new QVBoxLayout(card);
-    layout->setContentsMargins(15, 15, 15, 15);
-    layout->setSpacing(10);
-    auto* titleLabel = new QLabel(title, card);
-    titleLabel->setObjectName(QStringLiteral("quorvaleHubCardTitle"));
-    auto* detailLabel = new QLabel(detail, card);
-    detailLabel->setObjectName(QStringLiteral("quorvaleHubCardDetail"));
-    detailLabel->setWordWrap(true);
-    auto* push = new QPushButton(button, card);
-    connect(push, &QPushButton::clicked, this, std::move(action));
-    layout->addWidget(titleLabel);
-    layout->addWidget(detailLabel);
-    layout->addWidget(push);
-    panel->layout()->addWidget(card);
-    return push;
-}
-
-QVBoxLayout* MainWindow::addHubPage(const QString& eyebrow, const QString& title, const QString& description)
-{
-    auto* page = new QWidget(m_contentStack);
-    page->setObjectName(QStringLiteral("quorvaleHubPage"));
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(24, 22, 24, 22);
-    layout->setSpacing(14);
-    auto* header = new QFrame(page);
-    header->setObjectName(QStringLiteral("quorvaleHubHeader"));
-    auto* headerLayout = new QVBoxLayout(header);
-    headerLayout->setContentsMargins(27, 21, 27, 21);
-    auto* eyebrowLabel = new QLabel(eyebrow, header);
-    eyebrowLabel->setObjectName(QStringLiteral("quorvaleHubEyebrow"));
-    auto* titleLabel = new QLabel(title, header);
-    titleLabel->setObjectName(QStringLiteral("quorvaleHubTitle"));
-    auto* descriptionLabel = new QLabel(description, header);
-    descriptionLabel->setObjectName(QStringLiteral("quorvaleHubDescription"));
-    descriptionLabel->setWordWrap(true);
-    headerLayout->addWidget(eyebrowLabel);
-    headerLayout->addWidget(titleLabel);
-    headerLayout->addWidget(descriptionLabel);
-    layout->addWidget(header);
-    auto* scroll = new QScrollArea(m_contentStack);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(page);
-    m_contentStack->addWidget(scroll);
-    return layout;
-}
-
-QPushButton* MainWindow::addHubActionCard(QVBoxLayout* target, const QString& title, const QString& detail, const QString& button,
-                                          std::function<void()> action)
-{
-    auto* card = new QFrame(target->parentWidget());
-    card->setObjectName(QStringLiteral("quorvaleHubCard"));
-    auto* layout = new QHBoxLayout(card);
-    layout->setContentsMargins(23, 15, 23, 15);
-    layout->setSpacing(20);
-    auto* column = new QVBoxLayout;
-    auto* titleLabel = new QLabel(title, card);
-    titleLabel->setObjectName(QStringLiteral("quorvaleHubCardTitle"));
-    auto* detailLabel = new QLabel(detail, card);
-    detailLabel->setObjectName(QStringLiteral("quorvaleHubCardDetail"));
-    detailLabel->setWordWrap(true);
-    column->addWidget(titleLabel);
-    column->addWidget(detailLabel);
-    layout->addLayout(column, 1);
-    auto* push = new QPushButton(button, card);
-    push->setObjectName(QStringLiteral("quorvaleHubAction"));
-    push->setMinimumSize(170, 42);
-    connect(push, &QPushButton::clicked, this, std::move(action));
-    layout->addWidget(push);
-    target->addWidget(card);
-    return push;
-}
-
-void MainWindow::openInstancePage(const QString& page, const QString& withoutInstance)
-{
-    if (!m_selectedInstance) {
-        QMessageBox::information(this, tr("Select an instance"), withoutInstance, QMessageBox::Ok);
-        return;
-    }
-    if (WindowOpeners::available(&WindowOpeners::instanceWindow))
-        WindowOpeners::installed()->instanceWindow(m_selectedInstance, page);
-}
-
-void MainWindow::buildHubPages()
-{
-    const auto newOn = [this](const QString& page) { return [this, page] { addInstance(QString(), {}, page); }; };
-    const bool canCreate = WindowOpeners::available(&WindowOpeners::newInstance);
-
-    QVBoxLayout* discover = addHubPage(tr("DISCOVER"), tr("Explore Fabric worlds"),
-                                       tr("Find compatible 1.21.11 Fabric modpacks, or bring in a pack you already have."));
-    addHubActionCard(discover, tr("Modrinth modpacks"), tr("Browse verified Fabric modpacks for Minecraft 1.21.11."), tr("EXPLORE MODRINTH"),
-                     newOn(QStringLiteral("modrinth")))
-        ->setEnabled(canCreate);
-    addHubActionCard(discover, tr("CurseForge modpacks"), tr("Use CurseForge sources when the integration is available."),
-                     tr("EXPLORE CURSEFORGE"), newOn(QStringLiteral("flame")))
-        ->setEnabled(canCreate && m_services.curseForge);
-    addHubActionCard(discover, tr("Import a modpack"), tr("Validate a local .mrpack or supported .zip before creating an instance."),
-                     tr("IMPORT PACK"), newOn(QStringLiteral("import")))
-        ->setEnabled(canCreate);
-    discover->addStretch(1);
-
-    QVBoxLayout* content = addHubPage(tr("FABRIC CONTENT"), tr("Mods and packs"),
-                                      tr("Manage content for the selected instance. Every install still passes the 1.21.11 Fabric checks."));
-    m_hintLabel = new QLabel(tr("Select an instance on Home or Instances"), content->parentWidget());
-    m_hintLabel->setObjectName(QStringLiteral("quorvaleHubEyebrow"));
-    m_hintLabel->setTextFormat(Qt::PlainText);
-    content->addWidget(m_hintLabel);
-    const QString chooseFabric = tr("Choose a Fabric instance on the Instances screen first.");
-    const auto page = [this](const QString& id, const QString& without) { return [this, id, without] { openInstancePage(id, without); }; };
-    const auto add = [this](const QString& source) {
-        return [this, source] {
-            if (m_services.addContent)
-                m_services.addContent(this, m_selectedInstance, source, QString());
-        };
-    };
-    const bool canAdd = static_cast<bool>(m_services.addContent);
-    addHubActionCard(content, tr("Fabric mods"), tr("Browse, install, update, and remove compatible mod files."), tr("MANAGE MODS"),
-                     page(QStringLiteral("mods"), chooseFabric));
-    addHubActionCard(content, tr("Modrinth releases"), tr("Search Fabric 1.21.11 files and review their dependencies."),
-                     tr("BROWSE MODRINTH"), add(QStringLiteral("modrinth")))
-        ->setEnabled(canAdd);
-    addHubActionCard(content, tr("CurseForge releases"), tr("Compatible files from the configured CurseForge integration."),
-                     tr("BROWSE CURSEFORGE"), add(QStringLiteral("curseforge")))
-        ->setEnabled(canAdd && m_services.curseForge);
-    addHubActionCard(content, tr("Your mod files"), tr("Import local JAR files after checking their Fabric and Minecraft metadata."),
-                     tr("IMPORT LOCAL MODS"), add(QStringLiteral("local")))
-        ->setEnabled(canAdd);
-    addHubActionCard(content, tr("Resource packs"), tr("Add visuals while keeping the Minecraft version locked."), tr("RESOURCE PACKS"),
-                     page(QStringLiteral("resourcepacks"), chooseFabric));
-    addHubActionCard(content, tr("Shaders"), tr("Manage compatible shader packs for this instance."), tr("SHADER PACKS"),
-                     page(QStringLiteral("shaderpacks"), chooseFabric));
-    addHubActionCard(content, tr("Data packs"), tr("Review world data packs and their compatibility."), tr("DATA PACKS"),
-                     page(QStringLiteral("datapacks"), chooseFabric));
-    content->addStretch(1);
-
-    QVBoxLayout* player = addHubPage(tr("PLAYER IDENTITY"), tr("Skin studio"),
-                                     tr("Rotate your player in 3D. Imported previews stay local to this launcher and this account."));
-    player->addWidget(buildSkinStage(player->parentWidget()), 1);
-    player->addStretch(1);
-
-    QVBoxLayout* boost = addHubPage(tr("PERFORMANCE"), tr("Tune your game"),
-                                    tr("Choose a measured graphics profile for the selected instance. Results depend on your hardware and mods."));
-    addHubActionCard(boost, tr("Optimization mod bundle"),
-                     tr("Resolve Fabric 1.21.11 performance releases, review dependencies, back up, and install."),
-                     tr("INSTALL OPTIMIZATION MODS"),
-                     [this] {
-                         if (m_services.installOptimization)
-                             m_services.installOptimization(this, m_selectedInstance);
-                     })
-        ->setEnabled(static_cast<bool>(m_services.installOptimization));
-    const QList<std::pair<QString, QString>> presets = {
-        { tr("Steady visuals and sensible defaults for everyday play."), tr("APPLY BALANCED") },
-        { tr("Reduce costly effects for responsive PvP play."), tr("APPLY COMPETITIVE") },
-        { tr("Aggressive graphics reductions for maximum headroom."), tr("APPLY EXTREME") },
-    };
-    for (int preset = 0; preset < presets.size(); ++preset) {
-        QAction* action = m_presetActions.value(preset);
-        addHubActionCard(boost, action->text(), presets.at(preset).first, presets.at(preset).second, [action] { action->trigger(); });
-    }
-    addHubActionCard(boost, tr("Fabric performance mods"), tr("Browse compatible optimization mods for 1.21.11."), tr("BROWSE MODS"),
-                     page(QStringLiteral("mods"), tr("Choose an instance first.")));
-    boost->addStretch(1);
-}
-
-QWidget* MainWindow::buildSkinStage(QWidget* page)
-{
-    auto* stage = new QFrame(page);
-    stage->setObjectName(QStringLiteral("quorvaleSkinStage"));
-    auto* layout = new QHBoxLayout(stage);
-    layout->setContentsMargins(25, 20, 25, 20);
-    layout->setSpacing(30);
-    m_playerSkin = new AccountSkinWidget(stage);
-    m_playerSkin->setMinimumSize(360, 450);
-    layout->addWidget(m_playerSkin, 1);
-    auto* column = new QVBoxLayout;
-    auto* eyebrow = new QLabel(tr("YOUR PLAYER MODEL"), stage);
-    eyebrow->setObjectName(QStringLiteral("quorvaleHubEyebrow"));
-    column->addWidget(eyebrow);
-    m_playerAccountLabel = new QLabel(tr("No account selected"), stage);
-    m_playerAccountLabel->setObjectName(QStringLiteral("quorvaleHubTitle"));
-    m_playerAccountLabel->setTextFormat(Qt::PlainText);
-    column->addWidget(m_playerAccountLabel);
-    auto* help = new QLabel(
-        tr("Drag the model to rotate it. Scroll to zoom. Import a PNG skin to change the local preview for this profile."), stage);
-    help->setObjectName(QStringLiteral("quorvaleHubDescription"));
-    help->setWordWrap(true);
-    column->addWidget(help);
-    column->addSpacing(18);
-    auto* importSkin = new QPushButton(tr("IMPORT OR EDIT SKIN"), stage);
-    importSkin->setObjectName(QStringLiteral("quorvaleHubAction"));
-    connect(importSkin, &QPushButton::clicked, this, [this] {
-        const MinecraftAccountPtr account = m_services.accounts ? m_services.accounts->defaultAccount() : nullptr;
-        if (account) {
-            Quorvale::showAccountSkinDialog(this, account);
-            defaultAccountChanged();
-        } else if (WindowOpeners::available(&WindowOpeners::settings)) {
-            WindowOpeners::installed()->settings(this, QStringLiteral("accounts"));
-        }
-    });
-    column->addWidget(importSkin);
-    auto* switchAccount = new QPushButton(tr("SWITCH ACCOUNT"), stage);
-    connect(switchAccount, &QPushButton::clicked, ui->actionManageAccounts, &QAction::trigger);
-    column->addWidget(switchAccount);
-    auto* pose = new QComboBox(stage);
-    pose->setObjectName(QStringLiteral("quorvalePoseCombo"));
-    pose->addItems({ tr("Relaxed pose"), tr("Walking pose"), tr("Wide stance"), tr("Raised arm") });
-    pose->setAccessibleName(tr("Pose"));
-    column->addWidget(pose);
-    column->addWidget(new QLabel(tr("Preview brightness"), stage));
-    auto* brightness = new QSlider(Qt::Horizontal, stage);
-    brightness->setObjectName(QStringLiteral("quorvaleBrightnessSlider"));
-    brightness->setRange(40, 140);
-    brightness->setValue(100);
-    brightness->setAccessibleName(tr("Preview brightness"));
-    column->addWidget(brightness);
-    column->addWidget(new QLabel(tr("Light direction"), stage));
-    auto* light = new QSlider(Qt::Horizontal, stage);
-    light->setObjectName(QStringLiteral("quorvaleLightSlider"));
-    light->setRange(0, 360);
-    light->setValue(45);
-    light->setAccessibleName(tr("Light direction"));
-    column->addWidget(light);
-    m_skinFavorites = new QPushButton(tr("SKIN FAVORITES"), stage);
-    m_skinFavorites->setEnabled(Quorvale::FeatureStudioOpener::available());
-    connect(m_skinFavorites, &QPushButton::clicked, this, [this] {
-        if (Quorvale::FeatureStudioOpener* studio = Quorvale::FeatureStudioOpener::installed()) {
-            studio->runFeature(44, this, dynamic_cast<MinecraftInstance*>(m_selectedInstance.data()));
-            defaultAccountChanged();
-        }
-    });
-    column->addWidget(m_skinFavorites);
-    column->addStretch(1);
-    layout->addLayout(column, 1);
-
-    const auto previews = [this] { return QList<AccountSkinWidget*>{ m_playerSkin, m_heroSkin }; };
-    connect(pose, &QComboBox::currentIndexChanged, this, [previews](int index) {
-        for (AccountSkinWidget* preview : previews())
-            if (preview && preview->glView)
-                preview->glView->setPose(index);
-    });
-    const auto lighting = [previews, brightness, light] {
-        for (AccountSkinWidget* preview : previews())
-            if (preview && preview->glView)
-                preview->glView->setLighting(float(brightness->value()) / 100.0f, float(light->value()));
-    };
-    connect(brightness, &QSlider::valueChanged, this, lighting);
-    connect(light, &QSlider::valueChanged, this, lighting);
-    return stage;
-}
-
-void MainWindow::applyFpsPreset(int preset)
-{
-    BaseInstance* instance = m_selectedInstance;
-    if (!instance || instance->isRunning()) {
-        QMessageBox::information(this, tr("FPS preset"), tr("Select a stopped instance first."));
-        return;
-    }
-    QString error;
-    if (m_services.applyGraphicsPreset && m_services.applyGraphicsPreset(instance->gameRoot(), preset, &error)) {
-        QMessageBox::information(
-            this, tr("FPS preset"),
-            tr("Graphics settings saved. Restart Minecraft to apply them. A backup of the original options was kept."));
-        return;
-    }
-    QMessageBox box(QMessageBox::Warning, tr("FPS preset"), error, QMessageBox::Ok, this);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
-}
-
-QWidget* MainWindow::buildLibrary()
-{
-    auto* library = new QFrame(m_contentStack);
-    library->setObjectName(QStringLiteral("quorvaleLibraryPanel"));
-    library->setProperty("quorvaleProfilesPage", true);
-    auto* layout = new QVBoxLayout(library);
-    layout->setContentsMargins(14, 14, 14, 14);
-    layout->setSpacing(16);
-    auto* row = new QHBoxLayout;
-    auto* heading = new QLabel(tr("YOUR INSTANCES  /  FABRIC 1.21.11"), library);
-    heading->setObjectName(QStringLiteral("quorvaleSectionHeading"));
-    row->addWidget(heading);
-    auto* search = new QLineEdit(library);
-    search->setPlaceholderText(tr("Search profiles and tags…"));
-    search->setClearButtonEnabled(true);
-    search->setAccessibleName(tr("Search profiles and tags…"));
-    row->addWidget(search, 1);
-    auto* create = new QPushButton(tr("＋ CREATE"), library);
-    create->setProperty("primary", true);
-    connect(create, &QPushButton::clicked, ui->actionAddInstance, &QAction::trigger);
-    row->addWidget(create);
-    auto* import = new QPushButton(tr("IMPORT"), library);
-    connect(import, &QPushButton::clicked, this, [this] { addInstance(QString(), {}, QStringLiteral("import")); });
-    row->addWidget(import);
-    layout->addLayout(row, 0);
-
-    view = new InstanceView(library);
-    view->setObjectName(QStringLiteral("quorvaleInstanceView"));
-    view->setPaintCat(false);
-    view->setListMode(false);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    auto* delegate = new ListViewDelegate(this);
-    delegate->cardMode = true;
-    view->setItemDelegate(delegate);
-    view->setFrameShape(QFrame::NoFrame);
-    view->setContextMenuPolicy(Qt::CustomContextMenu);
-    view->setAccessibleName(tr("Instances"));
-    if (m_services.instances) {
-        InstanceList* instances = m_services.instances;
-        view->groupCollapsedCallback = [instances](const QString& group) { return instances->isGroupCollapsed(group); };
-    }
-    view->setModel(proxymodel);
-    layout->addWidget(view, 1);
-
-    if (m_services.instances)
-        connect(view, &InstanceView::groupStateChanged, m_services.instances, &InstanceList::on_GroupStateChanged);
-    connect(search, &QLineEdit::textChanged, proxymodel, &QSortFilterProxyModel::setFilterFixedString);
-    connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this, &MainWindow::instanceChanged);
-    connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
-        m_selectionCaption->setText(current.isValid() ? current.data(Qt::DisplayRole).toString() : tr("None selected"));
-        Quorvale::fadeIn(m_selectionCaption, 160);
-    });
-    view->installEventFilter(this);
-    connect(view, &QWidget::customContextMenuRequested, this, &MainWindow::showInstanceContextMenu);
-    connect(view, &QAbstractItemView::activated, this, &MainWindow::instanceActivated);
-    connect(view, &InstanceView::playRequested, this, [this](const QModelIndex& index) {
-        if (view->currentIndex() != index)
-            view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-        ui->actionLaunchInstance->trigger();
-    });
-    connect(delegate, &ListViewDelegate::textChanged, this, &MainWindow::instanceRenamed);
-    connect(view, &InstanceView::droppedURLs, this, &MainWindow::processURLs, Qt::QueuedConnection);
-    connect(proxymodel, &QAbstractItemModel::dataChanged, this, &MainWindow::instanceDataChanged);
-    return library;
-}
-
-QList<NewsEntryPtr> MainWindow::newsEntries() const
-{
-    return m_newsChecker ? m_newsChecker->getNewsEntries() : QList<NewsEntryPtr>();
-}
-
-void MainWindow::updateNewsLabel()
-{
-    const QList<NewsEntryPtr> entries = newsEntries();
-    if (m_newsChecker && m_newsChecker->isLoadingNews()) {
-        m_newsButton->setText(tr("Loading news..."));
-        m_newsButton->setEnabled(false);
-        ui->actionMoreNews->setVisible(false);
-    } else if (entries.isEmpty()) {
-        m_newsButton->setText(tr("No news available."));
-        m_newsButton->setEnabled(false);
-        ui->actionMoreNews->setVisible(false);
-    } else {
-        QString title = entries.first()->title;
-        m_newsButton->setText(title.replace(QLatin1Char('&'), QStringLiteral("&&")));
-        m_newsButton->setEnabled(true);
-        ui->actionMoreNews->setVisible(true);
-    }
-}
-
-void MainWindow::newsButtonClicked()
-{
-    if (WindowOpeners::available(&WindowOpeners::news))
-        WindowOpeners::installed()->news(this);
-}
-
 void MainWindow::processURLs(QList<QUrl> urls)
 {
     m_linkImport->processURLs(std::move(urls));
-}
-
-void MainWindow::addInstance(const QString& url, const QMap<QString, QString>& extraInfo, const QString& page)
-{
-    if (!WindowOpeners::available(&WindowOpeners::newInstance))
-        return;
-    // A group chosen where the command came from travels as "group"; the
-    // opener takes it out before the pack sees the rest.
-    QMap<QString, QString> extra = extraInfo;
-    if (auto* action = qobject_cast<QAction*>(sender())) {
-        const QString group = action->data().toMap().value(QStringLiteral("group")).toString();
-        if (!group.isEmpty())
-            extra.insert(QStringLiteral("group"), group);
-    }
-    WindowOpeners::installed()->newInstance(this, url, extra, page);
-}
-
-void MainWindow::runModalTask(Task* task, QWidget* parent)
-{
-    if (!task)
-        return;
-    QPointer<QWidget> owner(parent);
-    QObject::connect(task, &Task::failed, parent, [owner](const QString& reason) {
-        QMessageBox* box = makeSelectableMessageBox(owner, tr("Error"), reason, QMessageBox::Critical, QMessageBox::Ok);
-        box->setTextFormat(Qt::PlainText);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->show();
-    });
-    QObject::connect(task, &Task::succeeded, parent, [owner, task] {
-        const QStringList warnings = task->warnings();
-        if (warnings.isEmpty())
-            return;
-        QMessageBox* box =
-            makeSelectableMessageBox(owner, tr("Warnings"), warnings.join(QLatin1Char('\n')), QMessageBox::Warning, QMessageBox::Ok);
-        box->setTextFormat(Qt::PlainText);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->show();
-    });
-    ProgressDialog dialog(parent);
-    dialog.setSkipButton(true, tr("Abort"));
-    dialog.runTask(task);
-}
-
-void MainWindow::on_actionAddInstance_triggered()
-{
-    addInstance();
-}
-
-void MainWindow::setInstanceActionsEnabled(bool enabled)
-{
-    for (QAction* action : { ui->actionEditInstance, ui->actionChangeInstGroup, ui->actionViewSelectedInstFolder, ui->actionExportInstance,
-                             ui->actionDeleteInstance, ui->actionCopyInstance, ui->actionCreateInstanceShortcut, ui->actionRenameInstance,
-                             ui->actionChangeInstIcon })
-        action->setEnabled(enabled);
-    // An entry with no window behind it stays off.
-    ui->actionEditInstance->setEnabled(enabled && WindowOpeners::available(&WindowOpeners::instanceWindow));
-    ui->actionCopyInstance->setEnabled(enabled && WindowOpeners::available(&WindowOpeners::copyInstance));
-    ui->actionExportInstance->setEnabled(enabled && WindowOpeners::available(&WindowOpeners::exportInstance));
-    ui->actionCreateInstanceShortcut->setEnabled(enabled && WindowOpeners::available(&WindowOpeners::createShortcut));
-    ui->actionAddInstance->setEnabled(WindowOpeners::available(&WindowOpeners::newInstance));
-    m_editButton->setEnabled(ui->actionEditInstance->isEnabled());
-    ui->instanceToolBar->setEnabled(enabled);
-}
-
-void MainWindow::storeSelected(const QString& id)
-{
-    if (m_services.settings)
-        m_services.settings->set(QStringLiteral("SelectedInstance"), id);
-}
-
-void MainWindow::instanceChanged(const QModelIndex& current, const QModelIndex&)
-{
-    if (!current.isValid()) {
-        storeSelected(QString());
-        selectionBad();
-        return;
-    }
-    const QString id = current.data(InstanceList::InstanceIdRole).toString();
-    BaseInstance* instance = m_services.instances ? m_services.instances->getInstanceById(id) : nullptr;
-    if (!instance) {
-        storeSelected(QString());
-        selectionBad();
-        return;
-    }
-    if (m_selectedInstance)
-        disconnect(m_selectedInstance, nullptr, this, nullptr);
-    m_selectedInstance = instance;
-    connect(instance, &BaseInstance::runningStatusChanged, this, &MainWindow::refreshCurrentInstance);
-    connect(instance, &BaseInstance::profilerChanged, this, &MainWindow::refreshCurrentInstance);
-    setInstanceActionsEnabled(true);
-    m_nameLabel->setText(instance->name());
-    setCurrentIcon(instance->iconKey());
-    updateInstanceState();
-    updateLaunchButton();
-    if (m_profilePicker->currentIndex() != current.row())
-        m_profilePicker->setCurrentIndex(current.row());
-    storeSelected(id);
-}
-
-void MainWindow::updateInstanceState()
-{
-    BaseInstance* instance = m_selectedInstance;
-    if (!instance)
-        return;
-    const bool running = instance->isRunning();
-    ui->actionLaunchInstance->setEnabled(instance->canLaunch() && !running);
-    ui->actionKillInstance->setEnabled(running);
-    m_launchHero->setLaunchEnabled(instance->canLaunch() && !running);
-    m_launchHero->setProfileHint(instance->name());
-    m_hintLabel->setText(tr("SELECTED INSTANCE  /  %1").arg(instance->name()));
-    m_statusLabel->setText(instance->statusText());
-}
-
-void MainWindow::instanceDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight)
-{
-    const QModelIndex current = view->currentIndex();
-    if (current.isValid() && QItemSelection(topLeft, bottomRight).contains(current))
-        updateInstanceState();
-}
-
-void MainWindow::selectionBad()
-{
-    if (m_selectedInstance)
-        disconnect(m_selectedInstance, nullptr, this, nullptr);
-    m_selectedInstance = nullptr;
-    setInstanceActionsEnabled(false);
-    ui->actionLaunchInstance->setEnabled(false);
-    ui->actionKillInstance->setEnabled(false);
-    m_launchHero->setLaunchEnabled(false);
-    m_launchHero->setProfileHint(QString());
-    m_hintLabel->setText(tr("Select an instance on Home or Instances"));
-    m_profilePicker->setCurrentIndex(-1);
-    m_statusLabel->setText(tr("No instance selected"));
-    statusBar()->clearMessage();
-    updateLaunchButton();
-    m_nameLabel->setText(tr("No Instance Selected"));
-    setCurrentIcon(QStringLiteral("default"));
-    const QString stored = m_services.settings ? m_services.settings->get(QStringLiteral("SelectedInstance")).toString() : QString();
-    if (!stored.isEmpty())
-        setSelectedInstanceById(stored);
-}
-
-void MainWindow::setSelectedInstanceById(const QString& id)
-{
-    if (id.isEmpty() || !m_services.instances)
-        return;
-    const QModelIndex source = m_services.instances->getInstanceIndexById(id);
-    if (!source.isValid())
-        return;
-    const QModelIndex index = proxymodel->mapFromSource(source);
-    view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-    updatePlaytime();
-}
-
-void MainWindow::updatePlaytime()
-{
-    if (!m_services.playtimeSettings)
-        return;
-    const qint64 total = m_services.playtimeSettings->get(QStringLiteral("TotalPlayTime")).toLongLong();
-    if (total <= 0)
-        return;
-    const bool noDays = m_services.settings && m_services.settings->get(QStringLiteral("ShowGameTimeWithoutDays")).toBool();
-    m_playtimeLabel->setText(tr("Total playtime: %1").arg(formatDuration(total, noDays)));
-}
-
-void MainWindow::on_actionLaunchInstance_triggered()
-{
-    BaseInstance* instance = m_selectedInstance;
-    if (!instance || instance->isRunning() || !m_services.launch)
-        return;
-    m_services.launch(instance);
-}
-
-void MainWindow::on_actionKillInstance_triggered()
-{
-    BaseInstance* instance = m_selectedInstance;
-    if (!instance || !instance->isRunning() || !m_services.kill)
-        return;
-    m_services.kill(instance);
-}
-
-void MainWindow::on_actionEditInstance_triggered()
-{
-    if (m_selectedInstance)
-        editInstance(m_selectedInstance);
-}
-
-bool MainWindow::ask(const QString& title, const QString& text) const
-{
-    QMessageBox* box = makeSelectableMessageBox(const_cast<MainWindow*>(this), title, text, QMessageBox::Warning,
-                                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    box->setTextFormat(Qt::PlainText);
-    const int answer = box->exec();
-    box->deleteLater();
-    return answer == QMessageBox::Yes;
-}
-
-void MainWindow::on_actionDeleteInstance_triggered()
-{
-    BaseInstance* instance = m_selectedInstance;
-    if (!instance || !m_services.instances)
-        return;
-    if (instance->isRunning()) {
-        QMessageBox* box = makeSelectableMessageBox(this, tr("Cannot Delete Running Instance"),
-                                                    tr("The selected instance is currently running and cannot be deleted. Please stop the instance before attempting to delete it."),
-                                                    QMessageBox::Warning, QMessageBox::Ok);
-        box->exec();
-        box->deleteLater();
-        return;
-    }
-    const QString id = instance->id();
-    const int shortcuts = int(instance->shortcuts().size());
-    const QString suffix = shortcuts > 0 ? tr(" and its %n registered shortcut(s)", nullptr, shortcuts) : QString();
-    if (!ask(tr("Confirm Deletion"),
-             tr("You are about to delete \"%1\"%2.\nThis may be permanent and will completely delete the instance.\n\nAre you sure?")
-                 .arg(instance->name(), suffix)))
-        return;
-    if (m_services.confirmLinkedInstances && !m_services.confirmLinkedInstances(id, this, tr("Deleting")))
-        return;
-    if (!m_services.instances->trashInstance(id))
-        m_services.instances->deleteInstance(id);
-    storeSelected(QString());
-    view->selectionModel()->clearCurrentIndex();
-    selectionBad();
-}
-
-void MainWindow::undoTrashInstance()
-{
-    if (!m_services.instances)
-        return;
-    if (!m_services.instances->undoTrashInstance()) {
-        QMessageBox* box = makeSelectableMessageBox(
-            this, tr("Failed to undo trashing instance"),
-            tr("Some instances and shortcuts could not be restored.\nPlease check your trashbin to manually restore them."),
-            QMessageBox::Warning, QMessageBox::Ok);
-        box->exec();
-        box->deleteLater();
-    }
-    ui->actionUndoTrashInstance->setEnabled(m_services.instances->hasTrashedInstance());
-}
-
-void MainWindow::on_actionCopyInstance_triggered()
-{
-    if (m_selectedInstance && WindowOpeners::available(&WindowOpeners::copyInstance))
-        WindowOpeners::installed()->copyInstance(m_selectedInstance, this);
-}
-
-void MainWindow::on_actionExportInstance_triggered()
-{
-    if (m_selectedInstance && WindowOpeners::available(&WindowOpeners::exportInstance))
-        WindowOpeners::installed()->exportInstance(m_selectedInstance, this);
-}
-
-void MainWindow::on_actionCreateInstanceShortcut_triggered()
-{
-    if (m_selectedInstance && WindowOpeners::available(&WindowOpeners::createShortcut))
-        WindowOpeners::installed()->createShortcut(m_selectedInstance, this);
-}
-
-void MainWindow::on_actionViewSelectedInstFolder_triggered()
-{
-    if (m_selectedInstance && m_services.openPath)
-        m_services.openPath(m_selectedInstance->instanceRoot(), false);
-}
-
-void MainWindow::showInstanceContextMenu(const QPoint& pos)
-{
-    auto* menu = new VeskMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    const QModelIndex index = view->indexAt(pos);
-    if (index.isValid()) {
-        view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-        menu->addAction(ui->actionLaunchInstance);
-        menu->addAction(ui->actionEditInstance);
-        QAction* mods = menu->addAction(tr("MANAGE FABRIC MODS"));
-        mods->setEnabled(WindowOpeners::available(&WindowOpeners::instanceWindow));
-        connect(mods, &QAction::triggered, this, [this] {
-            if (m_selectedInstance && WindowOpeners::available(&WindowOpeners::instanceWindow))
-                WindowOpeners::installed()->instanceWindow(m_selectedInstance, QStringLiteral("mods"));
-        });
-        menu->addSeparator();
-        menu->addAction(ui->actionRenameInstance);
-        menu->addAction(ui->actionChangeInstIcon);
-        menu->addAction(ui->actionCopyInstance);
-        // Export sits with the other commands, not only in the hidden menu bar.
-        menu->addAction(ui->actionExportInstance);
-        menu->addAction(ui->actionViewSelectedInstFolder);
-        menu->addSeparator();
-        menu->addAction(ui->actionDeleteInstance);
-    } else {
-        const QString group = view->groupNameAt(pos);
-        QAction* create = menu->addAction(tr("NEW FABRIC INSTANCE"));
-        create->setToolTip(ui->actionAddInstance->toolTip());
-        create->setEnabled(WindowOpeners::available(&WindowOpeners::newInstance));
-        if (!group.isEmpty())
-            create->setData(QVariantMap{ { QStringLiteral("group"), group } });
-        connect(create, &QAction::triggered, this, &MainWindow::on_actionAddInstance_triggered);
-        QAction* explore = menu->addAction(tr("EXPLORE MODPACKS"));
-        connect(explore, &QAction::triggered, this, [this] { addInstance(QString(), {}, QStringLiteral("modrinth")); });
-        QAction* import = menu->addAction(tr("IMPORT A MODPACK"));
-        connect(import, &QAction::triggered, this, [this] { addInstance(QString(), {}, QStringLiteral("import")); });
-        explore->setEnabled(create->isEnabled());
-        import->setEnabled(create->isEnabled());
-        if (!group.isEmpty()) {
-            menu->addSeparator();
-            connect(menu->addAction(tr("RENAME GROUP")), &QAction::triggered, this, [this, group] { renameGroup(group); });
-            connect(menu->addAction(tr("DELETE GROUP")), &QAction::triggered, this, [this, group] { deleteGroup(group); });
-        }
-    }
-    menu->popup(view->viewport()->mapToGlobal(pos));
-}
-
-void MainWindow::on_actionRenameInstance_triggered()
-{
-    if (m_selectedInstance)
-        view->edit(view->currentIndex());
-}
-
-void MainWindow::on_actionChangeInstGroup_triggered()
-{
-    if (!m_selectedInstance || !m_services.instances)
-        return;
-    const QString id = m_selectedInstance->id();
-    const QString current = m_services.instances->getInstanceGroup(id);
-    QStringList groups = m_services.instances->getGroups();
-    groups.prepend(QString());
-    bool ok = false;
-    const QString name = QInputDialog::getItem(this, tr("Group name"), tr("Enter a new group name."), groups,
-                                               int(groups.indexOf(current)), true, &ok)
-                             .simplified();
-    if (ok)
-        m_services.instances->setInstanceGroup(id, name);
-}
-
-void MainWindow::renameGroup(const QString& group)
-{
-    if (!m_services.instances)
-        return;
-    bool ok = false;
-    const QString answer = QInputDialog::getText(this, tr("Rename group"), tr("Enter a new group name."), QLineEdit::Normal, group, &ok);
-    const QString name = answer.simplified();
-    if (!ok || answer.isNull() || name == group)
-        return;
-    const auto refuse = [this](const QString& text) {
-        QMessageBox box(QMessageBox::Warning, tr("Cannot rename group"), text, QMessageBox::Ok, this);
-        box.exec();
-    };
-    if (name.isEmpty()) {
-        refuse(tr("Cannot set empty name."));
-        return;
-    }
-    const bool taken = m_services.instances->getGroups().contains(name, Qt::CaseInsensitive);
-    if (taken && name.compare(group, Qt::CaseInsensitive) != 0) {
-        refuse(tr("Group already exists. :/"));
-        return;
-    }
-    m_services.instances->renameGroup(group, name);
-}
-
-void MainWindow::deleteGroup(const QString& group)
-{
-    if (!m_services.instances)
-        return;
-    QMessageBox box(QMessageBox::Question, tr("Delete group"), tr("Are you sure you want to delete the group '%1'?").arg(group),
-                    QMessageBox::Yes | QMessageBox::No, this);
-    box.setTextFormat(Qt::PlainText);
-    if (box.exec() == QMessageBox::Yes)
-        m_services.instances->deleteGroup(group);
 }
 
 void MainWindow::checkForUpdates()
@@ -1467,46 +290,6 @@ void MainWindow::checkForUpdates()
         m_services.checkForUpdates();
     else
         qWarning() << "Updater not set up. Cannot check for updates.";
-}
-
-void MainWindow::instanceToolBarOrientationChanged(Qt::Orientation orientation)
-{
-    WideBar* bar = ui->instanceToolBar;
-    bar->removeAction(ui->actionRenameInstance);
-    bar->removeAction(ui->actionChangeInstIcon);
-    if (orientation == Qt::Vertical) {
-        m_namePanelAction->setVisible(true);
-    } else {
-        m_namePanelAction->setVisible(false);
-        for (const WideBar::BarEntry& entry : bar->barEntries())
-            if (entry.itemAction == m_namePanelSeparator) {
-                bar->insertActionBefore(entry.sourceAction, ui->actionRenameInstance);
-                bar->insertActionBefore(entry.sourceAction, ui->actionChangeInstIcon);
-                break;
-            }
-    }
-    bar->resize(0, 0);
-}
-
-void MainWindow::instanceRenamed(const QString& oldName, const QString& newName)
-{
-    BaseInstance* instance = m_selectedInstance;
-    if (!instance || !m_services.instances)
-        return;
-    const QString root = askToUpdateInstanceDirName(instance, oldName, newName, this);
-    if (root.isEmpty())
-        return;
-    const QString oldId = instance->id();
-    const QString newId = QFileInfo(root).fileName();
-    const QString group = m_services.instances->getInstanceGroup(oldId);
-    const bool moveGroup = !group.isEmpty() && newId != oldId;
-    if (moveGroup)
-        m_services.instances->setInstanceGroup(oldId, QString());
-    m_services.instances->loadList();
-    if (!newId.isEmpty())
-        setSelectedInstanceById(newId);
-    if (moveGroup)
-        m_services.instances->setInstanceGroup(newId, group);
 }
 
 void MainWindow::updatesAllowedChanged(bool allowed)
@@ -1527,108 +310,6 @@ void MainWindow::onCatChanged(int)
 {
     view->setPaintCat(false);
     view->viewport()->update();
-}
-
-// The studio's TOOLS and Ctrl+K palette actions, on the window so the key
-// works with the menu bar hidden; the TOOLS action is returned for the rail.
-QAction* MainWindow::createStudioActions()
-{
-    const auto openStudio = [this](bool palette) {
-        Quorvale::FeatureStudioOpener* studio = Quorvale::FeatureStudioOpener::installed();
-        if (!studio)
-            return;
-        studio->showFeatureStudio(this, dynamic_cast<MinecraftInstance*>(m_selectedInstance.data()), palette);
-        if (!proxymodel || !view)
-            return;
-        // Tools change favourites, tags and covers: show them at once.
-        proxymodel->invalidate();
-        proxymodel->sort(0, Qt::AscendingOrder);
-        view->viewport()->update();
-        instanceChanged(view->currentIndex(), QModelIndex());
-    };
-    auto* featureStudio = new QAction(tr("TOOLS"), this);
-    featureStudio->setObjectName(QStringLiteral("actionFeatureStudio"));
-    featureStudio->setToolTip(tr("Open the feature studio's tools."));
-    featureStudio->setEnabled(Quorvale::FeatureStudioOpener::available());
-    connect(featureStudio, &QAction::triggered, this, [openStudio] { openStudio(false); });
-    addAction(featureStudio);
-    // Ctrl+K belongs to the palette alone.
-    auto* commandPalette = new QAction(tr("Command palette"), this);
-    commandPalette->setObjectName(QStringLiteral("actionCommandPalette"));
-    commandPalette->setToolTip(tr("Search the tools and open one."));
-    commandPalette->setShortcut(QKeySequence(QStringLiteral("Ctrl+K")));
-    commandPalette->setEnabled(Quorvale::FeatureStudioOpener::available());
-    connect(commandPalette, &QAction::triggered, this, [openStudio] { openStudio(true); });
-    addAction(commandPalette);
-    return featureStudio;
-}
-
-// The downloads window for DOWNLOADS and Ctrl+J, on the window so the key
-// works with the menu bar hidden; off when no downloads window is installed.
-QAction* MainWindow::createDownloadsAction()
-{
-    auto* downloads = new QAction(tr("DOWNLOADS"), this);
-    downloads->setObjectName(QStringLiteral("actionDownloadCenter"));
-    downloads->setToolTip(tr("Open the download centre."));
-    downloads->setShortcut(QKeySequence(QStringLiteral("Ctrl+J")));
-    downloads->setEnabled(DownloadCenterOpener::installed() != nullptr);
-    connect(downloads, &QAction::triggered, this, [this] {
-        if (DownloadCenterOpener* opener = DownloadCenterOpener::installed())
-            opener->open(this);
-    });
-    addAction(downloads);
-    return downloads;
-}
-
-// Builds the selected instance's servers screen afresh in the content stack,
-// replacing one left from an earlier visit.
-void MainWindow::showServersScreen()
-{
-    auto* instance = dynamic_cast<MinecraftInstance*>(m_selectedInstance.data());
-    if (!instance || !m_contentStack)
-        return;
-    if (auto* old = m_contentStack->findChild<QWidget*>(QStringLiteral("quorvaleServersScreen"), Qt::FindDirectChildrenOnly)) {
-        m_contentStack->removeWidget(old);
-        // A deleted widget is still found by name until the event loop runs.
-        old->setObjectName(QString());
-        old->deleteLater();
-    }
-    auto* screen = new QWidget(m_contentStack);
-    screen->setObjectName(QStringLiteral("quorvaleServersScreen"));
-    auto* layout = new QVBoxLayout(screen);
-    auto* title = new QLabel(tr("SERVERS / %1").arg(instance->name()), screen);
-    title->setObjectName(QStringLiteral("quorvaleSummaryTitle"));
-    title->setTextFormat(Qt::PlainText);
-    layout->addWidget(title);
-    auto* page = new ServersPage(instance, screen);
-    // A main window is a top-level window unless told otherwise.
-    page->setWindowFlags(Qt::Widget);
-    layout->addWidget(page, 1);
-    page->isCurrent = true;
-    page->opened();
-    m_contentStack->addWidget(screen);
-    m_contentStack->setCurrentWidget(screen);
-    Quorvale::fadeIn(screen, 210);
-}
-
-void MainWindow::refreshCurrentInstance()
-{
-    proxymodel->invalidate();
-    view->viewport()->update();
-    const QModelIndex current = view->selectionModel()->currentIndex();
-    instanceChanged(current, current);
-}
-
-void MainWindow::iconUpdated(const QString& key)
-{
-    if (key == m_currentIconKey)
-        setCurrentIcon(key);
-}
-
-void MainWindow::instanceSelectRequest(const QString& id)
-{
-    if (!id.isEmpty())
-        setSelectedInstanceById(id);
 }
 
 void MainWindow::startTask(Task* task)
@@ -1664,36 +345,6 @@ void MainWindow::konamiTriggered()
     qDebug() << "Super Secret Mode ACTIVATED!";
 }
 
-void MainWindow::instanceActivated(const QModelIndex& index)
-{
-    if (!index.isValid() || !m_services.instances)
-        return;
-    BaseInstance* instance = m_services.instances->getInstanceById(index.data(InstanceList::InstanceIdRole).toString());
-    if (!instance)
-        return;
-    if (!(m_services.settings && m_services.settings->get(QStringLiteral("EditInstanceOnDoubleClick")).toBool())) {
-        if (m_services.launch)
-            m_services.launch(instance);
-        return;
-    }
-    editInstance(instance);
-}
-
-void MainWindow::editInstance(BaseInstance* instance)
-{
-    if (!instance->canEdit()) {
-        QMessageBox* box = makeSelectableMessageBox(
-            this, tr("Instance not editable"),
-            tr("This instance is not editable. It may be broken, invalid, or too old. Check logs for details."), QMessageBox::Critical,
-            QMessageBox::Ok);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->show();
-        return;
-    }
-    if (WindowOpeners::available(&WindowOpeners::instanceWindow))
-        WindowOpeners::installed()->instanceWindow(instance, QString());
-}
-
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     if (m_services.settings) {
@@ -1703,29 +354,6 @@ void MainWindow::closeEvent(QCloseEvent* event)
     emit isClosing();
     event->accept();
 }
-
-QString MainWindow::accountMenuLabel(const QString& name, bool inUse)
-{
-    return inUse ? QObject::tr("%1 (in use)").arg(name) : name;
-}
-
-namespace {
-
-QString menuText(const MinecraftAccountPtr& account)
-{
-    // Menus read "&" as a mnemonic; an account name is shown as it is.
-    QString label = MainWindow::accountMenuLabel(account->displayName(), account->isInUse());
-    return label.replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
-
-QIcon accountIcon(const MinecraftAccountPtr& account)
-{
-    const QPixmap face = account ? account->getFace(64, 64) : QPixmap();
-    // "noaccount" stays for "No Default Account": an account without a face yet is still one.
-    return face.isNull() ? QIcon::fromTheme(account ? QStringLiteral("accounts") : QStringLiteral("noaccount")) : QIcon(face);
-}
-
-}  // namespace
 
 void MainWindow::retranslateUi()
 {
@@ -1737,9 +365,7 @@ void MainWindow::retranslateUi()
     }
     ui->retranslateUi(this);
     ui->actionLaunchInstance->setText(tr("PLAY"));
-    const MinecraftAccountPtr account = m_services.accounts ? m_services.accounts->defaultAccount() : nullptr;
-    if (account)
-        ui->actionAccountsButton->setText(menuText(account));
+    retranslateAccountsButton();
     m_changeIconButton->setToolTip(ui->actionChangeInstIcon->toolTip());
     const QString name = m_services.displayName;
     if (m_helpButton && m_helpButton->toolTip().contains(QLatin1String("%1")))
@@ -1757,144 +383,6 @@ void MainWindow::changeEvent(QEvent* event)
     if (event->type() == QEvent::LanguageChange)
         retranslateUi();
     QMainWindow::changeEvent(event);
-}
-
-void MainWindow::repopulateAccountsMenu()
-{
-    ui->accountsMenu->clear();
-    QMenu* buttonMenu = ui->actionAccountsButton->menu();
-    if (buttonMenu) {
-        buttonMenu->clear();
-    } else {
-        buttonMenu = new QMenu(this);
-        ui->actionAccountsButton->setMenu(buttonMenu);
-    }
-    AccountList* accounts = m_services.accounts;
-    const MinecraftAccountPtr current = accounts ? accounts->defaultAccount() : nullptr;
-    ui->actionManageSkins->setEnabled(current && current->isMSA() && !current->isActive());
-    if (current)
-        ui->actionAccountsButton->setText(menuText(current));
-
-    // The last rebuild's entries go with their group; a triggering entry may
-    // still be on the stack, hence the deferred deletion.
-    if (m_accountGroup) {
-        m_accountGroup->removeAction(ui->actionNoDefaultAccount);
-        m_accountGroup->deleteLater();
-    }
-    auto* group = new QActionGroup(this);
-    m_accountGroup = group;
-    if (!accounts || accounts->count() == 0) {
-        ui->actionNoAccountsAdded->setEnabled(false);
-        ui->accountsMenu->addAction(ui->actionNoAccountsAdded);
-    } else {
-        for (int row = 0; row < accounts->count(); ++row) {
-            const MinecraftAccountPtr account = accounts->at(row);
-            auto* action = new QAction(menuText(account), group);
-            action->setData(row);
-            action->setCheckable(true);
-            action->setChecked(account == current);
-            // An icon hides the check mark in most styles: the default reads bold too.
-            QFont font = action->font();
-            font.setBold(account == current);
-            action->setFont(font);
-            action->setIcon(accountIcon(account));
-            if (row < 9)
-                action->setShortcut(QKeySequence(tr("Ctrl+%1").arg(row + 1), QKeySequence::PortableText));
-            ui->accountsMenu->addAction(action);
-            connect(action, &QAction::triggered, this, &MainWindow::changeActiveAccount);
-        }
-    }
-    ui->accountsMenu->addSeparator();
-    ui->actionNoDefaultAccount->setData(-1);
-    ui->actionNoDefaultAccount->setChecked(!current);
-    group->addAction(ui->actionNoDefaultAccount);
-    ui->accountsMenu->addAction(ui->actionNoDefaultAccount);
-    connect(ui->actionNoDefaultAccount, &QAction::triggered, this, &MainWindow::changeActiveAccount, Qt::UniqueConnection);
-    ui->accountsMenu->addSeparator();
-    ui->accountsMenu->addAction(ui->actionManageSkins);
-    ui->accountsMenu->addAction(ui->actionManageAccounts);
-    buttonMenu->addActions(ui->accountsMenu->actions());
-}
-
-void MainWindow::defaultAccountChanged()
-{
-    repopulateAccountsMenu();
-    const MinecraftAccountPtr account = m_services.accounts ? m_services.accounts->defaultAccount() : nullptr;
-    const QString profile = account ? account->profileName() : QString();
-    m_profileName->setText(account ? profile : tr("SELECT ACCOUNT"));
-    if (account)
-        m_profileStatus->setText((account->isOffline() ? tr("LOCAL PROFILE") : tr("MICROSOFT PROFILE")) + tr("  •  FABRIC 1.21.11"));
-    else
-        m_profileStatus->setText(tr("SELECT AN ACCOUNT  •  FABRIC 1.21.11"));
-    QPixmap face = account ? AccountSkinWidget::facePixmap(account, 32) : QPixmap();
-    if (face.isNull())
-        face = m_services.logo.pixmap(30, 30);
-    m_profileFace->setPixmap(face);
-    if (account)
-        m_homeAccountLabel->setText(profile + (account->isOffline() ? tr("  •  LOCAL") : tr("  •  MICROSOFT")));
-    else
-        m_homeAccountLabel->setText(tr("No account selected"));
-    if (m_heroSkin)
-        m_heroSkin->setAccount(account);
-    m_playerAccountLabel->setText(account ? profile : tr("No account selected"));
-    if (m_playerSkin)
-        m_playerSkin->setAccount(account);
-    if (account && !profile.isEmpty()) {
-        ui->actionAccountsButton->setText(menuText(account));
-        ui->actionAccountsButton->setIcon(accountIcon(account));
-    } else {
-        ui->actionAccountsButton->setIcon(QIcon::fromTheme(QStringLiteral("noaccount")));
-        ui->actionAccountsButton->setText(tr("Accounts"));
-    }
-}
-
-void MainWindow::changeActiveAccount()
-{
-    auto* action = qobject_cast<QAction*>(sender());
-    if (!action || action->data().typeId() != QMetaType::Int || !m_services.accounts)
-        return;
-    bool ok = false;
-    const int row = action->data().toInt(&ok);
-    const MinecraftAccountPtr account = ok && row != -1 ? m_services.accounts->at(row) : nullptr;
-    m_services.accounts->setDefaultAccount(account);
-    defaultAccountChanged();
-}
-
-void MainWindow::on_actionManageSkins_triggered()
-{
-    const MinecraftAccountPtr account = m_services.accounts ? m_services.accounts->defaultAccount() : nullptr;
-    if (account && account->isMSA() && !account->isActive() && WindowOpeners::available(&WindowOpeners::skinManager))
-        WindowOpeners::installed()->skinManager(this);
-}
-
-void MainWindow::updateThemeMenu()
-{
-    QMenu* menu = ui->actionChangeTheme->menu();
-    if (menu)
-        menu->clear();
-    else
-        menu = new QMenu(this);
-    if (m_themeGroup)
-        m_themeGroup->deleteLater();
-    auto* group = new QActionGroup(this);
-    m_themeGroup = group;
-    if (m_services.themes) {
-        const QString current = setting("ApplicationTheme");
-        for (ITheme* theme : m_services.themes->getValidApplicationThemes()) {
-            QString name = theme->name();
-            auto* action = menu->addAction(name.replace(QLatin1Char('&'), QStringLiteral("&&")));
-            action->setCheckable(true);
-            action->setChecked(theme->id() == current);
-            action->setActionGroup(group);
-            const QString id = theme->id();
-            connect(action, &QAction::triggered, this, [this, id] {
-                m_services.themes->setApplicationTheme(id, false);
-                if (m_services.settings)
-                    m_services.settings->set(QStringLiteral("ApplicationTheme"), id);
-            });
-        }
-    }
-    ui->actionChangeTheme->setMenu(menu);
 }
 
 void MainWindow::globalSettingsClosed()
@@ -1918,19 +406,6 @@ void MainWindow::updateMainToolBar()
 {
     ui->menuBar->setVisible(m_services.settings && m_services.settings->get(QStringLiteral("MenuBarInsteadOfToolBar")).toBool());
     ui->mainToolBar->setVisible(false);
-}
-
-void MainWindow::updateLaunchButton()
-{
-    QMenu* menu = ui->actionLaunchInstance->menu();
-    if (menu) {
-        menu->clear();
-    } else {
-        menu = new VeskMenu(this);
-        ui->actionLaunchInstance->setMenu(menu);
-    }
-    if (m_selectedInstance)
-        addLaunchMenuActions(menu, m_selectedInstance->launchMenu());
 }
 
 void MainWindow::setStatusBarVisibility(bool visible)
@@ -2104,12 +579,6 @@ void MainWindow::on_actionSettings_triggered()
         WindowOpeners::installed()->settings(this, QStringLiteral("global-settings"));
 }
 
-void MainWindow::on_actionManageAccounts_triggered()
-{
-    if (WindowOpeners::available(&WindowOpeners::settings))
-        WindowOpeners::installed()->settings(this, QStringLiteral("accounts"));
-}
-
 void MainWindow::on_actionViewLog_triggered()
 {
     if (WindowOpeners::available(&WindowOpeners::logWindow))
@@ -2138,90 +607,4 @@ void MainWindow::on_actionClearMetadata_triggered()
         QMessageBox::Warning, QMessageBox::Ok);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->show();
-}
-
-void MainWindow::setCurrentIcon(const QString& key)
-{
-    m_currentIconKey = key;
-    const QIcon icon = m_services.icons ? m_services.icons->getIcon(key) : QIcon();
-    ui->actionChangeInstIcon->setIcon(icon);
-    m_changeIconButton->setIcon(icon);
-}
-
-void MainWindow::on_actionChangeInstIcon_triggered()
-{
-    if (!m_selectedInstance || !m_services.icons)
-        return;
-    IconPickerDialog dialog(this);
-    if (dialog.execWithSelection(m_selectedInstance->iconKey()) != QDialog::Accepted)
-        return;
-    m_selectedInstance->setIconKey(dialog.selectedIconKey);
-    setCurrentIcon(dialog.selectedIconKey);
-}
-
-void MainWindow::on_actionExportInstanceZip_triggered()
-{
-    on_actionExportInstance_triggered();
-}
-
-void MainWindow::on_actionExportInstanceMrPack_triggered()
-{
-    if (m_selectedInstance && WindowOpeners::available(&WindowOpeners::exportPack))
-        WindowOpeners::installed()->exportPack(m_selectedInstance, QStringLiteral("modrinth"), this);
-}
-
-void MainWindow::on_actionExportInstanceFlamePack_triggered()
-{
-    if (!m_selectedInstance)
-        return;
-    if (auto* minecraft = dynamic_cast<MinecraftInstance*>(m_selectedInstance.data())) {
-        const ComponentPtr game =
-            minecraft->getPackProfile() ? minecraft->getPackProfile()->getComponent(QStringLiteral("net.minecraft")) : nullptr;
-        const auto file = game ? game->getVersionFile() : nullptr;
-        if (file && file->type == QLatin1String("snapshot")) {
-            QMessageBox box(this);
-            box.setText(QStringLiteral("Snapshots are currently not supported by CurseForge modpacks."));
-            box.exec();
-            return;
-        }
-    }
-    if (WindowOpeners::available(&WindowOpeners::exportPack))
-        WindowOpeners::installed()->exportPack(m_selectedInstance, QStringLiteral("curseforge"), this);
-}
-
-namespace {
-
-// Shows the boxes one after the other without holding up the caller (start-up
-// goes on behind them); each is window-modal over parent.
-void showInOrder(QPointer<QWidget> parent, QList<std::pair<QString, QString>> boxes)
-{
-    if (boxes.isEmpty() || !parent)
-        return;
-    const auto [text, informative] = boxes.takeFirst();
-    auto* box = new QMessageBox(parent);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setText(text);
-    box->setInformativeText(informative);
-    box->setDefaultButton(QMessageBox::Ok);
-    QObject::connect(box, &QMessageBox::finished, parent, [parent, boxes] { showInOrder(parent, boxes); });
-    box->open();
-}
-
-}  // namespace
-
-void MainWindow::checkInstancePathForProblems(QWidget* parent, const QString& instanceDir, const QString& displayName)
-{
-    const QString path = QDir(instanceDir).absolutePath();
-    QList<std::pair<QString, QString>> boxes;
-    if (FS::hasProblematicJavaPathChars(QDir(path)))
-        boxes.append({ tr("Your instance folder contains '!' and this is known to cause Java problems!"),
-                       tr("You have now two options: <br/> - change the instance folder in the settings <br/> - move this installation of %1 to a different folder")
-                           .arg(displayName) });
-    const QString problem = tr("This is a problem: <br/> - The launcher will likely be deleted without warning by the operating system <br/> - close the launcher now and extract it to a real location, not a temporary folder");
-    const QString temp = QDir::tempPath();
-    if (path.contains(QLatin1String("Rar$"), Qt::CaseInsensitive))
-        boxes.append({ tr("Your instance folder contains 'Rar$' - that means you haven't extracted the launcher archive!"), problem });
-    else if (path.startsWith(temp) || path.contains(QLatin1String("/TempState/")))
-        boxes.append({ tr("Your instance folder is in a temporary folder: '%1'!").arg(temp), problem });
-    showInOrder(parent, boxes);
 }

@@ -199,6 +199,10 @@ private slots:
     void instanceDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight);
 
 private:
+    void setUpWindowKeys();
+    void buildNewsBar();
+    void setUpViewToggles();
+    void connectServices();
     QAction* createStudioActions();
     QAction* createDownloadsAction();
     void showServersScreen();
@@ -228,6 +232,7 @@ private:
     void setInstanceActionsEnabled(bool enabled);
     void updateInstanceState();
     void updatePlaytime();
+    void retranslateAccountsButton();
     void editInstance(BaseInstance* instance);
     void storeSelected(const QString& id);
     bool ask(const QString& title, const QString& text) const;

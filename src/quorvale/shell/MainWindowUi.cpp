@@ -31,6 +31,17 @@ void MainWindow::setupUi(QMainWindow* window)
         window->setObjectName(QStringLiteral("MainWindow"));
     window->resize(800, 600);
 
+    createActions(window);
+    createBars(window);
+    fillBarsAndMenus();
+
+    retranslateUi(window);
+    QMetaObject::connectSlotsByName(window);
+}
+
+// The fixed actions, each added to the window as well.
+void MainWindow::createActions(QMainWindow* window)
+{
     // One icon per name, shared by every action that shows it.
     QHash<QString, QIcon> icons;
     const auto make = [&](QAction*& field, const char* name, const char* icon) {
@@ -96,7 +107,11 @@ void MainWindow::setupUi(QMainWindow* window)
     make(actionViewIconThemeFolder, "actionViewIconThemeFolder", "viewfolder");
     make(actionViewCatPackFolder, "actionViewCatPackFolder", "viewfolder");
     make(actionViewJavaFolder, "actionViewJavaFolder", "viewfolder");
+}
 
+// The central widget, status bar, the three tool bars and the six menus.
+void MainWindow::createBars(QMainWindow* window)
+{
     centralWidget = new QWidget(window);
     centralWidget->setObjectName(QStringLiteral("centralWidget"));
     contentLayout = new QVBoxLayout(centralWidget);
@@ -147,7 +162,11 @@ void MainWindow::setupUi(QMainWindow* window)
     makeMenu(accountsMenu, "accountsMenu", false);
     makeMenu(helpMenu, "helpMenu", true);
     window->setMenuBar(menuBar);
+}
 
+// Puts the actions on the tool bars and in the menus.
+void MainWindow::fillBarsAndMenus()
+{
     mainToolBar->addAction(actionAddInstance);
     mainToolBar->addSeparator();
     mainToolBar->addAction(actionFoldersButton);
@@ -207,9 +226,6 @@ void MainWindow::setupUi(QMainWindow* window)
     helpMenu->addSeparator();
     for (QAction* action : { actionMoreNews, actionCheckUpdate, actionOpenWiki, actionAbout })
         helpMenu->addAction(action);
-
-    retranslateUi(window);
-    QMetaObject::connectSlotsByName(window);
 }
 
 void MainWindow::retranslateUi(QMainWindow*)

@@ -83,6 +83,11 @@ struct MainWindow {
     void setupUi(QMainWindow* window);
     // Sets every text, tool tip and shortcut of the form again.
     void retranslateUi(QMainWindow* window);
+
+private:
+    void createActions(QMainWindow* window);
+    void createBars(QMainWindow* window);
+    void fillBarsAndMenus();
 };
 
 }  // namespace Ui

@@ -96,37 +96,7 @@ SkinManageDialog::SkinManageDialog(QWidget* parent, MinecraftAccountPtr account)
     m_skinLayout->setObjectName(QStringLiteral("skinLayout"));
     selected->addLayout(m_skinLayout, 2);
 
-    auto* modelBox = new QGroupBox(tr("Model"), this);
-    modelBox->setObjectName(QStringLiteral("modelBox"));
-    modelBox->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    auto* modelLayout = new QHBoxLayout(modelBox);
-    modelLayout->setObjectName(QStringLiteral("horizontalLayout_2"));
-    m_steveBtn = new QRadioButton(tr("Classic"), modelBox);
-    m_steveBtn->setObjectName(QStringLiteral("steveBtn"));
-    m_steveBtn->setChecked(true);
-    m_alexBtn = new QRadioButton(tr("Slim"), modelBox);
-    m_alexBtn->setObjectName(QStringLiteral("alexBtn"));
-    modelLayout->addWidget(m_steveBtn);
-    modelLayout->addWidget(m_alexBtn);
-    selected->addWidget(modelBox, 1);
-
-    auto* capeBox = new QGroupBox(tr("Cape"), this);
-    capeBox->setObjectName(QStringLiteral("capeBox"));
-    auto* capeLayout = new QVBoxLayout(capeBox);
-    capeLayout->setObjectName(QStringLiteral("verticalLayout_4"));
-    m_elytraCB = new QCheckBox(tr("Preview Elytra"), capeBox);
-    m_elytraCB->setObjectName(QStringLiteral("elytraCB"));
-    capeLayout->addWidget(m_elytraCB);
-    m_capeCombo = new QComboBox(capeBox);
-    m_capeCombo->setObjectName(QStringLiteral("capeCombo"));
-    m_capeCombo->setAccessibleName(tr("Cape"));
-    capeLayout->addWidget(m_capeCombo);
-    m_capeImage = new QLabel(capeBox);
-    m_capeImage->setObjectName(QStringLiteral("capeImage"));
-    m_capeImage->setScaledContents(false);
-    m_capeImage->setAlignment(Qt::AlignCenter);
-    capeLayout->addWidget(m_capeImage);
-    selected->addWidget(capeBox, 3);
+    buildModelAndCapeBoxes(selected);
     main->addLayout(selected, 3);
 
     m_listView = new QListView(this);
@@ -144,31 +114,7 @@ SkinManageDialog::SkinManageDialog(QWidget* parent, MinecraftAccountPtr account)
     main->addWidget(m_listView, 8);
     layout->addLayout(main);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setObjectName(QStringLiteral("buttonsHLayout"));
-    auto button = [this, buttons](const char* name, const QString& text) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-        return b;
-    };
-    button("openDirBtn", tr("Open Folder"));
-    button("resetBtn", tr("Reset Skin"));
-    m_urlLine = new QLineEdit(this);
-    m_urlLine->setObjectName(QStringLiteral("urlLine"));
-    m_urlLine->setAccessibleName(tr("Skin address or player name"));
-    buttons->addWidget(m_urlLine, 3);
-    button("urlBtn", tr("Import URL"));
-    button("userBtn", tr("Import user"));
-    button("fileBtn", tr("Import File"));
-    m_buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    m_buttonBox->setObjectName(QStringLiteral("buttonBox"));
-    m_buttonBox->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
-    connect(m_buttonBox, &QDialogButtonBox::accepted, this, &SkinManageDialog::accept);
-    connect(m_buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    buttons->addWidget(m_buttonBox, 1);
-    layout->addLayout(buttons);
+    buildButtonRow(layout);
     // Del and F2 act only on the list (eventFilter), never while typing an address.
     QMetaObject::connectSlotsByName(this);
 
@@ -221,6 +167,72 @@ SkinManageDialog::SkinManageDialog(QWidget* parent, MinecraftAccountPtr account)
     m_buttonBox->button(QDialogButtonBox::Cancel)->setText(tr("Cancel"));
     m_buttonBox->button(QDialogButtonBox::Ok)->setText(tr("OK"));
     m_skinLayout->insertWidget(0, m_skinView ? static_cast<QWidget*>(m_skinView) : m_flatPreview);
+}
+
+// The model choice and the cape preview beside the skin.
+void SkinManageDialog::buildModelAndCapeBoxes(QVBoxLayout* selected)
+{
+    auto* modelBox = new QGroupBox(tr("Model"), this);
+    modelBox->setObjectName(QStringLiteral("modelBox"));
+    modelBox->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    auto* modelLayout = new QHBoxLayout(modelBox);
+    modelLayout->setObjectName(QStringLiteral("horizontalLayout_2"));
+    m_steveBtn = new QRadioButton(tr("Classic"), modelBox);
+    m_steveBtn->setObjectName(QStringLiteral("steveBtn"));
+    m_steveBtn->setChecked(true);
+    m_alexBtn = new QRadioButton(tr("Slim"), modelBox);
+    m_alexBtn->setObjectName(QStringLiteral("alexBtn"));
+    modelLayout->addWidget(m_steveBtn);
+    modelLayout->addWidget(m_alexBtn);
+    selected->addWidget(modelBox, 1);
+
+    auto* capeBox = new QGroupBox(tr("Cape"), this);
+    capeBox->setObjectName(QStringLiteral("capeBox"));
+    auto* capeLayout = new QVBoxLayout(capeBox);
+    capeLayout->setObjectName(QStringLiteral("verticalLayout_4"));
+    m_elytraCB = new QCheckBox(tr("Preview Elytra"), capeBox);
+    m_elytraCB->setObjectName(QStringLiteral("elytraCB"));
+    capeLayout->addWidget(m_elytraCB);
+    m_capeCombo = new QComboBox(capeBox);
+    m_capeCombo->setObjectName(QStringLiteral("capeCombo"));
+    m_capeCombo->setAccessibleName(tr("Cape"));
+    capeLayout->addWidget(m_capeCombo);
+    m_capeImage = new QLabel(capeBox);
+    m_capeImage->setObjectName(QStringLiteral("capeImage"));
+    m_capeImage->setScaledContents(false);
+    m_capeImage->setAlignment(Qt::AlignCenter);
+    capeLayout->addWidget(m_capeImage);
+    selected->addWidget(capeBox, 3);
+}
+
+// The folder, reset and import buttons with the dialog buttons.
+void SkinManageDialog::buildButtonRow(QVBoxLayout* layout)
+{
+    auto* buttons = new QHBoxLayout;
+    buttons->setObjectName(QStringLiteral("buttonsHLayout"));
+    auto button = [this, buttons](const char* name, const QString& text) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(QLatin1String(name));
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+        return b;
+    };
+    button("openDirBtn", tr("Open Folder"));
+    button("resetBtn", tr("Reset Skin"));
+    m_urlLine = new QLineEdit(this);
+    m_urlLine->setObjectName(QStringLiteral("urlLine"));
+    m_urlLine->setAccessibleName(tr("Skin address or player name"));
+    buttons->addWidget(m_urlLine, 3);
+    button("urlBtn", tr("Import URL"));
+    button("userBtn", tr("Import user"));
+    button("fileBtn", tr("Import File"));
+    m_buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    m_buttonBox->setObjectName(QStringLiteral("buttonBox"));
+    m_buttonBox->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    connect(m_buttonBox, &QDialogButtonBox::accepted, this, &SkinManageDialog::accept);
+    connect(m_buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    buttons->addWidget(m_buttonBox, 1);
+    layout->addLayout(buttons);
 }
 
 SkinManageDialog::~SkinManageDialog()

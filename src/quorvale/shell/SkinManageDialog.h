@@ -58,6 +58,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void buildModelAndCapeBoxes(QVBoxLayout* selected);
+    void buildButtonRow(QVBoxLayout* layout);
     void setupCapes();
     void refreshPreview(SkinModel* skin);
     void redrawCapeImage();

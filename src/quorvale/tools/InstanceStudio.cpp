@@ -63,32 +63,9 @@ QLabel* addNote(QVBoxLayout* layout, const QString& text)
     return label;
 }
 
-}  // namespace
-
-bool isUsableBackground(const QString& path)
+// The "Backups" page.
+void addBackupsTab(QTabWidget* tabs, QDialog* studio, MinecraftInstance* instance)
 {
-    QImageReader reader(path);
-    const QSize size = reader.size();
-    return reader.canRead() && size.isValid() && size.width() <= 8192 && size.height() <= 8192;
-}
-
-QDialog* buildInstanceTools(QWidget* parent, MinecraftInstance* instance, const QString& section)
-{
-    QDialog& dialog = *new QDialog(parent);
-    QDialog* studio = &dialog;
-    dialog.setObjectName(QStringLiteral("quorvaleInstanceStudio"));
-    dialog.setWindowTitle(QStringLiteral("Quorvale / Instance studio"));
-    dialog.resize(920, 680);
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* heading = new QLabel(instance->name() + QStringLiteral(" / STUDIO"), &dialog);
-    heading->setObjectName(QStringLiteral("quorvaleSummaryTitle"));
-    heading->setTextFormat(Qt::PlainText);
-    auto* tabs = new QTabWidget(&dialog);
-    tabs->setObjectName(QStringLiteral("quorvaleStudioTabs"));
-    layout->addWidget(heading);
-    layout->addWidget(tabs, 1);
-
-    // Backups
     auto* backups = new QWidget;
     auto* backupsLayout = new QVBoxLayout(backups);
     addNote(backupsLayout, QStringLiteral("Worlds, mods, options, servers and config. Restore keeps a safety snapshot."));
@@ -139,8 +116,11 @@ QDialog* buildInstanceTools(QWidget* parent, MinecraftInstance* instance, const 
                      });
     addSwitch(backupsLayout, QStringLiteral("Back up before mod updates"), QStringLiteral("autoBackup"), true);
     tabs->addTab(backups, QStringLiteral("Backups"));
+}
 
-    // PvP profiles
+// The "PvP profiles" page.
+void addProfilesTab(QTabWidget* tabs, QDialog* studio, MinecraftInstance* instance)
+{
     const QString profiles = profilesFolder(instance);
     auto* profilePage = new QWidget;
     auto* profileLayout = new QVBoxLayout(profilePage);
@@ -157,8 +137,11 @@ QDialog* buildInstanceTools(QWidget* parent, MinecraftInstance* instance, const 
                      &QPushButton::clicked, studio,
                      [studio, instance, profiles, profileList] { applySelectedProfile(studio, instance, profileList, profiles); });
     tabs->addTab(profilePage, QStringLiteral("PvP profiles"));
+}
 
-    // Benchmarks
+// The "Benchmarks" page.
+void addBenchmarksTab(QTabWidget* tabs, QDialog* studio, MinecraftInstance* instance)
+{
     auto* benchPage = new QWidget;
     auto* benchLayout = new QVBoxLayout(benchPage);
     auto* benchView = new QPlainTextEdit;
@@ -172,8 +155,11 @@ QDialog* buildInstanceTools(QWidget* parent, MinecraftInstance* instance, const 
     QObject::connect(addButton(benchLayout, QStringLiteral("LOAD SAVED RESULTS"), QStringLiteral("quorvaleLoadResults")),
                      &QPushButton::clicked, studio, [instance, benchView] { loadBenchmarkResults(instance, benchView); });
     tabs->addTab(benchPage, QStringLiteral("Benchmarks"));
+}
 
-    // Logs & recovery
+// The "Logs & recovery" page.
+void addLogsTab(QTabWidget* tabs, QDialog* studio, MinecraftInstance* instance)
+{
     const QString latestLog = instance->gameRoot() + QStringLiteral("/logs/latest.log");
     auto* logPage = new QWidget;
     auto* logLayout = new QVBoxLayout(logPage);
@@ -192,7 +178,7 @@ QDialog* buildInstanceTools(QWidget* parent, MinecraftInstance* instance, const 
                      &QPushButton::clicked, studio, [crashReports] { QDesktopServices::openUrl(QUrl::fromLocalFile(crashReports)); });
     // "&&" shows a plain ampersand instead of a mnemonic.
     tabs->addTab(logPage, QStringLiteral("Logs && recovery"));
-    auto* logTimer = new QTimer(&dialog);
+    auto* logTimer = new QTimer(studio);
     logTimer->setObjectName(QStringLiteral("quorvaleLiveLogTimer"));
     logTimer->setInterval(2000);
     QObject::connect(logTimer, &QTimer::timeout, logView, [tabs, logPage, logView, latestLog, instanceRoot] {
@@ -200,8 +186,11 @@ QDialog* buildInstanceTools(QWidget* parent, MinecraftInstance* instance, const 
             showTail(logView, latestLog, instanceRoot);
     });
     logTimer->start();
+}
 
-    // Appearance
+// The "Appearance" page.
+void addAppearanceTab(QTabWidget* tabs, QDialog* studio, MinecraftInstance* instance)
+{
     auto* lookPage = new QWidget;
     auto* lookLayout = new QVBoxLayout(lookPage);
     addNote(lookLayout, QStringLiteral("Floating stars · 25 to 30 per window"));
@@ -253,6 +242,38 @@ QDialog* buildInstanceTools(QWidget* parent, MinecraftInstance* instance, const 
     lookLayout->addWidget(scale);
     lookLayout->addStretch(1);
     tabs->addTab(lookPage, QStringLiteral("Appearance"));
+}
+
+}  // namespace
+
+bool isUsableBackground(const QString& path)
+{
+    QImageReader reader(path);
+    const QSize size = reader.size();
+    return reader.canRead() && size.isValid() && size.width() <= 8192 && size.height() <= 8192;
+}
+
+QDialog* buildInstanceTools(QWidget* parent, MinecraftInstance* instance, const QString& section)
+{
+    QDialog& dialog = *new QDialog(parent);
+    QDialog* studio = &dialog;
+    dialog.setObjectName(QStringLiteral("quorvaleInstanceStudio"));
+    dialog.setWindowTitle(QStringLiteral("Quorvale / Instance studio"));
+    dialog.resize(920, 680);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* heading = new QLabel(instance->name() + QStringLiteral(" / STUDIO"), &dialog);
+    heading->setObjectName(QStringLiteral("quorvaleSummaryTitle"));
+    heading->setTextFormat(Qt::PlainText);
+    auto* tabs = new QTabWidget(&dialog);
+    tabs->setObjectName(QStringLiteral("quorvaleStudioTabs"));
+    layout->addWidget(heading);
+    layout->addWidget(tabs, 1);
+
+    addBackupsTab(tabs, studio, instance);
+    addProfilesTab(tabs, studio, instance);
+    addBenchmarksTab(tabs, studio, instance);
+    addLogsTab(tabs, studio, instance);
+    addAppearanceTab(tabs, studio, instance);
 
     // The feature studio sits above this layer; it is there once installed.
     auto* allTools = new QPushButton(QStringLiteral("OPEN ALL 50 TOOLS"), &dialog);

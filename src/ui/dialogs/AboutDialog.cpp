@@ -146,6 +146,34 @@ struct AboutDialog::Form {
         verticalLayout_5->addSpacerItem(new QSpacerItem(20, 212, QSizePolicy::Minimum, QSizePolicy::Expanding));
         tabWidget->addTab(aboutTab, tr("About"));
 
+        setupCreditsAndLicense();
+        tabWidget->setCurrentIndex(0);
+        verticalLayout->addWidget(tabWidget);
+
+        auto* horizontalLayout_2 = new QHBoxLayout();
+        horizontalLayout_2->setObjectName(QStringLiteral("horizontalLayout_2"));
+        aboutQt = new QPushButton(tr("About Qt"), dialog);
+        aboutQt->setObjectName(QStringLiteral("aboutQt"));
+        aboutQt->setAutoFillBackground(false);
+        aboutQt->setAutoDefault(false);
+        horizontalLayout_2->addWidget(aboutQt);
+        horizontalLayout_2->addSpacerItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+        closeButton = new QPushButton(tr("Close"), dialog);
+        closeButton->setObjectName(QStringLiteral("closeButton"));
+        horizontalLayout_2->addWidget(closeButton);
+        verticalLayout->addLayout(horizontalLayout_2);
+
+        // The texts already follow the tab widget in creation order. Ordering
+        // them after it by hand would put them after its last child and close
+        // the chain into a loop that never reaches the buttons.
+        QWidget::setTabOrder(creditsText, licenseText);
+        QWidget::setTabOrder(licenseText, aboutQt);
+        QWidget::setTabOrder(aboutQt, closeButton);
+    }
+
+    // The credits and license tabs.
+    void setupCreditsAndLicense()
+    {
         auto* creditsTab = new QWidget();
         creditsTab->setObjectName(QStringLiteral("creditsTab"));
         auto* verticalLayout_2 = new QVBoxLayout(creditsTab);
@@ -173,28 +201,6 @@ struct AboutDialog::Form {
         licenseText->setAccessibleName(tr("License"));
         verticalLayout_3->addWidget(licenseText);
         tabWidget->addTab(licenseTab, tr("License"));
-        tabWidget->setCurrentIndex(0);
-        verticalLayout->addWidget(tabWidget);
-
-        auto* horizontalLayout_2 = new QHBoxLayout();
-        horizontalLayout_2->setObjectName(QStringLiteral("horizontalLayout_2"));
-        aboutQt = new QPushButton(tr("About Qt"), dialog);
-        aboutQt->setObjectName(QStringLiteral("aboutQt"));
-        aboutQt->setAutoFillBackground(false);
-        aboutQt->setAutoDefault(false);
-        horizontalLayout_2->addWidget(aboutQt);
-        horizontalLayout_2->addSpacerItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-        closeButton = new QPushButton(tr("Close"), dialog);
-        closeButton->setObjectName(QStringLiteral("closeButton"));
-        horizontalLayout_2->addWidget(closeButton);
-        verticalLayout->addLayout(horizontalLayout_2);
-
-        // The texts already follow the tab widget in creation order. Ordering
-        // them after it by hand would put them after its last child and close
-        // the chain into a loop that never reaches the buttons.
-        QWidget::setTabOrder(creditsText, licenseText);
-        QWidget::setTabOrder(licenseText, aboutQt);
-        QWidget::setTabOrder(aboutQt, closeButton);
     }
 };
 

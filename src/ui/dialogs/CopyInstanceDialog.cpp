@@ -159,6 +159,33 @@ struct CopyInstanceDialog::Form {
         verticalLayout->addWidget(copyOptionsGroup);
         verticalLayout->addWidget(separator(dialog, "line_2"));
 
+        setupAdvancedOptions(dialog);
+
+        buttonBox = new QDialogButtonBox(dialog);
+        buttonBox->setObjectName(QStringLiteral("buttonBox"));
+        buttonBox->setOrientation(Qt::Horizontal);
+        buttonBox->setStandardButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help);
+        verticalLayout->addWidget(buttonBox);
+
+        dialog->setWindowTitle(CopyInstanceDialog::tr("Copy Instance"));
+        QObject::connect(buttonBox, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+        QObject::connect(buttonBox, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+
+        QWidget* order[] = { iconButton,           instNameTextBox,         groupBox,
+                             keepPlaytimeCheckbox, copyScreenshotsCheckbox, copySavesCheckbox,
+                             copyShaderPacksCheckbox, copyGameOptionsCheckbox, copyServersCheckbox,
+                             copyResPacksCheckbox, copyModsCheckbox,        symbolicLinksCheckbox,
+                             recursiveLinkCheckbox, hardLinksCheckbox,      dontLinkSavesCheckbox,
+                             useCloneCheckbox };
+        for (size_t i = 1; i < std::size(order); ++i)
+            QWidget::setTabOrder(order[i - 1], order[i]);
+
+        QMetaObject::connectSlotsByName(dialog);
+    }
+
+    // The link and clone options under "Advanced Copy Options".
+    void setupAdvancedOptions(QDialog* dialog)
+    {
         advancedOptionsLabel = new QLabel(CopyInstanceDialog::tr("Advanced Copy Options"), dialog);
         advancedOptionsLabel->setObjectName(QStringLiteral("advancedOptionsLabel"));
         advancedOptionsLabel->setAlignment(Qt::AlignCenter);
@@ -217,27 +244,6 @@ struct CopyInstanceDialog::Form {
         useCloneLayout->addWidget(cloneSupportedLabel);
         copyModeLayout->addWidget(horizontalGroupBox);
         verticalLayout->addLayout(copyModeLayout);
-
-        buttonBox = new QDialogButtonBox(dialog);
-        buttonBox->setObjectName(QStringLiteral("buttonBox"));
-        buttonBox->setOrientation(Qt::Horizontal);
-        buttonBox->setStandardButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help);
-        verticalLayout->addWidget(buttonBox);
-
-        dialog->setWindowTitle(CopyInstanceDialog::tr("Copy Instance"));
-        QObject::connect(buttonBox, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-        QObject::connect(buttonBox, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-
-        QWidget* order[] = { iconButton,           instNameTextBox,         groupBox,
-                             keepPlaytimeCheckbox, copyScreenshotsCheckbox, copySavesCheckbox,
-                             copyShaderPacksCheckbox, copyGameOptionsCheckbox, copyServersCheckbox,
-                             copyResPacksCheckbox, copyModsCheckbox,        symbolicLinksCheckbox,
-                             recursiveLinkCheckbox, hardLinksCheckbox,      dontLinkSavesCheckbox,
-                             useCloneCheckbox };
-        for (size_t i = 1; i < std::size(order); ++i)
-            QWidget::setTabOrder(order[i - 1], order[i]);
-
-        QMetaObject::connectSlotsByName(dialog);
     }
 };
 

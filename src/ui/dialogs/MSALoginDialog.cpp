@@ -57,35 +57,7 @@ MSALoginDialog::MSALoginDialog(QWidget* parent) : QDialog(parent)
     m_stack->setObjectName(QStringLiteral("stackedWidget"));
     layout->addWidget(m_stack, 1);
 
-    m_loadingPage = new QWidget(m_stack);
-    m_loadingPage->setObjectName(QStringLiteral("loadingPage"));
-    auto* loading = new QVBoxLayout(m_loadingPage);
-    loading->addStretch();
-    m_loadingLabel = new QLabel(tr("Please wait..."), m_loadingPage);
-    m_loadingLabel->setObjectName(QStringLiteral("loadingLabel"));
-    m_loadingLabel->setTextFormat(Qt::PlainText);
-    QFont big = m_loadingLabel->font();
-    big.setPointSize(16);
-    big.setBold(true);
-    m_loadingLabel->setFont(big);
-    m_loadingLabel->setAlignment(Qt::AlignCenter);
-    m_loadingLabel->setWordWrap(true);
-    loading->addWidget(m_loadingLabel);
-    m_status = new QLabel(tr("Status"), m_loadingPage);
-    m_status->setObjectName(QStringLiteral("status"));
-    m_status->setTextFormat(Qt::RichText);
-    m_status->setAlignment(Qt::AlignCenter);
-    m_status->setWordWrap(true);
-    loading->addWidget(m_status);
-    loading->addStretch();
-    m_progress = new QProgressBar(m_loadingPage);
-    m_progress->setObjectName(QStringLiteral("quorvaleAuthProgress"));
-    m_progress->setRange(0, 0);
-    m_progress->setTextVisible(false);
-    m_progress->setFixedHeight(8);
-    m_progress->setAccessibleName(tr("Signing in"));
-    loading->insertWidget(2, m_progress);
-    m_stack->addWidget(m_loadingPage);
+    buildLoadingPage();
 
     m_codePage = new QWidget(m_stack);
     m_codePage->setObjectName(QStringLiteral("mpPage"));
@@ -165,6 +137,40 @@ MSALoginDialog::MSALoginDialog(QWidget* parent) : QDialog(parent)
     m_retry->hide();
     connect(m_retry, &QPushButton::clicked, this, &MSALoginDialog::startFlow);
     layout->addWidget(buttons);
+}
+
+// The page shown while the sign-in runs.
+void MSALoginDialog::buildLoadingPage()
+{
+    m_loadingPage = new QWidget(m_stack);
+    m_loadingPage->setObjectName(QStringLiteral("loadingPage"));
+    auto* loading = new QVBoxLayout(m_loadingPage);
+    loading->addStretch();
+    m_loadingLabel = new QLabel(tr("Please wait..."), m_loadingPage);
+    m_loadingLabel->setObjectName(QStringLiteral("loadingLabel"));
+    m_loadingLabel->setTextFormat(Qt::PlainText);
+    QFont big = m_loadingLabel->font();
+    big.setPointSize(16);
+    big.setBold(true);
+    m_loadingLabel->setFont(big);
+    m_loadingLabel->setAlignment(Qt::AlignCenter);
+    m_loadingLabel->setWordWrap(true);
+    loading->addWidget(m_loadingLabel);
+    m_status = new QLabel(tr("Status"), m_loadingPage);
+    m_status->setObjectName(QStringLiteral("status"));
+    m_status->setTextFormat(Qt::RichText);
+    m_status->setAlignment(Qt::AlignCenter);
+    m_status->setWordWrap(true);
+    loading->addWidget(m_status);
+    loading->addStretch();
+    m_progress = new QProgressBar(m_loadingPage);
+    m_progress->setObjectName(QStringLiteral("quorvaleAuthProgress"));
+    m_progress->setRange(0, 0);
+    m_progress->setTextVisible(false);
+    m_progress->setFixedHeight(8);
+    m_progress->setAccessibleName(tr("Signing in"));
+    loading->insertWidget(2, m_progress);
+    m_stack->addWidget(m_loadingPage);
 }
 
 MSALoginDialog::~MSALoginDialog()

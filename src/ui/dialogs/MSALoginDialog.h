@@ -47,6 +47,7 @@ private slots:
     void authorizeWithBrowserWithExtra(QString url, QString code, int expiresIn);
 
 private:
+    void buildLoadingPage();
     void showPage(QWidget* page);
     // A new account and flow, started once the event loop runs; "Try again"
     // after a failure starts one too.

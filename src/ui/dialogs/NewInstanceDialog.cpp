@@ -194,36 +194,7 @@ NewInstanceDialog::NewInstanceDialog(const QString& group,
     ui->verticalLayout->removeWidget(ui->line);
     ui->line->hide();
 
-    auto* body = new QWidget(this);
-    auto* bodyLayout = new QHBoxLayout(body);
-    bodyLayout->setContentsMargins(0, 0, 0, 0);
-    bodyLayout->setSpacing(12);
-    auto* details = new QFrame(body);
-    details->setObjectName(QStringLiteral("quorvaleCreateDetails"));
-    details->setFixedWidth(310);
-    auto* detailsLayout = new QVBoxLayout(details);
-    detailsLayout->setContentsMargins(18, 18, 18, 18);
-    detailsLayout->setSpacing(16);
-    auto* panelTitle = new QLabel(tr("INSTANCE DETAILS"), details);
-    panelTitle->setObjectName(QStringLiteral("quorvalePanelTitle"));
-    detailsLayout->addWidget(panelTitle);
-    ui->iconButton->setIconSize(QSize(76, 76));
-    detailsLayout->addWidget(ui->iconButton, 0, Qt::AlignHCenter);
-    detailsLayout->addWidget(ui->nameLabel);
-    detailsLayout->addWidget(ui->instNameTextBox);
-    detailsLayout->addWidget(ui->groupLabel);
-    detailsLayout->addWidget(ui->groupBox);
-    detailsLayout->addWidget(ui->instDirLabel);
-    detailsLayout->addWidget(ui->instDirBox);
-    auto* note = new QLabel(tr("Pick a name and location. Every instance uses Minecraft 1.21.11 with Fabric."), details);
-    note->setObjectName(QStringLiteral("quorvalePanelNote"));
-    note->setWordWrap(true);
-    detailsLayout->addWidget(note);
-    detailsLayout->addStretch(1);
-    bodyLayout->addWidget(details);
-    ui->verticalLayout->removeWidget(m_container);
-    bodyLayout->addWidget(m_container, 1);
-    ui->verticalLayout->insertWidget(1, body, 1);
+    buildDetailsPanel();
 
     connect(m_container, &PageContainer::selectedPageChanged, this, [this] { updateDialogState(); });
 
@@ -274,6 +245,41 @@ NewInstanceDialog::NewInstanceDialog(const QString& group,
     }
 
     connect(m_container, &PageContainer::selectedPageChanged, this, &NewInstanceDialog::selectedPageChanged);
+}
+
+// The details panel (icon, name, group, folder) beside the source pages.
+void NewInstanceDialog::buildDetailsPanel()
+{
+    auto* body = new QWidget(this);
+    auto* bodyLayout = new QHBoxLayout(body);
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    bodyLayout->setSpacing(12);
+    auto* details = new QFrame(body);
+    details->setObjectName(QStringLiteral("quorvaleCreateDetails"));
+    details->setFixedWidth(310);
+    auto* detailsLayout = new QVBoxLayout(details);
+    detailsLayout->setContentsMargins(18, 18, 18, 18);
+    detailsLayout->setSpacing(16);
+    auto* panelTitle = new QLabel(tr("INSTANCE DETAILS"), details);
+    panelTitle->setObjectName(QStringLiteral("quorvalePanelTitle"));
+    detailsLayout->addWidget(panelTitle);
+    ui->iconButton->setIconSize(QSize(76, 76));
+    detailsLayout->addWidget(ui->iconButton, 0, Qt::AlignHCenter);
+    detailsLayout->addWidget(ui->nameLabel);
+    detailsLayout->addWidget(ui->instNameTextBox);
+    detailsLayout->addWidget(ui->groupLabel);
+    detailsLayout->addWidget(ui->groupBox);
+    detailsLayout->addWidget(ui->instDirLabel);
+    detailsLayout->addWidget(ui->instDirBox);
+    auto* note = new QLabel(tr("Pick a name and location. Every instance uses Minecraft 1.21.11 with Fabric."), details);
+    note->setObjectName(QStringLiteral("quorvalePanelNote"));
+    note->setWordWrap(true);
+    detailsLayout->addWidget(note);
+    detailsLayout->addStretch(1);
+    bodyLayout->addWidget(details);
+    ui->verticalLayout->removeWidget(m_container);
+    bodyLayout->addWidget(m_container, 1);
+    ui->verticalLayout->insertWidget(1, body, 1);
 }
 
 NewInstanceDialog::~NewInstanceDialog()

@@ -54,6 +54,7 @@ private slots:
     void selectedPageChanged(BasePage* previous, BasePage* selected);
 
 private:
+    void buildDetailsPanel();
     struct Form;
 
     void updateDialogState();

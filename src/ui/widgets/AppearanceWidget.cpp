@@ -57,6 +57,7 @@ struct AppearanceWidget::Form {
     QTextBrowser* consolePreview = nullptr;
 
     void setup(QWidget* w);
+    void setupPreview(QWidget* w);
     void retranslate();
 };
 
@@ -160,6 +161,27 @@ void AppearanceWidget::Form::setup(QWidget* w)
     settingsLayout->addWidget(catSettingsBox);
     verticalLayout->addWidget(settingsBox);
 
+    setupPreview(w);
+
+    QWidget::setTabOrder(widgetStyleComboBox, widgetStyleFolder);
+    QWidget::setTabOrder(widgetStyleFolder, iconsComboBox);
+    QWidget::setTabOrder(iconsComboBox, iconsFolder);
+    QWidget::setTabOrder(iconsFolder, catPackComboBox);
+    QWidget::setTabOrder(catPackComboBox, catPackFolder);
+    QWidget::setTabOrder(catPackFolder, reloadThemesButton);
+    QWidget::setTabOrder(reloadThemesButton, consoleFont);
+    QWidget::setTabOrder(consoleFont, fontSizeBox);
+    QWidget::setTabOrder(fontSizeBox, enableCatCheckBox);
+    QWidget::setTabOrder(enableCatCheckBox, catOpacitySlider);
+    QWidget::setTabOrder(catOpacitySlider, catFitComboBox);
+    QWidget::setTabOrder(catFitComboBox, consolePreview);
+
+    retranslate();
+}
+
+// The preview of the cat, the icons and the console font.
+void AppearanceWidget::Form::setupPreview(QWidget* w)
+{
     previewBox = appearanceWidgetNamed(new QGroupBox(w), "previewBox");
     auto* previewLayout = new QHBoxLayout(previewBox);
     catPreview = appearanceWidgetNamed(new QPushButton(previewBox), "catPreview");
@@ -198,21 +220,6 @@ void AppearanceWidget::Form::setup(QWidget* w)
     right->addWidget(consolePreview);
     previewLayout->addLayout(right, 1);
     verticalLayout->addWidget(previewBox, 1);
-
-    QWidget::setTabOrder(widgetStyleComboBox, widgetStyleFolder);
-    QWidget::setTabOrder(widgetStyleFolder, iconsComboBox);
-    QWidget::setTabOrder(iconsComboBox, iconsFolder);
-    QWidget::setTabOrder(iconsFolder, catPackComboBox);
-    QWidget::setTabOrder(catPackComboBox, catPackFolder);
-    QWidget::setTabOrder(catPackFolder, reloadThemesButton);
-    QWidget::setTabOrder(reloadThemesButton, consoleFont);
-    QWidget::setTabOrder(consoleFont, fontSizeBox);
-    QWidget::setTabOrder(fontSizeBox, enableCatCheckBox);
-    QWidget::setTabOrder(enableCatCheckBox, catOpacitySlider);
-    QWidget::setTabOrder(catOpacitySlider, catFitComboBox);
-    QWidget::setTabOrder(catFitComboBox, consolePreview);
-
-    retranslate();
 }
 
 void AppearanceWidget::Form::retranslate()

@@ -94,6 +94,7 @@ struct LauncherPage::Form {
     QSpinBox* timeoutSecondsSpinBox = nullptr;
 
     void setup(QWidget* page);
+    void setupContentBoxes(QVBoxLayout* column, QWidget* contents);
     void retranslate();
 };
 
@@ -187,6 +188,29 @@ void LauncherPage::Form::setup(QWidget* page)
     extra->addLayout(extraButtons);
     column->addWidget(additionalInstDirsGroupBox);
 
+    setupContentBoxes(column, contents);
+
+    scrollArea->setWidget(contents);
+    pageLayout->addWidget(scrollArea);
+
+    QWidget* order[] = { scrollArea, sortByNameBtn, sortLastLaunchedBtn, sortByPlaytimeBtn, askToRenameDirBtn, alwaysRenameDirBtn,
+                         neverRenameDirBtn, preferMenuBarCheckBox, editInstanceOnDoubleClick, autoUpdateCheckBox,
+                         updateIntervalSpinBox, inst.edit, inst.browse, icons.edit, icons.browse, this->mods.edit,
+                         this->mods.browse, java.edit, java.browse, skins.edit, skins.browse, downloads.edit, downloads.browse,
+                         additionalInstDirsList, addInstDirBtn, removeInstDirBtn, downloadsDirWatchRecursiveCheckBox,
+                         downloadsDirMoveCheckBox, metadataEnableBtn, dependenciesEnableBtn, showModIncompatCheckBox,
+                         modpackUpdatePromptBtn, downloadGameFilesBtn, lineLimitSpinBox, checkStopLogging,
+                         numberOfConcurrentTasksSpinBox, numberOfConcurrentDownloadsSpinBox, networkRetryLimitSpinBox,
+                         timeoutSecondsSpinBox };
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+    retranslate();
+}
+
+
+// The mods, instance, game files and task boxes, below the folders.
+void LauncherPage::Form::setupContentBoxes(QVBoxLayout* column, QWidget* contents)
+{
     modsBox = launcherPageNamed(new QGroupBox(contents), "modsBox");
     auto* mods = new QVBoxLayout(modsBox);
     downloadsDirWatchRecursiveCheckBox = launcherPageNamed(new QCheckBox(modsBox), "downloadsDirWatchRecursiveCheckBox");
@@ -253,22 +277,6 @@ void LauncherPage::Form::setup(QWidget* page)
     tasks->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 2);
     column->addWidget(tasksBox);
     column->addStretch();
-
-    scrollArea->setWidget(contents);
-    pageLayout->addWidget(scrollArea);
-
-    QWidget* order[] = { scrollArea, sortByNameBtn, sortLastLaunchedBtn, sortByPlaytimeBtn, askToRenameDirBtn, alwaysRenameDirBtn,
-                         neverRenameDirBtn, preferMenuBarCheckBox, editInstanceOnDoubleClick, autoUpdateCheckBox,
-                         updateIntervalSpinBox, inst.edit, inst.browse, icons.edit, icons.browse, this->mods.edit,
-                         this->mods.browse, java.edit, java.browse, skins.edit, skins.browse, downloads.edit, downloads.browse,
-                         additionalInstDirsList, addInstDirBtn, removeInstDirBtn, downloadsDirWatchRecursiveCheckBox,
-                         downloadsDirMoveCheckBox, metadataEnableBtn, dependenciesEnableBtn, showModIncompatCheckBox,
-                         modpackUpdatePromptBtn, downloadGameFilesBtn, lineLimitSpinBox, checkStopLogging,
-                         numberOfConcurrentTasksSpinBox, numberOfConcurrentDownloadsSpinBox, networkRetryLimitSpinBox,
-                         timeoutSecondsSpinBox };
-    for (std::size_t i = 1; i < std::size(order); ++i)
-        QWidget::setTabOrder(order[i - 1], order[i]);
-    retranslate();
 }
 
 void LauncherPage::Form::retranslate()

@@ -1,0 +1,200 @@
+#include "application/Application.h"
+
+#include "application/DesktopServices.h"
+#include "application/GlobalSettingsWindow.h"
+#include "application/LaunchRegistry.h"
+#include "buildconfig/BuildConfig.h"
+#include "game/MinecraftInstance.h"
+#include "instances/BaseInstance.h"
+#include "instances/InstanceCopyTask.h"
+#include "instances/InstanceFolderRename.h"
+#include "instances/InstanceList.h"
+#include "instances/InstanceTask.h"
+#include "net/HttpMetaCache.h"
+#include "quorvale/shell/MainWindow.h"
+#include "quorvale/shell/Notices.h"
+#include "quorvale/studio/FeatureStudio.h"
+#include "quorvale/tools/ContentTools.h"
+#include "quorvale/tools/GraphicsPresets.h"
+#include "quorvale/tools/InstanceStudio.h"
+#include "ui/WindowOpeners.h"
+#include "ui/dialogs/CopyInstanceDialog.h"
+#include "ui/dialogs/CreateShortcutDialog.h"
+#include "ui/dialogs/DialogOpeners.h"
+#include "ui/dialogs/NewInstanceDialog.h"
+#include "ui/instance/InstanceWindow.h"
+#include "ui/instance/ViewLogWindow.h"
+
+void Application::showGlobalSettings(QWidget* parent, QString openPage)
+{
+    GlobalSettingsWindow::run(
+        m_globalSettingsProvider.get(), m_settings.get(), parent, openPage, [this] { emit globalSettingsAboutToOpen(); },
+        [this] { emit globalSettingsApplied(); });
+}
+
+InstanceWindow* Application::showInstanceWindow(BaseInstance* instance, QString page)
+{
+    if (!instance || !m_launchRegistry)
+        return nullptr;
+    auto* window = qobject_cast<InstanceWindow*>(m_launchRegistry->windowOf(instance->id()));
+    if (window) {
+        window->raise();
+        window->activateWindow();
+    } else {
+        window = new InstanceWindow(instance);
+        m_launchRegistry->windowOpened();
+        connect(window, &InstanceWindow::isClosing, this, &Application::on_windowClose);
+    }
+    m_launchRegistry->setWindow(instance->id(), window);
+    if (!page.isEmpty())
+        window->selectPage(page);
+    return window;
+}
+
+ViewLogWindow* Application::showLogWindow()
+{
+    if (m_logWindow) {
+        m_logWindow->setWindowState(m_logWindow->windowState() & ~Qt::WindowMinimized);
+        m_logWindow->raise();
+        m_logWindow->activateWindow();
+        return m_logWindow;
+    }
+    m_logWindow = new ViewLogWindow();
+    connect(m_logWindow, &ViewLogWindow::isClosing, this, &Application::on_windowClose);
+    if (m_launchRegistry)
+        m_launchRegistry->windowOpened();
+    return m_logWindow;
+}
+
+void Application::on_windowClose()
+{
+    if (!m_launchRegistry)
+        return;
+    QString instanceId;
+    if (auto* window = qobject_cast<InstanceWindow*>(sender()))
+        instanceId = window->instanceId();
+    // A closed main window is gone: the next request builds a new one.
+    if (auto* window = qobject_cast<MainWindow*>(sender()); window && window == m_mainWindow) {
+        m_mainWindow = nullptr;
+        window->deleteLater();
+    }
+    // Counts the window down and ends the program once nothing is left.
+    m_launchRegistry->windowClosed(instanceId);
+}
+
+MainWindow* Application::showMainWindow(bool minimized)
+{
+    bool created = false;
+    if (!m_mainWindow) {
+        MainWindow::Services services;
+        services.settings = m_settings.get();
+        services.playtimeSettings = m_playtimeSettings.get();
+        services.instances = m_instances.get();
+        services.icons = m_icons.get();
+        services.network = m_network.get();
+        services.newsFeedUrl = BuildConfig.newsRssUrl;
+        services.logo = logo();
+        services.launch = [this](BaseInstance* instance) { return launch(dynamic_cast<MinecraftInstance*>(instance)); };
+        services.kill = [this](BaseInstance* instance) { return kill(instance); };
+        services.openPath = [](const QString& path, bool create) { return DesktopServices::openPath(path, create); };
+        services.closeCurrentWindow = [this] { closeCurrentWindow(); };
+        services.signInReply = [this](const QVariantMap& reply) { emit oauthReplyRecieved(reply); };
+        services.confirmLinkedInstances = &confirmLinkedInstances;
+        services.accounts = m_accounts.get();
+        services.themes = m_themeManager.get();
+        services.curseForge = (m_capabilities & SupportsFlame) != 0;
+        services.updaterAvailable = updaterAvailable();
+        services.javaDownloader = BuildConfig.javaDownloaderEnabled;
+        services.displayName = BuildConfig.displayName;
+        services.wikiUrl = BuildConfig.helpUrl;
+        services.bugTrackerUrl = BuildConfig.bugTrackerUrl;
+        services.matrixUrl = BuildConfig.matrixUrl;
+        services.discordUrl = BuildConfig.discordUrl;
+        services.subredditUrl = BuildConfig.subredditUrl;
+        services.javaPath = javaPath();
+        services.openUrl = [](const QUrl& url) { return DesktopServices::openUrl(url); };
+        services.updatesAllowed = [this] { return updatesAreAllowed(); };
+        services.checkForUpdates = [this] { triggerUpdateCheck(); };
+        services.clearMetadata = [this] { return m_metacache && m_metacache->evictAll(); };
+        services.applyGraphicsPreset = [](const QString& gameRoot, int preset, QString* error) {
+            return Quorvale::applyGraphicsPreset(gameRoot, preset, error);
+        };
+        services.instanceTools = [](QWidget* parent, BaseInstance* instance, const QString& section) {
+            Quorvale::showInstanceTools(parent, dynamic_cast<MinecraftInstance*>(instance), section);
+        };
+        services.addContent = [](QWidget* parent, BaseInstance* instance, const QString& source, const QString& search) {
+            Quorvale::addContent(parent, dynamic_cast<MinecraftInstance*>(instance), source, search);
+        };
+        services.installOptimization = [](QWidget* parent, BaseInstance* instance) {
+            Quorvale::installOptimization(parent, dynamic_cast<MinecraftInstance*>(instance));
+        };
+        m_mainWindow = new MainWindow(std::move(services));
+        m_mainWindow->restoreGeometry(QByteArray::fromBase64(m_settings->get("MainWindowGeometry").toByteArray()));
+        // The window counts among the open ones: closing it ends the program
+        // only once no other window and no launch is left.
+        if (m_launchRegistry)
+            m_launchRegistry->windowOpened();
+        connect(m_mainWindow, &MainWindow::isClosing, this, &Application::on_windowClose);
+        connect(this, &Application::globalSettingsApplied, m_mainWindow, &MainWindow::globalSettingsClosed);
+        connect(this, &Application::currentCatChanged, m_mainWindow, &MainWindow::onCatChanged);
+        connect(this, &Application::updateAllowedChanged, m_mainWindow, &MainWindow::updatesAllowedChanged);
+        created = true;
+    }
+    if (minimized)
+        m_mainWindow->showMinimized();
+    else if (m_mainWindow->isMinimized())
+        m_mainWindow->showNormal();
+    else
+        m_mainWindow->show();
+    m_mainWindow->raise();
+    m_mainWindow->activateWindow();
+    if (created)
+        MainWindow::checkInstancePathForProblems(m_mainWindow, m_settings->get("InstanceDir").toString(), BuildConfig.displayName);
+    return m_mainWindow.data();
+}
+
+void Application::closeCurrentWindow()
+{
+    if (QWidget* window = activeWindow())
+        window->close();
+}
+
+void Application::installWindowOpeners()
+{
+    m_windowOpeners = std::make_unique<WindowOpeners>();
+    fillDialogOpeners(*m_windowOpeners, [this] { return m_mainWindow ? m_mainWindow->newsEntries() : QList<NewsEntryPtr>(); });
+    m_windowOpeners->newInstance = [this](QWidget* parent, const QString& url, const QMap<QString, QString>& extraInfo,
+                                          const QString& page) {
+        QMap<QString, QString> extra = extraInfo;
+        QString group = extra.take(QStringLiteral("group"));
+        if (group.isEmpty())
+            group = m_settings->get("LastUsedGroupForNewInstance").toString();
+        NewInstanceDialog dialog(group, url, extra, parent);
+        if (!page.isEmpty())
+            dialog.selectPage(page);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        m_settings->set("LastUsedGroupForNewInstance", dialog.instGroup());
+        m_settings->set("LastUsedInstDirForNewInstance", dialog.instanceDirectory());
+        if (InstanceTask* task = dialog.takeCreationTask()) {
+            Task* wrapper = m_instances->wrapInstanceTask(task);
+            MainWindow::runModalTask(wrapper, parent);
+            wrapper->deleteLater();
+        }
+    };
+    m_windowOpeners->copyInstance = [this](BaseInstance* instance, QWidget* parent) {
+        CopyInstanceDialog dialog(instance, parent);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        auto* task = new InstanceCopyTask(instance, dialog.copyOptions());
+        task->setCustomName(dialog.instName());
+        task->setGroup(dialog.instGroup());
+        task->setIcon(dialog.iconKey());
+        Task* wrapper = m_instances->wrapInstanceTask(task);
+        MainWindow::runModalTask(wrapper, parent);
+        wrapper->deleteLater();
+    };
+    m_windowOpeners->settings = [this](QWidget* parent, const QString& page) { showGlobalSettings(parent, page); };
+    m_windowOpeners->createShortcut = &CreateShortcutDialog::execFor;
+    WindowOpeners::install(m_windowOpeners.get());
+}

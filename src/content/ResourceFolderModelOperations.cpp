@@ -1,0 +1,243 @@
+#include "content/ResourceFolderModel.h"
+
+#include "content/ContentPrompts.h"
+#include "content/LocalResourceUpdateTask.h"
+#include "platforms/FlameAPI.h"
+#include "content/ResourceInstallTask.h"
+#include "core/FileSystem.h"
+#include "core/TrashTask.h"
+#include "platforms/Packwiz.h"
+#include "instances/FeatureStore.h"
+#include "instances/BaseInstance.h"
+#include "content/FabricModCheck.h"
+
+#include <QFile>
+#include <QJsonObject>
+
+#include <sys/stat.h>
+
+namespace {
+
+// Two paths name the same file (device and inode), however they are spelt.
+bool sameFile(const QString& a, const QString& b)
+{
+    struct stat first {};
+    struct stat second {};
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0 && ::stat(QFile::encodeName(b).constData(), &second) == 0
+        && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+}  // namespace
+
+// ---- item operations
+
+Task::Ptr ResourceFolderModel::installResource(const QString& originalPath)
+{
+    // Mods folders take Fabric mods for the pinned game version only.
+    if (id() == QLatin1String("mods")) {
+        if (const QString refusal = Quorvale::checkFabricModFile(originalPath); !refusal.isEmpty()) {
+            qWarning().noquote() << refusal;
+            return nullptr;
+        }
+    }
+    const QString source = FS::relativeToWorkingDir(originalPath);
+    const QFileInfo sourceInfo(source);
+    // The name as given must be a plain one: "x/.." would name the parent.
+    const QString givenName = QFileInfo(originalPath).fileName();
+    if (givenName == QLatin1String("..") || givenName == QLatin1String(".")) {
+        qWarning() << source << "is not a valid resource. Ignoring it.";
+        return nullptr;
+    }
+    if (!sourceInfo.exists() || !sourceInfo.isReadable()) {
+        qWarning() << "Caught attempt to install non-existing file or file-like object:" << source;
+        return nullptr;
+    }
+    qDebug() << "Installing:" << sourceInfo.absoluteFilePath();
+    const Resource probe(sourceInfo);
+    // The target keeps the source's plain file name, never a path of its own.
+    const QString name = sourceInfo.fileName();
+    if (probe.type() == ResourceLayout::UNKNOWN || name.isEmpty() || name == QLatin1String(".")
+        || name == QLatin1String("..")) {
+        qWarning() << source << "is not a valid resource. Ignoring it.";
+        return nullptr;
+    }
+    const auto joined = FS::safeCombinePath(m_folder.absolutePath(), name);
+    if (!joined)
+        return nullptr;
+    const QString target = *joined;
+    const QString hidden = m_folder.absoluteFilePath(QStringLiteral(".%1.installing").arg(name));
+    const QFileInfo targetInfo(target);
+    const QFileInfo twinInfo(target + QLatin1String(".disabled"));
+    // The same file however spelt (device and inode): refused before anything is deleted.
+    if (sameFile(sourceInfo.absoluteFilePath(), target) || sameFile(sourceInfo.absoluteFilePath(), twinInfo.filePath())) {
+        qWarning() << "Overwriting the mod (" << source << ") with itself makes no sense...";
+        return nullptr;
+    }
+
+    if (probe.type() == ResourceLayout::FOLDER) {
+        // A folder that holds this content folder would be copied into itself.
+        const QString sourceRoot = sourceInfo.canonicalFilePath() + QLatin1Char('/');
+        if ((m_folder.canonicalPath() + QLatin1Char('/')).startsWith(sourceRoot)) {
+            qWarning() << source << "is not a valid resource. Ignoring it.";
+            return nullptr;
+        }
+        if (targetInfo.exists() || targetInfo.isSymLink()) {
+            qDebug() << "Ignoring folder '" << source << "', it would merge with" << target;
+            return nullptr;
+        }
+    }
+
+    const auto kind = probe.type() == ResourceLayout::FOLDER ? ResourceInstallTask::Kind::Folder
+                                                              : ResourceInstallTask::Kind::File;
+    auto task = makeShared<ResourceInstallTask>(source, target, hidden, kind);
+    Task* raw = task.get();
+    connect(raw, &Task::succeeded, this, [this, name, kind] {
+        if (m_destroying)
+            return;
+        if (kind == ResourceInstallTask::Kind::File && m_instance && id() == QLatin1String("mods")) {
+            QJsonObject entry{{QStringLiteral("action"), QStringLiteral("Imported local file")},
+                              {QStringLiteral("file"), name}};
+            appendFeatureHistory(m_instance->instanceRoot(), QStringLiteral("modHistory"), entry, UnreadableStore::Skip);
+        }
+        // A watched folder rescans on its own.
+        if (!m_watching)
+            update();
+    });
+    connect(raw, &Task::finished, this, [this, raw] {
+        m_installs.removeIf([raw](const Task::Ptr& held) { return held.get() == raw; });
+    });
+    m_installs.append(task);
+    task->start();
+    return task;
+}
+
+void ResourceFolderModel::installResourceWithMetadata(const QString& path, ModPlatform::IndexedVersion& version)
+{
+    if (!version.projectId.isValid() || version.projectId.isNull()) {
+        installResource(path);
+        return;
+    }
+    static const FlameAPI flame;
+    const auto lookup = flame.getProjectInfo(version.projectId.toString(), false, true);
+    Task::Ptr job = lookup.job;
+    ModPlatform::IndexedPack* project = lookup.result;
+    auto install = [this, path] { installResource(path); };
+    connect(job.get(), &Task::failed, this, install);
+    connect(job.get(), &Task::aborted, this, install);
+    connect(job.get(), &Task::succeeded, this, [this, path, project, version]() mutable {
+        ModPlatform::IndexedPack found = *project;
+        LocalResourceUpdateTask update(indexDir(), found, version, false);
+        connect(&update, &Task::finished, this, [this, path] { installResource(path); });
+        update.start();
+    });
+    connect(job.get(), &Task::finished, this, [this, raw = job.get()] {
+        m_lookups.removeIf([raw](const Task::Ptr& held) { return held.get() == raw; });
+    });
+    m_lookups.append(job);
+    job->start();
+}
+
+bool ResourceFolderModel::uninstallResource(const QString& fileName, bool keepMetadata)
+{
+    for (const auto& item : m_items) {
+        QString name = item->fileinfo().fileName();
+        if (!item->enabled() && name.endsWith(QLatin1String(".disabled")))
+            name.chop(9);
+        if (name != fileName)
+            continue;
+        const bool deleted = item->deleteFromDisk(indexDir(), keepMetadata);
+        update();
+        return deleted;
+    }
+    return false;
+}
+
+Task::Ptr ResourceFolderModel::deleteResources(const QModelIndexList& indexes)
+{
+    QList<TrashTask::Request> requests;
+    for (const QModelIndex& index : indexes) {
+        if (index.column() != 0 || !validateIndex(index))
+            continue;
+        Resource& item = *m_items.at(index.row());
+        item.prepareRemoval(indexDir(), false);
+        requests.append({ item.fileinfo().filePath(), TrashTask::OnFailure::Delete });
+    }
+    if (requests.isEmpty())
+        return {};
+    auto task = makeShared<TrashTask>(requests);
+    connect(task.get(), &Task::finished, this, [this, raw = task.get()] {
+        m_deletions.removeIf([raw](const Task::Ptr& held) { return held.get() == raw; });
+        if (!m_destroying)
+            update();
+    });
+    m_deletions.append(task);
+    task->start();
+    return task;
+}
+
+void ResourceFolderModel::deleteMetadata(const QModelIndexList& indexes)
+{
+    if (indexes.isEmpty())
+        return;
+    for (const QModelIndex& index : indexes)
+        if (index.column() == 0 && validateIndex(index))
+            m_items.at(index.row())->removeMetadataFile(indexDir());
+    update();
+}
+
+bool ResourceFolderModel::setResourceEnabled(const QModelIndexList& indexes, EnableAction action)
+{
+    if (m_instance && m_instance->isRunning() && !ContentPrompts::get()->confirmToggleWhileRunning())
+        return false;
+    if (indexes.isEmpty())
+        return true;
+    bool result = true;
+    for (const QModelIndex& index : indexes) {
+        if (index.column() != 0 || !validateIndex(index))
+            continue;
+        const int row = index.row();
+        const auto& item = m_items.at(row);
+        const QString oldId = item->internal_id();
+        if (!item->enable(action)) {
+            result = false;
+            continue;
+        }
+        m_row_of_id.remove(oldId);
+        m_row_of_id.insert(item->internal_id(), row);
+        announceRow(row);
+    }
+    return result;
+}
+
+bool ResourceFolderModel::setUpdateLocked(const QModelIndexList& indexes, EnableAction action)
+{
+    if (indexes.isEmpty())
+        return true;
+    const int versionColumn = int(m_column_names.indexOf(QStringLiteral("Version")));
+    bool result = true;
+    for (const QModelIndex& index : indexes) {
+        if (index.column() != 0 || !validateIndex(index))
+            continue;
+        const auto& item = m_items.at(index.row());
+        const bool wanted = action == EnableAction::ENABLE    ? true
+                            : action == EnableAction::DISABLE ? false
+                                                              : !item->isUpdateLocked();
+        if (wanted == item->isUpdateLocked()) {
+            result = false;
+            continue;
+        }
+        if (!item->metadata())
+            continue;
+        Packwiz::V1::Mod record = *item->metadata();
+        record.lockUpdate = wanted;
+        // The lock holds only when its record was written; otherwise the old record stays.
+        if (!Packwiz::V1::writeModMetadata(indexDir(), record)) {
+            result = false;
+            continue;
+        }
+        item->setMetadata(std::make_shared<Packwiz::V1::Mod>(std::move(record)));
+        if (versionColumn >= 0)
+            emit dataChanged(this->index(index.row(), versionColumn), this->index(index.row(), versionColumn), {});
+    }
+    return result;
+}
