@@ -34,7 +34,6 @@ public:
     QList<Mod*> allMods() const;
 
     QSet<Mod*> requiredMods(const QString& modId) const { return m_requires.value(modId); }
-    QSet<Mod*> requiringMods(const QString& modId) const { return m_required_by.value(modId); }
 
 protected slots:
     void onParseSucceeded(int ticket, const QString& resourceId) override;

@@ -148,7 +148,6 @@ protected:
     virtual Factory resourceFactory() const;
     // Name patterns of folder entries that are never items.
     virtual QStringList scanIgnoredNameFilters() const { return {}; }
-    Resource* createResource(const QFileInfo& file) const { return resourceFactory()(file); }
     // The item's parse task, or null when items of this kind are not parsed.
     virtual Task* createParseTask(Resource& item);
     ResourceFolderLoadTask* createUpdateTask();
