@@ -4,8 +4,9 @@
 The floors are the folder list QUORVALE_LAYERS in src/CMakeLists.txt, lowest
 first. A library may link and include only libraries on lower floors, and a
 file may include a header of another library only when its own library links
-that library (directly or through the libraries it links). Prints every
-breach and exits 1 when there is one.
+that library (directly or through the libraries it links). Below the
+widget floors (from WIDGET_FLOOR up) a library neither links Qt Widgets nor
+includes its headers. Prints every breach and exits 1 when there is one.
 """
 import pathlib
 import re
@@ -23,6 +24,27 @@ top = strip_comments((src / "CMakeLists.txt").read_text())
 layers = re.search(r"set\(QUORVALE_LAYERS\s+([^)]*)\)", top).group(1).split()
 order = {folder: i for i, folder in enumerate(layers)}
 
+# The first floor that may use widgets: the appearance styles them, and the
+# floors above it are the windows.
+WIDGET_FLOOR = "quorvale/appearance"
+# Libraries below it that still use widgets while their move is under way:
+# reported, not failed. Empty the set once they are clean.
+WIDGETS_PENDING = {"quorvale_launchcontroller"}
+
+
+def widget_headers():
+    """The class headers Qt Widgets installs (QWidget, QMenu, ...)."""
+    for base in sorted(pathlib.Path("/usr/include").glob("*/qt6/QtWidgets")) + [pathlib.Path("/usr/include/qt6/QtWidgets")]:
+        names = {f.name for f in base.glob("Q*") if f.is_file() and f.name[1:2].isupper()}
+        if names:
+            return names
+    return {"QAbstractItemView", "QAction", "QApplication", "QDialog", "QHeaderView", "QLabel", "QListView",
+            "QMenu", "QMessageBox", "QPushButton", "QStyle", "QStyledItemDelegate", "QTreeView", "QWidget"}
+
+
+widget_floor = order.get(WIDGET_FLOOR, len(layers))
+
+widget_links = []  # (folder, library) below the widget floors linking Qt Widgets
 library_of = {}  # folder -> library name
 links = {}  # library -> set of linked project libraries
 for folder in layers:
@@ -41,10 +63,21 @@ for folder in layers:
     for target, body in re.findall(r"target_link_libraries\(\s*(\S+)([^)]*)\)", text):
         if target in names:
             linked.update(re.findall(r"\bquorvale_\w+\b", body))
+            if re.search(r"\bQt6?::Widgets\b", body) and order[folder] < widget_floor:
+                widget_links.append((folder, names[0]))
     links[names[0]] = linked - set(names)
 
 folder_of = {lib: folder for folder, lib in library_of.items()}
 problems = []
+pending = []
+
+
+def widget_breach(lib, text):
+    (pending if lib in WIDGETS_PENDING else problems).append(text)
+
+
+for folder, lib in widget_links:
+    widget_breach(lib, f"{folder}/CMakeLists.txt: {lib} links Qt Widgets below the widget floors")
 
 for lib, linked in sorted(links.items()):
     for other in sorted(linked):
@@ -77,6 +110,8 @@ def owner(path):
 
 
 include = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+system_include = re.compile(r"^\s*#\s*include\s+<(?:QtWidgets/)?(\w+)>", re.M)
+widget_names = widget_headers()
 for file in sorted(src.rglob("*")):
     if file.suffix not in (".h", ".cpp", ".hpp", ".in"):
         continue
@@ -85,7 +120,12 @@ for file in sorted(src.rglob("*")):
     if own is None:
         continue
     lib = library_of[own]
-    for name in include.findall(file.read_text(errors="replace")):
+    text = file.read_text(errors="replace")
+    if order[own] < widget_floor:
+        for name in system_include.findall(text):
+            if name in widget_names:
+                widget_breach(lib, f"src/{rel}: includes <{name}> from Qt Widgets below the widget floors")
+    for name in include.findall(text):
         target = owner(name) if "/" in name else None
         if target is None or target == own:
             continue
@@ -95,6 +135,8 @@ for file in sorted(src.rglob("*")):
         elif other not in reach.get(lib, ()):
             problems.append(f"src/{rel}: includes {name} from {other}, which {lib} does not link")
 
+for p in pending:
+    print(f"pending: {p}")
 for p in problems:
     print(p)
 print(f"layers: {len(library_of)} libraries, {len(problems)} breaches")

@@ -98,7 +98,6 @@ public:
     QString detectedSDLPath() const { return m_detectedSDLPath; }
     QString dataRoot() const { return m_dataPath; }
     QString rootPath() const { return m_rootPath; }
-    bool isPortable() const { return m_portable; }
     QString javaPath() const;
 
     // Paths being written right now; folder watchers skip them.

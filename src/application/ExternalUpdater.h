@@ -17,7 +17,4 @@ public:
     virtual void setAutomaticallyChecksForUpdates(bool check) = 0;
     virtual void setUpdateCheckInterval(double seconds) = 0;
     virtual void setBetaAllowed(bool allowed) = 0;
-
-signals:
-    void canCheckForUpdatesChanged();
 };

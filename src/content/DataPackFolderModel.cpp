@@ -36,9 +36,9 @@ DataPackFolderModel::DataPackFolderModel(const QDir& folder, BaseInstance* insta
     m_column_names = {"Enable", "Name", "Version", "Pack Format", "Last Modified", "Size", "File Name"};
     m_column_titles = {QString(),       tr("Name"), tr("Version"),  tr("Pack Format"),
                        tr("Last Modified"), tr("Size"), tr("File Name")};
-    m_column_resize_modes = {QHeaderView::Fixed,           QHeaderView::Stretch,     QHeaderView::Interactive,
-                             QHeaderView::Interactive,     QHeaderView::ResizeToContents, QHeaderView::Interactive,
-                             QHeaderView::Interactive};
+    m_column_resize_modes = {ColumnResize::Fixed,           ColumnResize::Stretch,     ColumnResize::Interactive,
+                             ColumnResize::Interactive,     ColumnResize::ToContents, ColumnResize::Interactive,
+                             ColumnResize::Interactive};
     m_columns_hideable = {false, false, true, true, true, true, true};
 }
 
@@ -57,7 +57,7 @@ QVariant DataPackFolderModel::headerData(int section, Qt::Orientation, int role)
     return PackFolderColumns::header("DataPackFolderModel", m_column_titles, kTips, section, role);
 }
 
-QList<MultiDecorationItemDelegate::Icon> DataPackFolderModel::statusIcons(int row) const
+QList<DecorationIcon> DataPackFolderModel::statusIcons(int row) const
 {
     return PackFolderColumns::withDataPackImage(*this, row, QStringLiteral("datapacks"));
 }

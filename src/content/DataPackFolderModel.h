@@ -18,7 +18,7 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    QList<MultiDecorationItemDelegate::Icon> statusIcons(int row) const override;
+    QList<DecorationIcon> statusIcons(int row) const override;
 
 protected:
     Factory resourceFactory() const override;

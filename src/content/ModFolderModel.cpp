@@ -34,10 +34,10 @@ ModFolderModel::ModFolderModel(const QDir& folder, BaseInstance* instance, bool 
                        tr("Provider"),   tr("Size"),     tr("Side"),        tr("Loaders"),
                        tr("Minecraft Versions"), tr("Release Type"), tr("Requires"), tr("Required By"),
                        tr("File Name")};
-    m_column_resize_modes = {QHeaderView::Fixed};
-    m_column_resize_modes << QHeaderView::Stretch << QHeaderView::Interactive << QHeaderView::ResizeToContents;
+    m_column_resize_modes = {ColumnResize::Fixed};
+    m_column_resize_modes << ColumnResize::Stretch << ColumnResize::Interactive << ColumnResize::ToContents;
     for (int column = 4; column < 13; ++column)
-        m_column_resize_modes << QHeaderView::Interactive;
+        m_column_resize_modes << ColumnResize::Interactive;
     m_columns_hideable = {false, false};
     for (int column = 2; column < 13; ++column)
         m_columns_hideable << true;
@@ -317,9 +317,9 @@ QVariant ModFolderModel::data(const QModelIndex& index, int role) const
     return ResourceFolderModel::data(index.siblingAtColumn(base), role);
 }
 
-QList<MultiDecorationItemDelegate::Icon> ModFolderModel::statusIcons(int row) const
+QList<DecorationIcon> ModFolderModel::statusIcons(int row) const
 {
-    QList<MultiDecorationItemDelegate::Icon> icons = ResourceFolderModel::statusIcons(row);
+    QList<DecorationIcon> icons = ResourceFolderModel::statusIcons(row);
     const auto* mod = static_cast<const Mod*>(at(row));
     if (!m_show_images || !mod)
         return icons;

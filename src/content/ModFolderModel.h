@@ -17,7 +17,7 @@ public:
 
     QString id() const override { return QStringLiteral("mods"); }
     bool supportsImages() const override { return true; }
-    QList<MultiDecorationItemDelegate::Icon> statusIcons(int row) const override;
+    QList<DecorationIcon> statusIcons(int row) const override;
     // The folder exists and can be read.
     bool isValid() const { return m_folder.exists() && m_folder.isReadable(); }
 
@@ -34,7 +34,6 @@ public:
     QList<Mod*> allMods() const;
 
     QSet<Mod*> requiredMods(const QString& modId) const { return m_requires.value(modId); }
-    QSet<Mod*> requiringMods(const QString& modId) const { return m_required_by.value(modId); }
 
 protected slots:
     void onParseSucceeded(int ticket, const QString& resourceId) override;

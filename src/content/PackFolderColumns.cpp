@@ -37,17 +37,17 @@ QVariant packCell(const ResourceFolderModel& model, const QModelIndex& index, in
     return model.ResourceFolderModel::data(index.siblingAtColumn(base), role);
 }
 
-QList<MultiDecorationItemDelegate::Icon> withPackImage(QList<MultiDecorationItemDelegate::Icon> icons,
+QList<DecorationIcon> withPackImage(QList<DecorationIcon> icons,
                                                        const QPixmap& image, const QString& fallbackIcon)
 {
     icons.prepend({image.isNull() ? QIcon::fromTheme(fallbackIcon) : QIcon(image), QSize(32, 32)});
     return icons;
 }
 
-QList<MultiDecorationItemDelegate::Icon> withDataPackImage(const ResourceFolderModel& model, int row,
+QList<DecorationIcon> withDataPackImage(const ResourceFolderModel& model, int row,
                                                            const QString& fallbackIcon)
 {
-    QList<MultiDecorationItemDelegate::Icon> icons = model.ResourceFolderModel::statusIcons(row);
+    QList<DecorationIcon> icons = model.ResourceFolderModel::statusIcons(row);
     auto* pack = static_cast<DataPack*>(model.at(row));
     if (!model.showImages() || !pack)
         return icons;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "content/MultiDecorationItemDelegate.h"
+#include "content/DecorationIcon.h"
 
 #include <QList>
 #include <QModelIndex>
@@ -24,11 +24,11 @@ QVariant packCell(const ResourceFolderModel& model, const QModelIndex& index, in
                   const QString& formatTip);
 
 // The base decorations with the pack's picture (or the fallback theme icon) first.
-QList<MultiDecorationItemDelegate::Icon> withPackImage(QList<MultiDecorationItemDelegate::Icon> icons,
+QList<DecorationIcon> withPackImage(QList<DecorationIcon> icons,
                                                        const QPixmap& image, const QString& fallbackIcon);
 
 // The same for a model whose rows are DataPacks (when the model shows images).
-QList<MultiDecorationItemDelegate::Icon> withDataPackImage(const ResourceFolderModel& model, int row,
+QList<DecorationIcon> withDataPackImage(const ResourceFolderModel& model, int row,
                                                            const QString& fallbackIcon);
 
 }  // namespace PackFolderColumns

@@ -67,7 +67,6 @@ public:
     QString internal_id() const { return m_id; }
     QDateTime dateTimeChanged() const { return m_modified_time; }
     QString sizeText() const { return m_size_text; }
-    qint64 sizeValue() const { return m_size_value; }
 
     ResourceStatus status() const { return m_status; }
     void setStatus(ResourceStatus status) { m_status = status; }

@@ -126,9 +126,9 @@ ResourceFolderModel::ResourceFolderModel(const QDir& folder, BaseInstance* insta
     m_column_names = {"Enable", "Name", "Version", "Last Modified", "Provider", "Size", "File Name"};
     m_column_titles = {QString(), tr("Name"), tr("Version"), tr("Last Modified"), tr("Provider"), tr("Size"),
                        tr("File Name")};
-    m_column_resize_modes = {QHeaderView::Fixed,       QHeaderView::Stretch,     QHeaderView::Interactive,
-                             QHeaderView::ResizeToContents, QHeaderView::Interactive, QHeaderView::Interactive,
-                             QHeaderView::Interactive};
+    m_column_resize_modes = {ColumnResize::Fixed,       ColumnResize::Stretch,     ColumnResize::Interactive,
+                             ColumnResize::ToContents, ColumnResize::Interactive, ColumnResize::Interactive,
+                             ColumnResize::Interactive};
     m_columns_hideable = {false, false, true, true, true, true, true};
 
     m_watcher.setParent(this);
@@ -496,9 +496,9 @@ QVariant ResourceFolderModel::data(const QModelIndex& index, int role) const
     }
 }
 
-QList<MultiDecorationItemDelegate::Icon> ResourceFolderModel::statusIcons(int row) const
+QList<DecorationIcon> ResourceFolderModel::statusIcons(int row) const
 {
-    QList<MultiDecorationItemDelegate::Icon> icons;
+    QList<DecorationIcon> icons;
     const Resource* item = at(row);
     if (!item)
         return icons;

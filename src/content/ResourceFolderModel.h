@@ -1,6 +1,6 @@
 #pragma once
 
-#include "content/MultiDecorationItemDelegate.h"
+#include "content/DecorationIcon.h"
 #include "content/Resource.h"
 #include "core/tasks/Task.h"
 #include "platforms/ModPlatform.h"
@@ -9,7 +9,6 @@
 #include <QBrush>
 #include <QDir>
 #include <QFileSystemWatcher>
-#include <QHeaderView>
 #include <QList>
 #include <QMap>
 #include <QSortFilterProxyModel>
@@ -21,9 +20,6 @@
 
 class BaseInstance;
 class QFileInfo;
-class QMenu;
-class QTreeView;
-class SettingsObject;
 class ResourceFolderLoadTask;
 
 // The list model of one content folder of an instance: one row per file or
@@ -34,6 +30,8 @@ class ResourceFolderModel : public QAbstractListModel {
     Q_OBJECT
 public:
     using Factory = std::function<Resource*(const QFileInfo&)>;
+    // How a column of a content page's header takes its width.
+    enum class ColumnResize { Interactive, Stretch, Fixed, ToContents };
 
     // With createFolder the folder (and its parents) is made when missing.
     // useIndex turns on the folder's metadata index (".index").
@@ -77,16 +75,10 @@ public:
     virtual void resolveResource(const std::shared_ptr<Resource>& item);
     virtual bool supportsImages() const { return false; }
     // The status decorations of the name cell.
-    virtual QList<MultiDecorationItemDelegate::Icon> statusIcons(int row) const;
+    virtual QList<DecorationIcon> statusIcons(int row) const;
     QBrush rowBackground(int row) const;
     bool showImages() const { return m_show_images; }
 
-    // Column visibility (global, or the instance's with its override), widths
-    // (the instance's) and the image flag of a content page's tree view.
-    void loadColumns(QTreeView* tree);
-    void saveColumns(QTreeView* tree);
-    // The header's menu: the override, the image flag and each hideable column.
-    QMenu* createHeaderContextMenu(QTreeView* tree);
     void setShowImages(bool show);
 
     bool hasOutstandingParseTasks() const { return !m_parse_tasks.isEmpty(); }
@@ -108,8 +100,9 @@ public:
 
     ResourceSortKey columnSortKey(int column) const { return m_column_sort_keys.at(column); }
     QStringList columnNames() const { return m_column_names; }
-    QList<QHeaderView::ResizeMode> columnResizeModes() const { return m_column_resize_modes; }
+    QList<ColumnResize> columnResizeModes() const { return m_column_resize_modes; }
     QList<bool> columnsHideable() const { return m_columns_hideable; }
+    QStringList columnTitles() const { return m_column_titles; }
     QString instanceRootPath() const;
 
     QDir dir() const { return m_folder; }
@@ -155,7 +148,6 @@ protected:
     virtual Factory resourceFactory() const;
     // Name patterns of folder entries that are never items.
     virtual QStringList scanIgnoredNameFilters() const { return {}; }
-    Resource* createResource(const QFileInfo& file) const { return resourceFactory()(file); }
     // The item's parse task, or null when items of this kind are not parsed.
     virtual Task* createParseTask(Resource& item);
     ResourceFolderLoadTask* createUpdateTask();
@@ -169,7 +161,7 @@ protected:
     QList<ResourceSortKey> m_column_sort_keys;
     QStringList m_column_names;
     QStringList m_column_titles;
-    QList<QHeaderView::ResizeMode> m_column_resize_modes;
+    QList<ColumnResize> m_column_resize_modes;
     QList<bool> m_columns_hideable;
 
     QDir m_folder;
@@ -202,6 +194,4 @@ private:
     void onScanFinished();
     void watchIndexFolderOnceItExists();
     void onPreUpdateFailed(const QString& reason);
-    void applyVisibility(QTreeView* tree, const QString& text);
-    SettingsObject* instanceSettings() const;
 };

@@ -32,9 +32,9 @@ ResourcePackFolderModel::ResourcePackFolderModel(const QDir& folder, BaseInstanc
     m_column_names = {"Enable", "Name", "Version", "Pack Format", "Last Modified", "Provider", "Size", "File Name"};
     m_column_titles = {QString(),           tr("Name"),     tr("Version"), tr("Pack Format"),
                        tr("Last Modified"), tr("Provider"), tr("Size"),    tr("File Name")};
-    m_column_resize_modes = {QHeaderView::Fixed,       QHeaderView::Stretch,          QHeaderView::Interactive,
-                             QHeaderView::Interactive, QHeaderView::ResizeToContents, QHeaderView::Interactive,
-                             QHeaderView::Interactive, QHeaderView::Interactive};
+    m_column_resize_modes = {ColumnResize::Fixed,       ColumnResize::Stretch,          ColumnResize::Interactive,
+                             ColumnResize::Interactive, ColumnResize::ToContents, ColumnResize::Interactive,
+                             ColumnResize::Interactive, ColumnResize::Interactive};
     m_columns_hideable = {false, false, true, true, true, true, true, true};
 }
 
@@ -53,7 +53,7 @@ QVariant ResourcePackFolderModel::headerData(int section, Qt::Orientation, int r
     return PackFolderColumns::header("ResourcePackFolderModel", m_column_titles, kResourcePackFolderModelTips, section, role);
 }
 
-QList<MultiDecorationItemDelegate::Icon> ResourcePackFolderModel::statusIcons(int row) const
+QList<DecorationIcon> ResourcePackFolderModel::statusIcons(int row) const
 {
     return PackFolderColumns::withDataPackImage(*this, row, QStringLiteral("resourcepacks"));
 }

@@ -31,9 +31,9 @@ QVariant TexturePackFolderModel::headerData(int section, Qt::Orientation, int ro
     return PackFolderColumns::header("TexturePackFolderModel", m_column_titles, kTexturePackFolderModelTips, section, role);
 }
 
-QList<MultiDecorationItemDelegate::Icon> TexturePackFolderModel::statusIcons(int row) const
+QList<DecorationIcon> TexturePackFolderModel::statusIcons(int row) const
 {
-    QList<MultiDecorationItemDelegate::Icon> icons = ResourceFolderModel::statusIcons(row);
+    QList<DecorationIcon> icons = ResourceFolderModel::statusIcons(row);
     auto* pack = static_cast<TexturePack*>(at(row));
     if (!m_show_images || !pack)
         return icons;

@@ -14,7 +14,7 @@ public:
     bool supportsImages() const override { return true; }
 
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    QList<MultiDecorationItemDelegate::Icon> statusIcons(int row) const override;
+    QList<DecorationIcon> statusIcons(int row) const override;
 
 protected:
     Factory resourceFactory() const override;

@@ -35,8 +35,6 @@ public:
     explicit DirListing(const QString& path, IteratorFlags flags = IteratorFlag::Default);
     DirListing(const QString& path, const QStringList& nameFilters, IteratorFlags flags = IteratorFlag::Default);
 
-    QString iteratorPath() const { return m_path; }
-    IteratorFlags iteratorFlags() const { return m_flags; }
     QStringList nameFilters() const { return m_nameFilters; }
 
     class const_iterator;

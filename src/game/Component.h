@@ -59,7 +59,6 @@ public:
     bool isVolatile() const { return cachedVolatile; }
     bool isLoaded() const { return loaded; }
     const Meta::RequireSet& getCachedRequires() const { return cachedRequires; }
-    const Meta::RequireSet& getCachedConflicts() const { return cachedConflicts; }
 
     bool setEnabled(bool state);
     void setImportant(bool state);

@@ -370,11 +370,6 @@ void BaseInstance::regenerateUuid()
     m_settings->set("uuid", m_uuid);
 }
 
-QString BaseInstance::instanceType() const
-{
-    return m_settings->get("InstanceType").toString();
-}
-
 QList<ShortcutEntry> BaseInstance::shortcuts() const
 {
     const auto array = parseJsonArray(m_settings->get("shortcuts").toString().toUtf8(), "Document");

@@ -120,7 +120,6 @@ public:
 
     QString uuid() const { return m_uuid; }
     void regenerateUuid();
-    QString instanceType() const;
 
     // Entries whose file is gone are left out (with a warning).
     QList<ShortcutEntry> shortcuts() const;

@@ -61,7 +61,6 @@ public:
     void setInstanceFactory(InstanceFactory factory);
     // Where the group file is kept; the data folder (the current folder) by default.
     void setGroupFilePath(const QString& path);
-    QString groupFilePath() const { return m_groupFilePath; }
 
     // Model
     QModelIndex index(int row, int column = 0, const QModelIndex& parent = QModelIndex()) const override;

@@ -24,7 +24,6 @@ public:
     bool canAbort() const override;
 
     Net::Mode mode() const { return m_mode; }
-    bool isForced() const { return m_force; }
 
 public slots:
     bool abort() override;

@@ -24,7 +24,7 @@
 using Fixture::file;
 using FolderModelWait::scan;
 using FolderModelWait::settle;
-using Icons = QList<MultiDecorationItemDelegate::Icon>;
+using Icons = QList<DecorationIcon>;
 
 namespace {
 

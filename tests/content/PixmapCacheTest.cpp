@@ -90,21 +90,6 @@ private slots:
         QCOMPARE(QPixmapCache::cacheLimit(), 536870911);
     }
 
-    void replaceNeedsAValidKey()
-    {
-        PixmapCache cache;
-        const PixmapCache::Scoped installed(&cache);
-        QPixmapCache::Key key;
-        QPixmap pixmap(4, 4);
-        QVERIFY(!cache._replace(key, pixmap));
-        QVERIFY(!key.isValid());
-        key = PixmapCache::insert(pixmap);
-        QVERIFY(key.isValid());
-        QVERIFY(cache._replace(key, pixmap));
-        QPixmap found;
-        QVERIFY(PixmapCache::find(key, &found));
-    }
-
     // Without an installed cache nothing is stored or found, and nothing
     // crashes; a cache that ends takes itself out.
     void nothingRegistered()

@@ -773,12 +773,12 @@ private slots:
         QCOMPARE(model.data(model.index(a, 12), Qt::ToolTipRole).toString(), QStringLiteral("a.jar"));
         QVERIFY(!model.data(model.index(a, 7), Qt::DecorationRole).isValid());
         QVERIFY(!model.data(model.index(a, 1), Qt::CheckStateRole).isValid());
-        const auto icons = model.data(model.index(a, 1), Qt::DecorationRole).value<QList<MultiDecorationItemDelegate::Icon>>();
+        const auto icons = model.data(model.index(a, 1), Qt::DecorationRole).value<QList<DecorationIcon>>();
         QCOMPARE(icons.size(), 1);  // the loader icon stands in for the missing mod icon
         QCOMPARE(icons.first().size, QSize(32, 32));
         QCOMPARE(model.data(model.index(a, 1), Qt::SizeHintRole).toSize(), QSize(0, 38));
         model.setShowImages(false);
-        QVERIFY(model.data(model.index(a, 1), Qt::DecorationRole).value<QList<MultiDecorationItemDelegate::Icon>>().isEmpty());
+        QVERIFY(model.data(model.index(a, 1), Qt::DecorationRole).value<QList<DecorationIcon>>().isEmpty());
     }
 
     void markupInModNamesStaysText()

@@ -27,7 +27,6 @@ private slots:
         QCOMPARE((*file)->name, QStringLiteral("Minecraft"));
         QCOMPARE((*file)->version, QStringLiteral("1.21.11"));
         QCOMPARE((*file)->libraries.size(), 1);
-        QCOMPARE(gameVersionFileToJson(*file).object().value(u"libraries").toArray().size(), 1);
 
         auto array = gameVersionFileFromJson(QJsonDocument::fromJson("[]"), QStringLiteral("f"));
         QCOMPARE(array.error(), QStringLiteral("f is not an object"));

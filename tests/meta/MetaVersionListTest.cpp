@@ -150,27 +150,6 @@ private slots:
                  QList<int>({ Meta::VersionList::TimeRole, Meta::VersionList::SortRole }));
     }
 
-    void latest_data()
-    {
-        QTest::addColumn<bool>("releasesOnly");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("any type") << false << "snap";
-        QTest::newRow("releases") << true << "b";
-    }
-
-    void latest()
-    {
-        QFETCH(bool, releasesOnly);
-        QFETCH(QString, expected);
-        auto list = metaVersionListMakeList({ makeVersion("a", "release", 100), makeVersion("b", "release", 100),
-                               makeVersion("snap", "snapshot", 300) });
-        // Equal times: the later one in list order wins.
-        QCOMPARE(list->getLatest(releasesOnly)->descriptor(), expected);
-
-        auto snapshots = metaVersionListMakeList({ makeVersion("s", "snapshot", 1) });
-        QCOMPARE(snapshots->getLatest(true), nullptr);
-    }
-
     void forParent()
     {
         auto list = metaVersionListMakeList({ makeVersion("beta-new", "beta", 500, "net.minecraft", "1.20"),

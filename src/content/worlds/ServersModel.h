@@ -74,7 +74,6 @@ public:
 
     bool isLoaded() const { return m_loaded; }
     bool isLocked() const { return m_locked; }
-    bool isObserved() const { return m_observed; }
     bool isDirty() const { return m_dirty; }
     QString filePath() const;
     const QFileSystemWatcher& watcher() const { return m_watcher; }

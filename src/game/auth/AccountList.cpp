@@ -99,17 +99,6 @@ MinecraftAccountPtr AccountList::getAccountByProfileName(const QString& profileN
     return {};
 }
 
-QStringList AccountList::profileNames() const
-{
-    QStringList out;
-    for (const auto& account : m_accounts) {
-        const QString name = account->accountData()->minecraftProfile.name;
-        if (!name.isEmpty())
-            out.append(name);
-    }
-    return out;
-}
-
 bool AccountList::anyAccountIsValid() const
 {
     for (const auto& account : m_accounts) {

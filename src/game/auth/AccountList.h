@@ -27,7 +27,6 @@ public:
     int findAccountByProfileId(const QString& profileId) const;
     // First account, in list order, whose profile name equals the text exactly; else null.
     MinecraftAccountPtr getAccountByProfileName(const QString& profileName) const;
-    QStringList profileNames() const;
     // True when an account that is not offline owns the game.
     bool anyAccountIsValid() const;
 
@@ -41,7 +40,6 @@ public:
     void setDefaultAccount(MinecraftAccountPtr account);
 
     void setListFilePath(QString path, bool autosave = false);
-    QString listFilePath() const { return m_listFilePath; }
     bool loadList();
     bool saveList();
 

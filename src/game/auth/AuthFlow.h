@@ -34,8 +34,6 @@ public:
     ~AuthFlow() override;
 
     Action action() const { return m_action; }
-    // The state the run ended in (Working while it runs).
-    AccountState taskState() const { return m_taskState; }
     AuthTiming& timing() { return m_timing; }
 
     bool canAbort() const override { return true; }

@@ -5,12 +5,3 @@ BaseExternalTool::BaseExternalTool(SettingsObject* settings, BaseInstance* insta
 {}
 
 BaseExternalToolFactory::~BaseExternalToolFactory() = default;
-
-BaseDetachedTool* BaseDetachedToolFactory::createDetachedTool(BaseInstance* instance, QObject* parent)
-{
-    BaseExternalTool* tool = createTool(instance, parent);
-    auto* detached = qobject_cast<BaseDetachedTool*>(tool);
-    if (!detached)
-        delete tool;
-    return detached;
-}

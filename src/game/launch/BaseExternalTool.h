@@ -17,19 +17,6 @@ protected:
     SettingsObject* globalSettings = nullptr;
 };
 
-// A tool that runs on its own, detached from any launch.
-class BaseDetachedTool : public BaseExternalTool {
-    Q_OBJECT
-public:
-    using BaseExternalTool::BaseExternalTool;
-
-public slots:
-    void run() { runImpl(); }
-
-protected:
-    virtual void runImpl() = 0;
-};
-
 // Registers a tool kind's settings, checks the installed tool and makes tools.
 class BaseExternalToolFactory {
 public:
@@ -46,7 +33,3 @@ protected:
     SettingsObject* globalSettings = nullptr;
 };
 
-class BaseDetachedToolFactory : public BaseExternalToolFactory {
-public:
-    BaseDetachedTool* createDetachedTool(BaseInstance* instance, QObject* parent = nullptr);
-};

@@ -88,7 +88,6 @@ public:
     // Reading fails with input_error once more tags than this were made.
     void setMaxTags(std::size_t maxTags) { m_maxTags = maxTags; }
     std::size_t maxTags() const { return m_maxTags; }
-    std::size_t tagCount() const { return m_tagCount; }
     // Counts one tag against the limit.
     void countTag();
 

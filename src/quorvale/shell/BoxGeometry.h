@@ -43,7 +43,6 @@ public:
     const QMatrix4x4& modelMatrix() const { return m_matrix; }
     // The box's corners as drawn, its transform applied.
     QList<QVector3D> corners() const;
-    int indexCount() const { return m_indexCount; }
 
     // The 24 vertex records the box uploads, in cube order.
     static std::array<VertexData, 24> vertices(QVector3D size, QVector3D position, QPoint block, QVector3D textureDim,

@@ -40,7 +40,6 @@ public:
 
     bool slim() const { return m_slim; }
     bool capeVisible() const { return m_capeVisible; }
-    bool elytraVisible() const { return m_elytraVisible; }
     // The boxes drawn with the skin texture in draw order, then those drawn with the cape texture.
     QList<BoxGeometry*> skinBoxes() const;
     QList<BoxGeometry*> capeBoxes() const;
@@ -49,7 +48,6 @@ public:
     const QList<BoxGeometry*>& classicArms() const { return m_normalArms; }
     const QList<BoxGeometry*>& slimArms() const { return m_slimArms; }
     const QList<BoxGeometry*>& outerLayer() const { return m_staticComponentsOverlay; }
-    const QList<BoxGeometry*>& classicSleeves() const { return m_normalArmsOverlay; }
     const QList<BoxGeometry*>& slimSleeves() const { return m_slimArmsOverlay; }
     BoxGeometry* capeBox() const { return m_cape; }
     const QList<BoxGeometry*>& elytra() const { return m_elytra; }

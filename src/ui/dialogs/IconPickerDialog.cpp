@@ -360,8 +360,3 @@ void IconPickerDialog::filterIcons(const QString& text)
 {
     proxyModel->setFilterFixedString(text);
 }
-
-void IconPickerDialog::filterIconsByCategory(IconPickerCategory category)
-{
-    iconProxy(proxyModel)->setCategory(category);
-}

@@ -19,7 +19,6 @@ public:
 
 public slots:
     void toggleArticleList();
-    void selectedArticleChanged(const QString& title);
 
 private:
     struct Form;

@@ -37,8 +37,6 @@ struct VisualGroup {
     // Lays out the given items, which are this group's, in model order.
     void update(const QList<QModelIndex>& groupItems);
     QPair<int, int> positionOf(const QModelIndex& index) const;
-    int rowTopOf(const QModelIndex& index) const;
-    int rowHeightOf(const QModelIndex& index) const;
 
     void drawHeader(QPainter* painter, const QStyleOptionViewItem& option) const;
 

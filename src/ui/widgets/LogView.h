@@ -40,7 +40,6 @@ public:
     void flushPending();
 
 private:
-    void renderAll();
     void insertRows(int first, int last);
     // Shows up to rowsPerTurn waiting lines, queueing the next slice.
     void flushChunk();

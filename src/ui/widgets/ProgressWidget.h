@@ -15,7 +15,6 @@ public:
 
     void setHideOnFinish(bool hide) { m_hideOnFinish = hide; }
     void setProgressFormat(const QString& format);
-    void resetBar();
 
 public slots:
     void watch(const Task* task);

@@ -7,7 +7,7 @@
 #include "TestServices.h"
 #include "TestVersionList.h"
 
-#include "content/MultiDecorationItemDelegate.h"
+#include "ui/widgets/MultiDecorationItemDelegate.h"
 #include "core/settings/INISettingsObject.h"
 #include "game/launch/LogModel.h"
 #include "meta/MetaEnvironment.h"

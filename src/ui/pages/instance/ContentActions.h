@@ -50,7 +50,6 @@ public:
     // One ConcurrentTask of the tasks in a progress dialog, then a rescan.
     void runDownloads(const QString& taskName, const QList<Task::Ptr>& tasks);
 
-    QDialog* currentDialog() const { return m_dialog; }
 
     // Whether the page's instance has a mod loader among its components.
     static bool hasModLoader(ExternalResourcesPage* page);

@@ -7,6 +7,8 @@
 #include "ui/GuiUtil.h"
 #include "ui/dialogs/CustomMessageBox.h"
 #include "ui/instance/InstanceWindowServices.h"
+#include "ui/pages/instance/ResourceFolderColumns.h"
+#include "ui/widgets/MultiDecorationItemDelegate.h"
 #include "ui/widgets/InfoFrame.h"
 #include "ui/widgets/WideBar.h"
 
@@ -93,9 +95,8 @@ ExternalResourcesPage::ExternalResourcesPage(BaseInstance* instance, ResourceFol
 
     ui->treeView->setItemDelegate(new ContentRowDelegate(this));
 
-    const QList<QHeaderView::ResizeMode> modes = m_model->columnResizeModes();
-    for (int i = 0; i < modes.size(); ++i)
-        ui->treeView->header()->setSectionResizeMode(i, modes.at(i));
+    const QList<ResourceFolderModel::ColumnResize> modes = m_model->columnResizeModes();
+    ResourceFolderColumns::applyResizeModes(m_model, ui->treeView);
 
     ui->treeView->installEventFilter(this);
     ui->treeView->sortByColumn(1, Qt::AscendingOrder);
@@ -135,14 +136,14 @@ ExternalResourcesPage::ExternalResourcesPage(BaseInstance* instance, ResourceFol
     header->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(header, &QHeaderView::customContextMenuRequested, this, &ExternalResourcesPage::showHeaderContextMenu);
     header->resizeSection(0, 0);
-    m_model->loadColumns(ui->treeView);
+    ResourceFolderColumns::loadColumns(m_model, ui->treeView);
     // The columns the user sizes grow to their contents (a pack format with
     // its game versions arrives after the row) until the user sizes one;
     // widths the user kept from an earlier session stand.
     const auto fitting = std::make_shared<bool>(false);
     const auto userSized = std::make_shared<bool>(false);
     const auto userSizable = [modes, header](int column) {
-        return column < modes.size() && modes.at(column) == QHeaderView::Interactive && column != header->count() - 1;
+        return column < modes.size() && modes.at(column) == ResourceFolderModel::ColumnResize::Interactive && column != header->count() - 1;
     };
     connect(header, &QHeaderView::sectionResized, this, [fitting, userSized, userSizable](int column, int, int) {
         // A drag on a handle is the user; the header sizing itself is not.
@@ -168,7 +169,7 @@ ExternalResourcesPage::ExternalResourcesPage(BaseInstance* instance, ResourceFol
     connect(m_filterModel, &QAbstractItemModel::modelReset, this, fitInteractiveColumns);
     connect(m_filterModel, &QAbstractItemModel::dataChanged, this, fitInteractiveColumns);
     QTimer::singleShot(0, this, fitInteractiveColumns);
-    connect(header, &QHeaderView::sectionResized, this, [this] { m_model->saveColumns(ui->treeView); });
+    connect(header, &QHeaderView::sectionResized, this, [this] { ResourceFolderColumns::saveColumns(m_model, ui->treeView); });
     connect(ui->filterEdit, &QLineEdit::textChanged, this, &ExternalResourcesPage::filterTextChanged);
 
     updateActions();
@@ -673,7 +674,7 @@ void ExternalResourcesPage::showContextMenu(const QPoint& pos)
 
 void ExternalResourcesPage::showHeaderContextMenu(const QPoint& pos)
 {
-    QMenu* menu = m_model->createHeaderContextMenu(ui->treeView);
+    QMenu* menu = ResourceFolderColumns::createHeaderContextMenu(m_model, ui->treeView);
     menu->exec(ui->treeView->header()->mapToGlobal(pos));
     menu->deleteLater();
 }

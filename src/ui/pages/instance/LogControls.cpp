@@ -1,10 +1,13 @@
 #include "ui/pages/instance/LogControls.h"
 
+#include "game/launch/LogModel.h"
 #include "ui/widgets/LogView.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QPushButton>
@@ -77,6 +80,80 @@ void focusSearch(QLineEdit* searchBar)
         return;
     searchBar->setFocus();
     searchBar->selectAll();
+}
+
+void Panel::addToggles(QWidget* page, QHBoxLayout* row)
+{
+    trackLogCheckbox = checkBox(page, "trackLogCheckbox");
+    wrapCheckbox = checkBox(page, "wrapCheckbox");
+    colorCheckbox = checkBox(page, "colorCheckbox");
+    row->addWidget(trackLogCheckbox);
+    row->addWidget(wrapCheckbox);
+    row->addWidget(colorCheckbox);
+}
+
+void Panel::addViewAndFindRow(QWidget* page, QGridLayout* grid)
+{
+    text = view(page);
+    grid->addWidget(text, 1, 0, 1, 5);
+    searchBar = LogControls::searchBar(page);
+    grid->addWidget(searchBar, 2, 0, 1, 2);
+    findButton = button(page, "findButton");
+    grid->addWidget(findButton, 2, 2);
+    line = verticalLine(page);
+    grid->addWidget(line, 2, 3);
+    btnBottom = button(page, "btnBottom");
+    grid->addWidget(btnBottom, 2, 4);
+}
+
+void Panel::syncControlsFromModel(const LogModel* model)
+{
+    if (!model)
+        return;
+    text->setWordWrap(model->wrapLines());
+    wrapCheckbox->setChecked(model->wrapLines());
+    text->setColorLines(model->colorLines());
+    colorCheckbox->setChecked(model->colorLines());
+    trackLogCheckbox->setChecked(!model->suspended());
+}
+
+void Panel::syncModelFromControls(LogModel* model) const
+{
+    if (!model)
+        return;
+    model->setLineWrap(wrapCheckbox->isChecked());
+    model->setColorLines(colorCheckbox->isChecked());
+    model->suspend(!trackLogCheckbox->isChecked());
+}
+
+void Panel::setTracking(LogModel* model, bool checked) const
+{
+    if (model)
+        model->suspend(!checked);
+}
+
+void Panel::setWrap(LogModel* model, bool checked) const
+{
+    text->setWordWrap(checked);
+    if (model)
+        model->setLineWrap(checked);
+}
+
+void Panel::setColor(LogModel* model, bool checked) const
+{
+    text->setColorLines(checked);
+    if (model)
+        model->setColorLines(checked);
+}
+
+void Panel::findFromButton() const
+{
+    findNext(shiftHeld());
+}
+
+void Panel::findNext(bool backwards) const
+{
+    text->findNext(searchBar->text(), backwards);
 }
 
 }  // namespace LogControls

@@ -2,9 +2,12 @@
 
 #include <QString>
 
+class LogModel;
 class LogView;
 class QCheckBox;
 class QFrame;
+class QGridLayout;
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -27,5 +30,36 @@ void addFindShortcuts(QWidget* page, QObject* receiver, const char* find, const 
 bool shiftHeld();
 // Gives the search bar the focus and selects its text, unless it has the focus.
 void focusSearch(QLineEdit* searchBar);
+
+// The view and the controls around it that both log pages show, and what
+// they do to the view and to the log model shown (which may be null).
+struct Panel {
+    QCheckBox* trackLogCheckbox = nullptr;
+    QCheckBox* wrapCheckbox = nullptr;
+    QCheckBox* colorCheckbox = nullptr;
+    LogView* text = nullptr;
+    QLineEdit* searchBar = nullptr;
+    QPushButton* findButton = nullptr;
+    QFrame* line = nullptr;
+    QPushButton* btnBottom = nullptr;
+
+    // The three toggles ("Keep updating", wrap, colour), added to row in order.
+    void addToggles(QWidget* page, QHBoxLayout* row);
+    // The view in row 1 of grid and the find row in row 2: search bar, Find,
+    // a line and Bottom, five columns in all.
+    void addViewAndFindRow(QWidget* page, QGridLayout* grid);
+
+    // The toggles and the view take the model's flags.
+    void syncControlsFromModel(const LogModel* model);
+    // The model takes the toggles' states.
+    void syncModelFromControls(LogModel* model) const;
+    void setTracking(LogModel* model, bool checked) const;
+    void setWrap(LogModel* model, bool checked) const;
+    void setColor(LogModel* model, bool checked) const;
+
+    // The next match of the search text, backwards when Shift is held.
+    void findFromButton() const;
+    void findNext(bool backwards) const;
+};
 
 }  // namespace LogControls

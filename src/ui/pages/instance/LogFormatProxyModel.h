@@ -21,7 +21,6 @@ public:
     void setColorsSource(ColorsSource source);
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QFont getFont() const { return m_font; }
     void setFont(const QFont& font) { m_font = font; }
     void setLineFont(const QFont& font) { m_font = font; }
     QFont lineFont() const { return m_font; }

@@ -28,12 +28,7 @@ LogPage::LogPage(BaseInstance* instance, QWidget* parent) : QWidget(parent), ui(
     ui->gridLayout->setContentsMargins(0, 0, ui->gridLayout->contentsMargins().right(), 0);
     ui->horizontalLayout = new QHBoxLayout;
     ui->horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
-    ui->trackLogCheckbox = LogControls::checkBox(this, "trackLogCheckbox");
-    ui->wrapCheckbox = LogControls::checkBox(this, "wrapCheckbox");
-    ui->colorCheckbox = LogControls::checkBox(this, "colorCheckbox");
-    ui->horizontalLayout->addWidget(ui->trackLogCheckbox);
-    ui->horizontalLayout->addWidget(ui->wrapCheckbox);
-    ui->horizontalLayout->addWidget(ui->colorCheckbox);
+    ui->addToggles(this, ui->horizontalLayout);
     ui->horizontalLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     ui->btnCopy = LogControls::button(this, "btnCopy");
     ui->btnPaste = LogControls::button(this, "btnPaste");
@@ -42,16 +37,7 @@ LogPage::LogPage(BaseInstance* instance, QWidget* parent) : QWidget(parent), ui(
     ui->horizontalLayout->addWidget(ui->btnPaste);
     ui->horizontalLayout->addWidget(ui->btnClear);
     ui->gridLayout->addLayout(ui->horizontalLayout, 0, 0, 1, 5);
-    ui->text = LogControls::view(this);
-    ui->gridLayout->addWidget(ui->text, 1, 0, 1, 5);
-    ui->searchBar = LogControls::searchBar(this);
-    ui->gridLayout->addWidget(ui->searchBar, 2, 0, 1, 2);
-    ui->findButton = LogControls::button(this, "findButton");
-    ui->gridLayout->addWidget(ui->findButton, 2, 2);
-    ui->line = LogControls::verticalLine(this);
-    ui->gridLayout->addWidget(ui->line, 2, 3);
-    ui->btnBottom = LogControls::button(this, "btnBottom");
-    ui->gridLayout->addWidget(ui->btnBottom, 2, 4);
+    ui->addViewAndFindRow(this, ui->gridLayout);
     setTabOrder(ui->trackLogCheckbox, ui->wrapCheckbox);
     setTabOrder(ui->wrapCheckbox, ui->colorCheckbox);
     setTabOrder(ui->colorCheckbox, ui->btnCopy);
@@ -133,42 +119,27 @@ void LogPage::attachLaunchTask(LaunchTask* task, bool initial)
 
 void LogPage::syncControlsFromModel()
 {
-    if (!m_model)
-        return;
-    ui->text->setWordWrap(m_model->wrapLines());
-    ui->wrapCheckbox->setChecked(m_model->wrapLines());
-    ui->text->setColorLines(m_model->colorLines());
-    ui->colorCheckbox->setChecked(m_model->colorLines());
-    ui->trackLogCheckbox->setChecked(!m_model->suspended());
+    ui->syncControlsFromModel(m_model.get());
 }
 
 void LogPage::syncModelFromControls()
 {
-    if (!m_model)
-        return;
-    m_model->setLineWrap(ui->wrapCheckbox->isChecked());
-    m_model->setColorLines(ui->colorCheckbox->isChecked());
-    m_model->suspend(!ui->trackLogCheckbox->isChecked());
+    ui->syncModelFromControls(m_model.get());
 }
 
 void LogPage::on_trackLogCheckbox_clicked(bool checked)
 {
-    if (m_model)
-        m_model->suspend(!checked);
+    ui->setTracking(m_model.get(), checked);
 }
 
 void LogPage::on_wrapCheckbox_clicked(bool checked)
 {
-    ui->text->setWordWrap(checked);
-    if (m_model)
-        m_model->setLineWrap(checked);
+    ui->setWrap(m_model.get(), checked);
 }
 
 void LogPage::on_colorCheckbox_clicked(bool checked)
 {
-    ui->text->setColorLines(checked);
-    if (m_model)
-        m_model->setColorLines(checked);
+    ui->setColor(m_model.get(), checked);
 }
 
 void LogPage::on_btnBottom_clicked()
@@ -213,7 +184,7 @@ void LogPage::on_btnPaste_clicked()
 
 void LogPage::on_findButton_clicked()
 {
-    ui->text->findNext(ui->searchBar->text(), LogControls::shiftHeld());
+    ui->findFromButton();
 }
 
 void LogPage::findActivated()
@@ -223,10 +194,10 @@ void LogPage::findActivated()
 
 void LogPage::findNextActivated()
 {
-    ui->text->findNext(ui->searchBar->text(), false);
+    ui->findNext(false);
 }
 
 void LogPage::findPreviousActivated()
 {
-    ui->text->findNext(ui->searchBar->text(), true);
+    ui->findNext(true);
 }

@@ -2,6 +2,7 @@
 
 #include "core/tasks/QObjectPtr.h"
 #include "ui/pages/BasePage.h"
+#include "ui/pages/instance/LogControls.h"
 
 #include <QWidget>
 
@@ -36,20 +37,13 @@ public:
     void syncControlsFromModel();
     void syncModelFromControls();
 
-    struct Ui {
+    // The shared view and controls, and the page's own widgets.
+    struct Ui : LogControls::Panel {
         QGridLayout* gridLayout = nullptr;
         QHBoxLayout* horizontalLayout = nullptr;
-        QCheckBox* trackLogCheckbox = nullptr;
-        QCheckBox* wrapCheckbox = nullptr;
-        QCheckBox* colorCheckbox = nullptr;
         QPushButton* btnCopy = nullptr;
         QPushButton* btnPaste = nullptr;
         QPushButton* btnClear = nullptr;
-        LogView* text = nullptr;
-        QLineEdit* searchBar = nullptr;
-        QPushButton* findButton = nullptr;
-        QFrame* line = nullptr;
-        QPushButton* btnBottom = nullptr;
     };
 
 public slots:

@@ -82,12 +82,7 @@ OtherLogsPage::OtherLogsPage(QString id, QString displayName, QString helpPage, 
     ui->gridLayout->addLayout(ui->horizontalLayout, 0, 0);
     ui->horizontalLayout1 = new QHBoxLayout;
     ui->horizontalLayout1->setObjectName(QStringLiteral("horizontalLayout1"));
-    ui->trackLogCheckbox = LogControls::checkBox(this, "trackLogCheckbox");
-    ui->wrapCheckbox = LogControls::checkBox(this, "wrapCheckbox");
-    ui->colorCheckbox = LogControls::checkBox(this, "colorCheckbox");
-    ui->horizontalLayout1->addWidget(ui->trackLogCheckbox);
-    ui->horizontalLayout1->addWidget(ui->wrapCheckbox);
-    ui->horizontalLayout1->addWidget(ui->colorCheckbox);
+    ui->addToggles(this, ui->horizontalLayout1);
     ui->horizontalLayout1->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     ui->btnCopy = LogControls::button(this, "btnCopy");
     ui->btnPaste = LogControls::button(this, "btnPaste");
@@ -97,17 +92,8 @@ OtherLogsPage::OtherLogsPage(QString id, QString displayName, QString helpPage, 
     ui->horizontalLayout1->addWidget(ui->btnReload);
     ui->gridLayout->addLayout(ui->horizontalLayout1, 1, 0);
     ui->gridLayout_2->addLayout(ui->gridLayout, 0, 0, 1, 5);
-    ui->text = LogControls::view(this);
+    ui->addViewAndFindRow(this, ui->gridLayout_2);
     ui->text->setEnabled(false);
-    ui->gridLayout_2->addWidget(ui->text, 1, 0, 1, 5);
-    ui->searchBar = LogControls::searchBar(this);
-    ui->gridLayout_2->addWidget(ui->searchBar, 2, 0, 1, 2);
-    ui->findButton = LogControls::button(this, "findButton");
-    ui->gridLayout_2->addWidget(ui->findButton, 2, 2);
-    ui->line = LogControls::verticalLine(this);
-    ui->gridLayout_2->addWidget(ui->line, 2, 3);
-    ui->btnBottom = LogControls::button(this, "btnBottom");
-    ui->gridLayout_2->addWidget(ui->btnBottom, 2, 4);
     setTabOrder(ui->selectLogBox, ui->btnReload);
     setTabOrder(ui->btnReload, ui->btnCopy);
     setTabOrder(ui->btnCopy, ui->btnPaste);
@@ -415,22 +401,12 @@ void OtherLogsPage::enableLogControls(bool enabled)
 
 void OtherLogsPage::syncControlsFromModel()
 {
-    if (!m_model)
-        return;
-    ui->text->setWordWrap(m_model->wrapLines());
-    ui->wrapCheckbox->setChecked(m_model->wrapLines());
-    ui->text->setColorLines(m_model->colorLines());
-    ui->colorCheckbox->setChecked(m_model->colorLines());
-    ui->trackLogCheckbox->setChecked(!m_model->suspended());
+    ui->syncControlsFromModel(m_model);
 }
 
 void OtherLogsPage::syncModelFromControls()
 {
-    if (!m_model)
-        return;
-    m_model->setLineWrap(ui->wrapCheckbox->isChecked());
-    m_model->setColorLines(ui->colorCheckbox->isChecked());
-    m_model->suspend(!ui->trackLogCheckbox->isChecked());
+    ui->syncModelFromControls(m_model);
 }
 
 void OtherLogsPage::on_btnReload_clicked()
@@ -545,31 +521,27 @@ void OtherLogsPage::on_btnBottom_clicked()
 
 void OtherLogsPage::on_trackLogCheckbox_clicked(bool checked)
 {
-    if (m_model)
-        m_model->suspend(!checked);
+    ui->setTracking(m_model, checked);
 }
 
 void OtherLogsPage::on_wrapCheckbox_clicked(bool checked)
 {
-    ui->text->setWordWrap(checked);
-    if (m_model) {
-        m_model->setLineWrap(checked);
+    ui->setWrap(m_model, checked);
+    // A file read from disk is shown from its end again.
+    if (m_model)
         ui->text->scrollToBottom();
-    }
 }
 
 void OtherLogsPage::on_colorCheckbox_clicked(bool checked)
 {
-    ui->text->setColorLines(checked);
-    if (m_model) {
-        m_model->setColorLines(checked);
+    ui->setColor(m_model, checked);
+    if (m_model)
         ui->text->scrollToBottom();
-    }
 }
 
 void OtherLogsPage::on_findButton_clicked()
 {
-    ui->text->findNext(ui->searchBar->text(), LogControls::shiftHeld());
+    ui->findFromButton();
 }
 
 void OtherLogsPage::findActivated()
@@ -579,10 +551,10 @@ void OtherLogsPage::findActivated()
 
 void OtherLogsPage::findNextActivated()
 {
-    ui->text->findNext(ui->searchBar->text(), false);
+    ui->findNext(false);
 }
 
 void OtherLogsPage::findPreviousActivated()
 {
-    ui->text->findNext(ui->searchBar->text(), true);
+    ui->findNext(true);
 }

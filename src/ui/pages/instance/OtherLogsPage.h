@@ -5,6 +5,7 @@
 #include "core/TrashTask.h"
 #include "core/tasks/QObjectPtr.h"
 #include "game/launch/LogFileReader.h"
+#include "ui/pages/instance/LogControls.h"
 
 #include <QFileSystemWatcher>
 #include <QFutureWatcher>
@@ -54,7 +55,8 @@ public:
     // Inflated bytes after which a gzip log stops being read.
     static constexpr qint64 maxInflatedBytes = 128LL * 1024 * 1024;
 
-    struct Ui {
+    // The shared view and controls, and the page's own widgets.
+    struct Ui : LogControls::Panel {
         QGridLayout* gridLayout_2 = nullptr;
         QGridLayout* gridLayout = nullptr;
         QHBoxLayout* horizontalLayout = nullptr;
@@ -62,17 +64,9 @@ public:
         QPushButton* btnDelete = nullptr;
         QPushButton* btnClean = nullptr;
         QHBoxLayout* horizontalLayout1 = nullptr;
-        QCheckBox* trackLogCheckbox = nullptr;
-        QCheckBox* wrapCheckbox = nullptr;
-        QCheckBox* colorCheckbox = nullptr;
         QPushButton* btnCopy = nullptr;
         QPushButton* btnPaste = nullptr;
         QPushButton* btnReload = nullptr;
-        LogView* text = nullptr;
-        QLineEdit* searchBar = nullptr;
-        QPushButton* findButton = nullptr;
-        QFrame* line = nullptr;
-        QPushButton* btnBottom = nullptr;
     };
 
 public slots:

@@ -36,7 +36,6 @@ public:
     void retranslate() override;
 
     FilterModel* displayModel() const { return m_filterModel.get(); }
-    ScreenshotsFSModel* fileModel() const { return m_model.get(); }
 
 private slots:
     void on_actionUpload_triggered();

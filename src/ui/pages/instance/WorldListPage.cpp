@@ -1,7 +1,7 @@
 #include "ui/pages/instance/WorldListPage.h"
 
 #include "content/DataPackFolderModel.h"
-#include "content/MultiDecorationItemDelegate.h"
+#include "ui/widgets/MultiDecorationItemDelegate.h"
 #include "content/worlds/CopyWorldTask.h"
 #include "content/worlds/DeleteWorldTask.h"
 #include "content/worlds/InstallWorldTask.h"

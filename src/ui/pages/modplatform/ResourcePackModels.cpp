@@ -106,11 +106,6 @@ TexturePackResourceModel::TexturePackResourceModel(ResourceFolderModel* folder, 
     }
 }
 
-const QList<Version>& TexturePackResourceModel::textureVersions()
-{
-    return sharedTextureVersions();
-}
-
 void TexturePackResourceModel::resetTextureVersionsForTests()
 {
     sharedTextureVersions().clear();

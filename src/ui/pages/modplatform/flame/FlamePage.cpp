@@ -3,7 +3,6 @@
 #include "core/StringUtils.h"
 #include "instances/InstanceImportTask.h"
 #include "platforms/FlameAPI.h"
-#include "platforms/PackVersionLabel.h"
 #include "ui/dialogs/NewInstanceDialog.h"
 #include "ui/pages/modplatform/ModpackPageForm.h"
 #include "ui/pages/modplatform/flame/FlameModel.h"
@@ -30,16 +29,10 @@ const FlameAPI& flameApi()
 
 }  // namespace
 
-FlamePage::FlamePage(NewInstanceDialog* dialog, QWidget* parent)
-    : QWidget(parent), ui(new ModpackPageForm), newInstanceDialog(dialog), fetchProgress(this, false)
+FlamePage::FlamePage(NewInstanceDialog* dialog, QWidget* parent) : ModpackPlatformPage(dialog, parent)
 {
-    ui->setupUi(this, QStringLiteral("FlamePage"), true);
     packModel = new Flame::ListModel(this);
-    ui->packView->setModel(packModel);
-    // Shows or hides whichever filter panel is current.
-    connect(ui->filterButton, &QPushButton::clicked, this, [this] { filterWidget->setHidden(!filterWidget->isHidden()); });
-
-    ui->wire(this, searchTimer, fetchProgress, 2, QStringLiteral("FlamePacks"), [this] { triggerSearch(); });
+    setupForm(QStringLiteral("FlamePage"), true, packModel, 2, QStringLiteral("FlamePacks"), false);
 
     ui->sortByBox->addItem(tr("Sort by Featured"));
     ui->sortByBox->addItem(tr("Sort by Popularity"));
@@ -47,18 +40,10 @@ FlamePage::FlamePage(NewInstanceDialog* dialog, QWidget* parent)
     ui->sortByBox->addItem(tr("Sort by Name"));
     ui->sortByBox->addItem(tr("Sort by Author"));
     ui->sortByBox->addItem(tr("Sort by Total Downloads"));
-    connect(ui->sortByBox, &QComboBox::currentIndexChanged, this, &FlamePage::triggerSearch);
-
-    connect(ui->packView->selectionModel(), &QItemSelectionModel::currentChanged, this, &FlamePage::onSelectionChanged);
-    connect(ui->versionSelectionBox, &QComboBox::currentIndexChanged, this, &FlamePage::onVersionSelectionChanged);
+    connectSelection();
 
     retranslateForm();
     createFilterWidget();
-}
-
-FlamePage::~FlamePage()
-{
-    delete ui;
 }
 
 QIcon FlamePage::icon() const
@@ -66,64 +51,32 @@ QIcon FlamePage::icon() const
     return QIcon::fromTheme(QStringLiteral("flame"));
 }
 
+const ResourceAPI& FlamePage::api() const
+{
+    return flameApi();
+}
+
+ResourceAPI::JobHandle<QByteArray> FlamePage::categoriesRequest() const
+{
+    return flameApi().getCategories(ModPlatform::ResourceType::Modpack);
+}
+
+QList<ModPlatform::Category> FlamePage::readCategories(const QByteArray* reply) const
+{
+    return flameApi().loadModCategories(reply);
+}
+
 void FlamePage::retranslateForm()
 {
     ui->label_2->setText(
         tr("Note: CurseForge allows creators to block access to third-party tools like Quorvale Launcher. As such, you may need to manually download some mods to be able to install a modpack."));
-    ui->filterButton->setText(tr("Filter options"));
-    ui->searchEdit->setPlaceholderText(tr("Search and filter..."));
-    ui->label->setText(tr("Version selected:"));
+    ModpackPlatformPage::retranslateForm();
 }
 
-void FlamePage::retranslate()
+void FlamePage::applySearch(bool filterChanged)
 {
-    retranslateForm();
-}
-
-void FlamePage::opened()
-{
-    suggestCurrent();
-    triggerSearch();
-}
-
-void FlamePage::setSearchTerm(QString term)
-{
-    ui->searchEdit->setText(term);
-}
-
-QString FlamePage::getSearchTerm()
-{
-    return ui->searchEdit->text();
-}
-
-void FlamePage::createFilterWidget()
-{
-    ui->replaceFilterPanel(filterWidget, false);
-    connect(filterWidget, &ModFilterWidget::filterChanged, this, &FlamePage::triggerSearch);
-
-    auto [job, reply] = flameApi().getCategories(ModPlatform::ResourceType::Modpack);
-    categoriesJob = job;
-    QPointer<ModFilterWidget> target(filterWidget);
-    connect(job.get(), &Task::succeeded, this, [target, reply] {
-        if (target)
-            target->setCategories(flameApi().loadModCategories(reply));
-    });
-    connect(job.get(), &Task::failed, this, [target](const QString& reason) {
-        if (target)
-            target->setCategoriesFailed(reason);
-    });
-    categoriesJob->start();
-}
-
-void FlamePage::triggerSearch()
-{
-    ui->packView->selectionModel()->setCurrentIndex({}, QItemSelectionModel::Clear);
-    ui->packView->clearSelection();
-    ui->packDescription->clear();
-    ui->versionSelectionBox->clear();
-    const bool changed = filterWidget->changed();
-    packModel->applySearch(ui->searchEdit->text(), ui->sortByBox->currentIndex(), filterWidget->currentFilter(), changed);
-    fetchProgress.watch(packModel->activeSearchTask().get());
+    packModel->applySearch(ui->searchEdit->text(), ui->sortByBox->currentIndex(), filterWidget->currentFilter(),
+                           filterChanged);
 }
 
 void FlamePage::onSelectionChanged(QModelIndex current, QModelIndex)
@@ -140,22 +93,7 @@ void FlamePage::onSelectionChanged(QModelIndex current, QModelIndex)
 
     if (!currentPack->versionsLoaded || filterWidget->changed()) {
         qDebug() << "Loading flame modpack versions";
-        QPointer<FlamePage> self(this);
-        const QVariant projectId = currentPack->projectId;
-        ResourceAPI::RequestCallbacks<QList<ModPlatform::IndexedVersion>> callbacks;
-        callbacks.onSucceed = [self, current, projectId](QList<ModPlatform::IndexedVersion>& versions) {
-            if (self)
-                self->versionsLoaded(versions, current, projectId);
-        };
-        callbacks.onFail = [self](const QString& reason, int) {
-            if (self)
-                ModpackPages::showError(self, tr("Error"), reason);
-        };
-        versionsJob = flameApi().getProjectVersions(
-            ResourceAPI::VersionSearchArgs{ currentPack, std::nullopt, std::nullopt, ModPlatform::ResourceType::Modpack },
-            std::move(callbacks));
-        if (versionsJob)
-            versionsJob->start();
+        requestVersions(current);
     } else {
         auto& versions = currentPack->versions;
         versions.erase(std::remove_if(versions.begin(), versions.end(),
@@ -187,20 +125,10 @@ void FlamePage::onSelectionChanged(QModelIndex current, QModelIndex)
     showPackDetails();
 }
 
-void FlamePage::versionsLoaded(QList<ModPlatform::IndexedVersion>& versions, QModelIndex current, QVariant projectId)
+void FlamePage::versionsListed()
 {
-    if (!currentPack || currentPack->projectId != projectId)
-        return;
-    currentPack->versions = versions;
-    currentPack->versionsLoaded = true;
-    ModpackPages::keepVersions(currentPack->versions, *filterWidget);
-    for (const auto& version : std::as_const(currentPack->versions))
-        ui->versionSelectionBox->addItem(formatPackVersionLabel(version), version.downloadUrl);
-    if (!packModel->setData(current, QVariant::fromValue(currentPack), Qt::UserRole))
-        qWarning() << "Failed to cache versions for the current pack!";
     if (ui->versionSelectionBox->count() == 0)
         ui->versionSelectionBox->addItem(tr("No version is available!"), -1);
-    suggestCurrent();
 }
 
 void FlamePage::onVersionSelectionChanged(int index)
@@ -230,12 +158,7 @@ void FlamePage::suggestCurrent()
     newInstanceDialog->setCreationTask(
         currentPack->name, new InstanceImportTask(QUrl(version.downloadUrl, QUrl::TolerantMode), true, this, extraInfo));
 
-    const QString iconName = QStringLiteral("curseforge_") + currentPack->logoName;
-    QPointer<NewInstanceDialog> dialog(newInstanceDialog);
-    packModel->provideLogoFile(currentPack->logoName, currentPack->logoUrl, [dialog, iconName](const QString& path) {
-        if (dialog)
-            dialog->setIconFromFile(path, iconName);
-    });
+    offerLogo(QStringLiteral("curseforge_"));
 }
 
 void FlamePage::showPackDetails()

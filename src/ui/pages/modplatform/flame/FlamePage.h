@@ -1,16 +1,6 @@
 #pragma once
 
-#include "core/tasks/Task.h"
-#include "platforms/ModPlatform.h"
-#include "ui/pages/modplatform/ModpackProviderBasePage.h"
-#include "ui/widgets/ProgressWidget.h"
-
-#include <QTimer>
-#include <QWidget>
-
-class ModFilterWidget;
-class NewInstanceDialog;
-struct ModpackPageForm;
+#include "ui/pages/modplatform/ModpackPlatformPage.h"
 
 namespace Flame {
 class ListModel;
@@ -19,46 +9,34 @@ class ListModel;
 // The CurseForge modpacks of the new instance dialog: search, a pack's
 // description and its 1.21.11 Fabric files; the chosen file is offered as an
 // import named after the pack, with its logo.
-class FlamePage : public QWidget, public ModpackProviderBasePage {
+class FlamePage : public ModpackPlatformPage {
     Q_OBJECT
 public:
     FlamePage(NewInstanceDialog* dialog, QWidget* parent = nullptr);
-    ~FlamePage() override;
 
     QString id() const override { return QStringLiteral("flame"); }
     QString displayName() const override { return QStringLiteral("CurseForge"); }
     QIcon icon() const override;
     bool shouldDisplay() const override { return true; }
     QString helpPage() const override { return QStringLiteral("Flame-platform"); }
-    void opened() override;
-    void retranslate() override;
-
-    void setSearchTerm(QString term) override;
-    QString getSearchTerm() override;
 
     Flame::ListModel* model() const { return packModel; }
 
 public slots:
-    void triggerSearch();
-    void onSelectionChanged(QModelIndex current, QModelIndex previous);
-    void onVersionSelectionChanged(int index);
-    void createFilterWidget();
+    void onSelectionChanged(QModelIndex current, QModelIndex previous) override;
+    void onVersionSelectionChanged(int index) override;
 
 private:
-    void suggestCurrent();
+    void suggestCurrent() override;
+    void applySearch(bool filterChanged) override;
+    const ResourceAPI& api() const override;
+    ResourceAPI::JobHandle<QByteArray> categoriesRequest() const override;
+    QList<ModPlatform::Category> readCategories(const QByteArray* reply) const override;
+    QVariant versionData(const ModPlatform::IndexedVersion& version) const override { return version.downloadUrl; }
+    void versionsListed() override;
     void showPackDetails();
-    void versionsLoaded(QList<ModPlatform::IndexedVersion>& versions, QModelIndex current, QVariant projectId);
-    void retranslateForm();
+    void retranslateForm() override;
 
-    ModpackPageForm* ui = nullptr;
-    NewInstanceDialog* newInstanceDialog = nullptr;
     Flame::ListModel* packModel = nullptr;
-    ModPlatform::IndexedPack::Ptr currentPack;
     int selectedVersionIndex = -1;
-    ProgressWidget fetchProgress;
-    QTimer searchTimer;
-    ModFilterWidget* filterWidget = nullptr;
-    Task::Ptr categoriesJob;
-    Task::Ptr versionsJob;
-    Task::Ptr detailsJob;
 };

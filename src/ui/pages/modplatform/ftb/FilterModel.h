@@ -1,33 +1,23 @@
 #pragma once
 
-#include <QMap>
-#include <QSortFilterProxyModel>
-#include <QString>
+#include "modpacks/ftb/FTBPackManifest.h"
+#include "ui/pages/modplatform/FtbFilterModel.h"
 
 namespace Ftb {
 
+enum class FilterSorting : int { ByPlays, ByInstalls, ByName };
+
 // FTB packs whose name holds the search term, by plays, installs or name.
-class FilterModel : public QSortFilterProxyModel {
+class FilterModel : public FtbFilterModel<FTB::Modpack, FilterSorting> {
     Q_OBJECT
 public:
-    enum Sorting : int { ByPlays, ByInstalls, ByName };
+    using Sorting = FilterSorting;
+    using enum FilterSorting;
 
     explicit FilterModel(QObject* parent = nullptr);
 
-    QMap<QString, Sorting> getAvailableSortings() const { return m_sortings; }
-    QString currentSortingText() const;
-    Sorting getCurrentSorting() const { return m_currentSorting; }
-    void setSorting(Sorting sorting);
-    void setSearchTerm(QString term);
-
 protected:
-    bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
-    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
-
-private:
-    QMap<QString, Sorting> m_sortings;
-    Sorting m_currentSorting = ByPlays;
-    QString m_searchTerm;
+    std::optional<bool> less(Sorting sorting, const FTB::Modpack& left, const FTB::Modpack& right) const override;
 };
 
 }  // namespace Ftb

@@ -1,62 +1,23 @@
 #include "ui/pages/modplatform/import_ftb/FilterModel.h"
 
-#include "core/StringUtils.h"
 #include "meta/Version.h"
-#include "modpacks/ftb_app/FTBAppModpack.h"
-
-#include <QDebug>
 
 namespace FTBImportAPP {
 
-FilterModel::FilterModel(QObject* parent) : QSortFilterProxyModel(parent)
+FilterModel::FilterModel(QObject* parent) : FtbFilterModel(ByGameVersion, parent)
 {
-    m_sortings.insert(tr("Sort by Name"), ByName);
-    m_sortings.insert(tr("Sort by Game Version"), ByGameVersion);
+    addSorting(tr("Sort by Name"), ByName);
+    addSorting(tr("Sort by Game Version"), ByGameVersion);
 }
 
-QString FilterModel::currentSortingText() const
+std::optional<bool> FilterModel::less(Sorting sorting, const Modpack& left, const Modpack& right) const
 {
-    for (auto it = m_sortings.cbegin(); it != m_sortings.cend(); ++it)
-        if (it.value() == m_currentSorting)
-            return it.key();
-    return {};
-}
-
-void FilterModel::setSorting(Sorting sorting)
-{
-    m_currentSorting = sorting;
-    invalidate();
-}
-
-void FilterModel::setSearchTerm(QString term)
-{
-    m_searchTerm = term.trimmed();
-    invalidate();
-}
-
-bool FilterModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
-{
-    if (m_searchTerm.isEmpty())
-        return true;
-    const QModelIndex index = sourceModel()->index(sourceRow, 0, sourceParent);
-    const Modpack pack = sourceModel()->data(index, Qt::UserRole).value<Modpack>();
-    return pack.name.contains(m_searchTerm, Qt::CaseInsensitive);
-}
-
-bool FilterModel::lessThan(const QModelIndex& left, const QModelIndex& right) const
-{
-    const Modpack leftPack = sourceModel()->data(left, Qt::UserRole).value<Modpack>();
-    const Modpack rightPack = sourceModel()->data(right, Qt::UserRole).value<Modpack>();
-    // Strict, as a sort needs; the view sorts descending, so names read in
-    // ascending natural order and game versions newest first.
-    switch (m_currentSorting) {
-        case ByGameVersion:
-            return Version(leftPack.mcVersion) < Version(rightPack.mcVersion);
-        case ByName:
-            return naturalCompare(leftPack.name, rightPack.name, Qt::CaseSensitive) > 0;
+    // The view sorts descending, so game versions come newest first.
+    switch (sorting) {
+        case ByGameVersion: return Version(left.mcVersion) < Version(right.mcVersion);
+        case ByName: return nameLess(left, right);
     }
-    qWarning() << "Invalid sorting set!";
-    return false;
+    return std::nullopt;
 }
 
 }  // namespace FTBImportAPP

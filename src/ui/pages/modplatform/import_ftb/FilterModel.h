@@ -1,33 +1,23 @@
 #pragma once
 
-#include <QMap>
-#include <QSortFilterProxyModel>
-#include <QString>
+#include "modpacks/ftb_app/FTBAppModpack.h"
+#include "ui/pages/modplatform/FtbFilterModel.h"
 
 namespace FTBImportAPP {
 
+enum class FilterSorting : quint8 { ByName, ByGameVersion };
+
 // FTB App instances whose name holds the search term, by name or game version.
-class FilterModel : public QSortFilterProxyModel {
+class FilterModel : public FtbFilterModel<Modpack, FilterSorting> {
     Q_OBJECT
 public:
-    enum Sorting : quint8 { ByName, ByGameVersion };
+    using Sorting = FilterSorting;
+    using enum FilterSorting;
 
     explicit FilterModel(QObject* parent = nullptr);
 
-    QMap<QString, Sorting> getAvailableSortings() const { return m_sortings; }
-    QString currentSortingText() const;
-    Sorting getCurrentSorting() const { return m_currentSorting; }
-    void setSorting(Sorting sorting);
-    void setSearchTerm(QString term);
-
 protected:
-    bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
-    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
-
-private:
-    QMap<QString, Sorting> m_sortings;
-    Sorting m_currentSorting = ByGameVersion;
-    QString m_searchTerm;
+    std::optional<bool> less(Sorting sorting, const Modpack& left, const Modpack& right) const override;
 };
 
 }  // namespace FTBImportAPP

@@ -1,64 +1,30 @@
 #include "ui/pages/modplatform/legacy_ftb/FilterModel.h"
 
-#include "core/StringUtils.h"
 #include "meta/Version.h"
-#include "modpacks/legacy_ftb/LegacyFTBModpack.h"
-
-#include <QDebug>
 
 namespace LegacyFTB {
 
-FilterModel::FilterModel(QObject* parent) : QSortFilterProxyModel(parent)
+FilterModel::FilterModel(QObject* parent) : FtbFilterModel(ByGameVersion, parent)
 {
-    m_sortings.insert(tr("Sort by Name"), ByName);
-    m_sortings.insert(tr("Sort by Game Version"), ByGameVersion);
+    addSorting(tr("Sort by Name"), ByName);
+    addSorting(tr("Sort by Game Version"), ByGameVersion);
 }
 
-QString FilterModel::currentSortingText() const
+bool FilterModel::matches(const Modpack& pack, const QString& term) const
 {
-    for (auto it = m_sortings.cbegin(); it != m_sortings.cend(); ++it)
-        if (it.value() == m_currentSorting)
-            return it.key();
-    return {};
+    if (term.startsWith(QLatin1Char('#')))
+        return pack.packCode == term.mid(1);
+    return FtbFilterModel::matches(pack, term);
 }
 
-void FilterModel::setSorting(Sorting sorting)
+std::optional<bool> FilterModel::less(Sorting sorting, const Modpack& left, const Modpack& right) const
 {
-    m_currentSorting = sorting;
-    invalidate();
-}
-
-void FilterModel::setSearchTerm(QString term)
-{
-    m_searchTerm = term.trimmed();
-    invalidate();
-}
-
-bool FilterModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
-{
-    if (m_searchTerm.isEmpty())
-        return true;
-    const QModelIndex index = sourceModel()->index(sourceRow, 0, sourceParent);
-    const Modpack pack = sourceModel()->data(index, Qt::UserRole).value<Modpack>();
-    if (m_searchTerm.startsWith(QLatin1Char('#')))
-        return pack.packCode == m_searchTerm.mid(1);
-    return pack.name.contains(m_searchTerm, Qt::CaseInsensitive);
-}
-
-bool FilterModel::lessThan(const QModelIndex& left, const QModelIndex& right) const
-{
-    const Modpack leftPack = sourceModel()->data(left, Qt::UserRole).value<Modpack>();
-    const Modpack rightPack = sourceModel()->data(right, Qt::UserRole).value<Modpack>();
-    // Strict, as a sort needs; the views sort descending, so names read in
-    // ascending natural order and game versions newest first.
-    switch (m_currentSorting) {
-        case ByGameVersion:
-            return Version(leftPack.mcVersion) < Version(rightPack.mcVersion);
-        case ByName:
-            return naturalCompare(leftPack.name, rightPack.name, Qt::CaseSensitive) > 0;
+    // The views sort descending, so game versions come newest first.
+    switch (sorting) {
+        case ByGameVersion: return Version(left.mcVersion) < Version(right.mcVersion);
+        case ByName: return nameLess(left, right);
     }
-    qWarning() << "Invalid sorting set!";
-    return false;
+    return std::nullopt;
 }
 
 }  // namespace LegacyFTB

@@ -1,37 +1,31 @@
 #pragma once
 
-#include <QMap>
-#include <QSortFilterProxyModel>
-#include <QString>
+#include "modpacks/legacy_ftb/LegacyFTBModpack.h"
+#include "ui/pages/modplatform/FtbFilterModel.h"
 
 namespace LegacyFTB {
 
+enum class FilterSorting : int {
+    ByName,
+    ByGameVersion,
+};
+
 // Searches a legacy FTB list by name, or by pack code with "#code", and sorts
 // it by name or game version.
-class FilterModel : public QSortFilterProxyModel {
+class FilterModel : public FtbFilterModel<Modpack, FilterSorting> {
     Q_OBJECT
 public:
-    enum Sorting : int {
-        ByName,
-        ByGameVersion,
-    };
+    using Sorting = FilterSorting;
+    using enum FilterSorting;
 
     explicit FilterModel(QObject* parent = nullptr);
 
-    QMap<QString, Sorting> sortings() const { return m_sortings; }
-    QString currentSortingText() const;
-    Sorting currentSorting() const { return m_currentSorting; }
-    void setSorting(Sorting sorting);
-    void setSearchTerm(QString term);
+    QMap<QString, Sorting> sortings() const { return getAvailableSortings(); }
+    Sorting currentSorting() const { return getCurrentSorting(); }
 
 protected:
-    bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
-    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
-
-private:
-    QMap<QString, Sorting> m_sortings;
-    Sorting m_currentSorting = ByGameVersion;
-    QString m_searchTerm;
+    bool matches(const Modpack& pack, const QString& term) const override;
+    std::optional<bool> less(Sorting sorting, const Modpack& left, const Modpack& right) const override;
 };
 
 }  // namespace LegacyFTB

@@ -3,7 +3,6 @@
 #include "core/StringUtils.h"
 #include "instances/InstanceImportTask.h"
 #include "platforms/ModrinthAPI.h"
-#include "platforms/PackVersionLabel.h"
 #include "ui/Markdown.h"
 #include "ui/dialogs/NewInstanceDialog.h"
 #include "ui/pages/modplatform/ModpackPageForm.h"
@@ -31,34 +30,20 @@ const ModrinthAPI& modrinthApi()
 
 }  // namespace
 
-ModrinthPage::ModrinthPage(NewInstanceDialog* dialog, QWidget* parent)
-    : QWidget(parent), ui(new ModpackPageForm), newInstanceDialog(dialog), fetchProgress(this, false)
+ModrinthPage::ModrinthPage(NewInstanceDialog* dialog, QWidget* parent) : ModpackPlatformPage(dialog, parent)
 {
     packModel = new Modrinth::ModpackListModel(this);
-    ui->setupUi(this, QStringLiteral("ModrinthPage"), false);
+    setupForm(QStringLiteral("ModrinthPage"), false, packModel, 1, QStringLiteral("ModrinthModpacks"), true);
     createFilterWidget();
-    ui->packView->setModel(packModel);
-    // Shows or hides whichever filter panel is current.
-    connect(ui->filterButton, &QPushButton::clicked, this, [this] { filterWidget->setHidden(!filterWidget->isHidden()); });
-
-    ui->wire(this, searchTimer, fetchProgress, 1, QStringLiteral("ModrinthModpacks"), [this] { triggerSearch(); });
 
     ui->sortByBox->addItem(tr("Sort by Relevance"));
     ui->sortByBox->addItem(tr("Sort by Total Downloads"));
     ui->sortByBox->addItem(tr("Sort by Follows"));
     ui->sortByBox->addItem(tr("Sort by Newest"));
     ui->sortByBox->addItem(tr("Sort by Last Updated"));
-    connect(ui->sortByBox, &QComboBox::currentIndexChanged, this, &ModrinthPage::triggerSearch);
-
-    connect(ui->packView->selectionModel(), &QItemSelectionModel::currentChanged, this, &ModrinthPage::onSelectionChanged);
-    connect(ui->versionSelectionBox, &QComboBox::currentIndexChanged, this, &ModrinthPage::onVersionSelectionChanged);
+    connectSelection();
 
     retranslateForm();
-}
-
-ModrinthPage::~ModrinthPage()
-{
-    delete ui;
 }
 
 QIcon ModrinthPage::icon() const
@@ -66,63 +51,31 @@ QIcon ModrinthPage::icon() const
     return QIcon::fromTheme(QStringLiteral("modrinth"));
 }
 
-void ModrinthPage::retranslateForm()
+const ResourceAPI& ModrinthPage::api() const
 {
-    ui->filterButton->setText(tr("Filter options"));
-    ui->searchEdit->setPlaceholderText(tr("Search and filter..."));
-    ui->label->setText(tr("Version selected:"));
+    return modrinthApi();
 }
 
-void ModrinthPage::retranslate()
+ResourceAPI::JobHandle<QByteArray> ModrinthPage::categoriesRequest() const
 {
-    retranslateForm();
+    return modrinthApi().getModCategories();
 }
 
-void ModrinthPage::opened()
+QList<ModPlatform::Category> ModrinthPage::readCategories(const QByteArray* reply) const
 {
-    suggestCurrent();
-    triggerSearch();
+    return ModrinthAPI::loadCategories(reply, QStringLiteral("modpack"));
 }
 
-void ModrinthPage::setSearchTerm(QString term)
+void ModrinthPage::applySearch(bool filterChanged)
 {
-    ui->searchEdit->setText(term);
-}
-
-QString ModrinthPage::getSearchTerm()
-{
-    return ui->searchEdit->text();
-}
-
-void ModrinthPage::createFilterWidget()
-{
-    ui->replaceFilterPanel(filterWidget, true);
-    connect(filterWidget, &ModFilterWidget::filterChanged, this, &ModrinthPage::triggerSearch);
-
-    auto [job, reply] = modrinthApi().getModCategories();
-    categoriesJob = job;
-    QPointer<ModFilterWidget> target(filterWidget);
-    connect(job.get(), &Task::succeeded, this, [target, reply] {
-        if (target)
-            target->setCategories(ModrinthAPI::loadCategories(reply, QStringLiteral("modpack")));
-    });
-    connect(job.get(), &Task::failed, this, [target](const QString& reason) {
-        if (target)
-            target->setCategoriesFailed(reason);
-    });
-    categoriesJob->start();
+    packModel->applySearch(ui->searchEdit->text(), ui->sortByBox->currentIndex(), filterWidget->currentFilter(),
+                           filterChanged);
 }
 
 void ModrinthPage::triggerSearch()
 {
-    ui->packView->selectionModel()->setCurrentIndex({}, QItemSelectionModel::Clear);
-    ui->packView->clearSelection();
-    ui->packDescription->clear();
-    ui->versionSelectionBox->clear();
-    const bool changed = filterWidget->changed();
-    packModel->applySearch(ui->searchEdit->text(), ui->sortByBox->currentIndex(), filterWidget->currentFilter(), changed);
+    ModpackPlatformPage::triggerSearch();
     auto task = packModel->activeSearchTask();
-    fetchProgress.watch(task.get());
 
     const QString term = ui->searchEdit->text();
     if (term.startsWith(QLatin1Char('#')) && !term.mid(1).trimmed().isEmpty()) {
@@ -155,7 +108,6 @@ void ModrinthPage::onSelectionChanged(QModelIndex curr, QModelIndex)
     if (!currentPack)
         return;
     const QVariant projectId = currentPack->projectId;
-    QPointer<ModrinthPage> self(this);
 
     if (!currentPack->extraDataLoaded) {
         qDebug() << "Loading modrinth modpack information";
@@ -174,20 +126,7 @@ void ModrinthPage::onSelectionChanged(QModelIndex curr, QModelIndex)
 
     if (!currentPack->versionsLoaded || filterWidget->changed()) {
         qDebug() << "Loading modrinth modpack versions";
-        ResourceAPI::RequestCallbacks<QList<ModPlatform::IndexedVersion>> callbacks;
-        callbacks.onSucceed = [self, curr, projectId](QList<ModPlatform::IndexedVersion>& versions) {
-            if (self)
-                self->versionsLoaded(versions, curr, projectId);
-        };
-        callbacks.onFail = [self](const QString& reason, int) {
-            if (self)
-                ModpackPages::showError(self, tr("Error"), reason);
-        };
-        versionsJob = modrinthApi().getProjectVersions(
-            ResourceAPI::VersionSearchArgs{ currentPack, std::nullopt, std::nullopt, ModPlatform::ResourceType::Modpack },
-            std::move(callbacks));
-        if (versionsJob)
-            versionsJob->start();
+        requestVersions(curr);
     } else {
         for (const auto& version : std::as_const(currentPack->versions)) {
             if (!ModpackPages::isPinnedVersion(version))
@@ -199,20 +138,6 @@ void ModrinthPage::onSelectionChanged(QModelIndex curr, QModelIndex)
         }
         suggestCurrent();
     }
-}
-
-void ModrinthPage::versionsLoaded(QList<ModPlatform::IndexedVersion>& versions, QModelIndex curr, QVariant projectId)
-{
-    if (!currentPack || currentPack->projectId != projectId)
-        return;
-    currentPack->versions = versions;
-    currentPack->versionsLoaded = true;
-    ModpackPages::keepVersions(currentPack->versions, *filterWidget);
-    for (const auto& version : std::as_const(currentPack->versions))
-        ui->versionSelectionBox->addItem(formatPackVersionLabel(version), version.fileId);
-    if (!packModel->setData(curr, QVariant::fromValue(currentPack), Qt::UserRole))
-        qWarning() << "Failed to cache versions for the current pack!";
-    suggestCurrent();
 }
 
 void ModrinthPage::infoLoaded(const ModPlatform::IndexedPack& info, QModelIndex curr, QVariant projectId)
@@ -260,12 +185,7 @@ void ModrinthPage::suggestCurrent()
         currentPack->name, found->version,
         new InstanceImportTask(QUrl(found->downloadUrl, QUrl::TolerantMode), true, this, extraInfo));
 
-    const QString iconName = QStringLiteral("modrinth_") + currentPack->logoName;
-    QPointer<NewInstanceDialog> dialog(newInstanceDialog);
-    packModel->provideLogoFile(currentPack->logoName, currentPack->logoUrl, [dialog, iconName](const QString& path) {
-        if (dialog)
-            dialog->setIconFromFile(path, iconName);
-    });
+    offerLogo(QStringLiteral("modrinth_"));
 }
 
 void ModrinthPage::showPackDetails()

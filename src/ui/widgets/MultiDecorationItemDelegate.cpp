@@ -1,18 +1,18 @@
-#include "content/MultiDecorationItemDelegate.h"
+#include "ui/widgets/MultiDecorationItemDelegate.h"
 
 #include <QApplication>
 #include <QPainter>
 
 namespace {
 
-QStyle* styleOf(const QStyleOptionViewItem& option)
+QStyle* decorationStyle(const QStyleOptionViewItem& option)
 {
     return option.widget ? option.widget->style() : QApplication::style();
 }
 
 int iconGap(const QStyleOptionViewItem& option)
 {
-    return 2 * styleOf(option)->pixelMetric(QStyle::PM_FocusFrameHMargin, &option, option.widget) + 2;
+    return 2 * decorationStyle(option)->pixelMetric(QStyle::PM_FocusFrameHMargin, &option, option.widget) + 2;
 }
 
 } // namespace
@@ -78,7 +78,7 @@ QSize MultiDecorationItemDelegate::sizeHint(const QStyleOptionViewItem& option, 
     initStyleOption(&textOption, index);
     QStyleOptionViewItem decoratedOption = textOption;
     decoratedOption.features |= QStyleOptionViewItem::HasDecoration;
-    QStyle* style = styleOf(option);
+    QStyle* style = decorationStyle(option);
     const QSize forWidth = style->sizeFromContents(QStyle::CT_ItemViewItem, &textOption, QSize(), option.widget);
     const QSize forHeight = style->sizeFromContents(QStyle::CT_ItemViewItem, &decoratedOption, QSize(), option.widget);
     return QSize(forWidth.width(), forHeight.height());

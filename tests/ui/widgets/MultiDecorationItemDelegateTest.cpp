@@ -1,4 +1,4 @@
-#include "content/MultiDecorationItemDelegate.h"
+#include "ui/widgets/MultiDecorationItemDelegate.h"
 
 #include <QIconEngine>
 #include <QImage>
@@ -22,9 +22,9 @@ struct Paint {
 };
 
 // An icon that has one size and records where it is painted.
-class RecordingEngine : public QIconEngine {
+class DecorationRecordingEngine : public QIconEngine {
 public:
-    RecordingEngine(QSize size, QList<Paint>* paints) : m_size(size), m_paints(paints) {}
+    DecorationRecordingEngine(QSize size, QList<Paint>* paints) : m_size(size), m_paints(paints) {}
 
     void paint(QPainter*, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
     {
@@ -37,7 +37,7 @@ public:
         pixmap.fill(Qt::red);
         return pixmap;
     }
-    QIconEngine* clone() const override { return new RecordingEngine(m_size, m_paints); }
+    QIconEngine* clone() const override { return new DecorationRecordingEngine(m_size, m_paints); }
 
 private:
     QSize m_size;
@@ -69,7 +69,7 @@ QList<Icon> iconsOfWidths(const QList<int>& widths, QList<Paint>* paints, QSize 
 {
     QList<Icon> icons;
     for (int width : widths)
-        icons << Icon{ QIcon(new RecordingEngine(actual, paints)), QSize(width, 16) };
+        icons << Icon{ QIcon(new DecorationRecordingEngine(actual, paints)), QSize(width, 16) };
     return icons;
 }
 
@@ -109,6 +109,7 @@ struct View {
 
 } // namespace
 
+
 class MultiDecorationItemDelegateTest : public QObject {
     Q_OBJECT
 
@@ -116,7 +117,7 @@ private slots:
     void registeredName()
     {
         QCOMPARE(QByteArray(QMetaType::fromType<QList<Icon>>().name()),
-                 QByteArray("QList<MultiDecorationItemDelegate::Icon>"));
+                 QByteArray("QList<DecorationIcon>"));
     }
 
     void readsOnlyIconLists()
@@ -220,8 +221,8 @@ private slots:
         View v(1);
         QList<Paint> delegatePaints;
         QList<Paint> standardPaints;
-        const QModelIndex ours = v.add(QIcon(new RecordingEngine(QSize(16, 16), &delegatePaints)));
-        const QModelIndex theirs = v.add(QIcon(new RecordingEngine(QSize(16, 16), &standardPaints)));
+        const QModelIndex ours = v.add(QIcon(new DecorationRecordingEngine(QSize(16, 16), &delegatePaints)));
+        const QModelIndex theirs = v.add(QIcon(new DecorationRecordingEngine(QSize(16, 16), &standardPaints)));
         QStyledItemDelegate standard;
         QImage image(300, 100, QImage::Format_ARGB32);
         QPainter painter(&image);

@@ -5,6 +5,7 @@
 #include "core/settings/INISettingsObject.h"
 #include "instances/InstanceServices.h"
 #include "instances/NullInstance.h"
+#include "ui/pages/instance/ResourceFolderColumns.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -58,10 +59,8 @@ class ResourceFolderColumnsTest : public QObject {
         p.model = std::make_unique<Model>(QDir(root + "/folder"), p.instance.get(), false, false);
         p.tree = std::make_unique<QTreeView>();
         p.tree->setModel(p.model.get());
-        const auto modes = p.model->columnResizeModes();
-        for (int column = 0; column < modes.size(); ++column)
-            p.tree->header()->setSectionResizeMode(column, modes.at(column));
-        p.model->loadColumns(p.tree.get());
+        ResourceFolderColumns::applyResizeModes(p.model.get(), p.tree.get());
+        ResourceFolderColumns::loadColumns(p.model.get(), p.tree.get());
         return p;
     }
 
@@ -82,7 +81,7 @@ private slots:
         QVERIFY(!p.tree->isColumnHidden(names.indexOf("Provider")));
         QVERIFY(p.tree->isColumnHidden(names.indexOf("Size")));
         QVERIFY(p.tree->isColumnHidden(names.indexOf("File Name")));
-        std::unique_ptr<QMenu> menu(p.model->createHeaderContextMenu(p.tree.get()));
+        std::unique_ptr<QMenu> menu(ResourceFolderColumns::createHeaderContextMenu(p.model.get(), p.tree.get()));
         QVERIFY(!action(menu.get(), "Name"));
         QVERIFY(!action(menu.get(), "Image"));  // the base model has no images
     }
@@ -94,11 +93,11 @@ private slots:
         Page own = page<ModFolderModel>();
         const int version = int(first.model->columnNames().indexOf("Version"));
         {
-            std::unique_ptr<QMenu> menu(own.model->createHeaderContextMenu(own.tree.get()));
+            std::unique_ptr<QMenu> menu(ResourceFolderColumns::createHeaderContextMenu(own.model.get(), own.tree.get()));
             action(menu.get(), "Override Columns Visibility")->setChecked(true);
         }
         {
-            std::unique_ptr<QMenu> menu(first.model->createHeaderContextMenu(first.tree.get()));
+            std::unique_ptr<QMenu> menu(ResourceFolderColumns::createHeaderContextMenu(first.model.get(), first.tree.get()));
             action(menu.get(), "Version")->setChecked(false);
         }
         QVERIFY(first.tree->isColumnHidden(version));
@@ -113,7 +112,7 @@ private slots:
         Page p = page<ModFolderModel>();
         QVERIFY(p.model->showImages());
         QSignalSpy sizeHint(p.model.get(), &ResourceFolderModel::sizeHintChanged);
-        std::unique_ptr<QMenu> menu(p.model->createHeaderContextMenu(p.tree.get()));
+        std::unique_ptr<QMenu> menu(ResourceFolderColumns::createHeaderContextMenu(p.model.get(), p.tree.get()));
         action(menu.get(), "Image")->setChecked(false);
         QCOMPARE(sizeHint.size(), 1);
         QVERIFY(!p.model->showImages());
@@ -126,9 +125,9 @@ private slots:
         m_global->getOrRegisterSetting("UI/shaderpacks_Page/ColumnsVisibility", QString());
         m_global->set("UI/shaderpacks_Page/ColumnsVisibility", "{}");
         Page p = page<ShaderPackFolderModel>();
-        std::unique_ptr<QMenu> menu(p.model->createHeaderContextMenu(p.tree.get()));
+        std::unique_ptr<QMenu> menu(ResourceFolderColumns::createHeaderContextMenu(p.model.get(), p.tree.get()));
         QVERIFY(!action(menu.get(), "Image"));
-        p.model->saveColumns(p.tree.get());
+        ResourceFolderColumns::saveColumns(p.model.get(), p.tree.get());
         QVERIFY(!variantMapFromJsonString(m_global->get("UI/shaderpacks_Page/ColumnsVisibility").toString())
                      .contains("Image"));
     }
@@ -153,7 +152,7 @@ private slots:
         p.tree->show();
         p.tree->header()->resizeSection(provider, 123);
         QCOMPARE(p.tree->header()->sectionSize(provider), 123);
-        p.model->saveColumns(p.tree.get());
+        ResourceFolderColumns::saveColumns(p.model.get(), p.tree.get());
         const QVariantMap widths = variantMapFromJsonString(p.instance->settings()->get("UI/mods_Page/ColumnSizes").toString());
         QCOMPARE(widths.value("Provider").toInt(), 123);
     }
