@@ -29,7 +29,7 @@ order = {folder: i for i, folder in enumerate(layers)}
 WIDGET_FLOOR = "quorvale/appearance"
 # Libraries below it that still use widgets while their move is under way:
 # reported, not failed. Empty the set once they are clean.
-WIDGETS_PENDING = {"quorvale_launchcontroller"}
+WIDGETS_PENDING: set[str] = set()
 
 
 def widget_headers():
