@@ -221,31 +221,33 @@ QWidget* withLook(int preset, bool highContrast, const QString& displayName, int
     return window;
 }
 
+// A state of the main window: one of its pages.
+Gallery::Shot::State onPage(const QString& name, int page)
+{
+    return { name, [page](QWidget* window) { static_cast<MainWindow*>(window)->contentStack()->setCurrentIndex(page); } };
+}
+
 QList<Gallery::Shot> lookShots()
 {
     QList<Gallery::Shot> list;
     for (const auto& [preset, slug] : Gallery::appearancePresets()) {
         const int row = preset;
-        list.append({ "home-" + slug, [row](ThemeManager&) -> QWidget* { return withLook(row, false, QString(), 0); } });
-        list.append({ "library-" + slug, [row](ThemeManager&) -> QWidget* { return withLook(row, false, QString(), 5); } });
+        list.append({ "look-" + slug, [row](ThemeManager&) -> QWidget* { return withLook(row, false, QString(), 0); },
+                      { onPage("home-" + slug, 0), onPage("library-" + slug, 5) } });
     }
-    list.append({ "home-high-contrast", [](ThemeManager&) -> QWidget* { return withLook(0, true, QString(), 0); } });
-    list.append({ "library-high-contrast", [](ThemeManager&) -> QWidget* { return withLook(0, true, QString(), 5); } });
+    list.append({ "look-high-contrast", [](ThemeManager&) -> QWidget* { return withLook(0, true, QString(), 0); },
+                  { onPage("home-high-contrast", 0), onPage("library-high-contrast", 5) } });
     list.append({ "home-night-owl", [](ThemeManager&) -> QWidget* { return withLook(0, false, QStringLiteral("Night Owl"), 0); } });
     return list;
 }
 
 const Gallery::AreaRegistrar area("main-window", [] {
     return lookShots() + QList<Gallery::Shot>{
-        { "home", [](ThemeManager&) -> QWidget* { return mainWindow(true, 0); } },
-        { "home-empty", [](ThemeManager&) -> QWidget* { return mainWindow(false, 0); } },
-        { "library", [](ThemeManager&) -> QWidget* { return mainWindow(true, 5); } },
-        { "empty-library", [](ThemeManager&) -> QWidget* { return mainWindow(false, 5); } },
-        { "hub-discover", [](ThemeManager&) -> QWidget* { return mainWindow(true, 1); } },
-        { "hub-content", [](ThemeManager&) -> QWidget* { return mainWindow(true, 2); } },
-        { "hub-player", [](ThemeManager&) -> QWidget* { return mainWindow(true, 3); } },
-        { "hub-performance", [](ThemeManager&) -> QWidget* { return mainWindow(true, 4); } },
-        { "hub-discover-no-key", [](ThemeManager&) -> QWidget* { return mainWindow(false, 1); } },
+        { "window", [](ThemeManager&) -> QWidget* { return mainWindow(true, 0); },
+          { onPage("home", 0), onPage("library", 5), onPage("hub-discover", 1), onPage("hub-content", 2),
+            onPage("hub-player", 3), onPage("hub-performance", 4) } },
+        { "window-empty", [](ThemeManager&) -> QWidget* { return mainWindow(false, 0); },
+          { onPage("home-empty", 0), onPage("empty-library", 5), onPage("hub-discover-no-key", 1) } },
         { "navigation-grid", [](ThemeManager&) -> QWidget* { return navigationGrid(); } },
         { "navigation-grid-more", [](ThemeManager&) -> QWidget* { return navigationMore(); } },
         { "accent-colour-dialog", [](ThemeManager&) -> QWidget* { return accentColourDialog(); } },
