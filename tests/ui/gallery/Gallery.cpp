@@ -872,7 +872,8 @@ namespace {
 // pictures that wanted accepts are handed over (every one when it is empty).
 void forEachShot(const QList<Shot>& list, const QStringList& widgetThemes,
                  const std::function<bool(const QString& theme, const QString& picture, QWidget* widget)>& act,
-                 const std::function<bool(const QString& picture)>& wanted = {})
+                 const std::function<bool(const QString& picture)>& wanted = {},
+                 const std::function<void(const QString& theme, const Shot& shot, QWidget* widget)>& afterShot = {})
 {
     const QString previous = QDir::currentPath();
     auto fixtures = WidgetShots::makeFixtures();
@@ -915,6 +916,8 @@ void forEachShot(const QList<Shot>& list, const QStringList& widgetThemes,
                 }
                 if (!going)
                     break;
+                if (afterShot)
+                    afterShot(widgetTheme, shot, widget.get());
             }
             if (!going)
                 break;
@@ -924,9 +927,29 @@ void forEachShot(const QList<Shot>& list, const QStringList& widgetThemes,
     QDir::setCurrent(previous);
 }
 
+// Sets each look on the shown window of shot and hands every state of it to
+// inspect, then sets the default colours again.
+void cycleLooks(const Shot& shot, QWidget* window, const QList<Look>& looks, const InspectInLook& inspect)
+{
+    for (const Look& look : looks) {
+        setLook(look);
+        if (shot.states.isEmpty())
+            inspect(look, shot.name, window);
+        for (const Shot::State& state : shot.states) {
+            state.apply(window);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            inspect(look, state.name, window);
+        }
+    }
+    resetLook();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
 // Writes <theme>/<picture>.png under outDir for the dark and bright themes,
-// and hands each dark window to inspect after its picture.
-QStringList runInBothThemes(const QList<Shot>& list, const QString& outDir, QString* error, const Inspect& inspect = {})
+// and hands each dark window to inspect after its picture, then in each look
+// to inspectInLook.
+QStringList runInBothThemes(const QList<Shot>& list, const QString& outDir, QString* error, const Inspect& inspect = {},
+                            const QList<Look>& looks = {}, const InspectInLook& inspectInLook = {})
 {
     const QString out = QDir(outDir).absolutePath();
     QStringList written;
@@ -944,6 +967,11 @@ QStringList runInBothThemes(const QList<Shot>& list, const QString& outDir, QStr
                     if (inspect && widgetTheme == QLatin1String("dark"))
                         inspect(picture, widget);
                     return true;
+                },
+                {},
+                [&](const QString& widgetTheme, const Shot& shot, QWidget* widget) {
+                    if (inspectInLook && !looks.isEmpty() && shot.everyLook && widgetTheme == QLatin1String("dark"))
+                        cycleLooks(shot, widget, looks, inspectInLook);
                 });
     return written;
 }
@@ -977,32 +1005,36 @@ AreaRegistrar::AreaRegistrar(const QString& name, std::function<QList<Shot>()> s
     registeredAreas().append({ name, std::move(shots) });
 }
 
-QStringList runArea(const Area& area, const QString& outDir, QString* error, const Inspect& inspect)
+QStringList runArea(const Area& area, const QString& outDir, QString* error, const Inspect& inspect,
+                    const QList<Look>& looks, const InspectInLook& inspectInLook)
 {
-    return runInBothThemes(area.shots(), outDir, error, inspect);
+    return runInBothThemes(area.shots(), outDir, error, inspect, looks, inspectInLook);
 }
 
 QList<Look> looks()
 {
-    QList<Look> list;
-    for (const bool high : { false, true }) {
-        for (const auto& [preset, slug] : appearancePresets())
-            list.append({ preset, slug, high });
-    }
+    // The studio makes each preset's colours once.
+    static const QList<Look> list = [] {
+        QList<Look> made;
+        for (const bool high : { false, true }) {
+            for (const auto& [preset, slug] : appearancePresets()) {
+                Quorvale::Appearance::AppearanceStudio chooser;
+                chooser.findChild<QComboBox*>(QStringLiteral("preset"))->setCurrentIndex(preset);
+                made.append({ preset, slug, high, chooser.working() });
+            }
+        }
+        return made;
+    }();
     return list;
 }
 
 void setLook(const Look& look)
 {
-    QJsonObject theme;
-    {
-        Quorvale::Appearance::AppearanceStudio chooser;
-        chooser.findChild<QComboBox*>(QStringLiteral("preset"))->setCurrentIndex(look.preset);
-        theme = chooser.working();
-    }
     QSettings(QStringLiteral("Quorvale"), QStringLiteral("Appearance")).setValue(QStringLiteral("highContrast"), look.highContrast);
-    Quorvale::Appearance::setTheme(theme);
-    QApplication::processEvents();
+    Quorvale::Appearance::setTheme(look.theme);
+    // Only the layouts: a full turn of the event loop would deliver the
+    // pages' background fetches, which may answer with a box of their own.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
 void resetLook()
@@ -1020,17 +1052,7 @@ void inspectInLooks(const Area& area, const QString& shotName, const QList<Look>
             shot << candidate;
     }
     forEachShot(shot, { QStringLiteral("dark") }, [&](const QString&, const QString&, QWidget* window) {
-        for (const Look& look : chosen) {
-            setLook(look);
-            if (shot.first().states.isEmpty())
-                inspect(look, shot.first().name, window);
-            for (const Shot::State& state : shot.first().states) {
-                state.apply(window);
-                QApplication::processEvents();
-                inspect(look, state.name, window);
-            }
-        }
-        resetLook();
+        cycleLooks(shot.first(), window, chosen, inspect);
         return false;
     });
 }

@@ -4,6 +4,7 @@
 // and icon theme, one PNG each, for a reviewer to look through. A new building
 // block is one more line in shots().
 
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -32,6 +33,9 @@ struct Shot {
         std::function<void(QWidget* window)> apply;
     };
     QList<State> states;
+    // The checks go through every look with the window; a shot of the same
+    // window at another size, or one drawn in a look of its own, says no.
+    bool everyLook = true;
 };
 
 // The names of the pictures the shots make, in order.
@@ -74,21 +78,14 @@ const QList<Area>& areas();
 struct AreaRegistrar {
     AreaRegistrar(const QString& name, std::function<QList<Shot>()> shots);
 };
-// Called with each window of an area while it shows in the dark theme,
-// right after its picture: the checks run on the window the picture is of.
-using Inspect = std::function<void(const QString& picture, QWidget* window)>;
-QStringList runArea(const Area& area, const QString& outDir, QString* error, const Inspect& inspect = {});
-
-// Builds and shows the named pictures of area in the look (dark widget theme)
-// with the area's fixtures, and hands each window to inspect while it shows.
-void inspectArea(const Area& area, const QStringList& pictures, const Inspect& inspect);
-
 // A look of the program: a colour preset of the appearance studio (its row
 // in appearancePresets()), with or without high contrast.
 struct Look {
     int preset = 1;
     QString slug;
     bool highContrast = false;
+    // The studio's colours for the preset.
+    QJsonObject theme;
     QString name() const { return highContrast ? slug + " high contrast" : slug; }
 };
 QList<Look> looks();
@@ -96,6 +93,19 @@ QList<Look> looks();
 // accessibility page do; resetLook() goes back to the default colours.
 void setLook(const Look& look);
 void resetLook();
+
+// Called with each window of an area while it shows in the dark theme,
+// right after its picture: the checks run on the window the picture is of.
+using Inspect = std::function<void(const QString& picture, QWidget* window)>;
+// And in each of looks, set once per window after its dark pictures, with
+// every state of the window (the default colours come back after).
+using InspectInLook = std::function<void(const Look& look, const QString& picture, QWidget* window)>;
+QStringList runArea(const Area& area, const QString& outDir, QString* error, const Inspect& inspect = {},
+                    const QList<Look>& looks = {}, const InspectInLook& inspectInLook = {});
+
+// Builds and shows the named pictures of area in the look (dark widget theme)
+// with the area's fixtures, and hands each window to inspect while it shows.
+void inspectArea(const Area& area, const QStringList& pictures, const Inspect& inspect);
 
 // Builds the named shot of area once and, for each look in turn, sets the
 // look and hands every state of the window (or the window as built) to

@@ -6,6 +6,7 @@
 #include "ui/instanceview/AccessibleInstanceView.h"
 
 #include <QAccessible>
+#include <QHash>
 #include <QImage>
 #include <QSet>
 #include <QSettings>
@@ -123,8 +124,9 @@ private slots:
         }
     }
 
-    // CTest runs each area as an entry of its own, from the names the build
-    // found in the *Shots.cpp files: an area it missed would never run.
+    // CTest runs each area (or each part of a large one) as an entry of its
+    // own, from the names the build found in the *Shots.cpp files: an area it
+    // missed would never run.
     void everyAreaHasAnEntry()
     {
 #ifndef QUORVALE_GALLERY_AREAS
@@ -133,7 +135,9 @@ private slots:
         QStringList registered;
         for (const Gallery::Area& area : Gallery::areas())
             registered << area.name;
-        QStringList entries = QStringLiteral(QUORVALE_GALLERY_AREAS).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        QStringList entries;
+        for (const QString& entry : QStringLiteral(QUORVALE_GALLERY_AREAS).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            entries << entry.section(QLatin1Char('/'), 0, 0);
         entries.sort();
         QCOMPARE(entries, registered);
 #endif
@@ -141,21 +145,47 @@ private slots:
 
     // Every window's own area: each picture in both themes, none blank; and
     // each window, while it shows in the dark theme, at least its minimum
-    // layout, its text readable (4.5:1) and every control reachable and named.
+    // layout, its text readable and every control reachable and named. Its
+    // text is measured in every look: 4.5:1, 7:1 with high contrast. A large
+    // area runs in parts (every n-th window), "<area> <k> of <n>".
     void writesEveryArea_data()
     {
         QTest::addColumn<int>("index");
-        for (int i = 0; i < Gallery::areas().size(); ++i)
-            QTest::newRow(qPrintable(Gallery::areas().at(i).name)) << i;
+        QTest::addColumn<int>("part");
+        QTest::addColumn<int>("parts");
+        QHash<QString, int> split;
+#ifdef QUORVALE_GALLERY_AREAS
+        for (const QString& entry : QStringLiteral(QUORVALE_GALLERY_AREAS).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            split.insert(entry.section(QLatin1Char('/'), 0, 0), qMax(1, entry.section(QLatin1Char('/'), 1, 1).toInt()));
+#endif
+        for (int i = 0; i < Gallery::areas().size(); ++i) {
+            const QString name = Gallery::areas().at(i).name;
+            const int parts = split.value(name, 1);
+            if (parts == 1) {
+                QTest::newRow(qPrintable(name)) << i << 0 << 1;
+                continue;
+            }
+            for (int part = 0; part < parts; ++part)
+                QTest::addRow("%s %d of %d", qPrintable(name), part + 1, parts) << i << part << parts;
+        }
     }
     void writesEveryArea()
     {
         QFETCH(int, index);
-        const Gallery::Area& area = Gallery::areas().at(index);
+        QFETCH(int, part);
+        QFETCH(int, parts);
+        const Gallery::Area& whole = Gallery::areas().at(index);
+        const Gallery::Area area{ whole.name, [&whole, part, parts] {
+                                     QList<Gallery::Shot> chosen;
+                                     const QList<Gallery::Shot> all = whole.shots();
+                                     for (int i = part; i < all.size(); i += parts)
+                                         chosen << all.at(i);
+                                     return chosen;
+                                 } };
         QTemporaryDir out;
         QString error;
         QStringList problems;
-        const QStringList files = Gallery::runArea(area, out.path(), &error, [&](const QString& picture, QWidget* window) {
+        const auto inDefaultLook = [&](const QString& picture, QWidget* window) {
             if (!layoutKnownShort(area.name, picture)) {
                 for (const QString& problem : Gallery::layoutProblems(window))
                     problems << picture + " layout: " + problem;
@@ -164,7 +194,14 @@ private slots:
                 problems << picture + " contrast: " + problem;
             for (const QString& problem : Gallery::accessibilityProblems(window))
                 problems << picture + ": " + problem;
-        });
+        };
+        // The dark pictures are of the default look, the first preset.
+        const QList<Gallery::Look> otherLooks = Gallery::looks().mid(1);
+        const auto inOtherLook = [&](const Gallery::Look& look, const QString& picture, QWidget* window) {
+            for (const QString& problem : Gallery::contrastProblems(window, look.highContrast ? 7.0 : 4.5))
+                problems << picture + " in " + look.name() + ": " + problem;
+        };
+        const QStringList files = Gallery::runArea(area, out.path(), &error, inDefaultLook, otherLooks, inOtherLook);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(files.size(), 2 * Gallery::pictureNames(area.shots()).size());
         for (const QString& file : files)

@@ -238,6 +238,9 @@ QList<Gallery::Shot> lookShots()
     list.append({ "look-high-contrast", [](ThemeManager&) -> QWidget* { return withLook(0, true, QString(), 0); },
                   { onPage("home-high-contrast", 0), onPage("library-high-contrast", 5) } });
     list.append({ "home-night-owl", [](ThemeManager&) -> QWidget* { return withLook(0, false, QStringLiteral("Night Owl"), 0); } });
+    // Each is drawn in a look of its own; the checks take the window through every look.
+    for (Gallery::Shot& shot : list)
+        shot.everyLook = false;
     return list;
 }
 

@@ -188,6 +188,8 @@ const Gallery::AreaRegistrar settingsArea("settings", [] {
             shot.states.append({ "window-" + name + suffix, [id](QWidget* dialog) {
                                     dialog->findChild<PageContainer*>()->selectPage(id);
                                 } });
+        // Colours do not change with the size: the first size goes through every look.
+        shot.everyLook = size == QSize(1160, 800);
         shots.append(shot);
     }
     const QStringList tabs = { "general", "tweaks", "custom-commands", "environment" };

@@ -1,31 +1,17 @@
 #include "Gallery.h"
 #include "WindowChecks.h"
 
-#include "quorvale/appearance/Appearance.h"
-
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
 
-const Gallery::Area* area(const QString& name)
-{
-    for (const Gallery::Area& candidate : Gallery::areas()) {
-        if (candidate.name == name)
-            return &candidate;
-    }
-    return nullptr;
-}
-
-} // namespace
-
-// The window checks themselves, and the settings window's text contrast in
-// every colour preset, with and without high contrast. (GalleryTest holds
-// every window to them in the default colours.)
+// The window checks themselves see what a player would: GalleryTest holds
+// every window of the gallery to them, in every look.
 class WindowChecksTest : public QObject {
     Q_OBJECT
 
@@ -65,22 +51,33 @@ private slots:
         QVERIFY(contrast.first().contains(QStringLiteral("Hardly readable")));
     }
 
-    // The settings window at its first size on each page, in every look:
-    // text readable at 4.5:1, and at 7:1 with high contrast.
-    void settingsWindowInEveryLook()
+    // Each look the checks go through draws in its own colours: a primary
+    // button takes the preset's colour, high contrast raises a muted label.
+    void looksRecolourTheWindow()
     {
-        const Gallery::Area* settings = area(QStringLiteral("settings"));
-        QVERIFY(settings);
-        QStringList problems;
-        int seen = 0;
-        Gallery::inspectInLooks(*settings, QStringLiteral("window-1160"), Gallery::looks(),
-                                [&](const Gallery::Look& look, const QString& picture, QWidget* window) {
-                                    ++seen;
-                                    for (const QString& problem : Gallery::contrastProblems(window, look.highContrast ? 7.0 : 4.5))
-                                        problems << QStringLiteral("%1 %2: %3").arg(picture, look.name(), problem);
-                                });
-        QCOMPARE(seen, 9 * Gallery::looks().size());
-        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+        QWidget window;
+        auto* primary = new QPushButton(QStringLiteral("LAUNCH"), &window);
+        primary->setProperty("primary", true);
+        primary->setGeometry(0, 0, 160, 40);
+        auto* muted = new QLabel(QStringLiteral("Last played"), &window);
+        muted->setObjectName(QStringLiteral("quorvaleProfileStatus"));
+        muted->setGeometry(0, 60, 160, 30);
+        window.resize(200, 100);
+        window.show();
+        const auto buttonColour = [&] {
+            QApplication::processEvents();
+            return window.grab().toImage().pixelColor(12 * window.devicePixelRatio(), 20 * window.devicePixelRatio());
+        };
+        QSet<QRgb> colours;
+        QSet<QRgb> labelColours;
+        for (const Gallery::Look& look : Gallery::looks()) {
+            Gallery::setLook(look);
+            if (!look.highContrast)
+                colours << buttonColour().rgb();
+            labelColours << muted->palette().color(muted->foregroundRole()).rgb();
+        }
+        QCOMPARE(colours.size(), Gallery::appearancePresets().size());
+        QVERIFY(labelColours.size() >= 2);
     }
 };
 
