@@ -3,6 +3,7 @@
 #include "core/settings/INISettingsObject.h"
 #include "game/auth/AccountList.h"
 #include "game/auth/MinecraftAccount.h"
+#include "game/GameInstanceFactory.h"
 #include "instances/IconList.h"
 #include "instances/InstanceList.h"
 #include "instances/InstanceServices.h"
@@ -32,8 +33,9 @@
 // A namespace of its own: the gallery's files compile in batches.
 namespace mainwindowshots {
 
-// The main window over a library written for the shot, on the given page.
-QWidget* mainWindow(bool withInstances, int page)
+// The main window over a library written for the shot, on the given page;
+// the selected instance running when asked.
+QWidget* mainWindow(bool withInstances, int page, bool running = false)
 {
     auto* dir = new QTemporaryDir;
     auto* global = new INISettingsObject(dir->filePath("global.cfg"));
@@ -83,6 +85,8 @@ QWidget* mainWindow(bool withInstances, int page)
     instanceServices->iconList = icons;
     auto* installed = new InstanceServices::Scoped(instanceServices);
     auto* list = new InstanceList(global, { root });
+    // Game instances, as the program loads them: they can be launched.
+    list->setInstanceFactory(gameInstanceFactory());
     list->setGroupFilePath(dir->filePath("instgroups.json"));
     list->loadList();
     if (withInstances)
@@ -117,6 +121,10 @@ QWidget* mainWindow(bool withInstances, int page)
     });
     window->contentStack()->setCurrentIndex(page);
     window->resize(1440, 900);
+    if (running) {
+        if (BaseInstance* selected = list->getInstanceById(QStringLiteral("skyblock")))
+            selected->setRunning(true);
+    }
     return window;
 }
 
@@ -249,6 +257,7 @@ const Gallery::AreaRegistrar area("main-window", [] {
         { "window", [](ThemeManager&) -> QWidget* { return mainWindow(true, 0); },
           { onPage("home", 0), onPage("library", 5), onPage("hub-discover", 1), onPage("hub-content", 2),
             onPage("hub-player", 3), onPage("hub-performance", 4) } },
+        { "home-running", [](ThemeManager&) -> QWidget* { return mainWindow(true, 0, true); } },
         { "window-empty", [](ThemeManager&) -> QWidget* { return mainWindow(false, 0); },
           { onPage("home-empty", 0), onPage("empty-library", 5), onPage("hub-discover-no-key", 1) } },
         { "navigation-grid", [](ThemeManager&) -> QWidget* { return navigationGrid(); } },
