@@ -40,7 +40,9 @@
 #include <QJsonObject>
 #include <algorithm>
 #include <QApplication>
+#include <QDialog>
 #include <QDialogButtonBox>
+#include <QMainWindow>
 #include <QFileSystemModel>
 #include <QMenu>
 #include <QMessageBox>
@@ -949,7 +951,7 @@ void cycleLooks(const Shot& shot, QWidget* window, const QList<Look>& looks, con
 // and hands each dark window to inspect after its picture, then in each look
 // to inspectInLook.
 QStringList runInBothThemes(const QList<Shot>& list, const QString& outDir, QString* error, const Inspect& inspect = {},
-                            const QList<Look>& looks = {}, const InspectInLook& inspectInLook = {})
+                            const QList<Look>& looks = {}, const InspectInLook& inspectInLook = {}, bool atMinimum = false)
 {
     const QString out = QDir(outDir).absolutePath();
     QStringList written;
@@ -964,8 +966,31 @@ QStringList runInBothThemes(const QList<Shot>& list, const QString& outDir, QStr
                         return false;
                     }
                     written << file;
-                    if (inspect && widgetTheme == QLatin1String("dark"))
+                    if (widgetTheme != QLatin1String("dark"))
+                        return true;
+                    if (inspect)
                         inspect(picture, widget);
+                    // A window (not a page or a menu shown alone) again at the
+                    // smallest size a user can give it.
+                    if (!atMinimum || (!qobject_cast<QDialog*>(widget) && !qobject_cast<QMainWindow*>(widget)))
+                        return true;
+                    const QSize shown = widget->size();
+                    const QSize smallest = minimumWindowSize(widget);
+                    if (smallest == shown)
+                        return true;
+                    widget->resize(smallest);
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                    const QString small = folder + "/" + picture + "-minimum.png";
+                    if (!widget->grab().save(small, "PNG")) {
+                        if (error)
+                            *error = "Could not write " + small;
+                        return false;
+                    }
+                    written << small;
+                    if (inspect)
+                        inspect(picture + "-minimum", widget);
+                    widget->resize(shown);
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
                     return true;
                 },
                 {},
@@ -1005,10 +1030,17 @@ AreaRegistrar::AreaRegistrar(const QString& name, std::function<QList<Shot>()> s
     registeredAreas().append({ name, std::move(shots) });
 }
 
+QSize minimumWindowSize(const QWidget* window)
+{
+    const QSize own = window->minimumSize();
+    const QSize hint = window->minimumSizeHint();
+    return { own.width() > 0 ? own.width() : qMax(hint.width(), 1), own.height() > 0 ? own.height() : qMax(hint.height(), 1) };
+}
+
 QStringList runArea(const Area& area, const QString& outDir, QString* error, const Inspect& inspect,
                     const QList<Look>& looks, const InspectInLook& inspectInLook)
 {
-    return runInBothThemes(area.shots(), outDir, error, inspect, looks, inspectInLook);
+    return runInBothThemes(area.shots(), outDir, error, inspect, looks, inspectInLook, true);
 }
 
 QList<Look> looks()

@@ -6,6 +6,7 @@
 
 #include <QJsonObject>
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -100,8 +101,15 @@ using Inspect = std::function<void(const QString& picture, QWidget* window)>;
 // And in each of looks, set once per window after its dark pictures, with
 // every state of the window (the default colours come back after).
 using InspectInLook = std::function<void(const Look& look, const QString& picture, QWidget* window)>;
+// Each dark picture of a dialog or main window is also taken at its minimum
+// size (the one it sets, else the one its layout needs), as
+// <picture>-minimum.png, and handed to inspect under that name; the window
+// gets its size back after.
 QStringList runArea(const Area& area, const QString& outDir, QString* error, const Inspect& inspect = {},
                     const QList<Look>& looks = {}, const InspectInLook& inspectInLook = {});
+
+// The smallest size a user can give the window.
+QSize minimumWindowSize(const QWidget* window);
 
 // Builds and shows the named pictures of area in the look (dark widget theme)
 // with the area's fixtures, and hands each window to inspect while it shows.

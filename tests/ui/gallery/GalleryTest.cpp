@@ -145,7 +145,8 @@ private slots:
 
     // Every window's own area: each picture in both themes, none blank; and
     // each window, while it shows in the dark theme, at least its minimum
-    // layout, its text readable and every control reachable and named. Its
+    // layout at the size it is shot at (and, in the log for now, at its own
+    // minimum size), its text readable and every control reachable and named. Its
     // text is measured in every look: 4.5:1, 7:1 with high contrast. A large
     // area runs in parts (every n-th window), "<area> <k> of <n>".
     void writesEveryArea_data()
@@ -186,6 +187,14 @@ private slots:
         QString error;
         QStringList problems;
         const auto inDefaultLook = [&](const QString& picture, QWidget* window) {
+            // Many windows are still squeezed at their own minimum size (their
+            // sizes are being fixed): what the check finds there is shown in
+            // the log, not yet held against the window.
+            if (picture.endsWith(QLatin1String("-minimum"))) {
+                for (const QString& problem : Gallery::layoutProblems(window))
+                    qWarning("%s layout: %s", qPrintable(picture), qPrintable(problem));
+                return;
+            }
             if (!layoutKnownShort(area.name, picture)) {
                 for (const QString& problem : Gallery::layoutProblems(window))
                     problems << picture + " layout: " + problem;
@@ -203,7 +212,9 @@ private slots:
         };
         const QStringList files = Gallery::runArea(area, out.path(), &error, inDefaultLook, otherLooks, inOtherLook);
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        QCOMPARE(files.size(), 2 * Gallery::pictureNames(area.shots()).size());
+        // Both themes, and the dark one at the minimum size too where it is smaller.
+        const qsizetype pictures = Gallery::pictureNames(area.shots()).size();
+        QVERIFY2(files.size() >= 2 * pictures && files.size() <= 3 * pictures, qPrintable(files.join(QLatin1Char('\n'))));
         for (const QString& file : files)
             QVERIFY2(notBlank(file), qPrintable(file));
         problems.removeDuplicates();
