@@ -12,9 +12,13 @@ set_target_properties(Qt6::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${quor
 # pass, moc compile and link each. Each CTest entry still runs in a process of
 # its own. A test file with its own main() (one that starts itself as a child
 # process) stays a program of its own, named after the file.
-# Usage: quorvale_add_tests(LIBS quorvale_core [other libs...] [EXTRA_SOURCES files...])
+# A class named in UNREGISTERED is built into the program but gets no entry:
+# the folder registers its parts itself (with quorvale_register_test), so a
+# long class runs as several entries.
+# Usage: quorvale_add_tests(LIBS quorvale_core [other libs...] [EXTRA_SOURCES files...]
+#                           [UNREGISTERED classes...])
 function(quorvale_add_tests)
-    cmake_parse_arguments(T "" "" "LIBS;EXTRA_SOURCES" ${ARGN})
+    cmake_parse_arguments(T "" "" "LIBS;EXTRA_SOURCES;UNREGISTERED" ${ARGN})
     file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
     file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
     string(REPLACE "/" "_" program "${folder}_tests")
@@ -37,7 +41,9 @@ function(quorvale_add_tests)
     target_include_directories(${program} BEFORE PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/grouping)
     foreach(source IN LISTS grouped)
         get_filename_component(name ${source} NAME_WE)
-        quorvale_register_test(${name} ${program} ${name})
+        if(NOT name IN_LIST T_UNREGISTERED)
+            quorvale_register_test(${name} ${program} ${name})
+        endif()
         set_property(GLOBAL PROPERTY QUORVALE_TEST_PROGRAM_${name} ${program})
         set_property(GLOBAL PROPERTY QUORVALE_TEST_SOURCE_${name} ${source})
     endforeach()

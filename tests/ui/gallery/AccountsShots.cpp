@@ -14,6 +14,7 @@
 #include "ui/dialogs/ProfileSelectDialog.h"
 #include "ui/dialogs/ProfileSetupDialog.h"
 
+#include <QAbstractItemView>
 #include <QBuffer>
 #include <QEventLoop>
 #include <QTimer>
@@ -226,6 +227,14 @@ const Gallery::AreaRegistrar accountsArea("accounts", [] {
     return QList<Shot>{
         { "accounts-page-empty", [](ThemeManager&) { return accountsPage(0); } },
         { "accounts-page-cards", [](ThemeManager&) { return accountsPage(3); } },
+        { "accounts-page-selected",
+          [](ThemeManager&) -> QWidget* {
+              QWidget* page = accountsPage(3);
+              // The second card chosen, as a click on it does.
+              if (auto* view = page->findChild<QAbstractItemView*>(); view && view->model())
+                  view->setCurrentIndex(view->model()->index(1, 0));
+              return page;
+          } },
         { "sign-in-waiting", [](ThemeManager&) { return signIn(QStringLiteral("waiting")); } },
         { "sign-in-code", [](ThemeManager&) { return signIn(QStringLiteral("code")); } },
         { "sign-in-failed", [](ThemeManager&) { return signIn(QStringLiteral("failed")); } },

@@ -2,12 +2,16 @@
 #include "core/archives/ArchiveFixtures.h"
 #include "ui/contentlibrary/ContentFixture.h"
 
+#include "content/ShaderPackFolderModel.h"
+#include "content/TexturePackFolderModel.h"
 #include "game/MinecraftInstance.h"
 #include "quorvale/appearance/VeskMenu.h"
 #include "ui/pages/instance/DataPackPage.h"
 #include "ui/pages/instance/ManagedPackPage.h"
 #include "ui/pages/instance/ModFolderPage.h"
 #include "ui/pages/instance/ResourcePackPage.h"
+#include "ui/pages/instance/ShaderPackPage.h"
+#include "ui/pages/instance/TexturePackPage.h"
 #include "ui/widgets/WideBar.h"
 
 #include <QApplication>
@@ -175,6 +179,30 @@ QWidget* resourcePacks()
     return holder;
 }
 
+// A page over a folder the shot fills, its second row current: the texture,
+// shader, core-mod and nil-mod pages.
+template <typename Model, typename Page>
+QWidget* filledPage(Model* (MinecraftInstance::*list)(), const std::function<void(const QString&)>& fill)
+{
+    auto* holder = new Holder;
+    if (!holder->ready)
+        return holder;
+    Model* model = (holder->instance()->*list)();
+    fill(model->dir().absolutePath());
+    settle(model);
+    auto* page = new Page(holder->instance(), model);
+    holder->setPage(page);
+    holder->show();
+    auto* view = page->template findChild<QTreeView*>("treeView");
+    view->setCurrentIndex(view->model()->index(1, 0));
+    return holder;
+}
+
+void writeTexturePacks(const QString& folder)
+{
+    writePacks(folder, { "Classic Blocks", "Old Faithful", "Pastel Pixels" });
+}
+
 QWidget* dataPacks()
 {
     auto* holder = new Holder;
@@ -241,6 +269,20 @@ const Gallery::AreaRegistrar area("content-pages", [] {
         { "mods-actions-menu", [](ThemeManager&) -> QWidget* { return modsActionsMenu(); } },
         { "resource-packs", [](ThemeManager&) -> QWidget* { return resourcePacks(); } },
         { "data-packs", [](ThemeManager&) -> QWidget* { return dataPacks(); } },
+        { "texture-packs",
+          [](ThemeManager&) -> QWidget* {
+              return filledPage<TexturePackFolderModel, TexturePackPage>(&MinecraftInstance::texturePackList, writeTexturePacks);
+          } },
+        { "shader-packs",
+          [](ThemeManager&) -> QWidget* {
+              return filledPage<ShaderPackFolderModel, ShaderPackPage>(&MinecraftInstance::shaderPackList, [](const QString& folder) {
+                  writePacks(folder, { "Soft Shadows", "Bright Nights", "Clear Water" });
+              });
+          } },
+        { "core-mods",
+          [](ThemeManager&) -> QWidget* { return filledPage<ModFolderModel, CoreModFolderPage>(&MinecraftInstance::coreModList, writeMods); } },
+        { "nil-mods",
+          [](ThemeManager&) -> QWidget* { return filledPage<ModFolderModel, NilModFolderPage>(&MinecraftInstance::nilModList, writeMods); } },
         { "managed-pack-local", [](ThemeManager&) -> QWidget* { return managedPack("local"); } },
         { "managed-pack-loaded", [](ThemeManager&) -> QWidget* { return managedPack("loaded"); } },
         { "managed-pack-failed", [](ThemeManager&) -> QWidget* { return managedPack("failed"); } },

@@ -37,9 +37,12 @@
 #include "ui/themes/ThemeServices.h"
 
 #include <QAction>
+#include <QJsonObject>
 #include <algorithm>
 #include <QApplication>
+#include <QDialog>
 #include <QDialogButtonBox>
+#include <QMainWindow>
 #include <QFileSystemModel>
 #include <QMenu>
 #include <QMessageBox>
@@ -750,7 +753,24 @@ struct Session {
 
 } // namespace
 
-QStringList run(const QString& outDir, QString* error, bool everyPair)
+Shot::Shot(QString name, std::function<QWidget*(ThemeManager&)> make, QList<State> states)
+    : name(std::move(name)), make(std::move(make)), states(std::move(states))
+{
+}
+
+QStringList pictureNames(const QList<Shot>& shots)
+{
+    QStringList names;
+    for (const Shot& shot : shots) {
+        if (shot.states.isEmpty())
+            names << shot.name;
+        for (const Shot::State& state : shot.states)
+            names << state.name;
+    }
+    return names;
+}
+
+QStringList run(const QString& outDir, QString* error, Pairs pairs)
 {
     const QString out = QDir(outDir).absolutePath();
     Meta::MetaEnvironment::Scoped offline(DialogShots::offlineMetadata());
@@ -770,7 +790,9 @@ QStringList run(const QString& outDir, QString* error, bool everyPair)
     for (const QString& widgetTheme : widgetThemes) {
         manager.setApplicationTheme(widgetTheme, false);
         for (const QString& iconTheme : iconThemes) {
-            if (!everyPair && widgetTheme != "dark" && iconTheme != "dx_blue")
+            if (pairs == Pairs::EachWidgetTheme && iconTheme != "dx_blue")
+                continue;
+            if (pairs == Pairs::EachOtherIconTheme && (widgetTheme != "dark" || iconTheme == "dx_blue"))
                 continue;
             manager.setIconTheme(iconTheme);
             const QString folder = out + "/" + fileName(widgetTheme) + "/" + fileName(iconTheme);
@@ -847,10 +869,13 @@ const QList<Shot>& widgetShots()
 namespace {
 
 // Builds each shot of list under each widget theme, with the fixtures and
-// services of the small dialogs, shows it and hands it to act; stops when act
-// returns false.
+// services of the small dialogs, shows it and hands it to act, then sets each
+// of its states and hands it again; stops when act returns false. Only the
+// pictures that wanted accepts are handed over (every one when it is empty).
 void forEachShot(const QList<Shot>& list, const QStringList& widgetThemes,
-                 const std::function<bool(const QString& theme, const Shot& shot, QWidget* widget)>& act)
+                 const std::function<bool(const QString& theme, const QString& picture, QWidget* widget)>& act,
+                 const std::function<bool(const QString& picture)>& wanted = {},
+                 const std::function<void(const QString& theme, const Shot& shot, QWidget* widget)>& afterShot = {})
 {
     const QString previous = QDir::currentPath();
     auto fixtures = WidgetShots::makeFixtures();
@@ -873,12 +898,28 @@ void forEachShot(const QList<Shot>& list, const QStringList& widgetThemes,
         for (const QString& widgetTheme : widgetThemes) {
             manager.setApplicationTheme(widgetTheme, false);
             for (const Shot& shot : list) {
+                const auto want = [&wanted](const QString& picture) { return !wanted || wanted(picture); };
+                const QStringList pictures = pictureNames({ shot });
+                if (std::none_of(pictures.begin(), pictures.end(), want))
+                    continue;
                 std::unique_ptr<QWidget> widget(shot.make(manager));
                 widget->show();
                 QApplication::processEvents();
-                going = act(widgetTheme, shot, widget.get());
+                if (shot.states.isEmpty())
+                    going = act(widgetTheme, shot.name, widget.get());
+                for (const Shot::State& state : shot.states) {
+                    if (!going)
+                        break;
+                    if (!want(state.name))
+                        continue;
+                    state.apply(widget.get());
+                    QApplication::processEvents();
+                    going = act(widgetTheme, state.name, widget.get());
+                }
                 if (!going)
                     break;
+                if (afterShot)
+                    afterShot(widgetTheme, shot, widget.get());
             }
             if (!going)
                 break;
@@ -888,23 +929,74 @@ void forEachShot(const QList<Shot>& list, const QStringList& widgetThemes,
     QDir::setCurrent(previous);
 }
 
-// Writes <theme>/<shot>.png under outDir for the dark and bright themes.
-QStringList runInBothThemes(const QList<Shot>& list, const QString& outDir, QString* error)
+// Sets each look on the shown window of shot and hands every state of it to
+// inspect, then sets the default colours again.
+void cycleLooks(const Shot& shot, QWidget* window, const QList<Look>& looks, const InspectInLook& inspect)
+{
+    for (const Look& look : looks) {
+        setLook(look);
+        if (shot.states.isEmpty())
+            inspect(look, shot.name, window);
+        for (const Shot::State& state : shot.states) {
+            state.apply(window);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            inspect(look, state.name, window);
+        }
+    }
+    resetLook();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
+// Writes <theme>/<picture>.png under outDir for the dark and bright themes,
+// and hands each dark window to inspect after its picture, then in each look
+// to inspectInLook.
+QStringList runInBothThemes(const QList<Shot>& list, const QString& outDir, QString* error, const Inspect& inspect = {},
+                            const QList<Look>& looks = {}, const InspectInLook& inspectInLook = {}, bool atMinimum = false)
 {
     const QString out = QDir(outDir).absolutePath();
     QStringList written;
     forEachShot(list, { QStringLiteral("dark"), QStringLiteral("bright") },
-                [&](const QString& widgetTheme, const Shot& shot, QWidget* widget) {
+                [&](const QString& widgetTheme, const QString& picture, QWidget* widget) {
                     const QString folder = out + "/" + widgetTheme;
                     QDir().mkpath(folder);
-                    const QString file = folder + "/" + shot.name + ".png";
+                    const QString file = folder + "/" + picture + ".png";
                     if (!widget->grab().save(file, "PNG")) {
                         if (error)
                             *error = "Could not write " + file;
                         return false;
                     }
                     written << file;
+                    if (widgetTheme != QLatin1String("dark"))
+                        return true;
+                    if (inspect)
+                        inspect(picture, widget);
+                    // A window (not a page or a menu shown alone) again at the
+                    // smallest size a user can give it.
+                    if (!atMinimum || (!qobject_cast<QDialog*>(widget) && !qobject_cast<QMainWindow*>(widget)))
+                        return true;
+                    const QSize shown = widget->size();
+                    const QSize smallest = minimumWindowSize(widget);
+                    if (smallest == shown)
+                        return true;
+                    widget->resize(smallest);
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                    const QString small = folder + "/" + picture + "-minimum.png";
+                    if (!widget->grab().save(small, "PNG")) {
+                        if (error)
+                            *error = "Could not write " + small;
+                        return false;
+                    }
+                    written << small;
+                    if (inspect)
+                        inspect(picture + "-minimum", widget);
+                    widget->resize(shown);
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
                     return true;
+                },
+                {},
+                [&](const QString& widgetTheme, const Shot& shot, QWidget* widget) {
+                    if (inspectInLook && !looks.isEmpty() && shot.everyLook && widgetTheme == QLatin1String("dark"))
+                        cycleLooks(shot, widget, looks, inspectInLook);
                 });
     return written;
 }
@@ -938,30 +1030,74 @@ AreaRegistrar::AreaRegistrar(const QString& name, std::function<QList<Shot>()> s
     registeredAreas().append({ name, std::move(shots) });
 }
 
-QStringList runArea(const Area& area, const QString& outDir, QString* error)
+QSize minimumWindowSize(const QWidget* window)
 {
-    return runInBothThemes(area.shots(), outDir, error);
+    const QSize own = window->minimumSize();
+    const QSize hint = window->minimumSizeHint();
+    return { own.width() > 0 ? own.width() : qMax(hint.width(), 1), own.height() > 0 ? own.height() : qMax(hint.height(), 1) };
 }
 
-void inspectArea(const Area& area, const QStringList& shotNames, const std::function<void(const Shot&, QWidget*)>& inspect)
+QStringList runArea(const Area& area, const QString& outDir, QString* error, const Inspect& inspect,
+                    const QList<Look>& looks, const InspectInLook& inspectInLook)
 {
-    QList<Shot> chosen;
-    for (const Shot& shot : area.shots()) {
-        if (shotNames.contains(shot.name))
-            chosen << shot;
+    return runInBothThemes(area.shots(), outDir, error, inspect, looks, inspectInLook, true);
+}
+
+QList<Look> looks()
+{
+    // The studio makes each preset's colours once.
+    static const QList<Look> list = [] {
+        QList<Look> made;
+        for (const bool high : { false, true }) {
+            for (const auto& [preset, slug] : appearancePresets()) {
+                Quorvale::Appearance::AppearanceStudio chooser;
+                chooser.findChild<QComboBox*>(QStringLiteral("preset"))->setCurrentIndex(preset);
+                made.append({ preset, slug, high, chooser.working() });
+            }
+        }
+        return made;
+    }();
+    return list;
+}
+
+void setLook(const Look& look)
+{
+    QSettings(QStringLiteral("Quorvale"), QStringLiteral("Appearance")).setValue(QStringLiteral("highContrast"), look.highContrast);
+    Quorvale::Appearance::setTheme(look.theme);
+    // Only the layouts: a full turn of the event loop would deliver the
+    // pages' background fetches, which may answer with a box of their own.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
+void resetLook()
+{
+    QSettings(QStringLiteral("Quorvale"), QStringLiteral("Appearance")).remove(QStringLiteral("highContrast"));
+    Quorvale::Appearance::setTheme(Quorvale::Appearance::defaultTheme());
+}
+
+void inspectInLooks(const Area& area, const QString& shotName, const QList<Look>& chosen,
+                    const std::function<void(const Look&, const QString&, QWidget*)>& inspect)
+{
+    QList<Shot> shot;
+    for (const Shot& candidate : area.shots()) {
+        if (candidate.name == shotName)
+            shot << candidate;
     }
-    forEachShot(chosen, { QStringLiteral("dark") }, [&](const QString&, const Shot& shot, QWidget* widget) {
-        inspect(shot, widget);
-        return true;
+    forEachShot(shot, { QStringLiteral("dark") }, [&](const QString&, const QString&, QWidget* window) {
+        cycleLooks(shot.first(), window, chosen, inspect);
+        return false;
     });
 }
 
-void visitArea(const Area& area, const std::function<void(QWidget*, const QString& name)>& visit)
+void inspectArea(const Area& area, const QStringList& pictures, const Inspect& inspect)
 {
-    forEachShot(area.shots(), { QStringLiteral("dark") }, [&visit](const QString&, const Shot& shot, QWidget* widget) {
-        visit(widget, shot.name);
-        return true;
-    });
+    forEachShot(
+        area.shots(), { QStringLiteral("dark") },
+        [&](const QString&, const QString& picture, QWidget* widget) {
+            inspect(picture, widget);
+            return true;
+        },
+        [&pictures](const QString& picture) { return pictures.contains(picture); });
 }
 
 } // namespace Gallery

@@ -1,7 +1,15 @@
+#include "AccessibilityChecks.h"
 #include "Gallery.h"
+#include "WindowChecks.h"
 
+#include "ui/AccessibleButton.h"
+#include "ui/instanceview/AccessibleInstanceView.h"
+
+#include <QAccessible>
+#include <QHash>
 #include <QImage>
 #include <QSet>
+#include <QSettings>
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,27 +29,65 @@ bool notBlank(const QString& file)
     return colours.size() >= 3;
 }
 
+// Pictures whose window is still known to be squeezed at the size it is
+// shot at: the mod-list export dialog, and the instance settings in one
+// column, whose fields are a few pixels short of their height.
+bool layoutKnownShort(const QString& area, const QString& picture)
+{
+    return area == QLatin1String("dialogs2")
+           && (picture.startsWith(QLatin1String("modlist-")) || picture == QLatin1String("settings-one-column"));
+}
+
 } // namespace
 
+// The screenshot gallery, and every window of it held to the checks while
+// it shows: one build of each window gives its picture, its layout, its
+// contrast and its keyboard and screen-reader check. CTest runs each area
+// (and each half of the theme sample) as an entry of its own.
 class GalleryTest : public QObject {
     Q_OBJECT
 
+    QTemporaryDir m_config;
+
 private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_config.isValid());
+        // The appearance store is the user's own: never touch the real one.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_config.path());
+        QSettings(QStringLiteral("Quorvale"), QStringLiteral("Appearance")).setValue("reducedMotion", true);
+        // As the program does at start-up.
+        QAccessible::installFactory(accessibleInstanceViewFactory);
+        QAccessible::installFactory(accessibleButtonFactory);
+    }
+
     // Every widget theme and every icon theme gets every shot, and no picture
     // is blank. The sample keeps the test quick; scripts/screenshots.sh
     // writes every pair.
+    void writesEveryShotAndNoneIsBlank_data()
+    {
+        QTest::addColumn<Gallery::Pairs>("pairs");
+        QTest::addColumn<qsizetype>("themes");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("widget themes") << Gallery::Pairs::EachWidgetTheme << 3 + QStyleFactory::keys().size() + 1
+                                       << QStringList{ "dark/dx_blue/buttons.png", "Fixture/dx_blue/log.png",
+                                                       "bright/dx_blue/cat-fill.png", "Fixture/dx_blue/version-chooser-empty.png",
+                                                       "Windows/dx_blue/file-tree.png" };
+        QTest::newRow("icon themes") << Gallery::Pairs::EachOtherIconTheme << qsizetype(9 - 1)
+                                     << QStringList{ "dark/breeze_dark/icon-list.png", "dark/zentrik/container-instance.png" };
+    }
     void writesEveryShotAndNoneIsBlank()
     {
+        QFETCH(Gallery::Pairs, pairs);
+        QFETCH(qsizetype, themes);
+        QFETCH(QStringList, expected);
         QTemporaryDir out;
         QString error;
-        const QStringList files = Gallery::run(out.path(), &error, false);
+        const QStringList files = Gallery::run(out.path(), &error, pairs);
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        const qsizetype themes = 3 + QStyleFactory::keys().size() + 1;
-        QCOMPARE(files.size(), (themes + 9 - 1) * Gallery::shots().size());
-        for (const char* expected : { "dark/dx_blue/buttons.png", "Fixture/dx_blue/log.png", "bright/dx_blue/cat-fill.png",
-                                      "dark/breeze_dark/icon-list.png", "dark/zentrik/container-instance.png",
-                                      "Fixture/dx_blue/version-chooser-empty.png", "Windows/dx_blue/file-tree.png" })
-            QVERIFY2(QFile::exists(out.filePath(expected)), expected);
+        QCOMPARE(files.size(), themes * Gallery::shots().size());
+        for (const QString& file : std::as_const(expected))
+            QVERIFY2(QFile::exists(out.filePath(file)), qPrintable(file));
         for (const QString& file : files)
             QVERIFY2(notBlank(file), qPrintable(file));
     }
@@ -78,24 +124,101 @@ private slots:
         }
     }
 
-    // Every window's own area: each shot in both themes, none blank.
+    // CTest runs each area (or each part of a large one) as an entry of its
+    // own, from the names the build found in the *Shots.cpp files: an area it
+    // missed would never run.
+    void everyAreaHasAnEntry()
+    {
+#ifndef QUORVALE_GALLERY_AREAS
+        QSKIP("The build names no gallery areas.");
+#else
+        QStringList registered;
+        for (const Gallery::Area& area : Gallery::areas())
+            registered << area.name;
+        QStringList entries;
+        for (const QString& entry : QStringLiteral(QUORVALE_GALLERY_AREAS).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            entries << entry.section(QLatin1Char('/'), 0, 0);
+        entries.sort();
+        QCOMPARE(entries, registered);
+#endif
+    }
+
+    // Every window's own area: each picture in both themes, none blank; and
+    // each window, while it shows in the dark theme, at least its minimum
+    // layout at the size it is shot at (and, in the log for now, at its own
+    // minimum size), its text readable and every control reachable and named. Its
+    // text is measured in every look: 4.5:1, 7:1 with high contrast. A large
+    // area runs in parts (every n-th window), "<area> <k> of <n>".
     void writesEveryArea_data()
     {
         QTest::addColumn<int>("index");
-        for (int i = 0; i < Gallery::areas().size(); ++i)
-            QTest::newRow(qPrintable(Gallery::areas().at(i).name)) << i;
+        QTest::addColumn<int>("part");
+        QTest::addColumn<int>("parts");
+        QHash<QString, int> split;
+#ifdef QUORVALE_GALLERY_AREAS
+        for (const QString& entry : QStringLiteral(QUORVALE_GALLERY_AREAS).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            split.insert(entry.section(QLatin1Char('/'), 0, 0), qMax(1, entry.section(QLatin1Char('/'), 1, 1).toInt()));
+#endif
+        for (int i = 0; i < Gallery::areas().size(); ++i) {
+            const QString name = Gallery::areas().at(i).name;
+            const int parts = split.value(name, 1);
+            if (parts == 1) {
+                QTest::newRow(qPrintable(name)) << i << 0 << 1;
+                continue;
+            }
+            for (int part = 0; part < parts; ++part)
+                QTest::addRow("%s %d of %d", qPrintable(name), part + 1, parts) << i << part << parts;
+        }
     }
     void writesEveryArea()
     {
         QFETCH(int, index);
-        const Gallery::Area& area = Gallery::areas().at(index);
+        QFETCH(int, part);
+        QFETCH(int, parts);
+        const Gallery::Area& whole = Gallery::areas().at(index);
+        const Gallery::Area area{ whole.name, [&whole, part, parts] {
+                                     QList<Gallery::Shot> chosen;
+                                     const QList<Gallery::Shot> all = whole.shots();
+                                     for (int i = part; i < all.size(); i += parts)
+                                         chosen << all.at(i);
+                                     return chosen;
+                                 } };
         QTemporaryDir out;
         QString error;
-        const QStringList files = Gallery::runArea(area, out.path(), &error);
+        QStringList problems;
+        const auto inDefaultLook = [&](const QString& picture, QWidget* window) {
+            // Many windows are still squeezed at their own minimum size (their
+            // sizes are being fixed): what the check finds there is shown in
+            // the log, not yet held against the window.
+            if (picture.endsWith(QLatin1String("-minimum"))) {
+                for (const QString& problem : Gallery::layoutProblems(window))
+                    qWarning("%s layout: %s", qPrintable(picture), qPrintable(problem));
+                return;
+            }
+            if (!layoutKnownShort(area.name, picture)) {
+                for (const QString& problem : Gallery::layoutProblems(window))
+                    problems << picture + " layout: " + problem;
+            }
+            for (const QString& problem : Gallery::contrastProblems(window, 4.5))
+                problems << picture + " contrast: " + problem;
+            for (const QString& problem : Gallery::accessibilityProblems(window))
+                problems << picture + ": " + problem;
+        };
+        // The dark pictures are of the default look, the first preset.
+        const QList<Gallery::Look> otherLooks = Gallery::looks().mid(1);
+        const auto inOtherLook = [&](const Gallery::Look& look, const QString& picture, QWidget* window) {
+            for (const QString& problem : Gallery::contrastProblems(window, look.highContrast ? 7.0 : 4.5))
+                problems << picture + " in " + look.name() + ": " + problem;
+        };
+        const QStringList files = Gallery::runArea(area, out.path(), &error, inDefaultLook, otherLooks, inOtherLook);
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        QCOMPARE(files.size(), 2 * area.shots().size());
+        // Both themes, and the dark one at the minimum size too where it is smaller.
+        const qsizetype pictures = Gallery::pictureNames(area.shots()).size();
+        QVERIFY2(files.size() >= 2 * pictures && files.size() <= 3 * pictures, qPrintable(files.join(QLatin1Char('\n'))));
         for (const QString& file : files)
             QVERIFY2(notBlank(file), qPrintable(file));
+        problems.removeDuplicates();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 };
 

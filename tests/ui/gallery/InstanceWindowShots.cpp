@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <list>
 #include <memory>
@@ -117,6 +118,23 @@ QWidget* windowIdle(ThemeManager&)
     return window;
 }
 
+// A state of the instance window: one of its workspace groups, as its tab
+// is clicked (1: CONTENT, 2: WORLDS & MEDIA), or one of its pages.
+Gallery::Shot::State inGroup(const QString& name, int group)
+{
+    return { name, [group](QWidget* window) {
+                for (QToolButton* tab : window->findChildren<QToolButton*>(QStringLiteral("quorvaleWorkspaceTab"))) {
+                    if (tab->property("group").toInt() == group)
+                        tab->click();
+                }
+            } };
+}
+
+Gallery::Shot::State onPage(const QString& name, const QString& page)
+{
+    return { name, [page](QWidget* window) { static_cast<InstanceWindow*>(window)->selectPage(page); } };
+}
+
 QWidget* windowRunning(ThemeManager&)
 {
     useShotServices();
@@ -198,7 +216,9 @@ QWidget* notesPage(ThemeManager&)
 const Gallery::AreaRegistrar instanceWindowArea("instance-window", [] {
     using namespace Gallery;
     return QList<Shot>{
-        { "window-idle-overview", windowIdle },
+        { "window-idle", windowIdle,
+          { onPage("window-idle-overview", "notes"), inGroup("window-idle-content", 1), inGroup("window-idle-worlds-media", 2),
+            onPage("window-idle-servers", "servers") } },
         { "window-running-diagnostics", windowRunning },
         { "game-log-page", gameLogPage },
         { "other-logs-gzip", otherLogsGzip },

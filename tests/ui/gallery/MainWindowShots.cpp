@@ -3,6 +3,7 @@
 #include "core/settings/INISettingsObject.h"
 #include "game/auth/AccountList.h"
 #include "game/auth/MinecraftAccount.h"
+#include "game/GameInstanceFactory.h"
 #include "instances/IconList.h"
 #include "instances/InstanceList.h"
 #include "instances/InstanceServices.h"
@@ -32,8 +33,9 @@
 // A namespace of its own: the gallery's files compile in batches.
 namespace mainwindowshots {
 
-// The main window over a library written for the shot, on the given page.
-QWidget* mainWindow(bool withInstances, int page)
+// The main window over a library written for the shot, on the given page;
+// the selected instance running when asked.
+QWidget* mainWindow(bool withInstances, int page, bool running = false)
 {
     auto* dir = new QTemporaryDir;
     auto* global = new INISettingsObject(dir->filePath("global.cfg"));
@@ -83,6 +85,8 @@ QWidget* mainWindow(bool withInstances, int page)
     instanceServices->iconList = icons;
     auto* installed = new InstanceServices::Scoped(instanceServices);
     auto* list = new InstanceList(global, { root });
+    // Game instances, as the program loads them: they can be launched.
+    list->setInstanceFactory(gameInstanceFactory());
     list->setGroupFilePath(dir->filePath("instgroups.json"));
     list->loadList();
     if (withInstances)
@@ -117,6 +121,10 @@ QWidget* mainWindow(bool withInstances, int page)
     });
     window->contentStack()->setCurrentIndex(page);
     window->resize(1440, 900);
+    if (running) {
+        if (BaseInstance* selected = list->getInstanceById(QStringLiteral("skyblock")))
+            selected->setRunning(true);
+    }
     return window;
 }
 
@@ -221,31 +229,37 @@ QWidget* withLook(int preset, bool highContrast, const QString& displayName, int
     return window;
 }
 
+// A state of the main window: one of its pages.
+Gallery::Shot::State onPage(const QString& name, int page)
+{
+    return { name, [page](QWidget* window) { static_cast<MainWindow*>(window)->contentStack()->setCurrentIndex(page); } };
+}
+
 QList<Gallery::Shot> lookShots()
 {
     QList<Gallery::Shot> list;
     for (const auto& [preset, slug] : Gallery::appearancePresets()) {
         const int row = preset;
-        list.append({ "home-" + slug, [row](ThemeManager&) -> QWidget* { return withLook(row, false, QString(), 0); } });
-        list.append({ "library-" + slug, [row](ThemeManager&) -> QWidget* { return withLook(row, false, QString(), 5); } });
+        list.append({ "look-" + slug, [row](ThemeManager&) -> QWidget* { return withLook(row, false, QString(), 0); },
+                      { onPage("home-" + slug, 0), onPage("library-" + slug, 5) } });
     }
-    list.append({ "home-high-contrast", [](ThemeManager&) -> QWidget* { return withLook(0, true, QString(), 0); } });
-    list.append({ "library-high-contrast", [](ThemeManager&) -> QWidget* { return withLook(0, true, QString(), 5); } });
+    list.append({ "look-high-contrast", [](ThemeManager&) -> QWidget* { return withLook(0, true, QString(), 0); },
+                  { onPage("home-high-contrast", 0), onPage("library-high-contrast", 5) } });
     list.append({ "home-night-owl", [](ThemeManager&) -> QWidget* { return withLook(0, false, QStringLiteral("Night Owl"), 0); } });
+    // Each is drawn in a look of its own; the checks take the window through every look.
+    for (Gallery::Shot& shot : list)
+        shot.everyLook = false;
     return list;
 }
 
 const Gallery::AreaRegistrar area("main-window", [] {
     return lookShots() + QList<Gallery::Shot>{
-        { "home", [](ThemeManager&) -> QWidget* { return mainWindow(true, 0); } },
-        { "home-empty", [](ThemeManager&) -> QWidget* { return mainWindow(false, 0); } },
-        { "library", [](ThemeManager&) -> QWidget* { return mainWindow(true, 5); } },
-        { "empty-library", [](ThemeManager&) -> QWidget* { return mainWindow(false, 5); } },
-        { "hub-discover", [](ThemeManager&) -> QWidget* { return mainWindow(true, 1); } },
-        { "hub-content", [](ThemeManager&) -> QWidget* { return mainWindow(true, 2); } },
-        { "hub-player", [](ThemeManager&) -> QWidget* { return mainWindow(true, 3); } },
-        { "hub-performance", [](ThemeManager&) -> QWidget* { return mainWindow(true, 4); } },
-        { "hub-discover-no-key", [](ThemeManager&) -> QWidget* { return mainWindow(false, 1); } },
+        { "window", [](ThemeManager&) -> QWidget* { return mainWindow(true, 0); },
+          { onPage("home", 0), onPage("library", 5), onPage("hub-discover", 1), onPage("hub-content", 2),
+            onPage("hub-player", 3), onPage("hub-performance", 4) } },
+        { "home-running", [](ThemeManager&) -> QWidget* { return mainWindow(true, 0, true); } },
+        { "window-empty", [](ThemeManager&) -> QWidget* { return mainWindow(false, 0); },
+          { onPage("home-empty", 0), onPage("empty-library", 5), onPage("hub-discover-no-key", 1) } },
         { "navigation-grid", [](ThemeManager&) -> QWidget* { return navigationGrid(); } },
         { "navigation-grid-more", [](ThemeManager&) -> QWidget* { return navigationMore(); } },
         { "accent-colour-dialog", [](ThemeManager&) -> QWidget* { return accentColourDialog(); } },

@@ -7,6 +7,7 @@
 #include "ui/SettingsServices.h"
 #include "ui/dialogs/PageDialog.h"
 #include "ui/pages/GenericPageProvider.h"
+#include "ui/pages/PageContainer.h"
 #include "ui/pages/global/APIPage.h"
 #include "ui/pages/global/AppearancePage.h"
 #include "ui/pages/global/ExternalToolsPage.h"
@@ -177,11 +178,19 @@ const Gallery::AreaRegistrar settingsArea("settings", [] {
         { "minecraft", "minecraft-settings" }, { "java", "java-settings" }, { "accounts", "accounts" },
         { "services", "apis" }, { "tools", "external-tools" }, { "proxy", "proxy-settings" },
     };
-    for (const auto& [name, id] : pages) {
-        shots.append({ "window-" + name + "-1440", [id](ThemeManager&) { return window(id, QSize(1440, 900)); } });
-        // The window's own first size and its minimum.
-        shots.append({ "window-" + name + "-1160", [id](ThemeManager&) { return window(id, QSize(1160, 800)); } });
-        shots.append({ "window-" + name + "-980", [id](ThemeManager&) { return window(id, QSize(980, 650)); } });
+    // A window a user made larger, the window's own first size and its
+    // minimum: one window each, turned to every page.
+    for (const QSize size : { QSize(1440, 900), QSize(1160, 800), QSize(980, 650) }) {
+        const QString suffix = QStringLiteral("-%1").arg(size.width());
+        const QString first = pages.first().second;
+        Shot shot{ "window" + suffix, [first, size](ThemeManager&) { return window(first, size); } };
+        for (const auto& [name, id] : pages)
+            shot.states.append({ "window-" + name + suffix, [id](QWidget* dialog) {
+                                    dialog->findChild<PageContainer*>()->selectPage(id);
+                                } });
+        // Colours do not change with the size: the first size goes through every look.
+        shot.everyLook = size == QSize(1160, 800);
+        shots.append(shot);
     }
     const QStringList tabs = { "general", "tweaks", "custom-commands", "environment" };
     for (int i = 0; i < tabs.size(); ++i)

@@ -1,38 +1,17 @@
 #include "Gallery.h"
 #include "WindowChecks.h"
 
-#include "quorvale/appearance/Appearance.h"
-
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
 
-const Gallery::Area* area(const QString& name)
-{
-    for (const Gallery::Area& candidate : Gallery::areas()) {
-        if (candidate.name == name)
-            return &candidate;
-    }
-    return nullptr;
-}
-
-void setHighContrast(bool on)
-{
-    QSettings(QStringLiteral("Quorvale"), QStringLiteral("Appearance")).setValue(QStringLiteral("highContrast"), on);
-}
-
-// The studio's presets differ in their accent.
-const char* const presetAccents[] = { "#f472b6", "#eeeeee", "#b48aff", "#70d9f8" };
-
-} // namespace
-
-// The windows' layout at their default and minimum sizes, and their text
-// contrast in every colour preset, with and without high contrast.
+// The window checks themselves see what a player would: GalleryTest holds
+// every window of the gallery to them, in every look.
 class WindowChecksTest : public QObject {
     Q_OBJECT
 
@@ -47,11 +26,7 @@ private slots:
         QSettings(QStringLiteral("Quorvale"), QStringLiteral("Appearance")).setValue("reducedMotion", true);
     }
 
-    void cleanup()
-    {
-        setHighContrast(false);
-        Quorvale::Appearance::setTheme(Quorvale::Appearance::defaultTheme());
-    }
+    void cleanup() { Gallery::resetLook(); }
 
     // The checks themselves see a crushed button and dim text.
     void checksSeeFaults()
@@ -76,70 +51,33 @@ private slots:
         QVERIFY(contrast.first().contains(QStringLiteral("Hardly readable")));
     }
 
-    // Every other window of the gallery at the size it is shot at, in the
-    // default colours: each area is a row.
-    void everyArea_data()
+    // Each look the checks go through draws in its own colours: a primary
+    // button takes the preset's colour, high contrast raises a muted label.
+    void looksRecolourTheWindow()
     {
-        QTest::addColumn<QString>("name");
-        for (const Gallery::Area& candidate : Gallery::areas()) {
-            // The export dialogs' area holds the mod-list dialog, which is
-            // still squeezed at its first size.
-            if (candidate.name != QStringLiteral("dialogs2"))
-                QTest::newRow(qPrintable(candidate.name)) << candidate.name;
+        QWidget window;
+        auto* primary = new QPushButton(QStringLiteral("LAUNCH"), &window);
+        primary->setProperty("primary", true);
+        primary->setGeometry(0, 0, 160, 40);
+        auto* muted = new QLabel(QStringLiteral("Last played"), &window);
+        muted->setObjectName(QStringLiteral("quorvaleProfileStatus"));
+        muted->setGeometry(0, 60, 160, 30);
+        window.resize(200, 100);
+        window.show();
+        const auto buttonColour = [&] {
+            QApplication::processEvents();
+            return window.grab().toImage().pixelColor(12 * window.devicePixelRatio(), 20 * window.devicePixelRatio());
+        };
+        QSet<QRgb> colours;
+        QSet<QRgb> labelColours;
+        for (const Gallery::Look& look : Gallery::looks()) {
+            Gallery::setLook(look);
+            if (!look.highContrast)
+                colours << buttonColour().rgb();
+            labelColours << muted->palette().color(muted->foregroundRole()).rgb();
         }
-    }
-    void everyArea()
-    {
-        QFETCH(QString, name);
-        const Gallery::Area* chosen = area(name);
-        QStringList shots;
-        for (const Gallery::Shot& shot : chosen->shots())
-            shots << shot.name;
-        QStringList problems;
-        Gallery::inspectArea(*chosen, shots, [&](const Gallery::Shot& shot, QWidget* window) {
-            for (const QString& problem : Gallery::layoutProblems(window))
-                problems << shot.name + " layout: " + problem;
-            for (const QString& problem : Gallery::contrastProblems(window, 4.5))
-                problems << shot.name + " contrast: " + problem;
-        });
-        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
-    }
-
-    void settingsWindow_data()
-    {
-        QTest::addColumn<QString>("shot");
-        for (const char* page : { "general", "appearance", "accounts", "language", "proxy" })
-            for (const char* size : { "1160", "980" })
-                QTest::addRow("%s %s", page, size) << QStringLiteral("window-%1-%2").arg(page, size);
-    }
-    void settingsWindow()
-    {
-        QFETCH(QString, shot);
-        const Gallery::Area* settings = area(QStringLiteral("settings"));
-        QVERIFY(settings);
-        QStringList problems;
-        int seen = 0;
-        Gallery::inspectArea(*settings, { shot }, [&](const Gallery::Shot&, QWidget* window) {
-            ++seen;
-            for (const QString& problem : Gallery::layoutProblems(window))
-                problems << "layout: " + problem;
-            for (bool high : { false, true }) {
-                setHighContrast(high);
-                for (const char* accent : presetAccents) {
-                    QJsonObject theme = Quorvale::Appearance::defaultTheme();
-                    theme.insert(QStringLiteral("accent"), QString::fromLatin1(accent));
-                    theme.insert(QStringLiteral("button"), QString::fromLatin1(accent));
-                    Quorvale::Appearance::setTheme(theme);
-                    QApplication::processEvents();
-                    for (const QString& problem : Gallery::contrastProblems(window, high ? 7.0 : 4.5))
-                        problems << QStringLiteral("%1 %2: %3").arg(high ? "high contrast" : "contrast", accent, problem);
-                }
-            }
-            setHighContrast(false);
-            Quorvale::Appearance::setTheme(Quorvale::Appearance::defaultTheme());
-        });
-        QCOMPARE(seen, 1);
-        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+        QCOMPARE(colours.size(), Gallery::appearancePresets().size());
+        QVERIFY(labelColours.size() >= 2);
     }
 };
 

@@ -38,6 +38,8 @@ ServersPage::ServersPage(MinecraftInstance* instance, QWidget* parent)
 
     m_model = new ServersModel(m_instance->gameRoot(), this);
     ui->serversView->setIconSize(QSize(64, 64));
+    // A screen reader names the list as the page does.
+    ui->serversView->setAccessibleName(tr("Servers"));
     ui->serversView->setModel(m_model);
     ui->serversView->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ui->serversView, &QTreeView::customContextMenuRequested, this, &ServersPage::ShowContextMenu);
