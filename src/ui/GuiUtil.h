@@ -37,4 +37,9 @@ std::expected<std::optional<QString>, QString> uploadPaste(const QString& name, 
 // minimum size) so that its frame lies inside the available area of its screen.
 void keepOnScreen(QWidget* window);
 
+// Keeps a window's minimum height at what its layout needs at the window's
+// current width. Qt sizes a window for its controls' one-line heights, so
+// word-wrapped labels that take more lines squeeze the controls above them.
+void followHeightForWidth(QWidget* window);
+
 }  // namespace GuiUtil

@@ -81,12 +81,8 @@ private slots:
     void everyArea_data()
     {
         QTest::addColumn<QString>("name");
-        for (const Gallery::Area& candidate : Gallery::areas()) {
-            // The export dialogs' area holds the mod-list dialog, which is
-            // still squeezed at its first size.
-            if (candidate.name != QStringLiteral("dialogs2"))
-                QTest::newRow(qPrintable(candidate.name)) << candidate.name;
-        }
+        for (const Gallery::Area& candidate : Gallery::areas())
+            QTest::newRow(qPrintable(candidate.name)) << candidate.name;
     }
     void everyArea()
     {
