@@ -265,6 +265,12 @@ void keepOnScreen(QWidget* window)
         window->move(frame.topLeft());
 }
 
+void pinToCurrentPlace(QWidget* window)
+{
+    if (window && window->isWindow() && window->isVisible() && !window->testAttribute(Qt::WA_Moved))
+        window->move(window->pos());
+}
+
 void followHeightForWidth(QWidget* window)
 {
     static const QString name = QStringLiteral("heightForWidthFloor");
