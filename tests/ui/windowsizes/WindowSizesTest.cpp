@@ -3,6 +3,7 @@
 #include "support/ModListFixture.h"
 
 #include "quorvale/appearance/Appearance.h"
+#include "ui/dialogs/ChooseProviderDialog.h"
 #include "ui/dialogs/ExportToModListDialog.h"
 #include "ui/pages/instance/VersionPage.h"
 
@@ -64,6 +65,23 @@ private slots:
             dialog.resize(dialog.minimumSize());
             settle();
         }
+        const QStringList problems = Gallery::layoutProblems(&dialog);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    // The provider question at its smallest, its explanation wrapped on many lines.
+    void providerChoiceAtItsSmallest()
+    {
+        ChooseProviderDialog dialog(nullptr);
+        dialog.setExplanation(QStringLiteral("The resource 'coolmod-1.2.jar' does not have a metadata yet. We need to "
+                                             "generate it in order to track relevant information on how to update this "
+                                             "mod. To do this, please select a mod provider which we can use to check for "
+                                             "updates for this mod."));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        settle();
+        dialog.resize(dialog.minimumSize());
+        settle();
         const QStringList problems = Gallery::layoutProblems(&dialog);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
