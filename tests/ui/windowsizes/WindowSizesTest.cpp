@@ -3,6 +3,7 @@
 #include "support/ModListFixture.h"
 
 #include "quorvale/appearance/Appearance.h"
+#include "quorvale/studio/ToolDialog.h"
 #include "ui/dialogs/ChooseProviderDialog.h"
 #include "ui/dialogs/ExportToModListDialog.h"
 #include "ui/pages/instance/VersionPage.h"
@@ -77,6 +78,24 @@ private slots:
                                              "generate it in order to track relevant information on how to update this "
                                              "mod. To do this, please select a mod provider which we can use to check for "
                                              "updates for this mod."));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        settle();
+        dialog.resize(dialog.minimumSize());
+        settle();
+        const QStringList problems = Gallery::layoutProblems(&dialog);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    // A tool window of the studio at its smallest, its texts wrapped.
+    void toolWindowAtItsSmallest()
+    {
+        Quorvale::Studio::ToolDialog dialog(nullptr, QStringLiteral("Repair game dependencies"));
+        dialog.addText(QStringLiteral("Minecraft Java 1.21.11 + Fabric. Local tools run on this computer and change only "
+                                      "the selected instance's own folder."));
+        dialog.addText(QStringLiteral("Every library and asset the instance needs is checked and downloaded again "
+                                      "where it is missing or damaged."));
+        dialog.addButton(QStringLiteral("REPAIR"), [] {});
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         settle();
