@@ -31,6 +31,18 @@ class WindowSizesTest : public QObject {
         }
     }
 
+    // The layout check's findings once the shown window is at its minimum size.
+    static QStringList problemsAtSmallest(QWidget& window)
+    {
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            return { QStringLiteral("not shown") };
+        settle();
+        window.resize(window.minimumSize());
+        settle();
+        return Gallery::layoutProblems(&window);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -78,12 +90,7 @@ private slots:
                                              "generate it in order to track relevant information on how to update this "
                                              "mod. To do this, please select a mod provider which we can use to check for "
                                              "updates for this mod."));
-        dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        settle();
-        dialog.resize(dialog.minimumSize());
-        settle();
-        const QStringList problems = Gallery::layoutProblems(&dialog);
+        const QStringList problems = problemsAtSmallest(dialog);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 
@@ -96,12 +103,7 @@ private slots:
         dialog.addText(QStringLiteral("Every library and asset the instance needs is checked and downloaded again "
                                       "where it is missing or damaged."));
         dialog.addButton(QStringLiteral("REPAIR"), [] {});
-        dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        settle();
-        dialog.resize(dialog.minimumSize());
-        settle();
-        const QStringList problems = Gallery::layoutProblems(&dialog);
+        const QStringList problems = problemsAtSmallest(dialog);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 
