@@ -10,9 +10,11 @@
 
 #include <QClipboard>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMap>
 #include <QScreen>
 #include <QUrl>
@@ -33,6 +35,35 @@ QMap<QString, QString>& lastUsedFolders()
 constexpr int kLineLimit = 25000;
 constexpr int kKeptHead = 10000;
 constexpr int kKeptTail = 14900;
+
+class HeightForWidthFloor : public QObject {
+public:
+    using QObject::QObject;
+
+    static void update(QWidget* window)
+    {
+        QLayout* layout = window->layout();
+        if (!layout || !layout->hasHeightForWidth())
+            return;
+        const int needed = layout->totalMinimumHeightForWidth(window->width());
+        if (needed > 0 && needed != window->minimumHeight())
+            window->setMinimumHeight(needed);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+            case QEvent::Show:
+            case QEvent::Resize:
+            case QEvent::LayoutRequest:
+                update(static_cast<QWidget*>(watched));
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+};
 
 QString truncationSeparator(const QString& serviceName)
 {
@@ -232,6 +263,22 @@ void keepOnScreen(QWidget* window)
     frame.moveTop(std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() - frame.height() + 1)));
     if (frame.topLeft() != window->frameGeometry().topLeft())
         window->move(frame.topLeft());
+}
+
+void pinToCurrentPlace(QWidget* window)
+{
+    if (window && window->isWindow() && window->isVisible() && !window->testAttribute(Qt::WA_Moved))
+        window->move(window->pos());
+}
+
+void followHeightForWidth(QWidget* window)
+{
+    static const QString name = QStringLiteral("heightForWidthFloor");
+    if (!window || window->findChild<QObject*>(name, Qt::FindDirectChildrenOnly))
+        return;
+    auto* floor = new HeightForWidthFloor(window);
+    floor->setObjectName(name);
+    window->installEventFilter(floor);
 }
 
 }  // namespace GuiUtil

@@ -89,6 +89,25 @@ private slots:
             QCOMPARE(window.geometry(), geometry);
     }
 
+    // A window placed by the window manager keeps that place when Qt makes
+    // its native window anew; a hidden one is left to be placed.
+    void pinToCurrentPlace()
+    {
+        QWidget shown;
+        shown.resize(300, 200);
+        shown.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&shown));
+        QVERIFY(!shown.testAttribute(Qt::WA_Moved));
+        const QPoint place = shown.pos();
+        GuiUtil::pinToCurrentPlace(&shown);
+        QVERIFY(shown.testAttribute(Qt::WA_Moved));
+        QCOMPARE(shown.pos(), place);
+
+        QWidget hidden;
+        GuiUtil::pinToCurrentPlace(&hidden);
+        QVERIFY(!hidden.testAttribute(Qt::WA_Moved));
+    }
+
     void konamiCode_data()
     {
         QTest::addColumn<QList<int>>("steps");

@@ -22,7 +22,6 @@
 
 #include <QDebug>
 #include <QDir>
-#include <QGuiApplication>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -543,7 +542,7 @@ void LaunchController::startLaunchTask()
     task->prependStep(shared_qobject_ptr<LaunchStep>(
         new TextPrint(task,
                       QStringLiteral("%1 version: %2 (%3)")
-                              .arg(QGuiApplication::applicationDisplayName(), BuildConfig.printableVersionString(), BuildConfig.buildPlatform) +
+                              .arg(BuildConfig.displayName, BuildConfig.printableVersionString(), BuildConfig.buildPlatform) +
                           QStringLiteral("\n"),
                       MessageLevel::Launcher)));
     task->start();

@@ -305,7 +305,9 @@ void applyToApplication()
     if (!app)
         return;
     const QString name = displayName();
-    QGuiApplication::setApplicationDisplayName(name);
+    // The window system puts the application's display name after every
+    // window title; the titles carry the name themselves, so it stays empty.
+    QGuiApplication::setApplicationDisplayName(QString());
     highContrastInEffect = appearanceStore().value(QStringLiteral("highContrast"), false).toBool();
     QApplication::setPalette(palette());
     QString sheet = styleSheet();

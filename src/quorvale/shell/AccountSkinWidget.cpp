@@ -5,6 +5,7 @@
 #include "quorvale/shell/ShellServices.h"
 #include "quorvale/shell/SkinModel.h"
 #include "quorvale/shell/SkinOpenGLWindow.h"
+#include "ui/GuiUtil.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -156,7 +157,13 @@ bool AccountSkinWidget::makeGlView()
         return true;
     if (!SkinOpenGLWindow::hasOpenGL())
         return false;
+    // The first OpenGL view makes Qt give the window a new native window,
+    // which the window manager would otherwise place anew, partly off screen.
+    QWidget* top = window();
+    GuiUtil::pinToCurrentPlace(top);
     glView = new SkinOpenGLWindow(this, QColor(0, 0, 0, 0), this);
+    if (top->isVisible())
+        QTimer::singleShot(0, top, [top] { GuiUtil::keepOnScreen(top); });
     glView->setMinimumHeight(160);
     glView->hide();
     layout()->removeWidget(fallbackLabel);

@@ -1,5 +1,7 @@
 #include "quorvale/studio/ToolDialog.h"
 
+#include "ui/GuiUtil.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -16,6 +18,8 @@ ToolDialog::ToolDialog(QWidget* parent, const QString& title) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Quorvale / ") + title);
     resize(900, 620);
+    // Its wrapped texts take more lines as the window narrows.
+    GuiUtil::followHeightForWidth(this);
     layout = new QVBoxLayout(this);
     layout->setContentsMargins(22, 20, 22, 20);
     layout->setSpacing(12);

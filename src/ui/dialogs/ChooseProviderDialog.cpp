@@ -1,5 +1,7 @@
 #include "ui/dialogs/ChooseProviderDialog.h"
 
+#include "ui/GuiUtil.h"
+
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -14,6 +16,8 @@ ChooseProviderDialog::ChooseProviderDialog(QWidget* parent, bool singleChoice, b
     setObjectName(QStringLiteral("ChooseProviderDialog"));
     setWindowTitle(tr("Choose a mod provider"));
     resize(453, 197);
+    // Its wrapped text takes more lines as the window narrows.
+    GuiUtil::followHeightForWidth(this);
     ui->gridLayout = new QGridLayout(this);
     ui->gridLayout->setObjectName(QStringLiteral("gridLayout"));
     ui->explanationLabel = new QLabel(this);

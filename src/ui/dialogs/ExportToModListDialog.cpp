@@ -3,6 +3,7 @@
 #include "core/FileSystem.h"
 #include "core/StringUtils.h"
 #include "ui/FileChooser.h"
+#include "ui/GuiUtil.h"
 #include "ui/Markdown.h"
 #include "ui/dialogs/CustomMessageBox.h"
 #include "ui/dialogs/WebOnlyTextBrowser.h"
@@ -183,6 +184,8 @@ ExportToModListDialog::ExportToModListDialog(QString name, QList<Mod*> mods, QWi
 {
     ui->setup(this);
     setTemplateMode(false);
+    // The wrapped warning under the result would otherwise squeeze the settings.
+    GuiUtil::followHeightForWidth(this);
 
     connect(ui->formatComboBox, &QComboBox::currentIndexChanged, this, &ExportToModListDialog::formatChanged);
     for (QCheckBox* box : { ui->versionCheckBox, ui->authorsCheckBox, ui->urlCheckBox, ui->filenameCheckBox })

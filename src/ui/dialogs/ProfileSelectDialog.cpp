@@ -3,6 +3,7 @@
 #include "game/auth/AccountList.h"
 #include "game/auth/MinecraftAccount.h"
 #include "game/controller/LaunchServices.h"
+#include "ui/GuiUtil.h"
 
 #include <QCheckBox>
 #include <QDebug>
@@ -27,6 +28,8 @@ ProfileSelectDialog::ProfileSelectDialog(const QString& message, int flags, QWid
         setObjectName(QStringLiteral("ProfileSelectDialog"));
     setWindowTitle(tr("Select an Account"));
     resize(465, 300);
+    // Its wrapped text takes more lines as the window narrows.
+    GuiUtil::followHeightForWidth(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setObjectName(QStringLiteral("verticalLayout"));

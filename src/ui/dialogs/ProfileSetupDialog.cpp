@@ -4,6 +4,7 @@
 #include "game/auth/AuthUrls.h"
 #include "game/auth/MinecraftAccount.h"
 #include "net/Environment.h"
+#include "ui/GuiUtil.h"
 
 #include <QAction>
 #include <QDebug>
@@ -43,6 +44,8 @@ ProfileSetupDialog::ProfileSetupDialog(MinecraftAccountPtr account, QWidget* par
         setObjectName(QStringLiteral("ProfileSetupDialog"));
     setWindowTitle(tr("Choose Minecraft name"));
     resize(615, 208);
+    // Its wrapped text takes more lines as the window narrows.
+    GuiUtil::followHeightForWidth(this);
 
     auto* grid = new QGridLayout(this);
     grid->setObjectName(QStringLiteral("gridLayout"));

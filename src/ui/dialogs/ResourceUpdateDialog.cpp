@@ -75,7 +75,9 @@ ResourceUpdateDialog::ResourceUpdateDialog(QWidget* parent, BaseInstance* instan
 {
     secondMetadataSearch.reset(new ConcurrentTask(QStringLiteral("Second Metadata Search"),
                                                   ResourceDownload::contentSetting(QStringLiteral("NumberOfConcurrentTasks"), 10).toInt()));
-    setGeometry(0, 0, 800, 600);
+    // Only the size: a set position would open it at the screen's corner
+    // instead of over the page that asked.
+    resize(800, 600);
     if (releaseTypes.empty()) {
         for (auto type : ResourceDownload::preferredReleaseTypes())
             releaseTypes.push_back(type);

@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QResizeEvent>
+#include <QScrollArea>
 #include <QStyle>
 #include <QToolButton>
 
@@ -14,6 +15,15 @@ namespace {
 
 constexpr int kTwoColumnWidth = 960;
 constexpr int kSpacing = 16;
+
+bool insideScrollArea(const QWidget* widget)
+{
+    for (const QWidget* parent = widget->parentWidget(); parent; parent = parent->parentWidget()) {
+        if (qobject_cast<const QScrollArea*>(parent))
+            return true;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -97,6 +107,10 @@ void SettingsCardDeck::reflowColumns(bool force)
         m_grid->addWidget(m_cards[i], i / columns, i % columns, Qt::AlignTop);
     m_grid->setColumnStretch(0, 1);
     m_grid->setColumnStretch(1, columns == 2 ? 1 : 0);
+    // Spare height stays below the last row.
+    for (int row = 0; row < m_grid->rowCount(); ++row)
+        m_grid->setRowStretch(row, 0);
+    m_grid->setRowStretch((m_cards.size() + columns - 1) / columns, 1);
 }
 
 void reflowSettingsPage(QWidget* page)
@@ -126,7 +140,19 @@ void reflowSettingsPage(QWidget* page)
             layout->removeWidget(box);
             deck->addCard(box);
         }
-        layout->insertWidget(0, deck, 0);
+        if (insideScrollArea(page)) {
+            layout->insertWidget(0, deck, 0);
+            continue;
+        }
+        // Open cards in one column can be taller than the window: they
+        // scroll rather than squeeze their fields.
+        auto* scroll = new QScrollArea(layout->parentWidget());
+        scroll->setObjectName(QStringLiteral("quorvaleSettingsDeckScroll"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setWidget(deck);
+        layout->insertWidget(0, scroll, 1);
     }
 }
 

@@ -1,10 +1,10 @@
 #include "ui/dialogs/VerificationDialog.h"
 
 #include "core/settings/SettingsStores.h"
+#include "quorvale/appearance/Appearance.h"
 
 #include <QCloseEvent>
 #include <QFontDatabase>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -30,7 +30,7 @@ QString drawReference()
 VerificationDialog::VerificationDialog(QWidget* parent, const QColor& accent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("quorvaleVerification"));
-    setWindowTitle(QGuiApplication::applicationDisplayName() + QStringLiteral(" / Launch sequence"));
+    setWindowTitle(Quorvale::Appearance::displayName() + QStringLiteral(" / Launch sequence"));
     setWindowModality(Qt::ApplicationModal);
     setWindowFlag(Qt::FramelessWindowHint, true);
 
@@ -47,7 +47,7 @@ VerificationDialog::VerificationDialog(QWidget* parent, const QColor& accent) : 
     layout->setSpacing(28);
     layout->addStretch();
 
-    m_titleLabel = new QLabel(QGuiApplication::applicationDisplayName().toUpper() + QStringLiteral("  //  LAUNCH SEQUENCE"), this);
+    m_titleLabel = new QLabel(Quorvale::Appearance::displayName().toUpper() + QStringLiteral("  //  LAUNCH SEQUENCE"), this);
     m_titleLabel->setObjectName(QStringLiteral("titleLabel"));
     m_titleLabel->setAlignment(Qt::AlignCenter);
     m_titleLabel->setStyleSheet(QStringLiteral("font-size: 29px; font-weight: 900; color: %1;").arg(m_accent.name()));

@@ -436,7 +436,7 @@ private slots:
         QCOMPARE(stored.value("accent").toString(), QStringLiteral("#70d9f8"));
         QCOMPARE(Quorvale::Appearance::theme(), stored);
         QCOMPARE(other.windowTitle(), QStringLiteral("Night Owl / Instance studio"));
-        QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Night Owl"));
+        QCOMPARE(Quorvale::Appearance::displayName(), QStringLiteral("Night Owl"));
     }
 
     void showStudioRunsModally()

@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <memory>
+
 namespace {
 
 const QString highContrastAddition
@@ -24,6 +26,18 @@ void useTheme(const QString& name, const QString& text = QStringLiteral("#f6f6f8
     theme.insert(QStringLiteral("displayName"), name);
     theme.insert(QStringLiteral("text"), text);
     Quorvale::Appearance::setTheme(theme);
+}
+
+// A window's title as the window system shows it: Qt's platform plugins put
+// the application display name, when there is one, after every title that
+// does not end with it already, and show the application name for no title.
+QString titleAsShown(const QWidget& window)
+{
+    const QString own = window.windowTitle();
+    const QString application = QGuiApplication::applicationDisplayName();
+    if (!application.isEmpty() && !own.endsWith(application))
+        return own.isEmpty() ? application : own + QStringLiteral(" \u2014 ") + application;
+    return own.isEmpty() ? QCoreApplication::applicationName() : own;
 }
 
 void themeApplicationSetStoreValue(const QString& key, const QVariant& value)
@@ -65,7 +79,9 @@ private slots:
         QLabel notBrand(QStringLiteral("not a brand"));
         notBrand.setProperty("quorvaleBrand", false);
         useTheme(QStringLiteral("  Night Owl "));
-        QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Night Owl"));
+        // Titles carry the name; the window system gets none to add to them.
+        QVERIFY(QGuiApplication::applicationDisplayName().isEmpty());
+        QCOMPARE(Quorvale::Appearance::displayName(), QStringLiteral("Night Owl"));
         QCOMPARE(brand.text(), QStringLiteral("NIGHT OWL"));
         QCOMPARE(plain.text(), QStringLiteral("plain"));
         QCOMPARE(notBrand.text(), QStringLiteral("not a brand"));
@@ -118,6 +134,45 @@ private slots:
         useTheme(name);
         shownWindow.show();
         QCOMPARE(shownWindow.windowTitle(), shown);
+    }
+
+    // The product is named once in every title bar, and no title bar is empty.
+    void titleBarsNameTheProductOnce_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("shown");
+        for (const QString name : { QStringLiteral("Quorvale Launcher"), QStringLiteral("Night Owl") }) {
+            const QByteArray tag = name.toUtf8();
+            QTest::addRow("%s dialog", tag.constData()) << name << "dialog" << "Quorvale / Create Instance"
+                                                      << name + " / Create Instance";
+            QTest::addRow("%s window", tag.constData()) << name << "window" << "Quorvale Launcher: Survival"
+                                                      << name + ": Survival";
+            QTest::addRow("%s main window", tag.constData()) << name << "window" << "Quorvale Launcher" << name;
+            QTest::addRow("%s message box", tag.constData()) << name << "box" << "Error" << name + " / Error";
+            QTest::addRow("%s untitled box", tag.constData()) << name << "box" << "" << name;
+        }
+    }
+    void titleBarsNameTheProductOnce()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        QFETCH(QString, title);
+        QFETCH(QString, shown);
+        useTheme(name);
+        std::unique_ptr<QWidget> window;
+        if (kind == QLatin1String("box"))
+            window = std::make_unique<QMessageBox>(QMessageBox::Warning, title, QStringLiteral("text"));
+        else if (kind == QLatin1String("dialog"))
+            window = std::make_unique<QDialog>();
+        else
+            window = std::make_unique<QMainWindow>();
+        if (kind != QLatin1String("box"))
+            window->setWindowTitle(title);
+        window->show();
+        QCOMPARE(titleAsShown(*window), shown);
+        QCOMPARE(titleAsShown(*window).count(name), 1);
     }
 
     void ownTitleChangesAreKept()

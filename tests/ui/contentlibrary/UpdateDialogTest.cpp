@@ -80,6 +80,23 @@ private slots:
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Quorvale / Review installation"));
     }
 
+    // It opens over the page that asked, not at the screen's corner.
+    void opensOverTheWindowThatAsked()
+    {
+        QWidget page;
+        page.setGeometry(100, 150, 600, 500);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QList<Resource*> none;
+        ResourceUpdateDialog dialog(&page, m_fx->game->instance.get(), m_fx->game->instance->loaderModList(), none, true);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(dialog.size(), QSize(800, 600));
+        // Within the window frame's few pixels.
+        const QPoint off = dialog.geometry().center() - page.geometry().center();
+        QVERIFY2(off.manhattanLength() <= 6, qPrintable(QStringLiteral("%1,%2").arg(off.x()).arg(off.y())));
+    }
+
     void nothingToCheckIsNothingToUpdate()
     {
         QList<Resource*> none;

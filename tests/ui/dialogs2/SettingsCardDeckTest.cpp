@@ -4,6 +4,8 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -98,7 +100,9 @@ private slots:
         auto* deck = deckOf(page.widget);
         QVERIFY(deck);
         QCOMPARE(page.layout->count(), 2);
-        QCOMPARE(page.layout->itemAt(0)->widget(), deck);
+        auto* scroll = qobject_cast<QScrollArea*>(page.layout->itemAt(0)->widget());
+        QVERIFY(scroll);
+        QCOMPARE(scroll->widget(), deck);
         QVERIFY(page.layout->itemAt(1)->spacerItem());
         QCOMPARE(cards(deck).size(), 3);
         for (QGroupBox* box : page.boxes) {
@@ -108,6 +112,45 @@ private slots:
         page.setWidth(1200);
         QCOMPARE(deck->width(), 1200);
         QCOMPARE(cells(deck), (QList<QPoint>{ { 0, 0 }, { 1, 0 }, { 0, 1 } }));
+    }
+
+    // Cards taller than the page scroll; their fields keep their height.
+    void tallDeckScrolls()
+    {
+        Page page;
+        for (int i = 0; i < 6; ++i) {
+            QGroupBox* group = page.box(QStringLiteral("Box %1").arg(i));
+            for (int row = 0; row < 3; ++row)
+                group->layout()->addWidget(new QCheckBox(QStringLiteral("Option %1").arg(row), group));
+        }
+        page.layout->addStretch();
+        Quorvale::reflowSettingsPage(&page.widget);
+        // A window's own minimum, as the settings window sets one.
+        page.widget.setMinimumSize(200, 200);
+        page.widget.resize(500, 300);
+        page.widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page.widget));
+        auto* deck = deckOf(page.widget);
+        QVERIFY(deck->height() > 300);
+        for (QCheckBox* box : deck->findChildren<QCheckBox*>())
+            QVERIFY(box->height() >= box->minimumSizeHint().height());
+        auto* scroll = deck->parentWidget()->parentWidget();
+        QVERIFY(qobject_cast<QScrollArea*>(scroll));
+        QVERIFY(static_cast<QScrollArea*>(scroll)->verticalScrollBar()->maximum() > 0);
+    }
+
+    // A page that scrolls itself keeps its cards in its own scroll area.
+    void pageInScrollAreaKeepsTheDeck()
+    {
+        QScrollArea outer;
+        auto* page = new Page;
+        page->box("One");
+        page->box("Two");
+        outer.setWidget(&page->widget);
+        Quorvale::reflowSettingsPage(&page->widget);
+        QCOMPARE(page->layout->itemAt(0)->widget(), deckOf(page->widget));
+        outer.takeWidget();
+        delete page;
     }
 
     void columnRule_data()

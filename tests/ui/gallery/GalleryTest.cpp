@@ -29,15 +29,6 @@ bool notBlank(const QString& file)
     return colours.size() >= 3;
 }
 
-// Pictures whose window is still known to be squeezed at the size it is
-// shot at: the mod-list export dialog, and the instance settings in one
-// column, whose fields are a few pixels short of their height.
-bool layoutKnownShort(const QString& area, const QString& picture)
-{
-    return area == QLatin1String("dialogs2")
-           && (picture.startsWith(QLatin1String("modlist-")) || picture == QLatin1String("settings-one-column"));
-}
-
 } // namespace
 
 // The screenshot gallery, and every window of it held to the checks while
@@ -195,10 +186,8 @@ private slots:
                     qWarning("%s layout: %s", qPrintable(picture), qPrintable(problem));
                 return;
             }
-            if (!layoutKnownShort(area.name, picture)) {
-                for (const QString& problem : Gallery::layoutProblems(window))
-                    problems << picture + " layout: " + problem;
-            }
+            for (const QString& problem : Gallery::layoutProblems(window))
+                problems << picture + " layout: " + problem;
             for (const QString& problem : Gallery::contrastProblems(window, 4.5))
                 problems << picture + " contrast: " + problem;
             for (const QString& problem : Gallery::accessibilityProblems(window))

@@ -33,6 +33,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSortFilterProxyModel>
 #include <QTreeView>
 #include <QUrl>
@@ -184,6 +185,8 @@ void VersionPage::setupUi()
     ui->packageView->setSortingEnabled(false);
     ui->packageView->header()->setVisible(true);
     ui->packageView->header()->setStretchLastSection(false);
+    // A few rows at least, however short the window.
+    ui->packageView->setMinimumHeight(ui->packageView->fontMetrics().height() * 10);
     ui->verticalLayout->addWidget(ui->packageView);
     ui->filterEdit = new QLineEdit(ui->centralwidget);
     ui->filterEdit->setObjectName(QStringLiteral("filterEdit"));
@@ -194,7 +197,15 @@ void VersionPage::setupUi()
     ui->frame->setObjectName(QStringLiteral("frame"));
     ui->frame->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     ui->verticalLayout->addWidget(ui->frame);
-    setCentralWidget(ui->centralwidget);
+    // With the details shown the page is taller than the instance window at
+    // its smallest: it scrolls instead of squeezing the cards and the list.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("quorvaleVersionScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(ui->centralwidget);
+    setCentralWidget(scroll);
 
     ui->toolBar = new WideBar(this);
     ui->toolBar->setObjectName(QStringLiteral("toolBar"));

@@ -1,0 +1,138 @@
+#include "WindowChecks.h"
+#include "game/GameFixtures.h"
+#include "support/ModListFixture.h"
+
+#include "quorvale/appearance/Appearance.h"
+#include "quorvale/studio/ToolDialog.h"
+#include "ui/dialogs/ChooseProviderDialog.h"
+#include "ui/dialogs/ExportToModListDialog.h"
+#include "ui/pages/instance/VersionPage.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+// Windows whose wrapped texts or hidden parts used to squeeze their controls
+// below their size hints at the sizes a user gets first or can shrink them to.
+class WindowSizesTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    static void settle()
+    {
+        for (int turn = 0; turn < 3; ++turn) {
+            QApplication::sendPostedEvents();
+            QApplication::processEvents();
+        }
+    }
+
+    // The layout check's findings once the shown window is at its minimum size.
+    static QStringList problemsAtSmallest(QWidget& window)
+    {
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            return { QStringLiteral("not shown") };
+        settle();
+        window.resize(window.minimumSize());
+        settle();
+        return Gallery::layoutProblems(&window);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        // The appearance store is the user's own: never touch the real one.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.filePath("config"));
+        QSettings(QStringLiteral("Quorvale"), QStringLiteral("Appearance")).setValue("reducedMotion", true);
+        Quorvale::Appearance::install();
+    }
+
+    void modListDialog_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<bool>("smallest");
+        QTest::newRow("HTML, first size") << int(ExportToModList::HTML) << false;
+        QTest::newRow("HTML, smallest") << int(ExportToModList::HTML) << true;
+        QTest::newRow("custom template, first size") << int(ExportToModList::Custom) << false;
+        QTest::newRow("custom template, smallest") << int(ExportToModList::Custom) << true;
+    }
+    void modListDialog()
+    {
+        QFETCH(int, format);
+        QFETCH(bool, smallest);
+        QTemporaryDir folder;
+        ModListFixture mods(folder.path());
+        QList<Mod*> list{ mods.add({ "swift", "Swift Render", "0.6.5", { "Ana Example" }, "https://mods.invalid/swift", "swift.jar" }) };
+        ExportToModListDialog dialog(QStringLiteral("Survival Pack"), list);
+        dialog.findChild<QComboBox*>("formatComboBox")->setCurrentIndex(format);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        settle();
+        if (smallest) {
+            dialog.resize(dialog.minimumSize());
+            settle();
+        }
+        const QStringList problems = Gallery::layoutProblems(&dialog);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    // The provider question at its smallest, its explanation wrapped on many lines.
+    void providerChoiceAtItsSmallest()
+    {
+        ChooseProviderDialog dialog(nullptr);
+        dialog.setExplanation(QStringLiteral("The resource 'coolmod-1.2.jar' does not have a metadata yet. We need to "
+                                             "generate it in order to track relevant information on how to update this "
+                                             "mod. To do this, please select a mod provider which we can use to check for "
+                                             "updates for this mod."));
+        const QStringList problems = problemsAtSmallest(dialog);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    // A tool window of the studio at its smallest, its texts wrapped.
+    void toolWindowAtItsSmallest()
+    {
+        Quorvale::Studio::ToolDialog dialog(nullptr, QStringLiteral("Repair game dependencies"));
+        dialog.addText(QStringLiteral("Minecraft Java 1.21.11 + Fabric. Local tools run on this computer and change only "
+                                      "the selected instance's own folder."));
+        dialog.addText(QStringLiteral("Every library and asset the instance needs is checked and downloaded again "
+                                      "where it is missing or damaged."));
+        dialog.addButton(QStringLiteral("REPAIR"), [] {});
+        const QStringList problems = problemsAtSmallest(dialog);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    // The version page with its component details open, in the room the
+    // instance window (1040 x 720) gives its pages at its smallest size.
+    void versionPageDetails()
+    {
+        game_fixtures::GameInstanceFixture fixture;
+        using game_fixtures::component;
+        fixture.writeList({ component("net.minecraft", "1.21.11", { { "important", true } }),
+                            component("net.fabricmc.intermediary", "1.21.11"),
+                            component("net.fabricmc.fabric-loader", "0.18.1") });
+        QWidget holder;
+        auto* layout = new QVBoxLayout(&holder);
+        layout->setContentsMargins(0, 0, 0, 0);
+        // Taken in as a page, not a window of its own.
+        auto* page = new VersionPage(fixture.instance.get());
+        layout->addWidget(page);
+        QVERIFY(game_fixtures::waitForUpdate(fixture.list()));
+        holder.setMinimumSize(200, 200);
+        holder.resize(1016, 470);
+        holder.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&holder));
+        page->findChild<QPushButton*>("quorvaleDetailsToggle")->click();
+        settle();
+        const QStringList problems = Gallery::layoutProblems(&holder);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+};
+
+QTEST_MAIN(WindowSizesTest)
+#include "WindowSizesTest.moc"
