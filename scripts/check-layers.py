@@ -26,7 +26,7 @@ order = {folder: i for i, folder in enumerate(layers)}
 
 # The first floor that may use widgets: the appearance styles them, and the
 # floors above it are the windows.
-WIDGET_FLOOR = "quorvale/appearance"
+WIDGET_FLOOR = "appearance"
 # Libraries below it that still use widgets while their move is under way:
 # reported, not failed. Empty the set once they are clean.
 WIDGETS_PENDING: set[str] = set()

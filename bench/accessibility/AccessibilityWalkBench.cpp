@@ -28,7 +28,7 @@
 #include "game/MinecraftInstance.h"
 #include "game/PackProfile.h"
 #include "instances/InstanceList.h"
-#include "quorvale/shell/MainWindow.h"
+#include "shell/MainWindow.h"
 #include "ui/dialogs/ContentDownloadOpener.h"
 #include "ui/dialogs/ResourceDownloadDialog.h"
 #include "ui/pages/modplatform/ResourceModel.h"

@@ -17,7 +17,7 @@
 #include "content/ModFolderModel.h"
 #include "core/archives/ArchiveWriter.h"
 #include "core/settings/INISettingsObject.h"
-#include "game/auth/AuthSession.h"
+#include "auth/AuthSession.h"
 #include "game/ComponentUpdateTask.h"
 #include "game/MinecraftInstance.h"
 #include "game/PackProfile.h"

@@ -20,7 +20,7 @@
 
 #include "application/PlatformInfo.h"
 #include "game/GameInstanceFactory.h"
-#include "game/launch/LaunchTask.h"
+#include "launch/LaunchTask.h"
 #include "game/steps/CheckJava.h"
 #include "instances/InstanceList.h"
 

@@ -13,8 +13,8 @@
 #include "application/Application.h"
 #include "application/LaunchRegistry.h"
 #include "instances/InstanceList.h"
-#include "quorvale/appearance/StarLayer.h"
-#include "quorvale/shell/MainWindow.h"
+#include "appearance/StarLayer.h"
+#include "shell/MainWindow.h"
 #include "ui/instance/InstanceWindow.h"
 
 #include <QApplication>

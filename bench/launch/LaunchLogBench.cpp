@@ -3,8 +3,8 @@
 // list view shows the log; prints lines per second beside the bare rate of
 // LogModel::append into a model with the same view.
 #include "core/settings/INISettingsObject.h"
-#include "game/launch/LaunchTask.h"
-#include "game/launch/LogModel.h"
+#include "launch/LaunchTask.h"
+#include "launch/LogModel.h"
 #include "instances/ListedInstance.h"
 
 #include "BenchVerdict.h"

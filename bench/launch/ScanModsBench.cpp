@@ -4,7 +4,7 @@
 #include "core/settings/INISettingsObject.h"
 #include "game/MinecraftInstance.h"
 #include "content/ModFolderModel.h"
-#include "game/launch/LaunchTask.h"
+#include "launch/LaunchTask.h"
 #include "game/steps/ScanModFolders.h"
 
 #include "BenchVerdict.h"

@@ -8,9 +8,9 @@
 #include "BenchVerdict.h"
 
 #include "libraries/nbt/nbt_tags.h"
-#include "quorvale/features/Redaction.h"
-#include "quorvale/features/ServerCollection.h"
-#include "quorvale/features/Snapshots.h"
+#include "features/Redaction.h"
+#include "features/ServerCollection.h"
+#include "features/Snapshots.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,12 +1,12 @@
 #include "BenchVerdict.h"
 
 #include "core/settings/INISettingsObject.h"
-#include "game/auth/MinecraftAccount.h"
+#include "auth/MinecraftAccount.h"
 #include "game/controller/LaunchServices.h"
-#include "quorvale/shell/SkinManageDialog.h"
-#include "quorvale/shell/SkinModel.h"
-#include "quorvale/shell/SkinOpenGLWindow.h"
-#include "quorvale/shell/SkinProvider.h"
+#include "shell/SkinManageDialog.h"
+#include "shell/SkinModel.h"
+#include "shell/SkinOpenGLWindow.h"
+#include "shell/SkinProvider.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -6,9 +6,9 @@
 
 #include "core/settings/INISettingsObject.h"
 #include "game/MinecraftInstance.h"
-#include "quorvale/features/Snapshots.h"
-#include "quorvale/tools/SnapshotTools.h"
-#include "quorvale/tools/ToolRunner.h"
+#include "features/Snapshots.h"
+#include "tools/SnapshotTools.h"
+#include "tools/ToolRunner.h"
 
 #include <QApplication>
 #include <QDir>

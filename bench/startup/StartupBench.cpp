@@ -11,9 +11,9 @@
 #include "application/Application.h"
 #include "game/GameInstanceFactory.h"
 #include "instances/InstanceList.h"
-#include "quorvale/appearance/Appearance.h"
-#include "quorvale/appearance/AppearanceStudio.h"
-#include "quorvale/shell/MainWindow.h"
+#include "appearance/Appearance.h"
+#include "appearance/AppearanceStudio.h"
+#include "shell/MainWindow.h"
 #include "ui/instanceview/InstanceView.h"
 
 #include <QComboBox>

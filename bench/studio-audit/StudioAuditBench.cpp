@@ -2,8 +2,8 @@
 // verification, and the baseline step that follows it on the GUI thread.
 // Prints three figures in microseconds, best of the given rounds:
 //   <audit> <audit with verification> <baseline step>
-#include "quorvale/studio/StudioModAudit.h"
-#include "quorvale/studio/ModBaseline.h"
+#include "studio/StudioModAudit.h"
+#include "studio/ModBaseline.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -7,9 +7,9 @@
 #include "TickGapProbe.h"
 
 #include "game/GameFixtures.h"
-#include "quorvale/studio/StudioScreenshots.h"
-#include "quorvale/studio/ThumbnailCache.h"
-#include "quorvale/studio/ToolDialog.h"
+#include "studio/StudioScreenshots.h"
+#include "studio/ThumbnailCache.h"
+#include "studio/ToolDialog.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -4,9 +4,9 @@
 
 #include "BenchVerdict.h"
 
-#include "quorvale/studio/StudioProbes.h"
-#include "quorvale/studio/SystemProbes.h"
-#include "quorvale/studio/ToolDialog.h"
+#include "studio/StudioProbes.h"
+#include "studio/SystemProbes.h"
+#include "studio/ToolDialog.h"
 
 #include <QApplication>
 #include <QDir>

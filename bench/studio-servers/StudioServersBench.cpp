@@ -10,7 +10,7 @@
 #include "instances/InstanceList.h"
 #include "instances/InstanceServices.h"
 #include "libraries/nbt/nbt_tags.h"
-#include "quorvale/studio/ServerBrowser.h"
+#include "studio/ServerBrowser.h"
 
 #include <QApplication>
 #include <QDir>

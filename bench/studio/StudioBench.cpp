@@ -2,7 +2,7 @@
 //   quorvale-studio-bench make-tree <dir>   2,000 folders of 10 files each
 //   quorvale-studio-bench size <dir> <rounds>
 //       prints the best time of folderSize in nanoseconds, then the bytes
-#include "quorvale/studio/StudioKit.h"
+#include "studio/StudioKit.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -8,8 +8,8 @@
 
 #include "BenchVerdict.h"
 
-#include "content/MultiDecorationItemDelegate.h"
-#include "quorvale/appearance/Appearance.h"
+#include "ui/widgets/MultiDecorationItemDelegate.h"
+#include "appearance/Appearance.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

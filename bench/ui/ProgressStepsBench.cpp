@@ -8,7 +8,7 @@
 
 #include "BenchVerdict.h"
 
-#include "core/tasks/Task.h"
+#include "tasks/Task.h"
 #include "ui/dialogs/ProgressDialog.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 
 #include "BenchVerdict.h"
 
-#include "quorvale/appearance/Appearance.h"
+#include "appearance/Appearance.h"
 #include "ui/widgets/ProjectItemDelegate.h"
 
 #include <QApplication>

@@ -11,7 +11,7 @@
 
 #include "BenchVerdict.h"
 
-#include "quorvale/appearance/Appearance.h"
+#include "appearance/Appearance.h"
 #include "ui/themes/ThemeManager.h"
 
 #include <QApplication>

@@ -9,7 +9,7 @@
 
 #include "meta/BaseVersionList.h"
 #include "meta/MetaVersionList.h"
-#include "quorvale/appearance/Appearance.h"
+#include "appearance/Appearance.h"
 #include "ui/models/VersionProxyModel.h"
 #include "ui/widgets/VersionListView.h"
 

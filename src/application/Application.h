@@ -2,9 +2,9 @@
 
 #include "application/DataMigration.h"
 #include "core/SavingPaths.h"
-#include "core/tasks/QObjectPtr.h"
-#include "game/auth/LaunchMode.h"
-#include "core/tasks/Task.h"
+#include "tasks/QObjectPtr.h"
+#include "auth/LaunchMode.h"
+#include "tasks/Task.h"
 
 #include <QApplication>
 #include <QByteArray>

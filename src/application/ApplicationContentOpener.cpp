@@ -1,6 +1,6 @@
 #include "application/ApplicationContentOpener.h"
 
-#include "quorvale/tools/SnapshotTools.h"
+#include "tools/SnapshotTools.h"
 
 bool ApplicationContentOpener::backupInstance(QWidget* parent, MinecraftInstance* instance)
 {

@@ -3,7 +3,7 @@
 #include "application/Application.h"
 #include "game/MinecraftInstance.h"
 #include "game/controller/Fabric12111Profile.h"
-#include "game/launch/BaseProfiler.h"
+#include "launch/BaseProfiler.h"
 
 quint32 ApplicationGameServices::capabilities()
 {

@@ -1,8 +1,8 @@
 #include "application/ApplicationInstanceLaunchHook.h"
 
 #include "application/Application.h"
-#include "game/auth/MinecraftAccount.h"
-#include "game/launch/MinecraftTarget.h"
+#include "auth/MinecraftAccount.h"
+#include "launch/MinecraftTarget.h"
 
 bool ApplicationInstanceLaunchHook::launch(MinecraftInstance* instance, LaunchMode mode, std::shared_ptr<MinecraftTarget> target,
                                            shared_qobject_ptr<MinecraftAccount> account, const QString& offlineName)

@@ -1,9 +1,9 @@
 #include "application/ApplicationLaunchServices.h"
 
 #include "application/Application.h"
-#include "quorvale/shell/Notices.h"
+#include "shell/Notices.h"
 #include "ui/instance/InstanceWindow.h"
-#include "quorvale/tools/LaunchRecovery.h"
+#include "tools/LaunchRecovery.h"
 
 #include <QMetaObject>
 #include <QPointer>

@@ -3,7 +3,7 @@
 #include "application/Application.h"
 #include "application/ExternalUpdater.h"
 #include "application/TranslationsModel.h"
-#include "game/launch/BaseProfiler.h"
+#include "launch/BaseProfiler.h"
 
 bool ExternalUpdaterOptions::getAutomaticallyChecksForUpdates()
 {

@@ -1,7 +1,7 @@
 #include "application/GlobalSettingsWindow.h"
 
 #include "core/settings/SettingsObject.h"
-#include "quorvale/shell/AccountListPage.h"
+#include "shell/AccountListPage.h"
 #include "ui/dialogs/PageDialog.h"
 #include "ui/pages/GenericPageProvider.h"
 #include "ui/pages/global/APIPage.h"

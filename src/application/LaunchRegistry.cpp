@@ -1,9 +1,9 @@
 #include "application/LaunchRegistry.h"
 
 #include "game/MinecraftInstance.h"
-#include "game/auth/MinecraftAccount.h"
+#include "auth/MinecraftAccount.h"
 #include "game/controller/LaunchController.h"
-#include "game/launch/BaseProfiler.h"
+#include "launch/BaseProfiler.h"
 
 #include <QDebug>
 #include <QEvent>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/tasks/QObjectPtr.h"
-#include "game/auth/LaunchMode.h"
-#include "game/launch/MinecraftTarget.h"
+#include "tasks/QObjectPtr.h"
+#include "auth/LaunchMode.h"
+#include "launch/MinecraftTarget.h"
 
 #include <QMap>
 #include <QMutex>

@@ -4,7 +4,7 @@
 #include "content/Resource.h"
 #include "content/ConcurrentTasksSetting.h"
 #include "core/Json.h"
-#include "core/tasks/ConcurrentTask.h"
+#include "tasks/ConcurrentTask.h"
 #include "platforms/FlameAPI.h"
 #include "platforms/FlamePackIndex.h"
 #include "platforms/ModrinthAPI.h"

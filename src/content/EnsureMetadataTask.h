@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Hashing.h"
-#include "core/tasks/Task.h"
+#include "tasks/Task.h"
 #include "platforms/ModPlatform.h"
 
 #include <QDir>

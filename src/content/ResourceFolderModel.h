@@ -2,7 +2,7 @@
 
 #include "content/DecorationIcon.h"
 #include "content/Resource.h"
-#include "core/tasks/Task.h"
+#include "tasks/Task.h"
 #include "platforms/ModPlatform.h"
 
 #include <QAbstractListModel>

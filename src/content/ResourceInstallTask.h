@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/tasks/Task.h"
+#include "tasks/Task.h"
 
 #include <QFuture>
 #include <QFutureWatcher>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/ModPlatformHashes.h"
-#include "core/tasks/Task.h"
+#include "tasks/Task.h"
 #include "libraries/murmur2/Murmur2.h"
 
 #include <QByteArray>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/tasks/Task.h"
+#include "tasks/Task.h"
 #include "game/GetModDependenciesTask.h"
 #include "game/ResourceDownloadTask.h"
 #include "meta/Version.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/tasks/QObjectPtr.h"
+#include "tasks/QObjectPtr.h"
 #include "game/UpdateAction.h"
 #include "meta/ProblemProvider.h"
 #include "meta/Require.h"

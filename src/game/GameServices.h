@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/Installable.h"
-#include "core/tasks/QObjectPtr.h"
-#include "game/auth/LaunchMode.h"
+#include "tasks/QObjectPtr.h"
+#include "auth/LaunchMode.h"
 
 #include <QMap>
 #include <QSize>

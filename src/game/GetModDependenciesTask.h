@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/tasks/SequentialTask.h"
+#include "tasks/SequentialTask.h"
 #include "meta/Version.h"
 #include "platforms/ModPlatform.h"
 #include "platforms/Packwiz.h"

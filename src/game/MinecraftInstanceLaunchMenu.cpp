@@ -3,9 +3,9 @@
 
 #include "game/GameServices.h"
 #include "game/PackProfile.h"
-#include "game/auth/AccountList.h"
-#include "game/auth/MinecraftAccount.h"
-#include "game/launch/BaseProfiler.h"
+#include "auth/AccountList.h"
+#include "auth/MinecraftAccount.h"
+#include "launch/BaseProfiler.h"
 #include "meta/Version.h"
 
 #include <QIcon>

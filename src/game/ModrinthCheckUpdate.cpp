@@ -6,7 +6,7 @@
 #include "content/ConcurrentTasksSetting.h"
 #include "core/Json.h"
 #include "core/PinnedGame.h"
-#include "core/tasks/ConcurrentTask.h"
+#include "tasks/ConcurrentTask.h"
 #include "platforms/ModrinthAPI.h"
 #include "platforms/ModrinthPackIndex.h"
 #include "platforms/Packwiz.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/tasks/QObjectPtr.h"
+#include "tasks/QObjectPtr.h"
 #include "game/Component.h"
 #include "meta/NetMode.h"
 #include "meta/RuntimeContext.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/tasks/SequentialTask.h"
+#include "tasks/SequentialTask.h"
 #include "platforms/ModPlatform.h"
 
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/settings/SettingsObject.h"
-#include "core/tasks/Task.h"
+#include "tasks/Task.h"
 #include "instances/LaunchMenuEntry.h"
 #include "instances/ShortcutEntry.h"
 #include "meta/RuntimeContext.h"

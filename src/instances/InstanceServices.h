@@ -2,7 +2,7 @@
 
 #include "core/Installable.h"
 #include "core/TrashTask.h"
-#include "core/tasks/Task.h"
+#include "tasks/Task.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 
 #include "core/FileSystem.h"
 #include "core/settings/SettingsObject.h"
-#include "core/tasks/SequentialTask.h"
+#include "tasks/SequentialTask.h"
 #include "instances/BaseInstance.h"
 #include "instances/InstanceServices.h"
 

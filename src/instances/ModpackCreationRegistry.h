@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Installable.h"
-#include "core/tasks/Task.h"
+#include "tasks/Task.h"
 
 #include <QString>
 

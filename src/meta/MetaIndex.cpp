@@ -1,6 +1,6 @@
 #include "meta/MetaIndex.h"
 
-#include "core/tasks/SequentialTask.h"
+#include "tasks/SequentialTask.h"
 #include "meta/MetaEnvironment.h"
 #include "meta/MetaJsonFormat.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/tasks/ConcurrentTask.h"
+#include "tasks/ConcurrentTask.h"
 #include "net/Request.h"
 
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/tasks/Task.h"
+#include "tasks/Task.h"
 #include "net/HeaderProxy.h"
 #include "net/RequestSpec.h"
 #include "net/Sink.h"

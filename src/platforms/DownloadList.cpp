@@ -1,6 +1,6 @@
 #include "platforms/DownloadList.h"
 
-#include "core/tasks/Task.h"
+#include "tasks/Task.h"
 
 #include <QCoreApplication>
 

@@ -3,7 +3,7 @@
 // The provider-neutral client interface of the content platforms, with the
 // runners that turn a provider's request descriptions into network jobs.
 
-#include "core/tasks/Task.h"
+#include "tasks/Task.h"
 #include "meta/Version.h"
 #include "net/RpcCall.h"
 #include "platforms/ModPlatform.h"

@@ -1,7 +1,7 @@
 #include "ui/SettingsServices.h"
 
 #include "game/GameServices.h"
-#include "game/launch/BaseProfiler.h"
+#include "launch/BaseProfiler.h"
 #include "instances/InstanceServices.h"
 #include "instances/ShortcutServices.h"
 #include "ui/themes/ThemeServices.h"

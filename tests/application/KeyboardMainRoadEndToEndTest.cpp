@@ -3,9 +3,9 @@
 #include "support/ProgramLaunchData.h"
 
 #include "application/Application.h"
-#include "game/auth/AccountList.h"
+#include "auth/AccountList.h"
 #include "instances/InstanceList.h"
-#include "quorvale/shell/MainWindow.h"
+#include "shell/MainWindow.h"
 #include "ui/dialogs/ChooseOfflineNameDialog.h"
 #include "ui/dialogs/NewInstanceDialog.h"
 #include "ui/instance/InstanceWindow.h"

@@ -8,7 +8,7 @@
 #include "buildconfig/BuildConfig.h"
 #include "game/MinecraftInstance.h"
 #include "instances/InstanceList.h"
-#include "quorvale/shell/MainWindow.h"
+#include "shell/MainWindow.h"
 #include "support/ModalAnswer.h"
 #include "support/ProgramEnvironment.h"
 #include "support/TestFiles.h"

@@ -1,6 +1,6 @@
 #include "application/ProgramLogSink.h"
 
-#include "game/launch/LogModel.h"
+#include "launch/LogModel.h"
 
 #include <QTest>
 #include <QThread>

@@ -5,7 +5,7 @@
 #include "content/ResourcePackFolderModel.h"
 #include "content/ShaderPackFolderModel.h"
 #include "content/TexturePackFolderModel.h"
-#include "core/tasks/Task.h"
+#include "tasks/Task.h"
 #include "platforms/Packwiz.h"
 #include "support/FolderModelWait.h"
 #include "support/TestFiles.h"

@@ -4,8 +4,8 @@
 #include "buildconfig/BuildConfigOverride.h"
 
 #include "game/PackProfile.h"
-#include "game/launch/LaunchTask.h"
-#include "game/launch/LogModel.h"
+#include "launch/LaunchTask.h"
+#include "launch/LogModel.h"
 #include "game/steps/AssetIndex.h"
 #include "game/steps/AssetUpdateTask.h"
 #include "game/steps/ReconstructAssets.h"

@@ -6,7 +6,7 @@
 
 #include "game/MinecraftInstance.h"
 #include "game/VanillaCreationTask.h"
-#include "game/launch/Fabric12111.h"
+#include "launch/Fabric12111.h"
 #include "instances/InstanceList.h"
 #include "instances/InstanceStaging.h"
 #include "meta/MetaVersion.h"

@@ -10,7 +10,7 @@
 #include "game/ComponentUpdateTask.h"
 #include "game/MinecraftInstance.h"
 #include "game/PackProfile.h"
-#include "game/auth/AuthSession.h"
+#include "auth/AuthSession.h"
 #include "support/TestFiles.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "game/LaunchStepFixtures.h"
 
-#include "game/launch/LaunchTask.h"
-#include "game/launch/LogModel.h"
+#include "launch/LaunchTask.h"
+#include "launch/LogModel.h"
 #include "game/steps/LaunchStepServices.h"
 #include "game/steps/LauncherPartLaunch.h"
 

@@ -1,8 +1,8 @@
 #include "game/LaunchStepFixtures.h"
 
 #include "game/PackProfile.h"
-#include "game/launch/LaunchTask.h"
-#include "game/launch/LogModel.h"
+#include "launch/LaunchTask.h"
+#include "launch/LogModel.h"
 #include "game/steps/CheckJava.h"
 #include "game/steps/VerifyJavaInstall.h"
 #include "java/install/JavaEnvironment.h"

@@ -6,8 +6,8 @@
 
 #include "game/GameFixtures.h"
 
-#include "game/launch/LaunchTask.h"
-#include "game/launch/LogModel.h"
+#include "launch/LaunchTask.h"
+#include "launch/LogModel.h"
 #include "support/HeldWorkers.h"
 #include "support/LaunchFixtures.h"
 

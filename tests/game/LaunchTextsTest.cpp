@@ -7,8 +7,8 @@
 #include "game/LaunchTokens.h"
 #include "game/MinecraftInstance.h"
 #include "game/PackProfile.h"
-#include "game/auth/AuthSession.h"
-#include "game/launch/MinecraftTarget.h"
+#include "auth/AuthSession.h"
+#include "launch/MinecraftTarget.h"
 
 #include <QSignalSpy>
 #include <QTest>

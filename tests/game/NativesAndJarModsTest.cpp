@@ -5,7 +5,7 @@
 #include "core/archives/ModdedJar.h"
 #include "core/settings/INISettingsObject.h"
 #include "support/TestFiles.h"
-#include "game/launch/LaunchTask.h"
+#include "launch/LaunchTask.h"
 #include "game/steps/ExtractNatives.h"
 #include "game/steps/ModMinecraftJar.h"
 #include "game/PackProfile.h"

@@ -1,7 +1,7 @@
 #include "game/LaunchStepFixtures.h"
 
 #include "content/ModFolderModel.h"
-#include "game/launch/LaunchTask.h"
+#include "launch/LaunchTask.h"
 #include "game/steps/ScanModFolders.h"
 
 #include <QSignalSpy>

@@ -6,7 +6,7 @@
 
 #include "content/Mod.h"
 #include "content/Resource.h"
-#include "core/tasks/Task.h"
+#include "tasks/Task.h"
 #include "platforms/Packwiz.h"
 #include "support/TestHttpServer.h"
 

@@ -14,7 +14,7 @@
 #include "buildconfig/BuildConfig.h"
 #include "buildconfig/BuildConfigOverride.h"
 #include "game/GameInstanceFactory.h"
-#include "game/launch/Fabric12111.h"
+#include "launch/Fabric12111.h"
 #include "instances/InstanceImportTask.h"
 #include "instances/InstanceList.h"
 #include "instances/InstancePrompts.h"

@@ -1,4 +1,4 @@
-#include "core/tasks/Task.h"
+#include "tasks/Task.h"
 #include "platforms/DownloadList.h"
 
 #include <QTest>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/auth/MinecraftAccount.h"
+#include "auth/MinecraftAccount.h"
 
 #include <QString>
 

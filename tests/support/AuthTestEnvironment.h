@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/auth/AuthEnvironment.h"
+#include "auth/AuthEnvironment.h"
 
 #include <QList>
 #include <QTimer>

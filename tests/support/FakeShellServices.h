@@ -4,7 +4,7 @@
 // optional account list, a tray that can be there or not, and the notices
 // the tray was asked to show.
 
-#include "quorvale/shell/ShellServices.h"
+#include "shell/ShellServices.h"
 
 #include <QList>
 #include <QString>

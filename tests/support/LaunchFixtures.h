@@ -3,8 +3,8 @@
 // A bare instance and scripted steps for the launch-core tests.
 
 #include "core/settings/INISettingsObject.h"
-#include "game/launch/LaunchStep.h"
-#include "game/launch/LaunchTask.h"
+#include "launch/LaunchStep.h"
+#include "launch/LaunchTask.h"
 #include "instances/BaseInstance.h"
 
 #include <QProcessEnvironment>

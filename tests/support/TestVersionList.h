@@ -4,7 +4,7 @@
 // Header-only (no Q_OBJECT, so no moc step); tests that include it link
 // quorvale_meta.
 
-#include "core/tasks/Task.h"
+#include "tasks/Task.h"
 #include "meta/BaseVersionList.h"
 #include "meta/MetaVersionList.h"
 

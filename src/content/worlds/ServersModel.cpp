@@ -6,7 +6,7 @@
 #include "core/FileSystem.h"
 #include "core/StaleTempFiles.h"
 #include "core/settings/SettingsObject.h"
-#include "core/tasks/ConcurrentTask.h"
+#include "tasks/ConcurrentTask.h"
 #include "instances/InstanceServices.h"
 #include "libraries/nbt/nbt_tags.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/tasks/QObjectPtr.h"
+#include "tasks/QObjectPtr.h"
 
 #include <QAbstractListModel>
 #include <QByteArray>

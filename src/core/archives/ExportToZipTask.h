@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/archives/ArchiveWriter.h"
-#include "core/tasks/Task.h"
+#include "tasks/Task.h"
 
 #include <QByteArray>
 #include <QDir>

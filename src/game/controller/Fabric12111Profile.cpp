@@ -2,7 +2,7 @@
 
 #include "game/Component.h"
 #include "game/PackProfile.h"
-#include "game/launch/Fabric12111.h"
+#include "launch/Fabric12111.h"
 
 namespace Fabric12111 {
 

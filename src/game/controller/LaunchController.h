@@ -1,11 +1,11 @@
 #pragma once
 
-#include "core/tasks/QObjectPtr.h"
-#include "core/tasks/Task.h"
-#include "game/auth/AuthSession.h"
-#include "game/auth/LaunchMode.h"
-#include "game/launch/LaunchTask.h"
-#include "game/launch/MinecraftTarget.h"
+#include "tasks/QObjectPtr.h"
+#include "tasks/Task.h"
+#include "auth/AuthSession.h"
+#include "auth/LaunchMode.h"
+#include "launch/LaunchTask.h"
+#include "launch/MinecraftTarget.h"
 
 #include <QPointer>
 #include <QString>

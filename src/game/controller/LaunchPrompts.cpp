@@ -1,7 +1,7 @@
 #include "game/controller/LaunchPrompts.h"
 
-#include "core/tasks/Task.h"
-#include "game/auth/MinecraftAccount.h"
+#include "tasks/Task.h"
+#include "auth/MinecraftAccount.h"
 
 #include <QDebug>
 #include <QMetaObject>

@@ -4,7 +4,7 @@
 #include "core/settings/SettingsObject.h"
 #include "game/MinecraftInstance.h"
 #include "game/PackProfile.h"
-#include "game/launch/LaunchTask.h"
+#include "launch/LaunchTask.h"
 #include "game/steps/LaunchStepServices.h"
 #include "instances/InstanceServices.h"
 #include "java/install/ArchiveDownloadTask.h"

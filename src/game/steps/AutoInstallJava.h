@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/tasks/Task.h"
-#include "game/launch/LaunchStep.h"
+#include "tasks/Task.h"
+#include "launch/LaunchStep.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/tasks/QObjectPtr.h"
-#include "game/launch/LaunchStep.h"
+#include "tasks/QObjectPtr.h"
+#include "launch/LaunchStep.h"
 #include "java/install/JavaChecker.h"
 
 // Makes sure the instance's Java binary exists and that its version, vendor

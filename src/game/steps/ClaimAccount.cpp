@@ -1,7 +1,7 @@
 #include "game/steps/ClaimAccount.h"
 
-#include "game/auth/AccountList.h"
-#include "game/auth/MinecraftAccount.h"
+#include "auth/AccountList.h"
+#include "auth/MinecraftAccount.h"
 #include "game/steps/LaunchStepServices.h"
 
 ClaimAccount::ClaimAccount(LaunchTask* parent, AuthSessionPtr session) : LaunchStep(parent)

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/tasks/QObjectPtr.h"
-#include "game/auth/AuthSession.h"
-#include "game/auth/Usable.h"
-#include "game/launch/LaunchStep.h"
+#include "tasks/QObjectPtr.h"
+#include "auth/AuthSession.h"
+#include "auth/Usable.h"
+#include "launch/LaunchStep.h"
 
 #include <memory>
 

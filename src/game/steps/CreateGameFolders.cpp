@@ -1,7 +1,7 @@
 #include "game/steps/CreateGameFolders.h"
 
 #include "core/FileSystem.h"
-#include "game/launch/LaunchTask.h"
+#include "launch/LaunchTask.h"
 #include "instances/BaseInstance.h"
 
 void CreateGameFolders::executeTask()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/launch/LaunchStep.h"
+#include "launch/LaunchStep.h"
 
 // Makes sure the game folder and its "server-resource-packs" folder exist.
 class CreateGameFolders : public LaunchStep {

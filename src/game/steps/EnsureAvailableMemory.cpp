@@ -1,7 +1,7 @@
 #include "game/steps/EnsureAvailableMemory.h"
 
 #include "game/MinecraftInstance.h"
-#include "game/launch/LaunchTask.h"
+#include "launch/LaunchTask.h"
 #include "game/steps/LaunchStepServices.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/launch/LaunchStep.h"
+#include "launch/LaunchStep.h"
 
 class MinecraftInstance;
 

@@ -3,7 +3,7 @@
 #include "core/FileSystem.h"
 #include "core/archives/ArchiveReader.h"
 #include "game/MinecraftInstance.h"
-#include "game/launch/LaunchTask.h"
+#include "launch/LaunchTask.h"
 #include "java/JavaVersion.h"
 
 #include <QDebug>

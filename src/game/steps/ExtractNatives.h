@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/launch/WorkerStep.h"
+#include "launch/WorkerStep.h"
 
 #include <expected>
 #include <functional>

@@ -2,7 +2,7 @@
 
 #include "core/FileSystem.h"
 #include "game/MinecraftInstance.h"
-#include "game/launch/LaunchTask.h"
+#include "launch/LaunchTask.h"
 #include "game/steps/LaunchStepServices.h"
 #include "java/JavaVersion.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "game/auth/AuthSession.h"
-#include "game/launch/LaunchStep.h"
-#include "game/launch/LoggedProcess.h"
-#include "game/launch/MinecraftTarget.h"
+#include "auth/AuthSession.h"
+#include "launch/LaunchStep.h"
+#include "launch/LoggedProcess.h"
+#include "launch/MinecraftTarget.h"
 
 #include <memory>
 

@@ -5,7 +5,7 @@
 #include "core/FileSystem.h"
 #include "game/MinecraftInstance.h"
 #include "game/PackProfile.h"
-#include "game/launch/LaunchTask.h"
+#include "launch/LaunchTask.h"
 #include "meta/LaunchProfile.h"
 #include "meta/Library.h"
 

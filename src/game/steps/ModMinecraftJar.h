@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/launch/WorkerStep.h"
+#include "launch/WorkerStep.h"
 
 // Builds "minecraft.jar" in the "bin" folder from the instance's jar mods laid
 // over the game's main jar, on a worker; removes it when the launch ends.

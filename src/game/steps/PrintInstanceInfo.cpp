@@ -1,6 +1,6 @@
 #include "game/steps/PrintInstanceInfo.h"
 
-#include "game/launch/LaunchTask.h"
+#include "launch/LaunchTask.h"
 #include "game/steps/LaunchStepServices.h"
 #include "instances/BaseInstance.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "game/auth/AuthSession.h"
-#include "game/launch/MinecraftTarget.h"
-#include "game/launch/WorkerStep.h"
+#include "auth/AuthSession.h"
+#include "launch/MinecraftTarget.h"
+#include "launch/WorkerStep.h"
 
 // Writes the machine's description (system, processor, memory, graphics) and
 // the instance's launch description into the launch log. The machine is read

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/launch/WorkerStep.h"
+#include "launch/WorkerStep.h"
 
 // Rebuilds the name-based asset folder an index asks for, on a worker; never fails.
 class ReconstructAssets : public WorkerStep {

@@ -2,7 +2,7 @@
 
 #include "content/ModFolderModel.h"
 #include "game/MinecraftInstance.h"
-#include "game/launch/LaunchTask.h"
+#include "launch/LaunchTask.h"
 
 void ScanModFolders::executeTask()
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/launch/LaunchStep.h"
+#include "launch/LaunchStep.h"
 
 // Brings the instance's three mod folder models up to date before the game
 // starts: waits for each rescan, or counts a folder already rescanning as done.

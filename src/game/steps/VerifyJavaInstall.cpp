@@ -2,7 +2,7 @@
 
 #include "game/MinecraftInstance.h"
 #include "game/PackProfile.h"
-#include "game/launch/LaunchTask.h"
+#include "launch/LaunchTask.h"
 #include "java/JavaVersion.h"
 #include "meta/LaunchProfile.h"
 

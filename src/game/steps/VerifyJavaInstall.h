@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/launch/LaunchStep.h"
+#include "launch/LaunchStep.h"
 
 // Holds the recorded Java to the majors the game declares compatible, and
 // warns about a 32-bit Java given more memory than it can address.

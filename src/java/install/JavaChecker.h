@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/tasks/QObjectPtr.h"
-#include "core/tasks/Task.h"
+#include "tasks/QObjectPtr.h"
+#include "tasks/Task.h"
 #include "java/JavaVersion.h"
 
 #include <QByteArray>

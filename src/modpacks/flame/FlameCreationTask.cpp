@@ -8,7 +8,7 @@
 #include "core/RunOnWorker.h"
 #include "core/archives/ArchiveReader.h"
 #include "core/settings/INISettingsObject.h"
-#include "core/tasks/ConcurrentTask.h"
+#include "tasks/ConcurrentTask.h"
 #include "game/MinecraftInstance.h"
 #include "game/PackProfile.h"
 #include "game/steps/LaunchStepServices.h"

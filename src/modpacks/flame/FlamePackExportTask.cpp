@@ -7,7 +7,7 @@
 #include "core/archives/ArchiveReader.h"
 #include "core/archives/ExportToZipTask.h"
 #include "core/settings/SettingsObject.h"
-#include "core/tasks/ConcurrentTask.h"
+#include "tasks/ConcurrentTask.h"
 #include "game/Component.h"
 #include "game/MinecraftInstance.h"
 #include "game/PackProfile.h"

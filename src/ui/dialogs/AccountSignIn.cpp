@@ -1,6 +1,6 @@
 #include "ui/dialogs/AccountSignIn.h"
 
-#include "game/auth/MinecraftAccount.h"
+#include "auth/MinecraftAccount.h"
 #include "ui/dialogs/MSALoginDialog.h"
 
 AccountSignIn::~AccountSignIn() = default;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Installable.h"
-#include "core/tasks/QObjectPtr.h"
+#include "tasks/QObjectPtr.h"
 
 class MinecraftAccount;
 class QWidget;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/FileParseCache.h"
-#include "core/tasks/ConcurrentTask.h"
+#include "tasks/ConcurrentTask.h"
 #include "modpacks/BlockedMod.h"
 
 #include <QDialog>

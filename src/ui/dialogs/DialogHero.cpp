@@ -1,7 +1,7 @@
 #include "ui/dialogs/DialogHero.h"
 
 #include "buildconfig/BuildConfig.h"
-#include "quorvale/appearance/Motion.h"
+#include "appearance/Motion.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "ui/dialogs/LaunchControllerPrompts.h"
 
-#include "core/tasks/Task.h"
-#include "game/auth/MinecraftAccount.h"
+#include "tasks/Task.h"
+#include "auth/MinecraftAccount.h"
 #include "ui/dialogs/ChooseOfflineNameDialog.h"
 #include "ui/dialogs/CustomMessageBox.h"
 #include "ui/dialogs/MSALoginDialog.h"

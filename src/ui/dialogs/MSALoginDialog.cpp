@@ -1,11 +1,11 @@
 #include "ui/dialogs/MSALoginDialog.h"
 
 #include "core/settings/SettingsObject.h"
-#include "game/auth/AuthEnvironment.h"
-#include "game/auth/AuthUrls.h"
-#include "game/auth/MinecraftAccount.h"
+#include "auth/AuthEnvironment.h"
+#include "auth/AuthUrls.h"
+#include "auth/MinecraftAccount.h"
 #include "game/controller/LaunchServices.h"
-#include "quorvale/appearance/Motion.h"
+#include "appearance/Motion.h"
 #include "ui/dialogs/DialogHero.h"
 
 #include <QApplication>

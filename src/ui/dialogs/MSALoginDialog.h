@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/tasks/QObjectPtr.h"
-#include "game/auth/AuthFlow.h"
+#include "tasks/QObjectPtr.h"
+#include "auth/AuthFlow.h"
 
 #include <QDialog>
 

@@ -1,8 +1,8 @@
 #include "ui/dialogs/ProfileSetupDialog.h"
 
 #include "core/Json.h"
-#include "game/auth/AuthUrls.h"
-#include "game/auth/MinecraftAccount.h"
+#include "auth/AuthUrls.h"
+#include "auth/MinecraftAccount.h"
 #include "net/Environment.h"
 #include "ui/GuiUtil.h"
 

@@ -1,6 +1,6 @@
 #include "ui/dialogs/ProgressDialog.h"
 
-#include "core/tasks/Task.h"
+#include "tasks/Task.h"
 #include "ui/dialogs/DialogHero.h"
 #include "ui/dialogs/DownloadCenterOpener.h"
 #include "ui/widgets/BarRange.h"

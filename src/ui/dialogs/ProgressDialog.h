@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/tasks/TaskStepProgress.h"
+#include "tasks/TaskStepProgress.h"
 
 #include <QDialog>
 #include <QHash>

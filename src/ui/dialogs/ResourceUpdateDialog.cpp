@@ -6,7 +6,7 @@
 #include "content/EnsureMetadataTask.h"
 #include "core/PinnedGame.h"
 #include "core/StringUtils.h"
-#include "core/tasks/SequentialTask.h"
+#include "tasks/SequentialTask.h"
 #include "game/FlameCheckUpdate.h"
 #include "game/MinecraftInstance.h"
 #include "game/ModrinthCheckUpdate.h"

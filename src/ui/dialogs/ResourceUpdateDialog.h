@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/tasks/ConcurrentTask.h"
+#include "tasks/ConcurrentTask.h"
 #include "game/CheckUpdateTask.h"
 #include "platforms/ModPlatform.h"
 #include "ui/dialogs/ReviewMessageBox.h"

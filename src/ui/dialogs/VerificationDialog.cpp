@@ -1,7 +1,7 @@
 #include "ui/dialogs/VerificationDialog.h"
 
 #include "core/settings/SettingsStores.h"
-#include "quorvale/appearance/Appearance.h"
+#include "appearance/Appearance.h"
 
 #include <QCloseEvent>
 #include <QFontDatabase>

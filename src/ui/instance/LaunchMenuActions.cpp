@@ -1,6 +1,6 @@
 #include "ui/instance/LaunchMenuActions.h"
 
-#include "quorvale/appearance/VeskMenu.h"
+#include "appearance/VeskMenu.h"
 
 #include <QActionGroup>
 #include <QHash>

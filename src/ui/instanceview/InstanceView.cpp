@@ -3,7 +3,7 @@
 #include "core/settings/SettingsObject.h"
 #include "instances/InstanceList.h"
 #include "instances/InstanceServices.h"
-#include "quorvale/appearance/Appearance.h"
+#include "appearance/Appearance.h"
 #include "ui/themes/CatPainter.h"
 #include "ui/themes/ThemeManager.h"
 #include "ui/themes/ThemeServices.h"

@@ -2,7 +2,7 @@
 
 #include "instances/BaseInstance.h"
 #include "instances/InstanceList.h"
-#include "quorvale/appearance/Appearance.h"
+#include "appearance/Appearance.h"
 #include "ui/instanceview/NoReturnTextEdit.h"
 #include "ui/quorvale/CachedInstanceFeatures.h"
 

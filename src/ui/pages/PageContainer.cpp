@@ -1,7 +1,7 @@
 #include "ui/pages/PageContainer.h"
 
 #include "buildconfig/BuildConfig.h"
-#include "quorvale/appearance/Motion.h"
+#include "appearance/Motion.h"
 #include "ui/pages/BasePage.h"
 #include "ui/pages/BasePageProvider.h"
 #include "ui/pages/PageEntryFilterModel.h"

@@ -1,7 +1,7 @@
 #include "ui/pages/PageModel.h"
 
-#include "quorvale/appearance/Appearance.h"
-#include "quorvale/appearance/Motion.h"
+#include "appearance/Appearance.h"
+#include "appearance/Motion.h"
 #include "ui/pages/BasePage.h"
 
 PageModel::PageModel(QObject* parent) : QAbstractListModel(parent) {}

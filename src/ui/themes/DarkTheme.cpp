@@ -1,6 +1,6 @@
 #include "ui/themes/DarkTheme.h"
 
-#include "quorvale/appearance/Appearance.h"
+#include "appearance/Appearance.h"
 
 #include <QObject>
 

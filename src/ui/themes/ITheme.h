@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/launch/MessageLevel.h"
+#include "launch/MessageLevel.h"
 
 #include <QColor>
 #include <QMap>

@@ -1,6 +1,6 @@
 #include "ui/themes/IconRecolour.h"
 
-#include "quorvale/appearance/Appearance.h"
+#include "appearance/Appearance.h"
 #include "ui/themes/IconTheme.h"
 
 #include <QDir>

@@ -8,7 +8,7 @@
 #include "ui/themes/IconRecolour.h"
 #include "ui/themes/SystemTheme.h"
 #include "ui/themes/ThemeFiles.h"
-#include "quorvale/appearance/Appearance.h"
+#include "appearance/Appearance.h"
 
 #include <QApplication>
 #include <QDebug>

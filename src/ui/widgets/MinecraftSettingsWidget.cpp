@@ -9,7 +9,7 @@
 #include "core/settings/SettingsObject.h"
 #include "game/MinecraftInstance.h"
 #include "game/PackProfile.h"
-#include "game/auth/AccountList.h"
+#include "auth/AccountList.h"
 #include "platforms/ModLoaderType.h"
 #include "ui/FileChooser.h"
 #include "ui/SettingsServices.h"

@@ -1,6 +1,6 @@
 #include "ui/widgets/ProjectItemDelegate.h"
 
-#include "quorvale/appearance/Appearance.h"
+#include "appearance/Appearance.h"
 
 #include <QApplication>
 #include <QMouseEvent>

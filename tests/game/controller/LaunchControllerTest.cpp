@@ -2,9 +2,9 @@
 
 #include "buildconfig/BuildConfig.h"
 #include "buildconfig/BuildConfigOverride.h"
-#include "game/launch/GenericProfiler.h"
-#include "game/launch/JProfiler.h"
-#include "game/launch/LogModel.h"
+#include "launch/GenericProfiler.h"
+#include "launch/JProfiler.h"
+#include "launch/LogModel.h"
 
 #include <QPointer>
 #include <QRegularExpression>

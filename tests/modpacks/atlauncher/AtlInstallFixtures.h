@@ -10,7 +10,7 @@
 
 #include "buildconfig/BuildConfigOverride.h"
 #include "game/GameInstanceFactory.h"
-#include "game/launch/Fabric12111.h"
+#include "launch/Fabric12111.h"
 #include "instances/IconList.h"
 #include "instances/InstanceList.h"
 #include "modpacks/ModpackPrompts.h"

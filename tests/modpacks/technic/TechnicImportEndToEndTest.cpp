@@ -4,7 +4,7 @@
 #include "game/GameInstanceFactory.h"
 #include "game/MinecraftInstance.h"
 #include "game/PackProfile.h"
-#include "game/launch/Fabric12111.h"
+#include "launch/Fabric12111.h"
 #include "instances/IconList.h"
 #include "instances/InstanceImportTask.h"
 #include "instances/InstanceList.h"

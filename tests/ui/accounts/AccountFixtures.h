@@ -1,7 +1,7 @@
 #pragma once
 
-#include "game/auth/AuthFlow.h"
-#include "game/auth/MinecraftAccount.h"
+#include "auth/AuthFlow.h"
+#include "auth/MinecraftAccount.h"
 #include "support/AuthTestEnvironment.h"
 #include "support/FakeAuthServices.h"
 #include "support/ModalAnswer.h"

@@ -1,7 +1,7 @@
 #include "ui/dialogs/MSALoginDialog.h"
 
 #include "AccountFixtures.h"
-#include "game/auth/AuthUrls.h"
+#include "auth/AuthUrls.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,7 +1,7 @@
 #include "ui/dialogs/ProfileSelectDialog.h"
 
-#include "game/auth/AccountList.h"
-#include "game/auth/MinecraftAccount.h"
+#include "auth/AccountList.h"
+#include "auth/MinecraftAccount.h"
 #include "game/controller/LaunchServices.h"
 #include "support/ModalAnswer.h"
 

@@ -3,7 +3,7 @@
 #include "support/TestServices.h"
 
 #include "core/settings/INISettingsObject.h"
-#include "core/tasks/Task.h"
+#include "tasks/Task.h"
 #include "ui/dialogs/BlockedModsDialog.h"
 
 #include <QCryptographicHash>

@@ -3,8 +3,8 @@
 #include "WorldFixtures.h"
 #include "game/GameFixtures.h"
 
-#include "game/auth/AccountList.h"
-#include "game/auth/MinecraftAccount.h"
+#include "auth/AccountList.h"
+#include "auth/MinecraftAccount.h"
 #include "game/controller/LaunchServices.h"
 #include "instances/IconList.h"
 #include "instances/ShortcutServices.h"

@@ -6,7 +6,7 @@
 #include "core/archives/ArchiveFixtures.h"
 #include "game/GameFixtures.h"
 
-#include "game/auth/AccountList.h"
+#include "auth/AccountList.h"
 #include "game/controller/LaunchServices.h"
 #include "instances/IconList.h"
 #include "instances/InstanceImportTask.h"

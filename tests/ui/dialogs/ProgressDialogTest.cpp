@@ -1,8 +1,8 @@
 #include "ui/dialogs/ProgressDialog.h"
 
 #include "ModalAnswer.h"
-#include "core/tasks/ConcurrentTask.h"
-#include "core/tasks/Task.h"
+#include "tasks/ConcurrentTask.h"
+#include "tasks/Task.h"
 #include "ui/widgets/SubTaskProgressBar.h"
 
 #include <QFrame>

@@ -5,7 +5,7 @@
 #include "content/ShaderPackFolderModel.h"
 #include "content/TexturePackFolderModel.h"
 #include "game/MinecraftInstance.h"
-#include "quorvale/appearance/VeskMenu.h"
+#include "appearance/VeskMenu.h"
 #include "ui/pages/instance/DataPackPage.h"
 #include "ui/pages/instance/ManagedPackPage.h"
 #include "ui/pages/instance/ModFolderPage.h"

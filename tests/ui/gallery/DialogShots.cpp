@@ -3,9 +3,9 @@
 #include "TestServices.h"
 
 #include "core/settings/INISettingsObject.h"
-#include "core/tasks/TaskStepProgress.h"
-#include "game/auth/AccountList.h"
-#include "game/auth/MinecraftAccount.h"
+#include "tasks/TaskStepProgress.h"
+#include "auth/AccountList.h"
+#include "auth/MinecraftAccount.h"
 #include "game/controller/LaunchServices.h"
 #include "instances/NullInstance.h"
 #include "meta/MetaEnvironment.h"

@@ -1,9 +1,9 @@
 #include "Gallery.h"
 
-#include "quorvale/studio/StudioKit.h"
-#include "quorvale/studio/StudioLibrary.h"
-#include "quorvale/studio/ToolDialog.h"
-#include "quorvale/studio/ToolListDialog.h"
+#include "studio/StudioKit.h"
+#include "studio/StudioLibrary.h"
+#include "studio/ToolDialog.h"
+#include "studio/ToolListDialog.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,8 @@
 #include "game/GameFixtures.h"
 
 #include "core/GZip.h"
-#include "game/launch/LaunchTask.h"
-#include "game/launch/LogModel.h"
+#include "launch/LaunchTask.h"
+#include "launch/LogModel.h"
 #include "ui/instance/InstanceWindow.h"
 #include "ui/instance/InstanceWindowServices.h"
 #include "ui/instance/ViewLogWindow.h"

@@ -1,16 +1,16 @@
 #include "Gallery.h"
 
 #include "core/settings/INISettingsObject.h"
-#include "game/auth/AccountList.h"
-#include "game/auth/MinecraftAccount.h"
+#include "auth/AccountList.h"
+#include "auth/MinecraftAccount.h"
 #include "game/GameInstanceFactory.h"
 #include "instances/IconList.h"
 #include "instances/InstanceList.h"
 #include "instances/InstanceServices.h"
 #include "TestServices.h"
-#include "quorvale/appearance/Appearance.h"
-#include "quorvale/appearance/AppearanceStudio.h"
-#include "quorvale/shell/MainWindow.h"
+#include "appearance/Appearance.h"
+#include "appearance/AppearanceStudio.h"
+#include "shell/MainWindow.h"
 #include "ui/widgets/WideBar.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 #include "Gallery.h"
 #include "game/GameFixtures.h"
 
-#include "game/auth/AccountList.h"
-#include "game/auth/MinecraftAccount.h"
-#include "quorvale/shell/AccountListPage.h"
+#include "auth/AccountList.h"
+#include "auth/MinecraftAccount.h"
+#include "shell/AccountListPage.h"
 #include "ui/SettingsServices.h"
 #include "ui/dialogs/PageDialog.h"
 #include "ui/pages/GenericPageProvider.h"

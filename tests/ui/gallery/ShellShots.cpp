@@ -1,11 +1,11 @@
 #include "ShellShots.h"
 #include "Gallery.h"
 
-#include "game/auth/MinecraftAccount.h"
-#include "quorvale/shell/AccountSkinDialog.h"
-#include "quorvale/shell/AccountSkinWidget.h"
-#include "quorvale/shell/LaunchHero.h"
-#include "quorvale/shell/VeskMenu.h"
+#include "auth/MinecraftAccount.h"
+#include "shell/AccountSkinDialog.h"
+#include "shell/AccountSkinWidget.h"
+#include "shell/LaunchHero.h"
+#include "shell/VeskMenu.h"
 
 #include <QComboBox>
 #include <QDir>

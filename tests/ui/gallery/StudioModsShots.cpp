@@ -1,16 +1,16 @@
 #include "Gallery.h"
 
 #include "game/GameFixtures.h"
-#include "quorvale/studio/ModJarFixtures.h"
-#include "quorvale/studio/StudioCollections.h"
-#include "quorvale/studio/StudioCopies.h"
-#include "quorvale/studio/StudioKit.h"
-#include "quorvale/studio/StudioModAudit.h"
-#include "quorvale/studio/StudioSessionNotes.h"
-#include "quorvale/studio/StudioStore.h"
-#include "quorvale/studio/StudioSupport.h"
-#include "quorvale/studio/SupportBundle.h"
-#include "quorvale/studio/ToolDialog.h"
+#include "studio/ModJarFixtures.h"
+#include "studio/StudioCollections.h"
+#include "studio/StudioCopies.h"
+#include "studio/StudioKit.h"
+#include "studio/StudioModAudit.h"
+#include "studio/StudioSessionNotes.h"
+#include "studio/StudioStore.h"
+#include "studio/StudioSupport.h"
+#include "studio/SupportBundle.h"
+#include "studio/ToolDialog.h"
 
 #include <QDir>
 #include <QJsonArray>

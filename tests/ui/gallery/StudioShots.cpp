@@ -2,10 +2,10 @@
 
 #include "game/GameFixtures.h"
 #include "platforms/DownloadList.h"
-#include "quorvale/tools/DownloadCenter.h"
-#include "quorvale/tools/InstanceStudio.h"
-#include "quorvale/tools/LaunchRecovery.h"
-#include "quorvale/tools/ToolRunner.h"
+#include "tools/DownloadCenter.h"
+#include "tools/InstanceStudio.h"
+#include "tools/LaunchRecovery.h"
+#include "tools/ToolRunner.h"
 #include "support/TestFiles.h"
 
 #include <QDialog>

@@ -1,6 +1,6 @@
 #include "WindowChecks.h"
 
-#include "quorvale/appearance/Appearance.h"
+#include "appearance/Appearance.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

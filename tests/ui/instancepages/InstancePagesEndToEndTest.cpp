@@ -8,7 +8,7 @@
 
 #include "buildconfig/BuildConfigOverride.h"
 #include "content/ModFolderModel.h"
-#include "game/launch/MinecraftTarget.h"
+#include "launch/MinecraftTarget.h"
 #include "ui/InstanceLaunchHook.h"
 #include "ui/instance/InstanceWindow.h"
 #include "ui/pages/BasePage.h"

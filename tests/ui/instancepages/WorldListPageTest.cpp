@@ -4,7 +4,7 @@
 #include "game/GameFixtures.h"
 
 #include "content/worlds/WorldList.h"
-#include "game/launch/MinecraftTarget.h"
+#include "launch/MinecraftTarget.h"
 #include "ui/InstanceLaunchHook.h"
 #include "ui/pages/instance/DataPackPage.h"
 #include "ui/pages/instance/WorldListPage.h"

@@ -7,7 +7,7 @@
 
 #include "content/ModFolderModel.h"
 #include "platforms/Packwiz.h"
-#include "quorvale/appearance/VeskMenu.h"
+#include "appearance/VeskMenu.h"
 #include "ui/pages/instance/ContentActions.h"
 #include "ui/pages/instance/ExternalResourcesPage.h"
 #include "ui/widgets/WideBar.h"

@@ -1,8 +1,8 @@
 #include "RecordingWindowServices.h"
 #include "game/GameFixtures.h"
 
-#include "game/launch/LaunchTask.h"
-#include "game/launch/LogModel.h"
+#include "launch/LaunchTask.h"
+#include "launch/LogModel.h"
 #include "ui/instance/InstanceWindow.h"
 #include "ui/pages/BasePage.h"
 #include "ui/pages/PageContainer.h"

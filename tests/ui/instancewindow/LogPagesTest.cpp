@@ -5,8 +5,8 @@
 #include "game/GameFixtures.h"
 
 #include "core/GZip.h"
-#include "game/launch/LaunchTask.h"
-#include "game/launch/LogModel.h"
+#include "launch/LaunchTask.h"
+#include "launch/LogModel.h"
 #include "ui/instance/ViewLogWindow.h"
 #include "ui/pages/instance/LogFormatProxyModel.h"
 #include "ui/pages/instance/LogPage.h"

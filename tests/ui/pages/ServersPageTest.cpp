@@ -5,7 +5,7 @@
 #include "game/GameFixtures.h"
 
 #include "content/worlds/ServersModel.h"
-#include "game/launch/MinecraftTarget.h"
+#include "launch/MinecraftTarget.h"
 #include "ui/InstanceLaunchHook.h"
 #include "ui/pages/instance/ServersPage.h"
 #include "ui/widgets/WideBar.h"

@@ -4,8 +4,8 @@
 
 #include "game/MinecraftInstance.h"
 #include "game/PackProfile.h"
-#include "game/auth/AccountList.h"
-#include "game/auth/MinecraftAccount.h"
+#include "auth/AccountList.h"
+#include "auth/MinecraftAccount.h"
 #include "ui/WindowOpeners.h"
 #include "ui/instance/InstanceWindowServices.h"
 #include "ui/pages/global/MinecraftPage.h"

@@ -6,9 +6,9 @@
 #include "application/GlobalSettings.h"
 #include "application/StartupProbes.h"
 #include "core/settings/INISettingsObject.h"
-#include "game/launch/BaseProfiler.h"
-#include "game/launch/JProfiler.h"
-#include "game/launch/JVisualVM.h"
+#include "launch/BaseProfiler.h"
+#include "launch/JProfiler.h"
+#include "launch/JVisualVM.h"
 #include "ui/SettingsServices.h"
 
 #include <QMap>

@@ -1,7 +1,7 @@
 #include "ui/setupwizard/LoginWizardPage.h"
 
 #include "game/GameServices.h"
-#include "game/auth/AccountList.h"
+#include "auth/AccountList.h"
 #include "ui/dialogs/AccountSignIn.h"
 
 #include <QFrame>

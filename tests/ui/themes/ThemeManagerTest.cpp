@@ -2,7 +2,7 @@
 
 #include "ui/themes/ThemeFiles.h"
 #include "ui/themes/ThemeManager.h"
-#include "quorvale/appearance/Appearance.h"
+#include "appearance/Appearance.h"
 
 #include <QApplication>
 #include <QDirIterator>

@@ -4,7 +4,7 @@
 #include "ui/themes/HintOverrideProxyStyle.h"
 #include "ui/themes/SystemTheme.h"
 
-#include "quorvale/appearance/Appearance.h"
+#include "appearance/Appearance.h"
 
 #include <QApplication>
 #include <QStyle>

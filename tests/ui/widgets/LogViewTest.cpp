@@ -1,6 +1,6 @@
 #include "ui/widgets/LogView.h"
 
-#include "game/launch/LogModel.h"
+#include "launch/LogModel.h"
 
 #include <QIdentityProxyModel>
 #include <QScrollBar>

@@ -1,6 +1,6 @@
 #include "ui/widgets/ProgressWidget.h"
 
-#include "core/tasks/Task.h"
+#include "tasks/Task.h"
 
 #include <QLabel>
 #include <QProgressBar>

@@ -2,8 +2,8 @@
 #include "game/GameFixtures.h"
 #include "support/ModListFixture.h"
 
-#include "quorvale/appearance/Appearance.h"
-#include "quorvale/studio/ToolDialog.h"
+#include "appearance/Appearance.h"
+#include "studio/ToolDialog.h"
 #include "ui/dialogs/ChooseProviderDialog.h"
 #include "ui/dialogs/ExportToModListDialog.h"
 #include "ui/pages/instance/VersionPage.h"

@@ -1,6 +1,6 @@
 #include "ui/pages/global/AppearancePage.h"
 
-#include "quorvale/appearance/Appearance.h"
+#include "appearance/Appearance.h"
 
 #include <QLayout>
 #include <QPushButton>

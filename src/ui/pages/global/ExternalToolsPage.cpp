@@ -4,7 +4,7 @@
 #include "core/FileSystem.h"
 #include "core/Json.h"
 #include "core/settings/SettingsObject.h"
-#include "game/launch/BaseExternalTool.h"
+#include "launch/BaseExternalTool.h"
 #include "ui/FileChooser.h"
 #include "ui/SettingsServices.h"
 

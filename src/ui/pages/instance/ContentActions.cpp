@@ -2,7 +2,7 @@
 
 #include "content/ResourceFolderModel.h"
 #include "core/settings/SettingsObject.h"
-#include "core/tasks/ConcurrentTask.h"
+#include "tasks/ConcurrentTask.h"
 #include "game/MinecraftInstance.h"
 #include "game/PackProfile.h"
 #include "ui/dialogs/CustomMessageBox.h"

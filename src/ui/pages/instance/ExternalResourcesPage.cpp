@@ -3,7 +3,7 @@
 #include "content/ShaderPack.h"
 #include "core/settings/SettingsObject.h"
 #include "instances/BaseInstance.h"
-#include "quorvale/appearance/VeskMenu.h"
+#include "appearance/VeskMenu.h"
 #include "ui/GuiUtil.h"
 #include "ui/dialogs/CustomMessageBox.h"
 #include "ui/instance/InstanceWindowServices.h"

@@ -1,6 +1,6 @@
 #include "ui/pages/instance/LogControls.h"
 
-#include "game/launch/LogModel.h"
+#include "launch/LogModel.h"
 #include "ui/widgets/LogView.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "ui/pages/instance/LogPage.h"
 
-#include "game/launch/LaunchTask.h"
-#include "game/launch/LogModel.h"
+#include "launch/LaunchTask.h"
+#include "launch/LogModel.h"
 #include "instances/BaseInstance.h"
 #include "ui/GuiUtil.h"
 #include "ui/instance/InstanceWindowServices.h"

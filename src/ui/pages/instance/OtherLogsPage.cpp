@@ -2,9 +2,9 @@
 
 #include "core/FileSystem.h"
 #include "core/settings/SettingsObject.h"
-#include "game/launch/LogFileReader.h"
-#include "game/launch/LogModel.h"
-#include "game/launch/MessageLevel.h"
+#include "launch/LogFileReader.h"
+#include "launch/LogModel.h"
+#include "launch/MessageLevel.h"
 #include "instances/BaseInstance.h"
 #include "instances/InstanceServices.h"
 #include "ui/GuiUtil.h"

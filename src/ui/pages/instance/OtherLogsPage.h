@@ -3,8 +3,8 @@
 #include "ui/pages/BasePage.h"
 
 #include "core/TrashTask.h"
-#include "core/tasks/QObjectPtr.h"
-#include "game/launch/LogFileReader.h"
+#include "tasks/QObjectPtr.h"
+#include "launch/LogFileReader.h"
 #include "ui/pages/instance/LogControls.h"
 
 #include <QFileSystemWatcher>

@@ -3,7 +3,7 @@
 #include "buildconfig/BuildConfig.h"
 #include "core/FileSystem.h"
 #include "core/TrashTask.h"
-#include "core/tasks/SequentialTask.h"
+#include "tasks/SequentialTask.h"
 #include "instances/InstanceServices.h"
 #include "net/Environment.h"
 #include "net/ImgurAPI.h"

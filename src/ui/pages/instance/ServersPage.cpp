@@ -2,7 +2,7 @@
 
 #include "content/worlds/ServersModel.h"
 #include "game/MinecraftInstance.h"
-#include "game/launch/MinecraftTarget.h"
+#include "launch/MinecraftTarget.h"
 #include "ui/InstanceLaunchHook.h"
 #include "ui/dialogs/CustomMessageBox.h"
 #include "ui/widgets/WideBar.h"

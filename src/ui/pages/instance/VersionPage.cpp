@@ -2,12 +2,12 @@
 
 #include "core/FileSystem.h"
 #include "core/settings/SettingsObject.h"
-#include "core/tasks/SequentialTask.h"
+#include "tasks/SequentialTask.h"
 #include "game/Component.h"
 #include "game/GameServices.h"
 #include "game/MinecraftInstance.h"
 #include "game/PackProfile.h"
-#include "game/auth/AccountList.h"
+#include "auth/AccountList.h"
 #include "instances/IconList.h"
 #include "instances/InstanceServices.h"
 #include "meta/MetaVersionList.h"
@@ -203,6 +203,8 @@ void VersionPage::setupUi()
     scroll->setObjectName(QStringLiteral("quorvaleVersionScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    // Only the controls inside take the focus; it scrolls to them.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(ui->centralwidget);
     setCentralWidget(scroll);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/tasks/Task.h"
+#include "tasks/Task.h"
 #include "platforms/ModPlatform.h"
 #include "platforms/ResourceAPI.h"
 #include "ui/widgets/ModFilterWidget.h"

@@ -4,7 +4,7 @@
 #include "core/PinnedGame.h"
 #include "game/MetadataAccess.h"
 #include "game/VanillaCreationTask.h"
-#include "game/launch/Fabric12111.h"
+#include "launch/Fabric12111.h"
 #include "meta/BaseVersionList.h"
 #include "net/Environment.h"
 #include "ui/dialogs/NewInstanceDialog.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/tasks/QObjectPtr.h"
+#include "tasks/QObjectPtr.h"
 #include "modpacks/ftb/FTBPackManifest.h"
 
 #include <QAbstractListModel>

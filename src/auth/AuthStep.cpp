@@ -1,0 +1,90 @@
+#include "auth/AuthStep.h"
+
+#include "auth/AuthFlow.h"
+#include "auth/AuthLogging.h"
+#include "auth/AuthRequest.h"
+
+#include <QJsonDocument>
+
+AuthStep::AuthStep(AccountData* data, const AuthTiming* timing, QObject* parent)
+    : QObject(parent), m_data(data), m_timing(timing)
+{}
+
+AuthStep::~AuthStep()
+{
+    abortRequest();
+}
+
+AuthRequest* AuthStep::newRequest()
+{
+    abortRequest();
+    m_request = new AuthRequest(m_timing ? m_timing->requestTimeoutMs : 0, this);
+    return m_request;
+}
+
+void AuthStep::abortRequest()
+{
+    if (!m_request)
+        return;
+    disconnect(m_request, nullptr, this, nullptr);
+    m_request->abort();
+    m_request->deleteLater();
+    m_request = nullptr;
+}
+
+void AuthStep::abort()
+{
+    abortRequest();
+}
+
+void AuthStep::succeed()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    emit finished(Succeeded, QString());
+}
+
+void AuthStep::fail(Result result, const QString& reason)
+{
+    if (m_done)
+        return;
+    m_done = true;
+    emit finished(result, reason);
+}
+
+void AuthStep::failRequest(const AuthRequest& request, const QString& service)
+{
+    qCWarning(authLogC).noquote() << describe() << "failed: HTTP status" << request.status() << "network error"
+                                  << int(request.error());
+    if (request.isNetworkFailure()) {
+        m_data->errorCode = request.error();
+        if (request.status() >= 500)
+            fail(Offline, tr("%1 is not available right now (HTTP %2). Try again later.").arg(service).arg(request.status()));
+        else
+            fail(Offline, tr("Could not reach %1. Check your internet connection and try again.").arg(service));
+        return;
+    }
+    if (request.status() == 429) {
+        // The tokens are fine; the service only wants fewer requests for a while.
+        m_data->errorCode = request.error();
+        fail(Offline, tr("%1 is limiting requests right now. Try again in a minute.").arg(service));
+        return;
+    }
+    if (request.status() == 403 && request.body().contains("Invalid app registration")) {
+        fail(Errored, tr("%1 does not allow this launcher's client id (Invalid app registration).").arg(service));
+        return;
+    }
+    fail(Errored, tr("%1 refused the sign-in (HTTP %2).").arg(service).arg(request.status()));
+}
+
+QJsonObject AuthStep::jsonObject(const QByteArray& body)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    return doc.isObject() ? doc.object() : QJsonObject();
+}
+
+QString AuthStep::unreadableReply(const QString& service)
+{
+    return tr("%1 sent a reply the launcher could not read.").arg(service);
+}

@@ -1,3 +1,0 @@
-#include "core/tasks/TaskLog.h"
-
-Q_LOGGING_CATEGORY(taskLogC, "launcher.task")

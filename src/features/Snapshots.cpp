@@ -1,0 +1,211 @@
+#include "features/Snapshots.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUuid>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Quorvale {
+
+namespace {
+
+bool isLink(const QFileInfo& info)
+{
+    return info.isSymLink() || info.isShortcut() || info.isJunction();
+}
+
+// One file, refused when the target exists. The kernel copies the data
+// (copy_file_range, which may share blocks on file systems that can), with a
+// plain read and write loop where it cannot.
+bool copyFile(const QString& from, const QString& to)
+{
+    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    struct stat info {};
+    if (::fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(in);
+        return false;
+    }
+    const QByteArray target = QFile::encodeName(to);
+    const int out = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, info.st_mode & 07777);
+    if (out < 0) {
+        ::close(in);
+        return false;
+    }
+    bool ok = true;
+    bool kernelCopy = true;
+    for (;;) {
+        if (kernelCopy) {
+            const ssize_t copied = ::copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
+            if (copied > 0)
+                continue;
+            if (copied == 0)
+                break;
+            if (errno == EINTR)
+                continue;
+            if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP) {
+                kernelCopy = false;
+                continue;
+            }
+            ok = false;
+            break;
+        }
+        char buffer[1 << 16];
+        const ssize_t got = ::read(in, buffer, sizeof buffer);
+        if (got == 0)
+            break;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            ok = false;
+            break;
+        }
+        for (ssize_t done = 0; done < got && ok;) {
+            const ssize_t put = ::write(out, buffer + done, size_t(got - done));
+            if (put < 0 && errno != EINTR)
+                ok = false;
+            else if (put > 0)
+                done += put;
+        }
+        if (!ok)
+            break;
+    }
+    ::close(in);
+    if (::close(out) != 0)
+        ok = false;
+    if (!ok)
+        ::unlink(target.constData());
+    return ok;
+}
+
+QString snapshotName()
+{
+    return QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")) + QLatin1Char('-') +
+           QUuid::createUuid().toString(QUuid::Id128).left(8);
+}
+
+}  // namespace
+
+QStringList listSnapshots(const QString& backupsDir)
+{
+    const QDir dir(backupsDir);
+    const QStringList folders = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name | QDir::Reversed);
+    QStringList names;
+    for (const QString& name : folders) {
+        // A ".partial" folder with its manifest is whole; only its rename failed.
+        if (QFileInfo(dir.filePath(name) + QStringLiteral("/snapshot.json")).isFile())
+            names << name;
+    }
+    return names;
+}
+
+QString copyCancelled()
+{
+    return QStringLiteral("Cancelled.");
+}
+
+QString copyDirectory(const QString& source, const QString& target, std::stop_token stop)
+{
+    const QFileInfo sourceInfo(source);
+    if (!sourceInfo.isDir())
+        return QStringLiteral("Cannot read source directory: ") + source;
+    if (isLink(sourceInfo))
+        return QStringLiteral("Symbolic links are not included in snapshots: ") + source;
+    if (!QDir().mkpath(target))
+        return QStringLiteral("Cannot create snapshot directory: ") + target;
+    const QDir dir(source);
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    for (const QFileInfo& entry : entries) {
+        if (stop.stop_requested())
+            return copyCancelled();
+        const QString to = target + QLatin1Char('/') + entry.fileName();
+        if (isLink(entry))
+            return QStringLiteral("Symbolic links are not included in snapshots: ") + entry.fileName();
+        if (entry.isDir()) {
+            if (const QString error = copyDirectory(entry.filePath(), to, stop); !error.isEmpty())
+                return error;
+        } else if (!copyFile(entry.filePath(), to)) {
+            return QStringLiteral("Cannot copy ") + entry.fileName();
+        }
+    }
+    return {};
+}
+
+void removeAbandonedSnapshots(const QString& backupsDir)
+{
+    const QDir dir(backupsDir);
+    const QStringList partials =
+        dir.entryList({ QStringLiteral("*.partial") }, QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot);
+    for (const QString& name : partials) {
+        const QString folder = dir.filePath(name);
+        if (isLink(QFileInfo(folder)) || QFileInfo::exists(folder + QStringLiteral("/snapshot.json"))
+            || QFileInfo(folder + QStringLiteral("/snapshot.json")).isSymLink())
+            continue;
+        QDir(folder).removeRecursively();
+    }
+}
+
+QString createSnapshot(const QString& gameRoot, const QString& backupsDir, std::stop_token stop)
+{
+    // Snapshots run one at a time behind the application-modal busy window,
+    // so a ".partial" folder without its manifest is one a kill cut short.
+    removeAbandonedSnapshots(backupsDir);
+    const QString name = snapshotName();
+    const QString staging = backupsDir + QLatin1Char('/') + name + QStringLiteral(".partial");
+    if (!QDir().mkpath(staging))
+        return QStringLiteral("Cannot create snapshot directory.");
+    static const char* const kEntries[] = { "saves", "config", "mods", "options.txt", "servers.dat" };
+    for (const char* entryName : kEntries) {
+        const QString entry = QString::fromLatin1(entryName);
+        const QFileInfo source(gameRoot + QLatin1Char('/') + entry);
+        const QString destination = staging + QLatin1Char('/') + entry;
+        // exists() follows links, so a dangling one counts as missing.
+        if (!source.exists())
+            continue;
+        QString error;
+        if (stop.stop_requested())
+            error = copyCancelled();
+        else if (isLink(source))
+            error = QStringLiteral("Snapshot entry is a symbolic link: ") + entry;
+        else if (source.isDir())
+            error = copyDirectory(source.filePath(), destination, stop);
+        else if (!copyFile(source.filePath(), destination))
+            error = QStringLiteral("Cannot copy ") + entry;
+        if (!error.isEmpty()) {
+            QDir(staging).removeRecursively();
+            return error;
+        }
+    }
+
+    const QJsonObject manifest{
+        { QStringLiteral("format"), 1 },
+        { QStringLiteral("loader"), QStringLiteral("fabric") },
+        { QStringLiteral("minecraft"), QStringLiteral("1.21.11") },
+    };
+    const QByteArray bytes = QJsonDocument(manifest).toJson(QJsonDocument::Indented);
+    QFile file(staging + QStringLiteral("/snapshot.json"));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return QStringLiteral("Cannot write snapshot manifest.");
+    const bool written = file.write(bytes) == bytes.size() && file.flush();
+    file.close();
+    // Readers list a ".partial" folder by its manifest, so a short one goes.
+    if (!written || file.error() != QFileDevice::NoError) {
+        file.remove();
+        return QStringLiteral("Cannot write snapshot manifest.");
+    }
+    if (!QDir().rename(staging, backupsDir + QLatin1Char('/') + name))
+        return QStringLiteral("Cannot finish snapshot.");
+    return {};
+}
+
+}  // namespace Quorvale

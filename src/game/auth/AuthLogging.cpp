@@ -1,3 +1,0 @@
-#include "game/auth/AuthLogging.h"
-
-Q_LOGGING_CATEGORY(authLogC, "launcher.auth")

@@ -1,8 +1,0 @@
-#include "game/launch/QuitAfterGameStop.h"
-
-#include <QCoreApplication>
-
-void QuitAfterGameStop::executeTask()
-{
-    QCoreApplication::quit();
-}

@@ -1,0 +1,8 @@
+#include "launch/QuitAfterGameStop.h"
+
+#include <QCoreApplication>
+
+void QuitAfterGameStop::executeTask()
+{
+    QCoreApplication::quit();
+}

@@ -1,7 +1,0 @@
-#include "quorvale/shell/FeatureStudioOpener.h"
-
-namespace Quorvale {
-
-FeatureStudioOpener::~FeatureStudioOpener() = default;
-
-}  // namespace Quorvale

@@ -1,4 +1,0 @@
-#pragma once
-
-// The styled menu lives with the appearance, below the widgets that use it.
-#include "quorvale/appearance/VeskMenu.h"

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "auth/MinecraftAccount.h"
+#include "shell/SkinProvider.h"
+
+#include <QPixmap>
+#include <QWidget>
+
+class QLabel;
+class SkinOpenGLWindow;
+
+// An account's skin: its local preview, else a cached copy of its own game
+// skin, else the generated default; in the 3-D view, or as a flat picture
+// where OpenGL is unavailable.
+class AccountSkinWidget : public QWidget, public SkinProvider {
+public:
+    explicit AccountSkinWidget(QWidget* parent = nullptr);
+    ~AccountSkinWidget() override;
+
+    // A null account shows "Select an account".
+    void setAccount(const MinecraftAccountPtr& account);
+    // Shows a skin file without storing anything; false, with the display
+    // unchanged, when it is not a usable skin.
+    bool previewSkinFile(const QString& path);
+    // The account's face with its hat layer, size by size, sharp pixels.
+    static QPixmap facePixmap(const MinecraftAccountPtr& account, int size);
+
+    SkinModel* getSelectedSkin() override { return model; }
+    QHash<QString, QImage> capes() override { return {}; }
+
+    SkinOpenGLWindow* glView = nullptr;
+    QLabel* fallbackLabel = nullptr;
+    SkinModel* model = nullptr;
+
+private:
+    void replaceModel(SkinModel* next);
+    // Builds the 3-D view where OpenGL works; false where it does not.
+    bool makeGlView();
+};
+
+namespace Quorvale {
+
+// "<data>/account-skins/<key>.png", the key being the SHA-256 of the
+// account's internal id; empty for a null account.
+QString accountSkinPath(const MinecraftAccountPtr& account);
+// "<data>/account-skins/cache/quorvale-default.png", drawn when missing.
+QString defaultAccountSkinPath();
+// Stores a 64 by 64 or 64 by 32 PNG as the account's local preview.
+bool importAccountSkin(const MinecraftAccountPtr& account, const QString& pngPath, QString* error);
+// Deletes the account's local preview.
+void removeAccountSkin(const MinecraftAccountPtr& account);
+
+}  // namespace Quorvale

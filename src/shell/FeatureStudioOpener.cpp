@@ -1,0 +1,7 @@
+#include "shell/FeatureStudioOpener.h"
+
+namespace Quorvale {
+
+FeatureStudioOpener::~FeatureStudioOpener() = default;
+
+}  // namespace Quorvale

@@ -1,0 +1,484 @@
+#include "shell/MainWindow.h"
+
+#include "core/Durations.h"
+#include "core/settings/SettingsObject.h"
+#include "core/settings/SettingsStores.h"
+#include "appearance/Appearance.h"
+#include "appearance/Motion.h"
+#include "shell/CommandGridKeys.h"
+#include "shell/FeatureStudioOpener.h"
+#include "shell/LaunchHero.h"
+#include "shell/VeskMenu.h"
+#include "ui/WindowOpeners.h"
+#include "ui/instance/LaunchMenuActions.h"
+#include "ui/dialogs/DownloadCenterOpener.h"
+#include "ui/instanceview/InstanceProxyModel.h"
+#include "ui/instanceview/InstanceView.h"
+#include "ui/news/NewsChecker.h"
+#include "ui/pages/instance/ServersPage.h"
+#include "game/MinecraftInstance.h"
+
+#include <QAction>
+#include <QColorDialog>
+#include <QDockWidget>
+#include <QJsonObject>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QStyle>
+#include <QWidgetAction>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+QWidget* MainWindow::buildMasthead(QWidget* parent)
+{
+    auto* masthead = new QFrame(parent);
+    masthead->setObjectName(QStringLiteral("quorvaleMasthead"));
+    masthead->setFixedHeight(68);
+    auto* layout = new QHBoxLayout(masthead);
+    layout->setContentsMargins(18, 6, 14, 6);
+    layout->setSpacing(14);
+
+    auto* toggle = new QToolButton(masthead);
+    toggle->setObjectName(QStringLiteral("quorvaleMenuToggle"));
+    toggle->setFixedSize(46, 46);
+    toggle->setToolTip(tr("Navigation"));
+    toggle->setAccessibleName(tr("Navigation"));
+    toggle->setIcon(Quorvale::navIcon(QStringLiteral("application-menu"), Quorvale::Appearance::color(QStringLiteral("text"))));
+    toggle->setProperty("quorvaleNavIcon", QStringLiteral("application-menu"));
+    buildNavigation(toggle);
+    layout->addWidget(toggle);
+
+    auto* brand = new QLabel(Quorvale::Appearance::displayName().toUpper(), masthead);
+    brand->setObjectName(QStringLiteral("quorvaleBrand"));
+    brand->setTextFormat(Qt::PlainText);
+    brand->setMaximumWidth(270);
+    brand->setProperty("quorvaleBrand", true);
+    layout->addWidget(brand);
+    layout->addStretch(0);
+
+    auto* appearance = new QPushButton(masthead);
+    appearance->setIcon(Quorvale::navIcon(QStringLiteral("color-palette"), Quorvale::Appearance::color(QStringLiteral("text"))));
+    appearance->setProperty("quorvaleNavIcon", QStringLiteral("color-palette"));
+    appearance->setToolTip(tr("Appearance studio"));
+    appearance->setAccessibleName(tr("Appearance studio"));
+    appearance->setFixedSize(42, 42);
+    connect(appearance, &QPushButton::clicked, this, [this] { Quorvale::Appearance::showStudio(this); });
+    layout->addWidget(appearance);
+
+    m_profileFace = new QLabel(masthead);
+    m_profileFace->setObjectName(QStringLiteral("quorvaleProfileFace"));
+    m_profileFace->setFixedSize(32, 32);
+    m_profileFace->setAlignment(Qt::AlignCenter);
+    layout->addWidget(m_profileFace);
+    auto* nameColumn = new QVBoxLayout;
+    nameColumn->setSpacing(1);
+    m_profileName = new QLabel(tr("WELCOME BACK"), masthead);
+    m_profileName->setObjectName(QStringLiteral("quorvaleProfileName"));
+    m_profileName->setMaximumWidth(170);
+    m_profileName->setTextFormat(Qt::PlainText);
+    m_profileStatus = new QLabel(tr("SELECT AN ACCOUNT  •  FABRIC 1.21.11"), masthead);
+    m_profileStatus->setObjectName(QStringLiteral("quorvaleProfileStatus"));
+    m_profileStatus->setTextFormat(Qt::PlainText);
+    nameColumn->addWidget(m_profileName);
+    nameColumn->addWidget(m_profileStatus);
+    layout->addLayout(nameColumn);
+
+    auto* switchAccount = new QPushButton(masthead);
+    switchAccount->setObjectName(QStringLiteral("quorvaleProfileSwitch"));
+    switchAccount->setIcon(Quorvale::navIcon(QStringLiteral("user-accounts"), Quorvale::Appearance::color(QStringLiteral("text"))));
+    switchAccount->setProperty("quorvaleNavIcon", QStringLiteral("user-accounts"));
+    switchAccount->setToolTip(tr("Accounts"));
+    switchAccount->setAccessibleName(tr("Accounts"));
+    switchAccount->setFixedSize(42, 42);
+    connect(switchAccount, &QPushButton::clicked, ui->actionManageAccounts, &QAction::trigger);
+    layout->addWidget(switchAccount);
+
+    m_profilePicker = new QComboBox(masthead);
+    m_profilePicker->setObjectName(QStringLiteral("quorvaleProfilePicker"));
+    m_profilePicker->setMinimumWidth(170);
+    m_profilePicker->setMaximumWidth(240);
+    m_profilePicker->setToolTip(tr("Selected Fabric 1.21.11 profile"));
+    m_profilePicker->setAccessibleName(tr("Selected Fabric 1.21.11 profile"));
+    m_editButton = new QPushButton(tr("EDIT"), masthead);
+    m_editButton->setToolTip(tr("Edit selected profile"));
+    connect(m_editButton, &QPushButton::clicked, ui->actionEditInstance, &QAction::trigger);
+    connect(ui->actionEditInstance, &QAction::changed, m_editButton,
+            [this] { m_editButton->setEnabled(ui->actionEditInstance->isEnabled()); });
+    return masthead;
+}
+
+void MainWindow::buildNavigation(QToolButton* toggle)
+{
+    auto* popup = new VeskMenu(toggle);
+    auto* grid = new QFrame;
+    grid->setObjectName(QStringLiteral("quorvaleCommandGrid"));
+    auto* gridLayout = new QGridLayout(grid);
+    auto* keys = new CommandGridKeys(popup, gridLayout);
+    gridLayout->setContentsMargins(12, 12, 12, 12);
+    gridLayout->setSpacing(8);
+    auto* holder = new QWidgetAction(popup);
+    holder->setDefaultWidget(grid);
+    popup->addAction(holder);
+    // Once it holds the grid, so assistive tools read it as a popup of buttons.
+    popup->setAccessibleName(tr("Navigation"));
+    toggle->setMenu(popup);
+    toggle->setPopupMode(QToolButton::InstantPopup);
+
+    const auto addRailButton = [&](const QString& text, const QString& icon, QAction* action) {
+        auto* button = new QToolButton(grid);
+        button->setObjectName(QStringLiteral("quorvaleRailButton"));
+        button->setText(text);
+        button->setIcon(Quorvale::navIcon(icon, Quorvale::Appearance::color(QStringLiteral("text"))));
+        button->setProperty("quorvaleNavIcon", icon);
+        button->setIconSize(QSize(22, 22));
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        button->setToolTip(text);
+        button->setAccessibleName(text);
+        button->setFixedSize(48, 48);
+        button->setCursor(Qt::PointingHandCursor);
+        keys->watch(button);
+        if (action) {
+            connect(button, &QToolButton::clicked, action, &QAction::trigger);
+            button->setEnabled(action->isEnabled());
+            connect(action, &QAction::changed, button, [button, action] { button->setEnabled(action->isEnabled()); });
+        }
+        const int n = int(m_railButtons.size());
+        gridLayout->addWidget(button, n / 4, n % 4);
+        connect(button, &QToolButton::clicked, popup, &QMenu::close);
+        m_railButtons.append(button);
+        return button;
+    };
+    // Page buttons and the page each shows.
+    const QList<std::tuple<QString, QString, int>> pages = {
+        { tr("PLAY"), QStringLiteral("media-playback-start"), 0 }, { tr("PROFILES"), QStringLiteral("view-grid"), 5 },
+        { tr("EXPLORE"), QStringLiteral("system-search"), 1 },     { tr("MODS"), QStringLiteral("applications-graphics"), 2 },
+        { tr("SKINS"), QStringLiteral("user-identity"), 3 },       { tr("BOOST"), QStringLiteral("speedometer"), 4 },
+    };
+    QList<QToolButton*> pageButtons;
+    for (const auto& [text, icon, page] : pages) {
+        QToolButton* button = addRailButton(text, icon, nullptr);
+        pageButtons.append(button);
+        connect(button, &QToolButton::clicked, this, [this, button, page] { showPage(page, button); });
+    }
+    connect(addRailButton(tr("SERVERS"), QStringLiteral("network-server"), nullptr), &QToolButton::clicked, this,
+            &MainWindow::showServersScreen);
+    addRailButton(tr("DOWNLOADS"), QStringLiteral("download"), createDownloadsAction());
+    addRailButton(tr("TOOLS"), QStringLiteral("applications-utilities"), createStudioActions());
+    addRailButton(tr("NEW INSTANCE"), QStringLiteral("list-add"), ui->actionAddInstance);
+    // Without a settings window behind them, the settings entries stay off.
+    const bool settingsWindow = WindowOpeners::available(&WindowOpeners::settings);
+    ui->actionManageAccounts->setEnabled(settingsWindow);
+    ui->actionSettings->setEnabled(settingsWindow);
+    addRailButton(tr("ACCOUNTS"), QStringLiteral("user-accounts"), ui->actionManageAccounts);
+    addRailButton(tr("SETTINGS"), QStringLiteral("configure"), ui->actionSettings);
+    QToolButton* more = addRailButton(tr("MORE"), QStringLiteral("more"), nullptr);
+    m_moreMenu = new VeskMenu(more);
+    m_moreMenu->addMenu(ui->foldersMenu);
+    m_moreMenu->addMenu(ui->helpMenu);
+    m_moreMenu->addAction(ui->actionCheckUpdate);
+    connect(m_moreMenu->addAction(tr("ACCENT COLOR...")), &QAction::triggered, this, [this] {
+        const QColor initial = Quorvale::Appearance::color(QStringLiteral("accent"));
+        const QString title = tr("Launch animation color");
+        const QColor colour = m_services.pickColor ? m_services.pickColor(initial, this, title) : QColorDialog::getColor(initial, this, title);
+        if (!colour.isValid())
+            return;
+        QJsonObject theme = Quorvale::Appearance::theme();
+        theme.insert(QStringLiteral("accent"), colour.name(QColor::HexRgb).toLower());
+        Quorvale::Appearance::setTheme(theme);
+    });
+    more->setMenu(m_moreMenu);
+    more->setPopupMode(QToolButton::InstantPopup);
+
+    applyRailOrder(gridLayout);
+    for (QToolButton* button : pageButtons)
+        button->setProperty("active", button == pageButtons.first());
+    m_pageButtons = pageButtons;
+}
+
+void MainWindow::applyRailOrder(QGridLayout* gridLayout)
+{
+    const QString area = QStringLiteral("Appearance");
+    const auto renamed = [](QStringList names) {
+        for (QString& name : names) {
+            if (name == QLatin1String("HOME"))
+                name = QStringLiteral("PLAY");
+            else if (name == QLatin1String("INSTANCES"))
+                name = QStringLiteral("PROFILES");
+        }
+        return names;
+    };
+    const QStringList hidden = renamed(SettingsStores::value(area, QStringLiteral("sidebarHidden"), QStringList()).toStringList());
+    QStringList order = renamed(SettingsStores::value(area, QStringLiteral("sidebarOrder"), QStringList()).toStringList());
+    for (QToolButton* button : std::as_const(m_railButtons)) {
+        button->setVisible(!hidden.contains(button->text()));
+        if (!order.contains(button->text()))
+            order.append(button->text());
+    }
+    int cell = 0;
+    for (const QString& name : std::as_const(order)) {
+        for (QToolButton* button : std::as_const(m_railButtons)) {
+            if (button->text() != name)
+                continue;
+            gridLayout->removeWidget(button);
+            if (!hidden.contains(name)) {
+                gridLayout->addWidget(button, cell / 4, cell % 4);
+                ++cell;
+            }
+        }
+    }
+}
+
+void MainWindow::showPage(int page, QToolButton* active)
+{
+    for (QToolButton* button : std::as_const(m_pageButtons)) {
+        button->setProperty("active", button == active);
+        button->style()->unpolish(button);
+        button->style()->polish(button);
+    }
+    m_contentStack->setCurrentIndex(page);
+    // A page's first showing paints at once: the fade would hold back its
+    // first paint (nothing is drawn at opacity 0) and draw it off screen.
+    QWidget* current = m_contentStack->currentWidget();
+    if (current && !current->property("quorvaleShown").toBool())
+        current->setProperty("quorvaleShown", true);
+    else
+        Quorvale::fadeIn(current, 190);
+}
+
+QWidget* MainWindow::buildHome()
+{
+    auto* workspace = new QMainWindow(ui->centralWidget);
+    workspace->setObjectName(QStringLiteral("quorvaleWorkspace"));
+    // A main window is a top-level window unless told otherwise.
+    workspace->setWindowFlags(Qt::Widget);
+    m_workspace = workspace;
+    m_launchHero = new LaunchHero(workspace);
+    m_heroSkin = m_launchHero->skinWidget;
+    workspace->setCentralWidget(m_launchHero);
+    m_profilePicker->setModel(proxymodel);
+    m_profilePicker->setModelColumn(0);
+    // Every row is one line with an icon: the hidden list lays out a
+    // thousand rows from the first one's size, not from each row's.
+    if (auto* rows = qobject_cast<QListView*>(m_profilePicker->view()))
+        rows->setUniformItemSizes(true);
+    m_launchHero->addControls(m_profilePicker, m_editButton);
+    m_launchHero->setLaunchEnabled(false);
+    if (m_launchHero->launchButton)
+        connect(m_launchHero->launchButton, &QPushButton::clicked, ui->actionLaunchInstance, &QAction::trigger);
+    connect(m_profilePicker, &QComboBox::activated, this, [this](int row) {
+        const QModelIndex index = proxymodel->index(row, 0);
+        if (index.isValid() && view)
+            view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    });
+
+    m_homeDock = new QDockWidget(tr("YOUR SPACE  ·  DRAG TO MOVE"), workspace);
+    m_homeDock->setObjectName(QStringLiteral("quorvaleSpaceDock"));
+    m_homeDock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    m_homeDock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    m_homeDock->setMaximumHeight(680);
+    workspace->addDockWidget(Qt::RightDockWidgetArea, m_homeDock);
+    const QByteArray state = SettingsStores::value(QStringLiteral("Appearance"), QStringLiteral("homeDockState"), QByteArray()).toByteArray();
+    if (!state.isEmpty() && !workspace->restoreState(state, 0))
+        workspace->addDockWidget(Qt::RightDockWidgetArea, m_homeDock);
+    const auto storeDock = [this] {
+        SettingsStores* stores = SettingsStores::installed();
+        SettingsObject* store = stores ? stores->store(QStringLiteral("Appearance")) : nullptr;
+        if (!store)
+            return;
+        store->getOrRegisterSetting(QStringLiteral("homeDockState"), QByteArray());
+        store->set(QStringLiteral("homeDockState"), m_workspace->saveState(0));
+    };
+    connect(m_homeDock, &QDockWidget::dockLocationChanged, this, storeDock);
+    connect(m_homeDock, &QDockWidget::topLevelChanged, this, storeDock);
+    if (m_moreMenu)
+        connect(m_moreMenu->addAction(tr("RESET YOUR SPACE")), &QAction::triggered, this, &MainWindow::resetHomeDock);
+
+    auto* panel = new QFrame(workspace);
+    panel->setObjectName(QStringLiteral("quorvaleNewsRail"));
+    panel->setMinimumWidth(240);
+    panel->setMaximumWidth(360);
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(16, 18, 16, 18);
+    layout->setSpacing(14);
+    auto* title = new QLabel(tr("YOUR SPACE"), panel);
+    title->setObjectName(QStringLiteral("quorvalePanelTitle"));
+    layout->addWidget(title);
+    m_homeAccountLabel = new QLabel(tr("No account selected"), panel);
+    m_homeAccountLabel->setObjectName(QStringLiteral("quorvalePanelSelected"));
+    m_homeAccountLabel->setWordWrap(true);
+    m_homeAccountLabel->setTextFormat(Qt::PlainText);
+    layout->addWidget(m_homeAccountLabel);
+    addHubCard(panel, tr("Build your profile"), tr("A dedicated Fabric 1.21.11 setup, with your own mods and worlds."),
+               tr("CREATE PROFILE"), [this] { ui->actionAddInstance->trigger(); });
+    addHubCard(panel, tr("Performance"), tr("Compare presets and install compatible optimization mods."), tr("OPEN BOOST"),
+               [this] { clickRailButton(QStringLiteral("BOOST")); });
+    addHubCard(panel, tr("Player studio"), tr("Skins, poses and lighting. Your launcher preview, your style."), tr("EDIT PLAYER"),
+               [this] { clickRailButton(QStringLiteral("SKINS")); });
+    m_selectionCaption = new QLabel(tr("None selected"), panel);
+    m_selectionCaption->setObjectName(QStringLiteral("quorvalePanelCaption"));
+    m_selectionCaption->setWordWrap(true);
+    m_selectionCaption->setTextFormat(Qt::PlainText);
+    layout->addWidget(m_selectionCaption);
+    layout->addStretch(0);
+    m_homeDock->setWidget(panel);
+    return workspace;
+}
+
+void MainWindow::clickRailButton(const QString& text)
+{
+    for (QToolButton* button : std::as_const(m_railButtons))
+        if (button->text() == text)
+            button->click();
+}
+
+void MainWindow::resetHomeDock()
+{
+    m_homeDock->setFloating(false);
+    m_workspace->addDockWidget(Qt::RightDockWidgetArea, m_homeDock);
+    m_homeDock->show();
+}
+
+QList<NewsEntryPtr> MainWindow::newsEntries() const
+{
+    return m_newsChecker ? m_newsChecker->getNewsEntries() : QList<NewsEntryPtr>();
+}
+
+void MainWindow::updateNewsLabel()
+{
+    const QList<NewsEntryPtr> entries = newsEntries();
+    if (m_newsChecker && m_newsChecker->isLoadingNews()) {
+        m_newsButton->setText(tr("Loading news..."));
+        m_newsButton->setEnabled(false);
+        ui->actionMoreNews->setVisible(false);
+    } else if (entries.isEmpty()) {
+        m_newsButton->setText(tr("No news available."));
+        m_newsButton->setEnabled(false);
+        ui->actionMoreNews->setVisible(false);
+    } else {
+        QString title = entries.first()->title;
+        m_newsButton->setText(title.replace(QLatin1Char('&'), QStringLiteral("&&")));
+        m_newsButton->setEnabled(true);
+        ui->actionMoreNews->setVisible(true);
+    }
+}
+
+void MainWindow::newsButtonClicked()
+{
+    if (WindowOpeners::available(&WindowOpeners::news))
+        WindowOpeners::installed()->news(this);
+}
+
+void MainWindow::updatePlaytime()
+{
+    if (!m_services.playtimeSettings)
+        return;
+    const qint64 total = m_services.playtimeSettings->get(QStringLiteral("TotalPlayTime")).toLongLong();
+    if (total <= 0)
+        return;
+    const bool noDays = m_services.settings && m_services.settings->get(QStringLiteral("ShowGameTimeWithoutDays")).toBool();
+    m_playtimeLabel->setText(tr("Total playtime: %1").arg(formatDuration(total, noDays)));
+}
+
+// The studio's TOOLS and Ctrl+K palette actions, on the window so the key
+// works with the menu bar hidden; the TOOLS action is returned for the rail.
+QAction* MainWindow::createStudioActions()
+{
+    const auto openStudio = [this](bool palette) {
+        Quorvale::FeatureStudioOpener* studio = Quorvale::FeatureStudioOpener::installed();
+        if (!studio)
+            return;
+        studio->showFeatureStudio(this, dynamic_cast<MinecraftInstance*>(m_selectedInstance.data()), palette);
+        if (!proxymodel || !view)
+            return;
+        // Tools change favourites, tags and covers: show them at once.
+        proxymodel->invalidate();
+        proxymodel->sort(0, Qt::AscendingOrder);
+        view->viewport()->update();
+        instanceChanged(view->currentIndex(), QModelIndex());
+    };
+    auto* featureStudio = new QAction(tr("TOOLS"), this);
+    featureStudio->setObjectName(QStringLiteral("actionFeatureStudio"));
+    featureStudio->setToolTip(tr("Open the feature studio's tools."));
+    featureStudio->setEnabled(Quorvale::FeatureStudioOpener::available());
+    connect(featureStudio, &QAction::triggered, this, [openStudio] { openStudio(false); });
+    addAction(featureStudio);
+    // Ctrl+K belongs to the palette alone.
+    auto* commandPalette = new QAction(tr("Command palette"), this);
+    commandPalette->setObjectName(QStringLiteral("actionCommandPalette"));
+    commandPalette->setToolTip(tr("Search the tools and open one."));
+    commandPalette->setShortcut(QKeySequence(QStringLiteral("Ctrl+K")));
+    commandPalette->setEnabled(Quorvale::FeatureStudioOpener::available());
+    connect(commandPalette, &QAction::triggered, this, [openStudio] { openStudio(true); });
+    addAction(commandPalette);
+    return featureStudio;
+}
+
+// The downloads window for DOWNLOADS and Ctrl+J, on the window so the key
+// works with the menu bar hidden; off when no downloads window is installed.
+QAction* MainWindow::createDownloadsAction()
+{
+    auto* downloads = new QAction(tr("DOWNLOADS"), this);
+    downloads->setObjectName(QStringLiteral("actionDownloadCenter"));
+    downloads->setToolTip(tr("Open the download centre."));
+    downloads->setShortcut(QKeySequence(QStringLiteral("Ctrl+J")));
+    downloads->setEnabled(DownloadCenterOpener::installed() != nullptr);
+    connect(downloads, &QAction::triggered, this, [this] {
+        if (DownloadCenterOpener* opener = DownloadCenterOpener::installed())
+            opener->open(this);
+    });
+    addAction(downloads);
+    return downloads;
+}
+
+// Builds the selected instance's servers screen afresh in the content stack,
+// replacing one left from an earlier visit.
+void MainWindow::showServersScreen()
+{
+    auto* instance = dynamic_cast<MinecraftInstance*>(m_selectedInstance.data());
+    if (!instance || !m_contentStack)
+        return;
+    if (auto* old = m_contentStack->findChild<QWidget*>(QStringLiteral("quorvaleServersScreen"), Qt::FindDirectChildrenOnly)) {
+        m_contentStack->removeWidget(old);
+        // A deleted widget is still found by name until the event loop runs.
+        old->setObjectName(QString());
+        old->deleteLater();
+    }
+    auto* screen = new QWidget(m_contentStack);
+    screen->setObjectName(QStringLiteral("quorvaleServersScreen"));
+    auto* layout = new QVBoxLayout(screen);
+    auto* title = new QLabel(tr("SERVERS / %1").arg(instance->name()), screen);
+    title->setObjectName(QStringLiteral("quorvaleSummaryTitle"));
+    title->setTextFormat(Qt::PlainText);
+    layout->addWidget(title);
+    auto* page = new ServersPage(instance, screen);
+    // A main window is a top-level window unless told otherwise.
+    page->setWindowFlags(Qt::Widget);
+    layout->addWidget(page, 1);
+    page->isCurrent = true;
+    page->opened();
+    m_contentStack->addWidget(screen);
+    m_contentStack->setCurrentWidget(screen);
+    Quorvale::fadeIn(screen, 210);
+}
+
+void MainWindow::updateLaunchButton()
+{
+    QMenu* menu = ui->actionLaunchInstance->menu();
+    if (menu) {
+        menu->clear();
+    } else {
+        menu = new VeskMenu(this);
+        ui->actionLaunchInstance->setMenu(menu);
+    }
+    if (m_selectedInstance)
+        addLaunchMenuActions(menu, m_selectedInstance->launchMenu());
+}

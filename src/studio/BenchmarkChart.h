@@ -1,0 +1,24 @@
+#pragma once
+
+#include "studio/BenchmarkBars.h"
+
+#include <QWidget>
+
+namespace Quorvale::Studio {
+
+// The bar chart of saved average frame rates, newest twelve, painted in the
+// appearance's colours from entries on every repaint.
+class BenchmarkChart : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit BenchmarkChart(QWidget* parent = nullptr);
+    ~BenchmarkChart() override;
+
+    QList<BenchmarkEntry> entries;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+}  // namespace Quorvale::Studio

@@ -1,0 +1,140 @@
+#include "studio/FeatureStudio.h"
+
+#include "studio/StudioCharts.h"
+#include "studio/StudioCollections.h"
+#include "studio/StudioCopies.h"
+#include "studio/StudioKit.h"
+#include "studio/StudioLibrary.h"
+#include "studio/StudioLibrarySearch.h"
+#include "studio/StudioModTools.h"
+#include "studio/StudioOptimisation.h"
+#include "studio/StudioPreferences.h"
+#include "studio/StudioProbes.h"
+#include "studio/StudioScreenshots.h"
+#include "studio/StudioServers.h"
+#include "studio/StudioSessionNotes.h"
+#include "studio/StudioSkins.h"
+#include "studio/StudioSupport.h"
+#include "studio/StudioWorlds.h"
+#include "studio/ToolListDialog.h"
+
+namespace Quorvale {
+
+namespace {
+
+// Tools that open without an instance, or take it as it is (null included).
+bool opensWithoutInstance(int tool)
+{
+    return tool == 12 || tool == 13 || tool == 21 || tool == 22 || (tool >= 36 && tool <= 44) || (tool >= 47 && tool <= 49);
+}
+
+void runWithoutInstance(int tool, QWidget* parent, MinecraftInstance* instance)
+{
+    using namespace Studio;
+    switch (tool) {
+    case 12: ramDashboard(parent); break;
+    case 13: hardwareOverview(parent); break;
+    case 21:
+    case 22: library(parent, tool == 22); break;
+    case 47: sidebar(parent); break;
+    case 48: accessibilitySettings(parent); break;
+    case 49: notificationControls(parent); break;
+    default:
+        if (tool >= 36 && tool <= 40)
+            serverBrowser(parent, instance, tool);
+        else
+            skinStudio(parent, tool);
+    }
+}
+
+void runWithInstance(int tool, QWidget* parent, MinecraftInstance* instance)
+{
+    using namespace Studio;
+    switch (tool) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 10: modTools(parent, instance, tool); break;
+    case 7:
+    case 8: modIsolation(parent, instance, tool == 7); break;
+    case 9: modCollection(parent, instance); break;
+    case 11: checklist(parent, instance); break;
+    case 14: javaHealth(parent, instance); break;
+    case 15: jvmArgumentChecker(parent, instance); break;
+    case 16: memorySuggestions(parent, instance); break;
+    case 17: shaderWarnings(parent, instance); break;
+    case 18: presetComparison(parent, instance); break;
+    case 19: performanceSessions(parent, instance); break;
+    case 20: benchmarkChart(parent, instance); break;
+    case 23: instanceFolders(parent, instance); break;
+    case 24: duplicate(parent, instance, false); break;
+    case 25: portableExport(parent, instance); break;
+    case 26: storage(parent, instance); break;
+    case 27:
+        if (requireStopped(parent, instance))
+            cacheCleanup(parent, instance);
+        break;
+    case 28:
+        if (requireStopped(parent, instance))
+            instanceRepair(parent, instance);
+        break;
+    case 29: healthReport(parent, instance); break;
+    case 30: launchHistory(parent, instance); break;
+    case 31: worldManager(parent, instance); break;
+    case 32: worldThumbnail(parent, instance); break;
+    case 33: worldShortcut(parent, instance); break;
+    case 34: gallery(parent, instance); break;
+    case 35: privacyEditor(parent, instance); break;
+    case 45: instanceCover(parent, instance); break;
+    case 50: support(parent, instance); break;
+    default: break;  // outside the catalogue
+    }
+}
+
+}  // namespace
+
+void runFeature(int tool, QWidget* parent, MinecraftInstance* instance)
+{
+    if (tool == 46) {
+        showFeatureStudio(parent, instance, true);
+        return;
+    }
+    if (opensWithoutInstance(tool)) {
+        runWithoutInstance(tool, parent, instance);
+        return;
+    }
+    if (!instance) {
+        Studio::report(parent, QStringLiteral("Select an instance"),
+                       QStringLiteral("Select a Minecraft 1.21.11 Fabric instance before opening this tool."));
+        return;
+    }
+    runWithInstance(tool, parent, instance);
+}
+
+void showFeatureStudio(QWidget* parent, MinecraftInstance* instance, bool palette)
+{
+    Studio::ToolListDialog dialog(parent, instance, palette);
+    dialog.exec();
+    // The palette's tool opens over the palette's own parent, once it has closed.
+    if (palette && dialog.chosen() != 0)
+        runFeature(dialog.chosen(), parent, instance);
+}
+
+namespace Studio {
+
+void FeatureStudio::showFeatureStudio(QWidget* parent, MinecraftInstance* instance, bool palette)
+{
+    Quorvale::showFeatureStudio(parent, instance, palette);
+}
+
+void FeatureStudio::runFeature(int tool, QWidget* parent, MinecraftInstance* instance)
+{
+    Quorvale::runFeature(tool, parent, instance);
+}
+
+}  // namespace Studio
+
+}  // namespace Quorvale

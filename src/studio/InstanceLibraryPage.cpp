@@ -1,0 +1,94 @@
+#include "studio/InstanceLibraryPage.h"
+
+#include "game/MinecraftInstance.h"
+#include "instances/FeatureStore.h"
+#include "instances/InstanceList.h"
+#include "studio/AllInstances.h"
+#include "studio/LibraryRows.h"
+#include "studio/StudioKit.h"
+#include "studio/StudioServices.h"
+#include "studio/StudioStore.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QVBoxLayout>
+
+namespace Quorvale::Studio {
+
+InstanceLibraryPage::InstanceLibraryPage(QWidget* parent, bool favouritesOnly)
+    : ToolDialog(parent, favouritesOnly ? QStringLiteral("Favorite instances") : QStringLiteral("Instance search and tags")),
+      m_favouritesOnly(favouritesOnly)
+{
+    setObjectName(QStringLiteral("quorvaleInstanceLibrary"));
+    search = new QLineEdit(this);
+    search->setObjectName(QStringLiteral("librarySearch"));
+    search->setPlaceholderText(QStringLiteral("Search names and tags"));
+    search->setAccessibleName(QStringLiteral("Search names and tags"));
+    search->setClearButtonEnabled(true);
+    layout->addWidget(search);
+
+    list = new QListWidget(this);
+    list->setObjectName(QStringLiteral("libraryList"));
+    list->setAccessibleName(QStringLiteral("Instances"));
+    layout->addWidget(list, 1);
+
+    addButton(QStringLiteral("EDIT SELECTED INSTANCE"), [this] { editSelected(); });
+    addButton(QStringLiteral("EDIT TAGS"), [this] { editTags(); });
+    addButton(QStringLiteral("TOGGLE FAVORITE"), [this] { toggleFavorite(); });
+    doneButton();
+
+    connect(search, &QLineEdit::textChanged, this, [this] { refill(); });
+    refill();
+    search->setFocus();
+}
+
+InstanceLibraryPage::~InstanceLibraryPage() = default;
+
+void InstanceLibraryPage::refill()
+{
+    list->clear();
+    for (const LibraryRow& row : libraryRows(allInstances(), m_favouritesOnly, search->text())) {
+        auto* item = new QListWidgetItem(row.text, list);
+        item->setData(Qt::UserRole, row.instanceId);
+    }
+}
+
+MinecraftInstance* InstanceLibraryPage::currentInstance() const
+{
+    const QListWidgetItem* current = list->currentItem();
+    InstanceList* instances = StudioServices::get()->instances();
+    if (!current || !instances)
+        return nullptr;
+    return dynamic_cast<MinecraftInstance*>(instances->getInstanceById(current->data(Qt::UserRole).toString()));
+}
+
+void InstanceLibraryPage::editSelected()
+{
+    if (MinecraftInstance* instance = currentInstance())
+        StudioServices::get()->showInstanceWindow(instance, QStringLiteral("version"));
+}
+
+void InstanceLibraryPage::editTags()
+{
+    MinecraftInstance* instance = currentInstance();
+    if (!instance)
+        return;
+    const QString tags = instanceTags(readFeatures(instance->instanceRoot()));
+    const std::optional<QString> answer = askText(this, QStringLiteral("Tags"), QStringLiteral("Tags separated by spaces"), tags);
+    // A cancelled question keeps the tags; an emptied field clears them.
+    if (!answer)
+        return;
+    setFeature(this, instance, QStringLiteral("tags"), *answer);
+    refill();
+}
+
+void InstanceLibraryPage::toggleFavorite()
+{
+    MinecraftInstance* instance = currentInstance();
+    if (!instance)
+        return;
+    setFeature(this, instance, QStringLiteral("favorite"), !isFavorite(readFeatures(instance->instanceRoot())));
+    refill();
+}
+
+}  // namespace Quorvale::Studio

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "studio/ToolDialog.h"
+
+class MinecraftInstance;
+class QLineEdit;
+class QListWidget;
+
+namespace Quorvale::Studio {
+
+// The instance search page: every instance (or the favourites only) found by
+// name and tags, with tag editing, the favourite mark and the instance's
+// window. Each change goes to the instance's feature store at once.
+class InstanceLibraryPage : public ToolDialog {
+public:
+    InstanceLibraryPage(QWidget* parent, bool favouritesOnly);
+    ~InstanceLibraryPage() override;
+
+    void refill();
+    void editSelected();
+    void editTags();
+    void toggleFavorite();
+
+    QLineEdit* search = nullptr;
+    QListWidget* list = nullptr;
+
+private:
+    MinecraftInstance* currentInstance() const;
+
+    bool m_favouritesOnly;
+};
+
+}  // namespace Quorvale::Studio

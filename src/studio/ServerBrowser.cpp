@@ -1,0 +1,273 @@
+#include "studio/ServerBrowser.h"
+
+#include "content/worlds/ServerPingTask.h"
+#include "game/MinecraftInstance.h"
+#include "launch/MinecraftTarget.h"
+#include "instances/FeatureStore.h"
+#include "instances/InstanceList.h"
+#include "features/ServerAddressCheck.h"
+#include "studio/AllInstances.h"
+#include "studio/ServerRows.h"
+#include "studio/StudioKit.h"
+#include "studio/StudioServices.h"
+#include "studio/StudioStore.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace Quorvale::Studio {
+
+namespace {
+
+enum Column { NameColumn, AddressColumn, GroupColumn, StatusColumn };
+
+QString clipboardText()
+{
+    return QApplication::clipboard()->text(QClipboard::Clipboard);
+}
+
+MinecraftInstance* instanceById(const QString& id)
+{
+    InstanceList* instances = StudioServices::get()->instances();
+    return instances ? dynamic_cast<MinecraftInstance*>(instances->getInstanceById(id)) : nullptr;
+}
+
+}  // namespace
+
+QString ServerBrowser::titleFor(int tool)
+{
+    switch (tool) {
+        case 36:
+            return QStringLiteral("Server groups");
+        case 37:
+            return QStringLiteral("Server availability alerts");
+        case 38:
+            return QStringLiteral("Server launch profiles");
+        case 39:
+            return QStringLiteral("Clipboard server detection");
+        default:
+            return QStringLiteral("Quick Join");
+    }
+}
+
+ServerBrowser::ServerBrowser(QWidget* parent, MinecraftInstance* instance, int tool)
+    : ToolDialog(parent, titleFor(tool)), m_instance(instance)
+{
+    setObjectName(QStringLiteral("quorvaleServerBrowser"));
+    search = new QLineEdit(this);
+    search->setObjectName(QStringLiteral("serverSearch"));
+    search->setPlaceholderText(QStringLiteral("Search saved servers, groups and addresses"));
+    search->setAccessibleName(QStringLiteral("Search saved servers"));
+    search->setClearButtonEnabled(true);
+    layout->addWidget(search);
+
+    if (tool == 39) {
+        auto* detect = new QCheckBox(QStringLiteral("Offer copied server addresses while the launcher runs"), this);
+        detect->setObjectName(QStringLiteral("serverDetectClipboard"));
+        detect->setChecked(clipboardDetection());
+        connect(detect, &QCheckBox::toggled, this, [](bool on) { setClipboardDetection(on); });
+        layout->addWidget(detect);
+        addText(QStringLiteral(
+            "Detection stays local. A copied address is not contacted until you choose Ping, Join, or enable an availability alert."));
+    }
+
+    list = new QTreeWidget(this);
+    list->setObjectName(QStringLiteral("serverList"));
+    list->setAccessibleName(QStringLiteral("Saved servers"));
+    list->setColumnCount(4);
+    list->setHeaderLabels({ QStringLiteral("Server"), QStringLiteral("Address"), QStringLiteral("Group"),
+                            QStringLiteral("Instance / status") });
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
+    list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Columns fit the first screens of rows: measuring every row's text
+    // (thousands across all instances) would cost each keystroke its refill.
+    list->header()->setResizeContentsPrecision(200);
+    list->header()->setStretchLastSection(true);
+    layout->addWidget(list, 1);
+
+    addButton(QStringLiteral("PING SELECTED"), [this] { pingSelected(); });
+    if (tool == 36) {
+        addButton(QStringLiteral("SET GROUP"), [this] { setGroup(); });
+    } else if (tool == 37) {
+        addText(QStringLiteral(
+            "Enabled addresses are checked about once per minute while Quorvale is running. Notifications occur when an unavailable server returns."));
+        addButton(QStringLiteral("TOGGLE AVAILABILITY ALERT"), [this] { toggleAlert(); });
+    } else if (tool == 38) {
+        addButton(QStringLiteral("ASSOCIATE SELECTED WITH INSTANCE"), [this] { associateSelected(); });
+    }
+    addButton(QStringLiteral("ADD ADDRESS"), [this] { addAddress(); });
+    if (tool == 39) {
+        clipboard = new QLabel(this);
+        clipboard->setObjectName(QStringLiteral("serverClipboardLine"));
+        clipboard->setTextFormat(Qt::PlainText);
+        clipboard->setWordWrap(true);
+        layout->addWidget(clipboard);
+        showClipboard();
+        connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { showClipboard(); });
+        addButton(QStringLiteral("REVIEW AND SAVE COPIED ADDRESS"), [this] { saveCopiedAddress(); });
+    }
+    addButton(QStringLiteral("JOIN SELECTED"), [this] { joinSelected(); });
+    doneButton();
+
+    connect(search, &QLineEdit::textChanged, this, [this] { refill(); });
+    refill();
+    search->setFocus();
+}
+
+ServerBrowser::~ServerBrowser() = default;
+
+void ServerBrowser::refill()
+{
+    // One batch of rows: the view lays itself out once, not per row.
+    QList<QTreeWidgetItem*> items;
+    const QList<ServerRow> rows = serverRows(search->text());
+    items.reserve(rows.size());
+    for (const ServerRow& row : rows) {
+        auto* item = new QTreeWidgetItem({ row.name, row.address, row.group, row.instanceName });
+        item->setData(NameColumn, Qt::UserRole, row.instanceId);
+        items.append(item);
+    }
+    list->clear();
+    list->addTopLevelItems(items);
+}
+
+void ServerBrowser::pingSelected()
+{
+    const QTreeWidgetItem* current = list->currentItem();
+    if (!current)
+        return;
+    const QString address = current->text(AddressColumn);
+    const MinecraftTarget target = MinecraftTarget::parse(address, false);
+    auto* task = new ServerPingTask(target.address, target.port);
+    task->setParent(this);
+    const QPointer<QTreeWidget> view = list;
+    const auto showStatus = [view, address](const QString& status) {
+        // The page may have been refilled or closed meanwhile.
+        if (!view)
+            return;
+        for (int i = 0; i < view->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = view->topLevelItem(i);
+            if (item->text(AddressColumn) == address)
+                item->setText(StatusColumn, status);
+        }
+    };
+    connect(task, &Task::succeeded, list, [task, showStatus] {
+        showStatus(QStringLiteral("Online · %1 players").arg(std::max(task->onlinePlayers, 0)));
+    });
+    connect(task, &Task::failed, list, [showStatus](const QString& reason) { showStatus(QStringLiteral("Unavailable: ") + reason); });
+    connect(task, &Task::finished, task, &QObject::deleteLater);
+    task->start();
+}
+
+void ServerBrowser::setGroup()
+{
+    const QTreeWidgetItem* current = list->currentItem();
+    if (!current)
+        return;
+    MinecraftInstance* instance = instanceById(current->data(NameColumn, Qt::UserRole).toString());
+    if (!instance)
+        return;
+    const QString address = current->text(AddressColumn);
+    const std::optional<QString> group = askText(this, QStringLiteral("Server group"), QStringLiteral("Group"), current->text(GroupColumn));
+    // A cancelled question keeps the group; an emptied field clears it.
+    if (!group)
+        return;
+    setFeature(this, instance, QStringLiteral("serverGroups"), withServerGroup(readFeatures(instance->instanceRoot()), address, *group));
+    refill();
+}
+
+void ServerBrowser::toggleAlert()
+{
+    const QTreeWidgetItem* current = list->currentItem();
+    if (!current)
+        return;
+    const QStringList watches = toggleServerWatch(current->text(AddressColumn));
+    report(this, QStringLiteral("Availability alerts"),
+           watches.isEmpty() ? QStringLiteral("No addresses are being monitored.") : watches.join(QLatin1Char('\n')));
+}
+
+void ServerBrowser::associateSelected()
+{
+    const QTreeWidgetItem* current = list->currentItem();
+    if (!current)
+        return;
+    const QString address = current->text(AddressColumn);
+    const QList<MinecraftInstance*> instances = allInstances();
+    QStringList choices;
+    for (MinecraftInstance* instance : instances)
+        choices.append(instance->name() + QStringLiteral(" [") + instance->id() + QLatin1Char(']'));
+    const QString answer = chooseItem(this, QStringLiteral("Launch profile"), choices);
+    const qsizetype chosen = answer.isEmpty() ? -1 : choices.indexOf(answer);
+    if (chosen < 0)
+        return;
+    MinecraftInstance* instance = instances.at(chosen);
+    setServerProfile(address, instance->id());
+    report(this, QStringLiteral("Launch profile saved"), instance->name());
+}
+
+void ServerBrowser::addAddress()
+{
+    const QString address = askText(this, QStringLiteral("Server address"), QStringLiteral("Address"), QString()).value_or(QString());
+    if (address.isEmpty())
+        return;
+    saveAddress(address);
+}
+
+void ServerBrowser::saveCopiedAddress()
+{
+    saveAddress(clipboardText().trimmed());
+}
+
+void ServerBrowser::saveAddress(const QString& address)
+{
+    if (!Features::isValidServerAddress(address)) {
+        report(this, QStringLiteral("Invalid address"), QStringLiteral("Enter a hostname or IP address with an optional port from 1 to 65535."));
+        return;
+    }
+    MinecraftInstance* target = m_instance;
+    if (!target) {
+        const QList<MinecraftInstance*> instances = allInstances();
+        if (instances.isEmpty())
+            return;
+        target = instances.first();
+    }
+    const QString name = askText(this, QStringLiteral("Save server"), QStringLiteral("Server name"), address).value_or(QString());
+    if (name.isEmpty())
+        return;
+    setFeature(this, target, QStringLiteral("extraServers"), withExtraServer(readFeatures(target->instanceRoot()), name, address));
+    refill();
+}
+
+void ServerBrowser::showClipboard()
+{
+    if (clipboard)
+        clipboard->setText(clipboardLine(clipboardText()));
+}
+
+void ServerBrowser::joinSelected()
+{
+    const QTreeWidgetItem* current = list->currentItem();
+    if (!current)
+        return;
+    const QString address = current->text(AddressColumn);
+    QString id = serverProfile(address);
+    if (id.isEmpty())
+        id = current->data(NameColumn, Qt::UserRole).toString();
+    MinecraftInstance* instance = instanceById(id);
+    if (!instance)
+        return;
+    accept();
+    StudioServices::get()->launch(instance, address);
+}
+
+}  // namespace Quorvale::Studio

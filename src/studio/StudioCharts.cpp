@@ -1,0 +1,42 @@
+#include "studio/StudioCharts.h"
+
+#include "game/MinecraftInstance.h"
+#include "studio/BenchmarkChart.h"
+#include "studio/StudioKit.h"
+#include "studio/StudioServices.h"
+#include "studio/ToolDialog.h"
+
+#include <QVBoxLayout>
+
+namespace Quorvale::Studio {
+
+namespace {
+
+// However long the file grows, only its end is read.
+constexpr qint64 kBenchmarkTail = 524288;
+
+}  // namespace
+
+std::unique_ptr<ToolDialog> makeBenchmarkPage(QWidget* parent, MinecraftInstance* instance)
+{
+    auto page = std::make_unique<ToolDialog>(parent, QStringLiteral("Measured benchmark comparison"));
+    page->setObjectName(QStringLiteral("quorvaleBenchmarkChart"));
+    page->addText(QStringLiteral("Bars show saved average FPS. Compare captures made in the same scene with the same duration and settings."));
+    auto* chart = new BenchmarkChart(page.get());
+    chart->entries = parseBenchmarks(runBusy(parent, QStringLiteral("Reading saved benchmarks"), [root = instance->instanceRoot()] {
+        return readTail(root + QStringLiteral("/.quorvale/benchmarks.txt"), kBenchmarkTail, root);
+    }));
+    page->layout->addWidget(chart, 1);
+    ToolDialog* dialog = page.get();
+    page->addButton(QStringLiteral("IMPORT OR REVIEW CAPTURES"),
+                    [dialog, instance] { StudioServices::get()->showInstanceTools(dialog, instance, QStringLiteral("Benchmarks")); });
+    page->doneButton();
+    return page;
+}
+
+void benchmarkChart(QWidget* parent, MinecraftInstance* instance)
+{
+    makeBenchmarkPage(parent, instance)->exec();
+}
+
+}  // namespace Quorvale::Studio

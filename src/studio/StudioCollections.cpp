@@ -1,0 +1,75 @@
+#include "studio/StudioCollections.h"
+
+#include "game/MinecraftInstance.h"
+#include "studio/ModIsolation.h"
+#include "studio/StudioKit.h"
+#include "studio/StudioServices.h"
+#include "studio/StudioStore.h"
+#include "studio/ToolDialog.h"
+
+#include <QJsonArray>
+#include <QListWidget>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace Quorvale::Studio {
+
+ToolDialog* makeModCollectionPage(QWidget* parent, MinecraftInstance* instance)
+{
+    auto* page = new ToolDialog(parent, QStringLiteral("Mod collections"));
+    ToolDialog& dialog = *page;
+    dialog.setObjectName(QStringLiteral("quorvaleModCollections"));
+    // The page's own copy for its life; saving writes it back whole.
+    auto collections = std::make_shared<QJsonObject>(
+        readFeatures(instance->instanceRoot()).value(QLatin1String("collections")).toObject());
+    auto* list = new QListWidget(&dialog);
+    list->setObjectName(QStringLiteral("collectionList"));
+    list->setAccessibleName(QStringLiteral("Collections"));
+    list->addItems(collections->keys());
+    dialog.layout->addWidget(list, 1);
+
+    dialog.addButton(QStringLiteral("SAVE CURRENT ENABLED MODS"), [page, instance, collections, list] {
+        ToolDialog& dialog = *page;
+        const std::optional<QString> name = askText(&dialog, QStringLiteral("Collection name"), QStringLiteral("Name"), QString());
+        if (!name || name->isEmpty())
+            return;
+        collections->insert(*name, QJsonArray::fromStringList(modJarNames(instance->gameRoot())));
+        if (!setFeature(&dialog, instance, QStringLiteral("collections"), *collections))
+            return;
+        list->clear();
+        list->addItems(collections->keys());
+    });
+    dialog.addButton(QStringLiteral("APPLY SELECTED COLLECTION"), [page, instance, collections, list] {
+        ToolDialog& dialog = *page;
+        const QListWidgetItem* current = list->currentItem();
+        if (!current)
+            return;
+        if (!requireStopped(&dialog, instance))
+            return;
+        // Every application is preceded by a snapshot of the instance.
+        if (!StudioServices::get()->backupInstance(&dialog, instance))
+            return;
+        const QString name = current->text();
+        QStringList wanted;
+        for (const QJsonValue& file : collections->value(name).toArray())
+            wanted.append(file.toString());
+        const QString warnings = applyCollection(instance->gameRoot(), wanted);
+        appendFeatureHistory(instance->instanceRoot(), QStringLiteral("modHistory"),
+                             QJsonObject{ { QStringLiteral("action"), QStringLiteral("Applied collection") },
+                                          { QStringLiteral("name"), name } });
+        if (!warnings.isEmpty())
+            report(&dialog, QStringLiteral("Collection warnings"), warnings);
+    });
+    dialog.doneButton();
+    list->setFocus();
+    return page;
+}
+
+void modCollection(QWidget* parent, MinecraftInstance* instance)
+{
+    const std::unique_ptr<ToolDialog> page(makeModCollectionPage(parent, instance));
+    page->exec();
+}
+
+}  // namespace Quorvale::Studio

@@ -1,0 +1,111 @@
+#include "studio/StudioKit.h"
+
+#include "core/FileSystem.h"
+#include "game/MinecraftInstance.h"
+#include "studio/StudioPrompts.h"
+#include "studio/ToolDialog.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <fts.h>
+#include <sys/stat.h>
+
+#include <memory>
+
+namespace Quorvale::Studio {
+
+ToolDialog* makeReport(QWidget* parent, const QString& title, const QString& text)
+{
+    auto* dialog = new ToolDialog(parent, title);
+    dialog->setObjectName(QStringLiteral("quorvaleReport"));
+    auto* box = new QPlainTextEdit(dialog);
+    box->setObjectName(QStringLiteral("quorvaleReportText"));
+    box->setReadOnly(true);
+    box->setPlainText(text);
+    box->setAccessibleName(title);
+    dialog->layout->addWidget(box, 1);
+    dialog->addButton(QStringLiteral("COPY REPORT"), [box] { QGuiApplication::clipboard()->setText(box->toPlainText(), QClipboard::Clipboard); });
+    dialog->doneButton();
+    return dialog;
+}
+
+void report(QWidget* parent, const QString& title, const QString& text)
+{
+    std::unique_ptr<ToolDialog> dialog(makeReport(parent, title, text));
+    dialog->exec();
+}
+
+ToolDialog* makeConfirm(QWidget* parent, const QString& title, const QString& message)
+{
+    auto* dialog = new ToolDialog(parent, title);
+    dialog->setObjectName(QStringLiteral("quorvaleConfirm"));
+    dialog->resize(600, 240);
+    dialog->addText(message);
+    QPushButton* proceed = dialog->addButton(QStringLiteral("CONTINUE"), [dialog] { dialog->accept(); });
+    proceed->setDefault(true);
+    dialog->addButton(QStringLiteral("CANCEL"), [dialog] { dialog->reject(); });
+    return dialog;
+}
+
+bool confirm(QWidget* parent, const QString& title, const QString& message)
+{
+    std::unique_ptr<ToolDialog> dialog(makeConfirm(parent, title, message));
+    return dialog->exec() == QDialog::Accepted;
+}
+
+QString chooseItem(QWidget* parent, const QString& title, const QStringList& items)
+{
+    if (items.isEmpty()) {
+        report(parent, title, QStringLiteral("There are no items to select."));
+        return {};
+    }
+    return StudioPrompts::get()->getItem(parent, title, QStringLiteral("Select"), items).value_or(QString());
+}
+
+std::optional<QString> askText(QWidget* parent, const QString& title, const QString& label, const QString& initial)
+{
+    const std::optional<QString> answer = StudioPrompts::get()->getText(parent, title, label, initial);
+    if (!answer)
+        return std::nullopt;
+    return answer->trimmed();
+}
+
+bool requireStopped(QWidget* parent, MinecraftInstance* instance)
+{
+    if (instance && !instance->isRunning())
+        return true;
+    report(parent, QStringLiteral("Stop Minecraft first"), QStringLiteral("This operation requires a stopped instance."));
+    return false;
+}
+
+qint64 folderSize(const QString& path)
+{
+    QByteArray root = QFile::encodeName(path);
+    char* roots[] = { root.data(), nullptr };
+    // Physical walk: links are reported as links, never followed.
+    FTS* walk = ::fts_open(roots, FTS_PHYSICAL | FTS_NOCHDIR, nullptr);
+    if (!walk)
+        return 0;
+    qint64 total = 0;
+    while (FTSENT* entry = ::fts_read(walk)) {
+        if (entry->fts_info == FTS_F)
+            total += entry->fts_statp->st_size;
+    }
+    ::fts_close(walk);
+    return total;
+}
+
+bool isPlainFileName(const QString& name)
+{
+    return !name.isEmpty() && QFileInfo(name).fileName() == name && name != QLatin1String(".") && name != QLatin1String("..")
+        && !name.contains(QLatin1Char('\\'));
+}
+
+}  // namespace Quorvale::Studio

@@ -1,0 +1,69 @@
+#include "studio/StudioServices.h"
+
+#include "game/MinecraftInstance.h"
+#include "launch/MinecraftTarget.h"
+#include "instances/InstanceServices.h"
+#include "net/Environment.h"
+#include "shell/ShellServices.h"
+#include "tools/InstanceStudio.h"
+#include "tools/SnapshotTools.h"
+#include "ui/InstanceLaunchHook.h"
+#include "ui/WindowOpeners.h"
+
+#include <QDebug>
+
+#include <memory>
+
+namespace Quorvale::Studio {
+
+StudioServices::~StudioServices() = default;
+
+InstanceList* StudioServices::instances()
+{
+    return InstanceServices::get()->instanceList();
+}
+
+QString StudioServices::dataRoot()
+{
+    return ShellServices::get()->dataRoot();
+}
+
+QNetworkAccessManager* StudioServices::network()
+{
+    return Net::Environment::get()->network();
+}
+
+bool StudioServices::launch(MinecraftInstance* instance, const QString& serverAddress)
+{
+    InstanceLaunchHook* hook = InstanceLaunchHook::get();
+    if (!hook || !instance)
+        return false;
+    std::shared_ptr<MinecraftTarget> target;
+    if (!serverAddress.isEmpty())
+        target = std::make_shared<MinecraftTarget>(MinecraftTarget::parse(serverAddress, false));
+    return hook->launch(instance, LaunchMode::Online, target, {}, QString());
+}
+
+void StudioServices::showInstanceWindow(BaseInstance* instance, const QString& page)
+{
+    if (WindowOpeners::available(&WindowOpeners::instanceWindow))
+        WindowOpeners::installed()->instanceWindow(instance, page);
+}
+
+void StudioServices::showInstanceTools(QWidget* parent, MinecraftInstance* instance, const QString& section)
+{
+    Quorvale::showInstanceTools(parent, instance, section);
+}
+
+void StudioServices::addContent(QWidget*, MinecraftInstance*, const QString& source, const QString& search)
+{
+    // No content download dialog is reachable from here yet.
+    qWarning().noquote() << "No content download dialog to search" << source << "for" << search;
+}
+
+bool StudioServices::backupInstance(QWidget* parent, MinecraftInstance* instance)
+{
+    return Quorvale::backupInstance(parent, instance);
+}
+
+}  // namespace Quorvale::Studio

@@ -1,0 +1,101 @@
+#include "studio/StudioWorlds.h"
+
+#include "game/MinecraftInstance.h"
+#include "studio/BoundedImage.h"
+#include "studio/StudioKit.h"
+#include "studio/StudioPrompts.h"
+#include "studio/StudioServices.h"
+#include "studio/WorldTools.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QMetaObject>
+#include <QStandardPaths>
+#include <QWidget>
+
+namespace Quorvale::Studio {
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("Quorvale::Studio", text);
+}
+
+const char* const imageFilter = "Images (*.png *.jpg *.webp)";
+
+}  // namespace
+
+void worldManager(QWidget*, MinecraftInstance* instance)
+{
+    StudioServices::get()->showInstanceWindow(instance, QStringLiteral("worlds"));
+}
+
+void worldThumbnail(QWidget* parent, MinecraftInstance* instance)
+{
+    if (!requireStopped(parent, instance))
+        return;
+    const QString world = chooseItem(parent, tr("World thumbnail"), worldNames(instance));
+    if (world.isEmpty())
+        return;
+    const QString file = StudioPrompts::get()->openFileName(parent, tr("Choose cover image"), QString(), tr(imageFilter));
+    if (file.isEmpty())
+        return;
+    const BoundedImage loaded = readBoundedImage(file);
+    if (loaded.tooLarge || loaded.image.isNull())
+        return;
+    if (!StudioServices::get()->backupInstance(parent, instance))
+        return;
+    const QString target = instance->gameRoot() + QStringLiteral("/saves/") + world + QStringLiteral("/icon.png");
+    if (!worldIconImage(loaded.image).save(target))
+        report(parent, tr("Thumbnail failed"), tr("The world icon could not be written."));
+}
+
+void worldShortcut(QWidget* parent, MinecraftInstance* instance)
+{
+    const QString world = chooseItem(parent, tr("World shortcut"), worldNames(instance));
+    if (world.isEmpty())
+        return;
+    // A name the desktop could misread is refused before anything is asked or written.
+    const auto content = worldShortcutContent(world, QCoreApplication::applicationFilePath(), instance->id());
+    if (!content) {
+        report(parent, tr("Shortcut failed"), world);
+        return;
+    }
+    const QString suggested =
+        QStandardPaths::writableLocation(QStandardPaths::DesktopLocation) + QLatin1Char('/') + world + QStringLiteral(".desktop");
+    const QString path =
+        StudioPrompts::get()->saveFileName(parent, tr("Save world shortcut"), suggested, tr("Desktop shortcut (*.desktop)"));
+    if (path.isEmpty())
+        return;
+    if (!writeWorldShortcut(path, *content))
+        report(parent, tr("Shortcut failed"), path);
+}
+
+void instanceCover(QWidget* parent, MinecraftInstance* instance)
+{
+    const QString file = StudioPrompts::get()->openFileName(parent, tr("Instance cover"), QString(), tr(imageFilter));
+    if (file.isEmpty())
+        return;
+    const BoundedImage loaded = readBoundedImage(file);
+    if (loaded.tooLarge) {
+        report(parent, tr("Cover too large"), tr("Choose an image up to 8192 pixels per side."));
+        return;
+    }
+    if (loaded.image.isNull())
+        return;
+    const QString folder = instance->instanceRoot() + QStringLiteral("/.quorvale");
+    QDir().mkpath(folder);
+    if (!coverImage(loaded.image).save(folder + QStringLiteral("/cover.png"))) {
+        report(parent, tr("Cover save failed"), file);
+        return;
+    }
+    // The main window redraws the current instance once the tool has returned.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->metaObject()->indexOfMethod("refreshCurrentInstance()") >= 0)
+            QMetaObject::invokeMethod(window, "refreshCurrentInstance", Qt::QueuedConnection);
+    }
+}
+
+}  // namespace Quorvale::Studio

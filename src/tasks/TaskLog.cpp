@@ -1,0 +1,3 @@
+#include "tasks/TaskLog.h"
+
+Q_LOGGING_CATEGORY(taskLogC, "launcher.task")

@@ -1,0 +1,113 @@
+#include "tools/LaunchRecovery.h"
+
+#include "game/MinecraftInstance.h"
+#include "tools/InstanceStudio.h"
+#include "tools/ToolRunner.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace Quorvale {
+
+namespace {
+
+struct Signature {
+    QStringList texts;
+    const char* advice;
+};
+
+const Signature kSignatures[] = {
+    { { "OutOfMemoryError" },
+      "Java ran out of memory. Close other applications and review the instance memory allocation. Keep RAM available for KDE and the operating system." },
+    { { "UnsupportedClassVersionError" },
+      "The Java runtime is too old for a class in this instance. Minecraft 1.21.11 requires Java 21. Check Java settings and mod requirements." },
+    { { "Incompatible mods found", "requires version" },
+      "Fabric reported a dependency mismatch. Open Mods, check required versions, and restore the snapshot taken before the latest update if needed." },
+    { { "Mixin apply failed", "MixinTransformerError" },
+      "A mod mixin failed. The log may name the responsible mod. Review recent mod changes before replacing anything." },
+    { { "GLFW error", "Failed to create window" },
+      "Minecraft could not create its graphics window. Review the NVIDIA driver, OpenGL support, and game native library settings. The launcher's Wayland surface is separate from Minecraft's window." },
+};
+
+}  // namespace
+
+QString launchRecoveryLog(MinecraftInstance* instance)
+{
+    const QString root = instance->instanceRoot();
+    const QString failure = readTail(root + QStringLiteral("/.quorvale/last-launch.log"), logTailBytes, root);
+    if (!failure.isEmpty())
+        return failure;
+    const QString game = instance->gameRoot();
+    return readTail(game + QStringLiteral("/logs/latest.log"), logTailBytes, root) + QLatin1Char('\n') +
+           readTail(game + QStringLiteral("/logs/stderr_stream.log"), logTailBytes, root);
+}
+
+QString launchRecoveryAdvice(const QString& logText)
+{
+    for (const Signature& signature : kSignatures) {
+        for (const QString& text : signature.texts) {
+            if (logText.contains(text, Qt::CaseSensitive))
+                return QString::fromUtf8(signature.advice);
+        }
+    }
+    return QStringLiteral("No known signature was identified. Review the final error lines and the newest crash report. This suggestion is based on local log text; no logs are uploaded.");
+}
+
+QDialog* buildLaunchRecovery(QWidget* parent, MinecraftInstance* instance, const QString& reason)
+{
+    QDialog& dialog = *new QDialog(parent);
+    dialog.setObjectName(QStringLiteral("quorvaleLaunchRecovery"));
+    dialog.setWindowTitle(QStringLiteral("Quorvale / Launch recovery"));
+    dialog.resize(780, 540);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* heading = new QLabel(QStringLiteral("LET’S GET YOU BACK IN GAME"), &dialog);
+    heading->setObjectName(QStringLiteral("quorvaleSummaryTitle"));
+    const QString log = launchRecoveryLog(instance);
+    auto* advice = new QLabel(reason + QLatin1Char('\n') + launchRecoveryAdvice(log), &dialog);
+    advice->setObjectName(QStringLiteral("quorvaleRecoveryAdvice"));
+    advice->setTextFormat(Qt::PlainText);
+    advice->setWordWrap(true);
+    advice->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    auto* view = new QPlainTextEdit(&dialog);
+    view->setObjectName(QStringLiteral("quorvaleRecoveryLog"));
+    view->setAccessibleName(QStringLiteral("Launch log"));
+    view->setReadOnly(true);
+    view->setPlainText(log);
+    auto* backups = new QPushButton(QStringLiteral("OPEN RECOVERY AND BACKUPS"), &dialog);
+    backups->setObjectName(QStringLiteral("quorvaleRecoveryBackups"));
+    // The window is not modal, so the instance may be gone by the time of a click.
+    QObject::connect(backups, &QPushButton::clicked, &dialog, [recovery = &dialog, guard = QPointer<MinecraftInstance>(instance)] {
+        if (guard)
+            showInstanceTools(recovery, guard, QStringLiteral("Backups"));
+    });
+    auto* close = new QPushButton(QStringLiteral("CLOSE"), &dialog);
+    close->setObjectName(QStringLiteral("quorvaleRecoveryClose"));
+    close->setDefault(true);
+    QObject::connect(close, &QPushButton::clicked, &dialog, &QDialog::accept);
+    layout->addWidget(heading);
+    layout->addWidget(advice);
+    layout->addWidget(view, 1);
+    layout->addWidget(backups);
+    layout->addWidget(close);
+    close->setFocus();
+    return &dialog;
+}
+
+void showLaunchRecovery(QWidget* parent, MinecraftInstance* instance, const QString& reason)
+{
+    if (!instance)
+        return;
+    // Shown without waiting: the failed launch ends (and a command-line
+    // launch exits) while the advice stays open.
+    QDialog* dialog = buildLaunchRecovery(parent, instance, reason);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+}
+
+}  // namespace Quorvale

@@ -1,0 +1,224 @@
+#include "tools/SettingsProfiles.h"
+
+#include "game/MinecraftInstance.h"
+#include "features/FrameTimeReader.h"
+#include "features/Snapshots.h"
+#include "tools/SnapshotTools.h"
+#include "tools/ToolRunner.h"
+#include "ui/FileChooser.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QSaveFile>
+
+#include <memory>
+
+namespace Quorvale {
+
+namespace {
+
+constexpr qint64 kCaptureLimit = 67108864;
+
+bool isLink(const QFileInfo& info)
+{
+    return info.isSymLink() || info.isShortcut() || info.isJunction();
+}
+
+}  // namespace
+
+QString profilesFolder(MinecraftInstance* instance)
+{
+    return instance->instanceRoot() + QStringLiteral("/.quorvale/profiles");
+}
+
+QString profileName(const QString& typed)
+{
+    const QString name = typed.trimmed();
+    if (name.isEmpty() || name.size() > 60 || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
+        name == QLatin1String(".") || name == QLatin1String(".."))
+        return {};
+    return name;
+}
+
+void refreshProfileList(QListWidget* list, const QString& folder)
+{
+    list->clear();
+    list->addItems(QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Unsorted));
+}
+
+void saveProfile(QWidget* parent, MinecraftInstance* instance, const QString& folder, QListWidget* list)
+{
+    if (!instance || instance->isRunning())
+        return;
+    QInputDialog prompt(parent);
+    prompt.setObjectName(QStringLiteral("quorvaleProfileName"));
+    prompt.setWindowTitle(QStringLiteral("Profile name"));
+    prompt.setLabelText(QStringLiteral("Name (letters, numbers, spaces)"));
+    prompt.setTextValue(QString());
+    if (prompt.exec() != QDialog::Accepted)
+        return;
+    const QString name = profileName(prompt.textValue());
+    if (name.isEmpty())
+        return;
+    const QString profileDir = folder + QLatin1Char('/') + name;
+    if (QFileInfo(profileDir).exists() || QFileInfo(profileDir).isSymLink()) {
+        showSummary(parent, QStringLiteral("Profile already exists"), QStringLiteral("Choose a new name to keep the existing profile."));
+        return;
+    }
+    const QString gameRoot = instance->gameRoot();
+    bool cancelled = false;
+    const QString error = runBusy(
+        parent, QStringLiteral("Saving PvP profile"),
+        [gameRoot, profileDir](std::stop_token stop) { return saveProfileFiles(gameRoot, profileDir, stop); }, &cancelled);
+    // A cancelled save leaves nothing behind to report.
+    if (!error.isEmpty() && !cancelled)
+        showSummary(parent, QStringLiteral("Profile save failed"), error);
+    refreshProfileList(list, folder);
+}
+
+QString saveProfileFiles(const QString& gameRoot, const QString& profileDir, std::stop_token stop)
+{
+    QDir().mkpath(profileDir);
+    const QString error = [&]() -> QString {
+        const QFileInfo options(gameRoot + QStringLiteral("/options.txt"));
+        if (options.exists() && !QFile::copy(options.filePath(), profileDir + QStringLiteral("/options.txt")))
+            return QStringLiteral("Cannot save options.");
+        const QFileInfo config(gameRoot + QStringLiteral("/config"));
+        if (isLink(config) || config.isDir())
+            return copyDirectory(config.filePath(), profileDir + QStringLiteral("/config"), stop);
+        return {};
+    }();
+    // The folder is new: a half-written profile would be listed as one.
+    if (!error.isEmpty())
+        QDir(profileDir).removeRecursively();
+    return error;
+}
+
+void applySelectedProfile(QWidget* parent, MinecraftInstance* instance, QListWidget* list, const QString& folder)
+{
+    if (!list->currentItem() || !list->currentItem()->isSelected())
+        return;
+    if (!backupInstance(parent, instance))
+        return;
+    const QString profileDir = folder + QLatin1Char('/') + list->currentItem()->text();
+    const QString gameRoot = instance->gameRoot();
+    const QString error =
+        runBusy(parent, QStringLiteral("Applying profile"),
+                [profileDir, gameRoot](std::stop_token stop) { return applyProfileFiles(profileDir, gameRoot, stop); });
+    if (!error.isEmpty())
+        showSummary(parent, QStringLiteral("Profile failed"), error);
+    else
+        showSummary(parent, QStringLiteral("Profile applied"), QStringLiteral("Settings are ready for your next launch."));
+}
+
+QString applyProfileFiles(const QString& profileDir, const QString& gameRoot, std::stop_token stop)
+{
+    const QString sourceOptions = profileDir + QStringLiteral("/options.txt");
+    if (QFileInfo::exists(sourceOptions)) {
+        const QString target = gameRoot + QStringLiteral("/options.txt");
+        if (QFileInfo(target).isSymLink())
+            return QStringLiteral("Options is a symbolic link.");
+        QFile source(sourceOptions);
+        QSaveFile save(target);
+        if (!source.open(QIODevice::ReadOnly) || !save.open(QIODevice::WriteOnly))
+            return QStringLiteral("Cannot read or write options.");
+        const QByteArray bytes = source.readAll();
+        if (save.write(bytes) != bytes.size()) {
+            save.cancelWriting();
+            return QStringLiteral("Cannot save options.");
+        }
+        if (!save.commit())
+            return QStringLiteral("Cannot save options.");
+    }
+    const QFileInfo sourceConfig(profileDir + QStringLiteral("/config"));
+    if (isLink(sourceConfig) || sourceConfig.isDir()) {
+        const QString staging = gameRoot + QStringLiteral("/config.quorvale-profile");
+        if (QFileInfo(staging).exists() || QFileInfo(staging).isSymLink())
+            return QStringLiteral("A profile staging folder already exists.");
+        if (const QString error = copyDirectory(sourceConfig.filePath(), staging, stop); !error.isEmpty()) {
+            // Left behind, the staging copy would refuse every later apply.
+            QDir(staging).removeRecursively();
+            return error;
+        }
+        const QString target = gameRoot + QStringLiteral("/config");
+        const QFileInfo targetInfo(target);
+        if (isLink(targetInfo))
+            return QStringLiteral("Cannot replace config.");
+        if (targetInfo.exists() && !QDir(target).removeRecursively())
+            return QStringLiteral("Cannot replace config.");
+        if (!QDir().rename(staging, target))
+            return QStringLiteral("Cannot activate config.");
+    }
+    return {};
+}
+
+QString benchmarkRecord(const QString& fileName, const FrameTimeStats& stats)
+{
+    return QStringLiteral("%1\nSamples: %2\nAverage FPS: %3\n1% low FPS: %4\nCaptured duration: %5 seconds\n")
+        // One call: a "%2" in the file name stays as it is.
+        .arg(fileName, QString::number(stats.sampleCount), QString::number(stats.averageFps, 'f', 1),
+             QString::number(stats.onePercentLowFps, 'f', 1), QString::number(stats.durationSeconds, 'f', 1));
+}
+
+void importFrameTimeFile(QWidget* parent, MinecraftInstance* instance, QPlainTextEdit* view, const QString& path)
+{
+    enum class Outcome { Ignored, TooFew, Summarised };
+    auto outcome = std::make_shared<Outcome>(Outcome::Ignored);
+    auto stats = std::make_shared<FrameTimeStats>();
+    bool cancelled = false;
+    runBusy(parent, QStringLiteral("Reading frame times"), [path, outcome, stats] {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly) || file.size() > kCaptureLimit)
+            return QString();
+        // A line at a time, so a large capture is never held whole.
+        FrameTimeReader reader;
+        while (!file.atEnd()) {
+            QByteArray line = file.readLine();
+            // Only a read error gives nothing before the end.
+            if (line.isEmpty())
+                break;
+            if (line.endsWith('\n'))
+                line.chop(1);
+            reader.addLine(QString::fromUtf8(line));
+        }
+        *stats = reader.result();
+        *outcome = stats->valid ? Outcome::Summarised : Outcome::TooFew;
+        return QString();
+    }, &cancelled);
+    // Cancelled, the read may still be filling what it shares.
+    if (cancelled || *outcome == Outcome::Ignored)
+        return;
+    if (*outcome == Outcome::TooFew) {
+        view->setPlainText(QStringLiteral("Need at least 100 positive samples and a frametime_ms column."));
+        return;
+    }
+    const QString record = benchmarkRecord(QFileInfo(path).fileName(), *stats);
+    view->appendPlainText(record);
+    const QString folder = instance->instanceRoot() + QStringLiteral("/.quorvale");
+    QDir().mkpath(folder);
+    QFile results(folder + QStringLiteral("/benchmarks.txt"));
+    if (results.open(QIODevice::WriteOnly | QIODevice::Append))
+        results.write(record.toUtf8());
+}
+
+void importFrameTimes(QWidget* parent, MinecraftInstance* instance, QPlainTextEdit* view)
+{
+    QPointer<QPlainTextEdit> guard(view);
+    FileChooser::get()->chooseFiles(parent, QStringLiteral("Measured frame times"), QString(), QStringLiteral("CSV (*.csv)"),
+                                    view, [parent, instance, guard](const QStringList& files) {
+                                        if (!files.isEmpty() && guard)
+                                            importFrameTimeFile(parent, instance, guard, files.first());
+                                    });
+}
+
+void loadBenchmarkResults(MinecraftInstance* instance, QPlainTextEdit* view)
+{
+    showTail(view, instance->instanceRoot() + QStringLiteral("/.quorvale/benchmarks.txt"), instance->instanceRoot());
+}
+
+}  // namespace Quorvale

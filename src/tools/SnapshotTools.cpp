@@ -1,0 +1,275 @@
+#include "tools/SnapshotTools.h"
+
+#include "core/FileSystem.h"
+#include "game/MinecraftInstance.h"
+#include "features/Snapshots.h"
+#include "shell/Notices.h"
+#include "tools/ToolRunner.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QListWidget>
+#include <QThreadPool>
+#include <QUuid>
+
+namespace Quorvale {
+
+namespace {
+
+const char* const kItems[] = { "saves", "config", "mods", "options.txt", "servers.dat" };
+
+// The note of a restore under way, beside the snapshots. A file, so the
+// snapshot list (folders only) never shows it.
+const QString kPendingFile = QStringLiteral(".restore-pending.json");
+
+bool snapshotToolsIsLink(const QFileInfo& info)
+{
+    return info.isSymLink() || info.isShortcut() || info.isJunction();
+}
+
+// Removes a folder recursively or a file; true when nothing is left there.
+bool removeItem(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return true;
+    if (info.isDir())
+        return QDir(path).removeRecursively();
+    return QFile::remove(path);
+}
+
+// A name from the pending note names one folder of the backups folder.
+bool isPlainSnapshotName(const QString& name)
+{
+    return QFileInfo(name).fileName() == name && name != QLatin1String(".") && name != QLatin1String("..");
+}
+
+bool manifestMatches(const QString& snapshotDir)
+{
+    if (snapshotToolsIsLink(QFileInfo(snapshotDir)))
+        return false;
+    QFile file(snapshotDir + QStringLiteral("/snapshot.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    return document.isObject() && document.object().value(QStringLiteral("minecraft")) == QStringLiteral("1.21.11");
+}
+
+}  // namespace
+
+QString backupsFolder(MinecraftInstance* instance)
+{
+    return instance->instanceRoot() + QStringLiteral("/.quorvale/backups");
+}
+
+bool backupInstance(QWidget* parent, MinecraftInstance* instance)
+{
+    if (!instance || instance->isRunning()) {
+        showSummary(parent, QStringLiteral("Stop Minecraft first"),
+                    QStringLiteral("Snapshots require a stopped instance so worlds and settings are consistent."));
+        return false;
+    }
+    const QString gameRoot = instance->gameRoot();
+    const QString backups = backupsFolder(instance);
+    bool cancelled = false;
+    const QString error = runBusy(
+        parent, QStringLiteral("Backing up worlds, mods and settings"),
+        [gameRoot, backups](std::stop_token stop) { return createSnapshot(gameRoot, backups, stop); }, &cancelled);
+    // A snapshot the user stopped is no failure to report; what needed it stops too.
+    if (cancelled && !error.isEmpty())
+        return false;
+    if (!error.isEmpty()) {
+        showSummary(parent, QStringLiteral("Backup failed"), error);
+        return false;
+    }
+    // Some desktops render markup in notices.
+    Features::notify(QStringLiteral("backups"), QStringLiteral("Snapshot created"), instance->name().toHtmlEscaped());
+    return true;
+}
+
+void refreshSnapshotList(QListWidget* list, MinecraftInstance* instance)
+{
+    list->clear();
+    if (instance)
+        list->addItems(listSnapshots(backupsFolder(instance)));
+}
+
+void restoreSelectedSnapshot(QListWidget* list, MinecraftInstance* instance, QWidget* parent)
+{
+    if (!instance || instance->isRunning() || !list->currentItem() || !list->currentItem()->isSelected())
+        return;
+    const QString snapshotDir = backupsFolder(instance) + QLatin1Char('/') + list->currentItem()->text();
+    if (!manifestMatches(snapshotDir)) {
+        showSummary(parent, QStringLiteral("Invalid snapshot"), QStringLiteral("The snapshot manifest is missing or incompatible."));
+        return;
+    }
+    QStringList listed;
+    for (int row = 0; row < list->count(); ++row)
+        listed << list->item(row)->text();
+    if (!backupInstance(parent, instance))
+        return;
+    const QString gameRoot = instance->gameRoot();
+    const QString backups = backupsFolder(instance);
+    const QString snapshot = list->currentItem()->text();
+    const QString error = runBusy(parent, QStringLiteral("Restoring snapshot"), [=](std::stop_token stop) {
+        // The safety snapshot is the one that was not listed before it.
+        QString safety;
+        for (const QString& name : listSnapshots(backups)) {
+            if (!listed.contains(name)) {
+                safety = name;
+                break;
+            }
+        }
+        const QJsonObject note{ { QStringLiteral("snapshot"), snapshot }, { QStringLiteral("safety"), safety } };
+        if (const auto written = FS::write(backups + QLatin1Char('/') + kPendingFile, QJsonDocument(note).toJson()); !written)
+            return written.error();
+        const QString failure = restoreSnapshotFiles(snapshotDir, gameRoot, stop);
+        if (failure.isEmpty())
+            QFile::remove(backups + QLatin1Char('/') + kPendingFile);
+        return failure;
+    });
+    if (!error.isEmpty())
+        showSummary(parent, QStringLiteral("Restore failed"), error);
+    else
+        showSummary(parent, QStringLiteral("Snapshot restored"), QStringLiteral("Start Minecraft to use the restored files."));
+    refreshSnapshotList(list, instance);
+}
+
+std::optional<PendingRestore> pendingRestore(MinecraftInstance* instance)
+{
+    if (!instance)
+        return std::nullopt;
+    const QString backups = backupsFolder(instance);
+    const QByteArray bytes = FS::readRegularFileTail(backups + QLatin1Char('/') + kPendingFile, 4096, backups);
+    const QJsonObject note = QJsonDocument::fromJson(bytes).object();
+    const QString snapshot = note.value(QStringLiteral("snapshot")).toString();
+    if (snapshot.isEmpty())
+        return std::nullopt;
+    return PendingRestore{ snapshot, note.value(QStringLiteral("safety")).toString() };
+}
+
+bool resumePendingRestore(QWidget* parent, MinecraftInstance* instance, bool rollBack)
+{
+    const std::optional<PendingRestore> pending = pendingRestore(instance);
+    if (!pending || instance->isRunning())
+        return false;
+    const QString name = rollBack ? pending->safety : pending->snapshot;
+    const QString backups = backupsFolder(instance);
+    const QString snapshotDir = backups + QLatin1Char('/') + name;
+    if (name.isEmpty() || !isPlainSnapshotName(name) || !manifestMatches(snapshotDir)) {
+        showSummary(parent, QStringLiteral("Invalid snapshot"), QStringLiteral("The snapshot manifest is missing or incompatible."));
+        return false;
+    }
+    const QString gameRoot = instance->gameRoot();
+    const QString error = runBusy(parent, QStringLiteral("Restoring snapshot"), [=](std::stop_token stop) {
+        const QString failure = restoreSnapshotFiles(snapshotDir, gameRoot, stop);
+        if (failure.isEmpty())
+            QFile::remove(backups + QLatin1Char('/') + kPendingFile);
+        return failure;
+    });
+    if (!error.isEmpty()) {
+        showSummary(parent, QStringLiteral("Restore failed"), error);
+        return false;
+    }
+    showSummary(parent, QStringLiteral("Snapshot restored"), QStringLiteral("Start Minecraft to use the restored files."));
+    return true;
+}
+
+namespace {
+
+constexpr QLatin1StringView kAsidePrefix(".restore-old-");
+
+// Removes replaced items after the restore has finished, off its path: on a
+// large instance the removal takes longer than the copy. Leftovers of a run
+// that was cut short go with the next restore.
+void removeAsideLater(const QString& backupsDir)
+{
+    const QStringList leftovers =
+        QDir(backupsDir).entryList({ QString(kAsidePrefix) + QLatin1Char('*') }, QDir::Dirs | QDir::Hidden | QDir::NoSymLinks);
+    if (leftovers.isEmpty())
+        return;
+    QThreadPool::globalInstance()->start([backupsDir, leftovers] {
+        for (const QString& name : leftovers)
+            QDir(backupsDir + QLatin1Char('/') + name).removeRecursively();
+    });
+}
+
+}  // namespace
+
+QString restoreSnapshotFiles(const QString& snapshotDir, const QString& gameRoot, std::stop_token stop)
+{
+    // Replaced items are moved beside the snapshots (same disk, not in the
+    // game folder) and removed once the restore is done.
+    const QString backupsDir = QFileInfo(snapshotDir).absolutePath();
+    const QString aside =
+        backupsDir + QLatin1Char('/') + QString(kAsidePrefix) + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    bool asideMade = false;
+    // A restore killed half way leaves its staging copies; the snapshot
+    // still holds what they held, so they go (a link only as a link).
+    for (const char* itemName : kItems) {
+        const QString staging = gameRoot + QLatin1Char('/') + QString::fromLatin1(itemName) + QStringLiteral(".quorvale-restore");
+        const QFileInfo info(staging);
+        if (snapshotToolsIsLink(info))
+            QFile::remove(staging);
+        else if (info.exists())
+            removeItem(staging);
+    }
+    const auto replace = [&](const QString& target, const QString& item) {
+        if (!QFileInfo::exists(target) && !QFileInfo(target).isSymLink())
+            return true;
+        if (!asideMade)
+            asideMade = QDir().mkpath(aside);
+        // Another disk, or no room to move: removed in place instead.
+        return (asideMade && QDir().rename(target, aside + QLatin1Char('/') + item)) || removeItem(target);
+    };
+    const QString error = [&]() -> QString {
+        for (const char* itemName : kItems) {
+            // Stopped between items, the ones before stay restored and the
+            // pending note offers the rest again.
+            if (stop.stop_requested())
+                return copyCancelled();
+            const QString item = QString::fromLatin1(itemName);
+            const QFileInfo source(snapshotDir + QLatin1Char('/') + item);
+            const QString target = gameRoot + QLatin1Char('/') + item;
+            const QFileInfo targetInfo(target);
+            if (snapshotToolsIsLink(targetInfo))
+                return QStringLiteral("Refusing to replace a symbolic link: ") + item;
+            // A link planted in a backups folder would pull an outside file in.
+            if (snapshotToolsIsLink(source))
+                return QStringLiteral("Refusing to restore a symbolic link: ") + item;
+            if (!source.exists()) {
+                if (!replace(target, item))
+                    return QStringLiteral("Cannot remove ") + item;
+                continue;
+            }
+            const QString staging = target + QStringLiteral(".quorvale-restore");
+            const QFileInfo stagingInfo(staging);
+            if (stagingInfo.exists() || stagingInfo.isSymLink())
+                return QStringLiteral("A prior restore staging path exists: ") + staging;
+            if (source.isDir()) {
+                if (const QString copyError = copyDirectory(source.filePath(), staging, stop); !copyError.isEmpty()) {
+                    // A staging copy left behind would block the next restore of the item.
+                    if (stop.stop_requested())
+                        removeItem(staging);
+                    return copyError;
+                }
+            } else if (!QFile::copy(source.filePath(), staging)) {
+                return QStringLiteral("Cannot stage ") + item;
+            }
+            if (!replace(target, item))
+                return QStringLiteral("Cannot replace ") + item;
+            if (!QDir().rename(staging, target)) {
+                QDir().rename(aside + QLatin1Char('/') + item, target);
+                return QStringLiteral("Cannot restore ") + item;
+            }
+        }
+        return {};
+    }();
+    removeAsideLater(backupsDir);
+    return error;
+}
+
+}  // namespace Quorvale

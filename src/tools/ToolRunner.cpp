@@ -1,0 +1,199 @@
+#include "tools/ToolRunner.h"
+
+#include "core/FileSystem.h"
+
+#include <QCloseEvent>
+#include <QDialog>
+#include <QFile>
+#include <QFutureWatcher>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QThreadPool>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace Quorvale {
+
+namespace {
+
+// Stays open until its work has finished: Escape, the window manager's close
+// and CANCEL call cancel instead (nothing when it is empty), which decides
+// whether the window goes now or once the work has stopped.
+class BusyDialog : public QDialog {
+public:
+    using QDialog::QDialog;
+    bool done = false;
+    std::function<void()> cancel;
+
+    void closeNow() { QDialog::reject(); }
+
+    void reject() override
+    {
+        if (done)
+            QDialog::reject();
+        else if (cancel)
+            cancel();
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (done) {
+            QDialog::closeEvent(event);
+            return;
+        }
+        event->ignore();
+        if (cancel)
+            cancel();
+    }
+};
+
+BusyDialog* makeBusyDialog(QWidget* parent, const QString& message, bool cancellable, bool closeButton, QSize size)
+{
+    auto* dialog = new BusyDialog(parent);
+    dialog->setObjectName(QStringLiteral("quorvaleBusy"));
+    dialog->setWindowTitle(QStringLiteral("Quorvale / ") + message);
+    dialog->setWindowFlag(Qt::WindowCloseButtonHint, closeButton);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    auto* layout = new QVBoxLayout(dialog);
+    auto* label = new QLabel(message, dialog);
+    label->setTextFormat(Qt::PlainText);
+    auto* bar = new QProgressBar(dialog);
+    bar->setRange(0, 0);
+    bar->setAccessibleName(message);
+    layout->addWidget(label);
+    layout->addWidget(bar);
+    if (cancellable) {
+        auto* cancel = new QPushButton(QStringLiteral("CANCEL"), dialog);
+        cancel->setObjectName(QStringLiteral("quorvaleBusyCancel"));
+        QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+        layout->addWidget(cancel, 0, Qt::AlignRight);
+    }
+    dialog->resize(size);
+    return dialog;
+}
+
+// The one run behind both forms of runBusy. With waitForStop, a cancel asks
+// the work to stop and the window stays until it has; without, the window
+// goes at once and the work ends unseen.
+QString runBusyWindow(QWidget* parent, const QString& title, std::function<QString(std::stop_token)> work,
+                      bool waitForStop, bool* cancelled)
+{
+    // Guarded: a parent that goes first takes the window with it.
+    QPointer<BusyDialog> busy = makeBusyDialog(parent, title, true, false, QSize(560, 180));
+    std::stop_source stop;
+    bool asked = false;
+    busy->cancel = [&asked, &stop, waitForStop, dialog = busy.data()] {
+        asked = true;
+        stop.request_stop();
+        if (!waitForStop) {
+            dialog->closeNow();
+            return;
+        }
+        if (auto* button = dialog->findChild<QPushButton*>(QStringLiteral("quorvaleBusyCancel")))
+            button->setEnabled(false);
+    };
+    QFuture<QString> future =
+        QtConcurrent::run(QThreadPool::globalInstance(), [work = std::move(work), token = stop.get_token()] { return work(token); });
+    QFutureWatcher<QString> watcher;
+    QObject::connect(&watcher, &QFutureWatcher<QString>::finished, busy, [busy] {
+        busy->done = true;
+        busy->accept();
+    });
+    watcher.setFuture(future);
+    if (!future.isFinished())
+        busy->exec();
+    delete busy.data();
+    if (waitForStop) {
+        // The window only went before the work's end with its parent.
+        future.waitForFinished();
+    } else if (!future.isFinished()) {
+        if (cancelled)
+            *cancelled = true;
+        return QString();
+    }
+    if (cancelled)
+        *cancelled = waitForStop && asked;
+    return future.result();
+}
+
+}  // namespace
+
+QString runBusy(QWidget* parent, const QString& title, std::function<QString()> work, bool* cancelled)
+{
+    return runBusyWindow(parent, title, [work = std::move(work)](std::stop_token) { return work(); }, false, cancelled);
+}
+
+QString runBusy(QWidget* parent, const QString& title, std::function<QString(std::stop_token)> work, bool* cancelled)
+{
+    return runBusyWindow(parent, title, std::move(work), true, cancelled);
+}
+
+QDialog* buildBusyWindow(QWidget* parent, const QString& message, bool cancellable)
+{
+    BusyDialog* dialog = makeBusyDialog(parent, message, cancellable, cancellable, QSize(480, 140));
+    if (cancellable)
+        dialog->cancel = [dialog] { dialog->closeNow(); };
+    return dialog;
+}
+
+QDialog* buildSummary(QWidget* parent, const QString& title, const QString& message)
+{
+    auto* dialog = new QDialog(parent);
+    dialog->setObjectName(QStringLiteral("quorvaleSummary"));
+    dialog->setWindowTitle(QStringLiteral("Quorvale / ") + title);
+    dialog->resize(580, 260);
+    auto* layout = new QVBoxLayout(dialog);
+    auto* heading = new QLabel(title, dialog);
+    heading->setObjectName(QStringLiteral("quorvaleSummaryTitle"));
+    heading->setTextFormat(Qt::PlainText);
+    auto* body = new QLabel(message, dialog);
+    body->setObjectName(QStringLiteral("quorvaleSummaryMessage"));
+    body->setTextFormat(Qt::PlainText);
+    body->setWordWrap(true);
+    body->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    body->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    auto* close = new QPushButton(QStringLiteral("CLOSE"), dialog);
+    close->setObjectName(QStringLiteral("quorvaleSummaryClose"));
+    close->setDefault(true);
+    QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::accept);
+    layout->addWidget(heading);
+    layout->addWidget(body, 1);
+    layout->addWidget(close);
+    return dialog;
+}
+
+void showSummary(QWidget* parent, const QString& title, const QString& message)
+{
+    QPointer<QDialog> dialog = buildSummary(parent, title, message);
+    dialog->exec();
+    delete dialog.data();
+}
+
+QString readTail(const QString& path, qint64 maxBytes, const QString& within)
+{
+    return QString::fromUtf8(FS::readRegularFileTail(path, maxBytes, within));
+}
+
+void showTail(QPlainTextEdit* view, const QString& path, const QString& within)
+{
+    const QString readName = QStringLiteral("quorvaleLiveLogRead");
+    if (view->findChild<QFutureWatcherBase*>(readName, Qt::FindDirectChildrenOnly))
+        return;
+    auto* read = new QFutureWatcher<QString>(view);
+    read->setObjectName(readName);
+    QObject::connect(read, &QFutureWatcher<QString>::finished, view, [view, read] {
+        view->setPlainText(read->result());
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+        read->setObjectName(QString());
+        read->deleteLater();
+    });
+    read->setFuture(QtConcurrent::run(QThreadPool::globalInstance(),
+                                      [path, within] { return readTail(path, logTailBytes, within); }));
+}
+
+}  // namespace Quorvale

@@ -1,0 +1,458 @@
+#include "appearance/Appearance.h"
+#include "appearance/AppearanceStudio.h"
+#include "appearance/StudioChoosers.h"
+#include "support/ModalAnswer.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using Quorvale::Appearance::AppearanceStudio;
+
+namespace {
+
+// Answers the studio's dialogs with what the test set and records the asks.
+class FakeChoosers : public Quorvale::Appearance::StudioChoosers {
+public:
+    QString file;
+    QColor picked;
+    QStringList asked;
+    QColor initial;
+
+    QString openFile(QWidget*, const QString& caption, const QString& filter) override
+    {
+        asked << caption + QLatin1Char('|') + filter;
+        return file;
+    }
+    QString saveFile(QWidget*, const QString& caption, const QString& proposedName, const QString& filter) override
+    {
+        asked << caption + QLatin1Char('|') + proposedName + QLatin1Char('|') + filter;
+        return file;
+    }
+    QColor color(QWidget*, const QColor& start, const QString& title) override
+    {
+        asked << title;
+        initial = start;
+        return picked;
+    }
+};
+
+QSettings store()
+{
+    return QSettings(QStringLiteral("Quorvale"), QStringLiteral("Appearance"));
+}
+
+template <class T>
+T* child(QWidget* parent, const QString& name)
+{
+    return parent->findChild<T*>(name);
+}
+
+QPushButton* standardButton(QDialog* dialog, QDialogButtonBox::StandardButton which)
+{
+    return dialog->findChild<QDialogButtonBox*>()->button(which);
+}
+
+// The warning box the next call opens: its title and text, answered with OK.
+struct Warning {
+    QString title;
+    QString text;
+    Qt::TextFormat format = Qt::AutoText;
+};
+
+void answerWarning(QObject* context, Warning* seen)
+{
+    answerNextModal<QMessageBox>(context, [seen](QMessageBox* box) {
+        seen->title = box->windowTitle();
+        seen->text = box->text();
+        seen->format = box->textFormat();
+        box->button(QMessageBox::Ok)->click();
+    });
+}
+
+// A valid theme file of exactly size bytes (spaces pad the end).
+QByteArray themeFile(const QString& name, qsizetype size)
+{
+    QJsonObject theme = Quorvale::Appearance::defaultTheme();
+    theme.insert(QStringLiteral("displayName"), name);
+    theme.insert(QStringLiteral("accent"), QStringLiteral("#123abc"));
+    QByteArray text = QJsonDocument(theme).toJson();
+    text.append(QByteArray(size - text.size(), ' '));
+    return text;
+}
+
+} // namespace
+
+class AppearanceStudioTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_config;
+    FakeChoosers m_choosers;
+    std::unique_ptr<FakeChoosers::Scoped> m_installed;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_config.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_config.path());
+        m_installed = std::make_unique<FakeChoosers::Scoped>(&m_choosers);
+    }
+
+    void cleanup()
+    {
+        Quorvale::Appearance::setTheme(Quorvale::Appearance::defaultTheme());
+        store().clear();
+        m_choosers.file.clear();
+        m_choosers.picked = QColor();
+        m_choosers.asked.clear();
+    }
+
+    void opensOnTheCurrentTheme()
+    {
+        QJsonObject theme = Quorvale::Appearance::defaultTheme();
+        theme.insert(QStringLiteral("accent"), QStringLiteral("#70d9f8"));
+        theme.insert(QStringLiteral("background"), QStringLiteral("#000000"));
+        theme.insert(QStringLiteral("opacity"), 85);
+        theme.insert(QStringLiteral("radius"), 6);
+        theme.insert(QStringLiteral("blur"), false);
+        Quorvale::Appearance::setTheme(theme);
+        AppearanceStudio studio;
+        QCOMPARE(studio.windowTitle(), QStringLiteral("Appearance studio"));
+        auto* accent = child<QPushButton>(&studio, "color-accent");
+        QCOMPARE(accent->text(), QStringLiteral("#70D9F8"));
+        QCOMPARE(accent->styleSheet(), QStringLiteral("background:#70d9f8;color:#0a0a0c;border:1px solid #777;"));
+        QCOMPARE(child<QPushButton>(&studio, "color-background")->styleSheet(),
+            QStringLiteral("background:#000000;color:#ffffff;border:1px solid #777;"));
+        QCOMPARE(child<QSlider>(&studio, "opacity")->value(), 85);
+        QCOMPARE(child<QLabel>(&studio, "opacityLabel")->text(), QStringLiteral("Panel opacity · 85%"));
+        QCOMPARE(child<QSlider>(&studio, "radius")->value(), 6);
+        QVERIFY(!child<QCheckBox>(&studio, "blur")->isChecked());
+        QCOMPARE(child<QComboBox>(&studio, "preset")->currentText(), QStringLiteral("Custom"));
+        QCOMPARE(child<QSlider>(&studio, "stars")->value(), 28);
+        QCOMPARE(child<QLineEdit>(&studio, "displayName")->text(), QStringLiteral("Quorvale Launcher"));
+        // Offscreen there is no compositor to blur.
+        QCOMPARE(child<QLabel>(&studio, "blurHint")->text(),
+            QStringLiteral("Blur is requested when supported by the compositor. Transparency also works without blur."));
+    }
+
+    void opacitySliderChangesOnlyItsLabel()
+    {
+        AppearanceStudio studio;
+        child<QSlider>(&studio, "opacity")->setValue(85);
+        QCOMPARE(child<QLabel>(&studio, "opacityLabel")->text(), QStringLiteral("Panel opacity · 85%"));
+        QCOMPARE(Quorvale::Appearance::theme().value("opacity").toInt(), 96);
+        QCOMPARE(studio.working().value("opacity").toInt(), 96);
+        QVERIFY(!store().contains(QStringLiteral("customTheme")));
+    }
+
+    void nameTakesNoFortyFirstCharacter()
+    {
+        AppearanceStudio studio;
+        auto* name = child<QLineEdit>(&studio, "displayName");
+        name->clear();
+        QTest::keyClicks(name, QString(41, QLatin1Char('x')));
+        QCOMPARE(name->text().size(), 40);
+    }
+
+    void presets_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("accent"); // empty: nothing changes
+        QTest::newRow("Custom") << 0 << QString();
+        QTest::newRow("Midnight Pink") << 1 << "#f472b6";
+        QTest::newRow("Monochrome") << 2 << "#eeeeee";
+        QTest::newRow("Electric Violet") << 3 << "#b48aff";
+        QTest::newRow("Ice Blue") << 4 << "#70d9f8";
+    }
+
+    void presets()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, accent);
+        AppearanceStudio studio;
+        // A colour choice refreshes the name field from the working copy,
+        // so the name is typed after it.
+        m_choosers.picked = QColor(QStringLiteral("#123456"));
+        studio.chooseColor(QStringLiteral("surface"));
+        child<QLineEdit>(&studio, "displayName")->setText(QStringLiteral("  Typed Name "));
+        child<QSlider>(&studio, "opacity")->setValue(80);
+        child<QSlider>(&studio, "radius")->setValue(5);
+        child<QCheckBox>(&studio, "blur")->setChecked(false);
+        const QJsonObject edited = studio.working();
+        auto* preset = child<QComboBox>(&studio, "preset");
+        preset->setCurrentIndex(index);
+        if (accent.isEmpty()) {
+            studio.applyPreset(0);
+            QCOMPARE(studio.working(), edited);
+            return;
+        }
+        QJsonObject expected = Quorvale::Appearance::defaultTheme();
+        expected.insert(QStringLiteral("displayName"), QStringLiteral("  Typed Name "));
+        expected.insert(QStringLiteral("accent"), accent);
+        expected.insert(QStringLiteral("button"), accent);
+        QCOMPARE(studio.working(), expected);
+        QCOMPARE(child<QPushButton>(&studio, "color-accent")->text(), accent.toUpper());
+        QCOMPARE(child<QPushButton>(&studio, "color-surface")->text(), QStringLiteral("#16161C"));
+        QCOMPARE(child<QSlider>(&studio, "opacity")->value(), 96);
+        QCOMPARE(child<QSlider>(&studio, "radius")->value(), 10);
+        QVERIFY(child<QCheckBox>(&studio, "blur")->isChecked());
+        QCOMPARE(child<QLineEdit>(&studio, "displayName")->text(), QStringLiteral("  Typed Name "));
+        QVERIFY(!store().contains(QStringLiteral("customTheme")));
+    }
+
+    void colourChooser()
+    {
+        AppearanceStudio studio;
+        m_choosers.picked = QColor(QStringLiteral("#ABCDEF"));
+        child<QPushButton>(&studio, "color-accent")->click();
+        QCOMPARE(m_choosers.asked, QStringList{QStringLiteral("Choose accent")});
+        QCOMPARE(m_choosers.initial, QColor(QStringLiteral("#f472b6")));
+        QCOMPARE(studio.working().value("accent").toString(), QStringLiteral("#abcdef"));
+        QCOMPARE(child<QPushButton>(&studio, "color-accent")->text(), QStringLiteral("#ABCDEF"));
+        m_choosers.picked = QColor();
+        studio.chooseColor(QStringLiteral("accent"));
+        QCOMPARE(studio.working().value("accent").toString(), QStringLiteral("#abcdef"));
+    }
+
+    void import_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("warning"); // empty: imported
+        QTest::newRow("65,536 bytes") << "size 65536" << QString();
+        QTest::newRow("65,537 bytes") << "size 65537" << "Import failed|Choose a readable theme smaller than 64 KiB.";
+        QTest::newRow("missing file") << "missing" << "Import failed|Choose a readable theme smaller than 64 KiB.";
+        QTest::newRow("folder") << "folder" << "Import failed|Choose a readable theme smaller than 64 KiB.";
+        QTest::newRow("FIFO") << "fifo" << "Import failed|Choose a readable theme smaller than 64 KiB.";
+        QTest::newRow("device") << "device" << "Import failed|Choose a readable theme smaller than 64 KiB.";
+        QTest::newRow("malformed") << "malformed" << "Invalid theme|Choose an Quorvale theme JSON with format 1.";
+        QTest::newRow("unknown field") << "unknown" << "Invalid theme|Unknown theme field: <b>bold</b>";
+    }
+
+    void import()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, warning);
+        QTemporaryDir dir;
+        QString path = dir.filePath(QStringLiteral("theme.json"));
+        QFile file(path);
+        if (kind.startsWith("size ")) {
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(themeFile(QStringLiteral("Imported"), kind.mid(5).toInt()));
+            file.close();
+        } else if (kind == "folder") {
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("theme.json")));
+        } else if (kind == "fifo") {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == "device") {
+            path = QStringLiteral("/dev/zero");
+        } else if (kind == "malformed") {
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("{\"format\": 1,");
+            file.close();
+        } else if (kind == "unknown") {
+            QJsonObject theme = Quorvale::Appearance::defaultTheme();
+            theme.insert(QStringLiteral("<b>bold</b>"), 1);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QJsonDocument(theme).toJson());
+            file.close();
+        }
+        AppearanceStudio studio;
+        auto* preset = child<QComboBox>(&studio, "preset");
+        preset->setCurrentIndex(3);
+        const QJsonObject before = studio.working();
+        m_choosers.file = path;
+        QObject context;
+        Warning seen;
+        answerWarning(&context, &seen);
+        studio.importTheme();
+        QCOMPARE(m_choosers.asked, QStringList{QStringLiteral("Import theme|Quorvale theme (*.json)")});
+        if (warning.isEmpty()) {
+            QCOMPARE(seen.title, QString());
+            QCOMPARE(studio.working().value("displayName").toString(), QStringLiteral("Imported"));
+            QCOMPARE(child<QPushButton>(&studio, "color-accent")->text(), QStringLiteral("#123ABC"));
+            QCOMPARE(preset->currentIndex(), 0);
+        } else {
+            QCOMPARE(seen.title.section(QStringLiteral(" / "), -1) + "|" + seen.text, warning);
+            QCOMPARE(seen.format, Qt::PlainText);
+            QCOMPARE(studio.working(), before);
+        }
+        QVERIFY(!store().contains(QStringLiteral("customTheme")));
+    }
+
+    void importCancelled()
+    {
+        AppearanceStudio studio;
+        const QJsonObject before = studio.working();
+        studio.importTheme();
+        QCOMPARE(studio.working(), before);
+    }
+
+    void exportWritesTheCollectedTheme()
+    {
+        QTemporaryDir dir;
+        AppearanceStudio studio;
+        child<QLineEdit>(&studio, "displayName")->setText(QStringLiteral("  Night Owl  "));
+        child<QSlider>(&studio, "radius")->setValue(12);
+        m_choosers.file = dir.filePath(QStringLiteral("out.json"));
+        studio.exportTheme();
+        QCOMPARE(m_choosers.asked, QStringList{QStringLiteral("Export theme|quorvale-theme.json|Theme (*.json)")});
+        QFile file(m_choosers.file);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        QJsonObject expected = Quorvale::Appearance::defaultTheme();
+        expected.insert(QStringLiteral("displayName"), QStringLiteral("Night Owl"));
+        expected.insert(QStringLiteral("radius"), 12);
+        QCOMPARE(text, QJsonDocument(expected).toJson(QJsonDocument::Indented));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("out.json")});
+    }
+
+    void failedExportLeavesTheTarget_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("read-only folder") << "readonly";
+        QTest::newRow("target is a folder") << "folder";
+    }
+
+    void failedExportLeavesTheTarget()
+    {
+        QFETCH(QString, kind);
+        if (kind == "readonly" && ::geteuid() == 0)
+            QSKIP("root writes into a read-only folder");
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("theme.json"));
+        if (kind == "folder") {
+            QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("theme.json/inside")));
+        } else {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("old");
+            file.close();
+            QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+        }
+        AppearanceStudio studio;
+        m_choosers.file = target;
+        QObject context;
+        Warning seen;
+        answerWarning(&context, &seen);
+        studio.exportTheme();
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(seen.title.section(QStringLiteral(" / "), -1), QStringLiteral("Export failed"));
+        QCOMPARE(seen.text, QStringLiteral("Could not save the theme file."));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList{QStringLiteral("theme.json")});
+        if (kind == "folder") {
+            QVERIFY(QFileInfo(target + "/inside").isDir());
+        } else {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), QByteArray("old"));
+        }
+    }
+
+    void invalidExportAsksForNoFile()
+    {
+        AppearanceStudio studio;
+        child<QLineEdit>(&studio, "displayName")->setText(QStringLiteral("   "));
+        QObject context;
+        Warning seen;
+        answerWarning(&context, &seen);
+        studio.exportTheme();
+        QCOMPARE(seen.title.section(QStringLiteral(" / "), -1), QStringLiteral("Invalid theme"));
+        QVERIFY(m_choosers.asked.isEmpty());
+    }
+
+    void invalidSaveKeepsTheDialogAndWritesNothing()
+    {
+        AppearanceStudio studio;
+        studio.show();
+        child<QLineEdit>(&studio, "displayName")->setText(QStringLiteral("Night <Owl>"));
+        child<QSlider>(&studio, "stars")->setValue(25);
+        child<QCheckBox>(&studio, "reducedMotion")->setChecked(true);
+        QObject context;
+        Warning seen;
+        answerWarning(&context, &seen);
+        standardButton(&studio, QDialogButtonBox::Save)->click();
+        QCOMPARE(seen.title.section(QStringLiteral(" / "), -1), QStringLiteral("Invalid theme"));
+        QCOMPARE(seen.text,
+            QStringLiteral("Display name must be 1–40 characters without control characters or markup."));
+        QVERIFY(studio.isVisible());
+        QCOMPARE(store().allKeys(), QStringList());
+        QCOMPARE(Quorvale::Appearance::displayName(), QStringLiteral("Quorvale Launcher"));
+    }
+
+    void cancelWritesNothing()
+    {
+        AppearanceStudio studio;
+        studio.show();
+        child<QLineEdit>(&studio, "displayName")->setText(QStringLiteral("Night Owl"));
+        child<QSlider>(&studio, "stars")->setValue(26);
+        child<QCheckBox>(&studio, "reducedMotion")->setChecked(true);
+        standardButton(&studio, QDialogButtonBox::Cancel)->click();
+        QCOMPARE(studio.result(), int(QDialog::Rejected));
+        QVERIFY(!studio.isVisible());
+        QCOMPARE(store().allKeys(), QStringList());
+        QCOMPARE(Quorvale::Appearance::displayName(), QStringLiteral("Quorvale Launcher"));
+    }
+
+    void saveAppliesAndStores_data()
+    {
+        QTest::addColumn<bool>("save"); // else Apply
+        QTest::newRow("Save") << true;
+        QTest::newRow("Apply") << false;
+    }
+
+    void saveAppliesAndStores()
+    {
+        QFETCH(bool, save);
+        QDialog other;
+        other.setWindowTitle(QStringLiteral("Quorvale / Instance studio"));
+        other.show();
+        AppearanceStudio studio;
+        studio.show();
+        child<QLineEdit>(&studio, "displayName")->setText(QStringLiteral(" Night Owl "));
+        child<QComboBox>(&studio, "preset")->setCurrentIndex(4);
+        child<QSlider>(&studio, "stars")->setValue(26);
+        child<QCheckBox>(&studio, "reducedMotion")->setChecked(true);
+        standardButton(&studio, save ? QDialogButtonBox::Save : QDialogButtonBox::Apply)->click();
+        QCOMPARE(studio.isVisible(), !save);
+        QCOMPARE(store().value(QStringLiteral("starCount")), QVariant(26));
+        QCOMPARE(store().value(QStringLiteral("reducedMotion")).toBool(), true);
+        const QJsonObject stored = QJsonDocument::fromJson(store().value("customTheme").toByteArray()).object();
+        QCOMPARE(stored.value("displayName").toString(), QStringLiteral("Night Owl"));
+        QCOMPARE(stored.value("accent").toString(), QStringLiteral("#70d9f8"));
+        QCOMPARE(Quorvale::Appearance::theme(), stored);
+        QCOMPARE(other.windowTitle(), QStringLiteral("Night Owl / Instance studio"));
+        QCOMPARE(Quorvale::Appearance::displayName(), QStringLiteral("Night Owl"));
+    }
+
+    void showStudioRunsModally()
+    {
+        QWidget parent;
+        QString title;
+        QObject context;
+        answerNextModal<AppearanceStudio>(&context, [&title](AppearanceStudio* studio) {
+            title = studio->windowTitle();
+            studio->reject();
+        });
+        Quorvale::Appearance::showStudio(&parent);
+        QCOMPARE(title, QStringLiteral("Appearance studio"));
+        QVERIFY(parent.findChildren<AppearanceStudio*>().isEmpty());
+    }
+};
+
+QTEST_MAIN(AppearanceStudioTest)
+#include "AppearanceStudioTest.moc"

@@ -1,0 +1,165 @@
+#include "features/Snapshots.h"
+
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+class SnapshotsTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString game() const { return m_dir.filePath("game"); }
+    QString backups() const { return m_dir.filePath("instance/.quorvale/backups"); }
+    QStringList snapshots() const { return QDir(backups()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name); }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        QVERIFY(QDir().mkpath(game()));
+    }
+    void cleanup()
+    {
+        QDir(m_dir.path()).removeRecursively();
+        QDir().mkpath(m_dir.path());
+    }
+
+    void fiveEntriesAndManifest()
+    {
+        QVERIFY(TestFiles::write(game() + "/saves/World/level.dat", "level"));
+        QVERIFY(TestFiles::write(game() + "/saves/World/region/r.0.0.mca", QByteArray(5000, 'r')));
+        QVERIFY(TestFiles::write(game() + "/config/mod.toml", "a=1"));
+        QVERIFY(TestFiles::write(game() + "/mods/a.jar", "jar"));
+        QVERIFY(TestFiles::write(game() + "/mods/.hidden", "dot"));
+        QVERIFY(TestFiles::write(game() + "/options.txt", "fov:70"));
+        QVERIFY(TestFiles::write(game() + "/servers.dat", "nbt"));
+        QVERIFY(TestFiles::write(game() + "/logs/latest.log", "not copied"));
+
+        QCOMPARE(Quorvale::createSnapshot(game(), backups()), QString());
+        const QStringList names = snapshots();
+        QCOMPARE(names.size(), 1);
+        QVERIFY(QRegularExpression("^\\d{8}-\\d{6}-\\d{3}-[0-9a-f]{8}$").match(names.first()).hasMatch());
+        const QString snapshot = backups() + "/" + names.first();
+        QCOMPARE(QDir(snapshot).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
+                 QStringList({ "config", "mods", "options.txt", "saves", "servers.dat", "snapshot.json" }));
+        QCOMPARE(TestFiles::read(snapshot + "/saves/World/region/r.0.0.mca"), QByteArray(5000, 'r'));
+        QCOMPARE(TestFiles::read(snapshot + "/mods/.hidden"), QByteArray("dot"));
+        const QJsonObject manifest = QJsonDocument::fromJson(TestFiles::read(snapshot + "/snapshot.json")).object();
+        QCOMPARE(manifest, QJsonObject({ { "format", 1 }, { "loader", "fabric" }, { "minecraft", "1.21.11" } }));
+        QVERIFY(manifest.value("format").isDouble());
+        QCOMPARE(Quorvale::listSnapshots(backups()), names);
+    }
+
+    void emptyGameFolder()
+    {
+        QCOMPARE(Quorvale::createSnapshot(game(), backups()), QString());
+        const QStringList names = snapshots();
+        QCOMPARE(names.size(), 1);
+        QCOMPARE(QDir(backups() + "/" + names.first()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{ "snapshot.json" });
+    }
+
+    void links_data()
+    {
+        QTest::addColumn<QString>("linkPath");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("deep in mods") << "mods/sub/deeper/link.jar" << "Symbolic links are not included in snapshots: link.jar";
+        QTest::newRow("saves itself") << "saves" << "Snapshot entry is a symbolic link: saves";
+    }
+    void links()
+    {
+        QFETCH(QString, linkPath);
+        QFETCH(QString, message);
+        QVERIFY(TestFiles::write(game() + "/mods/a.jar", "jar"));
+        QVERIFY(TestFiles::write(m_dir.filePath("elsewhere/file"), "x"));
+        QVERIFY(QDir().mkpath(QFileInfo(game() + "/" + linkPath).absolutePath()));
+        QVERIFY(QFile::link(m_dir.filePath("elsewhere"), game() + "/" + linkPath));
+        QCOMPARE(Quorvale::createSnapshot(game(), backups()), message);
+        QCOMPARE(snapshots(), QStringList());
+        QCOMPARE(TestFiles::read(m_dir.filePath("elsewhere/file")), QByteArray("x"));
+    }
+
+    void danglingOptionsIsSkipped()
+    {
+        QVERIFY(QFile::link(m_dir.filePath("missing.txt"), game() + "/options.txt"));
+        QCOMPARE(Quorvale::createSnapshot(game(), backups()), QString());
+        const QString snapshot = backups() + "/" + snapshots().value(0);
+        QVERIFY(!QFileInfo(snapshot + "/options.txt").isSymLink());
+        QVERIFY(!QFileInfo::exists(snapshot + "/options.txt"));
+    }
+
+    void twoInOneMillisecond()
+    {
+        QCOMPARE(Quorvale::createSnapshot(game(), backups()), QString());
+        QCOMPARE(Quorvale::createSnapshot(game(), backups()), QString());
+        QCOMPARE(snapshots().size(), 2);
+    }
+
+    // A manifest that cannot be written whole leaves the folder ".partial".
+    void shortManifestWrite()
+    {
+        struct rlimit old {};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit tiny = old;
+        tiny.rlim_cur = 8;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+        const QString result = Quorvale::createSnapshot(game(), backups());
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, previousHandler);
+        QCOMPARE(result, QString("Cannot write snapshot manifest."));
+        const QStringList names = snapshots();
+        QCOMPARE(names.size(), 1);
+        QVERIFY(names.first().endsWith(".partial"));
+        // What is left of the manifest must not make the folder a snapshot.
+        QVERIFY(!QFileInfo::exists(backups() + "/" + names.first() + "/snapshot.json"));
+        QVERIFY(Quorvale::listSnapshots(backups()).isEmpty());
+    }
+
+    // Readers go by the manifest: a ".partial" folder holding one is a
+    // snapshot whose final rename failed.
+    void listing()
+    {
+        for (const char* name : { "20260101-000000-000-aaaaaaaa", "20260301-000000-000-bbbbbbbb",
+                                  "20260201-000000-000-cccccccc.partial" })
+            QVERIFY(TestFiles::write(backups() + "/" + name + "/snapshot.json", "{}"));
+        QVERIFY(QDir().mkpath(backups() + "/20260401-000000-000-dddddddd.partial"));
+        QVERIFY(QDir().mkpath(backups() + "/20260501-000000-000-eeeeeeee"));
+        QVERIFY(TestFiles::write(backups() + "/20260601-file", "not a folder"));
+        QCOMPARE(Quorvale::listSnapshots(backups()), (QStringList{ "20260301-000000-000-bbbbbbbb",
+                                                                   "20260201-000000-000-cccccccc.partial",
+                                                                   "20260101-000000-000-aaaaaaaa" }));
+        QVERIFY(Quorvale::listSnapshots(m_dir.filePath("missing")).isEmpty());
+    }
+
+    // Asked to stop, a snapshot ends between files and leaves nothing.
+    void stoppedSnapshotLeavesNothing()
+    {
+        QVERIFY(TestFiles::write(game() + "/saves/World/level.dat", "level"));
+        QVERIFY(TestFiles::write(game() + "/options.txt", "fov:70"));
+        std::stop_source stop;
+        stop.request_stop();
+        QCOMPARE(Quorvale::createSnapshot(game(), backups(), stop.get_token()), Quorvale::copyCancelled());
+        QVERIFY(QDir(backups()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    }
+
+    void copyDirectoryRefusesAnExistingFile()
+    {
+        QVERIFY(TestFiles::write(m_dir.filePath("from/a"), "new"));
+        QVERIFY(TestFiles::write(m_dir.filePath("to/a"), "old"));
+        QCOMPARE(Quorvale::copyDirectory(m_dir.filePath("from"), m_dir.filePath("to")), QString("Cannot copy a"));
+        QCOMPARE(Quorvale::copyDirectory(m_dir.filePath("nothing"), m_dir.filePath("to")),
+                 "Cannot read source directory: " + m_dir.filePath("nothing"));
+    }
+};
+
+QTEST_GUILESS_MAIN(SnapshotsTest)
+#include "SnapshotsTest.moc"

@@ -1,0 +1,376 @@
+#include "shell/AccountListPage.h"
+
+#include "auth/AccountList.h"
+#include "game/controller/LaunchServices.h"
+#include "shell/AccountSkinDialog.h"
+#include "support/AccountFixtures.h"
+#include "support/AuthTestEnvironment.h"
+#include "support/FakeAuthServices.h"
+#include "support/ModalAnswer.h"
+#include "ui/dialogs/AccountSignIn.h"
+#include "ui/dialogs/ChooseOfflineNameDialog.h"
+#include "ui/dialogs/MSALoginDialog.h"
+#include "ui/widgets/VersionListView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTimer>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTest>
+#include <QToolButton>
+
+#include <functional>
+
+namespace {
+
+struct Services : LaunchServices {
+    AccountList* list = nullptr;
+    AccountList* accounts() override { return list; }
+};
+
+// Answers each sign-in with the next prepared account.
+struct SignIn : AccountSignIn {
+    QList<MinecraftAccountPtr> next;
+    int calls = 0;
+    MinecraftAccountPtr signInNewAccount(QWidget*) override
+    {
+        ++calls;
+        return next.isEmpty() ? nullptr : next.takeFirst();
+    }
+};
+
+MinecraftAccountPtr microsoft(const QString& name)
+{
+    return fixtures::microsoftAccount(name);
+}
+
+}  // namespace
+
+class AccountListPageTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<AccountList> m_accounts;
+    Services m_services;
+    std::unique_ptr<LaunchServices::Scoped> m_scoped;
+    AuthTestEnvironment m_env;
+    std::unique_ptr<AuthEnvironment::Scoped> m_envScoped;
+    SignIn m_signIn;
+    std::unique_ptr<AccountSignIn::Scoped> m_signInScoped;
+
+    static QAction* action(AccountListPage& page, const char* name) { return page.findChild<QAction*>(name); }
+    static void select(AccountListPage& page, int row)
+    {
+        auto* view = page.findChild<VersionListView*>("listView");
+        view->setCurrentIndex(view->model()->index(row, 0));
+    }
+
+private slots:
+    void init()
+    {
+        m_accounts = std::make_unique<AccountList>();
+        m_services.list = m_accounts.get();
+        m_scoped = std::make_unique<LaunchServices::Scoped>(&m_services);
+        m_env.clientId = "client";
+        m_envScoped = std::make_unique<AuthEnvironment::Scoped>(&m_env);
+        m_signIn.next.clear();
+        m_signIn.calls = 0;
+        m_signInScoped = std::make_unique<AccountSignIn::Scoped>(&m_signIn);
+    }
+    void cleanup()
+    {
+        m_signInScoped.reset();
+        m_envScoped.reset();
+        m_scoped.reset();
+        m_accounts.reset();
+    }
+
+    void emptyList()
+    {
+        AccountListPage page;
+        QCOMPARE(page.id(), QString("accounts"));
+        QCOMPARE(page.displayName(), QString("Accounts"));
+        QCOMPARE(page.helpPage(), QString("getting-started/adding-an-account"));
+        QVERIFY(page.findChild<QWidget*>("toolBar")->isHidden());
+        QVERIFY(!action(page, "actionNoDefault")->isEnabled());
+        QVERIFY(action(page, "actionNoDefault")->isChecked());
+        for (const char* name : { "actionRemove", "actionSetDefault", "actionManageSkins", "actionRefresh", "actionMoveUp", "actionMoveDown" })
+            QVERIFY2(!action(page, name)->isEnabled(), name);
+        QVERIFY(action(page, "actionAddMicrosoft")->isVisible());
+        QCOMPARE(page.findChild<QLabel*>("quorvaleSummaryTitle")->text(), QString("Your identities"));
+    }
+
+    void noClientId()
+    {
+        m_env.clientId.clear();
+        AccountListPage page;
+        QVERIFY(!action(page, "actionAddMicrosoft")->isVisible());
+        QCOMPARE(action(page, "actionAddMicrosoft")->toolTip(), QString("No Microsoft Authentication client ID was set."));
+    }
+
+    void microsoftDefaultOnlyWhenFirst()
+    {
+        AccountListPage page;
+        m_signIn.next = { microsoft("One"), microsoft("Two") };
+        action(page, "actionAddMicrosoft")->trigger();
+        QCOMPARE(m_accounts->count(), 1);
+        QCOMPARE(m_accounts->defaultAccount(), m_accounts->at(0));
+        m_accounts->setDefaultAccount(nullptr);
+        action(page, "actionAddMicrosoft")->trigger();
+        QCOMPARE(m_accounts->count(), 2);
+        QVERIFY(!m_accounts->defaultAccount());
+        // A cancelled sign-in adds nothing.
+        action(page, "actionAddMicrosoft")->trigger();
+        QCOMPARE(m_accounts->count(), 2);
+    }
+
+    void localProfileWhenNoDefault_data()
+    {
+        QTest::addColumn<bool>("hadDefault");
+        QTest::newRow("no default: becomes it") << false;
+        QTest::newRow("a default: stays") << true;
+    }
+    void localProfileWhenNoDefault()
+    {
+        QFETCH(bool, hadDefault);
+        m_accounts->addAccount(microsoft("One"));
+        if (hadDefault)
+            m_accounts->setDefaultAccount(m_accounts->at(0));
+        AccountListPage page;
+        answerNextModal<ChooseOfflineNameDialog>(this, [](ChooseOfflineNameDialog* dialog) {
+            QCOMPARE(dialog->findChild<QLabel*>("label")->text(),
+                     QString("Choose a local profile name. Offline profiles cannot join servers that require Microsoft authentication."));
+            dialog->setUsername("Steve");
+            dialog->accept();
+        });
+        action(page, "actionAddOffline")->trigger();
+        QCOMPARE(m_accounts->count(), 2);
+        QCOMPARE(m_accounts->at(1)->profileName(), QString("Steve"));
+        QCOMPARE(m_accounts->defaultAccount(), hadDefault ? m_accounts->at(0) : m_accounts->at(1));
+    }
+
+    // By keys alone: Tab from the list reaches Add Local Profile, Space
+    // opens the name box, typing and Return add the profile; Tab goes on to
+    // MORE ACTIONS, whose menu opens on Space and runs an item on Return.
+    void keyboardOnly()
+    {
+        AccountListPage page;
+        page.show();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        auto* list = page.findChild<VersionListView*>("listView");
+        list->setFocus(Qt::TabFocusReason);
+        // Keys go where the page keeps its focus, also while its window waits
+        // to be active again after a box.
+        const auto tabTo = [&page](const std::function<bool(QWidget*)>& wanted) {
+            for (int press = 0; press < 15; ++press) {
+                QTest::keyClick(page.focusWidget(), Qt::Key_Tab);
+                if (wanted(page.focusWidget()))
+                    return true;
+            }
+            return false;
+        };
+        QVERIFY(tabTo([&](QWidget* focus) {
+            auto* tool = qobject_cast<QToolButton*>(focus);
+            return tool && tool->defaultAction() == action(page, "actionAddOffline");
+        }));
+        answerNextModal<ChooseOfflineNameDialog>(this, [](ChooseOfflineNameDialog* dialog) {
+            // The name field has the focus once the box is up.
+            QVERIFY(QTest::qWaitFor([dialog] { return QApplication::focusWidget() == dialog->findChild<QLineEdit*>("usernameTextBox"); }));
+            QTest::keyClicks(dialog->focusWidget(), "Steve");
+            QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+            QVERIFY(!dialog->isVisible());
+        });
+        QTest::keyClick(page.focusWidget(), Qt::Key_Space);
+        QCOMPARE(m_accounts->count(), 1);
+        QCOMPARE(m_accounts->at(0)->profileName(), QString("Steve"));
+        QCOMPARE(m_accounts->defaultAccount(), m_accounts->at(0));
+
+        QVERIFY(tabTo([](QWidget* focus) {
+            auto* tool = qobject_cast<QToolButton*>(focus);
+            return tool && tool->text() == "MORE ACTIONS";
+        }));
+        QStringList items;
+        QObject context;
+        auto* poll = new QTimer(&context);
+        poll->setInterval(5);
+        connect(poll, &QTimer::timeout, poll, [poll, &items] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            poll->stop();
+            for (QAction* item : menu->actions())
+                items << item->text();
+            // The first item is No Default, on while a default is set.
+            QTest::keyClick(menu, Qt::Key_Down);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        poll->start();
+        QTest::keyClick(page.focusWidget(), Qt::Key_Space);
+        QCOMPARE(items, (QStringList{ "&No Default", "Move &Up", "Move &Down" }));
+        QTRY_VERIFY(!m_accounts->defaultAccount());
+    }
+
+    void busyAndOfflineAccounts()
+    {
+        m_accounts->addAccount(microsoft("One"));
+        m_accounts->addAccount(MinecraftAccount::createOffline("Local"));
+        m_accounts->addAccount(microsoft("Three"));
+        auto busy = m_accounts->at(0)->login(true);  // recorded as running, never started
+        AccountListPage page;
+        select(page, 0);
+        for (const char* name : { "actionRemove", "actionSetDefault", "actionManageSkins", "actionRefresh" })
+            QVERIFY2(!action(page, name)->isEnabled(), name);
+        QVERIFY(!action(page, "actionMoveUp")->isEnabled());
+        QVERIFY(action(page, "actionMoveDown")->isEnabled());
+        select(page, 1);
+        QVERIFY(action(page, "actionRemove")->isEnabled());
+        QVERIFY(!action(page, "actionManageSkins")->isEnabled());
+        QVERIFY(!action(page, "actionRefresh")->isEnabled());
+        QVERIFY(action(page, "actionMoveUp")->isEnabled());
+        select(page, 2);
+        QVERIFY(action(page, "actionManageSkins")->isEnabled());
+        QVERIFY(!action(page, "actionMoveDown")->isEnabled());
+        action(page, "actionMoveUp")->trigger();
+        QCOMPARE(m_accounts->at(1)->profileName(), QString("Three"));
+    }
+
+    void removeAsksFirst_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("Yes") << true;
+        QTest::newRow("No") << false;
+    }
+    void removeAsksFirst()
+    {
+        QFETCH(bool, yes);
+        m_accounts->addAccount(microsoft("One"));
+        AccountListPage page;
+        select(page, 0);
+        QString title;
+        answerNextModal<QMessageBox>(this, [&](QMessageBox* box) {
+            title = box->windowTitle() + "|" + box->text();
+            box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+        });
+        action(page, "actionRemove")->trigger();
+        QCOMPARE(title, QString("Remove account?|Do you really want to delete this account?"));
+        QCOMPARE(m_accounts->count(), yes ? 0 : 1);
+    }
+
+    void localSkinPreviewTarget_data()
+    {
+        QTest::addColumn<int>("selected");    // -1: none
+        QTest::addColumn<bool>("hasDefault");
+        QTest::addColumn<QString>("shown");   // empty: no dialog
+        QTest::newRow("selected offline") << 1 << true << "Local";
+        QTest::newRow("no selection: the default") << -1 << true << "One";
+        QTest::newRow("no selection, no default") << -1 << false << "";
+    }
+    void localSkinPreviewTarget()
+    {
+        QFETCH(int, selected);
+        QFETCH(bool, hasDefault);
+        QFETCH(QString, shown);
+        m_accounts->addAccount(microsoft("One"));
+        m_accounts->addAccount(MinecraftAccount::createOffline("Local"));
+        if (hasDefault)
+            m_accounts->setDefaultAccount(m_accounts->at(0));
+        AccountListPage page;
+        if (selected >= 0)
+            select(page, selected);
+        QPushButton* preview = nullptr;
+        for (auto* button : page.findChildren<QPushButton*>())
+            if (button->text() == "LOCAL SKIN PREVIEW")
+                preview = button;
+        QVERIFY(preview);
+        preview->click();
+        const auto dialogs = page.findChildren<AccountSkinDialog*>();
+        QCOMPARE(dialogs.size(), shown.isEmpty() ? 0 : 1);
+        if (!shown.isEmpty())
+            QCOMPARE(dialogs[0]->windowTitle(), QString("Skin • %1").arg(shown));
+        for (auto* dialog : dialogs)
+            dialog->close();
+    }
+
+    void activationMakesDefault()
+    {
+        m_accounts->addAccount(microsoft("One"));
+        m_accounts->addAccount(microsoft("Two"));
+        AccountListPage page;
+        auto* view = page.findChild<VersionListView*>("listView");
+        emit view->activated(view->model()->index(1, 0));
+        QCOMPARE(m_accounts->defaultAccount(), m_accounts->at(1));
+        QVERIFY(action(page, "actionNoDefault")->isEnabled());
+        action(page, "actionNoDefault")->trigger();
+        QVERIFY(!m_accounts->defaultAccount());
+    }
+
+    void cardsPainted_data()
+    {
+        QTest::addColumn<bool>("offline");
+        QTest::addColumn<bool>("isDefault");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("default Microsoft") << false << true << "MICROSOFT  ·  Ready  ·  ACTIVE";
+        QTest::newRow("offline, not default") << true << false << "OFFLINE  ·  ";
+    }
+    void cardsPainted()
+    {
+        QFETCH(bool, offline);
+        QFETCH(bool, isDefault);
+        QFETCH(QString, detail);
+        m_accounts->addAccount(offline ? MinecraftAccount::createOffline("Local") : microsoft("One"));
+        if (isDefault)
+            m_accounts->setDefaultAccount(m_accounts->at(0));
+        AccountListPage page;
+        auto* view = page.findChild<VersionListView*>("listView");
+        auto* delegate = view->itemDelegate();
+        const QModelIndex index = view->model()->index(0, 0);
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, 420, 94);
+        option.font = view->font();
+        QCOMPARE(delegate->sizeHint(option, index), QSize(420, 94));
+        QImage plain(420, 94, QImage::Format_ARGB32);
+        plain.fill(Qt::black);
+        {
+            QPainter painter(&plain);
+            delegate->paint(&painter, option, index);
+        }
+        option.state |= QStyle::State_Selected;
+        QImage selected(420, 94, QImage::Format_ARGB32);
+        selected.fill(Qt::black);
+        {
+            QPainter painter(&selected);
+            delegate->paint(&painter, option, index);
+        }
+        // The card is drawn inside its 5-pixel margin and the selection changes its fill.
+        QCOMPARE(plain.pixelColor(2, 2), QColor(Qt::black));
+        QVERIFY(plain.pixelColor(60, 80) != QColor(Qt::black));
+        QVERIFY(plain.pixelColor(300, 20) != selected.pixelColor(300, 20));
+        QVERIFY2(AccountListPage::cardDetailLine(index).startsWith(detail), qPrintable(AccountListPage::cardDetailLine(index)));
+        QCOMPARE(AccountListPage::cardDetailLine(index).endsWith("ACTIVE"), isDefault);
+    }
+
+    // The real sign-in dialog and flow against the fake services.
+    void addMicrosoftEndToEnd()
+    {
+        FakeAuthServices fake;
+        QVERIFY(fake.listen());
+        fake.pointBuildConfigHere();
+        fake.deviceInterval = 1;
+        m_env.clientId = fake.clientId;
+        m_signInScoped.reset();
+        AccountListPage page;
+        action(page, "actionAddMicrosoft")->trigger();
+        QCOMPARE(m_accounts->count(), 1);
+        QCOMPARE(m_accounts->defaultAccount(), m_accounts->at(0));
+        QCOMPARE(m_accounts->index(0, 0).data().toString(), QString("FakePlayer"));
+        QCOMPARE(AccountListPage::cardDetailLine(m_accounts->index(0, 0)), QString("MICROSOFT  ·  Ready  ·  ACTIVE"));
+    }
+};
+
+QTEST_MAIN(AccountListPageTest)
+#include "AccountListPageTest.moc"

@@ -1,0 +1,95 @@
+#include "shell/Notices.h"
+
+#include "support/FakeShellServices.h"
+
+#include <QApplication>
+#include <QSettings>
+#include <QSystemTrayIcon>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+class NoticesTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_config;
+    FakeShellServices m_services;
+    std::unique_ptr<Quorvale::ShellServices::Scoped> m_installed;
+
+    static QTimer* hideTimer() { return Quorvale::Features::noticeTray()->findChild<QTimer*>("quorvaleNoticeHide"); }
+
+private slots:
+    void initTestCase()
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_config.path());
+        m_installed = std::make_unique<Quorvale::ShellServices::Scoped>(&m_services);
+    }
+    void init()
+    {
+        m_services.notices.clear();
+        m_services.tray = true;
+        QSettings(QStringLiteral("Quorvale"), QStringLiteral("Notifications")).clear();
+    }
+
+    // Runs first: the icon is made once per process.
+    void noTrayMakesNoIcon()
+    {
+        m_services.tray = false;
+        Quorvale::Features::notify("failures", "Minecraft launch failed", "reason");
+        QVERIFY(!Quorvale::Features::noticeTray());
+        QVERIFY(qApp->findChildren<QSystemTrayIcon*>().isEmpty());
+        QVERIFY(m_services.notices.isEmpty());
+    }
+
+    void switches_data()
+    {
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("no key") << "downloads" << QVariant() << true;
+        QTest::newRow("on") << "backups" << QVariant(true) << true;
+        QTest::newRow("off") << "servers" << QVariant(false) << false;
+        QTest::newRow("unknown category") << "other" << QVariant() << true;
+    }
+    void switches()
+    {
+        QFETCH(QString, category);
+        QFETCH(QVariant, stored);
+        QFETCH(bool, shown);
+        if (stored.isValid())
+            QSettings(QStringLiteral("Quorvale"), QStringLiteral("Notifications")).setValue(category, stored);
+        Quorvale::Features::notify(category, "Title", "Message");
+        const QList<QStringList> expected = shown ? QList<QStringList>{ { "Title", "Message" } } : QList<QStringList>{};
+        QCOMPARE(m_services.notices, expected);
+    }
+
+    // One hide timer, restarted by each notice: the icon stays for the
+    // whole time after the latest notice.
+    void latestNoticeKeepsTheIcon()
+    {
+        Quorvale::Features::notify("downloads", "Download complete", "First");
+        QSystemTrayIcon* tray = Quorvale::Features::noticeTray();
+        QVERIFY(tray);
+        QVERIFY(tray->isVisible());
+        QTimer* timer = hideTimer();
+        QVERIFY(timer);
+        QCOMPARE(timer->interval(), 10000);
+        QVERIFY(timer->isActive());
+
+        timer->setInterval(60);
+        timer->start();
+        QTRY_VERIFY(!tray->isVisible());
+
+        Quorvale::Features::notify("downloads", "Download complete", "Second");
+        QVERIFY(tray->isVisible());
+        timer->setInterval(10000);
+        Quorvale::Features::notify("downloads", "Download complete", "Third");
+        QCOMPARE(tray->findChildren<QTimer*>().size(), 1);
+        QVERIFY(timer->remainingTime() > 9000);
+        QCOMPARE(Quorvale::Features::noticeTray(), tray);
+        QCOMPARE(m_services.notices.size(), 3);
+    }
+};
+
+QTEST_MAIN(NoticesTest)
+#include "NoticesTest.moc"

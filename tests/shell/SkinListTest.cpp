@@ -1,0 +1,227 @@
+#include "shell/SkinList.h"
+
+#include "core/TrashPortal.h"
+
+#include <QAbstractItemModelTester>
+#include <QBuffer>
+#include <QFile>
+#include <QImageWriter>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+namespace {
+
+QString writeSkin(const QString& path, QSize size, const char* format = "PNG")
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    for (int y = 0; y < qMin(size.height(), 64); ++y)
+        for (int x = 0; x < qMin(size.width(), 64); ++x)
+            image.setPixelColor(x, y, QColor(x * 4, y * 4, 128));
+    image.save(path, format);
+    return path;
+}
+
+// A PNG header claiming an enormous image, with no pixel data behind it.
+QByteArray hugeHeader()
+{
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    QByteArray ihdr("IHDR");
+    const quint32 side = 30000;
+    for (int i = 0; i < 2; ++i)
+        ihdr.append(char(side >> 24)).append(char(side >> 16)).append(char(side >> 8)).append(char(side));
+    ihdr.append(char(8)).append(char(6)).append(char(0)).append(char(0)).append(char(0));
+    png.append(QByteArray("\x00\x00\x00\x0d", 4)).append(ihdr).append(QByteArray(4, '\0'));
+    return png;
+}
+
+struct FailingTrash : TrashPortal {
+    std::expected<quint32, QString> trashFile(int) override { return std::unexpected(QStringLiteral("no trash here")); }
+};
+
+}  // namespace
+
+class SkinListTest : public QObject {
+    Q_OBJECT
+private slots:
+    void legacySkinIsConverted()
+    {
+        QTemporaryDir dir;
+        QImage legacy(64, 32, QImage::Format_ARGB32);
+        legacy.fill(Qt::transparent);
+        // Right arm: outer side red, front green, inner side blue, back white.
+        legacy.setPixelColor(40, 25, Qt::red);
+        legacy.setPixelColor(44, 25, Qt::green);
+        legacy.setPixelColor(48, 25, Qt::blue);
+        legacy.setPixelColor(52, 25, Qt::white);
+        const QString path = dir.filePath("old.png");
+        QVERIFY(legacy.save(path));
+        SkinModel skin(path);
+        QVERIFY(skin.isValid());
+        QCOMPARE(skin.image().size(), QSize(64, 64));
+        // Left arm block at (32, 48): outer side (x 40..44) from the right's outer side, mirrored.
+        QCOMPARE(skin.image().pixelColor(43, 57), QColor(Qt::red));
+        QCOMPARE(skin.image().pixelColor(39, 57), QColor(Qt::green));
+        QCOMPARE(skin.image().pixelColor(35, 57), QColor(Qt::blue));
+        QCOMPARE(skin.image().pixelColor(47, 57), QColor(Qt::white));
+        QCOMPARE(skin.previewImage().size(), QSize(128, 256));
+    }
+
+    void validity_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("64x64") << "64x64" << true;
+        QTest::newRow("64x32") << "64x32" << true;
+        QTest::newRow("128x128") << "128x128" << false;
+        QTest::newRow("JPEG named .png") << "jpeg" << true;
+        QTest::newRow("30000x30000 header") << "huge" << false;
+        QTest::newRow("not an image") << "text" << false;
+    }
+    void validity()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("s.png");
+        if (kind == "64x64")
+            writeSkin(path, { 64, 64 });
+        else if (kind == "64x32")
+            writeSkin(path, { 64, 32 });
+        else if (kind == "128x128")
+            writeSkin(path, { 128, 128 });
+        else if (kind == "jpeg")
+            writeSkin(path, { 64, 64 }, "JPEG");
+        else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(kind == "huge" ? hugeHeader() : QByteArray("hello"));
+        }
+        SkinModel skin(path);
+        QTEST(skin.isValid(), "valid");
+        QCOMPARE(skin.getModelString(), QString("CLASSIC"));
+        skin.setModel(1);
+        QCOMPARE(skin.getModelString(), QString("SLIM"));
+        QCOMPARE(skin.name(), QString("s"));
+    }
+
+    void listAndIndex()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("skins");
+        {
+            SkinList list(nullptr, folder, nullptr);
+            QAbstractItemModelTester tester(&list);
+            QVERIFY(QFileInfo(folder).isDir());
+            QCOMPARE(list.installSkin(writeSkin(dir.filePath("alex.png"), { 64, 64 })), QString());
+            QCOMPARE(list.installSkin(writeSkin(dir.filePath("big.png"), { 128, 128 })),
+                     QString("Skin images must be 64x64 or 64x32 pixel PNG files."));
+            QCOMPARE(list.installSkin(""), QString("Path is empty."));
+            QCOMPARE(list.installSkin(dir.filePath("none.png")), QString("File doesn't exist."));
+            QCOMPARE(list.installSkin(dir.path()), QString("Not a file."));
+            QCOMPARE(list.rowCount(), 1);
+            QCOMPARE(list.index(0).data(Qt::UserRole).toString(), QString("alex"));
+            QCOMPARE(list.index(0).data(Qt::DisplayRole).toString(), QString("alex"));
+            list.skin("alex")->setModel(1);
+            list.skin("alex")->capeId = "cape-1";
+            list.skin("alex")->url = "http://t/alex.png";
+        }
+        // The index keeps model, cape and address.
+        const QJsonArray skins = QJsonDocument::fromJson([&] {
+                                     QFile f(folder + "/index.json");
+                                     f.open(QIODevice::ReadOnly);
+                                     return f.readAll();
+                                 }())
+                                     .object()["skins"]
+                                     .toArray();
+        QCOMPARE(skins.size(), 1);
+        SkinList again(nullptr, folder, nullptr);
+        QCOMPARE(again.skin("alex")->model(), SkinModel::Model::SLIM);
+        QCOMPARE(again.skin("alex")->capeId, QString("cape-1"));
+        QCOMPARE(again.skin("alex")->url, QString("http://t/alex.png"));
+    }
+
+    void rename_data()
+    {
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<bool>("renamed");
+        QTest::newRow("plain") << "steve" << true;
+        QTest::newRow("separator") << "a/b" << false;
+        QTest::newRow("backslash") << "a\\b" << false;
+        QTest::newRow("dot") << "." << false;
+        QTest::newRow("dot dot") << ".." << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("another skin's name") << "other" << false;
+    }
+    void rename()
+    {
+        QFETCH(QString, to);
+        QTemporaryDir dir;
+        writeSkin(dir.filePath("alex.png"), { 64, 64 });
+        writeSkin(dir.filePath("other.png"), { 64, 64 });
+        SkinList list(nullptr, dir.path(), nullptr);
+        const int row = list.getSkinIndex("alex");
+        QVERIFY(row >= 0);
+        const bool done = list.setData(list.index(row), to, Qt::EditRole);
+        QTEST(done, "renamed");
+        QCOMPARE(QFileInfo::exists(dir.filePath("alex.png")), !done);
+        QVERIFY(QFileInfo::exists(dir.filePath("other.png")));
+        if (done)
+            QVERIFY(QFileInfo::exists(dir.filePath(to + ".png")));
+        QCOMPARE(QDir(dir.path()).entryList({ "*.png" }).size(), 2);
+    }
+
+    void dropsInstallOnlyLocalFiles()
+    {
+        QTemporaryDir dir;
+        QTemporaryDir elsewhere;
+        SkinList list(nullptr, dir.filePath("skins"), nullptr);
+        const QString local = writeSkin(elsewhere.filePath("drop.png"), { 64, 64 });
+        QFile::link(local, elsewhere.filePath("link.png"));
+        QMimeData data;
+        data.setUrls({ QUrl("http://127.0.0.1:1/remote.png"), QUrl::fromLocalFile(elsewhere.path()),
+                       QUrl::fromLocalFile(elsewhere.filePath("link.png")), QUrl::fromLocalFile(local) });
+        QVERIFY(list.dropMimeData(&data, Qt::CopyAction, -1, -1, {}));
+        QCOMPARE(list.rowCount(), 1);
+        QCOMPARE(list.index(0).data(Qt::UserRole).toString(), QString("drop"));
+    }
+
+    void deleteFallsBackWhenTrashFails()
+    {
+        QTemporaryDir dir;
+        writeSkin(dir.filePath("alex.png"), { 64, 64 });
+        SkinList list(nullptr, dir.path(), nullptr);
+        FailingTrash trash;
+        TrashPortal::Scoped scoped(&trash);
+        QVERIFY(!list.deleteSkin("alex", true));
+        QVERIFY(QFileInfo::exists(dir.filePath("alex.png")));
+        QVERIFY(list.deleteSkin("alex", false));
+        QVERIFY(!QFileInfo::exists(dir.filePath("alex.png")));
+        QCOMPARE(list.rowCount(), 0);
+        QVERIFY(!list.deleteSkin("missing", false));
+    }
+
+    // Moved on a worker; a trash that refuses the file has it deleted.
+    void trashSkinFallsBackToDelete()
+    {
+        QTemporaryDir dir;
+        writeSkin(dir.filePath("alex.png"), { 64, 64 });
+        SkinList list(nullptr, dir.path(), nullptr);
+        QAbstractItemModelTester tester(&list);
+        FailingTrash trash;
+        TrashPortal::Scoped scoped(&trash);
+        QVERIFY(!list.trashSkin("missing"));
+        auto task = list.trashSkin("alex");
+        QVERIFY(task);
+        QTRY_VERIFY(task->isFinished());
+        QVERIFY(!QFileInfo::exists(dir.filePath("alex.png")));
+        QCOMPARE(list.rowCount(), 0);
+    }
+};
+
+QTEST_MAIN(SkinListTest)
+#include "SkinListTest.moc"

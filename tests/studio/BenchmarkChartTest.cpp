@@ -1,0 +1,116 @@
+#include "studio/BenchmarkChart.h"
+
+#include "ServerFixtures.h"
+#include "studio/StudioCharts.h"
+#include "studio/ToolDialog.h"
+
+#include "support/TestFiles.h"
+
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using Quorvale::Studio::BenchmarkChart;
+using studiofixtures::StudioInstances;
+
+namespace {
+
+QByteArray block(const QString& name, double average)
+{
+    return QStringLiteral("%1\nSamples: 500\nAverage FPS: %2\n1% low FPS: 20.0\nCaptured duration: 5.0 seconds\n")
+        .arg(name)
+        .arg(average, 0, 'f', 1)
+        .toUtf8();
+}
+
+QStringList benchmarkChartFlatten(const QList<Quorvale::Studio::BenchmarkEntry>& entries)
+{
+    QStringList out;
+    for (const auto& entry : entries)
+        out.append(entry.name + "=" + QString::number(entry.averageFps));
+    return out;
+}
+
+}  // namespace
+
+class BenchmarkChartTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<StudioInstances> m_library;
+    QString benchmarks() const { return m_library->root("alpha") + "/.quorvale/benchmarks.txt"; }
+
+private slots:
+    void init()
+    {
+        m_library.reset();
+        m_library = std::make_unique<StudioInstances>(QStringList{ "alpha" });
+    }
+    void cleanup() { m_library.reset(); }
+
+    void entriesFromTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("missing") << QByteArray() << QStringList{};
+        QTest::newRow("three captures") << block("run1.csv", 60) + block("run2.csv", 120) + block("run3.csv", 30)
+                                        << QStringList{ "run1.csv=60", "run2.csv=120", "run3.csv=30" };
+        // Only the last 512 KiB are read: the cut block keeps its average
+        // without a name.
+        QByteArray cut = block("old.csv", 10);
+        cut.append(QByteArray(600 * 1024, 'x')).append('\n').append(block("gone.csv", 20).mid(9)).append(block("new.csv", 40));
+        QTest::newRow("last 512 KiB") << cut << QStringList{ "=20", "new.csv=40" };
+    }
+    void entriesFromTheFile()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, entries);
+        if (!file.isNull())
+            fixtures::writeFile(benchmarks(), file);
+        const auto page = Quorvale::Studio::makeBenchmarkPage(nullptr, m_library->instance("alpha"));
+        QCOMPARE(page->windowTitle(), "Quorvale / Measured benchmark comparison");
+        auto* chart = page->findChild<BenchmarkChart*>();
+        QVERIFY(chart);
+        QCOMPARE(chart->minimumHeight(), 260);
+        QCOMPARE(benchmarkChartFlatten(chart->entries), entries);
+        // Painting an empty or filled chart at any size is safe.
+        chart->resize(300, 260);
+        QVERIFY(!chart->grab().isNull());
+    }
+
+    // A pipe froze the window for good; a link to /dev/zero grew it until killed.
+    void fileThatIsNoPlainFileGivesAnEmptyChart_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("pipe") << "fifo";
+        QTest::newRow("link to /dev/zero") << "zero link";
+        QTest::newRow("link out of the instance") << "outside link";
+    }
+    void fileThatIsNoPlainFileGivesAnEmptyChart()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir elsewhere;
+        QVERIFY(TestFiles::plant(benchmarks(), kind, elsewhere.filePath("outside.txt")));
+        // Followed, the outside file would give one bar.
+        if (kind == "outside link")
+            QVERIFY(TestFiles::write(elsewhere.filePath("outside.txt"), block("outside.csv", 99)));
+        const auto page = Quorvale::Studio::makeBenchmarkPage(nullptr, m_library->instance("alpha"));
+        auto* chart = page->findChild<BenchmarkChart*>();
+        QVERIFY(chart);
+        QCOMPARE(benchmarkChartFlatten(chart->entries), QStringList{});
+    }
+
+    void importOpensTheInstanceStudio()
+    {
+        const auto page = Quorvale::Studio::makeBenchmarkPage(nullptr, m_library->instance("alpha"));
+        QPushButton* import = nullptr;
+        for (QPushButton* candidate : page->findChildren<QPushButton*>())
+            if (candidate->text() == "IMPORT OR REVIEW CAPTURES")
+                import = candidate;
+        QVERIFY(import);
+        import->click();
+        QCOMPARE(m_library->studio.calls, QStringList{ "instanceTools alpha Benchmarks" });
+    }
+};
+
+QTEST_MAIN(BenchmarkChartTest)
+#include "BenchmarkChartTest.moc"

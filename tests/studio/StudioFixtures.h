@@ -1,0 +1,185 @@
+#pragma once
+
+// Shared by the feature studio's tests: answers to the pages' questions, a
+// record of what the pages asked of the program, and a recorder that notes
+// and answers every modal window the pages open.
+
+#include "game/GameFixtures.h"
+#include "game/MinecraftInstance.h"
+#include "studio/StudioPrompts.h"
+#include "studio/StudioServices.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QList>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QSet>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace studiofixtures {
+
+// A stopped game instance "inst" under root, with its game folder made.
+struct Instance {
+    std::unique_ptr<INISettingsObject> global;
+    std::unique_ptr<MinecraftInstance> instance;
+    QString game;
+
+    explicit Instance(const QString& root, const QString& id = QStringLiteral("inst"), const QByteArray& components = {})
+    {
+        global = game_fixtures::makeGlobalSettings(root + "/global-" + id + ".cfg");
+        instance = game_fixtures::makeInstance(global.get(), game_fixtures::makeInstanceFolder(root, id, components));
+        game = instance->gameRoot();
+        QDir().mkpath(game);
+    }
+};
+
+// Answers each question with the next queued answer; with none left it
+// answers as a cancel. Records every question's title.
+struct FakePrompts : Quorvale::Studio::StudioPrompts {
+    QList<std::optional<QString>> answers;
+    QStringList files;  // answers of the file choosers, in order; empty: cancel
+    QStringList asked;  // titles of every question
+    QList<QStringList> offeredItems;
+    QStringList initialTexts;
+
+    std::optional<QString> next()
+    {
+        return answers.isEmpty() ? std::nullopt : answers.takeFirst();
+    }
+    std::optional<QString> getItem(QWidget*, const QString& title, const QString&, const QStringList& items) override
+    {
+        asked << title;
+        offeredItems << items;
+        return next();
+    }
+    std::optional<QString> getText(QWidget*, const QString& title, const QString&, const QString& initial) override
+    {
+        asked << title;
+        initialTexts << initial;
+        return next();
+    }
+    QString openFileName(QWidget*, const QString& caption, const QString&, const QString&) override
+    {
+        asked << caption;
+        return files.isEmpty() ? QString() : files.takeFirst();
+    }
+    QString saveFileName(QWidget*, const QString& caption, const QString&, const QString&) override
+    {
+        asked << caption;
+        return files.isEmpty() ? QString() : files.takeFirst();
+    }
+};
+
+// The program as the pages see it: an instance list, a data folder and a
+// network manager of the test's own; launches and windows are recorded.
+struct RecordingServices : Quorvale::Studio::StudioServices {
+    InstanceList* list = nullptr;
+    QString data;
+    QNetworkAccessManager* manager = nullptr;
+    QStringList calls;  // "launch <id> <address>", "instanceWindow <id> <page>", ...
+
+    InstanceList* instances() override { return list; }
+    QString dataRoot() override { return data; }
+    QNetworkAccessManager* network() override { return manager; }
+    bool backupResult = true;
+
+    bool launch(MinecraftInstance* instance, const QString& serverAddress) override
+    {
+        calls << QStringLiteral("launch %1 %2").arg(instance->id(), serverAddress);
+        return true;
+    }
+    void showInstanceWindow(BaseInstance* instance, const QString& page) override
+    {
+        calls << QStringLiteral("instanceWindow %1 %2").arg(instance->id(), page);
+    }
+    void showInstanceTools(QWidget*, MinecraftInstance* instance, const QString& section) override
+    {
+        calls << QStringLiteral("instanceTools %1 %2").arg(instance->id(), section);
+    }
+    void addContent(QWidget*, MinecraftInstance* instance, const QString& source, const QString& search) override
+    {
+        calls << QStringLiteral("addContent %1 %2 %3").arg(instance->id(), source, search);
+    }
+    bool backupInstance(QWidget*, MinecraftInstance* instance) override
+    {
+        calls << QStringLiteral("backup %1").arg(instance->id());
+        return backupResult;
+    }
+};
+
+// One modal window a page opened: its window title and, for a report, its text.
+struct Shown {
+    QString title;
+    QString text;
+    QString objectName;
+};
+
+// Notes every modal window as it opens and answers it: accepted (DONE,
+// CONTINUE) unless its title is in rejectTitles, or by a handler of the test's
+// own. The answer runs from the window's own event loop, so a handler may open
+// further windows. Busy and progress windows close themselves and are not
+// noted (a fast one may be gone before it is seen).
+class DialogRecorder : public QObject {
+public:
+    QList<Shown> shown;
+    QStringList rejectTitles;
+    // Called instead of the default answer; return true when it answered.
+    std::function<bool(QDialog*)> handler;
+
+    DialogRecorder()
+    {
+        auto* poll = new QTimer(this);
+        poll->setInterval(2);
+        connect(poll, &QTimer::timeout, this, [this] { look(); });
+        poll->start();
+    }
+
+    QStringList titles() const
+    {
+        QStringList list;
+        for (const Shown& one : shown)
+            list << one.title;
+        return list;
+    }
+
+private:
+    QSet<QDialog*> m_seen;
+
+    void look()
+    {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible() || m_seen.contains(dialog))
+            return;
+        // Busy and progress windows close themselves when their work ends.
+        if (dialog->objectName() == QLatin1String("quorvaleBusy") || dialog->inherits("ProgressDialog"))
+            return;
+        m_seen.insert(dialog);
+        QObject::connect(dialog, &QObject::destroyed, this, [this, dialog] { m_seen.remove(dialog); });
+        Shown one{ dialog->windowTitle(), QString(), dialog->objectName() };
+        if (auto* text = dialog->findChild<QPlainTextEdit*>(QStringLiteral("quorvaleReportText")))
+            one.text = text->toPlainText();
+        else if (dialog->objectName() == QLatin1String("quorvaleConfirm") && dialog->findChildren<QLabel*>().size() > 1)
+            one.text = dialog->findChildren<QLabel*>().at(1)->text();
+        shown.append(one);
+        QMetaObject::invokeMethod(
+            dialog,
+            [this, dialog] {
+                if (handler && handler(dialog))
+                    return;
+                if (rejectTitles.contains(dialog->windowTitle()))
+                    dialog->reject();
+                else
+                    dialog->accept();
+            },
+            Qt::QueuedConnection);
+    }
+};
+
+}  // namespace studiofixtures
