@@ -150,6 +150,8 @@ void reflowSettingsPage(QWidget* page)
         scroll->setObjectName(QStringLiteral("quorvaleSettingsDeckScroll"));
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
+        // Only the controls inside take the focus; it scrolls to them.
+        scroll->setFocusPolicy(Qt::NoFocus);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->setWidget(deck);
         layout->insertWidget(0, scroll, 1);

@@ -203,6 +203,8 @@ void VersionPage::setupUi()
     scroll->setObjectName(QStringLiteral("quorvaleVersionScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    // Only the controls inside take the focus; it scrolls to them.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(ui->centralwidget);
     setCentralWidget(scroll);
