@@ -8,7 +8,7 @@
 
 #include "BenchVerdict.h"
 
-#include "content/MultiDecorationItemDelegate.h"
+#include "ui/widgets/MultiDecorationItemDelegate.h"
 #include "quorvale/appearance/Appearance.h"
 
 #include <QApplication>
