@@ -244,6 +244,11 @@ std::expected<std::optional<QString>, QString> uploadPaste(const QString& name, 
     return std::optional<QString>(reply);
 }
 
+QSize sizeOnScreen(QSize wanted, QSize minimum, QSize frameExtra, QSize available)
+{
+    return wanted.boundedTo(available - frameExtra).expandedTo(minimum);
+}
+
 void keepOnScreen(QWidget* window)
 {
     if (!window || !window->isWindow())
@@ -254,8 +259,7 @@ void keepOnScreen(QWidget* window)
     const QRect area = screen->availableGeometry();
     // The frame's extra size around the contents, known once the window is shown.
     const QSize frameExtra = window->frameGeometry().size() - window->geometry().size();
-    const QSize room = area.size() - frameExtra;
-    const QSize wanted = window->size().boundedTo(room).expandedTo(window->minimumSize());
+    const QSize wanted = sizeOnScreen(window->size(), window->minimumSize(), frameExtra, area.size());
     if (wanted != window->size())
         window->resize(wanted);
     QRect frame = window->frameGeometry();

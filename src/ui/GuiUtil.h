@@ -3,6 +3,7 @@
 #include "net/Redaction.h"
 
 #include <QSet>
+#include <QSize>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
@@ -32,6 +33,11 @@ void setClipboardText(QString text);
 // An error when nothing could be tried; no link when the user declined or the
 // upload failed (already shown); else the link, also put on the clipboard.
 std::expected<std::optional<QString>, QString> uploadPaste(const QString& name, const QString& text, QWidget* parent);
+
+// The size a window of the wanted size gets on a screen with the given
+// available size, its frame taking frameExtra around it: shrunk so the frame
+// fits, never below the minimum.
+QSize sizeOnScreen(QSize wanted, QSize minimum, QSize frameExtra, QSize available);
 
 // Moves and, where it must, shrinks a top-level window (never below its
 // minimum size) so that its frame lies inside the available area of its screen.

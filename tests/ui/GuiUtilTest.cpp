@@ -51,6 +51,34 @@ class GuiUtilTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // A first size shrinks until its frame fits the available area, never
+    // below the minimum.
+    void sizeOnScreen_data()
+    {
+        QTest::addColumn<QSize>("wanted");
+        QTest::addColumn<QSize>("minimum");
+        QTest::addColumn<QSize>("frameExtra");
+        QTest::addColumn<QSize>("available");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("fits") << QSize(1160, 800) << QSize(980, 650) << QSize(2, 30) << QSize(1920, 1040)
+                              << QSize(1160, 800);
+        QTest::newRow("1366x768 with a panel") << QSize(1160, 800) << QSize(980, 650) << QSize(2, 30)
+                                               << QSize(1366, 728) << QSize(1160, 698);
+        QTest::newRow("no frame") << QSize(1160, 800) << QSize(980, 650) << QSize(0, 0) << QSize(1366, 728)
+                                  << QSize(1160, 728);
+        QTest::newRow("minimum wins") << QSize(1160, 800) << QSize(980, 650) << QSize(2, 30) << QSize(800, 600)
+                                      << QSize(980, 650);
+    }
+    void sizeOnScreen()
+    {
+        QFETCH(QSize, wanted);
+        QFETCH(QSize, minimum);
+        QFETCH(QSize, frameExtra);
+        QFETCH(QSize, available);
+        QFETCH(QSize, size);
+        QCOMPARE(GuiUtil::sizeOnScreen(wanted, minimum, frameExtra, available), size);
+    }
+
     // A window larger than the screen or placed past its edge comes back
     // inside the available area, never below its minimum size.
     void keepOnScreen_data()

@@ -2,6 +2,7 @@
 
 #include "core/settings/SettingsObject.h"
 #include "instances/InstanceServices.h"
+#include "ui/GuiUtil.h"
 #include "ui/dialogs/SettingsCardDeck.h"
 #include "ui/pages/BasePage.h"
 #include "ui/pages/BasePageProvider.h"
@@ -13,6 +14,8 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -79,8 +82,17 @@ PageDialog::PageDialog(BasePageProvider* pageProvider, QString defaultId, QWidge
     // The size rule wins over a stored size; a stored position stays.
     if (const std::optional<QSize> screen = screenSize()()) {
         setMinimumSize(std::min(screen->width(), 980), std::min(screen->height(), 650));
-        resize(std::min(screen->width(), 1160), std::min(screen->height(), 800));
+        resize(GuiUtil::sizeOnScreen(QSize(1160, 800), minimumSize(), QSize(0, 0), *screen));
     }
+}
+
+void PageDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // The size rule cannot know the frame; once shown, the whole frame is kept
+    // inside the screen's available area.
+    if (!event->spontaneous())
+        QTimer::singleShot(0, this, [this] { GuiUtil::keepOnScreen(this); });
 }
 
 void PageDialog::accept()

@@ -125,6 +125,32 @@ private slots:
         QCOMPARE(dialog.size(), QSize(800, std::min(screen.height(), 800)));
     }
 
+    // Shown, the whole frame lies inside the screen's available area, even
+    // when a stored place would put it past the bottom.
+    void shownFrameStaysOnScreen()
+    {
+        PageDialog::screenSize() = m_realScreen;
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        {
+            QWidget other;
+            other.setGeometry(area.left() + 20, area.bottom() - 100, 500, 400);
+            m_global->set("PagedGeometry", QString::fromUtf8(other.saveGeometry().toBase64()));
+        }
+        PageDialog dialog(m_provider.get());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCoreApplication::processEvents();
+        const QRect frame = dialog.frameGeometry();
+        const QString where = QStringLiteral("%1,%2 %3x%4 in %5x%6")
+                                  .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
+                                  .arg(area.width()).arg(area.height());
+        QVERIFY2(frame.top() >= area.top() && frame.bottom() <= area.bottom(), qPrintable(where));
+        // The offscreen screen is narrower than the minimum width with a frame.
+        QVERIFY2((frame.left() >= area.left() && frame.right() <= area.right()) || dialog.width() == dialog.minimumWidth(),
+                 qPrintable(where));
+        QVERIFY(dialog.height() >= dialog.minimumHeight());
+    }
+
     void storedGeometryKeepsPositionOnly()
     {
         QPoint stored;
