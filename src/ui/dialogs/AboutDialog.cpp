@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QTextEdit>
@@ -105,8 +106,15 @@ struct AboutDialog::Form {
 
         tabWidget = new QTabWidget(dialog);
         tabWidget->setObjectName(QStringLiteral("tabWidget"));
+        // At the dialog's smallest size the facts scroll rather than squeeze.
+        auto* aboutScroll = new QScrollArea();
+        aboutScroll->setObjectName(QStringLiteral("aboutTab"));
+        aboutScroll->setWidgetResizable(true);
+        aboutScroll->setFrameShape(QFrame::NoFrame);
+        aboutScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        aboutScroll->setFocusPolicy(Qt::NoFocus);
         auto* aboutTab = new QWidget();
-        aboutTab->setObjectName(QStringLiteral("aboutTab"));
+        aboutTab->setObjectName(QStringLiteral("aboutContent"));
         auto* verticalLayout_5 = new QVBoxLayout(aboutTab);
         verticalLayout_5->setObjectName(QStringLiteral("verticalLayout_5"));
         aboutLabel = new QLabel(tr("<html><head/><body><p>A custom launcher that makes managing Minecraft easier by allowing you to have multiple instances of Minecraft at once.</p></body></html>"),
@@ -131,6 +139,8 @@ struct AboutDialog::Form {
         copyLabel->setFont(copyFont);
         copyLabel->setAlignment(Qt::AlignCenter);
         copyLabel->setTextFormat(Qt::PlainText);
+        // The notice is wider than the dialog's smallest size.
+        copyLabel->setWordWrap(true);
         verticalLayout_5->addWidget(copyLabel);
         line = new QFrame(aboutTab);
         line->setObjectName(QStringLiteral("line"));
@@ -144,7 +154,8 @@ struct AboutDialog::Form {
         for (QLabel* fact : { platformLabel, buildDateLabel, commitLabel, channelLabel })
             verticalLayout_5->addWidget(fact, 0, Qt::AlignHCenter);
         verticalLayout_5->addSpacerItem(new QSpacerItem(20, 212, QSizePolicy::Minimum, QSizePolicy::Expanding));
-        tabWidget->addTab(aboutTab, tr("About"));
+        aboutScroll->setWidget(aboutTab);
+        tabWidget->addTab(aboutScroll, tr("About"));
 
         setupCreditsAndLicense();
         tabWidget->setCurrentIndex(0);

@@ -4,6 +4,7 @@
 
 #include "appearance/Appearance.h"
 #include "studio/ToolDialog.h"
+#include "ui/dialogs/AboutDialog.h"
 #include "ui/dialogs/ChooseProviderDialog.h"
 #include "ui/dialogs/ExportToModListDialog.h"
 #include "ui/pages/instance/VersionPage.h"
@@ -103,6 +104,14 @@ private slots:
         dialog.addText(QStringLiteral("Every library and asset the instance needs is checked and downloaded again "
                                       "where it is missing or damaged."));
         dialog.addButton(QStringLiteral("REPAIR"), [] {});
+        const QStringList problems = problemsAtSmallest(dialog);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    // The About dialog at its smallest, its copyright wider than the window.
+    void aboutAtItsSmallest()
+    {
+        AboutDialog dialog;
         const QStringList problems = problemsAtSmallest(dialog);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
