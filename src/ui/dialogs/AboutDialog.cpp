@@ -153,7 +153,8 @@ struct AboutDialog::Form {
         channelLabel = factLabel(aboutTab, "channelLabel", tr("Channel:"));
         for (QLabel* fact : { platformLabel, buildDateLabel, commitLabel, channelLabel })
             verticalLayout_5->addWidget(fact, 0, Qt::AlignHCenter);
-        verticalLayout_5->addSpacerItem(new QSpacerItem(20, 212, QSizePolicy::Minimum, QSizePolicy::Expanding));
+        // No height of its own: the scroll area counts it as content.
+        verticalLayout_5->addStretch();
         aboutScroll->setWidget(aboutTab);
         tabWidget->addTab(aboutScroll, tr("About"));
 

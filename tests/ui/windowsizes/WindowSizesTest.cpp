@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -108,11 +110,30 @@ private slots:
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 
-    // The About dialog at its smallest, its copyright wider than the window.
-    void aboutAtItsSmallest()
+    // The About dialog at its smallest, its copyright wider than the window,
+    // and at its first size, where nothing needs to scroll.
+    void about_data()
     {
+        QTest::addColumn<bool>("smallest");
+        QTest::newRow("first size") << false;
+        QTest::newRow("smallest") << true;
+    }
+    void about()
+    {
+        QFETCH(bool, smallest);
         AboutDialog dialog;
-        const QStringList problems = problemsAtSmallest(dialog);
+        QStringList problems;
+        if (smallest) {
+            problems = problemsAtSmallest(dialog);
+        } else {
+            dialog.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            settle();
+            problems = Gallery::layoutProblems(&dialog);
+            auto* scroll = dialog.findChild<QScrollArea*>(QStringLiteral("aboutTab"));
+            QVERIFY(scroll);
+            QVERIFY(!scroll->verticalScrollBar()->isVisible());
+        }
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 
