@@ -5,12 +5,19 @@
 
 #include "game/MinecraftInstance.h"
 #include "core/settings/INISettingsObject.h"
+#include "instances/IconList.h"
+#include "instances/InstanceList.h"
+#include "instances/InstanceServices.h"
+#include "platforms/ModPlatform.h"
+#include "TestServices.h"
 #include "support/ModListFixture.h"
 #include "support/TestFiles.h"
 #include "ui/dialogs/AboutDialog.h"
 #include "ui/dialogs/ExportInstanceDialog.h"
 #include "ui/dialogs/ExportPackDialog.h"
 #include "ui/dialogs/ExportToModListDialog.h"
+#include "ui/dialogs/ImportResourceDialog.h"
+#include "ui/dialogs/NetworkJobFailedDialog.h"
 #include "ui/dialogs/NewsDialog.h"
 #include "ui/dialogs/PageDialog.h"
 #include "ui/pages/BasePage.h"
@@ -26,10 +33,12 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QTreeView>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -212,6 +221,46 @@ QWidget* about(int tab)
     return dialog;
 }
 
+// The dialog a download job shows when some of its requests still fail.
+QWidget* networkFailure()
+{
+    auto* dialog = new NetworkJobFailedDialog(QStringLiteral("Mod download"), 3, 4, 2);
+    dialog->addFailure(QUrl(QStringLiteral("https://mods.invalid/swift-render-0.6.5.jar")), QStringLiteral("Connection refused"));
+    dialog->addFailure(QUrl(QStringLiteral("https://mods.invalid/glow-shaders-1.8.1.jar")), QStringLiteral("Host not found"));
+    return dialog;
+}
+
+// The dialog that asks which instance a dropped resource pack goes into, over
+// a few instances of its own.
+QWidget* importResource()
+{
+    auto* dir = new QTemporaryDir;
+    const QString root = dir->filePath("instances");
+    for (const auto& [id, name] : { std::pair{ "survival", "Survival 1.21.11" }, std::pair{ "creative", "Creative Build" },
+                                    std::pair{ "skyblock", "Skyblock" } })
+        TestFiles::write(root + "/" + id + "/instance.cfg", QByteArray("name=") + name + "\n");
+    auto* global = new INISettingsObject(dir->filePath("global.cfg"));
+    auto* icons = new IconList({ QStringLiteral(":/icons/zentrik/scalable/instances/"), QStringLiteral(":/icons/zentrik/128x128/instances/") },
+                               dir->filePath("icons"));
+    auto* list = new InstanceList(global, { root });
+    list->loadList();
+    auto* services = new TestServices;
+    services->global = InstanceServices::get() ? InstanceServices::get()->settings() : global;
+    services->iconList = icons;
+    services->list = list;
+    auto* installed = new InstanceServices::Scoped(services);
+    auto* dialog = new ImportResourceDialog(QDir(root).filePath("BrightBlocks.zip"), ModPlatform::ResourceType::ResourcePack);
+    QObject::connect(dialog, &QObject::destroyed, [dir, global, icons, list, services, installed] {
+        delete installed;
+        delete services;
+        delete list;
+        delete icons;
+        delete global;
+        delete dir;
+    });
+    return dialog;
+}
+
 const Gallery::AreaRegistrar area("dialogs2", [] {
     using Gallery::Shot;
     return QList<Shot>{
@@ -229,6 +278,8 @@ const Gallery::AreaRegistrar area("dialogs2", [] {
         { "about-about", [](ThemeManager&) { return about(0); } },
         { "about-credits", [](ThemeManager&) { return about(1); } },
         { "about-license", [](ThemeManager&) { return about(2); } },
+        { "network-failure", [](ThemeManager&) { return networkFailure(); } },
+        { "import-resource", [](ThemeManager&) { return importResource(); } },
     };
 });
 
