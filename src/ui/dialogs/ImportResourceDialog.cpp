@@ -26,6 +26,7 @@ ImportResourceDialog::ImportResourceDialog(const QString& file_path, ModPlatform
     ui->label_file_path->setObjectName(QStringLiteral("label_file_path"));
     ui->instanceView = new QListView(this);
     ui->instanceView->setObjectName(QStringLiteral("instanceView"));
+    ui->instanceView->setAccessibleName(tr("Instances"));
     ui->buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, this);
     ui->buttonBox->setObjectName(QStringLiteral("buttonBox"));
     ui->verticalLayout->addWidget(ui->label);

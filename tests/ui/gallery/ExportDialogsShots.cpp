@@ -5,12 +5,18 @@
 
 #include "game/MinecraftInstance.h"
 #include "core/settings/INISettingsObject.h"
+#include "instances/IconList.h"
+#include "instances/InstanceList.h"
+#include "instances/InstanceServices.h"
+#include "platforms/ModPlatform.h"
+#include "TestServices.h"
 #include "support/ModListFixture.h"
 #include "support/TestFiles.h"
 #include "ui/dialogs/AboutDialog.h"
 #include "ui/dialogs/ExportInstanceDialog.h"
 #include "ui/dialogs/ExportPackDialog.h"
 #include "ui/dialogs/ExportToModListDialog.h"
+#include "ui/dialogs/ImportResourceDialog.h"
 #include "ui/dialogs/NewsDialog.h"
 #include "ui/dialogs/PageDialog.h"
 #include "ui/pages/BasePage.h"
@@ -26,6 +32,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
@@ -212,6 +219,37 @@ QWidget* about(int tab)
     return dialog;
 }
 
+// The dialog that asks which instance a dropped resource pack goes into, over
+// a few instances of its own.
+QWidget* importResource()
+{
+    auto* dir = new QTemporaryDir;
+    const QString root = dir->filePath("instances");
+    for (const auto& [id, name] : { std::pair{ "survival", "Survival 1.21.11" }, std::pair{ "creative", "Creative Build" },
+                                    std::pair{ "skyblock", "Skyblock" } })
+        TestFiles::write(root + "/" + id + "/instance.cfg", QByteArray("name=") + name + "\n");
+    auto* global = new INISettingsObject(dir->filePath("global.cfg"));
+    auto* icons = new IconList({ QStringLiteral(":/icons/zentrik/scalable/instances/"), QStringLiteral(":/icons/zentrik/128x128/instances/") },
+                               dir->filePath("icons"));
+    auto* list = new InstanceList(global, { root });
+    list->loadList();
+    auto* services = new TestServices;
+    services->global = InstanceServices::get() ? InstanceServices::get()->settings() : global;
+    services->iconList = icons;
+    services->list = list;
+    auto* installed = new InstanceServices::Scoped(services);
+    auto* dialog = new ImportResourceDialog(QStringLiteral("/home/player/Downloads/BrightBlocks.zip"), ModPlatform::ResourceType::ResourcePack);
+    QObject::connect(dialog, &QObject::destroyed, [dir, global, icons, list, services, installed] {
+        delete installed;
+        delete services;
+        delete list;
+        delete icons;
+        delete global;
+        delete dir;
+    });
+    return dialog;
+}
+
 const Gallery::AreaRegistrar area("dialogs2", [] {
     using Gallery::Shot;
     return QList<Shot>{
@@ -229,6 +267,7 @@ const Gallery::AreaRegistrar area("dialogs2", [] {
         { "about-about", [](ThemeManager&) { return about(0); } },
         { "about-credits", [](ThemeManager&) { return about(1); } },
         { "about-license", [](ThemeManager&) { return about(2); } },
+        { "import-resource", [](ThemeManager&) { return importResource(); } },
     };
 });
 

@@ -7,6 +7,7 @@
 #include "game/PackProfile.h"
 #include "ui/pages/instance/VersionPage.h"
 #include "ui/pages/instance/WorldListPage.h"
+#include "ui/widgets/WideBar.h"
 
 #include "ui/pages/instance/ScreenshotsPage.h"
 #include "ui/pages/instance/screenshots/FilterModel.h"
@@ -187,11 +188,29 @@ QWidget* worldsToolsMenu()
     return menu;
 }
 
+// The component actions the version page offers on a right click in its list,
+// for the selected loader, drawn as a menu of their own.
+QWidget* componentActionsMenu()
+{
+    std::unique_ptr<QWidget> holder(versionPage(true));
+    QMenu* actions = holder->findChild<WideBar*>("toolBar")->createContextMenu(holder.get());
+    auto* menu = new QMenu;
+    for (QAction* entry : actions->actions()) {
+        if (entry->isSeparator())
+            menu->addSeparator();
+        else if (entry->isVisible())
+            menu->addAction(entry->icon(), entry->text())->setEnabled(entry->isEnabled());
+    }
+    menu->resize(menu->sizeHint());
+    return menu;
+}
+
 const Gallery::AreaRegistrar area("instance-pages", [] {
     return QList<Gallery::Shot>{
         { "screenshots-grid", [](ThemeManager&) -> QWidget* { return screenshotsGrid(); } },
         { "version-summary", [](ThemeManager&) -> QWidget* { return versionPage(false); } },
         { "version-details-warning", [](ThemeManager&) -> QWidget* { return versionPage(true); } },
+        { "version-component-actions", [](ThemeManager&) -> QWidget* { return componentActionsMenu(); } },
         { "worlds", [](ThemeManager&) -> QWidget* { return worldsHolder(); } },
         { "worlds-tools-menu", [](ThemeManager&) -> QWidget* { return worldsToolsMenu(); } },
     };

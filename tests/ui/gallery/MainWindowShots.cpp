@@ -12,6 +12,8 @@
 #include "appearance/AppearanceStudio.h"
 #include "shell/MainWindow.h"
 #include "ui/widgets/WideBar.h"
+#include "ui/instanceview/InstanceView.h"
+#include "appearance/VeskMenu.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -235,6 +237,34 @@ Gallery::Shot::State onPage(const QString& name, int page)
     return { name, [page](QWidget* window) { static_cast<MainWindow*>(window)->contentStack()->setCurrentIndex(page); } };
 }
 
+// A state of the library: the selected tile's context menu, drawn in place
+// over the grid where it pops up (a popup is a window of its own and would be
+// missing from the picture).
+Gallery::Shot::State contextMenu(const QString& name)
+{
+    return { name, [](QWidget* shown) {
+                auto* window = static_cast<MainWindow*>(shown);
+                delete window->findChild<QMenu*>(QStringLiteral("galleryContextMenu"));
+                window->contentStack()->setCurrentIndex(5);
+                InstanceView* view = window->instanceView();
+                const QPoint at = view->visualRect(view->currentIndex()).center();
+                emit view->customContextMenuRequested(at);
+                for (QMenu* popup : window->findChildren<QMenu*>()) {
+                    if (!popup->isWindow() || !popup->isVisible())
+                        continue;
+                    auto* menu = new VeskMenu(window);
+                    menu->setObjectName(QStringLiteral("galleryContextMenu"));
+                    menu->setWindowFlags(Qt::Widget);
+                    menu->addActions(popup->actions());
+                    popup->close();
+                    menu->move(view->viewport()->mapTo(window, at));
+                    menu->adjustSize();
+                    menu->show();
+                    menu->raise();
+                }
+            } };
+}
+
 QList<Gallery::Shot> lookShots()
 {
     QList<Gallery::Shot> list;
@@ -257,6 +287,8 @@ const Gallery::AreaRegistrar area("main-window", [] {
         { "window", [](ThemeManager&) -> QWidget* { return mainWindow(true, 0); },
           { onPage("home", 0), onPage("library", 5), onPage("hub-discover", 1), onPage("hub-content", 2),
             onPage("hub-player", 3), onPage("hub-performance", 4) } },
+        { "library-context-menu", [](ThemeManager&) -> QWidget* { return mainWindow(true, 5); },
+          { contextMenu("library-context-menu") } },
         { "home-running", [](ThemeManager&) -> QWidget* { return mainWindow(true, 0, true); } },
         { "window-empty", [](ThemeManager&) -> QWidget* { return mainWindow(false, 0); },
           { onPage("home-empty", 0), onPage("empty-library", 5), onPage("hub-discover-no-key", 1) } },

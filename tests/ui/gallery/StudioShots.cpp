@@ -48,11 +48,14 @@ QWidget* studioOn(const QString& section)
     return Quorvale::buildInstanceTools(nullptr, studioInstance(), section);
 }
 
-QWidget* downloads()
+// The download centre over a few downloads (none when empty), its queue paused
+// when asked.
+QWidget* downloads(bool empty = false, bool paused = false)
 {
     static Quorvale::DownloadList list;
     static Quorvale::DownloadList::Scoped installed(&list);
     list.entries().clear();
+    list.setQueuePaused(paused);
     const struct {
         const char* name;
         const char* state;
@@ -66,6 +69,8 @@ QWidget* downloads()
         { "Entity Culling 1.7.4", "Failed", 0, 0, 0, "Connection refused" },
     };
     for (const auto& row : rows) {
+        if (empty)
+            break;
         Quorvale::registerDownload(nullptr, row.name, {});
         auto entry = list.entries().last();
         entry->state = row.state;
@@ -74,7 +79,10 @@ QWidget* downloads()
         entry->speed = row.speed;
         entry->error = row.details;
     }
-    return Quorvale::buildDownloadCenter(nullptr);
+    QWidget* centre = Quorvale::buildDownloadCenter(nullptr);
+    // The button's text is read as it is built; later shots find the queue running.
+    list.setQueuePaused(false);
+    return centre;
 }
 
 const AreaRegistrar area("studio", [] {
@@ -98,6 +106,8 @@ const AreaRegistrar area("studio", [] {
               return Quorvale::buildLaunchRecovery(nullptr, studioInstance(), "Minecraft exited with code 1.");
           } },
         { "download-center", [](ThemeManager&) -> QWidget* { return downloads(); } },
+        { "download-center-empty", [](ThemeManager&) -> QWidget* { return downloads(true); } },
+        { "download-center-paused", [](ThemeManager&) -> QWidget* { return downloads(false, true); } },
         { "optimization-busy",
           [](ThemeManager&) -> QWidget* {
               return Quorvale::buildBusyWindow(nullptr, "Finding official compatible optimization releases", true);
