@@ -9,6 +9,7 @@
 // step at all (and the same 1%).
 
 #include "BenchVerdict.h"
+#include "ProgramEnvironment.h"
 
 #include "application/Application.h"
 #include "application/LaunchRegistry.h"
@@ -194,22 +195,19 @@ int main(int argc, char** argv)
     const QDir dir(home.path());
     const QString data = dir.filePath("data");
     makeDataFolder(data);
-    const QString runtime = dir.filePath("runtime");
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", home.path());
-    env.insert("XDG_DATA_HOME", dir.filePath("share"));
-    env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
-    env.insert("XDG_CACHE_HOME", dir.filePath("cache"));
-    env.insert("XDG_RUNTIME_DIR", runtime);
-    env.remove("QUORVALELAUNCHER_DATA_DIR");
+    if (!ProgramEnvironment::prepare(home.path()))
+        qFatal("cannot make the runtime folder");
+    // The tests' isolated program environment, on the platform this run was
+    // started with.
+    QProcessEnvironment env = ProgramEnvironment::make(home.path());
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        env.insert("QT_QPA_PLATFORM", qEnvironmentVariable("QT_QPA_PLATFORM"));
+    else
+        env.remove("QT_QPA_PLATFORM");
+    // A data folder inside the temporary folder would make start-up warn about it.
     const QString temp = dir.filePath("tmp");
     QDir().mkpath(temp);
     env.insert("TMPDIR", temp);
-    // Nothing outside is reached: the news feed and services point at a closed port.
-    for (const char* name : { "META", "TRANSLATION_FILES", "NEWS_RSS", "RESOURCE_BASE", "LIBRARY_BASE", "MODRINTH_API", "CURSE_FORGE_API" })
-        env.insert(QStringLiteral("QUORVALELAUNCHER_URL_") + name, "http://127.0.0.1:9/");
 
     const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM", "offscreen");
     struct Scenario {

@@ -7,6 +7,7 @@
 // One warm-up round, then the best of 5.
 
 #include "BenchVerdict.h"
+#include "ProgramEnvironment.h"
 
 #include "application/Application.h"
 #include "game/GameInstanceFactory.h"
@@ -203,23 +204,19 @@ int main(int argc, char** argv)
     const QDir dir(home.path());
     const QString data = dir.filePath("data");
     makeDataFolder(data);
-    const QString runtime = dir.filePath("runtime");
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", home.path());
-    env.insert("XDG_DATA_HOME", dir.filePath("share"));
-    env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
-    env.insert("XDG_CACHE_HOME", dir.filePath("cache"));
-    env.insert("XDG_RUNTIME_DIR", runtime);
-    env.remove("QUORVALELAUNCHER_DATA_DIR");
+    if (!ProgramEnvironment::prepare(home.path()))
+        qFatal("cannot make the runtime folder");
+    // The tests' isolated program environment, on the platform this run was
+    // started with.
+    QProcessEnvironment env = ProgramEnvironment::make(home.path());
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        env.insert("QT_QPA_PLATFORM", qEnvironmentVariable("QT_QPA_PLATFORM"));
+    else
+        env.remove("QT_QPA_PLATFORM");
     // A data folder inside the temporary folder would make start-up warn about it.
     const QString temp = dir.filePath("tmp");
     QDir().mkpath(temp);
     env.insert("TMPDIR", temp);
-    // Start-up reaches nothing outside: the news feed and services point at a closed port.
-    for (const char* name : { "META", "TRANSLATION_FILES", "NEWS_RSS", "RESOURCE_BASE", "LIBRARY_BASE", "MODRINTH_API", "CURSE_FORGE_API" })
-        env.insert(QStringLiteral("QUORVALELAUNCHER_URL_") + name, "http://127.0.0.1:9/");
 
     double best[5];
     std::fill(std::begin(best), std::end(best), std::numeric_limits<double>::max());
