@@ -43,6 +43,7 @@ phase packages env QUORVALE_WITH_TESTS=1 QUORVALE_WITH_FUZZ=1 ./scripts/deps.sh
 phase configure cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORVALE_SANITIZE=ON -DQUORVALE_BENCH=OFF
 phase layers python3 scripts/check-layers.py
 phase "file sizes" python3 scripts/check-file-sizes.py
+phase "service lookups" python3 scripts/check-service-lookups.py
 # run.sh builds the program's target alone: it must make every file the
 # program needs at run time. Reads the build graph; takes a second.
 phase "run-time files" scripts/check-runtime-files.sh "$build"

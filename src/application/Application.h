@@ -60,6 +60,7 @@ class QNetworkAccessManager;
 class SettingsObject;
 class SettingsStores;
 class TranslationsModel;
+struct UiServices;
 namespace Meta {
 class Index;
 }
@@ -114,6 +115,9 @@ public:
     QString getFlameAPIKey() const;
     QString getModrinthAPIToken() const;
     QString getUserAgent() const;
+
+    // The services every window is handed, looked up once here.
+    UiServices uiServices() const;
 
     bool updaterAvailable() const;
     // Null when the build has no updater or the updater program is missing.

@@ -40,8 +40,25 @@
 #include "studio/FeatureStudio.h"
 #include "tools/DownloadCenter.h"
 #include "ui/AccessibleButton.h"
+#include "ui/FileChooser.h"
+#include "ui/InstanceLaunchHook.h"
+#include "ui/SettingsServices.h"
+#include "ui/UiServices.h"
+#include "ui/dialogs/AccountSignIn.h"
+#include "ui/dialogs/NewInstancePageMakers.h"
+#include "auth/AuthEnvironment.h"
+#include "game/GameServices.h"
+#include "game/controller/LaunchServices.h"
+#include "game/steps/LaunchStepServices.h"
+#include "instances/InstanceServices.h"
+#include "instances/ShortcutServices.h"
+#include "java/install/JavaEnvironment.h"
+#include "meta/MetaEnvironment.h"
+#include "net/Environment.h"
+#include "platforms/DownloadList.h"
 #include "ui/WindowOpeners.h"
 #include "ui/dialogs/ContentDownloadOpener.h"
+#include "ui/dialogs/DownloadCenterOpener.h"
 #include "ui/dialogs/LaunchControllerPrompts.h"
 #include "ui/dialogs/NetworkJobFailedPrompt.h"
 #include "ui/instance/InstanceWindow.h"
@@ -68,6 +85,34 @@ void Application::composeServices()
     initMetaCache();
     installSettingsServices();
     installLaunchServices();
+}
+
+UiServices Application::uiServices() const
+{
+    // The composition root: the one place the window layers' services are looked up.
+    return {
+        .settings = SettingsServices::get(),
+        .instances = InstanceServices::get(),
+        .instanceWindow = InstanceWindowServices::get(),
+        .files = FileChooser::get(),
+        .net = Net::Environment::get(),
+        .contentDownloads = ContentDownloadOpener::get(),
+        .themes = ThemeServices::get(),
+        .game = GameServices::get(),
+        .launch = LaunchServices::get(),
+        .launchSteps = LaunchStepServices::get(),
+        .auth = AuthEnvironment::get(),
+        .signIn = AccountSignIn::get(),
+        .java = JavaEnvironment::get(),
+        .meta = Meta::MetaEnvironment::get(),
+        .launchHook = InstanceLaunchHook::get(),
+        .newInstancePages = NewInstancePageMakers::get(),
+        .openers = WindowOpeners::installed(),
+        .shortcuts = ShortcutServices::get(),
+        .downloads = Quorvale::DownloadList::get(),
+        .downloadCenter = DownloadCenterOpener::installed(),
+        .stores = SettingsStores::installed(),
+    };
 }
 
 void Application::installCoreServices()
