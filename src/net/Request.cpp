@@ -547,6 +547,26 @@ void Request::downloadError(QNetworkReply::NetworkError error)
         m_failReason = tr("The transfer from %1 failed: %2").arg(serverName(), m_failReason);
 }
 
+// Qt may end a reply whose connection closed mid-body without an error; a
+// body shorter than the length the server declared is a failed transfer.
+// A compressed body is decoded by Qt, so its length cannot be compared.
+QString Request::cutShortReason() const
+{
+    if (!reply || m_method == Method::HEAD)
+        return {};
+    const int status = replyStatusCode();
+    if (status == 204 || status == 304)
+        return {};
+    const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+    if (!encoding.isEmpty() && encoding != "identity")
+        return {};
+    bool known = false;
+    const qint64 declared = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+    if (!known || m_bodyBytes >= declared)
+        return {};
+    return tr("The transfer from %1 ended after %2 of %3 bytes.").arg(serverName()).arg(m_bodyBytes).arg(declared);
+}
+
 QString Request::serverName() const
 {
     return m_url.adjusted(QUrl::RemoveUserInfo).authority();
@@ -667,6 +687,7 @@ void Request::downloadFinished()
     }
 
     QByteArray extra = reply->read(reply->bytesAvailable());
+    m_bodyBytes += extra.size();
     if (!extra.isEmpty()) {
         qCDebug(m_logCategory) << uidText() << "Writing extra" << extra.size() << "bytes";
         if (auto written = sink->write(extra); !written) {
@@ -691,6 +712,16 @@ void Request::finishBody()
         // abort() already told the job.
         sink->abort();
         retireReply();
+        return;
+    }
+    if (const QString cut = cutShortReason(); !cut.isEmpty()) {
+        qCCritical(m_logCategory) << uidText() << "Failed" << loggedUrl() << "with error" << "body cut short";
+        sink->abort();
+        retireReply();
+        if ((m_options & UseLocalCopyOnError) && sink->hasLocalData())
+            emitSucceeded();
+        else
+            emitFailed(cut);
         return;
     }
     if (auto done = sink->finalize(*reply); !done) {

@@ -96,6 +96,8 @@ private:
     void releaseReply();
     void retireReply();
     void finishBody();
+    // Why a reply that ended without an error is still incomplete; empty when whole.
+    QString cutShortReason() const;
     QTimer* ensureRetryTimer();
     QString uidText() const;
     const QString& loggedUrl() const;

@@ -12,14 +12,74 @@
 
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+
+#include <cstring>
 
 using Net::Request;
 using Response = TestHttpServer::Response;
 
 namespace {
+// A reply that ends without an error after the body it was given, whatever
+// length it declares: what Qt may hand over when a connection closes mid-body.
+class EndedReply : public QNetworkReply {
+public:
+    EndedReply(const QNetworkRequest& request, QByteArray body, qint64 declared, const QByteArray& encoding, QObject* parent)
+        : QNetworkReply(parent), m_body(std::move(body))
+    {
+        setRequest(request);
+        setUrl(request.url());
+        setOperation(QNetworkAccessManager::GetOperation);
+        setAttribute(QNetworkRequest::HttpStatusCodeAttribute, 200);
+        if (declared >= 0)
+            setHeader(QNetworkRequest::ContentLengthHeader, declared);
+        if (!encoding.isEmpty())
+            setRawHeader("Content-Encoding", encoding);
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        QTimer::singleShot(0, this, [this] {
+            emit metaDataChanged();
+            if (!m_body.isEmpty())
+                emit readyRead();
+            setFinished(true);
+            emit finished();
+        });
+    }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return m_body.size() - m_read + QIODevice::bytesAvailable(); }
+    void abort() override {}
+
+protected:
+    qint64 readData(char* data, qint64 most) override
+    {
+        const qint64 n = std::min(most, qint64(m_body.size()) - m_read);
+        if (n <= 0)
+            return 0;
+        std::memcpy(data, m_body.constData() + m_read, size_t(n));
+        m_read += n;
+        return n;
+    }
+
+private:
+    QByteArray m_body;
+    qint64 m_read = 0;
+};
+
+class EndedReplyNetwork : public QNetworkAccessManager {
+public:
+    QByteArray body;
+    qint64 declared = -1;
+    QByteArray encoding;
+
+protected:
+    QNetworkReply* createRequest(Operation, const QNetworkRequest& request, QIODevice*) override
+    {
+        return new EndedReply(request, body, declared, encoding, this);
+    }
+};
+
 QStringList g_log;
 void captureLog(QtMsgType, const QMessageLogContext&, const QString& msg)
 {
@@ -478,6 +538,46 @@ private slots:
         QCOMPARE(run(request), QString("failed"));
         QVERIFY2(request->failReason().startsWith(QStringLiteral("The transfer from 127.0.0.1:%1 failed: ").arg(server->port())),
                  qPrintable(request->failReason()));
+    }
+
+    // A body shorter than its declared length failed, also when the reply
+    // reports no error; a decoded body is not held to the encoded length.
+    void bodyShorterThanDeclaredFails_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<qint64>("declared");
+        QTest::addColumn<QByteArray>("encoding");
+        QTest::addColumn<QString>("end");
+        QTest::newRow("nothing of 1000") << QByteArray() << qint64(1000) << QByteArray() << "failed";
+        QTest::newRow("5 of 6") << QByteArray("hello") << qint64(6) << QByteArray() << "failed";
+        QTest::newRow("whole") << QByteArray("hello") << qint64(5) << QByteArray() << "succeeded";
+        QTest::newRow("no length") << QByteArray("hello") << qint64(-1) << QByteArray() << "succeeded";
+        QTest::newRow("identity") << QByteArray("hell") << qint64(5) << QByteArray("identity") << "failed";
+        QTest::newRow("decoded gzip") << QByteArray("hello") << qint64(30) << QByteArray("gzip") << "succeeded";
+    }
+    void bodyShorterThanDeclaredFails()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(qint64, declared);
+        QFETCH(QByteArray, encoding);
+        QFETCH(QString, end);
+        EndedReplyNetwork network;
+        network.body = body;
+        network.declared = declared;
+        network.encoding = encoding;
+        auto [request, received] = Request::makeByteArray(QUrl("http://127.0.0.1:9/file"));
+        request->setNetwork(&network);
+        QSignalSpy finished(request.get(), &Task::finished);
+        QSignalSpy ok(request.get(), &Task::succeeded);
+        request->start();
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(ok.isEmpty() ? QString("failed") : QString("succeeded"), end);
+        if (end == "failed")
+            QCOMPARE(request->failReason(), QStringLiteral("The transfer from 127.0.0.1:9 ended after %1 of %2 bytes.")
+                                                .arg(body.size())
+                                                .arg(declared));
+        else
+            QCOMPARE(*received, body);
     }
 
     void serverErrorBodyIsRedactedInLog()
