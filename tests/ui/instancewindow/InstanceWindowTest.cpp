@@ -1,3 +1,4 @@
+#include "InstalledUiServices.h"
 #include "RecordingWindowServices.h"
 #include "game/GameFixtures.h"
 
@@ -77,7 +78,7 @@ private slots:
 
     void titleAndStartPage()
     {
-        auto* window = new InstanceWindow(m_instance.get());
+        auto* window = new InstanceWindow(m_instance.get(), installedUiServices());
         QVERIFY(window->windowTitle().endsWith(" / " + m_instance->name()));
         QVERIFY(!window->windowTitle().contains("Edit Instance"));
         QVERIFY(window->minimumWidth() >= 1040 && window->minimumHeight() >= 720);
@@ -92,7 +93,7 @@ private slots:
 
     void runningSelectsConsole()
     {
-        auto* window = new InstanceWindow(m_instance.get());
+        auto* window = new InstanceWindow(m_instance.get(), installedUiServices());
         window->selectPage("notes");
         QCOMPARE(window->selectedPage()->id(), QString("notes"));
         m_instance->setRunning(true);
@@ -122,7 +123,7 @@ private slots:
             m_instance->setBroken(true);
         if (canLaunch != m_instance->canLaunch())
             QSKIP("this instance cannot be made unlaunchable here");
-        auto* window = new InstanceWindow(m_instance.get());
+        auto* window = new InstanceWindow(m_instance.get(), installedUiServices());
         m_instance->setRunning(running);
         auto* launch = child<QToolButton>(window, "quorvalePlayButton");
         QCOMPARE(launch->text(), QString("▶  LAUNCH GAME"));
@@ -148,7 +149,7 @@ private slots:
 
     void launchAndStopGoThroughServices()
     {
-        auto* window = new InstanceWindow(m_instance.get());
+        auto* window = new InstanceWindow(m_instance.get(), installedUiServices());
         child<QToolButton>(window, "quorvalePlayButton")->click();
         QCOMPARE(m_services.launches.size(), 1);
         m_instance->setRunning(true);
@@ -171,7 +172,7 @@ private slots:
     {
         QFETCH(bool, killAccepted);
         m_services.killAccepted = killAccepted;
-        auto* window = new InstanceWindow(m_instance.get());
+        auto* window = new InstanceWindow(m_instance.get(), installedUiServices());
         m_instance->setRunning(true);
         auto* restartButton = child<QPushButton>(window, "restartButton");
         QCOMPARE(restartButton->text(), QString("&Restart"));
@@ -188,7 +189,7 @@ private slots:
 
     void oneLaunchMenu()
     {
-        auto* window = new InstanceWindow(m_instance.get());
+        auto* window = new InstanceWindow(m_instance.get(), installedUiServices());
         auto* launch = child<QToolButton>(window, "quorvalePlayButton");
         QMenu* menu = launch->menu();
         QVERIFY(menu);
@@ -202,7 +203,7 @@ private slots:
     void folderGoneClosesWithoutApply()
     {
         m_instance->setNotes("before");
-        auto* window = new InstanceWindow(m_instance.get());
+        auto* window = new InstanceWindow(m_instance.get(), installedUiServices());
         QSignalSpy closing(window, &InstanceWindow::isClosing);
         QPointer<InstanceWindow> guard(window);
         QTest::keyClicks(child<QTextEdit>(window, "noteEditor"), "edited");
@@ -214,7 +215,7 @@ private slots:
 
     void closeAppliesAndSavesState()
     {
-        auto* window = new InstanceWindow(m_instance.get());
+        auto* window = new InstanceWindow(m_instance.get(), installedUiServices());
         QSignalSpy closing(window, &InstanceWindow::isClosing);
         QTest::keyClicks(child<QTextEdit>(window, "noteEditor"), "written on close");
         // The settings page's pending edits go with the notes; it never holds the window.
@@ -230,7 +231,7 @@ private slots:
 
     void escapeClosesAndApplies()
     {
-        auto* window = new InstanceWindow(m_instance.get());
+        auto* window = new InstanceWindow(m_instance.get(), installedUiServices());
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QSignalSpy closing(window, &InstanceWindow::isClosing);
@@ -253,7 +254,7 @@ private slots:
         model->append(MessageLevel::Info, "[Render thread/INFO]: Setting user: Steve");
         // As when the window's own footer starts the game.
         m_instance->setRunning(false);
-        auto* window = new InstanceWindow(m_instance.get());
+        auto* window = new InstanceWindow(m_instance.get(), installedUiServices());
         window->show();
         QVERIFY(QTest::qWaitForWindowActive(window));
         m_instance->setRunning(true);
@@ -282,14 +283,14 @@ private slots:
 
     void lastClosedWins()
     {
-        auto* first = new InstanceWindow(m_instance.get());
-        auto* second = new InstanceWindow(m_instance.get());
+        auto* first = new InstanceWindow(m_instance.get(), installedUiServices());
+        auto* second = new InstanceWindow(m_instance.get(), installedUiServices());
         first->resize(1100, 760);
         second->resize(1300, 900);
         second->close();
         first->close();
         const QByteArray geometry = QByteArray::fromBase64(m_global->get("ConsoleWindowGeometry").toString().toUtf8());
-        auto* third = new InstanceWindow(m_instance.get());
+        auto* third = new InstanceWindow(m_instance.get(), installedUiServices());
         third->restoreGeometry(geometry);
         QCOMPARE(third->width(), 1100);
         third->close();
@@ -297,7 +298,7 @@ private slots:
 
     void saveAllAppliesPages()
     {
-        auto* window = new InstanceWindow(m_instance.get());
+        auto* window = new InstanceWindow(m_instance.get(), installedUiServices());
         QTest::keyClicks(child<QTextEdit>(window, "noteEditor"), "saved before launch");
         QVERIFY(window->saveAll());
         QCOMPARE(m_instance->notes(), QString("saved before launch"));
