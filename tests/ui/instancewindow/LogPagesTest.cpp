@@ -74,8 +74,8 @@ class LogPagesTest : public QObject {
     QTemporaryDir m_dir;
     std::unique_ptr<INISettingsObject> m_global;
     std::unique_ptr<MinecraftInstance> m_instance;
+    // Handed to the pages, not installed.
     RecordingWindowServices m_services;
-    std::unique_ptr<InstanceWindowServices::Scoped> m_installed;
     TestServices m_instanceServices;
     std::unique_ptr<InstanceServices::Scoped> m_instanceServicesInstalled;
     QString m_data;
@@ -136,14 +136,12 @@ private slots:
         m_services.settings = m_global.get();
         m_services.data = m_data;
         m_services.logModel = nullptr;
-        m_installed = std::make_unique<InstanceWindowServices::Scoped>(&m_services);
         m_instanceServices.global = m_global.get();
         m_instanceServicesInstalled = std::make_unique<InstanceServices::Scoped>(&m_instanceServices);
     }
 
     void cleanup()
     {
-        m_installed.reset();
         m_instanceServicesInstalled.reset();
         m_instance.reset();
     }
