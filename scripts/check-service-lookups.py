@@ -16,7 +16,10 @@ root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__)
 FLOORS = ["src/ui", "src/shell", "src/tools", "src/studio"]
 
 # Default implementations of interfaces a window floor declares.
-DEFAULTS: set[str] = set()
+DEFAULTS: set[str] = {
+    # The instance windows' default global settings are the instance layer's.
+    "src/ui/instance/InstanceWindowServices.cpp",
+}
 
 # Files that still look services up while their move is under way.
 PENDING: set[str] = {
@@ -71,8 +74,6 @@ PENDING: set[str] = {
     "src/ui/dialogs/ProfileSetupDialog.cpp",
     "src/ui/dialogs/ProgressDialog.cpp",
     "src/ui/dialogs/ResourceDownloadDialog.cpp",
-    "src/ui/instance/InstanceWindow.cpp",
-    "src/ui/instance/InstanceWindowServices.cpp",
     "src/ui/instanceview/InstanceProxyModel.cpp",
     "src/ui/instanceview/InstanceView.cpp",
     "src/ui/instanceview/InstanceViewInput.cpp",
@@ -84,20 +85,6 @@ PENDING: set[str] = {
     "src/ui/pages/global/LanguagePage.cpp",
     "src/ui/pages/global/LauncherPage.cpp",
     "src/ui/pages/global/ProxyPage.cpp",
-    "src/ui/pages/instance/ContentActions.cpp",
-    "src/ui/pages/instance/DataPackPage.cpp",
-    "src/ui/pages/instance/ExternalResourcesPage.cpp",
-    "src/ui/pages/instance/InstanceSettingsPage.cpp",
-    "src/ui/pages/instance/LogFormatProxyModel.cpp",
-    "src/ui/pages/instance/LogPage.cpp",
-    "src/ui/pages/instance/ManagedPackPage.cpp",
-    "src/ui/pages/instance/ModFolderPage.cpp",
-    "src/ui/pages/instance/OtherLogsPage.cpp",
-    "src/ui/pages/instance/ResourceFolderColumns.cpp",
-    "src/ui/pages/instance/ScreenshotsPage.cpp",
-    "src/ui/pages/instance/ServersPage.cpp",
-    "src/ui/pages/instance/VersionPage.cpp",
-    "src/ui/pages/instance/WorldListPage.cpp",
     "src/ui/pages/modplatform/ContentSettings.cpp",
     "src/ui/pages/modplatform/ModpackListSupport.cpp",
     "src/ui/pages/modplatform/ResourceModel.cpp",

@@ -19,11 +19,13 @@
 #include "game/MinecraftInstance.h"
 #include "launch/LaunchTask.h"
 #include "launch/LogModel.h"
+#include "instances/InstanceServices.h"
 #include "instances/ListedInstance.h"
 #include "ui/instance/InstanceWindowServices.h"
 #include "ui/pages/instance/LogPage.h"
 #include "ui/pages/instance/ModFolderPage.h"
 #include "ui/pages/instance/OtherLogsPage.h"
+#include "ui/themes/ThemeServices.h"
 #include "ui/widgets/LogView.h"
 
 #include <QApplication>
@@ -135,7 +137,7 @@ FeedResult feedLogPage(BenchServices& services, const QStringList& lines)
     QTemporaryDir dir;
     LogsInstance instance(services.global(), dir.path());
     auto task = censoringTask(&instance);
-    LogPage page(&instance);
+    LogPage page(&instance, { .instanceWindow = &services, .themes = ThemeServices::get() });
     page.attachLaunchTask(task.get(), true);
     page.resize(825, 560);
     page.show();
@@ -287,7 +289,11 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "cannot write the logs\n");
             return 1;
         }
-        OtherLogsPage logsPage(QStringLiteral("logs"), QStringLiteral("Other Logs"), QStringLiteral("Other-Logs"), &instance);
+        OtherLogsPage logsPage(QStringLiteral("logs"), QStringLiteral("Other Logs"), QStringLiteral("Other-Logs"),
+                               { .instances = InstanceServices::get(),
+                                 .instanceWindow = &services,
+                                 .themes = ThemeServices::get() },
+                               &instance);
         logsPage.resize(825, 560);
         logsPage.show();
         logsPage.opened();
@@ -325,7 +331,8 @@ int main(int argc, char** argv)
         }
         ModFolderModel model(QDir(mods), &instance, false, true);
         settle(model);
-        ModFolderPage modsPage(&instance, &model);
+        ModFolderPage modsPage(&instance, &model,
+                               { .instances = InstanceServices::get(), .instanceWindow = &services });
         QString suffix;
         modsPage.headerInfoHandler = [&suffix](const QString&, const QString& text) { suffix = text; };
         modsPage.resize(1040, 640);

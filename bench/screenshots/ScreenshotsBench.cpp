@@ -7,6 +7,9 @@
 #include "BenchVerdict.h"
 #include "TickGapProbe.h"
 
+#include "instances/InstanceServices.h"
+#include "net/Environment.h"
+#include "ui/instance/InstanceWindowServices.h"
 #include "ui/pages/instance/ScreenshotsPage.h"
 #include "ui/pages/instance/screenshots/FilterModel.h"
 #include "ui/pages/instance/screenshots/ThumbnailRunnable.h"
@@ -71,7 +74,9 @@ int main(int argc, char** argv)
     }
     const double loopMs = clock.nsecsElapsed() / 1e6;
 
-    ScreenshotsPage page(folder);
+    ScreenshotsPage page(folder, { .instances = InstanceServices::get(),
+                                   .instanceWindow = InstanceWindowServices::get(),
+                                   .net = Net::Environment::get() });
     page.resize(1440, 900);
     page.show();
     auto* view = page.findChild<QListView*>(QStringLiteral("listView"));

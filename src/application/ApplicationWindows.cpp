@@ -17,6 +17,7 @@
 #include "tools/ContentTools.h"
 #include "tools/GraphicsPresets.h"
 #include "tools/InstanceStudio.h"
+#include "ui/UiServices.h"
 #include "ui/WindowOpeners.h"
 #include "ui/dialogs/CopyInstanceDialog.h"
 #include "ui/dialogs/CreateShortcutDialog.h"
@@ -41,7 +42,7 @@ InstanceWindow* Application::showInstanceWindow(BaseInstance* instance, QString 
         window->raise();
         window->activateWindow();
     } else {
-        window = new InstanceWindow(instance);
+        window = new InstanceWindow(instance, uiServices());
         m_launchRegistry->windowOpened();
         connect(window, &InstanceWindow::isClosing, this, &Application::on_windowClose);
     }
@@ -59,7 +60,9 @@ ViewLogWindow* Application::showLogWindow()
         m_logWindow->activateWindow();
         return m_logWindow;
     }
-    m_logWindow = new ViewLogWindow();
+    const UiServices ui = uiServices();
+    m_logWindow =
+        new ViewLogWindow({ .instances = ui.instances, .instanceWindow = ui.instanceWindow, .themes = ui.themes });
     connect(m_logWindow, &ViewLogWindow::isClosing, this, &Application::on_windowClose);
     if (m_launchRegistry)
         m_launchRegistry->windowOpened();

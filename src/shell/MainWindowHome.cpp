@@ -9,6 +9,7 @@
 #include "shell/FeatureStudioOpener.h"
 #include "shell/LaunchHero.h"
 #include "shell/VeskMenu.h"
+#include "ui/InstanceLaunchHook.h"
 #include "ui/WindowOpeners.h"
 #include "ui/instance/LaunchMenuActions.h"
 #include "ui/dialogs/DownloadCenterOpener.h"
@@ -459,7 +460,7 @@ void MainWindow::showServersScreen()
     title->setObjectName(QStringLiteral("quorvaleSummaryTitle"));
     title->setTextFormat(Qt::PlainText);
     layout->addWidget(title);
-    auto* page = new ServersPage(instance, screen);
+    auto* page = new ServersPage(instance, { .launchHook = InstanceLaunchHook::get() }, screen);
     // A main window is a top-level window unless told otherwise.
     page->setWindowFlags(Qt::Widget);
     layout->addWidget(page, 1);

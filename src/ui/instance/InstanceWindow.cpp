@@ -27,16 +27,19 @@
 
 #include <memory>
 
-InstanceWindow::InstanceWindow(BaseInstance* instance, QWidget* parent) : QMainWindow(parent), m_instance(instance)
+InstanceWindow::InstanceWindow(BaseInstance* instance, const UiServices& services, QWidget* parent)
+    : QMainWindow(parent), m_services(services), m_instance(instance)
 {
+    Q_ASSERT(m_services.instances && m_services.instanceWindow);
     setAttribute(Qt::WA_DeleteOnClose);
 
-    if (IconList* icons = InstanceServices::get()->icons())
+    if (IconList* icons = m_services.instances->icons())
         setWindowIcon(icons->getIcon(m_instance->iconKey()));
     setWindowTitle(Quorvale::Appearance::displayName() + QStringLiteral(" / ") + m_instance->name());
 
     {
-        auto provider = std::make_shared<InstancePageProvider>(dynamic_cast<MinecraftInstance*>(m_instance));
+        auto provider =
+            std::make_shared<InstancePageProvider>(dynamic_cast<MinecraftInstance*>(m_instance), m_services);
         m_container = new PageContainer(provider.get(), QStringLiteral("version"), this);
     }
     m_container->enableWorkspaceShell(m_instance->name());
@@ -68,7 +71,7 @@ InstanceWindow::InstanceWindow(BaseInstance* instance, QWidget* parent) : QMainW
     m_launchButton->setPopupMode(QToolButton::DelayedPopup);
     m_launchButton->setMinimumWidth(120);
     m_launchButton->setMinimumHeight(42);
-    connect(m_launchButton, &QToolButton::clicked, this, [this] { InstanceWindowServices::get()->launch(m_instance); });
+    connect(m_launchButton, &QToolButton::clicked, this, [this] { m_services.instanceWindow->launch(m_instance); });
     footer->addWidget(m_launchButton);
 
     m_restartButton = new QPushButton(tr("&Restart"), this);
@@ -82,7 +85,7 @@ InstanceWindow::InstanceWindow(BaseInstance* instance, QWidget* parent) : QMainW
     m_stopButton->setObjectName(QStringLiteral("stopButton"));
     m_stopButton->setToolTip(tr("Kill the running instance"));
     m_stopButton->setShortcut(QKeySequence(tr("Ctrl+K"), QKeySequence::PortableText));
-    connect(m_stopButton, &QPushButton::clicked, this, [this] { InstanceWindowServices::get()->kill(m_instance); });
+    connect(m_stopButton, &QPushButton::clicked, this, [this] { m_services.instanceWindow->kill(m_instance); });
     footer->addWidget(m_stopButton);
 
     updateButtons();
@@ -90,17 +93,17 @@ InstanceWindow::InstanceWindow(BaseInstance* instance, QWidget* parent) : QMainW
     m_backButton = new QPushButton(tr("BACK TO LAUNCHER"), this);
     m_backButton->setObjectName(QStringLiteral("backButton"));
     connect(m_backButton, &QPushButton::clicked, this, [this] {
-        InstanceWindowServices::get()->showMainWindow();
+        m_services.instanceWindow->showMainWindow();
         close();
     });
     footer->addWidget(m_backButton);
     m_container->addButtons(footer);
 
     connect(m_instance, &BaseInstance::profilerChanged, this, &InstanceWindow::updateButtons);
-    connect(InstanceWindowServices::get(), &InstanceWindowServices::globalSettingsApplied, this,
+    connect(m_services.instanceWindow, &InstanceWindowServices::globalSettingsApplied, this,
             &InstanceWindow::updateButtons);
 
-    if (SettingsObject* settings = InstanceWindowServices::get()->globalSettings()) {
+    if (SettingsObject* settings = m_services.instanceWindow->globalSettings()) {
         restoreState(QByteArray::fromBase64(settings->get(QStringLiteral("ConsoleWindowState")).toString().toUtf8()));
         restoreGeometry(
             QByteArray::fromBase64(settings->get(QStringLiteral("ConsoleWindowGeometry")).toString().toUtf8()));
@@ -156,7 +159,7 @@ void InstanceWindow::runningStateChanged(bool running)
     if (m_restartPending) {
         m_restartPending = false;
         QTimer::singleShot(0, this, [this] {
-            InstanceWindowServices::get()->launch(m_instance);
+            m_services.instanceWindow->launch(m_instance);
             updateButtons();
         });
     }
@@ -171,7 +174,7 @@ void InstanceWindow::restartInstance()
     m_restartPending = true;
     updateButtons();
     QPointer<InstanceWindow> self(this);
-    const bool asked = InstanceWindowServices::get()->kill(m_instance, [self](bool killed) {
+    const bool asked = m_services.instanceWindow->kill(m_instance, [self](bool killed) {
         if (!self || killed)
             return;
         self->m_restartPending = false;
@@ -197,7 +200,7 @@ void InstanceWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    if (SettingsObject* settings = InstanceWindowServices::get()->globalSettings()) {
+    if (SettingsObject* settings = m_services.instanceWindow->globalSettings()) {
         settings->set(QStringLiteral("ConsoleWindowState"), QString::fromUtf8(saveState().toBase64()));
         settings->set(QStringLiteral("ConsoleWindowGeometry"), QString::fromUtf8(saveGeometry().toBase64()));
     }

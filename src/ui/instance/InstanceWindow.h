@@ -1,6 +1,7 @@
 #pragma once
 
 #include "instances/BaseInstance.h"
+#include "ui/UiServices.h"
 #include "ui/pages/BasePageContainer.h"
 
 #include <QMainWindow>
@@ -16,7 +17,8 @@ class Task;
 class InstanceWindow : public QMainWindow, public BasePageContainer {
     Q_OBJECT
 public:
-    explicit InstanceWindow(BaseInstance* instance, QWidget* parent = nullptr);
+    // Its pages are handed what they use of `services`.
+    InstanceWindow(BaseInstance* instance, const UiServices& services, QWidget* parent = nullptr);
     ~InstanceWindow() override = default;
 
     bool selectPage(const QString& pageId) override;
@@ -49,6 +51,7 @@ protected:
 private:
     void updateButtons();
 
+    UiServices m_services;
     Task* m_launchTask = nullptr;
     BaseInstance* m_instance;
     bool m_doNotSave = false;

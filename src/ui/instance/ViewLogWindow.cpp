@@ -5,9 +5,12 @@
 #include <QCloseEvent>
 #include <QIcon>
 
-ViewLogWindow::ViewLogWindow(QWidget* parent)
+ViewLogWindow::ViewLogWindow(Services services, QWidget* parent)
     : QMainWindow(parent),
-      m_page(new OtherLogsPage(QStringLiteral("launcher-logs"), tr("Launcher Logs"), QStringLiteral("Launcher-Logs")))
+      m_page(new OtherLogsPage(QStringLiteral("launcher-logs"), tr("Launcher Logs"), QStringLiteral("Launcher-Logs"),
+                               { .instances = services.instances,
+                                 .instanceWindow = services.instanceWindow,
+                                 .themes = services.themes }))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowIcon(QIcon::fromTheme(QStringLiteral("log")));

@@ -2,13 +2,22 @@
 
 #include <QMainWindow>
 
+class InstanceServices;
+class InstanceWindowServices;
 class OtherLogsPage;
+class ThemeServices;
 
 // The launcher's own logs: its log files and, first, its live log.
 class ViewLogWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit ViewLogWindow(QWidget* parent = nullptr);
+    struct Services {
+        InstanceServices* instances = nullptr;
+        InstanceWindowServices* instanceWindow = nullptr;
+        ThemeServices* themes = nullptr;
+    };
+
+    explicit ViewLogWindow(Services services, QWidget* parent = nullptr);
 
     OtherLogsPage* page() const { return m_page; }
 

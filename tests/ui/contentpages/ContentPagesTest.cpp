@@ -1,3 +1,4 @@
+#include "InstalledUiServices.h"
 #include "BoxAnswers.h"
 #include "ModalAnswer.h"
 #include "ui/contentlibrary/ContentFixture.h"
@@ -43,6 +44,13 @@
 using Fixture::file;
 
 namespace {
+
+// The content pages' services as the test has installed them.
+ExternalResourcesPage::Services contentServices()
+{
+    const UiServices ui = installedUiServices();
+    return { .instances = ui.instances, .instanceWindow = ui.instanceWindow, .contentDownloads = ui.contentDownloads };
+}
 
 // The launch profile's traits, as the game's version file would give them.
 class TraitsInstance : public MinecraftInstance {
@@ -159,15 +167,15 @@ class ContentPagesTest : public QObject {
     std::unique_ptr<ExternalResourcesPage> makePage(const QString& kind)
     {
         if (kind == "mods")
-            return std::make_unique<ModFolderPage>(m_instance.get(), m_instance->loaderModList());
+            return std::make_unique<ModFolderPage>(m_instance.get(), m_instance->loaderModList(), contentServices());
         if (kind == "resource packs")
-            return std::make_unique<ResourcePackPage>(m_instance.get(), m_instance->resourcePackList());
+            return std::make_unique<ResourcePackPage>(m_instance.get(), m_instance->resourcePackList(), contentServices());
         if (kind == "texture packs")
-            return std::make_unique<TexturePackPage>(m_instance.get(), m_instance->texturePackList());
+            return std::make_unique<TexturePackPage>(m_instance.get(), m_instance->texturePackList(), contentServices());
         if (kind == "shader packs")
-            return std::make_unique<ShaderPackPage>(m_instance.get(), m_instance->shaderPackList());
+            return std::make_unique<ShaderPackPage>(m_instance.get(), m_instance->shaderPackList(), contentServices());
         m_instance->settings()->set("GlobalDataPacksEnabled", true);
-        return std::make_unique<DataPackPage>(m_instance.get(), m_instance->dataPackList());
+        return std::make_unique<DataPackPage>(m_instance.get(), m_instance->dataPackList(), contentServices());
     }
 
     static void select(ExternalResourcesPage* page, const QStringList& names)
@@ -304,7 +312,7 @@ private slots:
         QDir().mkpath(model->dir().absolutePath());
         QVERIFY(Fixture::write(model->dir().absolutePath() + "/one.jar", { file("fabric.mod.json", fabricJson("one", "One")) }));
         QVERIFY(FolderModelWait::settle(*model));
-        ModFolderPage page(game, model);
+        ModFolderPage page(game, model, contentServices());
         BoxAnswers boxes;
         boxes.answers["Missing Mod Loader"] = QMessageBox::No;
         page.findChild<QAction*>("actionUpdateItem")->trigger();
@@ -450,8 +458,8 @@ private slots:
 
     void coreAndNilModPages()
     {
-        auto core = std::make_unique<CoreModFolderPage>(m_instance.get(), m_instance->coreModList());
-        auto nil = std::make_unique<NilModFolderPage>(m_instance.get(), m_instance->nilModList());
+        auto core = std::make_unique<CoreModFolderPage>(m_instance.get(), m_instance->coreModList(), contentServices());
+        auto nil = std::make_unique<NilModFolderPage>(m_instance.get(), m_instance->nilModList(), contentServices());
         // No Forge among the components: no core mods folder.
         QVERIFY(!core->shouldDisplay());
         QCOMPARE(core->id(), QString("coremods"));
@@ -465,7 +473,7 @@ private slots:
     void globalDataPacksFollowSettings()
     {
         m_instance->settings()->set("GlobalDataPacksEnabled", false);
-        GlobalDataPackPage page(m_instance.get());
+        GlobalDataPackPage page(m_instance.get(), contentServices());
         RecordingContainer container;
         container.selected = &page;
         page.setParentContainer(&container);
@@ -506,7 +514,7 @@ private slots:
         const QString folder = model->dir().absolutePath();
         QVERIFY(Fixture::write(folder + "/pack.zip", { file("pack.mcmeta", R"({"pack":{"pack_format":48,"description":"x"}})") }));
         QVERIFY(FolderModelWait::settle(*model));
-        DataPackPage page(m_instance.get(), model);
+        DataPackPage page(m_instance.get(), model, contentServices());
         page.resize(900, 500);
         page.show();
         auto* view = page.findChild<QTreeView*>("treeView");
@@ -542,7 +550,7 @@ private slots:
         QDir().mkpath(model->indexDir().absolutePath());
         QVERIFY(Packwiz::V1::writeModMetadata(model->indexDir(), record("bound", "bound.zip")));
         QVERIFY(FolderModelWait::settle(*model));
-        DataPackPage page(m_instance.get(), model);
+        DataPackPage page(m_instance.get(), model, contentServices());
         select(&page, selection);
         m_opener.dialogAnswer = QDialog::Accepted;
         page.changeDataPackVersion();

@@ -1,3 +1,4 @@
+#include "InstalledUiServices.h"
 #include "ModalAnswer.h"
 #include "RecordingWindowServices.h"
 #include "TestFiles.h"
@@ -21,6 +22,13 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// The pack page's services as the test has installed them.
+ManagedPackPage::Services packPageServices()
+{
+    const UiServices ui = installedUiServices();
+    return { .instances = ui.instances, .instanceWindow = ui.instanceWindow, .files = ui.files };
+}
 
 // The instance services with the CurseForge capability switchable.
 class CapabilityServices : public TestServices {
@@ -117,7 +125,7 @@ private slots:
         QFETCH(bool, capability);
         m_services.flame = capability;
         instance()->setManagedPack(type, "PACK1", "Pack One", "11", "1.0");
-        std::unique_ptr<ManagedPackPage> page(ManagedPackPage::createPage(instance(), type));
+        std::unique_ptr<ManagedPackPage> page(ManagedPackPage::createPage(instance(), type, packPageServices()));
         QTEST(QString(page->metaObject()->className()), "className");
         QTEST(page->displayName(), "displayName");
         QCOMPARE(page->id(), QString("managed_pack"));
@@ -129,7 +137,7 @@ private slots:
     void localPack()
     {
         instance()->setManagedPack("modrinth", "", "Local", "", "");
-        std::unique_ptr<ManagedPackPage> page(ManagedPackPage::createPage(instance(), "modrinth"));
+        std::unique_ptr<ManagedPackPage> page(ManagedPackPage::createPage(instance(), "modrinth", packPageServices()));
         page->show();
         page->opened();
         QCOMPARE(child<QLabel>(page.get(), "updateToVersionLabel")->text(), QString("URL:"));
@@ -146,7 +154,7 @@ private slots:
         QTest::keyClick(line, 'x');
         QCOMPARE(instance()->settings()->get("ManagedPackURL").toString(), QString("http://127.0.0.1:1/px"));
 
-        std::unique_ptr<ManagedPackPage> again(ManagedPackPage::createPage(instance(), "modrinth"));
+        std::unique_ptr<ManagedPackPage> again(ManagedPackPage::createPage(instance(), "modrinth", packPageServices()));
         again->opened();
         QCOMPARE(child<QLineEdit>(again.get(), "urlLine")->text(), QString("http://127.0.0.1:1/px"));
         // With the address line empty there is no version to fall back on.
@@ -159,7 +167,7 @@ private slots:
     void providerLine()
     {
         instance()->setManagedPack("modrinth", "<b>id</b>", "<i>Name</i>", "\"v\"", "<u>1.0</u>");
-        std::unique_ptr<ManagedPackPage> page(ManagedPackPage::createPage(instance(), "modrinth"));
+        std::unique_ptr<ManagedPackPage> page(ManagedPackPage::createPage(instance(), "modrinth", packPageServices()));
         page->opened();
         auto* origin = child<QLabel>(page.get(), "packOrigin");
         QVERIFY(origin->text().contains("Pack ID: &lt;b&gt;id&lt;/b&gt;"));
@@ -188,7 +196,7 @@ private slots:
         QFETCH(QString, link);
         QFETCH(QString, opened);
         instance()->setManagedPack("modrinth", "PACK1", "Pack One", "v0", "One");
-        std::unique_ptr<ManagedPackPage> page(ManagedPackPage::createPage(instance(), "modrinth"));
+        std::unique_ptr<ManagedPackPage> page(ManagedPackPage::createPage(instance(), "modrinth", packPageServices()));
         emit child<ProjectDescriptionPage>(page.get(), "changelogTextBrowser")->anchorClicked(QUrl(link));
         QCOMPARE(m_window.openedUrls.size(), opened.isEmpty() ? 0 : 1);
         if (!opened.isEmpty())
@@ -199,7 +207,7 @@ private slots:
     void failThenReload()
     {
         instance()->setManagedPack("modrinth", "PACK1", "Pack One", "v1", "Second");
-        std::unique_ptr<ManagedPackPage> page(ManagedPackPage::createPage(instance(), "modrinth"));
+        std::unique_ptr<ManagedPackPage> page(ManagedPackPage::createPage(instance(), "modrinth", packPageServices()));
         auto* update = child<QPushButton>(page.get(), "updateButton");
         auto* versions = child<QComboBox>(page.get(), "versionsComboBox");
         auto* reload = child<QPushButton>(page.get(), "reloadButton");
@@ -238,7 +246,7 @@ private slots:
     {
         servePack({});
         instance()->setManagedPack("modrinth", "PACK1", "Pack One", "v1", "Gone");
-        std::unique_ptr<ManagedPackPage> page(ManagedPackPage::createPage(instance(), "modrinth"));
+        std::unique_ptr<ManagedPackPage> page(ManagedPackPage::createPage(instance(), "modrinth", packPageServices()));
         page->opened();
         QTRY_COMPARE(child<QPushButton>(page.get(), "updateButton")->text(), QString("Cannot update!"));
     }
@@ -269,7 +277,7 @@ private slots:
         });
         m_services.flame = true;
         instance()->setManagedPack("flame", "77", "Pack", installedId, "file 102");
-        std::unique_ptr<ManagedPackPage> page(ManagedPackPage::createPage(instance(), "flame"));
+        std::unique_ptr<ManagedPackPage> page(ManagedPackPage::createPage(instance(), "flame", packPageServices()));
         QCOMPARE(QString(page->metaObject()->className()), QString("FlameManagedPackPage"));
         page->opened();
         auto* versions = child<QComboBox>(page.get(), "versionsComboBox");
@@ -351,7 +359,7 @@ private slots:
         window->setAttribute(Qt::WA_DeleteOnClose);
         QPointer<QWidget> windowAlive(window);
         auto* layout = new QVBoxLayout(window);
-        QPointer<ManagedPackPage> page = ManagedPackPage::createPage(instance, "modrinth", window);
+        QPointer<ManagedPackPage> page = ManagedPackPage::createPage(instance, "modrinth", packPageServices(), window);
         layout->addWidget(page);
         page->setInstanceWindow(window);
         window->show();
@@ -393,7 +401,7 @@ private slots:
     {
         servePack({ "First" });
         instance()->setManagedPack("modrinth", "PACK1", "Pack One", "v1", "First");
-        std::unique_ptr<ManagedPackPage> page(ManagedPackPage::createPage(instance(), "modrinth"));
+        std::unique_ptr<ManagedPackPage> page(ManagedPackPage::createPage(instance(), "modrinth", packPageServices()));
         page->opened();
         QTRY_VERIFY(!m_fixture->api.requests().isEmpty());
         page.reset();

@@ -60,7 +60,7 @@ class ResourceFolderColumnsTest : public QObject {
         p.tree = std::make_unique<QTreeView>();
         p.tree->setModel(p.model.get());
         ResourceFolderColumns::applyResizeModes(p.model.get(), p.tree.get());
-        ResourceFolderColumns::loadColumns(p.model.get(), p.tree.get());
+        ResourceFolderColumns::loadColumns(p.model.get(), p.tree.get(), m_global.get());
         return p;
     }
 
@@ -81,7 +81,7 @@ private slots:
         QVERIFY(!p.tree->isColumnHidden(names.indexOf("Provider")));
         QVERIFY(p.tree->isColumnHidden(names.indexOf("Size")));
         QVERIFY(p.tree->isColumnHidden(names.indexOf("File Name")));
-        std::unique_ptr<QMenu> menu(ResourceFolderColumns::createHeaderContextMenu(p.model.get(), p.tree.get()));
+        std::unique_ptr<QMenu> menu(ResourceFolderColumns::createHeaderContextMenu(p.model.get(), p.tree.get(), m_global.get()));
         QVERIFY(!action(menu.get(), "Name"));
         QVERIFY(!action(menu.get(), "Image"));  // the base model has no images
     }
@@ -93,11 +93,11 @@ private slots:
         Page own = page<ModFolderModel>();
         const int version = int(first.model->columnNames().indexOf("Version"));
         {
-            std::unique_ptr<QMenu> menu(ResourceFolderColumns::createHeaderContextMenu(own.model.get(), own.tree.get()));
+            std::unique_ptr<QMenu> menu(ResourceFolderColumns::createHeaderContextMenu(own.model.get(), own.tree.get(), m_global.get()));
             action(menu.get(), "Override Columns Visibility")->setChecked(true);
         }
         {
-            std::unique_ptr<QMenu> menu(ResourceFolderColumns::createHeaderContextMenu(first.model.get(), first.tree.get()));
+            std::unique_ptr<QMenu> menu(ResourceFolderColumns::createHeaderContextMenu(first.model.get(), first.tree.get(), m_global.get()));
             action(menu.get(), "Version")->setChecked(false);
         }
         QVERIFY(first.tree->isColumnHidden(version));
@@ -112,7 +112,7 @@ private slots:
         Page p = page<ModFolderModel>();
         QVERIFY(p.model->showImages());
         QSignalSpy sizeHint(p.model.get(), &ResourceFolderModel::sizeHintChanged);
-        std::unique_ptr<QMenu> menu(ResourceFolderColumns::createHeaderContextMenu(p.model.get(), p.tree.get()));
+        std::unique_ptr<QMenu> menu(ResourceFolderColumns::createHeaderContextMenu(p.model.get(), p.tree.get(), m_global.get()));
         action(menu.get(), "Image")->setChecked(false);
         QCOMPARE(sizeHint.size(), 1);
         QVERIFY(!p.model->showImages());
@@ -125,9 +125,9 @@ private slots:
         m_global->getOrRegisterSetting("UI/shaderpacks_Page/ColumnsVisibility", QString());
         m_global->set("UI/shaderpacks_Page/ColumnsVisibility", "{}");
         Page p = page<ShaderPackFolderModel>();
-        std::unique_ptr<QMenu> menu(ResourceFolderColumns::createHeaderContextMenu(p.model.get(), p.tree.get()));
+        std::unique_ptr<QMenu> menu(ResourceFolderColumns::createHeaderContextMenu(p.model.get(), p.tree.get(), m_global.get()));
         QVERIFY(!action(menu.get(), "Image"));
-        ResourceFolderColumns::saveColumns(p.model.get(), p.tree.get());
+        ResourceFolderColumns::saveColumns(p.model.get(), p.tree.get(), m_global.get());
         QVERIFY(!variantMapFromJsonString(m_global->get("UI/shaderpacks_Page/ColumnsVisibility").toString())
                      .contains("Image"));
     }
@@ -152,7 +152,7 @@ private slots:
         p.tree->show();
         p.tree->header()->resizeSection(provider, 123);
         QCOMPARE(p.tree->header()->sectionSize(provider), 123);
-        ResourceFolderColumns::saveColumns(p.model.get(), p.tree.get());
+        ResourceFolderColumns::saveColumns(p.model.get(), p.tree.get(), m_global.get());
         const QVariantMap widths = variantMapFromJsonString(p.instance->settings()->get("UI/mods_Page/ColumnSizes").toString());
         QCOMPARE(widths.value("Provider").toInt(), 123);
     }

@@ -1,4 +1,5 @@
 #include "Gallery.h"
+#include "InstalledUiServices.h"
 #include "core/archives/ArchiveFixtures.h"
 #include "ui/contentlibrary/ContentFixture.h"
 
@@ -27,6 +28,13 @@
 
 // A namespace of its own: the gallery's files compile in batches.
 namespace contentpagesshots {
+
+// The content pages' services as the gallery has installed them.
+ExternalResourcesPage::Services contentServices()
+{
+    const UiServices ui = installedUiServices();
+    return { .instances = ui.instances, .instanceWindow = ui.instanceWindow, .contentDownloads = ui.contentDownloads };
+}
 
 // A page over its own loopback world, which goes after the page.
 class Holder : public QWidget {
@@ -130,7 +138,7 @@ Holder* modsPage(const QString& state)
         writeMods(model->dir().absolutePath());
         settle(model);
     }
-    auto* page = new ModFolderPage(holder->instance(), model);
+    auto* page = new ModFolderPage(holder->instance(), model, contentServices());
     holder->setPage(page);
     holder->show();
     auto* view = page->findChild<QTreeView*>("treeView");
@@ -171,7 +179,7 @@ QWidget* resourcePacks()
     ResourcePackFolderModel* model = holder->instance()->resourcePackList();
     writePacks(model->dir().absolutePath(), { "Faithful Tones", "Soft Lights", "Crisp UI" });
     settle(model);
-    auto* page = new ResourcePackPage(holder->instance(), model);
+    auto* page = new ResourcePackPage(holder->instance(), model, contentServices());
     holder->setPage(page);
     holder->show();
     auto* view = page->findChild<QTreeView*>("treeView");
@@ -190,7 +198,7 @@ QWidget* filledPage(Model* (MinecraftInstance::*list)(), const std::function<voi
     Model* model = (holder->instance()->*list)();
     fill(model->dir().absolutePath());
     settle(model);
-    auto* page = new Page(holder->instance(), model);
+    auto* page = new Page(holder->instance(), model, contentServices());
     holder->setPage(page);
     holder->show();
     auto* view = page->template findChild<QTreeView*>("treeView");
@@ -212,7 +220,7 @@ QWidget* dataPacks()
     DataPackFolderModel* model = holder->instance()->dataPackList();
     writePacks(model->dir().absolutePath(), { "More Villages", "Trade Tweaks" });
     settle(model);
-    auto* page = new DataPackPage(holder->instance(), model);
+    auto* page = new DataPackPage(holder->instance(), model, contentServices());
     holder->setPage(page);
     holder->show();
     auto* view = page->findChild<QTreeView*>("treeView");
@@ -250,7 +258,9 @@ QWidget* managedPack(const QString& state)
     holder->instance()->setManagedPack("modrinth", id, "Adventure Pack", "AdventurePack2.0.3", "Adventure Pack 2.0.3");
     if (state == "local")
         holder->instance()->settings()->set("ManagedPackURL", "http://127.0.0.1:8080/adventure-pack.mrpack");
-    ManagedPackPage* page = ManagedPackPage::createPage(holder->instance(), "modrinth");
+    const UiServices ui = installedUiServices();
+    ManagedPackPage* page = ManagedPackPage::createPage(
+        holder->instance(), "modrinth", { .instances = ui.instances, .instanceWindow = ui.instanceWindow, .files = ui.files });
     holder->setPage(page);
     holder->resize(900, 560);
     holder->show();

@@ -195,7 +195,7 @@ QWidget* log(ThemeManager&)
         source->appendRow(item);
     }
     auto* view = new QListView;
-    auto* proxy = new LogFormatProxyModel(view);
+    auto* proxy = new LogFormatProxyModel({ .themes = ThemeServices::get() }, view);
     source->setParent(view);
     proxy->setSourceModel(source);
     proxy->setFont(QFont("DejaVu Sans Mono", 10));
@@ -393,7 +393,7 @@ QWidget* colouredLog(ThemeManager&)
     };
     for (const auto& [level, text] : lines)
         model->append(level, QString::fromLatin1(text));
-    auto* proxy = new LogFormatProxyModel(view);
+    auto* proxy = new LogFormatProxyModel({ .themes = ThemeServices::get() }, view);
     proxy->setFont(QFont("DejaVu Sans Mono", 10));
     proxy->setSourceModel(model);
     view->setModel(proxy);

@@ -1,3 +1,4 @@
+#include "InstalledUiServices.h"
 #include "Gallery.h"
 #include "TestServices.h"
 #include "WorldFixtures.h"
@@ -68,7 +69,9 @@ QString screenshotFolder()
 
 QWidget* screenshotsGrid()
 {
-    auto* page = new ScreenshotsPage(screenshotFolder());
+    const UiServices ui = installedUiServices();
+    auto* page = new ScreenshotsPage(screenshotFolder(),
+                                     { .instances = ui.instances, .instanceWindow = ui.instanceWindow, .net = ui.net });
     page->resize(900, 560);
     page->show();
     page->opened();
@@ -131,7 +134,8 @@ QWidget* versionPage(bool details)
 {
     auto* holder = new Holder;
     holder->fixture->writeList(fabricList());
-    auto* page = new VersionPage(holder->fixture->instance.get());
+    const UiServices ui = installedUiServices();
+    auto* page = new VersionPage(holder->fixture->instance.get(), { .instances = ui.instances, .instanceWindow = ui.instanceWindow, .files = ui.files, .game = ui.game });
     holder->setPage(page);
     game_fixtures::waitForUpdate(holder->fixture->list());
     if (details) {
@@ -159,7 +163,14 @@ Holder* worldsHolder()
     WorldFixtures::makeWorldFolder(saves, "Survival", WorldFixtures::levelDat("Survival Island", 0, 1765000000000));
     WorldFixtures::makeWorldFolder(saves, "Creative", WorldFixtures::levelDat("Creative Plots", 1, 1764000000000));
     WorldFixtures::makeWorldFolder(saves, "Hardcore", WorldFixtures::levelDat("Hardcore Run", 0, 1763000000000));
-    auto* page = new WorldListPage(holder->fixture->instance.get(), holder->fixture->instance->worldList());
+    const UiServices ui = installedUiServices();
+    auto* page = new WorldListPage(holder->fixture->instance.get(), holder->fixture->instance->worldList(),
+                                   { .instances = ui.instances,
+                                     .instanceWindow = ui.instanceWindow,
+                                     .files = ui.files,
+                                     .launchHook = ui.launchHook,
+                                     .openers = ui.openers,
+                                     .contentDownloads = ui.contentDownloads });
     holder->setPage(page);
     page->opened();
     auto* view = page->findChild<QTreeView*>("worldTreeView");

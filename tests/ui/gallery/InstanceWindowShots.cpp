@@ -1,4 +1,5 @@
 #include "Gallery.h"
+#include "InstalledUiServices.h"
 #include "game/GameFixtures.h"
 
 #include "core/GZip.h"
@@ -111,7 +112,7 @@ QWidget* windowIdle(ThemeManager&)
     useShotServices();
     MinecraftInstance* instance = fixtures().instance("Survival 1.21.11");
     instance->setNotes("Seed: 4815162342\nBase at -120 64 300; nether hub east.");
-    auto* window = new InstanceWindow(instance);
+    auto* window = new InstanceWindow(instance, installedUiServices());
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->selectPage("notes");
     window->resize(1040, 720);
@@ -140,7 +141,7 @@ QWidget* windowRunning(ThemeManager&)
     useShotServices();
     MinecraftInstance* instance = fixtures().instance("Survival 1.21.11");
     // Opened before the launch, so the game's start switches it to the game log.
-    auto* window = new InstanceWindow(instance);
+    auto* window = new InstanceWindow(instance, installedUiServices());
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     instance->createLaunchTask(game_fixtures::signedInSession(), nullptr);
     if (auto* task = qobject_cast<LaunchTask*>(instance->getLaunchTask()))
@@ -158,7 +159,8 @@ QWidget* gameLogPage(ThemeManager&)
     instance->createLaunchTask(game_fixtures::signedInSession(), nullptr);
     if (auto* task = qobject_cast<LaunchTask*>(instance->getLaunchTask()))
         fillGameLog(*task);
-    auto* page = new LogPage(instance);
+    const UiServices ui = installedUiServices();
+    auto* page = new LogPage(instance, { .instanceWindow = ui.instanceWindow, .themes = ui.themes });
     page->resize(825, 560);
     return page;
 }
@@ -175,7 +177,10 @@ QWidget* otherLogsGzip(ThemeManager&)
                 "[11:59:31] [Render thread/ERROR]: Connection lost",
                 compressed);
     writeFile(instance->gameRoot() + "/logs/2026-12-17-1.log.gz", compressed);
-    auto* page = new OtherLogsPage("logs", "Other Logs", "Other-Logs", instance);
+    const UiServices ui = installedUiServices();
+    auto* page = new OtherLogsPage("logs", "Other Logs", "Other-Logs",
+                                   { .instances = ui.instances, .instanceWindow = ui.instanceWindow, .themes = ui.themes },
+                                   instance);
     page->opened();
     page->resize(760, 520);
     return page;
@@ -188,7 +193,10 @@ QWidget* otherLogsTooBig(ThemeManager&)
     // One byte over the limit; only its size is read, so a sparse file does.
     writeFile(instance->gameRoot() + "/logs/latest.log", {});
     QFile(instance->gameRoot() + "/logs/latest.log").resize(12 * 1024 * 1024 + 1);
-    auto* page = new OtherLogsPage("logs", "Other Logs", "Other-Logs", instance);
+    const UiServices ui = installedUiServices();
+    auto* page = new OtherLogsPage("logs", "Other Logs", "Other-Logs",
+                                   { .instances = ui.instances, .instanceWindow = ui.instanceWindow, .themes = ui.themes },
+                                   instance);
     page->opened();
     page->resize(760, 520);
     return page;
@@ -198,7 +206,8 @@ QWidget* launcherLogWindow(ThemeManager&)
 {
     useShotServices();
     writeFile(fixtures().dir.filePath("logs/quorvale-0.log"), "    0.010 Info: previous run\n");
-    auto* window = new ViewLogWindow;
+    const UiServices ui = installedUiServices();
+    auto* window = new ViewLogWindow({ .instances = ui.instances, .instanceWindow = ui.instanceWindow, .themes = ui.themes });
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     return window;
 }

@@ -1,3 +1,4 @@
+#include "InstalledUiServices.h"
 #include "Gallery.h"
 #include "game/GameFixtures.h"
 
@@ -157,7 +158,7 @@ QWidget* instancePage(bool quickPlay, int tab)
     Fixtures& f = fixtures();
     MinecraftInstance* instance =
         f.instance(quickPlay ? QSet<QString>{ "feature:is_quick_play_singleplayer" } : QSet<QString>{});
-    auto* page = new InstanceSettingsPage(instance);
+    auto* page = new InstanceSettingsPage(instance, { .instanceWindow = installedUiServices().instanceWindow });
     page->findChild<QTabWidget*>("settingsTabs")->setCurrentIndex(tab);
     // Tall enough for the auto-join and account groups below the window group.
     page->resize(900, tab == 0 ? 1500 : 760);

@@ -1,3 +1,4 @@
+#include "InstalledUiServices.h"
 #include "BoxAnswers.h"
 #include "RecordingWindowServices.h"
 #include "TestHttpServer.h"
@@ -123,7 +124,7 @@ private slots:
         m_config->set(&Config::imgurClientId, QStringLiteral("client"));
         QGuiApplication::clipboard()->clear();
 
-        m_instanceWindow = new InstanceWindow(f->instance.get());
+        m_instanceWindow = new InstanceWindow(f->instance.get(), installedUiServices());
         m_instanceWindow->show();
         QVERIFY(waitForUpdate(f->list()));
     }

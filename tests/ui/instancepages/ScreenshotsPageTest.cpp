@@ -1,3 +1,4 @@
+#include "InstalledUiServices.h"
 #include "ModalAnswer.h"
 #include "TestFiles.h"
 #include "TestHttpServer.h"
@@ -88,7 +89,9 @@ class ScreenshotsPageTest : public QObject {
         QDir().mkpath(m_folder);
         for (const QString& name : files)
             QVERIFY(screenshotsPageWritePng(m_folder + '/' + name));
-        m_page = std::make_unique<ScreenshotsPage>(m_folder);
+        const UiServices ui = installedUiServices();
+        m_page = std::make_unique<ScreenshotsPage>(
+            m_folder, ScreenshotsPage::Services{ .instances = ui.instances, .instanceWindow = ui.instanceWindow, .net = ui.net });
         m_page->show();
         m_page->opened();
         QTRY_COMPARE(view()->model()->rowCount(view()->rootIndex()), files.size() + alreadyThere);

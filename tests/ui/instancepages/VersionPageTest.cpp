@@ -1,3 +1,4 @@
+#include "InstalledUiServices.h"
 #include "ModalAnswer.h"
 #include "game/GameFixtures.h"
 
@@ -27,6 +28,11 @@ class VersionPageTest : public QObject {
     std::unique_ptr<GameInstanceFixture> f;
     std::unique_ptr<VersionPage> m_page;
 
+    static VersionPage::Services versionPageServices()
+    {
+        const UiServices ui = installedUiServices();
+        return { .instances = ui.instances, .instanceWindow = ui.instanceWindow, .files = ui.files, .game = ui.game };
+    }
     QAction* action(const char* name) const { return m_page->findChild<QAction*>(name); }
     QTreeView* view() const { return m_page->findChild<QTreeView*>("packageView"); }
     QString loaderCard() const
@@ -37,7 +43,7 @@ class VersionPageTest : public QObject {
     void openPage(const QJsonArray& components)
     {
         f->writeList(components);
-        m_page = std::make_unique<VersionPage>(f->instance.get());
+        m_page = std::make_unique<VersionPage>(f->instance.get(), versionPageServices());
         QVERIFY(waitForUpdate(f->list()));
         m_page->show();
     }
@@ -104,7 +110,7 @@ private slots:
         f->writeList({ component("net.minecraft", "1.21.11", important),
                        component("net.fabricmc.intermediary", "1.21.11"),
                        component("net.fabricmc.fabric-loader", "0.18.1") });
-        m_page = std::make_unique<VersionPage>(f->instance.get());
+        m_page = std::make_unique<VersionPage>(f->instance.get(), versionPageServices());
         QVERIFY(f->list()->reload(Net::Mode::Offline));
         QVERIFY(waitForUpdate(f->list()));
         QVERIFY(!f->list()->lastUpdateFailure().isEmpty());

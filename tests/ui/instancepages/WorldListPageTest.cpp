@@ -1,3 +1,4 @@
+#include "InstalledUiServices.h"
 #include "ModalAnswer.h"
 #include "TestServices.h"
 #include "WorldFixtures.h"
@@ -96,7 +97,14 @@ class WorldListPageTest : public QObject {
     }
     void openPage(int worlds)
     {
-        m_page = std::make_unique<WorldListPage>(m_instance.get(), m_instance->worldList());
+        const UiServices ui = installedUiServices();
+        m_page = std::make_unique<WorldListPage>(m_instance.get(), m_instance->worldList(),
+                                                 WorldListPage::Services{ .instances = ui.instances,
+                                                                          .instanceWindow = ui.instanceWindow,
+                                                                          .files = ui.files,
+                                                                          .launchHook = ui.launchHook,
+                                                                          .openers = ui.openers,
+                                                                          .contentDownloads = ui.contentDownloads });
         m_page->show();
         m_page->opened();
         QTRY_COMPARE(view()->model()->rowCount(), worlds);

@@ -1,3 +1,4 @@
+#include "InstalledUiServices.h"
 #include "BoxAnswers.h"
 #include "RecordingWindowServices.h"
 #include "content/ContentFixtures.h"
@@ -31,11 +32,18 @@ using Fixture::file;
 
 namespace {
 
+// The content pages' services as the test has installed them.
+ExternalResourcesPage::Services contentServices()
+{
+    const UiServices ui = installedUiServices();
+    return { .instances = ui.instances, .instanceWindow = ui.instanceWindow, .contentDownloads = ui.contentDownloads };
+}
+
 // A content page as the pages issue's classes are: identity plus the shared flows.
 class TestContentPage : public ExternalResourcesPage {
 public:
     TestContentPage(BaseInstance* instance, ResourceFolderModel* model, ContentKind kind)
-        : ExternalResourcesPage(instance, model), actions(new ContentActions(this, kind))
+        : ExternalResourcesPage(instance, model, contentServices()), actions(new ContentActions(this, kind))
     {
         ui->actionsToolbar->insertActionBefore(ui->actionAddItem, ui->actionUpdateItem);
         ui->actionsToolbar->insertActionAfter(ui->actionUpdateItem, ui->actionResetItemMetadata);

@@ -1,3 +1,4 @@
+#include "InstalledUiServices.h"
 #include "RecordingWindowServices.h"
 #include "game/GameFixtures.h"
 
@@ -29,8 +30,15 @@ class InstanceWindowTest : public QObject {
     QTemporaryDir m_dir;
     std::unique_ptr<INISettingsObject> m_global;
     std::unique_ptr<MinecraftInstance> m_instance;
+    // Handed to the window, not installed: every page must reach it through the window.
     RecordingWindowServices m_services;
-    std::unique_ptr<InstanceWindowServices::Scoped> m_installed;
+
+    UiServices windowServices()
+    {
+        UiServices services = installedUiServices();
+        services.instanceWindow = &m_services;
+        return services;
+    }
 
     template <class T>
     static T* child(QObject* parent, const char* name)
@@ -66,18 +74,16 @@ private slots:
         m_services.killAccepted = true;
         m_services.mainWindowShown = 0;
         m_services.settings = m_global.get();
-        m_installed = std::make_unique<InstanceWindowServices::Scoped>(&m_services);
     }
 
     void cleanup()
     {
-        m_installed.reset();
         m_instance.reset();
     }
 
     void titleAndStartPage()
     {
-        auto* window = new InstanceWindow(m_instance.get());
+        auto* window = new InstanceWindow(m_instance.get(), windowServices());
         QVERIFY(window->windowTitle().endsWith(" / " + m_instance->name()));
         QVERIFY(!window->windowTitle().contains("Edit Instance"));
         QVERIFY(window->minimumWidth() >= 1040 && window->minimumHeight() >= 720);
@@ -92,7 +98,7 @@ private slots:
 
     void runningSelectsConsole()
     {
-        auto* window = new InstanceWindow(m_instance.get());
+        auto* window = new InstanceWindow(m_instance.get(), windowServices());
         window->selectPage("notes");
         QCOMPARE(window->selectedPage()->id(), QString("notes"));
         m_instance->setRunning(true);
@@ -122,7 +128,7 @@ private slots:
             m_instance->setBroken(true);
         if (canLaunch != m_instance->canLaunch())
             QSKIP("this instance cannot be made unlaunchable here");
-        auto* window = new InstanceWindow(m_instance.get());
+        auto* window = new InstanceWindow(m_instance.get(), windowServices());
         m_instance->setRunning(running);
         auto* launch = child<QToolButton>(window, "quorvalePlayButton");
         QCOMPARE(launch->text(), QString("▶  LAUNCH GAME"));
@@ -148,7 +154,7 @@ private slots:
 
     void launchAndStopGoThroughServices()
     {
-        auto* window = new InstanceWindow(m_instance.get());
+        auto* window = new InstanceWindow(m_instance.get(), windowServices());
         child<QToolButton>(window, "quorvalePlayButton")->click();
         QCOMPARE(m_services.launches.size(), 1);
         m_instance->setRunning(true);
@@ -171,7 +177,7 @@ private slots:
     {
         QFETCH(bool, killAccepted);
         m_services.killAccepted = killAccepted;
-        auto* window = new InstanceWindow(m_instance.get());
+        auto* window = new InstanceWindow(m_instance.get(), windowServices());
         m_instance->setRunning(true);
         auto* restartButton = child<QPushButton>(window, "restartButton");
         QCOMPARE(restartButton->text(), QString("&Restart"));
@@ -188,7 +194,7 @@ private slots:
 
     void oneLaunchMenu()
     {
-        auto* window = new InstanceWindow(m_instance.get());
+        auto* window = new InstanceWindow(m_instance.get(), windowServices());
         auto* launch = child<QToolButton>(window, "quorvalePlayButton");
         QMenu* menu = launch->menu();
         QVERIFY(menu);
@@ -202,7 +208,7 @@ private slots:
     void folderGoneClosesWithoutApply()
     {
         m_instance->setNotes("before");
-        auto* window = new InstanceWindow(m_instance.get());
+        auto* window = new InstanceWindow(m_instance.get(), windowServices());
         QSignalSpy closing(window, &InstanceWindow::isClosing);
         QPointer<InstanceWindow> guard(window);
         QTest::keyClicks(child<QTextEdit>(window, "noteEditor"), "edited");
@@ -214,7 +220,7 @@ private slots:
 
     void closeAppliesAndSavesState()
     {
-        auto* window = new InstanceWindow(m_instance.get());
+        auto* window = new InstanceWindow(m_instance.get(), windowServices());
         QSignalSpy closing(window, &InstanceWindow::isClosing);
         QTest::keyClicks(child<QTextEdit>(window, "noteEditor"), "written on close");
         // The settings page's pending edits go with the notes; it never holds the window.
@@ -230,7 +236,7 @@ private slots:
 
     void escapeClosesAndApplies()
     {
-        auto* window = new InstanceWindow(m_instance.get());
+        auto* window = new InstanceWindow(m_instance.get(), windowServices());
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QSignalSpy closing(window, &InstanceWindow::isClosing);
@@ -253,7 +259,7 @@ private slots:
         model->append(MessageLevel::Info, "[Render thread/INFO]: Setting user: Steve");
         // As when the window's own footer starts the game.
         m_instance->setRunning(false);
-        auto* window = new InstanceWindow(m_instance.get());
+        auto* window = new InstanceWindow(m_instance.get(), windowServices());
         window->show();
         QVERIFY(QTest::qWaitForWindowActive(window));
         m_instance->setRunning(true);
@@ -282,14 +288,14 @@ private slots:
 
     void lastClosedWins()
     {
-        auto* first = new InstanceWindow(m_instance.get());
-        auto* second = new InstanceWindow(m_instance.get());
+        auto* first = new InstanceWindow(m_instance.get(), windowServices());
+        auto* second = new InstanceWindow(m_instance.get(), windowServices());
         first->resize(1100, 760);
         second->resize(1300, 900);
         second->close();
         first->close();
         const QByteArray geometry = QByteArray::fromBase64(m_global->get("ConsoleWindowGeometry").toString().toUtf8());
-        auto* third = new InstanceWindow(m_instance.get());
+        auto* third = new InstanceWindow(m_instance.get(), windowServices());
         third->restoreGeometry(geometry);
         QCOMPARE(third->width(), 1100);
         third->close();
@@ -297,7 +303,7 @@ private slots:
 
     void saveAllAppliesPages()
     {
-        auto* window = new InstanceWindow(m_instance.get());
+        auto* window = new InstanceWindow(m_instance.get(), windowServices());
         QTest::keyClicks(child<QTextEdit>(window, "noteEditor"), "saved before launch");
         QVERIFY(window->saveAll());
         QCOMPARE(m_instance->notes(), QString("saved before launch"));

@@ -2,6 +2,7 @@
 #include "RecordingWindowServices.h"
 #include "TestEnv.h"
 #include "TestServices.h"
+#include "ui/themes/ThemeServices.h"
 #include "game/GameFixtures.h"
 
 #include "core/GZip.h"
@@ -73,8 +74,8 @@ class LogPagesTest : public QObject {
     QTemporaryDir m_dir;
     std::unique_ptr<INISettingsObject> m_global;
     std::unique_ptr<MinecraftInstance> m_instance;
+    // Handed to the pages, not installed.
     RecordingWindowServices m_services;
-    std::unique_ptr<InstanceWindowServices::Scoped> m_installed;
     TestServices m_instanceServices;
     std::unique_ptr<InstanceServices::Scoped> m_instanceServicesInstalled;
     QString m_data;
@@ -86,6 +87,12 @@ class LogPagesTest : public QObject {
         if (!found)
             qFatal("no child %s", name);
         return found;
+    }
+
+    LogPage::Services logPageServices() { return { .instanceWindow = &m_services, .themes = ThemeServices::get() }; }
+    OtherLogsPage::Services otherLogsServices()
+    {
+        return { .instances = &m_instanceServices, .instanceWindow = &m_services, .themes = ThemeServices::get() };
     }
 
     static QString viewText(QWidget* page) { return child<LogView>(page, "text")->toPlainText(); }
@@ -100,7 +107,7 @@ class LogPagesTest : public QObject {
 
     std::unique_ptr<OtherLogsPage> instanceLogs()
     {
-        auto page = std::make_unique<OtherLogsPage>("logs", "Other Logs", "Other-Logs", m_instance.get());
+        auto page = std::make_unique<OtherLogsPage>("logs", "Other Logs", "Other-Logs", otherLogsServices(), m_instance.get());
         page->opened();
         if (!readDone(page.get()))
             qFatal("the log was never shown");
@@ -129,14 +136,12 @@ private slots:
         m_services.settings = m_global.get();
         m_services.data = m_data;
         m_services.logModel = nullptr;
-        m_installed = std::make_unique<InstanceWindowServices::Scoped>(&m_services);
         m_instanceServices.global = m_global.get();
         m_instanceServicesInstalled = std::make_unique<InstanceServices::Scoped>(&m_instanceServices);
     }
 
     void cleanup()
     {
-        m_installed.reset();
         m_instanceServicesInstalled.reset();
         m_instance.reset();
     }
@@ -145,7 +150,7 @@ private slots:
 
     void gameLogBeforeAndDuringLaunch()
     {
-        LogPage page(m_instance.get());
+        LogPage page(m_instance.get(), logPageServices());
         QCOMPARE(child<QPushButton>(&page, "btnCopy")->text(), QString("COPY LOCAL LOG"));
         QCOMPARE(child<QPushButton>(&page, "btnPaste")->text(), QString("SHARE LOG…"));
         QCOMPARE(child<QPushButton>(&page, "btnClear")->text(), QString("CLEAR VIEW"));
@@ -176,7 +181,7 @@ private slots:
         m_instance->createLaunchTask(game_fixtures::signedInSession(), nullptr);
         auto model = qobject_cast<LaunchTask*>(m_instance->getLaunchTask())->getLogModel();
         model->setLineWrap(false);
-        LogPage page(m_instance.get());
+        LogPage page(m_instance.get(), logPageServices());
         QVERIFY(!child<QCheckBox>(&page, "wrapCheckbox")->isChecked());
         QCOMPARE(child<LogView>(&page, "text")->lineWrapMode(), QPlainTextEdit::NoWrap);
     }
@@ -194,7 +199,7 @@ private slots:
     void newLaunchTakesThePageChoices()
     {
         QFETCH(QString, box);
-        LogPage page(m_instance.get());
+        LogPage page(m_instance.get(), logPageServices());
         auto* check = child<QCheckBox>(&page, box.toLatin1().constData());
         QVERIFY(check->isChecked());
         check->click();
@@ -215,7 +220,7 @@ private slots:
     {
         m_instance->createLaunchTask(game_fixtures::signedInSession(), nullptr);
         auto model = qobject_cast<LaunchTask*>(m_instance->getLaunchTask())->getLogModel();
-        LogPage page(m_instance.get());
+        LogPage page(m_instance.get(), logPageServices());
         model->append(MessageLevel::Info, "kept");
         child<QCheckBox>(&page, "trackLogCheckbox")->click();
         model->append(MessageLevel::Info, "dropped");
@@ -259,7 +264,7 @@ private slots:
 
         m_instance->createLaunchTask(game_fixtures::signedInSession(), nullptr);
         auto model = qobject_cast<LaunchTask*>(m_instance->getLaunchTask())->getLogModel();
-        LogPage page(m_instance.get());
+        LogPage page(m_instance.get(), logPageServices());
         model->append(MessageLevel::Info, "a line");
         BoxAnswers boxes;
         boxes.answers = { { "Confirm Upload", confirm }, { "Upload finished", QMessageBox::Ok } };
@@ -274,7 +279,7 @@ private slots:
     {
         m_instance->createLaunchTask(game_fixtures::signedInSession(), nullptr);
         auto model = qobject_cast<LaunchTask*>(m_instance->getLaunchTask())->getLogModel();
-        LogPage page(m_instance.get());
+        LogPage page(m_instance.get(), logPageServices());
         for (int i = 0; i < 3; ++i)
             model->append(MessageLevel::Info, QString("match %1").arg(i));
         auto* view = child<LogView>(&page, "text");
@@ -309,7 +314,7 @@ private slots:
         LogModel model;
         model.append(MessageLevel::Warning, "warned");
         model.append(MessageLevel::Debug, "debugged");
-        LogFormatProxyModel proxy;
+        LogFormatProxyModel proxy({});
         LogColors colors;
         colors.foreground.insert(MessageLevel::Warning, QColor(Qt::yellow));
         proxy.setColorsSource([colors] { return colors; });
@@ -501,7 +506,7 @@ private slots:
         writeFile(m_instance->gameRoot() + "/logs/first.log", QByteArray("first\n").repeated(200000));
         writeFile(m_instance->gameRoot() + "/logs/second.log", "second\n");
         touchAt(m_instance->gameRoot() + "/logs/second.log", 100);
-        auto page = std::make_unique<OtherLogsPage>("logs", "Other Logs", "Other-Logs", m_instance.get());
+        auto page = std::make_unique<OtherLogsPage>("logs", "Other Logs", "Other-Logs", otherLogsServices(), m_instance.get());
         page->opened();
         auto* box = child<QComboBox>(page.get(), "selectLogBox");
         QCOMPARE(box->currentText(), QString("logs/first.log"));
@@ -627,7 +632,7 @@ private slots:
     {
         QFETCH(QString, line);
         writeFile(m_data + "/logs/launcher.log", line.toUtf8() + "\n");
-        OtherLogsPage page("launcher-logs", "Launcher Logs", "Launcher-Logs");
+        OtherLogsPage page("launcher-logs", "Launcher Logs", "Launcher-Logs", otherLogsServices());
         page.opened();
         auto* box = child<QComboBox>(&page, "selectLogBox");
         box->setCurrentIndex(box->findText("logs/launcher.log"));
@@ -642,7 +647,7 @@ private slots:
         LogModel launcherLog;
         launcherLog.append(MessageLevel::Info, "launcher started");
         m_services.logModel = &launcherLog;
-        ViewLogWindow* window = new ViewLogWindow;
+        ViewLogWindow* window = new ViewLogWindow({ .instances = &m_instanceServices, .instanceWindow = &m_services, .themes = ThemeServices::get() });
         QPointer<ViewLogWindow> guard(window);
         QCOMPARE(window->windowTitle(), QString("View Launcher Logs"));
         QVERIFY(window->minimumWidth() >= 657 && window->minimumHeight() >= 538);

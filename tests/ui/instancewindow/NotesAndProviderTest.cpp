@@ -1,3 +1,4 @@
+#include "InstalledUiServices.h"
 #include "RecordingWindowServices.h"
 #include "game/GameFixtures.h"
 
@@ -48,7 +49,7 @@ private slots:
 
     void providerIdsAreUniqueAndOrdered()
     {
-        InstancePageProvider provider(m_instance.get());
+        InstancePageProvider provider(m_instance.get(), installedUiServices());
         QCOMPARE(provider.dialogTitle(), QString("Edit Instance (%1)").arg(m_instance->name()));
         const QList<BasePage*> pages = provider.getPages();
         QStringList ids;
@@ -82,7 +83,7 @@ private slots:
 
     void providerMakesNewPagesEachCall()
     {
-        InstancePageProvider provider(m_instance.get());
+        InstancePageProvider provider(m_instance.get(), installedUiServices());
         const QList<BasePage*> first = provider.getPages();
         const QList<BasePage*> second = provider.getPages();
         QCOMPARE(first.size(), second.size());

@@ -1,3 +1,4 @@
+#include "InstalledUiServices.h"
 #include "FakeServerNameLookup.h"
 #include "ModalAnswer.h"
 #include "TestStatusServer.h"
@@ -79,7 +80,7 @@ class ServersPageTest : public QObject {
     std::unique_ptr<ServersPage> makePage(const QList<QPair<QString, QString>>& servers)
     {
         TestFiles::write(m_game + "/servers.dat", serversFile(servers));
-        auto page = std::make_unique<ServersPage>(m_instance.get());
+        auto page = std::make_unique<ServersPage>(m_instance.get(), ServersPage::Services{ .launchHook = installedUiServices().launchHook });
         page->opened();
         return page;
     }
@@ -286,7 +287,7 @@ private slots:
         list.pushBack(nbt::value(std::move(e)));
         const QByteArray contents = nbtBytes(nbt::tag_compound{ { "servers", nbt::value(std::move(list)) } });
         TestFiles::write(m_game + "/servers.dat", contents);
-        ServersPage page(m_instance.get());
+        ServersPage page(m_instance.get(), { .launchHook = installedUiServices().launchHook });
         page.opened();
         select(&page, { 0 });
         QCOMPARE(child<QComboBox>(&page, "resourceComboBox")->currentText(), QString("Never download"));

@@ -1,3 +1,4 @@
+#include "InstalledUiServices.h"
 #include "FakeFileChooser.h"
 #include "SettingsFixtures.h"
 #include "TestFiles.h"
@@ -277,7 +278,7 @@ private slots:
         InstanceWindowServices windowServices;
         InstanceWindowServices::Scoped scoped(&windowServices);
         makeInstance();
-        InstanceSettingsPage page(m_instance.get());
+        InstanceSettingsPage page(m_instance.get(), { .instanceWindow = installedUiServices().instanceWindow });
         auto* console = child<QGroupBox>(page, "consoleSettingsBox");
         QVERIFY(!console->isChecked());
         child<QCheckBox>(page, "quitAfterGameStopCheck")->setChecked(true);
@@ -313,7 +314,8 @@ private slots:
         std::unique_ptr<BasePage> page;
         if (forInstance) {
             makeInstance();
-            page = std::make_unique<InstanceSettingsPage>(m_instance.get());
+            page = std::make_unique<InstanceSettingsPage>(
+                m_instance.get(), InstanceSettingsPage::Services{ .instanceWindow = installedUiServices().instanceWindow });
         } else {
             page = std::make_unique<MinecraftPage>();
         }
@@ -329,7 +331,7 @@ private slots:
         InstanceWindowServices windowServices;
         InstanceWindowServices::Scoped scoped(&windowServices);
         makeInstance();
-        InstanceSettingsPage page(m_instance.get());
+        InstanceSettingsPage page(m_instance.get(), { .instanceWindow = installedUiServices().instanceWindow });
         page.apply();
         const QByteArray once = TestFiles::read(m_folder + QStringLiteral("/instance.cfg"));
         page.apply();

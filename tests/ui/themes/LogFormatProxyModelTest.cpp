@@ -31,7 +31,7 @@ private slots:
         item->setData(QColor(1, 1, 1), Qt::BackgroundRole);
         item->setData(QColor(2, 2, 2), Qt::ForegroundRole);
         source.appendRow(item);
-        LogFormatProxyModel proxy;
+        LogFormatProxyModel proxy({});
         QAbstractItemModelTester tester(&proxy);
         LogColors colors;
         colors.background[MessageLevel::Fatal] = Qt::black;

@@ -1,3 +1,4 @@
+#include "InstalledUiServices.h"
 #include "WindowChecks.h"
 #include "game/GameFixtures.h"
 #include "support/ModListFixture.h"
@@ -150,7 +151,8 @@ private slots:
         auto* layout = new QVBoxLayout(&holder);
         layout->setContentsMargins(0, 0, 0, 0);
         // Taken in as a page, not a window of its own.
-        auto* page = new VersionPage(fixture.instance.get());
+        const UiServices ui = installedUiServices();
+        auto* page = new VersionPage(fixture.instance.get(), { .instances = ui.instances, .instanceWindow = ui.instanceWindow, .files = ui.files, .game = ui.game });
         layout->addWidget(page);
         QVERIFY(game_fixtures::waitForUpdate(fixture.list()));
         holder.setMinimumSize(200, 200);

@@ -48,14 +48,15 @@ const ContentKindValues kinds[] = {
       QT_TR_NOOP("You are about to remove the metadata for %1 data packs.\nAre you sure?"), false, false, false },
 };
 
-SettingsObject* contentActionsGlobalSettings()
+SettingsObject* globalSettingsOf(const ExternalResourcesPage* page)
 {
-    return InstanceWindowServices::get()->globalSettings();
+    InstanceWindowServices* services = page->services().instanceWindow;
+    return services ? services->globalSettings() : nullptr;
 }
 
-bool settingOn(const char* key)
+bool settingOn(const ExternalResourcesPage* page, const char* key)
 {
-    SettingsObject* settings = contentActionsGlobalSettings();
+    SettingsObject* settings = globalSettingsOf(page);
     return settings && settings->get(QString::fromLatin1(key)).toBool();
 }
 
@@ -135,7 +136,7 @@ bool ContentActions::loaderMissingAndDeclined() const
 
 bool ContentActions::metadataRefused() const
 {
-    if (!settingOn("ModMetadataDisabled"))
+    if (!settingOn(m_page, "ModMetadataDisabled"))
         return false;
     QMessageBox::critical(m_page, text("Error"), text(m_values.metadataRefusal), QMessageBox::Ok);
     return true;
@@ -152,7 +153,7 @@ void ContentActions::download()
 {
     if (loaderMissingAndDeclined())
         return;
-    ContentDownloadOpener* opener = ContentDownloadOpener::get();
+    ContentDownloadOpener* opener = m_page->services().contentDownloads;
     QDialog* dialog =
         opener ? opener->createDownloadDialog(m_values.kind, m_page, m_page->folderModel(), m_page->instance(), false)
                : nullptr;
@@ -169,7 +170,7 @@ void ContentActions::downloadDialogFinished(int result)
     if (result) {
         QList<Task::Ptr> tasks;
         if (m_dialog) {
-            if (ContentDownloadOpener* opener = ContentDownloadOpener::get())
+            if (ContentDownloadOpener* opener = m_page->services().contentDownloads)
                 tasks = opener->collectDownloadTasks(m_dialog);
         } else {
             qWarning() << "ResourceDownloadDialog vanished before we could collect tasks!";
@@ -184,7 +185,7 @@ void ContentActions::downloadDialogFinished(int result)
 
 void ContentActions::runDownloads(const QString& taskName, const QList<Task::Ptr>& tasks)
 {
-    SettingsObject* settings = contentActionsGlobalSettings();
+    SettingsObject* settings = globalSettingsOf(m_page);
     const int limit = settings ? settings->get(QStringLiteral("NumberOfConcurrentDownloads")).toInt() : 6;
     ConcurrentTask task(taskName, limit > 0 ? limit : 1);
     connect(&task, &Task::failed, m_page, [this](const QString& reason) {
@@ -227,7 +228,7 @@ void ContentActions::update(bool withDependencies, const QList<ModPlatform::Inde
     if (wholeFolder)
         items = model->allResources();
 
-    ContentDownloadOpener* opener = ContentDownloadOpener::get();
+    ContentDownloadOpener* opener = m_page->services().contentDownloads;
     if (!opener) {
         qWarning() << "No content update dialog is available";
         return;
@@ -291,7 +292,7 @@ void ContentActions::changeVersion()
     const QList<Resource*> items = m_page->folderModel()->selectedResources(m_page->selectedRows());
     if (items.size() != 1 || !items.first() || !items.first()->metadata())
         return;
-    ContentDownloadOpener* opener = ContentDownloadOpener::get();
+    ContentDownloadOpener* opener = m_page->services().contentDownloads;
     QDialog* dialog =
         opener ? opener->createDownloadDialog(m_values.kind, m_page, m_page->folderModel(), instance, true) : nullptr;
     if (!dialog) {

@@ -15,8 +15,8 @@
 #include <QMessageBox>
 #include <QTreeView>
 
-DataPackPage::DataPackPage(MinecraftInstance* instance, DataPackFolderModel* model, QWidget* parent)
-    : ExternalResourcesPage(instance, model, parent), m_packs(model),
+DataPackPage::DataPackPage(MinecraftInstance* instance, DataPackFolderModel* model, Services services, QWidget* parent)
+    : ExternalResourcesPage(instance, model, services, parent), m_packs(model),
       m_actions(new ContentActions(this, ContentKind::DataPacks))
 {
     PackPageSetup::wire(this, *ui,
@@ -56,7 +56,7 @@ void DataPackPage::deleteDataPackMetadata()
 
 void DataPackPage::changeDataPackVersion()
 {
-    SettingsObject* settings = InstanceWindowServices::get()->globalSettings();
+    SettingsObject* settings = m_services.instanceWindow->globalSettings();
     if (settings && settings->get(QStringLiteral("ModMetadataDisabled")).toBool()) {
         QMessageBox::critical(this, tr("Error"), tr("Data pack updates are unavailable when metadata is disabled!"),
                               QMessageBox::Ok);
@@ -69,7 +69,7 @@ void DataPackPage::changeDataPackVersion()
     if (!pack || !pack->metadata())
         return;
 
-    ContentDownloadOpener* opener = ContentDownloadOpener::get();
+    ContentDownloadOpener* opener = m_services.contentDownloads;
     QDialog* dialog =
         opener ? opener->createDownloadDialog(ContentKind::DataPacks, this, m_packs, m_instance, true) : nullptr;
     if (!dialog) {

@@ -14,7 +14,7 @@ class QDialog;
 class DataPackPage : public ExternalResourcesPage {
     Q_OBJECT
 public:
-    DataPackPage(MinecraftInstance* instance, DataPackFolderModel* model, QWidget* parent = nullptr);
+    DataPackPage(MinecraftInstance* instance, DataPackFolderModel* model, Services services, QWidget* parent = nullptr);
 
     QString id() const override { return QStringLiteral("datapacks"); }
     QString displayName() const override { return QObject::tr("Data Packs"); }

@@ -3,6 +3,7 @@
 #include "content/ShaderPack.h"
 #include "core/settings/SettingsObject.h"
 #include "instances/BaseInstance.h"
+#include "instances/InstanceServices.h"
 #include "appearance/VeskMenu.h"
 #include "ui/GuiUtil.h"
 #include "ui/dialogs/CustomMessageBox.h"
@@ -72,10 +73,12 @@ QToolButton* textButton(QWidget* parent, QAction* action)
 
 }  // namespace
 
-ExternalResourcesPage::ExternalResourcesPage(BaseInstance* instance, ResourceFolderModel* model, QWidget* parent)
-    : QMainWindow(parent), m_instance(instance), ui(new Ui), m_model(model),
+ExternalResourcesPage::ExternalResourcesPage(BaseInstance* instance, ResourceFolderModel* model, Services services,
+                                             QWidget* parent)
+    : QMainWindow(parent), m_instance(instance), m_services(services), ui(new Ui), m_model(model),
       m_filterModel(new ResourceFolderModel::ProxyModel(this))
 {
+    Q_ASSERT(m_services.instances && m_services.instanceWindow);
     setupForm();
 
     ui->actionsToolbar->setVisible(false);
@@ -136,7 +139,7 @@ ExternalResourcesPage::ExternalResourcesPage(BaseInstance* instance, ResourceFol
     header->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(header, &QHeaderView::customContextMenuRequested, this, &ExternalResourcesPage::showHeaderContextMenu);
     header->resizeSection(0, 0);
-    ResourceFolderColumns::loadColumns(m_model, ui->treeView);
+    ResourceFolderColumns::loadColumns(m_model, ui->treeView, m_services.instances->settings());
     // The columns the user sizes grow to their contents (a pack format with
     // its game versions arrives after the row) until the user sizes one;
     // widths the user kept from an earlier session stand.
@@ -169,7 +172,8 @@ ExternalResourcesPage::ExternalResourcesPage(BaseInstance* instance, ResourceFol
     connect(m_filterModel, &QAbstractItemModel::modelReset, this, fitInteractiveColumns);
     connect(m_filterModel, &QAbstractItemModel::dataChanged, this, fitInteractiveColumns);
     QTimer::singleShot(0, this, fitInteractiveColumns);
-    connect(header, &QHeaderView::sectionResized, this, [this] { ResourceFolderColumns::saveColumns(m_model, ui->treeView); });
+    connect(header, &QHeaderView::sectionResized, this,
+            [this] { ResourceFolderColumns::saveColumns(m_model, ui->treeView, m_services.instances->settings()); });
     connect(ui->filterEdit, &QLineEdit::textChanged, this, &ExternalResourcesPage::filterTextChanged);
 
     updateActions();
@@ -551,7 +555,7 @@ void ExternalResourcesPage::filterTextChanged(const QString& text)
 
 void ExternalResourcesPage::addItem()
 {
-    SettingsObject* settings = InstanceWindowServices::get()->globalSettings();
+    SettingsObject* settings = m_services.instanceWindow->globalSettings();
     const QString defaultDir = settings ? settings->get(QStringLiteral("CentralModsDir")).toString() : QString();
     const QString caption =
         //: Select whatever type of files the page contains. Example: 'Loader Mods'
@@ -645,7 +649,7 @@ void ExternalResourcesPage::viewHomepage()
             qWarning() << "Not opening a homepage that is no web address:" << resource->homepage();
             continue;
         }
-        InstanceWindowServices::get()->openUrl(url);
+        m_services.instanceWindow->openUrl(url);
     }
 }
 
@@ -653,7 +657,7 @@ void ExternalResourcesPage::viewFolder()
 {
     const QString path = m_model->dir().absolutePath();
     QDir().mkpath(path);
-    InstanceWindowServices::get()->openPath(path);
+    m_services.instanceWindow->openPath(path);
 }
 
 void ExternalResourcesPage::viewConfigs()
@@ -662,7 +666,7 @@ void ExternalResourcesPage::viewConfigs()
         return;
     const QString path = m_instance->configFolder();
     QDir().mkpath(path);
-    InstanceWindowServices::get()->openPath(path);
+    m_services.instanceWindow->openPath(path);
 }
 
 void ExternalResourcesPage::showContextMenu(const QPoint& pos)
@@ -674,7 +678,8 @@ void ExternalResourcesPage::showContextMenu(const QPoint& pos)
 
 void ExternalResourcesPage::showHeaderContextMenu(const QPoint& pos)
 {
-    QMenu* menu = ResourceFolderColumns::createHeaderContextMenu(m_model, ui->treeView);
+    QMenu* menu =
+        ResourceFolderColumns::createHeaderContextMenu(m_model, ui->treeView, m_services.instances->settings());
     menu->exec(ui->treeView->header()->mapToGlobal(pos));
     menu->deleteLater();
 }

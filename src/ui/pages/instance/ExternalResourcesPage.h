@@ -8,6 +8,9 @@
 #include <QString>
 
 class BaseInstance;
+class ContentDownloadOpener;
+class InstanceServices;
+class InstanceWindowServices;
 class InfoFrame;
 class QAction;
 class QFrame;
@@ -64,7 +67,16 @@ public:
         QLabel* emptyCaption = nullptr;
     };
 
-    ExternalResourcesPage(BaseInstance* instance, ResourceFolderModel* model, QWidget* parent = nullptr);
+    // What every content page and its content flows use.
+    struct Services {
+        InstanceServices* instances = nullptr;
+        InstanceWindowServices* instanceWindow = nullptr;
+        // Null: no download, update or change-version dialog.
+        ContentDownloadOpener* contentDownloads = nullptr;
+    };
+
+    ExternalResourcesPage(BaseInstance* instance, ResourceFolderModel* model, Services services,
+                          QWidget* parent = nullptr);
     ~ExternalResourcesPage() override;
 
     void opened() override;
@@ -75,6 +87,7 @@ public:
     QString headerInfoText() const;
 
     BaseInstance* instance() const { return m_instance; }
+    const Services& services() const { return m_services; }
     ResourceFolderModel* folderModel() const { return m_model; }
     ResourceFolderModel::ProxyModel* filterModel() const { return m_filterModel; }
     const Ui* form() const { return ui; }
@@ -110,6 +123,7 @@ protected:
     QMenu* createPopupMenu() override;
 
     BaseInstance* m_instance = nullptr;
+    Services m_services;
     Ui* ui = nullptr;
     ResourceFolderModel* m_model = nullptr;
     ResourceFolderModel::ProxyModel* m_filterModel = nullptr;

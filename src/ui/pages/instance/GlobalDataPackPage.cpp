@@ -8,8 +8,8 @@
 
 #include <QVBoxLayout>
 
-GlobalDataPackPage::GlobalDataPackPage(MinecraftInstance* instance, QWidget* parent)
-    : QWidget(parent), m_instance(instance), m_layout(new QVBoxLayout(this))
+GlobalDataPackPage::GlobalDataPackPage(MinecraftInstance* instance, Services services, QWidget* parent)
+    : QWidget(parent), m_instance(instance), m_services(services), m_layout(new QVBoxLayout(this))
 {
     m_layout->setContentsMargins(0, 0, 0, 0);
 
@@ -89,7 +89,7 @@ void GlobalDataPackPage::updateContent()
     DataPackFolderModel* model = m_instance->dataPackList();
     if (!model)
         return;
-    m_page = new DataPackPage(m_instance, model);
+    m_page = new DataPackPage(m_instance, model, m_services);
     m_page->ownerContainer = ownerContainer;
     m_page->headerInfoHandler = [this](const QString& id, const QString& text) {
         if (headerInfoHandler)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/pages/BasePage.h"
+#include "ui/pages/instance/ExternalResourcesPage.h"
 
 #include <QWidget>
 
@@ -13,7 +14,10 @@ class QVBoxLayout;
 // since the instance then hands out a new folder model.
 class GlobalDataPackPage : public QWidget, public BasePage {
 public:
-    explicit GlobalDataPackPage(MinecraftInstance* instance, QWidget* parent = nullptr);
+    // Handed on to the inner page.
+    using Services = ExternalResourcesPage::Services;
+
+    GlobalDataPackPage(MinecraftInstance* instance, Services services, QWidget* parent = nullptr);
 
     QString displayName() const override;
     QIcon icon() const override;
@@ -32,6 +36,7 @@ private:
     bool isSelected() const;
 
     MinecraftInstance* m_instance;
+    Services m_services;
     DataPackPage* m_page = nullptr;
     QVBoxLayout* m_layout;
 };

@@ -20,25 +20,44 @@
 
 QList<BasePage*> InstancePageProvider::getPages()
 {
+    const UiServices& ui = m_services;
+    const ExternalResourcesPage::Services content{ .instances = ui.instances,
+                                                   .instanceWindow = ui.instanceWindow,
+                                                   .contentDownloads = ui.contentDownloads };
     QList<BasePage*> pages;
-    pages.append(new LogPage(m_instance));
-    pages.append(new VersionPage(m_instance));
-    pages.append(ManagedPackPage::createPage(m_instance, m_instance->getManagedPackType()));
-    auto* mods = new ModFolderPage(m_instance, m_instance->loaderModList());
+    pages.append(new LogPage(m_instance, { .instanceWindow = ui.instanceWindow, .themes = ui.themes }));
+    pages.append(new VersionPage(m_instance, { .instances = ui.instances,
+                                               .instanceWindow = ui.instanceWindow,
+                                               .files = ui.files,
+                                               .game = ui.game }));
+    pages.append(ManagedPackPage::createPage(
+        m_instance, m_instance->getManagedPackType(),
+        { .instances = ui.instances, .instanceWindow = ui.instanceWindow, .files = ui.files }));
+    auto* mods = new ModFolderPage(m_instance, m_instance->loaderModList(), content);
     mods->addFileFilter = QStringLiteral("%1 (*.zip *.jar *.litemod *.nilmod)");
     pages.append(mods);
-    pages.append(new CoreModFolderPage(m_instance, m_instance->coreModList()));
-    pages.append(new NilModFolderPage(m_instance, m_instance->nilModList()));
-    pages.append(new ResourcePackPage(m_instance, m_instance->resourcePackList()));
-    pages.append(new GlobalDataPackPage(m_instance));
-    pages.append(new TexturePackPage(m_instance, m_instance->texturePackList()));
-    pages.append(new ShaderPackPage(m_instance, m_instance->shaderPackList()));
+    pages.append(new CoreModFolderPage(m_instance, m_instance->coreModList(), content));
+    pages.append(new NilModFolderPage(m_instance, m_instance->nilModList(), content));
+    pages.append(new ResourcePackPage(m_instance, m_instance->resourcePackList(), content));
+    pages.append(new GlobalDataPackPage(m_instance, content));
+    pages.append(new TexturePackPage(m_instance, m_instance->texturePackList(), content));
+    pages.append(new ShaderPackPage(m_instance, m_instance->shaderPackList(), content));
     pages.append(new NotesPage(m_instance));
-    pages.append(new WorldListPage(m_instance, m_instance->worldList()));
-    pages.append(new ServersPage(m_instance));
-    pages.append(new ScreenshotsPage(FS::combinePath(m_instance->gameRoot(), QStringLiteral("screenshots"))));
-    pages.append(new InstanceSettingsPage(m_instance));
-    pages.append(new OtherLogsPage(QStringLiteral("logs"), tr("Other Logs"), QStringLiteral("Other-Logs"), m_instance));
+    pages.append(new WorldListPage(m_instance, m_instance->worldList(),
+                                   { .instances = ui.instances,
+                                     .instanceWindow = ui.instanceWindow,
+                                     .files = ui.files,
+                                     .launchHook = ui.launchHook,
+                                     .openers = ui.openers,
+                                     .contentDownloads = ui.contentDownloads }));
+    pages.append(new ServersPage(m_instance, { .launchHook = ui.launchHook }));
+    pages.append(new ScreenshotsPage(
+        FS::combinePath(m_instance->gameRoot(), QStringLiteral("screenshots")),
+        { .instances = ui.instances, .instanceWindow = ui.instanceWindow, .net = ui.net }));
+    pages.append(new InstanceSettingsPage(m_instance, { .instanceWindow = ui.instanceWindow }));
+    pages.append(new OtherLogsPage(
+        QStringLiteral("logs"), tr("Other Logs"), QStringLiteral("Other-Logs"),
+        { .instances = ui.instances, .instanceWindow = ui.instanceWindow, .themes = ui.themes }, m_instance));
     return pages;
 }
 

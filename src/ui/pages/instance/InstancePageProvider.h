@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/UiServices.h"
 #include "ui/pages/BasePageProvider.h"
 
 #include <QObject>
@@ -10,11 +11,15 @@ class MinecraftInstance;
 class InstancePageProvider : public QObject, public BasePageProvider {
     Q_OBJECT
 public:
-    explicit InstancePageProvider(MinecraftInstance* instance) : m_instance(instance) {}
+    // Each page is handed the services it uses from `services`.
+    InstancePageProvider(MinecraftInstance* instance, const UiServices& services)
+        : m_instance(instance), m_services(services)
+    {}
 
     QList<BasePage*> getPages() override;
     QString dialogTitle() override;
 
 private:
     MinecraftInstance* m_instance;
+    UiServices m_services;
 };

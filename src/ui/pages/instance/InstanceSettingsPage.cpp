@@ -4,14 +4,14 @@
 #include "game/MinecraftInstance.h"
 #include "ui/instance/InstanceWindowServices.h"
 
-InstanceSettingsPage::InstanceSettingsPage(MinecraftInstance* instance, QWidget* parent)
+InstanceSettingsPage::InstanceSettingsPage(MinecraftInstance* instance, Services services, QWidget* parent)
     : MinecraftSettingsWidget(instance, parent), m_instance(instance)
 {
     // Pending edits go before the launcher settings open; inherited values
     // show again once they were applied.
-    InstanceWindowServices* services = InstanceWindowServices::get();
-    connect(services, &InstanceWindowServices::globalSettingsAboutToOpen, this, [this] { apply(); });
-    connect(services, &InstanceWindowServices::globalSettingsApplied, this, [this] { loadSettings(); });
+    Q_ASSERT(services.instanceWindow);
+    connect(services.instanceWindow, &InstanceWindowServices::globalSettingsAboutToOpen, this, [this] { apply(); });
+    connect(services.instanceWindow, &InstanceWindowServices::globalSettingsApplied, this, [this] { loadSettings(); });
 }
 
 bool InstanceSettingsPage::apply()

@@ -3,12 +3,18 @@
 #include "ui/pages/BasePage.h"
 #include "ui/widgets/MinecraftSettingsWidget.h"
 
+class InstanceWindowServices;
+
 // The instance window's "Settings" page: the game settings widget on one
 // instance's overrides.
 class InstanceSettingsPage : public MinecraftSettingsWidget, public BasePage {
     Q_OBJECT
 public:
-    explicit InstanceSettingsPage(MinecraftInstance* instance, QWidget* parent = nullptr);
+    struct Services {
+        InstanceWindowServices* instanceWindow = nullptr;
+    };
+
+    InstanceSettingsPage(MinecraftInstance* instance, Services services, QWidget* parent = nullptr);
 
     QString displayName() const override { return tr("Settings"); }
     QIcon icon() const override { return QIcon::fromTheme(QStringLiteral("instance-settings")); }

@@ -11,7 +11,9 @@ constexpr int levelRole = Qt::UserRole;
 
 } // namespace
 
-LogFormatProxyModel::LogFormatProxyModel(QObject* parent) : QIdentityProxyModel(parent) {}
+LogFormatProxyModel::LogFormatProxyModel(Services services, QObject* parent)
+    : QIdentityProxyModel(parent), m_services(services)
+{}
 
 void LogFormatProxyModel::setColorsSource(ColorsSource source)
 {
@@ -28,7 +30,7 @@ QVariant LogFormatProxyModel::data(const QModelIndex& index, int role) const
         LogColors colors;
         if (m_colors) {
             colors = m_colors();
-        } else if (ThemeManager* manager = ThemeServices::get()->themeManager()) {
+        } else if (ThemeManager* manager = m_services.themes ? m_services.themes->themeManager() : nullptr) {
             colors = manager->getLogColors();
         }
         const QVariant levelValue = QIdentityProxyModel::data(index, levelRole);

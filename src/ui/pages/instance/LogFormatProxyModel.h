@@ -8,6 +8,7 @@
 #include <functional>
 
 class SettingsObject;
+class ThemeServices;
 
 // Sits between a log model and its view: gives lines the console font and the
 // current widget theme's colours for their level.
@@ -17,7 +18,12 @@ public:
     // Where the colours come from; by default the theme manager's current ones.
     using ColorsSource = std::function<LogColors()>;
 
-    explicit LogFormatProxyModel(QObject* parent = nullptr);
+    struct Services {
+        // Null: lines keep their own colours unless a source is set.
+        ThemeServices* themes = nullptr;
+    };
+
+    explicit LogFormatProxyModel(Services services, QObject* parent = nullptr);
     void setColorsSource(ColorsSource source);
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -30,6 +36,7 @@ public:
     static QFont consoleFont(SettingsObject* settings);
 
 private:
+    Services m_services;
     QFont m_font;
     ColorsSource m_colors;
 };

@@ -19,8 +19,10 @@
 #include <QPushButton>
 #include <QSpacerItem>
 
-LogPage::LogPage(BaseInstance* instance, QWidget* parent) : QWidget(parent), ui(new Ui), m_instance(instance)
+LogPage::LogPage(BaseInstance* instance, Services services, QWidget* parent)
+    : QWidget(parent), ui(new Ui), m_instance(instance), m_services(services)
 {
+    Q_ASSERT(m_services.instanceWindow);
     setObjectName(QStringLiteral("LogPage"));
     resize(825, 782);
     ui->gridLayout = new QGridLayout(this);
@@ -54,8 +56,8 @@ LogPage::LogPage(BaseInstance* instance, QWidget* parent) : QWidget(parent), ui(
     ui->text->setStyleSheet(QStringLiteral(
         "background:#100c17;color:#e9ddfb;border:1px solid #58416c;border-radius:14px;padding:15px;"));
 
-    m_proxy = new LogFormatProxyModel(this);
-    m_proxy->setLineFont(LogFormatProxyModel::consoleFont(InstanceWindowServices::get()->globalSettings()));
+    m_proxy = new LogFormatProxyModel({ .themes = m_services.themes }, this);
+    m_proxy->setLineFont(LogFormatProxyModel::consoleFont(m_services.instanceWindow->globalSettings()));
     ui->text->setModel(m_proxy);
 
     if (auto* task = qobject_cast<LaunchTask*>(m_instance->getLaunchTask()))

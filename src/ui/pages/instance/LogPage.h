@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class BaseInstance;
+class InstanceWindowServices;
 class LaunchTask;
 class LogFormatProxyModel;
 class LogModel;
@@ -18,13 +19,19 @@ class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class Task;
+class ThemeServices;
 
 // The game's live log: follows the instance's current launch and shows its
 // log model, with copy, upload, clear and find.
 class LogPage : public QWidget, public BasePage {
     Q_OBJECT
 public:
-    explicit LogPage(BaseInstance* instance, QWidget* parent = nullptr);
+    struct Services {
+        InstanceWindowServices* instanceWindow = nullptr;
+        ThemeServices* themes = nullptr;
+    };
+
+    LogPage(BaseInstance* instance, Services services, QWidget* parent = nullptr);
     ~LogPage() override;
 
     QString displayName() const override { return tr("Minecraft Log"); }
@@ -68,6 +75,7 @@ private:
 
     Ui* ui;
     BaseInstance* m_instance;
+    Services m_services;
     LaunchTask* m_process = nullptr;
     LogFormatProxyModel* m_proxy;
     shared_qobject_ptr<LogModel> m_model;

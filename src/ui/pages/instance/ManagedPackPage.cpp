@@ -58,18 +58,20 @@ bool managedPackPageIsWebAddress(const QUrl& url)
 
 }  // namespace
 
-ManagedPackPage* ManagedPackPage::createPage(BaseInstance* instance, QString type, QWidget* parent)
+ManagedPackPage* ManagedPackPage::createPage(BaseInstance* instance, QString type, Services services, QWidget* parent)
 {
+    Q_ASSERT(services.instances);
     if (type == QLatin1String("modrinth"))
-        return new ModrinthManagedPackPage(instance, nullptr, parent);
-    if (type == QLatin1String("flame") && (InstanceServices::get()->capabilities() & InstanceServices::SupportsFlame))
-        return new FlameManagedPackPage(instance, nullptr, parent);
-    return new GenericManagedPackPage(instance, nullptr, parent);
+        return new ModrinthManagedPackPage(instance, nullptr, services, parent);
+    if (type == QLatin1String("flame") && (services.instances->capabilities() & InstanceServices::SupportsFlame))
+        return new FlameManagedPackPage(instance, nullptr, services, parent);
+    return new GenericManagedPackPage(instance, nullptr, services, parent);
 }
 
-ManagedPackPage::ManagedPackPage(BaseInstance* instance, QWidget* window, QWidget* parent)
-    : QWidget(parent), m_instance(instance), m_window(window), ui(new Ui)
+ManagedPackPage::ManagedPackPage(BaseInstance* instance, QWidget* window, Services services, QWidget* parent)
+    : QWidget(parent), m_instance(instance), m_window(window), m_services(services), ui(new Ui)
 {
+    Q_ASSERT(m_services.instances && m_services.instanceWindow && m_services.files);
     setObjectName(QStringLiteral("ManagedPackPage"));
     resize(731, 538);
 
@@ -100,7 +102,7 @@ ManagedPackPage::ManagedPackPage(BaseInstance* instance, QWidget* window, QWidge
     connect(ui->packOrigin, &QLabel::linkActivated, this, [this](const QString& link) {
         const QUrl url(link);
         if (managedPackPageIsWebAddress(url))
-            InstanceWindowServices::get()->openUrl(url);
+            m_services.instanceWindow->openUrl(url);
     });
     ui->packOrigin->setCursor(Qt::IBeamCursor);
     ui->packOrigin->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::TextSelectableByMouse);
@@ -255,13 +257,13 @@ void ManagedPackPage::openChangelogLink(const QUrl& link)
 {
     if (!link.scheme().isEmpty()) {
         if (managedPackPageIsWebAddress(link))
-            InstanceWindowServices::get()->openUrl(link);
+            m_services.instanceWindow->openUrl(link);
         return;
     }
     const QString carried = QUrlQuery(link).queryItemValue(QStringLiteral("remoteUrl"), QUrl::FullyDecoded);
     const QUrl target(QUrl::fromPercentEncoding(carried.toUtf8()), QUrl::TolerantMode);
     if (managedPackPageIsWebAddress(target))
-        InstanceWindowServices::get()->openUrl(target);
+        m_services.instanceWindow->openUrl(target);
 }
 
 void ManagedPackPage::setFailState()
@@ -315,7 +317,7 @@ void ManagedPackPage::handleUpdate(const QUrl& source, bool trusted, const QStri
     } else {
         task->setCustomName(m_instance->name());
     }
-    InstanceList* instances = InstanceServices::get()->instanceList();
+    InstanceList* instances = m_services.instances->instanceList();
     if (instances)
         task->setGroup(instances->getInstanceGroup(m_instance->id()));
     task->setIcon(m_instance->iconKey());
@@ -326,7 +328,7 @@ void ManagedPackPage::handleUpdate(const QUrl& source, bool trusted, const QStri
 
 bool ManagedPackPage::runUpdateTask(InstanceTask* task)
 {
-    InstanceList* instances = InstanceServices::get()->instanceList();
+    InstanceList* instances = m_services.instances->instanceList();
     if (!instances) {
         qWarning() << "No instance list to stage the pack update in";
         delete task;
@@ -379,8 +381,9 @@ void ManagedPackPage::onUpdateTaskCompleted(bool success)
     box->show();
 }
 
-PlatformManagedPackPage::PlatformManagedPackPage(BaseInstance* instance, QWidget* window, QWidget* parent)
-    : ManagedPackPage(instance, window, parent), m_pack(std::make_shared<ModPlatform::IndexedPack>())
+PlatformManagedPackPage::PlatformManagedPackPage(BaseInstance* instance, QWidget* window, Services services,
+                                                 QWidget* parent)
+    : ManagedPackPage(instance, window, services, parent), m_pack(std::make_shared<ModPlatform::IndexedPack>())
 {
     connect(ui->versionsComboBox, &QComboBox::currentIndexChanged, this, [this] { suggestVersion(); });
     connect(ui->updateButton, &QPushButton::clicked, this, [this] { update(); });
@@ -493,10 +496,10 @@ void PlatformManagedPackPage::update()
 
 void PlatformManagedPackPage::updateFromFile()
 {
-    FileChooser::get()->chooseFiles(this, platformText("Choose update file"), QDir::homePath(), packFileFilter(), this,
-                                    [this](const QStringList& files) {
-                                        if (files.isEmpty())
-                                            return;
-                                        handleUpdate(QUrl::fromLocalFile(files.first()), false, QString(), QString());
-                                    });
+    m_services.files->chooseFiles(this, platformText("Choose update file"), QDir::homePath(), packFileFilter(), this,
+                                  [this](const QStringList& files) {
+                                      if (files.isEmpty())
+                                          return;
+                                      handleUpdate(QUrl::fromLocalFile(files.first()), false, QString(), QString());
+                                  });
 }

@@ -8,6 +8,9 @@
 #include <QWidget>
 
 class BaseInstance;
+class FileChooser;
+class InstanceServices;
+class InstanceWindowServices;
 class InstanceTask;
 class ProjectDescriptionPage;
 class QComboBox;
@@ -45,11 +48,18 @@ public:
         QPushButton* reloadButton = nullptr;
     };
 
+    struct Services {
+        InstanceServices* instances = nullptr;
+        InstanceWindowServices* instanceWindow = nullptr;
+        FileChooser* files = nullptr;
+    };
+
     // The page for a managed pack type; every type without a platform page
     // gets one that is never shown.
-    static ManagedPackPage* createPage(BaseInstance* instance, QString type, QWidget* parent = nullptr);
+    static ManagedPackPage* createPage(BaseInstance* instance, QString type, Services services,
+                                       QWidget* parent = nullptr);
 
-    ManagedPackPage(BaseInstance* instance, QWidget* window, QWidget* parent = nullptr);
+    ManagedPackPage(BaseInstance* instance, QWidget* window, Services services, QWidget* parent = nullptr);
     ~ManagedPackPage() override;
 
     QString displayName() const override;
@@ -83,6 +93,7 @@ protected:
 
     BaseInstance* m_instance;
     QWidget* m_window;
+    Services m_services;
     Ui* ui;
     bool m_loaded = false;
 };
@@ -99,7 +110,7 @@ public:
 class PlatformManagedPackPage : public ManagedPackPage {
     Q_OBJECT
 public:
-    PlatformManagedPackPage(BaseInstance* instance, QWidget* window, QWidget* parent = nullptr);
+    PlatformManagedPackPage(BaseInstance* instance, QWidget* window, Services services, QWidget* parent = nullptr);
     ~PlatformManagedPackPage() override;
 
     void parseManagedPack() override;

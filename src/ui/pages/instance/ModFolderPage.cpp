@@ -45,8 +45,8 @@ PackProfile* profileOf(BaseInstance* instance)
 
 }  // namespace
 
-ModFolderPage::ModFolderPage(MinecraftInstance* instance, ModFolderModel* model, QWidget* parent)
-    : ExternalResourcesPage(instance, model, parent), m_mods(model),
+ModFolderPage::ModFolderPage(MinecraftInstance* instance, ModFolderModel* model, Services services, QWidget* parent)
+    : ExternalResourcesPage(instance, model, services, parent), m_mods(model),
       m_actions(new ContentActions(this, ContentKind::Mods))
 {
     ui->actionDownloadItem->setText(tr("Download Mods"));
@@ -75,7 +75,7 @@ ModFolderPage::ModFolderPage(MinecraftInstance* instance, ModFolderModel* model,
     connect(ui->actionResetItemMetadata, &QAction::triggered, this, &ModFolderPage::deleteModMetadata);
     ui->actionUpdateItem->setMenu(updateMenu);
 
-    if (SettingsObject* settings = InstanceWindowServices::get()->globalSettings()) {
+    if (SettingsObject* settings = m_services.instanceWindow->globalSettings()) {
         if (std::shared_ptr<Setting> setting = settings->getSetting(QStringLiteral("ModDependenciesDisabled"))) {
             ui->actionVerifyItemDependencies->setVisible(!setting->get().toBool());
             connect(setting.get(), &Setting::SettingChanged, this, [this](const Setting&, const QVariant& value) {
@@ -178,8 +178,9 @@ void ModFolderPage::exportModMetadata()
     dialog.exec();
 }
 
-CoreModFolderPage::CoreModFolderPage(MinecraftInstance* instance, ModFolderModel* model, QWidget* parent)
-    : ModFolderPage(instance, model, parent)
+CoreModFolderPage::CoreModFolderPage(MinecraftInstance* instance, ModFolderModel* model, Services services,
+                                     QWidget* parent)
+    : ModFolderPage(instance, model, services, parent)
 {
     PackProfile* profile = instance ? instance->getPackProfile() : nullptr;
     if (!profile)
@@ -212,8 +213,9 @@ bool CoreModFolderPage::shouldDisplay() const
     return game->getReleaseDateTime() < cutOff;
 }
 
-NilModFolderPage::NilModFolderPage(MinecraftInstance* instance, ModFolderModel* model, QWidget* parent)
-    : ModFolderPage(instance, model, parent)
+NilModFolderPage::NilModFolderPage(MinecraftInstance* instance, ModFolderModel* model, Services services,
+                                   QWidget* parent)
+    : ModFolderPage(instance, model, services, parent)
 {}
 
 bool NilModFolderPage::shouldDisplay() const

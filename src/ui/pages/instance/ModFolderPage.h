@@ -15,7 +15,7 @@ class ModFolderModel;
 class ModFolderPage : public ExternalResourcesPage {
     Q_OBJECT
 public:
-    ModFolderPage(MinecraftInstance* instance, ModFolderModel* model, QWidget* parent = nullptr);
+    ModFolderPage(MinecraftInstance* instance, ModFolderModel* model, Services services, QWidget* parent = nullptr);
 
     QString id() const override { return QStringLiteral("mods"); }
     QString displayName() const override { return tr("Mods"); }
@@ -46,7 +46,7 @@ protected:
 class CoreModFolderPage : public ModFolderPage {
     Q_OBJECT
 public:
-    CoreModFolderPage(MinecraftInstance* instance, ModFolderModel* model, QWidget* parent = nullptr);
+    CoreModFolderPage(MinecraftInstance* instance, ModFolderModel* model, Services services, QWidget* parent = nullptr);
 
     QString id() const override { return QStringLiteral("coremods"); }
     QString displayName() const override { return tr("Core Mods"); }
@@ -59,7 +59,7 @@ public:
 class NilModFolderPage : public ModFolderPage {
     Q_OBJECT
 public:
-    NilModFolderPage(MinecraftInstance* instance, ModFolderModel* model, QWidget* parent = nullptr);
+    NilModFolderPage(MinecraftInstance* instance, ModFolderModel* model, Services services, QWidget* parent = nullptr);
 
     QString id() const override { return QStringLiteral("nilmods"); }
     QString displayName() const override { return tr("Nilmods"); }

@@ -49,15 +49,17 @@ void configureModel(LogModel* model, SettingsObject* settings)
 
 }  // namespace
 
-OtherLogsPage::OtherLogsPage(QString id, QString displayName, QString helpPage, BaseInstance* instance, QWidget* parent)
+OtherLogsPage::OtherLogsPage(QString id, QString displayName, QString helpPage, Services services,
+                             BaseInstance* instance, QWidget* parent)
     : QWidget(parent), m_id(std::move(id)), m_displayName(std::move(displayName)), m_helpPage(std::move(helpPage)),
-      ui(new Ui), m_instance(instance)
+      ui(new Ui), m_services(services), m_instance(instance)
 {
+    Q_ASSERT(m_services.instances && m_services.instanceWindow);
     if (m_instance) {
         m_basePath = m_instance->gameRoot();
         m_logSearchPaths = m_instance->logSearchPaths();
     } else {
-        m_basePath = InstanceWindowServices::get()->dataFolder();
+        m_basePath = m_services.instanceWindow->dataFolder();
         // The data folder is the working folder; naming it keeps the watch independent of that.
         m_logSearchPaths = { FS::combinePath(m_basePath, QStringLiteral("logs")) };
     }
@@ -107,16 +109,16 @@ OtherLogsPage::OtherLogsPage(QString id, QString displayName, QString helpPage, 
     applyFormTexts();
     QMetaObject::connectSlotsByName(this);
 
-    m_proxy = new LogFormatProxyModel(this);
+    m_proxy = new LogFormatProxyModel({ .themes = m_services.themes }, this);
     if (m_instance) {
         m_model = new LogModel(this);
         ui->trackLogCheckbox->setVisible(false);
     } else {
-        m_model = InstanceWindowServices::get()->launcherLogModel();
+        m_model = m_services.instanceWindow->launcherLogModel();
         if (!m_model)
             m_model = new LogModel(this);
     }
-    m_proxy->setLineFont(LogFormatProxyModel::consoleFont(InstanceWindowServices::get()->globalSettings()));
+    m_proxy->setLineFont(LogFormatProxyModel::consoleFont(m_services.instanceWindow->globalSettings()));
     ui->text->setModel(m_proxy);
     if (m_instance)
         configureModel(m_model, m_instance->settings().get());
@@ -278,7 +280,7 @@ void OtherLogsPage::reload()
         m_readPending = false;
         if (m_model && m_model->parent() == this)
             m_model->deleteLater();
-        m_model = InstanceWindowServices::get()->launcherLogModel();
+        m_model = m_services.instanceWindow->launcherLogModel();
         if (!m_model)
             m_model = new LogModel(this);
         m_proxy->setSourceModel(m_model);
@@ -293,7 +295,7 @@ void OtherLogsPage::reload()
     // Read and classified on a worker: a 12 MiB log takes most of a second.
     LogFileRead::Options options;
     options.guessLevels = m_instance != nullptr;
-    SettingsObject* settings = m_instance ? m_instance->settings().get() : InstanceWindowServices::get()->globalSettings();
+    SettingsObject* settings = m_instance ? m_instance->settings().get() : m_services.instanceWindow->globalSettings();
     options.maxLines = getConsoleMaxLines(settings);
     options.stopOnOverflow = shouldStopOnConsoleOverflow(settings);
     options.overflowMessage = tr("Cannot display this log since the log length surpassed %1 lines.").arg(options.maxLines);
@@ -452,7 +454,8 @@ void OtherLogsPage::on_btnDelete_clicked()
     // The trash may be a portal that is slow to answer: a worker moves the
     // file, and deletes it when the trash refuses it.
     const QString name = m_currentFile;
-    auto task = InstanceServices::get()->makeTrashTask({ { FS::combinePath(m_basePath, name), TrashTask::OnFailure::Delete } });
+    auto task =
+        m_services.instances->makeTrashTask({ { FS::combinePath(m_basePath, name), TrashTask::OnFailure::Delete } });
     m_trashTask = task;
     connect(task.get(), &Task::failed, this, [this, name](const QString& reason) {
         auto* error = new QMessageBox(QMessageBox::Critical, tr("Error"), tr("Unable to delete %1: %2").arg(name, reason),
@@ -488,7 +491,7 @@ void OtherLogsPage::on_btnClean_clicked()
         qDebug() << "Deleting log" << name;
         requests.append({ FS::combinePath(m_basePath, name), TrashTask::OnFailure::Delete });
     }
-    auto task = InstanceServices::get()->makeTrashTask(requests);
+    auto task = m_services.instances->makeTrashTask(requests);
     m_trashTask = task;
     connect(task.get(), &Task::failed, this, [this, files, task = task.get()] {
         QStringList failed;

@@ -15,6 +15,8 @@
 #include <memory>
 
 class BaseInstance;
+class InstanceServices;
+class InstanceWindowServices;
 class LogFormatProxyModel;
 class LogModel;
 class LogView;
@@ -25,6 +27,7 @@ class QGridLayout;
 class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
+class ThemeServices;
 
 // The log files of a set of folders, read from disk (plain or gzip) and shown
 // like the game log; without an instance, the launcher's own logs with its
@@ -32,8 +35,14 @@ class QPushButton;
 class OtherLogsPage : public QWidget, public BasePage {
     Q_OBJECT
 public:
-    OtherLogsPage(QString id, QString displayName, QString helpPage, BaseInstance* instance = nullptr,
-                  QWidget* parent = nullptr);
+    struct Services {
+        InstanceServices* instances = nullptr;
+        InstanceWindowServices* instanceWindow = nullptr;
+        ThemeServices* themes = nullptr;
+    };
+
+    OtherLogsPage(QString id, QString displayName, QString helpPage, Services services,
+                  BaseInstance* instance = nullptr, QWidget* parent = nullptr);
     ~OtherLogsPage() override;
 
     QString id() const override { return m_id; }
@@ -98,6 +107,7 @@ private:
     QString m_displayName;
     QString m_helpPage;
     Ui* ui;
+    Services m_services;
     BaseInstance* m_instance;
     QString m_basePath;
     QStringList m_logSearchPaths;

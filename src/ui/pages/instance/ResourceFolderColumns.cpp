@@ -4,7 +4,6 @@
 #include "core/settings/Setting.h"
 #include "core/settings/SettingsObject.h"
 #include "instances/BaseInstance.h"
-#include "instances/InstanceServices.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -32,11 +31,6 @@ QString defaultVisibility()
                                    {QStringLiteral("Last Modified"), true},
                                    {QStringLiteral("Provider"), true},
                                    {QStringLiteral("Pack Format"), true}});
-}
-
-SettingsObject* columnGlobalSettings()
-{
-    return InstanceServices::get()->settings();
 }
 
 SettingsObject* columnInstanceSettings(const ResourceFolderModel* model)
@@ -79,11 +73,10 @@ void ResourceFolderColumns::applyResizeModes(const ResourceFolderModel* model, Q
         tree->header()->setSectionResizeMode(column, resizeMode(modes.at(column)));
 }
 
-void ResourceFolderColumns::loadColumns(ResourceFolderModel* model, QTreeView* tree)
+void ResourceFolderColumns::loadColumns(ResourceFolderModel* model, QTreeView* tree, SettingsObject* global)
 {
     const ColumnKeys keys = keysFor(model->id());
     SettingsObject* instance = columnInstanceSettings(model);
-    SettingsObject* global = columnGlobalSettings();
     const bool override = instance && instance->getOrRegisterSetting(keys.override, false)->get().toBool();
     SettingsObject* store = override ? instance : global;
     if (store)
@@ -119,14 +112,14 @@ void ResourceFolderColumns::loadColumns(ResourceFolderModel* model, QTreeView* t
     header->blockSignals(blocked);
 }
 
-void ResourceFolderColumns::saveColumns(ResourceFolderModel* model, QTreeView* tree)
+void ResourceFolderColumns::saveColumns(ResourceFolderModel* model, QTreeView* tree, SettingsObject* global)
 {
     const ColumnKeys keys = keysFor(model->id());
     const QStringList names = model->columnNames();
     const QList<bool> hideable = model->columnsHideable();
     SettingsObject* instance = columnInstanceSettings(model);
     const bool override = instance && instance->get(keys.override).toBool();
-    SettingsObject* store = override ? instance : columnGlobalSettings();
+    SettingsObject* store = override ? instance : global;
     if (store) {
         const auto setting = store->getOrRegisterSetting(keys.visibility, defaultVisibility());
         QVariantMap map = variantMapFromJsonString(setting->get().toString());
@@ -148,7 +141,8 @@ void ResourceFolderColumns::saveColumns(ResourceFolderModel* model, QTreeView* t
     instance->set(keys.sizes, variantMapToJsonString(widths));
 }
 
-QMenu* ResourceFolderColumns::createHeaderContextMenu(ResourceFolderModel* model, QTreeView* tree)
+QMenu* ResourceFolderColumns::createHeaderContextMenu(ResourceFolderModel* model, QTreeView* tree,
+                                                      SettingsObject* global)
 {
     const ColumnKeys keys = keysFor(model->id());
     auto* menu = new QMenu(tree);
@@ -157,10 +151,10 @@ QMenu* ResourceFolderColumns::createHeaderContextMenu(ResourceFolderModel* model
     override->setCheckable(true);
     SettingsObject* instance = columnInstanceSettings(model);
     override->setChecked(instance && instance->getOrRegisterSetting(keys.override, false)->get().toBool());
-    QObject::connect(override, &QAction::toggled, tree, [model, tree, keys](bool checked) {
+    QObject::connect(override, &QAction::toggled, tree, [model, tree, keys, global](bool checked) {
         if (SettingsObject* own = columnInstanceSettings(model))
             own->set(keys.override, checked);
-        saveColumns(model, tree);
+        saveColumns(model, tree, global);
     });
 
     menu->addSeparator()->setText(tr("Show / Hide Columns"));
@@ -169,9 +163,9 @@ QMenu* ResourceFolderColumns::createHeaderContextMenu(ResourceFolderModel* model
         QAction* images = menu->addAction(tr("Image"));
         images->setCheckable(true);
         images->setChecked(model->showImages());
-        QObject::connect(images, &QAction::toggled, tree, [model, tree](bool checked) {
+        QObject::connect(images, &QAction::toggled, tree, [model, tree, global](bool checked) {
             model->setShowImages(checked);
-            saveColumns(model, tree);
+            saveColumns(model, tree, global);
         });
     }
 
@@ -183,7 +177,7 @@ QMenu* ResourceFolderColumns::createHeaderContextMenu(ResourceFolderModel* model
         QAction* action = menu->addAction(titles.value(column));
         action->setCheckable(true);
         action->setChecked(!tree->isColumnHidden(column));
-        QObject::connect(action, &QAction::toggled, tree, [model, tree, column](bool shown) {
+        QObject::connect(action, &QAction::toggled, tree, [model, tree, column, global](bool shown) {
             QHeaderView* header = tree->header();
             const bool blocked = header->blockSignals(true);
             tree->setColumnHidden(column, !shown);
@@ -193,7 +187,7 @@ QMenu* ResourceFolderColumns::createHeaderContextMenu(ResourceFolderModel* model
                     tree->resizeColumnToContents(other);
             header->blockSignals(blocked);
             tree->doItemsLayout();
-            saveColumns(model, tree);
+            saveColumns(model, tree, global);
         });
     }
     return menu;

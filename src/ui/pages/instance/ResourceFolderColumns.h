@@ -6,6 +6,7 @@
 #include <QHeaderView>
 
 class QMenu;
+class SettingsObject;
 class QTreeView;
 
 // The columns of a content page's tree view over a content folder model:
@@ -18,9 +19,10 @@ public:
     static void applyResizeModes(const ResourceFolderModel* model, QTreeView* tree);
     static QHeaderView::ResizeMode resizeMode(ResourceFolderModel::ColumnResize resize);
 
-    static void loadColumns(ResourceFolderModel* model, QTreeView* tree);
-    static void saveColumns(ResourceFolderModel* model, QTreeView* tree);
+    // `global` (may be null) keeps the columns of instances without an override.
+    static void loadColumns(ResourceFolderModel* model, QTreeView* tree, SettingsObject* global);
+    static void saveColumns(ResourceFolderModel* model, QTreeView* tree, SettingsObject* global);
     // The header's menu (parent the tree): the override, the image flag and
     // each hideable column.
-    static QMenu* createHeaderContextMenu(ResourceFolderModel* model, QTreeView* tree);
+    static QMenu* createHeaderContextMenu(ResourceFolderModel* model, QTreeView* tree, SettingsObject* global);
 };

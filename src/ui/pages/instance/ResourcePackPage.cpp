@@ -9,8 +9,9 @@
 
 #include <QDialog>
 
-ResourcePackPage::ResourcePackPage(MinecraftInstance* instance, ResourcePackFolderModel* model, QWidget* parent)
-    : ExternalResourcesPage(instance, model, parent), m_packs(model),
+ResourcePackPage::ResourcePackPage(MinecraftInstance* instance, ResourcePackFolderModel* model, Services services,
+                                   QWidget* parent)
+    : ExternalResourcesPage(instance, model, services, parent), m_packs(model),
       m_actions(new ContentActions(this, ContentKind::ResourcePacks))
 {
     PackPageSetup::wire(this, *ui, { tr("Download Packs"), tr("Download resource packs from online mod platforms"), tr("Try to check or update all selected resource packs (all resource packs if none are selected)"), QString() },

@@ -10,7 +10,8 @@ class ResourcePackFolderModel;
 class ResourcePackPage : public ExternalResourcesPage {
     Q_OBJECT
 public:
-    ResourcePackPage(MinecraftInstance* instance, ResourcePackFolderModel* model, QWidget* parent = nullptr);
+    ResourcePackPage(MinecraftInstance* instance, ResourcePackFolderModel* model, Services services,
+                     QWidget* parent = nullptr);
 
     QString id() const override { return QStringLiteral("resourcepacks"); }
     QString displayName() const override { return tr("Resource Packs"); }

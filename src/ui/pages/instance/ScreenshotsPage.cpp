@@ -44,9 +44,10 @@ std::optional<QUrl> webLink(const QString& link)
 
 }  // namespace
 
-ScreenshotsPage::ScreenshotsPage(QString folder, QWidget* parent)
-    : QMainWindow(parent), ui(new Ui), m_folder(std::move(folder))
+ScreenshotsPage::ScreenshotsPage(QString folder, Services services, QWidget* parent)
+    : QMainWindow(parent), ui(new Ui), m_services(services), m_folder(std::move(folder))
 {
+    Q_ASSERT(m_services.instances && m_services.instanceWindow && m_services.net);
     m_model = std::make_shared<ScreenshotsFSModel>();
     m_filterModel = std::make_shared<FilterModel>();
     m_filterModel->setSourceModel(m_model.get());
@@ -244,13 +245,13 @@ void ScreenshotsPage::onItemActivated(const QModelIndex& index)
 {
     if (!index.isValid())
         return;
-    InstanceWindowServices::get()->openPath(filePathOf(index));
+    m_services.instanceWindow->openPath(filePathOf(index));
 }
 
 void ScreenshotsPage::on_actionView_Folder_triggered()
 {
     FS::ensureFolderPathExists(m_folder);
-    InstanceWindowServices::get()->openPath(m_folder);
+    m_services.instanceWindow->openPath(m_folder);
 }
 
 void ScreenshotsPage::on_actionCopy_Image_triggered()
@@ -294,8 +295,9 @@ void ScreenshotsPage::on_actionDelete_triggered()
     QList<TrashTask::Request> requests;
     for (const QModelIndex& index : selected)
         requests.append({ filePathOf(index), TrashTask::OnFailure::Delete });
-    auto* task = new TrashTask(requests, [](const QString& path, QString* pathInTrash) {
-        return InstanceServices::get()->trash(path, pathInTrash);
+    InstanceServices* instances = m_services.instances;
+    auto* task = new TrashTask(requests, [instances](const QString& path, QString* pathInTrash) {
+        return instances->trash(path, pathInTrash);
     });
     connect(task, &Task::finished, task, &QObject::deleteLater);
     task->start();
@@ -357,7 +359,7 @@ void ScreenshotsPage::on_actionUpload_triggered()
     if (answer != QMessageBox::Yes)
         return;
 
-    QNetworkAccessManager* network = Net::Environment::get()->network();
+    QNetworkAccessManager* network = m_services.net->network();
     NetJob::Ptr job(new NetJob(QStringLiteral("Screenshot Upload"), network));
     ProgressDialog dialog(this);
     dialog.setSkipButton(true, tr("Abort"));

@@ -9,18 +9,29 @@
 #include <memory>
 
 class FilterModel;
+class InstanceServices;
+class InstanceWindowServices;
 class QAction;
 class QHBoxLayout;
 class QListView;
 class ScreenshotsFSModel;
 class WideBar;
+namespace Net {
+class Environment;
+}
 
 // The instance's screenshots as a grid of thumbnails, newest first, with
 // upload, copy, rename and delete on the selected files.
 class ScreenshotsPage : public QMainWindow, public BasePage {
     Q_OBJECT
 public:
-    explicit ScreenshotsPage(QString folder, QWidget* parent = nullptr);
+    struct Services {
+        InstanceServices* instances = nullptr;
+        InstanceWindowServices* instanceWindow = nullptr;
+        Net::Environment* net = nullptr;
+    };
+
+    ScreenshotsPage(QString folder, Services services, QWidget* parent = nullptr);
     ~ScreenshotsPage() override;
 
     QMenu* createPopupMenu() override;
@@ -69,6 +80,7 @@ private:
     void uploadFinished(const QString& link, bool album);
 
     Ui* ui;
+    Services m_services;
     std::shared_ptr<ScreenshotsFSModel> m_model;
     std::shared_ptr<FilterModel> m_filterModel;
     QString m_folder;

@@ -30,8 +30,8 @@ bool holdsControlCharacters(const QString& text)
 }
 } // namespace
 
-ServersPage::ServersPage(MinecraftInstance* instance, QWidget* parent)
-    : QMainWindow(parent), ui(std::make_unique<Ui>()), m_instance(instance)
+ServersPage::ServersPage(MinecraftInstance* instance, Services services, QWidget* parent)
+    : QMainWindow(parent), ui(std::make_unique<Ui>()), m_instance(instance), m_services(services)
 {
     setupUi();
     retranslate();
@@ -295,7 +295,7 @@ void ServersPage::on_actionJoin_triggered()
         return;
     }
     auto target = std::make_shared<MinecraftTarget>(MinecraftTarget::parse(server->address, false));
-    InstanceLaunchHook* hook = InstanceLaunchHook::get();
+    InstanceLaunchHook* hook = m_services.launchHook;
     if (!hook) {
         qWarning() << "No launcher is installed; cannot join" << server->address;
         return;

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class InstanceLaunchHook;
 class MinecraftInstance;
 class ServersModel;
 class QAction;
@@ -23,7 +24,12 @@ class WideBar;
 class ServersPage : public QMainWindow, public BasePage {
     Q_OBJECT
 public:
-    explicit ServersPage(MinecraftInstance* instance, QWidget* parent = nullptr);
+    struct Services {
+        // Null: joining a server does nothing.
+        InstanceLaunchHook* launchHook = nullptr;
+    };
+
+    ServersPage(MinecraftInstance* instance, Services services, QWidget* parent = nullptr);
     ~ServersPage() override;
 
     QMenu* createPopupMenu() override;
@@ -81,4 +87,5 @@ private:
     std::unique_ptr<Ui> ui;
     ServersModel* m_model = nullptr;
     MinecraftInstance* m_instance;
+    Services m_services;
 };

@@ -7,8 +7,9 @@
 
 #include <QDialog>
 
-ShaderPackPage::ShaderPackPage(MinecraftInstance* instance, ShaderPackFolderModel* model, QWidget* parent)
-    : ExternalResourcesPage(instance, model, parent), m_packs(model),
+ShaderPackPage::ShaderPackPage(MinecraftInstance* instance, ShaderPackFolderModel* model, Services services,
+                               QWidget* parent)
+    : ExternalResourcesPage(instance, model, services, parent), m_packs(model),
       m_actions(new ContentActions(this, ContentKind::ShaderPacks))
 {
     PackPageSetup::wire(this, *ui, { tr("Download Packs"), tr("Download shader packs from online mod platforms"), tr("Try to check or update all selected shader packs (all shader packs if none are selected)"), tr("Change a shader pack's version.") },

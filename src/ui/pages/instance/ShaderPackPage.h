@@ -10,7 +10,8 @@ class ShaderPackFolderModel;
 class ShaderPackPage : public ExternalResourcesPage {
     Q_OBJECT
 public:
-    ShaderPackPage(MinecraftInstance* instance, ShaderPackFolderModel* model, QWidget* parent = nullptr);
+    ShaderPackPage(MinecraftInstance* instance, ShaderPackFolderModel* model, Services services,
+                   QWidget* parent = nullptr);
 
     QString id() const override { return QStringLiteral("shaderpacks"); }
     QString displayName() const override { return tr("Shader Packs"); }

@@ -9,8 +9,9 @@
 
 #include <QDialog>
 
-TexturePackPage::TexturePackPage(MinecraftInstance* instance, TexturePackFolderModel* model, QWidget* parent)
-    : ExternalResourcesPage(instance, model, parent), m_packs(model),
+TexturePackPage::TexturePackPage(MinecraftInstance* instance, TexturePackFolderModel* model, Services services,
+                                 QWidget* parent)
+    : ExternalResourcesPage(instance, model, services, parent), m_packs(model),
       m_actions(new ContentActions(this, ContentKind::TexturePacks))
 {
     PackPageSetup::wire(this, *ui, { tr("Download Packs"), tr("Download texture packs from online mod platforms"), tr("Try to check or update all selected texture packs (all texture packs if none are selected)"), tr("Change a texture pack's version.") },

@@ -10,7 +10,8 @@ class TexturePackFolderModel;
 class TexturePackPage : public ExternalResourcesPage {
     Q_OBJECT
 public:
-    TexturePackPage(MinecraftInstance* instance, TexturePackFolderModel* model, QWidget* parent = nullptr);
+    TexturePackPage(MinecraftInstance* instance, TexturePackFolderModel* model, Services services,
+                    QWidget* parent = nullptr);
 
     QString id() const override { return QStringLiteral("texturepacks"); }
     QString displayName() const override { return tr("Texture packs"); }

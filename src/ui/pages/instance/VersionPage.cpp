@@ -70,9 +70,10 @@ QVariant IconProxy::data(const QModelIndex& proxyIndex, int role) const
     return QIcon::fromTheme(QStringLiteral("status-good"));
 }
 
-VersionPage::VersionPage(MinecraftInstance* inst, QWidget* parent)
-    : QMainWindow(parent), ui(new Ui), m_inst(inst)
+VersionPage::VersionPage(MinecraftInstance* inst, Services services, QWidget* parent)
+    : QMainWindow(parent), ui(new Ui), m_inst(inst), m_services(services)
 {
+    Q_ASSERT(m_services.instances && m_services.instanceWindow && m_services.files && m_services.game);
     setupUi();
     ui->toolBar->insertSpacer(ui->actionReload);
 
@@ -329,7 +330,7 @@ void VersionPage::updateLoaderCard()
 
 QIcon VersionPage::icon() const
 {
-    IconList* icons = InstanceServices::get()->icons();
+    IconList* icons = m_services.instances->icons();
     return icons ? icons->getIcon(m_inst->iconKey()) : QIcon();
 }
 
@@ -508,7 +509,7 @@ void VersionPage::on_actionChange_version_triggered()
 
     bool important = false;
     if (uid == gameUid) {
-        SettingsObject* global = InstanceServices::get()->settings();
+        SettingsObject* global = m_services.instances->settings();
         auto settings = m_inst->settings();
         if (global && global->get("AutomaticJavaSwitch").toBool() && settings->get("AutomaticJava").toBool()
             && settings->get("OverrideJavaLocation").toBool()) {
@@ -628,11 +629,11 @@ void VersionPage::on_actionEdit_triggered()
         qWarning() << "file" << path << "can't be opened for editing, doesn't exist!";
         return;
     }
-    SettingsObject* global = InstanceServices::get()->settings();
+    SettingsObject* global = m_services.instances->settings();
     const QString editor = global ? global->get("JsonEditor").toString() : QString();
     const QString absolute = QFileInfo(path).absoluteFilePath();
     if (editor.isEmpty())
-        InstanceWindowServices::get()->openUrl(QUrl::fromLocalFile(absolute));
+        m_services.instanceWindow->openUrl(QUrl::fromLocalFile(absolute));
     else
         QProcess::startDetached(editor, { absolute });
 }
@@ -655,14 +656,14 @@ void VersionPage::on_actionAdd_Empty_triggered()
 void VersionPage::chooseFiles(const QString& caption, const QString& filter, bool single,
                               std::function<void(const QStringList&)> then)
 {
-    SettingsObject* global = InstanceServices::get()->settings();
+    SettingsObject* global = m_services.instances->settings();
     const QString folder = global ? global->get("CentralModsDir").toString() : QString();
-    FileChooser::get()->chooseFiles(parentWidget(), caption, folder, filter, this,
-                                    [this, single, then = std::move(then)](const QStringList& files) {
-                                        if (!files.isEmpty())
-                                            then(single ? files.mid(0, 1) : files);
-                                        updateComponentActions(-1);
-                                    });
+    m_services.files->chooseFiles(parentWidget(), caption, folder, filter, this,
+                                  [this, single, then = std::move(then)](const QStringList& files) {
+                                      if (!files.isEmpty())
+                                          then(single ? files.mid(0, 1) : files);
+                                      updateComponentActions(-1);
+                                  });
 }
 
 void VersionPage::on_actionAdd_to_Minecraft_jar_triggered()
@@ -701,7 +702,7 @@ void VersionPage::on_actionReload_triggered()
 
 void VersionPage::on_actionDownload_All_triggered()
 {
-    AccountList* accounts = GameServices::get()->accounts();
+    AccountList* accounts = m_services.game->accounts();
     if (!accounts || !accounts->anyAccountIsValid()) {
         auto* box = makeSelectableMessageBox(this, tr("Error"),
                                              tr("Cannot download Minecraft or update instances unless you have at least one account added.\nPlease add a Microsoft account."),
@@ -733,11 +734,11 @@ void VersionPage::onGameUpdateError(const QString& error)
 void VersionPage::on_actionMinecraftFolder_triggered()
 {
     FS::ensureFolderPathExists(m_inst->gameRoot());
-    InstanceWindowServices::get()->openPath(m_inst->gameRoot());
+    m_services.instanceWindow->openPath(m_inst->gameRoot());
 }
 
 void VersionPage::on_actionLibrariesFolder_triggered()
 {
     FS::ensureFolderPathExists(m_inst->getLocalLibraryPath());
-    InstanceWindowServices::get()->openPath(m_inst->getLocalLibraryPath());
+    m_services.instanceWindow->openPath(m_inst->getLocalLibraryPath());
 }

@@ -6,7 +6,11 @@
 #include <QMainWindow>
 #include <QPointer>
 
+class FileChooser;
+class GameServices;
 class InfoFrame;
+class InstanceServices;
+class InstanceWindowServices;
 class MinecraftInstance;
 class PackProfile;
 class QAction;
@@ -39,7 +43,14 @@ private:
 class VersionPage : public QMainWindow, public BasePage {
     Q_OBJECT
 public:
-    explicit VersionPage(MinecraftInstance* inst, QWidget* parent = nullptr);
+    struct Services {
+        InstanceServices* instances = nullptr;
+        InstanceWindowServices* instanceWindow = nullptr;
+        FileChooser* files = nullptr;
+        GameServices* game = nullptr;
+    };
+
+    VersionPage(MinecraftInstance* inst, Services services, QWidget* parent = nullptr);
     ~VersionPage() override;
 
     QString displayName() const override { return tr("Version"); }
@@ -122,6 +133,7 @@ private:
 
     Ui* ui;
     MinecraftInstance* m_inst;
+    Services m_services;
     PackProfile* m_profile;
     QSortFilterProxyModel* m_filterModel;
     int m_currentRow = 0;

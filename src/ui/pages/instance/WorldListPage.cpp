@@ -74,16 +74,12 @@ public:
     }
 };
 
-SettingsObject* globalSettings()
-{
-    return InstanceServices::get()->settings();
-}
-
 }  // namespace
 
-WorldListPage::WorldListPage(MinecraftInstance* instance, WorldList* worlds, QWidget* parent)
-    : QMainWindow(parent), m_inst(instance), ui(new Ui), m_worlds(worlds)
+WorldListPage::WorldListPage(MinecraftInstance* instance, WorldList* worlds, Services services, QWidget* parent)
+    : QMainWindow(parent), m_inst(instance), m_services(services), ui(new Ui), m_worlds(worlds)
 {
+    Q_ASSERT(m_services.instances && m_services.instanceWindow && m_services.files);
     m_toolsMenu = new QMenu(this);
     setupUi();
     ui->toolBar->insertSpacer(ui->actionRefresh);
@@ -120,7 +116,7 @@ WorldListPage::WorldListPage(MinecraftInstance* instance, WorldList* worlds, QWi
         if (selectedWorld().isValid() && !m_toolsMenu->isEmpty())
             m_toolsMenu->popup(QCursor::pos());
     });
-    if (SettingsObject* settings = globalSettings()) {
+    if (SettingsObject* settings = m_services.instances->settings()) {
         connect(settings, &SettingsObject::SettingChanged, this, [this](const Setting& setting, const QVariant&) {
             if (setting.id() == QLatin1String("WorldTools"))
                 rebuildToolsMenu();
@@ -303,21 +299,21 @@ void WorldListPage::worldChanged()
 void WorldListPage::on_actionAdd_triggered()
 {
     QPointer<WorldListPage> self(this);
-    FileChooser::get()->chooseFiles(parentWidget(), tr("Select a Minecraft world zip"), QString(),
-                                    tr("Minecraft World Zip File") + QStringLiteral(" (*.zip)"), this,
-                                    [self](const QStringList& files) {
-                                        if (!self || files.isEmpty())
-                                            return;
-                                        self->m_worlds->stopWatching();
-                                        for (const QString& file : files) {
-                                            auto task = self->m_worlds->makeInstallWorldTask(QFileInfo(file));
-                                            if (!task)
-                                                continue;
-                                            ProgressDialog dialog(self);
-                                            dialog.runOwnedTask(std::move(task));
-                                        }
-                                        self->m_worlds->startWatching();
-                                    });
+    m_services.files->chooseFiles(parentWidget(), tr("Select a Minecraft world zip"), QString(),
+                                  tr("Minecraft World Zip File") + QStringLiteral(" (*.zip)"), this,
+                                  [self](const QStringList& files) {
+                                      if (!self || files.isEmpty())
+                                          return;
+                                      self->m_worlds->stopWatching();
+                                      for (const QString& file : files) {
+                                          auto task = self->m_worlds->makeInstallWorldTask(QFileInfo(file));
+                                          if (!task)
+                                              continue;
+                                          ProgressDialog dialog(self);
+                                          dialog.runOwnedTask(std::move(task));
+                                      }
+                                      self->m_worlds->startWatching();
+                                  });
 }
 
 void WorldListPage::on_actionJoin_triggered()
@@ -329,7 +325,7 @@ void WorldListPage::on_actionJoin_triggered()
     if (!world)
         return;
     auto target = std::make_shared<MinecraftTarget>(MinecraftTarget::parse(world->folderName(), true));
-    if (auto* hook = InstanceLaunchHook::installed())
+    if (InstanceLaunchHook* hook = m_services.launchHook)
         hook->launch(m_inst, LaunchMode::Online, target, nullptr, QString());
 }
 
@@ -408,7 +404,7 @@ void WorldListPage::on_actionData_Packs_triggered()
     dialog->setWindowModality(Qt::WindowModal);
     const QWidget* top = window();
     dialog->resize(std::max(400, top->width() / 2), std::max(400, top->height() * 3 / 4));
-    SettingsObject* settings = globalSettings();
+    SettingsObject* settings = m_services.instances->settings();
     if (settings)
         dialog->restoreGeometry(
             QByteArray::fromBase64(settings->get(QStringLiteral("DataPackDownloadGeometry")).toByteArray()));
@@ -420,7 +416,11 @@ void WorldListPage::on_actionData_Packs_triggered()
     GenericPageProvider provider(dialog->windowTitle());
     MinecraftInstance* instance = m_inst;
     DataPackFolderModel* model = m_datapackModel;
-    provider.addPageCreator([instance, model] { return new DataPackPage(instance, model); });
+    const DataPackPage::Services pageServices{ .instances = m_services.instances,
+                                               .instanceWindow = m_services.instanceWindow,
+                                               .contentDownloads = m_services.contentDownloads };
+    provider.addPageCreator(
+        [instance, model, pageServices] { return new DataPackPage(instance, model, pageServices); });
 
     auto* layout = new QVBoxLayout(dialog);
     // Enter in the page's filter must not close the dialog.
@@ -438,8 +438,8 @@ void WorldListPage::on_actionData_Packs_triggered()
     layout->addWidget(buttons);
 
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QDialog::finished, dialog, [dialog] {
-        if (SettingsObject* settings = globalSettings())
+    connect(dialog, &QDialog::finished, dialog, [dialog, settings] {
+        if (settings)
             settings->set(QStringLiteral("DataPackDownloadGeometry"), dialog->saveGeometry().toBase64());
     });
     dialog->open();
@@ -469,7 +469,7 @@ void WorldListPage::on_actionView_Folder_triggered()
 {
     const QString folder = m_worlds->dir().absolutePath();
     FS::ensureFolderPathExists(folder);
-    InstanceWindowServices::get()->openPath(folder);
+    m_services.instanceWindow->openPath(folder);
 }
 
 void WorldListPage::ShowContextMenu(const QPoint& pos)
@@ -482,7 +482,7 @@ void WorldListPage::ShowContextMenu(const QPoint& pos)
 void WorldListPage::rebuildToolsMenu()
 {
     m_toolsMenu->clear();
-    SettingsObject* settings = globalSettings();
+    SettingsObject* settings = m_services.instances->settings();
     const QVariantMap tools =
         settings ? variantMapFromJsonString(settings->get("WorldTools").toString()) : QVariantMap();
     bool any = false;
@@ -497,11 +497,12 @@ void WorldListPage::rebuildToolsMenu()
     if (!any) {
         m_toolsMenu->addAction(tr("No Tools Added"))->setEnabled(false);
         m_toolsMenu->addSeparator();
-        QAction* openSettings = m_toolsMenu->addAction(tr("Open Settings"), this, [] {
-            if (WindowOpeners::available(&WindowOpeners::settings))
-                WindowOpeners::installed()->settings(nullptr, QStringLiteral("external-tools"));
+        WindowOpeners* openers = m_services.openers;
+        QAction* openSettings = m_toolsMenu->addAction(tr("Open Settings"), this, [openers] {
+            if (openers && openers->settings)
+                openers->settings(nullptr, QStringLiteral("external-tools"));
         });
-        openSettings->setEnabled(WindowOpeners::available(&WindowOpeners::settings));
+        openSettings->setEnabled(openers && openers->settings);
     }
     ui->actionWorldTools->setEnabled(selectedWorld().isValid());
 }

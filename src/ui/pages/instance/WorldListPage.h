@@ -8,7 +8,12 @@
 #include <QModelIndex>
 #include <QString>
 
+class ContentDownloadOpener;
 class DataPackFolderModel;
+class FileChooser;
+class InstanceLaunchHook;
+class InstanceServices;
+class InstanceWindowServices;
 class MinecraftInstance;
 class QAction;
 class QHBoxLayout;
@@ -16,6 +21,7 @@ class QMenu;
 class QSortFilterProxyModel;
 class QTreeView;
 class WideBar;
+class WindowOpeners;
 class WorldList;
 
 // The instance's worlds: add, join, rename, copy and delete them, manage their
@@ -23,7 +29,19 @@ class WorldList;
 class WorldListPage : public QMainWindow, public BasePage {
     Q_OBJECT
 public:
-    WorldListPage(MinecraftInstance* instance, WorldList* worlds, QWidget* parent = nullptr);
+    struct Services {
+        InstanceServices* instances = nullptr;
+        InstanceWindowServices* instanceWindow = nullptr;
+        FileChooser* files = nullptr;
+        // Null: joining a world does nothing.
+        InstanceLaunchHook* launchHook = nullptr;
+        // Null: the tools menu cannot open the launcher settings.
+        WindowOpeners* openers = nullptr;
+        // For the data pack dialog's page; null: it has no download dialog.
+        ContentDownloadOpener* contentDownloads = nullptr;
+    };
+
+    WorldListPage(MinecraftInstance* instance, WorldList* worlds, Services services, QWidget* parent = nullptr);
     ~WorldListPage() override;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -82,6 +100,7 @@ private:
     bool canQuickPlay() const;
 
     MinecraftInstance* m_inst;
+    Services m_services;
     Ui* ui;
     // The instance owns the list and may go first (its window closes later).
     QPointer<WorldList> m_worlds;
