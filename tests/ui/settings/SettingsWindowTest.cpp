@@ -1,3 +1,4 @@
+#include "InstalledUiServices.h"
 #include "ModalAnswer.h"
 #include "SettingsFixtures.h"
 #include "TestFiles.h"
@@ -44,7 +45,7 @@ private slots:
         m_fake = std::make_unique<FakeSettingsServices>();
         m_fake->settings = m_settings.get();
         m_installed.emplace(m_fake.get());
-        m_provider = GlobalSettingsWindow::makeProvider();
+        m_provider = GlobalSettingsWindow::makeProvider(installedUiServices);
         PageDialog::screenSize() = [] { return std::optional<QSize>(QSize(1440, 900)); };
     }
 
