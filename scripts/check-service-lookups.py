@@ -19,6 +19,8 @@ FLOORS = ["src/ui", "src/shell", "src/tools", "src/studio"]
 DEFAULTS: set[str] = {
     # The instance windows' default global settings are the instance layer's.
     "src/ui/instance/InstanceWindowServices.cpp",
+    # The built-in new-instance pages, made with the services installed.
+    "src/ui/dialogs/NewInstancePageMakers.cpp",
 }
 
 # Files that still look services up while their move is under way.
@@ -79,26 +81,7 @@ PENDING: set[str] = {
     "src/ui/instanceview/InstanceViewInput.cpp",
     "src/ui/java/InstallDialog.cpp",
     "src/ui/news/NewsChecker.cpp",
-    "src/ui/pages/global/APIPage.cpp",
-    "src/ui/pages/global/ExternalToolsPage.cpp",
-    "src/ui/pages/global/JavaPage.cpp",
-    "src/ui/pages/global/LanguagePage.cpp",
-    "src/ui/pages/global/LauncherPage.cpp",
-    "src/ui/pages/global/ProxyPage.cpp",
     "src/ui/pages/modplatform/ContentSettings.cpp",
-    "src/ui/pages/modplatform/ModpackListSupport.cpp",
-    "src/ui/pages/modplatform/ResourceModel.cpp",
-    "src/ui/pages/modplatform/ResourcePackModels.cpp",
-    "src/ui/pages/modplatform/atlauncher/AtlListModel.cpp",
-    "src/ui/pages/modplatform/atlauncher/AtlOptionalModListModel.cpp",
-    "src/ui/pages/modplatform/custom/CustomPage.cpp",
-    "src/ui/pages/modplatform/ftb/ListModel.cpp",
-    "src/ui/pages/modplatform/import/ImportPage.cpp",
-    "src/ui/pages/modplatform/import_ftb/ListModel.cpp",
-    "src/ui/pages/modplatform/legacy_ftb/ListModel.cpp",
-    "src/ui/pages/modplatform/legacy_ftb/Page.cpp",
-    "src/ui/pages/modplatform/technic/ListModel.cpp",
-    "src/ui/pages/modplatform/technic/TechnicPage.cpp",
     "src/ui/setupwizard/AutoJavaWizardPage.cpp",
     "src/ui/setupwizard/JavaWizardPage.cpp",
     "src/ui/setupwizard/JavaWizardWidget.cpp",
@@ -107,12 +90,6 @@ PENDING: set[str] = {
     "src/ui/setupwizard/PasteWizardPage.cpp",
     "src/ui/themes/CatPainter.cpp",
     "src/ui/themes/ThemeManager.cpp",
-    "src/ui/widgets/AppearanceWidget.cpp",
-    "src/ui/widgets/JavaSettingsWidget.cpp",
-    "src/ui/widgets/LanguageSelectionWidget.cpp",
-    "src/ui/widgets/MinecraftSettingsWidget.cpp",
-    "src/ui/widgets/ModFilterWidget.cpp",
-    "src/ui/widgets/VariableSizedImageObject.cpp",
 }
 
 lookup = re.compile(r"\b([A-Z]\w*(?:::[A-Z]\w*)*)::(get|installed)\(\)")

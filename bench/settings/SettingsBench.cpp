@@ -6,6 +6,7 @@
 // construction cost of each page.
 
 #include "BenchVerdict.h"
+#include "InstalledUiServices.h"
 
 #include "application/GlobalSettings.h"
 #include "application/GlobalSettingsWindow.h"
@@ -135,15 +136,20 @@ int main(int argc, char** argv)
     SettingsServices::install(&services);
     PageDialog::screenSize() = [] { return std::optional<QSize>(QSize(1440, 900)); };
 
-    auto provider = GlobalSettingsWindow::makeProvider();
+    auto provider = GlobalSettingsWindow::makeProvider(installedUiServices);
 
     // Construction cost of each page, best of 5 after a warm-up.
+    const UiServices ui = installedUiServices();
     const std::pair<const char*, std::function<BasePage*()>> factories[] = {
-        { "General", [] { return new LauncherPage; } },        { "Language", [] { return new LanguagePage; } },
-        { "Appearance", [] { return new AppearancePage; } },   { "Minecraft", [] { return new MinecraftPage; } },
-        { "Java", [] { return new JavaPage; } },               { "Accounts", [] { return new AccountListPage; } },
-        { "Services", [] { return new APIPage; } },            { "Tools", [] { return new ExternalToolsPage; } },
-        { "Proxy", [] { return new ProxyPage; } },
+        { "General", [ui] { return new LauncherPage({ .settings = ui.settings, .files = ui.files }); } },
+        { "Language", [ui] { return new LanguagePage({ .settings = ui.settings }); } },
+        { "Appearance", [ui] { return new AppearancePage({ .settings = ui.settings }); } },
+        { "Minecraft", [ui] { return new MinecraftPage(ui); } },
+        { "Java", [ui] { return new JavaPage(ui); } },
+        { "Accounts", [] { return new AccountListPage; } },
+        { "Services", [ui] { return new APIPage({ .settings = ui.settings }); } },
+        { "Tools", [ui] { return new ExternalToolsPage({ .settings = ui.settings, .files = ui.files }); } },
+        { "Proxy", [ui] { return new ProxyPage({ .settings = ui.settings }); } },
     };
     std::printf("page construction, best of 5:\n");
     double sum = 0;

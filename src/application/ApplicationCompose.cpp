@@ -278,7 +278,7 @@ void Application::installSettingsServices()
         factory->registerSettings(m_settings.get());
 
     // Every opening of the settings window builds its pages anew.
-    m_globalSettingsProvider = GlobalSettingsWindow::makeProvider();
+    m_globalSettingsProvider = GlobalSettingsWindow::makeProvider([this] { return uiServices(); });
     if (!m_settings->contains(QStringLiteral("LastOfflinePlayerName")))
         m_settings->registerSetting(QStringLiteral("LastOfflinePlayerName"), QString());
 }

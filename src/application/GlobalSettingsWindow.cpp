@@ -17,18 +17,24 @@
 
 namespace GlobalSettingsWindow {
 
-std::unique_ptr<GenericPageProvider> makeProvider()
+std::unique_ptr<GenericPageProvider> makeProvider(std::function<UiServices()> services)
 {
     auto provider = std::make_unique<GenericPageProvider>(QCoreApplication::translate("Application", "Settings"));
-    provider->addPageCreator([] { return new LauncherPage; });
-    provider->addPageCreator([] { return new LanguagePage; });
-    provider->addPageCreator([] { return new AppearancePage; });
-    provider->addPageCreator([] { return new MinecraftPage; });
-    provider->addPageCreator([] { return new JavaPage; });
+    provider->addPageCreator([services] {
+        const UiServices ui = services();
+        return new LauncherPage({ .settings = ui.settings, .files = ui.files });
+    });
+    provider->addPageCreator([services] { return new LanguagePage({ .settings = services().settings }); });
+    provider->addPageCreator([services] { return new AppearancePage({ .settings = services().settings }); });
+    provider->addPageCreator([services] { return new MinecraftPage(services()); });
+    provider->addPageCreator([services] { return new JavaPage(services()); });
     provider->addPageCreator([] { return new AccountListPage; });
-    provider->addPageCreator([] { return new APIPage; });
-    provider->addPageCreator([] { return new ExternalToolsPage; });
-    provider->addPageCreator([] { return new ProxyPage; });
+    provider->addPageCreator([services] { return new APIPage({ .settings = services().settings }); });
+    provider->addPageCreator([services] {
+        const UiServices ui = services();
+        return new ExternalToolsPage({ .settings = ui.settings, .files = ui.files });
+    });
+    provider->addPageCreator([services] { return new ProxyPage({ .settings = services().settings }); });
     return provider;
 }
 

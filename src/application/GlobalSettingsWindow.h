@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/UiServices.h"
+
 #include <QString>
 
 #include <functional>
@@ -13,8 +15,9 @@ class SettingsObject;
 namespace GlobalSettingsWindow {
 
 // "Settings": General, Language, Appearance, Minecraft, Java, Accounts,
-// Services, Tools, Proxy; each opening builds them anew.
-std::unique_ptr<GenericPageProvider> makeProvider();
+// Services, Tools, Proxy; each opening builds them anew, handing them the
+// services as they are then.
+std::unique_ptr<GenericPageProvider> makeProvider(std::function<UiServices()> services);
 
 // Calls aboutToOpen, then runs the window modally at the page id (an unknown
 // id shows the first page) with the saving of settings held back, so that

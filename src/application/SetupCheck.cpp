@@ -1,6 +1,7 @@
 #include "application/SetupCheck.h"
 
 #include "core/settings/SettingsObject.h"
+#include "ui/SettingsServices.h"
 #include "ui/setupwizard/AutoJavaWizardPage.h"
 #include "ui/setupwizard/JavaWizardPage.h"
 #include "ui/setupwizard/LanguageWizardPage.h"
@@ -71,6 +72,6 @@ std::unique_ptr<SetupWizard> makeSetupWizard(const SetupNeeds& needs)
     if (needs.pastePage)
         wizard->addPage(new PasteWizardPage(wizard.get()));
     if (needs.themePage)
-        wizard->addPage(new ThemeWizardPage(wizard.get()));
+        wizard->addPage(new ThemeWizardPage({ .settings = SettingsServices::get() }, wizard.get()));
     return wizard;
 }

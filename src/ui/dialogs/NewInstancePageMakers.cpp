@@ -1,5 +1,8 @@
 #include "ui/dialogs/NewInstancePageMakers.h"
 
+#include "meta/MetaEnvironment.h"
+#include "net/Environment.h"
+#include "ui/FileChooser.h"
 #include "ui/pages/modplatform/custom/CustomPage.h"
 #include "ui/pages/modplatform/flame/FlamePage.h"
 #include "ui/pages/modplatform/import/ImportPage.h"
@@ -7,11 +10,17 @@
 
 QList<NewInstancePageMaker> NewInstancePageMakers::makers() const
 {
-    // Each source page adds its line here as it lands.
+    // Each source page adds its line here as it lands. The built-in pages are
+    // handed the installed services.
+    auto platform = [] {
+        return ModpackPlatformPage::Services{ .net = Net::Environment::get(), .meta = Meta::MetaEnvironment::get() };
+    };
     return {
-        { QStringLiteral("vanilla"), [](NewInstanceDialog* d) -> BasePage* { return new CustomPage(d); } },
-        { QStringLiteral("import"), [](NewInstanceDialog* d) -> BasePage* { return new ImportPage(d); } },
-        { QStringLiteral("flame"), [](NewInstanceDialog* d) -> BasePage* { return new FlamePage(d); } },
-        { QStringLiteral("modrinth"), [](NewInstanceDialog* d) -> BasePage* { return new ModrinthPage(d); } },
+        { QStringLiteral("vanilla"),
+          [](NewInstanceDialog* d) -> BasePage* { return new CustomPage({ .net = Net::Environment::get() }, d); } },
+        { QStringLiteral("import"),
+          [](NewInstanceDialog* d) -> BasePage* { return new ImportPage({ .files = FileChooser::get() }, d); } },
+        { QStringLiteral("flame"), [platform](NewInstanceDialog* d) -> BasePage* { return new FlamePage(platform(), d); } },
+        { QStringLiteral("modrinth"), [platform](NewInstanceDialog* d) -> BasePage* { return new ModrinthPage(platform(), d); } },
     };
 }

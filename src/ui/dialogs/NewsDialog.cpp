@@ -2,6 +2,7 @@
 
 #include "core/settings/SettingsObject.h"
 #include "instances/InstanceServices.h"
+#include "net/Environment.h"
 #include "ui/dialogs/WebOnlyTextBrowser.h"
 #include "ui/widgets/ProjectDescriptionPage.h"
 
@@ -65,7 +66,7 @@ struct NewsDialog::Form {
         // Opened here, and only web addresses.
         articleTitleLabel->setOpenExternalLinks(false);
         rightVerticalLayout->addWidget(articleTitleLabel);
-        currentArticleContentBrowser = new ProjectDescriptionPage(dialog);
+        currentArticleContentBrowser = new ProjectDescriptionPage({ .net = Net::Environment::get() }, dialog);
         currentArticleContentBrowser->setObjectName(QStringLiteral("currentArticleContentBrowser"));
         currentArticleContentBrowser->setTextInteractionFlags(Qt::TextBrowserInteraction);
         currentArticleContentBrowser->setAccessibleName(NewsDialog::tr("Article"));

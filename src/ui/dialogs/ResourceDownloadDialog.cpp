@@ -8,6 +8,7 @@
 #include "content/ResourceFolderModel.h"
 #include "game/MinecraftInstance.h"
 #include "game/PackProfile.h"
+#include "meta/MetaEnvironment.h"
 #include "net/Environment.h"
 #include "platforms/FlameAPI.h"
 #include "platforms/ModrinthAPI.h"
@@ -377,7 +378,7 @@ void ResourceDownloadDialog::updateConfirmButton()
 
 namespace {
 
-using PageMaker = ResourcePage* (*)(ResourceDownloadDialog*, BaseInstance&);
+using PageMaker = ResourcePage* (*)(const ResourcePage::Services&, ResourceDownloadDialog*, BaseInstance&);
 
 ResourceDownloadDialog* makeDialog(QWidget* parent, ResourceFolderModel* model, BaseInstance* instance, const QString& plural,
                                    const QString& geometryKey, bool suppress, const QList<PageMaker>& makers)
@@ -385,8 +386,9 @@ ResourceDownloadDialog* makeDialog(QWidget* parent, ResourceFolderModel* model, 
     auto* dialog = new ResourceDownloadDialog(parent, model, instance, plural, geometryKey, suppress);
     QList<BasePage*> pages;
     if (instance) {
+        const ResourcePage::Services services{ .net = Net::Environment::get(), .meta = Meta::MetaEnvironment::get() };
         for (auto maker : makers) {
-            auto* page = maker(dialog, *instance);
+            auto* page = maker(services, dialog, *instance);
             page->setSuppressInitialSearch(suppress);
             pages.append(page);
         }

@@ -12,7 +12,7 @@ LanguageWizardPage::LanguageWizardPage(QWidget* parent) : BaseWizardPage(parent)
     setObjectName(QStringLiteral("languagePage"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    mainWidget = new LanguageSelectionWidget(this);
+    mainWidget = new LanguageSelectionWidget({ .settings = SettingsServices::get() }, this);
     layout->addWidget(mainWidget);
     retranslate();
 }

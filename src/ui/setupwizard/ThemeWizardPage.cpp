@@ -3,7 +3,8 @@
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
-ThemeWizardPage::ThemeWizardPage(QWidget* parent) : BaseWizardPage(parent)
+ThemeWizardPage::ThemeWizardPage(AppearanceWidget::Services services, QWidget* parent)
+    : BaseWizardPage(parent), m_widget(services, true)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -8,12 +8,12 @@
 class ThemeWizardPage : public BaseWizardPage {
     Q_OBJECT
 public:
-    explicit ThemeWizardPage(QWidget* parent = nullptr);
+    explicit ThemeWizardPage(AppearanceWidget::Services services, QWidget* parent = nullptr);
     ~ThemeWizardPage() override;
 
     bool validatePage() override;
     void retranslate() override;
 
 private:
-    AppearanceWidget m_widget{ true };
+    AppearanceWidget m_widget;
 };

@@ -251,8 +251,10 @@ void AppearanceWidget::Form::retranslate()
     catPreview->setAccessibleName(AppearanceWidget::tr("Cat preview"));
 }
 
-AppearanceWidget::AppearanceWidget(bool simple, QWidget* parent) : QWidget(parent), m_ui(new Form), m_simple(simple)
+AppearanceWidget::AppearanceWidget(Services services, bool simple, QWidget* parent)
+    : QWidget(parent), m_services(services), m_ui(new Form), m_simple(simple)
 {
+    Q_ASSERT(m_services.settings);
     m_ui->setup(this);
     connect(m_ui->enableCatCheckBox, &QCheckBox::toggled, m_ui->catSettingsBox, &QWidget::setEnabled);
     m_ui->catPreview->setGraphicsEffect(new QGraphicsOpacityEffect(this));
@@ -297,12 +299,12 @@ AppearanceWidget::~AppearanceWidget()
 
 SettingsObject* AppearanceWidget::settings() const
 {
-    return SettingsServices::get()->globalSettings();
+    return m_services.settings->globalSettings();
 }
 
 ThemeManager* AppearanceWidget::themes() const
 {
-    return SettingsServices::get()->themeManager();
+    return m_services.settings->themeManager();
 }
 
 void AppearanceWidget::retranslateUi()
@@ -417,7 +419,7 @@ void AppearanceWidget::applyCatTheme(int index)
         if (s->get(QStringLiteral("BackgroundCat")).toString() != id)
             s->set(QStringLiteral("BackgroundCat"), id);
     }
-    SettingsServices::get()->currentCatChanged(index);
+    m_services.settings->currentCatChanged(index);
     updateCatPreview();
 }
 

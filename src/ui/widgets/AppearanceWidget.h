@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class SettingsObject;
+class SettingsServices;
 class ThemeManager;
 
 // Widget theme, icon theme and cat pack (stored and applied as soon as one
@@ -13,7 +14,11 @@ class ThemeManager;
 class AppearanceWidget : public QWidget {
     Q_OBJECT
 public:
-    explicit AppearanceWidget(bool simple, QWidget* parent = nullptr);
+    struct Services {
+        SettingsServices* settings = nullptr;
+    };
+
+    explicit AppearanceWidget(Services services, bool simple, QWidget* parent = nullptr);
     ~AppearanceWidget() override;
 
     void applySettings();
@@ -33,6 +38,7 @@ private:
     SettingsObject* settings() const;
     ThemeManager* themes() const;
 
+    Services m_services;
     Form* m_ui = nullptr;
     QTextCharFormat m_defaultFormat;
     bool m_simple = false;

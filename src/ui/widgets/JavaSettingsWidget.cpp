@@ -191,9 +191,10 @@ QList<int> JavaSettingsWidget::pinnedMajors()
     return { 8, 17, 21, 25 };
 }
 
-JavaSettingsWidget::JavaSettingsWidget(MinecraftInstance* instance, QWidget* parent)
-    : QWidget(parent), m_instance(instance), m_ui(new Form)
+JavaSettingsWidget::JavaSettingsWidget(const UiServices& services, MinecraftInstance* instance, QWidget* parent)
+    : QWidget(parent), m_services(services), m_instance(instance), m_ui(new Form)
 {
+    Q_ASSERT(m_services.settings && m_services.files && m_services.launchSteps);
     m_ui->setup(this);
 
     if (m_instance) {
@@ -261,7 +262,7 @@ SettingsObject* JavaSettingsWidget::settingsObject() const
 {
     if (m_instance)
         return m_instance->settings().get();
-    return SettingsServices::get()->globalSettings();
+    return m_services.settings->globalSettings();
 }
 
 QString JavaSettingsWidget::jvmArgsText() const
@@ -424,7 +425,7 @@ void JavaSettingsWidget::warnAboutMissingPinnedPaths()
 
 void JavaSettingsWidget::onJavaBrowse()
 {
-    FileChooser::get()->chooseFiles(this, tr("Find Java executable"), QString(), QString(), this, [this](const QStringList& files) {
+    m_services.files->chooseFiles(this, tr("Find Java executable"), QString(), QString(), this, [this](const QStringList& files) {
         if (files.isEmpty())
             return;
         const QString path = FS::relativeToWorkingDir(files.first());
@@ -439,7 +440,7 @@ void JavaSettingsWidget::onJavaBrowseMajor(int major)
     QLineEdit* box = m_pinnedPaths.value(major);
     if (!box)
         return;
-    FileChooser::get()->chooseFiles(this, tr("Find Java %1 executable").arg(major), box->text(), QString(), box,
+    m_services.files->chooseFiles(this, tr("Find Java %1 executable").arg(major), box->text(), QString(), box,
                                     [box](const QStringList& files) {
                                         if (files.isEmpty())
                                             return;
@@ -456,7 +457,7 @@ void JavaSettingsWidget::onJavaAutodetect()
         JavaCommon::javaCheckNotFound(this);
         return;
     }
-    JavaInstallList* list = LaunchStepServices::get()->javaInstallList();
+    JavaInstallList* list = m_services.launchSteps->javaInstallList();
     if (!list)
         return;
     VersionSelectDialog dialog(list, tr("Select a Java version"), this, true);
@@ -485,7 +486,7 @@ void JavaSettingsWidget::onJavaDetectMajor(int major)
         JavaCommon::javaCheckNotFound(this);
         return;
     }
-    JavaInstallList* list = LaunchStepServices::get()->javaInstallList();
+    JavaInstallList* list = m_services.launchSteps->javaInstallList();
     if (!list)
         return;
     VersionSelectDialog dialog(list, tr("Select a Java %1 installation").arg(major), this, true);
@@ -505,7 +506,7 @@ void JavaSettingsWidget::onJavaTest()
     QString args;
     if (!m_instance || m_ui->javaArgumentsGroupBox->isChecked()) {
         args = jvmArgsText();
-    } else if (SettingsObject* global = SettingsServices::get()->globalSettings()) {
+    } else if (SettingsObject* global = m_services.settings->globalSettings()) {
         args = global->get(QStringLiteral("JvmArgs")).toString();
     }
     m_checker.reset(new JavaCommon::TestCheck(this, m_ui->javaPathTextBox->text(), args, m_ui->minMemSpinBox->value(),
@@ -517,7 +518,7 @@ void JavaSettingsWidget::onJavaTest()
 
 void JavaSettingsWidget::updateThresholds()
 {
-    const quint64 total = LaunchStepServices::get()->totalRamMiB();
+    const quint64 total = m_services.launchSteps->totalRamMiB();
     const quint64 max = quint64(m_ui->maxMemSpinBox->value());
     const quint64 min = quint64(m_ui->minMemSpinBox->value());
     const QString orange = QStringLiteral("<span style='color:#f5c211'>%1</span>");

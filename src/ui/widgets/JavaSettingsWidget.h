@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/UiServices.h"
+
 #include <QMap>
 #include <QWidget>
 
@@ -25,7 +27,8 @@ class TestCheck;
 class JavaSettingsWidget : public QWidget {
     Q_OBJECT
 public:
-    explicit JavaSettingsWidget(MinecraftInstance* instance = nullptr, QWidget* parent = nullptr);
+    // The whole set: its Java download button opens the Java download window.
+    explicit JavaSettingsWidget(const UiServices& services, MinecraftInstance* instance = nullptr, QWidget* parent = nullptr);
     ~JavaSettingsWidget() override;
 
     void loadSettings();
@@ -50,6 +53,7 @@ private:
     SettingsObject* settingsObject() const;
     QString jvmArgsText() const;
 
+    UiServices m_services;
     MinecraftInstance* m_instance = nullptr;
     Form* m_ui = nullptr;
     std::shared_ptr<JavaCommon::TestCheck> m_checker;

@@ -11,8 +11,9 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-LanguageSelectionWidget::LanguageSelectionWidget(QWidget* parent) : QWidget(parent)
+LanguageSelectionWidget::LanguageSelectionWidget(Services services, QWidget* parent) : QWidget(parent), m_services(services)
 {
+    Q_ASSERT(m_services.settings);
     setObjectName(QStringLiteral("languageSelectionWidget"));
     verticalLayout = new QVBoxLayout(this);
     verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
@@ -37,14 +38,13 @@ LanguageSelectionWidget::LanguageSelectionWidget(QWidget* parent) : QWidget(pare
     formatCheckbox->setObjectName(QStringLiteral("formatCheckbox"));
     verticalLayout->addWidget(formatCheckbox);
 
-    SettingsServices* services = SettingsServices::get();
-    SettingsObject* settings = services->globalSettings();
+    SettingsObject* settings = m_services.settings->globalSettings();
     formatCheckbox->setChecked(settings && settings->get(QStringLiteral("UseSystemLocale")).toBool());
     connect(formatCheckbox, &QCheckBox::stateChanged, this,
-            [this] { SettingsServices::get()->setUseSystemLocale(formatCheckbox->isChecked()); });
+            [this] { m_services.settings->setUseSystemLocale(formatCheckbox->isChecked()); });
 
-    const QModelIndex selected = services->selectedLanguageIndex();
-    languageView->setModel(services->translations());
+    const QModelIndex selected = m_services.settings->selectedLanguageIndex();
+    languageView->setModel(m_services.settings->translations());
     languageView->setCurrentIndex(selected);
     languageView->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     // Without a model there is no section to stretch.
@@ -81,12 +81,11 @@ void LanguageSelectionWidget::languageRowChanged(const QModelIndex& current, con
     if (current == previous)
         return;
     const QString key = current.data(Qt::UserRole).toString();
-    SettingsServices* services = SettingsServices::get();
-    services->selectLanguage(key);
-    services->updateLanguage(key);
+    m_services.settings->selectLanguage(key);
+    m_services.settings->updateLanguage(key);
 }
 
 void LanguageSelectionWidget::languageSettingChanged(const Setting&, const QVariant&)
 {
-    languageView->setCurrentIndex(SettingsServices::get()->selectedLanguageIndex());
+    languageView->setCurrentIndex(m_services.settings->selectedLanguageIndex());
 }

@@ -9,13 +9,18 @@ class QLabel;
 class QTreeView;
 class QVBoxLayout;
 class Setting;
+class SettingsServices;
 
 // The interface languages with the regional-standards switch. Picking a row
 // switches the running interface; storing the choice is the host's job.
 class LanguageSelectionWidget : public QWidget {
     Q_OBJECT
 public:
-    explicit LanguageSelectionWidget(QWidget* parent = nullptr);
+    struct Services {
+        SettingsServices* settings = nullptr;
+    };
+
+    explicit LanguageSelectionWidget(Services services, QWidget* parent = nullptr);
     ~LanguageSelectionWidget() override;
 
     QString selectedLanguageKey() const;
@@ -26,6 +31,7 @@ private slots:
     void languageSettingChanged(const Setting& setting, const QVariant& value);
 
 private:
+    Services m_services;
     QVBoxLayout* verticalLayout = nullptr;
     QTreeView* languageView = nullptr;
     QLabel* helpUsLabel = nullptr;

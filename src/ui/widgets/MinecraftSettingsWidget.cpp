@@ -41,9 +41,10 @@
 #include <memory>
 #include <vector>
 
-MinecraftSettingsWidget::MinecraftSettingsWidget(MinecraftInstance* instance, QWidget* parent)
-    : QWidget(parent), m_instance(instance), m_ui(new Form)
+MinecraftSettingsWidget::MinecraftSettingsWidget(const UiServices& services, MinecraftInstance* instance, QWidget* parent)
+    : QWidget(parent), m_services(services), m_instance(instance), m_ui(new Form)
 {
+    Q_ASSERT(m_services.settings && m_services.files);
     m_ui->setup(this);
 
     m_ui->latestMCVersionGroupBox->hide();
@@ -54,7 +55,7 @@ MinecraftSettingsWidget::MinecraftSettingsWidget(MinecraftInstance* instance, QW
     m_ui->loaders[2]->setChecked(true);
 
     if (m_instance) {
-        m_javaSettings = new JavaSettingsWidget(m_instance, this);
+        m_javaSettings = new JavaSettingsWidget(m_services, m_instance, this);
         m_javaSettings->setObjectName(QStringLiteral("javaSettings"));
         m_ui->javaScrollArea->setWidget(m_javaSettings);
 
@@ -83,7 +84,7 @@ MinecraftSettingsWidget::MinecraftSettingsWidget(MinecraftInstance* instance, QW
             m_ui->serverJoinAddressButton->setStyleSheet(QStringLiteral("QRadioButton::indicator { width: 0px; height: 0px; }"));
         }
 
-        m_ui->openGlobalSettingsButton->setEnabled(WindowOpeners::available(&WindowOpeners::settings));
+        m_ui->openGlobalSettingsButton->setEnabled(canOpenGlobalSettings());
         connect(m_ui->openGlobalSettingsButton, &QAbstractButton::clicked, this, [this] { openGlobalSettings(); });
         connect(m_ui->serverJoinAddressButton, &QAbstractButton::toggled, m_ui->serverJoinAddress, &QWidget::setEnabled);
         connect(m_ui->worldJoinButton, &QAbstractButton::toggled, m_ui->worldsCb, &QWidget::setEnabled);
@@ -122,8 +123,7 @@ MinecraftSettingsWidget::MinecraftSettingsWidget(MinecraftInstance* instance, QW
     m_ui->maximizedWarning->hide();
     connect(m_ui->maximizedCheckBox, &QAbstractButton::toggled, this, [this] { updateMaximizedWarning(); });
 
-    SettingsServices* services = SettingsServices::get();
-    const quint32 capabilities = services->capabilities();
+    const quint32 capabilities = m_services.settings->capabilities();
     if (!(capabilities & SettingsServices::GameModeAvailable)) {
         m_ui->enableFeralGamemodeCheck->setEnabled(false);
         m_ui->enableFeralGamemodeCheck->setToolTip(QWidget::tr("Feral Interactive's GameMode could not be found on your system."));
@@ -149,7 +149,7 @@ SettingsObject* MinecraftSettingsWidget::settingsObject() const
 {
     if (m_instance)
         return m_instance->settings().get();
-    return SettingsServices::get()->globalSettings();
+    return m_services.settings->globalSettings();
 }
 
 bool MinecraftSettingsWidget::supportsSingleplayerQuickPlay() const
@@ -209,7 +209,7 @@ void MinecraftSettingsWidget::loadSettings()
         m_ui->legacySettingsGroupBox->setChecked(get("OverrideLegacySettings").toBool());
     m_ui->onlineFixes->setChecked(get("OnlineFixes").toBool());
 
-    SettingsServices* services = SettingsServices::get();
+    SettingsServices* services = m_services.settings;
     if (instance)
         m_ui->nativeWorkaroundsGroupBox->setChecked(get("OverrideNativeWorkarounds").toBool());
     m_ui->useNativeGLFWCheck->setChecked(get("UseNativeGLFW").toBool());
@@ -292,7 +292,7 @@ void MinecraftSettingsWidget::fillAccountSelector(SettingsObject* settings)
 {
     QComboBox* selector = m_ui->instanceAccountSelector;
     selector->clear();
-    AccountList* accounts = SettingsServices::get()->accounts();
+    AccountList* accounts = m_services.settings->accounts();
     if (!accounts)
         return;
     const int current = accounts->findAccountByProfileId(settings->get(QStringLiteral("InstanceAccountId")).toString());
@@ -437,7 +437,7 @@ void MinecraftSettingsWidget::saveInstanceOptions(SettingsObject* settings)
     } else if (m_ui->instanceAccountSelector->currentIndex() != -1) {
         // The id of the row shown, as long as that account is still listed.
         const QString profileId = m_ui->instanceAccountSelector->currentData().toString();
-        AccountList* accounts = SettingsServices::get()->accounts();
+        AccountList* accounts = m_services.settings->accounts();
         if (accounts && !profileId.isEmpty() && accounts->findAccountByProfileId(profileId) != -1)
             settings->set(QStringLiteral("InstanceAccountId"), profileId);
     }
@@ -453,7 +453,7 @@ void MinecraftSettingsWidget::storeDataPacksPath()
 
 void MinecraftSettingsWidget::selectDataPacksFolder()
 {
-    FileChooser::get()->chooseFolder(this, QWidget::tr("Select Global Data Packs Folder"), m_instance->gameRoot(), this,
+    m_services.files->chooseFolder(this, QWidget::tr("Select Global Data Packs Folder"), m_instance->gameRoot(), this,
                                      [this](const QString& chosen) {
                                          if (chosen.isEmpty())
                                              return;
@@ -473,12 +473,17 @@ void MinecraftSettingsWidget::storeModDownloadLoaders()
                           stringListToJsonString({ ModPlatform::modLoaderName(ModPlatform::Fabric) }));
 }
 
+bool MinecraftSettingsWidget::canOpenGlobalSettings() const
+{
+    return m_services.openers && m_services.openers->settings;
+}
+
 void MinecraftSettingsWidget::openGlobalSettings()
 {
     const QString tab = m_ui->settingsTabs->currentWidget() ? m_ui->settingsTabs->currentWidget()->objectName() : QString();
     qDebug() << "Opening the launcher settings from the tab" << tab;
-    if (!WindowOpeners::available(&WindowOpeners::settings))
+    if (!canOpenGlobalSettings())
         return;
-    WindowOpeners::get()->settings(this, tab == QLatin1String("javaPage") ? QStringLiteral("java-settings")
+    m_services.openers->settings(this, tab == QLatin1String("javaPage") ? QStringLiteral("java-settings")
                                                                           : QStringLiteral("minecraft-settings"));
 }

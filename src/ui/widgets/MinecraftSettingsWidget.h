@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/UiServices.h"
+
 #include <QWidget>
 
 class JavaSettingsWidget;
@@ -14,7 +16,8 @@ class SettingsObject;
 // when to save.
 class MinecraftSettingsWidget : public QWidget {
 public:
-    explicit MinecraftSettingsWidget(MinecraftInstance* instance, QWidget* parent = nullptr);
+    // The whole set: it opens the launcher settings and holds the Java settings.
+    explicit MinecraftSettingsWidget(const UiServices& services, MinecraftInstance* instance, QWidget* parent = nullptr);
     ~MinecraftSettingsWidget() override;
 
     void loadSettings();
@@ -25,6 +28,7 @@ private:
 
     SettingsObject* settingsObject() const;
     bool supportsSingleplayerQuickPlay() const;
+    bool canOpenGlobalSettings() const;
     void openGlobalSettings();
     void storeDataPacksPath();
     void selectDataPacksFolder();
@@ -35,6 +39,7 @@ private:
     void saveInstanceOptions(SettingsObject* settings);
     void loadDataPacks(SettingsObject* settings);
 
+    UiServices m_services;
     MinecraftInstance* m_instance = nullptr;
     Form* m_ui = nullptr;
     JavaSettingsWidget* m_javaSettings = nullptr;

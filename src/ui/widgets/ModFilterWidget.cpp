@@ -276,14 +276,15 @@ struct ModFilterWidget::Form {
     static QString tr(const char* text) { return ModFilterWidget::tr(text); }
 };
 
-ModFilterWidget* ModFilterWidget::create(MinecraftInstance* instance, bool extended)
+ModFilterWidget* ModFilterWidget::create(Services services, MinecraftInstance* instance, bool extended)
 {
-    return new ModFilterWidget(instance, extended);
+    return new ModFilterWidget(services, instance, extended);
 }
 
-ModFilterWidget::ModFilterWidget(MinecraftInstance* instance, bool extended)
-    : QTabWidget(nullptr), ui(new Form), m_instance(instance), m_filter(std::make_shared<Filter>())
+ModFilterWidget::ModFilterWidget(Services services, MinecraftInstance* instance, bool extended)
+    : QTabWidget(nullptr), m_services(services), ui(new Form), m_instance(instance), m_filter(std::make_shared<Filter>())
 {
+    Q_ASSERT(m_services.meta);
     m_versions_proxy = new VersionProxyModel(this);
     ui->setupUi(this);
 
@@ -384,7 +385,7 @@ void ModFilterWidget::setCompactMode(bool compact)
 
 void ModFilterWidget::fetchGameVersionList()
 {
-    m_version_list = Meta::MetaEnvironment::get()->metadataIndex()->get(QStringLiteral("net.minecraft"));
+    m_version_list = m_services.meta->metadataIndex()->get(QStringLiteral("net.minecraft"));
     if (!m_version_list)
         return;
     if (m_version_list->isLoaded()) {

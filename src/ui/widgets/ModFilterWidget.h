@@ -17,6 +17,7 @@ class VersionProxyModel;
 class QCheckBox;
 
 namespace Meta {
+class MetaEnvironment;
 class VersionList;
 }
 
@@ -38,8 +39,12 @@ public:
         std::vector<ModPlatform::DisclosureType> excludedDisclosures;
     };
 
+    struct Services {
+        Meta::MetaEnvironment* meta = nullptr;
+    };
+
     // The only way to make a panel; the caller owns it. instance may be null.
-    static ModFilterWidget* create(MinecraftInstance* instance, bool extended);
+    static ModFilterWidget* create(Services services, MinecraftInstance* instance, bool extended);
     ~ModFilterWidget() override;
 
     // Clears the changed flag and returns the record, pinned to 1.21.11 and Fabric.
@@ -71,13 +76,14 @@ private slots:
 private:
     struct Form;
 
-    ModFilterWidget(MinecraftInstance* instance, bool extended);
+    ModFilterWidget(Services services, MinecraftInstance* instance, bool extended);
     void seedFromInstance();
     void fetchGameVersionList();
     void pin();
     QList<QCheckBox*> loaderBoxes() const;
     QList<QCheckBox*> disclosureBoxes() const;
 
+    Services m_services;
     Form* ui = nullptr;
     MinecraftInstance* m_instance = nullptr;
     std::shared_ptr<Filter> m_filter;

@@ -5,9 +5,9 @@
 #include <QAbstractTextDocumentLayout>
 #include <QDesktopServices>
 
-ProjectDescriptionPage::ProjectDescriptionPage(QWidget* parent) : QTextBrowser(parent)
+ProjectDescriptionPage::ProjectDescriptionPage(Services services, QWidget* parent) : QTextBrowser(parent)
 {
-    m_imageObject.reset(new VariableSizedImageObject, [](VariableSizedImageObject* object) { object->deleteLater(); });
+    m_imageObject.reset(new VariableSizedImageObject({ .net = services.net }), [](VariableSizedImageObject* object) { object->deleteLater(); });
     m_imageObject->setParent(this);
     document()->documentLayout()->registerHandler(QTextFormat::ImageObject, m_imageObject.get());
 

@@ -5,6 +5,9 @@
 #include <memory>
 
 class VariableSizedImageObject;
+namespace Net {
+class Environment;
+}
 
 // A read-only view of a project's HTML description. It reads no local file
 // and navigates nowhere: web links go to the desktop's browser, and only web
@@ -12,7 +15,12 @@ class VariableSizedImageObject;
 class ProjectDescriptionPage : public QTextBrowser {
     Q_OBJECT
 public:
-    explicit ProjectDescriptionPage(QWidget* parent = nullptr);
+    struct Services {
+        // Null: the description's images are not downloaded.
+        Net::Environment* net = nullptr;
+    };
+
+    explicit ProjectDescriptionPage(Services services, QWidget* parent = nullptr);
 
     // The download-cache base the images are kept under.
     void setMetaEntry(QString base);

@@ -99,7 +99,10 @@ QImage loadLimited(const QString& path)
 
 }  // namespace
 
-VariableSizedImageObject::VariableSizedImageObject(QObject* parent) : QObject(parent) {}
+VariableSizedImageObject::VariableSizedImageObject(Services services, QObject* parent)
+    : QObject(parent), m_services(services)
+{
+}
 
 QSizeF VariableSizedImageObject::intrinsicSize(QTextDocument* doc, int, const QTextFormat& format)
 {
@@ -164,7 +167,9 @@ void VariableSizedImageObject::flush()
 
 void VariableSizedImageObject::requestImage(QTextDocument* doc, std::shared_ptr<ImageMetadata> meta)
 {
-    HttpMetaCache* cache = Net::Environment::get()->metacache();
+    if (!m_services.net)
+        return;
+    HttpMetaCache* cache = m_services.net->metacache();
     if (!cache)
         return;
     const QUrl url = meta->url;
@@ -176,7 +181,7 @@ void VariableSizedImageObject::requestImage(QTextDocument* doc, std::shared_ptr<
     MetaEntryPtr entry = cache->resolveEntry(m_metaEntry, key);
 
     auto* job = new NetJob(QStringLiteral("Load Image: %1").arg(url.fileName(QUrl::FullyDecoded)),
-                           Net::Environment::get()->network());
+                           m_services.net->network());
     job->setAskRetry(false);
     job->addNetAction(Net::Request::Ptr(new ImageRequest(url, entry, Net::Request::ApiHeaders)));
     const QString fullPath = entry->getFullPath();

@@ -9,6 +9,9 @@
 #include <memory>
 
 class QTextDocument;
+namespace Net {
+class Environment;
+}
 
 // Lays out and paints the inline images of a description document. An image
 // is downloaded through the download cache when it is first painted, scaled
@@ -34,7 +37,12 @@ public:
         int height = 0;
     };
 
-    explicit VariableSizedImageObject(QObject* parent = nullptr);
+    struct Services {
+        // Null: no image is downloaded.
+        Net::Environment* net = nullptr;
+    };
+
+    explicit VariableSizedImageObject(Services services, QObject* parent = nullptr);
 
     QSizeF intrinsicSize(QTextDocument* doc, int position, const QTextFormat& format) override;
     void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* doc, int position,
@@ -51,6 +59,7 @@ private:
     void applyImage(QTextDocument* doc, std::shared_ptr<ImageMetadata> meta, QImage image);
     void placeImage(QTextDocument* doc, std::shared_ptr<ImageMetadata> meta);
 
+    Services m_services;
     QString m_metaEntry;
     QSet<QUrl> m_fetching;
 };

@@ -1,4 +1,5 @@
 #include "ContentFixture.h"
+#include "InstalledUiServices.h"
 #include "support/MetaTree.h"
 
 #include "content/ModFolderModel.h"
@@ -28,7 +29,7 @@ class ResourceModelTest : public QObject {
 
     std::unique_ptr<ResourcePackResourceModel> makeModel()
     {
-        return std::make_unique<ResourcePackResourceModel>(m_fx->game->instance->resourcePackList(),
+        return std::make_unique<ResourcePackResourceModel>(ResourceModel::Services{ .net = installedUiServices().net }, m_fx->game->instance->resourcePackList(),
                                                            &ResourceAPI::forProvider(ModPlatform::ResourceProvider::Modrinth),
                                                            "Modrinth", "ModrinthPacks");
     }
@@ -305,7 +306,7 @@ private slots:
         QFETCH(int, type);
         QFETCH(QList<int>, releaseTypes);
         QFETCH(bool, accepted);
-        ModModel model(*m_fx->game->instance, m_fx->game->instance->loaderModList(),
+        ModModel model({ .net = installedUiServices().net }, *m_fx->game->instance, m_fx->game->instance->loaderModList(),
                        &ResourceAPI::forProvider(ModPlatform::ResourceProvider::Modrinth), "Modrinth", "ModrinthPacks");
         auto filter = std::make_shared<ModFilterWidget::Filter>();
         filter->environment = ModPlatform::Side(environment);
@@ -342,11 +343,11 @@ private slots:
         auto* folder = m_fx->game->instance->resourcePackList();
         std::unique_ptr<ResourceModel> model;
         if (kind == "resource")
-            model = std::make_unique<ResourcePackResourceModel>(folder, api, "Modrinth", "ModrinthPacks");
+            model = std::make_unique<ResourcePackResourceModel>(ResourceModel::Services{ .net = installedUiServices().net }, folder, api, "Modrinth", "ModrinthPacks");
         else if (kind == "shader")
-            model = std::make_unique<ShaderPackResourceModel>(folder, api, "Modrinth", "ModrinthPacks");
+            model = std::make_unique<ShaderPackResourceModel>(ResourceModel::Services{ .net = installedUiServices().net }, folder, api, "Modrinth", "ModrinthPacks");
         else
-            model = std::make_unique<DataPackResourceModel>(folder, api, "Modrinth", "ModrinthPacks");
+            model = std::make_unique<DataPackResourceModel>(ResourceModel::Services{ .net = installedUiServices().net }, folder, api, "Modrinth", "ModrinthPacks");
         model->searchWithTerm("", 0);
         QVERIFY(waitForSearch(*model));
         const QString asked = QUrl::fromPercentEncoding(m_fx->api.lastRequest().path);
@@ -383,7 +384,8 @@ private slots:
             stalled.stall = true;
             m_fx->game->env.net.server.setResponse("/v1/net.minecraft/index.json", stalled);
         }
-        TexturePackResourceModel model(m_fx->game->instance->texturePackList(),
+        TexturePackResourceModel model({ .net = installedUiServices().net, .meta = installedUiServices().meta },
+                                       m_fx->game->instance->texturePackList(),
                                        &ResourceAPI::forProvider(ModPlatform::ResourceProvider::Modrinth), "Modrinth", "ModrinthPacks");
         model.waitLimitMs = slowList ? 50 : 10000;
         model.searchWithTerm("a", 0);

@@ -27,7 +27,7 @@ namespace {
 ManagedPackPage::Services packPageServices()
 {
     const UiServices ui = installedUiServices();
-    return { .instances = ui.instances, .instanceWindow = ui.instanceWindow, .files = ui.files };
+    return { .instances = ui.instances, .instanceWindow = ui.instanceWindow, .files = ui.files, .net = ui.net };
 }
 
 // The instance services with the CurseForge capability switchable.

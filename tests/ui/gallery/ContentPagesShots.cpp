@@ -260,7 +260,7 @@ QWidget* managedPack(const QString& state)
         holder->instance()->settings()->set("ManagedPackURL", "http://127.0.0.1:8080/adventure-pack.mrpack");
     const UiServices ui = installedUiServices();
     ManagedPackPage* page = ManagedPackPage::createPage(
-        holder->instance(), "modrinth", { .instances = ui.instances, .instanceWindow = ui.instanceWindow, .files = ui.files });
+        holder->instance(), "modrinth", { .instances = ui.instances, .instanceWindow = ui.instanceWindow, .files = ui.files, .net = ui.net });
     holder->setPage(page);
     holder->resize(900, 560);
     holder->show();

@@ -1,5 +1,6 @@
 #include "DialogShots.h"
 
+#include "InstalledUiServices.h"
 #include "TestServices.h"
 
 #include "core/settings/INISettingsObject.h"
@@ -189,7 +190,7 @@ QWidget* offlineName(const QString& name)
 QWidget* filter(bool extended, bool compact)
 {
     Meta::MetaEnvironment::Scoped installed(offlineMetadata());
-    ModFilterWidget* panel = ModFilterWidget::create(nullptr, extended);
+    ModFilterWidget* panel = ModFilterWidget::create({ .meta = installedUiServices().meta }, nullptr, extended);
     panel->setCategories({ { "adventure", "adventure" }, { "food & drink", "food" }, { "world-generation", "worldgen" } });
     if (compact)
         panel->setCompactMode(true);

@@ -4,6 +4,7 @@
 #include "DialogShots.h"
 #include "ShellShots.h"
 
+#include "InstalledUiServices.h"
 #include "TestServices.h"
 #include "TestVersionList.h"
 
@@ -601,7 +602,7 @@ QImage descriptionPicture()
 
 QWidget* description(ThemeManager&)
 {
-    auto* view = new ProjectDescriptionPage;
+    auto* view = new ProjectDescriptionPage({ .net = installedUiServices().net });
     view->setHtml("<h2>Better Skies</h2><p>Adds <b>clouds</b> that drift with the wind and a "
                   "<a href=\"https://example.org/wiki\">wiki</a> with every setting.</p>"
                   "<p><img src=\"https://example.org/sky.png\"></p>"

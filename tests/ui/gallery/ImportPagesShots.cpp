@@ -1,4 +1,5 @@
 #include "Gallery.h"
+#include "InstalledUiServices.h"
 
 #include "TestEnv.h"
 #include "TestHttpServer.h"
@@ -50,7 +51,7 @@ struct ImportMakers : NewInstancePageMakers {
     QList<NewInstancePageMaker> makers() const override
     {
         return { { "vanilla", [](NewInstanceDialog*) -> BasePage* { return new CustomPlaceholder; } },
-                 { "import", [](NewInstanceDialog* d) -> BasePage* { return new ImportPage(d); } } };
+                 { "import", [](NewInstanceDialog* d) -> BasePage* { return new ImportPage({ .files = installedUiServices().files }, d); } } };
     }
 };
 
@@ -146,7 +147,7 @@ public:
     }
     QList<BasePage*> getPages() override
     {
-        page = new LegacyFTB::Page(&dialog);
+        page = new LegacyFTB::Page({ .net = installedUiServices().net }, &dialog);
         return { page };
     }
     QString dialogTitle() override { return "Legacy FTB"; }
@@ -267,7 +268,7 @@ public:
         layout->addWidget(container);
         resize(1000, 620);
     }
-    QList<BasePage*> getPages() override { return { new FtbPage(&dialog) }; }
+    QList<BasePage*> getPages() override { return { new FtbPage({ .net = installedUiServices().net }, &dialog) }; }
     QString dialogTitle() override { return "FTB"; }
 
     // Waits, bounded, for the catalogue and its logos to arrive from loopback.
@@ -352,7 +353,7 @@ public:
         layout->addWidget(container);
         resize(1000, 620);
     }
-    QList<BasePage*> getPages() override { return { new FTBImportAPP::ImportFTBPage(&dialog) }; }
+    QList<BasePage*> getPages() override { return { new FTBImportAPP::ImportFTBPage({ .instances = installedUiServices().instances }, &dialog) }; }
     QString dialogTitle() override { return "FTB App"; }
 
     NewInstanceDialog dialog;
@@ -414,7 +415,7 @@ public:
         layout->addWidget(container);
         resize(1000, 620);
     }
-    QList<BasePage*> getPages() override { return { new TechnicPage(&dialog) }; }
+    QList<BasePage*> getPages() override { return { new TechnicPage({ .net = installedUiServices().net, .instances = installedUiServices().instances }, &dialog) }; }
     QString dialogTitle() override { return "Technic"; }
 
     // Waits, bounded, for the list, its logos and the first pack's builds.

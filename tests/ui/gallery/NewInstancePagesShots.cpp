@@ -1,4 +1,5 @@
 #include "Gallery.h"
+#include "InstalledUiServices.h"
 
 #include "ui/modplatform/NewInstancePagesFixture.h"
 
@@ -107,7 +108,7 @@ QWidget* customPage(bool loaded)
         f->serveFabricList({ "0.18.1" });
     else
         f->serveFabricList({}, 500);
-    return dialogWith(std::move(f), "vanilla", [](NewInstanceDialog* d) -> BasePage* { return new CustomPage(d); },
+    return dialogWith(std::move(f), "vanilla", [](NewInstanceDialog* d) -> BasePage* { return new CustomPage({ .net = installedUiServices().net }, d); },
                       [loaded](NewInstanceDialog* dialog) {
                           auto* page = dialog->findChild<CustomPage*>();
                           QTest::qWaitFor([&] { return page->selectedVersion() != nullptr; }, 5000);
@@ -120,7 +121,7 @@ QWidget* customPage(bool loaded)
 
 QWidget* flamePage()
 {
-    return dialogWith(fixture(), "flame", [](NewInstanceDialog* d) -> BasePage* { return new FlamePage(d); },
+    return dialogWith(fixture(), "flame", [](NewInstanceDialog* d) -> BasePage* { return new FlamePage({ .net = installedUiServices().net, .meta = installedUiServices().meta }, d); },
                       [](NewInstanceDialog* dialog) {
                           auto* view = dialog->findChild<QListView*>("packView");
                           QTest::qWaitFor([&] { return view->model()->rowCount() == 5; }, 5000);
@@ -130,7 +131,7 @@ QWidget* flamePage()
 
 QWidget* modrinthPage()
 {
-    return dialogWith(fixture(), "modrinth", [](NewInstanceDialog* d) -> BasePage* { return new ModrinthPage(d); },
+    return dialogWith(fixture(), "modrinth", [](NewInstanceDialog* d) -> BasePage* { return new ModrinthPage({ .net = installedUiServices().net, .meta = installedUiServices().meta }, d); },
                       [](NewInstanceDialog* dialog) {
                           auto* view = dialog->findChild<QListView*>("packView");
                           QTest::qWaitFor([&] { return view->model()->rowCount() == 5; }, 5000);
@@ -150,7 +151,7 @@ QWidget* atlPage()
     host->resize(900, 640);
     auto* dialog = new NewInstanceDialog(QString(), QString(), {}, host);
     dialog->hide();
-    auto* page = new AtlPage(dialog);
+    auto* page = new AtlPage({ .net = installedUiServices().net }, dialog);
     static std::unique_ptr<OnePage> provider;
     provider = std::make_unique<OnePage>(page);
     auto* container = new PageContainer(provider.get(), QString(), host);
@@ -195,7 +196,7 @@ ATLauncher::PackManifest optionalManifest()
 
 QWidget* optionalModsDialog()
 {
-    auto* dialog = new AtlOptionalModDialog(nullptr, optionalManifest(), optionalMods());
+    auto* dialog = new AtlOptionalModDialog({ .net = installedUiServices().net }, nullptr, optionalManifest(), optionalMods());
     return dialog;
 }
 

@@ -1,5 +1,6 @@
 #include "InstalledUiServices.h"
 #include "Gallery.h"
+#include "InstalledUiServices.h"
 #include "game/GameFixtures.h"
 
 #include "auth/AccountList.h"
@@ -94,15 +95,15 @@ struct Fixtures {
         services.settings = global.get();
         services.accountList.addAccount(MinecraftAccount::createOffline("Alex"));
         services.accountList.addAccount(MinecraftAccount::createOffline("Sam"));
-        provider.addPageCreator([] { return new LauncherPage; });
-        provider.addPageCreator([] { return new LanguagePage; });
-        provider.addPageCreator([] { return new AppearancePage; });
-        provider.addPageCreator([] { return new MinecraftPage; });
-        provider.addPageCreator([] { return new JavaPage; });
+        provider.addPageCreator([] { return new LauncherPage({ .settings = installedUiServices().settings, .files = installedUiServices().files }); });
+        provider.addPageCreator([] { return new LanguagePage({ .settings = installedUiServices().settings }); });
+        provider.addPageCreator([] { return new AppearancePage({ .settings = installedUiServices().settings }); });
+        provider.addPageCreator([] { return new MinecraftPage(installedUiServices()); });
+        provider.addPageCreator([] { return new JavaPage(installedUiServices()); });
         provider.addPageCreator([] { return new AccountListPage; });
-        provider.addPageCreator([] { return new APIPage; });
-        provider.addPageCreator([] { return new ExternalToolsPage; });
-        provider.addPageCreator([] { return new ProxyPage; });
+        provider.addPageCreator([] { return new APIPage({ .settings = installedUiServices().settings }); });
+        provider.addPageCreator([] { return new ExternalToolsPage({ .settings = installedUiServices().settings, .files = installedUiServices().files }); });
+        provider.addPageCreator([] { return new ProxyPage({ .settings = installedUiServices().settings }); });
     }
 
     MinecraftInstance* instance(const QSet<QString>& traits)
@@ -147,7 +148,7 @@ QWidget* window(const QString& page, QSize screen, void (*adjust)(PageDialog*) =
 QWidget* minecraftTab(int tab)
 {
     fixtures();
-    auto* page = new MinecraftPage;
+    auto* page = new MinecraftPage(installedUiServices());
     page->findChild<QTabWidget*>("settingsTabs")->setCurrentIndex(tab);
     page->resize(900, 700);
     return page;
@@ -158,7 +159,7 @@ QWidget* instancePage(bool quickPlay, int tab)
     Fixtures& f = fixtures();
     MinecraftInstance* instance =
         f.instance(quickPlay ? QSet<QString>{ "feature:is_quick_play_singleplayer" } : QSet<QString>{});
-    auto* page = new InstanceSettingsPage(instance, { .instanceWindow = installedUiServices().instanceWindow });
+    auto* page = new InstanceSettingsPage(instance, installedUiServices());
     page->findChild<QTabWidget*>("settingsTabs")->setCurrentIndex(tab);
     // Tall enough for the auto-join and account groups below the window group.
     page->resize(900, tab == 0 ? 1500 : 760);

@@ -2,6 +2,7 @@
 
 #include "FakeJava.h"
 #include "FakeJavaEnvironment.h"
+#include "InstalledUiServices.h"
 #include "JavaRuntimeFixture.h"
 
 #include "core/settings/SettingsObject.h"
@@ -90,7 +91,7 @@ QWidget* appearancePage()
         s->set(QStringLiteral("CatOpacity"), 100);
         s->set(QStringLiteral("CatFit"), QStringLiteral("fit"));
     }
-    auto* page = new AppearancePage;
+    auto* page = new AppearancePage({ .settings = installedUiServices().settings });
     page->resize(760, 960);
     return page;
 }
@@ -108,7 +109,7 @@ QWidget* javaPageInstallations()
     FakeJava::write(java.dir + QStringLiteral("/java-runtime-delta/bin/java"), FakeJava::valid("21.0.5", "amd64", "Mojang"));
     FakeJava::write(java.dir + QStringLiteral("/temurin-17.0.13/bin/java"), FakeJava::valid("17.0.13", "amd64", "Eclipse Adoptium"));
     const JavaEnvironment::Scoped installed(&java);
-    auto* page = new JavaPage;
+    auto* page = new JavaPage(installedUiServices());
     page->findChild<QTabWidget*>(QStringLiteral("tabWidget"))->setCurrentIndex(1);
     page->resize(760, 480);
     page->show();
@@ -221,7 +222,7 @@ const Gallery::AreaRegistrar setupArea("setup", [] {
         { "wizard-automatic-java",
           [](ThemeManager&) { return wizardWith([](QWidget* w) -> BaseWizardPage* { return new AutoJavaWizardPage(w); }); } },
         { "wizard-paste", [](ThemeManager&) { return wizardWith([](QWidget* w) -> BaseWizardPage* { return new PasteWizardPage(w); }); } },
-        { "wizard-theme", [](ThemeManager&) { return wizardWith([](QWidget* w) -> BaseWizardPage* { return new ThemeWizardPage(w); }); } },
+        { "wizard-theme", [](ThemeManager&) { return wizardWith([](QWidget* w) -> BaseWizardPage* { return new ThemeWizardPage({ .settings = installedUiServices().settings }, w); }); } },
         { "appearance-page", [](ThemeManager&) { return appearancePage(); } },
     };
 });
@@ -232,7 +233,7 @@ const Gallery::AreaRegistrar javaArea("java-settings", [] {
         { "java-page-general",
           [](ThemeManager&) -> QWidget* {
               registerSettings();
-              auto* page = new JavaPage;
+              auto* page = new JavaPage(installedUiServices());
               page->resize(760, 900);
               return page;
           } },

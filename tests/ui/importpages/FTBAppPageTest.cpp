@@ -1,5 +1,6 @@
 #include "ui/pages/modplatform/import_ftb/ImportFTBPage.h"
 
+#include "InstalledUiServices.h"
 #include "core/settings/INISettingsObject.h"
 #include "instances/IconList.h"
 #include "instances/InstanceTask.h"
@@ -90,7 +91,7 @@ struct PageHost : BasePageProvider {
     explicit PageHost(const QString& first = "import_ftb") { container = std::make_unique<PageContainer>(this, first); }
     QList<BasePage*> getPages() override
     {
-        page = new FTBImportAPP::ImportFTBPage(&dialog);
+        page = new FTBImportAPP::ImportFTBPage({ .instances = installedUiServices().instances }, &dialog);
         return { page, new OtherPage };
     }
     QString dialogTitle() override { return "FTB App"; }
@@ -186,7 +187,7 @@ private slots:
         if (!setting.isEmpty())
             m_global->set("FTBAppInstancesPath", path(setting));
 
-        FTBImportAPP::ListModel model;
+        FTBImportAPP::ListModel model({ .instances = installedUiServices().instances });
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(model.rowCount(), 0);
         model.reload();
@@ -228,7 +229,7 @@ private slots:
     {
         detectedFolder(path("detected"));
         writeInstance(path("detected/a"), "B", 1, "1.20.1");
-        FTBImportAPP::ListModel model;
+        FTBImportAPP::ListModel model({ .instances = installedUiServices().instances });
         model.reload();
         FTBImportAPP::FilterModel filter;
         filter.setSourceModel(&model);

@@ -1,5 +1,6 @@
 #include "ui/pages/modplatform/ftb/FtbPage.h"
 
+#include "InstalledUiServices.h"
 #include "TestEnv.h"
 #include "TestHttpServer.h"
 #include "buildconfig/BuildConfigOverride.h"
@@ -115,6 +116,7 @@ private:
 
 // Reaches a row just past the last, which index() refuses to make.
 struct ProbedList : Ftb::ListModel {
+    using Ftb::ListModel::ListModel;
     using QAbstractItemModel::createIndex;
 };
 
@@ -139,7 +141,7 @@ struct FtbPagePageHost : BasePageProvider {
     explicit FtbPagePageHost(const QString& first = "ftb") { container = std::make_unique<PageContainer>(this, first); }
     QList<BasePage*> getPages() override
     {
-        page = new FtbPage(&dialog);
+        page = new FtbPage({ .net = installedUiServices().net }, &dialog);
         return { page, new FtbPageOtherPage };
     }
     QString dialogTitle() override { return "FTB"; }
@@ -252,7 +254,7 @@ private slots:
             serve("/modpack/7", packJson(7, "Seven", {}));
         serve("/modpack/9", packJson(9, "Nine", { "2.0" }));
 
-        Ftb::ListModel model;
+        Ftb::ListModel model({ .net = installedUiServices().net });
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.requestList();
         QTRY_VERIFY(!model.isFetching());
@@ -277,7 +279,7 @@ private slots:
             serve(QByteArray("/modpack/") + QByteArray::number(id), packJson(id, QStringLiteral("Pack %1").arg(id), { "1.0" }));
         }
         serve("/modpack/all", catalogue(ids));
-        Ftb::ListModel model;
+        Ftb::ListModel model({ .net = installedUiServices().net });
         QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
         QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
         QList<int> listedWhenAsked;
@@ -302,7 +304,7 @@ private slots:
     {
         serve("/modpack/all", catalogue({ 5 }));
         serve("/modpack/5", packJson(5, "Five", { "1.0" }));
-        ProbedList model;
+        ProbedList model({ .net = installedUiServices().net });
         model.requestList();
         QTRY_COMPARE(model.rowCount(), 1);
         const QModelIndex row = model.index(0, 0);
@@ -339,7 +341,7 @@ private slots:
         serve("/modpack/all", catalogue({ 5 }));
         serve("/modpack/5", packJson(5, "Five", { "1.0" }, arts));
 
-        Ftb::ListModel model;
+        Ftb::ListModel model({ .net = installedUiServices().net });
         model.requestList();
         QTRY_COMPARE(model.rowCount(), 1);
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
@@ -363,7 +365,7 @@ private slots:
         serve("/modpack/all", catalogue({ 5, 6 }));
         serve("/modpack/5", packJson(5, "Same Name!", { "1.0" }, { art("square", logoUrl("a.png")) }));
         serve("/modpack/6", packJson(6, "same-name", { "1.0" }, { art("square", logoUrl("a.png")) }));
-        Ftb::ListModel model;
+        Ftb::ListModel model({ .net = installedUiServices().net });
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.requestList();
         QTRY_COMPARE(model.rowCount(), 2);
@@ -388,7 +390,7 @@ private slots:
         Response stalled = Response::ok(packJson(5, "Five", { "1.0" }), "application/json");
         stalled.delayMs = 300;
         m_net->server.setResponse("/ftb/modpack/5", stalled);
-        Ftb::ListModel model;
+        Ftb::ListModel model({ .net = installedUiServices().net });
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.requestList();
         QTRY_COMPARE(requests("/modpack/5"), 1);

@@ -1,5 +1,6 @@
 #include "modpacks/PackFixtures.h"
 
+#include "InstalledUiServices.h"
 #include "ModalAnswer.h"
 #include "support/TestFiles.h"
 
@@ -40,7 +41,7 @@ struct DialogMakers : NewInstancePageMakers {
     QList<NewInstancePageMaker> makers() const override
     {
         return { { "vanilla", [](NewInstanceDialog*) -> BasePage* { return new ImportEndToEndOtherPage; } },
-                 { "import", [](NewInstanceDialog* d) -> BasePage* { return new ImportPage(d); } } };
+                 { "import", [](NewInstanceDialog* d) -> BasePage* { return new ImportPage({ .files = installedUiServices().files }, d); } } };
     }
 };
 
@@ -293,7 +294,7 @@ private slots:
                                 { "files", QJsonArray{ file } } })));
         m_env->serve({});
 
-        ImportEndToEndPageHost host("ftb", [](NewInstanceDialog* d) -> BasePage* { return new FtbPage(d); });
+        ImportEndToEndPageHost host("ftb", [](NewInstanceDialog* d) -> BasePage* { return new FtbPage({ .net = installedUiServices().net }, d); });
         auto* view = host.find<QTreeView>("packView");
         QTRY_COMPARE(view->model()->rowCount(), 1);
         select(view, "FtbPack");
@@ -318,7 +319,7 @@ private slots:
         QVERIFY(TestFiles::write(m_env->path("home/.ftba/storage/settings.json"),
                                  json({ { "instanceLocation", m_env->path("ftbapp/instances") } })));
 
-        ImportEndToEndPageHost host("import_ftb", [](NewInstanceDialog* d) -> BasePage* { return new FTBImportAPP::ImportFTBPage(d); });
+        ImportEndToEndPageHost host("import_ftb", [](NewInstanceDialog* d) -> BasePage* { return new FTBImportAPP::ImportFTBPage({ .instances = installedUiServices().instances }, d); });
         auto* view = host.find<QTreeView>("modpackList");
         QTRY_COMPARE(view->model()->rowCount(), 1);
         select(view, "App Pack");
@@ -351,7 +352,7 @@ private slots:
                                 { "mods", QJsonArray{ QJsonObject{ { "name", "pack" }, { "md5", "" },
                                                                    { "url", m_env->cdn.url("/packs/sky.zip").toString() } } } } })));
 
-        ImportEndToEndPageHost host("technic", [](NewInstanceDialog* d) -> BasePage* { return new TechnicPage(d); });
+        ImportEndToEndPageHost host("technic", [](NewInstanceDialog* d) -> BasePage* { return new TechnicPage({ .net = installedUiServices().net, .instances = installedUiServices().instances }, d); });
         auto* view = host.find<QListView>("packView");
         QTRY_COMPARE(view->model()->rowCount(), 1);
         view->setCurrentIndex(view->model()->index(0, 0));
@@ -381,7 +382,7 @@ private slots:
                                Response::ok(zipBytes(m_env->path("legacy.zip"), { Fixture::file("instMods/a.jar", "jar"),
                                                                                   Fixture::file("minecraft/options.txt", "o") })));
 
-        ImportEndToEndPageHost host("legacy_ftb", [](NewInstanceDialog* d) -> BasePage* { return new LegacyFTB::Page(d); });
+        ImportEndToEndPageHost host("legacy_ftb", [](NewInstanceDialog* d) -> BasePage* { return new LegacyFTB::Page({ .net = installedUiServices().net }, d); });
         auto* view = host.find<QTreeView>("publicPackList");
         QTRY_COMPARE(view->model()->rowCount(), 1);
         select(view, "Old Pack");

@@ -1,6 +1,7 @@
 #include "ui/pages/modplatform/import/ImportPage.h"
 
 #include "FakeFileChooser.h"
+#include "InstalledUiServices.h"
 #include "ModalAnswer.h"
 #include "TestEnv.h"
 #include "TestHttpServer.h"
@@ -42,7 +43,7 @@ struct Makers : NewInstancePageMakers {
     QList<NewInstancePageMaker> makers() const override
     {
         return { { "vanilla", [](NewInstanceDialog*) -> BasePage* { return new ImportPageOtherPage; } },
-                 { "import", [](NewInstanceDialog* d) -> BasePage* { return new ImportPage(d); } } };
+                 { "import", [](NewInstanceDialog* d) -> BasePage* { return new ImportPage({ .files = installedUiServices().files }, d); } } };
     }
 };
 

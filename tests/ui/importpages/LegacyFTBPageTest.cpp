@@ -1,5 +1,6 @@
 #include "ui/pages/modplatform/legacy_ftb/Page.h"
 
+#include "InstalledUiServices.h"
 #include "ModalAnswer.h"
 #include "TestEnv.h"
 #include "TestHttpServer.h"
@@ -86,7 +87,7 @@ struct LegacyFTBPagePageHost : BasePageProvider {
     LegacyFTBPagePageHost() { container = std::make_unique<PageContainer>(this, "legacy_ftb"); }
     QList<BasePage*> getPages() override
     {
-        page = new LegacyFTB::Page(&dialog);
+        page = new LegacyFTB::Page({ .net = installedUiServices().net }, &dialog);
         return { page };
     }
     QString dialogTitle() override { return "Legacy FTB"; }
@@ -194,7 +195,7 @@ private slots:
     void toolTips()
     {
         QFETCH(QString, description);
-        LegacyFTB::ListModel model;
+        LegacyFTB::ListModel model({ .net = installedUiServices().net });
         Modpack p = pack("A");
         p.description = description;
         model.fill({ p });
@@ -214,7 +215,7 @@ private slots:
     void descriptionIsPlainText()
     {
         QFETCH(QString, description);
-        LegacyFTB::ListModel model;
+        LegacyFTB::ListModel model({ .net = installedUiServices().net });
         Modpack p = pack("A");
         p.description = description;
         model.fill({ p });
@@ -223,7 +224,7 @@ private slots:
 
     void rowsAndColours()
     {
-        LegacyFTB::ListModel model;
+        LegacyFTB::ListModel model({ .net = installedUiServices().net });
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         Modpack broken = pack("Broken");
         broken.broken = true;
@@ -257,7 +258,7 @@ private slots:
     void logoAnnouncesOnlyExistingRows()
     {
         QFETCH(int, packs);
-        LegacyFTB::ListModel model;
+        LegacyFTB::ListModel model({ .net = installedUiServices().net });
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QList<Modpack> list;
         for (int i = 0; i < packs; ++i)
@@ -273,7 +274,7 @@ private slots:
     void logosAreFetchedOnce()
     {
         m_net->server.setResponse("/ftb2/static/A.png", Response::ok(legacyFTBPagePng(), "image/png"));
-        LegacyFTB::ListModel model;
+        LegacyFTB::ListModel model({ .net = installedUiServices().net });
         model.fill({ pack("A"), pack("B") });
         model.index(0, 0).data(Qt::DecorationRole);
         model.index(0, 0).data(Qt::DecorationRole);
@@ -302,7 +303,7 @@ private slots:
     void filters()
     {
         QFETCH(QString, term);
-        LegacyFTB::ListModel model;
+        LegacyFTB::ListModel model({ .net = installedUiServices().net });
         model.fill({ pack("Alpha"), pack("Beta"), pack("Secret", "1.21.11", "code") });
         LegacyFTB::FilterModel filter;
         filter.setSourceModel(&model);
@@ -314,7 +315,7 @@ private slots:
 
     void sortings()
     {
-        LegacyFTB::ListModel model;
+        LegacyFTB::ListModel model({ .net = installedUiServices().net });
         model.fill({ pack("Pack 10", "1.6.4"), pack("Pack 2", "1.7.10"), pack("Other", "1.6.4") });
         LegacyFTB::FilterModel filter;
         QAbstractItemModelTester tester(&filter, QAbstractItemModelTester::FailureReportingMode::QtTest);

@@ -1,5 +1,6 @@
 #include "ui/pages/modplatform/technic/TechnicPage.h"
 
+#include "InstalledUiServices.h"
 #include "ModalAnswer.h"
 #include "TestEnv.h"
 #include "TestHttpServer.h"
@@ -83,7 +84,7 @@ struct TechnicPagePageHost : BasePageProvider {
     explicit TechnicPagePageHost(const QString& first = "technic") { container = std::make_unique<PageContainer>(this, first); }
     QList<BasePage*> getPages() override
     {
-        page = new TechnicPage(&dialog);
+        page = new TechnicPage({ .net = installedUiServices().net, .instances = installedUiServices().instances }, &dialog);
         return { page, new TechnicPageOtherPage };
     }
     QString dialogTitle() override { return "Technic"; }
@@ -206,7 +207,7 @@ private slots:
             term.replace("@", base());
         if (QByteArray(QTest::currentDataTag()) == "address later on")
             asked = "search?build=zentrik&q=" + QString::fromLatin1(QUrl::toPercentEncoding(term));
-        Technic::ListModel model;
+        Technic::ListModel model({ .net = installedUiServices().net, .instances = installedUiServices().instances });
         model.setSearchTerm(term);
         QTRY_COMPARE(searches().size(), 1);
         QCOMPARE(searches().first(), asked);
@@ -232,7 +233,7 @@ private slots:
         QFETCH(QString, term);
         QFETCH(QByteArray, answer);
         m_net->server.setHandler([answer](const TestHttpServer::Request&) { return Response::ok(answer); });
-        Technic::ListModel model;
+        Technic::ListModel model({ .net = installedUiServices().net, .instances = installedUiServices().instances });
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.setSearchTerm(term);
         QTRY_VERIFY(!model.activeJob());
@@ -264,7 +265,7 @@ private slots:
         m_net->server.setResponse("/art/logo.png", Response::ok(technicPagePng(), "image/png"));
         m_net->server.setResponse("/art/logo", Response::ok(technicPagePng(), "image/png"));
         serve("trending?build=zentrik", list({ entry("Tekkit", "tekkit", iconUrl) }));
-        Technic::ListModel model;
+        Technic::ListModel model({ .net = installedUiServices().net, .instances = installedUiServices().instances });
         model.setSearchTerm("");
         QTRY_COMPARE(model.rowCount(), 1);
         QTEST(model.index(0, 0).data(Qt::UserRole).value<Technic::Modpack>().iconFile, "iconFile");
@@ -289,7 +290,7 @@ private slots:
         m_net->server.setResponse("/technic/search?build=zentrik&q=old", slow);
         serve("search?build=zentrik&q=new", list({ entry("New", "new") }));
         serve("trending?build=zentrik", list({ entry("Trend", "trend") }));
-        Technic::ListModel model;
+        Technic::ListModel model({ .net = installedUiServices().net, .instances = installedUiServices().instances });
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
 
         // A null term first: an empty text still asks for the trending list.

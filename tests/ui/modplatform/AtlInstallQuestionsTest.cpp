@@ -2,6 +2,7 @@
 #include "ui/pages/modplatform/atlauncher/AtlOptionalModListModel.h"
 #include "ui/pages/modplatform/atlauncher/AtlUserInteractionSupportImpl.h"
 
+#include "InstalledUiServices.h"
 #include "ModalAnswer.h"
 #include "NewInstancePagesFixture.h"
 #include "meta/MetaIndex.h"
@@ -107,7 +108,7 @@ private slots:
     void rules()
     {
         QFETCH(QStringList, clicks);
-        AtlOptionalModListModel model(nullptr, manifest(), mods());
+        AtlOptionalModListModel model({ .net = installedUiServices().net }, nullptr, manifest(), mods());
         for (const QString& name : clicks)
             click(model, name);
         QTEST(model.selectedModNames(), "selected");
@@ -115,7 +116,7 @@ private slots:
 
     void resultInRowOrder()
     {
-        AtlOptionalModListModel model(nullptr, manifest(), mods());
+        AtlOptionalModListModel model({ .net = installedUiServices().net }, nullptr, manifest(), mods());
         click(model, "Loose2");
         click(model, "Loose1");
         QCOMPARE(model.selectedModNames(), (QStringList{ "G1A", "Loose1", "Loose2" }));
@@ -132,7 +133,7 @@ private slots:
     {
         QFETCH(QMessageBox::StandardButton, answer);
         QWidget parent;
-        AtlOptionalModListModel model(&parent, manifest(), mods());
+        AtlOptionalModListModel model({ .net = installedUiServices().net }, &parent, manifest(), mods());
         QString text;
         QWidget* boxParent = nullptr;
         answerNextModal<QMessageBox>(this, [&](QMessageBox* box) {
@@ -149,7 +150,7 @@ private slots:
 
     void recommendedAndClearIgnoreRules()
     {
-        AtlOptionalModListModel model(nullptr, manifest(), mods());
+        AtlOptionalModListModel model({ .net = installedUiServices().net }, nullptr, manifest(), mods());
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
         model.selectRecommended();
         QCOMPARE(model.selectedModNames(), (QStringList{ "A2", "Coloured" }));
@@ -162,7 +163,7 @@ private slots:
 
     void columnsAndColours()
     {
-        AtlOptionalModListModel model(nullptr, manifest(), mods());
+        AtlOptionalModListModel model({ .net = installedUiServices().net }, nullptr, manifest(), mods());
         QCOMPARE(model.columnCount(), 3);
         QCOMPARE(model.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QString("Name"));
         QCOMPARE(model.headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), QString("Description"));
@@ -201,7 +202,7 @@ private slots:
         QFETCH(QByteArray, answer);
         if (!answer.isEmpty())
             m_f->services.shareCodes.insert(QString::fromUtf8(sent), answer);
-        AtlOptionalModListModel model(nullptr, manifest(), mods());
+        AtlOptionalModListModel model({ .net = installedUiServices().net }, nullptr, manifest(), mods());
         model.useShareCode(code);
         QTRY_COMPARE_WITH_TIMEOUT(m_f->services.count("/atlapi/v1/share-codes/"), 1, 10000);
         QCOMPARE(m_f->services.paths("/atlapi/v1/share-codes/").first(), "/atlapi/v1/share-codes/" + sent);
@@ -212,7 +213,7 @@ private slots:
 
     void emptyShareCodeAsksNothing()
     {
-        AtlOptionalModDialog dialog(nullptr, manifest(), mods());
+        AtlOptionalModDialog dialog({ .net = installedUiServices().net }, nullptr, manifest(), mods());
         QString warning;
         answerNextModal<QInputDialog>(this, [&](QInputDialog* input) {
             answerNextModal<QMessageBox>(this, [&](QMessageBox* box) {
@@ -230,7 +231,7 @@ private slots:
 
     void dialogForm()
     {
-        AtlOptionalModDialog dialog(nullptr, manifest(), mods());
+        AtlOptionalModDialog dialog({ .net = installedUiServices().net }, nullptr, manifest(), mods());
         QCOMPARE(dialog.windowTitle(), QString("Select Mods To Install"));
         QCOMPARE(dialog.objectName(), QString("AtlOptionalModDialog"));
         auto* install = dialog.findChild<QPushButton*>("installButton");
@@ -253,7 +254,7 @@ private slots:
     void optionalModsAnswers()
     {
         QFETCH(bool, install);
-        AtlUserInteractionSupportImpl interaction(nullptr);
+        AtlUserInteractionSupportImpl interaction({ .net = installedUiServices().net }, nullptr);
         answerNextModal<AtlOptionalModDialog>(this, [&](AtlOptionalModDialog* dialog) {
             dialog->findChild<QPushButton*>("clearAllButton")->click();
             if (install)
@@ -304,7 +305,7 @@ private slots:
             QTest::keyClick(dialog, Qt::Key_Escape);
             dialog->reject();
         });
-        AtlUserInteractionSupportImpl interaction(nullptr);
+        AtlUserInteractionSupportImpl interaction({ .net = installedUiServices().net }, nullptr);
         const QString answer = interaction.chooseVersion(list, game);
         QTEST(preselected, "preselected");
         QCOMPARE(answer, preselected);
@@ -314,7 +315,7 @@ private slots:
     void pageGoneBeforeTheQuestion()
     {
         auto* page = new QWidget;
-        AtlUserInteractionSupportImpl interaction(page);
+        AtlUserInteractionSupportImpl interaction({ .net = installedUiServices().net }, page);
         delete page;
         QWidget* parent = reinterpret_cast<QWidget*>(1);
         Qt::TextFormat format = Qt::AutoText;

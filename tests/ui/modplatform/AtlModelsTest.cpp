@@ -1,6 +1,7 @@
 #include "ui/pages/modplatform/atlauncher/AtlFilterModel.h"
 #include "ui/pages/modplatform/atlauncher/AtlListModel.h"
 
+#include "InstalledUiServices.h"
 #include "NewInstancePagesFixture.h"
 
 #include <QAbstractItemModelTester>
@@ -72,7 +73,7 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(QStringList, rows);
         m_f->services.atlIndex = body;
-        Atl::ListModel model(nullptr);
+        Atl::ListModel model({ .net = installedUiServices().net }, nullptr);
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
         model.request();
@@ -103,7 +104,7 @@ private slots:
     {
         QFETCH(QString, term);
         m_f->services.atlIndex = index({ pack(42, 2, "My Pack 2!"), pack(7, 1, "Sky Factory 4"), pack(9, 3, "Alpha") });
-        Atl::ListModel model(nullptr);
+        Atl::ListModel model({ .net = installedUiServices().net }, nullptr);
         Atl::FilterModel filter;
         filter.setSourceModel(&model);
         filter.setSorting(Atl::FilterModel::ByName);
@@ -129,7 +130,7 @@ private slots:
         QFETCH(int, sorting);
         m_f->services.atlIndex = index({ pack(1, 3, "Twin A", "1.20.1"), pack(2, 1, "Pack 10", "1.12.2"),
                                          pack(3, 3, "Twin B", "1.20.1"), pack(4, 2, "Pack 2", "1.21.11") });
-        Atl::ListModel model(nullptr);
+        Atl::ListModel model({ .net = installedUiServices().net }, nullptr);
         Atl::FilterModel filter;
         filter.setSourceModel(&model);
         model.request();
@@ -155,7 +156,7 @@ private slots:
         QJsonObject a = pack(1, 1, "A");
         a["description"] = longText;
         m_f->services.atlIndex = index({ a });
-        Atl::ListModel model(nullptr);
+        Atl::ListModel model({ .net = installedUiServices().net }, nullptr);
         model.request();
         QTRY_COMPARE_WITH_TIMEOUT(model.rowCount(), 1, 10000);
         QCOMPARE(model.index(0, 0).data(Qt::ToolTipRole).toString(), QString(97, 'x') + "...");
@@ -165,7 +166,7 @@ private slots:
     void sharedLogoOnce()
     {
         m_f->services.atlIndex = index({ pack(1, 1, "Twin"), pack(2, 2, "T-w-i-n") });
-        Atl::ListModel model(nullptr);
+        Atl::ListModel model({ .net = installedUiServices().net }, nullptr);
         model.request();
         QTRY_COMPARE_WITH_TIMEOUT(model.rowCount(), 2, 10000);
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);

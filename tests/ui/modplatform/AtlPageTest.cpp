@@ -3,6 +3,7 @@
 #include "ui/pages/BasePageProvider.h"
 #include "ui/pages/PageContainer.h"
 
+#include "InstalledUiServices.h"
 #include "NewInstancePagesFixture.h"
 #include "modpacks/atlauncher/PackInstallTask.h"
 #include "ui/dialogs/NewInstanceDialog.h"
@@ -59,7 +60,7 @@ private slots:
         serveIndex();
         m_f->makers.list = {};
         m_dialog = std::make_unique<NewInstanceDialog>();
-        m_page = new AtlPage(m_dialog.get());
+        m_page = new AtlPage({ .net = installedUiServices().net }, m_dialog.get());
         m_provider = std::make_unique<OnePage>(m_page);
         m_container = std::make_unique<PageContainer>(m_provider.get());
     }

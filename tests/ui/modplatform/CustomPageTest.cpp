@@ -1,5 +1,6 @@
 #include "ui/pages/modplatform/custom/CustomPage.h"
 
+#include "InstalledUiServices.h"
 #include "NewInstancePagesFixture.h"
 #include "game/VanillaCreationTask.h"
 #include "ui/dialogs/NewInstanceDialog.h"
@@ -54,7 +55,7 @@ private slots:
         m_f = std::make_unique<NewInstancePagesFixture>();
         QVERIFY(m_f->ok());
         serveMeta();
-        m_f->usePage("vanilla", [this](NewInstanceDialog* dialog) -> BasePage* { return m_page = new CustomPage(dialog); });
+        m_f->usePage("vanilla", [this](NewInstanceDialog* dialog) -> BasePage* { return m_page = new CustomPage({ .net = installedUiServices().net }, dialog); });
     }
     void cleanup()
     {

@@ -2,6 +2,7 @@
 #include "ui/pages/modplatform/modrinth/ModrinthModel.h"
 
 #include "FakeModpackServices.h"
+#include "InstalledUiServices.h"
 #include "ModalAnswer.h"
 #include "TestEnv.h"
 #include "buildconfig/BuildConfigOverride.h"
@@ -94,7 +95,7 @@ private slots:
     void consistentUnderTheTester()
     {
         m_services->modrinthHits = modrinthHits(30);
-        Modrinth::ModpackListModel model(nullptr);
+        Modrinth::ModpackListModel model({ .net = installedUiServices().net }, nullptr);
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.applySearch("", 0, pinnedFilter(), false);
         QTRY_COMPARE_WITH_TIMEOUT(model.searchState(), ModpackListModelBase::Exhausted, 10000);
@@ -102,7 +103,7 @@ private slots:
         QCOMPARE(m_services->count("/modrinth/search"), 2);
 
         m_services->flameHits = flameHits(25);
-        Flame::ListModel flame(nullptr);
+        Flame::ListModel flame({ .net = installedUiServices().net }, nullptr);
         QAbstractItemModelTester flameTester(&flame, QAbstractItemModelTester::FailureReportingMode::QtTest);
         flame.applySearch("", 0, pinnedFilter(), false);
         QTRY_COMPARE_WITH_TIMEOUT(flame.searchState(), ModpackListModelBase::Exhausted, 10000);
@@ -113,7 +114,7 @@ private slots:
     void paging()
     {
         m_services->modrinthHits = modrinthHits(30);
-        Modrinth::ModpackListModel model(nullptr);
+        Modrinth::ModpackListModel model({ .net = installedUiServices().net }, nullptr);
         model.applySearch("", 0, pinnedFilter(), false);
         settle(model);
         QCOMPARE(model.rowCount(), 25);
@@ -134,7 +135,7 @@ private slots:
 
         // Exactly 25, then an empty page: no rows added.
         m_services->flameHits = flameHits(25);
-        Flame::ListModel flame(nullptr);
+        Flame::ListModel flame({ .net = installedUiServices().net }, nullptr);
         flame.applySearch("", 0, pinnedFilter(), false);
         settle(flame);
         QCOMPARE(flame.rowCount(), 25);
@@ -163,7 +164,7 @@ private slots:
     {
         QFETCH(QString, provider);
         if (provider == "modrinth") {
-            Modrinth::ModpackListModel model(nullptr);
+            Modrinth::ModpackListModel model({ .net = installedUiServices().net }, nullptr);
             QSignalSpy rows(&model, &QAbstractItemModel::rowsInserted);
             model.applySearch("nothing", 0, pinnedFilter(), false);
             settle(model);
@@ -171,7 +172,7 @@ private slots:
             QCOMPARE(model.searchState(), ModpackListModelBase::Exhausted);
             QCOMPARE(rows.count(), 0);
         } else {
-            Flame::ListModel model(nullptr);
+            Flame::ListModel model({ .net = installedUiServices().net }, nullptr);
             QSignalSpy rows(&model, &QAbstractItemModel::rowsInserted);
             model.applySearch("nothing", 0, pinnedFilter(), false);
             settle(model);
@@ -198,7 +199,7 @@ private slots:
         QFETCH(QByteArray, lookup);
         m_services->modrinthHits = modrinthHits(3);
         m_services->modrinthProjects.insert("abc", FakeModpackServices::modrinthProject("abc", "ABC Pack", "Body"));
-        Modrinth::ModpackListModel model(nullptr);
+        Modrinth::ModpackListModel model({ .net = installedUiServices().net }, nullptr);
         int boxes = 0;
         // The poll ends with this case: most rows show no box, and a poll left
         // running would write into this frame's counter from a later case.
@@ -241,7 +242,7 @@ private slots:
         QFETCH(bool, lookedUp);
         m_services->flameHits = flameHits(3);
         m_services->flameProjects.insert("1234", FakeModpackServices::flameHit(1234, "Found Pack"));
-        Flame::ListModel model(nullptr);
+        Flame::ListModel model({ .net = installedUiServices().net }, nullptr);
         model.applySearch(term, 0, pinnedFilter(), false);
         QTRY_VERIFY_WITH_TIMEOUT(!model.activeSearchTask(), 10000);
         QTEST(int(model.rowCount()), "rows");
@@ -276,9 +277,9 @@ private slots:
                 static_cast<Flame::ListModel*>(model.get())->applySearch(term, 0, pinnedFilter(), false);
         };
         if (modrinth)
-            model = std::make_unique<Modrinth::ModpackListModel>(nullptr);
+            model = std::make_unique<Modrinth::ModpackListModel>(ModpackListModelBase::Services{ .net = installedUiServices().net }, nullptr);
         else
-            model = std::make_unique<Flame::ListModel>(nullptr);
+            model = std::make_unique<Flame::ListModel>(ModpackListModelBase::Services{ .net = installedUiServices().net }, nullptr);
         apply("first");
         QTRY_COMPARE(m_services->count(searchPath), 1);
         QVERIFY(model->activeSearchTask());
@@ -295,7 +296,7 @@ private slots:
     void unchangedSearchAfterFailure()
     {
         m_services->searchStatus = 500;
-        Modrinth::ModpackListModel model(nullptr);
+        Modrinth::ModpackListModel model({ .net = installedUiServices().net }, nullptr);
         model.applySearch("x", 1, pinnedFilter(), false);
         settle(model);
         QCOMPARE(model.searchState(), ModpackListModelBase::Exhausted);
@@ -303,7 +304,7 @@ private slots:
         QVERIFY(!model.activeSearchTask());
         QCOMPARE(m_services->count("/modrinth/search"), 1);
 
-        Flame::ListModel flame(nullptr);
+        Flame::ListModel flame({ .net = installedUiServices().net }, nullptr);
         flame.applySearch("x", 1, pinnedFilter(), false);
         settle(flame);
         flame.applySearch("x", 1, pinnedFilter(), false);
@@ -324,7 +325,7 @@ private slots:
     {
         QFETCH(int, row);
         QFETCH(QString, index);
-        Modrinth::ModpackListModel model(nullptr);
+        Modrinth::ModpackListModel model({ .net = installedUiServices().net }, nullptr);
         model.applySearch("x", row, pinnedFilter(), false);
         if (index.isEmpty()) {
             QVERIFY(!model.activeSearchTask());
@@ -361,7 +362,7 @@ private slots:
             shown << message->windowTitle() + "|" + message->text();
             message->accept();
         });
-        Modrinth::ModpackListModel model(nullptr);
+        Modrinth::ModpackListModel model({ .net = installedUiServices().net }, nullptr);
         model.applySearch("x", 0, pinnedFilter(), false);
         settle(model);
         QCOMPARE(model.searchState(), ModpackListModelBase::Exhausted);
@@ -383,11 +384,11 @@ private slots:
         QFETCH(QString, description);
         m_services->modrinthHits = { FakeModpackServices::modrinthHit("a", "A", description) };
         m_services->flameHits = { FakeModpackServices::flameHit(1, "A", description) };
-        Modrinth::ModpackListModel model(nullptr);
+        Modrinth::ModpackListModel model({ .net = installedUiServices().net }, nullptr);
         model.applySearch("", 0, pinnedFilter(), false);
         settle(model);
         QTEST(model.data(model.index(0), Qt::ToolTipRole).toString(), "tip");
-        Flame::ListModel flame(nullptr);
+        Flame::ListModel flame({ .net = installedUiServices().net }, nullptr);
         flame.applySearch("", 0, pinnedFilter(), false);
         settle(flame);
         QTEST(flame.data(flame.index(0), Qt::ToolTipRole).toString(), "tip");
@@ -396,7 +397,7 @@ private slots:
     void rolesAndInvalidIndexes()
     {
         m_services->modrinthHits = modrinthHits(2);
-        Modrinth::ModpackListModel model(nullptr);
+        Modrinth::ModpackListModel model({ .net = installedUiServices().net }, nullptr);
         model.applySearch("", 0, pinnedFilter(), false);
         settle(model);
         const QModelIndex first = model.index(0);
@@ -422,7 +423,7 @@ private slots:
         a["slug"] = "shared";
         b["slug"] = "shared";
         m_services->modrinthHits = { a, b };
-        Modrinth::ModpackListModel model(nullptr);
+        Modrinth::ModpackListModel model({ .net = installedUiServices().net }, nullptr);
         model.applySearch("", 0, pinnedFilter(), false);
         settle(model);
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
@@ -439,7 +440,7 @@ private slots:
         const QString logo = m_services->url("/logos/broken.png");
         m_services->failingLogos.insert("/logos/broken.png");
         m_services->flameHits = { FakeModpackServices::flameHit(1, "A", "A pack", "broken.png", logo) };
-        Flame::ListModel model(nullptr);
+        Flame::ListModel model({ .net = installedUiServices().net }, nullptr);
         model.applySearch("", 0, pinnedFilter(), false);
         settle(model);
         model.data(model.index(0), Qt::DecorationRole);
@@ -455,7 +456,7 @@ private slots:
     {
         const QString logo = m_services->url("/logos/early.png");
         m_services->flameHits = { FakeModpackServices::flameHit(1, "A", "A pack", "early.png", logo) };
-        Flame::ListModel model(nullptr);
+        Flame::ListModel model({ .net = installedUiServices().net }, nullptr);
         model.applySearch("", 0, pinnedFilter(), false);
         settle(model);
         QStringList called;

@@ -3,6 +3,7 @@
 #include "ui/pages/modplatform/modrinth/ModrinthModel.h"
 #include "ui/pages/modplatform/modrinth/ModrinthPage.h"
 
+#include "InstalledUiServices.h"
 #include "ModalAnswer.h"
 #include "NewInstancePagesFixture.h"
 #include "instances/InstanceImportTask.h"
@@ -101,7 +102,7 @@ private slots:
     void modrinthOffersTheFirstPinnedVersion()
     {
         serveModrinth();
-        m_f->usePage("modrinth", [this](NewInstanceDialog* d) -> BasePage* { auto* p = new ModrinthPage(d); m_page = p; return p; });
+        m_f->usePage("modrinth", [this](NewInstanceDialog* d) -> BasePage* { auto* p = new ModrinthPage({ .net = installedUiServices().net, .meta = installedUiServices().meta }, d); m_page = p; return p; });
         NewInstanceDialog dialog;
         select(0);
         QTRY_COMPARE_WITH_TIMEOUT(name(dialog), QString("Pack A"), 10000);
@@ -122,7 +123,7 @@ private slots:
     void flameOffersTheFirstPinnedFile()
     {
         serveFlame();
-        m_f->usePage("flame", [this](NewInstanceDialog* d) -> BasePage* { auto* p = new FlamePage(d); m_page = p; return p; });
+        m_f->usePage("flame", [this](NewInstanceDialog* d) -> BasePage* { auto* p = new FlamePage({ .net = installedUiServices().net, .meta = installedUiServices().meta }, d); m_page = p; return p; });
         NewInstanceDialog dialog;
         QVERIFY(m_page->findChild<QLabel*>("label_2")->text().startsWith(
             "Note: CurseForge allows creators to block access to third-party tools like Quorvale Launcher."));
@@ -149,9 +150,9 @@ private slots:
         serveModrinth();
         serveFlame();
         if (provider == "modrinth")
-            m_f->usePage("modrinth", [this](NewInstanceDialog* d) -> BasePage* { auto* p = new ModrinthPage(d); m_page = p; return p; });
+            m_f->usePage("modrinth", [this](NewInstanceDialog* d) -> BasePage* { auto* p = new ModrinthPage({ .net = installedUiServices().net, .meta = installedUiServices().meta }, d); m_page = p; return p; });
         else
-            m_f->usePage("flame", [this](NewInstanceDialog* d) -> BasePage* { auto* p = new FlamePage(d); m_page = p; return p; });
+            m_f->usePage("flame", [this](NewInstanceDialog* d) -> BasePage* { auto* p = new FlamePage({ .net = installedUiServices().net, .meta = installedUiServices().meta }, d); m_page = p; return p; });
         NewInstanceDialog dialog;
         select(1);
         const QByteArray versionPath = provider == "modrinth" ? "/modrinth/project/b/version" : "/curseforge/mods/12/files";
@@ -165,7 +166,7 @@ private slots:
     void reselectionAsksNothing()
     {
         serveModrinth();
-        m_f->usePage("modrinth", [this](NewInstanceDialog* d) -> BasePage* { auto* p = new ModrinthPage(d); m_page = p; return p; });
+        m_f->usePage("modrinth", [this](NewInstanceDialog* d) -> BasePage* { auto* p = new ModrinthPage({ .net = installedUiServices().net, .meta = installedUiServices().meta }, d); m_page = p; return p; });
         NewInstanceDialog dialog;
         select(0);
         QTRY_COMPARE_WITH_TIMEOUT(versions()->count(), 2, 10000);
@@ -182,7 +183,7 @@ private slots:
     void offersOnlyWhileShown()
     {
         serveModrinth();
-        m_f->usePage("modrinth", [this](NewInstanceDialog* d) -> BasePage* { auto* p = new ModrinthPage(d); m_page = p; return p; });
+        m_f->usePage("modrinth", [this](NewInstanceDialog* d) -> BasePage* { auto* p = new ModrinthPage({ .net = installedUiServices().net, .meta = installedUiServices().meta }, d); m_page = p; return p; });
         NewInstanceDialog dialog;
         auto* page = dynamic_cast<BasePage*>(m_page);
         page->isCurrent = false;
@@ -200,7 +201,7 @@ private slots:
         m_f->services.modrinthVersions.insert(
             "abc", QJsonArray{ FakeModpackServices::modrinthVersion("abc", "c1", "C One", { "1.21.11" }, { "fabric" },
                                                                     m_f->services.url("/files/c1.mrpack")) });
-        m_f->usePage("modrinth", [this](NewInstanceDialog* d) -> BasePage* { auto* p = new ModrinthPage(d); m_page = p; return p; });
+        m_f->usePage("modrinth", [this](NewInstanceDialog* d) -> BasePage* { auto* p = new ModrinthPage({ .net = installedUiServices().net, .meta = installedUiServices().meta }, d); m_page = p; return p; });
         NewInstanceDialog dialog;
         auto* page = static_cast<ModrinthPage*>(m_page);
         QTRY_VERIFY_WITH_TIMEOUT(!page->model()->activeSearchTask(), 10000);
@@ -214,7 +215,7 @@ private slots:
     {
         serveModrinth();
         m_f->services.modrinthProjects.insert("abc", FakeModpackServices::modrinthProject("abc", "ABC Pack", "Body"));
-        m_f->usePage("modrinth", [this](NewInstanceDialog* d) -> BasePage* { auto* p = new ModrinthPage(d); m_page = p; return p; });
+        m_f->usePage("modrinth", [this](NewInstanceDialog* d) -> BasePage* { auto* p = new ModrinthPage({ .net = installedUiServices().net, .meta = installedUiServices().meta }, d); m_page = p; return p; });
         NewInstanceDialog dialog;
         auto* page = static_cast<ModrinthPage*>(m_page);
         QTRY_VERIFY_WITH_TIMEOUT(!page->model()->activeSearchTask(), 10000);
@@ -233,7 +234,7 @@ private slots:
         m_f->services.modrinthProjects["b"]["body"] = "B body";
         m_f->services.modrinthProjects["b"]["donation_urls"] =
             QJsonArray{ QJsonObject{ { "id", "x" }, { "platform", "Ko-fi" }, { "url", "https://ko-fi.com/x" } } };
-        m_f->usePage("modrinth", [this](NewInstanceDialog* d) -> BasePage* { auto* p = new ModrinthPage(d); m_page = p; return p; });
+        m_f->usePage("modrinth", [this](NewInstanceDialog* d) -> BasePage* { auto* p = new ModrinthPage({ .net = installedUiServices().net, .meta = installedUiServices().meta }, d); m_page = p; return p; });
         NewInstanceDialog dialog;
         select(1);
         auto* description = m_page->findChild<ProjectDescriptionPage*>("packDescription");
@@ -251,7 +252,7 @@ private slots:
         m_f->services.modrinthHits << FakeModpackServices::modrinthHit("c", "Pack C", "Third");
         m_f->services.modrinthProjects.insert("c", FakeModpackServices::modrinthProject("c", "Pack C", ""));
         m_f->services.modrinthVersions.insert("c", QJsonArray{});
-        m_f->usePage("modrinth", [this](NewInstanceDialog* d) -> BasePage* { auto* p = new ModrinthPage(d); m_page = p; return p; });
+        m_f->usePage("modrinth", [this](NewInstanceDialog* d) -> BasePage* { auto* p = new ModrinthPage({ .net = installedUiServices().net, .meta = installedUiServices().meta }, d); m_page = p; return p; });
         NewInstanceDialog dialog;
         select(2);
         auto* description = m_page->findChild<ProjectDescriptionPage*>("packDescription");
@@ -264,7 +265,7 @@ private slots:
     {
         serveModrinth();
         m_f->services.modrinthVersions.remove("a");
-        m_f->usePage("modrinth", [this](NewInstanceDialog* d) -> BasePage* { auto* p = new ModrinthPage(d); m_page = p; return p; });
+        m_f->usePage("modrinth", [this](NewInstanceDialog* d) -> BasePage* { auto* p = new ModrinthPage({ .net = installedUiServices().net, .meta = installedUiServices().meta }, d); m_page = p; return p; });
         NewInstanceDialog dialog;
         QString title;
         Qt::TextFormat format = Qt::AutoText;
@@ -283,8 +284,8 @@ private slots:
         serveModrinth();
         serveFlame();
         m_f->makers.list = {
-            { "flame", [](NewInstanceDialog* d) -> BasePage* { return new FlamePage(d); } },
-            { "modrinth", [](NewInstanceDialog* d) -> BasePage* { return new ModrinthPage(d); } },
+            { "flame", [](NewInstanceDialog* d) -> BasePage* { return new FlamePage({ .net = installedUiServices().net, .meta = installedUiServices().meta }, d); } },
+            { "modrinth", [](NewInstanceDialog* d) -> BasePage* { return new ModrinthPage({ .net = installedUiServices().net, .meta = installedUiServices().meta }, d); } },
         };
         NewInstanceDialog dialog;
         auto* flame = dialog.findChild<FlamePage*>();

@@ -3,6 +3,7 @@
 #include "ui/pages/modplatform/flame/FlamePage.h"
 #include "ui/pages/modplatform/modrinth/ModrinthPage.h"
 
+#include "InstalledUiServices.h"
 #include "ModalAnswer.h"
 #include "NewInstancePagesFixture.h"
 #include "game/GameFixtures.h"
@@ -196,7 +197,7 @@ private slots:
         tree.serve(server());
         m_f->serveFabricList({ "0.18.1", "0.18.0" });
         CustomPage* page = nullptr;
-        m_f->usePage("vanilla", [&page](NewInstanceDialog* d) -> BasePage* { return page = new CustomPage(d); });
+        m_f->usePage("vanilla", [&page](NewInstanceDialog* d) -> BasePage* { return page = new CustomPage({ .net = installedUiServices().net }, d); });
         NewInstanceDialog dialog("Survival");
         QTRY_COMPARE_WITH_TIMEOUT(name(dialog), QString("1.21.11 Fabric"), 10000);
         auto* loaders = page->findChild<VersionSelectWidget*>("loaderVersionList");
@@ -234,7 +235,7 @@ private slots:
             "a", QJsonArray{ FakeModpackServices::modrinthVersion("a", "a1", "A One", { "1.21.11" }, { "fabric" },
                                                                   m_f->services.url("/files/a1.mrpack")) });
         QWidget* page = nullptr;
-        m_f->usePage("modrinth", [&page](NewInstanceDialog* d) -> BasePage* { auto* p = new ModrinthPage(d); page = p; return p; });
+        m_f->usePage("modrinth", [&page](NewInstanceDialog* d) -> BasePage* { auto* p = new ModrinthPage({ .net = installedUiServices().net, .meta = installedUiServices().meta }, d); page = p; return p; });
         NewInstanceDialog dialog;
         const qint64 plainIcon = iconShown(dialog);
         auto* packs = page->findChild<QListView*>("packView");
@@ -296,7 +297,7 @@ private slots:
         m_f->services.flameFiles.insert(
             "11", QJsonArray{ FakeModpackServices::flameFile(11, 102, "F One", { "1.21.11", "Fabric" }, m_f->services.url("/files/f1.zip")) });
         QWidget* page = nullptr;
-        m_f->usePage("flame", [&page](NewInstanceDialog* d) -> BasePage* { auto* p = new FlamePage(d); page = p; return p; });
+        m_f->usePage("flame", [&page](NewInstanceDialog* d) -> BasePage* { auto* p = new FlamePage({ .net = installedUiServices().net, .meta = installedUiServices().meta }, d); page = p; return p; });
         NewInstanceDialog dialog("Modded");
         auto* packs = page->findChild<QListView*>("packView");
         QTRY_VERIFY_WITH_TIMEOUT(packs->model()->rowCount() > 0, 10000);
@@ -351,7 +352,7 @@ private slots:
 
         m_f->makers.list = {};
         NewInstanceDialog dialog;
-        auto* page = new AtlPage(&dialog);
+        auto* page = new AtlPage({ .net = installedUiServices().net }, &dialog);
         OnePage provider(page);
         PageContainer container(&provider);
         auto* packs = page->findChild<QTreeView*>("packView");

@@ -1,3 +1,4 @@
+#include "InstalledUiServices.h"
 #include "SettingsFixtures.h"
 
 #include "buildconfig/BuildConfig.h"
@@ -60,7 +61,7 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(QString, stored);
-        APIPage page;
+        APIPage page({ .settings = installedUiServices().settings });
         for (const char* name : { "metaURL", "resourceURL", "legacyFMLLibsURL" })
             child<QLineEdit>(page, name)->setText(typed);
         page.apply();
@@ -71,7 +72,7 @@ private slots:
 
     void pasteBaseStoredAsTyped()
     {
-        APIPage page;
+        APIPage page({ .settings = installedUiServices().settings });
         child<QLineEdit>(page, "baseURLEntry")->setText(QStringLiteral("http://paste.example.test"));
         page.apply();
         QCOMPARE(m_settings->get(QStringLiteral("PastebinCustomAPIBase")).toString(), QStringLiteral("http://paste.example.test"));
@@ -94,7 +95,7 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, keys);
         QFETCH(QString, kept);
-        APIPage page;
+        APIPage page({ .settings = installedUiServices().settings });
         page.show();
         auto* edit = page.findChild<QLineEdit*>(field);
         edit->setFocus();
@@ -108,7 +109,7 @@ private slots:
     void pasteBaseNote()
     {
         m_settings->set(QStringLiteral("PastebinCustomAPIBase"), QStringLiteral("https://paste.example.test/"));
-        APIPage page;
+        APIPage page({ .settings = installedUiServices().settings });
         page.show();
         auto* kinds = child<QComboBox>(page, "pasteTypeComboBox");
         auto* note = child<QLabel>(page, "baseURLNote");
@@ -136,7 +137,7 @@ private slots:
 
     void placeholderFollowsTheKind()
     {
-        APIPage page;
+        APIPage page({ .settings = installedUiServices().settings });
         auto* kinds = child<QComboBox>(page, "pasteTypeComboBox");
         auto* base = child<QLineEdit>(page, "baseURLEntry");
         for (int row = 0; row < kinds->count(); ++row) {
@@ -152,7 +153,7 @@ private slots:
     {
         m_settings->set(QStringLiteral("PastebinType"), 7);
         m_settings->set(QStringLiteral("PastebinCustomAPIBase"), QStringLiteral("https://paste.example.test/"));
-        APIPage page;
+        APIPage page({ .settings = installedUiServices().settings });
         QCOMPARE(child<QComboBox>(page, "pasteTypeComboBox")->currentIndex(), 0);
         QVERIFY(child<QLineEdit>(page, "baseURLEntry")->text().isEmpty());
         page.apply();
@@ -172,19 +173,19 @@ private slots:
     {
         QFETCH(bool, checked);
         QFETCH(int, stored);
-        APIPage page;
+        APIPage page({ .settings = installedUiServices().settings });
         auto* box = child<QCheckBox>(page, "FallbackMRBlockedMods");
         QVERIFY(box->isChecked());
         box->setChecked(checked);
         page.apply();
         QCOMPARE(m_settings->get(QStringLiteral("FallbackMRBlockedMods")).toInt(), stored);
-        APIPage again;
+        APIPage again({ .settings = installedUiServices().settings });
         QCOMPARE(child<QCheckBox>(again, "FallbackMRBlockedMods")->isChecked(), checked);
     }
 
     void keysAreMasked()
     {
-        APIPage page;
+        APIPage page({ .settings = installedUiServices().settings });
         QCOMPARE(child<QLineEdit>(page, "modrinthToken")->echoMode(), QLineEdit::Password);
         QCOMPARE(child<QLineEdit>(page, "flameKey")->echoMode(), QLineEdit::Password);
         QCOMPARE(child<QLineEdit>(page, "technicClientID")->echoMode(), QLineEdit::Normal);

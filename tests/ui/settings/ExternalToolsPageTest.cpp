@@ -14,6 +14,14 @@
 
 using namespace settings_fixtures;
 
+namespace {
+ExternalToolsPage::Services toolsPageServices()
+{
+    const UiServices ui = installedUiServices();
+    return { .settings = ui.settings, .files = ui.files };
+}
+}  // namespace
+
 class ExternalToolsPageTest : public QObject {
     Q_OBJECT
 
@@ -95,7 +103,7 @@ private slots:
     {
         QFETCH(QString, stored);
         m_settings->set(QStringLiteral("WorldTools"), stored);
-        ExternalToolsPage page;
+        ExternalToolsPage page(toolsPageServices());
         QCOMPARE(tree(page)->topLevelItemCount(), 0);
         page.apply();
         QCOMPARE(m_settings->get(QStringLiteral("WorldTools")).toString(), QStringLiteral("{}"));
@@ -103,7 +111,7 @@ private slots:
 
     void toolsStoredSortedAndDeduplicated()
     {
-        ExternalToolsPage page;
+        ExternalToolsPage page(toolsPageServices());
         const QList<QPair<QString, QString>> entered{ { "zeta", "z ${WORLD_PATH}" },      { " Alpha ", " a  b " },
                                                       { "beta", "first" },              { "beta", "second" },
                                                       { "   ", "blank name" },          { "blank command", "  " },
@@ -117,7 +125,7 @@ private slots:
         page.apply();
         QCOMPARE(m_settings->get(QStringLiteral("WorldTools")).toString(),
                  QStringLiteral("{\"Alpha\":\"a  b\",\"beta\":\"second\",\"zeta\":\"z ${WORLD_PATH}\"}"));
-        ExternalToolsPage again;
+        ExternalToolsPage again(toolsPageServices());
         QCOMPARE(rows(again), (QStringList{ "Alpha=a  b", "beta=second", "zeta=z ${WORLD_PATH}" }));
     }
 
@@ -143,7 +151,7 @@ private slots:
         FakeFileChooser chooser;
         FileChooser::Scoped scoped(&chooser);
         chooser.files = { path };
-        ExternalToolsPage page;
+        ExternalToolsPage page(toolsPageServices());
         child<QPushButton>(page, "worldToolAddBtn")->click();
         QTreeWidgetItem* item = tree(page)->currentItem();
         item->setText(0, givenName);
@@ -162,7 +170,7 @@ private slots:
         FakeFileChooser chooser;
         FileChooser::Scoped scoped(&chooser);
         chooser.files = { path };
-        ExternalToolsPage page;
+        ExternalToolsPage page(toolsPageServices());
         child<QPushButton>(page, "worldToolAddBtn")->click();
         QTreeWidgetItem* item = tree(page)->currentItem();
         QStringList seen;
@@ -178,7 +186,7 @@ private slots:
         const QString editor = executable(QStringLiteral("path-bin/quorvale-test-editor"));
         const QByteArray oldPath = qgetenv("PATH");
         qputenv("PATH", bin.toUtf8() + ':' + oldPath);
-        ExternalToolsPage page;
+        ExternalToolsPage page(toolsPageServices());
         child<QLineEdit>(page, "jsonEditorTextBox")->setText(QStringLiteral("quorvale-test-editor"));
         page.apply();
         qputenv("PATH", oldPath);
@@ -199,7 +207,7 @@ private slots:
         FakeFileChooser chooser;
         FileChooser::Scoped scoped(&chooser);
         chooser.queued = { { bad }, {} };
-        ExternalToolsPage page;
+        ExternalToolsPage page(toolsPageServices());
         QStringList seen;
         answerBox(&seen);
         child<QPushButton>(page, "jprofilerPathBtn")->click();
@@ -238,7 +246,7 @@ private slots:
         QFETCH(QString, box);
         if (value.startsWith(QLatin1String("<exe>/")))
             value = executable(QStringLiteral("tools/") + value.mid(6));
-        ExternalToolsPage page;
+        ExternalToolsPage page(toolsPageServices());
         page.findChild<QLineEdit*>(field)->setText(value);
         QStringList seen;
         answerBox(&seen);
@@ -250,13 +258,13 @@ private slots:
     {
         const QString inside = QDir::current().filePath(QStringLiteral("tools/jvisualvm"));
         TestFiles::write(inside, "#!/bin/sh\n", 0755);
-        ExternalToolsPage page;
+        FakeFileChooser chooser;
+        FileChooser::Scoped scoped(&chooser);
+        ExternalToolsPage page(toolsPageServices());
         child<QLineEdit>(page, "jvisualvmPathEdit")->setText(inside);
         page.apply();
         QCOMPARE(m_settings->get(QStringLiteral("JVisualVMPath")).toString(), inside);
 
-        FakeFileChooser chooser;
-        FileChooser::Scoped scoped(&chooser);
         chooser.files = { inside };
         child<QPushButton>(page, "jvisualvmPathBtn")->click();
         QTRY_COMPARE(child<QLineEdit>(page, "jvisualvmPathEdit")->text(), QStringLiteral("tools/jvisualvm"));
@@ -267,7 +275,7 @@ private slots:
     void removeTools()
     {
         m_settings->set(QStringLiteral("WorldTools"), QStringLiteral("{\"a\":\"1\",\"b\":\"2\",\"c\":\"3\"}"));
-        ExternalToolsPage page;
+        ExternalToolsPage page(toolsPageServices());
         tree(page)->clearSelection();
         child<QPushButton>(page, "worldToolRemoveBtn")->click();
         QCOMPARE(tree(page)->topLevelItemCount(), 3);
@@ -280,3 +288,4 @@ private slots:
 
 QTEST_MAIN(ExternalToolsPageTest)
 #include "ExternalToolsPageTest.moc"
+#include "InstalledUiServices.h"

@@ -1,4 +1,5 @@
 #include "FakeFileChooser.h"
+#include "InstalledUiServices.h"
 #include "ModalAnswer.h"
 #include "SettingsFixtures.h"
 #include "TestFiles.h"
@@ -21,6 +22,14 @@
 #include <QTest>
 
 using namespace settings_fixtures;
+
+namespace {
+LauncherPage::Services launcherPageServices()
+{
+    const UiServices ui = installedUiServices();
+    return { .settings = ui.settings, .files = ui.files };
+}
+}  // namespace
 
 class LauncherPageTest : public QObject {
     Q_OBJECT
@@ -90,7 +99,7 @@ private slots:
         QFETCH(QString, button);
         QFETCH(QString, written);
         m_settings->set(QStringLiteral("InstSortMode"), stored);
-        LauncherPage page;
+        LauncherPage page(launcherPageServices());
         QVERIFY(page.findChild<QRadioButton*>(button)->isChecked());
         page.apply();
         QCOMPARE(m_settings->get(QStringLiteral("InstSortMode")).toString(), written);
@@ -99,7 +108,7 @@ private slots:
     void unknownRenamingModeIsLeftAlone()
     {
         m_settings->set(QStringLiteral("InstRenamingMode"), QStringLiteral("Sometimes"));
-        LauncherPage page;
+        LauncherPage page(launcherPageServices());
         for (const char* name : { "askToRenameDirBtn", "alwaysRenameDirBtn", "neverRenameDirBtn" })
             QVERIFY(!child<QRadioButton>(page, name)->isChecked());
         page.apply();
@@ -124,7 +133,7 @@ private slots:
         QFETCH(int, item);
         QFETCH(QString, written);
         m_settings->set(QStringLiteral("ModUpdateReleaseTypes"), stored);
-        LauncherPage page;
+        LauncherPage page(launcherPageServices());
         QCOMPARE(child<QComboBox>(page, "modUpdateChannelComboBox")->currentIndex(), item);
         page.apply();
         QCOMPARE(m_settings->get(QStringLiteral("ModUpdateReleaseTypes")).toString(), written);
@@ -133,7 +142,7 @@ private slots:
     void metadataWarning()
     {
         m_settings->set(QStringLiteral("ModMetadataDisabled"), true);
-        LauncherPage page;
+        LauncherPage page(launcherPageServices());
         page.show();
         auto* box = child<QCheckBox>(page, "metadataEnableBtn");
         auto* warning = child<QLabel>(page, "metadataWarningLabel");
@@ -161,7 +170,7 @@ private slots:
         QFETCH(double, written);
         m_updater.interval = seconds;
         m_updater.automatic = false;
-        LauncherPage page;
+        LauncherPage page(launcherPageServices());
         auto* spin = child<QSpinBox>(page, "updateIntervalSpinBox");
         QCOMPARE(spin->text(), shown);
         QVERIFY(!child<QCheckBox>(page, "autoUpdateCheckBox")->isChecked());
@@ -172,7 +181,7 @@ private slots:
     void noUpdater()
     {
         m_fake->updaterOptions = nullptr;
-        LauncherPage page;
+        LauncherPage page(launcherPageServices());
         page.show();
         QVERIFY(!child<QGroupBox>(page, "updateSettingsBox")->isVisible());
         page.apply();
@@ -188,7 +197,7 @@ private slots:
         ExternalUpdaterOptions options([&updater]() -> ExternalUpdater* { return &updater; });
         m_fake->updaterOptions = &options;
         {
-            LauncherPage page;
+            LauncherPage page(launcherPageServices());
             child<QSpinBox>(page, "updateIntervalSpinBox")->setValue(5);
             child<QCheckBox>(page, "autoUpdateCheckBox")->setChecked(false);
             page.apply();
@@ -201,7 +210,7 @@ private slots:
     void lineLimitClamped()
     {
         m_settings->set(QStringLiteral("ConsoleMaxLines"), 5000);
-        LauncherPage page;
+        LauncherPage page(launcherPageServices());
         QCOMPARE(child<QSpinBox>(page, "lineLimitSpinBox")->value(), 10000);
         page.apply();
         QCOMPARE(m_settings->get(QStringLiteral("ConsoleMaxLines")).toInt(), 10000);
@@ -230,7 +239,7 @@ private slots:
         FakeFileChooser chooser;
         FileChooser::Scoped scoped(&chooser);
         chooser.files = { chosen };
-        LauncherPage page;
+        LauncherPage page(launcherPageServices());
         QStringList seen;
         answerNextModal<QMessageBox>(this, [&seen](QMessageBox* box) {
             seen << box->windowTitle() + QLatin1Char('|') + box->text();
@@ -261,7 +270,7 @@ private slots:
         FakeFileChooser chooser;
         FileChooser::Scoped scoped(&chooser);
         chooser.files = { chosen };
-        LauncherPage page;
+        LauncherPage page(launcherPageServices());
         child<QPushButton>(page, "iconsDirBrowseBtn")->click();
         QTRY_COMPARE(child<QLineEdit>(page, "iconsDirTextBox")->text(), stored);
         QCOMPARE(chooser.titles, QStringList{ QStringLiteral("Icons Folder") });
@@ -300,7 +309,7 @@ private slots:
         FakeFileChooser chooser;
         FileChooser::Scoped scoped(&chooser);
         chooser.files = { chosen };
-        LauncherPage page;
+        LauncherPage page(launcherPageServices());
         const QString before = child<QLineEdit>(page, "instDirTextBox")->text();
         QStringList seen;
         answerBox(answer, &seen);
@@ -317,7 +326,7 @@ private slots:
         FakeFileChooser chooser;
         FileChooser::Scoped scoped(&chooser);
         chooser.files = { chosen };
-        LauncherPage page;
+        LauncherPage page(launcherPageServices());
         child<QPushButton>(page, "instDirBrowseBtn")->click();
         QTRY_COMPARE(child<QLineEdit>(page, "instDirTextBox")->text(), chosen);
     }
@@ -325,7 +334,7 @@ private slots:
     void removeFolders()
     {
         m_settings->set(QStringLiteral("AdditionalInstanceDirs"), QStringList{ "a", "b", "c" });
-        LauncherPage page;
+        LauncherPage page(launcherPageServices());
         auto* list = child<QListWidget>(page, "additionalInstDirsList");
         list->clearSelection();
         child<QPushButton>(page, "removeInstDirBtn")->click();

@@ -1,5 +1,6 @@
 #include "InstalledUiServices.h"
 #include "FakeFileChooser.h"
+#include "InstalledUiServices.h"
 #include "SettingsFixtures.h"
 #include "TestFiles.h"
 
@@ -105,7 +106,7 @@ private slots:
 
     void tabsPerMode()
     {
-        MinecraftSettingsWidget global(nullptr);
+        MinecraftSettingsWidget global(installedUiServices(), nullptr);
         auto* tabs = child<QTabWidget>(global, "settingsTabs");
         QStringList names;
         for (int i = 0; i < tabs->count(); ++i)
@@ -113,7 +114,7 @@ private slots:
         QCOMPARE(names, (QStringList{ "General", "Tweaks", "Custom Commands", "Environment Variables" }));
         QVERIFY(child<QCommandLinkButton>(global, "openGlobalSettingsButton")->isHidden());
 
-        MinecraftSettingsWidget instance(makeInstance());
+        MinecraftSettingsWidget instance(installedUiServices(), makeInstance());
         tabs = child<QTabWidget>(instance, "settingsTabs");
         QCOMPARE(tabs->count(), 5);
         QCOMPARE(tabs->tabText(1), QStringLiteral("Java"));
@@ -126,7 +127,7 @@ private slots:
     {
         m_global->set(QStringLiteral("ShowConsole"), true);
         makeInstance({}, "OverrideConsole=true\nShowConsole=false\nAutoCloseConsole=true\nShowConsoleOnError=false\n");
-        MinecraftSettingsWidget widget(m_instance.get());
+        MinecraftSettingsWidget widget(installedUiServices(), m_instance.get());
         auto* group = child<QGroupBox>(widget, "consoleSettingsBox");
         QVERIFY(group->isCheckable() && group->isChecked());
         QVERIFY(!child<QCheckBox>(widget, "showConsoleCheck")->isChecked());
@@ -144,7 +145,7 @@ private slots:
     void windowGroupFromMiscellaneousAlone()
     {
         makeInstance({}, "OverrideWindow=false\nOverrideMiscellaneous=true\nCloseAfterLaunch=true\n");
-        MinecraftSettingsWidget widget(m_instance.get());
+        MinecraftSettingsWidget widget(installedUiServices(), m_instance.get());
         QVERIFY(child<QGroupBox>(widget, "windowSizeGroupBox")->isChecked());
         widget.saveSettings();
         QCOMPARE(m_instance->settings()->get(QStringLiteral("OverrideWindow")).toBool(), true);
@@ -155,7 +156,7 @@ private slots:
     void gameTimeResetsCountGameTime()
     {
         makeInstance({}, "OverrideGameTime=true\nCountGameTime=false\n");
-        MinecraftSettingsWidget widget(m_instance.get());
+        MinecraftSettingsWidget widget(installedUiServices(), m_instance.get());
         QVERIFY(!child<QCheckBox>(widget, "countGameTime")->isChecked());
         child<QGroupBox>(widget, "gameTimeGroupBox")->setChecked(false);
         widget.saveSettings();
@@ -167,7 +168,7 @@ private slots:
     {
         m_global->set(QStringLiteral("CustomGLFWPath"), QStringLiteral("  /opt/glfw/libglfw.so  "));
         m_fake->glfw = QStringLiteral("/usr/lib/libglfw.so");
-        MinecraftPage page;
+        MinecraftPage page(installedUiServices());
         auto* edit = child<QLineEdit>(page, "lineEditGLFWPath");
         QCOMPARE(edit->text(), QStringLiteral("/opt/glfw/libglfw.so"));
         QCOMPARE(edit->placeholderText(), QStringLiteral("/usr/lib/libglfw.so"));
@@ -182,7 +183,7 @@ private slots:
     {
         m_fake->flags = 0;
         m_global->set(QStringLiteral("EnableFeralGamemode"), true);
-        MinecraftPage page;
+        MinecraftPage page(installedUiServices());
         auto* box = child<QCheckBox>(page, "enableFeralGamemodeCheck");
         QVERIFY(!box->isEnabled());
         QVERIFY(box->isChecked());
@@ -207,10 +208,10 @@ private slots:
         QFETCH(bool, shown);
         std::unique_ptr<MinecraftSettingsWidget> widget;
         if (mode == QLatin1String("global")) {
-            widget = std::make_unique<MinecraftSettingsWidget>(nullptr);
+            widget = std::make_unique<MinecraftSettingsWidget>(installedUiServices(), nullptr);
         } else {
             makeInstance(mode == QLatin1String("current") ? QSet<QString>{} : QSet<QString>{ mode }, "OverrideWindow=true\n");
-            widget = std::make_unique<MinecraftSettingsWidget>(m_instance.get());
+            widget = std::make_unique<MinecraftSettingsWidget>(installedUiServices(), m_instance.get());
         }
         widget->show();
         auto* warning = child<QLabel>(*widget, "maximizedWarning");
@@ -224,17 +225,17 @@ private slots:
     void environmentAsCompactJson()
     {
         m_global->set(QStringLiteral("Env"), QStringLiteral("{ \"PATH_EXTRA\" : \"1\" }"));
-        MinecraftPage page;
+        MinecraftPage page(installedUiServices());
         page.apply();
         QCOMPARE(m_global->get(QStringLiteral("Env")).toString(), QStringLiteral("{\"PATH_EXTRA\":\"1\"}"));
 
         m_global->set(QStringLiteral("Env"), QStringLiteral("{}"));
-        MinecraftPage empty;
+        MinecraftPage empty(installedUiServices());
         empty.apply();
         QCOMPARE(m_global->get(QStringLiteral("Env")).toString(), QStringLiteral("{}"));
 
         makeInstance({}, "OverrideEnv=true\nEnv=not json\n");
-        MinecraftSettingsWidget widget(m_instance.get());
+        MinecraftSettingsWidget widget(installedUiServices(), m_instance.get());
         widget.saveSettings();
         QCOMPARE(m_instance->settings()->get(QStringLiteral("Env")).toString(), QStringLiteral("{}"));
     }
@@ -252,7 +253,7 @@ private slots:
         QFETCH(int, stored);
         QFETCH(int, shown);
         m_global->set(QStringLiteral("MinecraftWinWidth"), stored);
-        MinecraftPage page;
+        MinecraftPage page(installedUiServices());
         QCOMPARE(child<QSpinBox>(page, "windowWidthSpinBox")->value(), shown);
         page.apply();
         QCOMPARE(m_global->get(QStringLiteral("MinecraftWinWidth")).toInt(), shown);
@@ -261,12 +262,12 @@ private slots:
     void secondPageSeesTheFirstsSave()
     {
         {
-            MinecraftPage first;
+            MinecraftPage first(installedUiServices());
             child<QCheckBox>(first, "showConsoleCheck")->setChecked(true);
             child<QCheckBox>(first, "showGameTimeWithoutDays")->setChecked(true);
             first.apply();
         }
-        MinecraftPage second;
+        MinecraftPage second(installedUiServices());
         QVERIFY(child<QCheckBox>(second, "showConsoleCheck")->isChecked());
         QVERIFY(child<QCheckBox>(second, "showGameTimeWithoutDays")->isChecked());
     }
@@ -278,7 +279,7 @@ private slots:
         InstanceWindowServices windowServices;
         InstanceWindowServices::Scoped scoped(&windowServices);
         makeInstance();
-        InstanceSettingsPage page(m_instance.get(), { .instanceWindow = installedUiServices().instanceWindow });
+        InstanceSettingsPage page(m_instance.get(), installedUiServices());
         auto* console = child<QGroupBox>(page, "consoleSettingsBox");
         QVERIFY(!console->isChecked());
         child<QCheckBox>(page, "quitAfterGameStopCheck")->setChecked(true);
@@ -315,9 +316,9 @@ private slots:
         if (forInstance) {
             makeInstance();
             page = std::make_unique<InstanceSettingsPage>(
-                m_instance.get(), InstanceSettingsPage::Services{ .instanceWindow = installedUiServices().instanceWindow });
+                m_instance.get(), installedUiServices());
         } else {
-            page = std::make_unique<MinecraftPage>();
+            page = std::make_unique<MinecraftPage>(installedUiServices());
         }
         QCOMPARE(page->id(), id);
         QCOMPARE(page->displayName(), name);
@@ -331,7 +332,7 @@ private slots:
         InstanceWindowServices windowServices;
         InstanceWindowServices::Scoped scoped(&windowServices);
         makeInstance();
-        InstanceSettingsPage page(m_instance.get(), { .instanceWindow = installedUiServices().instanceWindow });
+        InstanceSettingsPage page(m_instance.get(), installedUiServices());
         page.apply();
         const QByteArray once = TestFiles::read(m_folder + QStringLiteral("/instance.cfg"));
         page.apply();
@@ -343,7 +344,7 @@ private slots:
     void noQuickPlayOffersTheAddressOnly()
     {
         makeInstance({}, "JoinServerOnLaunch=true\nJoinWorldOnLaunch=Old World\n");
-        MinecraftSettingsWidget widget(m_instance.get());
+        MinecraftSettingsWidget widget(installedUiServices(), m_instance.get());
         widget.show();
         QVERIFY(!child<QComboBox>(widget, "worldsCb")->isVisible());
         QVERIFY(!child<QRadioButton>(widget, "worldJoinButton")->isVisible());
@@ -380,7 +381,7 @@ private slots:
             TestFiles::write(m_folder + QStringLiteral("/minecraft/saves/%1/level.dat").arg(QLatin1String(name)), "x");
         QDir().mkpath(m_folder + QStringLiteral("/minecraft/saves/Gone"));
         QDir(m_folder + QStringLiteral("/minecraft/saves/Gone")).removeRecursively();
-        MinecraftSettingsWidget widget(m_instance.get());
+        MinecraftSettingsWidget widget(installedUiServices(), m_instance.get());
         auto* worlds = child<QComboBox>(widget, "worldsCb");
         QCOMPARE(worlds->count(), 2);
         QCOMPARE(child<QRadioButton>(widget, "worldJoinButton")->isChecked(), worldChosen);
@@ -394,7 +395,7 @@ private slots:
     void loaderGroupWritesAtOnce()
     {
         makeInstance();
-        MinecraftSettingsWidget widget(m_instance.get());
+        MinecraftSettingsWidget widget(installedUiServices(), m_instance.get());
         auto* group = child<QGroupBox>(widget, "loaderGroup");
         QVERIFY(!group->isChecked());
         QVERIFY(!instanceCfg().contains(QStringLiteral("ModDownloadLoaders")));
@@ -422,7 +423,7 @@ private slots:
         QFETCH(QStringList, components);
         QFETCH(bool, fabric);
         makeInstance({}, {}, components);
-        MinecraftSettingsWidget widget(m_instance.get());
+        MinecraftSettingsWidget widget(installedUiServices(), m_instance.get());
         QCOMPARE(child<QCheckBox>(widget, "fabric")->isChecked(), fabric);
         QVERIFY(!instanceCfg().contains(QStringLiteral("ModDownloadLoaders")));
     }
@@ -447,7 +448,7 @@ private slots:
         FakeFileChooser chooser;
         FileChooser::Scoped scopedChooser(&chooser);
         chooser.files = { chosen };
-        MinecraftSettingsWidget widget(m_instance.get());
+        MinecraftSettingsWidget widget(installedUiServices(), m_instance.get());
         child<QPushButton>(widget, "dataPacksPathBrowse")->click();
         QTRY_COMPARE(child<QLineEdit>(widget, "dataPacksPathEdit")->text(), stored);
         QCOMPARE(chooser.titles, QStringList{ QStringLiteral("Select Global Data Packs Folder") });
@@ -457,7 +458,7 @@ private slots:
     void uncheckingDataPacksResetsAtOnce()
     {
         makeInstance({}, "GlobalDataPacksEnabled=true\nGlobalDataPacksPath= mine \n");
-        MinecraftSettingsWidget widget(m_instance.get());
+        MinecraftSettingsWidget widget(installedUiServices(), m_instance.get());
         auto* edit = child<QLineEdit>(widget, "dataPacksPathEdit");
         QCOMPARE(edit->text(), QStringLiteral("mine"));
         child<QGroupBox>(widget, "globalDataPacksGroupBox")->setChecked(false);
@@ -491,7 +492,7 @@ private slots:
         accounts.addAccount(MinecraftAccount::createBlankMSA());
         m_fake->accountList = &accounts;
         makeInstance({}, "UseAccountForInstance=true\nInstanceAccountId=" + ann->profileId().toUtf8() + "\n");
-        MinecraftSettingsWidget widget(m_instance.get());
+        MinecraftSettingsWidget widget(installedUiServices(), m_instance.get());
         auto* selector = child<QComboBox>(widget, "instanceAccountSelector");
         QCOMPARE(selector->count(), 3);
         QCOMPARE(selector->currentText(), QStringLiteral("Ann"));
@@ -526,7 +527,7 @@ private slots:
         openers.settings = [&opened](QWidget*, const QString& id) { opened << id; };
         WindowOpeners::Scoped scoped(&openers);
         makeInstance();
-        MinecraftSettingsWidget widget(m_instance.get());
+        MinecraftSettingsWidget widget(installedUiServices(), m_instance.get());
         auto* button = child<QCommandLinkButton>(widget, "openGlobalSettingsButton");
         QVERIFY(button->isEnabled());
         child<QTabWidget>(widget, "settingsTabs")->setCurrentIndex(tab);

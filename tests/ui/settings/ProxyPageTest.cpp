@@ -1,3 +1,4 @@
+#include "InstalledUiServices.h"
 #include "SettingsFixtures.h"
 #include "TestFiles.h"
 #include "TestHttpServer.h"
@@ -83,7 +84,7 @@ private slots:
     void unknownTypeIsKept()
     {
         m_settings->set(QStringLiteral("ProxyType"), QStringLiteral("http"));
-        ProxyPage page;
+        ProxyPage page({ .settings = installedUiServices().settings });
         for (const char* name : { "proxyDefaultBtn", "proxyNoneBtn", "proxySOCKS5Btn", "proxyHTTPBtn" })
             QVERIFY(!child<QRadioButton>(page, name)->isChecked());
         QVERIFY(!child<QGroupBox>(page, "proxyAddrBox")->isEnabled());
@@ -114,7 +115,7 @@ private slots:
         m_settings->set(QStringLiteral("ProxyType"), enabled ? QStringLiteral("None") : QStringLiteral("HTTP"));
         m_settings->set(QStringLiteral("ProxyAddr"), QStringLiteral("proxy.local"));
         m_settings->set(QStringLiteral("ProxyUser"), QStringLiteral("alex"));
-        ProxyPage page;
+        ProxyPage page({ .settings = installedUiServices().settings });
         page.show();
         QCOMPARE(child<QGroupBox>(page, "proxyAddrBox")->isEnabled(), !enabled);
         page.findChild<QRadioButton*>(button)->click();
@@ -129,7 +130,7 @@ private slots:
 
     void fields()
     {
-        ProxyPage page;
+        ProxyPage page({ .settings = installedUiServices().settings });
         auto* port = child<QSpinBox>(page, "proxyPortEdit");
         QCOMPARE(port->minimum(), 0);
         QCOMPARE(port->maximum(), 65535);
@@ -141,7 +142,7 @@ private slots:
     void applyTwiceReconfiguresTwice()
     {
         m_settings->set(QStringLiteral("ProxyType"), QStringLiteral("None"));
-        ProxyPage page;
+        ProxyPage page({ .settings = installedUiServices().settings });
         page.apply();
         const QString file = settingsPath(m_dir);
         const QByteArray before = TestFiles::read(file);
@@ -159,7 +160,7 @@ private slots:
         QVERIFY(proxy.listen());
         proxy.setHandler([](const TestHttpServer::Request&) { return TestHttpServer::Response::ok("through"); });
         m_settings->set(QStringLiteral("ProxyType"), QStringLiteral("None"));
-        ProxyPage page;
+        ProxyPage page({ .settings = installedUiServices().settings });
         page.show();
         child<QRadioButton>(page, "proxyHTTPBtn")->click();
         child<QLineEdit>(page, "proxyAddrEdit")->setText(QStringLiteral("127.0.0.1"));
@@ -201,7 +202,7 @@ private slots:
         QFETCH(int, proxyType);
         QFETCH(bool, system);
         QFETCH(QString, logLine);
-        ProxyPage page;
+        ProxyPage page({ .settings = installedUiServices().settings });
         page.show();
         page.findChild<QRadioButton*>(button)->click();
         child<QLineEdit>(page, "proxyAddrEdit")->setText(QStringLiteral("127.0.0.1"));

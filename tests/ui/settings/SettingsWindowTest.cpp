@@ -1,3 +1,4 @@
+#include "InstalledUiServices.h"
 #include "ModalAnswer.h"
 #include "SettingsFixtures.h"
 #include "TestFiles.h"
@@ -11,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -44,7 +46,7 @@ private slots:
         m_fake = std::make_unique<FakeSettingsServices>();
         m_fake->settings = m_settings.get();
         m_installed.emplace(m_fake.get());
-        m_provider = GlobalSettingsWindow::makeProvider();
+        m_provider = GlobalSettingsWindow::makeProvider(installedUiServices);
         PageDialog::screenSize() = [] { return std::optional<QSize>(QSize(1440, 900)); };
     }
 
@@ -93,6 +95,29 @@ private slots:
         });
         GlobalSettingsWindow::run(m_provider.get(), m_settings.get(), nullptr, requested, {}, {});
         QCOMPARE(current, shown);
+    }
+
+    // Each opening builds its pages on the services as they are then, not as
+    // they were when the window was first made, nor as installed.
+    void pagesUseTheServicesOfTheirOpening()
+    {
+        auto later = makeGlobalSettings(m_dir.filePath(QStringLiteral("later.cfg")));
+        later->set(QStringLiteral("UserAgentOverride"), QStringLiteral("Later/1.0"));
+        FakeSettingsServices laterServices;
+        laterServices.settings = later.get();
+        UiServices current = installedUiServices();
+        auto provider = GlobalSettingsWindow::makeProvider([&current] { return current; });
+        current.settings = &laterServices;
+
+        const QList<BasePage*> pages = provider->getPages();
+        QString shown;
+        for (BasePage* page : pages) {
+            if (page->id() == QLatin1String("apis"))
+                shown = dynamic_cast<QWidget*>(page)->findChild<QLineEdit*>(QStringLiteral("userAgentLineEdit"))->text();
+        }
+        for (BasePage* page : pages)
+            delete dynamic_cast<QWidget*>(page);
+        QCOMPARE(shown, QStringLiteral("Later/1.0"));
     }
 
     // Three pages' edits reach the file in one save when the window closes.

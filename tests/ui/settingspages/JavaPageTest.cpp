@@ -2,6 +2,7 @@
 
 #include "FakeJava.h"
 #include "FakeJavaEnvironment.h"
+#include "InstalledUiServices.h"
 #include "JavaRuntimeFixture.h"
 #include "ModalAnswer.h"
 #include "core/settings/INISettingsObject.h"
@@ -92,7 +93,7 @@ private slots:
 
     void removeNothingSelected()
     {
-        JavaPage page;
+        JavaPage page(installedUiServices());
         QTRY_COMPARE(rows(page), 3);
         // The list picks a row of its own after loading: clear it.
         auto* view = page.findChild<QAbstractItemView*>();
@@ -130,7 +131,7 @@ private slots:
         QFETCH(bool, yes);
         QFETCH(QStringList, gone);
         QFETCH(QStringList, kept);
-        JavaPage page;
+        JavaPage page(installedUiServices());
         QTRY_COMPARE(rows(page), 3);
         QVERIFY(select(page, path(folder)));
         QString text;
@@ -160,7 +161,7 @@ private slots:
         JavaRuntimeFixture::serve(meta, zip,
                                   { { 21, QJsonArray{ JavaRuntimeFixture::runtime(JavaRuntimeFixture::archiveUrl(meta), "java-runtime-delta",
                                                                                   JavaRuntimeFixture::sha1(zip)) } } });
-        JavaPage page;
+        JavaPage page(installedUiServices());
         page.show();
         QTRY_COMPARE(rows(page), 3);
 

@@ -1,5 +1,6 @@
 #include "ui/widgets/AppearanceWidget.h"
 
+#include "InstalledUiServices.h"
 #include "core/Clock.h"
 #include "core/settings/INISettingsObject.h"
 #include "ui/SettingsServices.h"
@@ -93,7 +94,7 @@ private slots:
         QFETCH(QDate, day);
         QFETCH(QString, line);
         m_clock.when = QDateTime(day, QTime(12, 0));
-        AppearanceWidget widget(false);
+        AppearanceWidget widget({ .settings = installedUiServices().settings }, false);
         const QStringList lines = widget.findChild<QTextBrowser*>(QStringLiteral("consolePreview"))->toPlainText().split(QLatin1Char('\n'));
         QVERIFY(lines.size() >= 7);
         QVERIFY(lines.at(0).startsWith(QStringLiteral("Quorvale Launcher version: ")));
@@ -106,7 +107,7 @@ private slots:
     void catOffClearsTheCat()
     {
         m_settings->set(QStringLiteral("TheCat"), true);
-        AppearanceWidget widget(false);
+        AppearanceWidget widget({ .settings = installedUiServices().settings }, false);
         widget.findChild<QCheckBox*>(QStringLiteral("enableCatCheckBox"))->setChecked(false);
         widget.applySettings();
         QCOMPARE(m_settings->get(QStringLiteral("EnableCat")).toBool(), false);
@@ -138,14 +139,14 @@ private slots:
         QFETCH(QVariant, stored);
         QFETCH(QVariant, written);
         m_settings->set(key, stored);
-        AppearanceWidget widget(false);
+        AppearanceWidget widget({ .settings = installedUiServices().settings }, false);
         widget.applySettings();
         QCOMPARE(m_settings->get(key).toString(), written.toString());
     }
 
     void simpleModeHidesTheRest()
     {
-        AppearanceWidget widget(true);
+        AppearanceWidget widget({ .settings = installedUiServices().settings }, true);
         widget.show();
         QVERIFY(!widget.findChild<QComboBox*>(QStringLiteral("catPackComboBox"))->isVisible());
         QVERIFY(!widget.findChild<QTextBrowser*>(QStringLiteral("consolePreview"))->isVisible());
@@ -157,7 +158,7 @@ private slots:
         ThemeManager manager;
         m_services.manager = &manager;
         m_settings->set(QStringLiteral("ApplicationTheme"), QStringLiteral("DARK"));
-        AppearanceWidget widget(false);
+        AppearanceWidget widget({ .settings = installedUiServices().settings }, false);
         auto* styles = widget.findChild<QComboBox*>(QStringLiteral("widgetStyleComboBox"));
         QVERIFY(styles->count() > 1);
         // An id no entry carries stays stored.

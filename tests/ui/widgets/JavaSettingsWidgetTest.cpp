@@ -1,5 +1,6 @@
 #include "ui/widgets/JavaSettingsWidget.h"
 
+#include "InstalledUiServices.h"
 #include "ModalAnswer.h"
 #include "core/settings/INISettingsObject.h"
 #include "game/MinecraftInstance.h"
@@ -72,7 +73,7 @@ private slots:
 
     void globalModeHidesInstanceControls()
     {
-        JavaSettingsWidget widget;
+        JavaSettingsWidget widget(installedUiServices());
         widget.show();
         QVERIFY(!widget.findChild<QPushButton*>(QStringLiteral("javaDownloadBtn"))->isVisible());
         QVERIFY(widget.findChild<QGroupBox*>(QStringLiteral("pinnedJavaGroupBox"))->isVisible());
@@ -81,7 +82,7 @@ private slots:
 
     void autodetectCascade()
     {
-        JavaSettingsWidget widget;
+        JavaSettingsWidget widget(installedUiServices());
         auto* detect = widget.findChild<QCheckBox*>(QStringLiteral("autodetectJavaCheckBox"));
         auto* download = widget.findChild<QCheckBox*>(QStringLiteral("autodownloadJavaCheckBox"));
         auto* pinned = widget.findChild<QGroupBox*>(QStringLiteral("pinnedJavaGroupBox"));
@@ -100,7 +101,7 @@ private slots:
     {
         m_settings->set(QStringLiteral("AutomaticJavaSwitch"), false);
         m_settings->set(QStringLiteral("AutomaticJavaDownload"), true);
-        JavaSettingsWidget widget;
+        JavaSettingsWidget widget(installedUiServices());
         auto* download = widget.findChild<QCheckBox*>(QStringLiteral("autodownloadJavaCheckBox"));
         QVERIFY(download->isChecked());
         QVERIFY(!download->isEnabled());
@@ -113,7 +114,7 @@ private slots:
     {
         m_settings->set(QStringLiteral("MinMemAlloc"), 4096);
         m_settings->set(QStringLiteral("MaxMemAlloc"), 1024);
-        JavaSettingsWidget widget;
+        JavaSettingsWidget widget(installedUiServices());
         QCOMPARE(widget.findChild<QSpinBox*>(QStringLiteral("minMemSpinBox"))->value(), 1024);
         QCOMPARE(widget.findChild<QSpinBox*>(QStringLiteral("maxMemSpinBox"))->value(), 4096);
         widget.findChild<QSpinBox*>(QStringLiteral("minMemSpinBox"))->setValue(2048);
@@ -143,7 +144,7 @@ private slots:
         QFETCH(int, maximum);
         QFETCH(QString, notice);
         m_memory.total = total;
-        JavaSettingsWidget widget;
+        JavaSettingsWidget widget(installedUiServices());
         widget.show();
         widget.findChild<QSpinBox*>(QStringLiteral("minMemSpinBox"))->setValue(minimum);
         widget.findChild<QSpinBox*>(QStringLiteral("maxMemSpinBox"))->setValue(maximum);
@@ -155,7 +156,7 @@ private slots:
 
     void argumentsJoinLines()
     {
-        JavaSettingsWidget widget;
+        JavaSettingsWidget widget(installedUiServices());
         widget.findChild<QPlainTextEdit*>(QStringLiteral("jvmArgsTextBox"))->setPlainText(QStringLiteral("-Da=1\n-Db=2  \n-Dc=3"));
         widget.saveSettings();
         QCOMPARE(m_settings->get(QStringLiteral("JvmArgs")).toString(), QStringLiteral("-Da=1 -Db=2   -Dc=3"));
@@ -184,7 +185,7 @@ private slots:
         QFETCH(QString, saved);
         QFETCH(bool, warns);
         m_settings->set(QStringLiteral("PinnedJavaPaths"), stored);
-        JavaSettingsWidget widget;
+        JavaSettingsWidget widget(installedUiServices());
         widget.findChild<QLineEdit*>(QStringLiteral("pinnedJava8PathTextBox"))->setText(java8);
         widget.findChild<QLineEdit*>(QStringLiteral("pinnedJava17PathTextBox"))->setText(java17);
         QString text;
@@ -206,7 +207,7 @@ private slots:
     {
         m_settings->set(QStringLiteral("AutomaticJavaSwitch"), false);
         m_settings->set(QStringLiteral("PinnedJavaPaths"), QStringLiteral("{\"21\":\"sh\"}"));
-        JavaSettingsWidget widget;
+        JavaSettingsWidget widget(installedUiServices());
         auto* row = widget.findChild<QLineEdit*>(QStringLiteral("pinnedJava21PathTextBox"));
         QVERIFY(!row->isEnabled());
         QCOMPARE(row->text(), QStringLiteral("sh"));
@@ -225,7 +226,7 @@ private slots:
         settings->set(QStringLiteral("OverrideMemory"), true);
         settings->set(QStringLiteral("MaxMemAlloc"), 3000);
 
-        JavaSettingsWidget widget(&instance);
+        JavaSettingsWidget widget(installedUiServices(), &instance);
         widget.show();
         QVERIFY(widget.findChild<QPushButton*>(QStringLiteral("javaDownloadBtn"))->isVisible());
         for (const char* name : { "skipWizardCheckBox", "autodetectJavaCheckBox", "autodownloadJavaCheckBox" })

@@ -1,5 +1,6 @@
 #include "ui/widgets/LanguageSelectionWidget.h"
 
+#include "InstalledUiServices.h"
 #include "core/settings/INISettingsObject.h"
 #include "ui/SettingsServices.h"
 #include "ui/pages/global/LanguagePage.h"
@@ -82,7 +83,7 @@ private slots:
 
     void buildingSelectsNothing()
     {
-        LanguageSelectionWidget widget;
+        LanguageSelectionWidget widget({ .settings = installedUiServices().settings });
         QCOMPARE(widget.selectedLanguageKey(), QStringLiteral("en_US"));
         QVERIFY(m_services->calls.isEmpty());
     }
@@ -95,20 +96,20 @@ private slots:
         } bare;
         bare.settings = m_settings.get();
         const SettingsServices::Scoped installed(&bare);
-        LanguageSelectionWidget widget;
+        LanguageSelectionWidget widget({ .settings = installedUiServices().settings });
         QCOMPARE(widget.selectedLanguageKey(), QString());
     }
 
     void sameRowDoesNothing()
     {
-        LanguageSelectionWidget widget;
+        LanguageSelectionWidget widget({ .settings = installedUiServices().settings });
         view(widget)->setCurrentIndex(m_services->model.index(1, 0));
         QVERIFY(m_services->calls.isEmpty());
     }
 
     void newRowSelectsThenUpdates()
     {
-        LanguageSelectionWidget widget;
+        LanguageSelectionWidget widget({ .settings = installedUiServices().settings });
         view(widget)->setCurrentIndex(m_services->model.index(0, 0));
         view(widget)->setCurrentIndex(m_services->model.index(2, 0));
         QCOMPARE(m_services->calls,
@@ -118,14 +119,14 @@ private slots:
 
     void regionalStandardsStoredAtOnce()
     {
-        LanguagePage page;
+        LanguagePage page({ .settings = installedUiServices().settings });
         page.findChild<QCheckBox*>(QStringLiteral("formatCheckbox"))->setChecked(true);
         QCOMPARE(m_settings->get(QStringLiteral("UseSystemLocale")).toBool(), true);
     }
 
     void applyStoresTheKeyAndReselects()
     {
-        LanguagePage page;
+        LanguagePage page({ .settings = installedUiServices().settings });
         view(page)->setCurrentIndex(m_services->model.index(2, 0));
         m_services->calls.clear();
         QVERIFY(page.apply());
@@ -138,7 +139,7 @@ private slots:
     {
         m_settings->set(QStringLiteral("Language"), QStringLiteral("de_DE"));
         m_services->selected = QStringLiteral("xx_XX");
-        LanguagePage page;
+        LanguagePage page({ .settings = installedUiServices().settings });
         QVERIFY(page.apply());
         QCOMPARE(m_settings->get(QStringLiteral("Language")).toString(), QString());
     }

@@ -1,5 +1,6 @@
 #include "ui/widgets/ModFilterWidget.h"
 
+#include "InstalledUiServices.h"
 #include "MetaFixture.h"
 #include "game/GameFixtures.h"
 
@@ -102,7 +103,7 @@ private slots:
     void noInstance()
     {
         QFETCH(bool, extended);
-        std::unique_ptr<ModFilterWidget> panel(ModFilterWidget::create(nullptr, extended));
+        std::unique_ptr<ModFilterWidget> panel(ModFilterWidget::create({ .meta = installedUiServices().meta }, nullptr, extended));
         QCOMPARE(panel->objectName(), QString("ModFilterWidget"));
         QVERIFY(panel->isHidden());
         QVERIFY(child<QCheckBox>(*panel, "hideInstalled")->isHidden());
@@ -120,7 +121,7 @@ private slots:
 
     void pinAfterEveryChange()
     {
-        std::unique_ptr<ModFilterWidget> panel(ModFilterWidget::create(instance(), true));
+        std::unique_ptr<ModFilterWidget> panel(ModFilterWidget::create({ .meta = installedUiServices().meta }, instance(), true));
         const auto filter = panel->currentFilter();
         QSignalSpy changed(panel.get(), &ModFilterWidget::filterChanged);
         child<QCheckBox>(*panel, "quilt")->setChecked(true);
@@ -137,7 +138,7 @@ private slots:
 
     void instanceWithoutLoader()
     {
-        std::unique_ptr<ModFilterWidget> panel(ModFilterWidget::create(instance(), false));
+        std::unique_ptr<ModFilterWidget> panel(ModFilterWidget::create({ .meta = installedUiServices().meta }, instance(), false));
         for (const char* name : { "neoForge", "forge", "fabric", "quilt", "liteLoader", "babric", "btaBabric",
                                   "legacyFabric", "ornithe", "rift" })
             QVERIFY2(!child<QCheckBox>(*panel, name)->isChecked(), name);
@@ -149,7 +150,7 @@ private slots:
     {
         instance()->settings()->set("OverrideModDownloadLoaders", true);
         instance()->settings()->set("ModDownloadLoaders", R"(["quilt", "rift", "nonsense"])");
-        std::unique_ptr<ModFilterWidget> panel(ModFilterWidget::create(instance(), true));
+        std::unique_ptr<ModFilterWidget> panel(ModFilterWidget::create({ .meta = installedUiServices().meta }, instance(), true));
         for (const char* name : { "neoForge", "forge", "fabric", "liteLoader", "babric", "btaBabric", "legacyFabric",
                                   "ornithe" })
             QVERIFY2(!child<QCheckBox>(*panel, name)->isChecked(), name);
@@ -160,7 +161,7 @@ private slots:
 
     void environmentSteps()
     {
-        std::unique_ptr<ModFilterWidget> panel(ModFilterWidget::create(instance(), true));
+        std::unique_ptr<ModFilterWidget> panel(ModFilterWidget::create({ .meta = installedUiServices().meta }, instance(), true));
         QVERIFY(!child<QGroupBox>(*panel, "environmentGroup")->isHidden());
         const auto filter = panel->currentFilter();
         QSignalSpy changed(panel.get(), &ModFilterWidget::filterChanged);
@@ -178,7 +179,7 @@ private slots:
 
     void releaseOrder()
     {
-        std::unique_ptr<ModFilterWidget> panel(ModFilterWidget::create(nullptr, false));
+        std::unique_ptr<ModFilterWidget> panel(ModFilterWidget::create({ .meta = installedUiServices().meta }, nullptr, false));
         const auto filter = panel->currentFilter();
         child<QCheckBox>(*panel, "unknownCb")->setChecked(true);
         child<QCheckBox>(*panel, "releaseCb")->setChecked(true);
@@ -188,7 +189,7 @@ private slots:
 
     void disclosuresInCodeOrder()
     {
-        std::unique_ptr<ModFilterWidget> panel(ModFilterWidget::create(nullptr, true));
+        std::unique_ptr<ModFilterWidget> panel(ModFilterWidget::create({ .meta = installedUiServices().meta }, nullptr, true));
         const auto filter = panel->currentFilter();
         child<QCheckBox>(*panel, "archived")->setChecked(true);
         child<QCheckBox>(*panel, "aiContent")->setChecked(true);
@@ -200,7 +201,7 @@ private slots:
 
     void categories()
     {
-        std::unique_ptr<ModFilterWidget> panel(ModFilterWidget::create(nullptr, true));
+        std::unique_ptr<ModFilterWidget> panel(ModFilterWidget::create({ .meta = installedUiServices().meta }, nullptr, true));
         const auto filter = panel->currentFilter();
         QSignalSpy changed(panel.get(), &ModFilterWidget::filterChanged);
         panel->setCategories({ { "world-generation", "worldgen" }, { "food & drink", "food" } });
@@ -221,7 +222,7 @@ private slots:
     // A failed category list leaves the group without boxes and says why, as plain text.
     void categoriesFailed()
     {
-        std::unique_ptr<ModFilterWidget> panel(ModFilterWidget::create(nullptr, true));
+        std::unique_ptr<ModFilterWidget> panel(ModFilterWidget::create({ .meta = installedUiServices().meta }, nullptr, true));
         panel->setCategories({ { "world-generation", "worldgen" } });
         panel->setCategoriesFailed("Connection <b>refused</b>");
         auto* group = child<QGroupBox>(*panel, "categoryGroup");
@@ -238,7 +239,7 @@ private slots:
 
     void compactIsOneWay()
     {
-        std::unique_ptr<ModFilterWidget> panel(ModFilterWidget::create(instance(), true));
+        std::unique_ptr<ModFilterWidget> panel(ModFilterWidget::create({ .meta = installedUiServices().meta }, instance(), true));
         panel->setCompactMode(true);
         panel->setCompactMode(false);
         for (const char* name : { "categoryGroup", "environmentGroup", "hideInstalled", "openSource", "releaseGroup",
@@ -255,7 +256,7 @@ private slots:
     void showMore()
     {
         QFETCH(bool, extended);
-        std::unique_ptr<ModFilterWidget> panel(ModFilterWidget::create(nullptr, extended));
+        std::unique_ptr<ModFilterWidget> panel(ModFilterWidget::create({ .meta = installedUiServices().meta }, nullptr, extended));
         auto* button = child<QPushButton>(*panel, "showMoreButton");
         auto* more = child<QWidget>(*panel, "extendedModLoadersWidget");
         QCOMPARE(button->isHidden(), !extended);
@@ -270,7 +271,7 @@ private slots:
     void plainVersionList()
     {
         serveVersions(*m_meta);
-        std::unique_ptr<ModFilterWidget> panel(ModFilterWidget::create(nullptr, false));
+        std::unique_ptr<ModFilterWidget> panel(ModFilterWidget::create({ .meta = installedUiServices().meta }, nullptr, false));
         auto* version = child<QComboBox>(*panel, "version");
         QAbstractItemModelTester tester(version->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(comboTexts(version).first(), QString("All Versions"));
@@ -296,7 +297,7 @@ private slots:
     void extendedVersionList()
     {
         serveVersions(*m_meta);
-        std::unique_ptr<ModFilterWidget> panel(ModFilterWidget::create(nullptr, true));
+        std::unique_ptr<ModFilterWidget> panel(ModFilterWidget::create({ .meta = installedUiServices().meta }, nullptr, true));
         auto* versions = child<CheckComboBox>(*panel, "versions");
         QTRY_COMPARE_WITH_TIMEOUT(versions->count(), 2, 10000);
         const auto filter = panel->currentFilter();
@@ -313,7 +314,7 @@ private slots:
     void failedLoadDisablesTheVersionControls()
     {
         // Nothing served: the list's load fails.
-        std::unique_ptr<ModFilterWidget> panel(ModFilterWidget::create(nullptr, true));
+        std::unique_ptr<ModFilterWidget> panel(ModFilterWidget::create({ .meta = installedUiServices().meta }, nullptr, true));
         auto* versions = child<CheckComboBox>(*panel, "versions");
         QTRY_VERIFY_WITH_TIMEOUT(!versions->isEnabled(), 10000);
         QVERIFY(!child<QCheckBox>(*panel, "showAllVersions")->isEnabled());

@@ -1,3 +1,4 @@
+#include "InstalledUiServices.h"
 #include "TestEnv.h"
 
 #include "net/HttpMetaCache.h"
@@ -142,7 +143,7 @@ class ProjectDescriptionPageTest : public QObject {
     }
     std::unique_ptr<ProjectDescriptionPage> makePage(const QString& html)
     {
-        auto page = std::make_unique<ProjectDescriptionPage>();
+        auto page = std::make_unique<ProjectDescriptionPage>(ProjectDescriptionPage::Services{ .net = installedUiServices().net });
         page->setMetaEntry("TestPacks");
         page->resize(440, 400);
         page->setHtml(html);
@@ -206,7 +207,7 @@ private slots:
             format.setProperty(QTextFormat::ImageWidth, width);
         if (height)
             format.setProperty(QTextFormat::ImageHeight, height);
-        VariableSizedImageObject object;
+        VariableSizedImageObject object({});
         QCOMPARE(object.intrinsicSize(&doc, 0, format), expected);
         // Not loaded yet: no room at all.
         QCOMPARE(object.intrinsicSize(&doc, 0, QTextCharFormat()), QSizeF(0, 0));
@@ -333,7 +334,7 @@ private slots:
         QCOMPARE(formats.size(), paths.size());
         for (int i = 0; i < 4; ++i) {
             QVERIFY2(pixels(formats[i]).isNull(), qPrintable(paths[i]));
-            QCOMPARE(VariableSizedImageObject().intrinsicSize(page->document(), 0, formats[i]), QSizeF(0, 0));
+            QCOMPARE(VariableSizedImageObject({}).intrinsicSize(page->document(), 0, formats[i]), QSizeF(0, 0));
         }
         // The largest side allowed is still shown.
         QCOMPARE(pixels(formats[4]).size(), QSize(8192, 1));

@@ -249,8 +249,9 @@ void APIPage::Form::retranslate()
     userAgentLineEdit->setPlaceholderText(BuildConfig.userAgent);
 }
 
-APIPage::APIPage(QWidget* parent) : QWidget(parent), ui(new Form)
+APIPage::APIPage(Services services, QWidget* parent) : QWidget(parent), m_services(services), ui(new Form)
 {
+    Q_ASSERT(m_services.settings);
     ui->setup(this);
     const auto& infos = PasteUpload::typeInfos();
     for (int kind : pasteKindRows)
@@ -308,7 +309,7 @@ void APIPage::hidePasteBaseNote()
 
 void APIPage::loadSettings()
 {
-    SettingsObject* settings = SettingsServices::get()->globalSettings();
+    SettingsObject* settings = m_services.settings->globalSettings();
     if (!settings)
         return;
     auto text = [settings](const char* key) { return settings->get(QLatin1String(key)).toString(); };
@@ -336,7 +337,7 @@ void APIPage::loadSettings()
 
 void APIPage::applySettings()
 {
-    SettingsObject* settings = SettingsServices::get()->globalSettings();
+    SettingsObject* settings = m_services.settings->globalSettings();
     if (!settings)
         return;
     auto set = [settings](const char* key, const QVariant& value) { settings->set(QLatin1String(key), value); };

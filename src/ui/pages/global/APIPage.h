@@ -4,12 +4,18 @@
 
 #include <QWidget>
 
+class SettingsServices;
+
 // Overrides of the outside web services: the paste service, the metadata,
 // assets and legacy library servers, the user agent, client ids and keys.
 class APIPage : public QWidget, public BasePage {
     Q_OBJECT
 public:
-    explicit APIPage(QWidget* parent = nullptr);
+    struct Services {
+        SettingsServices* settings = nullptr;
+    };
+
+    explicit APIPage(Services services, QWidget* parent = nullptr);
     ~APIPage() override;
 
     QString displayName() const override { return tr("Services"); }
@@ -28,6 +34,7 @@ private:
     void updatePasteBaseNote(int row);
     void hidePasteBaseNote();
 
+    Services m_services;
     Form* ui = nullptr;
     int m_referencePasteRow = 0;
 };

@@ -5,7 +5,7 @@
 #include <QLayout>
 #include <QPushButton>
 
-AppearancePage::AppearancePage(QWidget* parent) : AppearanceWidget(false, parent)
+AppearancePage::AppearancePage(Services services, QWidget* parent) : AppearanceWidget(services, false, parent)
 {
     layout()->setContentsMargins(0, 0, 6, 0);
     // Its rows keep their size hints; the settings window scrolls the page

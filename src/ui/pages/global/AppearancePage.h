@@ -8,7 +8,7 @@
 class AppearancePage : public AppearanceWidget, public BasePage {
     Q_OBJECT
 public:
-    explicit AppearancePage(QWidget* parent = nullptr);
+    explicit AppearancePage(Services services, QWidget* parent = nullptr);
 
     QString displayName() const override { return tr("Appearance"); }
     QIcon icon() const override { return QIcon::fromTheme(QStringLiteral("appearance")); }

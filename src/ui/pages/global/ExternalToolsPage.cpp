@@ -196,8 +196,9 @@ struct ExternalToolsPage::Form {
     }
 };
 
-ExternalToolsPage::ExternalToolsPage(QWidget* parent) : QWidget(parent), ui(new Form)
+ExternalToolsPage::ExternalToolsPage(Services services, QWidget* parent) : QWidget(parent), m_services(services), ui(new Form)
 {
+    Q_ASSERT(m_services.settings && m_services.files);
     ui->setup(this);
     ui->jsonEditorTextBox->setClearButtonEnabled(true);
     ui->jprofilerLink->setOpenExternalLinks(true);
@@ -239,7 +240,7 @@ void ExternalToolsPage::retranslate()
 
 void ExternalToolsPage::loadSettings()
 {
-    SettingsObject* settings = SettingsServices::get()->globalSettings();
+    SettingsObject* settings = m_services.settings->globalSettings();
     if (!settings)
         return;
     ui->jprofilerPathEdit->setText(settings->get(QStringLiteral("JProfilerPath")).toString());
@@ -256,7 +257,7 @@ void ExternalToolsPage::loadSettings()
 
 void ExternalToolsPage::applySettings()
 {
-    SettingsObject* settings = SettingsServices::get()->globalSettings();
+    SettingsObject* settings = m_services.settings->globalSettings();
     if (!settings)
         return;
     settings->set(QStringLiteral("JProfilerPath"), ui->jprofilerPathEdit->text());
@@ -297,7 +298,7 @@ void ExternalToolsPage::addWorldToolBrowseButton(QTreeWidgetItem* item)
 void ExternalToolsPage::browseWorldTool(QTreeWidgetItem* item)
 {
     QPointer<QWidget> button = ui->worldToolTree->itemWidget(item, 2);
-    FileChooser::get()->chooseFiles(this, tr("Select Executable"), QString(), tr("All Files (*)"), button,
+    m_services.files->chooseFiles(this, tr("Select Executable"), QString(), tr("All Files (*)"), button,
                                     [this, item](const QStringList& files) {
                                         if (files.isEmpty())
                                             return;
@@ -332,7 +333,7 @@ void ExternalToolsPage::on_jsonEditorBrowseBtn_clicked()
     QString start = ui->jsonEditorTextBox->text();
     if (start.isEmpty())
         start = QStringLiteral("/usr/bin");
-    FileChooser::get()->chooseFiles(this, tr("Text Editor"), start, QString(), this, [this](const QStringList& files) {
+    m_services.files->chooseFiles(this, tr("Text Editor"), start, QString(), this, [this](const QStringList& files) {
         if (files.isEmpty())
             return;
         const QString path = FS::relativeToWorkingDir(files.first());
@@ -350,7 +351,7 @@ void ExternalToolsPage::browseProfiler(const QString& key, bool folder, const QS
         if (chosen.isEmpty())
             return;
         const QString path = FS::relativeToWorkingDir(chosen);
-        BaseExternalToolFactory* factory = SettingsServices::get()->profiler(key);
+        BaseExternalToolFactory* factory = m_services.settings->profiler(key);
         QString error;
         if (factory && factory->check(path, &error)) {
             target->setText(path);
@@ -363,15 +364,15 @@ void ExternalToolsPage::browseProfiler(const QString& key, bool folder, const QS
         browseProfiler(key, folder, caption, errorText, target, chosen);
     };
     if (folder)
-        FileChooser::get()->chooseFolder(this, caption, start, this, answer);
+        m_services.files->chooseFolder(this, caption, start, this, answer);
     else
-        FileChooser::get()->chooseFiles(this, caption, start, QString(), this,
+        m_services.files->chooseFiles(this, caption, start, QString(), this,
                                         [answer](const QStringList& files) { answer(files.value(0)); });
 }
 
 void ExternalToolsPage::checkProfiler(const QString& key, QLineEdit* source, const QString& okText, const QString& errorText)
 {
-    BaseExternalToolFactory* factory = SettingsServices::get()->profiler(key);
+    BaseExternalToolFactory* factory = m_services.settings->profiler(key);
     QString error;
     if (factory && factory->check(source->text(), &error)) {
         showBox(this, QMessageBox::Information, tr("OK"), okText);

@@ -5,15 +5,22 @@
 #include <QWidget>
 
 class BaseExternalToolFactory;
+class FileChooser;
 class QLineEdit;
 class QTreeWidgetItem;
+class SettingsServices;
 
 // The outside programs the launcher hands work to: the JSON editor, the two
 // profilers and the world tools.
 class ExternalToolsPage : public QWidget, public BasePage {
     Q_OBJECT
 public:
-    explicit ExternalToolsPage(QWidget* parent = nullptr);
+    struct Services {
+        SettingsServices* settings = nullptr;
+        FileChooser* files = nullptr;
+    };
+
+    explicit ExternalToolsPage(Services services, QWidget* parent = nullptr);
     ~ExternalToolsPage() override;
 
     QString displayName() const override { return tr("Tools"); }
@@ -44,5 +51,6 @@ private:
                         const QString& start);
     void checkProfiler(const QString& key, QLineEdit* source, const QString& okText, const QString& errorText);
 
+    Services m_services;
     Form* ui = nullptr;
 };

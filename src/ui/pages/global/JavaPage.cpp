@@ -38,8 +38,9 @@ struct JavaPage::Form {
     VersionSelectWidget* managedJavaList = nullptr;
 };
 
-JavaPage::JavaPage(QWidget* parent) : QWidget(parent), ui(new Form)
+JavaPage::JavaPage(const UiServices& services, QWidget* parent) : QWidget(parent), m_services(services), ui(new Form)
 {
+    Q_ASSERT(m_services.settings && m_services.java);
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("JavaPage"));
     auto* layout = new QVBoxLayout(this);
@@ -61,7 +62,7 @@ JavaPage::JavaPage(QWidget* parent) : QWidget(parent), ui(new Form)
     auto* contentsLayout = new QVBoxLayout(contents);
     contentsLayout->setObjectName(QStringLiteral("verticalLayout_4"));
     contentsLayout->setContentsMargins(0, 0, 0, 0);
-    ui->javaSettings = new JavaSettingsWidget(nullptr, contents);
+    ui->javaSettings = new JavaSettingsWidget(m_services, nullptr, contents);
     ui->javaSettings->setObjectName(QStringLiteral("javaSettings"));
     contentsLayout->addWidget(ui->javaSettings);
     ui->generalScrollArea->setWidget(contents);
@@ -114,7 +115,7 @@ JavaPage::~JavaPage()
 bool JavaPage::apply()
 {
     ui->javaSettings->saveSettings();
-    if (SettingsObject* settings = SettingsServices::get()->globalSettings())
+    if (SettingsObject* settings = m_services.settings->globalSettings())
         JavaCommon::checkJVMArgs(settings->get(QStringLiteral("JvmArgs")).toString(), this);
     return true;
 }
@@ -144,7 +145,7 @@ void JavaPage::on_removeJavaButton_clicked()
     auto java = std::dynamic_pointer_cast<JavaInstall>(ui->managedJavaList->selectedVersion());
     if (!java)
         return;
-    const QDir javaDir(JavaEnvironment::get()->javaDir());
+    const QDir javaDir(m_services.java->javaDir());
     const QString javaRoot = QFileInfo(javaDir.absolutePath()).canonicalFilePath();
     QFileInfo chosen;
     for (const QFileInfo& entry : javaDir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::NoSort)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/UiServices.h"
 #include "ui/pages/BasePage.h"
 
 #include <QWidget>
@@ -11,7 +12,8 @@ class JavaInstallList;
 class JavaPage : public QWidget, public BasePage {
     Q_OBJECT
 public:
-    explicit JavaPage(QWidget* parent = nullptr);
+    // The whole set: it opens the Java download window and holds the Java settings.
+    explicit JavaPage(const UiServices& services, QWidget* parent = nullptr);
     ~JavaPage() override;
 
     QString id() const override { return QStringLiteral("java-settings"); }
@@ -28,6 +30,7 @@ private slots:
 
 private:
     struct Form;
+    UiServices m_services;
     Form* ui = nullptr;
     JavaInstallList* m_managedList = nullptr;
 };

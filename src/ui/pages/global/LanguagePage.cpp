@@ -6,12 +6,12 @@
 
 #include <QVBoxLayout>
 
-LanguagePage::LanguagePage(QWidget* parent) : QWidget(parent)
+LanguagePage::LanguagePage(Services services, QWidget* parent) : QWidget(parent), m_services(services)
 {
     setObjectName(QStringLiteral("languagePage"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    mainWidget = new LanguageSelectionWidget(this);
+    mainWidget = new LanguageSelectionWidget({ .settings = m_services.settings }, this);
     layout->addWidget(mainWidget);
     mainWidget->retranslate();
 }
@@ -26,7 +26,7 @@ bool LanguagePage::apply()
 
 void LanguagePage::applySettings()
 {
-    if (SettingsObject* settings = SettingsServices::get()->globalSettings())
+    if (SettingsObject* settings = m_services.settings->globalSettings())
         settings->set(QStringLiteral("Language"), mainWidget->selectedLanguageKey());
 }
 

@@ -5,12 +5,17 @@
 #include <QWidget>
 
 class LanguageSelectionWidget;
+class SettingsServices;
 
 // The language page of the launcher settings.
 class LanguagePage : public QWidget, public BasePage {
     Q_OBJECT
 public:
-    explicit LanguagePage(QWidget* parent = nullptr);
+    struct Services {
+        SettingsServices* settings = nullptr;
+    };
+
+    explicit LanguagePage(Services services, QWidget* parent = nullptr);
     ~LanguagePage() override;
 
     QString id() const override { return QStringLiteral("language-settings"); }
@@ -23,5 +28,6 @@ public:
     void applySettings();
 
 private:
+    Services m_services;
     LanguageSelectionWidget* mainWidget = nullptr;
 };

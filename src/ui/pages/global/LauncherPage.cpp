@@ -356,8 +356,9 @@ void LauncherPage::Form::retranslate()
     timeoutSecondsSpinBox->setSuffix(tr("s"));
 }
 
-LauncherPage::LauncherPage(QWidget* parent) : QWidget(parent), ui(new Form)
+LauncherPage::LauncherPage(Services services, QWidget* parent) : QWidget(parent), m_services(services), ui(new Form)
 {
+    Q_ASSERT(m_services.settings && m_services.files);
     ui->setup(this);
     auto* sortingModeGroup = launcherPageNamed(new QButtonGroup(this), "sortingModeGroup");
     sortingModeGroup->addButton(ui->sortByNameBtn, 0);
@@ -368,7 +369,7 @@ LauncherPage::LauncherPage(QWidget* parent) : QWidget(parent), ui(new Form)
         renamingBehaviorGroup->addButton(button);
     QMetaObject::connectSlotsByName(this);
     loadSettings();
-    if (!SettingsServices::get()->updater())
+    if (!m_services.settings->updater())
         ui->updateSettingsBox->hide();
 }
 
@@ -390,7 +391,7 @@ void LauncherPage::retranslate()
 
 void LauncherPage::browseFolder(const QString& caption, QLineEdit* target)
 {
-    FileChooser::get()->chooseFolder(this, caption, target->text(), target, [target](const QString& chosen) {
+    m_services.files->chooseFolder(this, caption, target->text(), target, [target](const QString& chosen) {
         if (chosen.isEmpty() || !QDir(chosen).exists())
             return;
         target->setText(FS::relativeToWorkingDir(chosen));
@@ -400,7 +401,7 @@ void LauncherPage::browseFolder(const QString& caption, QLineEdit* target)
 void LauncherPage::on_instDirBrowseBtn_clicked()
 {
     QLineEdit* target = ui->inst.edit;
-    FileChooser::get()->chooseFolder(this, tr("Instance Folder"), target->text(), this, [this, target](const QString& chosen) {
+    m_services.files->chooseFolder(this, tr("Instance Folder"), target->text(), this, [this, target](const QString& chosen) {
         if (chosen.isEmpty() || !QDir(chosen).exists())
             return;
         const QString stored = FS::relativeToWorkingDir(chosen);
@@ -411,7 +412,7 @@ void LauncherPage::on_instDirBrowseBtn_clicked()
 
 void LauncherPage::on_addInstDirBtn_clicked()
 {
-    FileChooser::get()->chooseFolder(this, tr("Additional Instance Folder"), QString(), this, [this](const QString& chosen) {
+    m_services.files->chooseFolder(this, tr("Additional Instance Folder"), QString(), this, [this](const QString& chosen) {
         if (chosen.isEmpty() || !QDir(chosen).exists())
             return;
         const QString stored = FS::relativeToWorkingDir(chosen);
@@ -477,7 +478,7 @@ bool LauncherPage::checkInstancePath(const QString& chosen, const QString& store
     if (FS::hasProblematicJavaPathChars(QDir(stored)))
         return ask(tr("You're trying to specify an instance folder which's path contains at least one '!'. Java is known to cause problems if that is the case, your instances (probably) won't start!"),
                    tr("Do you really want to use this path? Selecting \"No\" will close this and not alter your instance path."));
-    if (!SettingsServices::get()->isFlatpak())
+    if (!m_services.settings->isFlatpak())
         return true;
     if (chosen.startsWith(QLatin1String("/run/user")))
         return ask(tr("You're trying to specify an instance folder which was granted temporarily via Flatpak.\nThis is known to cause "
@@ -490,12 +491,12 @@ bool LauncherPage::checkInstancePath(const QString& chosen, const QString& store
 
 void LauncherPage::loadSettings()
 {
-    SettingsObject* settings = SettingsServices::get()->globalSettings();
+    SettingsObject* settings = m_services.settings->globalSettings();
     if (!settings)
         return;
     auto get = [settings](const char* key) { return settings->get(QLatin1String(key)); };
 
-    if (SettingsServices::Updater* updater = SettingsServices::get()->updater()) {
+    if (SettingsServices::Updater* updater = m_services.settings->updater()) {
         ui->autoUpdateCheckBox->setChecked(updater->getAutomaticallyChecksForUpdates());
         ui->updateIntervalSpinBox->setValue(static_cast<int>(updater->getUpdateCheckInterval() / 3600.0));
     }
@@ -550,12 +551,12 @@ void LauncherPage::loadSettings()
 
 void LauncherPage::applySettings()
 {
-    SettingsObject* settings = SettingsServices::get()->globalSettings();
+    SettingsObject* settings = m_services.settings->globalSettings();
     if (!settings)
         return;
     auto set = [settings](const char* key, const QVariant& value) { settings->set(QLatin1String(key), value); };
 
-    if (SettingsServices::Updater* updater = SettingsServices::get()->updater()) {
+    if (SettingsServices::Updater* updater = m_services.settings->updater()) {
         updater->setAutomaticallyChecksForUpdates(ui->autoUpdateCheckBox->isChecked());
         updater->setUpdateCheckInterval(ui->updateIntervalSpinBox->value() * 3600.0);
     }

@@ -4,13 +4,21 @@
 
 #include <QWidget>
 
+class FileChooser;
+class SettingsServices;
+
 // The "General" page of the launcher settings: sorting and renaming, folders,
 // additional instance folders, content options, the updater, the console
 // limit and the task and network limits.
 class LauncherPage : public QWidget, public BasePage {
     Q_OBJECT
 public:
-    explicit LauncherPage(QWidget* parent = nullptr);
+    struct Services {
+        SettingsServices* settings = nullptr;
+        FileChooser* files = nullptr;
+    };
+
+    explicit LauncherPage(Services services, QWidget* parent = nullptr);
     ~LauncherPage() override;
 
     QString displayName() const override { return tr("General"); }
@@ -40,5 +48,6 @@ private:
     bool checkInstancePath(const QString& chosen, const QString& stored);
     void browseFolder(const QString& caption, class QLineEdit* target);
 
+    Services m_services;
     Form* ui = nullptr;
 };

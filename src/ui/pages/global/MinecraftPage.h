@@ -8,7 +8,10 @@
 class MinecraftPage : public MinecraftSettingsWidget, public BasePage {
     Q_OBJECT
 public:
-    explicit MinecraftPage(QWidget* parent = nullptr) : MinecraftSettingsWidget(nullptr, parent) {}
+    explicit MinecraftPage(const UiServices& services, QWidget* parent = nullptr)
+        : MinecraftSettingsWidget(services, nullptr, parent)
+    {
+    }
 
     QString displayName() const override { return tr("Minecraft"); }
     QIcon icon() const override { return QIcon::fromTheme(QStringLiteral("minecraft")); }

@@ -141,8 +141,9 @@ struct ProxyPage::Form {
     }
 };
 
-ProxyPage::ProxyPage(QWidget* parent) : QWidget(parent), ui(new Form)
+ProxyPage::ProxyPage(Services services, QWidget* parent) : QWidget(parent), m_services(services), ui(new Form)
 {
+    Q_ASSERT(m_services.settings);
     ui->setup(this);
     loadSettings();
     updateEnabled();
@@ -179,7 +180,7 @@ void ProxyPage::updateEnabled()
 
 void ProxyPage::loadSettings()
 {
-    SettingsObject* settings = SettingsServices::get()->globalSettings();
+    SettingsObject* settings = m_services.settings->globalSettings();
     if (!settings)
         return;
     const QString type = settings->get(QStringLiteral("ProxyType")).toString();
@@ -199,7 +200,7 @@ void ProxyPage::loadSettings()
 
 void ProxyPage::applySettings()
 {
-    SettingsObject* settings = SettingsServices::get()->globalSettings();
+    SettingsObject* settings = m_services.settings->globalSettings();
     if (!settings)
         return;
     // A stored type that no button stands for is kept: start-up reads it as
@@ -220,6 +221,6 @@ void ProxyPage::applySettings()
     settings->set(QStringLiteral("ProxyUser"), ui->proxyUserEdit->text());
     settings->set(QStringLiteral("ProxyPass"), ui->proxyPassEdit->text());
 
-    SettingsServices::get()->updateProxySettings(type, ui->proxyAddrEdit->text(), static_cast<quint16>(ui->proxyPortEdit->value()),
+    m_services.settings->updateProxySettings(type, ui->proxyAddrEdit->text(), static_cast<quint16>(ui->proxyPortEdit->value()),
                                                  ui->proxyUserEdit->text(), ui->proxyPassEdit->text());
 }

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QAbstractButton;
+class SettingsServices;
 
 // How the launcher's own traffic leaves the machine: directly, through the
 // system's proxy settings, or through a SOCKS5 or HTTP proxy. Applying makes
@@ -12,7 +13,11 @@ class QAbstractButton;
 class ProxyPage : public QWidget, public BasePage {
     Q_OBJECT
 public:
-    explicit ProxyPage(QWidget* parent = nullptr);
+    struct Services {
+        SettingsServices* settings = nullptr;
+    };
+
+    explicit ProxyPage(Services services, QWidget* parent = nullptr);
     ~ProxyPage() override;
 
     QString displayName() const override { return tr("Proxy"); }
@@ -32,5 +37,6 @@ private:
     void applySettings();
     void updateEnabled();
 
+    Services m_services;
     Form* ui = nullptr;
 };

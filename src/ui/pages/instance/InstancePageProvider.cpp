@@ -32,7 +32,7 @@ QList<BasePage*> InstancePageProvider::getPages()
                                                .game = ui.game }));
     pages.append(ManagedPackPage::createPage(
         m_instance, m_instance->getManagedPackType(),
-        { .instances = ui.instances, .instanceWindow = ui.instanceWindow, .files = ui.files }));
+        { .instances = ui.instances, .instanceWindow = ui.instanceWindow, .files = ui.files, .net = ui.net }));
     auto* mods = new ModFolderPage(m_instance, m_instance->loaderModList(), content);
     mods->addFileFilter = QStringLiteral("%1 (*.zip *.jar *.litemod *.nilmod)");
     pages.append(mods);
@@ -54,7 +54,7 @@ QList<BasePage*> InstancePageProvider::getPages()
     pages.append(new ScreenshotsPage(
         FS::combinePath(m_instance->gameRoot(), QStringLiteral("screenshots")),
         { .instances = ui.instances, .instanceWindow = ui.instanceWindow, .net = ui.net }));
-    pages.append(new InstanceSettingsPage(m_instance, { .instanceWindow = ui.instanceWindow }));
+    pages.append(new InstanceSettingsPage(m_instance, ui));
     pages.append(new OtherLogsPage(
         QStringLiteral("logs"), tr("Other Logs"), QStringLiteral("Other-Logs"),
         { .instances = ui.instances, .instanceWindow = ui.instanceWindow, .themes = ui.themes }, m_instance));

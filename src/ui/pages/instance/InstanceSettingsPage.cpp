@@ -4,8 +4,8 @@
 #include "game/MinecraftInstance.h"
 #include "ui/instance/InstanceWindowServices.h"
 
-InstanceSettingsPage::InstanceSettingsPage(MinecraftInstance* instance, Services services, QWidget* parent)
-    : MinecraftSettingsWidget(instance, parent), m_instance(instance)
+InstanceSettingsPage::InstanceSettingsPage(MinecraftInstance* instance, const UiServices& services, QWidget* parent)
+    : MinecraftSettingsWidget(services, instance, parent), m_instance(instance)
 {
     // Pending edits go before the launcher settings open; inherited values
     // show again once they were applied.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/pages/BasePage.h"
+#include "ui/UiServices.h"
 #include "ui/widgets/MinecraftSettingsWidget.h"
 
 class InstanceWindowServices;
@@ -10,11 +11,8 @@ class InstanceWindowServices;
 class InstanceSettingsPage : public MinecraftSettingsWidget, public BasePage {
     Q_OBJECT
 public:
-    struct Services {
-        InstanceWindowServices* instanceWindow = nullptr;
-    };
-
-    InstanceSettingsPage(MinecraftInstance* instance, Services services, QWidget* parent = nullptr);
+    // The settings widget opens other windows: it keeps the whole set.
+    InstanceSettingsPage(MinecraftInstance* instance, const UiServices& services, QWidget* parent = nullptr);
 
     QString displayName() const override { return tr("Settings"); }
     QIcon icon() const override { return QIcon::fromTheme(QStringLiteral("instance-settings")); }

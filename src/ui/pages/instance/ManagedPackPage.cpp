@@ -6,6 +6,7 @@
 #include "instances/InstanceImportTask.h"
 #include "instances/InstanceList.h"
 #include "instances/InstanceServices.h"
+#include "net/Environment.h"
 #include "platforms/PackVersionLabel.h"
 #include "platforms/ResourceAPI.h"
 #include "ui/FileChooser.h"
@@ -144,7 +145,7 @@ ManagedPackPage::ManagedPackPage(BaseInstance* instance, QWidget* window, Servic
     ui->changelogBox->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     auto* changelogLayout = new QVBoxLayout(ui->changelogBox);
     changelogLayout->setObjectName(QStringLiteral("verticalLayout_3"));
-    ui->changelogTextBrowser = new ProjectDescriptionPage(ui->changelogBox);
+    ui->changelogTextBrowser = new ProjectDescriptionPage({ .net = m_services.net }, ui->changelogBox);
     ui->changelogTextBrowser->setObjectName(QStringLiteral("changelogTextBrowser"));
     ui->changelogTextBrowser->setOpenLinks(false);
     ui->changelogTextBrowser->setOpenExternalLinks(false);

@@ -8,6 +8,9 @@
 #include <QWidget>
 
 class BaseInstance;
+namespace Net {
+class Environment;
+}
 class FileChooser;
 class InstanceServices;
 class InstanceWindowServices;
@@ -52,6 +55,8 @@ public:
         InstanceServices* instances = nullptr;
         InstanceWindowServices* instanceWindow = nullptr;
         FileChooser* files = nullptr;
+        // Images in the change log; null: none are fetched.
+        Net::Environment* net = nullptr;
     };
 
     // The page for a managed pack type; every type without a platform page

@@ -6,8 +6,9 @@
 
 namespace ResourceDownload {
 
-ModModel::ModModel(BaseInstance& instance, ResourceFolderModel* folder, const ResourceAPI* api, QString debugName, QString metaEntryBase)
-    : ResourceModel(folder, api)
+ModModel::ModModel(Services services, BaseInstance& instance, ResourceFolderModel* folder, const ResourceAPI* api, QString debugName,
+                   QString metaEntryBase)
+    : ResourceModel(services, folder, api)
     , m_instance(instance)
     , m_debugName(debugName + QStringLiteral(" (Model)"))
     , m_metaEntryBase(std::move(metaEntryBase))

@@ -13,7 +13,7 @@ namespace ResourceDownload {
 class ModModel : public ResourceModel {
     Q_OBJECT
 public:
-    ModModel(BaseInstance& instance, ResourceFolderModel* folder, const ResourceAPI* api, QString debugName, QString metaEntryBase);
+    ModModel(Services services, BaseInstance& instance, ResourceFolderModel* folder, const ResourceAPI* api, QString debugName, QString metaEntryBase);
 
     void setFilter(std::shared_ptr<ModFilterWidget::Filter> filter) { m_filter = std::move(filter); }
 

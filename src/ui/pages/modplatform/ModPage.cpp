@@ -18,14 +18,14 @@ QMap<QString, QString> ModPage::modUrlHandlers()
     return linkPatterns(QStringLiteral("mod"), QStringLiteral("minecraft/mc-mods"));
 }
 
-ModPage::ModPage(ResourceDownloadDialog* dialog, BaseInstance& instance, ProviderDescriptor descriptor, const ResourceAPI* api,
-                 ModFilterWidget* filterPanel)
-    : ResourcePage(dialog, instance,
+ModPage::ModPage(Services services, ResourceDownloadDialog* dialog, BaseInstance& instance, ProviderDescriptor descriptor,
+                 const ResourceAPI* api, ModFilterWidget* filterPanel)
+    : ResourcePage(services, dialog, instance,
                    ResourceKindInfo{ QStringLiteral("Mod-platform"), tr("mod"), tr("mods"), true, true, modUrlHandlers() },
                    std::move(descriptor))
     , m_api(api)
 {
-    m_model = new ModModel(instance, dialog->baseModel(), api, m_provider.debugName, m_provider.metaEntryBase);
+    m_model = new ModModel({ .net = m_services.net }, instance, dialog->baseModel(), api, m_provider.debugName, m_provider.metaEntryBase);
     // The filter must be in place before attachModel connects anything that searches.
     installFilterPanel(filterPanel);
     static_cast<ModModel*>(m_model)->setFilter(m_filter);

@@ -11,7 +11,7 @@ namespace ResourceDownload {
 class ModPage : public ResourcePage {
     Q_OBJECT
 public:
-    ModPage(ResourceDownloadDialog* dialog, BaseInstance& instance, ProviderDescriptor descriptor, const ResourceAPI* api,
+    ModPage(Services services, ResourceDownloadDialog* dialog, BaseInstance& instance, ProviderDescriptor descriptor, const ResourceAPI* api,
             ModFilterWidget* filterPanel);
     ~ModPage() override;
 

@@ -18,9 +18,15 @@ int firstFailedStatus(const Task::Ptr& job)
 
 }  // namespace
 
-ModpackListModelBase::ModpackListModelBase(QObject* parent, QString logoBase, QString logoJob, bool blankInRest)
-    : QAbstractListModel(parent), m_logoBase(std::move(logoBase)), m_logoJob(std::move(logoJob)), m_blankInRest(blankInRest)
-{}
+ModpackListModelBase::ModpackListModelBase(Services services, QObject* parent, QString logoBase, QString logoJob, bool blankInRest)
+    : QAbstractListModel(parent)
+    , m_services(services)
+    , m_logoBase(std::move(logoBase))
+    , m_logoJob(std::move(logoJob))
+    , m_blankInRest(blankInRest)
+{
+    Q_ASSERT(m_services.net);
+}
 
 int ModpackListModelBase::rowCount(const QModelIndex& parent) const
 {
@@ -213,7 +219,7 @@ void ModpackListModelBase::downloadLogo(const QString& logoName, const QString& 
     if (loadingLogos.contains(logoName) || failedLogos.contains(logoName) || logoUrl.isEmpty())
         return;
     const bool started = ModpackListSupport::downloadLogo(
-        m_logoBase, logoName, logoUrl, m_logoJob.arg(logoName), this,
+        m_services.net, m_logoBase, logoName, logoUrl, m_logoJob.arg(logoName), this,
         [this, logoName](const QString& path) { logoLoaded(logoName, QIcon(path)); },
         [this, logoName] { logoFailed(logoName); });
     if (started)
@@ -240,7 +246,7 @@ void ModpackListModelBase::provideLogoFile(const QString& logoName, const QStrin
                                            std::function<void(QString)> callback)
 {
     if (logoMap.contains(logoName)) {
-        callback(ModpackListSupport::logoPath(m_logoBase, logoName));
+        callback(ModpackListSupport::logoPath(m_services.net, m_logoBase, logoName));
         return;
     }
     downloadLogo(logoName, logoUrl);

@@ -13,12 +13,20 @@
 #include <functional>
 #include <memory>
 
+namespace Net {
+class Environment;
+}
+
 // The rows, roles, paging and logos the CurseForge and Modrinth modpack lists
 // share; each provider's model makes its own requests.
 class ModpackListModelBase : public QAbstractListModel {
     Q_OBJECT
 public:
     enum SearchState { Idle = 0, MoreAvailable = 1, ResetPending = 2, Exhausted = 3 };
+
+    struct Services {
+        Net::Environment* net = nullptr;
+    };
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -46,7 +54,7 @@ protected slots:
 protected:
     // logoBase: the download-cache base of the logos; logoJob: the job name
     // with %1 for the logo name.
-    ModpackListModelBase(QObject* parent, QString logoBase, QString logoJob, bool blankInRest);
+    ModpackListModelBase(Services services, QObject* parent, QString logoBase, QString logoJob, bool blankInRest);
 
     void downloadLogo(const QString& logoName, const QString& logoUrl);
     // Rows removed, offset 0, then the search made again.
@@ -84,6 +92,7 @@ protected:
     const int pageSize = 25;
 
 private:
+    Services m_services;
     QString m_logoBase;
     QString m_logoJob;
     bool m_blankInRest = true;

@@ -31,23 +31,23 @@ QString shortToolTip(const QString& description, bool blankInRest)
     return rest + QStringLiteral("...");
 }
 
-QString logoPath(const QString& base, const QString& logoName)
+QString logoPath(Net::Environment* net, const QString& base, const QString& logoName)
 {
-    auto* cache = Net::Environment::get()->metacache();
+    auto* cache = net->metacache();
     if (!cache)
         return {};
     return cache->resolveEntry(base, QStringLiteral("logos/%1").arg(logoName))->getFullPath();
 }
 
-bool downloadLogo(const QString& base, const QString& logoName, const QString& url, const QString& jobName,
+bool downloadLogo(Net::Environment* net, const QString& base, const QString& logoName, const QString& url, const QString& jobName,
                   QObject* context, std::function<void(const QString& path)> loaded, std::function<void()> failed)
 {
-    auto* cache = Net::Environment::get()->metacache();
+    auto* cache = net->metacache();
     if (!cache)
         return false;
     auto entry = cache->resolveEntry(base, QStringLiteral("logos/%1").arg(logoName));
     // Owned by the model too: a download still running when it goes goes with it.
-    auto* job = new NetJob(jobName, Net::Environment::get()->network());
+    auto* job = new NetJob(jobName, net->network());
     job->setParent(context);
     job->setAskRetry(false);
     job->addNetAction(Net::Request::makeCached(QUrl(url), entry, Net::Request::ApiHeaders));

@@ -5,6 +5,9 @@
 #include <functional>
 
 class QObject;
+namespace Net {
+class Environment;
+}
 
 // What the modpack list models share: the shortened tool-tip and the cached
 // logo download.
@@ -18,12 +21,12 @@ QString shortToolTip(const QString& description, bool blankInRest);
 
 // The full path of the logo's entry "logos/<name>" under the cache base; empty
 // without a download cache.
-QString logoPath(const QString& base, const QString& logoName);
+QString logoPath(Net::Environment* net, const QString& base, const QString& logoName);
 
 // Downloads the logo into that entry, without a retry prompt and with the
 // provider headers. loaded gets the file path; failed runs otherwise. Both
 // run only while context lives. False when nothing could start (no cache).
-bool downloadLogo(const QString& base, const QString& logoName, const QString& url, const QString& jobName,
+bool downloadLogo(Net::Environment* net, const QString& base, const QString& logoName, const QString& url, const QString& jobName,
                   QObject* context, std::function<void(const QString& path)> loaded, std::function<void()> failed);
 
 }  // namespace ModpackListSupport

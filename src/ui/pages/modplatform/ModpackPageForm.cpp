@@ -18,7 +18,7 @@
 
 #include <algorithm>
 
-void ModpackPageForm::setupUi(QWidget* page, const QString& objectName, bool withNote)
+void ModpackPageForm::setupUi(QWidget* page, const QString& objectName, bool withNote, Net::Environment* net)
 {
     if (page->objectName().isEmpty())
         page->setObjectName(objectName);
@@ -59,7 +59,7 @@ void ModpackPageForm::setupUi(QWidget* page, const QString& objectName, bool wit
     packView->setAlternatingRowColors(true);
     packView->setIconSize(QSize(48, 48));
     packView->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    packDescription = new ProjectDescriptionPage(splitter);
+    packDescription = new ProjectDescriptionPage({ .net = net }, splitter);
     packDescription->setObjectName(QStringLiteral("packDescription"));
     packDescription->setAccessibleName(QCoreApplication::translate("ModpackPage", "Description"));
     // The view opens web links itself and nothing else.
@@ -118,9 +118,9 @@ void ModpackPageForm::wire(QWidget* page, QTimer& searchTimer, ProgressWidget& p
     packDescription->setMetaEntry(metaEntry);
 }
 
-ModFilterWidget* ModpackPageForm::replaceFilterPanel(ModFilterWidget*& panel, bool extended)
+ModFilterWidget* ModpackPageForm::replaceFilterPanel(ModFilterWidget*& panel, bool extended, ModFilterWidget::Services services)
 {
-    auto* fresh = ModFilterWidget::create(nullptr, extended);
+    auto* fresh = ModFilterWidget::create(services, nullptr, extended);
     delete panel;
     panel = fresh;
     QWidget* old = splitter->replaceWidget(0, panel);

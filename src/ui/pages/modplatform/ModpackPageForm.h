@@ -19,6 +19,9 @@ class QTimer;
 class QVBoxLayout;
 class ProgressWidget;
 class QWidget;
+namespace Net {
+class Environment;
+}
 
 // The widgets of the CurseForge and Modrinth modpack pages: the search row,
 // the filter, list and description panes, and the sort and version row.
@@ -38,14 +41,14 @@ struct ModpackPageForm {
     QComboBox* versionSelectionBox = nullptr;
 
     // Builds the form on page, named objectName; a note label first when withNote.
-    void setupUi(QWidget* page, const QString& objectName, bool withNote);
+    void setupUi(QWidget* page, const QString& objectName, bool withNote, Net::Environment* net);
     // The wiring both pages share: the version box's list, search 350 ms after
     // the last edit, the progress bar at progressIndex, the project delegate
     // and the description's cache base.
     void wire(QWidget* page, QTimer& searchTimer, ProgressWidget& progress, int progressIndex, const QString& metaEntry,
               const std::function<void()>& search);
     // Puts a new filter panel in the first pane, replacing the old one.
-    ModFilterWidget* replaceFilterPanel(ModFilterWidget*& panel, bool extended);
+    ModFilterWidget* replaceFilterPanel(ModFilterWidget*& panel, bool extended, ModFilterWidget::Services services);
 };
 
 namespace ModpackPages {

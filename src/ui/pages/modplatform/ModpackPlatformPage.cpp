@@ -16,8 +16,8 @@
 #include <QPointer>
 #include <QPushButton>
 
-ModpackPlatformPage::ModpackPlatformPage(NewInstanceDialog* dialog, QWidget* parent)
-    : QWidget(parent), ui(new ModpackPageForm), newInstanceDialog(dialog), fetchProgress(this, false)
+ModpackPlatformPage::ModpackPlatformPage(Services services, NewInstanceDialog* dialog, QWidget* parent)
+    : QWidget(parent), m_services(services), ui(new ModpackPageForm), newInstanceDialog(dialog), fetchProgress(this, false)
 {}
 
 ModpackPlatformPage::~ModpackPlatformPage()
@@ -30,7 +30,7 @@ void ModpackPlatformPage::setupForm(const QString& objectName, bool withNote, Mo
 {
     listModel = model;
     m_extendedFilter = extendedFilter;
-    ui->setupUi(this, objectName, withNote);
+    ui->setupUi(this, objectName, withNote, m_services.net);
     ui->packView->setModel(model);
     // Shows or hides whichever filter panel is current.
     connect(ui->filterButton, &QPushButton::clicked, this, [this] { filterWidget->setHidden(!filterWidget->isHidden()); });
@@ -81,7 +81,7 @@ QString ModpackPlatformPage::getSearchTerm()
 
 void ModpackPlatformPage::createFilterWidget()
 {
-    ui->replaceFilterPanel(filterWidget, m_extendedFilter);
+    ui->replaceFilterPanel(filterWidget, m_extendedFilter, { .meta = m_services.meta });
     connect(filterWidget, &ModFilterWidget::filterChanged, this, &ModpackPlatformPage::triggerSearch);
 
     auto [job, reply] = categoriesRequest();

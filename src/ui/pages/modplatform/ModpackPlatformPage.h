@@ -14,6 +14,12 @@ class ModFilterWidget;
 class ModpackListModelBase;
 class NewInstanceDialog;
 struct ModpackPageForm;
+namespace Meta {
+class MetaEnvironment;
+}
+namespace Net {
+class Environment;
+}
 
 // What the CurseForge and Modrinth modpack pages of the new instance dialog
 // share: the form with its search (350 ms after the last edit) and progress,
@@ -22,6 +28,11 @@ struct ModpackPageForm;
 class ModpackPlatformPage : public QWidget, public ModpackProviderBasePage {
     Q_OBJECT
 public:
+    struct Services {
+        Net::Environment* net = nullptr;
+        Meta::MetaEnvironment* meta = nullptr;
+    };
+
     ~ModpackPlatformPage() override;
 
     void opened() override;
@@ -37,7 +48,7 @@ public slots:
     void createFilterWidget();
 
 protected:
-    ModpackPlatformPage(NewInstanceDialog* dialog, QWidget* parent);
+    ModpackPlatformPage(Services services, NewInstanceDialog* dialog, QWidget* parent);
 
     // The form named objectName (a note first when withNote) over the model,
     // the filter button's toggle and the shared wiring.
@@ -70,6 +81,7 @@ protected:
     // Offers the current pack's logo to the dialog as iconPrefix + its name.
     void offerLogo(const QString& iconPrefix);
 
+    Services m_services;
     ModpackPageForm* ui = nullptr;
     NewInstanceDialog* newInstanceDialog = nullptr;
     ModpackListModelBase* listModel = nullptr;

@@ -35,57 +35,57 @@ ProviderDescriptor modrinthDescriptor()
              QStringLiteral("ModrinthPacks"), QStringLiteral("Modrinth") };
 }
 
-ResourcePage* createModrinthModPage(ResourceDownloadDialog* dialog, BaseInstance& instance)
+ResourcePage* createModrinthModPage(const ResourcePage::Services& services, ResourceDownloadDialog* dialog, BaseInstance& instance)
 {
-    auto* filter = ModFilterWidget::create(dynamic_cast<MinecraftInstance*>(&instance), true);
-    return new ModPage(dialog, instance, modrinthDescriptor(), modrinth(), filter);
+    auto* filter = ModFilterWidget::create({ .meta = services.meta }, dynamic_cast<MinecraftInstance*>(&instance), true);
+    return new ModPage(services, dialog, instance, modrinthDescriptor(), modrinth(), filter);
 }
 
-ResourcePage* createCurseForgeModPage(ResourceDownloadDialog* dialog, BaseInstance& instance)
+ResourcePage* createCurseForgeModPage(const ResourcePage::Services& services, ResourceDownloadDialog* dialog, BaseInstance& instance)
 {
-    auto* filter = ModFilterWidget::create(dynamic_cast<MinecraftInstance*>(&instance), false);
-    return new ModPage(dialog, instance, curseForgeDescriptor(), curseForge(), filter);
+    auto* filter = ModFilterWidget::create({ .meta = services.meta }, dynamic_cast<MinecraftInstance*>(&instance), false);
+    return new ModPage(services, dialog, instance, curseForgeDescriptor(), curseForge(), filter);
 }
 
-ResourcePage* createModrinthResourcePackPage(ResourceDownloadDialog* dialog, BaseInstance& instance)
+ResourcePage* createModrinthResourcePackPage(const ResourcePage::Services& services, ResourceDownloadDialog* dialog, BaseInstance& instance)
 {
-    return new ResourcePackResourcePage(dialog, instance, modrinthDescriptor(), modrinth());
+    return new ResourcePackResourcePage(services, dialog, instance, modrinthDescriptor(), modrinth());
 }
 
-ResourcePage* createCurseForgeResourcePackPage(ResourceDownloadDialog* dialog, BaseInstance& instance)
+ResourcePage* createCurseForgeResourcePackPage(const ResourcePage::Services& services, ResourceDownloadDialog* dialog, BaseInstance& instance)
 {
-    return new ResourcePackResourcePage(dialog, instance, curseForgeDescriptor(), curseForge());
+    return new ResourcePackResourcePage(services, dialog, instance, curseForgeDescriptor(), curseForge());
 }
 
-ResourcePage* createModrinthTexturePackPage(ResourceDownloadDialog* dialog, BaseInstance& instance)
+ResourcePage* createModrinthTexturePackPage(const ResourcePage::Services& services, ResourceDownloadDialog* dialog, BaseInstance& instance)
 {
-    return new TexturePackResourcePage(dialog, instance, modrinthDescriptor(), modrinth(), nullptr);
+    return new TexturePackResourcePage(services, dialog, instance, modrinthDescriptor(), modrinth(), nullptr);
 }
 
-ResourcePage* createCurseForgeTexturePackPage(ResourceDownloadDialog* dialog, BaseInstance& instance)
+ResourcePage* createCurseForgeTexturePackPage(const ResourcePage::Services& services, ResourceDownloadDialog* dialog, BaseInstance& instance)
 {
-    auto* model = new FlameTexturePackModel(dialog->baseModel());
-    return new TexturePackResourcePage(dialog, instance, curseForgeDescriptor(), curseForge(), model);
+    auto* model = new FlameTexturePackModel({ .net = services.net, .meta = services.meta }, dialog->baseModel());
+    return new TexturePackResourcePage(services, dialog, instance, curseForgeDescriptor(), curseForge(), model);
 }
 
-ResourcePage* createModrinthShaderPackPage(ResourceDownloadDialog* dialog, BaseInstance& instance)
+ResourcePage* createModrinthShaderPackPage(const ResourcePage::Services& services, ResourceDownloadDialog* dialog, BaseInstance& instance)
 {
-    return new ShaderPackResourcePage(dialog, instance, modrinthDescriptor(), modrinth());
+    return new ShaderPackResourcePage(services, dialog, instance, modrinthDescriptor(), modrinth());
 }
 
-ResourcePage* createCurseForgeShaderPackPage(ResourceDownloadDialog* dialog, BaseInstance& instance)
+ResourcePage* createCurseForgeShaderPackPage(const ResourcePage::Services& services, ResourceDownloadDialog* dialog, BaseInstance& instance)
 {
-    return new ShaderPackResourcePage(dialog, instance, curseForgeDescriptor(), curseForge());
+    return new ShaderPackResourcePage(services, dialog, instance, curseForgeDescriptor(), curseForge());
 }
 
-ResourcePage* createModrinthDataPackPage(ResourceDownloadDialog* dialog, BaseInstance& instance)
+ResourcePage* createModrinthDataPackPage(const ResourcePage::Services& services, ResourceDownloadDialog* dialog, BaseInstance& instance)
 {
-    return new DataPackResourcePage(dialog, instance, modrinthDescriptor(), modrinth());
+    return new DataPackResourcePage(services, dialog, instance, modrinthDescriptor(), modrinth());
 }
 
-ResourcePage* createCurseForgeDataPackPage(ResourceDownloadDialog* dialog, BaseInstance& instance)
+ResourcePage* createCurseForgeDataPackPage(const ResourcePage::Services& services, ResourceDownloadDialog* dialog, BaseInstance& instance)
 {
-    return new DataPackResourcePage(dialog, instance, curseForgeDescriptor(), curseForge());
+    return new DataPackResourcePage(services, dialog, instance, curseForgeDescriptor(), curseForge());
 }
 
 }  // namespace ResourceDownload

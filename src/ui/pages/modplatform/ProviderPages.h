@@ -12,15 +12,15 @@ ProviderDescriptor curseForgeDescriptor();
 ProviderDescriptor modrinthDescriptor();
 
 // One page per platform and kind; the dialog's page container takes them over.
-ResourcePage* createModrinthModPage(ResourceDownloadDialog* dialog, BaseInstance& instance);
-ResourcePage* createCurseForgeModPage(ResourceDownloadDialog* dialog, BaseInstance& instance);
-ResourcePage* createModrinthResourcePackPage(ResourceDownloadDialog* dialog, BaseInstance& instance);
-ResourcePage* createCurseForgeResourcePackPage(ResourceDownloadDialog* dialog, BaseInstance& instance);
-ResourcePage* createModrinthTexturePackPage(ResourceDownloadDialog* dialog, BaseInstance& instance);
-ResourcePage* createCurseForgeTexturePackPage(ResourceDownloadDialog* dialog, BaseInstance& instance);
-ResourcePage* createModrinthShaderPackPage(ResourceDownloadDialog* dialog, BaseInstance& instance);
-ResourcePage* createCurseForgeShaderPackPage(ResourceDownloadDialog* dialog, BaseInstance& instance);
-ResourcePage* createModrinthDataPackPage(ResourceDownloadDialog* dialog, BaseInstance& instance);
-ResourcePage* createCurseForgeDataPackPage(ResourceDownloadDialog* dialog, BaseInstance& instance);
+ResourcePage* createModrinthModPage(const ResourcePage::Services& services, ResourceDownloadDialog* dialog, BaseInstance& instance);
+ResourcePage* createCurseForgeModPage(const ResourcePage::Services& services, ResourceDownloadDialog* dialog, BaseInstance& instance);
+ResourcePage* createModrinthResourcePackPage(const ResourcePage::Services& services, ResourceDownloadDialog* dialog, BaseInstance& instance);
+ResourcePage* createCurseForgeResourcePackPage(const ResourcePage::Services& services, ResourceDownloadDialog* dialog, BaseInstance& instance);
+ResourcePage* createModrinthTexturePackPage(const ResourcePage::Services& services, ResourceDownloadDialog* dialog, BaseInstance& instance);
+ResourcePage* createCurseForgeTexturePackPage(const ResourcePage::Services& services, ResourceDownloadDialog* dialog, BaseInstance& instance);
+ResourcePage* createModrinthShaderPackPage(const ResourcePage::Services& services, ResourceDownloadDialog* dialog, BaseInstance& instance);
+ResourcePage* createCurseForgeShaderPackPage(const ResourcePage::Services& services, ResourceDownloadDialog* dialog, BaseInstance& instance);
+ResourcePage* createModrinthDataPackPage(const ResourcePage::Services& services, ResourceDownloadDialog* dialog, BaseInstance& instance);
+ResourcePage* createCurseForgeDataPackPage(const ResourcePage::Services& services, ResourceDownloadDialog* dialog, BaseInstance& instance);
 
 }  // namespace ResourceDownload

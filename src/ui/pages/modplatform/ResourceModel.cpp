@@ -41,11 +41,12 @@ QString shortenedToolTip(const QString& description)
 
 }  // namespace
 
-ResourceModel::ResourceModel(ResourceFolderModel* folder, const ResourceAPI* api)
+ResourceModel::ResourceModel(Services services, ResourceFolderModel* folder, const ResourceAPI* api)
     : QAbstractListModel(nullptr)
+    , m_services(services)
     , m_folder(folder)
     , m_api(api)
-    , m_infoJob(QString(), Net::Environment::get()->numberOfConcurrentDownloads())
+    , m_infoJob(QString(), services.net->numberOfConcurrentDownloads())
 {}
 
 ResourceModel::~ResourceModel()
@@ -421,7 +422,7 @@ std::optional<QIcon> ResourceModel::getIcon(QModelIndex& index, const QUrl& url)
         return QIcon(*found);
     if (!url.isValid() || url.isEmpty())
         return std::nullopt;
-    auto* env = Net::Environment::get();
+    auto* env = m_services.net;
     if (!m_iconJob) {
         m_iconJob.reset(new NetJob(QStringLiteral("IconJob"), env->network()));
         m_iconJob->setAskRetry(false);

@@ -17,6 +17,9 @@
 
 class NetJob;
 class ResourceFolderModel;
+namespace Net {
+class Environment;
+}
 
 namespace ResourceDownload {
 
@@ -29,7 +32,11 @@ class ResourceModel : public QAbstractListModel {
 public:
     enum SearchState : quint8 { Idle = 0, MoreAvailable = 1, ResetPending = 2, Exhausted = 3 };
 
-    ResourceModel(ResourceFolderModel* folder, const ResourceAPI* api);
+    struct Services {
+        Net::Environment* net = nullptr;
+    };
+
+    ResourceModel(Services services, ResourceFolderModel* folder, const ResourceAPI* api);
     ~ResourceModel() override;
 
     virtual QString debugName() const { return QStringLiteral("ResourceDownload (Model)"); }
@@ -97,6 +104,7 @@ protected:
     void runInfoTask(const Task::Ptr& task);
     static int failedStatus(const Task::Ptr& job);
 
+    Services m_services;
     SearchState m_state = Idle;
     int m_nextOffset = 0;
     QString m_searchTerm;

@@ -40,9 +40,9 @@ ResourceAPI::VersionSearchArgs packVersionArguments(const ResourceModel& model, 
 
 }  // namespace
 
-ResourcePackResourceModel::ResourcePackResourceModel(ResourceFolderModel* folder, const ResourceAPI* api, QString debugName,
+ResourcePackResourceModel::ResourcePackResourceModel(Services services, ResourceFolderModel* folder, const ResourceAPI* api, QString debugName,
                                                      QString metaEntryBase)
-    : ResourceModel(folder, api), m_debugName(debugName + QStringLiteral(" (Model)")), m_metaEntryBase(std::move(metaEntryBase))
+    : ResourceModel(services, folder, api), m_debugName(debugName + QStringLiteral(" (Model)")), m_metaEntryBase(std::move(metaEntryBase))
 {}
 
 ResourceAPI::SearchArgs ResourcePackResourceModel::createSearchArguments()
@@ -55,9 +55,9 @@ ResourceAPI::VersionSearchArgs ResourcePackResourceModel::createVersionsArgument
     return packVersionArguments(*this, entry, ModPlatform::ResourceType::ResourcePack);
 }
 
-ShaderPackResourceModel::ShaderPackResourceModel(ResourceFolderModel* folder, const ResourceAPI* api, QString debugName,
+ShaderPackResourceModel::ShaderPackResourceModel(Services services, ResourceFolderModel* folder, const ResourceAPI* api, QString debugName,
                                                  QString metaEntryBase)
-    : ResourceModel(folder, api), m_debugName(debugName + QStringLiteral(" (Model)")), m_metaEntryBase(std::move(metaEntryBase))
+    : ResourceModel(services, folder, api), m_debugName(debugName + QStringLiteral(" (Model)")), m_metaEntryBase(std::move(metaEntryBase))
 {}
 
 ResourceAPI::SearchArgs ShaderPackResourceModel::createSearchArguments()
@@ -70,9 +70,9 @@ ResourceAPI::VersionSearchArgs ShaderPackResourceModel::createVersionsArguments(
     return packVersionArguments(*this, entry, ModPlatform::ResourceType::ShaderPack);
 }
 
-DataPackResourceModel::DataPackResourceModel(ResourceFolderModel* folder, const ResourceAPI* api, QString debugName,
+DataPackResourceModel::DataPackResourceModel(Services services, ResourceFolderModel* folder, const ResourceAPI* api, QString debugName,
                                              QString metaEntryBase)
-    : ResourceModel(folder, api), m_debugName(debugName + QStringLiteral(" (Model)")), m_metaEntryBase(std::move(metaEntryBase))
+    : ResourceModel(services, folder, api), m_debugName(debugName + QStringLiteral(" (Model)")), m_metaEntryBase(std::move(metaEntryBase))
 {}
 
 ResourceAPI::SearchArgs DataPackResourceModel::createSearchArguments()
@@ -90,11 +90,12 @@ ResourceAPI::VersionSearchArgs DataPackResourceModel::createVersionsArguments(co
     return args;
 }
 
-TexturePackResourceModel::TexturePackResourceModel(ResourceFolderModel* folder, const ResourceAPI* api, QString debugName,
+TexturePackResourceModel::TexturePackResourceModel(Services services, ResourceFolderModel* folder, const ResourceAPI* api, QString debugName,
                                                    QString metaEntryBase)
-    : ResourcePackResourceModel(folder, api, std::move(debugName), std::move(metaEntryBase))
+    : ResourcePackResourceModel({ .net = services.net }, folder, api, std::move(debugName), std::move(metaEntryBase))
 {
-    m_versionList = Meta::MetaEnvironment::get()->metadataIndex()->get(QString(Fabric12111::minecraftUid));
+    Q_ASSERT(services.meta);
+    m_versionList = services.meta->metadataIndex()->get(QString(Fabric12111::minecraftUid));
     m_waitTimer.setSingleShot(true);
     m_waitTimer.setTimerType(Qt::CoarseTimer);
     connect(&m_waitTimer, &QTimer::timeout, this, &TexturePackResourceModel::endWait);
@@ -179,8 +180,8 @@ ResourceAPI::VersionSearchArgs TexturePackResourceModel::createVersionsArguments
     return args;
 }
 
-FlameTexturePackModel::FlameTexturePackModel(ResourceFolderModel* folder)
-    : TexturePackResourceModel(folder, &ResourceAPI::forProvider(ModPlatform::ResourceProvider::CurseForge), QStringLiteral("Flame"),
+FlameTexturePackModel::FlameTexturePackModel(Services services, ResourceFolderModel* folder)
+    : TexturePackResourceModel(services, folder, &ResourceAPI::forProvider(ModPlatform::ResourceProvider::CurseForge), QStringLiteral("Flame"),
                                QStringLiteral("FlameMods"))
 {}
 

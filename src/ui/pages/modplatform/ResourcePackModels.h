@@ -5,13 +5,17 @@
 
 #include <QTimer>
 
+namespace Meta {
+class MetaEnvironment;
+}
+
 namespace ResourceDownload {
 
 // The search models of the four pack kinds: each sets its kind, and data packs their loader flag.
 class ResourcePackResourceModel : public ResourceModel {
     Q_OBJECT
 public:
-    ResourcePackResourceModel(ResourceFolderModel* folder, const ResourceAPI* api, QString debugName, QString metaEntryBase);
+    ResourcePackResourceModel(Services services, ResourceFolderModel* folder, const ResourceAPI* api, QString debugName, QString metaEntryBase);
     QString debugName() const override { return m_debugName; }
     QString metaEntryBase() const override { return m_metaEntryBase; }
 
@@ -27,7 +31,7 @@ private:
 class ShaderPackResourceModel : public ResourceModel {
     Q_OBJECT
 public:
-    ShaderPackResourceModel(ResourceFolderModel* folder, const ResourceAPI* api, QString debugName, QString metaEntryBase);
+    ShaderPackResourceModel(Services services, ResourceFolderModel* folder, const ResourceAPI* api, QString debugName, QString metaEntryBase);
     QString debugName() const override { return m_debugName; }
     QString metaEntryBase() const override { return m_metaEntryBase; }
 
@@ -43,7 +47,7 @@ private:
 class DataPackResourceModel : public ResourceModel {
     Q_OBJECT
 public:
-    DataPackResourceModel(ResourceFolderModel* folder, const ResourceAPI* api, QString debugName, QString metaEntryBase);
+    DataPackResourceModel(Services services, ResourceFolderModel* folder, const ResourceAPI* api, QString debugName, QString metaEntryBase);
     QString debugName() const override { return m_debugName; }
     QString metaEntryBase() const override { return m_metaEntryBase; }
 
@@ -61,7 +65,13 @@ private:
 class TexturePackResourceModel : public ResourcePackResourceModel {
     Q_OBJECT
 public:
-    TexturePackResourceModel(ResourceFolderModel* folder, const ResourceAPI* api, QString debugName, QString metaEntryBase);
+    // The game's version list comes from the metadata.
+    struct Services {
+        Net::Environment* net = nullptr;
+        Meta::MetaEnvironment* meta = nullptr;
+    };
+
+    TexturePackResourceModel(Services services, ResourceFolderModel* folder, const ResourceAPI* api, QString debugName, QString metaEntryBase);
 
     ResourceAPI::SearchArgs createSearchArguments() override;
     ResourceAPI::VersionSearchArgs createVersionsArguments(const QModelIndex& entry) override;
@@ -89,7 +99,7 @@ private:
 class FlameTexturePackModel : public TexturePackResourceModel {
     Q_OBJECT
 public:
-    explicit FlameTexturePackModel(ResourceFolderModel* folder);
+    FlameTexturePackModel(Services services, ResourceFolderModel* folder);
 
     bool excludesVersion(const ModPlatform::IndexedVersion& version) const override { return version.downloadUrl.isEmpty(); }
     ResourceAPI::SearchArgs createSearchArguments() override;

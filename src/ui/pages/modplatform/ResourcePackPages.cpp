@@ -19,19 +19,19 @@ ResourceKindInfo packKind(const QString& resourceName, const QString& resourcesN
 
 }  // namespace
 
-ResourcePackResourcePage::ResourcePackResourcePage(ResourceDownloadDialog* parent, BaseInstance& instance, ResourceKindInfo&& kind,
+ResourcePackResourcePage::ResourcePackResourcePage(Services services, ResourceDownloadDialog* parent, BaseInstance& instance, ResourceKindInfo&& kind,
                                                    ProviderDescriptor&& provider)
-    : ResourcePage(parent, instance, std::move(kind), std::move(provider))
+    : ResourcePage(services, parent, instance, std::move(kind), std::move(provider))
 {}
 
-ResourcePackResourcePage::ResourcePackResourcePage(ResourceDownloadDialog* parent, BaseInstance& instance, ProviderDescriptor&& provider,
+ResourcePackResourcePage::ResourcePackResourcePage(Services services, ResourceDownloadDialog* parent, BaseInstance& instance, ProviderDescriptor&& provider,
                                                    const ResourceAPI* api)
-    : ResourcePage(parent, instance,
+    : ResourcePage(services, parent, instance,
                    packKind(QObject::tr("resource pack"), QObject::tr("resource packs"), QStringLiteral("resourcepack"),
                             QStringLiteral("minecraft/texture-packs")),
                    std::move(provider))
 {
-    m_model = new ResourcePackResourceModel(parent->baseModel(), api, m_provider.debugName, m_provider.metaEntryBase);
+    m_model = new ResourcePackResourceModel({ .net = m_services.net }, parent->baseModel(), api, m_provider.debugName, m_provider.metaEntryBase);
     attachModel();
 }
 
@@ -47,14 +47,14 @@ void ResourcePackResourcePage::triggerSearch()
     standardSearch();
 }
 
-TexturePackResourcePage::TexturePackResourcePage(ResourceDownloadDialog* parent, BaseInstance& instance, ProviderDescriptor&& provider,
+TexturePackResourcePage::TexturePackResourcePage(Services services, ResourceDownloadDialog* parent, BaseInstance& instance, ProviderDescriptor&& provider,
                                                  const ResourceAPI* api, ResourceModel* model)
-    : ResourcePackResourcePage(parent, instance,
+    : ResourcePackResourcePage(services, parent, instance,
                                packKind(QObject::tr("texture pack"), QObject::tr("texture packs"), QStringLiteral("resourcepack"),
                                         QStringLiteral("minecraft/texture-packs")),
                                std::move(provider))
 {
-    m_model = model ? model : new TexturePackResourceModel(parent->baseModel(), api, m_provider.debugName, m_provider.metaEntryBase);
+    m_model = model ? model : new TexturePackResourceModel({ .net = m_services.net, .meta = m_services.meta }, parent->baseModel(), api, m_provider.debugName, m_provider.metaEntryBase);
     attachModel();
 }
 
@@ -63,14 +63,14 @@ void TexturePackResourcePage::triggerSearch()
     standardSearch();
 }
 
-ShaderPackResourcePage::ShaderPackResourcePage(ResourceDownloadDialog* parent, BaseInstance& instance, ProviderDescriptor&& provider,
+ShaderPackResourcePage::ShaderPackResourcePage(Services services, ResourceDownloadDialog* parent, BaseInstance& instance, ProviderDescriptor&& provider,
                                                const ResourceAPI* api)
-    : ResourcePackResourcePage(parent, instance,
+    : ResourcePackResourcePage(services, parent, instance,
                                packKind(QObject::tr("shader pack"), QObject::tr("shader packs"), QStringLiteral("shader"),
                                         QStringLiteral("minecraft/shaders")),
                                std::move(provider))
 {
-    m_model = new ShaderPackResourceModel(parent->baseModel(), api, m_provider.debugName, m_provider.metaEntryBase);
+    m_model = new ShaderPackResourceModel({ .net = m_services.net }, parent->baseModel(), api, m_provider.debugName, m_provider.metaEntryBase);
     attachModel();
 }
 
@@ -79,14 +79,14 @@ void ShaderPackResourcePage::triggerSearch()
     standardSearch();
 }
 
-DataPackResourcePage::DataPackResourcePage(ResourceDownloadDialog* parent, BaseInstance& instance, ProviderDescriptor&& provider,
+DataPackResourcePage::DataPackResourcePage(Services services, ResourceDownloadDialog* parent, BaseInstance& instance, ProviderDescriptor&& provider,
                                            const ResourceAPI* api)
-    : ResourcePackResourcePage(parent, instance,
+    : ResourcePackResourcePage(services, parent, instance,
                                packKind(QObject::tr("data pack"), QObject::tr("data packs"), QStringLiteral("datapack"),
                                         QStringLiteral("minecraft/data-packs")),
                                std::move(provider))
 {
-    m_model = new DataPackResourceModel(parent->baseModel(), api, m_provider.debugName, m_provider.metaEntryBase);
+    m_model = new DataPackResourceModel({ .net = m_services.net }, parent->baseModel(), api, m_provider.debugName, m_provider.metaEntryBase);
     attachModel();
 }
 

@@ -9,13 +9,13 @@ namespace ResourceDownload {
 class ResourcePackResourcePage : public ResourcePage {
     Q_OBJECT
 public:
-    ResourcePackResourcePage(ResourceDownloadDialog* parent, BaseInstance& instance, ProviderDescriptor&& provider, const ResourceAPI* api);
+    ResourcePackResourcePage(Services services, ResourceDownloadDialog* parent, BaseInstance& instance, ProviderDescriptor&& provider, const ResourceAPI* api);
 
 public slots:
     void triggerSearch() override;
 
 protected:
-    ResourcePackResourcePage(ResourceDownloadDialog* parent, BaseInstance& instance, ResourceKindInfo&& kind, ProviderDescriptor&& provider);
+    ResourcePackResourcePage(Services services, ResourceDownloadDialog* parent, BaseInstance& instance, ResourceKindInfo&& kind, ProviderDescriptor&& provider);
     void standardSearch();
 };
 
@@ -23,7 +23,7 @@ class TexturePackResourcePage : public ResourcePackResourcePage {
     Q_OBJECT
 public:
     // model may be null: the page then makes its own texture-pack model.
-    TexturePackResourcePage(ResourceDownloadDialog* parent, BaseInstance& instance, ProviderDescriptor&& provider, const ResourceAPI* api,
+    TexturePackResourcePage(Services services, ResourceDownloadDialog* parent, BaseInstance& instance, ProviderDescriptor&& provider, const ResourceAPI* api,
                             ResourceModel* model);
 
 public slots:
@@ -33,7 +33,7 @@ public slots:
 class ShaderPackResourcePage : public ResourcePackResourcePage {
     Q_OBJECT
 public:
-    ShaderPackResourcePage(ResourceDownloadDialog* parent, BaseInstance& instance, ProviderDescriptor&& provider, const ResourceAPI* api);
+    ShaderPackResourcePage(Services services, ResourceDownloadDialog* parent, BaseInstance& instance, ProviderDescriptor&& provider, const ResourceAPI* api);
 
 public slots:
     void triggerSearch() override;
@@ -42,7 +42,7 @@ public slots:
 class DataPackResourcePage : public ResourcePackResourcePage {
     Q_OBJECT
 public:
-    DataPackResourcePage(ResourceDownloadDialog* parent, BaseInstance& instance, ProviderDescriptor&& provider, const ResourceAPI* api);
+    DataPackResourcePage(Services services, ResourceDownloadDialog* parent, BaseInstance& instance, ProviderDescriptor&& provider, const ResourceAPI* api);
 
 public slots:
     void triggerSearch() override;

@@ -30,8 +30,10 @@
 
 namespace ResourceDownload {
 
-ResourcePage::ResourcePage(ResourceDownloadDialog* parent, BaseInstance& instance, ResourceKindInfo&& kind, ProviderDescriptor&& provider)
+ResourcePage::ResourcePage(Services services, ResourceDownloadDialog* parent, BaseInstance& instance, ResourceKindInfo&& kind,
+                           ProviderDescriptor&& provider)
     : QWidget(parent)
+    , m_services(services)
     , m_instance(instance)
     , m_parentDialog(parent)
     , m_fetchProgress(new ProgressWidget(this, false))
@@ -108,7 +110,7 @@ void ResourcePage::buildForm()
     m_ui->packView->setIconSize(QSize(48, 48));
     m_ui->packView->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_ui->packView->setAccessibleName(tr("Search results"));
-    m_ui->packDescription = new ProjectDescriptionPage(m_ui->splitter);
+    m_ui->packDescription = new ProjectDescriptionPage({ .net = m_services.net }, m_ui->splitter);
     m_ui->packDescription->setObjectName(QStringLiteral("packDescription"));
     m_ui->packDescription->setAccessibleName(QCoreApplication::translate("ResourcePage", "Description"));
     m_ui->packDescription->setOpenExternalLinks(false);

@@ -24,6 +24,12 @@ class QListView;
 class QSplitter;
 class QVBoxLayout;
 class ResourceFolderModel;
+namespace Meta {
+class MetaEnvironment;
+}
+namespace Net {
+class Environment;
+}
 
 namespace ResourceDownload {
 
@@ -54,7 +60,13 @@ struct ProviderDescriptor {
 class ResourcePage : public QWidget, public BasePage {
     Q_OBJECT
 public:
-    ResourcePage(ResourceDownloadDialog* parent, BaseInstance& instance, ResourceKindInfo&& kind, ProviderDescriptor&& provider);
+    struct Services {
+        Net::Environment* net = nullptr;
+        Meta::MetaEnvironment* meta = nullptr;
+    };
+
+    ResourcePage(Services services, ResourceDownloadDialog* parent, BaseInstance& instance, ResourceKindInfo&& kind,
+                 ProviderDescriptor&& provider);
     ~ResourcePage() override;
 
     QString displayName() const override { return m_provider.displayName; }
@@ -125,6 +137,7 @@ protected:
     void clearForSearch();
     bool isOpen() const { return isCurrent; }
 
+    Services m_services;
     BaseInstance& m_instance;
     Form* m_ui = nullptr;
     ResourceDownloadDialog* m_parentDialog = nullptr;

@@ -17,7 +17,10 @@ const QString logoBase = QStringLiteral("ATLauncherPacks");
 
 }  // namespace
 
-ListModel::ListModel(QObject* parent) : QAbstractListModel(parent) {}
+ListModel::ListModel(Services services, QObject* parent) : QAbstractListModel(parent), m_services(services)
+{
+    Q_ASSERT(m_services.net);
+}
 
 ListModel::~ListModel() = default;
 
@@ -66,7 +69,7 @@ void ListModel::request()
     modpacks.clear();
     endResetModel();
 
-    auto job = NetJob::Ptr(new NetJob(QStringLiteral("Atl::Request"), Net::Environment::get()->network()));
+    auto job = NetJob::Ptr(new NetJob(QStringLiteral("Atl::Request"), m_services.net->network()));
     auto [download, body] = Net::Request::makeByteArray(
         QUrl(BuildConfig.atlDownloadBaseUrl + QStringLiteral("launcher/json/packsnew.json")), Net::Request::ApiHeaders);
     job->addNetAction(download);
@@ -115,7 +118,7 @@ void ListModel::requestFailed(QString)
 void ListModel::getLogo(const QString& logo, const QString& logoUrl, std::function<void(QString)> callback)
 {
     if (m_logoMap.contains(logo)) {
-        callback(ModpackListSupport::logoPath(logoBase, logo));
+        callback(ModpackListSupport::logoPath(m_services.net, logoBase, logo));
         return;
     }
     requestLogo(logo, logoUrl);
@@ -126,7 +129,7 @@ void ListModel::requestLogo(QString file, QString url)
     if (m_loadingLogos.contains(file) || m_failedLogos.contains(file))
         return;
     const bool started = ModpackListSupport::downloadLogo(
-        logoBase, file, url, QStringLiteral("ATLauncher Icon Download %1").arg(file), this,
+        m_services.net, logoBase, file, url, QStringLiteral("ATLauncher Icon Download %1").arg(file), this,
         [this, file](const QString& path) { logoLoaded(file, QIcon(path)); }, [this, file] { logoFailed(file); });
     if (started)
         m_loadingLogos.append(file);

@@ -10,6 +10,10 @@
 
 #include <functional>
 
+namespace Net {
+class Environment;
+}
+
 namespace Atl {
 
 // The packs of the ATLauncher index that can be offered (public, no system
@@ -17,7 +21,11 @@ namespace Atl {
 class ListModel : public QAbstractListModel {
     Q_OBJECT
 public:
-    explicit ListModel(QObject* parent);
+    struct Services {
+        Net::Environment* net = nullptr;
+    };
+
+    ListModel(Services services, QObject* parent);
     ~ListModel() override;
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -45,6 +53,7 @@ private slots:
     void logoLoaded(QString logo, QIcon out);
 
 private:
+    Services m_services;
     QList<ATLauncher::IndexedPack> modpacks;
     QStringList m_failedLogos;
     QStringList m_loadingLogos;

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QTreeView>
 
-AtlOptionalModDialog::AtlOptionalModDialog(QWidget* parent, const ATLauncher::PackManifest& version,
+AtlOptionalModDialog::AtlOptionalModDialog(Services services, QWidget* parent, const ATLauncher::PackManifest& version,
                                            QList<ATLauncher::VersionMod> mods)
     : QDialog(parent), ui(new Form)
 {
@@ -41,7 +41,7 @@ AtlOptionalModDialog::AtlOptionalModDialog(QWidget* parent, const ATLauncher::Pa
     ui->installButton->setAutoDefault(true);
     ui->installButton->setDefault(true);
 
-    listModel = new AtlOptionalModListModel(this, version, std::move(mods));
+    listModel = new AtlOptionalModListModel({ .net = services.net }, this, version, std::move(mods));
     ui->treeView->setModel(listModel);
     // Sorting is on, but the rows keep the model's order.
     ui->treeView->setSortingEnabled(true);

@@ -9,6 +9,9 @@ class AtlOptionalModListModel;
 class QGridLayout;
 class QPushButton;
 class QTreeView;
+namespace Net {
+class Environment;
+}
 
 // Asks which optional mods of an ATLauncher pack version to install.
 class AtlOptionalModDialog : public QDialog {
@@ -23,7 +26,12 @@ public:
         QPushButton* installButton = nullptr;
     };
 
-    AtlOptionalModDialog(QWidget* parent, const ATLauncher::PackManifest& version, QList<ATLauncher::VersionMod> mods);
+    struct Services {
+        Net::Environment* net = nullptr;
+    };
+
+    AtlOptionalModDialog(Services services, QWidget* parent, const ATLauncher::PackManifest& version,
+                         QList<ATLauncher::VersionMod> mods);
     ~AtlOptionalModDialog() override;
 
     QStringList selectedModNames() const;

@@ -12,10 +12,11 @@
 #include <QUrl>
 #include <QWidget>
 
-AtlOptionalModListModel::AtlOptionalModListModel(QWidget* parent, const ATLauncher::PackManifest& version,
+AtlOptionalModListModel::AtlOptionalModListModel(Services services, QWidget* parent, const ATLauncher::PackManifest& version,
                                                  QList<ATLauncher::VersionMod> mods)
-    : QAbstractListModel(parent), m_parent(parent), m_version(version), m_mods(std::move(mods))
+    : QAbstractListModel(parent), m_services(services), m_parent(parent), m_version(version), m_mods(std::move(mods))
 {
+    Q_ASSERT(m_services.net);
     // The rules hold references into the rows: they must not be shared.
     m_mods.detach();
     for (int row = 0; row < m_mods.size(); ++row)
@@ -105,7 +106,7 @@ Qt::ItemFlags AtlOptionalModListModel::flags(const QModelIndex& index) const
 
 void AtlOptionalModListModel::useShareCode(const QString& code)
 {
-    shareCodeJob.reset(new NetJob(QStringLiteral("Atl::Request"), Net::Environment::get()->network()));
+    shareCodeJob.reset(new NetJob(QStringLiteral("Atl::Request"), m_services.net->network()));
     // The code is one path segment: "/", "?" or ".." in it cannot change the request.
     const QString segment = QString::fromLatin1(QUrl::toPercentEncoding(code));
     const QUrl url(BuildConfig.atlApiBaseUrl + QStringLiteral("share-codes/") + segment, QUrl::StrictMode);

@@ -11,6 +11,9 @@
 
 class QMessageBox;
 class QWidget;
+namespace Net {
+class Environment;
+}
 
 // The optional mods of an ATLauncher pack version with their rules: a group's
 // mods exclude each other, enabling a mod enables what it needs, disabling one
@@ -20,7 +23,11 @@ class AtlOptionalModListModel : public QAbstractListModel {
 public:
     enum Columns { EnabledColumn = 0, NameColumn = 1, DescriptionColumn = 2 };
 
-    AtlOptionalModListModel(QWidget* parent, const ATLauncher::PackManifest& version,
+    struct Services {
+        Net::Environment* net = nullptr;
+    };
+
+    AtlOptionalModListModel(Services services, QWidget* parent, const ATLauncher::PackManifest& version,
                             QList<ATLauncher::VersionMod> mods);
 
     QStringList selectedModNames() const;
@@ -49,6 +56,7 @@ private:
     void applySelection(ATLauncher::VersionMod& mod, int index, bool enable, bool notify);
     void notifyAll();
 
+    Services m_services;
     QWidget* m_parent = nullptr;
     NetJob::Ptr shareCodeJob;
     ATLauncher::PackManifest m_version;

@@ -18,7 +18,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-AtlPage::AtlPage(NewInstanceDialog* dialog, QWidget* parent) : QWidget(parent), ui(new Form), dialog(dialog)
+AtlPage::AtlPage(Services services, NewInstanceDialog* dialog, QWidget* parent)
+    : QWidget(parent), m_services(services), ui(new Form), dialog(dialog)
 {
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("AtlPage"));
@@ -48,7 +49,7 @@ AtlPage::AtlPage(NewInstanceDialog* dialog, QWidget* parent) : QWidget(parent), 
     ui->packView->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     ui->horizontalLayout->addWidget(ui->packView);
     // A view that reads no local file and opens web links only.
-    ui->packDescription = new ProjectDescriptionPage(this);
+    ui->packDescription = new ProjectDescriptionPage({ .net = m_services.net }, this);
     ui->packDescription->setObjectName(QStringLiteral("packDescription"));
     ui->packDescription->setAccessibleName(tr("Pack description"));
     ui->horizontalLayout->addWidget(ui->packDescription);
@@ -75,7 +76,7 @@ AtlPage::AtlPage(NewInstanceDialog* dialog, QWidget* parent) : QWidget(parent), 
     retranslateForm();
 
     m_filterModel = new Atl::FilterModel(this);
-    m_listModel = new Atl::ListModel(this);
+    m_listModel = new Atl::ListModel({ .net = m_services.net }, this);
     m_filterModel->setSourceModel(m_listModel);
     ui->packView->setModel(m_filterModel);
     ui->packView->setSortingEnabled(true);
@@ -184,7 +185,7 @@ void AtlPage::suggestCurrent()
         return;
     }
     // Every suggestion makes its own interaction; the task owns it.
-    auto* task = new ATLauncher::PackInstallTask(new AtlUserInteractionSupportImpl(this), selected.name, selectedVersion,
+    auto* task = new ATLauncher::PackInstallTask(new AtlUserInteractionSupportImpl({ .net = m_services.net }, this), selected.name, selectedVersion,
                                                  ATLauncher::InstallMode::Install);
     dialog->setCreationTask(selected.name, selectedVersion, task);
 

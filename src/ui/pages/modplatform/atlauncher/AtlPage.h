@@ -7,6 +7,9 @@
 #include <QWidget>
 
 class NewInstanceDialog;
+namespace Net {
+class Environment;
+}
 class ProjectDescriptionPage;
 class QComboBox;
 class QHBoxLayout;
@@ -39,7 +42,11 @@ public:
         QComboBox* versionSelectionBox = nullptr;
     };
 
-    explicit AtlPage(NewInstanceDialog* dialog, QWidget* parent = nullptr);
+    struct Services {
+        Net::Environment* net = nullptr;
+    };
+
+    explicit AtlPage(Services services, NewInstanceDialog* dialog, QWidget* parent = nullptr);
     ~AtlPage() override;
 
     QString displayName() const override { return QStringLiteral("ATLauncher"); }
@@ -65,6 +72,7 @@ private:
     void suggestCurrent();
     void retranslateForm();
 
+    Services m_services;
     Form* ui = nullptr;
     NewInstanceDialog* dialog = nullptr;
     Atl::ListModel* m_listModel = nullptr;

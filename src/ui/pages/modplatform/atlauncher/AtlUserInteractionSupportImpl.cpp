@@ -7,12 +7,15 @@
 
 #include <QMessageBox>
 
-AtlUserInteractionSupportImpl::AtlUserInteractionSupportImpl(QWidget* parent) : QObject(nullptr), m_parent(parent) {}
+AtlUserInteractionSupportImpl::AtlUserInteractionSupportImpl(Services services, QWidget* parent)
+    : QObject(nullptr), m_services(services), m_parent(parent)
+{
+}
 
 std::optional<QList<QString>> AtlUserInteractionSupportImpl::chooseOptionalMods(const ATLauncher::PackManifest& version,
                                                                                 const QList<ATLauncher::VersionMod>& mods)
 {
-    AtlOptionalModDialog dialog(m_parent, version, mods);
+    AtlOptionalModDialog dialog({ .net = m_services.net }, m_parent, version, mods);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.selectedModNames();

@@ -9,6 +9,9 @@
 #include <memory>
 
 class VersionSelectDialog;
+namespace Net {
+class Environment;
+}
 
 // Answers the ATLauncher install's questions with modal dialogs over the page.
 // The install task owns it; a page closed before a question leaves the
@@ -16,7 +19,11 @@ class VersionSelectDialog;
 class AtlUserInteractionSupportImpl : public QObject, public ATLauncher::UserInteractionSupport {
     Q_OBJECT
 public:
-    explicit AtlUserInteractionSupportImpl(QWidget* parent);
+    struct Services {
+        Net::Environment* net = nullptr;
+    };
+
+    AtlUserInteractionSupportImpl(Services services, QWidget* parent);
 
     QString chooseVersion(Meta::VersionList::Ptr versionList, const QString& minecraftVersion) override;
     std::optional<QList<QString>> chooseOptionalMods(const ATLauncher::PackManifest& version,
@@ -29,5 +36,6 @@ public:
                                                                   const QString& minecraftVersion, QWidget* parent);
 
 private:
+    Services m_services;
     QPointer<QWidget> m_parent;
 };

@@ -181,8 +181,10 @@ struct CustomPage::Form {
     }
 };
 
-CustomPage::CustomPage(NewInstanceDialog* dialog, QWidget* parent) : QWidget(parent), dialog(dialog), ui(new Form)
+CustomPage::CustomPage(Services services, NewInstanceDialog* dialog, QWidget* parent)
+    : QWidget(parent), m_services(services), dialog(dialog), ui(new Form)
 {
+    Q_ASSERT(m_services.net);
     ui->setupUi(this);
     // Only 1.21.11 with Fabric is offered: the other choices stay hidden.
     for (QWidget* hidden : std::initializer_list<QWidget*>{ ui->releaseFilter, ui->snapshotFilter, ui->betaFilter,
@@ -251,7 +253,7 @@ void CustomPage::refreshOfficialFabricVersions()
         path.chop(1);
     url.setPath(path + Fabric12111::loaderListPath);
     QNetworkRequest request(url);
-    QNetworkReply* reply = Net::Environment::get()->network()->get(request);
+    QNetworkReply* reply = m_services.net->network()->get(request);
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
         if (reply->error() == QNetworkReply::NoError)
             officialFabricVersions = Fabric12111::parseCompatibleLoaderVersions(reply->readAll());

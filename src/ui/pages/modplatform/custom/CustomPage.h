@@ -9,6 +9,9 @@
 
 class NewInstanceDialog;
 class QNetworkReply;
+namespace Net {
+class Environment;
+}
 
 // The plain instance of the new instance dialog: the 1.21.11 release with a
 // Fabric loader version that the Fabric service lists for it.
@@ -17,7 +20,11 @@ class CustomPage : public QWidget, public BasePage {
 public:
     struct Form;
 
-    explicit CustomPage(NewInstanceDialog* dialog, QWidget* parent = nullptr);
+    struct Services {
+        Net::Environment* net = nullptr;
+    };
+
+    explicit CustomPage(Services services, NewInstanceDialog* dialog, QWidget* parent = nullptr);
     ~CustomPage() override;
 
     QString displayName() const override { return tr("Custom"); }
@@ -47,6 +54,7 @@ public slots:
 private:
     void installLoaderFilter();
 
+    Services m_services;
     bool initialized = false;
     NewInstanceDialog* dialog = nullptr;
     Form* ui = nullptr;

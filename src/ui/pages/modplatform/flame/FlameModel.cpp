@@ -15,8 +15,8 @@ const ResourceAPI& api()
 
 }  // namespace
 
-ListModel::ListModel(QObject* parent)
-    : ModpackListModelBase(parent, QStringLiteral("FlamePacks"), QStringLiteral("Flame Icon Download %1"), true)
+ListModel::ListModel(Services services, QObject* parent)
+    : ModpackListModelBase(services, parent, QStringLiteral("FlamePacks"), QStringLiteral("Flame Icon Download %1"), true)
 {}
 
 ListModel::~ListModel() = default;

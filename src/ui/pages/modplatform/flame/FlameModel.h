@@ -9,7 +9,7 @@ namespace Flame {
 class ListModel : public ModpackListModelBase {
     Q_OBJECT
 public:
-    explicit ListModel(QObject* parent);
+    ListModel(Services services, QObject* parent);
     ~ListModel() override;
 
     void applySearch(const QString& term, int sortIndex, std::shared_ptr<ModFilterWidget::Filter> filter,

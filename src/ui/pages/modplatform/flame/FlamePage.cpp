@@ -29,9 +29,10 @@ const FlameAPI& flameApi()
 
 }  // namespace
 
-FlamePage::FlamePage(NewInstanceDialog* dialog, QWidget* parent) : ModpackPlatformPage(dialog, parent)
+FlamePage::FlamePage(Services services, NewInstanceDialog* dialog, QWidget* parent)
+    : ModpackPlatformPage(services, dialog, parent)
 {
-    packModel = new Flame::ListModel(this);
+    packModel = new Flame::ListModel({ .net = m_services.net }, this);
     setupForm(QStringLiteral("FlamePage"), true, packModel, 2, QStringLiteral("FlamePacks"), false);
 
     ui->sortByBox->addItem(tr("Sort by Featured"));

@@ -12,7 +12,7 @@ class ListModel;
 class FlamePage : public ModpackPlatformPage {
     Q_OBJECT
 public:
-    FlamePage(NewInstanceDialog* dialog, QWidget* parent = nullptr);
+    FlamePage(Services services, NewInstanceDialog* dialog, QWidget* parent = nullptr);
 
     QString id() const override { return QStringLiteral("flame"); }
     QString displayName() const override { return QStringLiteral("CurseForge"); }

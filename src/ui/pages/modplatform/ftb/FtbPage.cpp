@@ -29,7 +29,7 @@ struct FtbPage::Form {
     QLabel* label = nullptr;
     QComboBox* versionSelectionBox = nullptr;
 
-    void setupUi(QWidget* page)
+    void setupUi(QWidget* page, Net::Environment* net)
     {
         if (page->objectName().isEmpty())
             page->setObjectName(QStringLiteral("FtbPage"));
@@ -56,7 +56,7 @@ struct FtbPage::Form {
         packView->setIconSize(QSize(48, 48));
         packView->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
         gridLayout_3->addWidget(packView, 0, 0);
-        packDescription = new ProjectDescriptionPage(page);
+        packDescription = new ProjectDescriptionPage({ .net = net }, page);
         packDescription->setObjectName(QStringLiteral("packDescription"));
         packDescription->setAccessibleName(QCoreApplication::translate("FtbPage", "Description"));
         // The view itself sends web links to the desktop's browser.
@@ -99,13 +99,14 @@ struct FtbPage::Form {
     }
 };
 
-FtbPage::FtbPage(NewInstanceDialog* dialog, QWidget* parent) : QWidget(parent), dialog(dialog)
+FtbPage::FtbPage(Services services, NewInstanceDialog* dialog, QWidget* parent)
+    : QWidget(parent), m_services(services), dialog(dialog)
 {
     ui = new Form;
-    ui->setupUi(this);
+    ui->setupUi(this, m_services.net);
 
     filterModel = new Ftb::FilterModel(this);
-    listModel = new Ftb::ListModel(this);
+    listModel = new Ftb::ListModel({ .net = m_services.net }, this);
     filterModel->setSourceModel(listModel);
     ui->packView->setModel(filterModel);
 

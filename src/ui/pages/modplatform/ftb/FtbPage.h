@@ -7,6 +7,9 @@
 #include <QWidget>
 
 class NewInstanceDialog;
+namespace Net {
+class Environment;
+}
 
 namespace Ftb {
 class FilterModel;
@@ -18,7 +21,11 @@ class ListModel;
 class FtbPage : public QWidget, public ModpackProviderBasePage {
     Q_OBJECT
 public:
-    explicit FtbPage(NewInstanceDialog* dialog, QWidget* parent = nullptr);
+    struct Services {
+        Net::Environment* net = nullptr;
+    };
+
+    explicit FtbPage(Services services, NewInstanceDialog* dialog, QWidget* parent = nullptr);
     ~FtbPage() override;
 
     QString id() const override { return QStringLiteral("ftb"); }
@@ -46,6 +53,7 @@ private slots:
 private:
     struct Form;
 
+    Services m_services;
     Form* ui = nullptr;
     NewInstanceDialog* dialog = nullptr;
     Ftb::ListModel* listModel = nullptr;

@@ -27,7 +27,10 @@ QString logoCachePath(const QString& logo)
 
 }  // namespace
 
-ListModel::ListModel(QObject* parent) : QAbstractListModel(parent) {}
+ListModel::ListModel(Services services, QObject* parent) : QAbstractListModel(parent), m_services(services)
+{
+    Q_ASSERT(m_services.net);
+}
 
 ListModel::~ListModel() = default;
 
@@ -74,7 +77,7 @@ QVariant ListModel::data(const QModelIndex& index, int role) const
 void ListModel::startJob(const QString& name, const QString& path, void (ListModel::*onSuccess)(QByteArray*),
                          void (ListModel::*onFailure)(QString))
 {
-    auto* job = new NetJob(name, Net::Environment::get()->network());
+    auto* job = new NetJob(name, m_services.net->network());
     auto [request, response] = Net::Request::makeByteArray(QUrl(BuildConfig.ftbApiBaseUrl + path));
     job->addNetAction(request);
     // A job dropped for a newer one may still answer; only the current one counts.
@@ -183,7 +186,7 @@ void ListModel::packRequestFailed(QString)
 
 void ListModel::getLogo(QString logo, QString url, LogoCallback callback)
 {
-    HttpMetaCache* cache = Net::Environment::get()->metacache();
+    HttpMetaCache* cache = m_services.net->metacache();
     if (m_logoMap.contains(logo) && cache) {
         callback(cache->resolveEntry(kCacheBase, logoCachePath(logo))->getFullPath());
         return;
@@ -200,12 +203,12 @@ void ListModel::requestLogo(QString logo, QString url)
     const QString scheme = address.scheme().toLower();
     if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
         return;
-    HttpMetaCache* cache = Net::Environment::get()->metacache();
+    HttpMetaCache* cache = m_services.net->metacache();
     if (!cache)
         return;
 
     MetaEntryPtr entry = cache->resolveEntry(kCacheBase, logoCachePath(logo));
-    auto* job = new NetJob(QStringLiteral("FTB Icon Download %1").arg(logo), Net::Environment::get()->network());
+    auto* job = new NetJob(QStringLiteral("FTB Icon Download %1").arg(logo), m_services.net->network());
     job->setAskRetry(false);
     job->addNetAction(Net::Request::makeCached(address, entry));
     connect(job, &Task::finished, this, [this, logo] { logoLoaded(logo); });

@@ -11,6 +11,9 @@
 #include <functional>
 
 class NetJob;
+namespace Net {
+class Environment;
+}
 
 namespace Ftb {
 
@@ -21,7 +24,11 @@ class ListModel : public QAbstractListModel {
 public:
     using LogoCallback = std::function<void(QString)>;
 
-    explicit ListModel(QObject* parent = nullptr);
+    struct Services {
+        Net::Environment* net = nullptr;
+    };
+
+    explicit ListModel(Services services, QObject* parent = nullptr);
     ~ListModel() override;
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -46,6 +53,8 @@ private slots:
     void logoLoaded(QString logo);
 
 private:
+    Services m_services;
+
     struct LogoEntry {
         QString fullpath;
         shared_qobject_ptr<NetJob> downloadJob;

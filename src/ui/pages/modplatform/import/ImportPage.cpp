@@ -104,8 +104,10 @@ bool importPageIsWebAddress(const QUrl& url)
 
 }  // namespace
 
-ImportPage::ImportPage(NewInstanceDialog* dialog, QWidget* parent) : QWidget(parent), ui(new Form), dialog(dialog)
+ImportPage::ImportPage(Services services, NewInstanceDialog* dialog, QWidget* parent)
+    : QWidget(parent), m_services(services), ui(new Form), dialog(dialog)
 {
+    Q_ASSERT(m_services.files);
     ui->setupUi(this);
     ui->modpackEdit->setValidator(new UrlValidator(ui->modpackEdit));
     connect(ui->modpackEdit, &QLineEdit::textChanged, this, &ImportPage::updateState);
@@ -297,7 +299,7 @@ void ImportPage::on_modpackBtn_clicked()
     const QString start =
         typed.isValid() && !typed.isRelative() && !typed.host().isEmpty() ? typed.toString() : text;
 
-    FileChooser::get()->chooseFiles(this, tr("Choose modpack"), start, filter, this, [this](const QStringList& files) {
+    m_services.files->chooseFiles(this, tr("Choose modpack"), start, filter, this, [this](const QStringList& files) {
         if (files.isEmpty())
             return;
         const QUrl chosen = QUrl::fromUserInput(files.first(), QString(), QUrl::AssumeLocalFile);

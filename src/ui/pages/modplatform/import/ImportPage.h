@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 
+class FileChooser;
 class NewInstanceDialog;
 class QByteArray;
 
@@ -15,7 +16,11 @@ class QByteArray;
 class ImportPage : public QWidget, public BasePage, public ImportRequestPage {
     Q_OBJECT
 public:
-    explicit ImportPage(NewInstanceDialog* dialog, QWidget* parent = nullptr);
+    struct Services {
+        FileChooser* files = nullptr;
+    };
+
+    explicit ImportPage(Services services, NewInstanceDialog* dialog, QWidget* parent = nullptr);
     ~ImportPage() override;
 
     QString id() const override { return QStringLiteral("import"); }
@@ -42,6 +47,7 @@ private:
     void withdrawTask();
     void showError(const QString& text);
 
+    Services m_services;
     Form* ui = nullptr;
     NewInstanceDialog* dialog = nullptr;
     QMap<QString, QString> m_extraInfo;

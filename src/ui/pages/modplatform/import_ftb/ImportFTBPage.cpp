@@ -120,13 +120,14 @@ ImportFTBPage::DirectoryChooser& ImportFTBPage::directoryChooser()
     return chooser;
 }
 
-ImportFTBPage::ImportFTBPage(NewInstanceDialog* dialog, QWidget* parent) : QWidget(parent), dialog(dialog)
+ImportFTBPage::ImportFTBPage(Services services, NewInstanceDialog* dialog, QWidget* parent)
+    : QWidget(parent), m_services(services), dialog(dialog)
 {
     ui = new Form;
     ui->setupUi(this);
 
     filterModel = new FilterModel(this);
-    listModel = new ListModel(this);
+    listModel = new ListModel({ .instances = m_services.instances }, this);
     filterModel->setSourceModel(listModel);
     ui->modpackList->setModel(filterModel);
 

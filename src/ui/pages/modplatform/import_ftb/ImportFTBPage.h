@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class InstanceServices;
 class NewInstanceDialog;
 
 namespace FTBImportAPP {
@@ -27,7 +28,11 @@ public:
                                                 std::function<void(const QString&)> answer)>;
     static DirectoryChooser& directoryChooser();
 
-    explicit ImportFTBPage(NewInstanceDialog* dialog, QWidget* parent = nullptr);
+    struct Services {
+        InstanceServices* instances = nullptr;
+    };
+
+    explicit ImportFTBPage(Services services, NewInstanceDialog* dialog, QWidget* parent = nullptr);
     ~ImportFTBPage() override;
 
     QString id() const override { return QStringLiteral("import_ftb"); }
@@ -53,6 +58,7 @@ private:
     void chooseFolder();
     QString saveIconToTemporaryFile(const QIcon& icon);
 
+    Services m_services;
     Modpack selected;
     ListModel* listModel = nullptr;
     FilterModel* filterModel = nullptr;

@@ -19,13 +19,17 @@ const QString kPathSetting = QStringLiteral("FTBAppInstancesPath");
 
 }  // namespace
 
-QString ListModel::instancesSettingText()
+QString ListModel::instancesSettingText() const
 {
-    SettingsObject* settings = InstanceServices::get()->settings();
+    SettingsObject* settings = m_services.instances->settings();
     return settings && settings->contains(kPathSetting) ? settings->get(kPathSetting).toString() : QString();
 }
 
-ListModel::ListModel(QObject* parent) : QAbstractListModel(parent), m_detectedPath(findDefaultInstancesPath()) {}
+ListModel::ListModel(Services services, QObject* parent)
+    : QAbstractListModel(parent), m_services(services), m_detectedPath(findDefaultInstancesPath())
+{
+    Q_ASSERT(m_services.instances);
+}
 
 int ListModel::rowCount(const QModelIndex& parent) const
 {
@@ -97,7 +101,7 @@ void ListModel::scan(const QString& folder)
 
 void ListModel::setPath(QString folder)
 {
-    if (SettingsObject* settings = InstanceServices::get()->settings())
+    if (SettingsObject* settings = m_services.instances->settings())
         settings->set(kPathSetting, folder);
     reload();
 }

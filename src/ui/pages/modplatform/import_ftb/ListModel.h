@@ -5,13 +5,19 @@
 #include <QAbstractListModel>
 #include <QList>
 
+class InstanceServices;
+
 namespace FTBImportAPP {
 
 // The FTB App instances of the chosen folder and of the one the FTB App uses.
 class ListModel : public QAbstractListModel {
     Q_OBJECT
 public:
-    explicit ListModel(QObject* parent = nullptr);
+    struct Services {
+        InstanceServices* instances = nullptr;
+    };
+
+    explicit ListModel(Services services, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -23,8 +29,9 @@ public:
 
 private:
     void scan(const QString& folder);
-    static QString instancesSettingText();
+    QString instancesSettingText() const;
 
+    Services m_services;
     QList<Modpack> m_modpacks;
     const QString m_detectedPath;
 };

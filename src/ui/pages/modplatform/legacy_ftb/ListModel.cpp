@@ -22,7 +22,10 @@ QString logoCachePath(const QString& logo)
 
 }  // namespace
 
-ListModel::ListModel(QObject* parent) : QAbstractListModel(parent) {}
+ListModel::ListModel(Services services, QObject* parent) : QAbstractListModel(parent), m_services(services)
+{
+    Q_ASSERT(m_services.net);
+}
 
 ListModel::~ListModel() = default;
 
@@ -143,7 +146,7 @@ Modpack ListModel::packAt(int row) const
 
 void ListModel::getLogo(const QString& logo, LogoCallback callback)
 {
-    HttpMetaCache* cache = Net::Environment::get()->metacache();
+    HttpMetaCache* cache = m_services.net->metacache();
     if (m_logoMap.contains(logo) && cache) {
         callback(cache->resolveEntry(QStringLiteral("FTBPacks"), logoCachePath(logo))->getFullPath());
         return;
@@ -161,12 +164,12 @@ void ListModel::requestLogo(QString logo)
         m_failedLogos.append(logo);
         return;
     }
-    HttpMetaCache* cache = Net::Environment::get()->metacache();
+    HttpMetaCache* cache = m_services.net->metacache();
     if (!cache)
         return;
 
     MetaEntryPtr entry = cache->resolveEntry(QStringLiteral("FTBPacks"), logoCachePath(logo));
-    auto* job = new NetJob(QStringLiteral("FTB Icon Download for %1").arg(logo), Net::Environment::get()->network());
+    auto* job = new NetJob(QStringLiteral("FTB Icon Download for %1").arg(logo), m_services.net->network());
     job->setAskRetry(false);
     job->addNetAction(Net::Request::makeCached(QUrl(BuildConfig.legacyFtbCdnBaseUrl + QStringLiteral("static/%1").arg(logo)),
                                                entry, Net::Request::ApiHeaders));

@@ -9,6 +9,10 @@
 
 #include <functional>
 
+namespace Net {
+class Environment;
+}
+
 namespace LegacyFTB {
 
 // One tab's legacy FTB packs, with their logos fetched once into the
@@ -18,7 +22,11 @@ class ListModel : public QAbstractListModel {
 public:
     using LogoCallback = std::function<void(QString)>;
 
-    explicit ListModel(QObject* parent = nullptr);
+    struct Services {
+        Net::Environment* net = nullptr;
+    };
+
+    explicit ListModel(Services services, QObject* parent = nullptr);
     ~ListModel() override;
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -39,6 +47,7 @@ private slots:
     void logoFailed(QString logo);
 
 private:
+    Services m_services;
     ModpackList modpacks;
     QStringList m_failedLogos;
     QStringList m_loadingLogos;

@@ -58,16 +58,16 @@ struct Page::Form {
         view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
         return view;
     }
-    static ProjectDescriptionPage* makeDescription(QWidget* tab, const char* name)
+    static ProjectDescriptionPage* makeDescription(QWidget* tab, const char* name, Net::Environment* net)
     {
-        auto* view = new ProjectDescriptionPage(tab);
+        auto* view = new ProjectDescriptionPage({ .net = net }, tab);
         view->setObjectName(QLatin1String(name));
         view->setAccessibleName(QCoreApplication::translate("LegacyFTB::Page", "Description"));
         view->setMetaEntry(QStringLiteral("FTBPacks"));
         return view;
     }
 
-    void setupUi(QWidget* page)
+    void setupUi(QWidget* page, Net::Environment* net)
     {
         if (page->objectName().isEmpty())
             page->setObjectName(QStringLiteral("LegacyFTB__Page"));
@@ -91,7 +91,7 @@ struct Page::Form {
         auto* gridLayout = new QGridLayout(tab);
         gridLayout->setObjectName(QStringLiteral("gridLayout"));
         publicPackList = makeList(tab, "publicPackList");
-        publicPackDescription = makeDescription(tab, "publicPackDescription");
+        publicPackDescription = makeDescription(tab, "publicPackDescription", net);
         gridLayout->addWidget(publicPackList, 0, 0);
         gridLayout->addWidget(publicPackDescription, 0, 1);
         tabWidget->addTab(tab, QString());
@@ -101,7 +101,7 @@ struct Page::Form {
         auto* gridLayout_3 = new QGridLayout(tab_2);
         gridLayout_3->setObjectName(QStringLiteral("gridLayout_3"));
         thirdPartyPackList = makeList(tab_2, "thirdPartyPackList");
-        thirdPartyPackDescription = makeDescription(tab_2, "thirdPartyPackDescription");
+        thirdPartyPackDescription = makeDescription(tab_2, "thirdPartyPackDescription", net);
         gridLayout_3->addWidget(thirdPartyPackList, 0, 0);
         gridLayout_3->addWidget(thirdPartyPackDescription, 0, 1);
         tabWidget->addTab(tab_2, QString());
@@ -115,7 +115,7 @@ struct Page::Form {
         addPackBtn->setObjectName(QStringLiteral("addPackBtn"));
         removePackBtn = new QPushButton(tab_3);
         removePackBtn->setObjectName(QStringLiteral("removePackBtn"));
-        privatePackDescription = makeDescription(tab_3, "privatePackDescription");
+        privatePackDescription = makeDescription(tab_3, "privatePackDescription", net);
         gridLayout_2->addWidget(privatePackList, 0, 0);
         gridLayout_2->addWidget(addPackBtn, 1, 0);
         gridLayout_2->addWidget(removePackBtn, 2, 0);
@@ -162,14 +162,15 @@ struct Page::Form {
     }
 };
 
-Page::Page(NewInstanceDialog* dialog, QWidget* parent) : QWidget(parent), dialog(dialog)
+Page::Page(Services services, NewInstanceDialog* dialog, QWidget* parent)
+    : QWidget(parent), m_services(services), dialog(dialog)
 {
     ui = new Form;
-    ftbFetchTask = new PackFetchTask(Net::Environment::get()->network());
-    ui->setupUi(this);
+    ftbFetchTask = new PackFetchTask(m_services.net->network());
+    ui->setupUi(this, m_services.net);
 
     publicFilterModel = new FilterModel(this);
-    publicListModel = new ListModel(this);
+    publicListModel = new ListModel({ .net = m_services.net }, this);
     setupList(ui->publicPackList, publicFilterModel, publicListModel);
 
     const QMap<QString, FilterModel::Sorting> sortings = publicFilterModel->sortings();
@@ -178,12 +179,12 @@ Page::Page(NewInstanceDialog* dialog, QWidget* parent) : QWidget(parent), dialog
     ui->sortByBox->setCurrentText(publicFilterModel->currentSortingText());
 
     thirdPartyFilterModel = new FilterModel(this);
-    thirdPartyModel = new ListModel(this);
+    thirdPartyModel = new ListModel({ .net = m_services.net }, this);
     setupList(ui->thirdPartyPackList, thirdPartyFilterModel, thirdPartyModel);
     thirdPartyFilterModel->setSorting(publicFilterModel->currentSorting());
 
     privateFilterModel = new FilterModel(this);
-    privateListModel = new ListModel(this);
+    privateListModel = new ListModel({ .net = m_services.net }, this);
     setupList(ui->privatePackList, privateFilterModel, privateListModel);
     privateFilterModel->setSorting(publicFilterModel->currentSorting());
 
@@ -273,7 +274,7 @@ void Page::suggestCurrent()
         return;
     }
     dialog->setCreationTask(selected.name, selectedVersion,
-                            new PackInstallTask(Net::Environment::get()->network(), selected, selectedVersion));
+                            new PackInstallTask(m_services.net->network(), selected, selectedVersion));
 
     const QString editedLogoName =
         selected.logo.toLower().startsWith(QLatin1String("ftb")) ? selected.logo : QStringLiteral("ftb_") + selected.logo;

@@ -10,6 +10,9 @@
 #include <optional>
 
 class NewInstanceDialog;
+namespace Net {
+class Environment;
+}
 class QTextBrowser;
 class QTreeView;
 
@@ -24,7 +27,11 @@ class PackFetchTask;
 class Page : public QWidget, public ModpackProviderBasePage {
     Q_OBJECT
 public:
-    explicit Page(NewInstanceDialog* dialog, QWidget* parent = nullptr);
+    struct Services {
+        Net::Environment* net = nullptr;
+    };
+
+    explicit Page(Services services, NewInstanceDialog* dialog, QWidget* parent = nullptr);
     ~Page() override;
 
     QString id() const override { return QStringLiteral("legacy_ftb"); }
@@ -61,6 +68,7 @@ private:
     void onPackSelectionChanged(std::optional<Modpack> pack = std::nullopt);
     void setupList(QTreeView* view, FilterModel* filter, ListModel* model);
 
+    Services m_services;
     FilterModel* currentModel = nullptr;
     QTreeView* currentList = nullptr;
     QTextBrowser* currentModpackInfo = nullptr;

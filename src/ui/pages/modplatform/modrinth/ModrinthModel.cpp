@@ -23,8 +23,8 @@ QString sortKeyFor(int row)
 
 }  // namespace
 
-ModpackListModel::ModpackListModel(ModrinthPage* parent)
-    : ModpackListModelBase(parent, QStringLiteral("ModrinthModpacks"), QStringLiteral("%1 Icon Download %2").arg(QStringLiteral("Modrinth"), QStringLiteral("%1")), false),
+ModpackListModel::ModpackListModel(Services services, ModrinthPage* parent)
+    : ModpackListModelBase(services, parent, QStringLiteral("ModrinthModpacks"), QStringLiteral("%1 Icon Download %2").arg(QStringLiteral("Modrinth"), QStringLiteral("%1")), false),
       parentPage(parent)
 {}
 

@@ -11,7 +11,7 @@ namespace Modrinth {
 class ModpackListModel : public ModpackListModelBase {
     Q_OBJECT
 public:
-    explicit ModpackListModel(ModrinthPage* parent);
+    ModpackListModel(Services services, ModrinthPage* parent);
     ~ModpackListModel() override;
 
     void applySearch(const QString& term, int sortIndex, std::shared_ptr<ModFilterWidget::Filter> filter,

@@ -30,9 +30,10 @@ const ModrinthAPI& modrinthApi()
 
 }  // namespace
 
-ModrinthPage::ModrinthPage(NewInstanceDialog* dialog, QWidget* parent) : ModpackPlatformPage(dialog, parent)
+ModrinthPage::ModrinthPage(Services services, NewInstanceDialog* dialog, QWidget* parent)
+    : ModpackPlatformPage(services, dialog, parent)
 {
-    packModel = new Modrinth::ModpackListModel(this);
+    packModel = new Modrinth::ModpackListModel({ .net = m_services.net }, this);
     setupForm(QStringLiteral("ModrinthPage"), false, packModel, 1, QStringLiteral("ModrinthModpacks"), true);
     createFilterWidget();
 

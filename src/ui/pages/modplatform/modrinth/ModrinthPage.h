@@ -12,7 +12,7 @@ class ModpackListModel;
 class ModrinthPage : public ModpackPlatformPage {
     Q_OBJECT
 public:
-    ModrinthPage(NewInstanceDialog* dialog, QWidget* parent = nullptr);
+    ModrinthPage(Services services, NewInstanceDialog* dialog, QWidget* parent = nullptr);
 
     QString id() const override { return QStringLiteral("modrinth"); }
     QString displayName() const override { return tr("Modrinth"); }

@@ -55,7 +55,10 @@ bool isWebAddress(const QString& url)
 
 }  // namespace
 
-ListModel::ListModel(QObject* parent) : QAbstractListModel(parent) {}
+ListModel::ListModel(Services services, QObject* parent) : QAbstractListModel(parent), m_services(services)
+{
+    Q_ASSERT(m_services.net && m_services.instances);
+}
 
 ListModel::~ListModel() = default;
 
@@ -126,7 +129,7 @@ void ListModel::startSearch()
 {
     if (searchJob && searchJob->isRunning())
         return;
-    auto* job = new NetJob(QStringLiteral("Technic::Search"), Net::Environment::get()->network());
+    auto* job = new NetJob(QStringLiteral("Technic::Search"), m_services.net->network());
     const QString build = BuildConfig.technicApiBuild;
     QString address;
     if (searchTerm.isEmpty()) {
@@ -149,7 +152,7 @@ void ListModel::startSearch()
                       .arg(BuildConfig.technicApiBaseUrl, build, QString::fromLatin1(QUrl::toPercentEncoding(searchTerm)));
         searchKind = PackList;
     }
-    SettingsObject* settings = InstanceServices::get()->settings();
+    SettingsObject* settings = m_services.instances->settings();
     const QString clientId = settings && settings->contains(QStringLiteral("TechnicClientID"))
                                  ? settings->get(QStringLiteral("TechnicClientID")).toString()
                                  : QString();
@@ -277,12 +280,12 @@ void ListModel::requestLogo(QString logo, QString url)
         failedLogos.append(logo);
         return;
     }
-    HttpMetaCache* cache = Net::Environment::get()->metacache();
+    HttpMetaCache* cache = m_services.net->metacache();
     if (!cache)
         return;
     MetaEntryPtr entry = cache->resolveEntry(kCacheBase, logoCachePath(logo));
     const QString fullPath = entry->getFullPath();
-    auto* job = new NetJob(QStringLiteral("Technic Icon Download %1").arg(logo), Net::Environment::get()->network());
+    auto* job = new NetJob(QStringLiteral("Technic Icon Download %1").arg(logo), m_services.net->network());
     job->setAskRetry(false);
     job->addNetAction(Net::Request::makeCached(QUrl(url), entry, Net::Request::ApiHeaders));
     connect(job, &Task::succeeded, this, [this, job, logo, fullPath] {
@@ -301,7 +304,7 @@ void ListModel::requestLogo(QString logo, QString url)
 
 void ListModel::getLogo(const QString& logo, const QString& logoUrl, LogoCallback callback)
 {
-    HttpMetaCache* cache = Net::Environment::get()->metacache();
+    HttpMetaCache* cache = m_services.net->metacache();
     if (logoIcons.contains(logo) && cache) {
         callback(cache->resolveEntry(kCacheBase, logoCachePath(logo))->getFullPath());
         return;

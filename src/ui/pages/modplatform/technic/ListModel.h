@@ -9,7 +9,11 @@
 
 #include <functional>
 
+class InstanceServices;
 class NetJob;
+namespace Net {
+class Environment;
+}
 
 namespace Technic {
 
@@ -22,7 +26,12 @@ public:
     enum SearchState { Idle, RestartPending, Done };
     enum SearchKind { PackList, SinglePack };
 
-    explicit ListModel(QObject* parent = nullptr);
+    struct Services {
+        Net::Environment* net = nullptr;
+        InstanceServices* instances = nullptr;
+    };
+
+    explicit ListModel(Services services, QObject* parent = nullptr);
     ~ListModel() override;
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -40,6 +49,7 @@ private slots:
     void logoLoaded(QString logo, QString out);
 
 private:
+    Services m_services;
     void startSearch();
     void requestLogo(QString logo, QString url);
 

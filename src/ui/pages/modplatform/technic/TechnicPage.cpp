@@ -38,7 +38,7 @@ struct TechnicPage::Form {
     QLabel* label = nullptr;
     QComboBox* versionSelectionBox = nullptr;
 
-    void setupUi(QWidget* page)
+    void setupUi(QWidget* page, Net::Environment* net)
     {
         if (page->objectName().isEmpty())
             page->setObjectName(QStringLiteral("TechnicPage"));
@@ -58,7 +58,7 @@ struct TechnicPage::Form {
         packView->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
         horizontalLayout->addWidget(packView);
         // Loads no local resource; web links go to the desktop's browser.
-        packDescription = new ProjectDescriptionPage(page);
+        packDescription = new ProjectDescriptionPage({ .net = net }, page);
         packDescription->setObjectName(QStringLiteral("packDescription"));
         packDescription->setMetaEntry(QStringLiteral("TechnicPacks"));
         horizontalLayout->addWidget(packDescription);
@@ -95,11 +95,12 @@ struct TechnicPage::Form {
     }
 };
 
-TechnicPage::TechnicPage(NewInstanceDialog* dialog, QWidget* parent) : QWidget(parent), dialog(dialog)
+TechnicPage::TechnicPage(Services services, NewInstanceDialog* dialog, QWidget* parent)
+    : QWidget(parent), m_services(services), dialog(dialog)
 {
     ui = new Form;
-    ui->setupUi(this);
-    model = new Technic::ListModel(this);
+    ui->setupUi(this, m_services.net);
+    model = new Technic::ListModel({ .net = m_services.net, .instances = m_services.instances }, this);
     ui->packView->setModel(model);
 
     ui->versionSelectionBox->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -196,7 +197,7 @@ void TechnicPage::suggestCurrent()
     }
 
     auto* job = new NetJob(QStringLiteral("Technic::PackMeta(%1)").arg(selectedPack.title),
-                           Net::Environment::get()->network());
+                           m_services.net->network());
     // The slug is one path segment, whatever it holds.
     const QString address = QStringLiteral("%1modpack/%2?build=%3")
                                 .arg(BuildConfig.technicApiBaseUrl,
@@ -280,7 +281,7 @@ void TechnicPage::showPackDetails()
         } else {
             ui->versionSelectionBox->addItem(selectedPack.version);
             auto* job = new NetJob(QStringLiteral("Technic::SolderMeta(%1)").arg(selectedPack.title),
-                                   Net::Environment::get()->network());
+                                   m_services.net->network());
             const QString address =
                 QStringLiteral("%1/modpack/%2")
                     .arg(selectedPack.packUrl, QString::fromLatin1(QUrl::toPercentEncoding(selectedPack.slug)));
@@ -340,7 +341,7 @@ void TechnicPage::offerSelectedVersion()
         return;
     InstanceTask* task = nullptr;
     if (selectedPack.usesSolder)
-        task = new Technic::SolderPackInstallTask(Net::Environment::get()->network(), QUrl(selectedPack.packUrl),
+        task = new Technic::SolderPackInstallTask(m_services.net->network(), QUrl(selectedPack.packUrl),
                                                   selectedPack.slug, selectedVersion, selectedPack.gameVersion);
     else
         task = new Technic::SingleZipPackInstallTask(QUrl(selectedPack.packUrl), selectedPack.gameVersion);

@@ -9,8 +9,12 @@
 #include <QTimer>
 #include <QWidget>
 
+class InstanceServices;
 class NetJob;
 class NewInstanceDialog;
+namespace Net {
+class Environment;
+}
 
 namespace Technic {
 class ListModel;
@@ -21,7 +25,12 @@ class ListModel;
 class TechnicPage : public QWidget, public ModpackProviderBasePage {
     Q_OBJECT
 public:
-    explicit TechnicPage(NewInstanceDialog* dialog, QWidget* parent = nullptr);
+    struct Services {
+        Net::Environment* net = nullptr;
+        InstanceServices* instances = nullptr;
+    };
+
+    explicit TechnicPage(Services services, NewInstanceDialog* dialog, QWidget* parent = nullptr);
     ~TechnicPage() override;
 
     QString id() const override { return QStringLiteral("technic"); }
@@ -51,6 +60,7 @@ private:
     void onSolderAnswer(QByteArray* responsePtr, const QString& slug, NetJob* job);
     void onRequestFailed(const QString& reason);
 
+    Services m_services;
     Form* ui = nullptr;
     NewInstanceDialog* dialog = nullptr;
     Technic::ListModel* model = nullptr;
