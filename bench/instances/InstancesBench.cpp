@@ -2,7 +2,7 @@
 // Usage: instances-bench <count> [rounds]
 // The folders are made once in a temporary root; every round builds a fresh list
 // over them (the files are in the page cache after the first round) and the
-// best round is printed.
+// best round is printed, beside the best of bare reads of the same files.
 
 #include "instances/InstanceList.h"
 
@@ -55,6 +55,27 @@ int main(int argc, char** argv)
         }
     }
 
+    // The reference, in the same run: the folder listed and every
+    // "instance.cfg" read whole, with nothing parsed or built.
+    qint64 bareBest = -1;
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        qint64 bytes = 0;
+        for (const QString& id : QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile file(root + "/" + id + "/instance.cfg");
+            if (file.open(QIODevice::ReadOnly))
+                bytes += file.readAll().size();
+        }
+        const qint64 elapsed = timer.nsecsElapsed();
+        if (bytes == 0) {
+            std::fprintf(stderr, "read nothing\n");
+            return 1;
+        }
+        if (bareBest < 0 || elapsed < bareBest)
+            bareBest = elapsed;
+    }
+
     qint64 best = -1;
     for (int round = 0; round < rounds; ++round) {
         InstanceList list(nullptr, { root });
@@ -70,8 +91,9 @@ int main(int argc, char** argv)
         if (best < 0 || elapsed < best)
             best = elapsed;
     }
-    std::printf("%d instances: %.2f ms, %.1f us per instance (best of %d)\n", count, best / 1e6,
-                best / 1e3 / count, rounds);
+    std::printf("%d instances: %.2f ms, %.1f us per instance (best of %d); bare reads of every instance.cfg %.2f ms, "
+                "ratio %.2f\n",
+                count, best / 1e6, best / 1e3 / count, rounds, bareBest / 1e6, double(best) / double(bareBest));
     if (count != 1000)
         return 0; // the goal is for 1,000 folders
     return benchVerdict(best / 1e6 < 100.0, "instance list load: %.2f ms for 1000 instances (target under 100 ms)", best / 1e6) ? 0 : 2;
