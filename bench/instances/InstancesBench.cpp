@@ -1,5 +1,5 @@
 // Loads N instance folders into an InstanceList and prints how long it took.
-// Usage: instances-bench <count> [rounds]
+// Usage: [VERSIONED=1] instances-bench <count> [rounds]
 // The folders are made once in a temporary root; every round builds a fresh list
 // over them (the files are in the page cache after the first round) and the
 // best round is printed, beside the best of bare reads of the same files.
@@ -35,13 +35,18 @@ int main(int argc, char** argv)
     // The list logs a line per instance; the measure is of the loading, not the terminal.
     QLoggingCategory::setFilterRules("*.debug=false\n*.info=false");
 
+    // VERSIONED=1: the files of the INI writer's form, as the launcher saves
+    // them; else the plain key=value form of older files.
+    const bool versioned = qEnvironmentVariableIntValue("VERSIONED") == 1;
+
     QTemporaryDir dir;
     const QString root = dir.filePath("instances");
     QDir().mkpath(root);
     for (int i = 0; i < count; ++i) {
         const QString folder = QString("%1/instance-%2").arg(root).arg(i);
         QDir().mkpath(folder);
-        const QByteArray config = QString("InstanceType=OneSix\nname=Instance %1\niconKey=default\n"
+        const QByteArray config = QByteArray(versioned ? "[General]\nConfigVersion=1.3\n" : "") +
+                                  QString("InstanceType=OneSix\nname=Instance %1\niconKey=default\n"
                                           "uuid=%2\ntotalTimePlayed=%3\nlastLaunchTime=1700000000000\n")
                                       .arg(i)
                                       .arg(QString::number(i, 16).rightJustified(32, '0'))
