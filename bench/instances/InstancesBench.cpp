@@ -1,8 +1,8 @@
 // Loads N instance folders into an InstanceList and prints how long it took.
-// Usage: instances-bench <count> [rounds]
+// Usage: [VERSIONED=1] instances-bench <count> [rounds]
 // The folders are made once in a temporary root; every round builds a fresh list
 // over them (the files are in the page cache after the first round) and the
-// best round is printed.
+// best round is printed, beside the best of bare reads of the same files.
 
 #include "instances/InstanceList.h"
 
@@ -35,13 +35,18 @@ int main(int argc, char** argv)
     // The list logs a line per instance; the measure is of the loading, not the terminal.
     QLoggingCategory::setFilterRules("*.debug=false\n*.info=false");
 
+    // VERSIONED=1: the files of the INI writer's form, as the launcher saves
+    // them; else the plain key=value form of older files.
+    const bool versioned = qEnvironmentVariableIntValue("VERSIONED") == 1;
+
     QTemporaryDir dir;
     const QString root = dir.filePath("instances");
     QDir().mkpath(root);
     for (int i = 0; i < count; ++i) {
         const QString folder = QString("%1/instance-%2").arg(root).arg(i);
         QDir().mkpath(folder);
-        const QByteArray config = QString("InstanceType=OneSix\nname=Instance %1\niconKey=default\n"
+        const QByteArray config = QByteArray(versioned ? "[General]\nConfigVersion=1.3\n" : "") +
+                                  QString("InstanceType=OneSix\nname=Instance %1\niconKey=default\n"
                                           "uuid=%2\ntotalTimePlayed=%3\nlastLaunchTime=1700000000000\n")
                                       .arg(i)
                                       .arg(QString::number(i, 16).rightJustified(32, '0'))
@@ -53,6 +58,27 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "cannot write the instance folders\n");
             return 1;
         }
+    }
+
+    // The reference, in the same run: the folder listed and every
+    // "instance.cfg" read whole, with nothing parsed or built.
+    qint64 bareBest = -1;
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        qint64 bytes = 0;
+        for (const QString& id : QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile file(root + "/" + id + "/instance.cfg");
+            if (file.open(QIODevice::ReadOnly))
+                bytes += file.readAll().size();
+        }
+        const qint64 elapsed = timer.nsecsElapsed();
+        if (bytes == 0) {
+            std::fprintf(stderr, "read nothing\n");
+            return 1;
+        }
+        if (bareBest < 0 || elapsed < bareBest)
+            bareBest = elapsed;
     }
 
     qint64 best = -1;
@@ -70,8 +96,9 @@ int main(int argc, char** argv)
         if (best < 0 || elapsed < best)
             best = elapsed;
     }
-    std::printf("%d instances: %.2f ms, %.1f us per instance (best of %d)\n", count, best / 1e6,
-                best / 1e3 / count, rounds);
+    std::printf("%d instances: %.2f ms, %.1f us per instance (best of %d); bare reads of every instance.cfg %.2f ms, "
+                "ratio %.2f\n",
+                count, best / 1e6, best / 1e3 / count, rounds, bareBest / 1e6, double(best) / double(bareBest));
     if (count != 1000)
         return 0; // the goal is for 1,000 folders
     return benchVerdict(best / 1e6 < 100.0, "instance list load: %.2f ms for 1000 instances (target under 100 ms)", best / 1e6) ? 0 : 2;

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 
 namespace {
 QString tr(const char* text, int n = -1)
@@ -18,15 +19,33 @@ QString tr(const char* text, int n = -1)
 }
 }  // namespace
 
-QString askToUpdateInstanceDirName(BaseInstance* instance, const QString& oldName, const QString& newName,
-                                   QWidget* parent)
+namespace {
+
+// The last step of a rename, once every question is answered.
+QString moveInstanceFolder(BaseInstance* instance, const QString& oldRoot, const QString& newRoot, QWidget* parent)
+{
+    if (!instance->moveFolderTo(newRoot)) {
+        InstancePrompts::get()->warn(
+            parent, tr("Cannot rename instance"),
+            tr("An error occurred when performing the following renaming operation: <br/> - Old instance "
+               "root: %1<br/> - New instance root: %2<br/>Only the metadata is renamed.")
+                .arg(oldRoot.toHtmlEscaped(), newRoot.toHtmlEscaped()));
+        return {};
+    }
+    return newRoot;
+}
+
+}  // namespace
+
+void askToUpdateInstanceDirName(BaseInstance* instance, const QString& oldName, const QString& newName,
+                                QWidget* parent, QObject* context, std::function<void(const QString& newRoot)> done)
 {
     if (!instance || oldName == newName)
-        return {};
+        return done({});
     SettingsObject* settings = InstanceServices::get()->settings();
     const QString mode = settings ? settings->get("InstRenamingMode").toString() : QStringLiteral("AskEverytime");
     if (mode == QLatin1String("MetadataOnly"))
-        return {};
+        return done({});
 
     const QString oldRoot = instance->instanceRoot();
     const QString parentFolder = QFileInfo(oldRoot).absolutePath();
@@ -34,13 +53,13 @@ QString askToUpdateInstanceDirName(BaseInstance* instance, const QString& oldNam
     const QStringList roots = list ? list->instanceRoots() : QStringList{ parentFolder };
     const QString folderName = FS::uniqueDirName(newName, roots);
     if (folderName.isEmpty())
-        return {};
+        return done({});
     const QString newRoot = FS::combinePath(parentFolder, folderName);
     if (newRoot == oldRoot)
-        return {};
+        return done({});
     // The folder already bears the new name; the search only found a numbered variant of it.
     if (oldRoot == FS::combinePath(parentFolder, newName))
-        return {};
+        return done({});
 
     InstancePrompts* prompts = InstancePrompts::get();
     if (QFileInfo::exists(newRoot)) {
@@ -48,48 +67,48 @@ QString askToUpdateInstanceDirName(BaseInstance* instance, const QString& oldNam
         prompts->warn(parent, tr("Cannot rename instance"),
                       tr("New instance root (%1) already exists. <br />Only the metadata will be renamed.")
                           .arg(newRoot.toHtmlEscaped()));
-        return {};
+        return done({});
     }
     if (instance->isRunning()) {
         prompts->warn(parent, tr("Cannot rename instance folder"),
                       tr("The instance folder cannot be renamed while the instance is running.\n\nOnly the instance "
                          "name will be changed. The folder will keep its current name."));
-        return {};
+        return done({});
     }
 
-    if (mode == QLatin1String("AskEverytime")) {
-        YesNoQuestion question;
-        question.title = tr("Rename instance folder");
-        question.text = tr("Would you also like to rename the instance folder?\n\nOld name: %1\nNew name: %2")
-                            .arg(oldName, newName);
-        question.checkBoxText = tr("&Remember my choice");
-        bool remember = false;
-        const bool yes = prompts->askYesNo(parent, question, &remember);
-        if (remember && settings)
-            settings->set("InstRenamingMode", yes ? QStringLiteral("PhysicalDir") : QStringLiteral("MetadataOnly"));
-        if (!yes)
-            return {};
-    }
+    // The instance may go while a question is open.
+    const QPointer<BaseInstance> guard(instance);
+    const QString id = instance->id();
+    auto afterLinked = [guard, oldRoot, newRoot, parent, done](bool proceed) {
+        if (!proceed || !guard)
+            return done({});
+        done(moveInstanceFolder(guard, oldRoot, newRoot, parent));
+    };
+    if (mode != QLatin1String("AskEverytime"))
+        return confirmLinkedInstances(id, parent, tr("Renaming"), context, afterLinked);
 
-    if (!confirmLinkedInstances(instance->id(), parent, tr("Renaming")))
-        return {};
-
-    if (!instance->moveFolderTo(newRoot)) {
-        prompts->warn(parent, tr("Cannot rename instance"),
-                      tr("An error occurred when performing the following renaming operation: <br/> - Old instance "
-                         "root: %1<br/> - New instance root: %2<br/>Only the metadata is renamed.")
-                          .arg(oldRoot.toHtmlEscaped(), newRoot.toHtmlEscaped()));
-        return {};
-    }
-    return newRoot;
+    YesNoQuestion question;
+    question.title = tr("Rename instance folder");
+    question.text = tr("Would you also like to rename the instance folder?\n\nOld name: %1\nNew name: %2")
+                        .arg(oldName, newName);
+    question.checkBoxText = tr("&Remember my choice");
+    prompts->askYesNo(parent, question, context, [id, parent, context, afterLinked, done](YesNoAnswer answer) {
+        SettingsObject* settings = InstanceServices::get()->settings();
+        if (answer.checked && settings)
+            settings->set("InstRenamingMode", answer.yes ? QStringLiteral("PhysicalDir") : QStringLiteral("MetadataOnly"));
+        if (!answer.yes)
+            return done({});
+        confirmLinkedInstances(id, parent, tr("Renaming"), context, afterLinked);
+    });
 }
 
-bool confirmLinkedInstances(const QString& id, QWidget* parent, const QString& verb)
+void confirmLinkedInstances(const QString& id, QWidget* parent, const QString& verb, QObject* context,
+                            std::function<void(bool proceed)> answer)
 {
     InstanceList* list = InstanceServices::get()->instanceList();
     const QStringList linked = list ? list->getLinkedInstancesById(id) : QStringList();
     if (linked.isEmpty())
-        return true;
+        return answer(true);
     YesNoQuestion question;
     question.title = tr("There are linked instances");
     question.text = tr("The following instance(s) might reference files in this instance:\n\n%1\n\n%2 it could break "
@@ -98,5 +117,5 @@ bool confirmLinkedInstances(const QString& id, QWidget* parent, const QString& v
                         .arg(linked.join(QLatin1Char('\n')), verb);
     question.warning = true;
     question.defaultNo = true;
-    return InstancePrompts::get()->askYesNo(parent, question);
+    InstancePrompts::get()->askYesNo(parent, question, context, [answer](YesNoAnswer given) { answer(given.yes); });
 }

@@ -31,11 +31,9 @@ void InstancePrompts::warn(QWidget*, const QString& title, const QString& text)
     qWarning().noquote() << title << ":" << text;
 }
 
-bool InstancePrompts::askYesNo(QWidget*, const YesNoQuestion&, bool* checked)
+void InstancePrompts::askYesNo(QWidget*, const YesNoQuestion&, QObject*, std::function<void(YesNoAnswer)> answer)
 {
-    if (checked)
-        *checked = false;
-    return false;
+    answer({});
 }
 
 void askUpdateOrCreate(QWidget* parent, const QString& versionSuffix, QObject* context,

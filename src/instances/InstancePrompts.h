@@ -22,6 +22,12 @@ struct YesNoQuestion {
     QString checkBoxText;
 };
 
+// The answer to a YesNoQuestion; a box closed without a choice is No.
+struct YesNoAnswer {
+    bool yes = false;
+    bool checked = false;  // the check box's final state
+};
+
 // The message boxes of instance creation. The user-interface layer installs the
 // real boxes; the default answers as a closed box would, and logs the error.
 class InstancePrompts : public Installable<InstancePrompts> {
@@ -40,11 +46,13 @@ public:
     // Non-modal "Error" box: the game files of a new instance could not be downloaded.
     virtual void showDownloadError(const QString& reason);
 
-    // A modal warning box with an OK button.
+    // A warning box with an OK button, opened without waiting for it.
     virtual void warn(QWidget* parent, const QString& title, const QString& text);
-    // A modal box with Yes and No; true for Yes. A non-empty checkBoxText adds an
-    // unticked check box whose final state lands in *checked.
-    virtual bool askYesNo(QWidget* parent, const YesNoQuestion& question, bool* checked = nullptr);
+    // A box with Yes and No, opened without blocking; answers as the questions
+    // above do, and No when its window goes unanswered. A non-empty
+    // checkBoxText adds an unticked check box.
+    virtual void askYesNo(QWidget* parent, const YesNoQuestion& question, QObject* context,
+                          std::function<void(YesNoAnswer)> answer);
 };
 
 // Asks the installed prompts; answers CreateNew without a box when

@@ -66,7 +66,9 @@ public:
         // Hands a sign-in reply's query items to the sign-in flow.
         std::function<void(const QVariantMap& reply)> signInReply;
         // Asked before an instance that others link to is removed; empty: go on.
-        std::function<bool(const QString& id, QWidget* parent, const QString& verb)> confirmLinkedInstances;
+        std::function<void(const QString& id, QWidget* parent, const QString& verb, QObject* context,
+                           std::function<void(bool proceed)> answer)>
+            confirmLinkedInstances;
         AccountList* accounts = nullptr;
         ThemeManager* themes = nullptr;
         // Set when a CurseForge API key is configured.
@@ -165,6 +167,8 @@ public slots:
     void showInstanceContextMenu(const QPoint& pos);
     void instanceToolBarOrientationChanged(Qt::Orientation orientation);
     void instanceRenamed(const QString& oldName, const QString& newName);
+    // The list follows a renamed folder; an empty root leaves it as it is.
+    void instanceFolderRenamed(const QString& oldId, const QString& root);
     void updatesAllowedChanged(bool allowed);
     void onCatToggled(bool on);
     void onCatChanged(int index);

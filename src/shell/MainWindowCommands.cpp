@@ -121,13 +121,19 @@ void MainWindow::on_actionDeleteInstance_triggered()
              tr("You are about to delete \"%1\"%2.\nThis may be permanent and will completely delete the instance.\n\nAre you sure?")
                  .arg(instance->name(), suffix)))
         return;
-    if (m_services.confirmLinkedInstances && !m_services.confirmLinkedInstances(id, this, tr("Deleting")))
-        return;
-    if (!m_services.instances->trashInstance(id))
-        m_services.instances->deleteInstance(id);
-    storeSelected(QString());
-    view->selectionModel()->clearCurrentIndex();
-    selectionBad();
+    const auto remove = [this, id](bool proceed) {
+        if (!proceed || !m_services.instances)
+            return;
+        if (!m_services.instances->trashInstance(id))
+            m_services.instances->deleteInstance(id);
+        storeSelected(QString());
+        view->selectionModel()->clearCurrentIndex();
+        selectionBad();
+    };
+    if (m_services.confirmLinkedInstances)
+        m_services.confirmLinkedInstances(id, this, tr("Deleting"), this, remove);
+    else
+        remove(true);
 }
 
 void MainWindow::undoTrashInstance()
@@ -232,10 +238,14 @@ void MainWindow::instanceRenamed(const QString& oldName, const QString& newName)
     BaseInstance* instance = m_selectedInstance;
     if (!instance || !m_services.instances)
         return;
-    const QString root = askToUpdateInstanceDirName(instance, oldName, newName, this);
-    if (root.isEmpty())
+    askToUpdateInstanceDirName(instance, oldName, newName, this, this,
+                               [this, oldId = instance->id()](const QString& root) { instanceFolderRenamed(oldId, root); });
+}
+
+void MainWindow::instanceFolderRenamed(const QString& oldId, const QString& root)
+{
+    if (root.isEmpty() || !m_services.instances)
         return;
-    const QString oldId = instance->id();
     const QString newId = QFileInfo(root).fileName();
     const QString group = m_services.instances->getInstanceGroup(oldId);
     const bool moveGroup = !group.isEmpty() && newId != oldId;

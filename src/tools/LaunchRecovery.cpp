@@ -5,11 +5,13 @@
 #include "tools/ToolRunner.h"
 
 #include <QDialog>
+#include <QFutureWatcher>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <memory>
 
@@ -37,15 +39,18 @@ const Signature kSignatures[] = {
 
 }  // namespace
 
-QString launchRecoveryLog(MinecraftInstance* instance)
+QString launchRecoveryLog(const QString& instanceRoot, const QString& gameRoot)
 {
-    const QString root = instance->instanceRoot();
-    const QString failure = readTail(root + QStringLiteral("/.quorvale/last-launch.log"), logTailBytes, root);
+    const QString failure = readTail(instanceRoot + QStringLiteral("/.quorvale/last-launch.log"), logTailBytes, instanceRoot);
     if (!failure.isEmpty())
         return failure;
-    const QString game = instance->gameRoot();
-    return readTail(game + QStringLiteral("/logs/latest.log"), logTailBytes, root) + QLatin1Char('\n') +
-           readTail(game + QStringLiteral("/logs/stderr_stream.log"), logTailBytes, root);
+    return readTail(gameRoot + QStringLiteral("/logs/latest.log"), logTailBytes, instanceRoot) + QLatin1Char('\n') +
+           readTail(gameRoot + QStringLiteral("/logs/stderr_stream.log"), logTailBytes, instanceRoot);
+}
+
+QString launchRecoveryLog(MinecraftInstance* instance)
+{
+    return launchRecoveryLog(instance->instanceRoot(), instance->gameRoot());
 }
 
 QString launchRecoveryAdvice(const QString& logText)
@@ -68,8 +73,8 @@ QDialog* buildLaunchRecovery(QWidget* parent, MinecraftInstance* instance, const
     auto* layout = new QVBoxLayout(&dialog);
     auto* heading = new QLabel(QStringLiteral("LET’S GET YOU BACK IN GAME"), &dialog);
     heading->setObjectName(QStringLiteral("quorvaleSummaryTitle"));
-    const QString log = launchRecoveryLog(instance);
-    auto* advice = new QLabel(reason + QLatin1Char('\n') + launchRecoveryAdvice(log), &dialog);
+    // The advice and the log follow once the log files are read on a worker.
+    auto* advice = new QLabel(reason + QLatin1Char('\n'), &dialog);
     advice->setObjectName(QStringLiteral("quorvaleRecoveryAdvice"));
     advice->setTextFormat(Qt::PlainText);
     advice->setWordWrap(true);
@@ -78,7 +83,15 @@ QDialog* buildLaunchRecovery(QWidget* parent, MinecraftInstance* instance, const
     view->setObjectName(QStringLiteral("quorvaleRecoveryLog"));
     view->setAccessibleName(QStringLiteral("Launch log"));
     view->setReadOnly(true);
-    view->setPlainText(log);
+    auto* reading = new QFutureWatcher<QString>(&dialog);
+    QObject::connect(reading, &QFutureWatcherBase::finished, &dialog, [reading, advice, view, reason] {
+        reading->deleteLater();
+        const QString log = reading->result();
+        advice->setText(reason + QLatin1Char('\n') + launchRecoveryAdvice(log));
+        view->setPlainText(log);
+    });
+    reading->setFuture(QtConcurrent::run(
+        [instanceRoot = instance->instanceRoot(), gameRoot = instance->gameRoot()] { return launchRecoveryLog(instanceRoot, gameRoot); }));
     auto* backups = new QPushButton(QStringLiteral("OPEN RECOVERY AND BACKUPS"), &dialog);
     backups->setObjectName(QStringLiteral("quorvaleRecoveryBackups"));
     // The window is not modal, so the instance may be gone by the time of a click.

@@ -5,6 +5,8 @@
 #include "instances/InstancePrompts.h"
 
 #include <QTemporaryDir>
+
+#include <optional>
 #include <QTest>
 
 using namespace fixtures;
@@ -21,13 +23,17 @@ struct FakePrompts : InstancePrompts {
     bool answerYes = true;
     bool tick = false;
 
+    bool holdAnswers = false;  // keeps the answers for the test to give
+    QList<std::function<void(YesNoAnswer)>> held;
+
     void warn(QWidget*, const QString& title, const QString& text) override { warnings << title + "|" + text; }
-    bool askYesNo(QWidget*, const YesNoQuestion& question, bool* checked) override
+    void askYesNo(QWidget*, const YesNoQuestion& question, QObject*, std::function<void(YesNoAnswer)> answer) override
     {
         questions << question;
-        if (checked)
-            *checked = tick;
-        return answerYes;
+        if (holdAnswers)
+            held << answer;
+        else
+            answer({ answerYes, tick });
     }
 };
 }  // namespace
@@ -47,6 +53,17 @@ class InstanceFolderRenameTest : public QObject {
     BaseInstance* instance(const QString& id) { return m_list->getInstanceById(id); }
 
     void setMode(const QString& mode) { m_global->set("InstRenamingMode", mode); }
+
+    // The new root the rename gave, "unanswered" while a question is open.
+    QString rename(BaseInstance* target, const QString& oldName, const QString& newName)
+    {
+        QString result = QStringLiteral("unanswered");
+        askToUpdateInstanceDirName(target, oldName, newName, nullptr, &m_window,
+                                   [&result](const QString& root) { result = root; });
+        return result;
+    }
+
+    QObject m_window;
 
 private slots:
     void init()
@@ -107,7 +124,7 @@ private slots:
         QFETCH(QString, newName);
         setMode(mode);
         const QString oldName = newName == "Other" ? newName : QStringLiteral("Other");
-        QVERIFY(askToUpdateInstanceDirName(instance(id), oldName, newName, nullptr).isEmpty());
+        QVERIFY(rename(instance(id), oldName, newName).isEmpty());
         QVERIFY(m_prompts->warnings.isEmpty());
         QVERIFY(m_prompts->questions.isEmpty());
         QVERIFY(QFileInfo::exists(path("a/" + id)));
@@ -128,7 +145,7 @@ private slots:
         QFETCH(QString, folder);
         QDir().mkpath(path("b/taken"));
         setMode("PhysicalDir");
-        QCOMPARE(askToUpdateInstanceDirName(instance("other"), "Other", newName, nullptr), path("a/" + folder));
+        QCOMPARE(rename(instance("other"), "Other", newName), path("a/" + folder));
         QVERIFY(QFileInfo(path("a/" + folder + "/instance.cfg")).isFile());
         QVERIFY(!QFileInfo::exists(path("a/other")));
         QVERIFY(m_prompts->questions.isEmpty());
@@ -152,7 +169,7 @@ private slots:
         QFETCH(QString, storedMode);
         m_prompts->answerYes = yes;
         m_prompts->tick = tick;
-        const QString result = askToUpdateInstanceDirName(instance("other"), "Other", "Renamed", nullptr);
+        const QString result = rename(instance("other"), "Other", "Renamed");
         QCOMPARE(result.isEmpty(), !yes);
         QCOMPARE(m_global->get("InstRenamingMode").toString(), storedMode);
         QCOMPARE(m_prompts->questions.size(), 1);
@@ -169,7 +186,7 @@ private slots:
     {
         setMode("PhysicalDir");
         instance("other")->setRunning(true);
-        QVERIFY(askToUpdateInstanceDirName(instance("other"), "Other", "Renamed", nullptr).isEmpty());
+        QVERIFY(rename(instance("other"), "Other", "Renamed").isEmpty());
         QCOMPARE(m_prompts->warnings.size(), 1);
         QVERIFY(m_prompts->warnings.first().startsWith("Cannot rename instance folder|"));
         QVERIFY(QFileInfo::exists(path("a/other")));
@@ -195,7 +212,7 @@ private slots:
         only->loadList();
         m_services->list = only.get();
         QDir().mkpath(path("a/" + newName));
-        QVERIFY(askToUpdateInstanceDirName(m_list->getInstanceById("other"), "Other", newName, nullptr).isEmpty());
+        QVERIFY(rename(m_list->getInstanceById("other"), "Other", newName).isEmpty());
         QCOMPARE(m_prompts->warnings,
                  QStringList{ "Cannot rename instance|New instance root (" + path("a/" + shownFolder)
                               + ") already exists. <br />Only the metadata will be renamed." });
@@ -214,7 +231,7 @@ private slots:
         QFETCH(bool, yes);
         setMode("PhysicalDir");
         m_prompts->answerYes = yes;
-        const QString result = askToUpdateInstanceDirName(instance("pack"), "Pack", "Renamed", nullptr);
+        const QString result = rename(instance("pack"), "Pack", "Renamed");
         QCOMPARE(result.isEmpty(), !yes);
         QCOMPARE(m_prompts->questions.size(), 1);
         const YesNoQuestion question = m_prompts->questions.first();
@@ -229,8 +246,31 @@ private slots:
 
     void nobodyLinked()
     {
-        QVERIFY(confirmLinkedInstances("other", nullptr, "Deleting"));
+        std::optional<bool> proceed;
+        confirmLinkedInstances("other", nullptr, "Deleting", &m_window, [&proceed](bool given) { proceed = given; });
+        QCOMPARE(proceed, std::optional(true));
         QVERIFY(m_prompts->questions.isEmpty());
+    }
+
+    // The question stays open while the user decides; an instance gone
+    // meanwhile keeps whatever folder the answer names.
+    void instanceGoneBeforeTheAnswer()
+    {
+        m_prompts->holdAnswers = true;
+        auto gone = std::make_unique<InstanceList>(m_global.get(), QStringList{ path("a") });
+        gone->loadList();
+        QString result = QStringLiteral("unanswered");
+        askToUpdateInstanceDirName(gone->getInstanceById("pack"), "Pack", "Renamed", nullptr, &m_window,
+                                   [&result](const QString& root) { result = root; });
+        QCOMPARE(result, QStringLiteral("unanswered"));
+        QCOMPARE(m_prompts->held.size(), 1);
+        gone.reset();
+        m_prompts->held.takeFirst()({ true, false });
+        QCOMPARE(m_prompts->questions.size(), 2);  // the linked instances, asked after Yes
+        m_prompts->held.takeFirst()({ true, false });
+        QCOMPARE(result, QString());
+        QVERIFY(QFileInfo::exists(path("a/pack")));
+        QVERIFY(!QFileInfo::exists(path("a/Renamed")));
     }
 
     void failedRename()
@@ -238,7 +278,7 @@ private slots:
         setMode("PhysicalDir");
         BaseInstance* other = instance("other");
         QVERIFY(QDir(path("a/other")).removeRecursively());
-        QVERIFY(askToUpdateInstanceDirName(other, "Other", "Renamed", nullptr).isEmpty());
+        QVERIFY(rename(other, "Other", "Renamed").isEmpty());
         QCOMPARE(m_prompts->warnings.size(), 1);
         QVERIFY(m_prompts->warnings.first().startsWith("Cannot rename instance|An error occurred"));
         QVERIFY(!QFileInfo::exists(path("a/Renamed")));

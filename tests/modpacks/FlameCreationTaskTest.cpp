@@ -1,4 +1,6 @@
 #include "PackFixtures.h"
+#include "support/HeldWorkers.h"
+#include "support/WorldFixtures.h"
 
 #include "core/settings/INISettingsObject.h"
 #include "game/steps/LaunchStepServices.h"
@@ -185,6 +187,9 @@ private slots:
         QCOMPARE(order, (QStringList{ "/v1/mods/files", "/v2/version_files", "/v1/mods" }));
     }
 
+    // Blocked files go through the question; the files the user fetched by
+    // hand are then copied on a worker: while the pool is held, the answer
+    // returns with nothing copied yet.
     void blockedFilesGoThroughTheQuestion()
     {
         CfFile blocked{ 4, 44, jar(scratch(), "b"), "b.jar" };
@@ -192,18 +197,54 @@ private slots:
         serve({ blocked });
         m_env->global->set("FallbackMRBlockedMods", false);
         TestFiles::write(m_env->path("downloads/b.jar"), blocked.bytes);
-        m_env->prompts.blocked = [this](QList<BlockedMod> mods) {
+        std::optional<HeldWorkers> held;
+        QStringList copiedWhenAnswered{ "not answered" };
+        m_env->prompts.blocked = [this, &held](QList<BlockedMod> mods) {
             for (BlockedMod& mod : mods) {
                 mod.matched = true;
                 mod.localPath = m_env->path("downloads/b.jar");
             }
+            held.emplace();
             return std::optional(mods);
         };
+        m_env->prompts.afterBlocked = [this, &held, &copiedWhenAnswered] {
+            copiedWhenAnswered.clear();
+            for (QDirIterator it(m_env->root(), { "b.jar" }, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
+                copiedWhenAnswered << it.next();
+            held->release();
+        };
         const auto run = m_env->import(QUrl::fromLocalFile(pack("Pack", "1.0", { blocked })), "Pack");
+        held.reset();
         QVERIFY2(run.succeeded, qPrintable(run.reason));
         QCOMPARE(m_env->prompts.blockedAsked.size(), 1);
         QCOMPARE(m_env->prompts.blockedAsked[0].websiteUrl, QStringLiteral("https://cf.example/p/download/44"));
+        QCOMPARE(copiedWhenAnswered, QStringList());
         QCOMPARE(TestFiles::read(onlyInstance() + "/minecraft/mods/b.jar"), blocked.bytes);
+        QCOMPARE(TestFiles::read(m_env->path("downloads/b.jar")), blocked.bytes);
+    }
+
+    // A world the pack lists is unpacked into "saves"; one listed in the
+    // wrong folder is moved to "saves" first.
+    void worldsAreInstalled_data()
+    {
+        QTest::addColumn<int>("classId");
+        QTest::newRow("listed as a world") << 17;
+        QTest::newRow("listed as a resource pack") << 12;
+    }
+    void worldsAreInstalled()
+    {
+        QFETCH(int, classId);
+        const QByteArray world = zipBytes(scratch(), { Fixture::file("Hill/level.dat", WorldFixtures::levelDat("Hill")),
+                                                       Fixture::file("Hill/region/r.0.0.mca", QByteArray(3000, 'r')) });
+        const CfFile file{ 5, 55, world, "hill.zip", true, classId };
+        serve({ file });
+        const auto run = m_env->import(QUrl::fromLocalFile(pack("Pack", "1.0", { file })), "Pack");
+        QVERIFY2(run.succeeded, qPrintable(run.reason));
+        const QString saves = onlyInstance() + "/minecraft/saves";
+        const QStringList worlds = QDir(saves).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QCOMPARE(worlds.size(), 1);
+        QVERIFY(QFileInfo::exists(saves + "/" + worlds.first() + "/level.dat"));
+        QCOMPARE(TestFiles::read(saves + "/" + worlds.first() + "/region/r.0.0.mca"), QByteArray(3000, 'r'));
     }
 
     void hostilePacks_data()

@@ -54,6 +54,8 @@ struct FakeModpackPrompts : ModpackPrompts {
     QList<QStringList> untrustedAsked;
     QStringList continueAsked;
     QList<BlockedMod> blockedAsked;
+    // Runs once the blocked files' answer has returned.
+    std::function<void()> afterBlocked;
 
     void chooseOptionalFiles(QWidget*, const QStringList& files, QObject*,
                              std::function<void(std::optional<QStringList>)> answer) override
@@ -71,6 +73,8 @@ struct FakeModpackPrompts : ModpackPrompts {
     {
         blockedAsked = mods;
         answer(blocked(mods));
+        if (afterBlocked)
+            afterBlocked();
     }
     void askToContinue(QWidget*, const QString& title, const QString&, QObject*, std::function<void(bool)> answer) override
     {

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QTest>
+#include <QThreadPool>
 
 class LaunchRecoveryTest : public QObject {
     Q_OBJECT
@@ -88,6 +89,7 @@ private slots:
                 dialog = candidate;
         QVERIFY(dialog);
         title = dialog->windowTitle();
+        QTRY_VERIFY(!dialog->findChild<QPlainTextEdit*>("quorvaleRecoveryLog")->toPlainText().isEmpty());
         label = dialog->findChild<QLabel*>("quorvaleRecoveryAdvice")->text();
         QCOMPARE(dialog->findChild<QLabel*>("quorvaleRecoveryAdvice")->textFormat(), Qt::PlainText);
         log = dialog->findChild<QPlainTextEdit*>("quorvaleRecoveryLog")->toPlainText();
@@ -98,6 +100,28 @@ private slots:
         QVERIFY(label.startsWith("Game crashed <i>badly</i>\nMinecraft could not create its graphics window."));
         QCOMPARE(log, QString("<b>GLFW error</b> 65542"));
         QVERIFY(hasBackups);
+    }
+
+    // The window opens at once; the log files are read on a worker and the
+    // advice and log follow. A window closed before that drops them.
+    void logIsReadOffTheWindowThread()
+    {
+        QTemporaryDir root;
+        toolfixtures::Instance fixture(root.path());
+        QVERIFY(TestFiles::write(fixture.instance->instanceRoot() + "/.quorvale/last-launch.log", "UnsupportedClassVersionError"));
+        std::unique_ptr<QDialog> dialog(Quorvale::buildLaunchRecovery(nullptr, fixture.instance.get(), "Minecraft exited"));
+        auto* view = dialog->findChild<QPlainTextEdit*>("quorvaleRecoveryLog");
+        auto* advice = dialog->findChild<QLabel*>("quorvaleRecoveryAdvice");
+        QCOMPARE(view->toPlainText(), QString());
+        QCOMPARE(advice->text(), QString("Minecraft exited\n"));
+        QTRY_COMPARE(view->toPlainText(), QString("UnsupportedClassVersionError"));
+        QVERIFY(advice->text().startsWith("Minecraft exited\nThe Java runtime is too old"));
+
+        std::unique_ptr<QDialog> closed(Quorvale::buildLaunchRecovery(nullptr, fixture.instance.get(), "again"));
+        closed.reset();
+        QTest::qWait(0);
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
     }
 
     // The window stays open after the failure handling, so its instance can

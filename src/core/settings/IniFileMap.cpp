@@ -64,6 +64,36 @@ qsizetype commentStart(const QString& line)
     return -1;
 }
 
+// Whether the text needs the INI reader: a "ConfigVersion" key in the general
+// section marks the INI writer's form, and a section header without its "]"
+// lets the INI reader report the file as malformed. Anything else is the plain
+// key=value form, so that form is parsed once, by the line reader alone.
+bool needsIniReader(QByteArrayView data)
+{
+    if (data.startsWith("\xEF\xBB\xBF"))
+        data = data.sliced(3);
+    bool general = true;
+    bool versioned = false;
+    while (!data.isEmpty()) {
+        qsizetype end = 0;
+        while (end < data.size() && data[end] != '\n' && data[end] != '\r')
+            ++end;
+        const QByteArrayView line = data.first(end).trimmed();
+        data = data.sliced(end < data.size() ? end + 1 : end);
+        if (line.startsWith('[')) {
+            const qsizetype close = line.indexOf(']');
+            if (close < 0)
+                return true;
+            general = line.sliced(1, close - 1).trimmed().compare("general", Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        constexpr QByteArrayView key("ConfigVersion");
+        if (general && !versioned && line.startsWith(key))
+            versioned = line.sliced(key.size()).trimmed().startsWith('=');
+    }
+    return versioned;
+}
+
 }  // namespace
 
 QString IniFileMap::unquote(const QString& text)
@@ -119,6 +149,19 @@ bool IniFileMap::saveFile(const QString& path)
 
 bool IniFileMap::loadFile(const QString& path)
 {
+    QFile raw(path);
+    if (!raw.open(QIODevice::ReadOnly)) {
+        if (raw.exists())
+            qCritical() << "An access error occurred while loading INI file" << path;
+        return false;
+    }
+    const QByteArray data = raw.readAll();
+    raw.close();
+    if (!needsIniReader(data)) {
+        loadLines(data);
+        return true;
+    }
+
     QSettings file(path, QSettings::IniFormat);
     file.setFallbacksEnabled(false);
 
@@ -134,8 +177,10 @@ bool IniFileMap::loadFile(const QString& path)
     }
 
     const QVariant version = file.value(versionKey);
-    if (!version.isValid())
-        return loadLines(path);
+    if (!version.isValid()) {
+        loadLines(data);
+        return true;
+    }
 
     const QString versionText = version.toString();
     const QStringList keys = file.allKeys();
@@ -160,13 +205,9 @@ bool IniFileMap::loadFile(const QString& path)
     return true;
 }
 
-bool IniFileMap::loadLines(const QString& path)
+void IniFileMap::loadLines(const QByteArray& data)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-
-    QTextStream stream(file.readAll());
+    QTextStream stream(data);
     stream.setEncoding(QStringConverter::Utf8);
     stream.setAutoDetectUnicode(true);
     const QStringList lines = stream.readAll().split('\n');
@@ -188,11 +229,14 @@ bool IniFileMap::loadLines(const QString& path)
     for (auto it = entries.constBegin(); it != entries.constEnd(); ++it)
         insert(it.key(), convertLegacyValue(it.key(), it.value()));
     insert(versionKey, currentVersion);
-    return true;
 }
 
 bool IniFileMap::loadBytes(const QByteArray& data)
 {
+    if (!needsIniReader(data)) {
+        loadLines(data);
+        return true;
+    }
     QTemporaryFile file(QDir::tempPath() + "/quorvale-ini-XXXXXX");
     if (!file.open())
         return false;

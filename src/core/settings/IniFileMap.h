@@ -29,5 +29,5 @@ public:
     static QVariant convertLegacyValue(const QString& key, const QVariant& value);
 
 private:
-    bool loadLines(const QString& path);
+    void loadLines(const QByteArray& data);
 };

@@ -32,11 +32,13 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QFutureWatcher>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -459,7 +461,6 @@ void FlameCreationTask::idResolverSucceeded()
                 }
                 qDebug() << "Post dialog blocked mods list:" << *answer;
                 self->copyBlockedMods(*answer);
-                self->setupDownloadJob();
             });
     };
     if (optional.isEmpty()) {
@@ -482,37 +483,51 @@ void FlameCreationTask::idResolverSucceeded()
 void FlameCreationTask::copyBlockedMods(const QList<BlockedMod>& blockedMods)
 {
     setStatus(tr("Copying Blocked Mods..."));
+    // The copies write into the staging folder, which an abort removes.
     setAbortable(false);
-    int done = 0;
     const int total = int(blockedMods.size());
     setProgress(0, total);
-    for (const BlockedMod& mod : blockedMods) {
-        if (!mod.matched) {
-            qDebug() << mod.name << "was not matched to a local file, skipping copy";
-            continue;
-        }
-        QString relative = mod.targetFolder + QLatin1Char('/') + mod.name;
-        if (mod.disabled)
-            relative += QStringLiteral(".disabled");
-        const auto destination = Modpacks::pathInside(gameFolder(), relative);
-        if (!destination) {
-            qWarning() << "Not placing" << mod.name << "outside the game folder";
-            continue;
-        }
+    // Files the user fetched by hand can be large: copied on a worker, which
+    // reports each file done through the future's progress.
+    auto* watcher = new QFutureWatcher<void>(this);
+    connect(watcher, &QFutureWatcherBase::progressValueChanged, this, [this, total](int done) {
         setStatus(tr("Copying Blocked Mods (%1 out of %2 are done)").arg(done).arg(total));
-        qDebug() << "Will try to copy" << mod.localPath << "to" << *destination;
-        FS::ensureFilePathExists(*destination);
-        if (!mod.move) {
-            FS::copy copy(mod.localPath, *destination);
-            if (!copy())
-                qDebug() << "Copy of" << mod.localPath << "to" << *destination << "Failed";
-        } else if (!FS::move(mod.localPath, *destination)) {
-            qDebug() << "Move of" << mod.localPath << "to" << *destination << "Failed";
-        }
-        ++done;
         setProgress(done, total);
-    }
-    setAbortable(true);
+    });
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        setAbortable(true);
+        if (isRunning())
+            setupDownloadJob();
+    });
+    watcher->setFuture(QtConcurrent::run([game = gameFolder(), blockedMods, total](QPromise<void>& promise) {
+        promise.setProgressRange(0, total);
+        int done = 0;
+        for (const BlockedMod& mod : blockedMods) {
+            if (!mod.matched) {
+                qDebug() << mod.name << "was not matched to a local file, skipping copy";
+                continue;
+            }
+            QString relative = mod.targetFolder + QLatin1Char('/') + mod.name;
+            if (mod.disabled)
+                relative += QStringLiteral(".disabled");
+            const auto destination = Modpacks::pathInside(game, relative);
+            if (!destination) {
+                qWarning() << "Not placing" << mod.name << "outside the game folder";
+                continue;
+            }
+            qDebug() << "Will try to copy" << mod.localPath << "to" << *destination;
+            FS::ensureFilePathExists(*destination);
+            if (!mod.move) {
+                FS::copy copy(mod.localPath, *destination);
+                if (!copy())
+                    qDebug() << "Copy of" << mod.localPath << "to" << *destination << "Failed";
+            } else if (!FS::move(mod.localPath, *destination)) {
+                qDebug() << "Move of" << mod.localPath << "to" << *destination << "Failed";
+            }
+            promise.setProgressValue(++done);
+        }
+    }));
 }
 
 void FlameCreationTask::setupDownloadJob()
@@ -561,12 +576,17 @@ void FlameCreationTask::setupDownloadJob()
     job->start();
 }
 
-void FlameCreationTask::validateOtherResources()
+namespace {
+
+// Moves the non-mod files the pack put in the wrong folder to the folder
+// their content belongs in and unpacks the worlds into "saves". Blocking (a
+// world can be large): run on a worker. Gives the names of files that proved
+// to be mods.
+QStringList placeOtherResources(const QString& game, const QList<QPair<QString, QString>>& resources)
 {
     qDebug() << "Validating whether other resources are in the right place";
     QStringList notedMods;
-    const QString game = gameFolder();
-    for (const auto& [fileName, targetFolder] : std::as_const(m_otherResources)) {
+    for (const auto& [fileName, targetFolder] : resources) {
         qDebug() << "Checking" << fileName << "...";
         const auto localPath = Modpacks::pathInside(game, targetFolder + QLatin1Char('/') + fileName);
         if (!localPath || !QFileInfo(*localPath).isFile())
@@ -606,7 +626,26 @@ void FlameCreationTask::validateOtherResources()
                 world.install(saves, QString());
         }
     }
+    return notedMods;
+}
 
+}  // namespace
+
+void FlameCreationTask::validateOtherResources()
+{
+    // The moves and world installs write into the staging folder, which an abort removes.
+    setAbortable(false);
+    runOnWorker(
+        this, [game = gameFolder(), resources = m_otherResources] { return placeOtherResources(game, resources); },
+        [this](const QStringList& notedMods) {
+            setAbortable(true);
+            createModMetadata(notedMods);
+        });
+}
+
+void FlameCreationTask::createModMetadata(const QStringList& notedMods)
+{
+    const QString game = gameFolder();
     auto metadata = makeShared<ConcurrentTask>(QStringLiteral("CreateModMetadata"),
                                                parentSettings() ? parentSettings()->get(QStringLiteral("NumberOfConcurrentTasks")).toInt() : 6);
     const QDir indexFolder(FS::combinePath(game, QStringLiteral("mods/.index")));

@@ -37,8 +37,11 @@ protected:
 private slots:
     void idResolverSucceeded();
     void setupDownloadJob();
+    // Copies the files the user fetched by hand on a worker, then setupDownloadJob.
     void copyBlockedMods(const QList<BlockedMod>& blockedMods);
+    // Puts the non-mod files in place on a worker, then createModMetadata.
     void validateOtherResources();
+    void createModMetadata(const QStringList& notedMods);
     void finishInstall();
 
 private:

@@ -66,19 +66,23 @@ void InstancePromptBoxes::askToDeleteSaves(QWidget* parent, QObject* context,
 
 void InstancePromptBoxes::warn(QWidget* parent, const QString& title, const QString& text)
 {
-    std::unique_ptr<QMessageBox> box(
-        makeSelectableMessageBox(parent, title, text, QMessageBox::Warning, QMessageBox::Ok, QMessageBox::NoButton));
-    box->exec();
+    QMessageBox* box =
+        makeSelectableMessageBox(parent, title, text, QMessageBox::Warning, QMessageBox::Ok, QMessageBox::NoButton);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
-bool InstancePromptBoxes::askYesNo(QWidget* parent, const YesNoQuestion& question, bool* checked)
+void InstancePromptBoxes::askYesNo(QWidget* parent, const YesNoQuestion& question, QObject* context,
+                                   std::function<void(YesNoAnswer)> answer)
 {
     QCheckBox* check = question.checkBoxText.isEmpty() ? nullptr : new QCheckBox(question.checkBoxText);
-    std::unique_ptr<QMessageBox> box(makeSelectableMessageBox(
+    QMessageBox* box = makeSelectableMessageBox(
         parent, question.title, question.text, question.warning ? QMessageBox::Warning : QMessageBox::Question,
-        QMessageBox::Yes | QMessageBox::No, question.defaultNo ? QMessageBox::No : QMessageBox::NoButton, check));
-    const bool yes = box->exec() == QMessageBox::Yes;
-    if (checked)
-        *checked = check && check->isChecked();
-    return yes;
+        QMessageBox::Yes | QMessageBox::No, question.defaultNo ? QMessageBox::No : QMessageBox::NoButton, check);
+    openGuardedDialog(
+        box, context,
+        [box, check, answer](int) {
+            answer({ box->clickedButton() == box->button(QMessageBox::Yes), check && check->isChecked() });
+        },
+        [answer] { answer({}); });
 }

@@ -2,9 +2,8 @@
 
 #include "instances/InstancePrompts.h"
 
-// The instance layer's warnings and yes/no questions as modal selectable
-// message boxes; the pack update's questions open window-modal without
-// blocking the caller.
+// The instance layer's warnings and questions as selectable message boxes,
+// opened window-modal without blocking the caller.
 class InstancePromptBoxes : public InstancePrompts {
 public:
     void askUpdateOrCreate(QWidget* parent, const QString& versionSuffix, QObject* context,
@@ -13,5 +12,6 @@ public:
                                std::function<void(RenameChoice)> answer) override;
     void askToDeleteSaves(QWidget* parent, QObject* context, std::function<void(SaveRemovalAnswer)> answer) override;
     void warn(QWidget* parent, const QString& title, const QString& text) override;
-    bool askYesNo(QWidget* parent, const YesNoQuestion& question, bool* checked = nullptr) override;
+    void askYesNo(QWidget* parent, const YesNoQuestion& question, QObject* context,
+                  std::function<void(YesNoAnswer)> answer) override;
 };

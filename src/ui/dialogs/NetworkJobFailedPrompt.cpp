@@ -1,5 +1,6 @@
 #include "ui/dialogs/NetworkJobFailedPrompt.h"
 
+#include "ui/dialogs/GuardedDialog.h"
 #include "ui/dialogs/NetworkJobFailedDialog.h"
 
 #include <QApplication>
@@ -9,18 +10,11 @@ void NetworkJobFailedPrompt::ask(const Net::JobFailureReport& report, QObject* c
 {
     auto* dialog = new NetworkJobFailedDialog(report.jobName, report.attempts, report.requests, report.failed,
                                               QApplication::activeWindow());
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     for (const auto& failure : report.failures)
         dialog->addFailure(failure.url, failure.error);
 
-    const auto answered = QObject::connect(dialog, &QDialog::finished, context,
-                                           [answer = std::move(answer)](int result) {
-                                               answer(result == QDialog::Accepted);
-                                           });
-    // A job that goes away leaves no question behind; its answer is never given.
-    QObject::connect(context, &QObject::destroyed, dialog, [dialog, answered] {
-        QObject::disconnect(answered);
-        dialog->close();
-    });
-    dialog->open();
+    // A job that goes away leaves no question behind and is never answered; a
+    // window that goes with the question answers "no retry", so the job ends.
+    openGuardedDialog(
+        dialog, context, [answer](int result) { answer(result == QDialog::Accepted); }, [answer] { answer(false); });
 }

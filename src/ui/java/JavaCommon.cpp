@@ -6,11 +6,15 @@
 #include <QRegularExpression>
 
 namespace {
+QMessageBox* makeWarning(QWidget* parent, const QString& text)
+{
+    return makeSelectableMessageBox(parent, QObject::tr("JVM arguments warning"), text, QMessageBox::Warning,
+                                    QMessageBox::Ok, QMessageBox::NoButton);
+}
+
 void warn(QWidget* parent, const QString& text)
 {
-    std::unique_ptr<QMessageBox> box(makeSelectableMessageBox(parent, QObject::tr("JVM arguments warning"), text,
-                                                              QMessageBox::Warning, QMessageBox::Ok,
-                                                              QMessageBox::NoButton));
+    std::unique_ptr<QMessageBox> box(makeWarning(parent, text));
     box->exec();
 }
 }  // namespace
@@ -42,6 +46,17 @@ bool JavaCommon::checkJVMArgs(const QString& jvmargs, QWidget* parent)
     if (problem.isEmpty())
         return true;
     warn(parent, problem);
+    return false;
+}
+
+bool JavaCommon::warnAboutJVMArgs(const QString& jvmargs, QWidget* parent)
+{
+    const QString problem = jvmArgsProblem(jvmargs);
+    if (problem.isEmpty())
+        return true;
+    QMessageBox* box = makeWarning(parent, problem);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
     return false;
 }
 

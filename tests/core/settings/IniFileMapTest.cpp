@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <unistd.h>
+
 class IniFileMapTest : public QObject {
     Q_OBJECT
 
@@ -173,6 +175,58 @@ private slots:
         QVERIFY(store.loadFile(writeText(text)));
         QCOMPARE(store.value(key), expected);
         QCOMPARE(store.value("ConfigVersion"), QVariant("1.3"));
+    }
+
+    // Which reader a file goes to: the INI reader keeps a trailing "#..." of a
+    // value, the line reader drops it as a remark. The INI reader alone sees
+    // a "ConfigVersion" key in the general section.
+    void formIsTheIniReadersVersion_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("reader");
+        const QByteArray value("A=value #remark\n");
+        QTest::newRow("version before any header") << "ConfigVersion=1.3\n" + value << "ini";
+        QTest::newRow("version under General") << "[General]\nConfigVersion=1.3\n" + value << "ini";
+        QTest::newRow("version under general") << "[general]\nConfigVersion=1.3\n" + value << "ini";
+        QTest::newRow("version with blanks") << "  ConfigVersion  =  1.3\n" + value << "ini";
+        QTest::newRow("version last") << value + "ConfigVersion=1.3\n" << "ini";
+        QTest::newRow("version after a return to General")
+            << "[Other]\nB=1\n[General]\nConfigVersion=1.3\n" + value << "ini";
+        QTest::newRow("version after a byte order mark") << "\xEF\xBB\xBF" "ConfigVersion=1.3\n" + value << "ini";
+        QTest::newRow("version under another section") << value + "[Other]\nConfigVersion=1.3\n" << "lines";
+        QTest::newRow("longer key") << "ConfigVersions=1.3\n" + value << "lines";
+        QTest::newRow("key without value") << "ConfigVersion\n" + value << "lines";
+        QTest::newRow("version commented out") << ";ConfigVersion=1.3\n" + value << "lines";
+        QTest::newRow("version as a value") << "Other=ConfigVersion=1.3\n" + value << "lines";
+        QTest::newRow("no version") << value << "lines";
+    }
+    void formIsTheIniReadersVersion()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, reader);
+        const QString path = writeText(text);
+        // The reference: Qt's own reader finds the version or not.
+        QCOMPARE(QSettings(path, QSettings::IniFormat).contains("ConfigVersion"), reader == "ini");
+        const QVariant expected = reader == "ini" ? QVariant("value #remark") : QVariant("value");
+        IniFileMap fromFile;
+        QVERIFY(fromFile.loadFile(path));
+        QCOMPARE(fromFile.value("A"), expected);
+        IniFileMap fromBytes;
+        QVERIFY(fromBytes.loadBytes(text));
+        QCOMPARE(fromBytes.value("A"), expected);
+    }
+
+    void unreadableFileLeavesStoreAlone()
+    {
+        if (geteuid() == 0)
+            QSKIP("root reads any file");
+        const QString path = writeText("name=Pack\n");
+        QFile::setPermissions(path, QFileDevice::WriteOwner);
+        IniFileMap store;
+        store.insert("Kept", 1);
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^An access error occurred while loading INI file "));
+        QVERIFY(!store.loadFile(path));
+        QCOMPARE(store.keys(), QStringList{ "Kept" });
     }
 
     void unversionedSkipsNonEntries()

@@ -1,11 +1,12 @@
 #include "ui/dialogs/InstancePromptBoxes.h"
 
-#include "ModalAnswer.h"
+#include "support/NestedLoop.h"
 #include "support/WidgetLookup.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -28,48 +29,90 @@ private slots:
         QFETCH(bool, yes);
         QFETCH(bool, tick);
         QWidget parent;
+        QObject window;
         InstancePromptBoxes boxes;
         YesNoQuestion question{ "Rename instance folder", "Rename it?", false, false, "&Remember my choice" };
-        QMessageBox::Icon icon = QMessageBox::NoIcon;
-        QAbstractButton* defaultButton = reinterpret_cast<QAbstractButton*>(1);
-        answerNextModal<QMessageBox>(this, [&](QMessageBox* box) {
-            icon = box->icon();
-            defaultButton = box->defaultButton();
-            QVERIFY(box->checkBox());
-            box->checkBox()->setChecked(tick);
-            box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
-        });
-        bool checked = !tick;
-        QCOMPARE(boxes.askYesNo(&parent, question, &checked), yes);
-        QCOMPARE(checked, tick);
-        QCOMPARE(icon, QMessageBox::Question);
-        QVERIFY(!defaultButton);
+        std::optional<YesNoAnswer> answer;
+        QVERIFY(!spinsEventLoop([&] {
+            boxes.askYesNo(&parent, question, &window, [&answer](YesNoAnswer given) { answer = given; });
+        }));
+        QVERIFY(!answer);
+        auto* box = shownChild<QMessageBox>(parent);
+        QVERIFY(box);
+        QCOMPARE(box->windowModality(), Qt::WindowModal);
+        QCOMPARE(box->icon(), QMessageBox::Question);
+        QVERIFY(!box->defaultButton());
+        QVERIFY(box->checkBox());
+        box->checkBox()->setChecked(tick);
+        box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+        QVERIFY(answer);
+        QCOMPARE(answer->yes, yes);
+        QCOMPARE(answer->checked, tick);
     }
 
     void warningQuestionDefaultsToNo()
     {
+        QWidget parent;
+        QObject window;
         InstancePromptBoxes boxes;
         YesNoQuestion question{ "There are linked instances", "Go on?", true, true, {} };
-        bool defaultIsNo = false;
-        answerNextModal<QMessageBox>(this, [&](QMessageBox* box) {
-            defaultIsNo = box->defaultButton() == box->button(QMessageBox::No);
-            QVERIFY(!box->checkBox());
-            box->button(QMessageBox::Yes)->click();
-        });
-        QVERIFY(boxes.askYesNo(nullptr, question));
-        QVERIFY(defaultIsNo);
+        std::optional<YesNoAnswer> answer;
+        boxes.askYesNo(&parent, question, &window, [&answer](YesNoAnswer given) { answer = given; });
+        auto* box = shownChild<QMessageBox>(parent);
+        QVERIFY(box);
+        QCOMPARE(box->defaultButton(), box->button(QMessageBox::No));
+        QVERIFY(!box->checkBox());
+        box->button(QMessageBox::Yes)->click();
+        QVERIFY(answer && answer->yes && !answer->checked);
+    }
+
+    // The question's window goes: it answers No, once the window is gone;
+    // the asking window goes first: the box closes and never answers.
+    void questionEnds_data()
+    {
+        QTest::addColumn<QString>("gone");
+        QTest::newRow("window") << "window";
+        QTest::newRow("asker") << "asker";
+    }
+    void questionEnds()
+    {
+        QFETCH(QString, gone);
+        auto* window = new QWidget;
+        window->show();
+        auto* asker = new QObject;
+        InstancePromptBoxes boxes;
+        QList<bool> answers;
+        YesNoQuestion question{ "Rename instance folder", "Rename it?", false, false, "&Remember my choice" };
+        boxes.askYesNo(window, question, asker, [&answers](YesNoAnswer given) { answers << given.yes; });
+        QPointer<QMessageBox> box = shownChild<QMessageBox>(*window);
+        QVERIFY(box);
+        box->checkBox()->setChecked(true);
+        if (gone == "window")
+            delete window;
+        else
+            delete asker;
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!box);
+        QCOMPARE(answers, gone == "window" ? QList<bool>{ false } : QList<bool>{});
+        if (gone == "window")
+            delete asker;
+        else
+            delete window;
     }
 
     void warning()
     {
+        QWidget parent;
         InstancePromptBoxes boxes;
-        QString title;
-        answerNextModal<QMessageBox>(this, [&](QMessageBox* box) {
-            title = box->windowTitle();
-            box->button(QMessageBox::Ok)->click();
-        });
-        boxes.warn(nullptr, "Cannot rename instance", "Only the metadata will be renamed.");
-        QCOMPARE(title, QStringLiteral("Cannot rename instance"));
+        QVERIFY(!spinsEventLoop([&] { boxes.warn(&parent, "Cannot rename instance", "Only the metadata will be renamed."); }));
+        QPointer<QMessageBox> box = shownChild<QMessageBox>(parent);
+        QVERIFY(box);
+        QCOMPARE(box->windowTitle(), QStringLiteral("Cannot rename instance"));
+        QCOMPARE(box->icon(), QMessageBox::Warning);
+        box->button(QMessageBox::Ok)->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!box);
     }
 
     void updateOrCreate_data()

@@ -248,6 +248,31 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(dialog.isNull(), 5000);
         QCOMPARE(answers, 0);
     }
+
+    // The question sits over the active window; when that window goes first
+    // the job is told not to retry, once, so it ends instead of waiting.
+    void windowGoneAnswersNoRetry()
+    {
+        NetworkJobFailedPrompt prompt;
+        QObject job;
+        auto* window = new QWidget;
+        window->show();
+        QApplication::setActiveWindow(window);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QList<bool> answers;
+        Net::JobFailureReport report;
+        report.jobName = QStringLiteral("orphaned");
+        report.requests = report.failed = report.attempts = 1;
+        prompt.ask(report, &job, [&answers](bool retry) { answers.append(retry); });
+        QPointer<NetworkJobFailedDialog> dialog = openFailureDialog();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->parentWidget(), window);
+        delete window;
+        QVERIFY(dialog.isNull());
+        QTRY_COMPARE_WITH_TIMEOUT(answers, QList<bool>{ false }, 5000);
+        QCoreApplication::processEvents();
+        QCOMPARE(answers, QList<bool>{ false });
+    }
 };
 
 QTEST_MAIN(NetworkJobFailedDialogTest)

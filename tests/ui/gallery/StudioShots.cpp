@@ -10,7 +10,9 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace Gallery {
 
@@ -103,7 +105,11 @@ const AreaRegistrar area("studio", [] {
         { "studio-appearance", [](ThemeManager&) -> QWidget* { return studioOn("Appearance"); } },
         { "launch-recovery",
           [](ThemeManager&) -> QWidget* {
-              return Quorvale::buildLaunchRecovery(nullptr, studioInstance(), "Minecraft exited with code 1.");
+              QDialog* dialog = Quorvale::buildLaunchRecovery(nullptr, studioInstance(), "Minecraft exited with code 1.");
+              // The log is read on a worker; the shot shows the window once it arrived.
+              auto* log = dialog->findChild<QPlainTextEdit*>(QStringLiteral("quorvaleRecoveryLog"));
+              QTest::qWaitFor([log] { return !log->toPlainText().isEmpty(); }, 5000);
+              return dialog;
           } },
         { "download-center", [](ThemeManager&) -> QWidget* { return downloads(); } },
         { "download-center-empty", [](ThemeManager&) -> QWidget* { return downloads(true); } },

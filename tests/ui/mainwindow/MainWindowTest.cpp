@@ -14,7 +14,7 @@
 #include "ui/themes/ThemeManager.h"
 #include "ui/instanceview/InstanceView.h"
 #include "ui/instanceview/NoReturnTextEdit.h"
-#include "ui/dialogs/InstancePromptBoxes.h"
+#include "instances/InstancePrompts.h"
 #include "ui/AccessibleButton.h"
 #include "shell/MainWindow.h"
 #include "auth/AccountList.h"
@@ -134,7 +134,8 @@ struct Fixture {
             opened << path;
             return true;
         };
-        services.confirmLinkedInstances = [this](const QString&, QWidget*, const QString&) { return linkedAnswer; };
+        services.confirmLinkedInstances = [this](const QString&, QWidget*, const QString&, QObject*,
+                                                 std::function<void(bool)> answer) { answer(linkedAnswer); };
         services.accounts = accounts;
         services.themes = themes;
         services.curseForge = curseForge;
@@ -186,6 +187,17 @@ QToolButton* railButton(QWidget* window, const QString& text)
 
 
 // Answers every information or warning box of a call with OK and keeps its texts.
+// Answers the instance questions at once, as the test set.
+struct AnsweringInstancePrompts : InstancePrompts {
+    bool yes = false;
+    QStringList asked;
+    void askYesNo(QWidget*, const YesNoQuestion& question, QObject*, std::function<void(YesNoAnswer)> answer) override
+    {
+        asked << question.text;
+        answer({ yes, false });
+    }
+};
+
 struct BoxRecorder {
     QStringList texts;
     QObject context;
@@ -1386,7 +1398,8 @@ private slots:
         fixture.library.add("alpha-copy", "Alpha Copy");
         fixture.library.add("alpha-world", "Alpha World");
         MainWindow* window = fixture.open();
-        InstancePromptBoxes boxes;
+        AnsweringInstancePrompts boxes;
+        boxes.yes = moveFolder;
         InstancePrompts::Scoped prompts(&boxes);
         InstanceView* grid = shownGrid(window);
         fixture.select("alpha-copy");
@@ -1395,14 +1408,9 @@ private slots:
         QVERIFY(editor);
         editor->selectAll();
         QTest::keyClicks(editor, "Beta Build");
-        QString question;
-        answerNextModal<QMessageBox>(window, [&question, moveFolder](QMessageBox* box) {
-            question = box->text();
-            box->button(moveFolder ? QMessageBox::Yes : QMessageBox::No)->click();
-        });
         QTest::keyClick(editor, Qt::Key_Return);
-        QCOMPARE(question, QStringLiteral("Would you also like to rename the instance folder?\n\n"
-                                          "Old name: Alpha Copy\nNew name: Beta Build"));
+        QCOMPARE(boxes.asked, QStringList{ QStringLiteral("Would you also like to rename the instance folder?\n\n"
+                                                          "Old name: Alpha Copy\nNew name: Beta Build") });
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(QFileInfo::exists(fixture.library.instanceRoot(newId) + "/instance.cfg"));
         QVERIFY(!QFileInfo::exists(fixture.library.instanceRoot("Alpha World(1)")));

@@ -5,12 +5,14 @@
 #include "InstalledUiServices.h"
 #include "JavaRuntimeFixture.h"
 #include "ModalAnswer.h"
+#include "NestedLoop.h"
 #include "core/settings/INISettingsObject.h"
 #include "java/install/JavaInstallList.h"
 #include "ui/SettingsServices.h"
 #include "ui/java/InstallDialog.h"
 
 #include <QAbstractItemView>
+#include <QDialog>
 #include <QFile>
 #include <QListWidget>
 #include <QMessageBox>
@@ -110,6 +112,40 @@ private slots:
         page.findChild<QPushButton*>(QStringLiteral("removeJavaButton"))->click();
         QCoreApplication::processEvents();
         QVERIFY(!asked);
+    }
+
+    // Saved arguments that hold a memory option are warned about without
+    // waiting, over the window that opened the settings, so the warning
+    // outlives the settings window closing after its pages applied.
+    void appliedArgumentsWarnWithoutWaiting_data()
+    {
+        QTest::addColumn<QString>("args");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("memory option") << "-Xmx2G" << true;
+        QTest::newRow("collector") << "-XX:+UseG1GC" << false;
+    }
+    void appliedArgumentsWarnWithoutWaiting()
+    {
+        QFETCH(QString, args);
+        QFETCH(bool, warned);
+        m_settings->set(QStringLiteral("JvmArgs"), args);
+        QWidget opener;
+        auto* settingsWindow = new QDialog(&opener);
+        auto* page = new JavaPage(settingsWindow);
+        bool applied = false;
+        QVERIFY(!spinsEventLoop([&] { applied = page->apply(); }));
+        QVERIFY(applied);
+        delete settingsWindow;
+        QMessageBox* box = nullptr;
+        for (auto* candidate : opener.findChildren<QMessageBox*>())
+            if (candidate->isVisible())
+                box = candidate;
+        QCOMPARE(bool(box), warned);
+        if (!box)
+            return;
+        QCOMPARE(box->windowTitle(), QStringLiteral("JVM arguments warning"));
+        QVERIFY(box->testAttribute(Qt::WA_DeleteOnClose));
+        box->button(QMessageBox::Ok)->click();
     }
 
     void remove_data()

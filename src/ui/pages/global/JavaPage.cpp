@@ -115,8 +115,11 @@ JavaPage::~JavaPage()
 bool JavaPage::apply()
 {
     ui->javaSettings->saveSettings();
+    // The settings window closes once its pages applied: the warning goes
+    // over the window that opened it, and nothing waits for it.
+    QWidget* opener = window()->parentWidget() ? window()->parentWidget()->window() : nullptr;
     if (SettingsObject* settings = m_services.settings->globalSettings())
-        JavaCommon::checkJVMArgs(settings->get(QStringLiteral("JvmArgs")).toString(), this);
+        JavaCommon::warnAboutJVMArgs(settings->get(QStringLiteral("JvmArgs")).toString(), opener);
     return true;
 }
 
