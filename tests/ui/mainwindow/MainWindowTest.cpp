@@ -1,6 +1,7 @@
 #include "../instanceview/GridFixtures.h"
 #include "support/AccountFixtures.h"
 #include "support/HeldTrashPortal.h"
+#include "support/InstalledUiServices.h"
 #include "support/ModalAnswer.h"
 #include "support/TestEnv.h"
 #include "support/WidgetLookup.h"
@@ -16,6 +17,7 @@
 #include "ui/instanceview/NoReturnTextEdit.h"
 #include "ui/dialogs/InstancePromptBoxes.h"
 #include "ui/AccessibleButton.h"
+#include "shell/FeatureStudioOpener.h"
 #include "shell/MainWindow.h"
 #include "auth/AccountList.h"
 #include "auth/MinecraftAccount.h"
@@ -153,6 +155,8 @@ struct Fixture {
                 content << QStringLiteral("studio %1 %2").arg(id(instance), section);
             };
         }
+        services.ui = installedUiServices();
+        services.featureStudio = Quorvale::FeatureStudioOpener::installed();
         window = std::make_unique<MainWindow>(std::move(services));
         return window.get();
     }

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "shell/MainWindow.h"
+
+#include <QCoreApplication>
+#include <QObject>
+
+// The main window's instance and group commands: create, launch, stop, edit,
+// rename, regroup, change icon, copy, export, shortcut, delete and its undo,
+// and the group renames and deletions.
+class MainWindowCommands : public QObject {
+    Q_DECLARE_TR_FUNCTIONS(MainWindow)
+public:
+    MainWindowCommands(MainWindow* window, const MainWindow::Services& services);
+
+    // Opens the new-instance dialog at page (empty: the first).
+    void addInstance(const QString& url = QString(), const QMap<QString, QString>& extraInfo = {}, const QString& page = QString());
+    // The same from an action whose data may carry the "group" to create in.
+    void addInstanceFromAction();
+    void launchSelected();
+    void killSelected();
+    void editInstance(BaseInstance* instance);
+    void deleteSelected();
+    void undoTrashInstance();
+    void changeIcon();
+    void renameGroup(const QString& group);
+    void deleteGroup(const QString& group);
+    // After an instance's name changed: offers to rename its folder and keeps it selected.
+    void instanceRenamed(const QString& oldName, const QString& newName);
+
+    static void runModalTask(Task* task, QWidget* parent);
+    static void checkInstancePathForProblems(QWidget* parent, const QString& instanceDir, const QString& displayName);
+
+private:
+    void editSelected();
+    void copySelected();
+    void exportSelected();
+    void exportModrinthPack();
+    void exportCurseForgePack();
+    void createShortcut();
+    void openSelectedFolder();
+    void renameSelected();
+    void changeGroup();
+    bool ask(const QString& title, const QString& text) const;
+    BaseInstance* selected() const;
+
+    MainWindow* m_window;
+    Ui::MainWindow* ui;
+    const MainWindow::Services m_services;
+};
