@@ -43,11 +43,11 @@ MainWindow::MainWindow(Services services, QWidget* parent) : QMainWindow(parent)
 {
     ui->setupUi(this);
     // The parts first: their commands are wired before anything is built.
-    m_home = new MainWindowHome(this, m_services);
-    m_library = new MainWindowLibrary(this, m_services);
-    m_hubs = new MainWindowHubs(this, m_services);
-    m_accounts = new MainWindowAccounts(this, m_services);
-    m_commands = new MainWindowCommands(this, m_services);
+    m_home = new MainWindowHome(this, MainWindowHome::servicesFrom(m_services));
+    m_library = new MainWindowLibrary(this, MainWindowLibrary::servicesFrom(m_services));
+    m_hubs = new MainWindowHubs(this, MainWindowHubs::servicesFrom(m_services));
+    m_accounts = new MainWindowAccounts(this, MainWindowAccounts::servicesFrom(m_services));
+    m_commands = new MainWindowCommands(this, MainWindowCommands::servicesFrom(m_services));
     if (!m_services.logo.isNull())
         setWindowIcon(m_services.logo);
     setWindowTitle(Quorvale::Appearance::displayName());
@@ -525,25 +525,25 @@ void MainWindow::on_actionREDDIT_triggered()
 
 void MainWindow::on_actionSettings_triggered()
 {
-    if (m_services.opens(&WindowOpeners::settings))
+    if (hasOpener(m_services.ui.openers, &WindowOpeners::settings))
         m_services.ui.openers->settings(this, QStringLiteral("global-settings"));
 }
 
 void MainWindow::on_actionViewLog_triggered()
 {
-    if (m_services.opens(&WindowOpeners::logWindow))
+    if (hasOpener(m_services.ui.openers, &WindowOpeners::logWindow))
         m_services.ui.openers->logWindow();
 }
 
 void MainWindow::on_actionAbout_triggered()
 {
-    if (m_services.opens(&WindowOpeners::about))
+    if (hasOpener(m_services.ui.openers, &WindowOpeners::about))
         m_services.ui.openers->about(this);
 }
 
 void MainWindow::on_actionMoreNews_triggered()
 {
-    if (m_services.opens(&WindowOpeners::news))
+    if (hasOpener(m_services.ui.openers, &WindowOpeners::news))
         m_services.ui.openers->news(this);
 }
 

@@ -40,6 +40,13 @@ namespace Quorvale {
 class FeatureStudioOpener;
 }
 
+// Whether openers (null: none handed) have that window.
+template <class Entry>
+bool hasOpener(const WindowOpeners* openers, Entry WindowOpeners::*entry)
+{
+    return openers && static_cast<bool>(openers->*entry);
+}
+
 // The launcher's one main window: the frame that builds its parts (home and
 // launch panel, library, hub pages, account and theme menus, instance
 // commands), wires them and keeps the window-wide commands. It takes the
@@ -92,12 +99,6 @@ public:
         // The tool list behind TOOLS and Ctrl+K; null: those controls are off.
         Quorvale::FeatureStudioOpener* featureStudio = nullptr;
 
-        // Whether the handed openers have that window.
-        template <class Entry>
-        bool opens(Entry WindowOpeners::*entry) const
-        {
-            return ui.openers && static_cast<bool>(ui.openers->*entry);
-        }
     };
 
     explicit MainWindow(Services services, QWidget* parent = nullptr);

@@ -15,8 +15,18 @@
 #include <QMenu>
 #include <QToolButton>
 
-MainWindowAccounts::MainWindowAccounts(MainWindow* window, const MainWindow::Services& services)
-    : QObject(window), m_window(window), ui(window->ui), m_services(services)
+MainWindowAccounts::Services MainWindowAccounts::servicesFrom(const MainWindow::Services& s)
+{
+    return {
+        .accounts = s.accounts,
+        .settings = s.settings,
+        .themes = s.themes,
+        .openers = s.ui.openers,
+    };
+}
+
+MainWindowAccounts::MainWindowAccounts(MainWindow* window, Services services)
+    : QObject(window), m_window(window), ui(window->ui), m_services(std::move(services))
 {
     connect(ui->actionManageSkins, &QAction::triggered, this, &MainWindowAccounts::manageSkins);
     connect(ui->actionManageAccounts, &QAction::triggered, this, &MainWindowAccounts::manageAccounts);
@@ -140,8 +150,8 @@ void MainWindowAccounts::changeActiveAccount()
 void MainWindowAccounts::manageSkins()
 {
     const MinecraftAccountPtr account = m_services.accounts ? m_services.accounts->defaultAccount() : nullptr;
-    if (account && account->isMSA() && !account->isActive() && m_services.opens(&WindowOpeners::skinManager))
-        m_services.ui.openers->skinManager(m_window);
+    if (account && account->isMSA() && !account->isActive() && hasOpener(m_services.openers, &WindowOpeners::skinManager))
+        m_services.openers->skinManager(m_window);
 }
 
 void MainWindowAccounts::updateThemeMenu()
@@ -177,6 +187,6 @@ void MainWindowAccounts::updateThemeMenu()
 
 void MainWindowAccounts::manageAccounts()
 {
-    if (m_services.opens(&WindowOpeners::settings))
-        m_services.ui.openers->settings(m_window, QStringLiteral("accounts"));
+    if (hasOpener(m_services.openers, &WindowOpeners::settings))
+        m_services.openers->settings(m_window, QStringLiteral("accounts"));
 }

@@ -13,7 +13,17 @@
 class MainWindowAccounts : public QObject {
     Q_DECLARE_TR_FUNCTIONS(MainWindow)
 public:
-    MainWindowAccounts(MainWindow* window, const MainWindow::Services& services);
+    struct Services {
+        AccountList* accounts = nullptr;
+        SettingsObject* settings = nullptr;
+        ThemeManager* themes = nullptr;
+        WindowOpeners* openers = nullptr;
+    };
+
+    // The frame's services this part uses.
+    static Services servicesFrom(const MainWindow::Services& services);
+
+    MainWindowAccounts(MainWindow* window, Services services);
 
     // The label of an account in the account menus.
     static QString accountMenuLabel(const QString& name, bool inUse);
@@ -30,7 +40,7 @@ private:
 
     MainWindow* m_window;
     Ui::MainWindow* ui;
-    const MainWindow::Services m_services;
+    const Services m_services;
     QPointer<QActionGroup> m_accountGroup;
     QPointer<QActionGroup> m_themeGroup;
 };

@@ -24,8 +24,21 @@
 #include <QLineEdit>
 #include <QMessageBox>
 
-MainWindowCommands::MainWindowCommands(MainWindow* window, const MainWindow::Services& services)
-    : QObject(window), m_window(window), ui(window->ui), m_services(services)
+MainWindowCommands::Services MainWindowCommands::servicesFrom(const MainWindow::Services& s)
+{
+    return {
+        .instances = s.instances,
+        .icons = s.icons,
+        .launch = s.launch,
+        .kill = s.kill,
+        .openPath = s.openPath,
+        .confirmLinkedInstances = s.confirmLinkedInstances,
+        .openers = s.ui.openers,
+    };
+}
+
+MainWindowCommands::MainWindowCommands(MainWindow* window, Services services)
+    : QObject(window), m_window(window), ui(window->ui), m_services(std::move(services))
 {
     const QList<std::pair<QAction*, void (MainWindowCommands::*)()>> commands = {
         { ui->actionAddInstance, &MainWindowCommands::addInstanceFromAction },
@@ -53,7 +66,7 @@ BaseInstance* MainWindowCommands::selected() const
 
 void MainWindowCommands::addInstance(const QString& url, const QMap<QString, QString>& extraInfo, const QString& page)
 {
-    if (!m_services.opens(&WindowOpeners::newInstance))
+    if (!hasOpener(m_services.openers, &WindowOpeners::newInstance))
         return;
     // A group chosen where the command came from travels as "group"; the
     // opener takes it out before the pack sees the rest.
@@ -63,7 +76,7 @@ void MainWindowCommands::addInstance(const QString& url, const QMap<QString, QSt
         if (!group.isEmpty())
             extra.insert(QStringLiteral("group"), group);
     }
-    m_services.ui.openers->newInstance(m_window, url, extra, page);
+    m_services.openers->newInstance(m_window, url, extra, page);
 }
 
 void MainWindowCommands::runModalTask(Task* task, QWidget* parent)
@@ -173,20 +186,20 @@ void MainWindowCommands::undoTrashInstance()
 
 void MainWindowCommands::copySelected()
 {
-    if (selected() && m_services.opens(&WindowOpeners::copyInstance))
-        m_services.ui.openers->copyInstance(selected(), m_window);
+    if (selected() && hasOpener(m_services.openers, &WindowOpeners::copyInstance))
+        m_services.openers->copyInstance(selected(), m_window);
 }
 
 void MainWindowCommands::exportSelected()
 {
-    if (selected() && m_services.opens(&WindowOpeners::exportInstance))
-        m_services.ui.openers->exportInstance(selected(), m_window);
+    if (selected() && hasOpener(m_services.openers, &WindowOpeners::exportInstance))
+        m_services.openers->exportInstance(selected(), m_window);
 }
 
 void MainWindowCommands::createShortcut()
 {
-    if (selected() && m_services.opens(&WindowOpeners::createShortcut))
-        m_services.ui.openers->createShortcut(selected(), m_window);
+    if (selected() && hasOpener(m_services.openers, &WindowOpeners::createShortcut))
+        m_services.openers->createShortcut(selected(), m_window);
 }
 
 void MainWindowCommands::openSelectedFolder()
@@ -286,8 +299,8 @@ void MainWindowCommands::editInstance(BaseInstance* instance)
         box->show();
         return;
     }
-    if (m_services.opens(&WindowOpeners::instanceWindow))
-        m_services.ui.openers->instanceWindow(instance, QString());
+    if (hasOpener(m_services.openers, &WindowOpeners::instanceWindow))
+        m_services.openers->instanceWindow(instance, QString());
 }
 
 void MainWindowCommands::changeIcon()
@@ -306,8 +319,8 @@ void MainWindowCommands::changeIcon()
 
 void MainWindowCommands::exportModrinthPack()
 {
-    if (selected() && m_services.opens(&WindowOpeners::exportPack))
-        m_services.ui.openers->exportPack(selected(), QStringLiteral("modrinth"), m_window);
+    if (selected() && hasOpener(m_services.openers, &WindowOpeners::exportPack))
+        m_services.openers->exportPack(selected(), QStringLiteral("modrinth"), m_window);
 }
 
 void MainWindowCommands::exportCurseForgePack()
@@ -326,8 +339,8 @@ void MainWindowCommands::exportCurseForgePack()
             return;
         }
     }
-    if (m_services.opens(&WindowOpeners::exportPack))
-        m_services.ui.openers->exportPack(instance, QStringLiteral("curseforge"), m_window);
+    if (hasOpener(m_services.openers, &WindowOpeners::exportPack))
+        m_services.openers->exportPack(instance, QStringLiteral("curseforge"), m_window);
 }
 
 namespace {

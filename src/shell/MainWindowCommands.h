@@ -11,7 +11,21 @@
 class MainWindowCommands : public QObject {
     Q_DECLARE_TR_FUNCTIONS(MainWindow)
 public:
-    MainWindowCommands(MainWindow* window, const MainWindow::Services& services);
+    struct Services {
+        InstanceList* instances = nullptr;
+        IconList* icons = nullptr;
+        std::function<bool(BaseInstance*)> launch;
+        std::function<bool(BaseInstance*)> kill;
+        std::function<bool(const QString& path, bool create)> openPath;
+        // Asked before an instance that others link to is removed; empty: go on.
+        std::function<bool(const QString& id, QWidget* parent, const QString& verb)> confirmLinkedInstances;
+        WindowOpeners* openers = nullptr;
+    };
+
+    // The frame's services this part uses.
+    static Services servicesFrom(const MainWindow::Services& services);
+
+    MainWindowCommands(MainWindow* window, Services services);
 
     // Opens the new-instance dialog at page (empty: the first).
     void addInstance(const QString& url = QString(), const QMap<QString, QString>& extraInfo = {}, const QString& page = QString());
@@ -46,5 +60,5 @@ private:
 
     MainWindow* m_window;
     Ui::MainWindow* ui;
-    const MainWindow::Services m_services;
+    const Services m_services;
 };

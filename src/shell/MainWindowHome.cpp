@@ -40,8 +40,24 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-MainWindowHome::MainWindowHome(MainWindow* window, const MainWindow::Services& services)
-    : QObject(window), m_window(window), ui(window->ui), m_services(services)
+MainWindowHome::Services MainWindowHome::servicesFrom(const MainWindow::Services& s)
+{
+    return {
+        .settings = s.settings,
+        .playtimeSettings = s.playtimeSettings,
+        .network = s.network,
+        .newsFeedUrl = s.newsFeedUrl,
+        .logo = s.logo,
+        .pickColor = s.pickColor,
+        .featureStudio = s.featureStudio,
+        .openers = s.ui.openers,
+        .stores = s.ui.stores,
+        .downloadCenter = s.ui.downloadCenter,
+    };
+}
+
+MainWindowHome::MainWindowHome(MainWindow* window, Services services)
+    : QObject(window), m_window(window), ui(window->ui), m_services(std::move(services))
 {
 }
 
@@ -188,7 +204,7 @@ void MainWindowHome::buildNavigation(QToolButton* toggle)
     addRailButton(tr("TOOLS"), QStringLiteral("applications-utilities"), createStudioActions());
     addRailButton(tr("NEW INSTANCE"), QStringLiteral("list-add"), ui->actionAddInstance);
     // Without a settings window behind them, the settings entries stay off.
-    const bool settingsWindow = m_services.opens(&WindowOpeners::settings);
+    const bool settingsWindow = hasOpener(m_services.openers, &WindowOpeners::settings);
     ui->actionManageAccounts->setEnabled(settingsWindow);
     ui->actionSettings->setEnabled(settingsWindow);
     addRailButton(tr("ACCOUNTS"), QStringLiteral("user-accounts"), ui->actionManageAccounts);
@@ -304,7 +320,7 @@ QWidget* MainWindowHome::buildHome()
     if (!state.isEmpty() && !workspace->restoreState(state, 0))
         workspace->addDockWidget(Qt::RightDockWidgetArea, m_homeDock);
     const auto storeDock = [this] {
-        SettingsStores* stores = m_services.ui.stores;
+        SettingsStores* stores = m_services.stores;
         SettingsObject* store = stores ? stores->store(QStringLiteral("Appearance")) : nullptr;
         if (!store)
             return;
@@ -387,8 +403,8 @@ void MainWindowHome::updateNewsLabel()
 
 void MainWindowHome::newsButtonClicked()
 {
-    if (m_services.opens(&WindowOpeners::news))
-        m_services.ui.openers->news(m_window);
+    if (hasOpener(m_services.openers, &WindowOpeners::news))
+        m_services.openers->news(m_window);
 }
 
 void MainWindowHome::updatePlaytime()
@@ -440,9 +456,9 @@ QAction* MainWindowHome::createDownloadsAction()
     downloads->setObjectName(QStringLiteral("actionDownloadCenter"));
     downloads->setToolTip(tr("Open the download centre."));
     downloads->setShortcut(QKeySequence(QStringLiteral("Ctrl+J")));
-    downloads->setEnabled(m_services.ui.downloadCenter != nullptr);
+    downloads->setEnabled(m_services.downloadCenter != nullptr);
     connect(downloads, &QAction::triggered, this, [this] {
-        if (DownloadCenterOpener* opener = m_services.ui.downloadCenter)
+        if (DownloadCenterOpener* opener = m_services.downloadCenter)
             opener->open(m_window);
     });
     m_window->addAction(downloads);
@@ -560,6 +576,6 @@ void MainWindowHome::setEditEnabled(bool enabled)
 // A key of the "Appearance" store, registered with its default on first use.
 QVariant MainWindowHome::appearanceValue(const QString& key, const QVariant& fallback) const
 {
-    SettingsObject* store = m_services.ui.stores ? m_services.ui.stores->store(QStringLiteral("Appearance")) : nullptr;
+    SettingsObject* store = m_services.stores ? m_services.stores->store(QStringLiteral("Appearance")) : nullptr;
     return store ? store->getOrRegisterSetting(key, fallback)->get() : fallback;
 }

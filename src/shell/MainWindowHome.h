@@ -31,7 +31,24 @@ using MinecraftAccountPtr = shared_qobject_ptr<MinecraftAccount>;
 class MainWindowHome : public QObject {
     Q_DECLARE_TR_FUNCTIONS(MainWindow)
 public:
-    MainWindowHome(MainWindow* window, const MainWindow::Services& services);
+    struct Services {
+        SettingsObject* settings = nullptr;
+        SettingsObject* playtimeSettings = nullptr;
+        QNetworkAccessManager* network = nullptr;
+        QString newsFeedUrl;
+        QIcon logo;
+        // The colour dialog; empty: the toolkit's.
+        std::function<QColor(const QColor& initial, QWidget* parent, const QString& title)> pickColor;
+        Quorvale::FeatureStudioOpener* featureStudio = nullptr;
+        WindowOpeners* openers = nullptr;
+        SettingsStores* stores = nullptr;
+        DownloadCenterOpener* downloadCenter = nullptr;
+    };
+
+    // The frame's services this part uses.
+    static Services servicesFrom(const MainWindow::Services& services);
+
+    MainWindowHome(MainWindow* window, Services services);
     ~MainWindowHome() override;
 
     QWidget* buildMasthead(QWidget* parent);
@@ -70,7 +87,7 @@ private:
 
     MainWindow* m_window;
     Ui::MainWindow* ui;
-    const MainWindow::Services m_services;
+    const Services m_services;
     QLabel* m_profileName = nullptr;
     QLabel* m_profileFace = nullptr;
     QLabel* m_profileStatus = nullptr;

@@ -22,7 +22,20 @@ using MinecraftAccountPtr = shared_qobject_ptr<MinecraftAccount>;
 class MainWindowHubs : public QObject {
     Q_DECLARE_TR_FUNCTIONS(MainWindow)
 public:
-    MainWindowHubs(MainWindow* window, const MainWindow::Services& services);
+    struct Services {
+        AccountList* accounts = nullptr;
+        bool curseForge = false;
+        std::function<void(QWidget* parent, BaseInstance* instance, const QString& source, const QString& search)> addContent;
+        std::function<void(QWidget* parent, BaseInstance* instance)> installOptimization;
+        std::function<bool(const QString& gameRoot, int preset, QString* error)> applyGraphicsPreset;
+        Quorvale::FeatureStudioOpener* featureStudio = nullptr;
+        WindowOpeners* openers = nullptr;
+    };
+
+    // The frame's services this part uses.
+    static Services servicesFrom(const MainWindow::Services& services);
+
+    MainWindowHubs(MainWindow* window, Services services);
 
     // The three graphics preset actions the instance tool bar and the
     // performance page share.
@@ -47,7 +60,7 @@ private:
 
     MainWindow* m_window;
     Ui::MainWindow* ui;
-    const MainWindow::Services m_services;
+    const Services m_services;
     QList<QAction*> m_presetActions;
     QLabel* m_hintLabel = nullptr;
     QLabel* m_playerAccountLabel = nullptr;

@@ -33,8 +33,20 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-MainWindowLibrary::MainWindowLibrary(MainWindow* window, const MainWindow::Services& services)
-    : QObject(window), m_window(window), ui(window->ui), m_services(services)
+MainWindowLibrary::Services MainWindowLibrary::servicesFrom(const MainWindow::Services& s)
+{
+    return {
+        .settings = s.settings,
+        .instances = s.instances,
+        .icons = s.icons,
+        .launch = s.launch,
+        .instanceTools = s.instanceTools,
+        .openers = s.ui.openers,
+    };
+}
+
+MainWindowLibrary::MainWindowLibrary(MainWindow* window, Services services)
+    : QObject(window), m_window(window), ui(window->ui), m_services(std::move(services))
 {
 }
 
@@ -225,11 +237,11 @@ void MainWindowLibrary::setInstanceActionsEnabled(bool enabled)
                              ui->actionChangeInstIcon })
         action->setEnabled(enabled);
     // An entry with no window behind it stays off.
-    ui->actionEditInstance->setEnabled(enabled && m_services.opens(&WindowOpeners::instanceWindow));
-    ui->actionCopyInstance->setEnabled(enabled && m_services.opens(&WindowOpeners::copyInstance));
-    ui->actionExportInstance->setEnabled(enabled && m_services.opens(&WindowOpeners::exportInstance));
-    ui->actionCreateInstanceShortcut->setEnabled(enabled && m_services.opens(&WindowOpeners::createShortcut));
-    ui->actionAddInstance->setEnabled(m_services.opens(&WindowOpeners::newInstance));
+    ui->actionEditInstance->setEnabled(enabled && hasOpener(m_services.openers, &WindowOpeners::instanceWindow));
+    ui->actionCopyInstance->setEnabled(enabled && hasOpener(m_services.openers, &WindowOpeners::copyInstance));
+    ui->actionExportInstance->setEnabled(enabled && hasOpener(m_services.openers, &WindowOpeners::exportInstance));
+    ui->actionCreateInstanceShortcut->setEnabled(enabled && hasOpener(m_services.openers, &WindowOpeners::createShortcut));
+    ui->actionAddInstance->setEnabled(hasOpener(m_services.openers, &WindowOpeners::newInstance));
     m_window->home()->setEditEnabled(ui->actionEditInstance->isEnabled());
     ui->instanceToolBar->setEnabled(enabled);
 }
@@ -331,10 +343,10 @@ void MainWindowLibrary::showInstanceContextMenu(const QPoint& pos)
         menu->addAction(ui->actionLaunchInstance);
         menu->addAction(ui->actionEditInstance);
         QAction* mods = menu->addAction(tr("MANAGE FABRIC MODS"));
-        mods->setEnabled(m_services.opens(&WindowOpeners::instanceWindow));
+        mods->setEnabled(hasOpener(m_services.openers, &WindowOpeners::instanceWindow));
         connect(mods, &QAction::triggered, this, [this] {
-            if (m_selectedInstance && m_services.opens(&WindowOpeners::instanceWindow))
-                m_services.ui.openers->instanceWindow(m_selectedInstance, QStringLiteral("mods"));
+            if (m_selectedInstance && hasOpener(m_services.openers, &WindowOpeners::instanceWindow))
+                m_services.openers->instanceWindow(m_selectedInstance, QStringLiteral("mods"));
         });
         menu->addSeparator();
         menu->addAction(ui->actionRenameInstance);
@@ -349,7 +361,7 @@ void MainWindowLibrary::showInstanceContextMenu(const QPoint& pos)
         const QString group = m_view->groupNameAt(pos);
         QAction* create = menu->addAction(tr("NEW FABRIC INSTANCE"));
         create->setToolTip(ui->actionAddInstance->toolTip());
-        create->setEnabled(m_services.opens(&WindowOpeners::newInstance));
+        create->setEnabled(hasOpener(m_services.openers, &WindowOpeners::newInstance));
         if (!group.isEmpty())
             create->setData(QVariantMap{ { QStringLiteral("group"), group } });
         MainWindowCommands* commands = m_window->commands();

@@ -20,7 +20,19 @@ class QToolButton;
 class MainWindowLibrary : public QObject {
     Q_DECLARE_TR_FUNCTIONS(MainWindow)
 public:
-    MainWindowLibrary(MainWindow* window, const MainWindow::Services& services);
+    struct Services {
+        SettingsObject* settings = nullptr;
+        InstanceList* instances = nullptr;
+        IconList* icons = nullptr;
+        std::function<bool(BaseInstance*)> launch;
+        std::function<void(QWidget* parent, BaseInstance* instance, const QString& section)> instanceTools;
+        WindowOpeners* openers = nullptr;
+    };
+
+    // The frame's services this part uses.
+    static Services servicesFrom(const MainWindow::Services& services);
+
+    MainWindowLibrary(MainWindow* window, Services services);
 
     void buildProxyModel();
     void buildInstanceToolBar();
@@ -63,7 +75,7 @@ private:
 
     MainWindow* m_window;
     Ui::MainWindow* ui;
-    const MainWindow::Services m_services;
+    const Services m_services;
     InstanceView* m_view = nullptr;
     InstanceProxyModel* m_proxyModel = nullptr;
     QPointer<BaseInstance> m_selectedInstance;
