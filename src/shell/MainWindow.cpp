@@ -11,13 +11,11 @@
 #include "ui/LinkImport.h"
 #include "ui/dialogs/CustomMessageBox.h"
 #include "tasks/Task.h"
-#include "ui/instanceview/InstanceProxyModel.h"
 #include "ui/instanceview/InstanceView.h"
 #include "auth/AccountList.h"
 #include "instances/IconList.h"
 #include "ui/KonamiCode.h"
 #include "ui/themes/ThemeManager.h"
-#include "ui/widgets/EditableLabel.h"
 #include "ui/widgets/WideBar.h"
 
 #include <QAction>
@@ -27,7 +25,6 @@
 #include <QMenuBar>
 #include <QShortcut>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
