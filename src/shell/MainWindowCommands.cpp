@@ -33,7 +33,7 @@ MainWindowCommands::Services MainWindowCommands::servicesFrom(const MainWindow::
         .kill = s.kill,
         .openPath = s.openPath,
         .confirmLinkedInstances = s.confirmLinkedInstances,
-        .openers = s.ui.openers,
+        .ui = s.ui,
     };
 }
 
@@ -66,7 +66,7 @@ BaseInstance* MainWindowCommands::selected() const
 
 void MainWindowCommands::addInstance(const QString& url, const QMap<QString, QString>& extraInfo, const QString& page)
 {
-    if (!hasOpener(m_services.openers, &WindowOpeners::newInstance))
+    if (!hasOpener(m_services.ui.openers, &WindowOpeners::newInstance))
         return;
     // A group chosen where the command came from travels as "group"; the
     // opener takes it out before the pack sees the rest.
@@ -76,7 +76,7 @@ void MainWindowCommands::addInstance(const QString& url, const QMap<QString, QSt
         if (!group.isEmpty())
             extra.insert(QStringLiteral("group"), group);
     }
-    m_services.openers->newInstance(m_window, url, extra, page);
+    m_services.ui.openers->newInstance(m_window, url, extra, page);
 }
 
 void MainWindowCommands::runModalTask(Task* task, QWidget* parent)
@@ -186,20 +186,20 @@ void MainWindowCommands::undoTrashInstance()
 
 void MainWindowCommands::copySelected()
 {
-    if (selected() && hasOpener(m_services.openers, &WindowOpeners::copyInstance))
-        m_services.openers->copyInstance(selected(), m_window);
+    if (selected() && hasOpener(m_services.ui.openers, &WindowOpeners::copyInstance))
+        m_services.ui.openers->copyInstance(selected(), m_window);
 }
 
 void MainWindowCommands::exportSelected()
 {
-    if (selected() && hasOpener(m_services.openers, &WindowOpeners::exportInstance))
-        m_services.openers->exportInstance(selected(), m_window);
+    if (selected() && hasOpener(m_services.ui.openers, &WindowOpeners::exportInstance))
+        m_services.ui.openers->exportInstance(selected(), m_window);
 }
 
 void MainWindowCommands::createShortcut()
 {
-    if (selected() && hasOpener(m_services.openers, &WindowOpeners::createShortcut))
-        m_services.openers->createShortcut(selected(), m_window);
+    if (selected() && hasOpener(m_services.ui.openers, &WindowOpeners::createShortcut))
+        m_services.ui.openers->createShortcut(selected(), m_window);
 }
 
 void MainWindowCommands::openSelectedFolder()
@@ -299,8 +299,8 @@ void MainWindowCommands::editInstance(BaseInstance* instance)
         box->show();
         return;
     }
-    if (hasOpener(m_services.openers, &WindowOpeners::instanceWindow))
-        m_services.openers->instanceWindow(instance, QString());
+    if (hasOpener(m_services.ui.openers, &WindowOpeners::instanceWindow))
+        m_services.ui.openers->instanceWindow(instance, QString());
 }
 
 void MainWindowCommands::changeIcon()
@@ -319,8 +319,8 @@ void MainWindowCommands::changeIcon()
 
 void MainWindowCommands::exportModrinthPack()
 {
-    if (selected() && hasOpener(m_services.openers, &WindowOpeners::exportPack))
-        m_services.openers->exportPack(selected(), QStringLiteral("modrinth"), m_window);
+    if (selected() && hasOpener(m_services.ui.openers, &WindowOpeners::exportPack))
+        m_services.ui.openers->exportPack(selected(), QStringLiteral("modrinth"), m_window);
 }
 
 void MainWindowCommands::exportCurseForgePack()
@@ -339,8 +339,8 @@ void MainWindowCommands::exportCurseForgePack()
             return;
         }
     }
-    if (hasOpener(m_services.openers, &WindowOpeners::exportPack))
-        m_services.openers->exportPack(instance, QStringLiteral("curseforge"), m_window);
+    if (hasOpener(m_services.ui.openers, &WindowOpeners::exportPack))
+        m_services.ui.openers->exportPack(instance, QStringLiteral("curseforge"), m_window);
 }
 
 namespace {

@@ -19,7 +19,8 @@ public:
         std::function<bool(const QString& path, bool create)> openPath;
         // Asked before an instance that others link to is removed; empty: go on.
         std::function<bool(const QString& id, QWidget* parent, const QString& verb)> confirmLinkedInstances;
-        WindowOpeners* openers = nullptr;
+        // The windows it opens and hands on.
+        UiServices ui;
     };
 
     // The frame's services this part uses.

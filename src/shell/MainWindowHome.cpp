@@ -51,9 +51,7 @@ MainWindowHome::Services MainWindowHome::servicesFrom(const MainWindow::Services
         .logo = s.logo,
         .pickColor = s.pickColor,
         .featureStudio = s.featureStudio,
-        .openers = s.ui.openers,
-        .stores = s.ui.stores,
-        .downloadCenter = s.ui.downloadCenter,
+        .ui = s.ui,
     };
 }
 
@@ -205,7 +203,7 @@ void MainWindowHome::buildNavigation(QToolButton* toggle)
     addRailButton(tr("TOOLS"), QStringLiteral("applications-utilities"), createStudioActions());
     addRailButton(tr("NEW INSTANCE"), QStringLiteral("list-add"), ui->actionAddInstance);
     // Without a settings window behind them, the settings entries stay off.
-    const bool settingsWindow = hasOpener(m_services.openers, &WindowOpeners::settings);
+    const bool settingsWindow = hasOpener(m_services.ui.openers, &WindowOpeners::settings);
     ui->actionManageAccounts->setEnabled(settingsWindow);
     ui->actionSettings->setEnabled(settingsWindow);
     addRailButton(tr("ACCOUNTS"), QStringLiteral("user-accounts"), ui->actionManageAccounts);
@@ -321,7 +319,7 @@ QWidget* MainWindowHome::buildHome()
     if (!state.isEmpty() && !workspace->restoreState(state, 0))
         workspace->addDockWidget(Qt::RightDockWidgetArea, m_homeDock);
     const auto storeDock = [this] {
-        SettingsStores* stores = m_services.stores;
+        SettingsStores* stores = m_services.ui.stores;
         SettingsObject* store = stores ? stores->store(QStringLiteral("Appearance")) : nullptr;
         if (!store)
             return;
@@ -404,8 +402,8 @@ void MainWindowHome::updateNewsLabel()
 
 void MainWindowHome::newsButtonClicked()
 {
-    if (hasOpener(m_services.openers, &WindowOpeners::news))
-        m_services.openers->news(m_window);
+    if (hasOpener(m_services.ui.openers, &WindowOpeners::news))
+        m_services.ui.openers->news(m_window);
 }
 
 void MainWindowHome::updatePlaytime()
@@ -457,9 +455,9 @@ QAction* MainWindowHome::createDownloadsAction()
     downloads->setObjectName(QStringLiteral("actionDownloadCenter"));
     downloads->setToolTip(tr("Open the download centre."));
     downloads->setShortcut(QKeySequence(QStringLiteral("Ctrl+J")));
-    downloads->setEnabled(m_services.downloadCenter != nullptr);
+    downloads->setEnabled(m_services.ui.downloadCenter != nullptr);
     connect(downloads, &QAction::triggered, this, [this] {
-        if (DownloadCenterOpener* opener = m_services.downloadCenter)
+        if (DownloadCenterOpener* opener = m_services.ui.downloadCenter)
             opener->open(m_window);
     });
     m_window->addAction(downloads);
@@ -577,6 +575,6 @@ void MainWindowHome::setEditEnabled(bool enabled)
 // A key of the "Appearance" store, registered with its default on first use.
 QVariant MainWindowHome::appearanceValue(const QString& key, const QVariant& fallback) const
 {
-    SettingsObject* store = m_services.stores ? m_services.stores->store(QStringLiteral("Appearance")) : nullptr;
+    SettingsObject* store = m_services.ui.stores ? m_services.ui.stores->store(QStringLiteral("Appearance")) : nullptr;
     return store ? store->getOrRegisterSetting(key, fallback)->get() : fallback;
 }

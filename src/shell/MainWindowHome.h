@@ -40,9 +40,8 @@ public:
         // The colour dialog; empty: the toolkit's.
         std::function<QColor(const QColor& initial, QWidget* parent, const QString& title)> pickColor;
         Quorvale::FeatureStudioOpener* featureStudio = nullptr;
-        WindowOpeners* openers = nullptr;
-        SettingsStores* stores = nullptr;
-        DownloadCenterOpener* downloadCenter = nullptr;
+        // The windows it opens and hands on: the openers, the settings stores, the download centre.
+        UiServices ui;
     };
 
     // The frame's services this part uses.

@@ -35,7 +35,7 @@ MainWindowHubs::Services MainWindowHubs::servicesFrom(const MainWindow::Services
         .installOptimization = s.installOptimization,
         .applyGraphicsPreset = s.applyGraphicsPreset,
         .featureStudio = s.featureStudio,
-        .openers = s.ui.openers,
+        .ui = s.ui,
     };
 }
 
@@ -159,15 +159,15 @@ void MainWindowHubs::openInstancePage(const QString& page, const QString& withou
         QMessageBox::information(m_window, tr("Select an instance"), withoutInstance, QMessageBox::Ok);
         return;
     }
-    if (hasOpener(m_services.openers, &WindowOpeners::instanceWindow))
-        m_services.openers->instanceWindow(instance, page);
+    if (hasOpener(m_services.ui.openers, &WindowOpeners::instanceWindow))
+        m_services.ui.openers->instanceWindow(instance, page);
 }
 
 void MainWindowHubs::buildHubPages()
 {
     MainWindowCommands* commands = m_window->commands();
     const auto newOn = [commands](const QString& page) { return [commands, page] { commands->addInstance(QString(), {}, page); }; };
-    const bool canCreate = hasOpener(m_services.openers, &WindowOpeners::newInstance);
+    const bool canCreate = hasOpener(m_services.ui.openers, &WindowOpeners::newInstance);
 
     QVBoxLayout* discover = addHubPage(tr("DISCOVER"), tr("Explore Fabric worlds"),
                                        tr("Find compatible 1.21.11 Fabric modpacks, or bring in a pack you already have."));
@@ -276,8 +276,8 @@ QWidget* MainWindowHubs::buildSkinStage(QWidget* page)
         if (account) {
             Quorvale::showAccountSkinDialog(m_window, account);
             m_window->accounts()->defaultAccountChanged();
-        } else if (hasOpener(m_services.openers, &WindowOpeners::settings)) {
-            m_services.openers->settings(m_window, QStringLiteral("accounts"));
+        } else if (hasOpener(m_services.ui.openers, &WindowOpeners::settings)) {
+            m_services.ui.openers->settings(m_window, QStringLiteral("accounts"));
         }
     });
     column->addWidget(importSkin);

@@ -29,7 +29,8 @@ public:
         std::function<void(QWidget* parent, BaseInstance* instance)> installOptimization;
         std::function<bool(const QString& gameRoot, int preset, QString* error)> applyGraphicsPreset;
         Quorvale::FeatureStudioOpener* featureStudio = nullptr;
-        WindowOpeners* openers = nullptr;
+        // The windows it opens and hands on.
+        UiServices ui;
     };
 
     // The frame's services this part uses.
