@@ -131,6 +131,8 @@ MainWindow* Application::showMainWindow(bool minimized)
         services.installOptimization = [](QWidget* parent, BaseInstance* instance) {
             Quorvale::installOptimization(parent, dynamic_cast<MinecraftInstance*>(instance));
         };
+        services.ui = uiServices();
+        services.featureStudio = Quorvale::FeatureStudioOpener::installed();
         m_mainWindow = new MainWindow(std::move(services));
         m_mainWindow->restoreGeometry(QByteArray::fromBase64(m_settings->get("MainWindowGeometry").toByteArray()));
         // The window counts among the open ones: closing it ends the program

@@ -3,18 +3,19 @@
 #include "core/settings/SettingsObject.h"
 #include "instances/InstanceList.h"
 #include "appearance/Appearance.h"
+#include "shell/MainWindowAccounts.h"
+#include "shell/MainWindowCommands.h"
+#include "shell/MainWindowHome.h"
+#include "shell/MainWindowHubs.h"
+#include "shell/MainWindowLibrary.h"
 #include "ui/LinkImport.h"
-#include "ui/WindowOpeners.h"
 #include "ui/dialogs/CustomMessageBox.h"
 #include "tasks/Task.h"
-#include "ui/instanceview/InstanceProxyModel.h"
 #include "ui/instanceview/InstanceView.h"
-#include "ui/news/NewsChecker.h"
 #include "auth/AccountList.h"
 #include "instances/IconList.h"
 #include "ui/KonamiCode.h"
 #include "ui/themes/ThemeManager.h"
-#include "ui/widgets/EditableLabel.h"
 #include "ui/widgets/WideBar.h"
 
 #include <QAction>
@@ -24,7 +25,6 @@
 #include <QMenuBar>
 #include <QShortcut>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -39,6 +39,12 @@
 MainWindow::MainWindow(Services services, QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWindow), m_services(std::move(services))
 {
     ui->setupUi(this);
+    // The parts first: their commands are wired before anything is built.
+    m_home = new MainWindowHome(this, MainWindowHome::servicesFrom(m_services));
+    m_library = new MainWindowLibrary(this, MainWindowLibrary::servicesFrom(m_services));
+    m_hubs = new MainWindowHubs(this, MainWindowHubs::servicesFrom(m_services));
+    m_accounts = new MainWindowAccounts(this, MainWindowAccounts::servicesFrom(m_services));
+    m_commands = new MainWindowCommands(this, MainWindowCommands::servicesFrom(m_services));
     if (!m_services.logo.isNull())
         setWindowIcon(m_services.logo);
     setWindowTitle(Quorvale::Appearance::displayName());
@@ -57,27 +63,24 @@ MainWindow::MainWindow(Services services, QWidget* parent) : QMainWindow(parent)
     shellLayout->addLayout(mainColumn, 1);
     ui->contentLayout->addWidget(shell, 1);
 
-    mainColumn->addWidget(buildMasthead(ui->centralWidget));
+    mainColumn->addWidget(m_home->buildMasthead(ui->centralWidget));
     m_contentStack = new QStackedWidget(ui->centralWidget);
     m_contentStack->setObjectName(QStringLiteral("quorvaleContentStack"));
     mainColumn->addWidget(m_contentStack, 1);
 
-    buildInstanceToolBar();
+    m_library->buildInstanceToolBar();
     buildMainToolBarMenus();
     setUpWindowKeys();
 
     m_konami = new KonamiCode(this);
     connect(m_konami, &KonamiCode::triggered, this, &MainWindow::konamiTriggered);
-    buildNewsBar();
+    m_home->buildNewsBar();
 
-    proxymodel = new InstanceProxyModel(this);
-    if (m_services.instances)
-        proxymodel->setSourceModel(m_services.instances);
-    proxymodel->sort(0, Qt::AscendingOrder);
+    m_library->buildProxyModel();
 
-    m_contentStack->addWidget(buildHome());
-    QWidget* library = buildLibrary();
-    buildHubPages();
+    m_contentStack->addWidget(m_home->buildHome());
+    QWidget* library = m_library->buildLibrary();
+    m_hubs->buildHubPages();
     for (QObject* child : m_contentStack->children()) {
         auto* page = qobject_cast<QWidget*>(child);
         if (page && page->property("quorvaleProfilesPage").toBool())
@@ -89,11 +92,8 @@ MainWindow::MainWindow(Services services, QWidget* parent) : QMainWindow(parent)
     m_contentStack->currentWidget()->setProperty("quorvaleShown", true);
     setUpViewToggles();
 
-    m_statusLabel = new QLabel(tr("No instance selected"), this);
-    m_statusLabel->setTextFormat(Qt::PlainText);
-    m_playtimeLabel = new QLabel(tr("Total playtime: 0s"), this);
-    statusBar()->addPermanentWidget(m_statusLabel, 1);
-    statusBar()->addPermanentWidget(m_playtimeLabel, 0);
+    statusBar()->addPermanentWidget(m_library->buildStatusLabel(), 1);
+    statusBar()->addPermanentWidget(m_home->buildPlaytimeLabel(), 0);
 
     auto* spacer = new QWidget(ui->mainToolBar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -101,21 +101,18 @@ MainWindow::MainWindow(Services services, QWidget* parent) : QMainWindow(parent)
     ui->accountsMenu->setStyleSheet(QStringLiteral("QMenu { menu-scrollable: 1; }"));
     connectServices();
 
-    setInstanceActionsEnabled(false);
+    m_library->setInstanceActionsEnabled(false);
     ui->actionLaunchInstance->setEnabled(false);
     ui->actionKillInstance->setEnabled(false);
-    m_profilePicker->setCurrentIndex(-1);
-    updatePlaytime();
-    if (m_newsChecker) {
-        m_newsChecker->reloadNews();
-        updateNewsLabel();
-    }
+    m_home->setPickerRow(-1);
+    m_home->updatePlaytime();
+    m_home->reloadNews();
     if (m_services.settings) {
         const QString selected = m_services.settings->get(QStringLiteral("SelectedInstance")).toString();
         if (!selected.isEmpty())
             setSelectedInstanceById(selected);
     }
-    view->setFocus(Qt::OtherFocusReason);
+    instanceView()->setFocus(Qt::OtherFocusReason);
     retranslateUi();
 }
 
@@ -146,33 +143,14 @@ void MainWindow::setUpWindowKeys()
     connect(quit, &QShortcut::activated, qApp, &QCoreApplication::quit);
 }
 
-void MainWindow::buildNewsBar()
-{
-    m_newsButton = new QToolButton;
-    m_newsButton->setObjectName(QStringLiteral("newsButton"));
-    m_newsButton->setIcon(QIcon::fromTheme(QStringLiteral("news")));
-    m_newsButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    m_newsButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_newsButton->setFocusPolicy(Qt::NoFocus);
-    ui->newsToolBar->insertWidget(ui->actionMoreNews, m_newsButton);
-    connect(m_newsButton, &QToolButton::clicked, this, &MainWindow::newsButtonClicked);
-    if (m_services.network) {
-        m_newsChecker = new NewsChecker(m_services.network, m_services.newsFeedUrl);
-        connect(m_newsChecker, &NewsChecker::newsLoaded, this, &MainWindow::updateNewsLabel);
-        // A failed load must not leave "Loading news..." for good.
-        connect(m_newsChecker, &NewsChecker::newsLoadingFailed, this, &MainWindow::updateNewsLabel);
-    }
-    updateNewsLabel();
-}
-
 void MainWindow::setUpViewToggles()
 {
     // The cat stays off unless toggled by other means.
     ui->actionCAT->setPriority(QAction::LowPriority);
     ui->actionCAT->setVisible(false);
     ui->actionCAT->setChecked(false);
-    view->setPaintCat(false);
-    view->viewport()->update();
+    instanceView()->setPaintCat(false);
+    instanceView()->viewport()->update();
     connect(ui->actionCAT, &QAction::toggled, this, &MainWindow::onCatToggled);
     const bool statusVisible = !m_services.settings || m_services.settings->get(QStringLiteral("StatusBarVisible")).toBool();
     ui->actionToggleStatusBar->setChecked(statusVisible);
@@ -188,9 +166,9 @@ void MainWindow::connectServices()
 {
     if (m_services.accounts) {
         for (auto signal : { &AccountList::defaultAccountChanged, &AccountList::listActivityChanged, &AccountList::listChanged })
-            connect(m_services.accounts, signal, this, &MainWindow::defaultAccountChanged);
+            connect(m_services.accounts, signal, m_accounts, &MainWindowAccounts::defaultAccountChanged);
     }
-    defaultAccountChanged();
+    m_accounts->defaultAccountChanged();
 
     m_linkImport = new LinkImport(this,
                                   LinkImport::Services{ m_services.instances,
@@ -201,7 +179,7 @@ void MainWindow::connectServices()
                                   this);
 
     if (m_services.instances) {
-        connect(m_services.instances, &InstanceList::instanceSelectRequest, this, &MainWindow::instanceSelectRequest);
+        connect(m_services.instances, &InstanceList::instanceSelectRequest, m_library, &MainWindowLibrary::instanceSelectRequest);
         connect(m_services.instances, &InstanceList::instanceTrashed, this, [this](const QString& id, bool success) {
             // A folder that cannot go to the trash goes for good: the
             // confirmation already said deletion may be permanent.
@@ -211,8 +189,8 @@ void MainWindow::connectServices()
         });
     }
     if (m_services.icons)
-        connect(m_services.icons, &IconList::iconUpdated, this, &MainWindow::iconUpdated);
-    connect(ui->actionUndoTrashInstance, &QAction::triggered, this, &MainWindow::undoTrashInstance);
+        connect(m_services.icons, &IconList::iconUpdated, m_library, &MainWindowLibrary::iconUpdated);
+    connect(ui->actionUndoTrashInstance, &QAction::triggered, m_commands, &MainWindowCommands::undoTrashInstance);
     if (m_services.updaterAvailable) {
         updatesAllowedChanged(!m_services.updatesAllowed || m_services.updatesAllowed());
         connect(ui->actionCheckUpdate, &QAction::triggered, this, &MainWindow::checkForUpdates);
@@ -221,8 +199,12 @@ void MainWindow::connectServices()
 
 MainWindow::~MainWindow()
 {
-    if (m_newsChecker)
-        m_newsChecker->deleteLater();
+    // The parts go before the form they point into; the widgets they built stay children of the window.
+    delete m_commands;
+    delete m_accounts;
+    delete m_hubs;
+    delete m_library;
+    delete m_home;
     delete ui;
 }
 
@@ -259,7 +241,7 @@ void MainWindow::buildMainToolBarMenus()
     ui->actionREDDIT->setVisible(!m_services.subredditUrl.isEmpty());
     ui->actionCheckUpdate->setVisible(m_services.updaterAvailable);
     ui->actionAddToPATH->setVisible(false);
-    setInstanceActionsEnabled(false);
+    m_library->setInstanceActionsEnabled(false);
     if (qgetenv("XDG_CURRENT_DESKTOP") == "gamescope")
         ui->mainToolBar->addAction(ui->actionCloseWindow);
     ui->actionViewJavaFolder->setEnabled(m_services.javaDownloader);
@@ -275,7 +257,7 @@ void MainWindow::buildMainToolBarMenus()
     });
     ui->viewMenu->addAction(instanceBar);
     ui->viewMenu->addAction(ui->newsToolBar->toggleViewAction());
-    updateThemeMenu();
+    m_accounts->updateThemeMenu();
     updateMainToolBar();
 }
 
@@ -300,16 +282,16 @@ void MainWindow::updatesAllowedChanged(bool allowed)
 
 void MainWindow::onCatToggled(bool on)
 {
-    view->setPaintCat(on);
-    view->viewport()->update();
+    instanceView()->setPaintCat(on);
+    instanceView()->viewport()->update();
     if (m_services.settings)
         m_services.settings->set(QStringLiteral("TheCat"), on);
 }
 
 void MainWindow::onCatChanged(int)
 {
-    view->setPaintCat(false);
-    view->viewport()->update();
+    instanceView()->setPaintCat(false);
+    instanceView()->viewport()->update();
 }
 
 void MainWindow::startTask(Task* task)
@@ -357,16 +339,11 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 void MainWindow::retranslateUi()
 {
-    if (m_selectedInstance) {
-        m_statusLabel->setText(m_selectedInstance->statusText());
-    } else {
-        m_statusLabel->setText(tr("No instance selected"));
-        m_nameLabel->setText(tr("No Instance Selected"));
-    }
+    m_library->retranslate();
     ui->retranslateUi(this);
     ui->actionLaunchInstance->setText(tr("PLAY"));
-    retranslateAccountsButton();
-    m_changeIconButton->setToolTip(ui->actionChangeInstIcon->toolTip());
+    m_accounts->retranslateAccountsButton();
+    m_library->retranslateIconButton();
     const QString name = m_services.displayName;
     if (m_helpButton && m_helpButton->toolTip().contains(QLatin1String("%1")))
         m_helpButton->setToolTip(m_helpButton->toolTip().arg(name));
@@ -387,16 +364,15 @@ void MainWindow::changeEvent(QEvent* event)
 
 void MainWindow::globalSettingsClosed()
 {
-    proxymodel->invalidate();
-    proxymodel->sort(0, Qt::AscendingOrder);
+    m_library->resort();
     updateMainToolBar();
-    updateLaunchButton();
-    updateThemeMenu();
-    updatePlaytime();
+    m_library->updateLaunchButton();
+    m_accounts->updateThemeMenu();
+    m_home->updatePlaytime();
     ui->actionCAT->setVisible(false);
     ui->actionCAT->setChecked(false);
-    view->setPaintCat(false);
-    view->viewport()->update();
+    instanceView()->setPaintCat(false);
+    instanceView()->viewport()->update();
     if (m_services.settings)
         m_services.settings->set(QStringLiteral("MainWindowState"), QString::fromUtf8(saveState(0).toBase64()));
     update();
@@ -436,40 +412,11 @@ void MainWindow::keyReleaseEvent(QKeyEvent* event)
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    // Reached by the keyboard with nothing chosen: the first tile becomes the
-    // selected instance, so F2, Backspace and Enter act on it.
-    if (watched == view && event->type() == QEvent::FocusIn && static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason
-        && !view->currentIndex().isValid() && proxymodel && proxymodel->rowCount() > 0) {
-        QModelIndex first;
-        for (int row = 0; row < proxymodel->rowCount(); ++row) {
-            const QModelIndex index = proxymodel->index(row, 0);
-            const QRect at = view->visualRect(index);
-            if (at.isEmpty())
-                continue;
-            const QRect best = first.isValid() ? view->visualRect(first) : QRect();
-            if (!first.isValid() || at.top() < best.top() || (at.top() == best.top() && at.left() < best.left()))
-                first = index;
-        }
-        if (first.isValid())
-            view->selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect);
-    }
-    if (watched == view && event->type() == QEvent::KeyPress) {
-        m_konami->input(event);
-        switch (static_cast<QKeyEvent*>(event)->key()) {
-            case Qt::Key_F2:
-                if (m_selectedInstance)
-                    view->edit(view->currentIndex());
-                return true;
-            case Qt::Key_F5:
-                if (m_services.instances)
-                    m_services.instances->loadList();
-                return true;
-            case Qt::Key_Delete:
-                on_actionDeleteInstance_triggered();
-                return true;
-            default:
-                break;
-        }
+    if (watched == instanceView()) {
+        if (event->type() == QEvent::KeyPress)
+            m_konami->input(event);
+        if (m_library->viewEvent(event))
+            return true;
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -575,26 +522,26 @@ void MainWindow::on_actionREDDIT_triggered()
 
 void MainWindow::on_actionSettings_triggered()
 {
-    if (WindowOpeners::available(&WindowOpeners::settings))
-        WindowOpeners::installed()->settings(this, QStringLiteral("global-settings"));
+    if (hasOpener(m_services.ui.openers, &WindowOpeners::settings))
+        m_services.ui.openers->settings(this, QStringLiteral("global-settings"));
 }
 
 void MainWindow::on_actionViewLog_triggered()
 {
-    if (WindowOpeners::available(&WindowOpeners::logWindow))
-        WindowOpeners::installed()->logWindow();
+    if (hasOpener(m_services.ui.openers, &WindowOpeners::logWindow))
+        m_services.ui.openers->logWindow();
 }
 
 void MainWindow::on_actionAbout_triggered()
 {
-    if (WindowOpeners::available(&WindowOpeners::about))
-        WindowOpeners::installed()->about(this);
+    if (hasOpener(m_services.ui.openers, &WindowOpeners::about))
+        m_services.ui.openers->about(this);
 }
 
 void MainWindow::on_actionMoreNews_triggered()
 {
-    if (WindowOpeners::available(&WindowOpeners::news))
-        WindowOpeners::installed()->news(this);
+    if (hasOpener(m_services.ui.openers, &WindowOpeners::news))
+        m_services.ui.openers->news(this);
 }
 
 void MainWindow::on_actionClearMetadata_triggered()
@@ -607,4 +554,66 @@ void MainWindow::on_actionClearMetadata_triggered()
         QMessageBox::Warning, QMessageBox::Ok);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->show();
+}
+
+// What callers and tests reach through the frame.
+
+void MainWindow::addInstance(const QString& url, const QMap<QString, QString>& extraInfo, const QString& page)
+{
+    m_commands->addInstance(url, extraInfo, page);
+}
+
+void MainWindow::setSelectedInstanceById(const QString& id)
+{
+    m_library->setSelectedInstanceById(id);
+}
+
+void MainWindow::runModalTask(Task* task, QWidget* parent)
+{
+    MainWindowCommands::runModalTask(task, parent);
+}
+
+void MainWindow::checkInstancePathForProblems(QWidget* parent, const QString& instanceDir, const QString& displayName)
+{
+    MainWindowCommands::checkInstancePathForProblems(parent, instanceDir, displayName);
+}
+
+BaseInstance* MainWindow::selectedInstance() const
+{
+    return m_library->selectedInstance();
+}
+
+InstanceView* MainWindow::instanceView() const
+{
+    return m_library->view();
+}
+
+QList<NewsEntryPtr> MainWindow::newsEntries() const
+{
+    return m_home->newsEntries();
+}
+
+QDockWidget* MainWindow::homeDock() const
+{
+    return m_home->homeDock();
+}
+
+void MainWindow::on_actionLaunchInstance_triggered()
+{
+    m_commands->launchSelected();
+}
+
+void MainWindow::on_actionKillInstance_triggered()
+{
+    m_commands->killSelected();
+}
+
+void MainWindow::renameGroup(const QString& group)
+{
+    m_commands->renameGroup(group);
+}
+
+void MainWindow::deleteGroup(const QString& group)
+{
+    m_commands->deleteGroup(group);
 }

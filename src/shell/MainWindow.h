@@ -2,52 +2,55 @@
 
 #include "instances/BaseInstance.h"
 #include "shell/MainWindowUi.h"
+#include "ui/UiServices.h"
+#include "ui/WindowOpeners.h"
 #include "ui/news/NewsEntry.h"
 
-#include <QActionGroup>
 #include <QColor>
 #include <QIcon>
 #include <QList>
 #include <QMainWindow>
 #include <QMap>
-#include <QPointer>
 #include <QUrl>
 
 #include <functional>
 
 class AccountList;
-class AccountSkinWidget;
-class EditableLabel;
-class KonamiCode;
-class QDockWidget;
-class QMenu;
-class QVBoxLayout;
-class ThemeManager;
 class IconList;
 class InstanceList;
-class InstanceProxyModel;
 class InstanceView;
-class LaunchHero;
+class KonamiCode;
 class LinkImport;
-class NewsChecker;
-class QAction;
-
-class QComboBox;
-class QGridLayout;
+class MainWindowAccounts;
+class MainWindowCommands;
+class MainWindowHome;
+class MainWindowHubs;
+class MainWindowLibrary;
+class QDockWidget;
 class QKeyEvent;
-class QLabel;
+class QMenu;
 class QNetworkAccessManager;
-class QPushButton;
 class QStackedWidget;
-class QToolBar;
 class QToolButton;
 class SettingsObject;
 class Task;
+class ThemeManager;
 
+namespace Quorvale {
+class FeatureStudioOpener;
+}
 
-// The launcher's one main window: a masthead, the home page with the launch
-// panel, and the instance library. It takes the services it needs from the
-// application and reaches other windows through the window openers.
+// Whether openers (null: none handed) have that window.
+template <class Entry>
+bool hasOpener(const WindowOpeners* openers, Entry WindowOpeners::*entry)
+{
+    return openers && static_cast<bool>(openers->*entry);
+}
+
+// The launcher's one main window: the frame that builds its parts (home and
+// launch panel, library, hub pages, account and theme menus, instance
+// commands), wires them and keeps the window-wide commands. It takes the
+// services it needs from the application and hands them to the parts.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -93,6 +96,11 @@ public:
         std::function<void(QWidget* parent, BaseInstance* instance)> installOptimization;
         // The colour dialog; empty: the toolkit's.
         std::function<QColor(const QColor& initial, QWidget* parent, const QString& title)> pickColor;
+        // The window services the application hands down (openers, stores, download centre).
+        UiServices ui;
+        // The tool list behind TOOLS and Ctrl+K; null: those controls are off.
+        Quorvale::FeatureStudioOpener* featureStudio = nullptr;
+
     };
 
     explicit MainWindow(Services services, QWidget* parent = nullptr);
@@ -106,40 +114,29 @@ public:
     // Runs task in a progress dialog over parent; a failure shows "Error", a
     // success with warnings "Warnings". The caller keeps the task.
     static void runModalTask(Task* task, QWidget* parent);
-    BaseInstance* selectedInstance() const { return m_selectedInstance; }
-    InstanceView* instanceView() const { return view; }
+    BaseInstance* selectedInstance() const;
+    InstanceView* instanceView() const;
     QList<NewsEntryPtr> newsEntries() const;
     QStackedWidget* contentStack() const { return m_contentStack; }
-    QDockWidget* homeDock() const { return m_homeDock; }
+    QDockWidget* homeDock() const;
     void retranslateUi();
     // Warns about an instance folder the game or the system may break.
     static void checkInstancePathForProblems(QWidget* parent, const QString& instanceDir, const QString& displayName);
-    // The label of an account in the account menus.
-    static QString accountMenuLabel(const QString& name, bool inUse);
+
+    // The parts, for one another.
+    MainWindowHome* home() const { return m_home; }
+    MainWindowLibrary* library() const { return m_library; }
+    MainWindowHubs* hubs() const { return m_hubs; }
+    MainWindowAccounts* accounts() const { return m_accounts; }
+    MainWindowCommands* commands() const { return m_commands; }
 
 public slots:
     void processURLs(QList<QUrl> urls);
-    void updateNewsLabel();
-    void newsButtonClicked();
-    void on_actionAddInstance_triggered();
     void on_actionLaunchInstance_triggered();
     void on_actionKillInstance_triggered();
-    void on_actionEditInstance_triggered();
-    void on_actionDeleteInstance_triggered();
-    void undoTrashInstance();
-    void on_actionCopyInstance_triggered();
-    void on_actionExportInstance_triggered();
-    void on_actionCreateInstanceShortcut_triggered();
-    void on_actionViewSelectedInstFolder_triggered();
-    void on_actionExportInstanceZip_triggered();
-    void on_actionExportInstanceMrPack_triggered();
-    void on_actionExportInstanceFlamePack_triggered();
-    void on_actionChangeInstIcon_triggered();
     void on_actionAbout_triggered();
     void on_actionMoreNews_triggered();
     void on_actionSettings_triggered();
-    void on_actionManageAccounts_triggered();
-    void on_actionManageSkins_triggered();
     void on_actionViewLog_triggered();
     void on_actionClearMetadata_triggered();
     void on_actionViewInstanceFolder_triggered();
@@ -157,33 +154,17 @@ public slots:
     void on_actionMATRIX_triggered();
     void on_actionDISCORD_triggered();
     void on_actionREDDIT_triggered();
-    void on_actionRenameInstance_triggered();
-    void on_actionChangeInstGroup_triggered();
     void renameGroup(const QString& group);
     void deleteGroup(const QString& group);
     void checkForUpdates();
     void konamiTriggered();
-    void instanceActivated(const QModelIndex& index);
-    void showInstanceContextMenu(const QPoint& pos);
-    void instanceToolBarOrientationChanged(Qt::Orientation orientation);
-    void instanceRenamed(const QString& oldName, const QString& newName);
-    // The list follows a renamed folder; an empty root leaves it as it is.
-    void instanceFolderRenamed(const QString& oldId, const QString& root);
     void updatesAllowedChanged(bool allowed);
     void onCatToggled(bool on);
     void onCatChanged(int index);
-    void refreshCurrentInstance();
-    void iconUpdated(const QString& key);
-    void instanceSelectRequest(const QString& id);
     void startTask(Task* task);
     void taskEnd();
-    void repopulateAccountsMenu();
-    void defaultAccountChanged();
-    void changeActiveAccount();
-    void updateThemeMenu();
     void globalSettingsClosed();
     void updateMainToolBar();
-    void updateLaunchButton();
     void setStatusBarVisibility(bool visible);
     void lockToolbars(bool locked);
     void keyReleaseEvent(QKeyEvent* event) override;
@@ -197,86 +178,23 @@ protected:
     QMenu* createPopupMenu() override;
     void changeEvent(QEvent* event) override;
 
-private slots:
-    void instanceChanged(const QModelIndex& current, const QModelIndex& previous);
-    void selectionBad();
-    void instanceDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight);
-
 private:
     void setUpWindowKeys();
-    void buildNewsBar();
     void setUpViewToggles();
     void connectServices();
-    QAction* createStudioActions();
-    QAction* createDownloadsAction();
-    void showServersScreen();
-    QWidget* buildMasthead(QWidget* parent);
-    QWidget* buildHome();
-    void buildNavigation(QToolButton* toggle);
-    void applyRailOrder(QGridLayout* gridLayout);
-    void showPage(int page, QToolButton* active);
-    QWidget* buildLibrary();
-    void buildInstanceToolBar();
     void buildMainToolBarMenus();
-    void buildHubPages();
-    QVBoxLayout* addHubPage(const QString& eyebrow, const QString& title, const QString& description);
-    QPushButton* addHubActionCard(QVBoxLayout* target, const QString& title, const QString& detail, const QString& button,
-                                  std::function<void()> action);
-    QPushButton* addHubCard(QWidget* panel, const QString& title, const QString& detail, const QString& button,
-                            std::function<void()> action);
-    void openInstancePage(const QString& page, const QString& withoutInstance);
-    void applyFpsPreset(int preset);
-    void resetHomeDock();
-    void clickRailButton(const QString& text);
-    QWidget* buildSkinStage(QWidget* page);
     void openFolder(const QString& path, bool create);
     void openCommunityLink(const QString& address);
-    void setCurrentIcon(const QString& key);
     QString setting(const char* key, const QString& fallback = QString()) const;
-    void setInstanceActionsEnabled(bool enabled);
-    void updateInstanceState();
-    void updatePlaytime();
-    void retranslateAccountsButton();
-    void editInstance(BaseInstance* instance);
-    void storeSelected(const QString& id);
-    bool ask(const QString& title, const QString& text) const;
 
     Services m_services;
-    InstanceView* view = nullptr;
-    InstanceProxyModel* proxymodel = nullptr;
-    QLabel* m_statusLabel = nullptr;
-    QLabel* m_playtimeLabel = nullptr;
-    QLabel* m_profileName = nullptr;
-    QLabel* m_profileFace = nullptr;
-    QLabel* m_profileStatus = nullptr;
-    LaunchHero* m_launchHero = nullptr;
+    MainWindowHome* m_home = nullptr;
+    MainWindowLibrary* m_library = nullptr;
+    MainWindowHubs* m_hubs = nullptr;
+    MainWindowAccounts* m_accounts = nullptr;
+    MainWindowCommands* m_commands = nullptr;
     QStackedWidget* m_contentStack = nullptr;
-    QComboBox* m_profilePicker = nullptr;
-    QToolButton* m_newsButton = nullptr;
-    QLabel* m_hintLabel = nullptr;
-    QPushButton* m_editButton = nullptr;
-    QLabel* m_homeAccountLabel = nullptr;
-    QLabel* m_playerAccountLabel = nullptr;
-    QLabel* m_selectionCaption = nullptr;
-    AccountSkinWidget* m_heroSkin = nullptr;
-    AccountSkinWidget* m_playerSkin = nullptr;
-    QDockWidget* m_homeDock = nullptr;
-    QMainWindow* m_workspace = nullptr;
-    QToolButton* m_changeIconButton = nullptr;
-    QAction* m_namePanelSeparator = nullptr;
-    QAction* m_namePanelAction = nullptr;
-    EditableLabel* m_nameLabel = nullptr;
     QToolButton* m_helpButton = nullptr;
-    QMenu* m_moreMenu = nullptr;
-    QPushButton* m_skinFavorites = nullptr;
-    QPointer<QActionGroup> m_accountGroup;
-    QPointer<QActionGroup> m_themeGroup;
-    QList<QAction*> m_presetActions;
     KonamiCode* m_konami = nullptr;
-    QString m_currentIconKey;
     LinkImport* m_linkImport = nullptr;
-    NewsChecker* m_newsChecker = nullptr;
-    QPointer<BaseInstance> m_selectedInstance;
-    QList<QToolButton*> m_railButtons;
-    QList<QToolButton*> m_pageButtons;
 };

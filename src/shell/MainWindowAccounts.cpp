@@ -1,9 +1,10 @@
-#include "shell/MainWindow.h"
+#include "shell/MainWindowAccounts.h"
 
 #include "core/settings/SettingsObject.h"
 #include "ui/WindowOpeners.h"
 #include "auth/AccountList.h"
-#include "shell/AccountSkinWidget.h"
+#include "shell/MainWindowHome.h"
+#include "shell/MainWindowHubs.h"
 #include "ui/themes/ITheme.h"
 #include "ui/themes/ThemeManager.h"
 
@@ -14,7 +15,24 @@
 #include <QMenu>
 #include <QToolButton>
 
-QString MainWindow::accountMenuLabel(const QString& name, bool inUse)
+MainWindowAccounts::Services MainWindowAccounts::servicesFrom(const MainWindow::Services& s)
+{
+    return {
+        .accounts = s.accounts,
+        .settings = s.settings,
+        .themes = s.themes,
+        .openers = s.ui.openers,
+    };
+}
+
+MainWindowAccounts::MainWindowAccounts(MainWindow* window, Services services)
+    : QObject(window), m_window(window), ui(window->ui), m_services(std::move(services))
+{
+    connect(ui->actionManageSkins, &QAction::triggered, this, &MainWindowAccounts::manageSkins);
+    connect(ui->actionManageAccounts, &QAction::triggered, this, &MainWindowAccounts::manageAccounts);
+}
+
+QString MainWindowAccounts::accountMenuLabel(const QString& name, bool inUse)
 {
     return inUse ? QObject::tr("%1 (in use)").arg(name) : name;
 }
@@ -24,7 +42,7 @@ namespace {
 QString menuText(const MinecraftAccountPtr& account)
 {
     // Menus read "&" as a mnemonic; an account name is shown as it is.
-    QString label = MainWindow::accountMenuLabel(account->displayName(), account->isInUse());
+    QString label = MainWindowAccounts::accountMenuLabel(account->displayName(), account->isInUse());
     return label.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
@@ -37,21 +55,21 @@ QIcon accountIcon(const MinecraftAccountPtr& account)
 
 }  // namespace
 
-void MainWindow::retranslateAccountsButton()
+void MainWindowAccounts::retranslateAccountsButton()
 {
     const MinecraftAccountPtr account = m_services.accounts ? m_services.accounts->defaultAccount() : nullptr;
     if (account)
         ui->actionAccountsButton->setText(menuText(account));
 }
 
-void MainWindow::repopulateAccountsMenu()
+void MainWindowAccounts::repopulateAccountsMenu()
 {
     ui->accountsMenu->clear();
     QMenu* buttonMenu = ui->actionAccountsButton->menu();
     if (buttonMenu) {
         buttonMenu->clear();
     } else {
-        buttonMenu = new QMenu(this);
+        buttonMenu = new QMenu(m_window);
         ui->actionAccountsButton->setMenu(buttonMenu);
     }
     AccountList* accounts = m_services.accounts;
@@ -66,7 +84,7 @@ void MainWindow::repopulateAccountsMenu()
         m_accountGroup->removeAction(ui->actionNoDefaultAccount);
         m_accountGroup->deleteLater();
     }
-    auto* group = new QActionGroup(this);
+    auto* group = new QActionGroup(m_window);
     m_accountGroup = group;
     if (!accounts || accounts->count() == 0) {
         ui->actionNoAccountsAdded->setEnabled(false);
@@ -86,7 +104,7 @@ void MainWindow::repopulateAccountsMenu()
             if (row < 9)
                 action->setShortcut(QKeySequence(tr("Ctrl+%1").arg(row + 1), QKeySequence::PortableText));
             ui->accountsMenu->addAction(action);
-            connect(action, &QAction::triggered, this, &MainWindow::changeActiveAccount);
+            connect(action, &QAction::triggered, this, &MainWindowAccounts::changeActiveAccount);
         }
     }
     ui->accountsMenu->addSeparator();
@@ -94,36 +112,20 @@ void MainWindow::repopulateAccountsMenu()
     ui->actionNoDefaultAccount->setChecked(!current);
     group->addAction(ui->actionNoDefaultAccount);
     ui->accountsMenu->addAction(ui->actionNoDefaultAccount);
-    connect(ui->actionNoDefaultAccount, &QAction::triggered, this, &MainWindow::changeActiveAccount, Qt::UniqueConnection);
+    connect(ui->actionNoDefaultAccount, &QAction::triggered, this, &MainWindowAccounts::changeActiveAccount, Qt::UniqueConnection);
     ui->accountsMenu->addSeparator();
     ui->accountsMenu->addAction(ui->actionManageSkins);
     ui->accountsMenu->addAction(ui->actionManageAccounts);
     buttonMenu->addActions(ui->accountsMenu->actions());
 }
 
-void MainWindow::defaultAccountChanged()
+void MainWindowAccounts::defaultAccountChanged()
 {
     repopulateAccountsMenu();
     const MinecraftAccountPtr account = m_services.accounts ? m_services.accounts->defaultAccount() : nullptr;
     const QString profile = account ? account->profileName() : QString();
-    m_profileName->setText(account ? profile : tr("SELECT ACCOUNT"));
-    if (account)
-        m_profileStatus->setText((account->isOffline() ? tr("LOCAL PROFILE") : tr("MICROSOFT PROFILE")) + tr("  •  FABRIC 1.21.11"));
-    else
-        m_profileStatus->setText(tr("SELECT AN ACCOUNT  •  FABRIC 1.21.11"));
-    QPixmap face = account ? AccountSkinWidget::facePixmap(account, 32) : QPixmap();
-    if (face.isNull())
-        face = m_services.logo.pixmap(30, 30);
-    m_profileFace->setPixmap(face);
-    if (account)
-        m_homeAccountLabel->setText(profile + (account->isOffline() ? tr("  •  LOCAL") : tr("  •  MICROSOFT")));
-    else
-        m_homeAccountLabel->setText(tr("No account selected"));
-    if (m_heroSkin)
-        m_heroSkin->setAccount(account);
-    m_playerAccountLabel->setText(account ? profile : tr("No account selected"));
-    if (m_playerSkin)
-        m_playerSkin->setAccount(account);
+    m_window->home()->showAccount(account);
+    m_window->hubs()->showAccount(account);
     if (account && !profile.isEmpty()) {
         ui->actionAccountsButton->setText(menuText(account));
         ui->actionAccountsButton->setIcon(accountIcon(account));
@@ -133,7 +135,7 @@ void MainWindow::defaultAccountChanged()
     }
 }
 
-void MainWindow::changeActiveAccount()
+void MainWindowAccounts::changeActiveAccount()
 {
     auto* action = qobject_cast<QAction*>(sender());
     if (!action || action->data().typeId() != QMetaType::Int || !m_services.accounts)
@@ -145,26 +147,27 @@ void MainWindow::changeActiveAccount()
     defaultAccountChanged();
 }
 
-void MainWindow::on_actionManageSkins_triggered()
+void MainWindowAccounts::manageSkins()
 {
     const MinecraftAccountPtr account = m_services.accounts ? m_services.accounts->defaultAccount() : nullptr;
-    if (account && account->isMSA() && !account->isActive() && WindowOpeners::available(&WindowOpeners::skinManager))
-        WindowOpeners::installed()->skinManager(this);
+    if (account && account->isMSA() && !account->isActive() && hasOpener(m_services.openers, &WindowOpeners::skinManager))
+        m_services.openers->skinManager(m_window);
 }
 
-void MainWindow::updateThemeMenu()
+void MainWindowAccounts::updateThemeMenu()
 {
     QMenu* menu = ui->actionChangeTheme->menu();
     if (menu)
         menu->clear();
     else
-        menu = new QMenu(this);
+        menu = new QMenu(m_window);
     if (m_themeGroup)
         m_themeGroup->deleteLater();
-    auto* group = new QActionGroup(this);
+    auto* group = new QActionGroup(m_window);
     m_themeGroup = group;
     if (m_services.themes) {
-        const QString current = setting("ApplicationTheme");
+        const QVariant stored = m_services.settings ? m_services.settings->get(QStringLiteral("ApplicationTheme")) : QVariant();
+        const QString current = stored.isValid() ? stored.toString() : QString();
         for (ITheme* theme : m_services.themes->getValidApplicationThemes()) {
             QString name = theme->name();
             auto* action = menu->addAction(name.replace(QLatin1Char('&'), QStringLiteral("&&")));
@@ -182,8 +185,8 @@ void MainWindow::updateThemeMenu()
     ui->actionChangeTheme->setMenu(menu);
 }
 
-void MainWindow::on_actionManageAccounts_triggered()
+void MainWindowAccounts::manageAccounts()
 {
-    if (WindowOpeners::available(&WindowOpeners::settings))
-        WindowOpeners::installed()->settings(this, QStringLiteral("accounts"));
+    if (hasOpener(m_services.openers, &WindowOpeners::settings))
+        m_services.openers->settings(m_window, QStringLiteral("accounts"));
 }

@@ -1,4 +1,4 @@
-#include "shell/MainWindow.h"
+#include "shell/MainWindowCommands.h"
 
 #include "instances/BaseInstance.h"
 #include "instances/InstanceList.h"
@@ -7,6 +7,7 @@
 #include "ui/dialogs/ProgressDialog.h"
 #include "tasks/Task.h"
 #include "ui/instanceview/InstanceView.h"
+#include "shell/MainWindowLibrary.h"
 #include "core/FileSystem.h"
 #include "game/Component.h"
 #include "game/MinecraftInstance.h"
@@ -23,9 +24,49 @@
 #include <QLineEdit>
 #include <QMessageBox>
 
-void MainWindow::addInstance(const QString& url, const QMap<QString, QString>& extraInfo, const QString& page)
+MainWindowCommands::Services MainWindowCommands::servicesFrom(const MainWindow::Services& s)
 {
-    if (!WindowOpeners::available(&WindowOpeners::newInstance))
+    return {
+        .instances = s.instances,
+        .icons = s.icons,
+        .launch = s.launch,
+        .kill = s.kill,
+        .openPath = s.openPath,
+        .confirmLinkedInstances = s.confirmLinkedInstances,
+        .ui = s.ui,
+    };
+}
+
+MainWindowCommands::MainWindowCommands(MainWindow* window, Services services)
+    : QObject(window), m_window(window), ui(window->ui), m_services(std::move(services))
+{
+    const QList<std::pair<QAction*, void (MainWindowCommands::*)()>> commands = {
+        { ui->actionAddInstance, &MainWindowCommands::addInstanceFromAction },
+        { ui->actionEditInstance, &MainWindowCommands::editSelected },
+        { ui->actionDeleteInstance, &MainWindowCommands::deleteSelected },
+        { ui->actionCopyInstance, &MainWindowCommands::copySelected },
+        { ui->actionExportInstance, &MainWindowCommands::exportSelected },
+        { ui->actionExportInstanceZip, &MainWindowCommands::exportSelected },
+        { ui->actionExportInstanceMrPack, &MainWindowCommands::exportModrinthPack },
+        { ui->actionExportInstanceFlamePack, &MainWindowCommands::exportCurseForgePack },
+        { ui->actionCreateInstanceShortcut, &MainWindowCommands::createShortcut },
+        { ui->actionViewSelectedInstFolder, &MainWindowCommands::openSelectedFolder },
+        { ui->actionRenameInstance, &MainWindowCommands::renameSelected },
+        { ui->actionChangeInstGroup, &MainWindowCommands::changeGroup },
+        { ui->actionChangeInstIcon, &MainWindowCommands::changeIcon },
+    };
+    for (const auto& [action, command] : commands)
+        connect(action, &QAction::triggered, this, command);
+}
+
+BaseInstance* MainWindowCommands::selected() const
+{
+    return m_window->library()->selectedInstance();
+}
+
+void MainWindowCommands::addInstance(const QString& url, const QMap<QString, QString>& extraInfo, const QString& page)
+{
+    if (!hasOpener(m_services.ui.openers, &WindowOpeners::newInstance))
         return;
     // A group chosen where the command came from travels as "group"; the
     // opener takes it out before the pack sees the rest.
@@ -35,10 +76,10 @@ void MainWindow::addInstance(const QString& url, const QMap<QString, QString>& e
         if (!group.isEmpty())
             extra.insert(QStringLiteral("group"), group);
     }
-    WindowOpeners::installed()->newInstance(this, url, extra, page);
+    m_services.ui.openers->newInstance(m_window, url, extra, page);
 }
 
-void MainWindow::runModalTask(Task* task, QWidget* parent)
+void MainWindowCommands::runModalTask(Task* task, QWidget* parent)
 {
     if (!task)
         return;
@@ -64,36 +105,36 @@ void MainWindow::runModalTask(Task* task, QWidget* parent)
     dialog.runTask(task);
 }
 
-void MainWindow::on_actionAddInstance_triggered()
+void MainWindowCommands::addInstanceFromAction()
 {
     addInstance();
 }
 
-void MainWindow::on_actionLaunchInstance_triggered()
+void MainWindowCommands::launchSelected()
 {
-    BaseInstance* instance = m_selectedInstance;
+    BaseInstance* instance = selected();
     if (!instance || instance->isRunning() || !m_services.launch)
         return;
     m_services.launch(instance);
 }
 
-void MainWindow::on_actionKillInstance_triggered()
+void MainWindowCommands::killSelected()
 {
-    BaseInstance* instance = m_selectedInstance;
+    BaseInstance* instance = selected();
     if (!instance || !instance->isRunning() || !m_services.kill)
         return;
     m_services.kill(instance);
 }
 
-void MainWindow::on_actionEditInstance_triggered()
+void MainWindowCommands::editSelected()
 {
-    if (m_selectedInstance)
-        editInstance(m_selectedInstance);
+    if (BaseInstance* instance = selected())
+        editInstance(instance);
 }
 
-bool MainWindow::ask(const QString& title, const QString& text) const
+bool MainWindowCommands::ask(const QString& title, const QString& text) const
 {
-    QMessageBox* box = makeSelectableMessageBox(const_cast<MainWindow*>(this), title, text, QMessageBox::Warning,
+    QMessageBox* box = makeSelectableMessageBox(m_window, title, text, QMessageBox::Warning,
                                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     box->setTextFormat(Qt::PlainText);
     const int answer = box->exec();
@@ -101,13 +142,13 @@ bool MainWindow::ask(const QString& title, const QString& text) const
     return answer == QMessageBox::Yes;
 }
 
-void MainWindow::on_actionDeleteInstance_triggered()
+void MainWindowCommands::deleteSelected()
 {
-    BaseInstance* instance = m_selectedInstance;
+    BaseInstance* instance = selected();
     if (!instance || !m_services.instances)
         return;
     if (instance->isRunning()) {
-        QMessageBox* box = makeSelectableMessageBox(this, tr("Cannot Delete Running Instance"),
+        QMessageBox* box = makeSelectableMessageBox(m_window, tr("Cannot Delete Running Instance"),
                                                     tr("The selected instance is currently running and cannot be deleted. Please stop the instance before attempting to delete it."),
                                                     QMessageBox::Warning, QMessageBox::Ok);
         box->exec();
@@ -126,23 +167,21 @@ void MainWindow::on_actionDeleteInstance_triggered()
             return;
         if (!m_services.instances->trashInstance(id))
             m_services.instances->deleteInstance(id);
-        storeSelected(QString());
-        view->selectionModel()->clearCurrentIndex();
-        selectionBad();
+        m_window->library()->clearSelection();
     };
     if (m_services.confirmLinkedInstances)
-        m_services.confirmLinkedInstances(id, this, tr("Deleting"), this, remove);
+        m_services.confirmLinkedInstances(id, m_window, tr("Deleting"), this, remove);
     else
         remove(true);
 }
 
-void MainWindow::undoTrashInstance()
+void MainWindowCommands::undoTrashInstance()
 {
     if (!m_services.instances)
         return;
     if (!m_services.instances->undoTrashInstance()) {
         QMessageBox* box = makeSelectableMessageBox(
-            this, tr("Failed to undo trashing instance"),
+            m_window, tr("Failed to undo trashing instance"),
             tr("Some instances and shortcuts could not be restored.\nPlease check your trashbin to manually restore them."),
             QMessageBox::Warning, QMessageBox::Ok);
         box->exec();
@@ -151,63 +190,64 @@ void MainWindow::undoTrashInstance()
     ui->actionUndoTrashInstance->setEnabled(m_services.instances->hasTrashedInstance());
 }
 
-void MainWindow::on_actionCopyInstance_triggered()
+void MainWindowCommands::copySelected()
 {
-    if (m_selectedInstance && WindowOpeners::available(&WindowOpeners::copyInstance))
-        WindowOpeners::installed()->copyInstance(m_selectedInstance, this);
+    if (selected() && hasOpener(m_services.ui.openers, &WindowOpeners::copyInstance))
+        m_services.ui.openers->copyInstance(selected(), m_window);
 }
 
-void MainWindow::on_actionExportInstance_triggered()
+void MainWindowCommands::exportSelected()
 {
-    if (m_selectedInstance && WindowOpeners::available(&WindowOpeners::exportInstance))
-        WindowOpeners::installed()->exportInstance(m_selectedInstance, this);
+    if (selected() && hasOpener(m_services.ui.openers, &WindowOpeners::exportInstance))
+        m_services.ui.openers->exportInstance(selected(), m_window);
 }
 
-void MainWindow::on_actionCreateInstanceShortcut_triggered()
+void MainWindowCommands::createShortcut()
 {
-    if (m_selectedInstance && WindowOpeners::available(&WindowOpeners::createShortcut))
-        WindowOpeners::installed()->createShortcut(m_selectedInstance, this);
+    if (selected() && hasOpener(m_services.ui.openers, &WindowOpeners::createShortcut))
+        m_services.ui.openers->createShortcut(selected(), m_window);
 }
 
-void MainWindow::on_actionViewSelectedInstFolder_triggered()
+void MainWindowCommands::openSelectedFolder()
 {
-    if (m_selectedInstance && m_services.openPath)
-        m_services.openPath(m_selectedInstance->instanceRoot(), false);
+    if (selected() && m_services.openPath)
+        m_services.openPath(selected()->instanceRoot(), false);
 }
 
-void MainWindow::on_actionRenameInstance_triggered()
+void MainWindowCommands::renameSelected()
 {
-    if (m_selectedInstance)
+    InstanceView* view = m_window->library()->view();
+    if (selected())
         view->edit(view->currentIndex());
 }
 
-void MainWindow::on_actionChangeInstGroup_triggered()
+void MainWindowCommands::changeGroup()
 {
-    if (!m_selectedInstance || !m_services.instances)
+    if (!selected() || !m_services.instances)
         return;
-    const QString id = m_selectedInstance->id();
+    const QString id = selected()->id();
     const QString current = m_services.instances->getInstanceGroup(id);
     QStringList groups = m_services.instances->getGroups();
     groups.prepend(QString());
     bool ok = false;
-    const QString name = QInputDialog::getItem(this, tr("Group name"), tr("Enter a new group name."), groups,
+    const QString name = QInputDialog::getItem(m_window, tr("Group name"), tr("Enter a new group name."), groups,
                                                int(groups.indexOf(current)), true, &ok)
                              .simplified();
     if (ok)
         m_services.instances->setInstanceGroup(id, name);
 }
 
-void MainWindow::renameGroup(const QString& group)
+void MainWindowCommands::renameGroup(const QString& group)
 {
     if (!m_services.instances)
         return;
     bool ok = false;
-    const QString answer = QInputDialog::getText(this, tr("Rename group"), tr("Enter a new group name."), QLineEdit::Normal, group, &ok);
+    const QString answer = QInputDialog::getText(m_window, tr("Rename group"), tr("Enter a new group name."), QLineEdit::Normal, group, &ok);
     const QString name = answer.simplified();
     if (!ok || answer.isNull() || name == group)
         return;
     const auto refuse = [this](const QString& text) {
-        QMessageBox box(QMessageBox::Warning, tr("Cannot rename group"), text, QMessageBox::Ok, this);
+        QMessageBox box(QMessageBox::Warning, tr("Cannot rename group"), text, QMessageBox::Ok, m_window);
         box.exec();
     };
     if (name.isEmpty()) {
@@ -222,27 +262,27 @@ void MainWindow::renameGroup(const QString& group)
     m_services.instances->renameGroup(group, name);
 }
 
-void MainWindow::deleteGroup(const QString& group)
+void MainWindowCommands::deleteGroup(const QString& group)
 {
     if (!m_services.instances)
         return;
     QMessageBox box(QMessageBox::Question, tr("Delete group"), tr("Are you sure you want to delete the group '%1'?").arg(group),
-                    QMessageBox::Yes | QMessageBox::No, this);
+                    QMessageBox::Yes | QMessageBox::No, m_window);
     box.setTextFormat(Qt::PlainText);
     if (box.exec() == QMessageBox::Yes)
         m_services.instances->deleteGroup(group);
 }
 
-void MainWindow::instanceRenamed(const QString& oldName, const QString& newName)
+void MainWindowCommands::instanceRenamed(const QString& oldName, const QString& newName)
 {
-    BaseInstance* instance = m_selectedInstance;
+    BaseInstance* instance = selected();
     if (!instance || !m_services.instances)
         return;
-    askToUpdateInstanceDirName(instance, oldName, newName, this, this,
+    askToUpdateInstanceDirName(instance, oldName, newName, m_window, this,
                                [this, oldId = instance->id()](const QString& root) { instanceFolderRenamed(oldId, root); });
 }
 
-void MainWindow::instanceFolderRenamed(const QString& oldId, const QString& root)
+void MainWindowCommands::instanceFolderRenamed(const QString& oldId, const QString& root)
 {
     if (root.isEmpty() || !m_services.instances)
         return;
@@ -253,65 +293,64 @@ void MainWindow::instanceFolderRenamed(const QString& oldId, const QString& root
         m_services.instances->setInstanceGroup(oldId, QString());
     m_services.instances->loadList();
     if (!newId.isEmpty())
-        setSelectedInstanceById(newId);
+        m_window->library()->setSelectedInstanceById(newId);
     if (moveGroup)
         m_services.instances->setInstanceGroup(newId, group);
 }
 
-void MainWindow::editInstance(BaseInstance* instance)
+void MainWindowCommands::editInstance(BaseInstance* instance)
 {
     if (!instance->canEdit()) {
         QMessageBox* box = makeSelectableMessageBox(
-            this, tr("Instance not editable"),
+            m_window, tr("Instance not editable"),
             tr("This instance is not editable. It may be broken, invalid, or too old. Check logs for details."), QMessageBox::Critical,
             QMessageBox::Ok);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->show();
         return;
     }
-    if (WindowOpeners::available(&WindowOpeners::instanceWindow))
-        WindowOpeners::installed()->instanceWindow(instance, QString());
+    if (hasOpener(m_services.ui.openers, &WindowOpeners::instanceWindow))
+        m_services.ui.openers->instanceWindow(instance, QString());
 }
 
-void MainWindow::on_actionChangeInstIcon_triggered()
+void MainWindowCommands::changeIcon()
 {
-    if (!m_selectedInstance || !m_services.icons)
+    if (!selected() || !m_services.icons)
         return;
-    IconPickerDialog dialog(this);
-    if (dialog.execWithSelection(m_selectedInstance->iconKey()) != QDialog::Accepted)
+    IconPickerDialog dialog(m_window);
+    if (dialog.execWithSelection(selected()->iconKey()) != QDialog::Accepted)
         return;
-    m_selectedInstance->setIconKey(dialog.selectedIconKey);
-    setCurrentIcon(dialog.selectedIconKey);
-}
-
-void MainWindow::on_actionExportInstanceZip_triggered()
-{
-    on_actionExportInstance_triggered();
-}
-
-void MainWindow::on_actionExportInstanceMrPack_triggered()
-{
-    if (m_selectedInstance && WindowOpeners::available(&WindowOpeners::exportPack))
-        WindowOpeners::installed()->exportPack(m_selectedInstance, QStringLiteral("modrinth"), this);
-}
-
-void MainWindow::on_actionExportInstanceFlamePack_triggered()
-{
-    if (!m_selectedInstance)
+    BaseInstance* instance = selected();
+    if (!instance)
         return;
-    if (auto* minecraft = dynamic_cast<MinecraftInstance*>(m_selectedInstance.data())) {
+    instance->setIconKey(dialog.selectedIconKey);
+    m_window->library()->setCurrentIcon(dialog.selectedIconKey);
+}
+
+void MainWindowCommands::exportModrinthPack()
+{
+    if (selected() && hasOpener(m_services.ui.openers, &WindowOpeners::exportPack))
+        m_services.ui.openers->exportPack(selected(), QStringLiteral("modrinth"), m_window);
+}
+
+void MainWindowCommands::exportCurseForgePack()
+{
+    BaseInstance* instance = selected();
+    if (!instance)
+        return;
+    if (auto* minecraft = dynamic_cast<MinecraftInstance*>(instance)) {
         const ComponentPtr game =
             minecraft->getPackProfile() ? minecraft->getPackProfile()->getComponent(QStringLiteral("net.minecraft")) : nullptr;
         const auto file = game ? game->getVersionFile() : nullptr;
         if (file && file->type == QLatin1String("snapshot")) {
-            QMessageBox box(this);
+            QMessageBox box(m_window);
             box.setText(QStringLiteral("Snapshots are currently not supported by CurseForge modpacks."));
             box.exec();
             return;
         }
     }
-    if (WindowOpeners::available(&WindowOpeners::exportPack))
-        WindowOpeners::installed()->exportPack(m_selectedInstance, QStringLiteral("curseforge"), this);
+    if (hasOpener(m_services.ui.openers, &WindowOpeners::exportPack))
+        m_services.ui.openers->exportPack(instance, QStringLiteral("curseforge"), m_window);
 }
 
 namespace {
@@ -334,7 +373,7 @@ void showInOrder(QPointer<QWidget> parent, QList<std::pair<QString, QString>> bo
 
 }  // namespace
 
-void MainWindow::checkInstancePathForProblems(QWidget* parent, const QString& instanceDir, const QString& displayName)
+void MainWindowCommands::checkInstancePathForProblems(QWidget* parent, const QString& instanceDir, const QString& displayName)
 {
     const QString path = QDir(instanceDir).absolutePath();
     QList<std::pair<QString, QString>> boxes;

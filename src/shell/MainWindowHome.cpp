@@ -1,8 +1,12 @@
-#include "shell/MainWindow.h"
+#include "shell/MainWindowHome.h"
 
 #include "core/Durations.h"
 #include "core/settings/SettingsObject.h"
 #include "core/settings/SettingsStores.h"
+#include "auth/MinecraftAccount.h"
+#include "shell/AccountSkinWidget.h"
+#include "shell/MainWindowHubs.h"
+#include "shell/MainWindowLibrary.h"
 #include "appearance/Appearance.h"
 #include "appearance/Motion.h"
 #include "shell/CommandGridKeys.h"
@@ -36,10 +40,36 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-QWidget* MainWindow::buildMasthead(QWidget* parent)
+MainWindowHome::Services MainWindowHome::servicesFrom(const MainWindow::Services& s)
+{
+    return {
+        .settings = s.settings,
+        .playtimeSettings = s.playtimeSettings,
+        .network = s.network,
+        .newsFeedUrl = s.newsFeedUrl,
+        .logo = s.logo,
+        .pickColor = s.pickColor,
+        .featureStudio = s.featureStudio,
+        .ui = s.ui,
+    };
+}
+
+MainWindowHome::MainWindowHome(MainWindow* window, Services services)
+    : QObject(window), m_window(window), ui(window->ui), m_services(std::move(services))
+{
+}
+
+MainWindowHome::~MainWindowHome()
+{
+    if (m_newsChecker)
+        m_newsChecker->deleteLater();
+}
+
+QWidget* MainWindowHome::buildMasthead(QWidget* parent)
 {
     auto* masthead = new QFrame(parent);
     masthead->setObjectName(QStringLiteral("quorvaleMasthead"));
@@ -72,7 +102,7 @@ QWidget* MainWindow::buildMasthead(QWidget* parent)
     appearance->setToolTip(tr("Appearance studio"));
     appearance->setAccessibleName(tr("Appearance studio"));
     appearance->setFixedSize(42, 42);
-    connect(appearance, &QPushButton::clicked, this, [this] { Quorvale::Appearance::showStudio(this); });
+    connect(appearance, &QPushButton::clicked, this, [this] { Quorvale::Appearance::showStudio(m_window); });
     layout->addWidget(appearance);
 
     m_profileFace = new QLabel(masthead);
@@ -117,7 +147,7 @@ QWidget* MainWindow::buildMasthead(QWidget* parent)
     return masthead;
 }
 
-void MainWindow::buildNavigation(QToolButton* toggle)
+void MainWindowHome::buildNavigation(QToolButton* toggle)
 {
     auto* popup = new VeskMenu(toggle);
     auto* grid = new QFrame;
@@ -171,12 +201,12 @@ void MainWindow::buildNavigation(QToolButton* toggle)
         connect(button, &QToolButton::clicked, this, [this, button, page] { showPage(page, button); });
     }
     connect(addRailButton(tr("SERVERS"), QStringLiteral("network-server"), nullptr), &QToolButton::clicked, this,
-            &MainWindow::showServersScreen);
+            &MainWindowHome::showServersScreen);
     addRailButton(tr("DOWNLOADS"), QStringLiteral("download"), createDownloadsAction());
     addRailButton(tr("TOOLS"), QStringLiteral("applications-utilities"), createStudioActions());
     addRailButton(tr("NEW INSTANCE"), QStringLiteral("list-add"), ui->actionAddInstance);
     // Without a settings window behind them, the settings entries stay off.
-    const bool settingsWindow = WindowOpeners::available(&WindowOpeners::settings);
+    const bool settingsWindow = hasOpener(m_services.ui.openers, &WindowOpeners::settings);
     ui->actionManageAccounts->setEnabled(settingsWindow);
     ui->actionSettings->setEnabled(settingsWindow);
     addRailButton(tr("ACCOUNTS"), QStringLiteral("user-accounts"), ui->actionManageAccounts);
@@ -189,7 +219,7 @@ void MainWindow::buildNavigation(QToolButton* toggle)
     connect(m_moreMenu->addAction(tr("ACCENT COLOR...")), &QAction::triggered, this, [this] {
         const QColor initial = Quorvale::Appearance::color(QStringLiteral("accent"));
         const QString title = tr("Launch animation color");
-        const QColor colour = m_services.pickColor ? m_services.pickColor(initial, this, title) : QColorDialog::getColor(initial, this, title);
+        const QColor colour = m_services.pickColor ? m_services.pickColor(initial, m_window, title) : QColorDialog::getColor(initial, m_window, title);
         if (!colour.isValid())
             return;
         QJsonObject theme = Quorvale::Appearance::theme();
@@ -205,9 +235,8 @@ void MainWindow::buildNavigation(QToolButton* toggle)
     m_pageButtons = pageButtons;
 }
 
-void MainWindow::applyRailOrder(QGridLayout* gridLayout)
+void MainWindowHome::applyRailOrder(QGridLayout* gridLayout)
 {
-    const QString area = QStringLiteral("Appearance");
     const auto renamed = [](QStringList names) {
         for (QString& name : names) {
             if (name == QLatin1String("HOME"))
@@ -217,8 +246,8 @@ void MainWindow::applyRailOrder(QGridLayout* gridLayout)
         }
         return names;
     };
-    const QStringList hidden = renamed(SettingsStores::value(area, QStringLiteral("sidebarHidden"), QStringList()).toStringList());
-    QStringList order = renamed(SettingsStores::value(area, QStringLiteral("sidebarOrder"), QStringList()).toStringList());
+    const QStringList hidden = renamed(appearanceValue(QStringLiteral("sidebarHidden"), QStringList()).toStringList());
+    QStringList order = renamed(appearanceValue(QStringLiteral("sidebarOrder"), QStringList()).toStringList());
     for (QToolButton* button : std::as_const(m_railButtons)) {
         button->setVisible(!hidden.contains(button->text()));
         if (!order.contains(button->text()))
@@ -238,24 +267,25 @@ void MainWindow::applyRailOrder(QGridLayout* gridLayout)
     }
 }
 
-void MainWindow::showPage(int page, QToolButton* active)
+void MainWindowHome::showPage(int page, QToolButton* active)
 {
     for (QToolButton* button : std::as_const(m_pageButtons)) {
         button->setProperty("active", button == active);
         button->style()->unpolish(button);
         button->style()->polish(button);
     }
-    m_contentStack->setCurrentIndex(page);
+    QStackedWidget* stack = m_window->contentStack();
+    stack->setCurrentIndex(page);
     // A page's first showing paints at once: the fade would hold back its
     // first paint (nothing is drawn at opacity 0) and draw it off screen.
-    QWidget* current = m_contentStack->currentWidget();
+    QWidget* current = stack->currentWidget();
     if (current && !current->property("quorvaleShown").toBool())
         current->setProperty("quorvaleShown", true);
     else
         Quorvale::fadeIn(current, 190);
 }
 
-QWidget* MainWindow::buildHome()
+QWidget* MainWindowHome::buildHome()
 {
     auto* workspace = new QMainWindow(ui->centralWidget);
     workspace->setObjectName(QStringLiteral("quorvaleWorkspace"));
@@ -265,7 +295,7 @@ QWidget* MainWindow::buildHome()
     m_launchHero = new LaunchHero(workspace);
     m_heroSkin = m_launchHero->skinWidget;
     workspace->setCentralWidget(m_launchHero);
-    m_profilePicker->setModel(proxymodel);
+    m_profilePicker->setModel(m_window->library()->proxyModel());
     m_profilePicker->setModelColumn(0);
     // Every row is one line with an icon: the hidden list lays out a
     // thousand rows from the first one's size, not from each row's.
@@ -276,9 +306,10 @@ QWidget* MainWindow::buildHome()
     if (m_launchHero->launchButton)
         connect(m_launchHero->launchButton, &QPushButton::clicked, ui->actionLaunchInstance, &QAction::trigger);
     connect(m_profilePicker, &QComboBox::activated, this, [this](int row) {
-        const QModelIndex index = proxymodel->index(row, 0);
-        if (index.isValid() && view)
-            view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+        MainWindowLibrary* library = m_window->library();
+        const QModelIndex index = library->proxyModel()->index(row, 0);
+        if (index.isValid() && library->view())
+            library->view()->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
     });
 
     m_homeDock = new QDockWidget(tr("YOUR SPACE  ·  DRAG TO MOVE"), workspace);
@@ -287,11 +318,11 @@ QWidget* MainWindow::buildHome()
     m_homeDock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
     m_homeDock->setMaximumHeight(680);
     workspace->addDockWidget(Qt::RightDockWidgetArea, m_homeDock);
-    const QByteArray state = SettingsStores::value(QStringLiteral("Appearance"), QStringLiteral("homeDockState"), QByteArray()).toByteArray();
+    const QByteArray state = appearanceValue(QStringLiteral("homeDockState"), QByteArray()).toByteArray();
     if (!state.isEmpty() && !workspace->restoreState(state, 0))
         workspace->addDockWidget(Qt::RightDockWidgetArea, m_homeDock);
     const auto storeDock = [this] {
-        SettingsStores* stores = SettingsStores::installed();
+        SettingsStores* stores = m_services.ui.stores;
         SettingsObject* store = stores ? stores->store(QStringLiteral("Appearance")) : nullptr;
         if (!store)
             return;
@@ -301,7 +332,7 @@ QWidget* MainWindow::buildHome()
     connect(m_homeDock, &QDockWidget::dockLocationChanged, this, storeDock);
     connect(m_homeDock, &QDockWidget::topLevelChanged, this, storeDock);
     if (m_moreMenu)
-        connect(m_moreMenu->addAction(tr("RESET YOUR SPACE")), &QAction::triggered, this, &MainWindow::resetHomeDock);
+        connect(m_moreMenu->addAction(tr("RESET YOUR SPACE")), &QAction::triggered, this, &MainWindowHome::resetHomeDock);
 
     auto* panel = new QFrame(workspace);
     panel->setObjectName(QStringLiteral("quorvaleNewsRail"));
@@ -318,11 +349,11 @@ QWidget* MainWindow::buildHome()
     m_homeAccountLabel->setWordWrap(true);
     m_homeAccountLabel->setTextFormat(Qt::PlainText);
     layout->addWidget(m_homeAccountLabel);
-    addHubCard(panel, tr("Build your profile"), tr("A dedicated Fabric 1.21.11 setup, with your own mods and worlds."),
+    MainWindowHubs::addHubCard(this, panel, tr("Build your profile"), tr("A dedicated Fabric 1.21.11 setup, with your own mods and worlds."),
                tr("CREATE PROFILE"), [this] { ui->actionAddInstance->trigger(); });
-    addHubCard(panel, tr("Performance"), tr("Compare presets and install compatible optimization mods."), tr("OPEN BOOST"),
+    MainWindowHubs::addHubCard(this, panel, tr("Performance"), tr("Compare presets and install compatible optimization mods."), tr("OPEN BOOST"),
                [this] { clickRailButton(QStringLiteral("BOOST")); });
-    addHubCard(panel, tr("Player studio"), tr("Skins, poses and lighting. Your launcher preview, your style."), tr("EDIT PLAYER"),
+    MainWindowHubs::addHubCard(this, panel, tr("Player studio"), tr("Skins, poses and lighting. Your launcher preview, your style."), tr("EDIT PLAYER"),
                [this] { clickRailButton(QStringLiteral("SKINS")); });
     m_selectionCaption = new QLabel(tr("None selected"), panel);
     m_selectionCaption->setObjectName(QStringLiteral("quorvalePanelCaption"));
@@ -334,26 +365,26 @@ QWidget* MainWindow::buildHome()
     return workspace;
 }
 
-void MainWindow::clickRailButton(const QString& text)
+void MainWindowHome::clickRailButton(const QString& text)
 {
     for (QToolButton* button : std::as_const(m_railButtons))
         if (button->text() == text)
             button->click();
 }
 
-void MainWindow::resetHomeDock()
+void MainWindowHome::resetHomeDock()
 {
     m_homeDock->setFloating(false);
     m_workspace->addDockWidget(Qt::RightDockWidgetArea, m_homeDock);
     m_homeDock->show();
 }
 
-QList<NewsEntryPtr> MainWindow::newsEntries() const
+QList<NewsEntryPtr> MainWindowHome::newsEntries() const
 {
     return m_newsChecker ? m_newsChecker->getNewsEntries() : QList<NewsEntryPtr>();
 }
 
-void MainWindow::updateNewsLabel()
+void MainWindowHome::updateNewsLabel()
 {
     const QList<NewsEntryPtr> entries = newsEntries();
     if (m_newsChecker && m_newsChecker->isLoadingNews()) {
@@ -372,13 +403,13 @@ void MainWindow::updateNewsLabel()
     }
 }
 
-void MainWindow::newsButtonClicked()
+void MainWindowHome::newsButtonClicked()
 {
-    if (WindowOpeners::available(&WindowOpeners::news))
-        WindowOpeners::installed()->news(this);
+    if (hasOpener(m_services.ui.openers, &WindowOpeners::news))
+        m_services.ui.openers->news(m_window);
 }
 
-void MainWindow::updatePlaytime()
+void MainWindowHome::updatePlaytime()
 {
     if (!m_services.playtimeSettings)
         return;
@@ -391,95 +422,162 @@ void MainWindow::updatePlaytime()
 
 // The studio's TOOLS and Ctrl+K palette actions, on the window so the key
 // works with the menu bar hidden; the TOOLS action is returned for the rail.
-QAction* MainWindow::createStudioActions()
+QAction* MainWindowHome::createStudioActions()
 {
     const auto openStudio = [this](bool palette) {
-        Quorvale::FeatureStudioOpener* studio = Quorvale::FeatureStudioOpener::installed();
+        Quorvale::FeatureStudioOpener* studio = m_services.featureStudio;
         if (!studio)
             return;
-        studio->showFeatureStudio(this, dynamic_cast<MinecraftInstance*>(m_selectedInstance.data()), palette);
-        if (!proxymodel || !view)
-            return;
+        MainWindowLibrary* library = m_window->library();
+        studio->showFeatureStudio(m_window, dynamic_cast<MinecraftInstance*>(library->selectedInstance()), palette);
         // Tools change favourites, tags and covers: show them at once.
-        proxymodel->invalidate();
-        proxymodel->sort(0, Qt::AscendingOrder);
-        view->viewport()->update();
-        instanceChanged(view->currentIndex(), QModelIndex());
+        library->refreshAfterTools();
     };
-    auto* featureStudio = new QAction(tr("TOOLS"), this);
+    auto* featureStudio = new QAction(tr("TOOLS"), m_window);
     featureStudio->setObjectName(QStringLiteral("actionFeatureStudio"));
     featureStudio->setToolTip(tr("Open the feature studio's tools."));
-    featureStudio->setEnabled(Quorvale::FeatureStudioOpener::available());
+    featureStudio->setEnabled(m_services.featureStudio != nullptr);
     connect(featureStudio, &QAction::triggered, this, [openStudio] { openStudio(false); });
-    addAction(featureStudio);
+    m_window->addAction(featureStudio);
     // Ctrl+K belongs to the palette alone.
-    auto* commandPalette = new QAction(tr("Command palette"), this);
+    auto* commandPalette = new QAction(tr("Command palette"), m_window);
     commandPalette->setObjectName(QStringLiteral("actionCommandPalette"));
     commandPalette->setToolTip(tr("Search the tools and open one."));
     commandPalette->setShortcut(QKeySequence(QStringLiteral("Ctrl+K")));
-    commandPalette->setEnabled(Quorvale::FeatureStudioOpener::available());
+    commandPalette->setEnabled(m_services.featureStudio != nullptr);
     connect(commandPalette, &QAction::triggered, this, [openStudio] { openStudio(true); });
-    addAction(commandPalette);
+    m_window->addAction(commandPalette);
     return featureStudio;
 }
 
 // The downloads window for DOWNLOADS and Ctrl+J, on the window so the key
 // works with the menu bar hidden; off when no downloads window is installed.
-QAction* MainWindow::createDownloadsAction()
+QAction* MainWindowHome::createDownloadsAction()
 {
-    auto* downloads = new QAction(tr("DOWNLOADS"), this);
+    auto* downloads = new QAction(tr("DOWNLOADS"), m_window);
     downloads->setObjectName(QStringLiteral("actionDownloadCenter"));
     downloads->setToolTip(tr("Open the download centre."));
     downloads->setShortcut(QKeySequence(QStringLiteral("Ctrl+J")));
-    downloads->setEnabled(DownloadCenterOpener::installed() != nullptr);
+    downloads->setEnabled(m_services.ui.downloadCenter != nullptr);
     connect(downloads, &QAction::triggered, this, [this] {
-        if (DownloadCenterOpener* opener = DownloadCenterOpener::installed())
-            opener->open(this);
+        if (DownloadCenterOpener* opener = m_services.ui.downloadCenter)
+            opener->open(m_window);
     });
-    addAction(downloads);
+    m_window->addAction(downloads);
     return downloads;
 }
 
 // Builds the selected instance's servers screen afresh in the content stack,
 // replacing one left from an earlier visit.
-void MainWindow::showServersScreen()
+void MainWindowHome::showServersScreen()
 {
-    auto* instance = dynamic_cast<MinecraftInstance*>(m_selectedInstance.data());
-    if (!instance || !m_contentStack)
+    auto* instance = dynamic_cast<MinecraftInstance*>(m_window->library()->selectedInstance());
+    QStackedWidget* stack = m_window->contentStack();
+    if (!instance || !stack)
         return;
-    if (auto* old = m_contentStack->findChild<QWidget*>(QStringLiteral("quorvaleServersScreen"), Qt::FindDirectChildrenOnly)) {
-        m_contentStack->removeWidget(old);
+    if (auto* old = stack->findChild<QWidget*>(QStringLiteral("quorvaleServersScreen"), Qt::FindDirectChildrenOnly)) {
+        stack->removeWidget(old);
         // A deleted widget is still found by name until the event loop runs.
         old->setObjectName(QString());
         old->deleteLater();
     }
-    auto* screen = new QWidget(m_contentStack);
+    auto* screen = new QWidget(stack);
     screen->setObjectName(QStringLiteral("quorvaleServersScreen"));
     auto* layout = new QVBoxLayout(screen);
     auto* title = new QLabel(tr("SERVERS / %1").arg(instance->name()), screen);
     title->setObjectName(QStringLiteral("quorvaleSummaryTitle"));
     title->setTextFormat(Qt::PlainText);
     layout->addWidget(title);
-    auto* page = new ServersPage(instance, { .launchHook = InstanceLaunchHook::get() }, screen);
+    auto* page = new ServersPage(instance, { .launchHook = m_services.ui.launchHook }, screen);
     // A main window is a top-level window unless told otherwise.
     page->setWindowFlags(Qt::Widget);
     layout->addWidget(page, 1);
     page->isCurrent = true;
     page->opened();
-    m_contentStack->addWidget(screen);
-    m_contentStack->setCurrentWidget(screen);
+    stack->addWidget(screen);
+    stack->setCurrentWidget(screen);
     Quorvale::fadeIn(screen, 210);
 }
 
-void MainWindow::updateLaunchButton()
+void MainWindowHome::buildNewsBar()
 {
-    QMenu* menu = ui->actionLaunchInstance->menu();
-    if (menu) {
-        menu->clear();
-    } else {
-        menu = new VeskMenu(this);
-        ui->actionLaunchInstance->setMenu(menu);
+    m_newsButton = new QToolButton;
+    m_newsButton->setObjectName(QStringLiteral("newsButton"));
+    m_newsButton->setIcon(QIcon::fromTheme(QStringLiteral("news")));
+    m_newsButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_newsButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_newsButton->setFocusPolicy(Qt::NoFocus);
+    ui->newsToolBar->insertWidget(ui->actionMoreNews, m_newsButton);
+    connect(m_newsButton, &QToolButton::clicked, this, &MainWindowHome::newsButtonClicked);
+    if (m_services.network) {
+        m_newsChecker = new NewsChecker(m_services.network, m_services.newsFeedUrl);
+        connect(m_newsChecker, &NewsChecker::newsLoaded, this, &MainWindowHome::updateNewsLabel);
+        // A failed load must not leave "Loading news..." for good.
+        connect(m_newsChecker, &NewsChecker::newsLoadingFailed, this, &MainWindowHome::updateNewsLabel);
     }
-    if (m_selectedInstance)
-        addLaunchMenuActions(menu, m_selectedInstance->launchMenu());
+    updateNewsLabel();
+}
+
+void MainWindowHome::reloadNews()
+{
+    if (!m_newsChecker)
+        return;
+    m_newsChecker->reloadNews();
+    updateNewsLabel();
+}
+
+QLabel* MainWindowHome::buildPlaytimeLabel()
+{
+    m_playtimeLabel = new QLabel(tr("Total playtime: 0s"), m_window);
+    return m_playtimeLabel;
+}
+
+void MainWindowHome::showAccount(const MinecraftAccountPtr& account)
+{
+    const QString profile = account ? account->profileName() : QString();
+    m_profileName->setText(account ? profile : tr("SELECT ACCOUNT"));
+    if (account)
+        m_profileStatus->setText((account->isOffline() ? tr("LOCAL PROFILE") : tr("MICROSOFT PROFILE")) + tr("  •  FABRIC 1.21.11"));
+    else
+        m_profileStatus->setText(tr("SELECT AN ACCOUNT  •  FABRIC 1.21.11"));
+    QPixmap face = account ? AccountSkinWidget::facePixmap(account, 32) : QPixmap();
+    if (face.isNull())
+        face = m_services.logo.pixmap(30, 30);
+    m_profileFace->setPixmap(face);
+    if (account)
+        m_homeAccountLabel->setText(profile + (account->isOffline() ? tr("  •  LOCAL") : tr("  •  MICROSOFT")));
+    else
+        m_homeAccountLabel->setText(tr("No account selected"));
+    if (m_heroSkin)
+        m_heroSkin->setAccount(account);
+}
+
+void MainWindowHome::showSelection(const QModelIndex& current)
+{
+    m_selectionCaption->setText(current.isValid() ? current.data(Qt::DisplayRole).toString() : tr("None selected"));
+    Quorvale::fadeIn(m_selectionCaption, 160);
+}
+
+void MainWindowHome::showLaunchState(bool enabled, const QString& instanceName)
+{
+    m_launchHero->setLaunchEnabled(enabled);
+    m_launchHero->setProfileHint(instanceName);
+}
+
+void MainWindowHome::setPickerRow(int row)
+{
+    if (m_profilePicker->currentIndex() != row)
+        m_profilePicker->setCurrentIndex(row);
+}
+
+void MainWindowHome::setEditEnabled(bool enabled)
+{
+    m_editButton->setEnabled(enabled);
+}
+
+// A key of the "Appearance" store, registered with its default on first use.
+QVariant MainWindowHome::appearanceValue(const QString& key, const QVariant& fallback) const
+{
+    SettingsObject* store = m_services.ui.stores ? m_services.ui.stores->store(QStringLiteral("Appearance")) : nullptr;
+    return store ? store->getOrRegisterSetting(key, fallback)->get() : fallback;
 }

@@ -1,4 +1,4 @@
-#include "shell/MainWindow.h"
+#include "shell/MainWindowHubs.h"
 
 #include "instances/BaseInstance.h"
 #include "shell/FeatureStudioOpener.h"
@@ -7,7 +7,12 @@
 #include "auth/AccountList.h"
 #include "shell/AccountSkinDialog.h"
 #include "shell/AccountSkinWidget.h"
+#include "shell/MainWindowAccounts.h"
+#include "shell/MainWindowCommands.h"
+#include "shell/MainWindowHome.h"
+#include "shell/MainWindowLibrary.h"
 #include "shell/SkinOpenGLWindow.h"
+#include "shell/VeskMenu.h"
 
 #include <QAction>
 #include <QScrollArea>
@@ -21,8 +26,55 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-QPushButton* MainWindow::addHubCard(QWidget* panel, const QString& title, const QString& detail, const QString& button,
-                                    std::function<void()> action)
+MainWindowHubs::Services MainWindowHubs::servicesFrom(const MainWindow::Services& s)
+{
+    return {
+        .accounts = s.accounts,
+        .curseForge = s.curseForge,
+        .addContent = s.addContent,
+        .installOptimization = s.installOptimization,
+        .applyGraphicsPreset = s.applyGraphicsPreset,
+        .featureStudio = s.featureStudio,
+        .ui = s.ui,
+    };
+}
+
+MainWindowHubs::MainWindowHubs(MainWindow* window, Services services)
+    : QObject(window), m_window(window), ui(window->ui), m_services(std::move(services))
+{
+}
+
+BaseInstance* MainWindowHubs::selected() const
+{
+    return m_window->library()->selectedInstance();
+}
+
+void MainWindowHubs::buildPresetActions()
+{
+    auto* presets = new VeskMenu(m_window);
+    presets->setTitle(tr("FPS preset"));
+    const QStringList presetNames = { tr("Balanced"), tr("Competitive"), tr("Extreme") };
+    for (int preset = 0; preset < presetNames.size(); ++preset) {
+        QAction* action = presets->addAction(presetNames.at(preset));
+        connect(action, &QAction::triggered, this, [this, preset] { applyFpsPreset(preset); });
+        m_presetActions.append(action);
+    }
+}
+
+void MainWindowHubs::setHint(const QString& text)
+{
+    m_hintLabel->setText(text);
+}
+
+void MainWindowHubs::showAccount(const MinecraftAccountPtr& account)
+{
+    m_playerAccountLabel->setText(account ? account->profileName() : tr("No account selected"));
+    if (m_playerSkin)
+        m_playerSkin->setAccount(account);
+}
+
+QPushButton* MainWindowHubs::addHubCard(QObject* context, QWidget* panel, const QString& title, const QString& detail, const QString& button,
+                                        std::function<void()> action)
 {
     auto* card = new QFrame(panel);
     card->setObjectName(QStringLiteral("quorvaleHubCard"));
@@ -35,7 +87,7 @@ QPushButton* MainWindow::addHubCard(QWidget* panel, const QString& title, const 
     detailLabel->setObjectName(QStringLiteral("quorvaleHubCardDetail"));
     detailLabel->setWordWrap(true);
     auto* push = new QPushButton(button, card);
-    connect(push, &QPushButton::clicked, this, std::move(action));
+    connect(push, &QPushButton::clicked, context, std::move(action));
     layout->addWidget(titleLabel);
     layout->addWidget(detailLabel);
     layout->addWidget(push);
@@ -43,9 +95,10 @@ QPushButton* MainWindow::addHubCard(QWidget* panel, const QString& title, const 
     return push;
 }
 
-QVBoxLayout* MainWindow::addHubPage(const QString& eyebrow, const QString& title, const QString& description)
+QVBoxLayout* MainWindowHubs::addHubPage(const QString& eyebrow, const QString& title, const QString& description)
 {
-    auto* page = new QWidget(m_contentStack);
+    QStackedWidget* stack = m_window->contentStack();
+    auto* page = new QWidget(stack);
     page->setObjectName(QStringLiteral("quorvaleHubPage"));
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(24, 22, 24, 22);
@@ -65,15 +118,15 @@ QVBoxLayout* MainWindow::addHubPage(const QString& eyebrow, const QString& title
     headerLayout->addWidget(titleLabel);
     headerLayout->addWidget(descriptionLabel);
     layout->addWidget(header);
-    auto* scroll = new QScrollArea(m_contentStack);
+    auto* scroll = new QScrollArea(stack);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(page);
-    m_contentStack->addWidget(scroll);
+    stack->addWidget(scroll);
     return layout;
 }
 
-QPushButton* MainWindow::addHubActionCard(QVBoxLayout* target, const QString& title, const QString& detail, const QString& button,
+QPushButton* MainWindowHubs::addHubActionCard(QVBoxLayout* target, const QString& title, const QString& detail, const QString& button,
                                           std::function<void()> action)
 {
     auto* card = new QFrame(target->parentWidget());
@@ -99,20 +152,22 @@ QPushButton* MainWindow::addHubActionCard(QVBoxLayout* target, const QString& ti
     return push;
 }
 
-void MainWindow::openInstancePage(const QString& page, const QString& withoutInstance)
+void MainWindowHubs::openInstancePage(const QString& page, const QString& withoutInstance)
 {
-    if (!m_selectedInstance) {
-        QMessageBox::information(this, tr("Select an instance"), withoutInstance, QMessageBox::Ok);
+    BaseInstance* instance = selected();
+    if (!instance) {
+        QMessageBox::information(m_window, tr("Select an instance"), withoutInstance, QMessageBox::Ok);
         return;
     }
-    if (WindowOpeners::available(&WindowOpeners::instanceWindow))
-        WindowOpeners::installed()->instanceWindow(m_selectedInstance, page);
+    if (hasOpener(m_services.ui.openers, &WindowOpeners::instanceWindow))
+        m_services.ui.openers->instanceWindow(instance, page);
 }
 
-void MainWindow::buildHubPages()
+void MainWindowHubs::buildHubPages()
 {
-    const auto newOn = [this](const QString& page) { return [this, page] { addInstance(QString(), {}, page); }; };
-    const bool canCreate = WindowOpeners::available(&WindowOpeners::newInstance);
+    MainWindowCommands* commands = m_window->commands();
+    const auto newOn = [commands](const QString& page) { return [commands, page] { commands->addInstance(QString(), {}, page); }; };
+    const bool canCreate = hasOpener(m_services.ui.openers, &WindowOpeners::newInstance);
 
     QVBoxLayout* discover = addHubPage(tr("DISCOVER"), tr("Explore Fabric worlds"),
                                        tr("Find compatible 1.21.11 Fabric modpacks, or bring in a pack you already have."));
@@ -138,7 +193,7 @@ void MainWindow::buildHubPages()
     const auto add = [this](const QString& source) {
         return [this, source] {
             if (m_services.addContent)
-                m_services.addContent(this, m_selectedInstance, source, QString());
+                m_services.addContent(m_window, selected(), source, QString());
         };
     };
     const bool canAdd = static_cast<bool>(m_services.addContent);
@@ -173,7 +228,7 @@ void MainWindow::buildHubPages()
                      tr("INSTALL OPTIMIZATION MODS"),
                      [this] {
                          if (m_services.installOptimization)
-                             m_services.installOptimization(this, m_selectedInstance);
+                             m_services.installOptimization(m_window, selected());
                      })
         ->setEnabled(static_cast<bool>(m_services.installOptimization));
     const QList<std::pair<QString, QString>> presets = {
@@ -190,7 +245,7 @@ void MainWindow::buildHubPages()
     boost->addStretch(1);
 }
 
-QWidget* MainWindow::buildSkinStage(QWidget* page)
+QWidget* MainWindowHubs::buildSkinStage(QWidget* page)
 {
     auto* stage = new QFrame(page);
     stage->setObjectName(QStringLiteral("quorvaleSkinStage"));
@@ -219,10 +274,10 @@ QWidget* MainWindow::buildSkinStage(QWidget* page)
     connect(importSkin, &QPushButton::clicked, this, [this] {
         const MinecraftAccountPtr account = m_services.accounts ? m_services.accounts->defaultAccount() : nullptr;
         if (account) {
-            Quorvale::showAccountSkinDialog(this, account);
-            defaultAccountChanged();
-        } else if (WindowOpeners::available(&WindowOpeners::settings)) {
-            WindowOpeners::installed()->settings(this, QStringLiteral("accounts"));
+            Quorvale::showAccountSkinDialog(m_window, account);
+            m_window->accounts()->defaultAccountChanged();
+        } else if (hasOpener(m_services.ui.openers, &WindowOpeners::settings)) {
+            m_services.ui.openers->settings(m_window, QStringLiteral("accounts"));
         }
     });
     column->addWidget(importSkin);
@@ -249,18 +304,18 @@ QWidget* MainWindow::buildSkinStage(QWidget* page)
     light->setAccessibleName(tr("Light direction"));
     column->addWidget(light);
     m_skinFavorites = new QPushButton(tr("SKIN FAVORITES"), stage);
-    m_skinFavorites->setEnabled(Quorvale::FeatureStudioOpener::available());
+    m_skinFavorites->setEnabled(m_services.featureStudio != nullptr);
     connect(m_skinFavorites, &QPushButton::clicked, this, [this] {
-        if (Quorvale::FeatureStudioOpener* studio = Quorvale::FeatureStudioOpener::installed()) {
-            studio->runFeature(44, this, dynamic_cast<MinecraftInstance*>(m_selectedInstance.data()));
-            defaultAccountChanged();
+        if (Quorvale::FeatureStudioOpener* studio = m_services.featureStudio) {
+            studio->runFeature(44, m_window, dynamic_cast<MinecraftInstance*>(selected()));
+            m_window->accounts()->defaultAccountChanged();
         }
     });
     column->addWidget(m_skinFavorites);
     column->addStretch(1);
     layout->addLayout(column, 1);
 
-    const auto previews = [this] { return QList<AccountSkinWidget*>{ m_playerSkin, m_heroSkin }; };
+    const auto previews = [this] { return QList<AccountSkinWidget*>{ m_playerSkin, m_window->home()->heroSkin() }; };
     connect(pose, &QComboBox::currentIndexChanged, this, [previews](int index) {
         for (AccountSkinWidget* preview : previews())
             if (preview && preview->glView)
@@ -276,21 +331,21 @@ QWidget* MainWindow::buildSkinStage(QWidget* page)
     return stage;
 }
 
-void MainWindow::applyFpsPreset(int preset)
+void MainWindowHubs::applyFpsPreset(int preset)
 {
-    BaseInstance* instance = m_selectedInstance;
+    BaseInstance* instance = selected();
     if (!instance || instance->isRunning()) {
-        QMessageBox::information(this, tr("FPS preset"), tr("Select a stopped instance first."));
+        QMessageBox::information(m_window, tr("FPS preset"), tr("Select a stopped instance first."));
         return;
     }
     QString error;
     if (m_services.applyGraphicsPreset && m_services.applyGraphicsPreset(instance->gameRoot(), preset, &error)) {
         QMessageBox::information(
-            this, tr("FPS preset"),
+            m_window, tr("FPS preset"),
             tr("Graphics settings saved. Restart Minecraft to apply them. A backup of the original options was kept."));
         return;
     }
-    QMessageBox box(QMessageBox::Warning, tr("FPS preset"), error, QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::Warning, tr("FPS preset"), error, QMessageBox::Ok, m_window);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }

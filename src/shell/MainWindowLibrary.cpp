@@ -1,12 +1,14 @@
-#include "shell/MainWindow.h"
+#include "shell/MainWindowLibrary.h"
 
 #include "core/settings/SettingsObject.h"
 #include "instances/BaseInstance.h"
 #include "instances/InstanceList.h"
 #include "appearance/Motion.h"
-#include "shell/LaunchHero.h"
+#include "shell/MainWindowCommands.h"
+#include "shell/MainWindowHome.h"
+#include "shell/MainWindowHubs.h"
 #include "shell/VeskMenu.h"
-#include "ui/WindowOpeners.h"
+#include "ui/instance/LaunchMenuActions.h"
 #include "ui/instanceview/InstanceProxyModel.h"
 #include "ui/instanceview/InstanceView.h"
 #include "ui/instanceview/ListViewDelegate.h"
@@ -19,6 +21,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,11 +33,43 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-void MainWindow::buildInstanceToolBar()
+MainWindowLibrary::Services MainWindowLibrary::servicesFrom(const MainWindow::Services& s)
+{
+    return {
+        .settings = s.settings,
+        .instances = s.instances,
+        .icons = s.icons,
+        .launch = s.launch,
+        .instanceTools = s.instanceTools,
+        .openers = s.ui.openers,
+    };
+}
+
+MainWindowLibrary::MainWindowLibrary(MainWindow* window, Services services)
+    : QObject(window), m_window(window), ui(window->ui), m_services(std::move(services))
+{
+}
+
+void MainWindowLibrary::buildProxyModel()
+{
+    m_proxyModel = new InstanceProxyModel(m_window);
+    if (m_services.instances)
+        m_proxyModel->setSourceModel(m_services.instances);
+    m_proxyModel->sort(0, Qt::AscendingOrder);
+}
+
+QLabel* MainWindowLibrary::buildStatusLabel()
+{
+    m_statusLabel = new QLabel(tr("No instance selected"), m_window);
+    m_statusLabel->setTextFormat(Qt::PlainText);
+    return m_statusLabel;
+}
+
+void MainWindowLibrary::buildInstanceToolBar()
 {
     WideBar* bar = ui->instanceToolBar;
     bar->setMinimumWidth(140);
-    auto* panel = new QWidget(this);
+    auto* panel = new QWidget(m_window);
     auto* panelLayout = new QVBoxLayout(panel);
     panelLayout->setContentsMargins(2, 0, 2, 0);
     m_changeIconButton = new QToolButton(panel);
@@ -42,7 +77,7 @@ void MainWindow::buildInstanceToolBar()
     m_changeIconButton->setIconSize(QSize(bar->minimumWidth(), 80));
     m_changeIconButton->setAutoRaise(true);
     m_changeIconButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(m_changeIconButton, &QToolButton::clicked, this, &MainWindow::on_actionChangeInstIcon_triggered);
+    connect(m_changeIconButton, &QToolButton::clicked, m_window->commands(), &MainWindowCommands::changeIcon);
     panelLayout->addWidget(m_changeIconButton);
     m_nameLabel = new EditableLabel(panel);
     m_nameLabel->setObjectName(QStringLiteral("nameLabel"));
@@ -54,7 +89,7 @@ void MainWindow::buildInstanceToolBar()
         const QString oldName = instance->name();
         const QModelIndex row = m_services.instances->index(m_services.instances->getInstIndex(instance), 0);
         if (m_services.instances->setData(row, name, Qt::EditRole))
-            instanceRenamed(oldName, instance->name());
+            m_window->commands()->instanceRenamed(oldName, instance->name());
         if (m_selectedInstance)
             m_nameLabel->setText(m_selectedInstance->name());
     });
@@ -63,20 +98,13 @@ void MainWindow::buildInstanceToolBar()
     m_namePanelAction = bar->insertWidgetBefore(ui->actionLaunchInstance, panel);
     bar->insertSeparator(ui->actionLaunchInstance);
     m_namePanelSeparator = bar->barEntries().size() > 1 ? bar->barEntries().at(1).itemAction : nullptr;
-    connect(bar, &QToolBar::orientationChanged, this, &MainWindow::instanceToolBarOrientationChanged);
+    connect(bar, &QToolBar::orientationChanged, this, &MainWindowLibrary::instanceToolBarOrientationChanged);
 
-    auto* presets = new VeskMenu(this);
-    presets->setTitle(tr("FPS preset"));
-    const QStringList presetNames = { tr("Balanced"), tr("Competitive"), tr("Extreme") };
-    for (int preset = 0; preset < presetNames.size(); ++preset) {
-        QAction* action = presets->addAction(presetNames.at(preset));
-        connect(action, &QAction::triggered, this, [this, preset] { applyFpsPreset(preset); });
-        m_presetActions.append(action);
-    }
+    m_window->hubs()->buildPresetActions();
 
     ui->actionLaunchInstance->setText(tr("PLAY"));
     bar->setAllowedAreas(Qt::BottomToolBarArea);
-    addToolBar(Qt::BottomToolBarArea, bar);
+    m_window->addToolBar(Qt::BottomToolBarArea, bar);
     bar->setMovable(false);
     bar->setFloatable(false);
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -87,10 +115,10 @@ void MainWindow::buildInstanceToolBar()
         bar->removeAction(action);
         more->addAction(action);
     }
-    auto* moreAction = new QAction(tr("MORE  ▾"), this);
+    auto* moreAction = new QAction(tr("MORE  ▾"), m_window);
     moreAction->setProperty("quorvalePopupOnly", true);
     moreAction->setMenu(more);
-    auto* launchOptions = new VeskMenu(this);
+    auto* launchOptions = new VeskMenu(m_window);
     launchOptions->setTitle(tr("Launch options"));
     ui->actionLaunchInstance->setMenu(launchOptions);
     more->addSeparator();
@@ -108,12 +136,12 @@ void MainWindow::buildInstanceToolBar()
     studio->setEnabled(static_cast<bool>(m_services.instanceTools));
     connect(studio, &QAction::triggered, this, [this] {
         if (m_services.instanceTools)
-            m_services.instanceTools(this, m_selectedInstance, QString());
+            m_services.instanceTools(m_window, m_selectedInstance, QString());
     });
     // Also a window key, so it works while the tool bar is hidden.
     studio->setObjectName(QStringLiteral("actionInstanceStudio"));
     studio->setShortcut(QKeySequence(QStringLiteral("Ctrl+B")));
-    addAction(studio);
+    m_window->addAction(studio);
     // Its button pops the menu at once: the action is marked "quorvalePopupOnly".
     bar->addAction(moreAction);
 
@@ -134,13 +162,13 @@ void MainWindow::buildInstanceToolBar()
         play->setMinimumSize(160, 47);
     }
 
-    removeToolBar(bar);
+    m_window->removeToolBar(bar);
     bar->hide();
 }
 
-QWidget* MainWindow::buildLibrary()
+QWidget* MainWindowLibrary::buildLibrary()
 {
-    auto* library = new QFrame(m_contentStack);
+    auto* library = new QFrame(m_window->contentStack());
     library->setObjectName(QStringLiteral("quorvaleLibraryPanel"));
     library->setProperty("quorvaleProfilesPage", true);
     auto* layout = new QVBoxLayout(library);
@@ -160,73 +188,71 @@ QWidget* MainWindow::buildLibrary()
     connect(create, &QPushButton::clicked, ui->actionAddInstance, &QAction::trigger);
     row->addWidget(create);
     auto* import = new QPushButton(tr("IMPORT"), library);
-    connect(import, &QPushButton::clicked, this, [this] { addInstance(QString(), {}, QStringLiteral("import")); });
+    connect(import, &QPushButton::clicked, this, [this] { m_window->commands()->addInstance(QString(), {}, QStringLiteral("import")); });
     row->addWidget(import);
     layout->addLayout(row, 0);
 
-    view = new InstanceView(library);
-    view->setObjectName(QStringLiteral("quorvaleInstanceView"));
-    view->setPaintCat(false);
-    view->setListMode(false);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    auto* delegate = new ListViewDelegate(this);
+    m_view = new InstanceView(library);
+    m_view->setObjectName(QStringLiteral("quorvaleInstanceView"));
+    m_view->setPaintCat(false);
+    m_view->setListMode(false);
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    auto* delegate = new ListViewDelegate(m_window);
     delegate->cardMode = true;
-    view->setItemDelegate(delegate);
-    view->setFrameShape(QFrame::NoFrame);
-    view->setContextMenuPolicy(Qt::CustomContextMenu);
-    view->setAccessibleName(tr("Instances"));
+    m_view->setItemDelegate(delegate);
+    m_view->setFrameShape(QFrame::NoFrame);
+    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_view->setAccessibleName(tr("Instances"));
     if (m_services.instances) {
         InstanceList* instances = m_services.instances;
-        view->groupCollapsedCallback = [instances](const QString& group) { return instances->isGroupCollapsed(group); };
+        m_view->groupCollapsedCallback = [instances](const QString& group) { return instances->isGroupCollapsed(group); };
     }
-    view->setModel(proxymodel);
-    layout->addWidget(view, 1);
+    m_view->setModel(m_proxyModel);
+    layout->addWidget(m_view, 1);
 
     if (m_services.instances)
-        connect(view, &InstanceView::groupStateChanged, m_services.instances, &InstanceList::on_GroupStateChanged);
-    connect(search, &QLineEdit::textChanged, proxymodel, &QSortFilterProxyModel::setFilterFixedString);
-    connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this, &MainWindow::instanceChanged);
-    connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
-        m_selectionCaption->setText(current.isValid() ? current.data(Qt::DisplayRole).toString() : tr("None selected"));
-        Quorvale::fadeIn(m_selectionCaption, 160);
-    });
-    view->installEventFilter(this);
-    connect(view, &QWidget::customContextMenuRequested, this, &MainWindow::showInstanceContextMenu);
-    connect(view, &QAbstractItemView::activated, this, &MainWindow::instanceActivated);
-    connect(view, &InstanceView::playRequested, this, [this](const QModelIndex& index) {
-        if (view->currentIndex() != index)
-            view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+        connect(m_view, &InstanceView::groupStateChanged, m_services.instances, &InstanceList::on_GroupStateChanged);
+    connect(search, &QLineEdit::textChanged, m_proxyModel, &QSortFilterProxyModel::setFilterFixedString);
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this, &MainWindowLibrary::instanceChanged);
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { m_window->home()->showSelection(current); });
+    m_view->installEventFilter(m_window);
+    connect(m_view, &QWidget::customContextMenuRequested, this, &MainWindowLibrary::showInstanceContextMenu);
+    connect(m_view, &QAbstractItemView::activated, this, &MainWindowLibrary::instanceActivated);
+    connect(m_view, &InstanceView::playRequested, this, [this](const QModelIndex& index) {
+        if (m_view->currentIndex() != index)
+            m_view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
         ui->actionLaunchInstance->trigger();
     });
-    connect(delegate, &ListViewDelegate::textChanged, this, &MainWindow::instanceRenamed);
-    connect(view, &InstanceView::droppedURLs, this, &MainWindow::processURLs, Qt::QueuedConnection);
-    connect(proxymodel, &QAbstractItemModel::dataChanged, this, &MainWindow::instanceDataChanged);
+    connect(delegate, &ListViewDelegate::textChanged, m_window->commands(), &MainWindowCommands::instanceRenamed);
+    connect(m_view, &InstanceView::droppedURLs, m_window, &MainWindow::processURLs, Qt::QueuedConnection);
+    connect(m_proxyModel, &QAbstractItemModel::dataChanged, this, &MainWindowLibrary::instanceDataChanged);
     return library;
 }
 
-void MainWindow::setInstanceActionsEnabled(bool enabled)
+void MainWindowLibrary::setInstanceActionsEnabled(bool enabled)
 {
     for (QAction* action : { ui->actionEditInstance, ui->actionChangeInstGroup, ui->actionViewSelectedInstFolder, ui->actionExportInstance,
                              ui->actionDeleteInstance, ui->actionCopyInstance, ui->actionCreateInstanceShortcut, ui->actionRenameInstance,
                              ui->actionChangeInstIcon })
         action->setEnabled(enabled);
     // An entry with no window behind it stays off.
-    ui->actionEditInstance->setEnabled(enabled && WindowOpeners::available(&WindowOpeners::instanceWindow));
-    ui->actionCopyInstance->setEnabled(enabled && WindowOpeners::available(&WindowOpeners::copyInstance));
-    ui->actionExportInstance->setEnabled(enabled && WindowOpeners::available(&WindowOpeners::exportInstance));
-    ui->actionCreateInstanceShortcut->setEnabled(enabled && WindowOpeners::available(&WindowOpeners::createShortcut));
-    ui->actionAddInstance->setEnabled(WindowOpeners::available(&WindowOpeners::newInstance));
-    m_editButton->setEnabled(ui->actionEditInstance->isEnabled());
+    ui->actionEditInstance->setEnabled(enabled && hasOpener(m_services.openers, &WindowOpeners::instanceWindow));
+    ui->actionCopyInstance->setEnabled(enabled && hasOpener(m_services.openers, &WindowOpeners::copyInstance));
+    ui->actionExportInstance->setEnabled(enabled && hasOpener(m_services.openers, &WindowOpeners::exportInstance));
+    ui->actionCreateInstanceShortcut->setEnabled(enabled && hasOpener(m_services.openers, &WindowOpeners::createShortcut));
+    ui->actionAddInstance->setEnabled(hasOpener(m_services.openers, &WindowOpeners::newInstance));
+    m_window->home()->setEditEnabled(ui->actionEditInstance->isEnabled());
     ui->instanceToolBar->setEnabled(enabled);
 }
 
-void MainWindow::storeSelected(const QString& id)
+void MainWindowLibrary::storeSelected(const QString& id)
 {
     if (m_services.settings)
         m_services.settings->set(QStringLiteral("SelectedInstance"), id);
 }
 
-void MainWindow::instanceChanged(const QModelIndex& current, const QModelIndex&)
+void MainWindowLibrary::instanceChanged(const QModelIndex& current, const QModelIndex&)
 {
     if (!current.isValid()) {
         storeSelected(QString());
@@ -243,19 +269,18 @@ void MainWindow::instanceChanged(const QModelIndex& current, const QModelIndex&)
     if (m_selectedInstance)
         disconnect(m_selectedInstance, nullptr, this, nullptr);
     m_selectedInstance = instance;
-    connect(instance, &BaseInstance::runningStatusChanged, this, &MainWindow::refreshCurrentInstance);
-    connect(instance, &BaseInstance::profilerChanged, this, &MainWindow::refreshCurrentInstance);
+    connect(instance, &BaseInstance::runningStatusChanged, this, &MainWindowLibrary::refreshCurrentInstance);
+    connect(instance, &BaseInstance::profilerChanged, this, &MainWindowLibrary::refreshCurrentInstance);
     setInstanceActionsEnabled(true);
     m_nameLabel->setText(instance->name());
     setCurrentIcon(instance->iconKey());
     updateInstanceState();
     updateLaunchButton();
-    if (m_profilePicker->currentIndex() != current.row())
-        m_profilePicker->setCurrentIndex(current.row());
+    m_window->home()->setPickerRow(current.row());
     storeSelected(id);
 }
 
-void MainWindow::updateInstanceState()
+void MainWindowLibrary::updateInstanceState()
 {
     BaseInstance* instance = m_selectedInstance;
     if (!instance)
@@ -263,20 +288,19 @@ void MainWindow::updateInstanceState()
     const bool running = instance->isRunning();
     ui->actionLaunchInstance->setEnabled(instance->canLaunch() && !running);
     ui->actionKillInstance->setEnabled(running);
-    m_launchHero->setLaunchEnabled(instance->canLaunch() && !running);
-    m_launchHero->setProfileHint(instance->name());
-    m_hintLabel->setText(tr("SELECTED INSTANCE  /  %1").arg(instance->name()));
+    m_window->home()->showLaunchState(instance->canLaunch() && !running, instance->name());
+    m_window->hubs()->setHint(tr("SELECTED INSTANCE  /  %1").arg(instance->name()));
     m_statusLabel->setText(instance->statusText());
 }
 
-void MainWindow::instanceDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight)
+void MainWindowLibrary::instanceDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight)
 {
-    const QModelIndex current = view->currentIndex();
+    const QModelIndex current = m_view->currentIndex();
     if (current.isValid() && QItemSelection(topLeft, bottomRight).contains(current))
         updateInstanceState();
 }
 
-void MainWindow::selectionBad()
+void MainWindowLibrary::selectionBad()
 {
     if (m_selectedInstance)
         disconnect(m_selectedInstance, nullptr, this, nullptr);
@@ -284,12 +308,11 @@ void MainWindow::selectionBad()
     setInstanceActionsEnabled(false);
     ui->actionLaunchInstance->setEnabled(false);
     ui->actionKillInstance->setEnabled(false);
-    m_launchHero->setLaunchEnabled(false);
-    m_launchHero->setProfileHint(QString());
-    m_hintLabel->setText(tr("Select an instance on Home or Instances"));
-    m_profilePicker->setCurrentIndex(-1);
+    m_window->home()->showLaunchState(false, QString());
+    m_window->hubs()->setHint(tr("Select an instance on Home or Instances"));
+    m_window->home()->setPickerRow(-1);
     m_statusLabel->setText(tr("No instance selected"));
-    statusBar()->clearMessage();
+    m_window->statusBar()->clearMessage();
     updateLaunchButton();
     m_nameLabel->setText(tr("No Instance Selected"));
     setCurrentIcon(QStringLiteral("default"));
@@ -298,32 +321,32 @@ void MainWindow::selectionBad()
         setSelectedInstanceById(stored);
 }
 
-void MainWindow::setSelectedInstanceById(const QString& id)
+void MainWindowLibrary::setSelectedInstanceById(const QString& id)
 {
     if (id.isEmpty() || !m_services.instances)
         return;
     const QModelIndex source = m_services.instances->getInstanceIndexById(id);
     if (!source.isValid())
         return;
-    const QModelIndex index = proxymodel->mapFromSource(source);
-    view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-    updatePlaytime();
+    const QModelIndex index = m_proxyModel->mapFromSource(source);
+    m_view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    m_window->home()->updatePlaytime();
 }
 
-void MainWindow::showInstanceContextMenu(const QPoint& pos)
+void MainWindowLibrary::showInstanceContextMenu(const QPoint& pos)
 {
-    auto* menu = new VeskMenu(this);
+    auto* menu = new VeskMenu(m_window);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    const QModelIndex index = view->indexAt(pos);
+    const QModelIndex index = m_view->indexAt(pos);
     if (index.isValid()) {
-        view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+        m_view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
         menu->addAction(ui->actionLaunchInstance);
         menu->addAction(ui->actionEditInstance);
         QAction* mods = menu->addAction(tr("MANAGE FABRIC MODS"));
-        mods->setEnabled(WindowOpeners::available(&WindowOpeners::instanceWindow));
+        mods->setEnabled(hasOpener(m_services.openers, &WindowOpeners::instanceWindow));
         connect(mods, &QAction::triggered, this, [this] {
-            if (m_selectedInstance && WindowOpeners::available(&WindowOpeners::instanceWindow))
-                WindowOpeners::installed()->instanceWindow(m_selectedInstance, QStringLiteral("mods"));
+            if (m_selectedInstance && hasOpener(m_services.openers, &WindowOpeners::instanceWindow))
+                m_services.openers->instanceWindow(m_selectedInstance, QStringLiteral("mods"));
         });
         menu->addSeparator();
         menu->addAction(ui->actionRenameInstance);
@@ -335,29 +358,30 @@ void MainWindow::showInstanceContextMenu(const QPoint& pos)
         menu->addSeparator();
         menu->addAction(ui->actionDeleteInstance);
     } else {
-        const QString group = view->groupNameAt(pos);
+        const QString group = m_view->groupNameAt(pos);
         QAction* create = menu->addAction(tr("NEW FABRIC INSTANCE"));
         create->setToolTip(ui->actionAddInstance->toolTip());
-        create->setEnabled(WindowOpeners::available(&WindowOpeners::newInstance));
+        create->setEnabled(hasOpener(m_services.openers, &WindowOpeners::newInstance));
         if (!group.isEmpty())
             create->setData(QVariantMap{ { QStringLiteral("group"), group } });
-        connect(create, &QAction::triggered, this, &MainWindow::on_actionAddInstance_triggered);
+        MainWindowCommands* commands = m_window->commands();
+        connect(create, &QAction::triggered, commands, &MainWindowCommands::addInstanceFromAction);
         QAction* explore = menu->addAction(tr("EXPLORE MODPACKS"));
-        connect(explore, &QAction::triggered, this, [this] { addInstance(QString(), {}, QStringLiteral("modrinth")); });
+        connect(explore, &QAction::triggered, commands, [commands] { commands->addInstance(QString(), {}, QStringLiteral("modrinth")); });
         QAction* import = menu->addAction(tr("IMPORT A MODPACK"));
-        connect(import, &QAction::triggered, this, [this] { addInstance(QString(), {}, QStringLiteral("import")); });
+        connect(import, &QAction::triggered, commands, [commands] { commands->addInstance(QString(), {}, QStringLiteral("import")); });
         explore->setEnabled(create->isEnabled());
         import->setEnabled(create->isEnabled());
         if (!group.isEmpty()) {
             menu->addSeparator();
-            connect(menu->addAction(tr("RENAME GROUP")), &QAction::triggered, this, [this, group] { renameGroup(group); });
-            connect(menu->addAction(tr("DELETE GROUP")), &QAction::triggered, this, [this, group] { deleteGroup(group); });
+            connect(menu->addAction(tr("RENAME GROUP")), &QAction::triggered, commands, [commands, group] { commands->renameGroup(group); });
+            connect(menu->addAction(tr("DELETE GROUP")), &QAction::triggered, commands, [commands, group] { commands->deleteGroup(group); });
         }
     }
-    menu->popup(view->viewport()->mapToGlobal(pos));
+    menu->popup(m_view->viewport()->mapToGlobal(pos));
 }
 
-void MainWindow::instanceToolBarOrientationChanged(Qt::Orientation orientation)
+void MainWindowLibrary::instanceToolBarOrientationChanged(Qt::Orientation orientation)
 {
     WideBar* bar = ui->instanceToolBar;
     bar->removeAction(ui->actionRenameInstance);
@@ -376,27 +400,27 @@ void MainWindow::instanceToolBarOrientationChanged(Qt::Orientation orientation)
     bar->resize(0, 0);
 }
 
-void MainWindow::refreshCurrentInstance()
+void MainWindowLibrary::refreshCurrentInstance()
 {
-    proxymodel->invalidate();
-    view->viewport()->update();
-    const QModelIndex current = view->selectionModel()->currentIndex();
+    m_proxyModel->invalidate();
+    m_view->viewport()->update();
+    const QModelIndex current = m_view->selectionModel()->currentIndex();
     instanceChanged(current, current);
 }
 
-void MainWindow::iconUpdated(const QString& key)
+void MainWindowLibrary::iconUpdated(const QString& key)
 {
     if (key == m_currentIconKey)
         setCurrentIcon(key);
 }
 
-void MainWindow::instanceSelectRequest(const QString& id)
+void MainWindowLibrary::instanceSelectRequest(const QString& id)
 {
     if (!id.isEmpty())
         setSelectedInstanceById(id);
 }
 
-void MainWindow::instanceActivated(const QModelIndex& index)
+void MainWindowLibrary::instanceActivated(const QModelIndex& index)
 {
     if (!index.isValid() || !m_services.instances)
         return;
@@ -408,13 +432,103 @@ void MainWindow::instanceActivated(const QModelIndex& index)
             m_services.launch(instance);
         return;
     }
-    editInstance(instance);
+    m_window->commands()->editInstance(instance);
 }
 
-void MainWindow::setCurrentIcon(const QString& key)
+void MainWindowLibrary::setCurrentIcon(const QString& key)
 {
     m_currentIconKey = key;
     const QIcon icon = m_services.icons ? m_services.icons->getIcon(key) : QIcon();
     ui->actionChangeInstIcon->setIcon(icon);
     m_changeIconButton->setIcon(icon);
+}
+
+void MainWindowLibrary::updateLaunchButton()
+{
+    QMenu* menu = ui->actionLaunchInstance->menu();
+    if (menu) {
+        menu->clear();
+    } else {
+        menu = new VeskMenu(m_window);
+        ui->actionLaunchInstance->setMenu(menu);
+    }
+    if (m_selectedInstance)
+        addLaunchMenuActions(menu, m_selectedInstance->launchMenu());
+}
+
+void MainWindowLibrary::clearSelection()
+{
+    storeSelected(QString());
+    m_view->selectionModel()->clearCurrentIndex();
+    selectionBad();
+}
+
+void MainWindowLibrary::refreshAfterTools()
+{
+    if (!m_proxyModel || !m_view)
+        return;
+    m_proxyModel->invalidate();
+    m_proxyModel->sort(0, Qt::AscendingOrder);
+    m_view->viewport()->update();
+    instanceChanged(m_view->currentIndex(), QModelIndex());
+}
+
+void MainWindowLibrary::resort()
+{
+    m_proxyModel->invalidate();
+    m_proxyModel->sort(0, Qt::AscendingOrder);
+}
+
+void MainWindowLibrary::retranslate()
+{
+    if (m_selectedInstance) {
+        m_statusLabel->setText(m_selectedInstance->statusText());
+    } else {
+        m_statusLabel->setText(tr("No instance selected"));
+        m_nameLabel->setText(tr("No Instance Selected"));
+    }
+}
+
+void MainWindowLibrary::retranslateIconButton()
+{
+    m_changeIconButton->setToolTip(ui->actionChangeInstIcon->toolTip());
+}
+
+bool MainWindowLibrary::viewEvent(QEvent* event)
+{
+    // Reached by the keyboard with nothing chosen: the first tile becomes the
+    // selected instance, so F2, Backspace and Enter act on it.
+    if (event->type() == QEvent::FocusIn && static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason
+        && !m_view->currentIndex().isValid() && m_proxyModel && m_proxyModel->rowCount() > 0) {
+        QModelIndex first;
+        for (int row = 0; row < m_proxyModel->rowCount(); ++row) {
+            const QModelIndex index = m_proxyModel->index(row, 0);
+            const QRect at = m_view->visualRect(index);
+            if (at.isEmpty())
+                continue;
+            const QRect best = first.isValid() ? m_view->visualRect(first) : QRect();
+            if (!first.isValid() || at.top() < best.top() || (at.top() == best.top() && at.left() < best.left()))
+                first = index;
+        }
+        if (first.isValid())
+            m_view->selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect);
+    }
+    if (event->type() == QEvent::KeyPress) {
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+            case Qt::Key_F2:
+                if (m_selectedInstance)
+                    m_view->edit(m_view->currentIndex());
+                return true;
+            case Qt::Key_F5:
+                if (m_services.instances)
+                    m_services.instances->loadList();
+                return true;
+            case Qt::Key_Delete:
+                m_window->commands()->deleteSelected();
+                return true;
+            default:
+                break;
+        }
+    }
+    return false;
 }

@@ -4,6 +4,7 @@
 #include "tools/InstanceStudio.h"
 
 #include "StudioFixtures.h"
+#include "support/InstalledUiServices.h"
 #include "support/MetaFixture.h"
 #include "instances/InstanceList.h"
 
@@ -77,6 +78,8 @@ struct GameLibrary {
         services.settings = global.get();
         services.instances = list.get();
         services.newsFeedUrl = QStringLiteral("http://127.0.0.1:9/feed.xml");
+        services.ui = installedUiServices();
+        services.featureStudio = Quorvale::FeatureStudioOpener::installed();
         return std::make_unique<MainWindow>(std::move(services));
     }
 };

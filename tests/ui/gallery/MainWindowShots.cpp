@@ -10,7 +10,9 @@
 #include "TestServices.h"
 #include "appearance/Appearance.h"
 #include "appearance/AppearanceStudio.h"
+#include "shell/FeatureStudioOpener.h"
 #include "shell/MainWindow.h"
+#include "support/InstalledUiServices.h"
 #include "ui/widgets/WideBar.h"
 #include "ui/instanceview/InstanceView.h"
 #include "appearance/VeskMenu.h"
@@ -111,6 +113,8 @@ QWidget* mainWindow(bool withInstances, int page, bool running = false)
     services.icons = icons;
     services.logo = QIcon(QStringLiteral(":/org.quorvale.QuorvaleLauncher.svg"));
     services.curseForge = withInstances;
+    services.ui = installedUiServices();
+    services.featureStudio = Quorvale::FeatureStudioOpener::installed();
     auto* window = new MainWindow(services);
     QObject::connect(window, &QObject::destroyed, [dir, global, list, accounts, icons, instanceServices, installed] {
         delete accounts;

@@ -1,6 +1,7 @@
 #include "../instanceview/GridFixtures.h"
 #include "support/AccountFixtures.h"
 #include "support/HeldTrashPortal.h"
+#include "support/InstalledUiServices.h"
 #include "support/ModalAnswer.h"
 #include "support/TestEnv.h"
 #include "support/WidgetLookup.h"
@@ -16,6 +17,7 @@
 #include "ui/instanceview/NoReturnTextEdit.h"
 #include "instances/InstancePrompts.h"
 #include "ui/AccessibleButton.h"
+#include "shell/FeatureStudioOpener.h"
 #include "shell/MainWindow.h"
 #include "auth/AccountList.h"
 #include "auth/MinecraftAccount.h"
@@ -45,6 +47,7 @@
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -76,6 +79,13 @@ struct RecordingOpeners : WindowOpeners {
     }
 };
 
+// Counts the tool lists asked for.
+struct RecordingStudio : Quorvale::FeatureStudioOpener {
+    int shown = 0;
+    void showFeatureStudio(QWidget*, MinecraftInstance*, bool) override { ++shown; }
+    void runFeature(int, QWidget*, MinecraftInstance*) override {}
+};
+
 // A library on disk, its window and what the window asked of the launcher.
 struct Fixture {
     GridLibrary library;
@@ -94,6 +104,8 @@ struct Fixture {
     QStringList content;
     // Graphics presets asked for, as "<game folder> <preset>".
     QStringList presets;
+    // Changes the handed services after they were taken from the installed ones.
+    std::function<void(MainWindow::Services&)> handOver;
     std::unique_ptr<MainWindow> window;
 
     Fixture()
@@ -154,6 +166,10 @@ struct Fixture {
                 content << QStringLiteral("studio %1 %2").arg(id(instance), section);
             };
         }
+        services.ui = installedUiServices();
+        services.featureStudio = Quorvale::FeatureStudioOpener::installed();
+        if (handOver)
+            handOver(services);
         window = std::make_unique<MainWindow>(std::move(services));
         return window.get();
     }
@@ -453,6 +469,63 @@ private slots:
             refused = refused || box->windowTitle() == QStringLiteral("Instance not editable");
         QVERIFY(refused);
 
+    }
+
+    void handedServicesAreTheOnesUsed_data()
+    {
+        QTest::addColumn<QString>("service");
+        QTest::newRow("window openers") << "openers";
+        QTest::newRow("download centre") << "downloads";
+        QTest::newRow("feature studio") << "studio";
+        QTest::newRow("settings stores") << "stores";
+    }
+
+    // The window works with what it was handed, not with what happens to be
+    // installed: a second, installed service of each kind is never reached.
+    void handedServicesAreTheOnesUsed()
+    {
+        QFETCH(QString, service);
+        RecordingOpeners handedOpeners, installedOpeners;
+        WindowOpeners::Scoped openersScope(&installedOpeners);
+        RecordingDownloads handedDownloads, installedDownloads;
+        DownloadCenterOpener::Scoped downloadsScope(&installedDownloads);
+        RecordingStudio handedStudio, installedStudio;
+        Quorvale::FeatureStudioOpener::Scoped studioScope(&installedStudio);
+        QTemporaryDir handedFolder, installedFolder;
+        SettingsStores handedStores(handedFolder.path()), installedStores(installedFolder.path());
+        SettingsStores::Scoped storesScope(&installedStores);
+        for (SettingsStores* stores : { &handedStores, &installedStores })
+            stores->store("Appearance")->getOrRegisterSetting("sidebarHidden", QStringList());
+        handedStores.store("Appearance")->set("sidebarHidden", QStringList{ "SERVERS" });
+        installedStores.store("Appearance")->set("sidebarHidden", QStringList{ "BOOST" });
+
+        Fixture fixture;
+        fixture.library.add("a", "Alpha");
+        fixture.handOver = [&](MainWindow::Services& services) {
+            services.ui.openers = &handedOpeners;
+            services.ui.downloadCenter = &handedDownloads;
+            services.ui.stores = &handedStores;
+            services.featureStudio = &handedStudio;
+        };
+        MainWindow* window = fixture.open();
+        fixture.select("a");
+        if (service == "openers") {
+            action(window, "actionCopyInstance")->trigger();
+            action(window, "actionAddInstance")->trigger();
+            QCOMPARE(handedOpeners.calls, (QStringList{ "copy a", "new   " }));
+            QVERIFY(installedOpeners.calls.isEmpty());
+        } else if (service == "downloads") {
+            railButton(window, "DOWNLOADS")->click();
+            QCOMPARE(handedDownloads.opened, 1);
+            QCOMPARE(installedDownloads.opened, 0);
+        } else if (service == "studio") {
+            action(window, "actionFeatureStudio")->trigger();
+            QCOMPARE(handedStudio.shown, 1);
+            QCOMPARE(installedStudio.shown, 0);
+        } else {
+            QVERIFY(railButton(window, "SERVERS")->isHidden());
+            QVERIFY(!railButton(window, "BOOST")->isHidden());
+        }
     }
 
     void folderActionOpensTheInstanceFolder()
