@@ -16,23 +16,19 @@ root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__)
 FLOORS = ["src/ui", "src/shell", "src/tools", "src/studio"]
 
 # Default implementations of interfaces a window floor declares.
-DEFAULTS: set[str] = set()
+DEFAULTS: set[str] = {
+    # The shell's default services take the accounts from the game layer.
+    "src/shell/ShellServices.cpp",
+}
 
 # Files that still look services up while their move is under way.
 PENDING: set[str] = {
-    "src/shell/AccountListPage.cpp",
-    "src/shell/AccountSkinDialog.cpp",
-    "src/shell/AccountSkinWidget.cpp",
     "src/shell/MainWindow.cpp",
     "src/shell/MainWindowAccounts.cpp",
     "src/shell/MainWindowCommands.cpp",
     "src/shell/MainWindowHome.cpp",
     "src/shell/MainWindowHubs.cpp",
     "src/shell/MainWindowLibrary.cpp",
-    "src/shell/Notices.cpp",
-    "src/shell/ShellServices.cpp",
-    "src/shell/SkinList.cpp",
-    "src/shell/SkinManageDialog.cpp",
     "src/studio/AllInstances.cpp",
     "src/studio/InstanceLibraryPage.cpp",
     "src/studio/ServerBrowser.cpp",
@@ -48,10 +44,6 @@ PENDING: set[str] = {
     "src/studio/StudioSkins.cpp",
     "src/studio/StudioSupport.cpp",
     "src/studio/StudioWorlds.cpp",
-    "src/tools/ContentTools.cpp",
-    "src/tools/DownloadCenter.cpp",
-    "src/tools/InstanceStudio.cpp",
-    "src/tools/SettingsProfiles.cpp",
     "src/ui/GuiUtil.cpp",
     "src/ui/LinkImport.cpp",
     "src/ui/SettingsServices.cpp",

@@ -18,6 +18,7 @@
 #include "ui/pages/GenericPageProvider.h"
 #include "ui/themes/ThemeManager.h"
 #include "shell/AccountListPage.h"
+#include "support/InstalledShellContext.h"
 #include "ui/pages/global/APIPage.h"
 #include "ui/pages/global/AppearancePage.h"
 #include "ui/pages/global/ExternalToolsPage.h"
@@ -135,13 +136,13 @@ int main(int argc, char** argv)
     SettingsServices::install(&services);
     PageDialog::screenSize() = [] { return std::optional<QSize>(QSize(1440, 900)); };
 
-    auto provider = GlobalSettingsWindow::makeProvider();
+    auto provider = GlobalSettingsWindow::makeProvider([] { return installedShellContext(); });
 
     // Construction cost of each page, best of 5 after a warm-up.
     const std::pair<const char*, std::function<BasePage*()>> factories[] = {
         { "General", [] { return new LauncherPage; } },        { "Language", [] { return new LanguagePage; } },
         { "Appearance", [] { return new AppearancePage; } },   { "Minecraft", [] { return new MinecraftPage; } },
-        { "Java", [] { return new JavaPage; } },               { "Accounts", [] { return new AccountListPage; } },
+        { "Java", [] { return new JavaPage; } },               { "Accounts", [] { return new AccountListPage(installedShellContext()); } },
         { "Services", [] { return new APIPage; } },            { "Tools", [] { return new ExternalToolsPage; } },
         { "Proxy", [] { return new ProxyPage; } },
     };

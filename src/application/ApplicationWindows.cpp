@@ -17,6 +17,7 @@
 #include "tools/ContentTools.h"
 #include "tools/GraphicsPresets.h"
 #include "tools/InstanceStudio.h"
+#include "tools/ToolContext.h"
 #include "ui/WindowOpeners.h"
 #include "ui/dialogs/CopyInstanceDialog.h"
 #include "ui/dialogs/CreateShortcutDialog.h"
@@ -119,14 +120,14 @@ MainWindow* Application::showMainWindow(bool minimized)
         services.applyGraphicsPreset = [](const QString& gameRoot, int preset, QString* error) {
             return Quorvale::applyGraphicsPreset(gameRoot, preset, error);
         };
-        services.instanceTools = [](QWidget* parent, BaseInstance* instance, const QString& section) {
-            Quorvale::showInstanceTools(parent, dynamic_cast<MinecraftInstance*>(instance), section);
+        services.instanceTools = [this](QWidget* parent, BaseInstance* instance, const QString& section) {
+            Quorvale::showInstanceTools(toolContext(), parent, dynamic_cast<MinecraftInstance*>(instance), section);
         };
-        services.addContent = [](QWidget* parent, BaseInstance* instance, const QString& source, const QString& search) {
-            Quorvale::addContent(parent, dynamic_cast<MinecraftInstance*>(instance), source, search);
+        services.addContent = [this](QWidget* parent, BaseInstance* instance, const QString& source, const QString& search) {
+            Quorvale::addContent(toolContext(), parent, dynamic_cast<MinecraftInstance*>(instance), source, search);
         };
-        services.installOptimization = [](QWidget* parent, BaseInstance* instance) {
-            Quorvale::installOptimization(parent, dynamic_cast<MinecraftInstance*>(instance));
+        services.installOptimization = [this](QWidget* parent, BaseInstance* instance) {
+            Quorvale::installOptimization(toolContext(), parent, dynamic_cast<MinecraftInstance*>(instance));
         };
         m_mainWindow = new MainWindow(std::move(services));
         m_mainWindow->restoreGeometry(QByteArray::fromBase64(m_settings->get("MainWindowGeometry").toByteArray()));

@@ -2,6 +2,7 @@
 
 #include "core/settings/SettingsObject.h"
 #include "shell/AccountListPage.h"
+#include "shell/ShellContext.h"
 #include "ui/dialogs/PageDialog.h"
 #include "ui/pages/GenericPageProvider.h"
 #include "ui/pages/global/APIPage.h"
@@ -17,7 +18,7 @@
 
 namespace GlobalSettingsWindow {
 
-std::unique_ptr<GenericPageProvider> makeProvider()
+std::unique_ptr<GenericPageProvider> makeProvider(std::function<Quorvale::ShellContext()> shell)
 {
     auto provider = std::make_unique<GenericPageProvider>(QCoreApplication::translate("Application", "Settings"));
     provider->addPageCreator([] { return new LauncherPage; });
@@ -25,7 +26,7 @@ std::unique_ptr<GenericPageProvider> makeProvider()
     provider->addPageCreator([] { return new AppearancePage; });
     provider->addPageCreator([] { return new MinecraftPage; });
     provider->addPageCreator([] { return new JavaPage; });
-    provider->addPageCreator([] { return new AccountListPage; });
+    provider->addPageCreator([shell] { return new AccountListPage(shell()); });
     provider->addPageCreator([] { return new APIPage; });
     provider->addPageCreator([] { return new ExternalToolsPage; });
     provider->addPageCreator([] { return new ProxyPage; });

@@ -4,6 +4,7 @@
 #include "ui/WindowOpeners.h"
 #include "auth/AccountList.h"
 #include "shell/AccountSkinWidget.h"
+#include "shell/ShellServices.h"
 #include "ui/themes/ITheme.h"
 #include "ui/themes/ThemeManager.h"
 
@@ -111,7 +112,7 @@ void MainWindow::defaultAccountChanged()
         m_profileStatus->setText((account->isOffline() ? tr("LOCAL PROFILE") : tr("MICROSOFT PROFILE")) + tr("  •  FABRIC 1.21.11"));
     else
         m_profileStatus->setText(tr("SELECT AN ACCOUNT  •  FABRIC 1.21.11"));
-    QPixmap face = account ? AccountSkinWidget::facePixmap(account, 32) : QPixmap();
+    QPixmap face = account ? AccountSkinWidget::facePixmap(Quorvale::ShellServices::get(), account, 32) : QPixmap();
     if (face.isNull())
         face = m_services.logo.pixmap(30, 30);
     m_profileFace->setPixmap(face);

@@ -8,6 +8,7 @@
 #include "shell/CommandGridKeys.h"
 #include "shell/FeatureStudioOpener.h"
 #include "shell/LaunchHero.h"
+#include "shell/ShellServices.h"
 #include "shell/VeskMenu.h"
 #include "ui/WindowOpeners.h"
 #include "ui/instance/LaunchMenuActions.h"
@@ -261,7 +262,7 @@ QWidget* MainWindow::buildHome()
     // A main window is a top-level window unless told otherwise.
     workspace->setWindowFlags(Qt::Widget);
     m_workspace = workspace;
-    m_launchHero = new LaunchHero(workspace);
+    m_launchHero = new LaunchHero({ .shell = Quorvale::ShellServices::get() }, workspace);
     m_heroSkin = m_launchHero->skinWidget;
     workspace->setCentralWidget(m_launchHero);
     m_profilePicker->setModel(proxymodel);

@@ -7,6 +7,8 @@
 #include "auth/AccountList.h"
 #include "shell/AccountSkinDialog.h"
 #include "shell/AccountSkinWidget.h"
+#include "shell/ShellServices.h"
+#include "ui/FileChooser.h"
 #include "shell/SkinOpenGLWindow.h"
 
 #include <QAction>
@@ -197,7 +199,7 @@ QWidget* MainWindow::buildSkinStage(QWidget* page)
     auto* layout = new QHBoxLayout(stage);
     layout->setContentsMargins(25, 20, 25, 20);
     layout->setSpacing(30);
-    m_playerSkin = new AccountSkinWidget(stage);
+    m_playerSkin = new AccountSkinWidget({ .shell = Quorvale::ShellServices::get() }, stage);
     m_playerSkin->setMinimumSize(360, 450);
     layout->addWidget(m_playerSkin, 1);
     auto* column = new QVBoxLayout;
@@ -219,7 +221,7 @@ QWidget* MainWindow::buildSkinStage(QWidget* page)
     connect(importSkin, &QPushButton::clicked, this, [this] {
         const MinecraftAccountPtr account = m_services.accounts ? m_services.accounts->defaultAccount() : nullptr;
         if (account) {
-            Quorvale::showAccountSkinDialog(this, account);
+            Quorvale::showAccountSkinDialog({ .files = FileChooser::get(), .shell = Quorvale::ShellServices::get() }, this, account);
             defaultAccountChanged();
         } else if (WindowOpeners::available(&WindowOpeners::settings)) {
             WindowOpeners::installed()->settings(this, QStringLiteral("accounts"));

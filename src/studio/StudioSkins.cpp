@@ -54,7 +54,7 @@ QString pageTitle(int tool)
 
 AccountSkinWidget* makePreview(QWidget* page, const QString& name)
 {
-    auto* preview = new AccountSkinWidget(page);
+    auto* preview = new AccountSkinWidget({ .shell = Quorvale::ShellServices::get() }, page);
     preview->setObjectName(name);
     preview->setMinimumSize(300, 350);
     preview->setAccount(defaultAccount());
@@ -192,7 +192,7 @@ ToolDialog* buildSkinStudio(QWidget* parent, int tool)
                 return;
             const MinecraftAccountPtr account = defaultAccount();
             QString error;
-            if (!Quorvale::importAccountSkin(account, folder + QLatin1Char('/') + item->text(), &error)) {
+            if (!Quorvale::importAccountSkin(Quorvale::ShellServices::get(), account, folder + QLatin1Char('/') + item->text(), &error)) {
                 report(dialog, tr("Skin import failed"), error);
                 return;
             }

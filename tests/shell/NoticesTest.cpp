@@ -35,7 +35,7 @@ private slots:
     void noTrayMakesNoIcon()
     {
         m_services.tray = false;
-        Quorvale::Features::notify("failures", "Minecraft launch failed", "reason");
+        Quorvale::Features::notify(&m_services, "failures", "Minecraft launch failed", "reason");
         QVERIFY(!Quorvale::Features::noticeTray());
         QVERIFY(qApp->findChildren<QSystemTrayIcon*>().isEmpty());
         QVERIFY(m_services.notices.isEmpty());
@@ -58,7 +58,7 @@ private slots:
         QFETCH(bool, shown);
         if (stored.isValid())
             QSettings(QStringLiteral("Quorvale"), QStringLiteral("Notifications")).setValue(category, stored);
-        Quorvale::Features::notify(category, "Title", "Message");
+        Quorvale::Features::notify(&m_services, category, "Title", "Message");
         const QList<QStringList> expected = shown ? QList<QStringList>{ { "Title", "Message" } } : QList<QStringList>{};
         QCOMPARE(m_services.notices, expected);
     }
@@ -67,7 +67,7 @@ private slots:
     // whole time after the latest notice.
     void latestNoticeKeepsTheIcon()
     {
-        Quorvale::Features::notify("downloads", "Download complete", "First");
+        Quorvale::Features::notify(&m_services, "downloads", "Download complete", "First");
         QSystemTrayIcon* tray = Quorvale::Features::noticeTray();
         QVERIFY(tray);
         QVERIFY(tray->isVisible());
@@ -80,10 +80,10 @@ private slots:
         timer->start();
         QTRY_VERIFY(!tray->isVisible());
 
-        Quorvale::Features::notify("downloads", "Download complete", "Second");
+        Quorvale::Features::notify(&m_services, "downloads", "Download complete", "Second");
         QVERIFY(tray->isVisible());
         timer->setInterval(10000);
-        Quorvale::Features::notify("downloads", "Download complete", "Third");
+        Quorvale::Features::notify(&m_services, "downloads", "Download complete", "Third");
         QCOMPARE(tray->findChildren<QTimer*>().size(), 1);
         QVERIFY(timer->remainingTime() > 9000);
         QCOMPARE(Quorvale::Features::noticeTray(), tray);

@@ -2,6 +2,7 @@
 
 #include "ServerFixtures.h"
 #include "TestStatusServer.h"
+#include "shell/ShellServices.h"
 #include "shell/WatchService.h"
 #include "studio/ServerRows.h"
 #include "support/FakeServerNameLookup.h"
@@ -274,7 +275,7 @@ private slots:
         FakeShellServices shell;
         Quorvale::ShellServices::Scoped shellScope(&shell);
         studiofixtures::DialogRecorder reports;
-        Quorvale::Features::WatchService service;
+        Quorvale::Features::WatchService service(Quorvale::ShellServices::get());
         service.checkWatches();
         QCOMPARE(m_server->connections(), 0);
         ServerBrowser page(nullptr, nullptr, 37);

@@ -4,6 +4,7 @@
 #include "tools/InstanceStudio.h"
 
 #include "StudioFixtures.h"
+#include "support/InstalledToolContext.h"
 #include "support/MetaFixture.h"
 #include "instances/InstanceList.h"
 
@@ -142,12 +143,12 @@ private slots:
         QTemporaryDir root;
         studiofixtures::Instance fixture(root.path());
         {
-            std::unique_ptr<QDialog> studio(Quorvale::buildInstanceTools(nullptr, fixture.instance.get(), QString()));
+            std::unique_ptr<QDialog> studio(Quorvale::buildInstanceTools(installedToolContext(), nullptr, fixture.instance.get(), QString()));
             QVERIFY(!studio->findChild<QPushButton*>("quorvaleOpenAllTools")->isEnabled());
         }
         RecordingOpener opener;
         Quorvale::FeatureStudioOpener::Scoped installed(&opener);
-        std::unique_ptr<QDialog> studio(Quorvale::buildInstanceTools(nullptr, fixture.instance.get(), QString()));
+        std::unique_ptr<QDialog> studio(Quorvale::buildInstanceTools(installedToolContext(), nullptr, fixture.instance.get(), QString()));
         auto* button = studio->findChild<QPushButton*>("quorvaleOpenAllTools");
         QVERIFY(button->isEnabled());
         button->click();
@@ -163,7 +164,7 @@ private slots:
         studiofixtures::Instance fixture(root.path());
         Quorvale::Studio::FeatureStudio opener;
         Quorvale::FeatureStudioOpener::Scoped installed(&opener);
-        std::unique_ptr<QDialog> studio(Quorvale::buildInstanceTools(nullptr, fixture.instance.get(), QString()));
+        std::unique_ptr<QDialog> studio(Quorvale::buildInstanceTools(installedToolContext(), nullptr, fixture.instance.get(), QString()));
         studiofixtures::DialogRecorder recorder;
         QWidget* parent = nullptr;
         recorder.handler = [&](QDialog* dialog) {

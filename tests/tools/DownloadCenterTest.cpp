@@ -74,7 +74,7 @@ private slots:
         QTreeWidget tree;
         tree.setColumnCount(5);
         QAbstractItemModelTester tester(tree.model());
-        Quorvale::refreshDownloadRows(&tree);
+        Quorvale::refreshDownloadRows(Quorvale::DownloadList::get(), &tree);
         QCOMPARE(tree.topLevelItemCount(), 4);
         QCOMPARE(row(&tree, 0), (QStringList{ "Sodium", "Downloading", "—", "0 KiB/s", "" }));
         QCOMPARE(row(&tree, 1), (QStringList{ "Lithium <b>", "Downloading", "33.3%", "3 KiB/s", "" }));
@@ -104,7 +104,7 @@ private slots:
             dialog->findChild<QPushButton*>("quorvaleDownloadRetry")->click();
             dialog->accept();
         });
-        Quorvale::showDownloadCenter(nullptr);
+        Quorvale::showDownloadCenter(Quorvale::DownloadList::get(), nullptr);
         QCOMPARE(retries, retried ? 1 : 0);
     }
 
@@ -131,7 +131,7 @@ private slots:
             dialog->findChild<QPushButton*>("quorvaleDownloadStop")->click();
             dialog->accept();
         });
-        Quorvale::showDownloadCenter(nullptr);
+        Quorvale::showDownloadCenter(Quorvale::DownloadList::get(), nullptr);
         QCOMPARE(shown->aborts, 1);
         QCOMPARE(oldest->aborts, 0);
         delete oldest;
@@ -149,14 +149,14 @@ private slots:
             dialog->accept();
         };
         answerNextModal<QDialog>(this, press);
-        Quorvale::showDownloadCenter(nullptr);
+        Quorvale::showDownloadCenter(Quorvale::DownloadList::get(), nullptr);
         QVERIFY(m_list.queuePaused());
         answerNextModal<QDialog>(this, [&](QDialog* dialog) {
             texts << dialog->findChild<QPushButton*>("quorvaleDownloadPause")->text();
             QCOMPARE(dialog->windowTitle(), QString("Quorvale / Downloads"));
             dialog->accept();
         });
-        Quorvale::showDownloadCenter(nullptr);
+        Quorvale::showDownloadCenter(Quorvale::DownloadList::get(), nullptr);
         QCOMPARE(texts, (QStringList{ "PAUSE DOWNLOAD QUEUE", "RESUME DOWNLOAD QUEUE", "RESUME DOWNLOAD QUEUE" }));
     }
 };

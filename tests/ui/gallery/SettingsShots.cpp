@@ -4,6 +4,7 @@
 #include "auth/AccountList.h"
 #include "auth/MinecraftAccount.h"
 #include "shell/AccountListPage.h"
+#include "support/InstalledShellContext.h"
 #include "ui/SettingsServices.h"
 #include "ui/dialogs/PageDialog.h"
 #include "ui/pages/GenericPageProvider.h"
@@ -98,7 +99,7 @@ struct Fixtures {
         provider.addPageCreator([] { return new AppearancePage; });
         provider.addPageCreator([] { return new MinecraftPage; });
         provider.addPageCreator([] { return new JavaPage; });
-        provider.addPageCreator([] { return new AccountListPage; });
+        provider.addPageCreator([] { return new AccountListPage(installedShellContext()); });
         provider.addPageCreator([] { return new APIPage; });
         provider.addPageCreator([] { return new ExternalToolsPage; });
         provider.addPageCreator([] { return new ProxyPage; });

@@ -1,6 +1,7 @@
 #include "ModalAnswer.h"
 #include "SettingsFixtures.h"
 #include "TestFiles.h"
+#include "InstalledShellContext.h"
 
 #include "application/GlobalSettingsWindow.h"
 #include "ui/dialogs/PageDialog.h"
@@ -44,7 +45,7 @@ private slots:
         m_fake = std::make_unique<FakeSettingsServices>();
         m_fake->settings = m_settings.get();
         m_installed.emplace(m_fake.get());
-        m_provider = GlobalSettingsWindow::makeProvider();
+        m_provider = GlobalSettingsWindow::makeProvider([] { return installedShellContext(); });
         PageDialog::screenSize() = [] { return std::optional<QSize>(QSize(1440, 900)); };
     }
 
