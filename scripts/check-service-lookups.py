@@ -19,6 +19,7 @@ FLOORS = ["src/ui", "src/shell", "src/tools", "src/studio"]
 DEFAULTS: set[str] = {
     # The shell's default services take the accounts from the game layer.
     "src/shell/ShellServices.cpp",
+    # The tool pages' default services reach the installed ones of the floors below.
 }
 
 # Files that still look services up while their move is under way.
@@ -29,21 +30,7 @@ PENDING: set[str] = {
     "src/shell/MainWindowHome.cpp",
     "src/shell/MainWindowHubs.cpp",
     "src/shell/MainWindowLibrary.cpp",
-    "src/studio/AllInstances.cpp",
-    "src/studio/InstanceLibraryPage.cpp",
-    "src/studio/ServerBrowser.cpp",
-    "src/studio/ServerRows.cpp",
-    "src/studio/StudioCharts.cpp",
-    "src/studio/StudioCollections.cpp",
-    "src/studio/StudioCopies.cpp",
-    "src/studio/StudioKit.cpp",
-    "src/studio/StudioLibrary.cpp",
-    "src/studio/StudioModTools.cpp",
-    "src/studio/StudioScreenshots.cpp",
     "src/studio/StudioServices.cpp",
-    "src/studio/StudioSkins.cpp",
-    "src/studio/StudioSupport.cpp",
-    "src/studio/StudioWorlds.cpp",
     "src/ui/GuiUtil.cpp",
     "src/ui/LinkImport.cpp",
     "src/ui/SettingsServices.cpp",

@@ -13,6 +13,7 @@
 #include "application/ApplicationNetEnvironment.h"
 #include "application/ApplicationSettingsServices.h"
 #include "application/ApplicationStudioServices.h"
+#include "studio/FeatureStudio.h"
 #include "application/DataMigration.h"
 #include "application/FlatpakTrashPortal.h"
 #include "application/GlobalSettingsWindow.h"

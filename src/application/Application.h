@@ -65,6 +65,10 @@ struct UiServices;
 namespace Quorvale {
 struct ShellContext;
 struct ToolContext;
+namespace Studio {
+class FeatureStudio;
+struct StudioContext;
+}
 }
 namespace Meta {
 class Index;
@@ -127,6 +131,8 @@ public:
     Quorvale::ShellContext shellContext() const;
     // And for the instance tools, with the tools' own.
     Quorvale::ToolContext toolContext() const;
+    // And for the feature studio's tool pages.
+    Quorvale::Studio::StudioContext studioContext() const;
 
     bool updaterAvailable() const;
     // Null when the build has no updater or the updater program is missing.
@@ -260,6 +266,7 @@ private:
     std::unique_ptr<LaunchRegistry> m_launchRegistry;
     std::unique_ptr<ApplicationLaunchServices> m_launchServices;
     std::unique_ptr<ApplicationStudioServices> m_studioServices;
+    std::unique_ptr<Quorvale::Studio::FeatureStudio> m_featureStudio;
     std::unique_ptr<ApplicationInstanceWindowServices> m_instanceWindowServices;
     QPointer<ViewLogWindow> m_logWindow;
     std::unique_ptr<ApplicationLaunchStepServices> m_launchStepServices;

@@ -42,6 +42,8 @@
 #include "shell/ShellServices.h"
 #include "shell/WatchService.h"
 #include "studio/FeatureStudio.h"
+#include "studio/StudioContext.h"
+#include "studio/StudioPrompts.h"
 #include "tools/DownloadCenter.h"
 #include "tools/ModDownloadDialogs.h"
 #include "tools/ToolContext.h"
@@ -131,6 +133,14 @@ Quorvale::ToolContext Application::toolContext() const
     Quorvale::ToolContext tools{ shellContext() };
     tools.modDownloads = Quorvale::ModDownloadDialogs::get();
     return tools;
+}
+
+Quorvale::Studio::StudioContext Application::studioContext() const
+{
+    Quorvale::Studio::StudioContext studio{ toolContext() };
+    studio.studio = Quorvale::Studio::StudioServices::get();
+    studio.prompts = Quorvale::Studio::StudioPrompts::get();
+    return studio;
 }
 
 void Application::installCoreServices()
@@ -314,8 +324,8 @@ void Application::installLaunchServices()
     static Quorvale::DownloadCenterWindowOpener downloadCenterOpener(Quorvale::DownloadList::get());
     DownloadCenterOpener::install(&downloadCenterOpener);
     // The main window's TOOLS and Ctrl+K and the instance studio open the tools through it.
-    static Quorvale::Studio::FeatureStudio featureStudio;
-    Quorvale::FeatureStudioOpener::install(&featureStudio);
+    m_featureStudio = std::make_unique<Quorvale::Studio::FeatureStudio>([this] { return studioContext(); });
+    Quorvale::FeatureStudioOpener::install(m_featureStudio.get());
     m_studioServices = std::make_unique<ApplicationStudioServices>(this);
     Quorvale::Studio::StudioServices::install(m_studioServices.get());
     m_launchRegistry = std::make_unique<LaunchRegistry>();

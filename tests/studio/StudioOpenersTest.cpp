@@ -7,6 +7,7 @@
 #include "support/InstalledToolContext.h"
 #include "support/MetaFixture.h"
 #include "instances/InstanceList.h"
+#include "support/InstalledStudioContext.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -162,7 +163,7 @@ private slots:
     {
         QTemporaryDir root;
         studiofixtures::Instance fixture(root.path());
-        Quorvale::Studio::FeatureStudio opener;
+        Quorvale::Studio::FeatureStudio opener([] { return installedStudioContext(); });
         Quorvale::FeatureStudioOpener::Scoped installed(&opener);
         std::unique_ptr<QDialog> studio(Quorvale::buildInstanceTools(installedToolContext(), nullptr, fixture.instance.get(), QString()));
         studiofixtures::DialogRecorder recorder;
@@ -184,7 +185,7 @@ private slots:
         MetaServiceFixture meta;
         QVERIFY(meta.ok());
         GameLibrary library;
-        Quorvale::Studio::FeatureStudio opener;
+        Quorvale::Studio::FeatureStudio opener([] { return installedStudioContext(); });
         Quorvale::FeatureStudioOpener::Scoped installed(&opener);
         std::unique_ptr<MainWindow> owned = library.window();
         MainWindow& window = *owned;
