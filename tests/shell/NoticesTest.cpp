@@ -13,8 +13,8 @@ class NoticesTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_config;
+    // Handed to each notice, not installed: the notice uses what it is given.
     FakeShellServices m_services;
-    std::unique_ptr<Quorvale::ShellServices::Scoped> m_installed;
 
     static QTimer* hideTimer() { return Quorvale::Features::noticeTray()->findChild<QTimer*>("quorvaleNoticeHide"); }
 
@@ -22,7 +22,6 @@ private slots:
     void initTestCase()
     {
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_config.path());
-        m_installed = std::make_unique<Quorvale::ShellServices::Scoped>(&m_services);
     }
     void init()
     {
