@@ -125,7 +125,11 @@ UiServices Application::uiServices() const
 
 Quorvale::ShellContext Application::shellContext() const
 {
-    return { .ui = uiServices(), .shell = Quorvale::ShellServices::get(), .featureStudio = Quorvale::FeatureStudioOpener::installed() };
+    return {
+        .ui = uiServices(),
+        .shell = Quorvale::ShellServices::get(),
+        .featureStudio = Quorvale::FeatureStudioOpener::installed(),
+    };
 }
 
 Quorvale::ToolContext Application::toolContext() const

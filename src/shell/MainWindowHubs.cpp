@@ -221,7 +221,8 @@ QWidget* MainWindow::buildSkinStage(QWidget* page)
     connect(importSkin, &QPushButton::clicked, this, [this] {
         const MinecraftAccountPtr account = m_services.accounts ? m_services.accounts->defaultAccount() : nullptr;
         if (account) {
-            Quorvale::showAccountSkinDialog({ .files = FileChooser::get(), .shell = Quorvale::ShellServices::get() }, this, account);
+            Quorvale::showAccountSkinDialog({ .files = FileChooser::get(), .shell = Quorvale::ShellServices::get() }, this,
+                                            account);
             defaultAccountChanged();
         } else if (WindowOpeners::available(&WindowOpeners::settings)) {
             WindowOpeners::installed()->settings(this, QStringLiteral("accounts"));

@@ -75,7 +75,8 @@ void InstanceLibraryPage::editTags()
     if (!instance)
         return;
     const QString tags = instanceTags(readFeatures(instance->instanceRoot()));
-    const std::optional<QString> answer = askText(m_services.prompts, this, QStringLiteral("Tags"), QStringLiteral("Tags separated by spaces"), tags);
+    const std::optional<QString> answer = askText(m_services.prompts, this,
+                                                  QStringLiteral("Tags"), QStringLiteral("Tags separated by spaces"), tags);
     // A cancelled question keeps the tags; an emptied field clears them.
     if (!answer)
         return;

@@ -178,7 +178,8 @@ void ServerBrowser::setGroup()
     if (!instance)
         return;
     const QString address = current->text(AddressColumn);
-    const std::optional<QString> group = askText(m_services.prompts, this, QStringLiteral("Server group"), QStringLiteral("Group"), current->text(GroupColumn));
+    const std::optional<QString> group = askText(m_services.prompts, this,
+                                                 QStringLiteral("Server group"), QStringLiteral("Group"), current->text(GroupColumn));
     // A cancelled question keeps the group; an emptied field clears it.
     if (!group)
         return;
@@ -217,7 +218,8 @@ void ServerBrowser::associateSelected()
 
 void ServerBrowser::addAddress()
 {
-    const QString address = askText(m_services.prompts, this, QStringLiteral("Server address"), QStringLiteral("Address"), QString()).value_or(QString());
+    const QString address = askText(m_services.prompts, this,
+                                    QStringLiteral("Server address"), QStringLiteral("Address"), QString()).value_or(QString());
     if (address.isEmpty())
         return;
     saveAddress(address);
@@ -241,7 +243,8 @@ void ServerBrowser::saveAddress(const QString& address)
             return;
         target = instances.first();
     }
-    const QString name = askText(m_services.prompts, this, QStringLiteral("Save server"), QStringLiteral("Server name"), address).value_or(QString());
+    const QString name = askText(m_services.prompts, this,
+                                 QStringLiteral("Save server"), QStringLiteral("Server name"), address).value_or(QString());
     if (name.isEmpty())
         return;
     setFeature(this, target, QStringLiteral("extraServers"), withExtraServer(readFeatures(target->instanceRoot()), name, address));

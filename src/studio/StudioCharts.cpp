@@ -1,8 +1,8 @@
 #include "studio/StudioCharts.h"
 
-#include "studio/StudioContext.h"
 #include "game/MinecraftInstance.h"
 #include "studio/BenchmarkChart.h"
+#include "studio/StudioContext.h"
 #include "studio/StudioKit.h"
 #include "studio/StudioServices.h"
 #include "studio/ToolDialog.h"

@@ -1,8 +1,8 @@
 #include "studio/StudioCollections.h"
 
-#include "studio/StudioContext.h"
 #include "game/MinecraftInstance.h"
 #include "studio/ModIsolation.h"
+#include "studio/StudioContext.h"
 #include "studio/StudioKit.h"
 #include "studio/StudioServices.h"
 #include "studio/StudioStore.h"
@@ -32,7 +32,8 @@ ToolDialog* makeModCollectionPage(const StudioContext& services, QWidget* parent
 
     dialog.addButton(QStringLiteral("SAVE CURRENT ENABLED MODS"), [services, page, instance, collections, list] {
         ToolDialog& dialog = *page;
-        const std::optional<QString> name = askText(services.prompts, &dialog, QStringLiteral("Collection name"), QStringLiteral("Name"), QString());
+        const std::optional<QString> name = askText(services.prompts, &dialog,
+                                                    QStringLiteral("Collection name"), QStringLiteral("Name"), QString());
         if (!name || name->isEmpty())
             return;
         collections->insert(*name, QJsonArray::fromStringList(modJarNames(instance->gameRoot())));

@@ -1,12 +1,12 @@
 #include "studio/StudioCopies.h"
 
-#include "studio/StudioContext.h"
 #include "game/MinecraftInstance.h"
 #include "instances/InstanceCopyOptions.h"
 #include "instances/InstanceCopyTask.h"
 #include "instances/InstanceList.h"
 #include "studio/AllInstances.h"
 #include "studio/ModIsolation.h"
+#include "studio/StudioContext.h"
 #include "studio/StudioKit.h"
 #include "studio/StudioServices.h"
 #include "studio/StudioStore.h"

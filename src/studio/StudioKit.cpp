@@ -69,7 +69,8 @@ QString chooseItem(StudioPrompts* prompts, QWidget* parent, const QString& title
     return prompts->getItem(parent, title, QStringLiteral("Select"), items).value_or(QString());
 }
 
-std::optional<QString> askText(StudioPrompts* prompts, QWidget* parent, const QString& title, const QString& label, const QString& initial)
+std::optional<QString> askText(StudioPrompts* prompts, QWidget* parent,
+                               const QString& title, const QString& label, const QString& initial)
 {
     const std::optional<QString> answer = prompts->getText(parent, title, label, initial);
     if (!answer)

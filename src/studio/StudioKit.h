@@ -35,7 +35,8 @@ QString chooseItem(StudioPrompts* prompts, QWidget* parent, const QString& title
 
 // A line of text through the prompts, trimmed at both ends. Empty optional
 // when cancelled; an emptied field gives an empty text.
-std::optional<QString> askText(StudioPrompts* prompts, QWidget* parent, const QString& title, const QString& label, const QString& initial);
+std::optional<QString> askText(StudioPrompts* prompts, QWidget* parent,
+                               const QString& title, const QString& label, const QString& initial);
 
 // True when an instance is given and it is not running; otherwise shows
 // "Stop Minecraft first" and returns false.

@@ -1,6 +1,5 @@
 #include "studio/StudioLibrary.h"
 
-#include "studio/StudioContext.h"
 #include "core/settings/SettingsObject.h"
 #include "tasks/ConcurrentTask.h"
 #include "game/MinecraftInstance.h"
@@ -9,6 +8,7 @@
 #include "launch/Fabric12111.h"
 #include "instances/InstanceList.h"
 #include "meta/NetMode.h"
+#include "studio/StudioContext.h"
 #include "studio/StudioKit.h"
 #include "studio/StudioModTools.h"
 #include "studio/StudioServices.h"
@@ -105,7 +105,8 @@ void instanceFolders(const StudioContext& services, QWidget* parent, MinecraftIn
     if (!list)
         return;
     const QString current = list->getInstanceGroup(instance->id());
-    const std::optional<QString> name = askText(services.prompts, parent, QStringLiteral("Instance folder"), QStringLiteral("Group name"), current);
+    const std::optional<QString> name = askText(services.prompts, parent,
+                                                QStringLiteral("Instance folder"), QStringLiteral("Group name"), current);
     if (name && !name->isEmpty())
         list->setInstanceGroup(instance->id(), *name);
 }

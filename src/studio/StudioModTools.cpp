@@ -1,11 +1,11 @@
 #include "studio/StudioModTools.h"
 
-#include "studio/StudioContext.h"
 #include "core/PinnedGame.h"
 #include "core/settings/SettingsObject.h"
 #include "game/MinecraftInstance.h"
 #include "game/PackProfile.h"
 #include "studio/ModBaseline.h"
+#include "studio/StudioContext.h"
 #include "studio/StudioKit.h"
 #include "studio/StudioServices.h"
 #include "studio/StudioSessionNotes.h"
@@ -59,7 +59,8 @@ void modTools(const StudioContext& services, QWidget* parent, MinecraftInstance*
             break;
         report(parent, QStringLiteral("Fabric mod audit"), auditReport(audit));
         if (tool == 2 && !audit.missingDependencies.isEmpty()) {
-            const QString choice = chooseItem(services.prompts, parent, QStringLiteral("Find missing dependency"), audit.missingDependencies);
+            const QString choice = chooseItem(services.prompts, parent,
+                                              QStringLiteral("Find missing dependency"), audit.missingDependencies);
             if (!choice.isEmpty())
                 services.studio->addContent(parent, instance, QStringLiteral("modrinth"), choice);
         }

@@ -1,10 +1,10 @@
 #include "studio/StudioScreenshots.h"
 
-#include "studio/StudioContext.h"
 #include "game/MinecraftInstance.h"
 #include "studio/BoundedImage.h"
 #include "studio/PrivacyCanvas.h"
 #include "studio/ScreenshotRedaction.h"
+#include "studio/StudioContext.h"
 #include "studio/StudioKit.h"
 #include "studio/StudioPrompts.h"
 #include "studio/StudioStore.h"

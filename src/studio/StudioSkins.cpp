@@ -1,11 +1,11 @@
 #include "studio/StudioSkins.h"
 
-#include "studio/StudioContext.h"
 #include "auth/AccountList.h"
 #include "shell/AccountSkinWidget.h"
 #include "shell/ShellServices.h"
 #include "shell/SkinModel.h"
 #include "shell/SkinOpenGLWindow.h"
+#include "studio/StudioContext.h"
 #include "studio/StudioKit.h"
 #include "studio/StudioPrompts.h"
 #include "studio/StudioServices.h"
@@ -175,7 +175,8 @@ ToolDialog* buildSkinStudio(const StudioContext& services, QWidget* parent, int 
                 return;
             }
             const QString name =
-                askText(services.prompts, dialog, tr("Favorite name"), tr("Name"), QFileInfo(path).completeBaseName()).value_or(QString());
+                askText(services.prompts, dialog,
+                        tr("Favorite name"), tr("Name"), QFileInfo(path).completeBaseName()).value_or(QString());
             if (!isPlainFileName(name) || name.size() > longestFavoriteName)
                 return;
             const QString target = folder + QLatin1Char('/') + name + QStringLiteral(".png");

@@ -1,8 +1,8 @@
 #include "studio/StudioSupport.h"
 
-#include "studio/StudioContext.h"
 #include "core/settings/SettingsObject.h"
 #include "game/MinecraftInstance.h"
+#include "studio/StudioContext.h"
 #include "studio/StudioKit.h"
 #include "studio/StudioPrompts.h"
 #include "studio/SupportBundle.h"

@@ -1,8 +1,8 @@
 #include "studio/StudioWorlds.h"
 
-#include "studio/StudioContext.h"
 #include "game/MinecraftInstance.h"
 #include "studio/BoundedImage.h"
+#include "studio/StudioContext.h"
 #include "studio/StudioKit.h"
 #include "studio/StudioPrompts.h"
 #include "studio/StudioServices.h"
