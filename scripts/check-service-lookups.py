@@ -21,36 +21,14 @@ DEFAULTS: set[str] = {
     "src/ui/instance/InstanceWindowServices.cpp",
     # The built-in new-instance pages, made with the services installed.
     "src/ui/dialogs/NewInstancePageMakers.cpp",
+    # The shell's default services take the accounts from the game layer.
+    "src/shell/ShellServices.cpp",
+    # The tool pages' default services reach the installed ones of the floors below.
+    "src/studio/StudioServices.cpp",
 }
 
 # Files that still look services up while their move is under way.
 PENDING: set[str] = {
-    "src/shell/AccountListPage.cpp",
-    "src/shell/AccountSkinDialog.cpp",
-    "src/shell/AccountSkinWidget.cpp",
-    "src/shell/Notices.cpp",
-    "src/shell/ShellServices.cpp",
-    "src/shell/SkinList.cpp",
-    "src/shell/SkinManageDialog.cpp",
-    "src/studio/AllInstances.cpp",
-    "src/studio/InstanceLibraryPage.cpp",
-    "src/studio/ServerBrowser.cpp",
-    "src/studio/ServerRows.cpp",
-    "src/studio/StudioCharts.cpp",
-    "src/studio/StudioCollections.cpp",
-    "src/studio/StudioCopies.cpp",
-    "src/studio/StudioKit.cpp",
-    "src/studio/StudioLibrary.cpp",
-    "src/studio/StudioModTools.cpp",
-    "src/studio/StudioScreenshots.cpp",
-    "src/studio/StudioServices.cpp",
-    "src/studio/StudioSkins.cpp",
-    "src/studio/StudioSupport.cpp",
-    "src/studio/StudioWorlds.cpp",
-    "src/tools/ContentTools.cpp",
-    "src/tools/DownloadCenter.cpp",
-    "src/tools/InstanceStudio.cpp",
-    "src/tools/SettingsProfiles.cpp",
     "src/ui/GuiUtil.cpp",
     "src/ui/LinkImport.cpp",
     "src/ui/SettingsServices.cpp",

@@ -19,6 +19,7 @@
 #include "ui/pages/GenericPageProvider.h"
 #include "ui/themes/ThemeManager.h"
 #include "shell/AccountListPage.h"
+#include "support/InstalledShellContext.h"
 #include "ui/pages/global/APIPage.h"
 #include "ui/pages/global/AppearancePage.h"
 #include "ui/pages/global/ExternalToolsPage.h"
@@ -136,7 +137,7 @@ int main(int argc, char** argv)
     SettingsServices::install(&services);
     PageDialog::screenSize() = [] { return std::optional<QSize>(QSize(1440, 900)); };
 
-    auto provider = GlobalSettingsWindow::makeProvider(installedUiServices);
+    auto provider = GlobalSettingsWindow::makeProvider([] { return installedShellContext(); });
 
     // Construction cost of each page, best of 5 after a warm-up.
     const UiServices ui = installedUiServices();
@@ -146,7 +147,7 @@ int main(int argc, char** argv)
         { "Appearance", [ui] { return new AppearancePage({ .settings = ui.settings }); } },
         { "Minecraft", [ui] { return new MinecraftPage(ui); } },
         { "Java", [ui] { return new JavaPage(ui); } },
-        { "Accounts", [] { return new AccountListPage; } },
+        { "Accounts", [] { return new AccountListPage(installedShellContext()); } },
         { "Services", [ui] { return new APIPage({ .settings = ui.settings }); } },
         { "Tools", [ui] { return new ExternalToolsPage({ .settings = ui.settings, .files = ui.files }); } },
         { "Proxy", [ui] { return new ProxyPage({ .settings = ui.settings }); } },

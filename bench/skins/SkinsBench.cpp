@@ -3,6 +3,10 @@
 #include "core/settings/INISettingsObject.h"
 #include "auth/MinecraftAccount.h"
 #include "game/controller/LaunchServices.h"
+#include "auth/AuthEnvironment.h"
+#include "instances/InstanceServices.h"
+#include "net/Environment.h"
+#include "ui/FileChooser.h"
 #include "shell/SkinManageDialog.h"
 #include "shell/SkinModel.h"
 #include "shell/SkinOpenGLWindow.h"
@@ -140,7 +144,12 @@ int main(int argc, char** argv)
     for (int round = 0; round < 2; ++round) {
         QElapsedTimer timer;
         timer.start();
-        SkinManageDialog dialog(nullptr, account);
+        SkinManageDialog dialog({ .instances = InstanceServices::get(),
+                                  .files = FileChooser::get(),
+                                  .net = Net::Environment::get(),
+                                  .auth = AuthEnvironment::get(),
+                                  .launch = LaunchServices::get() },
+                                nullptr, account);
         dialog.show();
         QTest::qWaitForWindowExposed(&dialog);
         dialog.grab();

@@ -7,6 +7,7 @@
 #include "core/settings/INISettingsObject.h"
 #include "game/MinecraftInstance.h"
 #include "features/Snapshots.h"
+#include "shell/ShellServices.h"
 #include "tools/SnapshotTools.h"
 #include "tools/ToolRunner.h"
 
@@ -110,7 +111,7 @@ int main(int argc, char** argv)
     INISettingsObject global(root + "/bench-global.cfg");
     MinecraftInstance instance(&global, std::make_shared<INISettingsObject>(root + "/instance.cfg"), root);
     if (args.at(1) == QLatin1String("backup"))
-        return timed([&] { return Quorvale::backupInstance(nullptr, &instance); });
+        return timed([&] { return Quorvale::backupInstance(Quorvale::ShellServices::get(), nullptr, &instance); });
     if (args.at(1) == QLatin1String("restore")) {
         const QStringList snapshots = Quorvale::listSnapshots(Quorvale::backupsFolder(&instance));
         if (snapshots.isEmpty())

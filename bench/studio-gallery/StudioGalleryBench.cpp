@@ -10,6 +10,7 @@
 #include "studio/StudioScreenshots.h"
 #include "studio/ThumbnailCache.h"
 #include "studio/ToolDialog.h"
+#include "support/InstalledStudioContext.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -70,7 +71,7 @@ int main(int argc, char** argv)
 
     QElapsedTimer clock;
     clock.start();
-    std::unique_ptr<Quorvale::Studio::ToolDialog> page(Quorvale::Studio::buildGallery(nullptr, instance.get()));
+    std::unique_ptr<Quorvale::Studio::ToolDialog> page(Quorvale::Studio::buildGallery(installedStudioContext(), nullptr, instance.get()));
     auto* list = page->findChild<QListWidget*>(QStringLiteral("screenshotList"));
     const double builtMs = clock.nsecsElapsed() / 1e6;
     page->show();

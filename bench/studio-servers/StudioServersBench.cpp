@@ -11,6 +11,8 @@
 #include "instances/InstanceServices.h"
 #include "libraries/nbt/nbt_tags.h"
 #include "studio/ServerBrowser.h"
+#include "studio/StudioServices.h"
+#include "studio/StudioPrompts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -117,7 +119,7 @@ int main(int argc, char** argv)
     list.loadList();
     services.list = &list;
 
-    Quorvale::Studio::ServerBrowser page(nullptr, nullptr, 36);
+    Quorvale::Studio::ServerBrowser page({ .studio = Quorvale::Studio::StudioServices::get(), .prompts = Quorvale::Studio::StudioPrompts::get() }, nullptr, nullptr, 36);
     page.resize(1100, 800);
     page.show();
     QApplication::processEvents();

@@ -12,6 +12,8 @@
 #include "application/ApplicationMetaEnvironment.h"
 #include "application/ApplicationNetEnvironment.h"
 #include "application/ApplicationSettingsServices.h"
+#include "application/ApplicationStudioServices.h"
+#include "studio/FeatureStudio.h"
 #include "application/DataMigration.h"
 #include "application/FlatpakTrashPortal.h"
 #include "application/GlobalSettingsWindow.h"
@@ -42,6 +44,7 @@
 #include "appearance/Appearance.h"
 #include "shell/MainWindow.h"
 #include "shell/Notices.h"
+#include "shell/ShellServices.h"
 #include "shell/WatchService.h"
 #include "ui/ToolTipFilter.h"
 #include "ui/WindowOpeners.h"
@@ -131,7 +134,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     // The window filter that install() adds goes after this one, so the
     // toolkit calls it first for the same event.
     installEventFilter(new Quorvale::AmbientFilter(this));
-    Quorvale::Features::startWatchService();
+    Quorvale::Features::startWatchService(Quorvale::ShellServices::get());
     applyAppearanceStore();
     Quorvale::Appearance::install();
 

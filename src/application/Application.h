@@ -22,6 +22,7 @@
 
 class AccountList;
 class ApplicationLaunchServices;
+class ApplicationStudioServices;
 class ApplicationInstanceWindowServices;
 class InstanceWindow;
 class ViewLogWindow;
@@ -61,6 +62,14 @@ class SettingsObject;
 class SettingsStores;
 class TranslationsModel;
 struct UiServices;
+namespace Quorvale {
+struct ShellContext;
+struct ToolContext;
+namespace Studio {
+class FeatureStudio;
+struct StudioContext;
+}
+}
 namespace Meta {
 class Index;
 }
@@ -118,6 +127,12 @@ public:
 
     // The services every window is handed, looked up once here.
     UiServices uiServices() const;
+    // The same for the shell's windows, with the shell's own services.
+    Quorvale::ShellContext shellContext() const;
+    // And for the instance tools, with the tools' own.
+    Quorvale::ToolContext toolContext() const;
+    // And for the feature studio's tool pages.
+    Quorvale::Studio::StudioContext studioContext() const;
 
     bool updaterAvailable() const;
     // Null when the build has no updater or the updater program is missing.
@@ -250,6 +265,8 @@ private:
     LogModel* m_logModel = nullptr;
     std::unique_ptr<LaunchRegistry> m_launchRegistry;
     std::unique_ptr<ApplicationLaunchServices> m_launchServices;
+    std::unique_ptr<ApplicationStudioServices> m_studioServices;
+    std::unique_ptr<Quorvale::Studio::FeatureStudio> m_featureStudio;
     std::unique_ptr<ApplicationInstanceWindowServices> m_instanceWindowServices;
     QPointer<ViewLogWindow> m_logWindow;
     std::unique_ptr<ApplicationLaunchStepServices> m_launchStepServices;

@@ -12,6 +12,7 @@
 #include "application/ApplicationMetaEnvironment.h"
 #include "application/ApplicationNetEnvironment.h"
 #include "application/ApplicationSettingsServices.h"
+#include "application/ApplicationStudioServices.h"
 #include "application/GlobalSettings.h"
 #include "application/GlobalSettingsWindow.h"
 #include "application/LaunchRegistry.h"
@@ -35,10 +36,17 @@
 #include "net/HttpMetaCache.h"
 #include "appearance/StarLayer.h"
 #include "shell/MainWindow.h"
+#include "shell/FeatureStudioOpener.h"
 #include "shell/Notices.h"
+#include "shell/ShellContext.h"
+#include "shell/ShellServices.h"
 #include "shell/WatchService.h"
 #include "studio/FeatureStudio.h"
+#include "studio/StudioContext.h"
+#include "studio/StudioPrompts.h"
 #include "tools/DownloadCenter.h"
+#include "tools/ModDownloadDialogs.h"
+#include "tools/ToolContext.h"
 #include "ui/AccessibleButton.h"
 #include "ui/FileChooser.h"
 #include "ui/InstanceLaunchHook.h"
@@ -115,6 +123,30 @@ UiServices Application::uiServices() const
     };
 }
 
+Quorvale::ShellContext Application::shellContext() const
+{
+    return {
+        .ui = uiServices(),
+        .shell = Quorvale::ShellServices::get(),
+        .featureStudio = Quorvale::FeatureStudioOpener::installed(),
+    };
+}
+
+Quorvale::ToolContext Application::toolContext() const
+{
+    Quorvale::ToolContext tools{ shellContext() };
+    tools.modDownloads = Quorvale::ModDownloadDialogs::get();
+    return tools;
+}
+
+Quorvale::Studio::StudioContext Application::studioContext() const
+{
+    Quorvale::Studio::StudioContext studio{ toolContext() };
+    studio.studio = Quorvale::Studio::StudioServices::get();
+    studio.prompts = Quorvale::Studio::StudioPrompts::get();
+    return studio;
+}
+
 void Application::installCoreServices()
 {
     // The icon cache of the content lists; it lives on this (the main) thread.
@@ -140,7 +172,7 @@ void Application::installCoreServices()
     static struct : ContentNotices {
         void notify(const QString& category, const QString& title, const QString& message) override
         {
-            Quorvale::Features::notify(category, title, message);
+            Quorvale::Features::notify(Quorvale::ShellServices::get(), category, title, message);
         }
     } contentNotices;
     ContentNotices::install(&contentNotices);
@@ -278,7 +310,7 @@ void Application::installSettingsServices()
         factory->registerSettings(m_settings.get());
 
     // Every opening of the settings window builds its pages anew.
-    m_globalSettingsProvider = GlobalSettingsWindow::makeProvider([this] { return uiServices(); });
+    m_globalSettingsProvider = GlobalSettingsWindow::makeProvider([this] { return shellContext(); });
     if (!m_settings->contains(QStringLiteral("LastOfflinePlayerName")))
         m_settings->registerSetting(QStringLiteral("LastOfflinePlayerName"), QString());
 }
@@ -293,11 +325,13 @@ void Application::installLaunchServices()
     LaunchPrompts::install(m_launchPrompts.get());
     static ApplicationInstanceLaunchHook instanceLaunchHook;
     InstanceLaunchHook::install(&instanceLaunchHook);
-    static Quorvale::DownloadCenterWindowOpener downloadCenterOpener;
+    static Quorvale::DownloadCenterWindowOpener downloadCenterOpener(Quorvale::DownloadList::get());
     DownloadCenterOpener::install(&downloadCenterOpener);
     // The main window's TOOLS and Ctrl+K and the instance studio open the tools through it.
-    static Quorvale::Studio::FeatureStudio featureStudio;
-    Quorvale::FeatureStudioOpener::install(&featureStudio);
+    m_featureStudio = std::make_unique<Quorvale::Studio::FeatureStudio>([this] { return studioContext(); });
+    Quorvale::FeatureStudioOpener::install(m_featureStudio.get());
+    m_studioServices = std::make_unique<ApplicationStudioServices>(this);
+    Quorvale::Studio::StudioServices::install(m_studioServices.get());
     m_launchRegistry = std::make_unique<LaunchRegistry>();
     m_launchRegistry->setProfilers(&m_profilers);
     m_instanceWindowServices = std::make_unique<ApplicationInstanceWindowServices>(this);

@@ -2,8 +2,10 @@
 
 #include "application/Application.h"
 #include "shell/Notices.h"
+#include "shell/ShellServices.h"
 #include "ui/instance/InstanceWindow.h"
 #include "tools/LaunchRecovery.h"
+#include "tools/ToolContext.h"
 
 #include <QMetaObject>
 #include <QPointer>
@@ -25,7 +27,7 @@ SettingsObject* ApplicationLaunchServices::globalSettings()
 
 void ApplicationLaunchServices::notify(const QString& category, const QString& title, const QString& message)
 {
-    Quorvale::Features::notify(category, title, message);
+    Quorvale::Features::notify(Quorvale::ShellServices::get(), category, title, message);
 }
 
 void ApplicationLaunchServices::showInstanceWindow(BaseInstance* instance)
@@ -40,7 +42,7 @@ bool ApplicationLaunchServices::isInstanceWindow(QObject* window)
 
 void ApplicationLaunchServices::showLaunchRecovery(QObject* window, MinecraftInstance* instance, const QString& reason)
 {
-    Quorvale::showLaunchRecovery(qobject_cast<QWidget*>(window), instance, reason);
+    Quorvale::showLaunchRecovery(m_application->toolContext(), qobject_cast<QWidget*>(window), instance, reason);
 }
 
 void ApplicationLaunchServices::showGlobalSettings(QObject* window, const QString& page, QObject* context,

@@ -18,6 +18,7 @@
 #include "tools/GraphicsPresets.h"
 #include "tools/InstanceStudio.h"
 #include "ui/UiServices.h"
+#include "tools/ToolContext.h"
 #include "ui/WindowOpeners.h"
 #include "ui/dialogs/CopyInstanceDialog.h"
 #include "ui/dialogs/CreateShortcutDialog.h"
@@ -122,17 +123,18 @@ MainWindow* Application::showMainWindow(bool minimized)
         services.applyGraphicsPreset = [](const QString& gameRoot, int preset, QString* error) {
             return Quorvale::applyGraphicsPreset(gameRoot, preset, error);
         };
-        services.instanceTools = [](QWidget* parent, BaseInstance* instance, const QString& section) {
-            Quorvale::showInstanceTools(parent, dynamic_cast<MinecraftInstance*>(instance), section);
+        services.instanceTools = [this](QWidget* parent, BaseInstance* instance, const QString& section) {
+            Quorvale::showInstanceTools(toolContext(), parent, dynamic_cast<MinecraftInstance*>(instance), section);
         };
-        services.addContent = [](QWidget* parent, BaseInstance* instance, const QString& source, const QString& search) {
-            Quorvale::addContent(parent, dynamic_cast<MinecraftInstance*>(instance), source, search);
+        services.addContent = [this](QWidget* parent, BaseInstance* instance, const QString& source, const QString& search) {
+            Quorvale::addContent(toolContext(), parent, dynamic_cast<MinecraftInstance*>(instance), source, search);
         };
-        services.installOptimization = [](QWidget* parent, BaseInstance* instance) {
-            Quorvale::installOptimization(parent, dynamic_cast<MinecraftInstance*>(instance));
+        services.installOptimization = [this](QWidget* parent, BaseInstance* instance) {
+            Quorvale::installOptimization(toolContext(), parent, dynamic_cast<MinecraftInstance*>(instance));
         };
         services.ui = uiServices();
         services.featureStudio = Quorvale::FeatureStudioOpener::installed();
+        services.shell = shellContext().shell;
         m_mainWindow = new MainWindow(std::move(services));
         m_mainWindow->restoreGeometry(QByteArray::fromBase64(m_settings->get("MainWindowGeometry").toByteArray()));
         // The window counts among the open ones: closing it ends the program

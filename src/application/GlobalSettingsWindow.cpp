@@ -2,6 +2,7 @@
 
 #include "core/settings/SettingsObject.h"
 #include "shell/AccountListPage.h"
+#include "shell/ShellContext.h"
 #include "ui/dialogs/PageDialog.h"
 #include "ui/pages/GenericPageProvider.h"
 #include "ui/pages/global/APIPage.h"
@@ -17,24 +18,24 @@
 
 namespace GlobalSettingsWindow {
 
-std::unique_ptr<GenericPageProvider> makeProvider(std::function<UiServices()> services)
+std::unique_ptr<GenericPageProvider> makeProvider(std::function<Quorvale::ShellContext()> shell)
 {
     auto provider = std::make_unique<GenericPageProvider>(QCoreApplication::translate("Application", "Settings"));
-    provider->addPageCreator([services] {
-        const UiServices ui = services();
+    provider->addPageCreator([shell] {
+        const UiServices ui = shell().ui;
         return new LauncherPage({ .settings = ui.settings, .files = ui.files });
     });
-    provider->addPageCreator([services] { return new LanguagePage({ .settings = services().settings }); });
-    provider->addPageCreator([services] { return new AppearancePage({ .settings = services().settings }); });
-    provider->addPageCreator([services] { return new MinecraftPage(services()); });
-    provider->addPageCreator([services] { return new JavaPage(services()); });
-    provider->addPageCreator([] { return new AccountListPage; });
-    provider->addPageCreator([services] { return new APIPage({ .settings = services().settings }); });
-    provider->addPageCreator([services] {
-        const UiServices ui = services();
+    provider->addPageCreator([shell] { return new LanguagePage({ .settings = shell().ui.settings }); });
+    provider->addPageCreator([shell] { return new AppearancePage({ .settings = shell().ui.settings }); });
+    provider->addPageCreator([shell] { return new MinecraftPage(shell().ui); });
+    provider->addPageCreator([shell] { return new JavaPage(shell().ui); });
+    provider->addPageCreator([shell] { return new AccountListPage(shell()); });
+    provider->addPageCreator([shell] { return new APIPage({ .settings = shell().ui.settings }); });
+    provider->addPageCreator([shell] {
+        const UiServices ui = shell().ui;
         return new ExternalToolsPage({ .settings = ui.settings, .files = ui.files });
     });
-    provider->addPageCreator([services] { return new ProxyPage({ .settings = services().settings }); });
+    provider->addPageCreator([shell] { return new ProxyPage({ .settings = shell().ui.settings }); });
     return provider;
 }
 

@@ -11,13 +11,17 @@ class GenericPageProvider;
 class QWidget;
 class SettingsObject;
 
+namespace Quorvale {
+struct ShellContext;
+}
+
 // The launcher settings window: its pages, and one modal run of it.
 namespace GlobalSettingsWindow {
 
 // "Settings": General, Language, Appearance, Minecraft, Java, Accounts,
-// Services, Tools, Proxy; each opening builds them anew, handing them the
-// services as they are then.
-std::unique_ptr<GenericPageProvider> makeProvider(std::function<UiServices()> services);
+// Services, Tools, Proxy; each opening builds them anew, with the services
+// that shell() gives then.
+std::unique_ptr<GenericPageProvider> makeProvider(std::function<Quorvale::ShellContext()> shell);
 
 // Calls aboutToOpen, then runs the window modally at the page id (an unknown
 // id shows the first page) with the saving of settings held back, so that

@@ -89,7 +89,8 @@ QToolButton* actionButton(QAction* action, const QString& iconName, bool primary
 
 }  // namespace
 
-AccountListPage::AccountListPage(QWidget* parent) : QMainWindow(parent), m_accounts(LaunchServices::get()->accounts())
+AccountListPage::AccountListPage(const Quorvale::ShellContext& services, QWidget* parent)
+    : QMainWindow(parent), m_services(services), m_accounts(m_services.ui.launch->accounts())
 {
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("AccountListPage"));
@@ -193,13 +194,13 @@ AccountListPage::AccountListPage(QWidget* parent) : QMainWindow(parent), m_accou
         const MinecraftAccountPtr account =
             index.isValid() ? index.data(AccountList::PointerRole).value<MinecraftAccountPtr>() : m_accounts->defaultAccount();
         if (account)
-            Quorvale::showAccountSkinDialog(this, account);
+            Quorvale::showAccountSkinDialog({ .files = m_services.ui.files, .shell = m_services.shell }, this, account);
     });
 
     QMetaObject::connectSlotsByName(this);
     updateButtonStates();
 
-    if (AuthEnvironment::get()->msaClientId().isEmpty()) {
+    if (m_services.ui.auth->msaClientId().isEmpty()) {
         m_actionAddMicrosoft->setVisible(false);
         m_actionAddMicrosoft->setToolTip(tr("No Microsoft Authentication client ID was set."));
     }
@@ -336,7 +337,7 @@ void AccountListPage::updateButtonStates()
 
 void AccountListPage::on_actionAddMicrosoft_triggered()
 {
-    const MinecraftAccountPtr account = AccountSignIn::get()->signInNewAccount(this);
+    const MinecraftAccountPtr account = m_services.ui.signIn->signInNewAccount(this);
     if (!account || !m_accounts)
         return;
     m_accounts->addAccount(account);
@@ -399,7 +400,12 @@ void AccountListPage::on_actionManageSkins_triggered()
     const QModelIndex index = selectedIndex();
     if (!index.isValid())
         return;
-    SkinManageDialog dialog(this, index.data(AccountList::PointerRole).value<MinecraftAccountPtr>());
+    SkinManageDialog dialog({ .instances = m_services.ui.instances,
+                              .files = m_services.ui.files,
+                              .net = m_services.ui.net,
+                              .auth = m_services.ui.auth,
+                              .launch = m_services.ui.launch },
+                            this, index.data(AccountList::PointerRole).value<MinecraftAccountPtr>());
     dialog.exec();
 }
 

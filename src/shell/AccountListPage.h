@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/ShellContext.h"
 #include "ui/pages/BasePage.h"
 
 #include <QMainWindow>
@@ -16,7 +17,7 @@ class WideBar;
 class AccountListPage : public QMainWindow, public BasePage {
     Q_OBJECT
 public:
-    explicit AccountListPage(QWidget* parent = nullptr);
+    explicit AccountListPage(const Quorvale::ShellContext& services, QWidget* parent = nullptr);
     ~AccountListPage() override;
 
     QString id() const override { return QStringLiteral("accounts"); }
@@ -52,6 +53,7 @@ private:
     QModelIndex selectedIndex() const;
     void applyActionTexts();
 
+    Quorvale::ShellContext m_services;
     AccountList* m_accounts = nullptr;
     VersionListView* m_listView = nullptr;
     WideBar* m_toolBar = nullptr;

@@ -16,7 +16,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-AccountSkinDialog::AccountSkinDialog(const MinecraftAccountPtr& account, QWidget* parent) : QDialog(parent), m_account(account)
+AccountSkinDialog::AccountSkinDialog(Services services, const MinecraftAccountPtr& account, QWidget* parent)
+    : QDialog(parent), m_services(services), m_account(account)
 {
     setModal(true);
     setWindowTitle(tr("Skin • %1").arg(account->profileName()));
@@ -28,7 +29,7 @@ AccountSkinDialog::AccountSkinDialog(const MinecraftAccountPtr& account, QWidget
 
     auto* skinTab = new QWidget(tabs);
     auto* skinLayout = new QVBoxLayout(skinTab);
-    m_skin = new AccountSkinWidget(skinTab);
+    m_skin = new AccountSkinWidget({ .shell = m_services.shell }, skinTab);
     m_skin->setAccount(account);
     skinLayout->addWidget(m_skin, 1);
     const bool offline = account->accountType() == AccountType::Offline;
@@ -84,43 +85,43 @@ QUrl AccountSkinDialog::profilePageUrl(const QString& profileId)
 
 void AccountSkinDialog::importSkin()
 {
-    FileChooser::get()->chooseFiles(this, tr("Choose Minecraft skin"), QString(), tr("PNG skins (*.png)"), this,
-                                    [this](const QStringList& files) {
-                                        if (files.isEmpty())
-                                            return;
-                                        QString error;
-                                        if (!Quorvale::importAccountSkin(m_account, files.first(), &error)) {
-                                            auto* box = new QMessageBox(QMessageBox::Warning, tr("Invalid skin"), error,
-                                                                        QMessageBox::Ok, this);
-                                            box->setAttribute(Qt::WA_DeleteOnClose);
-                                            box->open();
-                                            return;
-                                        }
-                                        accountChanged();
-                                    });
+    m_services.files->chooseFiles(this, tr("Choose Minecraft skin"), QString(), tr("PNG skins (*.png)"), this,
+                                  [this](const QStringList& files) {
+                                      if (files.isEmpty())
+                                          return;
+                                      QString error;
+                                      if (!Quorvale::importAccountSkin(m_services.shell, m_account, files.first(), &error)) {
+                                          auto* box = new QMessageBox(QMessageBox::Warning, tr("Invalid skin"), error,
+                                                                      QMessageBox::Ok, this);
+                                          box->setAttribute(Qt::WA_DeleteOnClose);
+                                          box->open();
+                                          return;
+                                      }
+                                      accountChanged();
+                                  });
 }
 
 void AccountSkinDialog::resetPreview()
 {
-    Quorvale::removeAccountSkin(m_account);
+    Quorvale::removeAccountSkin(m_services.shell, m_account);
     accountChanged();
 }
 
 void AccountSkinDialog::accountChanged()
 {
     m_skin->setAccount(m_account);
-    if (AccountList* accounts = Quorvale::ShellServices::get()->accounts())
+    if (AccountList* accounts = m_services.shell->accounts())
         accounts->accountChanged();
 }
 
 namespace Quorvale {
 
-void showAccountSkinDialog(QWidget* parent, const MinecraftAccountPtr& account)
+void showAccountSkinDialog(AccountSkinDialog::Services services, QWidget* parent, const MinecraftAccountPtr& account)
 {
     if (!account)
         return;
     // Modal without a nested event loop: the dialog deletes itself on close.
-    auto* dialog = new AccountSkinDialog(account, parent);
+    auto* dialog = new AccountSkinDialog(services, account, parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
 }

@@ -23,9 +23,9 @@
 
 namespace {
 
-QString skinsFolder()
+QString skinsFolder(Quorvale::ShellServices* shell)
 {
-    return Quorvale::ShellServices::get()->dataRoot() + QStringLiteral("/account-skins");
+    return shell->dataRoot() + QStringLiteral("/account-skins");
 }
 
 QByteArray pngBytes(const QImage& image)
@@ -87,17 +87,17 @@ QImage drawDefaultSkin()
 
 namespace Quorvale {
 
-QString accountSkinPath(const MinecraftAccountPtr& account)
+QString accountSkinPath(ShellServices* shell, const MinecraftAccountPtr& account)
 {
     if (!account)
         return {};
     const QByteArray key = QCryptographicHash::hash(account->internalId().toUtf8(), QCryptographicHash::Sha256).toHex();
-    return skinsFolder() + QLatin1Char('/') + QString::fromLatin1(key) + QStringLiteral(".png");
+    return skinsFolder(shell) + QLatin1Char('/') + QString::fromLatin1(key) + QStringLiteral(".png");
 }
 
-QString defaultAccountSkinPath()
+QString defaultAccountSkinPath(ShellServices* shell)
 {
-    const QString path = skinsFolder() + QStringLiteral("/cache/quorvale-default.png");
+    const QString path = skinsFolder(shell) + QStringLiteral("/cache/quorvale-default.png");
     // Earlier builds wrote the default with an opaque hat over the face.
     const auto faceless = [&path] {
         const QImage old(path);
@@ -108,7 +108,7 @@ QString defaultAccountSkinPath()
     return path;
 }
 
-bool importAccountSkin(const MinecraftAccountPtr& account, const QString& pngPath, QString* error)
+bool importAccountSkin(ShellServices* shell, const MinecraftAccountPtr& account, const QString& pngPath, QString* error)
 {
     const auto fail = [error](const QString& message) {
         if (error)
@@ -126,21 +126,22 @@ bool importAccountSkin(const MinecraftAccountPtr& account, const QString& pngPat
     // The reader forgets its format once it has read: ask the file again.
     if (QImageReader::imageFormat(pngPath).toLower() != "png" || image.isNull() || !isSkinSize(image.size()))
         return fail(invalid);
-    if (!saveFile(accountSkinPath(account), pngBytes(image)))
+    if (!saveFile(accountSkinPath(shell, account), pngBytes(image)))
         return fail(QObject::tr("Could not save the skin for this profile."));
     return true;
 }
 
-void removeAccountSkin(const MinecraftAccountPtr& account)
+void removeAccountSkin(ShellServices* shell, const MinecraftAccountPtr& account)
 {
     if (account)
-        QFile::remove(accountSkinPath(account));
+        QFile::remove(accountSkinPath(shell, account));
 }
 
 }  // namespace Quorvale
 
-AccountSkinWidget::AccountSkinWidget(QWidget* parent) : QWidget(parent)
+AccountSkinWidget::AccountSkinWidget(Services services, QWidget* parent) : QWidget(parent), m_services(services)
 {
+    Q_ASSERT(m_services.shell);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     fallbackLabel = new QLabel(tr("No skin available"), this);
@@ -185,15 +186,15 @@ void AccountSkinWidget::replaceModel(SkinModel* next)
 void AccountSkinWidget::setAccount(const MinecraftAccountPtr& account)
 {
     replaceModel(nullptr);
-    QString candidate = Quorvale::accountSkinPath(account);
+    QString candidate = Quorvale::accountSkinPath(m_services.shell, account);
     if (account && !QFileInfo::exists(candidate)) {
         const QByteArray data = account->accountData()->minecraftProfile.skin.data;
         if (!data.isEmpty()) {
-            candidate = skinsFolder() + QStringLiteral("/cache/") + QFileInfo(candidate).fileName();
+            candidate = skinsFolder(m_services.shell) + QStringLiteral("/cache/") + QFileInfo(candidate).fileName();
             saveFile(candidate, data);
         }
         if (!QFileInfo::exists(candidate))
-            candidate = Quorvale::defaultAccountSkinPath();
+            candidate = Quorvale::defaultAccountSkinPath(m_services.shell);
     }
     if (!candidate.isEmpty() && QFileInfo::exists(candidate)) {
         auto* loaded = new SkinModel(candidate);
@@ -252,18 +253,18 @@ bool AccountSkinWidget::previewSkinFile(const QString& path)
     return true;
 }
 
-QPixmap AccountSkinWidget::facePixmap(const MinecraftAccountPtr& account, int size)
+QPixmap AccountSkinWidget::facePixmap(Quorvale::ShellServices* shell, const MinecraftAccountPtr& account, int size)
 {
     if (!account)
         return {};
-    QImage source(Quorvale::accountSkinPath(account));
+    QImage source(Quorvale::accountSkinPath(shell, account));
     if (source.isNull()) {
         const QByteArray data = account->accountData()->minecraftProfile.skin.data;
         if (!data.isEmpty())
             source.loadFromData(data, "PNG");
     }
     if (source.isNull())
-        source = QImage(Quorvale::defaultAccountSkinPath());
+        source = QImage(Quorvale::defaultAccountSkinPath(shell));
     QPixmap face(8, 8);
     face.fill(Qt::transparent);
     {

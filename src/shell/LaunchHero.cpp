@@ -12,7 +12,7 @@
 #include <QSettings>
 #include <QVBoxLayout>
 
-LaunchHero::LaunchHero(QWidget* parent) : QFrame(parent)
+LaunchHero::LaunchHero(Services services, QWidget* parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("quorvaleHomeStage"));
     setMinimumHeight(400);
@@ -30,7 +30,7 @@ LaunchHero::LaunchHero(QWidget* parent) : QFrame(parent)
     top->addWidget(version);
     layout->addLayout(top);
 
-    skinWidget = new AccountSkinWidget(this);
+    skinWidget = new AccountSkinWidget({ .shell = services.shell }, this);
     skinWidget->setMinimumHeight(260);
     layout->addWidget(skinWidget, 1);
 

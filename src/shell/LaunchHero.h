@@ -8,13 +8,21 @@ class QHBoxLayout;
 class QLabel;
 class QPushButton;
 
+namespace Quorvale {
+class ShellServices;
+}
+
 // The home page's launch panel: the pinned version, the account's skin, the
 // profile hint, the main window's two controls and the launch button, on a
 // rounded themed background with an optional picture and an accent glow.
 // It holds no launch logic; the main window feeds and connects it.
 class LaunchHero : public QFrame {
 public:
-    explicit LaunchHero(QWidget* parent = nullptr);
+    struct Services {
+        Quorvale::ShellServices* shell = nullptr;
+    };
+
+    explicit LaunchHero(Services services, QWidget* parent = nullptr);
 
     // The instance cover, else the appearance background, else none.
     void setBackgroundImage(const QString& path);

@@ -37,6 +37,7 @@ class Task;
 class ThemeManager;
 
 namespace Quorvale {
+class ShellServices;
 class FeatureStudioOpener;
 }
 
@@ -100,6 +101,8 @@ public:
         UiServices ui;
         // The tool list behind TOOLS and Ctrl+K; null: those controls are off.
         Quorvale::FeatureStudioOpener* featureStudio = nullptr;
+        // Skins and faces of the accounts.
+        Quorvale::ShellServices* shell = nullptr;
 
     };
 

@@ -5,6 +5,8 @@
 #include "auth/AccountList.h"
 #include "shell/MainWindowHome.h"
 #include "shell/MainWindowHubs.h"
+#include "shell/AccountSkinWidget.h"
+#include "shell/ShellServices.h"
 #include "ui/themes/ITheme.h"
 #include "ui/themes/ThemeManager.h"
 

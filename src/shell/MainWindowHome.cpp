@@ -12,6 +12,7 @@
 #include "shell/CommandGridKeys.h"
 #include "shell/FeatureStudioOpener.h"
 #include "shell/LaunchHero.h"
+#include "shell/ShellServices.h"
 #include "shell/VeskMenu.h"
 #include "ui/InstanceLaunchHook.h"
 #include "ui/WindowOpeners.h"
@@ -54,6 +55,7 @@ MainWindowHome::Services MainWindowHome::servicesFrom(const MainWindow::Services
         .logo = s.logo,
         .pickColor = s.pickColor,
         .featureStudio = s.featureStudio,
+        .shell = s.shell,
         .ui = s.ui,
     };
 }
@@ -292,7 +294,7 @@ QWidget* MainWindowHome::buildHome()
     // A main window is a top-level window unless told otherwise.
     workspace->setWindowFlags(Qt::Widget);
     m_workspace = workspace;
-    m_launchHero = new LaunchHero(workspace);
+    m_launchHero = new LaunchHero({ .shell = m_services.shell }, workspace);
     m_heroSkin = m_launchHero->skinWidget;
     workspace->setCentralWidget(m_launchHero);
     m_profilePicker->setModel(m_window->library()->proxyModel());
@@ -540,7 +542,7 @@ void MainWindowHome::showAccount(const MinecraftAccountPtr& account)
         m_profileStatus->setText((account->isOffline() ? tr("LOCAL PROFILE") : tr("MICROSOFT PROFILE")) + tr("  •  FABRIC 1.21.11"));
     else
         m_profileStatus->setText(tr("SELECT AN ACCOUNT  •  FABRIC 1.21.11"));
-    QPixmap face = account ? AccountSkinWidget::facePixmap(account, 32) : QPixmap();
+    QPixmap face = account ? AccountSkinWidget::facePixmap(m_services.shell, account, 32) : QPixmap();
     if (face.isNull())
         face = m_services.logo.pixmap(30, 30);
     m_profileFace->setPixmap(face);

@@ -40,6 +40,8 @@ public:
         // The colour dialog; empty: the toolkit's.
         std::function<QColor(const QColor& initial, QWidget* parent, const QString& title)> pickColor;
         Quorvale::FeatureStudioOpener* featureStudio = nullptr;
+        // Skins and faces of the accounts.
+        Quorvale::ShellServices* shell = nullptr;
         // The windows it opens and hands on: the openers, the settings stores, the download centre.
         UiServices ui;
     };

@@ -11,6 +11,8 @@
 #include "shell/MainWindowCommands.h"
 #include "shell/MainWindowHome.h"
 #include "shell/MainWindowLibrary.h"
+#include "shell/ShellServices.h"
+#include "ui/FileChooser.h"
 #include "shell/SkinOpenGLWindow.h"
 #include "shell/VeskMenu.h"
 
@@ -35,6 +37,7 @@ MainWindowHubs::Services MainWindowHubs::servicesFrom(const MainWindow::Services
         .installOptimization = s.installOptimization,
         .applyGraphicsPreset = s.applyGraphicsPreset,
         .featureStudio = s.featureStudio,
+        .shell = s.shell,
         .ui = s.ui,
     };
 }
@@ -252,7 +255,7 @@ QWidget* MainWindowHubs::buildSkinStage(QWidget* page)
     auto* layout = new QHBoxLayout(stage);
     layout->setContentsMargins(25, 20, 25, 20);
     layout->setSpacing(30);
-    m_playerSkin = new AccountSkinWidget(stage);
+    m_playerSkin = new AccountSkinWidget({ .shell = m_services.shell }, stage);
     m_playerSkin->setMinimumSize(360, 450);
     layout->addWidget(m_playerSkin, 1);
     auto* column = new QVBoxLayout;
@@ -274,7 +277,7 @@ QWidget* MainWindowHubs::buildSkinStage(QWidget* page)
     connect(importSkin, &QPushButton::clicked, this, [this] {
         const MinecraftAccountPtr account = m_services.accounts ? m_services.accounts->defaultAccount() : nullptr;
         if (account) {
-            Quorvale::showAccountSkinDialog(m_window, account);
+            Quorvale::showAccountSkinDialog({ .files = m_services.ui.files, .shell = m_services.shell }, m_window, account);
             m_window->accounts()->defaultAccountChanged();
         } else if (hasOpener(m_services.ui.openers, &WindowOpeners::settings)) {
             m_services.ui.openers->settings(m_window, QStringLiteral("accounts"));

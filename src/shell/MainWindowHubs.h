@@ -29,6 +29,8 @@ public:
         std::function<void(QWidget* parent, BaseInstance* instance)> installOptimization;
         std::function<bool(const QString& gameRoot, int preset, QString* error)> applyGraphicsPreset;
         Quorvale::FeatureStudioOpener* featureStudio = nullptr;
+        // Skins and faces of the accounts.
+        Quorvale::ShellServices* shell = nullptr;
         // The windows it opens and hands on.
         UiServices ui;
     };

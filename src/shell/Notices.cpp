@@ -25,11 +25,11 @@ QSystemTrayIcon* noticeTray()
     return tray();
 }
 
-void notify(const QString& category, const QString& title, const QString& message)
+void notify(ShellServices* shell, const QString& category, const QString& title, const QString& message)
 {
     if (!QSettings(QStringLiteral("Quorvale"), QStringLiteral("Notifications")).value(category, true).toBool())
         return;
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()) || !ShellServices::get()->systemTrayAvailable())
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()) || !shell || !shell->systemTrayAvailable())
         return;
     QPointer<QSystemTrayIcon>& icon = tray();
     if (!icon) {
@@ -46,7 +46,7 @@ void notify(const QString& category, const QString& title, const QString& messag
         });
     }
     icon->setVisible(true);
-    ShellServices::get()->showTrayMessage(icon, title, message);
+    shell->showTrayMessage(icon, title, message);
     if (auto* hide = icon->findChild<QTimer*>(QStringLiteral("quorvaleNoticeHide")))
         hide->start();
 }

@@ -4,12 +4,17 @@
 
 class QSystemTrayIcon;
 
+namespace Quorvale {
+class ShellServices;
+}
+
 namespace Quorvale::Features {
 
 // A tray notice of the category, unless the category is switched off in the
 // "Notifications" store or the desktop has no system tray. The one tray
-// icon hides 10 s after the latest notice. GUI thread only.
-void notify(const QString& category, const QString& title, const QString& message);
+// icon hides 10 s after the latest notice. The shell's services say whether
+// there is a tray and show the notice on it. GUI thread only.
+void notify(ShellServices* shell, const QString& category, const QString& title, const QString& message);
 
 // The process-wide tray icon, null before the first notice.
 QSystemTrayIcon* noticeTray();

@@ -21,8 +21,8 @@ bool skinListPlainFileName(const QString& name)
 
 }  // namespace
 
-SkinList::SkinList(QObject* parent, QString folder, MinecraftAccountPtr account)
-    : QAbstractListModel(parent), m_dir(folder), m_account(std::move(account))
+SkinList::SkinList(Services services, QObject* parent, QString folder, MinecraftAccountPtr account)
+    : QAbstractListModel(parent), m_services(services), m_dir(folder), m_account(std::move(account))
 {
     FS::makePath(m_dir);
     m_dir.setFilter(QDir::Files | QDir::NoDotAndDotDot | QDir::Readable);
@@ -270,7 +270,7 @@ shared_qobject_ptr<TrashTask> SkinList::trashSkin(const QString& name)
     if (row < 0)
         return {};
     const QString path = m_skins[row].path();
-    auto task = InstanceServices::get()->makeTrashTask({ { path, TrashTask::OnFailure::Delete } });
+    auto task = m_services.instances->makeTrashTask({ { path, TrashTask::OnFailure::Delete } });
     m_trashing.append(task);
     connect(task.get(), &Task::finished, this, [this, name, path, task = task.get()] {
         const QList<TrashTask::Outcome> outcomes = task->outcomes();

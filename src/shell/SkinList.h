@@ -10,13 +10,19 @@
 #include <QFileSystemWatcher>
 #include <QList>
 
+class InstanceServices;
+
 // The skins folder as a list of skins, with their arm model, cape and address
 // kept in the folder's "index.json". Rows follow the folder; a committed edit
 // renames a skin; files dropped on a view are installed.
 class SkinList : public QAbstractListModel {
     Q_OBJECT
 public:
-    SkinList(QObject* parent, QString folder, MinecraftAccountPtr account);
+    struct Services {
+        InstanceServices* instances = nullptr;
+    };
+
+    SkinList(Services services, QObject* parent, QString folder, MinecraftAccountPtr account);
     ~SkinList() override;
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -55,6 +61,7 @@ private:
     // Drops the skin's row and index entry once its file is gone.
     void forgetSkin(const QString& name);
 
+    Services m_services;
     QDir m_dir;
     MinecraftAccountPtr m_account;
     QList<SkinModel> m_skins;

@@ -42,9 +42,9 @@
 
 namespace {
 
-QString skinsFolderSetting()
+QString skinsFolderSetting(LaunchServices* launch)
 {
-    SettingsObject* settings = LaunchServices::get()->globalSettings();
+    SettingsObject* settings = launch->globalSettings();
     return settings ? settings->get(QStringLiteral("SkinsDir")).toString() : QString();
 }
 
@@ -70,8 +70,11 @@ int runJob(QWidget* parent, Task* job)
 
 }  // namespace
 
-SkinManageDialog::SkinManageDialog(QWidget* parent, MinecraftAccountPtr account)
-    : QDialog(parent), m_account(std::move(account)), m_skinList(this, skinsFolderSetting(), m_account)
+SkinManageDialog::SkinManageDialog(Services services, QWidget* parent, MinecraftAccountPtr account)
+    : QDialog(parent),
+      m_services(services),
+      m_account(std::move(account)),
+      m_skinList({ .instances = m_services.instances }, this, skinsFolderSetting(m_services.launch), m_account)
 {
     setObjectName(QStringLiteral("SkinManageDialog"));
     setWindowTitle(tr("Skin Upload"));
@@ -253,7 +256,7 @@ void SkinManageDialog::setupCapes()
         m_capeCombo->setCurrentIndex(0);
 
     const QString folder = capesFolder();
-    auto job = makeShared<NetJob>(QStringLiteral("Download capes"), Net::Environment::get()->network());
+    auto job = makeShared<NetJob>(QStringLiteral("Download capes"), m_services.net->network());
     bool needsDownload = false;
     for (auto it = profile.capes.cbegin(); it != profile.capes.cend(); ++it) {
         // A cape id names a file only when it is a plain file name.
@@ -408,13 +411,13 @@ void SkinManageDialog::showMessage(const QString& title, const QString& text, bo
 void SkinManageDialog::on_openDirBtn_clicked()
 {
     FS::makePath(QDir(m_skinList.folder()));
-    AuthEnvironment::get()->openBrowser(QUrl::fromLocalFile(m_skinList.folder()));
+    m_services.auth->openBrowser(QUrl::fromLocalFile(m_skinList.folder()));
 }
 
 void SkinManageDialog::on_fileBtn_clicked()
 {
     const QString filter = QMimeDatabase().mimeTypeForName(QStringLiteral("image/png")).filterString();
-    FileChooser::get()->chooseFiles(this, tr("Select Skin Texture"), QString(), filter, this, [this](const QStringList& files) {
+    m_services.files->chooseFiles(this, tr("Select Skin Texture"), QString(), filter, this, [this](const QStringList& files) {
         if (files.isEmpty())
             return;
         const QString error = m_skinList.installSkin(files.first());
@@ -438,7 +441,7 @@ void SkinManageDialog::on_urlBtn_clicked()
     QTemporaryFile temporary(FS::combinePath(m_skinList.folder(), QStringLiteral(".download-XXXXXX.part")));
     temporary.open();
     temporary.close();
-    auto job = makeShared<NetJob>(QStringLiteral("Download skin"), Net::Environment::get()->network());
+    auto job = makeShared<NetJob>(QStringLiteral("Download skin"), m_services.net->network());
     job->setAskRetry(false);
     job->addNetAction(Net::Request::makeFile(url, temporary.fileName()));
     runJob(this, job.get());
@@ -476,7 +479,7 @@ void SkinManageDialog::on_userBtn_clicked()
         return;
     }
     const QString target = FS::combinePath(m_skinList.folder(), name + QStringLiteral(".png"));
-    QNetworkAccessManager* network = Net::Environment::get()->network();
+    QNetworkAccessManager* network = m_services.net->network();
     QString reason;
 
     // Each step needs the previous one's answer, so each runs on its own.
@@ -561,7 +564,7 @@ void SkinManageDialog::accept()
         return;
     }
     const QString token = m_account->accountData()->accessToken();
-    auto job = makeShared<NetJob>(QStringLiteral("Change skin"), Net::Environment::get()->network(), 1);
+    auto job = makeShared<NetJob>(QStringLiteral("Change skin"), m_services.net->network(), 1);
     const Net::Request::Ptr upload = SkinUpload::make(token, skin->path(), skin->getModelString());
     job->addNetAction(upload);
     Net::Request::Ptr cape;
@@ -595,7 +598,7 @@ void SkinManageDialog::accept()
 
 void SkinManageDialog::on_resetBtn_clicked()
 {
-    auto job = makeShared<NetJob>(QStringLiteral("Reset skin"), Net::Environment::get()->network(), 1);
+    auto job = makeShared<NetJob>(QStringLiteral("Reset skin"), m_services.net->network(), 1);
     job->addNetAction(SkinDelete::make(m_account->accountData()->accessToken()));
     job->addTask(m_account->refresh());
     if (runJob(this, job.get()) == QDialog::Accepted) {

@@ -9,6 +9,10 @@
 #include <QImage>
 #include <QItemSelection>
 
+class AuthEnvironment;
+class FileChooser;
+class InstanceServices;
+class LaunchServices;
 class NetJob;
 class QAction;
 class QCheckBox;
@@ -22,12 +26,24 @@ class QRadioButton;
 class QVBoxLayout;
 class SkinOpenGLWindow;
 
+namespace Net {
+class Environment;
+}
+
 // The skins folder of one Microsoft account: import, preview in 3-D with a
 // cape, rename, delete, reset, and upload the chosen skin on OK.
 class SkinManageDialog : public QDialog, public SkinProvider {
     Q_OBJECT
 public:
-    SkinManageDialog(QWidget* parent, MinecraftAccountPtr account);
+    struct Services {
+        InstanceServices* instances = nullptr;
+        FileChooser* files = nullptr;
+        Net::Environment* net = nullptr;
+        AuthEnvironment* auth = nullptr;
+        LaunchServices* launch = nullptr;
+    };
+
+    SkinManageDialog(Services services, QWidget* parent, MinecraftAccountPtr account);
     ~SkinManageDialog() override;
 
     SkinModel* getSelectedSkin() override;
@@ -66,6 +82,7 @@ private:
     void showMessage(const QString& title, const QString& text, bool critical, bool modal);
     QString capesFolder() const;
 
+    Services m_services;
     MinecraftAccountPtr m_account;
     SkinList m_skinList;
     QString m_selectedSkinName;

@@ -28,7 +28,7 @@ QSettings serversStore()
 
 }  // namespace
 
-WatchService::WatchService(QObject* parent) : QObject(parent) {}
+WatchService::WatchService(ShellServices* shell, QObject* parent) : QObject(parent), m_shell(shell) {}
 
 WatchService::~WatchService() = default;
 
@@ -55,7 +55,7 @@ void WatchService::checkWatches()
         task->setParent(this);
         connect(task, &Task::succeeded, this, [this, entry] {
             if (states.contains(entry) && !states.value(entry))
-                notify(QStringLiteral("servers"), QStringLiteral("Server is back online"), entry);
+                notify(m_shell, QStringLiteral("servers"), QStringLiteral("Server is back online"), entry);
             states.insert(entry, true);
         });
         connect(task, &Task::failed, this, [this, entry] { states.insert(entry, false); });
@@ -88,15 +88,15 @@ void WatchService::checkClipboard()
         return;
     lastClipboardAddress = text;
     // Only announced: the copied address is never contacted.
-    notify(QStringLiteral("clipboard"), QStringLiteral("Server address detected"),
+    notify(m_shell, QStringLiteral("clipboard"), QStringLiteral("Server address detected"),
            QStringLiteral("Open Quick Join to review and save the copied address. No connection has been made."));
 }
 
-void startWatchService()
+void startWatchService(ShellServices* shell)
 {
     if (service())
         return;
-    service() = new WatchService(QCoreApplication::instance());
+    service() = new WatchService(shell, QCoreApplication::instance());
     service()->start();
 }
 

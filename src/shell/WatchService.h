@@ -5,6 +5,10 @@
 #include <QSet>
 #include <QString>
 
+namespace Quorvale {
+class ShellServices;
+}
+
 namespace Quorvale::Features {
 
 // Watches the servers on the "Servers" store's `watches` list: pings each
@@ -14,7 +18,7 @@ namespace Quorvale::Features {
 // thread as a child of the application.
 class WatchService : public QObject {
 public:
-    explicit WatchService(QObject* parent = nullptr);
+    explicit WatchService(ShellServices* shell, QObject* parent = nullptr);
     ~WatchService() override;
 
     void checkWatches();
@@ -35,10 +39,13 @@ public:
 
     // The repeating timer, the first check and the clipboard, as at start-up.
     void start();
+
+private:
+    ShellServices* m_shell = nullptr;
 };
 
 // Creates and starts the one service unless it exists.
-void startWatchService();
+void startWatchService(ShellServices* shell);
 
 // The running service, null before startWatchService.
 WatchService* watchService();

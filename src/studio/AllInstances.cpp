@@ -6,10 +6,10 @@
 
 namespace Quorvale::Studio {
 
-QList<MinecraftInstance*> allInstances()
+QList<MinecraftInstance*> allInstances(StudioServices* studio)
 {
     QList<MinecraftInstance*> instances;
-    InstanceList* list = StudioServices::get()->instances();
+    InstanceList* list = studio->instances();
     if (!list)
         return instances;
     for (int row = 0; row < list->count(); ++row) {

@@ -22,32 +22,34 @@ namespace Quorvale {
 
 namespace {
 
+using Studio::StudioContext;
+
 // Tools that open without an instance, or take it as it is (null included).
 bool opensWithoutInstance(int tool)
 {
     return tool == 12 || tool == 13 || tool == 21 || tool == 22 || (tool >= 36 && tool <= 44) || (tool >= 47 && tool <= 49);
 }
 
-void runWithoutInstance(int tool, QWidget* parent, MinecraftInstance* instance)
+void runWithoutInstance(const StudioContext& services, int tool, QWidget* parent, MinecraftInstance* instance)
 {
     using namespace Studio;
     switch (tool) {
     case 12: ramDashboard(parent); break;
     case 13: hardwareOverview(parent); break;
     case 21:
-    case 22: library(parent, tool == 22); break;
+    case 22: library(services, parent, tool == 22); break;
     case 47: sidebar(parent); break;
     case 48: accessibilitySettings(parent); break;
     case 49: notificationControls(parent); break;
     default:
         if (tool >= 36 && tool <= 40)
-            serverBrowser(parent, instance, tool);
+            serverBrowser(services, parent, instance, tool);
         else
-            skinStudio(parent, tool);
+            skinStudio(services, parent, tool);
     }
 }
 
-void runWithInstance(int tool, QWidget* parent, MinecraftInstance* instance)
+void runWithInstance(const StudioContext& services, int tool, QWidget* parent, MinecraftInstance* instance)
 {
     using namespace Studio;
     switch (tool) {
@@ -57,10 +59,10 @@ void runWithInstance(int tool, QWidget* parent, MinecraftInstance* instance)
     case 4:
     case 5:
     case 6:
-    case 10: modTools(parent, instance, tool); break;
+    case 10: modTools(services, parent, instance, tool); break;
     case 7:
-    case 8: modIsolation(parent, instance, tool == 7); break;
-    case 9: modCollection(parent, instance); break;
+    case 8: modIsolation(services, parent, instance, tool == 7); break;
+    case 9: modCollection(services, parent, instance); break;
     case 11: checklist(parent, instance); break;
     case 14: javaHealth(parent, instance); break;
     case 15: jvmArgumentChecker(parent, instance); break;
@@ -68,14 +70,14 @@ void runWithInstance(int tool, QWidget* parent, MinecraftInstance* instance)
     case 17: shaderWarnings(parent, instance); break;
     case 18: presetComparison(parent, instance); break;
     case 19: performanceSessions(parent, instance); break;
-    case 20: benchmarkChart(parent, instance); break;
-    case 23: instanceFolders(parent, instance); break;
-    case 24: duplicate(parent, instance, false); break;
-    case 25: portableExport(parent, instance); break;
+    case 20: benchmarkChart(services, parent, instance); break;
+    case 23: instanceFolders(services, parent, instance); break;
+    case 24: duplicate(services, parent, instance, false); break;
+    case 25: portableExport(services, parent, instance); break;
     case 26: storage(parent, instance); break;
     case 27:
         if (requireStopped(parent, instance))
-            cacheCleanup(parent, instance);
+            cacheCleanup(services, parent, instance);
         break;
     case 28:
         if (requireStopped(parent, instance))
@@ -83,27 +85,27 @@ void runWithInstance(int tool, QWidget* parent, MinecraftInstance* instance)
         break;
     case 29: healthReport(parent, instance); break;
     case 30: launchHistory(parent, instance); break;
-    case 31: worldManager(parent, instance); break;
-    case 32: worldThumbnail(parent, instance); break;
-    case 33: worldShortcut(parent, instance); break;
-    case 34: gallery(parent, instance); break;
-    case 35: privacyEditor(parent, instance); break;
-    case 45: instanceCover(parent, instance); break;
-    case 50: support(parent, instance); break;
+    case 31: worldManager(services, parent, instance); break;
+    case 32: worldThumbnail(services, parent, instance); break;
+    case 33: worldShortcut(services, parent, instance); break;
+    case 34: gallery(services, parent, instance); break;
+    case 35: privacyEditor(services, parent, instance); break;
+    case 45: instanceCover(services, parent, instance); break;
+    case 50: support(services, parent, instance); break;
     default: break;  // outside the catalogue
     }
 }
 
 }  // namespace
 
-void runFeature(int tool, QWidget* parent, MinecraftInstance* instance)
+void runFeature(const Studio::StudioContext& services, int tool, QWidget* parent, MinecraftInstance* instance)
 {
     if (tool == 46) {
-        showFeatureStudio(parent, instance, true);
+        showFeatureStudio(services, parent, instance, true);
         return;
     }
     if (opensWithoutInstance(tool)) {
-        runWithoutInstance(tool, parent, instance);
+        runWithoutInstance(services, tool, parent, instance);
         return;
     }
     if (!instance) {
@@ -111,28 +113,28 @@ void runFeature(int tool, QWidget* parent, MinecraftInstance* instance)
                        QStringLiteral("Select a Minecraft 1.21.11 Fabric instance before opening this tool."));
         return;
     }
-    runWithInstance(tool, parent, instance);
+    runWithInstance(services, tool, parent, instance);
 }
 
-void showFeatureStudio(QWidget* parent, MinecraftInstance* instance, bool palette)
+void showFeatureStudio(const Studio::StudioContext& services, QWidget* parent, MinecraftInstance* instance, bool palette)
 {
-    Studio::ToolListDialog dialog(parent, instance, palette);
+    Studio::ToolListDialog dialog(services, parent, instance, palette);
     dialog.exec();
     // The palette's tool opens over the palette's own parent, once it has closed.
     if (palette && dialog.chosen() != 0)
-        runFeature(dialog.chosen(), parent, instance);
+        runFeature(services, dialog.chosen(), parent, instance);
 }
 
 namespace Studio {
 
 void FeatureStudio::showFeatureStudio(QWidget* parent, MinecraftInstance* instance, bool palette)
 {
-    Quorvale::showFeatureStudio(parent, instance, palette);
+    Quorvale::showFeatureStudio(m_services(), parent, instance, palette);
 }
 
 void FeatureStudio::runFeature(int tool, QWidget* parent, MinecraftInstance* instance)
 {
-    Quorvale::runFeature(tool, parent, instance);
+    Quorvale::runFeature(m_services(), tool, parent, instance);
 }
 
 }  // namespace Studio

@@ -15,8 +15,9 @@
 
 namespace Quorvale::Studio {
 
-InstanceLibraryPage::InstanceLibraryPage(QWidget* parent, bool favouritesOnly)
+InstanceLibraryPage::InstanceLibraryPage(Services services, QWidget* parent, bool favouritesOnly)
     : ToolDialog(parent, favouritesOnly ? QStringLiteral("Favorite instances") : QStringLiteral("Instance search and tags")),
+      m_services(services),
       m_favouritesOnly(favouritesOnly)
 {
     setObjectName(QStringLiteral("quorvaleInstanceLibrary"));
@@ -47,7 +48,7 @@ InstanceLibraryPage::~InstanceLibraryPage() = default;
 void InstanceLibraryPage::refill()
 {
     list->clear();
-    for (const LibraryRow& row : libraryRows(allInstances(), m_favouritesOnly, search->text())) {
+    for (const LibraryRow& row : libraryRows(allInstances(m_services.studio), m_favouritesOnly, search->text())) {
         auto* item = new QListWidgetItem(row.text, list);
         item->setData(Qt::UserRole, row.instanceId);
     }
@@ -56,7 +57,7 @@ void InstanceLibraryPage::refill()
 MinecraftInstance* InstanceLibraryPage::currentInstance() const
 {
     const QListWidgetItem* current = list->currentItem();
-    InstanceList* instances = StudioServices::get()->instances();
+    InstanceList* instances = m_services.studio->instances();
     if (!current || !instances)
         return nullptr;
     return dynamic_cast<MinecraftInstance*>(instances->getInstanceById(current->data(Qt::UserRole).toString()));
@@ -65,7 +66,7 @@ MinecraftInstance* InstanceLibraryPage::currentInstance() const
 void InstanceLibraryPage::editSelected()
 {
     if (MinecraftInstance* instance = currentInstance())
-        StudioServices::get()->showInstanceWindow(instance, QStringLiteral("version"));
+        m_services.studio->showInstanceWindow(instance, QStringLiteral("version"));
 }
 
 void InstanceLibraryPage::editTags()
@@ -74,7 +75,8 @@ void InstanceLibraryPage::editTags()
     if (!instance)
         return;
     const QString tags = instanceTags(readFeatures(instance->instanceRoot()));
-    const std::optional<QString> answer = askText(this, QStringLiteral("Tags"), QStringLiteral("Tags separated by spaces"), tags);
+    const std::optional<QString> answer = askText(m_services.prompts, this,
+                                                  QStringLiteral("Tags"), QStringLiteral("Tags separated by spaces"), tags);
     // A cancelled question keeps the tags; an emptied field clears them.
     if (!answer)
         return;

@@ -8,12 +8,20 @@ class QListWidget;
 
 namespace Quorvale::Studio {
 
+class StudioPrompts;
+class StudioServices;
+
 // The instance search page: every instance (or the favourites only) found by
 // name and tags, with tag editing, the favourite mark and the instance's
 // window. Each change goes to the instance's feature store at once.
 class InstanceLibraryPage : public ToolDialog {
 public:
-    InstanceLibraryPage(QWidget* parent, bool favouritesOnly);
+    struct Services {
+        StudioServices* studio = nullptr;
+        StudioPrompts* prompts = nullptr;
+    };
+
+    InstanceLibraryPage(Services services, QWidget* parent, bool favouritesOnly);
     ~InstanceLibraryPage() override;
 
     void refill();
@@ -27,6 +35,7 @@ public:
 private:
     MinecraftInstance* currentInstance() const;
 
+    Services m_services;
     bool m_favouritesOnly;
 };
 

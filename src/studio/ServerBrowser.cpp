@@ -35,9 +35,9 @@ QString clipboardText()
     return QApplication::clipboard()->text(QClipboard::Clipboard);
 }
 
-MinecraftInstance* instanceById(const QString& id)
+MinecraftInstance* instanceById(StudioServices* studio, const QString& id)
 {
-    InstanceList* instances = StudioServices::get()->instances();
+    InstanceList* instances = studio->instances();
     return instances ? dynamic_cast<MinecraftInstance*>(instances->getInstanceById(id)) : nullptr;
 }
 
@@ -59,8 +59,8 @@ QString ServerBrowser::titleFor(int tool)
     }
 }
 
-ServerBrowser::ServerBrowser(QWidget* parent, MinecraftInstance* instance, int tool)
-    : ToolDialog(parent, titleFor(tool)), m_instance(instance)
+ServerBrowser::ServerBrowser(Services services, QWidget* parent, MinecraftInstance* instance, int tool)
+    : ToolDialog(parent, titleFor(tool)), m_services(services), m_instance(instance)
 {
     setObjectName(QStringLiteral("quorvaleServerBrowser"));
     search = new QLineEdit(this);
@@ -130,7 +130,7 @@ void ServerBrowser::refill()
 {
     // One batch of rows: the view lays itself out once, not per row.
     QList<QTreeWidgetItem*> items;
-    const QList<ServerRow> rows = serverRows(search->text());
+    const QList<ServerRow> rows = serverRows(m_services.studio, search->text());
     items.reserve(rows.size());
     for (const ServerRow& row : rows) {
         auto* item = new QTreeWidgetItem({ row.name, row.address, row.group, row.instanceName });
@@ -174,11 +174,12 @@ void ServerBrowser::setGroup()
     const QTreeWidgetItem* current = list->currentItem();
     if (!current)
         return;
-    MinecraftInstance* instance = instanceById(current->data(NameColumn, Qt::UserRole).toString());
+    MinecraftInstance* instance = instanceById(m_services.studio, current->data(NameColumn, Qt::UserRole).toString());
     if (!instance)
         return;
     const QString address = current->text(AddressColumn);
-    const std::optional<QString> group = askText(this, QStringLiteral("Server group"), QStringLiteral("Group"), current->text(GroupColumn));
+    const std::optional<QString> group = askText(m_services.prompts, this,
+                                                 QStringLiteral("Server group"), QStringLiteral("Group"), current->text(GroupColumn));
     // A cancelled question keeps the group; an emptied field clears it.
     if (!group)
         return;
@@ -202,11 +203,11 @@ void ServerBrowser::associateSelected()
     if (!current)
         return;
     const QString address = current->text(AddressColumn);
-    const QList<MinecraftInstance*> instances = allInstances();
+    const QList<MinecraftInstance*> instances = allInstances(m_services.studio);
     QStringList choices;
     for (MinecraftInstance* instance : instances)
         choices.append(instance->name() + QStringLiteral(" [") + instance->id() + QLatin1Char(']'));
-    const QString answer = chooseItem(this, QStringLiteral("Launch profile"), choices);
+    const QString answer = chooseItem(m_services.prompts, this, QStringLiteral("Launch profile"), choices);
     const qsizetype chosen = answer.isEmpty() ? -1 : choices.indexOf(answer);
     if (chosen < 0)
         return;
@@ -217,7 +218,8 @@ void ServerBrowser::associateSelected()
 
 void ServerBrowser::addAddress()
 {
-    const QString address = askText(this, QStringLiteral("Server address"), QStringLiteral("Address"), QString()).value_or(QString());
+    const QString address = askText(m_services.prompts, this,
+                                    QStringLiteral("Server address"), QStringLiteral("Address"), QString()).value_or(QString());
     if (address.isEmpty())
         return;
     saveAddress(address);
@@ -236,12 +238,13 @@ void ServerBrowser::saveAddress(const QString& address)
     }
     MinecraftInstance* target = m_instance;
     if (!target) {
-        const QList<MinecraftInstance*> instances = allInstances();
+        const QList<MinecraftInstance*> instances = allInstances(m_services.studio);
         if (instances.isEmpty())
             return;
         target = instances.first();
     }
-    const QString name = askText(this, QStringLiteral("Save server"), QStringLiteral("Server name"), address).value_or(QString());
+    const QString name = askText(m_services.prompts, this,
+                                 QStringLiteral("Save server"), QStringLiteral("Server name"), address).value_or(QString());
     if (name.isEmpty())
         return;
     setFeature(this, target, QStringLiteral("extraServers"), withExtraServer(readFeatures(target->instanceRoot()), name, address));
@@ -263,11 +266,11 @@ void ServerBrowser::joinSelected()
     QString id = serverProfile(address);
     if (id.isEmpty())
         id = current->data(NameColumn, Qt::UserRole).toString();
-    MinecraftInstance* instance = instanceById(id);
+    MinecraftInstance* instance = instanceById(m_services.studio, id);
     if (!instance)
         return;
     accept();
-    StudioServices::get()->launch(instance, address);
+    m_services.studio->launch(instance, address);
 }
 
 }  // namespace Quorvale::Studio

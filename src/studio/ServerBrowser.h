@@ -10,6 +10,9 @@ class QTreeWidget;
 
 namespace Quorvale::Studio {
 
+class StudioPrompts;
+class StudioServices;
+
 // The server page shared by the server tools: every saved address of every
 // instance, filtered by a search text, with ping, add and join, plus the one
 // control of the tool it was opened as. Addresses are contacted only when
@@ -20,7 +23,12 @@ public:
     static QString titleFor(int tool);
 
     // instance may be null; it only decides where an added address is kept.
-    ServerBrowser(QWidget* parent, MinecraftInstance* instance, int tool);
+    struct Services {
+        StudioServices* studio = nullptr;
+        StudioPrompts* prompts = nullptr;
+    };
+
+    ServerBrowser(Services services, QWidget* parent, MinecraftInstance* instance, int tool);
     ~ServerBrowser() override;
 
     // Rebuilds the list from the stores for the current search text.
@@ -43,6 +51,7 @@ private:
     void saveAddress(const QString& address);
     void showClipboard();
 
+    Services m_services;
     MinecraftInstance* m_instance;
 };
 

@@ -43,10 +43,10 @@ QJsonArray withExtraServer(const QJsonObject& features, const QString& name, con
     return extra;
 }
 
-QList<ServerRow> serverRows(const QString& search)
+QList<ServerRow> serverRows(StudioServices* studio, const QString& search)
 {
     QList<ServerRow> rows;
-    InstanceList* list = StudioServices::get()->instances();
+    InstanceList* list = studio->instances();
     if (!list)
         return rows;
     const QList<Features::ServerEntry> entries = Features::collectServers();

@@ -8,6 +8,8 @@
 
 namespace Quorvale::Studio {
 
+class StudioServices;
+
 // One row of the server page: a saved address of one instance.
 struct ServerRow {
     QString name;
@@ -20,7 +22,7 @@ struct ServerRow {
 // Every saved server of every listed instance, in collection order, whose
 // name, address and group hold the search text (any case). Entries whose
 // instance is gone are left out. Reads every store again on each call.
-QList<ServerRow> serverRows(const QString& search);
+QList<ServerRow> serverRows(StudioServices* studio, const QString& search);
 
 // The group stored for the address under "serverGroups"; empty when there is
 // none or it is not a text.

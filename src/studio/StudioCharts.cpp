@@ -2,6 +2,7 @@
 
 #include "game/MinecraftInstance.h"
 #include "studio/BenchmarkChart.h"
+#include "studio/StudioContext.h"
 #include "studio/StudioKit.h"
 #include "studio/StudioServices.h"
 #include "studio/ToolDialog.h"
@@ -17,7 +18,7 @@ constexpr qint64 kBenchmarkTail = 524288;
 
 }  // namespace
 
-std::unique_ptr<ToolDialog> makeBenchmarkPage(QWidget* parent, MinecraftInstance* instance)
+std::unique_ptr<ToolDialog> makeBenchmarkPage(const StudioContext& services, QWidget* parent, MinecraftInstance* instance)
 {
     auto page = std::make_unique<ToolDialog>(parent, QStringLiteral("Measured benchmark comparison"));
     page->setObjectName(QStringLiteral("quorvaleBenchmarkChart"));
@@ -29,14 +30,14 @@ std::unique_ptr<ToolDialog> makeBenchmarkPage(QWidget* parent, MinecraftInstance
     page->layout->addWidget(chart, 1);
     ToolDialog* dialog = page.get();
     page->addButton(QStringLiteral("IMPORT OR REVIEW CAPTURES"),
-                    [dialog, instance] { StudioServices::get()->showInstanceTools(dialog, instance, QStringLiteral("Benchmarks")); });
+                    [services, dialog, instance] { services.studio->showInstanceTools(dialog, instance, QStringLiteral("Benchmarks")); });
     page->doneButton();
     return page;
 }
 
-void benchmarkChart(QWidget* parent, MinecraftInstance* instance)
+void benchmarkChart(const StudioContext& services, QWidget* parent, MinecraftInstance* instance)
 {
-    makeBenchmarkPage(parent, instance)->exec();
+    makeBenchmarkPage(services, parent, instance)->exec();
 }
 
 }  // namespace Quorvale::Studio

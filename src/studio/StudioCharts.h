@@ -11,12 +11,14 @@ class QWidget;
 
 namespace Quorvale::Studio {
 
+struct StudioContext;
+
 class ToolDialog;
 
 // The chart page of the instance's saved captures, run modally.
-void benchmarkChart(QWidget* parent, MinecraftInstance* instance);
+void benchmarkChart(const StudioContext& services, QWidget* parent, MinecraftInstance* instance);
 
 // The same page, built but not shown.
-std::unique_ptr<ToolDialog> makeBenchmarkPage(QWidget* parent, MinecraftInstance* instance);
+std::unique_ptr<ToolDialog> makeBenchmarkPage(const StudioContext& services, QWidget* parent, MinecraftInstance* instance);
 
 }  // namespace Quorvale::Studio

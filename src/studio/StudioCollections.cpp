@@ -2,6 +2,7 @@
 
 #include "game/MinecraftInstance.h"
 #include "studio/ModIsolation.h"
+#include "studio/StudioContext.h"
 #include "studio/StudioKit.h"
 #include "studio/StudioServices.h"
 #include "studio/StudioStore.h"
@@ -15,7 +16,7 @@
 
 namespace Quorvale::Studio {
 
-ToolDialog* makeModCollectionPage(QWidget* parent, MinecraftInstance* instance)
+ToolDialog* makeModCollectionPage(const StudioContext& services, QWidget* parent, MinecraftInstance* instance)
 {
     auto* page = new ToolDialog(parent, QStringLiteral("Mod collections"));
     ToolDialog& dialog = *page;
@@ -29,9 +30,10 @@ ToolDialog* makeModCollectionPage(QWidget* parent, MinecraftInstance* instance)
     list->addItems(collections->keys());
     dialog.layout->addWidget(list, 1);
 
-    dialog.addButton(QStringLiteral("SAVE CURRENT ENABLED MODS"), [page, instance, collections, list] {
+    dialog.addButton(QStringLiteral("SAVE CURRENT ENABLED MODS"), [services, page, instance, collections, list] {
         ToolDialog& dialog = *page;
-        const std::optional<QString> name = askText(&dialog, QStringLiteral("Collection name"), QStringLiteral("Name"), QString());
+        const std::optional<QString> name = askText(services.prompts, &dialog,
+                                                    QStringLiteral("Collection name"), QStringLiteral("Name"), QString());
         if (!name || name->isEmpty())
             return;
         collections->insert(*name, QJsonArray::fromStringList(modJarNames(instance->gameRoot())));
@@ -40,7 +42,7 @@ ToolDialog* makeModCollectionPage(QWidget* parent, MinecraftInstance* instance)
         list->clear();
         list->addItems(collections->keys());
     });
-    dialog.addButton(QStringLiteral("APPLY SELECTED COLLECTION"), [page, instance, collections, list] {
+    dialog.addButton(QStringLiteral("APPLY SELECTED COLLECTION"), [services, page, instance, collections, list] {
         ToolDialog& dialog = *page;
         const QListWidgetItem* current = list->currentItem();
         if (!current)
@@ -48,7 +50,7 @@ ToolDialog* makeModCollectionPage(QWidget* parent, MinecraftInstance* instance)
         if (!requireStopped(&dialog, instance))
             return;
         // Every application is preceded by a snapshot of the instance.
-        if (!StudioServices::get()->backupInstance(&dialog, instance))
+        if (!services.studio->backupInstance(&dialog, instance))
             return;
         const QString name = current->text();
         QStringList wanted;
@@ -66,9 +68,9 @@ ToolDialog* makeModCollectionPage(QWidget* parent, MinecraftInstance* instance)
     return page;
 }
 
-void modCollection(QWidget* parent, MinecraftInstance* instance)
+void modCollection(const StudioContext& services, QWidget* parent, MinecraftInstance* instance)
 {
-    const std::unique_ptr<ToolDialog> page(makeModCollectionPage(parent, instance));
+    const std::unique_ptr<ToolDialog> page(makeModCollectionPage(services, parent, instance));
     page->exec();
 }
 

@@ -9,11 +9,13 @@ class QWidget;
 
 namespace Quorvale::Studio {
 
+struct StudioContext;
+
 class ToolDialog;
 
-void modCollection(QWidget* parent, MinecraftInstance* instance);
+void modCollection(const StudioContext& services, QWidget* parent, MinecraftInstance* instance);
 
 // The page built but not shown; the caller owns it.
-ToolDialog* makeModCollectionPage(QWidget* parent, MinecraftInstance* instance);
+ToolDialog* makeModCollectionPage(const StudioContext& services, QWidget* parent, MinecraftInstance* instance);
 
 }  // namespace Quorvale::Studio

@@ -6,6 +6,7 @@
 #include "instances/InstanceList.h"
 #include "studio/AllInstances.h"
 #include "studio/ModIsolation.h"
+#include "studio/StudioContext.h"
 #include "studio/StudioKit.h"
 #include "studio/StudioServices.h"
 #include "studio/StudioStore.h"
@@ -37,7 +38,7 @@ QStringList texts(const QJsonValue& value)
 
 }  // namespace
 
-ToolDialog* makeModIsolationPage(QWidget* parent, MinecraftInstance* instance, bool safeCopy)
+ToolDialog* makeModIsolationPage(const StudioContext& services, QWidget* parent, MinecraftInstance* instance, bool safeCopy)
 {
     // The page's state for its life: the stored isolation object and the candidates shown.
     struct State {
@@ -65,7 +66,7 @@ ToolDialog* makeModIsolationPage(QWidget* parent, MinecraftInstance* instance, b
 
     page->addButton(safeCopy ? QStringLiteral("CREATE COPY WITH CHECKED MODS DISABLED")
                              : QStringLiteral("CREATE TEST COPY WITH HALF DISABLED"),
-                    [page, instance, safeCopy, state, list] {
+                    [services, page, instance, safeCopy, state, list] {
                         QStringList names;
                         if (safeCopy) {
                             for (int row = 0; row < list->count(); ++row)
@@ -74,7 +75,7 @@ ToolDialog* makeModIsolationPage(QWidget* parent, MinecraftInstance* instance, b
                         } else {
                             names = halfToDisable(state->candidates);
                         }
-                        MinecraftInstance* copy = duplicate(page, instance, true);
+                        MinecraftInstance* copy = duplicate(services, page, instance, true);
                         if (!copy)
                             return;
                         if (const QString failed = disableMods(copy->gameRoot(), names); !failed.isEmpty()) {
@@ -86,11 +87,10 @@ ToolDialog* makeModIsolationPage(QWidget* parent, MinecraftInstance* instance, b
                         state->isolation.insert(QStringLiteral("testInstance"), copy->id());
                         // A failed write has told the user; the copy is still offered.
                         setFeature(page, instance, QStringLiteral("isolation"), state->isolation);
-                        StudioServices* services = StudioServices::get();
-                        services->showInstanceWindow(copy, QStringLiteral("mods"));
+                        services.studio->showInstanceWindow(copy, QStringLiteral("mods"));
                         if (confirm(page, QStringLiteral("Launch sandbox?"),
                                     QStringLiteral("Start the isolated copy at its title screen. The original instance has not been changed.")))
-                            services->launch(copy, QString());
+                            services.studio->launch(copy, QString());
                     });
     if (!safeCopy) {
         const auto narrow = [page, instance, state](bool keepDisabled) {
@@ -115,15 +115,15 @@ ToolDialog* makeModIsolationPage(QWidget* parent, MinecraftInstance* instance, b
     return page;
 }
 
-void modIsolation(QWidget* parent, MinecraftInstance* instance, bool safeCopy)
+void modIsolation(const StudioContext& services, QWidget* parent, MinecraftInstance* instance, bool safeCopy)
 {
     if (!requireStopped(parent, instance))
         return;
-    const std::unique_ptr<ToolDialog> page(makeModIsolationPage(parent, instance, safeCopy));
+    const std::unique_ptr<ToolDialog> page(makeModIsolationPage(services, parent, instance, safeCopy));
     page->exec();
 }
 
-ToolDialog* makeDuplicateDialog(QWidget* parent, MinecraftInstance* instance, bool sandbox)
+ToolDialog* makeDuplicateDialog(const StudioContext& services, QWidget* parent, MinecraftInstance* instance, bool sandbox)
 {
     auto* dialog = new ToolDialog(parent, sandbox ? QStringLiteral("Create isolated test copy") : QStringLiteral("Duplicate instance"));
     dialog->setObjectName(QStringLiteral("quorvaleDuplicate"));
@@ -156,22 +156,22 @@ ToolDialog* makeDuplicateDialog(QWidget* parent, MinecraftInstance* instance, bo
     return dialog;
 }
 
-MinecraftInstance* duplicate(QWidget* parent, MinecraftInstance* instance, bool sandbox)
+MinecraftInstance* duplicate(const StudioContext& services, QWidget* parent, MinecraftInstance* instance, bool sandbox)
 {
     if (!requireStopped(parent, instance))
         return nullptr;
-    const std::unique_ptr<ToolDialog> dialog(makeDuplicateDialog(parent, instance, sandbox));
+    const std::unique_ptr<ToolDialog> dialog(makeDuplicateDialog(services, parent, instance, sandbox));
     if (dialog->exec() != QDialog::Accepted)
         return nullptr;
     const auto ticked = [&dialog](const char* objectName) {
         return dialog->findChild<QCheckBox*>(QLatin1String(objectName))->isChecked();
     };
 
-    InstanceList* list = StudioServices::get()->instances();
+    InstanceList* list = services.studio->instances();
     if (!list)
         return nullptr;
     QSet<QString> before;
-    for (MinecraftInstance* existing : allInstances())
+    for (MinecraftInstance* existing : allInstances(services.studio))
         before.insert(existing->id());
 
     InstanceCopyOptions options;
@@ -194,7 +194,7 @@ MinecraftInstance* duplicate(QWidget* parent, MinecraftInstance* instance, bool 
     wrapped->deleteLater();
     if (!succeeded)
         return nullptr;
-    for (MinecraftInstance* candidate : allInstances())
+    for (MinecraftInstance* candidate : allInstances(services.studio))
         if (!before.contains(candidate->id()))
             return candidate;
     return nullptr;

@@ -60,18 +60,19 @@ bool confirm(QWidget* parent, const QString& title, const QString& message)
     return dialog->exec() == QDialog::Accepted;
 }
 
-QString chooseItem(QWidget* parent, const QString& title, const QStringList& items)
+QString chooseItem(StudioPrompts* prompts, QWidget* parent, const QString& title, const QStringList& items)
 {
     if (items.isEmpty()) {
         report(parent, title, QStringLiteral("There are no items to select."));
         return {};
     }
-    return StudioPrompts::get()->getItem(parent, title, QStringLiteral("Select"), items).value_or(QString());
+    return prompts->getItem(parent, title, QStringLiteral("Select"), items).value_or(QString());
 }
 
-std::optional<QString> askText(QWidget* parent, const QString& title, const QString& label, const QString& initial)
+std::optional<QString> askText(StudioPrompts* prompts, QWidget* parent,
+                               const QString& title, const QString& label, const QString& initial)
 {
-    const std::optional<QString> answer = StudioPrompts::get()->getText(parent, title, label, initial);
+    const std::optional<QString> answer = prompts->getText(parent, title, label, initial);
     if (!answer)
         return std::nullopt;
     return answer->trimmed();

@@ -12,6 +12,7 @@ class QWidget;
 
 namespace Quorvale::Studio {
 
+class StudioPrompts;
 class ToolDialog;
 
 // Ready-made modal pages of the tool kit; each returns when its dialog has
@@ -30,11 +31,12 @@ ToolDialog* makeConfirm(QWidget* parent, const QString& title, const QString& me
 
 // One of items through the prompts; empty when cancelled. With no items it
 // shows "There are no items to select." under the same title and asks nothing.
-QString chooseItem(QWidget* parent, const QString& title, const QStringList& items);
+QString chooseItem(StudioPrompts* prompts, QWidget* parent, const QString& title, const QStringList& items);
 
 // A line of text through the prompts, trimmed at both ends. Empty optional
 // when cancelled; an emptied field gives an empty text.
-std::optional<QString> askText(QWidget* parent, const QString& title, const QString& label, const QString& initial);
+std::optional<QString> askText(StudioPrompts* prompts, QWidget* parent,
+                               const QString& title, const QString& label, const QString& initial);
 
 // True when an instance is given and it is not running; otherwise shows
 // "Stop Minecraft first" and returns false.

@@ -8,6 +8,7 @@
 #include "launch/Fabric12111.h"
 #include "instances/InstanceList.h"
 #include "meta/NetMode.h"
+#include "studio/StudioContext.h"
 #include "studio/StudioKit.h"
 #include "studio/StudioModTools.h"
 #include "studio/StudioServices.h"
@@ -98,20 +99,22 @@ bool removeTree(const QString& path)
 
 }  // namespace
 
-void instanceFolders(QWidget* parent, MinecraftInstance* instance)
+void instanceFolders(const StudioContext& services, QWidget* parent, MinecraftInstance* instance)
 {
-    InstanceList* list = StudioServices::get()->instances();
+    InstanceList* list = services.studio->instances();
     if (!list)
         return;
     const QString current = list->getInstanceGroup(instance->id());
-    const std::optional<QString> name = askText(parent, QStringLiteral("Instance folder"), QStringLiteral("Group name"), current);
+    const std::optional<QString> name = askText(services.prompts, parent,
+                                                QStringLiteral("Instance folder"), QStringLiteral("Group name"), current);
     if (name && !name->isEmpty())
         list->setInstanceGroup(instance->id(), *name);
 }
 
-void portableExport(QWidget* parent, MinecraftInstance* instance)
+void portableExport(const StudioContext& services, QWidget* parent, MinecraftInstance* instance)
 {
-    if (!WindowOpeners::available(&WindowOpeners::exportInstance))
+    WindowOpeners* openers = services.ui.openers;
+    if (!openers || !openers->exportInstance)
         return;
     // The opener runs the dialog itself; its title is set once it shows.
     QTimer::singleShot(0, qApp, [parent] {
@@ -119,7 +122,7 @@ void portableExport(QWidget* parent, MinecraftInstance* instance)
         if (dialog && dialog != parent && dialog->parentWidget() == parent)
             dialog->setWindowTitle(QStringLiteral("Quorvale / Portable instance export"));
     });
-    WindowOpeners::installed()->exportInstance(instance, parent);
+    openers->exportInstance(instance, parent);
 }
 
 QString storageText(const QString& gameRoot, const QString& instanceRoot)
@@ -144,14 +147,14 @@ void storage(QWidget* parent, MinecraftInstance* instance)
         report(parent, QStringLiteral("Storage usage"), text);
 }
 
-void cacheCleanup(QWidget* parent, MinecraftInstance*)
+void cacheCleanup(const StudioContext& services, QWidget* parent, MinecraftInstance*)
 {
-    StudioServices* services = StudioServices::get();
-    if (requestsInFlight(services->network())) {
+    StudioServices* studio = services.studio;
+    if (requestsInFlight(studio->network())) {
         report(parent, QStringLiteral("Cache in use"), QStringLiteral("Wait for current network operations to finish before clearing the cache."));
         return;
     }
-    const QString dataRoot = services->dataRoot();
+    const QString dataRoot = studio->dataRoot();
     const QString cache = dataRoot + QStringLiteral("/cache");
     if (!QFileInfo(cache).isDir()) {
         report(parent, QStringLiteral("Cache cleanup"),

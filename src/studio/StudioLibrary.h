@@ -10,17 +10,19 @@ class QWidget;
 
 namespace Quorvale::Studio {
 
+struct StudioContext;
+
 // Tool 23: moves the instance into a named group.
-void instanceFolders(QWidget* parent, MinecraftInstance* instance);
+void instanceFolders(const StudioContext& services, QWidget* parent, MinecraftInstance* instance);
 // Tool 25: the instance export dialog under the studio's title.
-void portableExport(QWidget* parent, MinecraftInstance* instance);
+void portableExport(const StudioContext& services, QWidget* parent, MinecraftInstance* instance);
 // Tool 26: the sizes of the instance's main folders and snapshots.
 void storage(QWidget* parent, MinecraftInstance* instance);
 // Its text, one "<folder>: <size> MiB" line per folder and "Backups: ..." last.
 // Reads the disk: run it off the GUI thread.
 QString storageText(const QString& gameRoot, const QString& instanceRoot);
 // Tool 27: removes the launcher's download cache after checks and a preview.
-void cacheCleanup(QWidget* parent, MinecraftInstance* instance);
+void cacheCleanup(const StudioContext& services, QWidget* parent, MinecraftInstance* instance);
 // Tool 28: re-reads the components and re-runs the game-file updates.
 void instanceRepair(QWidget* parent, MinecraftInstance* instance);
 // Tool 29: components, disk, Java, JVM arguments and the mod audit in one text.

@@ -9,7 +9,9 @@ class QWidget;
 
 namespace Quorvale::Studio {
 
+struct StudioContext;
+
 // Tool 21 (favouritesOnly false) and tool 22.
-void library(QWidget* parent, bool favouritesOnly);
+void library(const StudioContext& services, QWidget* parent, bool favouritesOnly);
 
 }  // namespace Quorvale::Studio

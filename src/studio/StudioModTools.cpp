@@ -5,6 +5,7 @@
 #include "game/MinecraftInstance.h"
 #include "game/PackProfile.h"
 #include "studio/ModBaseline.h"
+#include "studio/StudioContext.h"
 #include "studio/StudioKit.h"
 #include "studio/StudioServices.h"
 #include "studio/StudioSessionNotes.h"
@@ -47,7 +48,7 @@ ModAudit getAudit(QWidget* parent, MinecraftInstance* instance, bool verify, boo
     return audit;
 }
 
-void modTools(QWidget* parent, MinecraftInstance* instance, int tool)
+void modTools(const StudioContext& services, QWidget* parent, MinecraftInstance* instance, int tool)
 {
     switch (tool) {
     case 1:
@@ -58,9 +59,10 @@ void modTools(QWidget* parent, MinecraftInstance* instance, int tool)
             break;
         report(parent, QStringLiteral("Fabric mod audit"), auditReport(audit));
         if (tool == 2 && !audit.missingDependencies.isEmpty()) {
-            const QString choice = chooseItem(parent, QStringLiteral("Find missing dependency"), audit.missingDependencies);
+            const QString choice = chooseItem(services.prompts, parent,
+                                              QStringLiteral("Find missing dependency"), audit.missingDependencies);
             if (!choice.isEmpty())
-                StudioServices::get()->addContent(parent, instance, QStringLiteral("modrinth"), choice);
+                services.studio->addContent(parent, instance, QStringLiteral("modrinth"), choice);
         }
         break;
     }
@@ -93,7 +95,7 @@ void modTools(QWidget* parent, MinecraftInstance* instance, int tool)
         break;
     }
     case 6:
-        StudioServices::get()->showInstanceTools(parent, instance, QStringLiteral("Backups"));
+        services.studio->showInstanceTools(parent, instance, QStringLiteral("Backups"));
         break;
     case 10: {
         bool cancelled = false;
@@ -103,7 +105,7 @@ void modTools(QWidget* parent, MinecraftInstance* instance, int tool)
         QStringList ids;
         for (const AuditedMod& mod : audit.mods)
             ids.append(mod.id);
-        const QString id = chooseItem(parent, QStringLiteral("Notes for mod"), ids);
+        const QString id = chooseItem(services.prompts, parent, QStringLiteral("Notes for mod"), ids);
         if (!id.isEmpty())
             notes(parent, instance, QStringLiteral("modNotes/") + id, QStringLiteral("Notes / ") + id);
         break;

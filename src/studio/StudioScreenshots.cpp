@@ -4,6 +4,7 @@
 #include "studio/BoundedImage.h"
 #include "studio/PrivacyCanvas.h"
 #include "studio/ScreenshotRedaction.h"
+#include "studio/StudioContext.h"
 #include "studio/StudioKit.h"
 #include "studio/StudioPrompts.h"
 #include "studio/StudioStore.h"
@@ -52,7 +53,7 @@ struct GalleryState {
 
 }  // namespace
 
-ToolDialog* buildGallery(QWidget* parent, MinecraftInstance* instance)
+ToolDialog* buildGallery(const StudioContext& services, QWidget* parent, MinecraftInstance* instance)
 {
     auto state = std::make_shared<GalleryState>();
     const QJsonValue stored = readFeatures(instance->instanceRoot()).value(QStringLiteral("screenshotFavorites"));
@@ -156,7 +157,7 @@ ToolDialog* buildGallery(QWidget* parent, MinecraftInstance* instance)
         if (name.isEmpty())
             return;
         const QString target =
-            StudioPrompts::get()->saveFileName(dialog, tr("Export screenshot"), name, tr("Images (*.png *.jpg)"));
+            services.prompts->saveFileName(dialog, tr("Export screenshot"), name, tr("Images (*.png *.jpg)"));
         if (target.isEmpty())
             return;
         if (!QFile::copy(folder + QLatin1Char('/') + name, target))
@@ -166,13 +167,13 @@ ToolDialog* buildGallery(QWidget* parent, MinecraftInstance* instance)
     return dialog;
 }
 
-void gallery(QWidget* parent, MinecraftInstance* instance)
+void gallery(const StudioContext& services, QWidget* parent, MinecraftInstance* instance)
 {
-    const std::unique_ptr<ToolDialog> page(buildGallery(parent, instance));
+    const std::unique_ptr<ToolDialog> page(buildGallery(services, parent, instance));
     page->exec();
 }
 
-ToolDialog* buildPrivacyEditor(QWidget* parent, const QString& file, const QImage& image)
+ToolDialog* buildPrivacyEditor(const StudioContext& services, QWidget* parent, const QString& file, const QImage& image)
 {
     auto* dialog = new ToolDialog(parent, tr("Screenshot privacy editor"));
     dialog->setObjectName(QStringLiteral("screenshotPrivacyEditor"));
@@ -181,9 +182,9 @@ ToolDialog* buildPrivacyEditor(QWidget* parent, const QString& file, const QImag
     dialog->layout->addWidget(canvas, 1);
     dialog->addButton(tr("PIXELATE SELECTION"), [canvas] { canvas->pixelateSelection(); });
     dialog->addButton(tr("BLACK OUT SELECTION"), [canvas] { canvas->blackOutSelection(); });
-    dialog->addButton(tr("SAVE REDACTED COPY"), [dialog, canvas, file] {
+    dialog->addButton(tr("SAVE REDACTED COPY"), [services, dialog, canvas, file] {
         const QString suggested = QFileInfo(file).absolutePath() + QStringLiteral("/redacted.png");
-        const QString target = StudioPrompts::get()->saveFileName(dialog, tr("Save image copy"), suggested, tr("PNG (*.png)"));
+        const QString target = services.prompts->saveFileName(dialog, tr("Save image copy"), suggested, tr("PNG (*.png)"));
         if (target.isEmpty())
             return;
         if (!saveRedactedCopy(canvas->image, target))
@@ -193,16 +194,16 @@ ToolDialog* buildPrivacyEditor(QWidget* parent, const QString& file, const QImag
     return dialog;
 }
 
-void privacyEditor(QWidget* parent, MinecraftInstance* instance)
+void privacyEditor(const StudioContext& services, QWidget* parent, MinecraftInstance* instance)
 {
-    const QString file = StudioPrompts::get()->openFileName(parent, tr("Screenshot to redact"), screenshotsFolder(instance),
+    const QString file = services.prompts->openFileName(parent, tr("Screenshot to redact"), screenshotsFolder(instance),
                                                             tr("Images (*.png *.jpg)"));
     if (file.isEmpty())
         return;
     const BoundedImage loaded = readBoundedImage(file);
     if (loaded.tooLarge || loaded.image.isNull())
         return;
-    const std::unique_ptr<ToolDialog> page(buildPrivacyEditor(parent, file, loaded.image));
+    const std::unique_ptr<ToolDialog> page(buildPrivacyEditor(services, parent, file, loaded.image));
     page->exec();
 }
 

@@ -10,12 +10,14 @@ class QWidget;
 
 namespace Quorvale::Studio {
 
-void gallery(QWidget* parent, MinecraftInstance* instance);
-void privacyEditor(QWidget* parent, MinecraftInstance* instance);
+struct StudioContext;
+
+void gallery(const StudioContext& services, QWidget* parent, MinecraftInstance* instance);
+void privacyEditor(const StudioContext& services, QWidget* parent, MinecraftInstance* instance);
 
 class ToolDialog;
 // The pages unopened, for the entries above and the screenshot tour.
-ToolDialog* buildGallery(QWidget* parent, MinecraftInstance* instance);
-ToolDialog* buildPrivacyEditor(QWidget* parent, const QString& file, const QImage& image);
+ToolDialog* buildGallery(const StudioContext& services, QWidget* parent, MinecraftInstance* instance);
+ToolDialog* buildPrivacyEditor(const StudioContext& services, QWidget* parent, const QString& file, const QImage& image);
 
 }  // namespace Quorvale::Studio

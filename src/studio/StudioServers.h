@@ -9,7 +9,9 @@ class QWidget;
 
 namespace Quorvale::Studio {
 
+struct StudioContext;
+
 // The server page for catalogue id tool; instance may be null.
-void serverBrowser(QWidget* parent, MinecraftInstance* instance, int tool);
+void serverBrowser(const StudioContext& services, QWidget* parent, MinecraftInstance* instance, int tool);
 
 }  // namespace Quorvale::Studio

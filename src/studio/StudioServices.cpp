@@ -5,7 +5,6 @@
 #include "instances/InstanceServices.h"
 #include "net/Environment.h"
 #include "shell/ShellServices.h"
-#include "tools/InstanceStudio.h"
 #include "tools/SnapshotTools.h"
 #include "ui/InstanceLaunchHook.h"
 #include "ui/WindowOpeners.h"
@@ -50,9 +49,10 @@ void StudioServices::showInstanceWindow(BaseInstance* instance, const QString& p
         WindowOpeners::installed()->instanceWindow(instance, page);
 }
 
-void StudioServices::showInstanceTools(QWidget* parent, MinecraftInstance* instance, const QString& section)
+void StudioServices::showInstanceTools(QWidget*, MinecraftInstance*, const QString& section)
 {
-    Quorvale::showInstanceTools(parent, instance, section);
+    // The instance studio needs the tools' services, which the application hands.
+    qWarning().noquote() << "No instance studio to open at" << section;
 }
 
 void StudioServices::addContent(QWidget*, MinecraftInstance*, const QString& source, const QString& search)
@@ -63,7 +63,7 @@ void StudioServices::addContent(QWidget*, MinecraftInstance*, const QString& sou
 
 bool StudioServices::backupInstance(QWidget* parent, MinecraftInstance* instance)
 {
-    return Quorvale::backupInstance(parent, instance);
+    return Quorvale::backupInstance(ShellServices::get(), parent, instance);
 }
 
 }  // namespace Quorvale::Studio

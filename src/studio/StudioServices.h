@@ -29,7 +29,7 @@ public:
     virtual bool launch(MinecraftInstance* instance, const QString& serverAddress);
     // The instance's own window at a page id (empty: the first page).
     virtual void showInstanceWindow(BaseInstance* instance, const QString& page);
-    // The instance studio on a section.
+    // The instance studio on a section (the default has none to open).
     virtual void showInstanceTools(QWidget* parent, MinecraftInstance* instance, const QString& section);
     // The content download dialog of a source ("modrinth", ...) searching for text.
     virtual void addContent(QWidget* parent, MinecraftInstance* instance, const QString& source, const QString& search);

@@ -5,6 +5,7 @@
 #include "shell/ShellServices.h"
 #include "shell/SkinModel.h"
 #include "shell/SkinOpenGLWindow.h"
+#include "studio/StudioContext.h"
 #include "studio/StudioKit.h"
 #include "studio/StudioPrompts.h"
 #include "studio/StudioServices.h"
@@ -32,9 +33,9 @@ QString tr(const char* text)
     return QCoreApplication::translate("Quorvale::Studio", text);
 }
 
-MinecraftAccountPtr defaultAccount()
+MinecraftAccountPtr defaultAccount(const StudioContext& services)
 {
-    AccountList* accounts = Quorvale::ShellServices::get()->accounts();
+    AccountList* accounts = services.shell->accounts();
     return accounts ? accounts->defaultAccount() : MinecraftAccountPtr();
 }
 
@@ -52,20 +53,20 @@ QString pageTitle(int tool)
     }
 }
 
-AccountSkinWidget* makePreview(QWidget* page, const QString& name)
+AccountSkinWidget* makePreview(const StudioContext& services, QWidget* page, const QString& name)
 {
-    auto* preview = new AccountSkinWidget(page);
+    auto* preview = new AccountSkinWidget({ .shell = services.shell }, page);
     preview->setObjectName(name);
     preview->setMinimumSize(300, 350);
-    preview->setAccount(defaultAccount());
+    preview->setAccount(defaultAccount(services));
     return preview;
 }
 
 // "PREVIEW PNG" and the two comparison sides.
-void choosePreviewSkin(QWidget* page, AccountSkinWidget* preview)
+void choosePreviewSkin(const StudioContext& services, QWidget* page, AccountSkinWidget* preview)
 {
     const QString path =
-        StudioPrompts::get()->openFileName(page, tr("Preview skin"), QString(), tr("Minecraft skins (*.png)"));
+        services.prompts->openFileName(page, tr("Preview skin"), QString(), tr("Minecraft skins (*.png)"));
     if (path.isEmpty())
         return;
     if (!preview->previewSkinFile(path))
@@ -76,9 +77,9 @@ constexpr int longestFavoriteName = 80;
 
 }  // namespace
 
-QString skinFavoritesFolder()
+QString skinFavoritesFolder(StudioServices* studio)
 {
-    return StudioServices::get()->dataRoot() + QStringLiteral("/account-skins/favorites");
+    return studio->dataRoot() + QStringLiteral("/account-skins/favorites");
 }
 
 QStringList skinFavoriteNames(const QString& folder)
@@ -86,16 +87,16 @@ QStringList skinFavoriteNames(const QString& folder)
     return QDir(folder).entryList({ QStringLiteral("*.png") }, QDir::Files, QDir::Name | QDir::IgnoreCase);
 }
 
-ToolDialog* buildSkinStudio(QWidget* parent, int tool)
+ToolDialog* buildSkinStudio(const StudioContext& services, QWidget* parent, int tool)
 {
     auto* dialog = new ToolDialog(parent, pageTitle(tool));
     dialog->setObjectName(QStringLiteral("skinStudio"));
     auto* row = new QHBoxLayout;
-    AccountSkinWidget* first = makePreview(dialog, QStringLiteral("skinPreview"));
+    AccountSkinWidget* first = makePreview(services, dialog, QStringLiteral("skinPreview"));
     row->addWidget(first, 1);
     AccountSkinWidget* second = nullptr;
     if (tool == 43) {
-        second = makePreview(dialog, QStringLiteral("skinPreviewRight"));
+        second = makePreview(services, dialog, QStringLiteral("skinPreviewRight"));
         row->addWidget(second, 1);
     }
     dialog->layout->addLayout(row, 1);
@@ -139,14 +140,14 @@ ToolDialog* buildSkinStudio(QWidget* parent, int tool)
     }
 
     if (tool == 43) {
-        dialog->addButton(tr("CHOOSE LEFT SKIN"), [dialog, first] { choosePreviewSkin(dialog, first); });
-        dialog->addButton(tr("CHOOSE RIGHT SKIN"), [dialog, second] { choosePreviewSkin(dialog, second); });
+        dialog->addButton(tr("CHOOSE LEFT SKIN"), [services, dialog, first] { choosePreviewSkin(services, dialog, first); });
+        dialog->addButton(tr("CHOOSE RIGHT SKIN"), [services, dialog, second] { choosePreviewSkin(services, dialog, second); });
     } else {
-        dialog->addButton(tr("PREVIEW PNG"), [dialog, first] { choosePreviewSkin(dialog, first); });
+        dialog->addButton(tr("PREVIEW PNG"), [services, dialog, first] { choosePreviewSkin(services, dialog, first); });
     }
 
     if (tool != 41 && tool != 42 && tool != 43) {
-        const QString folder = skinFavoritesFolder();
+        const QString folder = skinFavoritesFolder(services.studio);
         QDir().mkpath(folder);
         auto* favorites = new QListWidget(dialog);
         favorites->setObjectName(QStringLiteral("skinFavorites"));
@@ -163,9 +164,9 @@ ToolDialog* buildSkinStudio(QWidget* parent, int tool)
             if (isPlainFileName(name))
                 first->previewSkinFile(folder + QLatin1Char('/') + name);
         });
-        dialog->addButton(tr("ADD FAVORITE SKIN"), [dialog, folder, refill] {
+        dialog->addButton(tr("ADD FAVORITE SKIN"), [services, dialog, folder, refill] {
             const QString path =
-                StudioPrompts::get()->openFileName(dialog, tr("Save skin favorite"), QString(), tr("Minecraft skins (*.png)"));
+                services.prompts->openFileName(dialog, tr("Save skin favorite"), QString(), tr("Minecraft skins (*.png)"));
             if (path.isEmpty())
                 return;
             const SkinModel skin(path);
@@ -174,7 +175,8 @@ ToolDialog* buildSkinStudio(QWidget* parent, int tool)
                 return;
             }
             const QString name =
-                askText(dialog, tr("Favorite name"), tr("Name"), QFileInfo(path).completeBaseName()).value_or(QString());
+                askText(services.prompts, dialog,
+                        tr("Favorite name"), tr("Name"), QFileInfo(path).completeBaseName()).value_or(QString());
             if (!isPlainFileName(name) || name.size() > longestFavoriteName)
                 return;
             const QString target = folder + QLatin1Char('/') + name + QStringLiteral(".png");
@@ -186,17 +188,17 @@ ToolDialog* buildSkinStudio(QWidget* parent, int tool)
                 report(dialog, tr("Save failed"), target);
             refill();
         });
-        dialog->addButton(tr("USE FAVORITE AS LOCAL PROFILE PREVIEW"), [dialog, favorites, folder] {
+        dialog->addButton(tr("USE FAVORITE AS LOCAL PROFILE PREVIEW"), [services, dialog, favorites, folder] {
             const QListWidgetItem* item = favorites->currentItem();
             if (!item)
                 return;
-            const MinecraftAccountPtr account = defaultAccount();
+            const MinecraftAccountPtr account = defaultAccount(services);
             QString error;
-            if (!Quorvale::importAccountSkin(account, folder + QLatin1Char('/') + item->text(), &error)) {
+            if (!Quorvale::importAccountSkin(services.shell, account, folder + QLatin1Char('/') + item->text(), &error)) {
                 report(dialog, tr("Skin import failed"), error);
                 return;
             }
-            if (AccountList* accounts = Quorvale::ShellServices::get()->accounts())
+            if (AccountList* accounts = services.shell->accounts())
                 accounts->accountChanged();
         });
     }
@@ -204,9 +206,9 @@ ToolDialog* buildSkinStudio(QWidget* parent, int tool)
     return dialog;
 }
 
-void skinStudio(QWidget* parent, int tool)
+void skinStudio(const StudioContext& services, QWidget* parent, int tool)
 {
-    const std::unique_ptr<ToolDialog> page(buildSkinStudio(parent, tool));
+    const std::unique_ptr<ToolDialog> page(buildSkinStudio(services, parent, tool));
     page->exec();
 }
 

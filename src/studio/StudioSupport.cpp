@@ -2,6 +2,7 @@
 
 #include "core/settings/SettingsObject.h"
 #include "game/MinecraftInstance.h"
+#include "studio/StudioContext.h"
 #include "studio/StudioKit.h"
 #include "studio/StudioPrompts.h"
 #include "studio/SupportBundle.h"
@@ -24,7 +25,7 @@ void jvmArgumentChecker(QWidget* parent, MinecraftInstance* instance)
     report(parent, QStringLiteral("JVM arguments"), jvmArgumentReport(instance));
 }
 
-ToolDialog* makeSupportPage(QWidget* parent, MinecraftInstance* instance)
+ToolDialog* makeSupportPage(const StudioContext& services, QWidget* parent, MinecraftInstance* instance)
 {
     auto* page = new ToolDialog(parent, QStringLiteral("Preview support bundle"));
     ToolDialog& dialog = *page;
@@ -40,8 +41,8 @@ ToolDialog* makeSupportPage(QWidget* parent, MinecraftInstance* instance)
                                   return supportBundleText(name, jvm, game);
                               }));
     dialog.layout->addWidget(box, 1);
-    dialog.addButton(QStringLiteral("EXPORT REVIEWED TEXT"), [page, box] {
-        const QString path = StudioPrompts::get()->saveFileName(page, QStringLiteral("Support bundle"),
+    dialog.addButton(QStringLiteral("EXPORT REVIEWED TEXT"), [services, page, box] {
+        const QString path = services.prompts->saveFileName(page, QStringLiteral("Support bundle"),
                                                                 QStringLiteral("quorvale-support.txt"),
                                                                 QStringLiteral("Text (*.txt)"));
         if (path.isEmpty())
@@ -55,9 +56,9 @@ ToolDialog* makeSupportPage(QWidget* parent, MinecraftInstance* instance)
     return page;
 }
 
-void support(QWidget* parent, MinecraftInstance* instance)
+void support(const StudioContext& services, QWidget* parent, MinecraftInstance* instance)
 {
-    const std::unique_ptr<ToolDialog> page(makeSupportPage(parent, instance));
+    const std::unique_ptr<ToolDialog> page(makeSupportPage(services, parent, instance));
     page->exec();
 }
 

@@ -9,6 +9,8 @@ class QWidget;
 
 namespace Quorvale::Studio {
 
+struct StudioContext;
+
 class ToolDialog;
 
 // The checker's text for the instance's extra Java arguments.
@@ -18,9 +20,9 @@ QString jvmArgumentReport(MinecraftInstance* instance);
 void jvmArgumentChecker(QWidget* parent, MinecraftInstance* instance);
 
 // Tool 50's page.
-void support(QWidget* parent, MinecraftInstance* instance);
+void support(const StudioContext& services, QWidget* parent, MinecraftInstance* instance);
 
 // Tool 50's page built but not shown; the caller owns it.
-ToolDialog* makeSupportPage(QWidget* parent, MinecraftInstance* instance);
+ToolDialog* makeSupportPage(const StudioContext& services, QWidget* parent, MinecraftInstance* instance);
 
 }  // namespace Quorvale::Studio

@@ -2,6 +2,7 @@
 
 #include "game/MinecraftInstance.h"
 #include "studio/BoundedImage.h"
+#include "studio/StudioContext.h"
 #include "studio/StudioKit.h"
 #include "studio/StudioPrompts.h"
 #include "studio/StudioServices.h"
@@ -27,34 +28,34 @@ const char* const imageFilter = "Images (*.png *.jpg *.webp)";
 
 }  // namespace
 
-void worldManager(QWidget*, MinecraftInstance* instance)
+void worldManager(const StudioContext& services, QWidget*, MinecraftInstance* instance)
 {
-    StudioServices::get()->showInstanceWindow(instance, QStringLiteral("worlds"));
+    services.studio->showInstanceWindow(instance, QStringLiteral("worlds"));
 }
 
-void worldThumbnail(QWidget* parent, MinecraftInstance* instance)
+void worldThumbnail(const StudioContext& services, QWidget* parent, MinecraftInstance* instance)
 {
     if (!requireStopped(parent, instance))
         return;
-    const QString world = chooseItem(parent, tr("World thumbnail"), worldNames(instance));
+    const QString world = chooseItem(services.prompts, parent, tr("World thumbnail"), worldNames(instance));
     if (world.isEmpty())
         return;
-    const QString file = StudioPrompts::get()->openFileName(parent, tr("Choose cover image"), QString(), tr(imageFilter));
+    const QString file = services.prompts->openFileName(parent, tr("Choose cover image"), QString(), tr(imageFilter));
     if (file.isEmpty())
         return;
     const BoundedImage loaded = readBoundedImage(file);
     if (loaded.tooLarge || loaded.image.isNull())
         return;
-    if (!StudioServices::get()->backupInstance(parent, instance))
+    if (!services.studio->backupInstance(parent, instance))
         return;
     const QString target = instance->gameRoot() + QStringLiteral("/saves/") + world + QStringLiteral("/icon.png");
     if (!worldIconImage(loaded.image).save(target))
         report(parent, tr("Thumbnail failed"), tr("The world icon could not be written."));
 }
 
-void worldShortcut(QWidget* parent, MinecraftInstance* instance)
+void worldShortcut(const StudioContext& services, QWidget* parent, MinecraftInstance* instance)
 {
-    const QString world = chooseItem(parent, tr("World shortcut"), worldNames(instance));
+    const QString world = chooseItem(services.prompts, parent, tr("World shortcut"), worldNames(instance));
     if (world.isEmpty())
         return;
     // A name the desktop could misread is refused before anything is asked or written.
@@ -66,16 +67,16 @@ void worldShortcut(QWidget* parent, MinecraftInstance* instance)
     const QString suggested =
         QStandardPaths::writableLocation(QStandardPaths::DesktopLocation) + QLatin1Char('/') + world + QStringLiteral(".desktop");
     const QString path =
-        StudioPrompts::get()->saveFileName(parent, tr("Save world shortcut"), suggested, tr("Desktop shortcut (*.desktop)"));
+        services.prompts->saveFileName(parent, tr("Save world shortcut"), suggested, tr("Desktop shortcut (*.desktop)"));
     if (path.isEmpty())
         return;
     if (!writeWorldShortcut(path, *content))
         report(parent, tr("Shortcut failed"), path);
 }
 
-void instanceCover(QWidget* parent, MinecraftInstance* instance)
+void instanceCover(const StudioContext& services, QWidget* parent, MinecraftInstance* instance)
 {
-    const QString file = StudioPrompts::get()->openFileName(parent, tr("Instance cover"), QString(), tr(imageFilter));
+    const QString file = services.prompts->openFileName(parent, tr("Instance cover"), QString(), tr(imageFilter));
     if (file.isEmpty())
         return;
     const BoundedImage loaded = readBoundedImage(file);

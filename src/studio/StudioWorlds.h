@@ -9,11 +9,13 @@ class QWidget;
 
 namespace Quorvale::Studio {
 
+struct StudioContext;
+
 // Tool 31: raises the instance's window on its worlds page and returns at once.
-void worldManager(QWidget* parent, MinecraftInstance* instance);
-void worldThumbnail(QWidget* parent, MinecraftInstance* instance);
-void worldShortcut(QWidget* parent, MinecraftInstance* instance);
+void worldManager(const StudioContext& services, QWidget* parent, MinecraftInstance* instance);
+void worldThumbnail(const StudioContext& services, QWidget* parent, MinecraftInstance* instance);
+void worldShortcut(const StudioContext& services, QWidget* parent, MinecraftInstance* instance);
 // Tool 45.
-void instanceCover(QWidget* parent, MinecraftInstance* instance);
+void instanceCover(const StudioContext& services, QWidget* parent, MinecraftInstance* instance);
 
 }  // namespace Quorvale::Studio

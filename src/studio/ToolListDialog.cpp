@@ -40,8 +40,10 @@ private:
 
 }  // namespace
 
-ToolListDialog::ToolListDialog(QWidget* parent, MinecraftInstance* instance, bool palette)
-    : ToolDialog(parent, palette ? QStringLiteral("Command palette") : QStringLiteral("Quorvale tools")), m_instance(instance),
+ToolListDialog::ToolListDialog(const StudioContext& services, QWidget* parent, MinecraftInstance* instance, bool palette)
+    : ToolDialog(parent, palette ? QStringLiteral("Command palette") : QStringLiteral("Quorvale tools")),
+      m_services(services),
+      m_instance(instance),
       m_palette(palette)
 {
     setObjectName(palette ? QStringLiteral("quorvaleCommandPalette") : QStringLiteral("quorvaleFeatureStudio"));
@@ -102,7 +104,7 @@ void ToolListDialog::choose()
         m_chosen = id;
         accept();
     } else {
-        runFeature(id, this, m_instance);
+        runFeature(m_services, id, this, m_instance);
     }
 }
 

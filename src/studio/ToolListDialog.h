@@ -1,5 +1,6 @@
 #pragma once
 
+#include "studio/StudioContext.h"
 #include "studio/ToolDialog.h"
 
 class MinecraftInstance;
@@ -13,7 +14,7 @@ namespace Quorvale::Studio {
 // stays; the palette keeps the choice and closes.
 class ToolListDialog : public ToolDialog {
 public:
-    ToolListDialog(QWidget* parent, MinecraftInstance* instance, bool palette);
+    ToolListDialog(const StudioContext& services, QWidget* parent, MinecraftInstance* instance, bool palette);
     ~ToolListDialog() override;
 
     // The palette's choice, 0 until one is made.
@@ -25,6 +26,7 @@ private:
     void fill(const QString& text);
     void choose();
 
+    StudioContext m_services;
     MinecraftInstance* m_instance;
     bool m_palette;
     int m_chosen = 0;

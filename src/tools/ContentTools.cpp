@@ -10,6 +10,7 @@
 #include "platforms/ModrinthPackIndex.h"
 #include "tools/ModDownloadDialogs.h"
 #include "tools/SnapshotTools.h"
+#include "tools/ToolContext.h"
 #include "tools/ToolRunner.h"
 #include "ui/FileChooser.h"
 #include "ui/dialogs/ProgressDialog.h"
@@ -44,12 +45,13 @@ bool isCompatibleRelease(const QJsonObject& version)
 }
 
 // Runs an accepted dialog's downloads after a safety snapshot; at most four at once.
-void runAcceptedDownloads(QWidget* parent, MinecraftInstance* instance, QDialog* dialog, const QString& jobName)
+void runAcceptedDownloads(const ToolContext& tools, QWidget* parent, MinecraftInstance* instance, QDialog* dialog,
+                          const QString& jobName)
 {
-    if (!backupInstance(parent, instance))
+    if (!backupInstance(tools.shell, parent, instance))
         return;
     ConcurrentTask job(jobName, 4);
-    for (const Task::Ptr& task : ModDownloadDialogs::get()->collectDownloadTasks(dialog))
+    for (const Task::Ptr& task : tools.modDownloads->collectDownloadTasks(dialog))
         job.addTask(task);
     ProgressDialog progress(parent);
     progress.setSkipButton(true, QCoreApplication::translate("ProgressDialog", "Abort"));
@@ -87,7 +89,7 @@ void installLocalFiles(QPointer<QWidget> parent, MinecraftInstance* instance, co
     QObject::connect(raw, &Task::finished, instance, [raw, next] { next(raw->wasSuccessful()); }, Qt::SingleShotConnection);
 }
 
-void importLocalFiles(QPointer<QWidget> parent, MinecraftInstance* instance, const QStringList& files)
+void importLocalFiles(ShellServices* shell, QPointer<QWidget> parent, MinecraftInstance* instance, const QStringList& files)
 {
     if (files.isEmpty())
         return;
@@ -97,7 +99,7 @@ void importLocalFiles(QPointer<QWidget> parent, MinecraftInstance* instance, con
             return;
         }
     }
-    if (!backupInstance(parent, instance))
+    if (!backupInstance(shell, parent, instance))
         return;
     installLocalFiles(parent, instance, files, 0);
 }
@@ -110,7 +112,7 @@ QStringList optimizationSlugs()
              QStringLiteral("immediatelyfast"), QStringLiteral("entityculling"), QStringLiteral("fabric-api") };
 }
 
-Task::Ptr lookUpOptimizationReleases(const QString& apiBase,
+Task::Ptr lookUpOptimizationReleases(Net::Environment* net, const QString& apiBase,
                                      std::function<void(const QString& error, const QList<OptimizationRelease>& releases)> done)
 {
     struct Answer {
@@ -120,7 +122,7 @@ Task::Ptr lookUpOptimizationReleases(const QString& apiBase,
         Net::Request::Ptr versions;
         QByteArray* versionBytes = nullptr;
     };
-    auto job = makeShared<NetJob>(QStringLiteral("Quorvale / Optimization releases"), Net::Environment::get()->network());
+    auto job = makeShared<NetJob>(QStringLiteral("Quorvale / Optimization releases"), net->network());
     job->setAskRetry(false);
     QList<Answer> answers;
     for (const QString& slug : optimizationSlugs()) {
@@ -171,7 +173,7 @@ Task::Ptr lookUpOptimizationReleases(const QString& apiBase,
     return job;
 }
 
-void addContent(QWidget* parent, MinecraftInstance* instance, const QString& source, const QString& search)
+void addContent(const ToolContext& tools, QWidget* parent, MinecraftInstance* instance, const QString& source, const QString& search)
 {
     if (!instance || instance->isRunning()) {
         showSummary(parent, stoppedInstanceTitle(), QStringLiteral("Choose a Fabric 1.21.11 instance before installing content."));
@@ -179,13 +181,14 @@ void addContent(QWidget* parent, MinecraftInstance* instance, const QString& sou
     }
     if (source == QLatin1String("local")) {
         QPointer<QWidget> guard(parent);
-        FileChooser::get()->chooseFiles(parent, QStringLiteral("Fabric 1.21.11 mod files"), QString(),
-                                        QStringLiteral("Java mods (*.jar)"), instance,
-                                        [guard, instance](const QStringList& files) { importLocalFiles(guard, instance, files); });
+        tools.ui.files->chooseFiles(parent, QStringLiteral("Fabric 1.21.11 mod files"), QString(), QStringLiteral("Java mods (*.jar)"),
+                                    instance, [shell = tools.shell, guard, instance](const QStringList& files) {
+                                        importLocalFiles(shell, guard, instance, files);
+                                    });
         return;
     }
 
-    ModDownloadDialogs* dialogs = ModDownloadDialogs::get();
+    ModDownloadDialogs* dialogs = tools.modDownloads;
     QPointer<QDialog> dialog = dialogs->create(parent, instance, false);
     if (!dialog)
         return;
@@ -195,18 +198,18 @@ void addContent(QWidget* parent, MinecraftInstance* instance, const QString& sou
         if (QObject* page = dialogs->selectedPage(dialog.data())) {
             dialogs->setSearchTerm(page, search);
             // Searches once the dialog runs, on the page current by then.
-            QTimer::singleShot(0, dialog.data(), [dialog] {
-                if (QObject* current = ModDownloadDialogs::get()->selectedPage(dialog.data()))
+            QTimer::singleShot(0, dialog.data(), [dialogs, dialog] {
+                if (QObject* current = dialogs->selectedPage(dialog.data()))
                     QMetaObject::invokeMethod(current, "triggerSearch", Qt::QueuedConnection);
             });
         }
     }
     if (dialog->exec() == QDialog::Accepted && dialog)
-        runAcceptedDownloads(parent, instance, dialog.data(), QStringLiteral("Quorvale / Content downloads"));
+        runAcceptedDownloads(tools, parent, instance, dialog.data(), QStringLiteral("Quorvale / Content downloads"));
     delete dialog.data();
 }
 
-void installOptimization(QWidget* parent, MinecraftInstance* instance)
+void installOptimization(const ToolContext& tools, QWidget* parent, MinecraftInstance* instance)
 {
     if (!instance || instance->isRunning()) {
         showSummary(parent, stoppedInstanceTitle(), QStringLiteral("Optimization mods require a stopped Fabric 1.21.11 instance."));
@@ -221,7 +224,7 @@ void installOptimization(QWidget* parent, MinecraftInstance* instance)
     auto outcome = std::make_shared<Outcome>();
     QPointer<QDialog> busy = buildBusyWindow(parent, QStringLiteral("Finding official compatible optimization releases"), true);
     const Task::Ptr lookup = lookUpOptimizationReleases(
-        BuildConfig.modrinthApiUrl, [outcome, busy](const QString& error, const QList<OptimizationRelease>& releases) {
+        tools.ui.net, BuildConfig.modrinthApiUrl, [outcome, busy](const QString& error, const QList<OptimizationRelease>& releases) {
             *outcome = { true, error, releases };
             if (busy)
                 busy->accept();
@@ -240,7 +243,7 @@ void installOptimization(QWidget* parent, MinecraftInstance* instance)
         return;
     }
 
-    ModDownloadDialogs* dialogs = ModDownloadDialogs::get();
+    ModDownloadDialogs* dialogs = tools.modDownloads;
     QPointer<QDialog> dialog = dialogs->create(parent, instance, true);
     if (!dialog)
         return;
@@ -260,7 +263,7 @@ void installOptimization(QWidget* parent, MinecraftInstance* instance)
     // Opens straight into the review once the dialog runs.
     QTimer::singleShot(0, dialog.data(), [dialog] { QMetaObject::invokeMethod(dialog.data(), "confirm", Qt::QueuedConnection); });
     if (dialog->exec() == QDialog::Accepted && dialog)
-        runAcceptedDownloads(parent, instance, dialog.data(), QStringLiteral("Quorvale / Optimization downloads"));
+        runAcceptedDownloads(tools, parent, instance, dialog.data(), QStringLiteral("Quorvale / Optimization downloads"));
     delete dialog.data();
 }
 

@@ -27,17 +27,17 @@ std::shared_ptr<DownloadEntry> selectedEntry(QTreeWidget* tree)
     return row ? row->entry.lock() : nullptr;
 }
 
-QString pauseText()
+QString pauseText(DownloadList* downloads)
 {
-    return DownloadList::get()->queuePaused() ? QStringLiteral("RESUME DOWNLOAD QUEUE")
+    return downloads->queuePaused() ? QStringLiteral("RESUME DOWNLOAD QUEUE")
                                               : QStringLiteral("PAUSE DOWNLOAD QUEUE");
 }
 
 }  // namespace
 
-void refreshDownloadRows(QTreeWidget* tree)
+void refreshDownloadRows(DownloadList* downloads, QTreeWidget* tree)
 {
-    const auto& entries = downloadEntries();
+    const auto& entries = downloads->entries();
     while (tree->topLevelItemCount() < entries.size())
         tree->addTopLevelItem(new DownloadRow);
     while (tree->topLevelItemCount() > entries.size())
@@ -57,7 +57,7 @@ void refreshDownloadRows(QTreeWidget* tree)
     }
 }
 
-QDialog* buildDownloadCenter(QWidget* parent)
+QDialog* buildDownloadCenter(DownloadList* downloads, QWidget* parent)
 {
     QDialog& dialog = *new QDialog(parent);
     dialog.setObjectName(QStringLiteral("quorvaleDownloadCenter"));
@@ -74,7 +74,7 @@ QDialog* buildDownloadCenter(QWidget* parent)
                             QStringLiteral("Speed"), QStringLiteral("Details") });
     tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     tree->header()->setStretchLastSection(true);
-    auto* pause = new QPushButton(pauseText(), &dialog);
+    auto* pause = new QPushButton(pauseText(downloads), &dialog);
     pause->setObjectName(QStringLiteral("quorvaleDownloadPause"));
     auto* note = new QLabel(QStringLiteral("Pausing holds new file downloads; active files finish safely."), &dialog);
     auto* stop = new QPushButton(QStringLiteral("STOP SELECTED DOWNLOAD"), &dialog);
@@ -92,9 +92,9 @@ QDialog* buildDownloadCenter(QWidget* parent)
     layout->addWidget(retry);
     layout->addWidget(done);
 
-    QObject::connect(pause, &QPushButton::clicked, &dialog, [pause] {
-        DownloadList::get()->setQueuePaused(!DownloadList::get()->queuePaused());
-        pause->setText(pauseText());
+    QObject::connect(pause, &QPushButton::clicked, &dialog, [downloads, pause] {
+        downloads->setQueuePaused(!downloads->queuePaused());
+        pause->setText(pauseText(downloads));
     });
     QObject::connect(stop, &QPushButton::clicked, &dialog, [tree] {
         if (const auto entry = selectedEntry(tree))
@@ -106,11 +106,11 @@ QDialog* buildDownloadCenter(QWidget* parent)
     });
     QObject::connect(done, &QPushButton::clicked, &dialog, &QDialog::accept);
 
-    refreshDownloadRows(tree);
+    refreshDownloadRows(downloads, tree);
     auto* timer = new QTimer(&dialog);
     timer->setObjectName(QStringLiteral("quorvaleDownloadRefresh"));
     timer->setInterval(500);
-    QObject::connect(timer, &QTimer::timeout, tree, [tree] { refreshDownloadRows(tree); });
+    QObject::connect(timer, &QTimer::timeout, tree, [downloads, tree] { refreshDownloadRows(downloads, tree); });
     timer->start();
     tree->setFocus();
     return &dialog;
@@ -118,12 +118,12 @@ QDialog* buildDownloadCenter(QWidget* parent)
 
 void DownloadCenterWindowOpener::open(QWidget* parent)
 {
-    showDownloadCenter(parent);
+    showDownloadCenter(m_downloads, parent);
 }
 
-void showDownloadCenter(QWidget* parent)
+void showDownloadCenter(DownloadList* downloads, QWidget* parent)
 {
-    const std::unique_ptr<QDialog> dialog(buildDownloadCenter(parent));
+    const std::unique_ptr<QDialog> dialog(buildDownloadCenter(downloads, parent));
     dialog->exec();
 }
 

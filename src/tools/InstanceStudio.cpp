@@ -6,6 +6,7 @@
 #include "tools/LaunchRecovery.h"
 #include "tools/SettingsProfiles.h"
 #include "tools/SnapshotTools.h"
+#include "tools/ToolContext.h"
 #include "tools/ToolRunner.h"
 #include "ui/FileChooser.h"
 
@@ -64,7 +65,7 @@ QLabel* addNote(QVBoxLayout* layout, const QString& text)
 }
 
 // The "Backups" page.
-void addBackupsTab(QTabWidget* tabs, QDialog* studio, MinecraftInstance* instance)
+void addBackupsTab(const ToolContext& tools, QTabWidget* tabs, QDialog* studio, MinecraftInstance* instance)
 {
     auto* backups = new QWidget;
     auto* backupsLayout = new QVBoxLayout(backups);
@@ -98,20 +99,20 @@ void addBackupsTab(QTabWidget* tabs, QDialog* studio, MinecraftInstance* instanc
     };
     showPending();
     for (const bool back : { false, true }) {
-        QObject::connect(back ? rollBack : finish, &QPushButton::clicked, studio, [studio, snapshots, instance, showPending, back] {
+        QObject::connect(back ? rollBack : finish, &QPushButton::clicked, studio, [tools, studio, snapshots, instance, showPending, back] {
             resumePendingRestore(studio, instance, back);
             refreshSnapshotList(snapshots, instance);
             showPending();
         });
     }
     QObject::connect(addButton(backupsLayout, QStringLiteral("CREATE SNAPSHOT"), QStringLiteral("quorvaleCreateSnapshot")),
-                     &QPushButton::clicked, studio, [studio, snapshots, instance] {
-                         if (backupInstance(studio, instance))
+                     &QPushButton::clicked, studio, [shell = tools.shell, studio, snapshots, instance] {
+                         if (backupInstance(shell, studio, instance))
                              refreshSnapshotList(snapshots, instance);
                      });
     QObject::connect(addButton(backupsLayout, QStringLiteral("RESTORE SELECTED SNAPSHOT"), QStringLiteral("quorvaleRestoreSnapshot")),
-                     &QPushButton::clicked, studio, [studio, snapshots, instance, showPending] {
-                         restoreSelectedSnapshot(snapshots, instance, studio);
+                     &QPushButton::clicked, studio, [shell = tools.shell, studio, snapshots, instance, showPending] {
+                         restoreSelectedSnapshot(shell, snapshots, instance, studio);
                          showPending();
                      });
     addSwitch(backupsLayout, QStringLiteral("Back up before mod updates"), QStringLiteral("autoBackup"), true);
@@ -119,7 +120,7 @@ void addBackupsTab(QTabWidget* tabs, QDialog* studio, MinecraftInstance* instanc
 }
 
 // The "PvP profiles" page.
-void addProfilesTab(QTabWidget* tabs, QDialog* studio, MinecraftInstance* instance)
+void addProfilesTab(const ToolContext& tools, QTabWidget* tabs, QDialog* studio, MinecraftInstance* instance)
 {
     const QString profiles = profilesFolder(instance);
     auto* profilePage = new QWidget;
@@ -135,12 +136,12 @@ void addProfilesTab(QTabWidget* tabs, QDialog* studio, MinecraftInstance* instan
                      [studio, instance, profiles, profileList] { saveProfile(studio, instance, profiles, profileList); });
     QObject::connect(addButton(profileLayout, QStringLiteral("APPLY SELECTED PROFILE"), QStringLiteral("quorvaleApplyProfile")),
                      &QPushButton::clicked, studio,
-                     [studio, instance, profiles, profileList] { applySelectedProfile(studio, instance, profileList, profiles); });
+                     [shell = tools.shell, studio, instance, profiles, profileList] { applySelectedProfile(shell, studio, instance, profileList, profiles); });
     tabs->addTab(profilePage, QStringLiteral("PvP profiles"));
 }
 
 // The "Benchmarks" page.
-void addBenchmarksTab(QTabWidget* tabs, QDialog* studio, MinecraftInstance* instance)
+void addBenchmarksTab(const ToolContext& tools, QTabWidget* tabs, QDialog* studio, MinecraftInstance* instance)
 {
     auto* benchPage = new QWidget;
     auto* benchLayout = new QVBoxLayout(benchPage);
@@ -151,14 +152,14 @@ void addBenchmarksTab(QTabWidget* tabs, QDialog* studio, MinecraftInstance* inst
     benchView->setPlainText(QStringLiteral("Import a CSV with a frametime_ms column from a real gameplay capture. Average FPS and 1% low FPS are calculated from measured frame durations. Run the same scene and duration to compare presets."));
     benchLayout->addWidget(benchView, 1);
     QObject::connect(addButton(benchLayout, QStringLiteral("IMPORT FRAMETIME CSV"), QStringLiteral("quorvaleImportFrameTimes")),
-                     &QPushButton::clicked, studio, [studio, instance, benchView] { importFrameTimes(studio, instance, benchView); });
+                     &QPushButton::clicked, studio, [files = tools.ui.files, studio, instance, benchView] { importFrameTimes(files, studio, instance, benchView); });
     QObject::connect(addButton(benchLayout, QStringLiteral("LOAD SAVED RESULTS"), QStringLiteral("quorvaleLoadResults")),
                      &QPushButton::clicked, studio, [instance, benchView] { loadBenchmarkResults(instance, benchView); });
     tabs->addTab(benchPage, QStringLiteral("Benchmarks"));
 }
 
 // The "Logs & recovery" page.
-void addLogsTab(QTabWidget* tabs, QDialog* studio, MinecraftInstance* instance)
+void addLogsTab(const ToolContext& tools, QTabWidget* tabs, QDialog* studio, MinecraftInstance* instance)
 {
     const QString latestLog = instance->gameRoot() + QStringLiteral("/logs/latest.log");
     auto* logPage = new QWidget;
@@ -172,7 +173,7 @@ void addLogsTab(QTabWidget* tabs, QDialog* studio, MinecraftInstance* instance)
     showTail(logView, latestLog, instanceRoot);
     QObject::connect(addButton(logLayout, QStringLiteral("ANALYZE LAST FAILURE"), QStringLiteral("quorvaleAnalyzeFailure")),
                      &QPushButton::clicked, studio,
-                     [studio, instance] { showLaunchRecovery(studio, instance, QStringLiteral("Last launch diagnostics")); });
+                     [tools, studio, instance] { showLaunchRecovery(tools, studio, instance, QStringLiteral("Last launch diagnostics")); });
     const QString crashReports = instance->gameRoot() + QStringLiteral("/crash-reports");
     QObject::connect(addButton(logLayout, QStringLiteral("OPEN CRASH REPORTS"), QStringLiteral("quorvaleCrashReports")),
                      &QPushButton::clicked, studio, [crashReports] { QDesktopServices::openUrl(QUrl::fromLocalFile(crashReports)); });
@@ -189,7 +190,7 @@ void addLogsTab(QTabWidget* tabs, QDialog* studio, MinecraftInstance* instance)
 }
 
 // The "Appearance" page.
-void addAppearanceTab(QTabWidget* tabs, QDialog* studio, MinecraftInstance* instance)
+void addAppearanceTab(const ToolContext& tools, QTabWidget* tabs, QDialog* studio, MinecraftInstance* instance)
 {
     auto* lookPage = new QWidget;
     auto* lookLayout = new QVBoxLayout(lookPage);
@@ -206,8 +207,8 @@ void addAppearanceTab(QTabWidget* tabs, QDialog* studio, MinecraftInstance* inst
     QObject::connect(addButton(lookLayout, QStringLiteral("OPEN APPEARANCE STUDIO"), QStringLiteral("quorvaleOpenAppearance")),
                      &QPushButton::clicked, studio, [studio] { Appearance::showStudio(studio); });
     QObject::connect(addButton(lookLayout, QStringLiteral("CHOOSE HOME BACKGROUND"), QStringLiteral("quorvaleChooseBackground")),
-                     &QPushButton::clicked, studio, [studio] {
-                         FileChooser::get()->chooseFiles(studio, QStringLiteral("Home background"), QString(),
+                     &QPushButton::clicked, studio, [chooser = tools.ui.files, studio] {
+                         chooser->chooseFiles(studio, QStringLiteral("Home background"), QString(),
                                                          QStringLiteral("Images (*.png *.jpg *.jpeg *.webp)"), studio,
                                                          [studio](const QStringList& files) {
                                                              if (files.isEmpty())
@@ -253,7 +254,7 @@ bool isUsableBackground(const QString& path)
     return reader.canRead() && size.isValid() && size.width() <= 8192 && size.height() <= 8192;
 }
 
-QDialog* buildInstanceTools(QWidget* parent, MinecraftInstance* instance, const QString& section)
+QDialog* buildInstanceTools(const ToolContext& tools, QWidget* parent, MinecraftInstance* instance, const QString& section)
 {
     QDialog& dialog = *new QDialog(parent);
     QDialog* studio = &dialog;
@@ -269,18 +270,18 @@ QDialog* buildInstanceTools(QWidget* parent, MinecraftInstance* instance, const 
     layout->addWidget(heading);
     layout->addWidget(tabs, 1);
 
-    addBackupsTab(tabs, studio, instance);
-    addProfilesTab(tabs, studio, instance);
-    addBenchmarksTab(tabs, studio, instance);
-    addLogsTab(tabs, studio, instance);
-    addAppearanceTab(tabs, studio, instance);
+    addBackupsTab(tools, tabs, studio, instance);
+    addProfilesTab(tools, tabs, studio, instance);
+    addBenchmarksTab(tools, tabs, studio, instance);
+    addLogsTab(tools, tabs, studio, instance);
+    addAppearanceTab(tools, tabs, studio, instance);
 
     // The feature studio sits above this layer; it is there once installed.
     auto* allTools = new QPushButton(QStringLiteral("OPEN ALL 50 TOOLS"), &dialog);
     allTools->setObjectName(QStringLiteral("quorvaleOpenAllTools"));
-    allTools->setEnabled(FeatureStudioOpener::available());
-    QObject::connect(allTools, &QPushButton::clicked, &dialog, [dialog = &dialog, instance] {
-        if (FeatureStudioOpener* studio = FeatureStudioOpener::installed())
+    allTools->setEnabled(tools.featureStudio != nullptr);
+    QObject::connect(allTools, &QPushButton::clicked, &dialog, [studio = tools.featureStudio, dialog = &dialog, instance] {
+        if (studio)
             studio->showFeatureStudio(dialog, instance, false);
     });
     auto* done = new QPushButton(QStringLiteral("DONE"), &dialog);
@@ -300,13 +301,13 @@ QDialog* buildInstanceTools(QWidget* parent, MinecraftInstance* instance, const 
 }
 
 
-void showInstanceTools(QWidget* parent, MinecraftInstance* instance, const QString& section)
+void showInstanceTools(const ToolContext& tools, QWidget* parent, MinecraftInstance* instance, const QString& section)
 {
     if (!instance) {
         showSummary(parent, QStringLiteral("Select an instance"), QStringLiteral("Choose a Fabric 1.21.11 instance first."));
         return;
     }
-    const std::unique_ptr<QDialog> dialog(buildInstanceTools(parent, instance, section));
+    const std::unique_ptr<QDialog> dialog(buildInstanceTools(tools, parent, instance, section));
     dialog->exec();
 }
 

@@ -8,12 +8,14 @@ class QWidget;
 
 namespace Quorvale {
 
+struct ToolContext;
+
 // The modal instance studio on the tab whose text equals section (the first
 // tab otherwise); returns when it is closed. Without an instance it only
 // says so.
-void showInstanceTools(QWidget* parent, MinecraftInstance* instance, const QString& section);
+void showInstanceTools(const ToolContext& tools, QWidget* parent, MinecraftInstance* instance, const QString& section);
 // The same window for an instance, built but not shown; the caller owns it.
-QDialog* buildInstanceTools(QWidget* parent, MinecraftInstance* instance, const QString& section);
+QDialog* buildInstanceTools(const ToolContext& tools, QWidget* parent, MinecraftInstance* instance, const QString& section);
 
 // Whether an image may become the home background: readable, at most 8192
 // pixels per side. Only the header is read.

@@ -2,6 +2,7 @@
 
 #include "game/MinecraftInstance.h"
 #include "tools/InstanceStudio.h"
+#include "tools/ToolContext.h"
 #include "tools/ToolRunner.h"
 
 #include <QDialog>
@@ -64,7 +65,7 @@ QString launchRecoveryAdvice(const QString& logText)
     return QStringLiteral("No known signature was identified. Review the final error lines and the newest crash report. This suggestion is based on local log text; no logs are uploaded.");
 }
 
-QDialog* buildLaunchRecovery(QWidget* parent, MinecraftInstance* instance, const QString& reason)
+QDialog* buildLaunchRecovery(const ToolContext& tools, QWidget* parent, MinecraftInstance* instance, const QString& reason)
 {
     QDialog& dialog = *new QDialog(parent);
     dialog.setObjectName(QStringLiteral("quorvaleLaunchRecovery"));
@@ -95,9 +96,9 @@ QDialog* buildLaunchRecovery(QWidget* parent, MinecraftInstance* instance, const
     auto* backups = new QPushButton(QStringLiteral("OPEN RECOVERY AND BACKUPS"), &dialog);
     backups->setObjectName(QStringLiteral("quorvaleRecoveryBackups"));
     // The window is not modal, so the instance may be gone by the time of a click.
-    QObject::connect(backups, &QPushButton::clicked, &dialog, [recovery = &dialog, guard = QPointer<MinecraftInstance>(instance)] {
+    QObject::connect(backups, &QPushButton::clicked, &dialog, [tools, recovery = &dialog, guard = QPointer<MinecraftInstance>(instance)] {
         if (guard)
-            showInstanceTools(recovery, guard, QStringLiteral("Backups"));
+            showInstanceTools(tools, recovery, guard, QStringLiteral("Backups"));
     });
     auto* close = new QPushButton(QStringLiteral("CLOSE"), &dialog);
     close->setObjectName(QStringLiteral("quorvaleRecoveryClose"));
@@ -112,13 +113,13 @@ QDialog* buildLaunchRecovery(QWidget* parent, MinecraftInstance* instance, const
     return &dialog;
 }
 
-void showLaunchRecovery(QWidget* parent, MinecraftInstance* instance, const QString& reason)
+void showLaunchRecovery(const ToolContext& tools, QWidget* parent, MinecraftInstance* instance, const QString& reason)
 {
     if (!instance)
         return;
     // Shown without waiting: the failed launch ends (and a command-line
     // launch exits) while the advice stays open.
-    QDialog* dialog = buildLaunchRecovery(parent, instance, reason);
+    QDialog* dialog = buildLaunchRecovery(tools, parent, instance, reason);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();
 }

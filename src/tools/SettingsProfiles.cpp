@@ -99,11 +99,11 @@ QString saveProfileFiles(const QString& gameRoot, const QString& profileDir, std
     return error;
 }
 
-void applySelectedProfile(QWidget* parent, MinecraftInstance* instance, QListWidget* list, const QString& folder)
+void applySelectedProfile(ShellServices* shell, QWidget* parent, MinecraftInstance* instance, QListWidget* list, const QString& folder)
 {
     if (!list->currentItem() || !list->currentItem()->isSelected())
         return;
-    if (!backupInstance(parent, instance))
+    if (!backupInstance(shell, parent, instance))
         return;
     const QString profileDir = folder + QLatin1Char('/') + list->currentItem()->text();
     const QString gameRoot = instance->gameRoot();
@@ -206,14 +206,14 @@ void importFrameTimeFile(QWidget* parent, MinecraftInstance* instance, QPlainTex
         results.write(record.toUtf8());
 }
 
-void importFrameTimes(QWidget* parent, MinecraftInstance* instance, QPlainTextEdit* view)
+void importFrameTimes(FileChooser* chooser, QWidget* parent, MinecraftInstance* instance, QPlainTextEdit* view)
 {
     QPointer<QPlainTextEdit> guard(view);
-    FileChooser::get()->chooseFiles(parent, QStringLiteral("Measured frame times"), QString(), QStringLiteral("CSV (*.csv)"),
-                                    view, [parent, instance, guard](const QStringList& files) {
-                                        if (!files.isEmpty() && guard)
-                                            importFrameTimeFile(parent, instance, guard, files.first());
-                                    });
+    chooser->chooseFiles(parent, QStringLiteral("Measured frame times"), QString(), QStringLiteral("CSV (*.csv)"), view,
+                         [parent, instance, guard](const QStringList& files) {
+                             if (!files.isEmpty() && guard)
+                                 importFrameTimeFile(parent, instance, guard, files.first());
+                         });
 }
 
 void loadBenchmarkResults(MinecraftInstance* instance, QPlainTextEdit* view)

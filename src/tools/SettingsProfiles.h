@@ -6,12 +6,15 @@
 
 #include <stop_token>
 
+class FileChooser;
 class MinecraftInstance;
 class QListWidget;
 class QPlainTextEdit;
 class QWidget;
 
 namespace Quorvale {
+
+class ShellServices;
 
 // The instance's ".quorvale/profiles" folder.
 QString profilesFolder(MinecraftInstance* instance);
@@ -27,7 +30,7 @@ void refreshProfileList(QListWidget* list, const QString& folder);
 void saveProfile(QWidget* parent, MinecraftInstance* instance, const QString& folder, QListWidget* list);
 
 // Takes a safety snapshot and applies the selected profile.
-void applySelectedProfile(QWidget* parent, MinecraftInstance* instance, QListWidget* list, const QString& folder);
+void applySelectedProfile(ShellServices* shell, QWidget* parent, MinecraftInstance* instance, QListWidget* list, const QString& folder);
 
 // The worker jobs of the two above; empty on success, else the reason.
 QString saveProfileFiles(const QString& gameRoot, const QString& profileDir, std::stop_token stop = {});
@@ -41,7 +44,7 @@ QString benchmarkRecord(const QString& fileName, const FrameTimeStats& stats);
 void importFrameTimeFile(QWidget* parent, MinecraftInstance* instance, QPlainTextEdit* view, const QString& path);
 
 // Asks for a capture and imports it.
-void importFrameTimes(QWidget* parent, MinecraftInstance* instance, QPlainTextEdit* view);
+void importFrameTimes(FileChooser* chooser, QWidget* parent, MinecraftInstance* instance, QPlainTextEdit* view);
 
 // Shows the end of the instance's "benchmarks.txt", read on a worker.
 void loadBenchmarkResults(MinecraftInstance* instance, QPlainTextEdit* view);

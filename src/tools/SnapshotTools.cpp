@@ -65,7 +65,7 @@ QString backupsFolder(MinecraftInstance* instance)
     return instance->instanceRoot() + QStringLiteral("/.quorvale/backups");
 }
 
-bool backupInstance(QWidget* parent, MinecraftInstance* instance)
+bool backupInstance(ShellServices* shell, QWidget* parent, MinecraftInstance* instance)
 {
     if (!instance || instance->isRunning()) {
         showSummary(parent, QStringLiteral("Stop Minecraft first"),
@@ -86,7 +86,7 @@ bool backupInstance(QWidget* parent, MinecraftInstance* instance)
         return false;
     }
     // Some desktops render markup in notices.
-    Features::notify(QStringLiteral("backups"), QStringLiteral("Snapshot created"), instance->name().toHtmlEscaped());
+    Features::notify(shell, QStringLiteral("backups"), QStringLiteral("Snapshot created"), instance->name().toHtmlEscaped());
     return true;
 }
 
@@ -97,7 +97,7 @@ void refreshSnapshotList(QListWidget* list, MinecraftInstance* instance)
         list->addItems(listSnapshots(backupsFolder(instance)));
 }
 
-void restoreSelectedSnapshot(QListWidget* list, MinecraftInstance* instance, QWidget* parent)
+void restoreSelectedSnapshot(ShellServices* shell, QListWidget* list, MinecraftInstance* instance, QWidget* parent)
 {
     if (!instance || instance->isRunning() || !list->currentItem() || !list->currentItem()->isSelected())
         return;
@@ -109,7 +109,7 @@ void restoreSelectedSnapshot(QListWidget* list, MinecraftInstance* instance, QWi
     QStringList listed;
     for (int row = 0; row < list->count(); ++row)
         listed << list->item(row)->text();
-    if (!backupInstance(parent, instance))
+    if (!backupInstance(shell, parent, instance))
         return;
     const QString gameRoot = instance->gameRoot();
     const QString backups = backupsFolder(instance);

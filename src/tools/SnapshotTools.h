@@ -11,14 +11,16 @@ class QWidget;
 
 namespace Quorvale {
 
+class ShellServices;
+
 // The instance's ".quorvale/backups" folder (in its root folder, not the
 // game folder).
 QString backupsFolder(MinecraftInstance* instance);
 
 // Takes one snapshot of a stopped instance behind the busy window; true when
 // one was written. Failures are shown in the summary window; a snapshot the
-// user cancelled shows nothing more.
-bool backupInstance(QWidget* parent, MinecraftInstance* instance);
+// user cancelled shows nothing more; one written is announced as a notice.
+bool backupInstance(ShellServices* shell, QWidget* parent, MinecraftInstance* instance);
 
 // Fills the list with the instance's snapshot folder names, newest first.
 void refreshSnapshotList(QListWidget* list, MinecraftInstance* instance);
@@ -27,7 +29,7 @@ void refreshSnapshotList(QListWidget* list, MinecraftInstance* instance);
 // list. Nothing happens without a selection or while the instance runs.
 // Until the restore has succeeded, the backups folder keeps a note of it
 // (see pendingRestore), so one cut short can be finished or rolled back.
-void restoreSelectedSnapshot(QListWidget* list, MinecraftInstance* instance, QWidget* parent);
+void restoreSelectedSnapshot(ShellServices* shell, QListWidget* list, MinecraftInstance* instance, QWidget* parent);
 
 // The file restore of a snapshot folder into a game folder, item by item;
 // empty on success, else the first failure. Staging paths that a restore cut

@@ -6,6 +6,7 @@
 #include "support/AccountFixtures.h"
 #include "support/AuthTestEnvironment.h"
 #include "support/FakeAuthServices.h"
+#include "support/InstalledShellContext.h"
 #include "support/ModalAnswer.h"
 #include "ui/dialogs/AccountSignIn.h"
 #include "ui/dialogs/ChooseOfflineNameDialog.h"
@@ -92,7 +93,7 @@ private slots:
 
     void emptyList()
     {
-        AccountListPage page;
+        AccountListPage page(installedShellContext());
         QCOMPARE(page.id(), QString("accounts"));
         QCOMPARE(page.displayName(), QString("Accounts"));
         QCOMPARE(page.helpPage(), QString("getting-started/adding-an-account"));
@@ -108,14 +109,14 @@ private slots:
     void noClientId()
     {
         m_env.clientId.clear();
-        AccountListPage page;
+        AccountListPage page(installedShellContext());
         QVERIFY(!action(page, "actionAddMicrosoft")->isVisible());
         QCOMPARE(action(page, "actionAddMicrosoft")->toolTip(), QString("No Microsoft Authentication client ID was set."));
     }
 
     void microsoftDefaultOnlyWhenFirst()
     {
-        AccountListPage page;
+        AccountListPage page(installedShellContext());
         m_signIn.next = { microsoft("One"), microsoft("Two") };
         action(page, "actionAddMicrosoft")->trigger();
         QCOMPARE(m_accounts->count(), 1);
@@ -141,7 +142,7 @@ private slots:
         m_accounts->addAccount(microsoft("One"));
         if (hadDefault)
             m_accounts->setDefaultAccount(m_accounts->at(0));
-        AccountListPage page;
+        AccountListPage page(installedShellContext());
         answerNextModal<ChooseOfflineNameDialog>(this, [](ChooseOfflineNameDialog* dialog) {
             QCOMPARE(dialog->findChild<QLabel*>("label")->text(),
                      QString("Choose a local profile name. Offline profiles cannot join servers that require Microsoft authentication."));
@@ -159,7 +160,7 @@ private slots:
     // MORE ACTIONS, whose menu opens on Space and runs an item on Return.
     void keyboardOnly()
     {
-        AccountListPage page;
+        AccountListPage page(installedShellContext());
         page.show();
         QVERIFY(QTest::qWaitForWindowActive(&page));
         auto* list = page.findChild<VersionListView*>("listView");
@@ -221,7 +222,7 @@ private slots:
         m_accounts->addAccount(MinecraftAccount::createOffline("Local"));
         m_accounts->addAccount(microsoft("Three"));
         auto busy = m_accounts->at(0)->login(true);  // recorded as running, never started
-        AccountListPage page;
+        AccountListPage page(installedShellContext());
         select(page, 0);
         for (const char* name : { "actionRemove", "actionSetDefault", "actionManageSkins", "actionRefresh" })
             QVERIFY2(!action(page, name)->isEnabled(), name);
@@ -249,7 +250,7 @@ private slots:
     {
         QFETCH(bool, yes);
         m_accounts->addAccount(microsoft("One"));
-        AccountListPage page;
+        AccountListPage page(installedShellContext());
         select(page, 0);
         QString title;
         answerNextModal<QMessageBox>(this, [&](QMessageBox* box) {
@@ -279,7 +280,7 @@ private slots:
         m_accounts->addAccount(MinecraftAccount::createOffline("Local"));
         if (hasDefault)
             m_accounts->setDefaultAccount(m_accounts->at(0));
-        AccountListPage page;
+        AccountListPage page(installedShellContext());
         if (selected >= 0)
             select(page, selected);
         QPushButton* preview = nullptr;
@@ -300,7 +301,7 @@ private slots:
     {
         m_accounts->addAccount(microsoft("One"));
         m_accounts->addAccount(microsoft("Two"));
-        AccountListPage page;
+        AccountListPage page(installedShellContext());
         auto* view = page.findChild<VersionListView*>("listView");
         emit view->activated(view->model()->index(1, 0));
         QCOMPARE(m_accounts->defaultAccount(), m_accounts->at(1));
@@ -325,7 +326,7 @@ private slots:
         m_accounts->addAccount(offline ? MinecraftAccount::createOffline("Local") : microsoft("One"));
         if (isDefault)
             m_accounts->setDefaultAccount(m_accounts->at(0));
-        AccountListPage page;
+        AccountListPage page(installedShellContext());
         auto* view = page.findChild<VersionListView*>("listView");
         auto* delegate = view->itemDelegate();
         const QModelIndex index = view->model()->index(0, 0);
@@ -363,7 +364,7 @@ private slots:
         fake.deviceInterval = 1;
         m_env.clientId = fake.clientId;
         m_signInScoped.reset();
-        AccountListPage page;
+        AccountListPage page(installedShellContext());
         action(page, "actionAddMicrosoft")->trigger();
         QCOMPARE(m_accounts->count(), 1);
         QCOMPARE(m_accounts->defaultAccount(), m_accounts->at(0));

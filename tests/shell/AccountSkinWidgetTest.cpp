@@ -6,6 +6,7 @@
 #include "buildconfig/BuildConfig.h"
 #include "auth/MinecraftAccount.h"
 #include "support/FakeShellServices.h"
+#include "ui/FileChooser.h"
 #include "support/TestFiles.h"
 
 #include <QBuffer>
@@ -106,7 +107,7 @@ private slots:
             QVERIFY(QDir().mkpath(QFileInfo(defaultPath).absolutePath()));
             QVERIFY(old.save(defaultPath, "PNG"));
         }
-        const QImage skin(Quorvale::defaultAccountSkinPath());
+        const QImage skin(Quorvale::defaultAccountSkinPath(&m_services));
         QCOMPARE(skin.size(), QSize(64, 64));
         for (const QPoint& overlay : { QPoint(40, 8), QPoint(47, 15), QPoint(20, 36), QPoint(44, 36), QPoint(4, 36),
                                        QPoint(4, 52), QPoint(52, 52) })
@@ -118,7 +119,7 @@ private slots:
     void fallbacks()
     {
         auto account = MinecraftAccount::createOffline("Alex");
-        AccountSkinWidget widget;
+        AccountSkinWidget widget({ .shell = &m_services });
         QVERIFY(!widget.glView);
 
         // Nothing stored and no skin of its own: the drawn default.
@@ -135,13 +136,13 @@ private slots:
         // The account's own skin is cached under its key.
         account->accountData()->minecraftProfile.skin.data = encoded(skinImage(64, 64, Qt::blue), "PNG");
         widget.setAccount(account);
-        const QString cached = m_services.data + "/account-skins/cache/" + QFileInfo(Quorvale::accountSkinPath(account)).fileName();
+        const QString cached = m_services.data + "/account-skins/cache/" + QFileInfo(Quorvale::accountSkinPath(&m_services, account)).fileName();
         QVERIFY(QFileInfo::exists(cached));
         QCOMPARE(widget.model->image().pixelColor(8, 8), QColor(Qt::blue));
 
         // A local preview wins.
         QString error;
-        QVERIFY(Quorvale::importAccountSkin(account, file("green.png", encoded(skinImage(64, 64, Qt::green), "PNG")), &error));
+        QVERIFY(Quorvale::importAccountSkin(&m_services, account, file("green.png", encoded(skinImage(64, 64, Qt::green), "PNG")), &error));
         widget.setAccount(account);
         QCOMPARE(widget.model->image().pixelColor(8, 8), QColor(Qt::green));
 
@@ -153,8 +154,8 @@ private slots:
     void brokenPreviewShowsNoSkin()
     {
         auto account = MinecraftAccount::createOffline("Alex");
-        TestFiles::write(Quorvale::accountSkinPath(account), "not a picture");
-        AccountSkinWidget widget;
+        TestFiles::write(Quorvale::accountSkinPath(&m_services, account), "not a picture");
+        AccountSkinWidget widget({ .shell = &m_services });
         widget.setAccount(account);
         QVERIFY(!widget.model);
         QCOMPARE(widget.fallbackLabel->text(), QString("No skin available"));
@@ -165,10 +166,10 @@ private slots:
         auto first = MinecraftAccount::createOffline("Same");
         auto second = MinecraftAccount::createOffline("Same");
         QVERIFY(first->internalId() != second->internalId());
-        QVERIFY(Quorvale::accountSkinPath(first) != Quorvale::accountSkinPath(second));
+        QVERIFY(Quorvale::accountSkinPath(&m_services, first) != Quorvale::accountSkinPath(&m_services, second));
         const QString expected = QCryptographicHash::hash(first->internalId().toUtf8(), QCryptographicHash::Sha256).toHex();
-        QCOMPARE(QFileInfo(Quorvale::accountSkinPath(first)).fileName(), expected + ".png");
-        QCOMPARE(Quorvale::accountSkinPath(nullptr), QString());
+        QCOMPARE(QFileInfo(Quorvale::accountSkinPath(&m_services, first)).fileName(), expected + ".png");
+        QCOMPARE(Quorvale::accountSkinPath(&m_services, nullptr), QString());
     }
 
     void import_data()
@@ -190,22 +191,22 @@ private slots:
         auto account = MinecraftAccount::createOffline("Alex");
         const QByteArray before = encoded(skinImage(64, 64, Qt::yellow), "PNG");
         QString firstError;
-        QVERIFY2(Quorvale::importAccountSkin(account, file("before.png", before), &firstError), qPrintable(firstError));
-        const QByteArray stored = TestFiles::read(Quorvale::accountSkinPath(account));
+        QVERIFY2(Quorvale::importAccountSkin(&m_services, account, file("before.png", before), &firstError), qPrintable(firstError));
+        const QByteArray stored = TestFiles::read(Quorvale::accountSkinPath(&m_services, account));
 
         QString message;
-        const bool ok = Quorvale::importAccountSkin(account, file("any-name.png", bytes), &message);
+        const bool ok = Quorvale::importAccountSkin(&m_services, account, file("any-name.png", bytes), &message);
         QCOMPARE(ok, error.isEmpty());
         QCOMPARE(message, error);
-        const QImage now(Quorvale::accountSkinPath(account));
+        const QImage now(Quorvale::accountSkinPath(&m_services, account));
         if (ok) {
             QCOMPARE(now.size(), QImage::fromData(bytes).size());
-            AccountSkinWidget widget;
+            AccountSkinWidget widget({ .shell = &m_services });
             QVERIFY(widget.previewSkinFile(m_dir.filePath("chosen/any-name.png")));
         } else {
             // The old preview stays whole, and the widget keeps its display.
-            QCOMPARE(TestFiles::read(Quorvale::accountSkinPath(account)), stored);
-            AccountSkinWidget widget;
+            QCOMPARE(TestFiles::read(Quorvale::accountSkinPath(&m_services, account)), stored);
+            AccountSkinWidget widget({ .shell = &m_services });
             widget.setAccount(account);
             SkinModel* shown = widget.model;
             // The preview looks at the size only: a JPEG of skin size shows.
@@ -215,7 +216,7 @@ private slots:
             if (!skinSized)
                 QCOMPARE(widget.model, shown);
         }
-        QCOMPARE(Quorvale::importAccountSkin(nullptr, file("x.png", before), &message), false);
+        QCOMPARE(Quorvale::importAccountSkin(&m_services, nullptr, file("x.png", before), &message), false);
         QCOMPARE(message, QString("Select an account first."));
     }
 
@@ -224,13 +225,13 @@ private slots:
         auto account = MinecraftAccount::createOffline("Alex");
         QImage skin = skinImage(64, 32, Qt::red, Qt::transparent);
         skin.setPixelColor(40, 8, Qt::blue);  // one hat pixel over the face
-        QVERIFY(Quorvale::importAccountSkin(account, file("legacy.png", encoded(skin, "PNG")), nullptr));
-        const QImage face = AccountSkinWidget::facePixmap(account, 32).toImage();
+        QVERIFY(Quorvale::importAccountSkin(&m_services, account, file("legacy.png", encoded(skin, "PNG")), nullptr));
+        const QImage face = AccountSkinWidget::facePixmap(&m_services, account, 32).toImage();
         QCOMPARE(face.size(), QSize(32, 32));
         QCOMPARE(face.pixelColor(1, 1), QColor(Qt::blue));
         QCOMPARE(face.pixelColor(5, 5), QColor(Qt::red));
         QCOMPARE(face.pixelColor(31, 31), QColor(Qt::red));
-        QVERIFY(AccountSkinWidget::facePixmap(nullptr, 32).isNull());
+        QVERIFY(AccountSkinWidget::facePixmap(&m_services, nullptr, 32).isNull());
     }
 
     void dialogTabs_data()
@@ -248,7 +249,7 @@ private slots:
         const MinecraftAccountPtr account = kind == 0   ? MinecraftAccount::createOffline("Alex")
                                             : kind == 1 ? msaAccount("0123456789abcdef0123456789abcdef")
                                                         : msaAccount(QString());
-        AccountSkinDialog dialog(account);
+        AccountSkinDialog dialog({ .files = FileChooser::get(), .shell = &m_services }, account);
         QCOMPARE(dialog.findChild<QTabWidget*>()->count(), tabs);
         QCOMPARE(dialog.size(), QSize(420, 560));
     }
@@ -256,7 +257,7 @@ private slots:
     void resetWithoutAFile()
     {
         auto account = MinecraftAccount::createOffline("Alex");
-        AccountSkinDialog dialog(account);
+        AccountSkinDialog dialog({ .files = FileChooser::get(), .shell = &m_services }, account);
         QPushButton* reset = nullptr;
         for (auto* button : dialog.findChildren<QPushButton*>())
             if (button->text() == "RESET LOCAL PREVIEW")
@@ -283,7 +284,7 @@ private slots:
         UrlRecorder recorder;
         QDesktopServices::setUrlHandler("https", &recorder, "open");
         QDesktopServices::setUrlHandler("http", &recorder, "open");
-        AccountSkinDialog dialog(msaAccount(profileId));
+        AccountSkinDialog dialog({ .files = FileChooser::get(), .shell = &m_services }, msaAccount(profileId));
         for (auto* button : dialog.findChildren<QPushButton*>())
             if (button->text() == "OPEN NAMEMC PROFILE")
                 button->click();

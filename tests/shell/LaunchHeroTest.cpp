@@ -58,7 +58,7 @@ private slots:
 
     void layout()
     {
-        LaunchHero hero;
+        LaunchHero hero({ .shell = &m_services });
         QCOMPARE(hero.objectName(), QString("quorvaleHomeStage"));
         QCOMPARE(hero.minimumHeight(), 400);
         QCOMPARE(hero.launchButton->objectName(), QString("quorvaleHeroPlay"));
@@ -75,7 +75,7 @@ private slots:
 
     void hints()
     {
-        LaunchHero hero;
+        LaunchHero hero({ .shell = &m_services });
         hero.show();
         QCOMPARE(hero.hintLabel->objectName(), QString("quorvalePanelSelected"));
         QCOMPARE(hero.hintLabel->text(), QString("Select a profile to begin"));
@@ -117,7 +117,7 @@ private slots:
             QSettings(QStringLiteral("Quorvale"), QStringLiteral("Appearance"))
                 .setValue("background", picture("appearance.png", QSize(20, 10), Qt::red, Qt::red));
         const QString coverPath = cover ? picture("cover.png", QSize(40, 30), Qt::red, Qt::red) : m_dir.filePath("missing/cover.png");
-        LaunchHero hero;
+        LaunchHero hero({ .shell = &m_services });
         hero.setBackgroundImage(coverPath);
         QCOMPARE(hero.backgroundPixmap.isNull(), !expected.isValid());
         if (expected.isValid())
@@ -136,7 +136,7 @@ private slots:
         QFETCH(int, opacity);
         QFETCH(int, alpha);
         useTheme(opacity, 4);
-        LaunchHero hero;
+        LaunchHero hero({ .shell = &m_services });
         hero.resize(400, 400);
         // Far from the glow, inside the border and the corner.
         QCOMPARE(rendered(hero).pixelColor(6, 6).alpha(), alpha);
@@ -147,7 +147,7 @@ private slots:
     void centredCrop()
     {
         useTheme(100, 0);
-        LaunchHero hero;
+        LaunchHero hero({ .shell = &m_services });
         hero.resize(400, 400);
         hero.setBackgroundImage(picture("wide.png", QSize(400, 100), Qt::red, Qt::blue));
         const QImage image = rendered(hero);

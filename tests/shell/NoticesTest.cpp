@@ -13,8 +13,8 @@ class NoticesTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_config;
+    // Handed to each notice, not installed: the notice uses what it is given.
     FakeShellServices m_services;
-    std::unique_ptr<Quorvale::ShellServices::Scoped> m_installed;
 
     static QTimer* hideTimer() { return Quorvale::Features::noticeTray()->findChild<QTimer*>("quorvaleNoticeHide"); }
 
@@ -22,7 +22,6 @@ private slots:
     void initTestCase()
     {
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_config.path());
-        m_installed = std::make_unique<Quorvale::ShellServices::Scoped>(&m_services);
     }
     void init()
     {
@@ -35,7 +34,7 @@ private slots:
     void noTrayMakesNoIcon()
     {
         m_services.tray = false;
-        Quorvale::Features::notify("failures", "Minecraft launch failed", "reason");
+        Quorvale::Features::notify(&m_services, "failures", "Minecraft launch failed", "reason");
         QVERIFY(!Quorvale::Features::noticeTray());
         QVERIFY(qApp->findChildren<QSystemTrayIcon*>().isEmpty());
         QVERIFY(m_services.notices.isEmpty());
@@ -58,7 +57,7 @@ private slots:
         QFETCH(bool, shown);
         if (stored.isValid())
             QSettings(QStringLiteral("Quorvale"), QStringLiteral("Notifications")).setValue(category, stored);
-        Quorvale::Features::notify(category, "Title", "Message");
+        Quorvale::Features::notify(&m_services, category, "Title", "Message");
         const QList<QStringList> expected = shown ? QList<QStringList>{ { "Title", "Message" } } : QList<QStringList>{};
         QCOMPARE(m_services.notices, expected);
     }
@@ -67,7 +66,7 @@ private slots:
     // whole time after the latest notice.
     void latestNoticeKeepsTheIcon()
     {
-        Quorvale::Features::notify("downloads", "Download complete", "First");
+        Quorvale::Features::notify(&m_services, "downloads", "Download complete", "First");
         QSystemTrayIcon* tray = Quorvale::Features::noticeTray();
         QVERIFY(tray);
         QVERIFY(tray->isVisible());
@@ -80,10 +79,10 @@ private slots:
         timer->start();
         QTRY_VERIFY(!tray->isVisible());
 
-        Quorvale::Features::notify("downloads", "Download complete", "Second");
+        Quorvale::Features::notify(&m_services, "downloads", "Download complete", "Second");
         QVERIFY(tray->isVisible());
         timer->setInterval(10000);
-        Quorvale::Features::notify("downloads", "Download complete", "Third");
+        Quorvale::Features::notify(&m_services, "downloads", "Download complete", "Third");
         QCOMPARE(tray->findChildren<QTimer*>().size(), 1);
         QVERIFY(timer->remainingTime() > 9000);
         QCOMPARE(Quorvale::Features::noticeTray(), tray);

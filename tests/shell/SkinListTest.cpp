@@ -1,6 +1,7 @@
 #include "shell/SkinList.h"
 
 #include "core/TrashPortal.h"
+#include "instances/InstanceServices.h"
 
 #include <QAbstractItemModelTester>
 #include <QBuffer>
@@ -114,7 +115,7 @@ private slots:
         QTemporaryDir dir;
         const QString folder = dir.filePath("skins");
         {
-            SkinList list(nullptr, folder, nullptr);
+            SkinList list({ .instances = InstanceServices::get() }, nullptr, folder, nullptr);
             QAbstractItemModelTester tester(&list);
             QVERIFY(QFileInfo(folder).isDir());
             QCOMPARE(list.installSkin(writeSkin(dir.filePath("alex.png"), { 64, 64 })), QString());
@@ -139,7 +140,7 @@ private slots:
                                      .object()["skins"]
                                      .toArray();
         QCOMPARE(skins.size(), 1);
-        SkinList again(nullptr, folder, nullptr);
+        SkinList again({ .instances = InstanceServices::get() }, nullptr, folder, nullptr);
         QCOMPARE(again.skin("alex")->model(), SkinModel::Model::SLIM);
         QCOMPARE(again.skin("alex")->capeId, QString("cape-1"));
         QCOMPARE(again.skin("alex")->url, QString("http://t/alex.png"));
@@ -163,7 +164,7 @@ private slots:
         QTemporaryDir dir;
         writeSkin(dir.filePath("alex.png"), { 64, 64 });
         writeSkin(dir.filePath("other.png"), { 64, 64 });
-        SkinList list(nullptr, dir.path(), nullptr);
+        SkinList list({ .instances = InstanceServices::get() }, nullptr, dir.path(), nullptr);
         const int row = list.getSkinIndex("alex");
         QVERIFY(row >= 0);
         const bool done = list.setData(list.index(row), to, Qt::EditRole);
@@ -179,7 +180,7 @@ private slots:
     {
         QTemporaryDir dir;
         QTemporaryDir elsewhere;
-        SkinList list(nullptr, dir.filePath("skins"), nullptr);
+        SkinList list({ .instances = InstanceServices::get() }, nullptr, dir.filePath("skins"), nullptr);
         const QString local = writeSkin(elsewhere.filePath("drop.png"), { 64, 64 });
         QFile::link(local, elsewhere.filePath("link.png"));
         QMimeData data;
@@ -194,7 +195,7 @@ private slots:
     {
         QTemporaryDir dir;
         writeSkin(dir.filePath("alex.png"), { 64, 64 });
-        SkinList list(nullptr, dir.path(), nullptr);
+        SkinList list({ .instances = InstanceServices::get() }, nullptr, dir.path(), nullptr);
         FailingTrash trash;
         TrashPortal::Scoped scoped(&trash);
         QVERIFY(!list.deleteSkin("alex", true));
@@ -210,7 +211,7 @@ private slots:
     {
         QTemporaryDir dir;
         writeSkin(dir.filePath("alex.png"), { 64, 64 });
-        SkinList list(nullptr, dir.path(), nullptr);
+        SkinList list({ .instances = InstanceServices::get() }, nullptr, dir.path(), nullptr);
         QAbstractItemModelTester tester(&list);
         FailingTrash trash;
         TrashPortal::Scoped scoped(&trash);

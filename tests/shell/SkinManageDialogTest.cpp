@@ -7,6 +7,7 @@
 #include "support/AuthTestEnvironment.h"
 #include "support/FakeAuthServices.h"
 #include "support/HeldTrashPortal.h"
+#include "support/InstalledUiServices.h"
 #include "support/ModalAnswer.h"
 
 #include <QBuffer>
@@ -59,6 +60,13 @@ QString* captureNextBox(QObject* context)
         box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->reject();
     });
     return text;
+}
+
+// The dialog's services as the test has installed them.
+SkinManageDialog::Services dialogServices()
+{
+    const UiServices ui = installedUiServices();
+    return { .instances = ui.instances, .files = ui.files, .net = ui.net, .auth = ui.auth, .launch = ui.launch };
 }
 
 }  // namespace
@@ -123,7 +131,7 @@ private slots:
     void opensWithoutSelection()
     {
         addSkin("a.png");
-        SkinManageDialog dialog(nullptr, m_account);
+        SkinManageDialog dialog(dialogServices(), nullptr, m_account);
         QCOMPARE(dialog.windowTitle(), QString("Skin Upload"));
         QVERIFY(dialog.selectedSkinName().isEmpty());
         QVERIFY(dialog.findChild<QRadioButton*>("steveBtn")->isChecked());
@@ -142,7 +150,7 @@ private slots:
     {
         addSkin("big.png", { 128, 128 });
         addSkin("good.png");
-        SkinManageDialog dialog(nullptr, m_account);
+        SkinManageDialog dialog(dialogServices(), nullptr, m_account);
         auto* view = dialog.findChild<QListView*>("listView");
         auto* flat = dialog.findChild<QLabel*>("flatPreview");
         view->setCurrentIndex(view->model()->index(dialog.skinList().getSkinIndex("big"), 0));
@@ -186,7 +194,7 @@ private slots:
         QFETCH(bool, bigImage);
         if (bigImage)
             m_fake->skinPng = png({ 128, 128 }, Qt::red);
-        SkinManageDialog dialog(nullptr, m_account);
+        SkinManageDialog dialog(dialogServices(), nullptr, m_account);
         const QString text = path.startsWith('/') ? m_fake->server().url(path.toLatin1()).toString() : path;
         dialog.findChild<QLineEdit*>("urlLine")->setText(text);
         dialog.findChild<QPushButton*>("urlBtn")->click();
@@ -214,7 +222,7 @@ private slots:
         addSkin("skin.png");
         const QByteArray before = [&] { QFile f(skins() + "/skin.png"); f.open(QIODevice::ReadOnly); return f.readAll(); }();
         m_fake->script(Endpoint::Textures, { Outcome::NotFound });
-        SkinManageDialog dialog(nullptr, m_account);
+        SkinManageDialog dialog(dialogServices(), nullptr, m_account);
         dialog.findChild<QLineEdit*>("urlLine")->setText(m_fake->server().url("/textures/skin.png").toString());
         dialog.findChild<QPushButton*>("urlBtn")->click();
         const auto boxes = dialog.findChildren<QMessageBox*>();
@@ -241,7 +249,7 @@ private slots:
         QFETCH(bool, imported);
         QFETCH(QString, reason);
         m_fake->players.insert("Alex", { "0123abcd", png({ 64, 64 }, QColor(250, 200, 150)), true, {} });
-        SkinManageDialog dialog(nullptr, m_account);
+        SkinManageDialog dialog(dialogServices(), nullptr, m_account);
         dialog.findChild<QLineEdit*>("urlLine")->setText(name);
         dialog.findChild<QPushButton*>("userBtn")->click();
         if (imported) {
@@ -266,10 +274,10 @@ private slots:
         addSkin("worn.png");
         addSkin("other.png");
         {
-            SkinManageDialog first(nullptr, m_account);
+            SkinManageDialog first(dialogServices(), nullptr, m_account);
             first.skinList().skin("worn")->url = m_account->accountData()->minecraftProfile.skin.url;
         }
-        SkinManageDialog dialog(nullptr, m_account);
+        SkinManageDialog dialog(dialogServices(), nullptr, m_account);
         QCOMPARE(dialog.selectedSkinName(), QString("worn"));
         QString* inUse = captureNextBox(this);
         QTest::keyClick(dialog.findChild<QListView*>("listView"), Qt::Key_Delete);
@@ -292,7 +300,7 @@ private slots:
     {
         addSkin("worn.png");
         addSkin("other.png");
-        SkinManageDialog dialog(nullptr, m_account);
+        SkinManageDialog dialog(dialogServices(), nullptr, m_account);
         auto* view = dialog.findChild<QListView*>("listView");
         view->setCurrentIndex(view->model()->index(dialog.skinList().getSkinIndex("other"), 0));
         HeldTrashPortal portal(2000);
@@ -325,7 +333,7 @@ private slots:
             signIn();
         }
         addSkin("mine.png");
-        SkinManageDialog dialog(nullptr, m_account);
+        SkinManageDialog dialog(dialogServices(), nullptr, m_account);
         auto* view = dialog.findChild<QListView*>("listView");
         view->setCurrentIndex(view->model()->index(0, 0));
         dialog.findChild<QRadioButton*>("alexBtn")->setChecked(true);
@@ -357,7 +365,7 @@ private slots:
         QFETCH(Outcome, outcome);
         QFETCH(QString, why);
         addSkin("mine.png");
-        SkinManageDialog dialog(nullptr, m_account);
+        SkinManageDialog dialog(dialogServices(), nullptr, m_account);
         auto* view = dialog.findChild<QListView*>("listView");
         view->setCurrentIndex(view->model()->index(0, 0));
         m_fake->script(Endpoint::SkinUpload, { outcome });
@@ -373,7 +381,7 @@ private slots:
     void renameThenOk()
     {
         addSkin("old.png");
-        SkinManageDialog dialog(nullptr, m_account);
+        SkinManageDialog dialog(dialogServices(), nullptr, m_account);
         auto* view = dialog.findChild<QListView*>("listView");
         view->setCurrentIndex(view->model()->index(0, 0));
         QVERIFY(dialog.skinList().setData(dialog.skinList().index(0), "new", Qt::EditRole));
@@ -387,7 +395,7 @@ private slots:
     void reset()
     {
         addSkin("mine.png");
-        SkinManageDialog dialog(nullptr, m_account);
+        SkinManageDialog dialog(dialogServices(), nullptr, m_account);
         QSignalSpy finished(&dialog, &QDialog::finished);
         dialog.findChild<QPushButton*>("resetBtn")->click();
         QCOMPARE(finished.value(0).value(0).toInt(), int(QDialog::Accepted));

@@ -63,7 +63,7 @@ private slots:
         m_services.notices.clear();
         m_server = std::make_unique<TestStatusServer>();
         QVERIFY(m_server->listen());
-        m_service = std::make_unique<Quorvale::Features::WatchService>();
+        m_service = std::make_unique<Quorvale::Features::WatchService>(&m_services);
         m_service->pingLimit = 400;
     }
     void cleanup()
@@ -131,7 +131,7 @@ private slots:
 
     void intervals()
     {
-        Quorvale::Features::WatchService service;
+        Quorvale::Features::WatchService service(&m_services);
         QCOMPARE(service.cycleInterval, 60000);
         QCOMPARE(service.firstCheckDelay, 1000);
         QCOMPARE(service.pingLimit, 20000);

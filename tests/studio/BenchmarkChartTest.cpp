@@ -5,6 +5,7 @@
 #include "studio/ToolDialog.h"
 
 #include "support/TestFiles.h"
+#include "support/InstalledStudioContext.h"
 
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -66,7 +67,7 @@ private slots:
         QFETCH(QStringList, entries);
         if (!file.isNull())
             fixtures::writeFile(benchmarks(), file);
-        const auto page = Quorvale::Studio::makeBenchmarkPage(nullptr, m_library->instance("alpha"));
+        const auto page = Quorvale::Studio::makeBenchmarkPage(installedStudioContext(), nullptr, m_library->instance("alpha"));
         QCOMPARE(page->windowTitle(), "Quorvale / Measured benchmark comparison");
         auto* chart = page->findChild<BenchmarkChart*>();
         QVERIFY(chart);
@@ -93,7 +94,7 @@ private slots:
         // Followed, the outside file would give one bar.
         if (kind == "outside link")
             QVERIFY(TestFiles::write(elsewhere.filePath("outside.txt"), block("outside.csv", 99)));
-        const auto page = Quorvale::Studio::makeBenchmarkPage(nullptr, m_library->instance("alpha"));
+        const auto page = Quorvale::Studio::makeBenchmarkPage(installedStudioContext(), nullptr, m_library->instance("alpha"));
         auto* chart = page->findChild<BenchmarkChart*>();
         QVERIFY(chart);
         QCOMPARE(benchmarkChartFlatten(chart->entries), QStringList{});
@@ -101,7 +102,7 @@ private slots:
 
     void importOpensTheInstanceStudio()
     {
-        const auto page = Quorvale::Studio::makeBenchmarkPage(nullptr, m_library->instance("alpha"));
+        const auto page = Quorvale::Studio::makeBenchmarkPage(installedStudioContext(), nullptr, m_library->instance("alpha"));
         QPushButton* import = nullptr;
         for (QPushButton* candidate : page->findChildren<QPushButton*>())
             if (candidate->text() == "IMPORT OR REVIEW CAPTURES")

@@ -1,4 +1,6 @@
 #include "studio/InstanceLibraryPage.h"
+#include "studio/StudioServices.h"
+#include "studio/StudioPrompts.h"
 
 #include "ServerFixtures.h"
 
@@ -94,7 +96,7 @@ private slots:
         QFETCH(bool, favouritesOnly);
         QFETCH(QString, search);
         QFETCH(QStringList, rows);
-        InstanceLibraryPage page(nullptr, favouritesOnly);
+        InstanceLibraryPage page({ .studio = Quorvale::Studio::StudioServices::get(), .prompts = Quorvale::Studio::StudioPrompts::get() }, nullptr, favouritesOnly);
         QCOMPARE(page.windowTitle(), favouritesOnly ? "Quorvale / Favorite instances" : "Quorvale / Instance search and tags");
         QCOMPARE(page.search->placeholderText(), "Search names and tags");
         page.search->setText(search);
@@ -112,7 +114,7 @@ private slots:
     {
         QFETCH(bool, favouritesOnly);
         QFETCH(QStringList, rows);
-        InstanceLibraryPage page(nullptr, favouritesOnly);
+        InstanceLibraryPage page({ .studio = Quorvale::Studio::StudioServices::get(), .prompts = Quorvale::Studio::StudioPrompts::get() }, nullptr, favouritesOnly);
         select(page, "alpha");
         button(&page, "TOGGLE FAVORITE")->click();
         QCOMPARE(rowsOf(page), inListOrder(rows));
@@ -123,7 +125,7 @@ private slots:
     void firstSetMakesTheStore()
     {
         QVERIFY(!m_library->hasFeatures("gamma"));
-        InstanceLibraryPage page(nullptr, false);
+        InstanceLibraryPage page({ .studio = Quorvale::Studio::StudioServices::get(), .prompts = Quorvale::Studio::StudioPrompts::get() }, nullptr, false);
         select(page, "gamma");
         button(&page, "TOGGLE FAVORITE")->click();
         QCOMPARE(m_library->features("gamma"), (QJsonObject{ { "favorite", true } }));
@@ -142,7 +144,7 @@ private slots:
     {
         QFETCH(std::optional<QString>, answer);
         QFETCH(QJsonValue, stored);
-        InstanceLibraryPage page(nullptr, false);
+        InstanceLibraryPage page({ .studio = Quorvale::Studio::StudioServices::get(), .prompts = Quorvale::Studio::StudioPrompts::get() }, nullptr, false);
         select(page, "alpha");
         m_prompts.answers = { answer };
         button(&page, "EDIT TAGS")->click();
@@ -155,7 +157,7 @@ private slots:
 
     void editSelectedOpensTheVersionPage()
     {
-        InstanceLibraryPage page(nullptr, false);
+        InstanceLibraryPage page({ .studio = Quorvale::Studio::StudioServices::get(), .prompts = Quorvale::Studio::StudioPrompts::get() }, nullptr, false);
         page.show();
         select(page, "beta");
         button(&page, "EDIT SELECTED INSTANCE")->click();
@@ -165,7 +167,7 @@ private slots:
 
     void goneOrMissingRowDoesNothing()
     {
-        InstanceLibraryPage page(nullptr, false);
+        InstanceLibraryPage page({ .studio = Quorvale::Studio::StudioServices::get(), .prompts = Quorvale::Studio::StudioPrompts::get() }, nullptr, false);
         for (const char* text : { "EDIT SELECTED INSTANCE", "EDIT TAGS", "TOGGLE FAVORITE" })
             button(&page, text)->click();
         select(page, "gamma");
@@ -181,7 +183,7 @@ private slots:
     {
         m_library.reset();
         m_library = std::make_unique<StudioInstances>();
-        InstanceLibraryPage page(nullptr, false);
+        InstanceLibraryPage page({ .studio = Quorvale::Studio::StudioServices::get(), .prompts = Quorvale::Studio::StudioPrompts::get() }, nullptr, false);
         QCOMPARE(page.list->count(), 0);
         for (const char* text : { "EDIT SELECTED INSTANCE", "EDIT TAGS", "TOGGLE FAVORITE" })
             button(&page, text)->click();

@@ -1,7 +1,10 @@
 #include "studio/ServerBrowser.h"
+#include "studio/StudioServices.h"
+#include "studio/StudioPrompts.h"
 
 #include "ServerFixtures.h"
 #include "TestStatusServer.h"
+#include "shell/ShellServices.h"
 #include "shell/WatchService.h"
 #include "studio/ServerRows.h"
 #include "support/FakeServerNameLookup.h"
@@ -137,7 +140,7 @@ private slots:
         QFETCH(int, tool);
         QFETCH(QString, title);
         QFETCH(QStringList, buttons);
-        ServerBrowser page(nullptr, nullptr, tool);
+        ServerBrowser page({ .studio = Quorvale::Studio::StudioServices::get(), .prompts = Quorvale::Studio::StudioPrompts::get() }, nullptr, nullptr, tool);
         QCOMPARE(page.windowTitle(), "Quorvale / " + title);
         QStringList shown;
         for (QPushButton* candidate : page.findChildren<QPushButton*>())
@@ -152,7 +155,7 @@ private slots:
     // an address that two instances keep, and a refill brings the names back.
     void onePingFillsBothRows()
     {
-        ServerBrowser page(nullptr, nullptr, 40);
+        ServerBrowser page({ .studio = Quorvale::Studio::StudioServices::get(), .prompts = Quorvale::Studio::StudioPrompts::get() }, nullptr, nullptr, 40);
         page.show();
         // Rows follow the instance list's order, each instance's servers in file order.
         QList<QStringList> expected;
@@ -183,7 +186,7 @@ private slots:
     void failedPingShowsReasonInItsRowsOnly()
     {
         m_server->setMode(TestStatusServer::Mode::CloseEarly);
-        ServerBrowser page(nullptr, nullptr, 40);
+        ServerBrowser page({ .studio = Quorvale::Studio::StudioServices::get(), .prompts = Quorvale::Studio::StudioPrompts::get() }, nullptr, nullptr, 40);
         page.show();
         select(page, fakeAddress());
         serverBrowserButton(&page, "PING SELECTED")->click();
@@ -208,7 +211,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QStringList, addresses);
         m_library->writeFeatures("alpha", { { "serverGroups", QJsonObject{ { "lobby.example", "SURVIVAL" }, { "other", 5 } } } });
-        ServerBrowser page(nullptr, nullptr, 36);
+        ServerBrowser page({ .studio = Quorvale::Studio::StudioServices::get(), .prompts = Quorvale::Studio::StudioPrompts::get() }, nullptr, nullptr, 36);
         page.search->setText(text);
         QStringList shown;
         for (const QStringList& row : serverBrowserRowsOf(page))
@@ -229,7 +232,7 @@ private slots:
         QFETCH(std::optional<QString>, answer);
         QFETCH(QString, group);
         m_library->writeFeatures("beta", { { "serverGroups", QJsonObject{ { "mc.example:25570", "Old" } } }, { "tags", "kept" } });
-        ServerBrowser page(nullptr, nullptr, 36);
+        ServerBrowser page({ .studio = Quorvale::Studio::StudioServices::get(), .prompts = Quorvale::Studio::StudioPrompts::get() }, nullptr, nullptr, 36);
         select(page, "mc.example:25570");
         m_prompts.answers = { answer };
         serverBrowserButton(&page, "SET GROUP")->click();
@@ -243,7 +246,7 @@ private slots:
 
     void setGroupOfDeletedInstanceDoesNothing()
     {
-        ServerBrowser page(nullptr, nullptr, 36);
+        ServerBrowser page({ .studio = Quorvale::Studio::StudioServices::get(), .prompts = Quorvale::Studio::StudioPrompts::get() }, nullptr, nullptr, 36);
         select(page, "mc.example:25570");
         m_library->remove("beta");
         serverBrowserButton(&page, "SET GROUP")->click();
@@ -254,7 +257,7 @@ private slots:
     {
         studiofixtures::DialogRecorder reports;
         serversStore().setValue("watches", QStringList{ "lobby.example", "mc.example:25570", "lobby.example" });
-        ServerBrowser page(nullptr, nullptr, 37);
+        ServerBrowser page({ .studio = Quorvale::Studio::StudioServices::get(), .prompts = Quorvale::Studio::StudioPrompts::get() }, nullptr, nullptr, 37);
         select(page, "lobby.example");
         serverBrowserButton(&page, "TOGGLE AVAILABILITY ALERT")->click();
         QCOMPARE(serversStore().value("watches").toStringList(), QStringList{ "mc.example:25570" });
@@ -274,10 +277,10 @@ private slots:
         FakeShellServices shell;
         Quorvale::ShellServices::Scoped shellScope(&shell);
         studiofixtures::DialogRecorder reports;
-        Quorvale::Features::WatchService service;
+        Quorvale::Features::WatchService service(Quorvale::ShellServices::get());
         service.checkWatches();
         QCOMPARE(m_server->connections(), 0);
-        ServerBrowser page(nullptr, nullptr, 37);
+        ServerBrowser page({ .studio = Quorvale::Studio::StudioServices::get(), .prompts = Quorvale::Studio::StudioPrompts::get() }, nullptr, nullptr, 37);
         select(page, fakeAddress());
         serverBrowserButton(&page, "TOGGLE AVAILABILITY ALERT")->click();
         QCOMPARE(serversStore().value("watches").toStringList(), QStringList{ fakeAddress() });
@@ -304,7 +307,7 @@ private slots:
         QFETCH(QString, profile);
         QFETCH(QList<QStringList>, reports);
         studiofixtures::DialogRecorder recorder;
-        ServerBrowser page(nullptr, nullptr, 38);
+        ServerBrowser page({ .studio = Quorvale::Studio::StudioServices::get(), .prompts = Quorvale::Studio::StudioPrompts::get() }, nullptr, nullptr, 38);
         select(page, "lobby.example");
         m_prompts.answers = { answer };
         serverBrowserButton(&page, "ASSOCIATE SELECTED WITH INSTANCE")->click();
@@ -333,7 +336,7 @@ private slots:
         QFETCH(QString, launched);
         if (!profile.isEmpty())
             Quorvale::Studio::setServerProfile("lobby.example", profile);
-        ServerBrowser page(nullptr, nullptr, 40);
+        ServerBrowser page({ .studio = Quorvale::Studio::StudioServices::get(), .prompts = Quorvale::Studio::StudioPrompts::get() }, nullptr, nullptr, 40);
         page.show();
         select(page, "lobby.example");
         if (deleteProfile)
@@ -353,7 +356,7 @@ private slots:
     {
         studiofixtures::DialogRecorder reports;
         for (int tool : { 36, 37, 38, 40 }) {
-            ServerBrowser page(nullptr, nullptr, tool);
+            ServerBrowser page({ .studio = Quorvale::Studio::StudioServices::get(), .prompts = Quorvale::Studio::StudioPrompts::get() }, nullptr, nullptr, tool);
             page.show();
             page.list->setCurrentItem(nullptr);
             for (QPushButton* candidate : page.findChildren<QPushButton*>()) {
@@ -384,7 +387,7 @@ private slots:
     {
         QFETCH(QString, address);
         studiofixtures::DialogRecorder reports;
-        ServerBrowser page(nullptr, m_library->instance("beta"), 40);
+        ServerBrowser page({ .studio = Quorvale::Studio::StudioServices::get(), .prompts = Quorvale::Studio::StudioPrompts::get() }, nullptr, m_library->instance("beta"), 40);
         m_prompts.answers = { address, "Name" };
         serverBrowserButton(&page, "ADD ADDRESS")->click();
         QCOMPARE(studiofixtures::reports(reports), (QList<QStringList>{ { "Invalid address", "Enter a hostname or IP address with an optional port from 1 to 65535." } }));
@@ -405,7 +408,7 @@ private slots:
         QFETCH(QString, stored);
         if (stored.isEmpty())
             stored = m_library->ids().first();
-        ServerBrowser page(nullptr, pageInstance.isEmpty() ? nullptr : m_library->instance(pageInstance), 40);
+        ServerBrowser page({ .studio = Quorvale::Studio::StudioServices::get(), .prompts = Quorvale::Studio::StudioPrompts::get() }, nullptr, pageInstance.isEmpty() ? nullptr : m_library->instance(pageInstance), 40);
         m_prompts.answers = { " new.example:25600 ", " New server " };
         serverBrowserButton(&page, "ADD ADDRESS")->click();
         QCOMPARE(m_prompts.asked, (QStringList{ "Server address", "Save server" }));
@@ -433,7 +436,7 @@ private slots:
     {
         QFETCH(QList<std::optional<QString>>, answers);
         QFETCH(int, questions);
-        ServerBrowser page(nullptr, m_library->instance("alpha"), 40);
+        ServerBrowser page({ .studio = Quorvale::Studio::StudioServices::get(), .prompts = Quorvale::Studio::StudioPrompts::get() }, nullptr, m_library->instance("alpha"), 40);
         m_prompts.answers = answers;
         serverBrowserButton(&page, "ADD ADDRESS")->click();
         QCOMPARE(m_prompts.asked.size(), questions);
@@ -444,7 +447,7 @@ private slots:
     {
         m_library.reset();
         m_library = std::make_unique<StudioInstances>();
-        ServerBrowser page(nullptr, nullptr, 40);
+        ServerBrowser page({ .studio = Quorvale::Studio::StudioServices::get(), .prompts = Quorvale::Studio::StudioPrompts::get() }, nullptr, nullptr, 40);
         QCOMPARE(page.list->topLevelItemCount(), 0);
         m_prompts.answers = { "ok.example", "Name" };
         serverBrowserButton(&page, "ADD ADDRESS")->click();
@@ -457,7 +460,7 @@ private slots:
     {
         QClipboard* clipboard = QGuiApplication::clipboard();
         clipboard->setText("nothing to see");
-        ServerBrowser page(nullptr, nullptr, 39);
+        ServerBrowser page({ .studio = Quorvale::Studio::StudioServices::get(), .prompts = Quorvale::Studio::StudioPrompts::get() }, nullptr, nullptr, 39);
         page.show();
         QCOMPARE(page.clipboard->text(), "No server address detected in the clipboard.");
         clipboard->setText("  " + fakeAddress() + "\n");
@@ -479,7 +482,7 @@ private slots:
 
         detect->click();
         QCOMPARE(serversStore().value("detectClipboard").toBool(), false);
-        ServerBrowser again(nullptr, nullptr, 39);
+        ServerBrowser again({ .studio = Quorvale::Studio::StudioServices::get(), .prompts = Quorvale::Studio::StudioPrompts::get() }, nullptr, nullptr, 39);
         QVERIFY(!again.findChild<QCheckBox*>()->isChecked());
     }
 
@@ -487,7 +490,7 @@ private slots:
     {
         studiofixtures::DialogRecorder reports;
         QGuiApplication::clipboard()->setText("see you @ spawn");
-        ServerBrowser page(nullptr, nullptr, 39);
+        ServerBrowser page({ .studio = Quorvale::Studio::StudioServices::get(), .prompts = Quorvale::Studio::StudioPrompts::get() }, nullptr, nullptr, 39);
         serverBrowserButton(&page, "REVIEW AND SAVE COPIED ADDRESS")->click();
         QCOMPARE(reports.titles(), QStringList{ "Quorvale / Invalid address" });
         QVERIFY(m_prompts.asked.isEmpty());

@@ -2,6 +2,7 @@
 #include "studio/ToolCatalogue.h"
 
 #include "StudioFixtures.h"
+#include "support/InstalledStudioContext.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -97,7 +98,7 @@ private slots:
             dialog->reject();
             return true;
         };
-        showFeatureStudio(nullptr, nullptr, palette);
+        showFeatureStudio(installedStudioContext(), nullptr, nullptr, palette);
         QCOMPARE(recorder.titles(), QStringList{ palette ? "Quorvale / Command palette" : "Quorvale / Quorvale tools" });
         QCOMPARE(placeholder, QString("Search all 50 tools\u2026"));
         QCOMPARE(listed, ids);
@@ -114,7 +115,7 @@ private slots:
                 dialog->reject();
                 return true;
             };
-            showFeatureStudio(nullptr, nullptr, palette);
+            showFeatureStudio(installedStudioContext(), nullptr, nullptr, palette);
             QCOMPARE(size, palette ? QSize(680, 560) : QSize(980, 720));
         }
     }
@@ -138,7 +139,7 @@ private slots:
         };
         QWidget parent;
         recorder.rejectTitles << "Quorvale / Storage usage";
-        showFeatureStudio(&parent, fixture.instance.get(), true);
+        showFeatureStudio(installedStudioContext(), &parent, fixture.instance.get(), true);
         // Tool 26 measured the palette's instance and reported over the palette's parent.
         QCOMPARE(recorder.titles(), (QStringList{ "Quorvale / Command palette", "Quorvale / Storage usage" }));
         QVERIFY(recorder.shown[1].text.startsWith("saves: 0.0 MiB\n"));
@@ -175,7 +176,7 @@ private slots:
                 dialog->reject();
             return true;
         };
-        showFeatureStudio(nullptr, nullptr, palette);
+        showFeatureStudio(installedStudioContext(), nullptr, nullptr, palette);
         QCOMPARE(listed, QList<int>{ 46 });
         QCOMPARE(recorder.titles().size(), 2);
         QCOMPARE(recorder.titles()[1], QString("Quorvale / Command palette"));
@@ -210,7 +211,7 @@ private slots:
         studiofixtures::Instance fixture(root.path());
         fixture.instance->setRunning(running);
         DialogRecorder recorder;
-        runFeature(tool, nullptr, withInstance ? fixture.instance.get() : nullptr);
+        runFeature(installedStudioContext(), tool, nullptr, withInstance ? fixture.instance.get() : nullptr);
         QCOMPARE(recorder.titles(), titles);
         if (titles == QStringList{ "Quorvale / Select an instance" })
             QCOMPARE(recorder.shown[0].text, QString("Select a Minecraft 1.21.11 Fabric instance before opening this tool."));

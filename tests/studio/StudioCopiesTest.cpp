@@ -8,6 +8,7 @@
 #include "support/TestServices.h"
 #include "support/TestStagingPolicy.h"
 #include "ui/dialogs/ProgressDialog.h"
+#include "support/InstalledStudioContext.h"
 
 #include <QCheckBox>
 #include <QJsonArray>
@@ -149,7 +150,7 @@ private slots:
         QStringList seen;
         studiofixtures::DialogRecorder recorder;
         recorder.handler = createCopy(QString(), &seen);
-        MinecraftInstance* copy = Studio::duplicate(nullptr, source(), sandbox);
+        MinecraftInstance* copy = Studio::duplicate(installedStudioContext(), nullptr, source(), sandbox);
         QVERIFY(copy);
         QVERIFY(copy != source());
         QFETCH(QString, namePattern);
@@ -186,7 +187,7 @@ private slots:
             studioCopiesButton(dialog, "CANCEL")->click();
             return true;
         };
-        QCOMPARE(Studio::duplicate(nullptr, source(), false), nullptr);
+        QCOMPARE(Studio::duplicate(installedStudioContext(), nullptr, source(), false), nullptr);
         QCOMPARE(clicked, answer == "cancel" ? QStringList() : QStringList{ "still open" });
         m_list->loadList();
         QCOMPARE(m_list->count(), 1);
@@ -238,7 +239,7 @@ private slots:
             dialog->accept();
             return true;
         };
-        runFeature(8, nullptr, source());
+        runFeature(installedStudioContext(), 8, nullptr, source());
         QCOMPARE(listed, expectedList);
         const QJsonObject afterCopy = isolationOf(source());
         QCOMPARE(texts(afterCopy.value("disabled")), disabledInCopy);
@@ -258,7 +259,7 @@ private slots:
             studioCopiesButton(dialog, narrow)->click();
             return true;
         };
-        runFeature(8, nullptr, source());
+        runFeature(installedStudioContext(), 8, nullptr, source());
         const QJsonObject narrowed = isolationOf(source());
         QTEST(texts(narrowed.value("candidates")), "after");
         QVERIFY(!narrowed.contains("disabled"));
@@ -280,7 +281,7 @@ private slots:
             dialog->accept();
             return true;
         };
-        runFeature(8, nullptr, source());
+        runFeature(installedStudioContext(), 8, nullptr, source());
         QVERIFY(recorder.titles().contains("Quorvale / Test preparation failed"));
         for (const auto& shown : recorder.shown)
             if (shown.title == "Quorvale / Test preparation failed")
@@ -317,7 +318,7 @@ private slots:
             dialog->accept();
             return true;
         };
-        runFeature(7, nullptr, source());
+        runFeature(installedStudioContext(), 7, nullptr, source());
         QVERIFY2(!wizardButtons, "the safe launch copy has no wizard buttons");
         const QJsonObject isolation = isolationOf(source());
         QCOMPARE(texts(isolation.value("disabled")), ticked);
@@ -351,7 +352,7 @@ private slots:
             dialog->accept();
             return true;
         };
-        runFeature(8, nullptr, source());
+        runFeature(installedStudioContext(), 8, nullptr, source());
         const QJsonObject isolation = isolationOf(source());
         QCOMPARE(isolation.value("candidates"), QJsonValue(QJsonArray()));
         QCOMPARE(isolation.value("disabled"), QJsonValue(QJsonArray()));
@@ -370,7 +371,7 @@ private slots:
             studioCopiesButton(dialog, "RESET CANDIDATES")->click();
             return true;
         };
-        runFeature(8, nullptr, source());
+        runFeature(installedStudioContext(), 8, nullptr, source());
         QCOMPARE(QJsonDocument::fromJson(TestFiles::read(source()->instanceRoot() + "/.quorvale/features.json"))
                      .object()
                      .value("isolation"),

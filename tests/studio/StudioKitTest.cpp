@@ -114,7 +114,7 @@ private slots:
     void chooseItemWithNoItemsOnlySays()
     {
         DialogRecorder recorder;
-        QCOMPARE(chooseItem(nullptr, "Mod notes", {}), QString());
+        QCOMPARE(chooseItem(&m_prompts, nullptr, "Mod notes", {}), QString());
         QCOMPARE(recorder.titles(), QStringList{ "Quorvale / Mod notes" });
         QCOMPARE(recorder.shown[0].text, QString("There are no items to select."));
         QVERIFY(m_prompts.asked.isEmpty());
@@ -132,7 +132,7 @@ private slots:
         QFETCH(std::optional<QString>, answer);
         QFETCH(QString, result);
         m_prompts.answers = { answer };
-        QCOMPARE(chooseItem(nullptr, "Pick", { "a", "b" }), result);
+        QCOMPARE(chooseItem(&m_prompts, nullptr, "Pick", { "a", "b" }), result);
         QCOMPARE(m_prompts.asked, QStringList{ "Pick" });
         QCOMPARE(m_prompts.offeredItems, (QList<QStringList>{ QStringList{ "a", "b" } }));
     }
@@ -151,7 +151,7 @@ private slots:
         QFETCH(std::optional<QString>, answer);
         QFETCH(std::optional<QString>, result);
         m_prompts.answers = { answer };
-        QCOMPARE(askText(nullptr, "Instance folder", "Group name", "Old"), result);
+        QCOMPARE(askText(&m_prompts, nullptr, "Instance folder", "Group name", "Old"), result);
         QCOMPARE(m_prompts.initialTexts.last(), QString("Old"));
     }
 

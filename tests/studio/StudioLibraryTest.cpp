@@ -9,6 +9,7 @@
 #include "support/TestFiles.h"
 #include "support/TestHttpServer.h"
 #include "ui/WindowOpeners.h"
+#include "support/InstalledStudioContext.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -65,7 +66,7 @@ private slots:
         QVERIFY(TestFiles::write(fixture.game + "/mods/a.jar", QByteArray(100000, 'm')));
         QVERIFY(TestFiles::write(fixture.game + "/config/.hidden", QByteArray(0, 'c')));
         DialogRecorder recorder;
-        runFeature(26, nullptr, fixture.instance.get());
+        runFeature(installedStudioContext(), 26, nullptr, fixture.instance.get());
         QCOMPARE(recorder.titles(), QStringList{ "Quorvale / Storage usage" });
         QCOMPARE(recorder.shown[0].text, QString("saves: 1.5 MiB\nmods: 0.1 MiB\nconfig: 0.0 MiB\nresourcepacks: 0.0 MiB\n"
                                                  "shaderpacks: 0.0 MiB\nscreenshots: 0.0 MiB\nlogs: 0.0 MiB\nBackups: 0.0 MiB\n"));
@@ -126,7 +127,7 @@ private slots:
         DialogRecorder recorder;
         if (cache == "cancel")
             recorder.rejectTitles << "Quorvale / Preview cache cleanup";
-        runFeature(27, nullptr, fixture.instance.get());
+        runFeature(installedStudioContext(), 27, nullptr, fixture.instance.get());
         QCOMPARE(recorder.titles(), titles);
         if (!text.isEmpty())
             QCOMPARE(recorder.shown.last().text, text);
@@ -159,7 +160,7 @@ private slots:
         QNetworkReply* reply = manager.get(QNetworkRequest(server.url("/stalled")));
         QTRY_VERIFY(!server.requests().isEmpty());
         DialogRecorder recorder;
-        runFeature(27, nullptr, fixture.instance.get());
+        runFeature(installedStudioContext(), 27, nullptr, fixture.instance.get());
         QCOMPARE(recorder.titles(), QStringList{ "Quorvale / Cache in use" });
         QCOMPARE(recorder.shown[0].text, QString("Wait for current network operations to finish before clearing the cache."));
         QVERIFY(QFileInfo(root.filePath("data/cache")).isDir());
@@ -195,7 +196,7 @@ private slots:
         QVERIFY(instance);
         m_prompts.answers = { answer };
         DialogRecorder recorder;
-        runFeature(23, nullptr, instance);
+        runFeature(installedStudioContext(), 23, nullptr, instance);
         QCOMPARE(m_prompts.asked, QStringList{ "Instance folder" });
         QCOMPARE(m_prompts.initialTexts, QStringList{ "Old" });
         QCOMPARE(list.getInstanceGroup("inst"), group);
@@ -208,7 +209,7 @@ private slots:
         QTemporaryDir root;
         studiofixtures::Instance fixture(root.path());
         DialogRecorder recorder;
-        runFeature(25, nullptr, fixture.instance.get());
+        runFeature(installedStudioContext(), 25, nullptr, fixture.instance.get());
         QVERIFY(recorder.shown.isEmpty());
 
         WindowOpeners openers;
@@ -221,7 +222,7 @@ private slots:
         };
         WindowOpeners::Scoped installed(&openers);
         QWidget parent;
-        runFeature(25, &parent, fixture.instance.get());
+        runFeature(installedStudioContext(), 25, &parent, fixture.instance.get());
         QCOMPARE(asked, QStringList{ "inst" });
         QCOMPARE(recorder.titles(), QStringList{ "Quorvale / Portable instance export" });
     }
@@ -231,14 +232,14 @@ private slots:
         QTemporaryDir root;
         studiofixtures::Instance fixture(root.path());
         DialogRecorder recorder;
-        runFeature(30, nullptr, fixture.instance.get());
+        runFeature(installedStudioContext(), 30, nullptr, fixture.instance.get());
         QCOMPARE(recorder.titles(), QStringList{ "Quorvale / Launch history" });
         QCOMPARE(recorder.shown[0].text,
                  QString("No new launches have been recorded. Future launches and failures are recorded locally."));
 
         LaunchHistory::recordLaunch(fixture.instance->instanceRoot(), "Requested");
         LaunchHistory::recordLaunch(fixture.instance->instanceRoot(), "Exited normally");
-        runFeature(30, nullptr, fixture.instance.get());
+        runFeature(installedStudioContext(), 30, nullptr, fixture.instance.get());
         const QJsonArray shown = QJsonDocument::fromJson(recorder.shown[1].text.toUtf8()).array();
         QCOMPARE(shown.size(), 2);
         QCOMPARE(shown[0].toObject()["state"].toString(), QString("Requested"));
@@ -253,7 +254,7 @@ private slots:
         fixture.instance->settings()->set("JavaPath", "/opt/jdk-21/bin/java");
         const QString java = fixture.instance->settings()->get("JavaPath").toString();
         DialogRecorder recorder;
-        runFeature(29, nullptr, fixture.instance.get());
+        runFeature(installedStudioContext(), 29, nullptr, fixture.instance.get());
         QCOMPARE(recorder.titles().last(), QString("Quorvale / Instance health"));
         const QStringList lines = recorder.shown.last().text.split('\n');
         QCOMPARE(lines[0], QString("Minecraft/Fabric component policy: accepted"));
@@ -262,7 +263,7 @@ private slots:
 
         // Another game version: the check's text comes first.
         TestFiles::write(fixture.instance->instanceRoot() + "/vrk-pack.json", pinnedComponents("1.20.4"));
-        runFeature(29, nullptr, fixture.instance.get());
+        runFeature(installedStudioContext(), 29, nullptr, fixture.instance.get());
         QCOMPARE(recorder.shown.last().text.split('\n')[0], QString("Minecraft must be exactly 1.21.11."));
     }
 
@@ -274,7 +275,7 @@ private slots:
         QTemporaryDir root;
         studiofixtures::Instance fixture(root.path(), "inst", pinnedComponents("1.20.4"));
         DialogRecorder recorder;
-        runFeature(28, nullptr, fixture.instance.get());
+        runFeature(installedStudioContext(), 28, nullptr, fixture.instance.get());
         QCOMPARE(recorder.titles(), QStringList{ "Quorvale / Repair stopped" });
         QCOMPARE(recorder.shown[0].text, QString("Minecraft must be exactly 1.21.11."));
         QVERIFY(meta.net.server.requests().isEmpty());
@@ -289,7 +290,7 @@ private slots:
         QTemporaryDir root;
         studiofixtures::Instance fixture(root.path(), "inst", pinnedComponents());
         DialogRecorder recorder;
-        runFeature(28, nullptr, fixture.instance.get());
+        runFeature(installedStudioContext(), 28, nullptr, fixture.instance.get());
         QCOMPARE(recorder.titles().first(), QString("Quorvale / Repair game dependencies"));
         QCOMPARE(recorder.titles().last(), QString("Quorvale / Metadata repair failed"));
         QVERIFY(!recorder.shown.last().text.isEmpty());
@@ -306,7 +307,7 @@ private slots:
         studiofixtures::Instance fixture(root.path(), "inst", pinnedComponents());
         DialogRecorder recorder;
         recorder.rejectTitles << "Quorvale / Repair game dependencies";
-        runFeature(28, nullptr, fixture.instance.get());
+        runFeature(installedStudioContext(), 28, nullptr, fixture.instance.get());
         QCOMPARE(recorder.titles(), QStringList{ "Quorvale / Repair game dependencies" });
         QVERIFY(meta.net.server.requests().isEmpty());
     }

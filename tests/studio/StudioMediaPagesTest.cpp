@@ -16,6 +16,7 @@
 #include "support/ModalAnswer.h"
 #include "support/TestFiles.h"
 #include "tools/ToolFixtures.h"
+#include "support/InstalledStudioContext.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -223,7 +224,7 @@ private slots:
             only->setChecked(false);
             unticked = rowTexts(list);
         });
-        gallery(nullptr, instance());
+        gallery(installedStudioContext(), nullptr, instance());
         QCOMPARE(ticked, QStringList());
         QCOMPARE(unticked, QStringList({ "new.jpg", "old.png" }));
     }
@@ -244,7 +245,7 @@ private slots:
             studioMediaPagesButton(page, "TOGGLE FAVORITE")->click();
             afterSecond = rowTexts(list);
         });
-        gallery(nullptr, instance());
+        gallery(installedStudioContext(), nullptr, instance());
         QCOMPARE(afterFirst, QStringList({ "★ a.png", "b.png" }));
         QCOMPARE(afterSecond, QStringList({ "★ a.png", "★ b.png" }));
         QCOMPARE(FeatureStore::read(instance()->instanceRoot()).value("screenshotFavorites").toArray(),
@@ -267,7 +268,7 @@ private slots:
             QTRY_VERIFY(arrived());
             iconSize = list->item(0)->icon().availableSizes().value(0);
         });
-        gallery(nullptr, instance());
+        gallery(installedStudioContext(), nullptr, instance());
         QCOMPARE(iconSize, QSize(144, 90));
     }
 
@@ -290,7 +291,7 @@ private slots:
             studioMediaPagesButton(page, "EXPORT SELECTED")->click();
             studioMediaPagesButton(page, "EXPORT SELECTED")->click();
         });
-        gallery(nullptr, instance());
+        gallery(installedStudioContext(), nullptr, instance());
         QDesktopServices::unsetUrlHandler("file");
         QCOMPARE(viewer.urls, QList<QUrl>({ QUrl::fromLocalFile(shots() + "/shot.png") }));
         QCOMPARE(m_prompts.captions, QStringList({ "Export screenshot", "Export screenshot" }));
@@ -316,7 +317,7 @@ private slots:
         QObject guard;
         if (opens)
             onPage(&guard, "screenshotPrivacyEditor", [&](QDialog*) { opened = true; });
-        privacyEditor(nullptr, instance());
+        privacyEditor(installedStudioContext(), nullptr, instance());
         QCOMPARE(opened, opens);
     }
 
@@ -345,7 +346,7 @@ private slots:
             QVERIFY(canvas->selection.isNull());
             studioMediaPagesButton(page, "SAVE REDACTED COPY")->click();
         });
-        privacyEditor(nullptr, instance());
+        privacyEditor(installedStudioContext(), nullptr, instance());
         QCOMPARE(m_prompts.proposed, QStringList({ shots() + "/redacted.png" }));
         QImageReader reader(target);
         QCOMPARE(reader.format(), QByteArray("png"));
@@ -361,7 +362,7 @@ private slots:
         QDir().mkpath(m_root.filePath("outside"));
         QVERIFY(QFile::link(m_root.filePath("outside"), m_instance->game + "/saves/Linked"));
         QVERIFY(TestFiles::write(m_instance->game + "/saves/stray.txt"));
-        worldShortcut(nullptr, instance());
+        worldShortcut(installedStudioContext(), nullptr, instance());
         QCOMPARE(m_prompts.offeredItems, QList<QStringList>({ { "World" } }));
     }
 
@@ -384,7 +385,7 @@ private slots:
         QVERIFY(QDir().mkpath(m_instance->game + "/saves/" + world));
         const QString target = m_root.filePath(QString("shortcut-%1.desktop").arg(QTest::currentDataTag()));
         m_prompts.saveAnswers = { target };
-        worldShortcut(nullptr, instance());
+        worldShortcut(installedStudioContext(), nullptr, instance());
         QCOMPARE(m_prompts.captions, QStringList({ "World shortcut", "Save world shortcut" }));
         QVERIFY(m_prompts.proposed.value(0).endsWith("/" + world + ".desktop"));
         const QByteArray program = QCoreApplication::applicationFilePath().toUtf8();
@@ -411,7 +412,7 @@ private slots:
         QVERIFY(QDir().mkpath(m_instance->game + "/saves/" + world));
         m_prompts.saveAnswers = { m_root.filePath(target) };
         ReportRecorder reports;
-        worldShortcut(nullptr, instance());
+        worldShortcut(installedStudioContext(), nullptr, instance());
         const QString shownText = world == reportText ? reportText : m_root.filePath(reportText);
         QCOMPARE(reports.shown, QList<QStringList>({ { "Shortcut failed", shownText } }));
         QVERIFY(!QFile::exists(m_root.filePath(target)));
@@ -424,7 +425,7 @@ private slots:
         RefreshTarget window;
         window.show();
         // Through the dispatcher, as the studio opens tool 45.
-        Quorvale::runFeature(45, nullptr, instance());
+        Quorvale::runFeature(installedStudioContext(), 45, nullptr, instance());
         QCOMPARE(window.refreshed, 0);  // queued: after the tool has returned
         QTRY_COMPARE(window.refreshed, 1);
         QCOMPARE(QImageReader(instance()->instanceRoot() + "/.quorvale/cover.png").size(), QSize(1920, 1920));
@@ -435,7 +436,7 @@ private slots:
         writeImage(m_root.filePath("tall.png"), QSize(3000, 9000));
         m_prompts.openAnswers = { m_root.filePath("tall.png") };
         ReportRecorder reports;
-        instanceCover(nullptr, instance());
+        instanceCover(installedStudioContext(), nullptr, instance());
         QCOMPARE(reports.shown, QList<QStringList>({ { "Cover too large", "Choose an image up to 8192 pixels per side." } }));
         QVERIFY(!QFile::exists(instance()->instanceRoot() + "/.quorvale/cover.png"));
     }
@@ -445,14 +446,14 @@ private slots:
         QDir().mkpath(m_instance->game + "/saves/World");
         writeImage(m_root.filePath("thumb.png"), QSize(200, 100));
         m_prompts.openAnswers = { m_root.filePath("thumb.png") };
-        worldThumbnail(nullptr, instance());
+        worldThumbnail(installedStudioContext(), nullptr, instance());
         QCOMPARE(m_services.backups, 1);
         QCOMPARE(QImage(m_instance->game + "/saves/World/icon.png").size(), QSize(64, 64));
     }
 
     void worldManagerOpensWorldsPage()
     {
-        worldManager(nullptr, instance());
+        worldManager(installedStudioContext(), nullptr, instance());
         QCOMPARE(m_services.shownPages, QStringList({ "worlds" }));
     }
 
@@ -481,7 +482,7 @@ private slots:
             studioMediaPagesButton(page, "ADD FAVORITE SKIN")->click();
             listed = rowTexts(page->findChild<QListWidget*>("skinFavorites"));
         });
-        skinStudio(nullptr, 44);
+        skinStudio(installedStudioContext(), nullptr, 44);
         QCOMPARE(m_prompts.proposed, QStringList({ "skin" }));
         QCOMPARE(listed, stored ? QStringList({ name + ".png" }) : QStringList());
     }
@@ -502,7 +503,7 @@ private slots:
             studioMediaPagesButton(page, "ADD FAVORITE SKIN")->click();
             QTRY_COMPARE(reports.shown.size(), 1);
         });
-        skinStudio(nullptr, 44);
+        skinStudio(installedStudioContext(), nullptr, 44);
         QCOMPARE(listed, QStringList({ "Alpha.png", "beta.png" }));
         QCOMPARE(reports.shown, QList<QStringList>({ { "Name exists", "Choose a different favorite name." } }));
         QCOMPARE(TestFiles::read(folder + "/beta.png"), before);
@@ -517,7 +518,7 @@ private slots:
             studioMediaPagesButton(page, "USE FAVORITE AS LOCAL PROFILE PREVIEW")->click();
             QTRY_COMPARE(reports.shown.size(), 1);
         });
-        skinStudio(nullptr, 44);
+        skinStudio(installedStudioContext(), nullptr, 44);
         QCOMPARE(reports.shown.value(0).value(0), QString("Skin import failed"));
         QVERIFY(!reports.shown.value(0).value(1).isEmpty());
     }
@@ -542,7 +543,7 @@ private slots:
             leftShown = left->model->image();
             rightShown = second->model->image();
         });
-        skinStudio(nullptr, 43);
+        skinStudio(installedStudioContext(), nullptr, 43);
         QCOMPARE(reports.shown, QList<QStringList>({ { "Invalid skin", "Choose a 64×64 or 64×32 Minecraft skin." } }));
         QCOMPARE(leftShown.pixelColor(10, 10), QColor(Qt::darkCyan));
         QCOMPARE(rightShown.pixelColor(10, 10), QColor(Qt::red));
@@ -556,7 +557,7 @@ private slots:
             page->findChild<QSlider*>("skinBrightness")->setValue(40);
             page->findChild<QSlider*>("skinLightDirection")->setValue(-90);
         });
-        skinStudio(nullptr, 42);
+        skinStudio(installedStudioContext(), nullptr, 42);
     }
 
     void memoryApply_data()

@@ -7,6 +7,7 @@
 #include "ModJarFixtures.h"
 #include "StudioFixtures.h"
 #include "support/TestFiles.h"
+#include "support/InstalledStudioContext.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -116,7 +117,7 @@ private slots:
         QVERIFY(modjars::writeModJar(mods() + "gamma.jar", { { "id", "gamma" } }));
         writeStore(instance(), { { "tags", "pvp survival" }, { "favorite", true } });
         studiofixtures::DialogRecorder recorder;
-        runFeature(1, nullptr, instance());
+        runFeature(installedStudioContext(), 1, nullptr, instance());
 
         QCOMPARE(pagesShown(recorder), QStringList{ "Quorvale / Fabric mod audit" });
         QCOMPARE(textOf(recorder, "Quorvale / Fabric mod audit"),
@@ -132,7 +133,7 @@ private slots:
     void firstAuditOfAnEmptyFolder()
     {
         studiofixtures::DialogRecorder recorder;
-        Studio::modTools(nullptr, instance(), 1);
+        Studio::modTools(installedStudioContext(), nullptr, instance(), 1);
         QCOMPARE(historyActions(instance()), QStringList{ "Audit baseline created 0 files" });
         QCOMPARE(recorder.shown.last().text,
                  kStudioModPagesAllClear + "\n0 root Fabric mod archives inspected. Metadata cannot establish every runtime conflict.");
@@ -171,7 +172,7 @@ private slots:
         QVERIFY(modjars::writeModJar(mods() + "a.jar", { { "id", "a" }, { "depends", QJsonObject{ { "zz", "*" }, { "yy", "*" } } } }));
         m_prompts.answers = answers;
         studiofixtures::DialogRecorder recorder;
-        Studio::modTools(nullptr, instance(), 2);
+        Studio::modTools(installedStudioContext(), nullptr, instance(), 2);
         QCOMPARE(pagesShown(recorder), QStringList{ "Quorvale / Fabric mod audit" });
         QCOMPARE(m_prompts.offeredItems.last(), (QStringList{ "yy", "zz" }));
         QTEST(m_services.calls, "calls");
@@ -181,7 +182,7 @@ private slots:
     {
         QVERIFY(modjars::writeModJar(mods() + "a.jar", { { "id", "a" } }));
         studiofixtures::DialogRecorder recorder;
-        Studio::modTools(nullptr, instance(), 2);
+        Studio::modTools(installedStudioContext(), nullptr, instance(), 2);
         QCOMPARE(m_prompts.asked, QStringList());
         QCOMPARE(m_services.calls, QStringList());
     }
@@ -203,7 +204,7 @@ private slots:
         QVERIFY(modjars::writeModJar(mods() + "b.jar", { { "id", twins ? "x" : "y" } }));
         QVERIFY(modjars::writeModJar(mods() + "c.jar", { { "id", "c" }, { "depends", QJsonObject{ { "zz", "*" } } } }));
         studiofixtures::DialogRecorder recorder;
-        Studio::modTools(nullptr, instance(), 3);
+        Studio::modTools(installedStudioContext(), nullptr, instance(), 3);
         QCOMPARE(recorder.shown.last().title, QString("Quorvale / Duplicate mod detector"));
         QTEST(recorder.shown.last().text, "text");
     }
@@ -219,7 +220,7 @@ private slots:
         bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x77);
         QVERIFY(TestFiles::write(mods() + "b.jar", bytes));
         studiofixtures::DialogRecorder recorder;
-        Studio::modTools(nullptr, instance(), 4);
+        Studio::modTools(installedStudioContext(), nullptr, instance(), 4);
         QCOMPARE(recorder.shown.last().title, QString("Quorvale / Archive integrity"));
         const QString text = recorder.shown.last().text;
         QVERIFY2(text.contains("Error · a · Missing dependency\nzz"), qPrintable(text));
@@ -230,11 +231,11 @@ private slots:
     {
         studiofixtures::DialogRecorder recorder;
         QVERIFY(modjars::writeModJar(mods() + "a.jar", { { "id", "a" } }));
-        Studio::modTools(nullptr, instance(), 5);
+        Studio::modTools(installedStudioContext(), nullptr, instance(), 5);
         QCOMPARE(recorder.shown.last().title, QString("Quorvale / Mod changes"));
         QVERIFY(recorder.shown.last().text.contains("\"Audit baseline created\""));
         QVERIFY(QFile::rename(mods() + "a.jar", mods() + "a.jar.disabled"));
-        Studio::modTools(nullptr, instance(), 5);
+        Studio::modTools(installedStudioContext(), nullptr, instance(), 5);
         QCOMPARE(historyActions(instance()),
                  (QStringList{ "Audit baseline created 1 files", "Detected new file a.jar.disabled", "Detected removed file a.jar" }));
         QCOMPARE(QJsonDocument::fromJson(recorder.shown.last().text.toUtf8()).array(),
@@ -246,7 +247,7 @@ private slots:
         // The audit's own write fails (no room for the store folder): the text says so.
         TestFiles::write(instance()->instanceRoot() + "/.quorvale", "a file where the folder goes");
         studiofixtures::DialogRecorder recorder;
-        Studio::modTools(nullptr, instance(), 5);
+        Studio::modTools(installedStudioContext(), nullptr, instance(), 5);
         QCOMPARE(recorder.shown.last().text,
                  QString("No recorded changes yet. New imports, downloads, collection changes and audit snapshots are "
                          "recorded locally."));
@@ -255,7 +256,7 @@ private slots:
     void rollbackOpensTheBackups()
     {
         studiofixtures::DialogRecorder recorder;
-        runFeature(6, nullptr, instance());
+        runFeature(installedStudioContext(), 6, nullptr, instance());
         QCOMPARE(m_services.calls, QStringList{ "instanceTools inst Backups" });
         QCOMPARE(recorder.shown.size(), 0);
     }
@@ -276,7 +277,7 @@ private slots:
             studioModPagesButton(dialog, "SAVE")->click();
             return true;
         };
-        Studio::modTools(nullptr, instance(), 10);
+        Studio::modTools(installedStudioContext(), nullptr, instance(), 10);
         QCOMPARE(m_prompts.offeredItems.last(), (QStringList{ "alpha", "beta" }));
         QCOMPARE(recorder.titles().last(), QString("Quorvale / Notes / beta"));
         QCOMPARE(storeOf(instance()).value("modNotes/beta").toString(), QString("  keep in 1.3  \nline two"));
@@ -345,7 +346,7 @@ private slots:
             studioModPagesButton(dialog, "SAVE SESSION NOTE")->click();
             return true;
         };
-        runFeature(19, nullptr, instance());
+        runFeature(installedStudioContext(), 19, nullptr, instance());
         QCOMPARE(recorder.titles(), QStringList{ "Quorvale / Performance sessions" });
         QCOMPARE(QJsonDocument::fromJson(history.toUtf8()).array(), sessions);
         const QJsonArray saved = storeOf(instance()).value("performanceSessions").toArray();
@@ -376,7 +377,7 @@ private slots:
             dialog->reject();
             return true;
         };
-        runFeature(19, nullptr, instance());
+        runFeature(installedStudioContext(), 19, nullptr, instance());
         QVERIFY(stillOpen);
         QCOMPARE(kept, QString("kept"));
         QCOMPARE(recorder.titles(), (QStringList{ "Quorvale / Performance sessions", "Quorvale / Save failed" }));
@@ -404,7 +405,7 @@ private slots:
             dialog->accept();
             return true;
         };
-        runFeature(9, nullptr, instance());
+        runFeature(installedStudioContext(), 9, nullptr, instance());
         QCOMPARE(storeOf(instance()).value("collections").toObject().value("current").toArray(),
                  (QJsonArray{ "a.jar", "c.jar" }));
         QCOMPARE(m_prompts.asked, QStringList{ "Collection name" });
@@ -428,7 +429,7 @@ private slots:
             dialog->accept();
             return true;
         };
-        runFeature(9, nullptr, instance());
+        runFeature(installedStudioContext(), 9, nullptr, instance());
         QCOMPARE(QDir(mods()).entryList(QDir::Files, QDir::Name), (QStringList{ "a.jar", "b.jar.disabled" }));
         QCOMPARE(historyActions(instance()), QStringList{ "Applied collection same" });
         // A successful application shows nothing of its own.
@@ -465,7 +466,7 @@ private slots:
             dialog->accept();
             return true;
         };
-        runFeature(9, nullptr, instance());
+        runFeature(installedStudioContext(), 9, nullptr, instance());
         QCOMPARE(QDir(mods()).entryList(QDir::Files), QStringList{ "a.jar" });
         QVERIFY(!storeOf(instance()).contains("modHistory"));
         QCOMPARE(storeOf(instance()).value("collections").toObject().keys(), QStringList{ "none" });
@@ -476,7 +477,7 @@ private slots:
         instance()->settings()->set("OverrideJavaArgs", true);
         instance()->settings()->set("JvmArgs", "-Xmx4G -XX:+UseG1GC -XX:+UseZGC");
         studiofixtures::DialogRecorder recorder;
-        runFeature(15, nullptr, instance());
+        runFeature(installedStudioContext(), 15, nullptr, instance());
         QCOMPARE(recorder.titles(), QStringList{ "Quorvale / JVM arguments" });
         QCOMPARE(recorder.shown.last().text,
                  QString("Memory flags override launcher allocation: -Xmx4G\nRepeated/conflicting setting: GC"));
@@ -509,7 +510,7 @@ private slots:
             dialog->accept();
             return true;
         };
-        runFeature(50, nullptr, instance());
+        runFeature(installedStudioContext(), 50, nullptr, instance());
         QCOMPARE(recorder.titles(), QStringList(QTest::currentDataTag() == QByteArray("unopenable")
                                                          ? QStringList{ "Quorvale / Preview support bundle", "Quorvale / Export failed" }
                                                          : QStringList{ "Quorvale / Preview support bundle" }));
@@ -541,7 +542,7 @@ private slots:
         QVERIFY(modjars::writeModJar(mods() + "b.jar", { { "id", "x" } }));
         QVERIFY(TestFiles::write(mods() + "broken.jar", "no archive"));
         studiofixtures::DialogRecorder recorder;
-        runFeature(tool, nullptr, instance());
+        runFeature(installedStudioContext(), tool, nullptr, instance());
         QVERIFY(!QApplication::activeModalWidget());
     }
 };

@@ -1,12 +1,15 @@
 #include "shell/FeatureStudioOpener.h"
 #include "shell/MainWindow.h"
+#include "shell/ShellServices.h"
 #include "studio/FeatureStudio.h"
 #include "tools/InstanceStudio.h"
 
 #include "StudioFixtures.h"
 #include "support/InstalledUiServices.h"
+#include "support/InstalledToolContext.h"
 #include "support/MetaFixture.h"
 #include "instances/InstanceList.h"
+#include "support/InstalledStudioContext.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -80,6 +83,7 @@ struct GameLibrary {
         services.newsFeedUrl = QStringLiteral("http://127.0.0.1:9/feed.xml");
         services.ui = installedUiServices();
         services.featureStudio = Quorvale::FeatureStudioOpener::installed();
+        services.shell = Quorvale::ShellServices::get();
         return std::make_unique<MainWindow>(std::move(services));
     }
 };
@@ -145,12 +149,12 @@ private slots:
         QTemporaryDir root;
         studiofixtures::Instance fixture(root.path());
         {
-            std::unique_ptr<QDialog> studio(Quorvale::buildInstanceTools(nullptr, fixture.instance.get(), QString()));
+            std::unique_ptr<QDialog> studio(Quorvale::buildInstanceTools(installedToolContext(), nullptr, fixture.instance.get(), QString()));
             QVERIFY(!studio->findChild<QPushButton*>("quorvaleOpenAllTools")->isEnabled());
         }
         RecordingOpener opener;
         Quorvale::FeatureStudioOpener::Scoped installed(&opener);
-        std::unique_ptr<QDialog> studio(Quorvale::buildInstanceTools(nullptr, fixture.instance.get(), QString()));
+        std::unique_ptr<QDialog> studio(Quorvale::buildInstanceTools(installedToolContext(), nullptr, fixture.instance.get(), QString()));
         auto* button = studio->findChild<QPushButton*>("quorvaleOpenAllTools");
         QVERIFY(button->isEnabled());
         button->click();
@@ -164,9 +168,9 @@ private slots:
     {
         QTemporaryDir root;
         studiofixtures::Instance fixture(root.path());
-        Quorvale::Studio::FeatureStudio opener;
+        Quorvale::Studio::FeatureStudio opener([] { return installedStudioContext(); });
         Quorvale::FeatureStudioOpener::Scoped installed(&opener);
-        std::unique_ptr<QDialog> studio(Quorvale::buildInstanceTools(nullptr, fixture.instance.get(), QString()));
+        std::unique_ptr<QDialog> studio(Quorvale::buildInstanceTools(installedToolContext(), nullptr, fixture.instance.get(), QString()));
         studiofixtures::DialogRecorder recorder;
         QWidget* parent = nullptr;
         recorder.handler = [&](QDialog* dialog) {
@@ -186,7 +190,7 @@ private slots:
         MetaServiceFixture meta;
         QVERIFY(meta.ok());
         GameLibrary library;
-        Quorvale::Studio::FeatureStudio opener;
+        Quorvale::Studio::FeatureStudio opener([] { return installedStudioContext(); });
         Quorvale::FeatureStudioOpener::Scoped installed(&opener);
         std::unique_ptr<MainWindow> owned = library.window();
         MainWindow& window = *owned;

@@ -2,6 +2,7 @@
 #include "studio/ToolCatalogue.h"
 
 #include "StudioFixtures.h"
+#include "support/InstalledStudioContext.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -47,7 +48,7 @@ private slots:
         QTemporaryDir root;
         studiofixtures::Instance fixture(root.path());
         studiofixtures::DialogRecorder recorder;
-        runFeature(tool, nullptr, withInstance ? fixture.instance.get() : nullptr);
+        runFeature(installedStudioContext(), tool, nullptr, withInstance ? fixture.instance.get() : nullptr);
         QVERIFY(!QApplication::activeModalWidget());
     }
 };

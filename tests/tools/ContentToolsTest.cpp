@@ -12,9 +12,11 @@
 #include "platforms/DownloadList.h"
 #include "platforms/ModrinthPackIndex.h"
 #include "features/Snapshots.h"
+#include "net/Environment.h"
 #include "support/FakeFileChooser.h"
 #include "support/FakeShellServices.h"
 #include "support/ModalAnswer.h"
+#include "support/InstalledToolContext.h"
 #include "support/TestFiles.h"
 #include "support/TestHttpServer.h"
 #include "ui/dialogs/ResourceDownloadDialog.h"
@@ -257,7 +259,7 @@ class ContentToolsTest : public QObject {
     {
         QString error;
         bool ended = false;
-        const Task::Ptr job = Quorvale::lookUpOptimizationReleases(
+        const Task::Ptr job = Quorvale::lookUpOptimizationReleases(Net::Environment::get(), 
             base, [&](const QString& reason, const QList<Quorvale::OptimizationRelease>& found) {
                 error = reason;
                 releases = found;
@@ -356,7 +358,7 @@ private slots:
             return response;
         });
         bool ended = false;
-        const Task::Ptr job = Quorvale::lookUpOptimizationReleases(
+        const Task::Ptr job = Quorvale::lookUpOptimizationReleases(Net::Environment::get(), 
             m_api->url("/v2").toString(), [&](const QString&, const QList<Quorvale::OptimizationRelease>&) { ended = true; });
         QTRY_VERIFY(m_api->requests().size() >= 2);
         QVERIFY(job->abort());
@@ -383,7 +385,7 @@ private slots:
             cancelled = true;
         });
         SummaryRecorder summaries;
-        Quorvale::installOptimization(nullptr, instance());
+        Quorvale::installOptimization(installedToolContext(), nullptr, instance());
         QVERIFY(cancelled);
         QVERIFY(summaries.shown.isEmpty());
         QVERIFY(m_dialogs.suppressed.isEmpty());
@@ -439,7 +441,7 @@ private slots:
         m_dialogs.ready = nullptr;
         m_dialogs.tasks = { download("sodium.jar", "sodium bytes") };
         SummaryRecorder summaries;
-        Quorvale::installOptimization(nullptr, instance());
+        Quorvale::installOptimization(installedToolContext(), nullptr, instance());
 
         QVERIFY(summaries.shown.isEmpty());
         QCOMPARE(m_dialogs.suppressed, QList<bool>{ true });
@@ -484,7 +486,7 @@ private slots:
         else if (fault == "metadata")
             m_apiAnswers.insert("/v2/project/entityculling", json(QJsonObject{ { "id", "P-entityculling" } }));
         SummaryRecorder summaries;
-        Quorvale::installOptimization(nullptr, instance());
+        Quorvale::installOptimization(installedToolContext(), nullptr, instance());
 
         QCOMPARE(summaries.shown, summary.isEmpty() ? QList<QStringList>() : QList<QStringList>{ summary });
         QCOMPARE(m_dialogs.suppressed.size(), fault == "metadata" || fault == "cancel" ? 1 : 0);
@@ -527,7 +529,7 @@ private slots:
             return true;
         };
         SummaryRecorder summaries;
-        Quorvale::addContent(nullptr, instance(), source, search);
+        Quorvale::addContent(installedToolContext(), nullptr, instance(), source, search);
 
         QCOMPARE(m_dialogs.suppressed, QList<bool>{ false });
         QCOMPARE(m_dialogs.selected, selected);
@@ -545,7 +547,7 @@ private slots:
         m_dialogs.tasks = { download("a.jar", "first"), download("b.jar", "second") };
         QVERIFY(TestFiles::write(instance()->gameRoot() + "/options.txt", "fov:70"));
         SummaryRecorder summaries;
-        Quorvale::addContent(nullptr, instance(), "modrinth", QString());
+        Quorvale::addContent(installedToolContext(), nullptr, instance(), "modrinth", QString());
 
         QVERIFY(summaries.shown.isEmpty());
         QCOMPARE(m_dialogs.collected, 1);
@@ -561,9 +563,9 @@ private slots:
     void refusedWithoutStoppedInstance()
     {
         SummaryRecorder summaries;
-        Quorvale::addContent(nullptr, nullptr, "local", QString());
+        Quorvale::addContent(installedToolContext(), nullptr, nullptr, "local", QString());
         m_game->instance->setRunning(true);
-        Quorvale::addContent(nullptr, instance(), "modrinth", "sodium");
+        Quorvale::addContent(installedToolContext(), nullptr, instance(), "modrinth", "sodium");
         const QStringList refusal{ "Select a stopped instance", "Choose a Fabric 1.21.11 instance before installing content." };
         QCOMPARE(summaries.shown, (QList<QStringList>{ refusal, refusal }));
         QVERIFY(m_dialogs.suppressed.isEmpty());
@@ -643,7 +645,7 @@ private slots:
         if (fault != "cancel")
             m_chooser.files = { picked.filePath("a.jar"), picked.filePath("b.jar"), third };
         SummaryRecorder summaries;
-        Quorvale::addContent(nullptr, instance(), "local", QString());
+        Quorvale::addContent(installedToolContext(), nullptr, instance(), "local", QString());
 
         QCOMPARE(m_chooser.titles, QStringList{ "Fabric 1.21.11 mod files" });
         QCOMPARE(m_chooser.filters, QStringList{ "Java mods (*.jar)" });

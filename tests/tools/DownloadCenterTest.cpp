@@ -74,7 +74,7 @@ private slots:
         QTreeWidget tree;
         tree.setColumnCount(5);
         QAbstractItemModelTester tester(tree.model());
-        Quorvale::refreshDownloadRows(&tree);
+        Quorvale::refreshDownloadRows(&m_list, &tree);
         QCOMPARE(tree.topLevelItemCount(), 4);
         QCOMPARE(row(&tree, 0), (QStringList{ "Sodium", "Downloading", "—", "0 KiB/s", "" }));
         QCOMPARE(row(&tree, 1), (QStringList{ "Lithium <b>", "Downloading", "33.3%", "3 KiB/s", "" }));
@@ -104,7 +104,7 @@ private slots:
             dialog->findChild<QPushButton*>("quorvaleDownloadRetry")->click();
             dialog->accept();
         });
-        Quorvale::showDownloadCenter(nullptr);
+        Quorvale::showDownloadCenter(&m_list, nullptr);
         QCOMPARE(retries, retried ? 1 : 0);
     }
 
@@ -131,7 +131,7 @@ private slots:
             dialog->findChild<QPushButton*>("quorvaleDownloadStop")->click();
             dialog->accept();
         });
-        Quorvale::showDownloadCenter(nullptr);
+        Quorvale::showDownloadCenter(&m_list, nullptr);
         QCOMPARE(shown->aborts, 1);
         QCOMPARE(oldest->aborts, 0);
         delete oldest;
@@ -149,15 +149,33 @@ private slots:
             dialog->accept();
         };
         answerNextModal<QDialog>(this, press);
-        Quorvale::showDownloadCenter(nullptr);
+        Quorvale::showDownloadCenter(&m_list, nullptr);
         QVERIFY(m_list.queuePaused());
         answerNextModal<QDialog>(this, [&](QDialog* dialog) {
             texts << dialog->findChild<QPushButton*>("quorvaleDownloadPause")->text();
             QCOMPARE(dialog->windowTitle(), QString("Quorvale / Downloads"));
             dialog->accept();
         });
-        Quorvale::showDownloadCenter(nullptr);
+        Quorvale::showDownloadCenter(&m_list, nullptr);
         QCOMPARE(texts, (QStringList{ "PAUSE DOWNLOAD QUEUE", "RESUME DOWNLOAD QUEUE", "RESUME DOWNLOAD QUEUE" }));
+    }
+
+    // The window shows and pauses the list it is handed, not the installed one.
+    void showsTheListItIsHanded()
+    {
+        add("Installed", "Downloading");
+        Quorvale::DownloadList handed;
+        auto entry = std::make_shared<Quorvale::DownloadEntry>();
+        entry->name = "Handed";
+        entry->state = "Queued";
+        handed.entries().append(entry);
+        const std::unique_ptr<QDialog> centre(Quorvale::buildDownloadCenter(&handed, nullptr));
+        auto* tree = centre->findChild<QTreeWidget*>("quorvaleDownloadList");
+        QCOMPARE(tree->topLevelItemCount(), 1);
+        QCOMPARE(row(tree, 0).first(), QString("Handed"));
+        centre->findChild<QPushButton*>("quorvaleDownloadPause")->click();
+        QVERIFY(handed.queuePaused());
+        QVERIFY(!m_list.queuePaused());
     }
 };
 

@@ -3,6 +3,7 @@
 #include "ToolFixtures.h"
 #include "support/FakeFileChooser.h"
 #include "support/FakeShellServices.h"
+#include "support/InstalledToolContext.h"
 #include "support/TestFiles.h"
 
 #include <QComboBox>
@@ -56,7 +57,7 @@ private slots:
         QFETCH(int, tab);
         QTemporaryDir root;
         toolfixtures::Instance fixture(root.path());
-        std::unique_ptr<QDialog> studio(Quorvale::buildInstanceTools(nullptr, fixture.instance.get(), section));
+        std::unique_ptr<QDialog> studio(Quorvale::buildInstanceTools(installedToolContext(), nullptr, fixture.instance.get(), section));
         auto* tabs = studio->findChild<QTabWidget*>("quorvaleStudioTabs");
         QCOMPARE(tabs->count(), 5);
         QCOMPARE(tabs->currentIndex(), tab);
@@ -79,7 +80,7 @@ private slots:
             store().setValue("starCount", stored);
         QTemporaryDir root;
         toolfixtures::Instance fixture(root.path());
-        std::unique_ptr<QDialog> studio(Quorvale::buildInstanceTools(nullptr, fixture.instance.get(), "Appearance"));
+        std::unique_ptr<QDialog> studio(Quorvale::buildInstanceTools(installedToolContext(), nullptr, fixture.instance.get(), "Appearance"));
         auto* slider = studio->findChild<QSlider*>("quorvaleStarCount");
         QCOMPARE(slider->value(), shown);
         QCOMPARE(store().value("starCount"), stored);
@@ -93,7 +94,7 @@ private slots:
         const QFont before = QApplication::font();
         QTemporaryDir root;
         toolfixtures::Instance fixture(root.path());
-        std::unique_ptr<QDialog> studio(Quorvale::buildInstanceTools(nullptr, fixture.instance.get(), "Appearance"));
+        std::unique_ptr<QDialog> studio(Quorvale::buildInstanceTools(installedToolContext(), nullptr, fixture.instance.get(), "Appearance"));
         auto* scale = studio->findChild<QComboBox*>("quorvaleTextScale");
         QCOMPARE(scale->currentText(), QString("150%"));
         QCOMPARE(QApplication::font(), before);
@@ -125,7 +126,7 @@ private slots:
         chooser.files = { path };
         FileChooser::Scoped installed(&chooser);
         toolfixtures::Instance fixture(root.path());
-        std::unique_ptr<QDialog> studio(Quorvale::buildInstanceTools(nullptr, fixture.instance.get(), "Appearance"));
+        std::unique_ptr<QDialog> studio(Quorvale::buildInstanceTools(installedToolContext(), nullptr, fixture.instance.get(), "Appearance"));
         SummaryRecorder summaries;
         studio->findChild<QPushButton*>("quorvaleChooseBackground")->click();
         QTRY_COMPARE(summaries.shown.size(), 1);
@@ -140,7 +141,7 @@ private slots:
         QTemporaryDir root;
         toolfixtures::Instance fixture(root.path());
         QVERIFY(TestFiles::write(fixture.game + "/logs/latest.log", "first"));
-        std::unique_ptr<QDialog> studio(Quorvale::buildInstanceTools(nullptr, fixture.instance.get(), "Backups"));
+        std::unique_ptr<QDialog> studio(Quorvale::buildInstanceTools(installedToolContext(), nullptr, fixture.instance.get(), "Backups"));
         auto* view = studio->findChild<QPlainTextEdit*>("quorvaleLiveLog");
         auto* timer = studio->findChild<QTimer*>("quorvaleLiveLogTimer");
         QCOMPARE(timer->interval(), 2000);
@@ -171,7 +172,7 @@ private slots:
         QTemporaryDir root;
         toolfixtures::Instance fixture(root.path());
         QVERIFY(TestFiles::plant(fixture.game + "/logs/latest.log", kind, root.filePath("elsewhere.log")));
-        std::unique_ptr<QDialog> studio(Quorvale::buildInstanceTools(nullptr, fixture.instance.get(), "Logs & recovery"));
+        std::unique_ptr<QDialog> studio(Quorvale::buildInstanceTools(installedToolContext(), nullptr, fixture.instance.get(), "Logs & recovery"));
         auto* view = studio->findChild<QPlainTextEdit*>("quorvaleLiveLog");
         QTRY_VERIFY(!reading(view));
         QMetaObject::invokeMethod(studio->findChild<QTimer*>("quorvaleLiveLogTimer"), "timeout");
@@ -182,7 +183,7 @@ private slots:
     void withoutInstance()
     {
         SummaryRecorder summaries;
-        Quorvale::showInstanceTools(nullptr, nullptr, "Backups");
+        Quorvale::showInstanceTools(installedToolContext(), nullptr, nullptr, "Backups");
         QCOMPARE(summaries.shown, (QList<QStringList>{ { "Select an instance", "Choose a Fabric 1.21.11 instance first." } }));
     }
 };

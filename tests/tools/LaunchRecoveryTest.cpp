@@ -1,6 +1,7 @@
 #include "tools/LaunchRecovery.h"
 
 #include "ToolFixtures.h"
+#include "support/InstalledToolContext.h"
 #include "support/TestFiles.h"
 
 #include <QPlainTextEdit>
@@ -82,7 +83,7 @@ private slots:
         QString title, label, log;
         bool hasBackups = false;
         // Shown without waiting, so a failed launch ends while the advice stays open.
-        Quorvale::showLaunchRecovery(nullptr, fixture.instance.get(), "Game crashed <i>badly</i>");
+        Quorvale::showLaunchRecovery(installedToolContext(), nullptr, fixture.instance.get(), "Game crashed <i>badly</i>");
         QPointer<QDialog> dialog;
         for (QWidget* widget : QApplication::topLevelWidgets())
             if (auto* candidate = qobject_cast<QDialog*>(widget); candidate && candidate->isVisible())
@@ -130,7 +131,7 @@ private slots:
     {
         QTemporaryDir root;
         auto fixture = std::make_unique<toolfixtures::Instance>(root.path());
-        std::unique_ptr<QDialog> dialog(Quorvale::buildLaunchRecovery(nullptr, fixture->instance.get(), "Minecraft exited"));
+        std::unique_ptr<QDialog> dialog(Quorvale::buildLaunchRecovery(installedToolContext(), nullptr, fixture->instance.get(), "Minecraft exited"));
         fixture.reset();
         dialog->findChild<QPushButton*>("quorvaleRecoveryBackups")->click();
         QCOMPARE(QApplication::activeModalWidget(), nullptr);

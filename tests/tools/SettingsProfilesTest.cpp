@@ -3,6 +3,7 @@
 
 #include "ToolFixtures.h"
 #include "support/FakeShellServices.h"
+#include "support/InstalledToolContext.h"
 #include "support/TestFiles.h"
 
 #include <QInputDialog>
@@ -116,7 +117,8 @@ private slots:
         Quorvale::refreshProfileList(&list, Quorvale::profilesFolder(fixture.instance.get()));
         list.setCurrentRow(0);
         SummaryRecorder summaries;
-        Quorvale::applySelectedProfile(nullptr, fixture.instance.get(), &list, Quorvale::profilesFolder(fixture.instance.get()));
+        Quorvale::applySelectedProfile(&m_services, nullptr, fixture.instance.get(), &list,
+                                       Quorvale::profilesFolder(fixture.instance.get()));
         QCOMPARE(summaries.shown, (QList<QStringList>{ { "Profile applied", "Settings are ready for your next launch." } }));
         QCOMPARE(TestFiles::read(fixture.game + "/options.txt"), QByteArray(withOptions ? "sensitivity:0.4" : "sensitivity:0.9"));
         // The config folder is replaced whole.

@@ -4,6 +4,7 @@
 
 #include "ToolFixtures.h"
 #include "support/FakeShellServices.h"
+#include "support/InstalledToolContext.h"
 #include "support/TestFiles.h"
 
 #include <QKeyEvent>
@@ -94,7 +95,7 @@ private slots:
         QFile::remove(fixture.game + "/servers.dat");
         SummaryRecorder summaries;
 
-        QVERIFY(Quorvale::backupInstance(nullptr, fixture.instance.get()));
+        QVERIFY(Quorvale::backupInstance(&m_services, nullptr, fixture.instance.get()));
         QVERIFY(summaries.shown.isEmpty());
         QCOMPARE(Quorvale::backupsFolder(fixture.instance.get()), fixture.instance->instanceRoot() + "/.quorvale/backups");
         const QStringList list = names(fixture.instance.get());
@@ -131,7 +132,7 @@ private slots:
         QVERIFY(QFile::link(root.path() + "/outside", backups + "/linked.partial"));
         SummaryRecorder summaries;
 
-        QVERIFY(Quorvale::backupInstance(nullptr, fixture.instance.get()));
+        QVERIFY(Quorvale::backupInstance(&m_services, nullptr, fixture.instance.get()));
         QVERIFY(!QFileInfo::exists(backups + "/" + killed));
         QCOMPARE(TestFiles::read(backups + "/" + unrenamed + "/options.txt"), QByteArray("renderDistance:old"));
         QCOMPARE(TestFiles::read(root.path() + "/outside/keep.txt"), QByteArray("outside"));
@@ -166,7 +167,7 @@ private slots:
         }
         SummaryRecorder summaries;
 
-        QVERIFY(!Quorvale::backupInstance(nullptr, fixture.instance.get()));
+        QVERIFY(!Quorvale::backupInstance(&m_services, nullptr, fixture.instance.get()));
         QCOMPARE(summaries.shown.size(), 1);
         QCOMPARE(summaries.shown.first().at(0), link.isEmpty() ? "Stop Minecraft first" : "Backup failed");
         QCOMPARE(summaries.shown.first().at(1), message);
@@ -197,7 +198,7 @@ private slots:
         fillGame(fixture.game, "one");
         QFile::remove(fixture.game + "/servers.dat");
         SummaryRecorder summaries;
-        QVERIFY(Quorvale::backupInstance(nullptr, fixture.instance.get()));
+        QVERIFY(Quorvale::backupInstance(&m_services, nullptr, fixture.instance.get()));
         // An older name, so the safety snapshot sorts before it whatever the clock says.
         const QString first = "20200101-000000-000-0badc0de";
         QVERIFY(QDir().rename(Quorvale::backupsFolder(fixture.instance.get()) + "/" + names(fixture.instance.get()).first(),
@@ -212,7 +213,7 @@ private slots:
         QListWidget list;
         Quorvale::refreshSnapshotList(&list, fixture.instance.get());
         select(list, first);
-        Quorvale::restoreSelectedSnapshot(&list, fixture.instance.get(), nullptr);
+        Quorvale::restoreSelectedSnapshot(&m_services, &list, fixture.instance.get(), nullptr);
 
         QCOMPARE(summaries.shown, (QList<QStringList>{ { "Snapshot restored", "Start Minecraft to use the restored files." } }));
         QCOMPARE(toolfixtures::readTree(fixture.game), before);
@@ -243,7 +244,7 @@ private slots:
         toolfixtures::Instance fixture(root.path());
         fillGame(fixture.game, "one");
         SummaryRecorder summaries;
-        QVERIFY(Quorvale::backupInstance(nullptr, fixture.instance.get()));
+        QVERIFY(Quorvale::backupInstance(&m_services, nullptr, fixture.instance.get()));
         const QString snapshot = names(fixture.instance.get()).first();
         fillGame(fixture.game, "two");
         QVERIFY(TestFiles::write(root.path() + "/outside/evil.jar", "outside"));
@@ -262,7 +263,7 @@ private slots:
             QListWidget list;
             Quorvale::refreshSnapshotList(&list, fixture.instance.get());
             select(list, snapshot);
-            Quorvale::restoreSelectedSnapshot(&list, fixture.instance.get(), nullptr);
+            Quorvale::restoreSelectedSnapshot(&m_services, &list, fixture.instance.get(), nullptr);
             QCOMPARE(summaries.shown, (QList<QStringList>{ { "Restore failed", message.arg(fixture.game) } }));
             QCOMPARE(list.count(), 2);
             // Half restored: the window can finish it or roll back to the safety snapshot.
@@ -288,7 +289,7 @@ private slots:
         toolfixtures::Instance fixture(root.path());
         fillGame(fixture.game, "one");
         SummaryRecorder summaries;
-        QVERIFY(Quorvale::backupInstance(nullptr, fixture.instance.get()));
+        QVERIFY(Quorvale::backupInstance(&m_services, nullptr, fixture.instance.get()));
         const QString snapshot = names(fixture.instance.get()).first();
         const QMap<QString, QByteArray> before = toolfixtures::readTree(fixture.game);
         fillGame(fixture.game, "two");
@@ -300,7 +301,7 @@ private slots:
         QListWidget list;
         Quorvale::refreshSnapshotList(&list, fixture.instance.get());
         select(list, snapshot);
-        Quorvale::restoreSelectedSnapshot(&list, fixture.instance.get(), nullptr);
+        Quorvale::restoreSelectedSnapshot(&m_services, &list, fixture.instance.get(), nullptr);
 
         QCOMPARE(summaries.shown, (QList<QStringList>{ { "Snapshot restored", "Start Minecraft to use the restored files." } }));
         QCOMPARE(toolfixtures::readTree(fixture.game), before);
@@ -328,14 +329,14 @@ private slots:
         toolfixtures::Instance fixture(root.path());
         fillGame(fixture.game, "one");
         SummaryRecorder summaries;
-        QVERIFY(Quorvale::backupInstance(nullptr, fixture.instance.get()));
+        QVERIFY(Quorvale::backupInstance(&m_services, nullptr, fixture.instance.get()));
         const QString snapshot = names(fixture.instance.get()).first();
         const QString snapshotMods = Quorvale::backupsFolder(fixture.instance.get()) + "/" + snapshot + "/mods";
         fillGame(fixture.game, "two");
         QVERIFY(QDir().rename(snapshotMods, root.path() + "/mods-aside"));
         QVERIFY(QFile::link(root.path() + "/mods-aside", snapshotMods));
 
-        std::unique_ptr<QDialog> studio(Quorvale::buildInstanceTools(nullptr, fixture.instance.get(), "Backups"));
+        std::unique_ptr<QDialog> studio(Quorvale::buildInstanceTools(installedToolContext(), nullptr, fixture.instance.get(), "Backups"));
         auto* pending = studio->findChild<QWidget*>("quorvaleRestorePending");
         QVERIFY(pending);
         QVERIFY(!pending->isVisibleTo(studio.get()));
@@ -393,7 +394,7 @@ private slots:
         QListWidget list;
         Quorvale::refreshSnapshotList(&list, fixture.instance.get());
         select(list, name);
-        Quorvale::restoreSelectedSnapshot(&list, fixture.instance.get(), nullptr);
+        Quorvale::restoreSelectedSnapshot(&m_services, &list, fixture.instance.get(), nullptr);
         QCOMPARE(summaries.shown, (QList<QStringList>{ { "Invalid snapshot", "The snapshot manifest is missing or incompatible." } }));
         QCOMPARE(names(fixture.instance.get()), QStringList{ name });
         QCOMPARE(TestFiles::read(fixture.game + "/options.txt"), QByteArray("renderDistance:one"));
@@ -405,13 +406,13 @@ private slots:
         toolfixtures::Instance fixture(root.path());
         fillGame(fixture.game, "one");
         SummaryRecorder summaries;
-        QVERIFY(Quorvale::backupInstance(nullptr, fixture.instance.get()));
+        QVERIFY(Quorvale::backupInstance(&m_services, nullptr, fixture.instance.get()));
         QListWidget list;
         Quorvale::refreshSnapshotList(&list, fixture.instance.get());
-        Quorvale::restoreSelectedSnapshot(&list, fixture.instance.get(), nullptr);
+        Quorvale::restoreSelectedSnapshot(&m_services, &list, fixture.instance.get(), nullptr);
         list.setCurrentRow(0);
         fixture.instance->setRunning(true);
-        Quorvale::restoreSelectedSnapshot(&list, fixture.instance.get(), nullptr);
+        Quorvale::restoreSelectedSnapshot(&m_services, &list, fixture.instance.get(), nullptr);
         QVERIFY(summaries.shown.isEmpty());
         QCOMPARE(names(fixture.instance.get()).size(), 1);
     }
@@ -502,7 +503,7 @@ private slots:
         });
         poll.start();
         SummaryRecorder summaries;
-        QVERIFY(!Quorvale::backupInstance(nullptr, fixture.instance.get()));
+        QVERIFY(!Quorvale::backupInstance(&m_services, nullptr, fixture.instance.get()));
         QVERIFY(stayed);
         QCOMPARE(summaries.shown, QList<QStringList>{});
         QVERIFY(names(fixture.instance.get()).isEmpty());
@@ -518,7 +519,7 @@ private slots:
         toolfixtures::Instance fixture(root.path());
         fillGame(fixture.game, "one");
         SummaryRecorder summaries;
-        QVERIFY(Quorvale::backupInstance(nullptr, fixture.instance.get()));
+        QVERIFY(Quorvale::backupInstance(&m_services, nullptr, fixture.instance.get()));
         const QString snapshot = Quorvale::backupsFolder(fixture.instance.get()) + "/" + names(fixture.instance.get()).first();
         fillGame(fixture.game, "two");
         std::stop_source stop;

@@ -10,6 +10,7 @@
 #include "shell/SkinModel.h"
 #include "shell/SkinOpenGLWindow.h"
 #include "shell/SkinProvider.h"
+#include "support/InstalledShellContext.h"
 #include "ui/dialogs/MSALoginDialog.h"
 #include "ui/dialogs/ProfileSelectDialog.h"
 #include "ui/dialogs/ProfileSetupDialog.h"
@@ -134,7 +135,7 @@ void fillAccounts(int count)
 QWidget* accountsPage(int count)
 {
     fillAccounts(count);
-    auto* page = new AccountListPage;
+    auto* page = new AccountListPage(installedShellContext());
     page->resize(820, 520);
     return page;
 }
@@ -179,7 +180,9 @@ QWidget* skinManager(bool slim, bool elytra)
     QImage other = drawnSkin();
     QPainter(&other).fillRect(16, 16, 24, 16, QColor("#b03a2e"));
     other.save(skins + QStringLiteral("/red-shirt.png"));
-    auto* dialog = new SkinManageDialog(nullptr, services().list.at(0));
+    const UiServices ui = installedUiServices();
+    auto* dialog = new SkinManageDialog({ .instances = ui.instances, .files = ui.files, .net = ui.net, .auth = ui.auth, .launch = ui.launch },
+                                        nullptr, services().list.at(0));
     dialog->skinList().refresh();
     dialog->skinList().skin(QStringLiteral("alex"))->url = QStringLiteral("http://127.0.0.1:1/skin.png");
     auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));

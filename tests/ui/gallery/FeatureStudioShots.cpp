@@ -4,6 +4,7 @@
 #include "studio/StudioLibrary.h"
 #include "studio/ToolDialog.h"
 #include "studio/ToolListDialog.h"
+#include "support/InstalledStudioContext.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,7 +24,7 @@ using namespace Quorvale::Studio;
 
 QWidget* toolList(bool palette, const QString& search)
 {
-    auto* dialog = new ToolListDialog(nullptr, nullptr, palette);
+    auto* dialog = new ToolListDialog(installedStudioContext(), nullptr, nullptr, palette);
     dialog->search()->setText(search);
     return dialog;
 }

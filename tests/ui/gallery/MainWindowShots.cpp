@@ -12,6 +12,7 @@
 #include "appearance/AppearanceStudio.h"
 #include "shell/FeatureStudioOpener.h"
 #include "shell/MainWindow.h"
+#include "shell/ShellServices.h"
 #include "support/InstalledUiServices.h"
 #include "ui/widgets/WideBar.h"
 #include "ui/instanceview/InstanceView.h"
@@ -115,6 +116,7 @@ QWidget* mainWindow(bool withInstances, int page, bool running = false)
     services.curseForge = withInstances;
     services.ui = installedUiServices();
     services.featureStudio = Quorvale::FeatureStudioOpener::installed();
+    services.shell = Quorvale::ShellServices::get();
     auto* window = new MainWindow(services);
     QObject::connect(window, &QObject::destroyed, [dir, global, list, accounts, icons, instanceServices, installed] {
         delete accounts;

@@ -6,6 +6,7 @@
 #include "auth/AccountList.h"
 #include "auth/MinecraftAccount.h"
 #include "shell/AccountListPage.h"
+#include "support/InstalledShellContext.h"
 #include "ui/SettingsServices.h"
 #include "ui/dialogs/PageDialog.h"
 #include "ui/pages/GenericPageProvider.h"
@@ -100,7 +101,7 @@ struct Fixtures {
         provider.addPageCreator([] { return new AppearancePage({ .settings = installedUiServices().settings }); });
         provider.addPageCreator([] { return new MinecraftPage(installedUiServices()); });
         provider.addPageCreator([] { return new JavaPage(installedUiServices()); });
-        provider.addPageCreator([] { return new AccountListPage; });
+        provider.addPageCreator([] { return new AccountListPage(installedShellContext()); });
         provider.addPageCreator([] { return new APIPage({ .settings = installedUiServices().settings }); });
         provider.addPageCreator([] { return new ExternalToolsPage({ .settings = installedUiServices().settings, .files = installedUiServices().files }); });
         provider.addPageCreator([] { return new ProxyPage({ .settings = installedUiServices().settings }); });

@@ -5,7 +5,9 @@
 #include "shell/AccountSkinDialog.h"
 #include "shell/AccountSkinWidget.h"
 #include "shell/LaunchHero.h"
+#include "shell/ShellServices.h"
 #include "shell/VeskMenu.h"
+#include "ui/FileChooser.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -23,7 +25,7 @@ namespace shellshots {
 
 LaunchHero* hero(const QString& cover)
 {
-    auto* panel = new LaunchHero;
+    auto* panel = new LaunchHero({ .shell = Quorvale::ShellServices::get() });
     panel->resize(720, 520);
     auto* profiles = new QComboBox;
     profiles->addItems({ "Survival 1.21.11", "Creative 1.21.11" });
@@ -67,7 +69,7 @@ MinecraftAccountPtr profileAccount()
 
 QWidget* skinDialog(int tab)
 {
-    auto* dialog = new AccountSkinDialog(profileAccount());
+    auto* dialog = new AccountSkinDialog({ .files = FileChooser::get(), .shell = Quorvale::ShellServices::get() }, profileAccount());
     if (auto* tabs = dialog->findChild<QTabWidget*>(QStringLiteral("quorvaleSkinTabs")))
         tabs->setCurrentIndex(tab);
     return dialog;
@@ -87,7 +89,7 @@ QWidget* launchHeroWithCover(ThemeManager&)
 
 QWidget* skinPreview(ThemeManager&)
 {
-    auto* widget = new AccountSkinWidget;
+    auto* widget = new AccountSkinWidget({ .shell = Quorvale::ShellServices::get() });
     widget->setAccount(MinecraftAccount::createOffline("Alex"));
     widget->resize(200, 200);
     return widget;

@@ -11,6 +11,7 @@
 #include "studio/ThumbnailCache.h"
 #include "studio/ToolDialog.h"
 #include "support/TestFiles.h"
+#include "support/InstalledStudioContext.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -104,12 +105,12 @@ QString skinFile(const QString& name, const QColor& shirt)
 QWidget* skinPage(int tool)
 {
     if (tool == 44) {
-        const QString favorites = Quorvale::Studio::skinFavoritesFolder();
+        const QString favorites = Quorvale::Studio::skinFavoritesFolder(Quorvale::Studio::StudioServices::get());
         QDir().mkpath(favorites);
         for (const auto& [name, colour] : { std::pair{ "Alpha", "#3a8f5c" }, std::pair{ "beta", "#a23b3b" }, std::pair{ "Night runner", "#3b5fa2" } })
             QFile::copy(skinFile(QString(name) + ".png", QColor(colour)), favorites + "/" + name + ".png");
     }
-    auto* page = Quorvale::Studio::buildSkinStudio(nullptr, tool);
+    auto* page = Quorvale::Studio::buildSkinStudio(installedStudioContext(), nullptr, tool);
     // Found by name: the preview class has no meta-object of its own.
     if (auto* left = static_cast<AccountSkinWidget*>(page->findChild<QWidget*>("skinPreview")))
         left->previewSkinFile(skinFile("left.png", QColor("#2c8fd0")));
@@ -123,7 +124,7 @@ QWidget* skinPage(int tool)
 QWidget* privacyEditor()
 {
     const QString file = mediaInstance()->gameRoot() + "/screenshots/2026-12-10_20.15.00.png";
-    auto* page = Quorvale::Studio::buildPrivacyEditor(nullptr, file, picture(0));
+    auto* page = Quorvale::Studio::buildPrivacyEditor(installedStudioContext(), nullptr, file, picture(0));
     auto* canvas = page->findChild<Quorvale::Studio::PrivacyCanvas*>("privacyCanvas");
     page->resize(900, 620);
     page->show();
@@ -140,10 +141,10 @@ QWidget* privacyEditor()
 
 const AreaRegistrar area("feature-studio-media", [] {
     return QList<Shot>{
-        { "screenshot-gallery", [](ThemeManager&) -> QWidget* { return settled(Quorvale::Studio::buildGallery(nullptr, mediaInstance())); } },
+        { "screenshot-gallery", [](ThemeManager&) -> QWidget* { return settled(Quorvale::Studio::buildGallery(installedStudioContext(), nullptr, mediaInstance())); } },
         { "screenshot-gallery-favorites",
           [](ThemeManager&) -> QWidget* {
-              auto* page = Quorvale::Studio::buildGallery(nullptr, mediaInstance());
+              auto* page = Quorvale::Studio::buildGallery(installedStudioContext(), nullptr, mediaInstance());
               page->findChild<QCheckBox*>("favoritesOnly")->setChecked(true);
               return settled(page);
           } },

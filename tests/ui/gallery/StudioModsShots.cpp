@@ -11,6 +11,7 @@
 #include "studio/StudioSupport.h"
 #include "studio/SupportBundle.h"
 #include "studio/ToolDialog.h"
+#include "support/InstalledStudioContext.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -90,7 +91,7 @@ QWidget* sessionsPage(bool typed)
 
 QWidget* isolationPage(bool safeCopy)
 {
-    ToolDialog* page = makeModIsolationPage(nullptr, modsInstance(), safeCopy);
+    ToolDialog* page = makeModIsolationPage(installedStudioContext(), nullptr, modsInstance(), safeCopy);
     if (safeCopy)
         if (auto* list = page->findChild<QListWidget*>("isolationCandidates"); list && list->count() > 0)
             list->item(0)->setCheckState(Qt::Checked);
@@ -99,7 +100,7 @@ QWidget* isolationPage(bool safeCopy)
 
 QWidget* collectionsPage()
 {
-    ToolDialog* page = makeModCollectionPage(nullptr, modsInstance());
+    ToolDialog* page = makeModCollectionPage(installedStudioContext(), nullptr, modsInstance());
     page->findChild<QListWidget*>("collectionList")->setCurrentRow(0);
     return page;
 }
@@ -114,7 +115,7 @@ static const AreaRegistrar area("feature-studio-mods", [] {
           } },
         { "07-safe-launch-copy", [](ThemeManager&) -> QWidget* { return isolationPage(true); } },
         { "08-mod-isolation-wizard", [](ThemeManager&) -> QWidget* { return isolationPage(false); } },
-        { "08-sandbox-copy-dialog", [](ThemeManager&) -> QWidget* { return makeDuplicateDialog(nullptr, modsInstance(), true); } },
+        { "08-sandbox-copy-dialog", [](ThemeManager&) -> QWidget* { return makeDuplicateDialog(installedStudioContext(), nullptr, modsInstance(), true); } },
         { "09-mod-collections", [](ThemeManager&) -> QWidget* { return collectionsPage(); } },
         { "10-mod-notes", [](ThemeManager&) -> QWidget* {
               return makeNotesPage(nullptr, modsInstance(), "modNotes/iris", "Notes / iris");
@@ -125,9 +126,9 @@ static const AreaRegistrar area("feature-studio-mods", [] {
         { "19-performance-sessions", [](ThemeManager&) -> QWidget* { return sessionsPage(false); } },
         { "19-performance-sessions-typed", [](ThemeManager&) -> QWidget* { return sessionsPage(true); } },
         { "24-instance-duplication-wizard", [](ThemeManager&) -> QWidget* {
-              return makeDuplicateDialog(nullptr, modsInstance(), false);
+              return makeDuplicateDialog(installedStudioContext(), nullptr, modsInstance(), false);
           } },
-        { "50-redacted-support-bundle", [](ThemeManager&) -> QWidget* { return makeSupportPage(nullptr, modsInstance()); } },
+        { "50-redacted-support-bundle", [](ThemeManager&) -> QWidget* { return makeSupportPage(installedStudioContext(), nullptr, modsInstance()); } },
         { "50-export-failed", [](ThemeManager&) -> QWidget* {
               return makeReport(nullptr, "Export failed", QDir::current().filePath("missing/quorvale-support.txt"));
           } },

@@ -11,6 +11,7 @@
 #include "instances/InstanceList.h"
 #include "libraries/nbt/nbt_tags.h"
 #include "studio/BenchmarkChart.h"
+#include "studio/StudioPrompts.h"
 #include "studio/InstanceLibraryPage.h"
 #include "studio/PreferencePages.h"
 #include "studio/ServerBrowser.h"
@@ -20,6 +21,7 @@
 #include "support/TestFiles.h"
 #include "support/TestServices.h"
 #include "support/WorldFixtures.h"
+#include "support/InstalledStudioContext.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -133,7 +135,7 @@ QWidget* withLibrary(Make make)
 QWidget* serverPage(int tool, const QString& search = {})
 {
     return withLibrary([&] {
-        auto* page = new Quorvale::Studio::ServerBrowser(nullptr, nullptr, tool);
+        auto* page = new Quorvale::Studio::ServerBrowser({ .studio = Quorvale::Studio::StudioServices::get(), .prompts = Quorvale::Studio::StudioPrompts::get() }, nullptr, nullptr, tool);
         page->search->setText(search);
         if (page->list->topLevelItemCount() > 0)
             page->list->setCurrentItem(page->list->topLevelItem(0));
@@ -144,7 +146,7 @@ QWidget* serverPage(int tool, const QString& search = {})
 QWidget* libraryPage(bool favouritesOnly)
 {
     return withLibrary([&] {
-        auto* page = new Quorvale::Studio::InstanceLibraryPage(nullptr, favouritesOnly);
+        auto* page = new Quorvale::Studio::InstanceLibraryPage({ .studio = Quorvale::Studio::StudioServices::get(), .prompts = Quorvale::Studio::StudioPrompts::get() }, nullptr, favouritesOnly);
         page->list->setCurrentRow(0);
         return page;
     });
@@ -180,10 +182,10 @@ const Gallery::AreaRegistrar area("feature-studio-servers", [] {
         { "notifications", [](ThemeManager&) -> QWidget* { return released(Quorvale::Studio::makeNotificationsPage(nullptr)); } },
         { "benchmark-chart",
           [](ThemeManager&) -> QWidget* {
-              return released(Quorvale::Studio::makeBenchmarkPage(nullptr, library().instance("survival")));
+              return released(Quorvale::Studio::makeBenchmarkPage(installedStudioContext(), nullptr, library().instance("survival")));
           } },
         { "benchmark-chart-empty",
-          [](ThemeManager&) -> QWidget* { return released(Quorvale::Studio::makeBenchmarkPage(nullptr, library().instance("creative"))); } },
+          [](ThemeManager&) -> QWidget* { return released(Quorvale::Studio::makeBenchmarkPage(installedStudioContext(), nullptr, library().instance("creative"))); } },
     };
 });
 

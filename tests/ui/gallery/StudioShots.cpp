@@ -6,6 +6,7 @@
 #include "tools/InstanceStudio.h"
 #include "tools/LaunchRecovery.h"
 #include "tools/ToolRunner.h"
+#include "support/InstalledToolContext.h"
 #include "support/TestFiles.h"
 
 #include <QDialog>
@@ -47,7 +48,7 @@ MinecraftInstance* studioInstance()
 
 QWidget* studioOn(const QString& section)
 {
-    return Quorvale::buildInstanceTools(nullptr, studioInstance(), section);
+    return Quorvale::buildInstanceTools(installedToolContext(), nullptr, studioInstance(), section);
 }
 
 // The download centre over a few downloads (none when empty), its queue paused
@@ -81,7 +82,7 @@ QWidget* downloads(bool empty = false, bool paused = false)
         entry->speed = row.speed;
         entry->error = row.details;
     }
-    QWidget* centre = Quorvale::buildDownloadCenter(nullptr);
+    QWidget* centre = Quorvale::buildDownloadCenter(Quorvale::DownloadList::get(), nullptr);
     // The button's text is read as it is built; later shots find the queue running.
     list.setQueuePaused(false);
     return centre;
@@ -105,7 +106,7 @@ const AreaRegistrar area("studio", [] {
         { "studio-appearance", [](ThemeManager&) -> QWidget* { return studioOn("Appearance"); } },
         { "launch-recovery",
           [](ThemeManager&) -> QWidget* {
-              QDialog* dialog = Quorvale::buildLaunchRecovery(nullptr, studioInstance(), "Minecraft exited with code 1.");
+              QDialog* dialog = Quorvale::buildLaunchRecovery(installedToolContext(), nullptr, studioInstance(), "Minecraft exited with code 1.");
               // The log is read on a worker; the shot shows the window once it arrived.
               auto* log = dialog->findChild<QPlainTextEdit*>(QStringLiteral("quorvaleRecoveryLog"));
               QTest::qWaitFor([log] { return !log->toPlainText().isEmpty(); }, 5000);

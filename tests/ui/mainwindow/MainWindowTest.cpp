@@ -19,6 +19,7 @@
 #include "ui/AccessibleButton.h"
 #include "shell/FeatureStudioOpener.h"
 #include "shell/MainWindow.h"
+#include "shell/ShellServices.h"
 #include "auth/AccountList.h"
 #include "auth/MinecraftAccount.h"
 #include "game/GameInstanceFactory.h"
@@ -168,6 +169,7 @@ struct Fixture {
         }
         services.ui = installedUiServices();
         services.featureStudio = Quorvale::FeatureStudioOpener::installed();
+        services.shell = Quorvale::ShellServices::get();
         if (handOver)
             handOver(services);
         window = std::make_unique<MainWindow>(std::move(services));

@@ -2,6 +2,7 @@
 #include "ModalAnswer.h"
 #include "SettingsFixtures.h"
 #include "TestFiles.h"
+#include "InstalledShellContext.h"
 
 #include "application/GlobalSettingsWindow.h"
 #include "ui/dialogs/PageDialog.h"
@@ -46,7 +47,7 @@ private slots:
         m_fake = std::make_unique<FakeSettingsServices>();
         m_fake->settings = m_settings.get();
         m_installed.emplace(m_fake.get());
-        m_provider = GlobalSettingsWindow::makeProvider(installedUiServices);
+        m_provider = GlobalSettingsWindow::makeProvider([] { return installedShellContext(); });
         PageDialog::screenSize() = [] { return std::optional<QSize>(QSize(1440, 900)); };
     }
 
@@ -105,9 +106,9 @@ private slots:
         later->set(QStringLiteral("UserAgentOverride"), QStringLiteral("Later/1.0"));
         FakeSettingsServices laterServices;
         laterServices.settings = later.get();
-        UiServices current = installedUiServices();
+        Quorvale::ShellContext current = installedShellContext();
         auto provider = GlobalSettingsWindow::makeProvider([&current] { return current; });
-        current.settings = &laterServices;
+        current.ui.settings = &laterServices;
 
         const QList<BasePage*> pages = provider->getPages();
         QString shown;
