@@ -56,10 +56,24 @@ InstanceView::InstanceView(QWidget* parent) : QAbstractItemView(parent)
 
 InstanceView::~InstanceView()
 {
+    // Below this the view is no longer whole: an editor losing its focus as
+    // it goes must not commit into it.
+    if (QAbstractItemDelegate* delegate = itemDelegate())
+        disconnect(delegate, nullptr, this, nullptr);
     qDeleteAll(groups);
     groups.clear();
     if (catPainter)
         catPainter->deleteLater();
+}
+
+void InstanceView::commitData(QWidget* editor)
+{
+    // A window being hidden, closed or deleted takes the focus from the name
+    // editor: that drops the edit, as Escape does. Committing would run the
+    // rename and its questions over a window on its way out.
+    if (window()->isHidden())
+        return;
+    QAbstractItemView::commitData(editor);
 }
 
 void InstanceView::setModel(QAbstractItemModel* model)
