@@ -202,6 +202,9 @@ QWidget* worldDataPacks()
             modjars::writeJar(saves + "/" + world + "/datapacks/" + QString(name).replace(' ', '_') + ".zip", { { "pack.mcmeta", meta } });
         }
     }
+    // The dialog takes its size from the window it opens over: an instance
+    // window of a common size.
+    holder->resize(1400, 900);
     auto* page = static_cast<WorldListPage*>(holder->page);
     auto* view = page->findChild<QTreeView*>("worldTreeView");
     view->setCurrentIndex(view->model()->index(0, 0));

@@ -136,7 +136,8 @@ QWidget* coverChooser()
     auto* dialog = new QFileDialog(nullptr, QStringLiteral("Instance cover"), folder, QStringLiteral("Images (*.png *.jpg *.webp)"));
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->resize(760, 480);
+    // Wide enough that the name, size, type and date columns are not cut.
+    dialog->resize(1000, 560);
     dialog->show();
     QTest::qWait(300);
     return dialog;
