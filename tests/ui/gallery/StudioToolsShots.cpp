@@ -1,8 +1,9 @@
 // The feature studio's tools that answer with a report, a question or a
 // window of their own: the dependency and duplicate finders, rollback, the
 // optimisation, hardware, Java and shader reports, instance folders, the
-// portable export, world thumbnails and shortcuts and instance covers. Each
-// works on one instance made here; nothing is contacted.
+// portable export, world thumbnails and shortcuts and the cover tool's
+// refusal (its chooser is the platform's file dialog). Each works on one
+// instance made here; nothing is contacted.
 
 #include "Gallery.h"
 
@@ -19,10 +20,7 @@
 #include "ui/dialogs/ExportInstanceDialog.h"
 
 #include <QDir>
-#include <QFileDialog>
-#include <QImage>
 #include <QInputDialog>
-#include <QPainter>
 #include <QTest>
 #include <QTreeView>
 
@@ -123,26 +121,6 @@ QWidget* portableExport()
     return dialog;
 }
 
-// The image chooser of the cover tool, in a folder with two pictures.
-QWidget* coverChooser()
-{
-    const QString folder = QDir::current().filePath("studio-tools/covers");
-    QDir().mkpath(folder);
-    for (const auto& [name, colour] : { std::pair{ "mesa-sunset.png", "#d0743c" }, std::pair{ "night-base.png", "#27406e" } }) {
-        QImage image(320, 180, QImage::Format_RGB32);
-        image.fill(QColor(colour));
-        image.save(folder + "/" + name);
-    }
-    auto* dialog = new QFileDialog(nullptr, QStringLiteral("Instance cover"), folder, QStringLiteral("Images (*.png *.jpg *.webp)"));
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    // Wide enough that the name, size, type and date columns are not cut.
-    dialog->resize(1000, 560);
-    dialog->show();
-    QTest::qWait(300);
-    return dialog;
-}
-
 const AreaRegistrar area("feature-studio-tools", [] {
     return QList<Shot>{
         { "02-missing-dependency-fixer",
@@ -169,7 +147,6 @@ const AreaRegistrar area("feature-studio-tools", [] {
         { "32-world-thumbnails", [](ThemeManager&) -> QWidget* { return chooser("World thumbnail", worldNames(toolsInstance())); } },
         { "33-world-launch-shortcuts",
           [](ThemeManager&) -> QWidget* { return chooser("World shortcut", worldNames(toolsInstance())); } },
-        { "45-custom-instance-covers", [](ThemeManager&) -> QWidget* { return coverChooser(); } },
         { "45-cover-too-large",
           [](ThemeManager&) -> QWidget* {
               return makeReport(nullptr, "Cover too large", "Choose an image up to 8192 pixels per side.");
