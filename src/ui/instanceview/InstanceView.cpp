@@ -56,10 +56,6 @@ InstanceView::InstanceView(QWidget* parent) : QAbstractItemView(parent)
 
 InstanceView::~InstanceView()
 {
-    // Below this the view is no longer whole: an editor losing its focus as
-    // it goes must not commit into it.
-    if (QAbstractItemDelegate* delegate = itemDelegate())
-        disconnect(delegate, nullptr, this, nullptr);
     qDeleteAll(groups);
     groups.clear();
     if (catPainter)
