@@ -109,6 +109,8 @@ AppearanceStudio::AppearanceStudio(QWidget* parent) : QDialog(parent)
     }
 
     m_opacity = makeSlider(70, 100, QStringLiteral("opacity"));
+    // Its label is a changing text beside it, not a name a screen reader gets.
+    m_opacity->setAccessibleName(QStringLiteral("Panel opacity"));
     m_opacityLabel = new QLabel;
     m_opacityLabel->setObjectName(QStringLiteral("opacityLabel"));
     form->addRow(m_opacityLabel, m_opacity);

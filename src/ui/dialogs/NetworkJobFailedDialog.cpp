@@ -62,9 +62,15 @@ NetworkJobFailedDialog::NetworkJobFailedDialog(const QString& jobName, int attem
     userActionLabel->setSizePolicy(labelPolicy);
     layout->addWidget(userActionLabel);
 
-    dialogButtonBox = new QDialogButtonBox(QDialogButtonBox::Retry | QDialogButtonBox::Abort, this);
+    // Copy URL is laid out between Retry and Abort. Added after them, the
+    // box moved itself into the Tab chain past Copy URL, where its focus
+    // (handed to Retry) sent Tab round the first two buttons and never to
+    // Abort: the buttons come in the order they are laid out.
+    dialogButtonBox = new QDialogButtonBox(this);
     dialogButtonBox->setObjectName(QStringLiteral("dialogButtonBox"));
+    dialogButtonBox->addButton(QDialogButtonBox::Retry);
     auto* copyButton = dialogButtonBox->addButton(tr("Copy URL"), QDialogButtonBox::ActionRole);
+    dialogButtonBox->addButton(QDialogButtonBox::Abort);
     layout->addWidget(dialogButtonBox);
 
     connect(dialogButtonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);

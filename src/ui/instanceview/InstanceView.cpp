@@ -62,6 +62,16 @@ InstanceView::~InstanceView()
         catPainter->deleteLater();
 }
 
+void InstanceView::commitData(QWidget* editor)
+{
+    // A window being hidden, closed or deleted takes the focus from the name
+    // editor: that drops the edit, as Escape does. Committing would run the
+    // rename and its questions over a window on its way out.
+    if (window()->isHidden())
+        return;
+    QAbstractItemView::commitData(editor);
+}
+
 void InstanceView::setModel(QAbstractItemModel* model)
 {
     QAbstractItemView::setModel(model);

@@ -53,6 +53,7 @@ protected slots:
     void modelReset();
     void rowsRemoved();
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void commitData(QWidget* editor) override;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -2,8 +2,8 @@
 
 #include <QTextEdit>
 
-// The inline name editor: Return and Enter end the edit instead of breaking
-// the line, Tab does nothing.
+// The inline name editor: Return, Enter and Tab end the edit instead of
+// breaking the line or inserting a tab.
 class NoReturnTextEdit : public QTextEdit {
     Q_OBJECT
 public:

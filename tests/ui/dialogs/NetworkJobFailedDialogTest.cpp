@@ -14,6 +14,7 @@
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
@@ -160,6 +161,29 @@ private slots:
         }
         QCOMPARE(QGuiApplication::clipboard()->text(QClipboard::Clipboard), expected);
         QVERIFY(!dialog.isHidden() || !shortcut);  // copying never closes the dialog
+    }
+
+    // Tab, pressed as a keyboard user does from where the dialog opens,
+    // comes round every control: the list and each of the three buttons.
+    void tabReachesEveryControl()
+    {
+        NetworkJobFailedDialog dialog(QStringLiteral("job"), 1, 2, 2, nullptr);
+        dialog.addFailure(QUrl(QStringLiteral("http://a.test/one")), QStringLiteral("error"));
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QSet<QString> reached;
+        for (int press = 0; press < 12; ++press) {
+            QWidget* focus = QApplication::focusWidget();
+            QVERIFY(focus);
+            if (auto* button = qobject_cast<QPushButton*>(focus))
+                reached << button->text().remove(QLatin1Char('&'));
+            else
+                reached << focus->objectName();
+            QTest::keyClick(focus, Qt::Key_Tab);
+        }
+        for (const char* expected : { "detailsTable", "Retry", "Abort", "Copy URL" })
+            QVERIFY2(reached.contains(QString::fromLatin1(expected)), expected);
     }
 
     void buttonsEndTheDialog_data()

@@ -1,11 +1,13 @@
 #include "Gallery.h"
 
+#include "buildconfig/BuildConfig.h"
 #include "core/settings/INISettingsObject.h"
 #include "auth/AccountList.h"
 #include "auth/AuthUrls.h"
 #include "auth/MinecraftAccount.h"
 #include "game/controller/LaunchServices.h"
 #include "shell/AccountListPage.h"
+#include "shell/AccountSkinWidget.h"
 #include "shell/SkinManageDialog.h"
 #include "shell/SkinModel.h"
 #include "shell/SkinOpenGLWindow.h"
@@ -223,6 +225,40 @@ QWidget* pose(int which)
 }
 
 
+// Built as where OpenGL is not offered (the program's own switch), so the
+// skin shows as its flat picture.
+template <class Make>
+QWidget* withoutOpenGL(Make make)
+{
+    const QByteArray name = QStringLiteral("%1_DISABLE_GLVULKAN").arg(BuildConfig.launcherName).toUtf8();
+    qputenv(name.constData(), "1");
+    QWidget* made = make();
+    qunsetenv(name.constData());
+    return made;
+}
+
+QWidget* flatSkin()
+{
+    services();
+    auto* preview = new AccountSkinWidget;
+    preview->setAccount(microsoftAccount(QStringLiteral("Alex"), true));
+    preview->resize(256, 320);
+    return preview;
+}
+
+// The first card's account signing in again: its card says so while the
+// sign-in runs.
+QWidget* signingIn()
+{
+    QWidget* page = accountsPage(3);
+    const MinecraftAccountPtr account = services().list.at(0);
+    account->accountData()->accountState = AccountState::Working;
+    emit account->changed();
+    if (auto* view = page->findChild<QAbstractItemView*>(); view && view->model())
+        view->setCurrentIndex(view->model()->index(0, 0));
+    return page;
+}
+
 using NameState = ProfileSetupDialog::NameState;
 
 const Gallery::AreaRegistrar accountsArea("accounts", [] {
@@ -238,6 +274,7 @@ const Gallery::AreaRegistrar accountsArea("accounts", [] {
                   view->setCurrentIndex(view->model()->index(1, 0));
               return page;
           } },
+        { "accounts-page-signing-in", [](ThemeManager&) { return signingIn(); } },
         { "sign-in-waiting", [](ThemeManager&) { return signIn(QStringLiteral("waiting")); } },
         { "sign-in-code", [](ThemeManager&) { return signIn(QStringLiteral("code")); } },
         { "sign-in-failed", [](ThemeManager&) { return signIn(QStringLiteral("failed")); } },
@@ -261,6 +298,8 @@ const Gallery::AreaRegistrar accountsArea("accounts", [] {
         { "skin-manager-classic-cape", [](ThemeManager&) { return skinManager(false, false); } },
         { "skin-manager-slim", [](ThemeManager&) { return skinManager(true, false); } },
         { "skin-manager-elytra", [](ThemeManager&) { return skinManager(false, true); } },
+        { "skin-manager-flat", [](ThemeManager&) { return withoutOpenGL([] { return skinManager(false, false); }); } },
+        { "skin-preview-flat", [](ThemeManager&) { return withoutOpenGL(flatSkin); } },
         { "pose-relaxed", [](ThemeManager&) { return pose(0); } },
         { "pose-walking", [](ThemeManager&) { return pose(1); } },
         { "pose-wide", [](ThemeManager&) { return pose(2); } },

@@ -62,20 +62,21 @@ QByteArray iconPng(const QColor& colour)
     return png;
 }
 
-Holder* world()
+using Projects = QList<std::tuple<QString, QString, QString, QColor>>;
+
+Holder* world(const Projects& projects = {
+                  { "sodium", "Sodium", "A modern rendering engine that greatly improves frame rates.", QColor("#3fa66a") },
+                  { "lithium", "Lithium", "Optimises game logic, mob AI and chunk ticking.", QColor("#4b7bd1") },
+                  { "fabric-api", "Fabric API", "Core hooks and interoperability for Fabric mods.", QColor("#c9a66b") },
+                  { "old-tweaks", "Old Tweaks", "Small quality-of-life changes; no longer maintained.", QColor("#9a5cc7") },
+                  { "mod-menu", "Mod Menu", "Adds a mod list with settings buttons.", QColor("#d1654b") },
+              })
 {
     auto* holder = new Holder;
     holder->fixture = std::make_unique<ContentFixture>();
     if (!holder->fixture->start())
         return holder;
     auto& fx = *holder->fixture;
-    const QList<std::tuple<QString, QString, QString, QColor>> projects{
-        { "sodium", "Sodium", "A modern rendering engine that greatly improves frame rates.", QColor("#3fa66a") },
-        { "lithium", "Lithium", "Optimises game logic, mob AI and chunk ticking.", QColor("#4b7bd1") },
-        { "fabric-api", "Fabric API", "Core hooks and interoperability for Fabric mods.", QColor("#c9a66b") },
-        { "old-tweaks", "Old Tweaks", "Small quality-of-life changes; no longer maintained.", QColor("#9a5cc7") },
-        { "mod-menu", "Mod Menu", "Adds a mod list with settings buttons.", QColor("#d1654b") },
-    };
     for (const auto& [slug, title, description, colour] : projects) {
         FakeModrinthApi::Project project;
         project.id = slug.toUpper().remove('-');
@@ -181,6 +182,53 @@ QWidget* texturePacks(ThemeManager&)
     dialog->show();
     if (auto* page = dialog->selectedPage())
         settle(page);
+    return dialog;
+}
+
+// The download dialog of another kind of pack, over projects of that kind.
+enum class PackKind { Resource, Shader, Data };
+
+QWidget* packDialog(PackKind kind)
+{
+    const Projects resource{
+        { "fresh-leaves", "Fresh Leaves", "Bushier leaves with gentle wind sway.", QColor("#4f9d4a") },
+        { "clear-glass", "Clear Glass", "Connected, borderless glass panes and blocks.", QColor("#6fb7d8") },
+        { "cosy-ui", "Cosy Interface", "A warm, rounded look for menus and the inventory.", QColor("#c98a55") },
+    };
+    const Projects shader{
+        { "soft-light", "Soft Light", "Calm daylight, soft shadows and light fog.", QColor("#e0b64a") },
+        { "deep-water", "Deep Water", "Clear water with waves and reflections.", QColor("#3a78c2") },
+        { "lite-glow", "Lite Glow", "Glowing ores and torches for low-end graphics.", QColor("#a25cc7") },
+    };
+    const Projects data{
+        { "more-villages", "More Villages", "New village styles for every biome.", QColor("#b58a4c") },
+        { "trade-tweaks", "Trade Tweaks", "Fairer villager trades and restocks.", QColor("#3fa66a") },
+        { "quiet-nights", "Quiet Nights", "Fewer phantoms, calmer nights.", QColor("#49508f") },
+    };
+    auto* holder = world(kind == PackKind::Resource ? resource : kind == PackKind::Shader ? shader : data);
+    if (!holder->fixture->game)
+        return new QWidget;
+    MinecraftInstance* instance = holder->fixture->game->instance.get();
+    ResourceDownloadDialog* dialog = nullptr;
+    if (kind == PackKind::Resource) {
+        dialog = createResourcePackDownloadDialog(nullptr, instance->resourcePackList(), instance, false);
+    } else if (kind == PackKind::Shader) {
+        dialog = createShaderPackDownloadDialog(nullptr, instance->shaderPackList(), instance, false);
+    } else {
+        instance->settings()->set("GlobalDataPacksEnabled", true);
+        dialog = createDataPackDownloadDialog(nullptr, instance->dataPackList(), instance, false);
+    }
+    holder->setParent(dialog);
+    dialog->resize(1100, 720);
+    dialog->show();
+    if (auto* page = dialog->selectedPage()) {
+        settle(page);
+        // The first result chosen, its details shown.
+        if (auto* view = page->findChild<QListView*>("packView"); view && page->getModel()->rowCount() > 0) {
+            view->setCurrentIndex(page->getModel()->index(0));
+            settle(page);
+        }
+    }
     return dialog;
 }
 
@@ -307,6 +355,9 @@ const Gallery::AreaRegistrar contentLibraryArea("content-library", [] {
         { "mod-dialog-archived", archivedProject },
         { "mod-dialog-curseforge", curseForgePage },
         { "texture-pack-dialog", texturePacks },
+        { "resource-pack-dialog", [](ThemeManager&) { return packDialog(PackKind::Resource); } },
+        { "shader-pack-dialog", [](ThemeManager&) { return packDialog(PackKind::Shader); } },
+        { "data-pack-dialog", [](ThemeManager&) { return packDialog(PackKind::Data); } },
         { "change-version", changeVersion },
         { "review-with-dependencies", reviewWithDependencies },
         { "update-with-changelog", updateWithChangelog },

@@ -17,6 +17,7 @@
 #include "ui/dialogs/ExportPackDialog.h"
 #include "ui/dialogs/ExportToModListDialog.h"
 #include "ui/dialogs/ImportResourceDialog.h"
+#include "ui/dialogs/NetworkJobFailedDialog.h"
 #include "ui/dialogs/NewsDialog.h"
 #include "ui/dialogs/PageDialog.h"
 #include "ui/pages/BasePage.h"
@@ -37,6 +38,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <QTreeView>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -219,6 +221,15 @@ QWidget* about(int tab)
     return dialog;
 }
 
+// The dialog a download job shows when some of its requests still fail.
+QWidget* networkFailure()
+{
+    auto* dialog = new NetworkJobFailedDialog(QStringLiteral("Mod download"), 3, 4, 2);
+    dialog->addFailure(QUrl(QStringLiteral("https://mods.invalid/swift-render-0.6.5.jar")), QStringLiteral("Connection refused"));
+    dialog->addFailure(QUrl(QStringLiteral("https://mods.invalid/glow-shaders-1.8.1.jar")), QStringLiteral("Host not found"));
+    return dialog;
+}
+
 // The dialog that asks which instance a dropped resource pack goes into, over
 // a few instances of its own.
 QWidget* importResource()
@@ -267,6 +278,7 @@ const Gallery::AreaRegistrar area("dialogs2", [] {
         { "about-about", [](ThemeManager&) { return about(0); } },
         { "about-credits", [](ThemeManager&) { return about(1); } },
         { "about-license", [](ThemeManager&) { return about(2); } },
+        { "network-failure", [](ThemeManager&) { return networkFailure(); } },
         { "import-resource", [](ThemeManager&) { return importResource(); } },
     };
 });

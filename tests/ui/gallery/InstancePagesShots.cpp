@@ -3,6 +3,7 @@
 #include "TestServices.h"
 #include "WorldFixtures.h"
 #include "game/GameFixtures.h"
+#include "studio/ModJarFixtures.h"
 
 #include "game/Component.h"
 #include "game/PackProfile.h"
@@ -13,6 +14,8 @@
 #include "ui/pages/instance/ScreenshotsPage.h"
 #include "ui/pages/instance/screenshots/FilterModel.h"
 
+#include <QAction>
+#include <QDialog>
 #include <QDir>
 #include <QFileSystemModel>
 #include <QFileInfo>
@@ -199,6 +202,42 @@ QWidget* worldsToolsMenu()
     return menu;
 }
 
+// The data packs of the chosen world, in the dialog the worlds page opens for them.
+QWidget* worldDataPacks()
+{
+    Holder* holder = worldsHolder();
+    const QString saves = holder->fixture->instance->gameRoot() + "/saves";
+    for (const QString& world : QDir(saves).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        for (const char* name : { "More Villages", "Trade Tweaks", "Quiet Nights" }) {
+            const QByteArray meta = QStringLiteral(R"({"pack":{"pack_format":48,"description":"%1 for 1.21.11"}})").arg(name).toUtf8();
+            modjars::writeJar(saves + "/" + world + "/datapacks/" + QString(name).replace(' ', '_') + ".zip", { { "pack.mcmeta", meta } });
+        }
+    }
+    // The dialog takes its size from the window it opens over: an instance
+    // window of a common size.
+    holder->resize(1400, 900);
+    auto* page = static_cast<WorldListPage*>(holder->page);
+    auto* view = page->findChild<QTreeView*>("worldTreeView");
+    view->setCurrentIndex(view->model()->index(0, 0));
+    if (auto* action = page->findChild<QAction*>("actionData_Packs"))
+        action->trigger();
+    QDialog* dialog = nullptr;
+    for (QDialog* candidate : page->findChildren<QDialog*>()) {
+        if (candidate->windowTitle().startsWith("Data packs for"))
+            dialog = candidate;
+    }
+    if (!dialog)
+        return holder;
+    QObject::connect(dialog, &QObject::destroyed, holder, &QObject::deleteLater);
+    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+    auto* packs = dialog->findChild<QTreeView*>("treeView");
+    QTest::qWaitFor([packs] { return packs && packs->model()->rowCount() == 3; }, 5000);
+    QTest::qWait(100);
+    if (packs)
+        packs->setCurrentIndex(packs->model()->index(0, 0));
+    return dialog;
+}
+
 // The component actions the version page offers on a right click in its list,
 // for the selected loader, drawn as a menu of their own.
 QWidget* componentActionsMenu()
@@ -224,6 +263,7 @@ const Gallery::AreaRegistrar area("instance-pages", [] {
         { "version-component-actions", [](ThemeManager&) -> QWidget* { return componentActionsMenu(); } },
         { "worlds", [](ThemeManager&) -> QWidget* { return worldsHolder(); } },
         { "worlds-tools-menu", [](ThemeManager&) -> QWidget* { return worldsToolsMenu(); } },
+        { "world-data-packs", [](ThemeManager&) -> QWidget* { return worldDataPacks(); } },
     };
 });
 

@@ -154,7 +154,7 @@ private slots:
         QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier) << true;
         QTest::newRow("Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true;
         QTest::newRow("Shift+Return") << int(Qt::Key_Return) << int(Qt::ShiftModifier) << true;
-        QTest::newRow("Tab") << int(Qt::Key_Tab) << int(Qt::NoModifier) << false;
+        QTest::newRow("Tab") << int(Qt::Key_Tab) << int(Qt::NoModifier) << true;
     }
 
     void editorKeys()

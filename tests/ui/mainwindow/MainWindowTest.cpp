@@ -1498,6 +1498,31 @@ private slots:
             QVERIFY2(!left->isVisible(), "the name editor stays open");
     }
 
+    // The window deleted while a name is being typed in a tile: nothing is
+    // renamed and nothing reaches the window on its way out.
+    void windowDeletedWhileRenaming()
+    {
+        Fixture fixture;
+        fixture.library.global->registerSetting("InstRenamingMode", "AskEverytime");
+        fixture.library.add("alpha", "Alpha");
+        MainWindow* window = fixture.open();
+        InstanceView* grid = shownGrid(window);
+        QApplication::setActiveWindow(window);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        fixture.select("alpha");
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_F2);
+        auto* editor = grid->findChild<NoReturnTextEdit*>();
+        QVERIFY(editor);
+        QTRY_VERIFY(editor->hasFocus());
+        editor->selectAll();
+        QTest::keyClicks(editor, "Half typed");
+        fixture.window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(fixture.library.list->getInstanceById("alpha")->name(), QStringLiteral("Alpha"));
+        QVERIFY(QFileInfo::exists(fixture.library.instanceRoot("alpha") + "/instance.cfg"));
+    }
+
     // A group collapsed by a click on its header in the main window is still
     // collapsed for the next start.
     void collapsedGroupIsSaved()
