@@ -16,7 +16,12 @@ root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__)
 FLOORS = ["src/ui", "src/shell", "src/tools", "src/studio"]
 
 # Default implementations of interfaces a window floor declares.
-DEFAULTS: set[str] = set()
+DEFAULTS: set[str] = {
+    # The settings pages' services without the application: the game and theme seams.
+    "src/ui/SettingsServices.cpp",
+    # The built-in sign-in runs the sign-in window with the launch and auth seams.
+    "src/ui/dialogs/AccountSignIn.cpp",
+}
 
 # Files that still look services up while their move is under way.
 PENDING: set[str] = {
@@ -52,32 +57,9 @@ PENDING: set[str] = {
     "src/tools/DownloadCenter.cpp",
     "src/tools/InstanceStudio.cpp",
     "src/tools/SettingsProfiles.cpp",
-    "src/ui/GuiUtil.cpp",
-    "src/ui/LinkImport.cpp",
-    "src/ui/SettingsServices.cpp",
-    "src/ui/WindowOpeners.h",
-    "src/ui/dialogs/CopyInstanceDialog.cpp",
-    "src/ui/dialogs/CreateShortcutDialog.cpp",
-    "src/ui/dialogs/ExportInstanceDialog.cpp",
-    "src/ui/dialogs/ExportPackDialog.cpp",
-    "src/ui/dialogs/ExportToModListDialog.cpp",
-    "src/ui/dialogs/IconPickerDialog.cpp",
-    "src/ui/dialogs/ImportResourceDialog.cpp",
-    "src/ui/dialogs/MSALoginDialog.cpp",
-    "src/ui/dialogs/NewInstanceDialog.cpp",
-    "src/ui/dialogs/NewsDialog.cpp",
-    "src/ui/dialogs/PageDialog.cpp",
-    "src/ui/dialogs/ProfileSelectDialog.cpp",
-    "src/ui/dialogs/ProfileSetupDialog.cpp",
-    "src/ui/dialogs/ProgressDialog.cpp",
     "src/ui/dialogs/ResourceDownloadDialog.cpp",
     "src/ui/instance/InstanceWindow.cpp",
     "src/ui/instance/InstanceWindowServices.cpp",
-    "src/ui/instanceview/InstanceProxyModel.cpp",
-    "src/ui/instanceview/InstanceView.cpp",
-    "src/ui/instanceview/InstanceViewInput.cpp",
-    "src/ui/java/InstallDialog.cpp",
-    "src/ui/news/NewsChecker.cpp",
     "src/ui/pages/global/APIPage.cpp",
     "src/ui/pages/global/ExternalToolsPage.cpp",
     "src/ui/pages/global/JavaPage.cpp",
@@ -112,14 +94,6 @@ PENDING: set[str] = {
     "src/ui/pages/modplatform/legacy_ftb/Page.cpp",
     "src/ui/pages/modplatform/technic/ListModel.cpp",
     "src/ui/pages/modplatform/technic/TechnicPage.cpp",
-    "src/ui/setupwizard/AutoJavaWizardPage.cpp",
-    "src/ui/setupwizard/JavaWizardPage.cpp",
-    "src/ui/setupwizard/JavaWizardWidget.cpp",
-    "src/ui/setupwizard/LanguageWizardPage.cpp",
-    "src/ui/setupwizard/LoginWizardPage.cpp",
-    "src/ui/setupwizard/PasteWizardPage.cpp",
-    "src/ui/themes/CatPainter.cpp",
-    "src/ui/themes/ThemeManager.cpp",
     "src/ui/widgets/AppearanceWidget.cpp",
     "src/ui/widgets/JavaSettingsWidget.cpp",
     "src/ui/widgets/LanguageSelectionWidget.cpp",

@@ -178,7 +178,7 @@ void Application::installNetworkServices()
         m_jobFailurePrompt = std::make_unique<NetworkJobFailedPrompt>();
         Net::JobFailurePrompt::install(m_jobFailurePrompt.get());
     }
-    m_contentOpener = std::make_unique<ApplicationContentOpener>();
+    m_contentOpener = std::make_unique<ApplicationContentOpener>([this] { return uiServices(); });
     ContentDownloadOpener::install(m_contentOpener.get());
     installWindowOpeners();
     m_authEnvironment = std::make_unique<ApplicationAuthEnvironment>([this] { return getMSAClientID(); });
@@ -198,7 +198,7 @@ void Application::loadIconsAndThemes()
             [this](const Setting&, const QVariant& value) { m_icons->directoryChanged(value.toString()); });
     qInfo() << "<> Instance icons initialized.";
 
-    m_themeManager = std::make_unique<ThemeManager>();
+    m_themeManager = std::make_unique<ThemeManager>(m_settings.get());
     m_themeServices = std::make_unique<ThemeServices>(m_themeManager.get());
     ThemeServices::install(m_themeServices.get());
 }
@@ -289,12 +289,12 @@ void Application::installLaunchServices()
     LaunchServices::install(m_launchServices.get());
     m_launchStepServices = std::make_unique<ApplicationLaunchStepServices>(this);
     LaunchStepServices::install(m_launchStepServices.get());
-    m_launchPrompts = std::make_unique<LaunchControllerPrompts>();
-    LaunchPrompts::install(m_launchPrompts.get());
     static ApplicationInstanceLaunchHook instanceLaunchHook;
     InstanceLaunchHook::install(&instanceLaunchHook);
     static Quorvale::DownloadCenterWindowOpener downloadCenterOpener;
     DownloadCenterOpener::install(&downloadCenterOpener);
+    m_launchPrompts = std::make_unique<LaunchControllerPrompts>(uiServices());
+    LaunchPrompts::install(m_launchPrompts.get());
     // The main window's TOOLS and Ctrl+K and the instance studio open the tools through it.
     static Quorvale::Studio::FeatureStudio featureStudio;
     Quorvale::FeatureStudioOpener::install(&featureStudio);

@@ -32,7 +32,8 @@ std::unique_ptr<GenericPageProvider> makeProvider()
     return provider;
 }
 
-void run(GenericPageProvider* provider, SettingsObject* settings, QWidget* parent, const QString& page,
+void run(GenericPageProvider* provider, SettingsObject* settings, PageDialog::Services dialogServices, QWidget* parent,
+         const QString& page,
          const std::function<void()>& aboutToOpen, const std::function<void()>& applied)
 {
     if (!provider)
@@ -42,7 +43,7 @@ void run(GenericPageProvider* provider, SettingsObject* settings, QWidget* paren
     if (settings)
         settings->suspendSave();
     {
-        PageDialog dialog(provider, page, parent);
+        PageDialog dialog(provider, dialogServices, page, parent);
         QObject::connect(&dialog, &PageDialog::applied, &dialog, [&applied] {
             if (applied)
                 applied();

@@ -2,9 +2,12 @@
 
 #include "core/settings/SettingsObject.h"
 #include "instances/InstanceList.h"
+#include "instances/InstanceServices.h"
 #include "appearance/Appearance.h"
 #include "ui/LinkImport.h"
+#include "net/Environment.h"
 #include "ui/WindowOpeners.h"
+#include "ui/dialogs/DownloadCenterOpener.h"
 #include "ui/dialogs/CustomMessageBox.h"
 #include "tasks/Task.h"
 #include "ui/instanceview/InstanceProxyModel.h"
@@ -70,7 +73,7 @@ MainWindow::MainWindow(Services services, QWidget* parent) : QMainWindow(parent)
     connect(m_konami, &KonamiCode::triggered, this, &MainWindow::konamiTriggered);
     buildNewsBar();
 
-    proxymodel = new InstanceProxyModel(this);
+    proxymodel = new InstanceProxyModel({ InstanceServices::get() }, this);
     if (m_services.instances)
         proxymodel->setSourceModel(m_services.instances);
     proxymodel->sort(0, Qt::AscendingOrder);
@@ -157,7 +160,7 @@ void MainWindow::buildNewsBar()
     ui->newsToolBar->insertWidget(ui->actionMoreNews, m_newsButton);
     connect(m_newsButton, &QToolButton::clicked, this, &MainWindow::newsButtonClicked);
     if (m_services.network) {
-        m_newsChecker = new NewsChecker(m_services.network, m_services.newsFeedUrl);
+        m_newsChecker = new NewsChecker(m_services.network, m_services.newsFeedUrl, { Net::Environment::get() });
         connect(m_newsChecker, &NewsChecker::newsLoaded, this, &MainWindow::updateNewsLabel);
         // A failed load must not leave "Loading news..." for good.
         connect(m_newsChecker, &NewsChecker::newsLoadingFailed, this, &MainWindow::updateNewsLabel);
@@ -197,7 +200,11 @@ void MainWindow::connectServices()
                                                         [this](const QString& url, const QMap<QString, QString>& extra) {
                                                             addInstance(url, extra);
                                                         },
-                                                        m_services.signInReply },
+                                                        m_services.signInReply,
+                                                        { .instances = InstanceServices::get(),
+                                                          .net = Net::Environment::get(),
+                                                          .openers = WindowOpeners::installed(),
+                                                          .downloadCenter = DownloadCenterOpener::installed() } },
                                   this);
 
     if (m_services.instances) {

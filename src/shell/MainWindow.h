@@ -17,6 +17,7 @@
 
 class AccountList;
 class AccountSkinWidget;
+class DownloadCenterOpener;
 class EditableLabel;
 class KonamiCode;
 class QDockWidget;
@@ -102,8 +103,9 @@ public:
     void addInstance(const QString& url = QString(), const QMap<QString, QString>& extraInfo = {}, const QString& page = QString());
     void setSelectedInstanceById(const QString& id);
     // Runs task in a progress dialog over parent; a failure shows "Error", a
-    // success with warnings "Warnings". The caller keeps the task.
-    static void runModalTask(Task* task, QWidget* parent);
+    // success with warnings "Warnings". The caller keeps the task. The
+    // dialog offers the download centre through downloads (null: disabled).
+    static void runModalTask(Task* task, QWidget* parent, DownloadCenterOpener* downloads);
     BaseInstance* selectedInstance() const { return m_selectedInstance; }
     InstanceView* instanceView() const { return view; }
     QList<NewsEntryPtr> newsEntries() const;

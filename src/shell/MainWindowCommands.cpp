@@ -2,6 +2,8 @@
 
 #include "instances/BaseInstance.h"
 #include "instances/InstanceList.h"
+#include "instances/InstanceServices.h"
+#include "ui/FileChooser.h"
 #include "ui/WindowOpeners.h"
 #include "ui/dialogs/CustomMessageBox.h"
 #include "ui/dialogs/ProgressDialog.h"
@@ -38,7 +40,7 @@ void MainWindow::addInstance(const QString& url, const QMap<QString, QString>& e
     WindowOpeners::installed()->newInstance(this, url, extra, page);
 }
 
-void MainWindow::runModalTask(Task* task, QWidget* parent)
+void MainWindow::runModalTask(Task* task, QWidget* parent, DownloadCenterOpener* downloads)
 {
     if (!task)
         return;
@@ -60,6 +62,7 @@ void MainWindow::runModalTask(Task* task, QWidget* parent)
         box->show();
     });
     ProgressDialog dialog(parent);
+    dialog.setDownloadCenter(downloads);
     dialog.setSkipButton(true, tr("Abort"));
     dialog.runTask(task);
 }
@@ -267,7 +270,7 @@ void MainWindow::on_actionChangeInstIcon_triggered()
 {
     if (!m_selectedInstance || !m_services.icons)
         return;
-    IconPickerDialog dialog(this);
+    IconPickerDialog dialog({ InstanceServices::get(), FileChooser::get() }, this);
     if (dialog.execWithSelection(m_selectedInstance->iconKey()) != QDialog::Accepted)
         return;
     m_selectedInstance->setIconKey(dialog.selectedIconKey);

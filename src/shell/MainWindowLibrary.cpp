@@ -3,6 +3,7 @@
 #include "core/settings/SettingsObject.h"
 #include "instances/BaseInstance.h"
 #include "instances/InstanceList.h"
+#include "instances/InstanceServices.h"
 #include "appearance/Motion.h"
 #include "shell/LaunchHero.h"
 #include "shell/VeskMenu.h"
@@ -10,6 +11,7 @@
 #include "ui/instanceview/InstanceProxyModel.h"
 #include "ui/instanceview/InstanceView.h"
 #include "ui/instanceview/ListViewDelegate.h"
+#include "ui/themes/ThemeServices.h"
 #include "instances/IconList.h"
 #include "ui/widgets/EditableLabel.h"
 #include "ui/widgets/WideBar.h"
@@ -164,7 +166,7 @@ QWidget* MainWindow::buildLibrary()
     row->addWidget(import);
     layout->addLayout(row, 0);
 
-    view = new InstanceView(library);
+    view = new InstanceView({ InstanceServices::get(), ThemeServices::get() }, library);
     view->setObjectName(QStringLiteral("quorvaleInstanceView"));
     view->setPaintCat(false);
     view->setListMode(false);

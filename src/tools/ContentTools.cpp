@@ -12,6 +12,7 @@
 #include "tools/SnapshotTools.h"
 #include "tools/ToolRunner.h"
 #include "ui/FileChooser.h"
+#include "ui/dialogs/DownloadCenterOpener.h"
 #include "ui/dialogs/ProgressDialog.h"
 
 #include <QCoreApplication>
@@ -52,6 +53,7 @@ void runAcceptedDownloads(QWidget* parent, MinecraftInstance* instance, QDialog*
     for (const Task::Ptr& task : ModDownloadDialogs::get()->collectDownloadTasks(dialog))
         job.addTask(task);
     ProgressDialog progress(parent);
+    progress.setDownloadCenter(DownloadCenterOpener::installed());
     progress.setSkipButton(true, QCoreApplication::translate("ProgressDialog", "Abort"));
     progress.runTask(&job);
 }

@@ -13,6 +13,7 @@
 #include "platforms/ModrinthAPI.h"
 #include "platforms/Packwiz.h"
 #include "ui/dialogs/CustomMessageBox.h"
+#include "ui/dialogs/DownloadCenterOpener.h"
 #include "ui/dialogs/ProgressDialog.h"
 #include "ui/dialogs/ReviewMessageBox.h"
 #include "ui/pages/PageContainer.h"
@@ -230,6 +231,7 @@ void ResourceDownloadDialog::confirm()
             box->deleteLater();
         });
         ProgressDialog progress(this);
+        progress.setDownloadCenter(DownloadCenterOpener::installed());
         progress.setSkipButton(true, tr("Abort"));
         progress.setWindowTitle(tr("Checking for dependencies..."));
         if (progress.runTask(task.get()) != QDialog::Accepted) {

@@ -1,3 +1,4 @@
+#include "InstalledUiServices.h"
 #include "Gallery.h"
 
 #include "support/FolderModelWait.h"
@@ -226,7 +227,7 @@ QWidget* updateWithChangelog(ThemeManager&)
     FolderModelWait::settle(*mods);
     for (int i = 0; i < mods->size(); ++i)
         holder->updateCandidates << mods->at(i);
-    auto* dialog = new ResourceUpdateDialog(nullptr, fx.game->instance.get(), mods, holder->updateCandidates, false);
+    auto* dialog = new ResourceUpdateDialog(nullptr, fx.game->instance.get(), mods, holder->updateCandidates, false, { installedUiServices().downloadCenter });
     holder->setParent(dialog);
     dialog->runUpdateCheck();
     // The first change log opened, as a reader would.

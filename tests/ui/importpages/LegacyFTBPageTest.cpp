@@ -1,3 +1,4 @@
+#include "InstalledUiServices.h"
 #include "ui/pages/modplatform/legacy_ftb/Page.h"
 
 #include "ModalAnswer.h"
@@ -79,7 +80,7 @@ struct LegacyFTBPageNoPages : NewInstancePageMakers {
 };
 
 struct LegacyFTBPagePageHost : BasePageProvider {
-    NewInstanceDialog dialog;
+    NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
     LegacyFTB::Page* page = nullptr;
     std::unique_ptr<PageContainer> container;
 

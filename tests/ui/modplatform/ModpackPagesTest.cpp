@@ -1,3 +1,4 @@
+#include "InstalledUiServices.h"
 #include "ui/pages/modplatform/flame/FlameModel.h"
 #include "ui/pages/modplatform/flame/FlamePage.h"
 #include "ui/pages/modplatform/modrinth/ModrinthModel.h"
@@ -102,7 +103,7 @@ private slots:
     {
         serveModrinth();
         m_f->usePage("modrinth", [this](NewInstanceDialog* d) -> BasePage* { auto* p = new ModrinthPage(d); m_page = p; return p; });
-        NewInstanceDialog dialog;
+        NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
         select(0);
         QTRY_COMPARE_WITH_TIMEOUT(name(dialog), QString("Pack A"), 10000);
         QVERIFY(ok(dialog)->isEnabled());
@@ -123,7 +124,7 @@ private slots:
     {
         serveFlame();
         m_f->usePage("flame", [this](NewInstanceDialog* d) -> BasePage* { auto* p = new FlamePage(d); m_page = p; return p; });
-        NewInstanceDialog dialog;
+        NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
         QVERIFY(m_page->findChild<QLabel*>("label_2")->text().startsWith(
             "Note: CurseForge allows creators to block access to third-party tools like Quorvale Launcher."));
         select(0);
@@ -152,7 +153,7 @@ private slots:
             m_f->usePage("modrinth", [this](NewInstanceDialog* d) -> BasePage* { auto* p = new ModrinthPage(d); m_page = p; return p; });
         else
             m_f->usePage("flame", [this](NewInstanceDialog* d) -> BasePage* { auto* p = new FlamePage(d); m_page = p; return p; });
-        NewInstanceDialog dialog;
+        NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
         select(1);
         const QByteArray versionPath = provider == "modrinth" ? "/modrinth/project/b/version" : "/curseforge/mods/12/files";
         QTRY_COMPARE_WITH_TIMEOUT(m_f->services.count(versionPath), 1, 10000);
@@ -166,7 +167,7 @@ private slots:
     {
         serveModrinth();
         m_f->usePage("modrinth", [this](NewInstanceDialog* d) -> BasePage* { auto* p = new ModrinthPage(d); m_page = p; return p; });
-        NewInstanceDialog dialog;
+        NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
         select(0);
         QTRY_COMPARE_WITH_TIMEOUT(versions()->count(), 2, 10000);
         select(1);
@@ -183,7 +184,7 @@ private slots:
     {
         serveModrinth();
         m_f->usePage("modrinth", [this](NewInstanceDialog* d) -> BasePage* { auto* p = new ModrinthPage(d); m_page = p; return p; });
-        NewInstanceDialog dialog;
+        NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
         auto* page = dynamic_cast<BasePage*>(m_page);
         page->isCurrent = false;
         select(0);
@@ -201,7 +202,7 @@ private slots:
             "abc", QJsonArray{ FakeModpackServices::modrinthVersion("abc", "c1", "C One", { "1.21.11" }, { "fabric" },
                                                                     m_f->services.url("/files/c1.mrpack")) });
         m_f->usePage("modrinth", [this](NewInstanceDialog* d) -> BasePage* { auto* p = new ModrinthPage(d); m_page = p; return p; });
-        NewInstanceDialog dialog;
+        NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
         auto* page = static_cast<ModrinthPage*>(m_page);
         QTRY_VERIFY_WITH_TIMEOUT(!page->model()->activeSearchTask(), 10000);
         page->setSearchTerm("#abc");
@@ -215,7 +216,7 @@ private slots:
         serveModrinth();
         m_f->services.modrinthProjects.insert("abc", FakeModpackServices::modrinthProject("abc", "ABC Pack", "Body"));
         m_f->usePage("modrinth", [this](NewInstanceDialog* d) -> BasePage* { auto* p = new ModrinthPage(d); m_page = p; return p; });
-        NewInstanceDialog dialog;
+        NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
         auto* page = static_cast<ModrinthPage*>(m_page);
         QTRY_VERIFY_WITH_TIMEOUT(!page->model()->activeSearchTask(), 10000);
         page->setSearchTerm("#abc");
@@ -234,7 +235,7 @@ private slots:
         m_f->services.modrinthProjects["b"]["donation_urls"] =
             QJsonArray{ QJsonObject{ { "id", "x" }, { "platform", "Ko-fi" }, { "url", "https://ko-fi.com/x" } } };
         m_f->usePage("modrinth", [this](NewInstanceDialog* d) -> BasePage* { auto* p = new ModrinthPage(d); m_page = p; return p; });
-        NewInstanceDialog dialog;
+        NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
         select(1);
         auto* description = m_page->findChild<ProjectDescriptionPage*>("packDescription");
         QTRY_VERIFY_WITH_TIMEOUT(description->toPlainText().contains("archived"), 10000);
@@ -252,7 +253,7 @@ private slots:
         m_f->services.modrinthProjects.insert("c", FakeModpackServices::modrinthProject("c", "Pack C", ""));
         m_f->services.modrinthVersions.insert("c", QJsonArray{});
         m_f->usePage("modrinth", [this](NewInstanceDialog* d) -> BasePage* { auto* p = new ModrinthPage(d); m_page = p; return p; });
-        NewInstanceDialog dialog;
+        NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
         select(2);
         auto* description = m_page->findChild<ProjectDescriptionPage*>("packDescription");
         QTRY_VERIFY_WITH_TIMEOUT(description->toPlainText().contains("Summary of Pack C"), 10000);
@@ -265,7 +266,7 @@ private slots:
         serveModrinth();
         m_f->services.modrinthVersions.remove("a");
         m_f->usePage("modrinth", [this](NewInstanceDialog* d) -> BasePage* { auto* p = new ModrinthPage(d); m_page = p; return p; });
-        NewInstanceDialog dialog;
+        NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
         QString title;
         Qt::TextFormat format = Qt::AutoText;
         answerNextModal<QMessageBox>(this, [&](QMessageBox* box) {
@@ -286,7 +287,7 @@ private slots:
             { "flame", [](NewInstanceDialog* d) -> BasePage* { return new FlamePage(d); } },
             { "modrinth", [](NewInstanceDialog* d) -> BasePage* { return new ModrinthPage(d); } },
         };
-        NewInstanceDialog dialog;
+        NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
         auto* flame = dialog.findChild<FlamePage*>();
         auto* modrinth = dialog.findChild<ModrinthPage*>();
         flame->findChild<QLineEdit*>("searchEdit")->setText("skyblock");

@@ -1,3 +1,4 @@
+#include "InstalledUiServices.h"
 #include "ui/pages/modplatform/atlauncher/AtlPage.h"
 #include "ui/pages/modplatform/custom/CustomPage.h"
 #include "ui/pages/modplatform/flame/FlamePage.h"
@@ -197,7 +198,7 @@ private slots:
         m_f->serveFabricList({ "0.18.1", "0.18.0" });
         CustomPage* page = nullptr;
         m_f->usePage("vanilla", [&page](NewInstanceDialog* d) -> BasePage* { return page = new CustomPage(d); });
-        NewInstanceDialog dialog("Survival");
+        NewInstanceDialog dialog(NewInstanceDialog::Services{ installedUiServices() }, "Survival");
         QTRY_COMPARE_WITH_TIMEOUT(name(dialog), QString("1.21.11 Fabric"), 10000);
         auto* loaders = page->findChild<VersionSelectWidget*>("loaderVersionList");
         auto* model = loaders->view()->model();
@@ -235,7 +236,7 @@ private slots:
                                                                   m_f->services.url("/files/a1.mrpack")) });
         QWidget* page = nullptr;
         m_f->usePage("modrinth", [&page](NewInstanceDialog* d) -> BasePage* { auto* p = new ModrinthPage(d); page = p; return p; });
-        NewInstanceDialog dialog;
+        NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
         const qint64 plainIcon = iconShown(dialog);
         auto* packs = page->findChild<QListView*>("packView");
         QTRY_VERIFY_WITH_TIMEOUT(packs->model()->rowCount() > 0, 10000);
@@ -297,7 +298,7 @@ private slots:
             "11", QJsonArray{ FakeModpackServices::flameFile(11, 102, "F One", { "1.21.11", "Fabric" }, m_f->services.url("/files/f1.zip")) });
         QWidget* page = nullptr;
         m_f->usePage("flame", [&page](NewInstanceDialog* d) -> BasePage* { auto* p = new FlamePage(d); page = p; return p; });
-        NewInstanceDialog dialog("Modded");
+        NewInstanceDialog dialog(NewInstanceDialog::Services{ installedUiServices() }, "Modded");
         auto* packs = page->findChild<QListView*>("packView");
         QTRY_VERIFY_WITH_TIMEOUT(packs->model()->rowCount() > 0, 10000);
         packs->setCurrentIndex(packs->model()->index(0, 0));
@@ -350,7 +351,7 @@ private slots:
             "TEAM", R"({"error":false,"code":200,"data":{"pack":"MyPack2","version":"1.0","mods":{"optional":[{"name":"Shared","selected":true}]}}})");
 
         m_f->makers.list = {};
-        NewInstanceDialog dialog;
+        NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
         auto* page = new AtlPage(&dialog);
         OnePage provider(page);
         PageContainer container(&provider);
