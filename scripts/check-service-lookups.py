@@ -57,7 +57,6 @@ PENDING: set[str] = {
     "src/tools/DownloadCenter.cpp",
     "src/tools/InstanceStudio.cpp",
     "src/tools/SettingsProfiles.cpp",
-    "src/ui/dialogs/ResourceDownloadDialog.cpp",
     "src/ui/instance/InstanceWindow.cpp",
     "src/ui/instance/InstanceWindowServices.cpp",
     "src/ui/pages/global/APIPage.cpp",

@@ -39,6 +39,7 @@
 #include "shell/WatchService.h"
 #include "studio/FeatureStudio.h"
 #include "tools/DownloadCenter.h"
+#include "tools/ModDownloadDialogs.h"
 #include "ui/AccessibleButton.h"
 #include "ui/FileChooser.h"
 #include "ui/InstanceLaunchHook.h"
@@ -298,6 +299,9 @@ void Application::installLaunchServices()
     // The main window's TOOLS and Ctrl+K and the instance studio open the tools through it.
     static Quorvale::Studio::FeatureStudio featureStudio;
     Quorvale::FeatureStudioOpener::install(&featureStudio);
+    // The content tools' mod download dialog, handed the window services.
+    static Quorvale::ModDownloadDialogs modDownloadDialogs([this] { return uiServices(); });
+    Quorvale::ModDownloadDialogs::install(&modDownloadDialogs);
     m_launchRegistry = std::make_unique<LaunchRegistry>();
     m_launchRegistry->setProfilers(&m_profilers);
     m_instanceWindowServices = std::make_unique<ApplicationInstanceWindowServices>(this);

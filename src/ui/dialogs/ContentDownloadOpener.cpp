@@ -53,16 +53,16 @@ QDialog* ContentLibraryOpener::createDownloadDialog(ContentKind kind, QWidget* p
     switch (kind) {
         case ContentKind::Mods:
             if (auto* mods = qobject_cast<ModFolderModel*>(model))
-                return createModDownloadDialog(parent, mods, instance, suppressInitialSearch);
+                return createModDownloadDialog(services(), parent, mods, instance, suppressInitialSearch);
             return nullptr;
         case ContentKind::ResourcePacks:
-            return createResourcePackDownloadDialog(parent, model, instance, suppressInitialSearch);
+            return createResourcePackDownloadDialog(services(), parent, model, instance, suppressInitialSearch);
         case ContentKind::TexturePacks:
-            return createTexturePackDownloadDialog(parent, model, instance, suppressInitialSearch);
+            return createTexturePackDownloadDialog(services(), parent, model, instance, suppressInitialSearch);
         case ContentKind::ShaderPacks:
-            return createShaderPackDownloadDialog(parent, model, instance, suppressInitialSearch);
+            return createShaderPackDownloadDialog(services(), parent, model, instance, suppressInitialSearch);
         case ContentKind::DataPacks:
-            return createDataPackDownloadDialog(parent, model, instance, suppressInitialSearch);
+            return createDataPackDownloadDialog(services(), parent, model, instance, suppressInitialSearch);
     }
     return nullptr;
 }

@@ -123,7 +123,7 @@ ResourceDownloadDialog* modDialog(bool flame, const QString& select)
 {
     auto* holder = world();
     holder->fixture->env.flame = flame;
-    auto* dialog = createModDownloadDialog(nullptr, holder->fixture->game->instance->loaderModList(),
+    auto* dialog = createModDownloadDialog(installedUiServices(), nullptr, holder->fixture->game->instance->loaderModList(),
                                            holder->fixture->game->instance.get(), false);
     holder->setParent(dialog);
     dialog->resize(1100, 720);
@@ -175,7 +175,7 @@ QWidget* curseForgePage(ThemeManager&)
 QWidget* texturePacks(ThemeManager&)
 {
     auto* holder = world();
-    auto* dialog = createTexturePackDownloadDialog(nullptr, holder->fixture->game->instance->texturePackList(),
+    auto* dialog = createTexturePackDownloadDialog(installedUiServices(), nullptr, holder->fixture->game->instance->texturePackList(),
                                                    holder->fixture->game->instance.get(), false);
     holder->setParent(dialog);
     dialog->resize(1100, 720);
@@ -188,7 +188,7 @@ QWidget* texturePacks(ThemeManager&)
 QWidget* changeVersion(ThemeManager&)
 {
     auto* holder = world();
-    auto* dialog = createModDownloadDialog(nullptr, holder->fixture->game->instance->loaderModList(),
+    auto* dialog = createModDownloadDialog(installedUiServices(), nullptr, holder->fixture->game->instance->loaderModList(),
                                            holder->fixture->game->instance.get(), true);
     holder->setParent(dialog);
     dialog->resize(1100, 720);
