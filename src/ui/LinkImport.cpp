@@ -327,7 +327,7 @@ void LinkImport::addInstance(const QString& url, const QMap<QString, QString>& e
         m_services.addInstance(url, extraInfo);
         return;
     }
-    if (m_services.ui.openers && m_services.ui.openers->newInstance) {
+    if (WindowOpeners::available(m_services.ui.openers, &WindowOpeners::newInstance)) {
         m_services.ui.openers->newInstance(m_window, url, extraInfo, QString());
         return;
     }

@@ -41,11 +41,16 @@ public:
     std::function<void(QWidget* parent)> skinManager;
     std::function<void(QWidget* parent)> skinPreview;
 
+    // Whether the openers (null: none) have the entry.
+    template <class Entry>
+    static bool available(const WindowOpeners* openers, Entry WindowOpeners::*entry)
+    {
+        return openers && static_cast<bool>(openers->*entry);
+    }
     // The installed openers' entry, or false when none is installed or the entry is empty.
     template <class Entry>
     static bool available(Entry WindowOpeners::*entry)
     {
-        const WindowOpeners* openers = installed();
-        return openers && static_cast<bool>(openers->*entry);
+        return available(installed(), entry);
     }
 };
