@@ -25,43 +25,15 @@ DEFAULTS: set[str] = {
     "src/shell/ShellServices.cpp",
     # The tool pages' default services reach the installed ones of the floors below.
     "src/studio/StudioServices.cpp",
+    # The settings pages' services without the application: the game and theme seams.
+    "src/ui/SettingsServices.cpp",
+    # The built-in sign-in runs the sign-in window with the launch and auth seams.
+    "src/ui/dialogs/AccountSignIn.cpp",
 }
 
 # Files that still look services up while their move is under way.
 PENDING: set[str] = {
-    "src/ui/GuiUtil.cpp",
-    "src/ui/LinkImport.cpp",
-    "src/ui/SettingsServices.cpp",
-    "src/ui/WindowOpeners.h",
-    "src/ui/dialogs/CopyInstanceDialog.cpp",
-    "src/ui/dialogs/CreateShortcutDialog.cpp",
-    "src/ui/dialogs/ExportInstanceDialog.cpp",
-    "src/ui/dialogs/ExportPackDialog.cpp",
-    "src/ui/dialogs/ExportToModListDialog.cpp",
-    "src/ui/dialogs/IconPickerDialog.cpp",
-    "src/ui/dialogs/ImportResourceDialog.cpp",
-    "src/ui/dialogs/MSALoginDialog.cpp",
-    "src/ui/dialogs/NewInstanceDialog.cpp",
-    "src/ui/dialogs/NewsDialog.cpp",
-    "src/ui/dialogs/PageDialog.cpp",
-    "src/ui/dialogs/ProfileSelectDialog.cpp",
-    "src/ui/dialogs/ProfileSetupDialog.cpp",
-    "src/ui/dialogs/ProgressDialog.cpp",
-    "src/ui/dialogs/ResourceDownloadDialog.cpp",
-    "src/ui/instanceview/InstanceProxyModel.cpp",
-    "src/ui/instanceview/InstanceView.cpp",
-    "src/ui/instanceview/InstanceViewInput.cpp",
-    "src/ui/java/InstallDialog.cpp",
-    "src/ui/news/NewsChecker.cpp",
     "src/ui/pages/modplatform/ContentSettings.cpp",
-    "src/ui/setupwizard/AutoJavaWizardPage.cpp",
-    "src/ui/setupwizard/JavaWizardPage.cpp",
-    "src/ui/setupwizard/JavaWizardWidget.cpp",
-    "src/ui/setupwizard/LanguageWizardPage.cpp",
-    "src/ui/setupwizard/LoginWizardPage.cpp",
-    "src/ui/setupwizard/PasteWizardPage.cpp",
-    "src/ui/themes/CatPainter.cpp",
-    "src/ui/themes/ThemeManager.cpp",
 }
 
 lookup = re.compile(r"\b([A-Z]\w*(?:::[A-Z]\w*)*)::(get|installed)\(\)")

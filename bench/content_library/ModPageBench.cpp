@@ -6,6 +6,7 @@
 // announces its row once) per address.
 //   content-modpage-bench
 
+#include "InstalledUiServices.h"
 #include "BenchVerdict.h"
 #include "ui/contentlibrary/ContentFixture.h"
 
@@ -110,7 +111,7 @@ int main(int argc, char** argv)
     }
 
     std::unique_ptr<ResourceDownloadDialog> dialog(
-        createModDownloadDialog(nullptr, fx.game->instance->loaderModList(), fx.game->instance.get()));
+        createModDownloadDialog(installedUiServices(), nullptr, fx.game->instance->loaderModList(), fx.game->instance.get()));
     dialog->resize(800, 600);
     dialog->show();
     QApplication::processEvents();

@@ -91,7 +91,7 @@ bool runScenario(const QString& label, int groupCount)
         list.setInstanceGroup(list.at(i)->id(), QStringLiteral("Group %1").arg(i % groupCount));
 
     std::unique_ptr<InstanceProxyModel> proxy;
-    const double sortMs = bestOf([&] { proxy = std::make_unique<InstanceProxyModel>(); },
+    const double sortMs = bestOf([&] { proxy = std::make_unique<InstanceProxyModel>(InstanceProxyModel::Services{ &services }); },
                                  [&] {
                                      proxy->setSourceModel(&list);
                                      proxy->sort(0);
@@ -99,7 +99,7 @@ bool runScenario(const QString& label, int groupCount)
 
     ListViewDelegate delegate;
     delegate.cardMode = true;
-    InstanceView view;
+    InstanceView view({ &services, nullptr });
     view.setSelectionMode(QAbstractItemView::SingleSelection);
     view.setItemDelegate(&delegate);
     view.setModel(proxy.get());

@@ -17,6 +17,7 @@
 #include "ui/dialogs/PageDialog.h"
 #include "ui/pages/BasePage.h"
 #include "ui/pages/GenericPageProvider.h"
+#include "instances/InstanceServices.h"
 #include "ui/themes/ThemeManager.h"
 #include "shell/AccountListPage.h"
 #include "support/InstalledShellContext.h"
@@ -130,7 +131,7 @@ int main(int argc, char** argv)
     JVisualVMFactory().registerSettings(&settings);
     makeDataFolder(settings);
 
-    ThemeManager themes;
+    ThemeManager themes(InstanceServices::get()->settings());
     BenchServices services;
     services.settings = &settings;
     services.themes = &themes;

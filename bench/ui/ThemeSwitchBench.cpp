@@ -12,6 +12,7 @@
 #include "BenchVerdict.h"
 
 #include "appearance/Appearance.h"
+#include "instances/InstanceServices.h"
 #include "ui/themes/ThemeManager.h"
 
 #include <QApplication>
@@ -179,20 +180,20 @@ int main(int argc, char** argv)
 
     bool met = true;
     {
-        ThemeManager warmUp;
+        ThemeManager warmUp(InstanceServices::get()->settings());
     }
     std::vector<double> construction;
     for (int i = 0; i < rounds; ++i) {
         QElapsedTimer timer;
         timer.start();
-        ThemeManager manager;
+        ThemeManager manager(InstanceServices::get()->settings());
         construction.push_back(timer.nsecsElapsed() / 1e6);
     }
     const double built = median(construction);
     std::printf("manager construction (50 themes, 10 icon themes, 200 cats): median %.1f ms\n", built);
     met &= benchVerdict(built < 100.0, "manager construction %.1f ms (target: under 100 ms)", built);
 
-    ThemeManager manager;
+    ThemeManager manager(InstanceServices::get()->settings());
     auto window = mixedWindow();
     const QString sheet = fixtureSheet();
     // The shell's sheet arrives through the appearance seam after every switch;

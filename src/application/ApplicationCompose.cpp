@@ -210,7 +210,7 @@ void Application::installNetworkServices()
         m_jobFailurePrompt = std::make_unique<NetworkJobFailedPrompt>();
         Net::JobFailurePrompt::install(m_jobFailurePrompt.get());
     }
-    m_contentOpener = std::make_unique<ApplicationContentOpener>();
+    m_contentOpener = std::make_unique<ApplicationContentOpener>([this] { return uiServices(); });
     ContentDownloadOpener::install(m_contentOpener.get());
     installWindowOpeners();
     m_authEnvironment = std::make_unique<ApplicationAuthEnvironment>([this] { return getMSAClientID(); });
@@ -230,7 +230,7 @@ void Application::loadIconsAndThemes()
             [this](const Setting&, const QVariant& value) { m_icons->directoryChanged(value.toString()); });
     qInfo() << "<> Instance icons initialized.";
 
-    m_themeManager = std::make_unique<ThemeManager>();
+    m_themeManager = std::make_unique<ThemeManager>(m_settings.get());
     m_themeServices = std::make_unique<ThemeServices>(m_themeManager.get());
     ThemeServices::install(m_themeServices.get());
 }
@@ -321,17 +321,20 @@ void Application::installLaunchServices()
     LaunchServices::install(m_launchServices.get());
     m_launchStepServices = std::make_unique<ApplicationLaunchStepServices>(this);
     LaunchStepServices::install(m_launchStepServices.get());
-    m_launchPrompts = std::make_unique<LaunchControllerPrompts>();
-    LaunchPrompts::install(m_launchPrompts.get());
     static ApplicationInstanceLaunchHook instanceLaunchHook;
     InstanceLaunchHook::install(&instanceLaunchHook);
     static Quorvale::DownloadCenterWindowOpener downloadCenterOpener(Quorvale::DownloadList::get());
     DownloadCenterOpener::install(&downloadCenterOpener);
+    m_launchPrompts = std::make_unique<LaunchControllerPrompts>(uiServices());
+    LaunchPrompts::install(m_launchPrompts.get());
     // The main window's TOOLS and Ctrl+K and the instance studio open the tools through it.
     m_featureStudio = std::make_unique<Quorvale::Studio::FeatureStudio>([this] { return studioContext(); });
     Quorvale::FeatureStudioOpener::install(m_featureStudio.get());
     m_studioServices = std::make_unique<ApplicationStudioServices>(this);
     Quorvale::Studio::StudioServices::install(m_studioServices.get());
+    // The content tools' mod download dialog, handed the window services.
+    static Quorvale::ModDownloadDialogs modDownloadDialogs([this] { return uiServices(); });
+    Quorvale::ModDownloadDialogs::install(&modDownloadDialogs);
     m_launchRegistry = std::make_unique<LaunchRegistry>();
     m_launchRegistry->setProfilers(&m_profilers);
     m_instanceWindowServices = std::make_unique<ApplicationInstanceWindowServices>(this);

@@ -6,5 +6,7 @@
 // safety copy taken before content changes.
 class ApplicationContentOpener : public ContentLibraryOpener {
 public:
+    using ContentLibraryOpener::ContentLibraryOpener;
+
     bool backupInstance(QWidget* parent, MinecraftInstance* instance) override;
 };

@@ -27,6 +27,7 @@
 #include "net/Redaction.h"
 #include "appearance/Appearance.h"
 #include "shell/MainWindow.h"
+#include "ui/UiServices.h"
 #include "ui/setupwizard/SetupWizard.h"
 
 #include <QCommandLineParser>
@@ -428,7 +429,7 @@ bool Application::runSetupWizardIfNeeded()
         return false;
     }
 
-    const auto wizard = makeSetupWizard(needs);
+    const auto wizard = makeSetupWizard(needs, uiServices());
     if (wizard->exec() != QDialog::Accepted)
         qWarning() << "Setup wizard was not completed; continuing with the current settings";
     qDebug() << "<> First-run check passed.";

@@ -30,8 +30,8 @@
 void Application::showGlobalSettings(QWidget* parent, QString openPage)
 {
     GlobalSettingsWindow::run(
-        m_globalSettingsProvider.get(), m_settings.get(), parent, openPage, [this] { emit globalSettingsAboutToOpen(); },
-        [this] { emit globalSettingsApplied(); });
+        m_globalSettingsProvider.get(), m_settings.get(), { uiServices().instances }, parent, openPage,
+        [this] { emit globalSettingsAboutToOpen(); }, [this] { emit globalSettingsApplied(); });
 }
 
 InstanceWindow* Application::showInstanceWindow(BaseInstance* instance, QString page)
@@ -169,14 +169,15 @@ void Application::closeCurrentWindow()
 void Application::installWindowOpeners()
 {
     m_windowOpeners = std::make_unique<WindowOpeners>();
-    fillDialogOpeners(*m_windowOpeners, [this] { return m_mainWindow ? m_mainWindow->newsEntries() : QList<NewsEntryPtr>(); });
+    fillDialogOpeners(*m_windowOpeners, [this] { return uiServices(); },
+                      [this] { return m_mainWindow ? m_mainWindow->newsEntries() : QList<NewsEntryPtr>(); });
     m_windowOpeners->newInstance = [this](QWidget* parent, const QString& url, const QMap<QString, QString>& extraInfo,
                                           const QString& page) {
         QMap<QString, QString> extra = extraInfo;
         QString group = extra.take(QStringLiteral("group"));
         if (group.isEmpty())
             group = m_settings->get("LastUsedGroupForNewInstance").toString();
-        NewInstanceDialog dialog(group, url, extra, parent);
+        NewInstanceDialog dialog({ uiServices() }, group, url, extra, parent);
         if (!page.isEmpty())
             dialog.selectPage(page);
         if (dialog.exec() != QDialog::Accepted)
@@ -185,12 +186,12 @@ void Application::installWindowOpeners()
         m_settings->set("LastUsedInstDirForNewInstance", dialog.instanceDirectory());
         if (InstanceTask* task = dialog.takeCreationTask()) {
             Task* wrapper = m_instances->wrapInstanceTask(task);
-            MainWindow::runModalTask(wrapper, parent);
+            MainWindow::runModalTask(wrapper, parent, uiServices().downloadCenter);
             wrapper->deleteLater();
         }
     };
     m_windowOpeners->copyInstance = [this](BaseInstance* instance, QWidget* parent) {
-        CopyInstanceDialog dialog(instance, parent);
+        CopyInstanceDialog dialog({ uiServices().instances, uiServices().files }, instance, parent);
         if (dialog.exec() != QDialog::Accepted)
             return;
         auto* task = new InstanceCopyTask(instance, dialog.copyOptions());
@@ -198,10 +199,13 @@ void Application::installWindowOpeners()
         task->setGroup(dialog.instGroup());
         task->setIcon(dialog.iconKey());
         Task* wrapper = m_instances->wrapInstanceTask(task);
-        MainWindow::runModalTask(wrapper, parent);
+        MainWindow::runModalTask(wrapper, parent, uiServices().downloadCenter);
         wrapper->deleteLater();
     };
     m_windowOpeners->settings = [this](QWidget* parent, const QString& page) { showGlobalSettings(parent, page); };
-    m_windowOpeners->createShortcut = &CreateShortcutDialog::execFor;
+    m_windowOpeners->createShortcut = [this](BaseInstance* instance, QWidget* parent) {
+        const UiServices ui = uiServices();
+        CreateShortcutDialog::execFor({ ui.instances, ui.shortcuts, ui.launch, ui.files }, instance, parent);
+    };
     WindowOpeners::install(m_windowOpeners.get());
 }

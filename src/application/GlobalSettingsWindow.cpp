@@ -39,7 +39,8 @@ std::unique_ptr<GenericPageProvider> makeProvider(std::function<Quorvale::ShellC
     return provider;
 }
 
-void run(GenericPageProvider* provider, SettingsObject* settings, QWidget* parent, const QString& page,
+void run(GenericPageProvider* provider, SettingsObject* settings, PageDialog::Services dialogServices, QWidget* parent,
+         const QString& page,
          const std::function<void()>& aboutToOpen, const std::function<void()>& applied)
 {
     if (!provider)
@@ -49,7 +50,7 @@ void run(GenericPageProvider* provider, SettingsObject* settings, QWidget* paren
     if (settings)
         settings->suspendSave();
     {
-        PageDialog dialog(provider, page, parent);
+        PageDialog dialog(provider, dialogServices, page, parent);
         QObject::connect(&dialog, &PageDialog::applied, &dialog, [&applied] {
             if (applied)
                 applied();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/UiServices.h"
+#include "ui/dialogs/PageDialog.h"
 
 #include <QString>
 
@@ -26,8 +27,9 @@ std::unique_ptr<GenericPageProvider> makeProvider(std::function<Quorvale::ShellC
 // Calls aboutToOpen, then runs the window modally at the page id (an unknown
 // id shows the first page) with the saving of settings held back, so that
 // what the pages apply reaches the file in one save. applied is called when
-// the window applied its pages.
-void run(GenericPageProvider* provider, SettingsObject* settings, QWidget* parent, const QString& page,
+// the window applied its pages. The window gets dialogServices.
+void run(GenericPageProvider* provider, SettingsObject* settings, PageDialog::Services dialogServices, QWidget* parent,
+         const QString& page,
          const std::function<void()>& aboutToOpen, const std::function<void()>& applied);
 
 }  // namespace GlobalSettingsWindow

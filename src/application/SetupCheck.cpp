@@ -1,7 +1,7 @@
 #include "application/SetupCheck.h"
 
 #include "core/settings/SettingsObject.h"
-#include "ui/SettingsServices.h"
+#include "ui/UiServices.h"
 #include "ui/setupwizard/AutoJavaWizardPage.h"
 #include "ui/setupwizard/JavaWizardPage.h"
 #include "ui/setupwizard/LanguageWizardPage.h"
@@ -60,18 +60,20 @@ SetupNeeds prepareSetup(SettingsObject& settings, ThemeManager& themes, SetupFac
     return needs;
 }
 
-std::unique_ptr<SetupWizard> makeSetupWizard(const SetupNeeds& needs)
+std::unique_ptr<SetupWizard> makeSetupWizard(const SetupNeeds& needs, const UiServices& services)
 {
     auto wizard = std::make_unique<SetupWizard>();
     if (needs.languagePage)
-        wizard->addPage(new LanguageWizardPage(wizard.get()));
+        wizard->addPage(new LanguageWizardPage({ services.settings }, wizard.get()));
     if (needs.javaPage)
-        wizard->addPage(new JavaWizardPage(wizard.get()));
+        wizard->addPage(new JavaWizardPage({ services.settings, services.launchSteps, services.files, services.java, services.meta,
+                                               services.downloadCenter },
+                                             wizard.get()));
     else if (needs.autoJavaPage)
-        wizard->addPage(new AutoJavaWizardPage(wizard.get()));
+        wizard->addPage(new AutoJavaWizardPage({ services.settings }, wizard.get()));
     if (needs.pastePage)
-        wizard->addPage(new PasteWizardPage(wizard.get()));
+        wizard->addPage(new PasteWizardPage({ services.settings }, wizard.get()));
     if (needs.themePage)
-        wizard->addPage(new ThemeWizardPage({ .settings = SettingsServices::get() }, wizard.get()));
+        wizard->addPage(new ThemeWizardPage({ .settings = services.settings }, wizard.get()));
     return wizard;
 }

@@ -7,6 +7,7 @@
 class SettingsObject;
 class SetupWizard;
 class ThemeManager;
+struct UiServices;
 
 // Which first-run pages are needed, worked out from the settings without
 // changing them.
@@ -44,5 +45,6 @@ QString fallbackIconTheme(const QString& styleName, bool darkScheme);
 SetupNeeds prepareSetup(SettingsObject& settings, ThemeManager& themes, SetupFacts facts, const QString& styleName,
                         bool darkScheme);
 
-// The first-run wizard with the pages the needs ask for, in their order.
-std::unique_ptr<SetupWizard> makeSetupWizard(const SetupNeeds& needs);
+// The first-run wizard with the pages the needs ask for, in their order, each
+// handed its services from services.
+std::unique_ptr<SetupWizard> makeSetupWizard(const SetupNeeds& needs, const UiServices& services);

@@ -2,6 +2,7 @@
 
 #include "core/settings/SettingsObject.h"
 #include "instances/InstanceList.h"
+#include "instances/InstanceServices.h"
 #include "appearance/Appearance.h"
 #include "shell/MainWindowAccounts.h"
 #include "shell/MainWindowCommands.h"
@@ -175,7 +176,8 @@ void MainWindow::connectServices()
                                                         [this](const QString& url, const QMap<QString, QString>& extra) {
                                                             addInstance(url, extra);
                                                         },
-                                                        m_services.signInReply },
+                                                        m_services.signInReply,
+                                                        m_services.ui },
                                   this);
 
     if (m_services.instances) {
@@ -568,9 +570,9 @@ void MainWindow::setSelectedInstanceById(const QString& id)
     m_library->setSelectedInstanceById(id);
 }
 
-void MainWindow::runModalTask(Task* task, QWidget* parent)
+void MainWindow::runModalTask(Task* task, QWidget* parent, DownloadCenterOpener* downloads)
 {
-    MainWindowCommands::runModalTask(task, parent);
+    MainWindowCommands::runModalTask(task, parent, downloads);
 }
 
 void MainWindow::checkInstancePathForProblems(QWidget* parent, const QString& instanceDir, const QString& displayName)

@@ -16,6 +16,7 @@
 #include <functional>
 
 class AccountList;
+class DownloadCenterOpener;
 class IconList;
 class InstanceList;
 class InstanceView;
@@ -115,8 +116,9 @@ public:
     void addInstance(const QString& url = QString(), const QMap<QString, QString>& extraInfo = {}, const QString& page = QString());
     void setSelectedInstanceById(const QString& id);
     // Runs task in a progress dialog over parent; a failure shows "Error", a
-    // success with warnings "Warnings". The caller keeps the task.
-    static void runModalTask(Task* task, QWidget* parent);
+    // success with warnings "Warnings". The caller keeps the task. The
+    // dialog offers the download centre through downloads (null: disabled).
+    static void runModalTask(Task* task, QWidget* parent, DownloadCenterOpener* downloads);
     BaseInstance* selectedInstance() const;
     InstanceView* instanceView() const;
     QList<NewsEntryPtr> newsEntries() const;

@@ -2,6 +2,8 @@
 
 #include "instances/BaseInstance.h"
 #include "instances/InstanceList.h"
+#include "instances/InstanceServices.h"
+#include "ui/FileChooser.h"
 #include "ui/WindowOpeners.h"
 #include "ui/dialogs/CustomMessageBox.h"
 #include "ui/dialogs/ProgressDialog.h"
@@ -79,7 +81,7 @@ void MainWindowCommands::addInstance(const QString& url, const QMap<QString, QSt
     m_services.ui.openers->newInstance(m_window, url, extra, page);
 }
 
-void MainWindowCommands::runModalTask(Task* task, QWidget* parent)
+void MainWindowCommands::runModalTask(Task* task, QWidget* parent, DownloadCenterOpener* downloads)
 {
     if (!task)
         return;
@@ -101,6 +103,7 @@ void MainWindowCommands::runModalTask(Task* task, QWidget* parent)
         box->show();
     });
     ProgressDialog dialog(parent);
+    dialog.setDownloadCenter(downloads);
     dialog.setSkipButton(true, tr("Abort"));
     dialog.runTask(task);
 }
@@ -317,7 +320,7 @@ void MainWindowCommands::changeIcon()
 {
     if (!selected() || !m_services.icons)
         return;
-    IconPickerDialog dialog(m_window);
+    IconPickerDialog dialog({ m_services.ui.instances, m_services.ui.files }, m_window);
     if (dialog.execWithSelection(selected()->iconKey()) != QDialog::Accepted)
         return;
     BaseInstance* instance = selected();

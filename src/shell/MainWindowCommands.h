@@ -8,6 +8,8 @@
 // The main window's instance and group commands: create, launch, stop, edit,
 // rename, regroup, change icon, copy, export, shortcut, delete and its undo,
 // and the group renames and deletions.
+class DownloadCenterOpener;
+
 class MainWindowCommands : public QObject {
     Q_DECLARE_TR_FUNCTIONS(MainWindow)
 public:
@@ -47,7 +49,7 @@ public:
     // The list follows a renamed folder; an empty root leaves it as it is.
     void instanceFolderRenamed(const QString& oldId, const QString& root);
 
-    static void runModalTask(Task* task, QWidget* parent);
+    static void runModalTask(Task* task, QWidget* parent, DownloadCenterOpener* downloads);
     static void checkInstancePathForProblems(QWidget* parent, const QString& instanceDir, const QString& displayName);
 
 private:

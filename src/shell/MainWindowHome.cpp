@@ -512,7 +512,7 @@ void MainWindowHome::buildNewsBar()
     ui->newsToolBar->insertWidget(ui->actionMoreNews, m_newsButton);
     connect(m_newsButton, &QToolButton::clicked, this, &MainWindowHome::newsButtonClicked);
     if (m_services.network) {
-        m_newsChecker = new NewsChecker(m_services.network, m_services.newsFeedUrl);
+        m_newsChecker = new NewsChecker(m_services.network, m_services.newsFeedUrl, { m_services.ui.net });
         connect(m_newsChecker, &NewsChecker::newsLoaded, this, &MainWindowHome::updateNewsLabel);
         // A failed load must not leave "Loading news..." for good.
         connect(m_newsChecker, &NewsChecker::newsLoadingFailed, this, &MainWindowHome::updateNewsLabel);

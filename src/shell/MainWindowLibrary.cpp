@@ -3,6 +3,7 @@
 #include "core/settings/SettingsObject.h"
 #include "instances/BaseInstance.h"
 #include "instances/InstanceList.h"
+#include "instances/InstanceServices.h"
 #include "appearance/Motion.h"
 #include "shell/MainWindowCommands.h"
 #include "shell/MainWindowHome.h"
@@ -12,6 +13,7 @@
 #include "ui/instanceview/InstanceProxyModel.h"
 #include "ui/instanceview/InstanceView.h"
 #include "ui/instanceview/ListViewDelegate.h"
+#include "ui/themes/ThemeServices.h"
 #include "instances/IconList.h"
 #include "ui/widgets/EditableLabel.h"
 #include "ui/widgets/WideBar.h"
@@ -42,6 +44,8 @@ MainWindowLibrary::Services MainWindowLibrary::servicesFrom(const MainWindow::Se
         .launch = s.launch,
         .instanceTools = s.instanceTools,
         .openers = s.ui.openers,
+        .instanceServices = s.ui.instances,
+        .themes = s.ui.themes,
     };
 }
 
@@ -52,7 +56,7 @@ MainWindowLibrary::MainWindowLibrary(MainWindow* window, Services services)
 
 void MainWindowLibrary::buildProxyModel()
 {
-    m_proxyModel = new InstanceProxyModel(m_window);
+    m_proxyModel = new InstanceProxyModel({ m_services.instanceServices }, m_window);
     if (m_services.instances)
         m_proxyModel->setSourceModel(m_services.instances);
     m_proxyModel->sort(0, Qt::AscendingOrder);
@@ -192,7 +196,7 @@ QWidget* MainWindowLibrary::buildLibrary()
     row->addWidget(import);
     layout->addLayout(row, 0);
 
-    m_view = new InstanceView(library);
+    m_view = new InstanceView({ m_services.instanceServices, m_services.themes }, library);
     m_view->setObjectName(QStringLiteral("quorvaleInstanceView"));
     m_view->setPaintCat(false);
     m_view->setListMode(false);

@@ -8,6 +8,8 @@
 
 class EditableLabel;
 class InstanceProxyModel;
+class InstanceServices;
+class ThemeServices;
 class QLabel;
 class QModelIndex;
 class QPoint;
@@ -27,6 +29,8 @@ public:
         std::function<bool(BaseInstance*)> launch;
         std::function<void(QWidget* parent, BaseInstance* instance, const QString& section)> instanceTools;
         WindowOpeners* openers = nullptr;
+        InstanceServices* instanceServices = nullptr;
+        ThemeServices* themes = nullptr;
     };
 
     // The frame's services this part uses.

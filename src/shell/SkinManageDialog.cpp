@@ -18,6 +18,7 @@
 #include "shell/SkinOpenGLWindow.h"
 #include "ui/FileChooser.h"
 #include "ui/dialogs/CustomMessageBox.h"
+#include "ui/dialogs/DownloadCenterOpener.h"
 #include "ui/dialogs/ProgressDialog.h"
 
 #include <QAction>
@@ -65,6 +66,7 @@ QUrl sessionProfileUrl(const QString& id)
 int runJob(QWidget* parent, Task* job)
 {
     ProgressDialog progress(parent);
+    progress.setDownloadCenter(DownloadCenterOpener::installed());
     return progress.runTask(job);
 }
 

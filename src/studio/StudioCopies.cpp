@@ -11,6 +11,7 @@
 #include "studio/StudioServices.h"
 #include "studio/StudioStore.h"
 #include "studio/ToolDialog.h"
+#include "ui/dialogs/DownloadCenterOpener.h"
 #include "ui/dialogs/ProgressDialog.h"
 
 #include <QCheckBox>
@@ -189,6 +190,7 @@ MinecraftInstance* duplicate(const StudioContext& services, QWidget* parent, Min
     task->setGroup(sandbox ? QStringLiteral("Sandboxes") : list->getInstanceGroup(instance->id()));
     Task* wrapped = list->wrapInstanceTask(task);
     ProgressDialog progress(parent);
+    progress.setDownloadCenter(DownloadCenterOpener::installed());
     progress.runTask(wrapped);
     const bool succeeded = wrapped->wasSuccessful();
     wrapped->deleteLater();

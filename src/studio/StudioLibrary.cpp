@@ -15,6 +15,7 @@
 #include "studio/StudioStore.h"
 #include "studio/StudioSupport.h"
 #include "ui/WindowOpeners.h"
+#include "ui/dialogs/DownloadCenterOpener.h"
 #include "ui/dialogs/ProgressDialog.h"
 
 #include <QApplication>
@@ -204,6 +205,7 @@ void instanceRepair(QWidget* parent, MinecraftInstance* instance)
     // The resolution the reload started runs to its end first: the update
     // tasks are made from the resolved components.
     ProgressDialog progress(parent);
+    progress.setDownloadCenter(DownloadCenterOpener::installed());
     if (auto resolution = profile->getCurrentTask())
         progress.runTask(resolution.get());
     if (const QString failure = profile->lastUpdateFailure(); !failure.isEmpty()) {

@@ -13,6 +13,7 @@
 #include "tools/ToolContext.h"
 #include "tools/ToolRunner.h"
 #include "ui/FileChooser.h"
+#include "ui/dialogs/DownloadCenterOpener.h"
 #include "ui/dialogs/ProgressDialog.h"
 
 #include <QCoreApplication>
@@ -54,6 +55,7 @@ void runAcceptedDownloads(const ToolContext& tools, QWidget* parent, MinecraftIn
     for (const Task::Ptr& task : tools.modDownloads->collectDownloadTasks(dialog))
         job.addTask(task);
     ProgressDialog progress(parent);
+    progress.setDownloadCenter(DownloadCenterOpener::installed());
     progress.setSkipButton(true, QCoreApplication::translate("ProgressDialog", "Abort"));
     progress.runTask(&job);
 }

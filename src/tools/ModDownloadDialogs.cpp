@@ -17,7 +17,8 @@ QDialog* ModDownloadDialogs::create(QWidget* parent, MinecraftInstance* instance
     ModFolderModel* mods = instance ? instance->loaderModList() : nullptr;
     if (!mods)
         return nullptr;
-    return ResourceDownload::createModDownloadDialog(parent, mods, instance, suppressInitialSearch);
+    return ResourceDownload::createModDownloadDialog(m_services ? m_services() : UiServices(), parent, mods, instance,
+                                                     suppressInitialSearch);
 }
 
 bool ModDownloadDialogs::selectPage(QDialog* dialog, const QString& pageId)

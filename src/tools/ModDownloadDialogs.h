@@ -3,9 +3,12 @@
 #include "core/Installable.h"
 #include "tasks/Task.h"
 #include "platforms/ModPlatform.h"
+#include "ui/UiServices.h"
 
 #include <QList>
 #include <QString>
+
+#include <functional>
 
 class MinecraftInstance;
 class QDialog;
@@ -16,11 +19,15 @@ namespace Quorvale {
 
 // How the content tools drive the mod download dialog: made for an instance,
 // turned to a provider page, given a search or a chosen selection, and read
-// back once accepted. The default is the content library's own dialog; tests
+// back once accepted. The application installs the content library's own
+// dialog handed its services; the default is that dialog without them; tests
 // install a recording one. Its "confirm" slot and a page's "triggerSearch"
 // slot are called by name, queued, once the dialog runs.
 class ModDownloadDialogs : public Installable<ModDownloadDialogs> {
 public:
+    // The dialogs are handed what services gives when they are made (none
+    // without it: no CurseForge pages, no download centre).
+    explicit ModDownloadDialogs(std::function<UiServices()> services = {}) : m_services(std::move(services)) {}
     virtual ~ModDownloadDialogs();
 
     // A new dialog, child of parent and not shown; the caller deletes it.
@@ -36,6 +43,9 @@ public:
                              const QString& reason);
     // The downloads of everything selected, in page order.
     virtual QList<Task::Ptr> collectDownloadTasks(QDialog* dialog);
+
+private:
+    std::function<UiServices()> m_services;
 };
 
 }  // namespace Quorvale

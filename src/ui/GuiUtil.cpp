@@ -1,6 +1,5 @@
 #include "ui/GuiUtil.h"
 
-#include "instances/InstanceServices.h"
 #include "core/settings/SettingsObject.h"
 #include "net/Environment.h"
 #include "net/NetJob.h"
@@ -167,13 +166,17 @@ void setClipboardText(QString text)
     QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
 }
 
-std::expected<std::optional<QString>, QString> uploadPaste(const QString& name, const QString& text, QWidget* parent)
+std::expected<std::optional<QString>, QString> uploadPaste(const QString& name, const QString& text, QWidget* parent,
+                                                           const PasteServices& services)
 {
+    if (!services.net)
+        return std::unexpected(QStringLiteral("No network to upload through"));
     ProgressDialog dialog(parent);
+    dialog.setDownloadCenter(services.downloadCenter);
 
     int kind = PasteUpload::Mclogs;
     QString base;
-    if (SettingsObject* settings = InstanceServices::get()->settings()) {
+    if (SettingsObject* settings = services.settings) {
         kind = settings->get(QStringLiteral("PastebinType")).toInt();
         base = settings->get(QStringLiteral("PastebinCustomAPIBase")).toString();
     }
@@ -218,7 +221,7 @@ std::expected<std::optional<QString>, QString> uploadPaste(const QString& name, 
         }
     }
 
-    NetJob::Ptr job(new NetJob(QStringLiteral("Log Upload"), Net::Environment::get()->network()));
+    NetJob::Ptr job(new NetJob(QStringLiteral("Log Upload"), services.net->network()));
     // The request masks the text itself before it builds the body.
     auto [request, link] = type.make(upload, base);
     job->addNetAction(request);

@@ -11,7 +11,13 @@
 #include <expected>
 #include <optional>
 
+class DownloadCenterOpener;
 class QWidget;
+class SettingsObject;
+
+namespace Net {
+class Environment;
+}
 
 namespace GuiUtil {
 
@@ -32,7 +38,16 @@ void setClipboardText(QString text);
 // Uploads a log to the paste service of the settings once the user agreed.
 // An error when nothing could be tried; no link when the user declined or the
 // upload failed (already shown); else the link, also put on the clipboard.
-std::expected<std::optional<QString>, QString> uploadPaste(const QString& name, const QString& text, QWidget* parent);
+// The paste service comes from settings (null: the default one); the upload
+// goes through net, which must be given.
+struct PasteServices {
+    SettingsObject* settings = nullptr;
+    Net::Environment* net = nullptr;
+    // Offered by the progress window; null: not offered.
+    DownloadCenterOpener* downloadCenter = nullptr;
+};
+std::expected<std::optional<QString>, QString> uploadPaste(const QString& name, const QString& text, QWidget* parent,
+                                                           const PasteServices& services);
 
 // The size a window of the wanted size gets on a screen with the given
 // available size, its frame taking frameExtra around it: shrunk so the frame

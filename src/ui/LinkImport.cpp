@@ -205,6 +205,7 @@ bool LinkImport::curseForgeInstall(const QUrl& url, bool checkPlatform, Work& wo
         }
     });
     ProgressDialog dialog(m_window);
+    dialog.setDownloadCenter(m_services.ui.downloadCenter);
     dialog.setSkipButton(true, tr("Abort"));
     dialog.runTask(request.job.get());
     return true;
@@ -215,8 +216,8 @@ bool LinkImport::download(Work& work)
     const QUrl target = work.downloadTarget;
     if (!target.isValid())
         return false;
-    Net::Environment* environment = Net::Environment::get();
-    HttpMetaCache* cache = environment->metacache();
+    Net::Environment* environment = m_services.ui.net;
+    HttpMetaCache* cache = environment ? environment->metacache() : nullptr;
     if (!cache) {
         errorBox(tr("There is no download cache to keep the modpack in."));
         return false;
@@ -238,6 +239,7 @@ bool LinkImport::download(Work& work)
     connect(job, &Task::succeeded, this, [&succeeded] { succeeded = true; });
     {
         ProgressDialog dialog(m_window);
+        dialog.setDownloadCenter(m_services.ui.downloadCenter);
         dialog.setSkipButton(true, tr("Abort"));
         dialog.runTask(job);
     }
@@ -270,7 +272,7 @@ void LinkImport::localFile(const QUrl& address, Work& work)
     }
     QString chosen;
     {
-        ImportResourceDialog dialog(path, type, m_window);
+        ImportResourceDialog dialog(path, type, { m_services.ui.instances }, m_window);
         if (dialog.exec() != QDialog::Accepted)
             return;
         chosen = dialog.chosenInstanceId;
@@ -325,8 +327,8 @@ void LinkImport::addInstance(const QString& url, const QMap<QString, QString>& e
         m_services.addInstance(url, extraInfo);
         return;
     }
-    if (WindowOpeners::available(&WindowOpeners::newInstance)) {
-        WindowOpeners::installed()->newInstance(m_window, url, extraInfo, QString());
+    if (WindowOpeners::available(m_services.ui.openers, &WindowOpeners::newInstance)) {
+        m_services.ui.openers->newInstance(m_window, url, extraInfo, QString());
         return;
     }
     qWarning().noquote() << "No new-instance dialog is open to import" << Net::redactText(url);
@@ -343,6 +345,5 @@ InstanceList* LinkImport::instances() const
 {
     if (m_services.instances)
         return m_services.instances;
-    auto* services = InstanceServices::get();
-    return services ? services->instanceList() : nullptr;
+    return m_services.ui.instances ? m_services.ui.instances->instanceList() : nullptr;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/UiServices.h"
+
 #include <QList>
 #include <QMessageBox>
 #include <QMap>
@@ -23,13 +25,16 @@ class LinkImport : public QObject {
     Q_OBJECT
 public:
     struct Services {
-        // Null: the installed instance services' list.
+        // Null: the list of ui.instances.
         InstanceList* instances = nullptr;
         // Opens the new-instance dialog on a file or address with the pack's
-        // extra information; empty: the window openers' entry, else a log line.
+        // extra information; empty: the entry of ui.openers, else a log line.
         std::function<void(const QString& url, const QMap<QString, QString>& extraInfo)> addInstance;
         // Hands a sign-in reply's query items to the sign-in flow.
         std::function<void(const QVariantMap& reply)> signInReply;
+        // The downloads go through ui.net; the dialogs opened get their
+        // services from here.
+        UiServices ui;
     };
 
     LinkImport(QWidget* window, Services services, QObject* parent = nullptr);

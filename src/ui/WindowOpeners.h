@@ -11,10 +11,10 @@ class BaseInstance;
 class QWidget;
 
 // How one window opens another without including it: the application fills
-// each entry from the window that owns it, and a window reaches it through
-// WindowOpeners::get(). An empty entry means the window is not there (not
-// built, or not installed in a test): the control that needs it is disabled,
-// so check with available() first. Tests install a recording instance.
+// each entry from the window that owns it and hands the set to the windows
+// (UiServices::openers). An empty entry means the window is not there (not
+// built, or not in a test): the control that needs it is disabled, so check
+// the entry first. Tests install or hand a recording instance.
 class WindowOpeners : public Installable<WindowOpeners> {
 public:
     // New-instance dialog over parent, importing url (empty: none) with the
@@ -41,11 +41,16 @@ public:
     std::function<void(QWidget* parent)> skinManager;
     std::function<void(QWidget* parent)> skinPreview;
 
+    // Whether the openers (null: none) have the entry.
+    template <class Entry>
+    static bool available(const WindowOpeners* openers, Entry WindowOpeners::*entry)
+    {
+        return openers && static_cast<bool>(openers->*entry);
+    }
     // The installed openers' entry, or false when none is installed or the entry is empty.
     template <class Entry>
     static bool available(Entry WindowOpeners::*entry)
     {
-        const WindowOpeners* openers = installed();
-        return openers && static_cast<bool>(openers->*entry);
+        return available(installed(), entry);
     }
 };

@@ -1,3 +1,4 @@
+#include "InstalledUiServices.h"
 #include "application/GlobalSettings.h"
 #include "application/SetupCheck.h"
 #include "application/TranslationsModel.h"
@@ -112,7 +113,7 @@ private slots:
     {
         const SetupNeeds first = needs();
         QVERIFY(first.any());
-        const auto wizard = makeSetupWizard(first);
+        const auto wizard = makeSetupWizard(first, installedUiServices());
         QCOMPARE(wizard->windowTitle(), QStringLiteral("%1 Quick Setup").arg(BuildConfig.displayName));
         QCOMPARE(wizard->pageIds().size(), 1);
         wizard->show();
@@ -137,7 +138,7 @@ private slots:
         TranslationsModel translations(folder, m_settings.get());
         QCOMPARE(translations.rowCount(), 2);
         m_services.real = &translations;
-        const auto wizard = makeSetupWizard(needs());
+        const auto wizard = makeSetupWizard(needs(), installedUiServices());
         wizard->show();
         QVERIFY(qobject_cast<LanguageWizardPage*>(wizard->currentPage()));
         wizard->button(QWizard::FinishButton)->click();
@@ -151,7 +152,7 @@ private slots:
         m_settings->set("LastHostname", "box");
         const SetupNeeds themes = needs(false);
         QVERIFY(themes.themePage);
-        const auto wizard = makeSetupWizard(themes);
+        const auto wizard = makeSetupWizard(themes, installedUiServices());
         QCOMPARE(wizard->pageIds().size(), 1);
         wizard->show();
         QVERIFY(qobject_cast<ThemeWizardPage*>(wizard->currentPage()));
@@ -183,7 +184,7 @@ private slots:
         m_settings->set("LastHostname", "box");
         m_settings->set("IconTheme", iconTheme);
         m_settings->set("ApplicationTheme", widgetTheme);
-        ThemeManager themes;
+        ThemeManager themes(InstanceServices::get()->settings());
         m_services.manager = &themes;
         QVERIFY(themes.isValidIconTheme(repairedIcons));
         QVERIFY(themes.isValidApplicationTheme(repairedWidgets));
@@ -197,7 +198,7 @@ private slots:
         QCOMPARE(m_settings->get("LastHostname").toString(), QStringLiteral("box"));
         QCOMPARE(QIcon::themeName(), repairedIcons);
 
-        const auto wizard = makeSetupWizard(repaired);
+        const auto wizard = makeSetupWizard(repaired, installedUiServices());
         QCOMPARE(wizard->pageIds().size(), 1);
         wizard->show();
         auto* page = qobject_cast<ThemeWizardPage*>(wizard->currentPage());
@@ -218,7 +219,7 @@ private slots:
         m_settings->set("Language", "en_US");
         m_settings->set("LastHostname", "box");
         m_settings->set("IconTheme", "zentrik");
-        ThemeManager themes;
+        ThemeManager themes(InstanceServices::get()->settings());
         m_services.manager = &themes;
         QVERIFY(!prepareSetup(*m_settings, themes, { "other-box", true, false }, QStringLiteral("breeze"), true).any());
         QCOMPARE(m_settings->get("IconTheme").toString(), QStringLiteral("zentrik"));

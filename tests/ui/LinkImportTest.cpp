@@ -1,5 +1,7 @@
 #include "ui/LinkImport.h"
 
+#include "InstalledUiServices.h"
+
 #include "instances/InstanceFixtures.h"
 #include "support/ModalAnswer.h"
 #include "support/TestEnv.h"
@@ -60,6 +62,7 @@ class LinkImportTest : public QObject {
     {
         Outcome outcome;
         LinkImport::Services services;
+        services.ui = installedUiServices();
         InstanceList empty(m_global.get(), { m_dir.filePath("none") });
         services.instances = withInstances ? m_list.get() : &empty;
         services.addInstance = [&outcome](const QString& url, const QMap<QString, QString>& extra) {

@@ -3,6 +3,7 @@
 #include "BoxAnswers.h"
 
 #include "core/settings/INISettingsObject.h"
+#include "net/Environment.h"
 #include "net/PasteUpload.h"
 #include "ui/GuiUtil.h"
 
@@ -54,6 +55,7 @@ class LogUploadTest : public QObject {
         settings->set("PastebinType", kind);
         settings->set("PastebinCustomAPIBase", base);
     }
+    GuiUtil::PasteServices pasteServices() const { return { settings.get(), Net::Environment::get() }; }
     QString base() const
     {
         QString url = net->server.url("/").toString();
@@ -122,7 +124,7 @@ private slots:
         boxes.answers = { { "Confirm Upload", QMessageBox::Yes }, { "Upload finished", QMessageBox::Ok } };
         const QString log = QStringLiteral("[12:00] Loading /home/alice/.minecraft/mods\n"
                                            "args: --username Bob --accessToken eyJsecret.tok --version 1.21.11\n");
-        const auto result = GuiUtil::uploadPaste(QStringLiteral("<b>Minecraft Log</b>"), log, parent.get());
+        const auto result = GuiUtil::uploadPaste(QStringLiteral("<b>Minecraft Log</b>"), log, parent.get(), pasteServices());
 
         // What reached the service is masked.
         QCOMPARE(net->server.requests().size(), 1);
@@ -164,7 +166,7 @@ private slots:
     {
         useKind(3, QStringLiteral("http://[::1"));
         BoxAnswers boxes;
-        const auto result = GuiUtil::uploadPaste("Log", "text", parent.get());
+        const auto result = GuiUtil::uploadPaste("Log", "text", parent.get(), pasteServices());
         QVERIFY(!result);
         QCOMPARE(result.error(), QStringLiteral("baseURL is not valid"));
         QVERIFY(boxes.seen.isEmpty());
@@ -176,7 +178,7 @@ private slots:
         useKind(1, base());
         BoxAnswers boxes;
         boxes.answers = { { "Confirm Upload", QMessageBox::No } };
-        const auto result = GuiUtil::uploadPaste("Log", "text", parent.get());
+        const auto result = GuiUtil::uploadPaste("Log", "text", parent.get(), pasteServices());
         QVERIFY(result);
         QVERIFY(!result->has_value());
         QCOMPARE(boxes.titles(), QStringList{ "Confirm Upload" });
@@ -192,7 +194,7 @@ private slots:
         });
         BoxAnswers boxes;
         boxes.answers = { { "Confirm Upload", QMessageBox::Yes } };
-        const auto result = GuiUtil::uploadPaste("Log", "text", parent.get());
+        const auto result = GuiUtil::uploadPaste("Log", "text", parent.get(), pasteServices());
         QVERIFY(result);
         QVERIFY(!result->has_value());
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
@@ -220,7 +222,7 @@ private slots:
         useKind(kind, base());
         BoxAnswers boxes;
         boxes.answers = { { "Confirm Upload", QMessageBox::Yes }, { "Confirm Truncation", QMessageBox::Cancel } };
-        GuiUtil::uploadPaste("Log", numberedLines(lines), parent.get());
+        GuiUtil::uploadPaste("Log", numberedLines(lines), parent.get(), pasteServices());
         QCOMPARE(boxes.titles().contains("Confirm Truncation"), asked);
         if (!asked)
             return;
@@ -254,7 +256,7 @@ private slots:
                           { "Confirm Truncation", QMessageBox::StandardButton(answer) },
                           { "Upload finished", QMessageBox::Ok } };
         const QString log = numberedLines(30000);
-        const auto result = GuiUtil::uploadPaste("Log", log, parent.get());
+        const auto result = GuiUtil::uploadPaste("Log", log, parent.get(), pasteServices());
         QVERIFY(result && result->has_value());
 
         QString expected = log;

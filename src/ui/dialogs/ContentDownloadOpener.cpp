@@ -17,9 +17,9 @@ class LibraryUpdateDialog : public ContentUpdateDialog {
 public:
     LibraryUpdateDialog(QWidget* parent, BaseInstance* instance, ResourceFolderModel* model, const QList<Resource*>& items,
                         bool withDependencies, const QList<ModPlatform::ModLoaderType>& loaders,
-                        const QList<ModPlatform::IndexedVersionType>& releaseTypes)
+                        const QList<ModPlatform::IndexedVersionType>& releaseTypes, ResourceUpdateDialog::Services services)
         : m_items(items),
-          m_dialog(new ResourceUpdateDialog(parent, instance, model, m_items, withDependencies, loaders,
+          m_dialog(new ResourceUpdateDialog(parent, instance, model, m_items, withDependencies, services, loaders,
                                             std::vector<ModPlatform::IndexedVersionType>(releaseTypes.begin(), releaseTypes.end())))
     {}
     ~LibraryUpdateDialog() override { delete m_dialog; }
@@ -53,16 +53,16 @@ QDialog* ContentLibraryOpener::createDownloadDialog(ContentKind kind, QWidget* p
     switch (kind) {
         case ContentKind::Mods:
             if (auto* mods = qobject_cast<ModFolderModel*>(model))
-                return createModDownloadDialog(parent, mods, instance, suppressInitialSearch);
+                return createModDownloadDialog(services(), parent, mods, instance, suppressInitialSearch);
             return nullptr;
         case ContentKind::ResourcePacks:
-            return createResourcePackDownloadDialog(parent, model, instance, suppressInitialSearch);
+            return createResourcePackDownloadDialog(services(), parent, model, instance, suppressInitialSearch);
         case ContentKind::TexturePacks:
-            return createTexturePackDownloadDialog(parent, model, instance, suppressInitialSearch);
+            return createTexturePackDownloadDialog(services(), parent, model, instance, suppressInitialSearch);
         case ContentKind::ShaderPacks:
-            return createShaderPackDownloadDialog(parent, model, instance, suppressInitialSearch);
+            return createShaderPackDownloadDialog(services(), parent, model, instance, suppressInitialSearch);
         case ContentKind::DataPacks:
-            return createDataPackDownloadDialog(parent, model, instance, suppressInitialSearch);
+            return createDataPackDownloadDialog(services(), parent, model, instance, suppressInitialSearch);
     }
     return nullptr;
 }
@@ -88,7 +88,8 @@ std::unique_ptr<ContentUpdateDialog> ContentLibraryOpener::createUpdateDialog(
     bool withDependencies, const QList<ModPlatform::ModLoaderType>& loaders,
     const QList<ModPlatform::IndexedVersionType>& releaseTypes)
 {
-    return std::make_unique<LibraryUpdateDialog>(parent, instance, model, items, withDependencies, loaders, releaseTypes);
+    return std::make_unique<LibraryUpdateDialog>(parent, instance, model, items, withDependencies, loaders, releaseTypes,
+                                                 ResourceUpdateDialog::Services{ services().downloadCenter });
 }
 
 bool ContentLibraryOpener::backupInstance(QWidget*, MinecraftInstance* instance)

@@ -3,9 +3,11 @@
 #include "core/Installable.h"
 #include "tasks/Task.h"
 #include "platforms/ModPlatform.h"
+#include "ui/UiServices.h"
 
 #include <QList>
 
+#include <functional>
 #include <memory>
 
 class BaseInstance;
@@ -58,9 +60,12 @@ public:
 };
 
 // The opener the application installs: the content library's own download,
-// change-version and update dialogs.
+// change-version and update dialogs, each handed what services gives when it
+// opens.
 class ContentLibraryOpener : public ContentDownloadOpener {
 public:
+    explicit ContentLibraryOpener(std::function<UiServices()> services) : m_services(std::move(services)) {}
+
     QDialog* createDownloadDialog(ContentKind kind, QWidget* parent, ResourceFolderModel* model, BaseInstance* instance,
                                   bool suppressInitialSearch) override;
     void setResourceMetadata(QDialog* dialog, const std::shared_ptr<Packwiz::V1::Mod>& metadata) override;
@@ -71,4 +76,9 @@ public:
                                                             const QList<ModPlatform::IndexedVersionType>& releaseTypes) override;
     // No snapshot tool is installed with the library: the update goes on, and the log says so.
     bool backupInstance(QWidget* parent, MinecraftInstance* instance) override;
+
+private:
+    UiServices services() const { return m_services ? m_services() : UiServices(); }
+
+    std::function<UiServices()> m_services;
 };

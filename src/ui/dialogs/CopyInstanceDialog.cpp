@@ -29,13 +29,6 @@ bool ticked(int state)
     return state == Qt::Checked;
 }
 
-QIcon copyInstanceDialogIconFor(const QString& key)
-{
-    if (auto* icons = InstanceServices::get()->icons())
-        return icons->getIcon(key);
-    return {};
-}
-
 QFrame* separator(QWidget* parent, const char* name)
 {
     auto* line = new QFrame(parent);
@@ -247,21 +240,21 @@ struct CopyInstanceDialog::Form {
     }
 };
 
-CopyInstanceDialog::CopyInstanceDialog(BaseInstance* original, QWidget* parent, VolumeKind volumeKind)
-    : QDialog(parent), ui(new Form), m_original(original)
+CopyInstanceDialog::CopyInstanceDialog(Services services, BaseInstance* original, QWidget* parent, VolumeKind volumeKind)
+    : QDialog(parent), ui(new Form), m_services(services), m_original(original)
 {
     ui->setupUi(this);
     resize(minimumSizeHint());
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     m_selectedIconKey = original->iconKey();
-    ui->iconButton->setIcon(copyInstanceDialogIconFor(m_selectedIconKey));
+    ui->iconButton->setIcon(iconFor(m_selectedIconKey));
     ui->instNameTextBox->setText(original->name());
     ui->instNameTextBox->setFocus();
 
     QStringList groups;
     QString current;
-    if (auto* list = InstanceServices::get()->instanceList()) {
+    if (auto* list = m_services.instances ? m_services.instances->instanceList() : nullptr) {
         groups = list->getGroups();
         current = list->getInstanceGroup(original->id());
     }
@@ -326,6 +319,13 @@ const InstanceCopyOptions& CopyInstanceDialog::copyOptions() const
     return m_selectedOptions;
 }
 
+QIcon CopyInstanceDialog::iconFor(const QString& key) const
+{
+    if (auto* icons = m_services.instances ? m_services.instances->icons() : nullptr)
+        return icons->getIcon(key);
+    return {};
+}
+
 void CopyInstanceDialog::help()
 {
     QDesktopServices::openUrl(QUrl(BuildConfig.helpPageUrl.arg(QStringLiteral("instance-copy"))));
@@ -333,10 +333,10 @@ void CopyInstanceDialog::help()
 
 void CopyInstanceDialog::on_iconButton_clicked()
 {
-    IconPickerDialog picker(this);
+    IconPickerDialog picker({ m_services.instances, m_services.files }, this);
     if (picker.execWithSelection(m_selectedIconKey) == QDialog::Accepted) {
         m_selectedIconKey = picker.selectedIconKey;
-        ui->iconButton->setIcon(copyInstanceDialogIconFor(m_selectedIconKey));
+        ui->iconButton->setIcon(iconFor(m_selectedIconKey));
     }
 }
 

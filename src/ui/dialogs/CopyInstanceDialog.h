@@ -4,10 +4,13 @@
 #include "instances/InstanceCopyOptions.h"
 
 #include <QDialog>
+#include <QIcon>
 
 #include <functional>
 
 class BaseInstance;
+class FileChooser;
+class InstanceServices;
 
 // Prepares a copy of one instance: name, group, icon, what is taken over and
 // whether files are copied, linked or cloned. It copies nothing itself.
@@ -17,7 +20,15 @@ public:
     // The kind of file system that holds a path; FS::statFS's by default.
     using VolumeKind = std::function<FS::FilesystemType(const QString& path)>;
 
-    explicit CopyInstanceDialog(BaseInstance* original, QWidget* parent = nullptr, VolumeKind volumeKind = {});
+    struct Services {
+        // The icons and groups offered; null: none.
+        InstanceServices* instances = nullptr;
+        // For the icon picker's own icons; null: none can be added.
+        FileChooser* files = nullptr;
+    };
+
+    explicit CopyInstanceDialog(Services services, BaseInstance* original, QWidget* parent = nullptr,
+                                VolumeKind volumeKind = {});
     ~CopyInstanceDialog() override;
 
     QString instName() const;
@@ -52,7 +63,10 @@ private:
     void updateUseCloneCheckbox();
     void updateLinkOptions();
 
+    QIcon iconFor(const QString& key) const;
+
     Form* ui = nullptr;
+    Services m_services;
     QString m_selectedIconKey;
     BaseInstance* m_original = nullptr;
     InstanceCopyOptions m_selectedOptions;

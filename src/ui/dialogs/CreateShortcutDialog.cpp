@@ -30,13 +30,6 @@
 
 namespace {
 
-QIcon createShortcutDialogIconFor(const QString& key)
-{
-    if (auto* icons = InstanceServices::get()->icons())
-        return icons->getIcon(key);
-    return {};
-}
-
 } // namespace
 
 struct CreateShortcutDialog::Form {
@@ -179,14 +172,14 @@ struct CreateShortcutDialog::Form {
     }
 };
 
-CreateShortcutDialog::CreateShortcutDialog(BaseInstance* instance, QWidget* parent)
-    : QDialog(parent), ui(new Form), m_instance(instance)
+CreateShortcutDialog::CreateShortcutDialog(Services services, BaseInstance* instance, QWidget* parent)
+    : QDialog(parent), ui(new Form), m_services(services), m_instance(instance)
 {
     qRegisterMetaType<ShortcutTarget>("ShortcutTarget");
     ui->setupUi(this);
 
     m_iconKey = instance->iconKey();
-    ui->iconButton->setIcon(createShortcutDialogIconFor(m_iconKey));
+    ui->iconButton->setIcon(iconFor(m_iconKey));
     ui->instNameTextBox->setPlaceholderText(instance->name());
 
     m_QuickJoinSupported = instance->traits().contains(QStringLiteral("feature:is_quick_play_singleplayer"));
@@ -203,7 +196,7 @@ CreateShortcutDialog::CreateShortcutDialog(BaseInstance* instance, QWidget* pare
         ui->serverLabel->show();
     }
 
-    if (!ShortcutServices::get()->isFlatpak()) {
+    if (!(m_services.shortcuts && m_services.shortcuts->isFlatpak())) {
         if (!FS::desktopDir().isEmpty())
             ui->saveTargetSelectionBox->addItem(tr("Desktop"), QVariant::fromValue(ShortcutTarget::Desktop));
         if (!FS::applicationsDir().isEmpty())
@@ -226,7 +219,7 @@ CreateShortcutDialog::CreateShortcutDialog(BaseInstance* instance, QWidget* pare
         }
     }
 
-    AccountList* accounts = LaunchServices::get()->accounts();
+    AccountList* accounts = m_services.launch ? m_services.launch->accounts() : nullptr;
     if (accounts && accounts->count() > 0) {
         const MinecraftAccountPtr defaultAccount = accounts->defaultAccount();
         for (int i = 0; i < accounts->count(); ++i) {
@@ -252,10 +245,10 @@ CreateShortcutDialog::~CreateShortcutDialog()
 
 void CreateShortcutDialog::on_iconButton_clicked()
 {
-    IconPickerDialog picker(this);
+    IconPickerDialog picker({ m_services.instances, m_services.files }, this);
     if (picker.execWithSelection(m_iconKey) == QDialog::Accepted) {
         m_iconKey = picker.selectedIconKey;
-        ui->iconButton->setIcon(createShortcutDialogIconFor(m_iconKey));
+        ui->iconButton->setIcon(iconFor(m_iconKey));
     }
 }
 
@@ -315,9 +308,16 @@ void CreateShortcutDialog::stateChanged()
     ui->buttonBox->button(QDialogButtonBox::Ok)->setEnabled(ok);
 }
 
-void CreateShortcutDialog::execFor(BaseInstance* instance, QWidget* parent)
+QIcon CreateShortcutDialog::iconFor(const QString& key) const
 {
-    CreateShortcutDialog dialog(instance, parent);
+    if (auto* icons = m_services.instances ? m_services.instances->icons() : nullptr)
+        return icons->getIcon(key);
+    return {};
+}
+
+void CreateShortcutDialog::execFor(Services services, BaseInstance* instance, QWidget* parent)
+{
+    CreateShortcutDialog dialog(services, instance, parent);
     if (dialog.exec() == QDialog::Accepted)
         dialog.createShortcut();
 }

@@ -1,8 +1,13 @@
 #pragma once
 
 #include <QDialog>
+#include <QIcon>
 
 class BaseInstance;
+class FileChooser;
+class InstanceServices;
+class LaunchServices;
+class ShortcutServices;
 
 // Prepares a desktop shortcut that starts one instance, optionally joining a
 // world or a server and with another account than the default.
@@ -13,14 +18,25 @@ public:
     // level name shown to the user.
     enum WorldRoles { WorldFolderRole = Qt::UserRole, WorldLevelNameRole };
 
-    explicit CreateShortcutDialog(BaseInstance* instance, QWidget* parent = nullptr);
+    struct Services {
+        // The instance icons; null: none.
+        InstanceServices* instances = nullptr;
+        // Whether the program runs sandboxed; null: not.
+        ShortcutServices* shortcuts = nullptr;
+        // The accounts offered; null: none.
+        LaunchServices* launch = nullptr;
+        // For the icon picker's own icons; null: none can be added.
+        FileChooser* files = nullptr;
+    };
+
+    explicit CreateShortcutDialog(Services services, BaseInstance* instance, QWidget* parent = nullptr);
     ~CreateShortcutDialog() override;
 
     // Hands the request to the writer of the chosen location; call after an accepted run.
     void createShortcut();
 
     // Runs the dialog for the instance and, when accepted, writes the shortcut.
-    static void execFor(BaseInstance* instance, QWidget* parent);
+    static void execFor(Services services, BaseInstance* instance, QWidget* parent);
 
 private slots:
     void on_iconButton_clicked();
@@ -35,8 +51,10 @@ private:
     struct Form;
 
     void stateChanged();
+    QIcon iconFor(const QString& key) const;
 
     Form* ui = nullptr;
+    Services m_services;
     QString m_iconKey;
     BaseInstance* m_instance = nullptr;
     bool m_QuickJoinSupported = false;

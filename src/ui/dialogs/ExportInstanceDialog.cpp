@@ -28,9 +28,9 @@ const QStringList ignoredGameFolders = { QStringLiteral("logs"), QStringLiteral(
                                          QStringLiteral(".fabric"), QStringLiteral(".quilt") };
 const QStringList ignoredFileNames = { QStringLiteral(".DS_Store"), QStringLiteral("thumbs.db"), QStringLiteral("Thumbs.db") };
 
-void copyIconIntoInstance(BaseInstance* instance)
+void copyIconIntoInstance(BaseInstance* instance, InstanceServices* services)
 {
-    IconList* icons = InstanceServices::get()->icons();
+    IconList* icons = services ? services->icons() : nullptr;
     const QString key = instance->iconKey();
     const InstanceIcon* record = icons ? icons->icon(key) : nullptr;
     if (!record || record->isBuiltIn())
@@ -86,8 +86,8 @@ struct ExportInstanceDialog::Form {
     }
 };
 
-ExportInstanceDialog::ExportInstanceDialog(BaseInstance* instance, QWidget* parent)
-    : QDialog(parent), ui(new Form), m_instance(instance)
+ExportInstanceDialog::ExportInstanceDialog(Services services, BaseInstance* instance, QWidget* parent)
+    : QDialog(parent), ui(new Form), m_services(services), m_instance(instance)
 {
     ui->setup(this);
     auto* model = new QFileSystemModel(this);
@@ -125,9 +125,9 @@ ExportInstanceDialog::~ExportInstanceDialog()
     delete ui;
 }
 
-int ExportInstanceDialog::execFor(BaseInstance* instance, QWidget* parent, const QString& title)
+int ExportInstanceDialog::execFor(Services services, BaseInstance* instance, QWidget* parent, const QString& title)
 {
-    ExportInstanceDialog dialog(instance, parent);
+    ExportInstanceDialog dialog(services, instance, parent);
     if (!title.isEmpty())
         dialog.setWindowTitle(title);
     return dialog.exec();
@@ -162,12 +162,14 @@ void ExportInstanceDialog::runExport()
     const QString name = m_instance->name();
     const QString defaultFile =
         FS::combinePath(QDir::homePath(), FS::removeInvalidFilenameChars(name, QLatin1Char('-')) + QStringLiteral(".zip"));
-    const QString output = FileChooser::get()->saveFileName(this, tr("Export %1").arg(name), defaultFile, tr("Zip (*.zip)"));
+    const QString output = m_services.files
+                               ? m_services.files->saveFileName(this, tr("Export %1").arg(name), defaultFile, tr("Zip (*.zip)"))
+                               : QString();
     if (output.isEmpty()) {
         QDialog::done(Rejected);
         return;
     }
-    copyIconIntoInstance(m_instance);
+    copyIconIntoInstance(m_instance, m_services.instances);
 
     // The folder is listed by the task, behind the progress window.
     const QString root = m_instance->instanceRoot();
@@ -187,6 +189,7 @@ void ExportInstanceDialog::runExport()
 
     // The progress dialog deletes the task with itself.
     ProgressDialog progress(this);
+    progress.setDownloadCenter(m_services.downloadCenter);
     progress.setSkipButton(true, tr("Abort"));
     QDialog::done(progress.runOwnedTask(std::move(task)));
 }

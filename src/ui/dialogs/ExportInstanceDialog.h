@@ -6,20 +6,32 @@
 #include <QModelIndex>
 
 class BaseInstance;
+class DownloadCenterOpener;
+class FileChooser;
 class FileIgnoreProxy;
+class InstanceServices;
 
 // Exports an instance folder as a zip archive. The entries the user unticks
 // in the tree are left out and kept in the instance's ".packignore".
 class ExportInstanceDialog : public QDialog {
     Q_OBJECT
 public:
-    ExportInstanceDialog(BaseInstance* instance, QWidget* parent = nullptr);
+    struct Services {
+        // The icon copied into the archive; null: none.
+        InstanceServices* instances = nullptr;
+        // Asks where the archive goes; must be given.
+        FileChooser* files = nullptr;
+        // Offered while the archive is written; null: not offered.
+        DownloadCenterOpener* downloadCenter = nullptr;
+    };
+
+    ExportInstanceDialog(Services services, BaseInstance* instance, QWidget* parent = nullptr);
     ~ExportInstanceDialog() override;
 
     void done(int result) override;
 
     // Runs the dialog modally for instance over parent, under title when one is given.
-    static int execFor(BaseInstance* instance, QWidget* parent, const QString& title = QString());
+    static int execFor(Services services, BaseInstance* instance, QWidget* parent, const QString& title = QString());
 
 public slots:
     void rowsInserted(QModelIndex parent, int first, int last);
@@ -31,6 +43,7 @@ private:
     void runExport();
 
     Form* ui = nullptr;
+    Services m_services;
     BaseInstance* m_instance = nullptr;
     FileIgnoreProxy* proxyModel = nullptr;
     FastFileIconProvider m_icons;

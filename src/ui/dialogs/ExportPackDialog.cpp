@@ -155,8 +155,9 @@ struct ExportPackDialog::Form {
     }
 };
 
-ExportPackDialog::ExportPackDialog(BaseInstance* instance, QWidget* parent, ModPlatform::ResourceProvider provider)
-    : QDialog(parent), m_instance(instance), ui(new Form), m_provider(provider)
+ExportPackDialog::ExportPackDialog(Services services, BaseInstance* instance, QWidget* parent,
+                                   ModPlatform::ResourceProvider provider)
+    : QDialog(parent), m_services(services), m_instance(instance), ui(new Form), m_provider(provider)
 {
     ui->setup(this);
     SettingsObjectPtr settings = instance->settings();
@@ -234,11 +235,11 @@ ExportPackDialog::~ExportPackDialog()
     delete ui;
 }
 
-int ExportPackDialog::execFor(BaseInstance* instance, const QString& format, QWidget* parent)
+int ExportPackDialog::execFor(Services services, BaseInstance* instance, const QString& format, QWidget* parent)
 {
     const auto provider = format == QLatin1String("curseforge") ? ModPlatform::ResourceProvider::CurseForge
                                                                  : ModPlatform::ResourceProvider::Modrinth;
-    ExportPackDialog dialog(instance, parent, provider);
+    ExportPackDialog dialog(services, instance, parent, provider);
     return dialog.exec();
 }
 
@@ -281,7 +282,9 @@ void ExportPackDialog::done(int result)
                                       : tr("Modrinth pack") + QStringLiteral(" (*.mrpack *.zip)");
     const QString defaultFile =
         FS::combinePath(QDir::homePath(), fileName + (curseForge ? QStringLiteral(".zip") : QStringLiteral(".mrpack")));
-    QString output = FileChooser::get()->saveFileName(this, tr("Export %1").arg(name), defaultFile, filter);
+    if (!m_services.files)
+        return;
+    QString output = m_services.files->saveFileName(this, tr("Export %1").arg(name), defaultFile, filter);
     if (output.isEmpty())
         return;
     const QString chosen = output;
@@ -330,6 +333,7 @@ void ExportPackDialog::done(int result)
     });
 
     ProgressDialog progress(this);
+    progress.setDownloadCenter(m_services.downloadCenter);
     progress.setSkipButton(true, tr("Abort"));
     if (progress.runOwnedTask(std::move(task)) == Accepted)
         QDialog::done(Accepted);

@@ -6,6 +6,8 @@
 #include <QDialog>
 
 class BaseInstance;
+class DownloadCenterOpener;
+class FileChooser;
 class FileIgnoreProxy;
 
 // Exports an instance as a Modrinth or CurseForge pack. The pack's
@@ -14,14 +16,21 @@ class FileIgnoreProxy;
 class ExportPackDialog : public QDialog {
     Q_OBJECT
 public:
-    ExportPackDialog(BaseInstance* instance, QWidget* parent = nullptr,
+    struct Services {
+        // Asks where the pack goes; must be given.
+        FileChooser* files = nullptr;
+        // Offered while the pack is written; null: not offered.
+        DownloadCenterOpener* downloadCenter = nullptr;
+    };
+
+    ExportPackDialog(Services services, BaseInstance* instance, QWidget* parent = nullptr,
                      ModPlatform::ResourceProvider provider = ModPlatform::ResourceProvider::Modrinth);
     ~ExportPackDialog() override;
 
     void done(int result) override;
 
     // Runs the dialog modally; format is "modrinth" or "curseforge".
-    static int execFor(BaseInstance* instance, const QString& format, QWidget* parent);
+    static int execFor(Services services, BaseInstance* instance, const QString& format, QWidget* parent);
 
 private:
     struct Form;
@@ -29,6 +38,7 @@ private:
     void updateOkButton();
     QString packIgnorePath() const;
 
+    Services m_services;
     BaseInstance* m_instance = nullptr;
     Form* ui = nullptr;
     FileIgnoreProxy* proxy = nullptr;

@@ -179,8 +179,8 @@ struct ExportToModListDialog::Form {
     }
 };
 
-ExportToModListDialog::ExportToModListDialog(QString name, QList<Mod*> mods, QWidget* parent)
-    : QDialog(parent), m_mods(std::move(mods)), m_name(std::move(name)), ui(new Form)
+ExportToModListDialog::ExportToModListDialog(Services services, QString name, QList<Mod*> mods, QWidget* parent)
+    : QDialog(parent), m_services(services), m_mods(std::move(mods)), m_name(std::move(name)), ui(new Form)
 {
     ui->setup(this);
     setTemplateMode(false);
@@ -331,9 +331,11 @@ void ExportToModListDialog::done(int result)
         return;
     }
     const QString fileName = FS::removeInvalidFilenameChars(m_name, QLatin1Char('-')) + extension();
-    const QString path = FileChooser::get()->saveFileName(this, tr("Export %1").arg(m_name),
-                                                          FS::combinePath(QDir::homePath(), fileName),
-                                                          tr("File") + QStringLiteral(" (*.txt *.html *.md *.json *.csv)"));
+    if (!m_services.files)
+        return;
+    const QString path = m_services.files->saveFileName(this, tr("Export %1").arg(m_name),
+                                                        FS::combinePath(QDir::homePath(), fileName),
+                                                        tr("File") + QStringLiteral(" (*.txt *.html *.md *.json *.csv)"));
     if (path.isEmpty())
         return;
     const QByteArray bytes = ui->finalText->document()->toPlainText().toUtf8();

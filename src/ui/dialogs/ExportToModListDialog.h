@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+class FileChooser;
 class Mod;
 
 // Exports an instance's mod list as text in one of the formatter's formats
@@ -13,7 +14,12 @@ class Mod;
 class ExportToModListDialog : public QDialog {
     Q_OBJECT
 public:
-    ExportToModListDialog(QString name, QList<Mod*> mods, QWidget* parent = nullptr);
+    struct Services {
+        // Asks where the list goes; must be given.
+        FileChooser* files = nullptr;
+    };
+
+    ExportToModListDialog(Services services, QString name, QList<Mod*> mods, QWidget* parent = nullptr);
     ~ExportToModListDialog() override;
 
     void done(int result) override;
@@ -31,6 +37,7 @@ private:
     void templateEdited();
     QString extension() const;
 
+    Services m_services;
     QList<Mod*> m_mods;
     bool m_customTemplate = false;
     QString m_name;

@@ -26,11 +26,6 @@
 
 namespace {
 
-IconList* iconList()
-{
-    return InstanceServices::get()->icons();
-}
-
 // Shows the folder in the desktop's file manager.
 bool openPath(const QString& path, bool ensureFolderPathExists)
 {
@@ -195,7 +190,8 @@ struct IconPickerDialog::Form {
     }
 };
 
-IconPickerDialog::IconPickerDialog(QWidget* parent) : QDialog(parent), ui(std::make_unique<Form>())
+IconPickerDialog::IconPickerDialog(Services services, QWidget* parent)
+    : QDialog(parent), m_services(services), ui(std::make_unique<Form>())
 {
     ui->setupUi(this);
     ui->retranslateUi(this);
@@ -297,6 +293,11 @@ void IconPickerDialog::activated(QModelIndex index)
     accept();
 }
 
+IconList* IconPickerDialog::iconList() const
+{
+    return m_services.instances ? m_services.instances->icons() : nullptr;
+}
+
 void IconPickerDialog::delayed_scroll(QModelIndex index)
 {
     ui->iconView->scrollTo(index, QAbstractItemView::EnsureVisible);
@@ -305,9 +306,9 @@ void IconPickerDialog::delayed_scroll(QModelIndex index)
 void IconPickerDialog::addNewIcon()
 {
     IconList* list = iconList();
-    if (!list)
+    if (!list || !m_services.files)
         return;
-    FileChooser::get()->chooseFiles(this, tr("Select Icons"), QString(), tr("Icons %1").arg(IconFiles::dialogFilter()), this,
+    m_services.files->chooseFiles(this, tr("Select Icons"), QString(), tr("Icons %1").arg(IconFiles::dialogFilter()), this,
                                     [this](const QStringList& files) { installIcons(files); });
 }
 

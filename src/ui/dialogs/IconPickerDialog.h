@@ -7,6 +7,9 @@
 
 #include <memory>
 
+class FileChooser;
+class IconList;
+class InstanceServices;
 class QPushButton;
 class QSortFilterProxyModel;
 
@@ -18,7 +21,14 @@ public:
     enum IconPickerCategory { Any = 0, Modern = 1, Legacy = 2, Modpacks = 3, Custom = 4 };
     Q_ENUM(IconPickerCategory)
 
-    explicit IconPickerDialog(QWidget* parent = nullptr);
+    struct Services {
+        // The icons to choose among; null: none.
+        InstanceServices* instances = nullptr;
+        // Asks for icon files to add; null: nothing can be added.
+        FileChooser* files = nullptr;
+    };
+
+    explicit IconPickerDialog(Services services, QWidget* parent = nullptr);
     ~IconPickerDialog() override;
 
     // Shows the dialog modally with the given key selected; the exec result.
@@ -40,6 +50,9 @@ public slots:
 
 private:
     void installIcons(const QStringList& files);
+    IconList* iconList() const;
+
+    Services m_services;
 
     struct Form;
     std::unique_ptr<Form> ui;

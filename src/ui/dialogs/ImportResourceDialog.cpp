@@ -12,7 +12,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-ImportResourceDialog::ImportResourceDialog(const QString& file_path, ModPlatform::ResourceType type, QWidget* parent)
+ImportResourceDialog::ImportResourceDialog(const QString& file_path, ModPlatform::ResourceType type, Services services,
+                                           QWidget* parent)
     : QDialog(parent), ui(new Ui), resourceType(type), fileName(file_path)
 {
     setObjectName(QStringLiteral("ImportResourceDialog"));
@@ -53,9 +54,8 @@ ImportResourceDialog::ImportResourceDialog(const QString& file_path, ModPlatform
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->setItemDelegate(new ListViewDelegate(this));
 
-    instanceModel = new InstanceProxyModel(this);
-    auto* services = InstanceServices::get();
-    instanceModel->setSourceModel(services ? services->instanceList() : nullptr);
+    instanceModel = new InstanceProxyModel({ services.instances }, this);
+    instanceModel->setSourceModel(services.instances ? services.instances->instanceList() : nullptr);
     instanceModel->sort(0);
     view->setModel(instanceModel);
 

@@ -6,6 +6,7 @@
 #include <QItemSelection>
 
 class InstanceProxyModel;
+class InstanceServices;
 class QDialogButtonBox;
 class QLabel;
 class QListView;
@@ -16,7 +17,13 @@ class QVBoxLayout;
 class ImportResourceDialog : public QDialog {
     Q_OBJECT
 public:
-    ImportResourceDialog(const QString& file_path, ModPlatform::ResourceType type, QWidget* parent = nullptr);
+    struct Services {
+        // The instances to choose among; null: none.
+        InstanceServices* instances = nullptr;
+    };
+
+    ImportResourceDialog(const QString& file_path, ModPlatform::ResourceType type, Services services,
+                         QWidget* parent = nullptr);
     ~ImportResourceDialog() override;
 
     // The chosen instance's id; empty when OK was pressed without a choice.

@@ -109,7 +109,7 @@ void LaunchControllerPrompts::askOpenAccountManager(QObject* window, QObject* co
 void LaunchControllerPrompts::selectAccount(QObject* window, const QString& message, int flags, QObject* context,
                                             std::function<void(MinecraftAccountPtr, bool)> answer)
 {
-    auto* dialog = new ProfileSelectDialog(message, flags, widgetOf(window));
+    auto* dialog = new ProfileSelectDialog({ m_ui.launch }, message, flags, widgetOf(window));
     openGuarded(
         dialog, context, [dialog, answer](int) { answer(dialog->selectedAccount(), dialog->useAsGlobalDefault()); },
         [answer] { answer({}, false); });
@@ -123,6 +123,7 @@ void LaunchControllerPrompts::runTask(QObject* window, Task* task, const QString
         return;
     // The dialog starts the task and goes with its end.
     auto* dialog = new ProgressDialog(widgetOf(window));
+    dialog->setDownloadCenter(m_ui.downloadCenter);
     dialog->setSkipButton(true, skipLabel);
     dialog->openForTask(task);
 }
@@ -135,7 +136,7 @@ void LaunchControllerPrompts::setupProfile(QObject* window, MinecraftAccountPtr 
         return;
     }
     QPointer<QObject> over(window);
-    auto* dialog = new ProfileSetupDialog(account, widgetOf(window));
+    auto* dialog = new ProfileSetupDialog(account, { m_ui.net }, widgetOf(window));
     openGuarded(
         dialog, context,
         [this, over, account, context, answer](int result) {
@@ -157,15 +158,18 @@ void LaunchControllerPrompts::setupProfile(QObject* window, MinecraftAccountPtr 
                 }
                 answer(account->hasProfile());
             });
-            if (!refresh->isFinished())
-                (new ProgressDialog(widgetOf(over)))->openForTask(refresh.get());
+            if (!refresh->isFinished()) {
+                auto* progress = new ProgressDialog(widgetOf(over));
+                progress->setDownloadCenter(m_ui.downloadCenter);
+                progress->openForTask(refresh.get());
+            }
         },
         [answer] { answer(false); });
 }
 
 void LaunchControllerPrompts::signInNewAccount(QObject* window, QObject* context, std::function<void(MinecraftAccountPtr)> answer)
 {
-    auto* dialog = new MSALoginDialog(widgetOf(window));
+    auto* dialog = new MSALoginDialog({ m_ui.launch, m_ui.auth }, widgetOf(window));
     openGuarded(
         dialog, context,
         [dialog, answer](int result) { answer(result == QDialog::Accepted ? dialog->account() : MinecraftAccountPtr()); },

@@ -1,12 +1,16 @@
 #pragma once
 
 #include "game/controller/LaunchPrompts.h"
+#include "ui/UiServices.h"
 
 // The launch controller's questions as the program's dialogs, opened
 // window-modal over the launch's window without blocking the caller.
 // Installed by the application for its whole run.
 class LaunchControllerPrompts : public LaunchPrompts {
 public:
+    // The dialogs it opens are handed their services from ui.
+    explicit LaunchControllerPrompts(const UiServices& ui) : m_ui(ui) {}
+
     void checkJvmArguments(QObject* window, const QString& arguments, QObject* context,
                            std::function<void(bool)> answer) override;
     void showCritical(QObject* window, const QString& title, const QString& text) override;
@@ -24,4 +28,7 @@ public:
     void waitForProfiler(QObject* window, const QString& message, QObject* context, std::function<void(bool)> answer) override;
     void showProfilerFailed(const QString& message) override;
     void confirmKill(QObject* window, QObject* context, std::function<void(bool)> answer) override;
+
+private:
+    UiServices m_ui;
 };

@@ -38,7 +38,7 @@ void fadeInLater(QWidget* widget, int ms)
 
 }  // namespace
 
-MSALoginDialog::MSALoginDialog(QWidget* parent) : QDialog(parent)
+MSALoginDialog::MSALoginDialog(Services services, QWidget* parent) : QDialog(parent), m_services(services)
 {
     setObjectName(QStringLiteral("quorvaleAccountDialog"));
     setWindowTitle(tr("Quorvale  /  Microsoft Account"));
@@ -88,7 +88,7 @@ MSALoginDialog::MSALoginDialog(QWidget* parent) : QDialog(parent)
         form.setBold(true);
         QFont font;
         font.setPixelSize(QFontInfo(form).pixelSize());
-        if (SettingsObject* settings = LaunchServices::get()->globalSettings())
+        if (SettingsObject* settings = m_services.launch ? m_services.launch->globalSettings() : nullptr)
             font.setFamily(settings->get(QStringLiteral("ConsoleFont")).toString());
         font.setStyleHint(QFont::Monospace);
         font.setFixedPitch(true);
@@ -118,10 +118,10 @@ MSALoginDialog::MSALoginDialog(QWidget* parent) : QDialog(parent)
     m_qrMessage->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
     // Links go to the browser ourselves, and only web links.
     m_qrMessage->setOpenExternalLinks(false);
-    connect(m_qrMessage, &QLabel::linkActivated, this, [](const QString& link) {
+    connect(m_qrMessage, &QLabel::linkActivated, this, [this](const QString& link) {
         const QUrl url(link);
-        if (isWebLink(url))
-            AuthEnvironment::get()->openBrowser(url);
+        if (isWebLink(url) && m_services.auth)
+            m_services.auth->openBrowser(url);
     });
     codeLayout->addWidget(m_qrMessage);
     m_stack->addWidget(m_codePage);
@@ -178,9 +178,9 @@ MSALoginDialog::~MSALoginDialog()
     stopFlow();
 }
 
-MinecraftAccountPtr MSALoginDialog::signInNewAccount(QWidget* parent)
+MinecraftAccountPtr MSALoginDialog::signInNewAccount(Services services, QWidget* parent)
 {
-    MSALoginDialog dialog(parent);
+    MSALoginDialog dialog(services, parent);
     if (dialog.exec() == QDialog::Accepted)
         return dialog.account();
     return nullptr;

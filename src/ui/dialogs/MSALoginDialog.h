@@ -7,6 +7,8 @@
 
 #include <optional>
 
+class AuthEnvironment;
+class LaunchServices;
 class MinecraftAccount;
 class QLabel;
 class QProgressBar;
@@ -21,12 +23,19 @@ using MinecraftAccountPtr = shared_qobject_ptr<MinecraftAccount>;
 class MSALoginDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit MSALoginDialog(QWidget* parent = nullptr);
+    struct Services {
+        // The console font of the code; null: the default monospace.
+        LaunchServices* launch = nullptr;
+        // Opens the sign-in page in the browser; null: the link does nothing.
+        AuthEnvironment* auth = nullptr;
+    };
+
+    explicit MSALoginDialog(Services services, QWidget* parent = nullptr);
     ~MSALoginDialog() override;
 
     // Runs the sign-in modally: the new account when it succeeded and the
     // window was accepted, else null.
-    static MinecraftAccountPtr signInNewAccount(QWidget* parent);
+    static MinecraftAccountPtr signInNewAccount(Services services, QWidget* parent);
 
     int exec() override;
     // As exec, without waiting: the result comes through finished().
@@ -54,6 +63,7 @@ private:
     void startFlow();
     void stopFlow();
 
+    Services m_services;
     MinecraftAccountPtr m_account;
     AuthFlow::Ptr m_flow;
     std::optional<AuthTiming> m_timing;

@@ -31,28 +31,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-namespace {
-
-SettingsObject* newInstanceDialogGlobalSettings()
-{
-    return InstanceServices::get()->settings();
-}
-
-QVariant setting(const QString& key)
-{
-    auto* settings = newInstanceDialogGlobalSettings();
-    return settings ? settings->get(key) : QVariant();
-}
-
-QIcon iconFor(const QString& key)
-{
-    if (auto* icons = InstanceServices::get()->icons())
-        return icons->getIcon(key);
-    return {};
-}
-
-} // namespace
-
 struct NewInstanceDialog::Form {
     QVBoxLayout* verticalLayout = nullptr;
     QGridLayout* gridLayout_2 = nullptr;
@@ -130,11 +108,12 @@ struct NewInstanceDialog::Form {
     }
 };
 
-NewInstanceDialog::NewInstanceDialog(const QString& group,
+NewInstanceDialog::NewInstanceDialog(Services services,
+                                     const QString& group,
                                      const QString& url,
                                      const QMap<QString, QString>& extraInfo,
                                      QWidget* parent)
-    : QDialog(parent), ui(new Form)
+    : QDialog(parent), m_services(std::move(services)), ui(new Form)
 {
     ui->setupUi(this);
     ui->instNameTextBox->installEventFilter(this);
@@ -150,7 +129,7 @@ NewInstanceDialog::NewInstanceDialog(const QString& group,
     ui->iconButton->setIcon(iconFor(InstIconKey));
 
     QStringList groups;
-    if (auto* list = InstanceServices::get()->instanceList())
+    if (auto* list = m_services.ui.instances ? m_services.ui.instances->instanceList() : nullptr)
         groups = list->getGroups();
     groups.prepend(QString());
     int groupIndex = groups.indexOf(group);
@@ -295,8 +274,10 @@ QString NewInstanceDialog::dialogTitle()
 QList<BasePage*> NewInstanceDialog::getPages()
 {
     // A source page that has not been built into the program is left out.
-    const QList<NewInstancePageMaker> makers = NewInstancePageMakers::get()->makers();
-    const bool flame = InstanceServices::get()->capabilities() & InstanceServices::SupportsFlame;
+    const QList<NewInstancePageMaker> makers =
+        m_services.ui.newInstancePages ? m_services.ui.newInstancePages->makers() : QList<NewInstancePageMaker>();
+    const bool flame =
+        m_services.ui.instances && (m_services.ui.instances->capabilities() & InstanceServices::SupportsFlame);
     QList<BasePage*> pages;
     for (const char* id : { "vanilla", "import", "flame", "modrinth" }) {
         if (QLatin1String(id) == QLatin1String("flame") && !flame)
@@ -404,7 +385,7 @@ void NewInstanceDialog::setIconKey(const QString& key)
 void NewInstanceDialog::importIconNow()
 {
     if (importIcon) {
-        if (auto* icons = InstanceServices::get()->icons())
+        if (auto* icons = m_services.ui.instances ? m_services.ui.instances->icons() : nullptr)
             icons->installIcon(importIconPath, importIconName);
         const int dot = importIconName.lastIndexOf(QLatin1Char('.'));
         InstIconKey = dot >= 0 ? importIconName.left(dot) : importIconName;
@@ -413,16 +394,34 @@ void NewInstanceDialog::importIconNow()
     storeGeometry();
 }
 
+SettingsObject* NewInstanceDialog::globalSettings() const
+{
+    return m_services.ui.instances ? m_services.ui.instances->settings() : nullptr;
+}
+
+QVariant NewInstanceDialog::setting(const QString& key) const
+{
+    auto* settings = globalSettings();
+    return settings ? settings->get(key) : QVariant();
+}
+
+QIcon NewInstanceDialog::iconFor(const QString& key) const
+{
+    if (auto* icons = m_services.ui.instances ? m_services.ui.instances->icons() : nullptr)
+        return icons->getIcon(key);
+    return {};
+}
+
 void NewInstanceDialog::storeGeometry()
 {
-    if (auto* settings = newInstanceDialogGlobalSettings())
+    if (auto* settings = globalSettings())
         settings->set(QStringLiteral("NewInstanceGeometry"), QString::fromUtf8(saveGeometry().toBase64()));
 }
 
 void NewInstanceDialog::on_iconButton_clicked()
 {
     importIconNow();
-    IconPickerDialog picker(this);
+    IconPickerDialog picker({ m_services.ui.instances, m_services.ui.files }, this);
     if (picker.execWithSelection(InstIconKey) == QDialog::Accepted) {
         InstIconKey = picker.selectedIconKey;
         ui->iconButton->setIcon(iconFor(InstIconKey));

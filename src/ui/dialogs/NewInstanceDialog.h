@@ -1,10 +1,13 @@
 #pragma once
 
+#include "ui/UiServices.h"
 #include "ui/pages/BasePageProvider.h"
 
 #include <QDialog>
+#include <QIcon>
 #include <QMap>
 #include <QString>
+#include <QVariant>
 
 #include <memory>
 
@@ -13,6 +16,7 @@ class ImportRequestPage;
 class InstanceTask;
 class PageContainer;
 class QDialogButtonBox;
+class SettingsObject;
 
 // Creates every new instance: the details on the left (icon, name, group,
 // location), the source pages on the right. A page hands the dialog a task and
@@ -20,7 +24,14 @@ class QDialogButtonBox;
 class NewInstanceDialog : public QDialog, public BasePageProvider {
     Q_OBJECT
 public:
-    explicit NewInstanceDialog(const QString& group = QString(),
+    struct Services {
+        // The source pages' makers (null: no pages) and the instances,
+        // icons and settings; the pages are handed the rest.
+        UiServices ui;
+    };
+
+    explicit NewInstanceDialog(Services services,
+                               const QString& group = QString(),
                                const QString& url = QString(),
                                const QMap<QString, QString>& extraInfo = {},
                                QWidget* parent = nullptr);
@@ -36,6 +47,9 @@ public:
     void setIconFromFile(const QString& path, const QString& name);
     void setIconKey(const QString& key);
     void selectPage(const QString& pageId);
+
+    // What the dialog was handed, for the source pages it makes.
+    const UiServices& services() const { return m_services.ui; }
 
     QString instGroup() const;
     QString instanceDirectory() const;
@@ -62,7 +76,11 @@ private:
     void importIconNow();
     void storeGeometry();
     QString effectiveName() const;
+    SettingsObject* globalSettings() const;
+    QVariant setting(const QString& key) const;
+    QIcon iconFor(const QString& key) const;
 
+    Services m_services;
     Form* ui = nullptr;
     PageContainer* m_container = nullptr;
     QDialogButtonBox* m_buttons = nullptr;

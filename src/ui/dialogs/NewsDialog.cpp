@@ -16,11 +16,6 @@
 
 namespace {
 
-SettingsObject* newsDialogGlobalSettings()
-{
-    return InstanceServices::get()->settings();
-}
-
 // For a single-quoted attribute: the title escape leaves the apostrophe.
 QString attributeEscaped(const QString& text)
 {
@@ -91,7 +86,8 @@ struct NewsDialog::Form {
     }
 };
 
-NewsDialog::NewsDialog(QList<NewsEntryPtr> entries, QWidget* parent) : QDialog(parent), ui(new Form)
+NewsDialog::NewsDialog(QList<NewsEntryPtr> entries, Services services, QWidget* parent)
+    : QDialog(parent), m_services(services), ui(new Form)
 {
     ui->setup(this);
     for (const NewsEntryPtr& entry : entries) {
@@ -116,11 +112,16 @@ NewsDialog::NewsDialog(QList<NewsEntryPtr> entries, QWidget* parent) : QDialog(p
     }
 
     connect(this, &QDialog::finished, this, [this] {
-        if (SettingsObject* settings = newsDialogGlobalSettings())
+        if (SettingsObject* settings = globalSettings())
             settings->set(QStringLiteral("NewsGeometry"), QString::fromUtf8(saveGeometry().toBase64()));
     });
-    if (SettingsObject* settings = newsDialogGlobalSettings())
+    if (SettingsObject* settings = globalSettings())
         restoreGeometry(QByteArray::fromBase64(settings->get(QStringLiteral("NewsGeometry")).toString().toUtf8()));
+}
+
+SettingsObject* NewsDialog::globalSettings() const
+{
+    return m_services.instances ? m_services.instances->settings() : nullptr;
 }
 
 NewsDialog::~NewsDialog()

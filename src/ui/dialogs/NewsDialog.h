@@ -7,14 +7,21 @@
 #include <QList>
 #include <QString>
 
+class InstanceServices;
 class QListWidgetItem;
+class SettingsObject;
 
 // Reads the news feed's articles: a list of titles beside the article shown.
 // Its size and position are kept in "NewsGeometry".
 class NewsDialog : public QDialog {
     Q_OBJECT
 public:
-    NewsDialog(QList<NewsEntryPtr> entries, QWidget* parent = nullptr);
+    struct Services {
+        // The settings the window keeps its geometry in; null: not kept.
+        InstanceServices* instances = nullptr;
+    };
+
+    NewsDialog(QList<NewsEntryPtr> entries, Services services, QWidget* parent = nullptr);
     ~NewsDialog() override;
 
 public slots:
@@ -24,7 +31,9 @@ private:
     struct Form;
 
     void showArticle(const NewsEntryPtr& entry);
+    SettingsObject* globalSettings() const;
 
+    Services m_services;
     Form* ui = nullptr;
     QHash<QString, NewsEntryPtr> m_entries;
     // Each row's own entry, so rows with equal titles show their own article.

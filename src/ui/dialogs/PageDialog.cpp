@@ -18,14 +18,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
-
-SettingsObject* pageDialogGlobalSettings()
+SettingsObject* PageDialog::globalSettings() const
 {
-    return InstanceServices::get()->settings();
+    return m_services.instances ? m_services.instances->settings() : nullptr;
 }
-
-}  // namespace
 
 PageDialog::ScreenSize& PageDialog::screenSize()
 {
@@ -37,7 +33,8 @@ PageDialog::ScreenSize& PageDialog::screenSize()
     return source;
 }
 
-PageDialog::PageDialog(BasePageProvider* pageProvider, QString defaultId, QWidget* parent) : QDialog(parent)
+PageDialog::PageDialog(BasePageProvider* pageProvider, Services services, QString defaultId, QWidget* parent)
+    : QDialog(parent), m_services(services)
 {
     setWindowTitle(pageProvider->dialogTitle());
     m_container = new PageContainer(pageProvider, std::move(defaultId), this);
@@ -75,7 +72,7 @@ PageDialog::PageDialog(BasePageProvider* pageProvider, QString defaultId, QWidge
     connect(close, &QPushButton::clicked, this, &PageDialog::reject);
     connect(help, &QPushButton::clicked, m_container, &PageContainer::help);
 
-    if (SettingsObject* settings = pageDialogGlobalSettings()) {
+    if (SettingsObject* settings = globalSettings()) {
         const QByteArray stored = settings->get(QStringLiteral("PagedGeometry")).toString().toUtf8();
         restoreGeometry(QByteArray::fromBase64(stored));
     }
@@ -115,7 +112,7 @@ bool PageDialog::approveClose()
     if (!m_container->prepareToClose())
         return false;
     qDebug().noquote() << "Paged dialog close approved";
-    if (SettingsObject* settings = pageDialogGlobalSettings())
+    if (SettingsObject* settings = globalSettings())
         settings->set(QStringLiteral("PagedGeometry"), QString::fromUtf8(saveGeometry().toBase64()));
     qDebug().noquote() << "Paged dialog geometry saved";
     emit applied();

@@ -8,7 +8,9 @@
 #include <optional>
 
 class BasePageProvider;
+class InstanceServices;
 class PageContainer;
+class SettingsObject;
 
 // The modal window of a page provider's pages, shown as cards, with
 // "SAVE CHANGES", "CLOSE" and "Help". Saving and the window's own close ask
@@ -16,7 +18,12 @@ class PageContainer;
 class PageDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit PageDialog(BasePageProvider* pageProvider, QString defaultId = QString(), QWidget* parent = nullptr);
+    struct Services {
+        // The settings the window keeps its geometry in; null: not kept.
+        InstanceServices* instances = nullptr;
+    };
+
+    PageDialog(BasePageProvider* pageProvider, Services services, QString defaultId = QString(), QWidget* parent = nullptr);
 
     // The available size of the primary screen, or nothing without one.
     // Tests replace it to size the dialog as on another screen.
@@ -34,6 +41,9 @@ protected:
 
 private:
     bool approveClose();
+    SettingsObject* globalSettings() const;
+
+    Services m_services;
 
     PageContainer* m_container = nullptr;
 };

@@ -21,8 +21,8 @@ QVariant HideCheckboxProxyModel::data(const QModelIndex& index, int role) const
     return QIdentityProxyModel::data(index, role);
 }
 
-ProfileSelectDialog::ProfileSelectDialog(const QString& message, int flags, QWidget* parent)
-    : QDialog(parent), m_accounts(LaunchServices::get()->accounts())
+ProfileSelectDialog::ProfileSelectDialog(Services services, const QString& message, int flags, QWidget* parent)
+    : QDialog(parent), m_accounts(services.launch ? services.launch->accounts() : nullptr)
 {
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("ProfileSelectDialog"));

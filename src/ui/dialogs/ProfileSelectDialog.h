@@ -6,6 +6,7 @@
 #include <QIdentityProxyModel>
 
 class AccountList;
+class LaunchServices;
 class MinecraftAccount;
 class QCheckBox;
 class QLabel;
@@ -28,7 +29,12 @@ class ProfileSelectDialog : public QDialog {
 public:
     enum Flags { GlobalDefaultCheckbox = 1, InstanceDefaultCheckbox = 2 };
 
-    explicit ProfileSelectDialog(const QString& message = {}, int flags = 0, QWidget* parent = nullptr);
+    struct Services {
+        // The accounts to choose among; null: none.
+        LaunchServices* launch = nullptr;
+    };
+
+    explicit ProfileSelectDialog(Services services, const QString& message = {}, int flags = 0, QWidget* parent = nullptr);
     ~ProfileSelectDialog() override;
 
     MinecraftAccountPtr selectedAccount() const { return m_selected; }

@@ -37,8 +37,8 @@ Net::RawHeaderProxy* apiHeaders(const MinecraftAccountPtr& account)
 
 }  // namespace
 
-ProfileSetupDialog::ProfileSetupDialog(MinecraftAccountPtr account, QWidget* parent)
-    : QDialog(parent), m_account(std::move(account))
+ProfileSetupDialog::ProfileSetupDialog(MinecraftAccountPtr account, Services services, QWidget* parent)
+    : QDialog(parent), m_services(services), m_account(std::move(account))
 {
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("ProfileSetupDialog"));
@@ -181,7 +181,7 @@ void ProfileSetupDialog::requestNameCheck(const QString& name)
         disconnect(m_checkRequest.get(), nullptr, this, nullptr);
     m_checkRequest = request;
     connect(request.get(), &Task::finished, this, [this, response] { checkFinished(response); });
-    request->setNetwork(Net::Environment::get()->network());
+    request->setNetwork(m_services.net ? m_services.net->network() : nullptr);
     request->start();
 }
 
@@ -237,7 +237,7 @@ void ProfileSetupDialog::requestProfileCreation(const QString& name)
     request->addHeaderProxy(apiHeaders(m_account));
     m_creationRequest = request;
     connect(request.get(), &Task::finished, this, [this, response] { setupProfileFinished(response); });
-    request->setNetwork(Net::Environment::get()->network());
+    request->setNetwork(m_services.net ? m_services.net->network() : nullptr);
     request->start();
     m_creating = true;
     m_buttons->button(QDialogButtonBox::Cancel)->setEnabled(false);

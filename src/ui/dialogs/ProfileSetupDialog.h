@@ -8,6 +8,9 @@
 #include <QTimer>
 
 class MinecraftAccount;
+namespace Net {
+class Environment;
+}
 class QAction;
 class QDialogButtonBox;
 class QLabel;
@@ -23,7 +26,12 @@ class ProfileSetupDialog : public QDialog {
 public:
     enum class NameState : int { Unset = 0, Checking = 1, Available = 2, Taken = 3, Failed = 4 };
 
-    ProfileSetupDialog(MinecraftAccountPtr account, QWidget* parent = nullptr);
+    struct Services {
+        // The checks and the creation go through it; must be given.
+        Net::Environment* net = nullptr;
+    };
+
+    ProfileSetupDialog(MinecraftAccountPtr account, Services services, QWidget* parent = nullptr);
     ~ProfileSetupDialog() override;
 
     NameState nameState() const { return m_nameState; }
@@ -46,6 +54,7 @@ private:
     bool acceptable(const QString& name) const;
 
     NameState m_nameState = NameState::Unset;
+    Services m_services;
     MinecraftAccountPtr m_account;
     QIcon m_availableIcon;
     QIcon m_pendingIcon;

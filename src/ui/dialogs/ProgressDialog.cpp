@@ -111,13 +111,14 @@ ProgressDialog::ProgressDialog(QWidget* parent) : QDialog(parent), ui(new Form)
     auto hero = makeDialogHero(this, tr("QUORVALE  /  PREPARING"), QStringLiteral("quorvaleProgressTitle"), 32,
                                QMargins(15, 11, 15, 11), 240);
     auto* downloads = new QPushButton(tr("DOWNLOAD CENTER"), hero.frame);
+    m_downloadsButton = downloads;
     // The downloads window is modal itself; the task runs on meanwhile.
-    downloads->setEnabled(DownloadCenterOpener::installed() != nullptr);
+    downloads->setEnabled(false);
     // Tab belongs to the abort button (see keyPressEvent).
     downloads->setFocusPolicy(Qt::ClickFocus);
     connect(downloads, &QPushButton::clicked, this, [this] {
-        if (auto* opener = DownloadCenterOpener::installed())
-            opener->open(this);
+        if (m_downloadCenter)
+            m_downloadCenter->open(this);
     });
     hero.layout->addWidget(downloads);
     ui->verticalLayout->insertWidget(0, hero.frame);
@@ -136,6 +137,12 @@ ProgressDialog::~ProgressDialog()
     for (const auto& connection : std::as_const(m_connections))
         disconnect(connection);
     delete ui;
+}
+
+void ProgressDialog::setDownloadCenter(DownloadCenterOpener* opener)
+{
+    m_downloadCenter = opener;
+    m_downloadsButton->setEnabled(opener != nullptr);
 }
 
 void ProgressDialog::setSkipButton(bool present, const QString& label)

@@ -16,6 +16,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QScrollArea;
+class DownloadCenterOpener;
 class QVBoxLayout;
 class SubTaskProgressBar;
 class Task;
@@ -30,6 +31,9 @@ public:
     ~ProgressDialog() override;
 
     void setSkipButton(bool present, const QString& label = QString());
+    // The window behind the DOWNLOAD CENTER button; the button is disabled
+    // without one (null).
+    void setDownloadCenter(DownloadCenterOpener* opener);
     // Starts the task (queued) unless it runs already, and runs the dialog
     // until it ends. A null task and a finished one return at once.
     int runTask(Task* task);
@@ -68,6 +72,8 @@ private:
     void abortIfAllowed();
 
     Form* ui = nullptr;
+    QPushButton* m_downloadsButton = nullptr;
+    DownloadCenterOpener* m_downloadCenter = nullptr;
     Task* m_task = nullptr;
     QList<QMetaObject::Connection> m_connections;
     QHash<QUuid, SubTaskProgressBar*> m_stepRows;

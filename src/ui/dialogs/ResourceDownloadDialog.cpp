@@ -32,7 +32,8 @@
 namespace ResourceDownload {
 
 ResourceDownloadDialog::ResourceDownloadDialog(QWidget* parent, ResourceFolderModel* baseModel, BaseInstance* instance,
-                                               QString resourcesName, QString geometryKey, bool suppressInitialSearch)
+                                               QString resourcesName, QString geometryKey, bool suppressInitialSearch,
+                                               Services services)
     : QDialog(parent)
     , m_baseModel(baseModel)
     , m_buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help)
@@ -41,6 +42,7 @@ ResourceDownloadDialog::ResourceDownloadDialog(QWidget* parent, ResourceFolderMo
     , m_instance(instance)
     , m_resourcesName(std::move(resourcesName))
     , m_geometryKey(std::move(geometryKey))
+    , m_services(std::move(services))
 {
     setObjectName(QStringLiteral("ResourceDownloadDialog"));
     const QSize parentSize = parent ? parent->size() : QSize();
@@ -231,6 +233,7 @@ void ResourceDownloadDialog::confirm()
             box->deleteLater();
         });
         ProgressDialog progress(this);
+        progress.setDownloadCenter(m_services.ui.downloadCenter);
         progress.setSkipButton(true, tr("Abort"));
         progress.setWindowTitle(tr("Checking for dependencies..."));
         if (progress.runTask(task.get()) != QDialog::Accepted) {
@@ -380,10 +383,11 @@ namespace {
 
 using PageMaker = ResourcePage* (*)(const ResourcePage::Services&, ResourceDownloadDialog*, BaseInstance&);
 
-ResourceDownloadDialog* makeDialog(QWidget* parent, ResourceFolderModel* model, BaseInstance* instance, const QString& plural,
-                                   const QString& geometryKey, bool suppress, const QList<PageMaker>& makers)
+ResourceDownloadDialog* makeDialog(const UiServices& services, QWidget* parent, ResourceFolderModel* model,
+                                   BaseInstance* instance, const QString& plural, const QString& geometryKey, bool suppress,
+                                   const QList<PageMaker>& makers)
 {
-    auto* dialog = new ResourceDownloadDialog(parent, model, instance, plural, geometryKey, suppress);
+    auto* dialog = new ResourceDownloadDialog(parent, model, instance, plural, geometryKey, suppress, { services });
     QList<BasePage*> pages;
     if (instance) {
         const ResourcePage::Services services{ .net = Net::Environment::get(), .meta = Meta::MetaEnvironment::get() };
@@ -397,17 +401,23 @@ ResourceDownloadDialog* makeDialog(QWidget* parent, ResourceFolderModel* model, 
     return dialog;
 }
 
-QList<PageMaker> packMakers(PageMaker modrinth, PageMaker curseForge)
+bool supportsFlame(const UiServices& services)
+{
+    return services.net && services.net->supportsFlame();
+}
+
+QList<PageMaker> packMakers(const UiServices& services, PageMaker modrinth, PageMaker curseForge)
 {
     QList<PageMaker> makers{ modrinth };
-    if (Net::Environment::get()->supportsFlame())
+    if (supportsFlame(services))
         makers.append(curseForge);
     return makers;
 }
 
 }  // namespace
 
-ResourceDownloadDialog* createModDownloadDialog(QWidget* parent, ModFolderModel* model, BaseInstance* instance, bool suppressInitialSearch)
+ResourceDownloadDialog* createModDownloadDialog(const UiServices& services, QWidget* parent, ModFolderModel* model,
+                                                BaseInstance* instance, bool suppressInitialSearch)
 {
     ModPlatform::ModLoaderTypes loaders;
     if (auto* minecraft = dynamic_cast<MinecraftInstance*>(instance)) {
@@ -420,37 +430,38 @@ ResourceDownloadDialog* createModDownloadDialog(QWidget* parent, ModFolderModel*
     QList<PageMaker> makers;
     if (ModrinthAPI::validateModLoaders(loaders))
         makers.append(&createModrinthModPage);
-    if (Net::Environment::get()->supportsFlame() && FlameAPI::validateModLoaders(loaders))
+    if (supportsFlame(services) && FlameAPI::validateModLoaders(loaders))
         makers.append(&createCurseForgeModPage);
-    return makeDialog(parent, model, instance, QObject::tr("mods"), QStringLiteral("ModDownloadGeometry"), suppressInitialSearch, makers);
+    return makeDialog(services, parent, model, instance, QObject::tr("mods"), QStringLiteral("ModDownloadGeometry"),
+                      suppressInitialSearch, makers);
 }
 
-ResourceDownloadDialog* createResourcePackDownloadDialog(QWidget* parent, ResourceFolderModel* model, BaseInstance* instance,
+ResourceDownloadDialog* createResourcePackDownloadDialog(const UiServices& services, QWidget* parent, ResourceFolderModel* model, BaseInstance* instance,
                                                          bool suppressInitialSearch)
 {
-    return makeDialog(parent, model, instance, QObject::tr("resource packs"), QStringLiteral("RPDownloadGeometry"), suppressInitialSearch,
-                      packMakers(&createModrinthResourcePackPage, &createCurseForgeResourcePackPage));
+    return makeDialog(services, parent, model, instance, QObject::tr("resource packs"), QStringLiteral("RPDownloadGeometry"),
+                      suppressInitialSearch, packMakers(services, &createModrinthResourcePackPage, &createCurseForgeResourcePackPage));
 }
 
-ResourceDownloadDialog* createTexturePackDownloadDialog(QWidget* parent, ResourceFolderModel* model, BaseInstance* instance,
+ResourceDownloadDialog* createTexturePackDownloadDialog(const UiServices& services, QWidget* parent, ResourceFolderModel* model, BaseInstance* instance,
                                                         bool suppressInitialSearch)
 {
-    return makeDialog(parent, model, instance, QObject::tr("texture packs"), QStringLiteral("TPDownloadGeometry"), suppressInitialSearch,
-                      packMakers(&createModrinthTexturePackPage, &createCurseForgeTexturePackPage));
+    return makeDialog(services, parent, model, instance, QObject::tr("texture packs"), QStringLiteral("TPDownloadGeometry"),
+                      suppressInitialSearch, packMakers(services, &createModrinthTexturePackPage, &createCurseForgeTexturePackPage));
 }
 
-ResourceDownloadDialog* createShaderPackDownloadDialog(QWidget* parent, ResourceFolderModel* model, BaseInstance* instance,
+ResourceDownloadDialog* createShaderPackDownloadDialog(const UiServices& services, QWidget* parent, ResourceFolderModel* model, BaseInstance* instance,
                                                        bool suppressInitialSearch)
 {
-    return makeDialog(parent, model, instance, QObject::tr("shader packs"), QStringLiteral("ShaderDownloadGeometry"),
-                      suppressInitialSearch, packMakers(&createModrinthShaderPackPage, &createCurseForgeShaderPackPage));
+    return makeDialog(services, parent, model, instance, QObject::tr("shader packs"), QStringLiteral("ShaderDownloadGeometry"),
+                      suppressInitialSearch, packMakers(services, &createModrinthShaderPackPage, &createCurseForgeShaderPackPage));
 }
 
-ResourceDownloadDialog* createDataPackDownloadDialog(QWidget* parent, ResourceFolderModel* model, BaseInstance* instance,
+ResourceDownloadDialog* createDataPackDownloadDialog(const UiServices& services, QWidget* parent, ResourceFolderModel* model, BaseInstance* instance,
                                                      bool suppressInitialSearch)
 {
-    return makeDialog(parent, model, instance, QObject::tr("data packs"), QStringLiteral("DataPackDownloadGeometry"),
-                      suppressInitialSearch, packMakers(&createModrinthDataPackPage, &createCurseForgeDataPackPage));
+    return makeDialog(services, parent, model, instance, QObject::tr("data packs"), QStringLiteral("DataPackDownloadGeometry"),
+                      suppressInitialSearch, packMakers(services, &createModrinthDataPackPage, &createCurseForgeDataPackPage));
 }
 
 }  // namespace ResourceDownload

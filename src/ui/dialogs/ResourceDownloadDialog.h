@@ -2,6 +2,7 @@
 
 #include "game/GetModDependenciesTask.h"
 #include "platforms/ModPlatform.h"
+#include "ui/UiServices.h"
 #include "ui/pages/BasePageProvider.h"
 #include "ui/pages/modplatform/ResourceModel.h"
 
@@ -34,8 +35,14 @@ class ResourceDownloadDialog : public QDialog, public BasePageProvider {
 public:
     using DownloadTaskList = QList<DownloadTaskPtr>;
 
+    struct Services {
+        // The provider pages are handed their services from here; the
+        // dependency check offers ui.downloadCenter.
+        UiServices ui;
+    };
+
     ResourceDownloadDialog(QWidget* parent, ResourceFolderModel* baseModel, BaseInstance* instance, QString resourcesName,
-                           QString geometryKey, bool suppressInitialSearch);
+                           QString geometryKey, bool suppressInitialSearch, Services services);
 
     void setPages(QList<BasePage*> pages);
     QString dialogTitle() override;
@@ -53,6 +60,8 @@ public:
     DownloadTaskList collectDownloadTasks();
     void updateConfirmButton();
 
+    // What the dialog was handed, for the provider pages it shows.
+    const UiServices& services() const { return m_services.ui; }
     ResourceFolderModel* baseModel() const { return m_baseModel; }
     BaseInstance* instance() const { return m_instance; }
     QString resourcesName() const { return m_resourcesName; }
@@ -81,18 +90,21 @@ private:
     QString m_resourcesName;
     QString m_geometryKey;
     QList<BasePage*> m_pages;
+    Services m_services;
 };
 
-// The five dialogs, one per kind; the caller owns each and runs its downloads when accepted.
-ResourceDownloadDialog* createModDownloadDialog(QWidget* parent, ModFolderModel* model, BaseInstance* instance,
+// The five dialogs, one per kind, handed services (the CurseForge pages need
+// services.net to support it); the caller owns each and runs its downloads
+// when accepted.
+ResourceDownloadDialog* createModDownloadDialog(const UiServices& services, QWidget* parent, ModFolderModel* model, BaseInstance* instance,
                                                 bool suppressInitialSearch = false);
-ResourceDownloadDialog* createResourcePackDownloadDialog(QWidget* parent, ResourceFolderModel* model, BaseInstance* instance,
+ResourceDownloadDialog* createResourcePackDownloadDialog(const UiServices& services, QWidget* parent, ResourceFolderModel* model, BaseInstance* instance,
                                                          bool suppressInitialSearch = false);
-ResourceDownloadDialog* createTexturePackDownloadDialog(QWidget* parent, ResourceFolderModel* model, BaseInstance* instance,
+ResourceDownloadDialog* createTexturePackDownloadDialog(const UiServices& services, QWidget* parent, ResourceFolderModel* model, BaseInstance* instance,
                                                         bool suppressInitialSearch = false);
-ResourceDownloadDialog* createShaderPackDownloadDialog(QWidget* parent, ResourceFolderModel* model, BaseInstance* instance,
+ResourceDownloadDialog* createShaderPackDownloadDialog(const UiServices& services, QWidget* parent, ResourceFolderModel* model, BaseInstance* instance,
                                                        bool suppressInitialSearch = false);
-ResourceDownloadDialog* createDataPackDownloadDialog(QWidget* parent, ResourceFolderModel* model, BaseInstance* instance,
+ResourceDownloadDialog* createDataPackDownloadDialog(const UiServices& services, QWidget* parent, ResourceFolderModel* model, BaseInstance* instance,
                                                      bool suppressInitialSearch = false);
 
 }  // namespace ResourceDownload

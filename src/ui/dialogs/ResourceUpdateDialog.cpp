@@ -62,9 +62,11 @@ QString changelogHtml(const QString& changelog, ModPlatform::ResourceProvider pr
 }  // namespace
 
 ResourceUpdateDialog::ResourceUpdateDialog(QWidget* parent, BaseInstance* instance, ResourceFolderModel* model,
-                                           QList<Resource*>& searchFor, bool includeDeps, QList<ModPlatform::ModLoaderType> loadersList,
+                                           QList<Resource*>& searchFor, bool includeDeps, Services services,
+                                           QList<ModPlatform::ModLoaderType> loadersList,
                                            std::vector<ModPlatform::IndexedVersionType> releaseTypesList)
     : ReviewMessageBox(parent, tr("Confirm resources to update"), QString())
+    , m_services(services)
     , ownerWidget(parent)
     , contentModel(model)
     , candidates(searchFor)
@@ -179,6 +181,7 @@ void ResourceUpdateDialog::runUpdateCheck()
     connect(&checks, &Task::succeeded, this, [this, &checks] { showWarnings(checks.warnings()); });
     {
         ProgressDialog progress(ownerWidget);
+        progress.setDownloadCenter(m_services.downloadCenter);
         progress.setSkipButton(true, tr("Abort"));
         progress.setWindowTitle(tr("Checking for updates..."));
         if (progress.runTask(&checks) != QDialog::Accepted) {
@@ -224,6 +227,7 @@ void ResourceUpdateDialog::runUpdateCheck()
                 showWarnings(strong->warnings());
         });
         ProgressDialog progress(ownerWidget);
+        progress.setDownloadCenter(m_services.downloadCenter);
         progress.setSkipButton(true, tr("Abort"));
         progress.setWindowTitle(tr("Checking for dependencies..."));
         if (progress.runTask(task.get()) != QDialog::Accepted) {
@@ -324,6 +328,8 @@ bool ResourceUpdateDialog::generateMissingMetadata()
     sequence.addTask(secondMetadataSearch);
 
     ProgressDialog progress(ownerWidget);
+
+    progress.setDownloadCenter(m_services.downloadCenter);
     progress.setSkipButton(true, tr("Abort"));
     progress.setWindowTitle(tr("Generating metadata..."));
     return progress.runTask(&sequence) == QDialog::Accepted;

@@ -17,6 +17,7 @@ class BaseInstance;
 class FlameCheckUpdate;
 class ModrinthCheckUpdate;
 class Resource;
+class DownloadCenterOpener;
 class ResourceFolderModel;
 
 // Finds updates for installed content behind progress windows (metadata,
@@ -24,8 +25,13 @@ class ResourceFolderModel;
 class ResourceUpdateDialog : public ReviewMessageBox {
     Q_OBJECT
 public:
+    struct Services {
+        // Offered while the checks run; null: not offered.
+        DownloadCenterOpener* downloadCenter = nullptr;
+    };
+
     ResourceUpdateDialog(QWidget* parent, BaseInstance* instance, ResourceFolderModel* model, QList<Resource*>& searchFor,
-                         bool includeDeps, QList<ModPlatform::ModLoaderType> loadersList = {},
+                         bool includeDeps, Services services, QList<ModPlatform::ModLoaderType> loadersList = {},
                          std::vector<ModPlatform::IndexedVersionType> releaseTypes = {});
     ~ResourceUpdateDialog() override;
 
@@ -52,6 +58,7 @@ private:
     void showError(const QString& reason);
     void showWarnings(const QStringList& warnings);
 
+    Services m_services;
     QWidget* ownerWidget = nullptr;
     shared_qobject_ptr<ModrinthCheckUpdate> modrinthCheck;
     shared_qobject_ptr<FlameCheckUpdate> curseForgeCheck;

@@ -10,20 +10,8 @@
 #include <QLocale>
 #include <QRegularExpression>
 
-namespace {
-
-QString sortMode()
-{
-    auto* services = InstanceServices::get();
-    SettingsObject* settings = services ? services->settings() : nullptr;
-    if (!settings || !settings->contains(QStringLiteral("InstSortMode")))
-        return QStringLiteral("Name");
-    return settings->get(QStringLiteral("InstSortMode")).toString();
-}
-
-}  // namespace
-
-InstanceProxyModel::InstanceProxyModel(QObject* parent) : QSortFilterProxyModel(parent)
+InstanceProxyModel::InstanceProxyModel(Services services, QObject* parent)
+    : QSortFilterProxyModel(parent), m_services(services)
 {
     m_naturalSort.setNumericMode(true);
     m_naturalSort.setCaseSensitivity(Qt::CaseInsensitive);
@@ -39,8 +27,7 @@ QVariant InstanceProxyModel::data(const QModelIndex& index, int role) const
     QVariant value = QSortFilterProxyModel::data(index, role);
     if (role != Qt::DecorationRole)
         return value;
-    auto* services = InstanceServices::get();
-    IconList* icons = services ? services->icons() : nullptr;
+    IconList* icons = m_services.instances ? m_services.instances->icons() : nullptr;
     if (!icons)
         return QVariant::fromValue(QIcon());
     return QVariant::fromValue(icons->getIcon(value.toString()));
@@ -57,6 +44,14 @@ bool InstanceProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex& sour
     const QString tags = Quorvale::cachedInstanceFeatures(instance->instanceRoot()).value("tags").toString();
     const QString text = instance->name() + QLatin1Char(' ') + tags;
     return text.contains(filterRegularExpression());
+}
+
+QString InstanceProxyModel::sortMode() const
+{
+    SettingsObject* settings = m_services.instances ? m_services.instances->settings() : nullptr;
+    if (!settings || !settings->contains(QStringLiteral("InstSortMode")))
+        return QStringLiteral("Name");
+    return settings->get(QStringLiteral("InstSortMode")).toString();
 }
 
 void InstanceProxyModel::sort(int column, Qt::SortOrder order)

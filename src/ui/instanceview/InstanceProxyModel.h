@@ -7,13 +7,19 @@
 #include <optional>
 
 class BaseInstance;
+class InstanceServices;
 
 // Orders instances by group, favourites first, then by the "InstSortMode"
 // setting, and filters them by name and Quorvale tags.
 class InstanceProxyModel : public QSortFilterProxyModel {
     Q_OBJECT
 public:
-    explicit InstanceProxyModel(QObject* parent = nullptr);
+    struct Services {
+        // Settings for the order and icons for the decoration; null: none.
+        InstanceServices* instances = nullptr;
+    };
+
+    explicit InstanceProxyModel(Services services, QObject* parent = nullptr);
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     // Reads every instance's sort facts once for the whole sort rather than
@@ -35,6 +41,9 @@ private:
     };
     const SortFacts& factsOf(const QModelIndex& index, BaseInstance* instance) const;
 
+    QString sortMode() const;
+
+    Services m_services;
     QCollator m_naturalSort;
     // Filled during sort() only; empty, every comparison reads afresh.
     mutable QHash<const BaseInstance*, SortFacts> m_sortFacts;

@@ -34,7 +34,7 @@ bool groupOrder(const VisualGroup* left, const VisualGroup* right)
 
 }  // namespace
 
-InstanceView::InstanceView(QWidget* parent) : QAbstractItemView(parent)
+InstanceView::InstanceView(Services services, QWidget* parent) : QAbstractItemView(parent), m_services(services)
 {
     geometryCache.setMaxCost(100);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -42,9 +42,8 @@ InstanceView::InstanceView(QWidget* parent) : QAbstractItemView(parent)
     setAcceptDrops(true);
     setAutoScroll(true);
 
-    auto* themes = ThemeServices::get();
-    auto* services = InstanceServices::get();
-    SettingsObject* settings = services ? services->settings() : nullptr;
+    auto* themes = m_services.themes;
+    SettingsObject* settings = m_services.instances ? m_services.instances->settings() : nullptr;
     if (themes && themes->themeManager() && settings && settings->contains(QStringLiteral("TheCat")))
         setPaintCat(settings->get(QStringLiteral("TheCat")).toBool());
     else
@@ -98,11 +97,10 @@ void InstanceView::setPaintCat(bool visible)
     }
     if (!visible)
         return;
-    auto* themes = ThemeServices::get();
-    ThemeManager* manager = themes ? themes->themeManager() : nullptr;
+    ThemeManager* manager = m_services.themes ? m_services.themes->themeManager() : nullptr;
     if (!manager)
         return;
-    catPainter = new CatPainter(manager->getCatPack(), this);
+    catPainter = new CatPainter(manager->getCatPack(), m_services.instances ? m_services.instances->settings() : nullptr, this);
     connect(catPainter, &CatPainter::updateFrame, this, [this] { viewport()->update(); });
 }
 

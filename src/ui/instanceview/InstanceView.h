@@ -14,12 +14,21 @@
 #include <optional>
 
 class CatPainter;
+class InstanceServices;
+class ThemeServices;
 
 // The main window's grid of instance tiles in collapsible, named groups.
 class InstanceView : public QAbstractItemView {
     Q_OBJECT
 public:
-    explicit InstanceView(QWidget* parent = nullptr);
+    struct Services {
+        // The settings of the cat and the list groups move in; null: none.
+        InstanceServices* instances = nullptr;
+        // The cat's pictures; null: no cat.
+        ThemeServices* themes = nullptr;
+    };
+
+    explicit InstanceView(Services services, QWidget* parent = nullptr);
     ~InstanceView() override;
 
     void setModel(QAbstractItemModel* model) override;
@@ -109,6 +118,7 @@ private:
     int currentItemsPerRow = -1;
     int currentCursorColumn = -1;
     mutable QCache<int, QRect> geometryCache;
+    Services m_services;
     CatPainter* catPainter = nullptr;
 
     QPoint pressedPosition;

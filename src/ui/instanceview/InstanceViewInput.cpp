@@ -320,8 +320,7 @@ void InstanceView::dropEvent(QDropEvent* event)
         const QString id = event->mimeData()
                                ? QString::fromUtf8(event->mimeData()->data(QStringLiteral("application/x-instanceid")))
                                : QString();
-        auto* services = InstanceServices::get();
-        if (InstanceList* list = services ? services->instanceList() : nullptr)
+        if (InstanceList* list = m_services.instances ? m_services.instances->instanceList() : nullptr)
             list->setInstanceGroup(id, group->text);
         event->setDropAction(Qt::MoveAction);
         event->accept();

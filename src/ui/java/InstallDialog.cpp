@@ -67,8 +67,8 @@ struct InstallDialog::Private {
     QList<Task::Ptr> loads;
 };
 
-InstallDialog::InstallDialog(const QString& wantedMajor, BaseInstance* instance, QWidget* parent)
-    : QDialog(parent), d(std::make_unique<Private>())
+InstallDialog::InstallDialog(const QString& wantedMajor, BaseInstance* instance, Services services, QWidget* parent)
+    : QDialog(parent), m_services(services), d(std::make_unique<Private>())
 {
     setObjectName(QStringLiteral("InstallJavaDialog"));
     setWindowTitle(tr("Install Java"));
@@ -119,7 +119,7 @@ QList<int> InstallDialog::shownMajors() const
 
 void InstallDialog::reload(bool force)
 {
-    Meta::Index* index = Meta::MetaEnvironment::get()->metadataIndex();
+    Meta::Index* index = m_services.meta ? m_services.meta->metadataIndex() : nullptr;
     if (!index) {
         d->status->setText(tr("No Java versions are available."));
         updateButtons();
@@ -139,7 +139,7 @@ void InstallDialog::reload(bool force)
 void InstallDialog::loadVersions(const std::shared_ptr<Meta::VersionList>& list, bool force)
 {
     const QList<int> wanted = shownMajors();
-    Meta::Index* index = Meta::MetaEnvironment::get()->metadataIndex();
+    Meta::Index* index = m_services.meta ? m_services.meta->metadataIndex() : nullptr;
     d->runtimes.clear();
     for (int row = 0; row < list->count(); ++row) {
         auto version = std::dynamic_pointer_cast<Meta::Version>(list->at(row));
@@ -251,9 +251,9 @@ void InstallDialog::updateButtons()
 void InstallDialog::download()
 {
     const Metadata::Ptr runtime = selectedRuntime();
-    if (!runtime)
+    if (!runtime || !m_services.java)
         return;
-    const QString target = FS::combinePath(QDir(JavaEnvironment::get()->javaDir()).absolutePath(), runtime->name);
+    const QString target = FS::combinePath(QDir(m_services.java->javaDir()).absolutePath(), runtime->name);
     const QUrl url(runtime->url, QUrl::TolerantMode);
     std::unique_ptr<Task> task;
     switch (runtime->downloadType) {
@@ -273,6 +273,7 @@ void InstallDialog::download()
     QString failure;
     connect(task.get(), &Task::failed, this, [&failure](const QString& reason) { failure = reason; });
     ProgressDialog progress(this);
+    progress.setDownloadCenter(m_services.downloadCenter);
     if (progress.runOwnedTask(std::move(task)) == QDialog::Accepted) {
         accept();
         return;

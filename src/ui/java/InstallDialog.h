@@ -9,8 +9,11 @@
 #include <memory>
 
 class BaseInstance;
+class DownloadCenterOpener;
+class JavaEnvironment;
 
 namespace Meta {
+class MetaEnvironment;
 class Version;
 class VersionList;
 }  // namespace Meta
@@ -22,7 +25,16 @@ namespace Java {
 class InstallDialog : public QDialog {
     Q_OBJECT
 public:
-    InstallDialog(const QString& wantedMajor, BaseInstance* instance, QWidget* parent = nullptr);
+    struct Services {
+        // Where Java is installed to; must be given.
+        JavaEnvironment* java = nullptr;
+        // The list of Java versions; null: none are offered.
+        Meta::MetaEnvironment* meta = nullptr;
+        // Offered while Java downloads; null: not offered.
+        DownloadCenterOpener* downloadCenter = nullptr;
+    };
+
+    InstallDialog(const QString& wantedMajor, BaseInstance* instance, Services services, QWidget* parent = nullptr);
     ~InstallDialog() override;
 
 private:
@@ -36,6 +48,7 @@ private:
     Metadata::Ptr selectedRuntime() const;
 
     struct Private;
+    Services m_services;
     std::unique_ptr<Private> d;
 };
 

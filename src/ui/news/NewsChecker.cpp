@@ -8,8 +8,8 @@
 #include <QFile>
 #include <QXmlStreamReader>
 
-NewsChecker::NewsChecker(QNetworkAccessManager* network, const QString& feedUrl)
-    : m_feedUrl(feedUrl), m_network(network)
+NewsChecker::NewsChecker(QNetworkAccessManager* network, const QString& feedUrl, Services services)
+    : m_feedUrl(feedUrl), m_network(network), m_services(services)
 {
 }
 
@@ -19,7 +19,7 @@ void NewsChecker::reloadNews()
         qDebug() << "Ignored request to reload news. Currently reloading already.";
         return;
     }
-    HttpMetaCache* cache = Net::Environment::get()->metacache();
+    HttpMetaCache* cache = m_services.net ? m_services.net->metacache() : nullptr;
     if (!cache) {
         fail(tr("Failed to load news RSS feed:\n%1").arg(tr("The download cache is not available.")));
         return;

@@ -8,13 +8,21 @@
 #include <QObject>
 
 class QNetworkAccessManager;
+namespace Net {
+class Environment;
+}
 
 // Downloads the project's Atom news feed through the download cache and keeps
 // its entries; a failed load keeps the entries of the previous one.
 class NewsChecker : public QObject {
     Q_OBJECT
 public:
-    NewsChecker(QNetworkAccessManager* network, const QString& feedUrl);
+    struct Services {
+        // The download cache the feed is kept in; null: loading fails.
+        Net::Environment* net = nullptr;
+    };
+
+    NewsChecker(QNetworkAccessManager* network, const QString& feedUrl, Services services);
 
     void reloadNews();
     bool isLoadingNews() const { return m_newsNetJob != nullptr; }
@@ -43,4 +51,5 @@ private:
     MetaEntryPtr m_entry;
     QString m_lastLoadError;
     QNetworkAccessManager* m_network = nullptr;
+    Services m_services;
 };

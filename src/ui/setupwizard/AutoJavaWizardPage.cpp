@@ -6,7 +6,8 @@
 
 struct AutoJavaWizardPage::Form : WizardChoiceForm {};
 
-AutoJavaWizardPage::AutoJavaWizardPage(QWidget* parent) : BaseWizardPage(parent), ui(new Form)
+AutoJavaWizardPage::AutoJavaWizardPage(Services services, QWidget* parent)
+    : BaseWizardPage(parent), m_services(services), ui(new Form)
 {
     ui->setup(this, "AutoJavaWizardPage", true);
     ui->label->setTextFormat(Qt::RichText);
@@ -22,7 +23,7 @@ void AutoJavaWizardPage::initializePage() {}
 
 bool AutoJavaWizardPage::validatePage()
 {
-    SettingsObject* s = SettingsServices::get()->globalSettings();
+    SettingsObject* s = m_services.settings ? m_services.settings->globalSettings() : nullptr;
     if (!s)
         return true;
     if (!ui->previousSettingsRadioButton->isChecked()) {

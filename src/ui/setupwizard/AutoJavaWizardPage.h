@@ -2,11 +2,18 @@
 
 #include "ui/setupwizard/BaseWizardPage.h"
 
+class SettingsServices;
+
 // Asks once whether the launcher may download and pick Java by itself.
 class AutoJavaWizardPage : public BaseWizardPage {
     Q_OBJECT
 public:
-    explicit AutoJavaWizardPage(QWidget* parent = nullptr);
+    struct Services {
+        // The launcher settings it stores into; null: nothing is stored.
+        SettingsServices* settings = nullptr;
+    };
+
+    explicit AutoJavaWizardPage(Services services, QWidget* parent = nullptr);
     ~AutoJavaWizardPage() override;
 
     void initializePage() override;
@@ -15,5 +22,6 @@ public:
 
 private:
     struct Form;
+    Services m_services;
     Form* ui = nullptr;
 };

@@ -6,11 +6,11 @@
 
 #include <QVBoxLayout>
 
-JavaWizardPage::JavaWizardPage(QWidget* parent) : BaseWizardPage(parent)
+JavaWizardPage::JavaWizardPage(Services services, QWidget* parent) : BaseWizardPage(parent), m_services(services)
 {
     setObjectName(QStringLiteral("javaPage"));
     auto* layout = new QVBoxLayout(this);
-    m_java_widget = new JavaWizardWidget(this);
+    m_java_widget = new JavaWizardWidget(m_services, this);
     layout->addWidget(m_java_widget);
     retranslate();
 }
@@ -34,7 +34,7 @@ void JavaWizardPage::initializePage()
 
 bool JavaWizardPage::validatePage()
 {
-    SettingsObject* s = SettingsServices::get()->globalSettings();
+    SettingsObject* s = m_services.settings ? m_services.settings->globalSettings() : nullptr;
     const auto result = m_java_widget->validate();
     if (!s)
         return result != JavaWizardWidget::ValidationResult::Refused;

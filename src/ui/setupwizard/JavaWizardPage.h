@@ -1,14 +1,17 @@
 #pragma once
 
 #include "ui/setupwizard/BaseWizardPage.h"
+#include "ui/setupwizard/JavaWizardWidget.h"
 
-class JavaWizardWidget;
 
 // Asks how Java is found and how much memory the game gets.
 class JavaWizardPage : public BaseWizardPage {
     Q_OBJECT
 public:
-    explicit JavaWizardPage(QWidget* parent = nullptr);
+    // The settings it stores into, and what its Java widget is handed.
+    using Services = JavaWizardWidget::Services;
+
+    explicit JavaWizardPage(Services services, QWidget* parent = nullptr);
     ~JavaWizardPage() override;
 
     bool wantsRefreshButton() override;
@@ -18,5 +21,6 @@ public:
     void retranslate() override;
 
 private:
+    Services m_services;
     JavaWizardWidget* m_java_widget = nullptr;
 };

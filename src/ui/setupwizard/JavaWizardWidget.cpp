@@ -49,9 +49,9 @@ void javaWizardWidgetShowBox(QWidget* parent, QMessageBox::Icon icon, const QStr
 }
 }  // namespace
 
-JavaWizardWidget::JavaWizardWidget(QWidget* parent) : QWidget(parent)
+JavaWizardWidget::JavaWizardWidget(Services services, QWidget* parent) : QWidget(parent), m_services(services)
 {
-    m_availableMemory = LaunchStepServices::get()->totalRamMiB();
+    m_availableMemory = m_services.launchSteps ? m_services.launchSteps->totalRamMiB() : 0;
     m_memoryTimer.setParent(this);
     m_memoryTimer.setSingleShot(true);
     m_memoryTimer.setInterval(500);
@@ -200,10 +200,10 @@ void JavaWizardWidget::retranslate()
 
 void JavaWizardWidget::initialize()
 {
-    m_versionWidget->initialize(LaunchStepServices::get()->javaInstallList(), false);
+    m_versionWidget->initialize(m_services.launchSteps ? m_services.launchSteps->javaInstallList() : nullptr, false);
     m_versionWidget->selectSearch();
     m_versionWidget->setResizeOn(2);
-    if (SettingsObject* s = SettingsServices::get()->globalSettings()) {
+    if (SettingsObject* s = m_services.settings ? m_services.settings->globalSettings() : nullptr) {
         m_observedMinMemory = s->get(QStringLiteral("MinMemAlloc")).toInt();
         m_observedMaxMemory = s->get(QStringLiteral("MaxMemAlloc")).toInt();
         m_observedPermGenMemory = s->get(QStringLiteral("PermGen")).toInt();
@@ -350,7 +350,9 @@ void JavaWizardWidget::javaVersionSelected(BaseVersion::Ptr version)
 
 void JavaWizardWidget::on_javaBrowseBtn_clicked()
 {
-    FileChooser::get()->chooseFiles(this, tr("Find Java executable"), QString(), tr("Java (%1)").arg(QStringLiteral("java")), this,
+    if (!m_services.files)
+        return;
+    m_services.files->chooseFiles(this, tr("Find Java executable"), QString(), tr("Java (%1)").arg(QStringLiteral("java")), this,
                                     [this](const QStringList& files) {
                                         if (files.isEmpty())
                                             return;
@@ -394,7 +396,7 @@ void JavaWizardWidget::on_javaStatusBtn_clicked()
 
 void JavaWizardWidget::javaDownloadBtn_clicked()
 {
-    Java::InstallDialog dialog(QString(), nullptr, this);
+    Java::InstallDialog dialog(QString(), nullptr, { m_services.java, m_services.meta, m_services.downloadCenter }, this);
     dialog.exec();
 }
 

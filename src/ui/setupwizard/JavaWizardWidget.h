@@ -7,6 +7,10 @@
 #include <QTimer>
 #include <QWidget>
 
+class DownloadCenterOpener;
+class FileChooser;
+class JavaEnvironment;
+class LaunchStepServices;
 class QCheckBox;
 class QGridLayout;
 class QGroupBox;
@@ -18,7 +22,12 @@ class QSpacerItem;
 class QSpinBox;
 class QToolButton;
 class QVBoxLayout;
+class SettingsServices;
 class VersionSelectWidget;
+
+namespace Meta {
+class MetaEnvironment;
+}
 
 // The body of the setup wizard's Java step: automatic Java, or a Java picked
 // and tested by hand, and the heap sizes graded against the machine.
@@ -28,7 +37,20 @@ public:
     enum class CheckStatus { Unchecked, Checking, Good, NotFound, StartFailed, BadOutput };
     enum class ValidationResult { Refused, WithoutJava, Valid };
 
-    explicit JavaWizardWidget(QWidget* parent = nullptr);
+    struct Services {
+        // The launcher settings it reads and stores; null: none.
+        SettingsServices* settings = nullptr;
+        // The found Java installations and the machine's memory; null: none.
+        LaunchStepServices* launchSteps = nullptr;
+        // Asks for a Java binary; null: Browse does nothing.
+        FileChooser* files = nullptr;
+        // What the Java download window is handed.
+        JavaEnvironment* java = nullptr;
+        Meta::MetaEnvironment* meta = nullptr;
+        DownloadCenterOpener* downloadCenter = nullptr;
+    };
+
+    explicit JavaWizardWidget(Services services, QWidget* parent = nullptr);
     ~JavaWizardWidget() override;
 
     void initialize();
@@ -59,6 +81,7 @@ private slots:
     void checkFinished(const JavaChecker::Result& result);
 
 private:
+    Services m_services;
     void setupUi();
     void checkJavaPath(const QString& path);
     void setJavaStatus(CheckStatus status);

@@ -7,7 +7,8 @@
 
 #include <QVBoxLayout>
 
-LanguageWizardPage::LanguageWizardPage(QWidget* parent) : BaseWizardPage(parent)
+LanguageWizardPage::LanguageWizardPage(Services services, QWidget* parent)
+    : BaseWizardPage(parent), m_services(services)
 {
     setObjectName(QStringLiteral("languagePage"));
     auto* layout = new QVBoxLayout(this);
@@ -26,12 +27,13 @@ bool LanguageWizardPage::wantsRefreshButton()
 
 void LanguageWizardPage::refresh()
 {
-    SettingsServices::get()->downloadTranslationsIndex();
+    if (m_services.settings)
+        m_services.settings->downloadTranslationsIndex();
 }
 
 bool LanguageWizardPage::validatePage()
 {
-    if (SettingsObject* settings = SettingsServices::get()->globalSettings())
+    if (SettingsObject* settings = m_services.settings ? m_services.settings->globalSettings() : nullptr)
         settings->set(QStringLiteral("Language"), mainWidget->selectedLanguageKey());
     return true;
 }

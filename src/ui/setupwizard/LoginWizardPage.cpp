@@ -63,7 +63,8 @@ struct LoginWizardPage::Form {
     }
 };
 
-LoginWizardPage::LoginWizardPage(QWidget* parent) : BaseWizardPage(parent), ui(new Form)
+LoginWizardPage::LoginWizardPage(Services services, QWidget* parent)
+    : BaseWizardPage(parent), m_services(services), ui(new Form)
 {
     ui->setupUi(this);
     ui->retranslateUi(this);
@@ -92,12 +93,14 @@ void LoginWizardPage::on_pushButton_clicked()
     QWizard* window = wizard();
     if (window)
         window->hide();
-    const MinecraftAccountPtr account = AccountSignIn::get()->signInNewAccount(nullptr);
+    if (!m_services.signIn)
+        return;
+    const MinecraftAccountPtr account = m_services.signIn->signInNewAccount(nullptr);
     if (window)
         window->show();
     if (!account)
         return;
-    if (AccountList* accounts = GameServices::get()->accounts()) {
+    if (AccountList* accounts = m_services.game ? m_services.game->accounts() : nullptr) {
         accounts->addAccount(account);
         accounts->setDefaultAccount(account);
     }

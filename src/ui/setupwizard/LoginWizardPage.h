@@ -2,12 +2,22 @@
 
 #include "ui/setupwizard/BaseWizardPage.h"
 
+class AccountSignIn;
+class GameServices;
+
 // Tells the user that playing needs a Microsoft account and offers to sign
 // one in, made the default account. Going on without one is allowed.
 class LoginWizardPage : public BaseWizardPage {
     Q_OBJECT
 public:
-    explicit LoginWizardPage(QWidget* parent = nullptr);
+    struct Services {
+        // Runs the sign-in; null: the button does nothing.
+        AccountSignIn* signIn = nullptr;
+        // The accounts the new one joins; null: it is dropped.
+        GameServices* game = nullptr;
+    };
+
+    explicit LoginWizardPage(Services services, QWidget* parent = nullptr);
     ~LoginWizardPage() override;
 
     void initializePage() override;
@@ -19,5 +29,6 @@ private slots:
 
 private:
     struct Form;
+    Services m_services;
     Form* ui;
 };

@@ -9,7 +9,8 @@
 
 struct PasteWizardPage::Form : WizardChoiceForm {};
 
-PasteWizardPage::PasteWizardPage(QWidget* parent) : BaseWizardPage(parent), ui(new Form)
+PasteWizardPage::PasteWizardPage(Services services, QWidget* parent)
+    : BaseWizardPage(parent), m_services(services), ui(new Form)
 {
     ui->setup(this, "PasteWizardPage", false);
     retranslate();
@@ -24,7 +25,7 @@ void PasteWizardPage::initializePage() {}
 
 bool PasteWizardPage::validatePage()
 {
-    SettingsObject* s = SettingsServices::get()->globalSettings();
+    SettingsObject* s = m_services.settings ? m_services.settings->globalSettings() : nullptr;
     if (!s)
         return true;
     const QString previous = s->get(QStringLiteral("PastebinURL")).toString();

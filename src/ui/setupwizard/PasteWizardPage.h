@@ -2,12 +2,19 @@
 
 #include "ui/setupwizard/BaseWizardPage.h"
 
+class SettingsServices;
+
 // Tells the user that the default paste service changed and asks whether to
 // keep the old one.
 class PasteWizardPage : public BaseWizardPage {
     Q_OBJECT
 public:
-    explicit PasteWizardPage(QWidget* parent = nullptr);
+    struct Services {
+        // The launcher settings it stores into; null: nothing is stored.
+        SettingsServices* settings = nullptr;
+    };
+
+    explicit PasteWizardPage(Services services, QWidget* parent = nullptr);
     ~PasteWizardPage() override;
 
     void initializePage() override;
@@ -16,5 +23,6 @@ public:
 
 private:
     struct Form;
+    Services m_services;
     Form* ui = nullptr;
 };

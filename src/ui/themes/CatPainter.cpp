@@ -1,23 +1,12 @@
 #include "ui/themes/CatPainter.h"
 
 #include "core/settings/SettingsObject.h"
-#include "instances/InstanceServices.h"
 #include "ui/themes/ThemeFiles.h"
 
 #include <QMovie>
 #include <QPainter>
 
-namespace {
-
-QVariant catPainterSetting(const char* id)
-{
-    SettingsObject* settings = InstanceServices::get()->settings();
-    return settings ? settings->get(QString::fromLatin1(id)) : QVariant();
-}
-
-} // namespace
-
-CatPainter::CatPainter(const QString& path, QObject* parent) : QObject(parent)
+CatPainter::CatPainter(const QString& path, SettingsObject* settings, QObject* parent) : QObject(parent), m_settings(settings)
 {
     // A picture from a user folder is decoded only once it passed the checks.
     if (path.isEmpty() || !ThemeFiles::isSafePicture(path))
@@ -33,6 +22,11 @@ CatPainter::CatPainter(const QString& path, QObject* parent) : QObject(parent)
     }
 }
 
+QVariant CatPainter::setting(const char* id) const
+{
+    return m_settings ? m_settings->get(QString::fromLatin1(id)) : QVariant();
+}
+
 void CatPainter::paint(QPainter* painter, const QRect& rect)
 {
     QPixmap picture = m_image;
@@ -40,8 +34,8 @@ void CatPainter::paint(QPainter* painter, const QRect& rect)
         picture = m_movie->currentPixmap();
     if (picture.isNull())
         return;
-    const QString fit = catPainterSetting("CatFit").toString();
-    painter->setOpacity(catPainterSetting("CatOpacity").toFloat() / 100);
+    const QString fit = setting("CatFit").toString();
+    painter->setOpacity(setting("CatOpacity").toFloat() / 100);
     const int w = rect.right() - rect.left() + 1;
     const int h = rect.bottom() - rect.top() + 1;
     QSize target(w, h);

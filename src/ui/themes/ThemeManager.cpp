@@ -1,7 +1,6 @@
 #include "ui/themes/ThemeManager.h"
 
 #include "core/settings/SettingsObject.h"
-#include "instances/InstanceServices.h"
 #include "ui/themes/BrightTheme.h"
 #include "ui/themes/CustomTheme.h"
 #include "ui/themes/DarkTheme.h"
@@ -18,12 +17,6 @@
 #include <QStyleFactory>
 
 namespace {
-
-QString settingText(const char* id)
-{
-    SettingsObject* settings = InstanceServices::get()->settings();
-    return settings ? settings->get(QString::fromLatin1(id)).toString() : QString();
-}
 
 const char* const builtinIconThemes[] = { "dx_colored", "dx_light", "dx_dark", "dx_blue",   "breeze_light",
                                           "breeze_dark", "flat",     "flat_white", "zentrik" };
@@ -51,7 +44,7 @@ auto pointers(Map& map)
 
 } // namespace
 
-ThemeManager::ThemeManager()
+ThemeManager::ThemeManager(SettingsObject* settings) : m_settings(settings)
 {
     QIcon::setFallbackThemeName(QIcon::themeName());
     QStringList paths = QIcon::themeSearchPaths();
@@ -310,6 +303,11 @@ void ThemeManager::setApplicationTheme(const QString& id, bool initial)
     const auto icons = m_icons.find(QIcon::themeName());
     if (icons != m_icons.end())
         useRecolouredCopy(icons->second);
+}
+
+QString ThemeManager::settingText(const char* id) const
+{
+    return m_settings ? m_settings->get(QString::fromLatin1(id)).toString() : QString();
 }
 
 void ThemeManager::applyCurrentlySelectedTheme(bool initial)

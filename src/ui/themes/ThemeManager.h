@@ -14,12 +14,16 @@
 #include <map>
 #include <memory>
 
+class SettingsObject;
+
 // Owns the widget themes, icon themes and cat packs, applies the chosen ones
 // and keeps the log colours of the applied widget theme. One exists, created
-// by the application after the instance icons.
+// by the application after the instance icons. The chosen themes and cat are
+// read from settings ("IconTheme", "ApplicationTheme", "BackgroundCat"; null:
+// none chosen).
 class ThemeManager {
 public:
-    ThemeManager();
+    explicit ThemeManager(SettingsObject* settings);
     ~ThemeManager();
     ThemeManager(const ThemeManager&) = delete;
     ThemeManager& operator=(const ThemeManager&) = delete;
@@ -51,6 +55,9 @@ private:
     // copy off it.
     void useRecolouredCopy(const IconTheme& theme);
 
+    QString settingText(const char* id) const;
+
+    SettingsObject* m_settings = nullptr;
     std::map<QString, std::unique_ptr<ITheme>> m_themes;
     std::map<QString, IconTheme> m_icons;
     QDir m_iconThemeFolder{ QStringLiteral("iconthemes") };

@@ -15,6 +15,9 @@
 #include "ui/dialogs/CustomMessageBox.h"
 #include "ui/dialogs/VersionSelectDialog.h"
 #include "ui/java/InstallDialog.h"
+#include "ui/dialogs/DownloadCenterOpener.h"
+#include "meta/MetaEnvironment.h"
+#include "java/install/JavaEnvironment.h"
 #include "ui/java/JavaCommon.h"
 #include "ui/java/TestCheck.h"
 
@@ -218,7 +221,8 @@ JavaSettingsWidget::JavaSettingsWidget(const UiServices& services, MinecraftInst
                 m_ui->javaPathTextBox->setText(m_instance->settings()->get(QStringLiteral("JavaPath")).toString());
             });
         connect(m_ui->javaDownloadBtn, &QPushButton::clicked, this, [this] {
-            Java::InstallDialog dialog(QString(), m_instance, this);
+            Java::InstallDialog dialog(QString(), m_instance,
+                                       { JavaEnvironment::get(), Meta::MetaEnvironment::get(), DownloadCenterOpener::installed() }, this);
             dialog.exec();
         });
         // A path the user set is no longer the automatic step's choice.

@@ -1,3 +1,4 @@
+#include "InstalledUiServices.h"
 #include "ui/dialogs/LaunchControllerPrompts.h"
 
 #include "AccountFixtures.h"
@@ -51,7 +52,7 @@ private slots:
     // launch's session carries it.
     void setupProfileRefreshesTheAccount()
     {
-        LaunchControllerPrompts prompts;
+        LaunchControllerPrompts prompts(installedUiServices());
         QObject context;
         ProfileSetupDialog* dialog = openSetup(prompts, &context);
         QVERIFY(dialog);
@@ -67,7 +68,7 @@ private slots:
 
     void failedRefreshEndsWithItsReason()
     {
-        LaunchControllerPrompts prompts;
+        LaunchControllerPrompts prompts(installedUiServices());
         QObject context;
         m_auth->fake.script(Endpoint::Token, { Outcome::InvalidGrant });
         ProfileSetupDialog* dialog = openSetup(prompts, &context);
@@ -83,7 +84,7 @@ private slots:
 
     void cancelledSetupRefreshesNothing()
     {
-        LaunchControllerPrompts prompts;
+        LaunchControllerPrompts prompts(installedUiServices());
         QObject context;
         const int tokens = m_auth->fake.count(Endpoint::Token);
         ProfileSetupDialog* dialog = openSetup(prompts, &context);

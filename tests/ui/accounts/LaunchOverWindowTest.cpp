@@ -1,3 +1,4 @@
+#include "InstalledUiServices.h"
 #include "support/LaunchControllerFixtures.h"
 #include "support/NestedLoop.h"
 
@@ -30,7 +31,7 @@ private slots:
     void waitsForTheAnswerWithoutItsOwnLoop()
     {
         World world;
-        LaunchControllerPrompts prompts;
+        LaunchControllerPrompts prompts(installedUiServices());
         LaunchPrompts::Scoped installed(&prompts);
         auto window = std::make_unique<QWidget>();
         window->show();
@@ -64,7 +65,7 @@ private slots:
             world.accounts.addAccount(MinecraftAccount::createOffline("Steve"));
             world.accounts.setDefaultAccount(world.accounts.at(0));
         }
-        LaunchControllerPrompts prompts;
+        LaunchControllerPrompts prompts(installedUiServices());
         LaunchPrompts::Scoped installed(&prompts);
         auto window = std::make_unique<QWidget>();
         window->show();

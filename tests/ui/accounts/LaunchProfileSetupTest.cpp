@@ -1,3 +1,4 @@
+#include "InstalledUiServices.h"
 #include "AccountFixtures.h"
 #include "support/LaunchControllerFixtures.h"
 
@@ -14,7 +15,7 @@ namespace {
 // The launch's scripted answers, with the real profile setup: its dialog and
 // the account refresh that follows it.
 struct SetupPrompts : FakePrompts {
-    LaunchControllerPrompts real;
+    LaunchControllerPrompts real{ installedUiServices() };
     void setupProfile(QObject* window, MinecraftAccountPtr account, QObject* context, std::function<void(bool)> answer) override
     {
         calls << "setupProfile";

@@ -1,3 +1,4 @@
+#include "InstalledUiServices.h"
 #include "ui/dialogs/MSALoginDialog.h"
 
 #include "AccountFixtures.h"
@@ -65,7 +66,7 @@ class MSALoginDialogTest : public QObject {
 
     MSALoginDialog* makeDialog()
     {
-        auto* dialog = new MSALoginDialog;
+        auto* dialog = new MSALoginDialog(MSALoginDialog::Services{ installedUiServices().launch, installedUiServices().auth });
         dialog->setTiming({ 10, 5000 });
         return dialog;
     }
@@ -80,7 +81,7 @@ private slots:
 
     void constructedShowsPlaceholders()
     {
-        MSALoginDialog dialog;
+        MSALoginDialog dialog(MSALoginDialog::Services{ installedUiServices().launch, installedUiServices().auth });
         QCOMPARE(dialog.objectName(), QString("quorvaleAccountDialog"));
         QCOMPARE(dialog.windowTitle(), QString("Quorvale  /  Microsoft Account"));
         QCOMPARE(dialog.findChild<QLabel*>("quorvaleDialogTitle")->text(), QString("CONNECT MICROSOFT WITH A CODE"));
@@ -146,7 +147,7 @@ private slots:
         QFETCH(bool, linked);
         url.replace("PAGE", AuthUrls::deviceLoginPage().toString());
         target.replace("PAGE", AuthUrls::deviceLoginPage().toString());
-        MSALoginDialog dialog;
+        MSALoginDialog dialog(MSALoginDialog::Services{ installedUiServices().launch, installedUiServices().auth });
         QMetaObject::invokeMethod(&dialog, "authorizeWithBrowserWithExtra", Q_ARG(QString, url), Q_ARG(QString, code), Q_ARG(int, 900));
         QCOMPARE(dialog.findChild<QStackedWidget*>("stackedWidget")->currentWidget()->objectName(), QString("mpPage"));
         QCOMPARE(dialog.findChild<QLabel*>("code")->textFormat(), Qt::PlainText);
@@ -164,7 +165,7 @@ private slots:
 
     void statusShowsWaitingPage()
     {
-        MSALoginDialog dialog;
+        MSALoginDialog dialog(MSALoginDialog::Services{ installedUiServices().launch, installedUiServices().auth });
         QMetaObject::invokeMethod(&dialog, "onDeviceFlowStatus", Q_ARG(QString, "Working <b>hard</b>"));
         QCOMPARE(dialog.findChild<QStackedWidget*>("stackedWidget")->currentWidget()->objectName(), QString("loadingPage"));
         auto* status = dialog.findChild<QLabel*>("status");
@@ -187,7 +188,7 @@ private slots:
     {
         QFETCH(QString, reason);
         QFETCH(QString, shown);
-        MSALoginDialog dialog;
+        MSALoginDialog dialog(MSALoginDialog::Services{ installedUiServices().launch, installedUiServices().auth });
         dialog.show();
         QMetaObject::invokeMethod(&dialog, "onDeviceFlowStatus", Q_ARG(QString, "Getting the Xbox token"));
         QMetaObject::invokeMethod(&dialog, "onDeviceCodeTaskFailed", Q_ARG(QString, reason));

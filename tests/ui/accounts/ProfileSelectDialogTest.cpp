@@ -1,3 +1,4 @@
+#include "InstalledUiServices.h"
 #include "ui/dialogs/ProfileSelectDialog.h"
 
 #include "auth/AccountList.h"
@@ -51,7 +52,7 @@ private slots:
     void flags()
     {
         QFETCH(int, flags);
-        ProfileSelectDialog dialog(QString(), flags);
+        ProfileSelectDialog dialog(ProfileSelectDialog::Services{ installedUiServices().launch }, QString(), flags);
         QTEST(!dialog.findChild<QCheckBox*>("globalDefaultCheck")->isHidden(), "global");
         QTEST(!dialog.findChild<QCheckBox*>("instDefaultCheck")->isHidden(), "instance");
         QCOMPARE(dialog.findChild<QCheckBox*>("globalDefaultCheck")->text(), QString("Use as default?"));
@@ -68,7 +69,7 @@ private slots:
     void message()
     {
         QFETCH(QString, message);
-        ProfileSelectDialog dialog(message, 1);
+        ProfileSelectDialog dialog(ProfileSelectDialog::Services{ installedUiServices().launch }, message, 1);
         auto* label = dialog.findChild<QLabel*>("msgLabel");
         QCOMPARE(label->isHidden(), message.isEmpty());
         QCOMPARE(label->textFormat(), Qt::PlainText);
@@ -80,7 +81,7 @@ private slots:
     void rowsShowNoCheckBox()
     {
         m_accounts.setDefaultAccount(m_accounts.at(2));
-        ProfileSelectDialog dialog;
+        ProfileSelectDialog dialog(ProfileSelectDialog::Services{ installedUiServices().launch });
         auto* view = dialog.findChild<QListView*>("listView");
         QAbstractItemModelTester tester(view->model());
         QCOMPARE(view->model()->rowCount(), 3);
@@ -105,7 +106,7 @@ private slots:
     {
         QFETCH(QString, ending);
         QFETCH(int, chosen);
-        ProfileSelectDialog dialog(QString(), 1);
+        ProfileSelectDialog dialog(ProfileSelectDialog::Services{ installedUiServices().launch }, QString(), 1);
         auto* view = dialog.findChild<QListView*>("listView");
         auto* buttons = dialog.findChild<QDialogButtonBox*>("buttonBox");
         dialog.findChild<QCheckBox*>("globalDefaultCheck")->setChecked(true);
@@ -137,7 +138,7 @@ private slots:
         Services services;
         services.list = &empty;
         LaunchServices::Scoped scoped(&services);
-        ProfileSelectDialog dialog;
+        ProfileSelectDialog dialog(ProfileSelectDialog::Services{ installedUiServices().launch });
         answerNextModal<ProfileSelectDialog>(this, [&](ProfileSelectDialog* d) {
             d->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok)->click();
         });

@@ -1,3 +1,4 @@
+#include "InstalledUiServices.h"
 #include "ui/dialogs/ProfileSetupDialog.h"
 
 #include "AccountFixtures.h"
@@ -60,7 +61,7 @@ private slots:
 
     void form()
     {
-        ProfileSetupDialog dialog(m_account);
+        ProfileSetupDialog dialog(m_account, ProfileSetupDialog::Services{ installedUiServices().net });
         QCOMPARE(dialog.windowTitle(), QString("Choose Minecraft name"));
         QVERIFY(error(dialog)->isHidden());
         QVERIFY(!button(dialog, QDialogButtonBox::Ok)->isEnabled());
@@ -70,7 +71,7 @@ private slots:
     // The dialog opened with focus on its description, so typing went nowhere.
     void typingGoesToTheName()
     {
-        ProfileSetupDialog dialog(m_account);
+        ProfileSetupDialog dialog(m_account, ProfileSetupDialog::Services{ installedUiServices().net });
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         QCOMPARE(QApplication::focusWidget(), field(dialog));
@@ -91,7 +92,7 @@ private slots:
     void typing()
     {
         QFETCH(QString, typed);
-        ProfileSetupDialog dialog(m_account);
+        ProfileSetupDialog dialog(m_account, ProfileSetupDialog::Services{ installedUiServices().net });
         QTest::keyClicks(field(dialog), typed);
         QTEST(field(dialog)->text(), "field");
         QTEST(dialog.nameState(), "state");
@@ -111,7 +112,7 @@ private slots:
 
     void shortEditForgetsQueuedName()
     {
-        ProfileSetupDialog dialog(m_account);
+        ProfileSetupDialog dialog(m_account, ProfileSetupDialog::Services{ installedUiServices().net });
         QTest::keyClicks(field(dialog), "abc");
         QTest::keyClick(field(dialog), Qt::Key_Backspace);
         QVERIFY(!dialog.checkTimer().isActive());
@@ -144,7 +145,7 @@ private slots:
             m_auth->fake.nameStatus["Steve"] = status;
         else
             m_auth->fake.nameRawReply["Steve"] = raw;
-        ProfileSetupDialog dialog(m_account);
+        ProfileSetupDialog dialog(m_account, ProfileSetupDialog::Services{ installedUiServices().net });
         typeAndCheck(dialog, "Steve");
         QVERIFY(settle(dialog));
         QCOMPARE(dialog.nameState(), state);
@@ -184,7 +185,7 @@ private slots:
         } else {
             m_auth->fake.script(Endpoint::NameAvailable, { Outcome::ServerError });
         }
-        ProfileSetupDialog dialog(m_account);
+        ProfileSetupDialog dialog(m_account, ProfileSetupDialog::Services{ installedUiServices().net });
         typeAndCheck(dialog, "Steve");
         QVERIFY(settle(dialog));
         QCOMPARE(dialog.nameState(), NameState::Failed);
@@ -197,7 +198,7 @@ private slots:
     void staleCheck()
     {
         m_auth->fake.nameStatus["Steve"] = "DUPLICATE";
-        ProfileSetupDialog dialog(m_account);
+        ProfileSetupDialog dialog(m_account, ProfileSetupDialog::Services{ installedUiServices().net });
         typeAndCheck(dialog, "Steve");
         QVERIFY(QTest::qWaitFor([&] { return m_auth->fake.count(Endpoint::NameAvailable) == 1; }, 5000));
         QTest::keyClicks(field(dialog), "2");
@@ -242,7 +243,7 @@ private slots:
         QFETCH(bool, accepted);
         QFETCH(QStringList, lines);
         m_auth->fake.creation = creation;
-        ProfileSetupDialog dialog(m_account);
+        ProfileSetupDialog dialog(m_account, ProfileSetupDialog::Services{ installedUiServices().net });
         QSignalSpy done(&dialog, &QDialog::finished);
         typeAndCheck(dialog, "Steve");
         QVERIFY(settle(dialog));
@@ -276,7 +277,7 @@ private slots:
     void cancelWhileCreating()
     {
         m_auth->fake.script(Endpoint::CreateProfile, { Outcome::Stall });
-        auto* dialog = new ProfileSetupDialog(m_account);
+        auto* dialog = new ProfileSetupDialog(m_account, ProfileSetupDialog::Services{ installedUiServices().net });
         typeAndCheck(*dialog, "Steve");
         QVERIFY(settle(*dialog));
         button(*dialog, QDialogButtonBox::Ok)->click();

@@ -1,3 +1,4 @@
+#include "InstalledUiServices.h"
 #include "ContentFixture.h"
 
 #include "content/ModFolderModel.h"
@@ -33,7 +34,7 @@ class DownloadDialogTest : public QObject {
 
     ResourceDownloadDialog* modDialog(QWidget* parent = nullptr)
     {
-        return createModDownloadDialog(parent, m_fx->game->instance->loaderModList(), m_fx->game->instance.get(), true);
+        return createModDownloadDialog(installedUiServices(), parent, m_fx->game->instance->loaderModList(), m_fx->game->instance.get(), true);
     }
 
     static ModPlatform::IndexedPack::Ptr pack(const QString& name, ModPlatform::IndexedVersionType type = ModPlatform::IndexedVersionType::Release,
@@ -106,7 +107,8 @@ private slots:
     {
         QWidget parent;
         parent.resize(600, 400);
-        ResourceDownloadDialog dialog(&parent, m_fx->game->instance->loaderModList(), m_fx->game->instance.get(), "mods", "", false);
+        ResourceDownloadDialog dialog(&parent, m_fx->game->instance->loaderModList(), m_fx->game->instance.get(), "mods", "", false,
+                                      { installedUiServices() });
         QCOMPARE(dialog.size(), QSize(400, 400));
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Download mods"));
     }
@@ -140,8 +142,7 @@ private slots:
     void packDialogsListTheirPages()
     {
         m_fx->env.flame = true;
-        std::unique_ptr<ResourceDownloadDialog> dialog(createTexturePackDownloadDialog(
-            nullptr, m_fx->game->instance->texturePackList(), m_fx->game->instance.get(), true));
+        std::unique_ptr<ResourceDownloadDialog> dialog(createTexturePackDownloadDialog(installedUiServices(), nullptr, m_fx->game->instance->texturePackList(), m_fx->game->instance.get(), true));
         QCOMPARE(pageIds(*dialog), (QStringList{ "modrinth", "curseforge" }));
         QCOMPARE(dialog->getPages().at(0)->displayName(), QStringLiteral("Modrinth"));
         QCOMPARE(QString(static_cast<ResourcePage*>(dialog->getPages().at(1))->getModel()->metaObject()->className()),
@@ -290,8 +291,7 @@ private slots:
 
     void dataPackGoesToItsOwnFolder()
     {
-        std::unique_ptr<ResourceDownloadDialog> dialog(createResourcePackDownloadDialog(
-            nullptr, m_fx->game->instance->resourcePackList(), m_fx->game->instance.get(), true));
+        std::unique_ptr<ResourceDownloadDialog> dialog(createResourcePackDownloadDialog(installedUiServices(), nullptr, m_fx->game->instance->resourcePackList(), m_fx->game->instance.get(), true));
         auto data = pack("D", ModPlatform::IndexedVersionType::Release, ModPlatform::ResourceType::DataPack);
         dialog->addResource(data, data->versions[0]);
         QCOMPARE(dialog->collectDownloadTasks().size(), 1);

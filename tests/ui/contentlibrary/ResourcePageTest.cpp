@@ -1,3 +1,4 @@
+#include "InstalledUiServices.h"
 #include "ContentFixture.h"
 
 #include "platforms/Packwiz.h"
@@ -56,8 +57,7 @@ class ResourcePageTest : public QObject {
 
     std::unique_ptr<ResourceDownloadDialog> packDialog()
     {
-        std::unique_ptr<ResourceDownloadDialog> dialog(createResourcePackDownloadDialog(
-            nullptr, m_fx->game->instance->resourcePackList(), m_fx->game->instance.get(), false));
+        std::unique_ptr<ResourceDownloadDialog> dialog(createResourcePackDownloadDialog(installedUiServices(), nullptr, m_fx->game->instance->resourcePackList(), m_fx->game->instance.get(), false));
         dialog->show();
         return dialog;
     }
@@ -179,7 +179,7 @@ private slots:
         quiltOnly.versions = { { "Q-1", "", "release", { "1.21.11" }, { "quilt" } } };
         m_fx->modrinth.projects.append(quiltOnly);
         std::unique_ptr<ResourceDownloadDialog> dialog(
-            createModDownloadDialog(nullptr, m_fx->game->instance->loaderModList(), m_fx->game->instance.get(), true));
+            createModDownloadDialog(installedUiServices(), nullptr, m_fx->game->instance->loaderModList(), m_fx->game->instance.get(), true));
         dialog->show();
         auto meta = std::make_shared<Packwiz::V1::Mod>();
         meta->name = "Quilt only";

@@ -1,3 +1,4 @@
+#include "InstalledUiServices.h"
 #include "ui/dialogs/CopyInstanceDialog.h"
 
 #include "buildconfig/BuildConfigOverride.h"
@@ -50,12 +51,13 @@ class CopyInstanceDialogTest : public QObject {
     std::optional<InstanceServices::Scoped> m_installed;
 
     BaseInstance* source() const { return m_list->getInstanceById("source"); }
+    CopyInstanceDialog::Services copyServices() { return { &m_services, installedUiServices().files }; }
 
     QCheckBox* box(CopyInstanceDialog& dialog, const char* name) { return dialog.findChild<QCheckBox*>(name); }
 
     std::unique_ptr<CopyInstanceDialog> onKind(const QString& kind)
     {
-        return std::make_unique<CopyInstanceDialog>(source(), nullptr,
+        return std::make_unique<CopyInstanceDialog>(copyServices(), source(), nullptr,
                                                      [kind](const QString&) { return kindNamed(kind); });
     }
 
@@ -145,7 +147,7 @@ private slots:
 
     void realVolumeOfTheTestFolder()
     {
-        CopyInstanceDialog dialog(source());
+        CopyInstanceDialog dialog(copyServices(), source());
         const FS::FilesystemType kind = FS::statFS(source()->instanceRoot()).fsType;
         const QString name = FS::filesystemTypeName(kind);
         QVERIFY(dialog.findChild<QLabel*>("cloneSupportedLabel")->text().endsWith(" " + name));

@@ -1,3 +1,4 @@
+#include "InstalledUiServices.h"
 #include "ui/dialogs/CreateShortcutDialog.h"
 
 #include "WorldFixtures.h"
@@ -76,6 +77,13 @@ class CreateShortcutDialogTest : public QObject {
     std::optional<InstanceServices::Scoped> m_installed;
     std::optional<ShortcutServices::Scoped> m_shortcutsInstalled;
     std::optional<LaunchServices::Scoped> m_launchInstalled;
+
+    // What the test has installed, as the application would hand it.
+    static CreateShortcutDialog::Services shortcutServices()
+    {
+        const UiServices ui = installedUiServices();
+        return { ui.instances, ui.shortcuts, ui.launch, ui.files };
+    }
 
     QString path(const QString& relative) const { return m_dir.filePath(relative); }
 
@@ -165,7 +173,7 @@ private slots:
         QFETCH(bool, trait);
         QFETCH(bool, worlds);
         withWorlds(trait, worlds);
-        CreateShortcutDialog dialog(m_instance.get());
+        CreateShortcutDialog dialog(shortcutServices(), m_instance.get());
         QVERIFY(child<QRadioButton>(dialog, "worldTarget")->isHidden());
         QVERIFY(child<QComboBox>(dialog, "worldSelectionBox")->isHidden());
         QVERIFY(child<QRadioButton>(dialog, "serverTarget")->isChecked());
@@ -183,7 +191,7 @@ private slots:
     void worldEntryShowsTheLevelName()
     {
         withWorlds(true, true);
-        CreateShortcutDialog dialog(m_instance.get());
+        CreateShortcutDialog dialog(shortcutServices(), m_instance.get());
         auto* worlds = child<QComboBox>(dialog, "worldSelectionBox");
         QCOMPARE(worlds->count(), 1);
         QVERIFY(worlds->itemText(0).startsWith("Castle Build [Creative] - Last Played: "));
@@ -207,7 +215,7 @@ private slots:
     {
         QFETCH(bool, flatpak);
         m_shortcuts.flatpak = flatpak;
-        CreateShortcutDialog dialog(m_instance.get());
+        CreateShortcutDialog dialog(shortcutServices(), m_instance.get());
         auto* box = child<QComboBox>(dialog, "saveTargetSelectionBox");
         QStringList texts;
         for (int i = 0; i < box->count(); ++i)
@@ -218,7 +226,7 @@ private slots:
 
     void noAccounts()
     {
-        CreateShortcutDialog dialog(m_instance.get());
+        CreateShortcutDialog dialog(shortcutServices(), m_instance.get());
         QVERIFY(!child<QCheckBox>(dialog, "overrideAccountCheckbox")->isEnabled());
     }
 
@@ -228,7 +236,7 @@ private slots:
         m_accounts.addAccount(MinecraftAccount::createOffline("Steve"));
         m_accounts.setDefaultAccount(m_accounts.at(1));
         UseLock inUse(m_accounts.at(0).get());
-        CreateShortcutDialog dialog(m_instance.get());
+        CreateShortcutDialog dialog(shortcutServices(), m_instance.get());
         auto* box = child<QComboBox>(dialog, "accountSelectionBox");
         QCOMPARE(box->count(), 2);
         QCOMPARE(box->itemText(0), QString("Alex (in use)"));
@@ -245,7 +253,7 @@ private slots:
     void neitherRadio()
     {
         withWorlds(true, true);
-        CreateShortcutDialog dialog(m_instance.get());
+        CreateShortcutDialog dialog(shortcutServices(), m_instance.get());
         child<QCheckBox>(dialog, "targetCheckbox")->setChecked(true);
         QVERIFY(!child<QRadioButton>(dialog, "worldTarget")->isChecked());
         QVERIFY(!child<QRadioButton>(dialog, "serverTarget")->isChecked());
@@ -279,7 +287,7 @@ private slots:
         withWorlds(true, true);
         m_accounts.addAccount(MinecraftAccount::createOffline("Alex"));
         UseLock inUse(m_accounts.at(0).get());
-        CreateShortcutDialog dialog(m_instance.get());
+        CreateShortcutDialog dialog(shortcutServices(), m_instance.get());
         if (target != "none")
             child<QCheckBox>(dialog, "targetCheckbox")->setChecked(true);
         if (target == "server") {
@@ -304,7 +312,7 @@ private slots:
         m_shortcuts.flatpak = true;
         m_shortcuts.chosen = path("elsewhere/launch.desktop");
         QDir().mkpath(path("elsewhere"));
-        CreateShortcutDialog dialog(m_instance.get());
+        CreateShortcutDialog dialog(shortcutServices(), m_instance.get());
         dialog.createShortcut();
         QVERIFY(QFileInfo::exists(path("elsewhere/launch.desktop")));
     }

@@ -1,3 +1,4 @@
+#include "InstalledUiServices.h"
 #include "ui/dialogs/ChooseOfflineNameDialog.h"
 #include "ui/dialogs/NewInstanceDialog.h"
 #include "ui/dialogs/ProgressDialog.h"
@@ -40,7 +41,7 @@ class DialogHeroMotionTest : public QObject {
     std::unique_ptr<QDialog> make(const QString& kind)
     {
         if (kind == "new instance")
-            return std::make_unique<NewInstanceDialog>();
+            return std::make_unique<NewInstanceDialog>(NewInstanceDialog::Services{ installedUiServices() });
         if (kind == "progress")
             return std::make_unique<ProgressDialog>();
         return std::make_unique<ChooseOfflineNameDialog>("Choose a name");

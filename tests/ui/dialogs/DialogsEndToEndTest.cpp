@@ -1,3 +1,4 @@
+#include "InstalledUiServices.h"
 #include "ui/dialogs/CreateShortcutDialog.h"
 #include "ui/dialogs/NewInstanceDialog.h"
 
@@ -192,7 +193,7 @@ private slots:
         QVERIFY(Fixture::write(archive, { Fixture::file("instance.cfg", "name=Inside\niconKey=flame\n"),
                                           Fixture::file("minecraft/options.txt", "fov:1.0\n") }));
 
-        NewInstanceDialog dialog;
+        NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
         QVERIFY(maker.page);
         maker.page->offer(archive);
         auto* name = dialog.findChild<QLineEdit*>("instNameTextBox");
@@ -276,7 +277,8 @@ private slots:
             dialog->findChild<QLineEdit*>("instNameTextBox")->setText("Play");
             dialog->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok)->click();
         });
-        CreateShortcutDialog::execFor(&instance, nullptr);
+        const UiServices ui = installedUiServices();
+        CreateShortcutDialog::execFor({ ui.instances, ui.shortcuts, ui.launch, ui.files }, &instance, nullptr);
         QVERIFY2(shortcuts.criticals.isEmpty(), qPrintable(shortcuts.criticals.join(" / ")));
 
         const QString entry = path("home/Desktop/Play.desktop");

@@ -1,3 +1,4 @@
+#include "InstalledUiServices.h"
 #include "support/FakeFileChooser.h"
 #include "support/ModalAnswer.h"
 #include "support/HeldTrashPortal.h"
@@ -117,7 +118,7 @@ private slots:
 
     void showsItsTextsAndButtons()
     {
-        IconPickerDialog dialog;
+        IconPickerDialog dialog({ m_services.get(), installedUiServices().files });
         QCOMPARE(dialog.objectName(), QStringLiteral("IconPickerDialog"));
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Pick icon"));
         QCOMPARE(dialog.windowModality(), Qt::WindowModal);
@@ -159,7 +160,7 @@ private slots:
 
     void sortsByKeyAndAnswersTooltips()
     {
-        IconPickerDialog dialog;
+        IconPickerDialog dialog({ m_services.get(), installedUiServices().files });
         QAbstractItemModelTester tester(view(dialog)->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         const QStringList expected = shownKeys(dialog);
         QStringList sorted = expected;
@@ -203,7 +204,7 @@ private slots:
         QFETCH(QString, category);
         QFETCH(QString, search);
         QFETCH(QStringList, expected);
-        IconPickerDialog dialog;
+        IconPickerDialog dialog({ m_services.get(), installedUiServices().files });
         QAbstractItemModelTester tester(view(dialog)->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         auto* combo = dialog.findChild<QComboBox*>(QStringLiteral("contextCombo"));
         combo->setCurrentIndex(combo->findText(category));
@@ -215,7 +216,7 @@ private slots:
 
     void selectionDecidesTheRemoveButton()
     {
-        IconPickerDialog dialog;
+        IconPickerDialog dialog({ m_services.get(), installedUiServices().files });
         QPushButton* remove = buttonWithText(dialog, QStringLiteral("Remove Icon"));
         select(dialog, QStringLiteral("grass"));
         QCOMPARE(dialog.selectedIconKey, QStringLiteral("grass"));
@@ -239,7 +240,7 @@ private slots:
     {
         QFETCH(bool, trashWorks);
         m_services->refuseTrash = !trashWorks;
-        IconPickerDialog dialog;
+        IconPickerDialog dialog({ m_services.get(), installedUiServices().files });
         select(dialog, QStringLiteral("mine"));
         QTest::mouseClick(buttonWithText(dialog, QStringLiteral("Remove Icon")), Qt::LeftButton);
         // The trash runs on a worker; a failed one falls back once it has ended.
@@ -263,7 +264,7 @@ private slots:
         HeldTrashPortal portal;
         portal.setRefusing(!trashWorks);
         {
-            IconPickerDialog dialog;
+            IconPickerDialog dialog({ m_services.get(), installedUiServices().files });
             select(dialog, QStringLiteral("mine"));
             QTest::mouseClick(buttonWithText(dialog, QStringLiteral("Remove Icon")), Qt::LeftButton);
             QTRY_COMPARE(portal.calls(), 1);
@@ -277,7 +278,7 @@ private slots:
 
     void deleteKeyRemovesOnlyUserIcons()
     {
-        IconPickerDialog dialog;
+        IconPickerDialog dialog({ m_services.get(), installedUiServices().files });
         dialog.show();
         QListView* icons = view(dialog);
         select(dialog, QStringLiteral("grass"));
@@ -293,7 +294,7 @@ private slots:
 
     void doubleClickAcceptsWithThatIcon()
     {
-        IconPickerDialog dialog;
+        IconPickerDialog dialog({ m_services.get(), installedUiServices().files });
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QListView* icons = view(dialog);
@@ -328,7 +329,7 @@ private slots:
         QFETCH(int, result);
         QFETCH(QString, selected);
         QFETCH(QString, current);
-        IconPickerDialog dialog;
+        IconPickerDialog dialog({ m_services.get(), installedUiServices().files });
         QStringList selectedWhileOpen;
         answerNextModal<QWidget>(this, [&](QWidget*) {
             const QModelIndexList rows = view(dialog)->selectionModel()->selectedIndexes();
@@ -346,8 +347,7 @@ private slots:
         QVERIFY(writeImage(m_dir->filePath(QStringLiteral("new/fresh.png"))));
         QVERIFY(writeImage(m_dir->filePath(QStringLiteral("new/later.png"))));
         FakeFileChooser chooser;
-        FileChooser::Scoped scoped(&chooser);
-        IconPickerDialog dialog;
+        IconPickerDialog dialog({ m_services.get(), &chooser });
         dialog.show();
 
         // Cancelled: nothing is installed.

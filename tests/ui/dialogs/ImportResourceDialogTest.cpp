@@ -54,7 +54,7 @@ private slots:
     void labels()
     {
         const QString path = "/tmp/packs/<b>shiny</b>.zip";
-        ImportResourceDialog dialog(path, ModPlatform::ResourceType::ShaderPack);
+        ImportResourceDialog dialog(path, ModPlatform::ResourceType::ShaderPack, { &m_services });
         QCOMPARE(dialog.windowTitle(), QString("Choose instance to import to"));
         QCOMPARE(dialog.findChild<QLabel*>("label")->text(),
                  QString("Choose the instance you would like to import this shader pack to."));
@@ -67,7 +67,7 @@ private slots:
     // OK waits for an instance: pressed before, it neither closes nor chooses.
     void okWaitsForAnInstance()
     {
-        ImportResourceDialog dialog("/x.jar", ModPlatform::ResourceType::Mod);
+        ImportResourceDialog dialog("/x.jar", ModPlatform::ResourceType::Mod, { &m_services });
         dialog.show();
         QPushButton* ok = dialog.findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok);
         QVERIFY(!ok->isEnabled());
@@ -84,7 +84,7 @@ private slots:
 
     void deselectingKeepsChoice()
     {
-        ImportResourceDialog dialog("/x.jar", ModPlatform::ResourceType::Mod);
+        ImportResourceDialog dialog("/x.jar", ModPlatform::ResourceType::Mod, { &m_services });
         QItemSelectionModel* selection = view(dialog)->selectionModel();
         selection->select(indexOf(dialog, "alpha"), QItemSelectionModel::ClearAndSelect);
         selection->clearSelection();
@@ -94,7 +94,7 @@ private slots:
 
     void doubleClickAcceptsThatTile()
     {
-        ImportResourceDialog dialog("/x.jar", ModPlatform::ResourceType::Mod);
+        ImportResourceDialog dialog("/x.jar", ModPlatform::ResourceType::Mod, { &m_services });
         view(dialog)->selectionModel()->select(indexOf(dialog, "alpha"), QItemSelectionModel::ClearAndSelect);
         emit view(dialog)->doubleClicked(indexOf(dialog, "beta"));
         QCOMPARE(dialog.result(), int(QDialog::Accepted));

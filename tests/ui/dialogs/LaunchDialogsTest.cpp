@@ -1,3 +1,4 @@
+#include "InstalledUiServices.h"
 #include "tasks/Task.h"
 #include "auth/AccountList.h"
 #include "auth/MinecraftAccount.h"
@@ -141,7 +142,7 @@ private slots:
         Services services;
         services.list = &accounts;
         LaunchServices::Scoped guard(&services);
-        ProfileSelectDialog dialog("Which account would you like to use?", ProfileSelectDialog::GlobalDefaultCheckbox);
+        ProfileSelectDialog dialog(ProfileSelectDialog::Services{ installedUiServices().launch }, "Which account would you like to use?", ProfileSelectDialog::GlobalDefaultCheckbox);
         auto* list = dialog.findChild<QListView*>("listView");
         QCOMPARE(list->model()->rowCount(), 2);
         QCOMPARE(list->currentIndex().row(), 1);
@@ -164,7 +165,7 @@ private slots:
     void noAccountsBox()
     {
         QFETCH(QString, click);
-        LaunchControllerPrompts prompts;
+        LaunchControllerPrompts prompts(installedUiServices());
         QObject context;
         QList<int> answers;
         QVERIFY(!spinsEventLoop([&] {
@@ -183,7 +184,7 @@ private slots:
 
     void playDemoBox()
     {
-        LaunchControllerPrompts prompts;
+        LaunchControllerPrompts prompts(installedUiServices());
         QObject context;
         QList<bool> answers;
         QVERIFY(!spinsEventLoop([&] {
@@ -207,7 +208,7 @@ private slots:
     void playerNameDialog()
     {
         QFETCH(bool, accept);
-        LaunchControllerPrompts prompts;
+        LaunchControllerPrompts prompts(installedUiServices());
         QObject context;
         QList<std::optional<QString>> answers;
         QVERIFY(!spinsEventLoop([&] {
@@ -227,7 +228,7 @@ private slots:
 
     void profilerWaitingBox()
     {
-        LaunchControllerPrompts prompts;
+        LaunchControllerPrompts prompts(installedUiServices());
         QObject context;
         QList<bool> answers;
         QVERIFY(!spinsEventLoop(
@@ -245,7 +246,7 @@ private slots:
 
     void killBox()
     {
-        LaunchControllerPrompts prompts;
+        LaunchControllerPrompts prompts(installedUiServices());
         QObject context;
         QList<bool> answers;
         QVERIFY(!spinsEventLoop([&] { prompts.confirmKill(nullptr, &context, [&](bool yes) { answers << yes; }); }));
@@ -269,7 +270,7 @@ private slots:
     {
         QFETCH(QString, arguments);
         QFETCH(bool, warned);
-        LaunchControllerPrompts prompts;
+        LaunchControllerPrompts prompts(installedUiServices());
         QObject context;
         QList<bool> answers;
         QVERIFY(!spinsEventLoop(
@@ -288,7 +289,7 @@ private slots:
 
     void criticalBoxDoesNotWait()
     {
-        LaunchControllerPrompts prompts;
+        LaunchControllerPrompts prompts(installedUiServices());
         QVERIFY(!spinsEventLoop([&] { prompts.showCritical(nullptr, "Error!", "Couldn't load the instance profile."); }));
         auto* box = openBox();
         QVERIFY(box);
@@ -304,7 +305,7 @@ private slots:
     // turn and closes with the task's end; done comes once, after it.
     void progressOfTaskDoesNotWait()
     {
-        LaunchControllerPrompts prompts;
+        LaunchControllerPrompts prompts(installedUiServices());
         ManualTask task;
         QObject context;
         int done = 0;
@@ -325,7 +326,7 @@ private slots:
     // turn rather than inside the window's destruction.
     void windowGoneAnswersClosed()
     {
-        LaunchControllerPrompts prompts;
+        LaunchControllerPrompts prompts(installedUiServices());
         QObject context;
         auto window = std::make_unique<QWidget>();
         window->show();
@@ -343,7 +344,7 @@ private slots:
     // The asker gone first: the box closes and no answer comes.
     void contextGoneClosesUnanswered()
     {
-        LaunchControllerPrompts prompts;
+        LaunchControllerPrompts prompts(installedUiServices());
         auto context = std::make_unique<QObject>();
         int answers = 0;
         prompts.confirmKill(nullptr, context.get(), [&](bool) { ++answers; });

@@ -1,3 +1,4 @@
+#include "InstalledUiServices.h"
 #include "ui/dialogs/NewInstanceDialog.h"
 
 #include "ModalAnswer.h"
@@ -157,7 +158,7 @@ private slots:
     {
         QFETCH(quint32, flags);
         m_services.flags = flags;
-        NewInstanceDialog dialog;
+        NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
         QTEST(pageIds(dialog), "ids");
         QCOMPARE(dialog.windowTitle(), QString("Quorvale  /  Create Instance"));
         QCOMPARE(dialog.objectName(), QString("quorvaleNewInstanceDialog"));
@@ -178,7 +179,7 @@ private slots:
         QStringList landed;
         for (const NewInstancePageMaker& maker : builtIn.makers())
             landed << maker.id;
-        NewInstanceDialog dialog;
+        NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
         for (const QString& id : pageIds(dialog))
             QVERIFY2(landed.contains(id), qPrintable(id));
         QVERIFY(pageIds(dialog).contains("import"));
@@ -196,7 +197,7 @@ private slots:
     void groups()
     {
         QFETCH(QString, requested);
-        NewInstanceDialog dialog(requested);
+        NewInstanceDialog dialog(NewInstanceDialog::Services{ installedUiServices() }, requested);
         auto* box = dialog.findChild<QComboBox*>("groupBox");
         QTEST(box->currentIndex(), "index");
         QCOMPARE(box->itemText(0), QString());
@@ -208,7 +209,7 @@ private slots:
 
     void namesFollowSuggestionsUntilTyped()
     {
-        NewInstanceDialog dialog;
+        NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
         dialog.setCreationTask("Pack One", new QuickTask);
         QCOMPARE(nameBox(dialog)->text(), QString("Pack One"));
         QVERIFY(ok(dialog)->isEnabled());
@@ -241,7 +242,7 @@ private slots:
     {
         QFETCH(Qt::Key, finish);
         QFETCH(int, result);
-        NewInstanceDialog dialog;
+        NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
         dialog.setCreationTask("Pack One", new QuickTask);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
@@ -261,7 +262,7 @@ private slots:
 
     void blankSuggestionKeepsOkDisabled()
     {
-        NewInstanceDialog dialog;
+        NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
         dialog.setCreationTask("   ", new QuickTask);
         QVERIFY(!ok(dialog)->isEnabled());
         dialog.setCreationTask("Pack", nullptr);
@@ -273,7 +274,7 @@ private slots:
         QPointer<QuickTask> first = new QuickTask;
         QPointer<QuickTask> second = new QuickTask;
         {
-            NewInstanceDialog dialog;
+            NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
             dialog.setCreationTask("A", first);
             dialog.setCreationTask("B", second);
             QVERIFY(!first);
@@ -286,7 +287,7 @@ private slots:
     {
         QDir().mkpath(path("more"));
         m_global->set("AdditionalInstanceDirs", QStringList{ path("more") });
-        NewInstanceDialog dialog("Survival");
+        NewInstanceDialog dialog(NewInstanceDialog::Services{ installedUiServices() }, "Survival");
         dialog.setCreationTask("Fabulous Pack", "2.1", new QuickTask);
         nameBox(dialog)->setText("  Mine  ");
         dialog.findChild<QComboBox*>("instDirBox")->setCurrentIndex(1);
@@ -321,7 +322,7 @@ private slots:
         if (!packId.isEmpty())
             extra.insert("pack_id", packId);
         extra.insert("other", "value");
-        NewInstanceDialog dialog(QString(), url, extra);
+        NewInstanceDialog dialog(NewInstanceDialog::Services{ installedUiServices() }, QString(), url, extra);
         auto* selected = container(dialog)->getPage(page);
         QVERIFY(selected);
         QVERIFY(dynamic_cast<QWidget*>(selected)->isVisibleTo(&dialog));
@@ -337,7 +338,7 @@ private slots:
     void searchTermThroughTheCustomPage()
     {
         m_services.flags = InstanceServices::SupportsFlame;
-        NewInstanceDialog dialog;
+        NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
         dialog.selectPage("flame");
         auto* flame = dynamic_cast<BrowserPage*>(container(dialog)->getPage("flame"));
         auto* modrinth = dynamic_cast<BrowserPage*>(container(dialog)->getPage("modrinth"));
@@ -365,7 +366,7 @@ private slots:
         for (const QString& folder : additional)
             absolute << path(folder);
         m_global->set("AdditionalInstanceDirs", absolute);
-        NewInstanceDialog dialog;
+        NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
         QTEST(dialog.findChild<QComboBox*>("instDirBox")->count(), "count");
         if (dialog.findChild<QComboBox*>("instDirBox")->count() == 0) {
             QCOMPARE(dialog.instanceDirectory(), QString());
@@ -382,7 +383,7 @@ private slots:
     {
         QDir().mkpath(path("second"));
         m_global->set("AdditionalInstanceDirs", QStringList{ path("second") });
-        NewInstanceDialog dialog;
+        NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
         dialog.setCreationTask("Pack", new QuickTask);
         dialog.findChild<QComboBox*>("instDirBox")->setCurrentIndex(1);
         const QString chosen = dialog.instanceDirectory();
@@ -413,7 +414,7 @@ private slots:
         QImage image(16, 16, QImage::Format_ARGB32);
         image.fill(Qt::red);
         QVERIFY(image.save(path("pack-icon.png")));
-        NewInstanceDialog dialog;
+        NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
         dialog.setIconFromFile(path("pack-icon.png"), "pack-icon.png");
         QCOMPARE(dialog.iconKey(), QString("default"));
         answerNextModal<IconPickerDialog>(&dialog, [&](IconPickerDialog* picker) {
@@ -431,14 +432,14 @@ private slots:
 
     void geometryStoredOnCancel()
     {
-        NewInstanceDialog dialog;
+        NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
         QCOMPARE(m_global->get("NewInstanceGeometry").toString(), QString());
         dialog.reject();
         const QString stored = m_global->get("NewInstanceGeometry").toString();
         QVERIFY(!stored.isEmpty());
         dialog.resize(1200, 650);
         dialog.reject();
-        NewInstanceDialog again;
+        NewInstanceDialog again{ NewInstanceDialog::Services{ installedUiServices() } };
         QCOMPARE(again.size(), QSize(1200, 650));
     }
 };

@@ -3,6 +3,7 @@
 #include "ModalAnswer.h"
 #include "tasks/ConcurrentTask.h"
 #include "tasks/Task.h"
+#include "ui/dialogs/DownloadCenterOpener.h"
 #include "ui/widgets/SubTaskProgressBar.h"
 
 #include <QFrame>
@@ -18,6 +19,21 @@
 #include <functional>
 
 namespace {
+
+// Counts the openings of the download centre and over which window.
+struct RecordingDownloads : DownloadCenterOpener {
+    QList<QWidget*> openedOver;
+    void open(QWidget* parent) override { openedOver << parent; }
+};
+
+QPushButton* downloadsButton(ProgressDialog& dialog)
+{
+    for (auto* button : dialog.findChildren<QPushButton*>()) {
+        if (button->text() == "DOWNLOAD CENTER")
+            return button;
+    }
+    return nullptr;
+}
 
 // A task that runs until the test ends it.
 class HeldTask : public Task {
@@ -140,10 +156,8 @@ private slots:
         QVERIFY(hero);
         QCOMPARE(dialog.layout()->itemAt(0)->widget(), hero);
         QCOMPARE(dialog.findChild<QLabel*>("quorvaleProgressTitle")->text(), QString("QUORVALE  /  PREPARING"));
-        bool downloads = false;
-        for (auto* button : hero->findChildren<QPushButton*>())
-            downloads |= button->text() == "DOWNLOAD CENTER";
-        QVERIFY(downloads);
+        QVERIFY(downloadsButton(dialog));
+        QVERIFY(hero->isAncestorOf(downloadsButton(dialog)));
         QVERIFY(dialog.findChild<QScrollArea*>("taskProgressScrollArea")->isHidden());
         QVERIFY(dialog.findChild<QPushButton*>("skipButton")->isHidden());
         auto* bar = dialog.findChild<QProgressBar*>("globalProgressBar");
@@ -151,6 +165,28 @@ private slots:
         QCOMPARE(bar->value(), 0);
         QCOMPARE(dialog.minimumWidth(), 480);
         QVERIFY(dialog.minimumHeight() >= 60);
+    }
+
+    // The button opens the download centre it was handed, over the dialog;
+    // without one it stays disabled.
+    void downloadCenterButton_data()
+    {
+        QTest::addColumn<bool>("handed");
+        QTest::newRow("handed an opener") << true;
+        QTest::newRow("no opener") << false;
+    }
+    void downloadCenterButton()
+    {
+        QFETCH(bool, handed);
+        RecordingDownloads downloads;
+        ProgressDialog dialog;
+        if (handed)
+            dialog.setDownloadCenter(&downloads);
+        QPushButton* button = downloadsButton(dialog);
+        QVERIFY(button);
+        QCOMPARE(button->isEnabled(), handed);
+        button->click();
+        QCOMPARE(downloads.openedOver, handed ? QList<QWidget*>{ &dialog } : QList<QWidget*>{});
     }
 
     void results_data()

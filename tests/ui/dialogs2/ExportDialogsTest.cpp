@@ -43,6 +43,8 @@ class ExportDialogsTest : public QObject {
     std::optional<InstanceServices::Scoped> m_installed;
     FakeFileChooser m_chooser;
     std::optional<FileChooser::Scoped> m_chooserInstalled;
+
+    ExportInstanceDialog::Services instanceExport() { return { &m_services, &m_chooser }; }
     std::unique_ptr<MinecraftInstance> m_instance;
 
     QString root() const { return m_dir.filePath("instances/pack"); }
@@ -98,7 +100,7 @@ private slots:
 
     void cancelLeavesEmptyPackignore()
     {
-        ExportInstanceDialog dialog(m_instance.get());
+        ExportInstanceDialog dialog(instanceExport(), m_instance.get());
         dialog.reject();
         QCOMPARE(TestFiles::read(root() + "/.packignore"), QByteArray(""));
     }
@@ -122,7 +124,7 @@ private slots:
         // A link to an ancestor folder does not send the walk round in circles.
         QVERIFY(QFile::link(root(), game() + "/config/loop"));
 
-        ExportInstanceDialog dialog(m_instance.get());
+        ExportInstanceDialog dialog(instanceExport(), m_instance.get());
         FileIgnoreProxy* proxy = proxyOf(dialog);
         proxy->setBlockedPaths({ "minecraft/saves" });
         // The file without suffix is written under exactly that name.
@@ -148,7 +150,7 @@ private slots:
     void instanceListedBehindProgress()
     {
         m_chooser.savePath = m_dir.filePath("late.zip");
-        ExportInstanceDialog dialog(m_instance.get());
+        ExportInstanceDialog dialog(instanceExport(), m_instance.get());
         auto held = std::make_unique<HeldWorkers>();
         bool shown = false;
         answerNextModal<ProgressDialog>(&dialog, [&](ProgressDialog*) {
@@ -185,7 +187,7 @@ private slots:
         m_instance->settings()->set("iconKey", key);
         QCOMPARE(m_instance->iconKey(), key);
         m_chooser.savePath = m_dir.filePath("icon-export.zip");
-        ExportInstanceDialog dialog(m_instance.get());
+        ExportInstanceDialog dialog(instanceExport(), m_instance.get());
         dialog.accept();
         m_services.iconList = nullptr;
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
@@ -210,7 +212,7 @@ private slots:
         QFETCH(QString, path);
         QFETCH(bool, excluded);
         TestFiles::write(root() + "/" + path, "x");
-        ExportInstanceDialog dialog(m_instance.get());
+        ExportInstanceDialog dialog(instanceExport(), m_instance.get());
         QCOMPARE(proxyOf(dialog)->isExcluded(QFileInfo(root() + "/" + path)), excluded);
         dialog.reject();
     }
@@ -218,7 +220,7 @@ private slots:
     void defaultNameReplacesSlash()
     {
         makeInstance("A/B");
-        ExportInstanceDialog dialog(m_instance.get());
+        ExportInstanceDialog dialog(instanceExport(), m_instance.get());
         dialog.accept();
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QCOMPARE(m_chooser.proposedFiles, QStringList{ QDir::homePath() + "/A-B.zip" });
@@ -229,7 +231,7 @@ private slots:
     {
         TestFiles::write(game() + "/saves/World/level.dat", "w");
         TestFiles::write(root() + "/.packignore", "minecraft/saves/World");
-        ExportInstanceDialog dialog(m_instance.get());
+        ExportInstanceDialog dialog(instanceExport(), m_instance.get());
         auto* tree = dialog.findChild<QTreeView*>("treeView");
         FileIgnoreProxy* proxy = proxyOf(dialog);
         auto* model = qobject_cast<QFileSystemModel*>(proxy->sourceModel());
@@ -258,7 +260,7 @@ private slots:
         QWidget window;
         int result = -1;
         {
-            ExportInstanceDialog dialog(m_instance.get(), withParent ? &window : nullptr);
+            ExportInstanceDialog dialog(instanceExport(), m_instance.get(), withParent ? &window : nullptr);
             dialog.accept();
             result = dialog.result();
         }
@@ -281,7 +283,7 @@ private slots:
     void modrinthOkRule()
     {
         m_instance->settings()->set("ExportVersion", "");
-        ExportPackDialog dialog(m_instance.get(), nullptr, ModPlatform::ResourceProvider::Modrinth);
+        ExportPackDialog dialog({ &m_chooser }, m_instance.get(), nullptr, ModPlatform::ResourceProvider::Modrinth);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Export Modrinth Pack"));
         QVERIFY(!ok(dialog)->isEnabled());
         auto* version = dialog.findChild<QLineEdit*>("version");
@@ -309,7 +311,7 @@ private slots:
         m_instance->settings()->set("MaxMemAlloc", maxMemory);
         m_instance->settings()->set("ExportVersion", "");
         {
-            ExportPackDialog dialog(m_instance.get(), nullptr, ModPlatform::ResourceProvider::CurseForge);
+            ExportPackDialog dialog({ &m_chooser }, m_instance.get(), nullptr, ModPlatform::ResourceProvider::CurseForge);
             QVERIFY(ok(dialog)->isEnabled());
             QVERIFY(!dialog.findChild<QCheckBox*>("recommendedMemoryCheckBox")->isChecked());
             QVERIFY(!dialog.findChild<QSpinBox*>("recommendedMemory")->isEnabled());
@@ -320,7 +322,7 @@ private slots:
         }
         QCOMPARE(m_instance->settings()->get("ExportRecommendedRAM").toInt(), shown);
         {
-            ExportPackDialog dialog(m_instance.get(), nullptr, ModPlatform::ResourceProvider::CurseForge);
+            ExportPackDialog dialog({ &m_chooser }, m_instance.get(), nullptr, ModPlatform::ResourceProvider::CurseForge);
             QVERIFY(dialog.findChild<QCheckBox*>("recommendedMemoryCheckBox")->isChecked());
             dialog.findChild<QCheckBox*>("recommendedMemoryCheckBox")->setChecked(false);
             dialog.reject();
@@ -332,14 +334,14 @@ private slots:
     void cancelKeepsFields()
     {
         {
-            ExportPackDialog dialog(m_instance.get(), nullptr, ModPlatform::ResourceProvider::Modrinth);
+            ExportPackDialog dialog({ &m_chooser }, m_instance.get(), nullptr, ModPlatform::ResourceProvider::Modrinth);
             dialog.findChild<QLineEdit*>("name")->setText("Named");
             dialog.findChild<QLineEdit*>("version")->setText("3.1");
             dialog.findChild<QPlainTextEdit*>("summary")->setPlainText("About it");
             dialog.findChild<QCheckBox*>("optionalFiles")->setChecked(false);
             dialog.reject();
         }
-        ExportPackDialog again(m_instance.get(), nullptr, ModPlatform::ResourceProvider::Modrinth);
+        ExportPackDialog again({ &m_chooser }, m_instance.get(), nullptr, ModPlatform::ResourceProvider::Modrinth);
         QCOMPARE(again.findChild<QLineEdit*>("name")->text(), QStringLiteral("Named"));
         QCOMPARE(again.findChild<QLineEdit*>("version")->text(), QStringLiteral("3.1"));
         QCOMPARE(again.findChild<QPlainTextEdit*>("summary")->toPlainText(), QStringLiteral("About it"));
@@ -348,7 +350,7 @@ private slots:
 
     void emptyNameUsesInstanceName()
     {
-        ExportPackDialog dialog(m_instance.get(), nullptr, ModPlatform::ResourceProvider::CurseForge);
+        ExportPackDialog dialog({ &m_chooser }, m_instance.get(), nullptr, ModPlatform::ResourceProvider::CurseForge);
         QCOMPARE(dialog.findChild<QLineEdit*>("name")->placeholderText(), QStringLiteral("Pack"));
         dialog.accept();
         QVERIFY(dialog.isVisible() || dialog.result() != QDialog::Accepted);
@@ -370,7 +372,7 @@ private slots:
     {
         QFETCH(QString, chosen);
         QFETCH(QString, written);
-        ExportPackDialog dialog(m_instance.get(), nullptr, ModPlatform::ResourceProvider::Modrinth);
+        ExportPackDialog dialog({ &m_chooser }, m_instance.get(), nullptr, ModPlatform::ResourceProvider::Modrinth);
         dialog.findChild<QLineEdit*>("name")->setText("Exported");
         dialog.findChild<QPlainTextEdit*>("summary")->setPlainText("A summary");
         m_chooser.savePath = m_dir.filePath(chosen);
@@ -407,7 +409,7 @@ private slots:
         QFETCH(bool, replace);
         const QString target = m_dir.filePath(existing);
         QVERIFY(TestFiles::write(target, "an earlier export"));
-        ExportPackDialog dialog(m_instance.get(), nullptr, ModPlatform::ResourceProvider(provider));
+        ExportPackDialog dialog({ &m_chooser }, m_instance.get(), nullptr, ModPlatform::ResourceProvider(provider));
         dialog.findChild<QLineEdit*>("name")->setText("Exported");
         dialog.findChild<QLineEdit*>("version")->setText("1.0.0");
         if (auto* author = dialog.findChild<QLineEdit*>("author"))
@@ -440,7 +442,7 @@ private slots:
         TestFiles::write(game() + "/shaderpacks/pack.zip", "x");
         TestFiles::write(game() + "/shaderpacks/pack.pw.toml", "x");
         TestFiles::write(game() + "/config/odd.PW.TOML", "x");
-        ExportPackDialog dialog(m_instance.get(), nullptr, ModPlatform::ResourceProvider::Modrinth);
+        ExportPackDialog dialog({ &m_chooser }, m_instance.get(), nullptr, ModPlatform::ResourceProvider::Modrinth);
         FileIgnoreProxy* proxy = proxyOf(dialog);
         QVERIFY(proxy->isExcluded(QFileInfo(game() + "/mods/.index/notes.txt")));
         QVERIFY(proxy->isExcluded(QFileInfo(game() + "/shaderpacks/pack.pw.toml")));
@@ -456,17 +458,17 @@ private slots:
     {
         TestFiles::write(game() + "/saves/W/level.dat", "w");
         {
-            ExportPackDialog dialog(m_instance.get(), nullptr, ModPlatform::ResourceProvider::Modrinth);
+            ExportPackDialog dialog({ &m_chooser }, m_instance.get(), nullptr, ModPlatform::ResourceProvider::Modrinth);
             proxyOf(dialog)->setBlockedPaths({ "minecraft/saves", "outside-game.txt" });
             dialog.reject();
         }
         {
-            ExportInstanceDialog dialog(m_instance.get());
+            ExportInstanceDialog dialog(instanceExport(), m_instance.get());
             QVERIFY(proxyOf(dialog)->isExcluded(QFileInfo(game() + "/saves/W/level.dat")));
             proxyOf(dialog)->setBlockedPaths({ "minecraft/config", "outside-game.txt" });
             dialog.reject();
         }
-        ExportPackDialog dialog(m_instance.get(), nullptr, ModPlatform::ResourceProvider::CurseForge);
+        ExportPackDialog dialog({ &m_chooser }, m_instance.get(), nullptr, ModPlatform::ResourceProvider::CurseForge);
         QVERIFY(proxyOf(dialog)->isExcluded(QFileInfo(game() + "/config/a.txt")));
         QVERIFY(!proxyOf(dialog)->isExcluded(QFileInfo(game() + "/saves/W/level.dat")));
         dialog.reject();

@@ -56,7 +56,7 @@ private slots:
 
     void openingState()
     {
-        ExportToModListDialog dialog("Pack", m_mods);
+        ExportToModListDialog dialog({ &m_chooser }, "Pack", m_mods);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Export Pack to ModList"));
         QCOMPARE(formats(dialog)->currentText(), QStringLiteral("HTML"));
         for (const char* box : { "versionCheckBox", "authorsCheckBox", "urlCheckBox", "filenameCheckBox" }) {
@@ -73,7 +73,7 @@ private slots:
 
     void templateFollowsFormatUntilCustom()
     {
-        ExportToModListDialog dialog("Pack", m_mods);
+        ExportToModListDialog dialog({ &m_chooser }, "Pack", m_mods);
         formats(dialog)->setCurrentIndex(ExportToModList::Markdown);
         QCOMPARE(templ(dialog)->toPlainText(), QStringLiteral("[{name}]({url}) [{version}] by {authors}"));
         QVERIFY(shown(dialog, "resultText"));
@@ -97,7 +97,7 @@ private slots:
 
     void keystrokeSwitchesToCustom()
     {
-        ExportToModListDialog dialog("Pack", m_mods);
+        ExportToModListDialog dialog({ &m_chooser }, "Pack", m_mods);
         templ(dialog)->setFocus();
         templ(dialog)->moveCursor(QTextCursor::End);
         QTest::keyClick(templ(dialog), Qt::Key_X);
@@ -111,7 +111,7 @@ private slots:
 
     void buttonsInsertOnlyInCustom()
     {
-        ExportToModListDialog dialog("Pack", m_mods);
+        ExportToModListDialog dialog({ &m_chooser }, "Pack", m_mods);
         dialog.addExtra(ExportToModList::Authors);
         QCOMPARE(formats(dialog)->currentIndex(), int(ExportToModList::HTML));
         formats(dialog)->setCurrentIndex(ExportToModList::Custom);
@@ -127,7 +127,7 @@ private slots:
 
     void checkBoxesAddExtras()
     {
-        ExportToModListDialog dialog("Pack", m_mods);
+        ExportToModListDialog dialog({ &m_chooser }, "Pack", m_mods);
         formats(dialog)->setCurrentIndex(ExportToModList::Plaintext);
         dialog.findChild<QCheckBox*>("versionCheckBox")->setChecked(true);
         QCOMPARE(finalText(dialog), QStringLiteral("Alpha [1.0]\nBeta [2.0]"));
@@ -148,7 +148,7 @@ private slots:
     {
         QFETCH(int, format);
         QFETCH(QString, file);
-        ExportToModListDialog dialog("My/Pack", m_mods);
+        ExportToModListDialog dialog({ &m_chooser }, "My/Pack", m_mods);
         formats(dialog)->setCurrentIndex(format);
         dialog.accept();
         QCOMPARE(m_chooser.proposedFiles, QStringList{ QDir::homePath() + "/" + file });
@@ -158,7 +158,7 @@ private slots:
 
     void cancelledSaveStaysOpen()
     {
-        ExportToModListDialog dialog("Pack", m_mods);
+        ExportToModListDialog dialog({ &m_chooser }, "Pack", m_mods);
         dialog.show();
         dialog.accept();
         QVERIFY(dialog.isVisible());
@@ -178,7 +178,7 @@ private slots:
     {
         QFETCH(int, format);
         QFETCH(QByteArray, bytes);
-        ExportToModListDialog dialog("Pack", m_mods);
+        ExportToModListDialog dialog({ &m_chooser }, "Pack", m_mods);
         formats(dialog)->setCurrentIndex(format);
         m_chooser.savePath = m_dir.filePath("out/list.txt");
         dialog.show();
@@ -197,7 +197,7 @@ private slots:
         QVERIFY(::chmod(QFile::encodeName(locked).constData(), 0500) == 0);
         QVERIFY(TestFiles::write(m_dir.filePath("plain"), "x"));
         m_chooser.savePath = (::geteuid() == 0 ? m_dir.filePath("plain") : locked) + "/list.html";
-        ExportToModListDialog dialog("Pack", m_mods);
+        ExportToModListDialog dialog({ &m_chooser }, "Pack", m_mods);
         dialog.show();
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^Failed to save mod list file :"));
         dialog.accept();
@@ -212,7 +212,7 @@ private slots:
 
     void copyPutsWholeText()
     {
-        ExportToModListDialog dialog("Pack", m_mods);
+        ExportToModListDialog dialog({ &m_chooser }, "Pack", m_mods);
         formats(dialog)->setCurrentIndex(ExportToModList::CSV);
         QApplication::clipboard()->clear();
         QTest::mouseClick(dialog.findChild<QPushButton*>("copyButton"), Qt::LeftButton);
@@ -225,7 +225,7 @@ private slots:
         const QString local = m_dir.filePath("secret.png");
         QVERIFY(TestFiles::write(local, "png"));
         Mod* mod = m_fixture->add({ "x", "X", {}, {}, "https://e.org/\"><img src=\"file://" + local + "\">", "x.jar" });
-        ExportToModListDialog dialog("Pack", { mod });
+        ExportToModListDialog dialog({ &m_chooser }, "Pack", { mod });
         formats(dialog)->setCurrentIndex(ExportToModList::Markdown);
         dialog.findChild<QCheckBox*>("urlCheckBox")->setChecked(true);
         QTextBrowser* pane = rendered(dialog);

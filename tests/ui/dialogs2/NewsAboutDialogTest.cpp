@@ -1,3 +1,4 @@
+#include "InstalledUiServices.h"
 #include "ui/dialogs/AboutDialog.h"
 #include "ui/dialogs/DialogOpeners.h"
 #include "ui/dialogs/NewsDialog.h"
@@ -63,7 +64,7 @@ private slots:
 
     void equalTitlesShowTheirOwnArticle()
     {
-        NewsDialog dialog({ entry("Update", "first body", "https://e.org/1"), entry("Update", "second body", "https://e.org/2") });
+        NewsDialog dialog({ entry("Update", "first body", "https://e.org/1"), entry("Update", "second body", "https://e.org/2") }, { installedUiServices().instances });
         QCOMPARE(list(dialog)->count(), 2);
         QCOMPARE(article(dialog), QStringLiteral("first body"));
         list(dialog)->setCurrentRow(1);
@@ -75,7 +76,7 @@ private slots:
 
     void openedFromTheNewsButton()
     {
-        NewsDialog dialog({ entry("One", "body one", "https://e.org/1"), entry("Two", "body two", "https://e.org/2") });
+        NewsDialog dialog({ entry("One", "body one", "https://e.org/1"), entry("Two", "body two", "https://e.org/2") }, { installedUiServices().instances });
         dialog.toggleArticleList();
         QVERIFY(list(dialog)->isHidden());
         QCOMPARE(toggle(dialog)->text(), QStringLiteral("Show article list"));
@@ -88,7 +89,7 @@ private slots:
 
     void togglingKeepsTheArticle()
     {
-        NewsDialog dialog({ entry("One", "body one", "l1"), entry("Two", "body two", "l2") });
+        NewsDialog dialog({ entry("One", "body one", "l1"), entry("Two", "body two", "l2") }, { installedUiServices().instances });
         list(dialog)->setCurrentRow(1);
         dialog.toggleArticleList();
         dialog.toggleArticleList();
@@ -100,7 +101,7 @@ private slots:
     {
         NewsEntry blank;
         QCOMPARE(blank.title, QStringLiteral("Untitled"));
-        NewsDialog dialog({ entry(blank.title, blank.content, blank.link) });
+        NewsDialog dialog({ entry(blank.title, blank.content, blank.link) }, { installedUiServices().instances });
         QCOMPARE(list(dialog)->item(0)->text(), QStringLiteral("Untitled"));
         QCOMPARE(article(dialog), QStringLiteral("No content."));
         QCOMPARE(titleLabel(dialog)->text(), QStringLiteral("<a href=''>Untitled</a>"));
@@ -111,7 +112,7 @@ private slots:
         UrlRecorder recorder;
         for (const char* scheme : { "https", "http", "javascript", "file" })
             QDesktopServices::setUrlHandler(scheme, &recorder, "open");
-        NewsDialog dialog({ entry("<b>Bold</b> 100% '", "x", "javascript:alert('x')") });
+        NewsDialog dialog({ entry("<b>Bold</b> 100% '", "x", "javascript:alert('x')") }, { installedUiServices().instances });
         // The title is text: escaped, and the quote cannot close the attribute.
         QCOMPARE(titleLabel(dialog)->text(),
                  QStringLiteral("<a href='javascript:alert(&#39;x&#39;)'>&lt;b&gt;Bold&lt;/b&gt; 100% '</a>"));
@@ -126,7 +127,7 @@ private slots:
 
     void noEntriesOpensAndCloses()
     {
-        NewsDialog dialog({});
+        NewsDialog dialog({}, { installedUiServices().instances });
         dialog.show();
         QCOMPARE(list(dialog)->count(), 0);
         QVERIFY(article(dialog).isEmpty());
@@ -137,14 +138,14 @@ private slots:
     void geometryAfterEscape()
     {
         {
-            NewsDialog dialog({ entry("One", "x", "l") });
+            NewsDialog dialog({ entry("One", "x", "l") }, { installedUiServices().instances });
             dialog.show();
             dialog.resize(640, 420);
             QTest::keyClick(&dialog, Qt::Key_Escape);
             QVERIFY(!dialog.isVisible());
         }
         QVERIFY(!m_global->get("NewsGeometry").toString().isEmpty());
-        NewsDialog again({ entry("One", "x", "l") });
+        NewsDialog again({ entry("One", "x", "l") }, { installedUiServices().instances });
         QCOMPARE(again.size(), QSize(640, 420));
     }
 
@@ -202,7 +203,7 @@ private slots:
         WindowOpeners openers;
         WindowOpeners::Scoped installed(&openers);
         QVERIFY(!WindowOpeners::available(&WindowOpeners::about));
-        fillDialogOpeners(openers, [] { return QList<NewsEntryPtr>(); });
+        fillDialogOpeners(openers, [] { return installedUiServices(); }, [] { return QList<NewsEntryPtr>(); });
         QVERIFY(WindowOpeners::available(&WindowOpeners::exportInstance));
         QVERIFY(WindowOpeners::available(&WindowOpeners::exportPack));
         QVERIFY(WindowOpeners::available(&WindowOpeners::news));

@@ -1,3 +1,4 @@
+#include "InstalledUiServices.h"
 #include "ui/dialogs/PageDialog.h"
 
 #include "core/settings/INISettingsObject.h"
@@ -108,7 +109,7 @@ private slots:
         QFETCH(QSize, minimum);
         QFETCH(QSize, size);
         PageDialog::screenSize() = [screen] { return std::optional<QSize>(screen); };
-        PageDialog dialog(m_provider.get());
+        PageDialog dialog(m_provider.get(), { installedUiServices().instances });
         QCOMPARE(dialog.minimumSize(), minimum);
         QCOMPARE(dialog.size(), size);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Settings"));
@@ -117,7 +118,7 @@ private slots:
     void offscreenScreen()
     {
         PageDialog::screenSize() = m_realScreen;
-        PageDialog dialog(m_provider.get());
+        PageDialog dialog(m_provider.get(), { installedUiServices().instances });
         // The offscreen platform's one screen is smaller than both rules.
         const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
         QCOMPARE(screen.width(), 800);
@@ -136,7 +137,7 @@ private slots:
             other.setGeometry(area.left() + 20, area.bottom() - 100, 500, 400);
             m_global->set("PagedGeometry", QString::fromUtf8(other.saveGeometry().toBase64()));
         }
-        PageDialog dialog(m_provider.get());
+        PageDialog dialog(m_provider.get(), { installedUiServices().instances });
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QCoreApplication::processEvents();
@@ -160,7 +161,7 @@ private slots:
             m_global->set("PagedGeometry", QString::fromUtf8(other.saveGeometry().toBase64()));
             stored = other.pos();
         }
-        PageDialog dialog(m_provider.get());
+        PageDialog dialog(m_provider.get(), { installedUiServices().instances });
         QCOMPARE(dialog.pos(), stored);
         QCOMPARE(dialog.size(), QSize(1160, 800));
     }
@@ -168,7 +169,7 @@ private slots:
     void saveChangesApplies()
     {
         LogCapture log;
-        PageDialog dialog(m_provider.get());
+        PageDialog dialog(m_provider.get(), { installedUiServices().instances });
         QSignalSpy applied(&dialog, &PageDialog::applied);
         dialog.show();
         button(dialog, "SAVE CHANGES")->click();
@@ -194,7 +195,7 @@ private slots:
         QFETCH(bool, titleBar);
         m_provider->build = [](RecordingPage* page) { page->accepts = page->id() != "b"; };
         LogCapture log;
-        PageDialog dialog(m_provider.get());
+        PageDialog dialog(m_provider.get(), { installedUiServices().instances });
         QSignalSpy applied(&dialog, &PageDialog::applied);
         dialog.show();
         m_journal.clear();
@@ -211,7 +212,7 @@ private slots:
 
     void titleBarCloseApproved()
     {
-        PageDialog dialog(m_provider.get());
+        PageDialog dialog(m_provider.get(), { installedUiServices().instances });
         QSignalSpy applied(&dialog, &PageDialog::applied);
         dialog.show();
         QVERIFY(dialog.close());
@@ -232,7 +233,7 @@ private slots:
         QFETCH(bool, escape);
         m_global->set("PagedGeometry", "earlier");
         const QByteArray before = TestFiles::read(configPath());
-        PageDialog dialog(m_provider.get());
+        PageDialog dialog(m_provider.get(), { installedUiServices().instances });
         QSignalSpy applied(&dialog, &PageDialog::applied);
         dialog.show();
         m_journal.clear();
@@ -257,7 +258,7 @@ private slots:
             field = new QLineEdit(page);
             layout->addWidget(field);
         };
-        PageDialog dialog(m_provider.get());
+        PageDialog dialog(m_provider.get(), { installedUiServices().instances });
         dialog.show();
         QVERIFY(field);
         field->setFocus();
@@ -272,7 +273,7 @@ private slots:
         PageDialogUrlRecorder recorder;
         QDesktopServices::setUrlHandler("https", &recorder, "open");
         QDesktopServices::setUrlHandler("http", &recorder, "open");
-        PageDialog dialog(m_provider.get());
+        PageDialog dialog(m_provider.get(), { installedUiServices().instances });
         dialog.show();
         button(dialog, "Help")->click();
         QDesktopServices::unsetUrlHandler("https");
@@ -289,7 +290,7 @@ private slots:
             layout->addWidget(new QGroupBox("Memory", page));
             layout->addStretch();
         };
-        PageDialog dialog(m_provider.get());
+        PageDialog dialog(m_provider.get(), { installedUiServices().instances });
         for (RecordingPage* page : m_provider->made)
             QVERIFY(page->findChild<QWidget*>("quorvaleSettingsDeck"));
     }

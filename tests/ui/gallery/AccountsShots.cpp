@@ -1,3 +1,4 @@
+#include "InstalledUiServices.h"
 #include "Gallery.h"
 
 #include "buildconfig/BuildConfig.h"
@@ -145,7 +146,7 @@ QWidget* accountsPage(int count)
 QWidget* signIn(const QString& state)
 {
     services();
-    auto* dialog = new MSALoginDialog;
+    auto* dialog = new MSALoginDialog(MSALoginDialog::Services{ installedUiServices().launch, installedUiServices().auth });
     if (state == QLatin1String("waiting"))
         QMetaObject::invokeMethod(dialog, "onDeviceFlowStatus", Q_ARG(QString, QStringLiteral("Waiting for you to enter the code")));
     else if (state == QLatin1String("code"))
@@ -167,7 +168,7 @@ QWidget* signIn(const QString& state)
 
 QWidget* profileSetup(ProfileSetupDialog::NameState state, const QString& name, const QString& message)
 {
-    auto* dialog = new ProfileSetupDialog(microsoftAccount(QStringLiteral("Alex"), false));
+    auto* dialog = new ProfileSetupDialog(microsoftAccount(QStringLiteral("Alex"), false), ProfileSetupDialog::Services{ installedUiServices().net });
     dialog->findChild<QLineEdit*>(QStringLiteral("nameEdit"))->setText(name);
     dialog->setNameState(state, message);
     return dialog;
@@ -281,7 +282,7 @@ const Gallery::AreaRegistrar accountsArea("accounts", [] {
         { "select-account",
           [](ThemeManager&) -> QWidget* {
               fillAccounts(3);
-              return new ProfileSelectDialog(QStringLiteral("Which account would you like to use?"), 1);
+              return new ProfileSelectDialog(ProfileSelectDialog::Services{ installedUiServices().launch }, QStringLiteral("Which account would you like to use?"), 1);
           } },
         { "profile-setup-checking", [](ThemeManager&) { return profileSetup(NameState::Checking, QStringLiteral("Alex_42"), {}); } },
         { "profile-setup-available", [](ThemeManager&) { return profileSetup(NameState::Available, QStringLiteral("Alex_42"), {}); } },

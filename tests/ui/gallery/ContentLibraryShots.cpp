@@ -1,3 +1,4 @@
+#include "InstalledUiServices.h"
 #include "Gallery.h"
 
 #include "support/FolderModelWait.h"
@@ -123,7 +124,7 @@ ResourceDownloadDialog* modDialog(bool flame, const QString& select)
 {
     auto* holder = world();
     holder->fixture->env.flame = flame;
-    auto* dialog = createModDownloadDialog(nullptr, holder->fixture->game->instance->loaderModList(),
+    auto* dialog = createModDownloadDialog(installedUiServices(), nullptr, holder->fixture->game->instance->loaderModList(),
                                            holder->fixture->game->instance.get(), false);
     holder->setParent(dialog);
     dialog->resize(1100, 720);
@@ -175,7 +176,7 @@ QWidget* curseForgePage(ThemeManager&)
 QWidget* texturePacks(ThemeManager&)
 {
     auto* holder = world();
-    auto* dialog = createTexturePackDownloadDialog(nullptr, holder->fixture->game->instance->texturePackList(),
+    auto* dialog = createTexturePackDownloadDialog(installedUiServices(), nullptr, holder->fixture->game->instance->texturePackList(),
                                                    holder->fixture->game->instance.get(), false);
     holder->setParent(dialog);
     dialog->resize(1100, 720);
@@ -235,7 +236,7 @@ QWidget* packDialog(PackKind kind)
 QWidget* changeVersion(ThemeManager&)
 {
     auto* holder = world();
-    auto* dialog = createModDownloadDialog(nullptr, holder->fixture->game->instance->loaderModList(),
+    auto* dialog = createModDownloadDialog(installedUiServices(), nullptr, holder->fixture->game->instance->loaderModList(),
                                            holder->fixture->game->instance.get(), true);
     holder->setParent(dialog);
     dialog->resize(1100, 720);
@@ -274,7 +275,7 @@ QWidget* updateWithChangelog(ThemeManager&)
     FolderModelWait::settle(*mods);
     for (int i = 0; i < mods->size(); ++i)
         holder->updateCandidates << mods->at(i);
-    auto* dialog = new ResourceUpdateDialog(nullptr, fx.game->instance.get(), mods, holder->updateCandidates, false);
+    auto* dialog = new ResourceUpdateDialog(nullptr, fx.game->instance.get(), mods, holder->updateCandidates, false, { installedUiServices().downloadCenter });
     holder->setParent(dialog);
     dialog->runUpdateCheck();
     // The first change log opened, as a reader would.

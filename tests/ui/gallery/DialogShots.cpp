@@ -1,3 +1,4 @@
+#include "InstalledUiServices.h"
 #include "DialogShots.h"
 
 #include "InstalledUiServices.h"
@@ -165,7 +166,7 @@ QWidget* newInstanceDialog(bool curseForge)
         flame->iconList = InstanceServices::get()->icons();
         flameInstalled.emplace(&*flame);
     }
-    auto* dialog = new NewInstanceDialog("Survival");
+    auto* dialog = new NewInstanceDialog(NewInstanceDialog::Services{ installedUiServices() }, "Survival");
     dialog->setCreationTask("Fabulously Optimized", nullptr);
     dialog->resize(1100, 640);
     return settled(dialog);
@@ -173,7 +174,7 @@ QWidget* newInstanceDialog(bool curseForge)
 
 QWidget* copyDialog(const QString& kind, bool hardLinks)
 {
-    auto* dialog = new CopyInstanceDialog(fixtures().plain.get(), nullptr,
+    auto* dialog = new CopyInstanceDialog({ installedUiServices().instances, installedUiServices().files }, fixtures().plain.get(), nullptr,
                                           [kind](const QString&) { return FS::filesystemTypeByName(kind); });
     if (hardLinks)
         dialog->findChild<QCheckBox*>("hardLinksCheckbox")->setChecked(true);
@@ -240,7 +241,9 @@ QWidget* shortcut(ThemeManager&)
 {
     static Accounts accounts;
     LaunchServices::Scoped installed(&accounts);
-    auto* dialog = new CreateShortcutDialog(fixtures().plain.get());
+    auto* dialog = new CreateShortcutDialog({ installedUiServices().instances, installedUiServices().shortcuts, installedUiServices().launch,
+                                             installedUiServices().files },
+                                           fixtures().plain.get());
     dialog->findChild<QCheckBox*>("targetCheckbox")->setChecked(true);
     dialog->findChild<QLineEdit*>("serverAddressBox")->setText("play.example.org");
     dialog->findChild<QCheckBox*>("overrideAccountCheckbox")->setChecked(true);

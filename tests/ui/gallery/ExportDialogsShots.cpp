@@ -1,6 +1,7 @@
 // The export, mod-list, paged settings, news and about dialogs, over a small
 // instance, mods and settings pages made here in the gallery's data folder.
 
+#include "InstalledUiServices.h"
 #include "Gallery.h"
 
 #include "game/MinecraftInstance.h"
@@ -102,7 +103,8 @@ Dialog* loaded(Dialog* dialog, const char* treeName)
 
 QWidget* exportInstance()
 {
-    auto* dialog = new ExportInstanceDialog(fixtures().instance.get());
+    auto* dialog = new ExportInstanceDialog({ installedUiServices().instances, installedUiServices().files, installedUiServices().downloadCenter },
+                                           fixtures().instance.get());
     dialog->show();
     loaded(dialog, "treeView");
     // The unticked world's folder opens by itself as it loads.
@@ -120,14 +122,14 @@ QWidget* exportInstance()
 
 QWidget* exportPack(ModPlatform::ResourceProvider provider)
 {
-    auto* dialog = new ExportPackDialog(fixtures().instance.get(), nullptr, provider);
+    auto* dialog = new ExportPackDialog({ installedUiServices().files, installedUiServices().downloadCenter }, fixtures().instance.get(), nullptr, provider);
     dialog->show();
     return loaded(dialog, "files");
 }
 
 QWidget* modList(int format, bool extras)
 {
-    auto* dialog = new ExportToModListDialog("Survival Pack", fixtures().list);
+    auto* dialog = new ExportToModListDialog({ installedUiServices().files }, "Survival Pack", fixtures().list);
     dialog->findChild<QComboBox*>("formatComboBox")->setCurrentIndex(format);
     if (extras) {
         for (const char* box : { "versionCheckBox", "authorsCheckBox", "urlCheckBox" })
@@ -181,7 +183,7 @@ QWidget* settings(QSize screen, const QStringList& collapsed)
     static FixtureProvider provider;
     const PageDialog::ScreenSize real = PageDialog::screenSize();
     PageDialog::screenSize() = [screen] { return std::optional<QSize>(screen); };
-    auto* dialog = new PageDialog(&provider);
+    auto* dialog = new PageDialog(&provider, { installedUiServices().instances });
     PageDialog::screenSize() = real;
     for (QToolButton* disclosure : dialog->findChildren<QToolButton*>("quorvaleSectionDisclosure")) {
         if (collapsed.contains(disclosure->text()))
@@ -208,7 +210,7 @@ QList<NewsEntryPtr> news()
 
 QWidget* newsDialog(bool hideList)
 {
-    auto* dialog = new NewsDialog(news());
+    auto* dialog = new NewsDialog(news(), { installedUiServices().instances });
     if (hideList)
         dialog->toggleArticleList();
     return dialog;
@@ -249,7 +251,8 @@ QWidget* importResource()
     services->iconList = icons;
     services->list = list;
     auto* installed = new InstanceServices::Scoped(services);
-    auto* dialog = new ImportResourceDialog(QStringLiteral("/home/player/Downloads/BrightBlocks.zip"), ModPlatform::ResourceType::ResourcePack);
+    auto* dialog = new ImportResourceDialog(QStringLiteral("/home/player/Downloads/BrightBlocks.zip"), ModPlatform::ResourceType::ResourcePack,
+                                           ImportResourceDialog::Services{ services });
     QObject::connect(dialog, &QObject::destroyed, [dir, global, icons, list, services, installed] {
         delete installed;
         delete services;

@@ -34,6 +34,8 @@
 #include "ui/instanceview/InstanceView.h"
 #include "ui/instanceview/ListViewDelegate.h"
 #include "ui/themes/CatPainter.h"
+#include "InstalledUiServices.h"
+#include "instances/InstanceServices.h"
 #include "ui/themes/ThemeManager.h"
 #include "ui/themes/ThemeServices.h"
 
@@ -148,7 +150,7 @@ QWidget* iconList(ThemeManager&)
 // the bottom-right corner.
 class CatView : public QWidget {
 public:
-    CatView(const QString& path) : m_painter(path, this)
+    CatView(const QString& path) : m_painter(path, settings(), this)
     {
         connect(&m_painter, &CatPainter::updateFrame, this, qOverload<>(&QWidget::update));
     }
@@ -255,12 +257,12 @@ QWidget* instanceGrid(bool withInstances)
             if (*entry.group)
                 list->setInstanceGroup(entry.id, entry.group);
     }
-    auto* proxy = new InstanceProxyModel(holder);
+    auto* proxy = new InstanceProxyModel({ InstanceServices::get() }, holder);
     proxy->setSourceModel(list);
     proxy->sort(0);
     auto* delegate = new ListViewDelegate(holder);
     delegate->cardMode = true;
-    auto* view = new InstanceView(holder);
+    auto* view = new InstanceView({ InstanceServices::get(), ThemeServices::get() }, holder);
     view->setObjectName("quorvaleInstanceView");
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setItemDelegate(delegate);
@@ -632,7 +634,7 @@ QWidget* wizardPage(ThemeManager&)
 {
     auto* wizard = new QWizard;
     wizard->setWizardStyle(QWizard::ClassicStyle);
-    wizard->addPage(new LoginWizardPage);
+    wizard->addPage(new LoginWizardPage({ installedUiServices().signIn, installedUiServices().game }));
     wizard->resize(560, 420);
     return wizard;
 }
@@ -718,7 +720,7 @@ struct Session {
         services.global = &store;
         installed.emplace(&services);
         writeFixtureTheme();
-        manager.emplace();
+        manager.emplace(&store);
         themeServices.emplace(&*manager);
         themesInstalled.emplace(&*themeServices);
     }
@@ -890,7 +892,7 @@ void forEachShot(const QList<Shot>& list, const QStringList& widgetThemes,
         TestServices services;
         services.global = &store;
         InstanceServices::Scoped installed(&services);
-        ThemeManager manager;
+        ThemeManager manager(InstanceServices::get()->settings());
         ThemeServices themeServices(&manager);
         ThemeServices::Scoped themesInstalled(&themeServices);
         manager.setIconTheme(QStringLiteral("zentrik"));

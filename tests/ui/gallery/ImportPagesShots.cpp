@@ -1,3 +1,4 @@
+#include "InstalledUiServices.h"
 #include "Gallery.h"
 #include "InstalledUiServices.h"
 
@@ -69,7 +70,7 @@ QWidget* importDialog(const QString& input)
 {
     ImportMakers makers;
     NewInstancePageMakers::Scoped installed(&makers);
-    auto* dialog = new NewInstanceDialog;
+    auto* dialog = new NewInstanceDialog(NewInstanceDialog::Services{ installedUiServices() });
     dialog->selectPage("import");
     if (!input.isEmpty())
         dialog->findChild<ImportPage*>()->setUrl(input);
@@ -174,7 +175,7 @@ public:
     HttpMetaCache cache{ QDir::current().absoluteFilePath("legacy-metacache") };
     TestEnv env;
     Net::Environment::Scoped envInstalled{ &env };
-    NewInstanceDialog dialog;
+    NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
     PageContainer* container = nullptr;
     LegacyFTB::Page* page = nullptr;
 };
@@ -293,7 +294,7 @@ public:
     HttpMetaCache cache{ QDir::current().absoluteFilePath("ftb-metacache") };
     TestEnv env;
     Net::Environment::Scoped envInstalled{ &env };
-    NewInstanceDialog dialog;
+    NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
     PageContainer* container = nullptr;
 };
 
@@ -356,7 +357,7 @@ public:
     QList<BasePage*> getPages() override { return { new FTBImportAPP::ImportFTBPage({ .instances = installedUiServices().instances }, &dialog) }; }
     QString dialogTitle() override { return "FTB App"; }
 
-    NewInstanceDialog dialog;
+    NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
     PageContainer* container = nullptr;
 };
 
@@ -444,7 +445,7 @@ public:
     HttpMetaCache cache{ QDir::current().absoluteFilePath("technic-metacache") };
     TestEnv env;
     Net::Environment::Scoped envInstalled{ &env };
-    NewInstanceDialog dialog;
+    NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
     PageContainer* container = nullptr;
 };
 

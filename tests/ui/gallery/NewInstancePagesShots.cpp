@@ -1,3 +1,4 @@
+#include "InstalledUiServices.h"
 #include "Gallery.h"
 #include "InstalledUiServices.h"
 
@@ -94,7 +95,7 @@ QWidget* dialogWith(std::unique_ptr<NewInstancePagesFixture> f, const QString& i
                     std::function<BasePage*(NewInstanceDialog*)> make, std::function<void(NewInstanceDialog*)> settle)
 {
     f->usePage(id, std::move(make));
-    auto* dialog = new NewInstanceDialog;
+    auto* dialog = new NewInstanceDialog(NewInstanceDialog::Services{ installedUiServices() });
     dialog->resize(1180, 720);
     dialog->show();
     settle(dialog);
@@ -149,7 +150,7 @@ QWidget* atlPage()
     f->makers.list = {};
     auto* host = new QWidget;
     host->resize(900, 640);
-    auto* dialog = new NewInstanceDialog(QString(), QString(), {}, host);
+    auto* dialog = new NewInstanceDialog(NewInstanceDialog::Services{ installedUiServices() }, QString(), QString(), {}, host);
     dialog->hide();
     auto* page = new AtlPage({ .net = installedUiServices().net }, dialog);
     static std::unique_ptr<OnePage> provider;

@@ -139,7 +139,7 @@ QWidget* window(const QString& page, QSize screen, void (*adjust)(PageDialog*) =
 {
     Fixtures& f = fixtures();
     PageDialog::screenSize() = [screen] { return std::optional<QSize>(screen); };
-    auto* dialog = new PageDialog(&f.provider, page);
+    auto* dialog = new PageDialog(&f.provider, { installedUiServices().instances }, page);
     dialog->resize(screen);
     if (adjust)
         adjust(dialog);

@@ -1,3 +1,4 @@
+#include "InstalledUiServices.h"
 #include "Gallery.h"
 
 #include "FakeJava.h"
@@ -135,7 +136,8 @@ QWidget* installDialog()
                               runtime(url, "temurin-17.0.13", hash, "sha256", platform(), "adoptium", 17) } },
             { 21, QJsonArray{ runtime(url, "java-runtime-delta", hash, "sha1", platform(), "mojang", 21),
                               runtime(url, "temurin-21.0.5", hash, "sha256", platform(), "adoptium", 21) } } });
-    auto* dialog = new Java::InstallDialog(QString(), nullptr);
+    auto* dialog = new Java::InstallDialog(QString(), nullptr,
+                                           { installedUiServices().java, installedUiServices().meta, installedUiServices().downloadCenter });
     dialog->show();
     auto* vendors = dialog->findChild<QTabWidget*>(QStringLiteral("vendorTabs"));
     waitFor([vendors] {
@@ -188,6 +190,13 @@ public:
     QModelIndex selectedLanguageIndex() override { return model.index(1, 0); }
 };
 
+// The Java page's services as the test has installed them.
+JavaWizardWidget::Services javaWizardServices()
+{
+    const UiServices ui = installedUiServices();
+    return { ui.settings, ui.launchSteps, ui.files, ui.java, ui.meta, ui.downloadCenter };
+}
+
 QWidget* wizardWith(BaseWizardPage* (*make)(QWidget*), void (*adjust)(QWidget*) = nullptr)
 {
     registerSettings();
@@ -207,12 +216,12 @@ QWidget* wizardWith(BaseWizardPage* (*make)(QWidget*), void (*adjust)(QWidget*) 
 const Gallery::AreaRegistrar setupArea("setup", [] {
     using namespace Gallery;
     return QList<Shot>{
-        { "wizard-language", [](ThemeManager&) { return wizardWith([](QWidget* w) -> BaseWizardPage* { return new LanguageWizardPage(w); }); } },
+        { "wizard-language", [](ThemeManager&) { return wizardWith([](QWidget* w) -> BaseWizardPage* { return new LanguageWizardPage({ installedUiServices().settings }, w); }); } },
         { "wizard-java-auto-download",
-          [](ThemeManager&) { return wizardWith([](QWidget* w) -> BaseWizardPage* { return new JavaWizardPage(w); }); } },
+          [](ThemeManager&) { return wizardWith([](QWidget* w) -> BaseWizardPage* { return new JavaWizardPage(javaWizardServices(), w); }); } },
         { "wizard-java-manual",
           [](ThemeManager&) {
-              return wizardWith([](QWidget* w) -> BaseWizardPage* { return new JavaWizardPage(w); },
+              return wizardWith([](QWidget* w) -> BaseWizardPage* { return new JavaWizardPage(javaWizardServices(), w); },
                                 [](QWidget* page) {
                                     if (auto* box = page->findChild<QCheckBox*>(QStringLiteral("autodownloadCheckBox")))
                                         box->setChecked(false);
@@ -220,8 +229,8 @@ const Gallery::AreaRegistrar setupArea("setup", [] {
                                 });
           } },
         { "wizard-automatic-java",
-          [](ThemeManager&) { return wizardWith([](QWidget* w) -> BaseWizardPage* { return new AutoJavaWizardPage(w); }); } },
-        { "wizard-paste", [](ThemeManager&) { return wizardWith([](QWidget* w) -> BaseWizardPage* { return new PasteWizardPage(w); }); } },
+          [](ThemeManager&) { return wizardWith([](QWidget* w) -> BaseWizardPage* { return new AutoJavaWizardPage({ installedUiServices().settings }, w); }); } },
+        { "wizard-paste", [](ThemeManager&) { return wizardWith([](QWidget* w) -> BaseWizardPage* { return new PasteWizardPage({ installedUiServices().settings }, w); }); } },
         { "wizard-theme", [](ThemeManager&) { return wizardWith([](QWidget* w) -> BaseWizardPage* { return new ThemeWizardPage({ .settings = installedUiServices().settings }, w); }); } },
         { "appearance-page", [](ThemeManager&) { return appearancePage(); } },
     };

@@ -1,3 +1,4 @@
+#include "InstalledUiServices.h"
 #include "ui/pages/modplatform/import_ftb/ImportFTBPage.h"
 
 #include "InstalledUiServices.h"
@@ -84,7 +85,7 @@ public:
 // The dialog does not list this page: it runs in a plain container beside a
 // placeholder page and hands its tasks to a dialog without pages of its own.
 struct PageHost : BasePageProvider {
-    NewInstanceDialog dialog;
+    NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
     FTBImportAPP::ImportFTBPage* page = nullptr;
     std::unique_ptr<PageContainer> container;
 

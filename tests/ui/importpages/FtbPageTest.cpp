@@ -1,3 +1,4 @@
+#include "InstalledUiServices.h"
 #include "ui/pages/modplatform/ftb/FtbPage.h"
 
 #include "InstalledUiServices.h"
@@ -134,7 +135,7 @@ public:
 };
 
 struct FtbPagePageHost : BasePageProvider {
-    NewInstanceDialog dialog;
+    NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
     FtbPage* page = nullptr;
     std::unique_ptr<PageContainer> container;
 

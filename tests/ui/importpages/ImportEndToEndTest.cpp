@@ -1,3 +1,4 @@
+#include "InstalledUiServices.h"
 #include "modpacks/PackFixtures.h"
 
 #include "InstalledUiServices.h"
@@ -52,7 +53,7 @@ struct ImportEndToEndNoPages : NewInstancePageMakers {
 // A page the dialog does not list, in a plain container, handing its task
 // to a dialog without pages of its own.
 struct ImportEndToEndPageHost : BasePageProvider {
-    NewInstanceDialog dialog;
+    NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
     std::function<BasePage*(NewInstanceDialog*)> make;
     std::unique_ptr<PageContainer> container;
 
@@ -203,7 +204,7 @@ private slots:
         const QString file = m_env->mrpack("Sky", "1.0", QJsonArray{ m_env->fileEntry(mod) },
                                            { Fixture::file("overrides/config/o.cfg", "o=1") });
 
-        NewInstanceDialog dialog;
+        NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
         dialog.selectPage("import");
         dialog.findChild<ImportPage*>()->setUrl(file);
         const auto run = install(dialog);
@@ -252,7 +253,7 @@ private slots:
             return Response::withStatus(404);
         });
 
-        NewInstanceDialog dialog;
+        NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
         dialog.selectPage("import");
         answerNextModal<ProgressDialog>(this, [](ProgressDialog*) {});
         dialog.findChild<ImportPage*>()->setUrl("curseforge://install?addonId=11&fileId=22");

@@ -1,3 +1,4 @@
+#include "InstalledUiServices.h"
 #include "ui/pages/modplatform/import/ImportPage.h"
 
 #include "FakeFileChooser.h"
@@ -149,7 +150,7 @@ private slots:
 
     void pageFacts()
     {
-        NewInstanceDialog dialog;
+        NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
         ImportPage* import = page(dialog);
         QVERIFY(import);
         QCOMPARE(import->id(), "import");
@@ -194,7 +195,7 @@ private slots:
         write("Two.v2.zip", zipBytes());
         write("notes.txt", "text");
 
-        NewInstanceDialog dialog;
+        NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
         openWithOldTask(dialog);
         page(dialog)->setExtraInfo({ { "source", "test" } });
         page(dialog)->setUrl(input);
@@ -242,7 +243,7 @@ private slots:
         QFETCH(QString, error);
         serveCurseForge(data);
 
-        NewInstanceDialog dialog;
+        NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
         openWithOldTask(dialog);
         page(dialog)->setExtraInfo({ { "source", "test" } });
         bool abortOffered = false;
@@ -286,7 +287,7 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(int, status);
         m_net->server.setResponse("/v1/mods/11/files/22", Response::withStatus(status, body));
-        NewInstanceDialog dialog;
+        NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
         openWithOldTask(dialog);
         answerNextModal<ProgressDialog>(this, [](ProgressDialog*) {});
         page(dialog)->setUrl("curseforge://install?addonId=11&fileId=22");
@@ -299,7 +300,7 @@ private slots:
         Response stalled;
         stalled.stall = true;
         m_net->server.setResponse("/v1/mods/11/files/22", stalled);
-        NewInstanceDialog dialog;
+        NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
         openWithOldTask(dialog);
         page(dialog)->setExtraInfo({});
         answerNextModal<ProgressDialog>(this, [](ProgressDialog* progress) {
@@ -314,7 +315,7 @@ private slots:
     void pageNotShownDoesNothing()
     {
         write("Two.zip", zipBytes());
-        NewInstanceDialog dialog;
+        NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
         dialog.selectPage("vanilla");
         dialog.setCreationTask("Old", new InstanceImportTask(QUrl("https://old.example/old.zip"), false));
         page(dialog)->setUrl(path("Two.zip"));
@@ -333,7 +334,7 @@ private slots:
     void laterInputReplacesTheTask()
     {
         write("Two.zip", zipBytes());
-        NewInstanceDialog dialog;
+        NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
         dialog.selectPage("import");
         QTest::keyClicks(field(dialog), path("Two.zip"));
         QTest::keyClicks(field(dialog), "x");
@@ -356,7 +357,7 @@ private slots:
         for (QString& each : chosen)
             each.replace("@", m_dir.path());
         m_chooser.files = chosen;
-        NewInstanceDialog dialog;
+        NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
         dialog.selectPage("import");
         QTest::mouseClick(dialog.findChild<QPushButton*>("modpackBtn"), Qt::LeftButton);
         QTRY_COMPARE(m_chooser.titles.size(), 1);

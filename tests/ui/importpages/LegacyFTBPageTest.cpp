@@ -1,3 +1,4 @@
+#include "InstalledUiServices.h"
 #include "ui/pages/modplatform/legacy_ftb/Page.h"
 
 #include "InstalledUiServices.h"
@@ -80,7 +81,7 @@ struct LegacyFTBPageNoPages : NewInstancePageMakers {
 };
 
 struct LegacyFTBPagePageHost : BasePageProvider {
-    NewInstanceDialog dialog;
+    NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
     LegacyFTB::Page* page = nullptr;
     std::unique_ptr<PageContainer> container;
 

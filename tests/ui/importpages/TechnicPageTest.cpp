@@ -1,3 +1,4 @@
+#include "InstalledUiServices.h"
 #include "ui/pages/modplatform/technic/TechnicPage.h"
 
 #include "InstalledUiServices.h"
@@ -77,7 +78,7 @@ public:
 // The dialog does not list this page: it runs in a plain container beside a
 // placeholder page and hands its tasks to a dialog without pages of its own.
 struct TechnicPagePageHost : BasePageProvider {
-    NewInstanceDialog dialog;
+    NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
     TechnicPage* page = nullptr;
     std::unique_ptr<PageContainer> container;
 

@@ -172,7 +172,7 @@ private slots:
         GridView grid;
         grid.library.add("a", "A");
         grid.build(600);
-        auto view = std::make_unique<InstanceView>();
+        auto view = std::make_unique<InstanceView>(InstanceView::Services{ &grid.library.services, ThemeServices::get() });
         view->setModel(&grid.proxy);
         AccessibleInstanceViewItem cell(view.get(), grid.proxy.index(0, 0));
         QVERIFY(cell.isValid());
@@ -188,7 +188,7 @@ private slots:
     void modelWithoutColumnsHasNoChildren()
     {
         ColumnlessModel model;
-        InstanceView view;
+        InstanceView view({ InstanceServices::get(), ThemeServices::get() });
         view.setModel(&model);
         QAccessibleInterface* table = tableOf(&view);
         QCOMPARE(table->childCount(), 0);

@@ -6,6 +6,7 @@
 #include "GridFixtures.h"
 #include "ui/instanceview/InstanceView.h"
 #include "ui/instanceview/ListViewDelegate.h"
+#include "ui/themes/ThemeServices.h"
 
 #include <QScrollBar>
 #include <QSettings>
@@ -14,7 +15,7 @@ namespace {
 
 struct GridView {
     GridLibrary library;
-    InstanceProxyModel proxy;
+    InstanceProxyModel proxy{ { &library.services } };
     ListViewDelegate delegate;
     std::unique_ptr<InstanceView> view;
 
@@ -24,7 +25,7 @@ struct GridView {
         proxy.setSourceModel(library.list.get());
         proxy.sort(0);
         delegate.cardMode = true;
-        view = std::make_unique<InstanceView>();
+        view = std::make_unique<InstanceView>(InstanceView::Services{ &library.services, ThemeServices::get() });
         view->setObjectName("quorvaleInstanceView");
         view->setSelectionMode(QAbstractItemView::SingleSelection);
         view->setItemDelegate(&delegate);

@@ -38,6 +38,7 @@ public:
 
 class ProbeProxy : public InstanceProxyModel {
 public:
+    explicit ProbeProxy(Services services) : InstanceProxyModel(services) {}
     using InstanceProxyModel::lessThan;
 };
 
@@ -55,7 +56,7 @@ private slots:
         library.add("loose", "Omega");
         library.writeFeatures("fav", QJsonObject{ { "favorite", true } });
         library.load();
-        InstanceProxyModel proxy;
+        InstanceProxyModel proxy({ &library.services });
         QAbstractItemModelTester tester(&proxy, QAbstractItemModelTester::FailureReportingMode::QtTest);
         proxy.setSourceModel(library.list.get());
         proxy.sort(0);
@@ -69,7 +70,7 @@ private slots:
         library.add("two", "Beta", "g");
         library.writeFeatures("two", QJsonObject{ { "favorite", true } });
         library.load();
-        InstanceProxyModel proxy;
+        InstanceProxyModel proxy({ &library.services });
         proxy.setSourceModel(library.list.get());
         proxy.sort(0);
         QCOMPARE(names(proxy), (QStringList{ "Beta", "Alpha" }));
@@ -97,7 +98,7 @@ private slots:
         library.add("c", "pack 3", {}, "lastLaunchTime=200\ntotalTimePlayed=90\n");
         library.global->set("InstSortMode", mode);
         library.load();
-        InstanceProxyModel proxy;
+        InstanceProxyModel proxy({ &library.services });
         proxy.setSourceModel(library.list.get());
         proxy.sort(0);
         QCOMPARE(names(proxy), expected);
@@ -110,7 +111,7 @@ private slots:
             library.add(id, QString("Never %1").arg(id));
         library.global->set("InstSortMode", "LastLaunch");
         library.load();
-        InstanceProxyModel proxy;
+        InstanceProxyModel proxy({ &library.services });
         proxy.setSourceModel(library.list.get());
         proxy.sort(0);
         QCOMPARE(names(proxy), sourceNames(*library.list, names(proxy)));
@@ -122,7 +123,7 @@ private slots:
         library.add("one", "alpha", "", "");
         library.add("two", "Alpha", "", "");
         library.load();
-        ProbeProxy proxy;
+        ProbeProxy proxy({ &library.services });
         proxy.setSourceModel(library.list.get());
         const QModelIndex first = library.list->index(0);
         const QModelIndex second = library.list->index(1);
@@ -152,7 +153,7 @@ private slots:
         library.writeFeatures("c", QJsonObject{ { "tags", "building redstone" } });
         library.writeFeatures("s", QJsonObject{ { "tags", "HardCore" } });
         library.load();
-        InstanceProxyModel proxy;
+        InstanceProxyModel proxy({ &library.services });
         proxy.setSourceModel(library.list.get());
         proxy.sort(0);
         proxy.setFilterFixedString(search);
@@ -203,7 +204,7 @@ private slots:
     void rowWithoutInstanceIsHiddenWhileSearching()
     {
         PointerlessList model;
-        InstanceProxyModel proxy;
+        InstanceProxyModel proxy({ InstanceServices::get() });
         proxy.setSourceModel(&model);
         QCOMPARE(proxy.rowCount(), 1);
         proxy.setFilterFixedString("x");

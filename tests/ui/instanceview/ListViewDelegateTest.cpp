@@ -223,7 +223,7 @@ private slots:
         library.add("copy", "Alpha Copy");
         library.add("world", "Alpha World");
         library.load();
-        InstanceProxyModel proxy;
+        InstanceProxyModel proxy({ &library.services });
         proxy.setSourceModel(library.list.get());
         proxy.sort(0);
         const QModelIndex edited = proxy.mapFromSource(library.list->getInstanceIndexById("copy"));

@@ -1,3 +1,4 @@
+#include "InstalledUiServices.h"
 #include "FakeJavaEnvironment.h"
 #include "JavaRuntimeFixture.h"
 #include "ModalAnswer.h"
@@ -17,6 +18,12 @@
 // left and nothing replaced.
 class InstallDialogTest : public QObject {
     Q_OBJECT
+
+    static Java::InstallDialog::Services installServices()
+    {
+        const UiServices ui = installedUiServices();
+        return { ui.java, ui.meta, ui.downloadCenter };
+    }
 
     static constexpr const char* javaScript = "#!/bin/sh\necho java\n";
 
@@ -60,7 +67,7 @@ private slots:
         if (installedBefore)
             QVERIFY(TestFiles::write(installed + "/bin/java", "old"));
 
-        Java::InstallDialog dialog("21", nullptr);
+        Java::InstallDialog dialog("21", nullptr, installServices());
         dialog.show();
         auto* vendors = dialog.findChild<QTabWidget*>("vendorTabs");
         QTRY_COMPARE_WITH_TIMEOUT(vendors->count(), 1, 10000);
@@ -125,7 +132,7 @@ private slots:
                                                       JavaRuntimeFixture::runtime(url, name, hash, checksumType),
                                                       JavaRuntimeFixture::runtime(url, "good", hash, "sha256") } } });
 
-        Java::InstallDialog dialog(QString(), nullptr);
+        Java::InstallDialog dialog(QString(), nullptr, installServices());
         dialog.show();
         auto* vendors = dialog.findChild<QTabWidget*>("vendorTabs");
         QTRY_COMPARE_WITH_TIMEOUT(vendors->count(), 1, 10000);

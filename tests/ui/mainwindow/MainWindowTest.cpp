@@ -12,6 +12,7 @@
 #include "ui/WindowOpeners.h"
 #include "ui/widgets/WideBar.h"
 #include "ui/themes/ITheme.h"
+#include "instances/InstanceServices.h"
 #include "ui/themes/ThemeManager.h"
 #include "ui/instanceview/InstanceView.h"
 #include "ui/instanceview/NoReturnTextEdit.h"
@@ -1140,7 +1141,7 @@ private slots:
         fixture.library.global->registerSetting("BackgroundCat", QStringLiteral("kitteh"));
         fixture.library.global->registerSetting("CatOpacity", 100);
         fixture.library.global->registerSetting("CatFit", QStringLiteral("fit"));
-        ThemeManager themes;
+        ThemeManager themes(InstanceServices::get()->settings());
         fixture.themes = &themes;
         MainWindow* window = fixture.open();
         QMenu* menu = action(window, "actionChangeTheme")->menu();

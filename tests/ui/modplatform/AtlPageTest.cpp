@@ -1,3 +1,4 @@
+#include "InstalledUiServices.h"
 #include "ui/pages/modplatform/atlauncher/AtlPage.h"
 
 #include "ui/pages/BasePageProvider.h"
@@ -59,7 +60,7 @@ private slots:
         QVERIFY(m_f->ok());
         serveIndex();
         m_f->makers.list = {};
-        m_dialog = std::make_unique<NewInstanceDialog>();
+        m_dialog = std::make_unique<NewInstanceDialog>(NewInstanceDialog::Services{ installedUiServices() });
         m_page = new AtlPage({ .net = installedUiServices().net }, m_dialog.get());
         m_provider = std::make_unique<OnePage>(m_page);
         m_container = std::make_unique<PageContainer>(m_provider.get());

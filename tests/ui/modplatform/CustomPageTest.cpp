@@ -1,3 +1,4 @@
+#include "InstalledUiServices.h"
 #include "ui/pages/modplatform/custom/CustomPage.h"
 
 #include "InstalledUiServices.h"
@@ -66,7 +67,7 @@ private slots:
     void offersTheListedLoaderFor1_21_11()
     {
         m_f->serveFabricList({ "0.18.1", "0.17.3" });
-        NewInstanceDialog dialog;
+        NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
         QTRY_COMPARE_WITH_TIMEOUT(name(dialog), QString("1.21.11 Fabric"), 10000);
         QVERIFY(ok(dialog)->isEnabled());
         QCOMPARE(dialog.iconKey(), QString("default"));
@@ -89,7 +90,7 @@ private slots:
     void returningWithdrawsUntilTheReply()
     {
         m_f->serveFabricList({ "0.18.1" });
-        NewInstanceDialog dialog;
+        NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
         QTRY_COMPARE_WITH_TIMEOUT(name(dialog), QString("1.21.11 Fabric"), 10000);
         auto slow = TestHttpServer::Response::ok(QByteArray(R"([{"loader":{"version":"0.18.1"},"intermediary":{"version":"1.21.11"}}])"));
         slow.stall = true;
@@ -121,7 +122,7 @@ private slots:
         m_f->meta.net.server.setResponse("/fabric/v2/versions/loader/1.21.11",
                                          status == 200 ? TestHttpServer::Response::ok(body, "application/json")
                                                        : TestHttpServer::Response::withStatus(status));
-        NewInstanceDialog dialog;
+        NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
         QTRY_COMPARE_WITH_TIMEOUT(m_f->meta.net.server.requestCount("/fabric/v2/versions/loader/1.21.11"), 1, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(rows(games()), QStringList{ "1.21.11" }, 10000);
         QTRY_VERIFY(m_page->officialFabricVersions.isEmpty());
@@ -134,7 +135,7 @@ private slots:
     void texts()
     {
         m_f->serveFabricList({});
-        NewInstanceDialog dialog;
+        NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
         QCOMPARE(m_page->displayName(), QString("Custom"));
         QCOMPARE(m_page->id(), QString("vanilla"));
         QCOMPARE(m_page->helpPage(), QString("Vanilla-platform"));

@@ -1,3 +1,4 @@
+#include "InstalledUiServices.h"
 #include "ui/pages/modplatform/flame/FlameModel.h"
 #include "ui/pages/modplatform/flame/FlamePage.h"
 #include "ui/pages/modplatform/modrinth/ModrinthModel.h"
@@ -103,7 +104,7 @@ private slots:
     {
         serveModrinth();
         m_f->usePage("modrinth", [this](NewInstanceDialog* d) -> BasePage* { auto* p = new ModrinthPage({ .net = installedUiServices().net, .meta = installedUiServices().meta }, d); m_page = p; return p; });
-        NewInstanceDialog dialog;
+        NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
         select(0);
         QTRY_COMPARE_WITH_TIMEOUT(name(dialog), QString("Pack A"), 10000);
         QVERIFY(ok(dialog)->isEnabled());
@@ -124,7 +125,7 @@ private slots:
     {
         serveFlame();
         m_f->usePage("flame", [this](NewInstanceDialog* d) -> BasePage* { auto* p = new FlamePage({ .net = installedUiServices().net, .meta = installedUiServices().meta }, d); m_page = p; return p; });
-        NewInstanceDialog dialog;
+        NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
         QVERIFY(m_page->findChild<QLabel*>("label_2")->text().startsWith(
             "Note: CurseForge allows creators to block access to third-party tools like Quorvale Launcher."));
         select(0);
@@ -153,7 +154,7 @@ private slots:
             m_f->usePage("modrinth", [this](NewInstanceDialog* d) -> BasePage* { auto* p = new ModrinthPage({ .net = installedUiServices().net, .meta = installedUiServices().meta }, d); m_page = p; return p; });
         else
             m_f->usePage("flame", [this](NewInstanceDialog* d) -> BasePage* { auto* p = new FlamePage({ .net = installedUiServices().net, .meta = installedUiServices().meta }, d); m_page = p; return p; });
-        NewInstanceDialog dialog;
+        NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
         select(1);
         const QByteArray versionPath = provider == "modrinth" ? "/modrinth/project/b/version" : "/curseforge/mods/12/files";
         QTRY_COMPARE_WITH_TIMEOUT(m_f->services.count(versionPath), 1, 10000);
@@ -167,7 +168,7 @@ private slots:
     {
         serveModrinth();
         m_f->usePage("modrinth", [this](NewInstanceDialog* d) -> BasePage* { auto* p = new ModrinthPage({ .net = installedUiServices().net, .meta = installedUiServices().meta }, d); m_page = p; return p; });
-        NewInstanceDialog dialog;
+        NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
         select(0);
         QTRY_COMPARE_WITH_TIMEOUT(versions()->count(), 2, 10000);
         select(1);
@@ -184,7 +185,7 @@ private slots:
     {
         serveModrinth();
         m_f->usePage("modrinth", [this](NewInstanceDialog* d) -> BasePage* { auto* p = new ModrinthPage({ .net = installedUiServices().net, .meta = installedUiServices().meta }, d); m_page = p; return p; });
-        NewInstanceDialog dialog;
+        NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
         auto* page = dynamic_cast<BasePage*>(m_page);
         page->isCurrent = false;
         select(0);
@@ -202,7 +203,7 @@ private slots:
             "abc", QJsonArray{ FakeModpackServices::modrinthVersion("abc", "c1", "C One", { "1.21.11" }, { "fabric" },
                                                                     m_f->services.url("/files/c1.mrpack")) });
         m_f->usePage("modrinth", [this](NewInstanceDialog* d) -> BasePage* { auto* p = new ModrinthPage({ .net = installedUiServices().net, .meta = installedUiServices().meta }, d); m_page = p; return p; });
-        NewInstanceDialog dialog;
+        NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
         auto* page = static_cast<ModrinthPage*>(m_page);
         QTRY_VERIFY_WITH_TIMEOUT(!page->model()->activeSearchTask(), 10000);
         page->setSearchTerm("#abc");
@@ -216,7 +217,7 @@ private slots:
         serveModrinth();
         m_f->services.modrinthProjects.insert("abc", FakeModpackServices::modrinthProject("abc", "ABC Pack", "Body"));
         m_f->usePage("modrinth", [this](NewInstanceDialog* d) -> BasePage* { auto* p = new ModrinthPage({ .net = installedUiServices().net, .meta = installedUiServices().meta }, d); m_page = p; return p; });
-        NewInstanceDialog dialog;
+        NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
         auto* page = static_cast<ModrinthPage*>(m_page);
         QTRY_VERIFY_WITH_TIMEOUT(!page->model()->activeSearchTask(), 10000);
         page->setSearchTerm("#abc");
@@ -235,7 +236,7 @@ private slots:
         m_f->services.modrinthProjects["b"]["donation_urls"] =
             QJsonArray{ QJsonObject{ { "id", "x" }, { "platform", "Ko-fi" }, { "url", "https://ko-fi.com/x" } } };
         m_f->usePage("modrinth", [this](NewInstanceDialog* d) -> BasePage* { auto* p = new ModrinthPage({ .net = installedUiServices().net, .meta = installedUiServices().meta }, d); m_page = p; return p; });
-        NewInstanceDialog dialog;
+        NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
         select(1);
         auto* description = m_page->findChild<ProjectDescriptionPage*>("packDescription");
         QTRY_VERIFY_WITH_TIMEOUT(description->toPlainText().contains("archived"), 10000);
@@ -253,7 +254,7 @@ private slots:
         m_f->services.modrinthProjects.insert("c", FakeModpackServices::modrinthProject("c", "Pack C", ""));
         m_f->services.modrinthVersions.insert("c", QJsonArray{});
         m_f->usePage("modrinth", [this](NewInstanceDialog* d) -> BasePage* { auto* p = new ModrinthPage({ .net = installedUiServices().net, .meta = installedUiServices().meta }, d); m_page = p; return p; });
-        NewInstanceDialog dialog;
+        NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
         select(2);
         auto* description = m_page->findChild<ProjectDescriptionPage*>("packDescription");
         QTRY_VERIFY_WITH_TIMEOUT(description->toPlainText().contains("Summary of Pack C"), 10000);
@@ -266,7 +267,7 @@ private slots:
         serveModrinth();
         m_f->services.modrinthVersions.remove("a");
         m_f->usePage("modrinth", [this](NewInstanceDialog* d) -> BasePage* { auto* p = new ModrinthPage({ .net = installedUiServices().net, .meta = installedUiServices().meta }, d); m_page = p; return p; });
-        NewInstanceDialog dialog;
+        NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
         QString title;
         Qt::TextFormat format = Qt::AutoText;
         answerNextModal<QMessageBox>(this, [&](QMessageBox* box) {
@@ -287,7 +288,7 @@ private slots:
             { "flame", [](NewInstanceDialog* d) -> BasePage* { return new FlamePage({ .net = installedUiServices().net, .meta = installedUiServices().meta }, d); } },
             { "modrinth", [](NewInstanceDialog* d) -> BasePage* { return new ModrinthPage({ .net = installedUiServices().net, .meta = installedUiServices().meta }, d); } },
         };
-        NewInstanceDialog dialog;
+        NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
         auto* flame = dialog.findChild<FlamePage*>();
         auto* modrinth = dialog.findChild<ModrinthPage*>();
         flame->findChild<QLineEdit*>("searchEdit")->setText("skyblock");

@@ -1,3 +1,4 @@
+#include "InstalledUiServices.h"
 #include "ui/pages/modplatform/atlauncher/AtlPage.h"
 #include "ui/pages/modplatform/custom/CustomPage.h"
 #include "ui/pages/modplatform/flame/FlamePage.h"
@@ -236,7 +237,7 @@ private slots:
                                                                   m_f->services.url("/files/a1.mrpack")) });
         QWidget* page = nullptr;
         m_f->usePage("modrinth", [&page](NewInstanceDialog* d) -> BasePage* { auto* p = new ModrinthPage({ .net = installedUiServices().net, .meta = installedUiServices().meta }, d); page = p; return p; });
-        NewInstanceDialog dialog;
+        NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
         const qint64 plainIcon = iconShown(dialog);
         auto* packs = page->findChild<QListView*>("packView");
         QTRY_VERIFY_WITH_TIMEOUT(packs->model()->rowCount() > 0, 10000);
@@ -351,7 +352,7 @@ private slots:
             "TEAM", R"({"error":false,"code":200,"data":{"pack":"MyPack2","version":"1.0","mods":{"optional":[{"name":"Shared","selected":true}]}}})");
 
         m_f->makers.list = {};
-        NewInstanceDialog dialog;
+        NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
         auto* page = new AtlPage({ .net = installedUiServices().net }, &dialog);
         OnePage provider(page);
         PageContainer container(&provider);

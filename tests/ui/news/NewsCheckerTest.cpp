@@ -1,3 +1,4 @@
+#include "InstalledUiServices.h"
 #include "net/HttpMetaCache.h"
 #include "support/TestEnv.h"
 #include "ui/news/NewsChecker.h"
@@ -25,7 +26,8 @@ class NewsCheckerTest : public QObject {
 
     std::unique_ptr<NewsChecker> checker()
     {
-        return std::make_unique<NewsChecker>(&m_net->nam, m_net->server.url("/feed/feed.xml").toString());
+        return std::make_unique<NewsChecker>(&m_net->nam, m_net->server.url("/feed/feed.xml").toString(),
+                                             NewsChecker::Services{ installedUiServices().net });
     }
 
     static bool load(NewsChecker& checker)

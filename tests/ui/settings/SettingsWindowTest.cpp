@@ -94,7 +94,7 @@ private slots:
             current = dialog->findChild<PageContainer*>()->selectedPage()->id();
             dialog->reject();
         });
-        GlobalSettingsWindow::run(m_provider.get(), m_settings.get(), nullptr, requested, {}, {});
+        GlobalSettingsWindow::run(m_provider.get(), m_settings.get(), { installedUiServices().instances }, nullptr, requested, {}, {});
         QCOMPARE(current, shown);
     }
 
@@ -133,7 +133,7 @@ private slots:
             button(dialog, QStringLiteral("SAVE CHANGES"))->click();
         });
         GlobalSettingsWindow::run(
-            m_provider.get(), m_settings.get(), nullptr, QStringLiteral("minecraft-settings"),
+            m_provider.get(), m_settings.get(), { installedUiServices().instances }, nullptr, QStringLiteral("minecraft-settings"),
             [&calls] { calls << QStringLiteral("aboutToOpen"); },
             [&] {
                 calls << QStringLiteral("applied");
@@ -158,7 +158,7 @@ private slots:
             button(dialog, QStringLiteral("CLOSE"))->click();
         });
         GlobalSettingsWindow::run(
-            m_provider.get(), m_settings.get(), nullptr, QString(), [&calls] { calls << QStringLiteral("aboutToOpen"); },
+            m_provider.get(), m_settings.get(), { installedUiServices().instances }, nullptr, QString(), [&calls] { calls << QStringLiteral("aboutToOpen"); },
             [&calls] { calls << QStringLiteral("applied"); });
         QCOMPARE(calls, QStringList{ "aboutToOpen" });
         QCOMPARE(TestFiles::read(m_file), before);

@@ -1,3 +1,4 @@
+#include "InstalledUiServices.h"
 #include "ui/setupwizard/JavaWizardWidget.h"
 
 #include "FakeJava.h"
@@ -19,6 +20,14 @@
 #include <QToolButton>
 
 namespace {
+
+// The Java page's services as the test has installed them.
+JavaWizardWidget::Services javaWizardServices()
+{
+    const UiServices ui = installedUiServices();
+    return { ui.settings, ui.launchSteps, ui.files, ui.java, ui.meta, ui.downloadCenter };
+}
+
 class FakeSettingsServices : public SettingsServices {
 public:
     SettingsObject* settings = nullptr;
@@ -90,7 +99,7 @@ private slots:
 
     void firstShowHasNo32BitWarning()
     {
-        JavaWizardWidget widget;
+        JavaWizardWidget widget(javaWizardServices());
         widget.initialize();
         QVERIFY(widget.autoDownloadJava());
         // 4096 of 16 GiB and no Java tested yet: nothing said about 32 bits.
@@ -116,7 +125,7 @@ private slots:
         QFETCH(int, maximum);
         QFETCH(QString, tip);
         m_memory.total = total;
-        JavaWizardWidget widget;
+        JavaWizardWidget widget(javaWizardServices());
         widget.initialize();
         widget.findChild<QSpinBox*>(QStringLiteral("minMemSpinBox"))->setValue(minimum);
         widget.findChild<QSpinBox*>(QStringLiteral("maxMemSpinBox"))->setValue(maximum);
@@ -151,7 +160,7 @@ private slots:
             path = m_dir.filePath(QStringLiteral("%1/%2").arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')), file));
             QVERIFY(FakeJava::write(path, script));
         }
-        JavaWizardWidget widget;
+        JavaWizardWidget widget(javaWizardServices());
         widget.initialize();
         widget.findChild<QCheckBox*>(QStringLiteral("autodownloadCheckBox"))->setChecked(false);
         type(widget, path);
@@ -161,7 +170,7 @@ private slots:
 
     void statusButtonFindsAMissingPath()
     {
-        JavaWizardWidget widget;
+        JavaWizardWidget widget(javaWizardServices());
         widget.initialize();
         widget.findChild<QCheckBox*>(QStringLiteral("autodownloadCheckBox"))->setChecked(false);
         type(widget, m_dir.filePath(QStringLiteral("nothing/java")));
@@ -191,7 +200,7 @@ private slots:
         QFETCH(int, status);
         const QString java = m_dir.filePath(QStringLiteral("markup/bin/java"));
         QVERIFY(FakeJava::write(java, script));
-        JavaWizardWidget widget;
+        JavaWizardWidget widget(javaWizardServices());
         widget.initialize();
         widget.findChild<QCheckBox*>(QStringLiteral("autodownloadCheckBox"))->setChecked(false);
         type(widget, java);
@@ -224,7 +233,7 @@ private slots:
         QFETCH(bool, autoDownload);
         QFETCH(QString, answer);
         QFETCH(int, result);
-        JavaWizardWidget widget;
+        JavaWizardWidget widget(javaWizardServices());
         widget.initialize();
         widget.findChild<QCheckBox*>(QStringLiteral("autodownloadCheckBox"))->setChecked(autoDownload);
         QString title;
@@ -239,7 +248,7 @@ private slots:
 
     void pageLeftWithAutoDownload()
     {
-        JavaWizardPage page;
+        JavaWizardPage page(javaWizardServices());
         page.initializePage();
         QVERIFY(page.validatePage());
         QCOMPARE(m_settings->get(QStringLiteral("JavaPath")).toString(), QString());
@@ -251,7 +260,7 @@ private slots:
 
     void refusedPageKeepsTheAnswerNotTheMemory()
     {
-        JavaWizardPage page;
+        JavaWizardPage page(javaWizardServices());
         page.initializePage();
         page.findChild<QCheckBox*>(QStringLiteral("autodownloadCheckBox"))->setChecked(false);
         page.findChild<QSpinBox*>(QStringLiteral("maxMemSpinBox"))->setValue(2048);

@@ -1,3 +1,4 @@
+#include "InstalledUiServices.h"
 #include "ui/setupwizard/LoginWizardPage.h"
 
 #include "game/GameServices.h"
@@ -50,7 +51,7 @@ class LoginWizardPageTest : public QObject {
 private slots:
     void formAsBuilt()
     {
-        LoginWizardPage page;
+        LoginWizardPage page(LoginWizardPage::Services{ installedUiServices().signIn, installedUiServices().game });
         QCOMPARE(page.objectName(), QStringLiteral("LoginWizardPage"));
         QCOMPARE(page.size(), QSize(400, 300));
         QCOMPARE(page.windowTitle(), QStringLiteral("Form"));
@@ -109,17 +110,17 @@ private slots:
         GameServices::Scoped servicesInstalled(&services);
 
         QWizard wizard;
-        wizard.addPage(new QWizardPage);
-        auto* page = new LoginWizardPage;
-        wizard.addPage(page);
-        if (position == "middle")
-            wizard.addPage(new QWizardPage);
         FakeSignIn signIn;
         signIn.watched = &wizard;
         signIn.answer = answer == "account";
         std::unique_ptr<AccountSignIn::Scoped> signInInstalled;
         if (answer != "built in")
             signInInstalled = std::make_unique<AccountSignIn::Scoped>(&signIn);
+        wizard.addPage(new QWizardPage);
+        auto* page = new LoginWizardPage(LoginWizardPage::Services{ installedUiServices().signIn, installedUiServices().game });
+        wizard.addPage(page);
+        if (position == "middle")
+            wizard.addPage(new QWizardPage);
 
         wizard.show();
         wizard.next();
@@ -154,7 +155,7 @@ private slots:
     void goingOnWithoutAnAccount()
     {
         QWizard wizard;
-        auto* page = new LoginWizardPage;
+        auto* page = new LoginWizardPage(LoginWizardPage::Services{ installedUiServices().signIn, installedUiServices().game });
         wizard.addPage(page);
         wizard.addPage(new QWizardPage);
         wizard.show();

@@ -1,3 +1,4 @@
+#include "InstalledUiServices.h"
 #include "ui/setupwizard/SetupWizard.h"
 
 #include "core/settings/INISettingsObject.h"
@@ -118,7 +119,7 @@ private slots:
         QFETCH(int, type);
         QFETCH(QString, customBase);
         m_settings->set(QStringLiteral("PastebinURL"), previous);
-        PasteWizardPage page;
+        PasteWizardPage page({ installedUiServices().settings });
         page.findChild<QRadioButton*>(keep ? QStringLiteral("previousSettingsRadioButton") : QStringLiteral("defaultSettingsRadioButton"))
             ->setChecked(true);
         QVERIFY(page.validatePage());
@@ -139,7 +140,7 @@ private slots:
     {
         QFETCH(bool, disable);
         QFETCH(bool, automatic);
-        AutoJavaWizardPage page;
+        AutoJavaWizardPage page({ installedUiServices().settings });
         if (disable)
             page.findChild<QRadioButton*>(QStringLiteral("previousSettingsRadioButton"))->setChecked(true);
         QVERIFY(page.validatePage());

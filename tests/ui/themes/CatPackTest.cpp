@@ -193,7 +193,7 @@ private slots:
         QVERIFY(pack);
         const QString path = (*pack)->path(QDate(2026, 5, 5));
         QVERIFY2(!path.contains("outside") && !path.contains("fifo") && !path.contains("link"), qPrintable(path));
-        CatPainter painter(f.path("catpacks/p/fifo.png"));
+        CatPainter painter(f.path("catpacks/p/fifo.png"), f.settings.get());
         QImage canvas(10, 10, QImage::Format_ARGB32);
         canvas.fill(Qt::transparent);
         QPainter p(&canvas);
@@ -220,7 +220,7 @@ private slots:
         ThemeFixture f;
         f.settings->set("CatFit", fit);
         QVERIFY(f.png("cat.png", QSize(40, 20)));
-        CatPainter painter(f.path("cat.png"));
+        CatPainter painter(f.path("cat.png"), f.settings.get());
         QImage canvas(120, 120, QImage::Format_ARGB32);
         canvas.fill(Qt::transparent);
         QPainter p(&canvas);
@@ -235,7 +235,7 @@ private slots:
         ThemeFixture f;
         f.settings->set("CatOpacity", 50);
         QVERIFY(f.png("cat.png", QSize(4, 4), Qt::white));
-        CatPainter painter(f.path("cat.png"));
+        CatPainter painter(f.path("cat.png"), f.settings.get());
         QImage canvas(4, 4, QImage::Format_ARGB32);
         canvas.fill(Qt::black);
         QPainter p(&canvas);
@@ -258,7 +258,7 @@ private slots:
         QVERIFY(f.write("huge.png", ThemeFixtures::pngDeclaring(30000, 30000)));
         QVERIFY(f.png("secret.png", QSize(8, 8)));
         QVERIFY(f.write("outside.svg", ThemeFixtures::svgNaming(f.path("secret.png"))));
-        CatPainter painter(f.path(file));
+        CatPainter painter(f.path(file), f.settings.get());
         QImage canvas(10, 10, QImage::Format_ARGB32);
         canvas.fill(Qt::transparent);
         QPainter p(&canvas);
@@ -271,7 +271,7 @@ private slots:
     {
         ThemeFixture f;
         QVERIFY(f.write("anim.gif", ThemeFixtures::twoFrameGif()));
-        CatPainter painter(f.path("anim.gif"));
+        CatPainter painter(f.path("anim.gif"), f.settings.get());
         QSignalSpy frames(&painter, &CatPainter::updateFrame);
         QTRY_VERIFY(frames.size() >= 2);
     }

@@ -75,7 +75,7 @@ private slots:
     {
         ThemeFixture f;
         ThemeLog log;
-        ThemeManager manager;
+        ThemeManager manager(f.settings.get());
         for (const char* folder : { "themes", "iconthemes", "catpacks" })
             QVERIFY(QDir(f.path(folder)).exists());
         QVERIFY(log.lines.contains("[Theme] Determining System Widget Theme..."));
@@ -90,7 +90,7 @@ private slots:
     void widgetThemesInIdOrder()
     {
         ThemeFixture f;
-        ThemeManager manager;
+        ThemeManager manager(f.settings.get());
         QStringList expected{ "system", "dark", "bright" };
         expected += QStyleFactory::keys();
         std::sort(expected.begin(), expected.end());
@@ -111,7 +111,7 @@ private slots:
         QVERIFY(f.write("themes/loose.qss", "C {}"));
         QVERIFY(f.fifo("themes/sheets/pipe.qss"));
         ThemeLog log;
-        ThemeManager manager;
+        ThemeManager manager(f.settings.get());
         const QStringList list = ids(manager.getValidApplicationThemes());
         QVERIFY(list.contains("Both"));
         QVERIFY(!list.contains("extra.qss"));
@@ -142,7 +142,7 @@ private slots:
     {
         QFETCH(QString, id);
         ThemeFixture f;
-        ThemeManager manager;
+        ThemeManager manager(f.settings.get());
         QTEST(manager.isValidApplicationTheme(id), "application");
         QTEST(manager.isValidIconTheme(id), "icon");
     }
@@ -150,7 +150,7 @@ private slots:
     void applySetsLookAndLogColours()
     {
         ThemeFixture f;
-        ThemeManager manager;
+        ThemeManager manager(f.settings.get());
         QVERIFY(manager.getLogColors().foreground.isEmpty());
         f.settings->set("ApplicationTheme", "bright");
         f.settings->set("IconTheme", "flat");
@@ -176,7 +176,7 @@ private slots:
         QFETCH(QString, theme);
         QFETCH(QString, icon);
         ThemeFixture f;
-        ThemeManager manager;
+        ThemeManager manager(f.settings.get());
         manager.setApplicationTheme("dark", false);
         manager.setIconTheme(theme);
         const QImage image = QIcon::fromTheme(icon).pixmap(48, 48).toImage().convertToFormat(QImage::Format_ARGB32);
@@ -219,7 +219,7 @@ private slots:
     {
         QFETCH(int, pixmap);
         ThemeFixture f;
-        ThemeManager manager;
+        ThemeManager manager(f.settings.get());
         manager.setApplicationTheme("dark", false);
         manager.setIconTheme("zentrik");
         const QIcon icon = QApplication::style()->standardIcon(QStyle::StandardPixmap(pixmap));
@@ -232,7 +232,7 @@ private slots:
     void unknownIdsKeepTheLook()
     {
         ThemeFixture f;
-        ThemeManager manager;
+        ThemeManager manager(f.settings.get());
         manager.setIconTheme("flat");
         manager.setApplicationTheme("bright", false);
         const LogColors before = manager.getLogColors();
@@ -249,7 +249,7 @@ private slots:
     {
         ThemeFixture f;
         const QString startStyle = QApplication::style()->objectName();
-        ThemeManager manager;
+        ThemeManager manager(f.settings.get());
         f.settings->set("ApplicationTheme", "");
         ThemeLog log;
         manager.applyCurrentlySelectedTheme(false);
@@ -275,7 +275,7 @@ private slots:
         // QSettings and the JSON reader would block on these.
         QVERIFY(f.fifo("catpacks/piped/catpack.json"));
         ThemeLog log;
-        ThemeManager manager;
+        ThemeManager manager(f.settings.get());
         QStringList packIds;
         for (CatPack* pack : manager.getValidCatPacks())
             packIds << pack->id();
@@ -300,7 +300,7 @@ private slots:
         QVERIFY(f.write("iconthemes/afile", indexTheme.arg("File").toUtf8()));
         QVERIFY(f.fifo("iconthemes/piped/index.theme"));
         ThemeLog log;
-        ThemeManager manager;
+        ThemeManager manager(f.settings.get());
         QStringList names;
         QStringList themeIds;
         for (IconTheme* theme : manager.getValidIconThemes()) {
@@ -346,7 +346,7 @@ private slots:
             QVERIFY(f.write("iconthemes/evil/scalable/star.svg", ThemeFixtures::svgNaming(f.path("secret.png"))));
         if (kind == "huge")
             QVERIFY(f.write("iconthemes/evil/scalable/bug.png", ThemeFixtures::pngDeclaring(30000, 30000)));
-        ThemeManager manager;
+        ThemeManager manager(f.settings.get());
         QVERIFY(manager.isValidIconTheme("evil"));
         manager.setIconTheme("dx_blue");
         ThemeLog log;
@@ -358,7 +358,7 @@ private slots:
     void refreshReloads()
     {
         ThemeFixture f;
-        ThemeManager manager;
+        ThemeManager manager(f.settings.get());
         manager.setApplicationTheme("bright", false);
         const QString sheet = qApp->styleSheet();
         QVERIFY(!manager.isValidApplicationTheme("New"));
@@ -377,7 +377,7 @@ private slots:
     void everyProgramIconResolvesInZentrik()
     {
         ThemeFixture f;
-        ThemeManager manager;
+        ThemeManager manager(f.settings.get());
         QStringList names = ThemeFiles::programIconNames();
         const QRegularExpression literal(QStringLiteral("QIcon::fromTheme\\(\\s*(?:QStringLiteral\\()?\"([^\"]+)\""));
         QDirIterator it(QStringLiteral(QUORVALE_SOURCE_DIR "/src"), { "*.cpp", "*.h" }, QDir::Files,

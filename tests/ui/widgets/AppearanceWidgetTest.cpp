@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "core/settings/INISettingsObject.h"
 #include "ui/SettingsServices.h"
+#include "instances/InstanceServices.h"
 #include "ui/themes/ThemeManager.h"
 
 #include <QCheckBox>
@@ -155,7 +156,7 @@ private slots:
 
     void themesStoredAtOnceAndReloadRunsNoHandler()
     {
-        ThemeManager manager;
+        ThemeManager manager(InstanceServices::get()->settings());
         m_services.manager = &manager;
         m_settings->set(QStringLiteral("ApplicationTheme"), QStringLiteral("DARK"));
         AppearanceWidget widget({ .settings = installedUiServices().settings }, false);

@@ -73,7 +73,7 @@ private slots:
         QTemporaryDir folder;
         ModListFixture mods(folder.path());
         QList<Mod*> list{ mods.add({ "swift", "Swift Render", "0.6.5", { "Ana Example" }, "https://mods.invalid/swift", "swift.jar" }) };
-        ExportToModListDialog dialog(QStringLiteral("Survival Pack"), list);
+        ExportToModListDialog dialog({ installedUiServices().files }, QStringLiteral("Survival Pack"), list);
         dialog.findChild<QComboBox*>("formatComboBox")->setCurrentIndex(format);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));

@@ -9,6 +9,8 @@
 #include "ui/SettingsServices.h"
 #include "ui/dialogs/CustomMessageBox.h"
 #include "ui/java/InstallDialog.h"
+#include "ui/dialogs/DownloadCenterOpener.h"
+#include "meta/MetaEnvironment.h"
 #include "ui/java/JavaCommon.h"
 #include "ui/widgets/JavaSettingsWidget.h"
 #include "ui/widgets/VersionSelectWidget.h"
@@ -138,7 +140,8 @@ void JavaPage::on_refreshJavaButton_clicked()
 
 void JavaPage::on_downloadJavaButton_clicked()
 {
-    Java::InstallDialog dialog(QString(), nullptr, this);
+    Java::InstallDialog dialog(QString(), nullptr,
+                               { JavaEnvironment::get(), Meta::MetaEnvironment::get(), DownloadCenterOpener::installed() }, this);
     dialog.exec();
     on_refreshJavaButton_clicked();
 }

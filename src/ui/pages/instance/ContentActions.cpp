@@ -7,6 +7,7 @@
 #include "game/PackProfile.h"
 #include "ui/dialogs/CustomMessageBox.h"
 #include "ui/dialogs/InstallLoaderDialog.h"
+#include "ui/dialogs/DownloadCenterOpener.h"
 #include "ui/dialogs/ProgressDialog.h"
 #include "ui/instance/InstanceWindowServices.h"
 #include "ui/pages/BasePageContainer.h"
@@ -205,6 +206,7 @@ void ContentActions::runDownloads(const QString& taskName, const QList<Task::Ptr
     for (const Task::Ptr& sub : tasks)
         task.addTask(sub);
     ProgressDialog progress(m_page);
+    progress.setDownloadCenter(DownloadCenterOpener::installed());
     progress.setSkipButton(true, QCoreApplication::translate("ProgressDialog", "Abort"));
     progress.runTask(&task);
     m_page->folderModel()->update();

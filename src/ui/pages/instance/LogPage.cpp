@@ -4,6 +4,9 @@
 #include "launch/LogModel.h"
 #include "instances/BaseInstance.h"
 #include "ui/GuiUtil.h"
+#include "ui/dialogs/DownloadCenterOpener.h"
+#include "net/Environment.h"
+#include "instances/InstanceServices.h"
 #include "ui/instance/InstanceWindowServices.h"
 #include "ui/pages/BasePageContainer.h"
 #include "ui/pages/instance/LogControls.h"
@@ -173,7 +176,8 @@ void LogPage::on_btnPaste_clicked()
         return;
     m_model->append(MessageLevel::Launcher, QStringLiteral("Log upload triggered at: %1")
                                                 .arg(QDateTime::currentDateTime().toString(Qt::RFC2822Date)));
-    const auto result = GuiUtil::uploadPaste(tr("Minecraft Log"), m_model->toPlainText(), this);
+    const auto result = GuiUtil::uploadPaste(tr("Minecraft Log"), m_model->toPlainText(), this,
+                                              { InstanceServices::get()->settings(), Net::Environment::get(), DownloadCenterOpener::installed() });
     if (!m_model)
         return;
     if (!result.has_value())

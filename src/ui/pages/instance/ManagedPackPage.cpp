@@ -11,6 +11,7 @@
 #include "platforms/ResourceAPI.h"
 #include "ui/FileChooser.h"
 #include "ui/dialogs/CustomMessageBox.h"
+#include "ui/dialogs/DownloadCenterOpener.h"
 #include "ui/dialogs/ProgressDialog.h"
 #include "ui/instance/InstanceWindowServices.h"
 #include "ui/pages/instance/FlameManagedPackPage.h"
@@ -352,6 +353,7 @@ bool ManagedPackPage::runUpdateTask(InstanceTask* task)
         box->show();
     });
     ProgressDialog progress(this);
+    progress.setDownloadCenter(DownloadCenterOpener::installed());
     progress.setSkipButton(true, QCoreApplication::translate("ProgressDialog", "Abort"));
     progress.runTask(wrapper);
     const bool success = wrapper->wasSuccessful();

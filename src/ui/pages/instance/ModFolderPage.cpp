@@ -8,6 +8,7 @@
 #include "game/MinecraftInstance.h"
 #include "game/ComponentUpdateTask.h"
 #include "game/PackProfile.h"
+#include "ui/FileChooser.h"
 #include "ui/dialogs/CustomMessageBox.h"
 #include "ui/dialogs/ExportToModListDialog.h"
 #include "ui/instance/InstanceWindowServices.h"
@@ -174,7 +175,7 @@ void ModFolderPage::exportModMetadata()
         mods = m_mods->allMods();
     // By character codes, so "Zeta" sorts before "alpha".
     std::sort(mods.begin(), mods.end(), [](Mod* a, Mod* b) { return a->name() < b->name(); });
-    ExportToModListDialog dialog(m_instance ? m_instance->name() : QString(), mods, this);
+    ExportToModListDialog dialog({ FileChooser::get() }, m_instance ? m_instance->name() : QString(), mods, this);
     dialog.exec();
 }
 

@@ -8,6 +8,8 @@
 #include "instances/BaseInstance.h"
 #include "instances/InstanceServices.h"
 #include "ui/GuiUtil.h"
+#include "ui/dialogs/DownloadCenterOpener.h"
+#include "net/Environment.h"
 #include "ui/dialogs/CustomMessageBox.h"
 #include "ui/instance/InstanceWindowServices.h"
 #include "ui/pages/BasePageContainer.h"
@@ -432,7 +434,8 @@ void OtherLogsPage::on_btnCopy_clicked()
 void OtherLogsPage::on_btnPaste_clicked()
 {
     const QString name = m_currentFile.isEmpty() ? displayName() : m_currentFile;
-    const auto result = GuiUtil::uploadPaste(name, ui->text->toPlainText(), this);
+    const auto result = GuiUtil::uploadPaste(name, ui->text->toPlainText(), this,
+                                              { InstanceServices::get()->settings(), Net::Environment::get(), DownloadCenterOpener::installed() });
     if (!result.has_value())
         qWarning() << "Log upload failed:" << result.error();
 }

@@ -10,6 +10,7 @@
 #include "net/NetJob.h"
 #include "ui/dialogs/CustomMessageBox.h"
 #include "ui/instance/InstanceWindowServices.h"
+#include "ui/dialogs/DownloadCenterOpener.h"
 #include "ui/dialogs/ProgressDialog.h"
 #include "ui/pages/instance/screenshots/CenteredEditingDelegate.h"
 #include "ui/pages/instance/screenshots/FilterModel.h"
@@ -362,6 +363,7 @@ void ScreenshotsPage::on_actionUpload_triggered()
     QNetworkAccessManager* network = m_services.net->network();
     NetJob::Ptr job(new NetJob(QStringLiteral("Screenshot Upload"), network));
     ProgressDialog dialog(this);
+    dialog.setDownloadCenter(DownloadCenterOpener::installed());
     dialog.setSkipButton(true, tr("Abort"));
     auto showFailure = [this](const QString& reason) {
         auto* box = makeSelectableMessageBox(this, tr("Failed to upload screenshots!"), reason, QMessageBox::Critical);

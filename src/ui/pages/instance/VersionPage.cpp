@@ -16,6 +16,7 @@
 #include "ui/dialogs/CustomMessageBox.h"
 #include "ui/dialogs/InstallLoaderDialog.h"
 #include "ui/dialogs/NewComponentDialog.h"
+#include "ui/dialogs/DownloadCenterOpener.h"
 #include "ui/dialogs/ProgressDialog.h"
 #include "ui/dialogs/VersionSelectDialog.h"
 #include "ui/pages/BasePageContainer.h"
@@ -718,6 +719,7 @@ void VersionPage::on_actionDownload_All_triggered()
     for (const Task::Ptr& update : updates)
         task->addTask(update);
     ProgressDialog dialog(this);
+    dialog.setDownloadCenter(DownloadCenterOpener::installed());
     connect(task.get(), &Task::failed, this, &VersionPage::onGameUpdateError);
     dialog.runTask(task.get());
     updateComponentActions(-1);

@@ -20,6 +20,7 @@
 #include "ui/InstanceLaunchHook.h"
 #include "ui/WindowOpeners.h"
 #include "ui/dialogs/CustomMessageBox.h"
+#include "ui/dialogs/DownloadCenterOpener.h"
 #include "ui/dialogs/ProgressDialog.h"
 #include "ui/pages/GenericPageProvider.h"
 #include "ui/pages/PageContainer.h"
@@ -310,6 +311,7 @@ void WorldListPage::on_actionAdd_triggered()
                                           if (!task)
                                               continue;
                                           ProgressDialog dialog(self);
+                                          dialog.setDownloadCenter(DownloadCenterOpener::installed());
                                           dialog.runOwnedTask(std::move(task));
                                       }
                                       self->m_worlds->startWatching();
@@ -357,6 +359,7 @@ void WorldListPage::on_actionCopy_triggered()
         return;
     m_worlds->stopWatching();
     ProgressDialog dialog(this);
+    dialog.setDownloadCenter(DownloadCenterOpener::installed());
     dialog.runOwnedTask(std::move(task));
     m_worlds->startWatching();
 }
@@ -388,6 +391,7 @@ void WorldListPage::on_actionRemove_triggered()
     }
     m_worlds->stopWatching();
     ProgressDialog dialog(this);
+    dialog.setDownloadCenter(DownloadCenterOpener::installed());
     dialog.runOwnedTask(std::move(task));
     m_worlds->startWatching();
 }

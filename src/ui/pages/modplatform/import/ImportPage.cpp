@@ -6,6 +6,7 @@
 #include "ui/FileChooser.h"
 #include "ui/dialogs/CustomMessageBox.h"
 #include "ui/dialogs/NewInstanceDialog.h"
+#include "ui/dialogs/DownloadCenterOpener.h"
 #include "ui/dialogs/ProgressDialog.h"
 #include "ui/pages/modplatform/import/UrlValidator.h"
 
@@ -245,6 +246,7 @@ void ImportPage::lookUpCurseForgeLink(const QUrl& url)
             [this, reply, addonId, fileId] { resolveCurseForgeFile(*reply, addonId, fileId); });
 
     auto* progress = new ProgressDialog(this);
+    progress->setDownloadCenter(DownloadCenterOpener::installed());
     progress->setSkipButton(true, QCoreApplication::translate("ProgressDialog", "Abort"));
     progress->runTask(job.get());
     // The page may have gone with its dialog while the lookup ran.
