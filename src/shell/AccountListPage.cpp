@@ -10,6 +10,7 @@
 #include "shell/AccountSkinDialog.h"
 #include "shell/SkinManageDialog.h"
 #include "shell/VeskMenu.h"
+#include "ui/GuiUtil.h"
 #include "ui/dialogs/AccountSignIn.h"
 #include "ui/dialogs/ChooseOfflineNameDialog.h"
 #include "ui/dialogs/CustomMessageBox.h"
@@ -120,9 +121,13 @@ AccountListPage::AccountListPage(QWidget* parent) : QMainWindow(parent), m_accou
     layout->setContentsMargins(18, 14, 18, 18);
     layout->setSpacing(12);
     setCentralWidget(central);
+    // The caption wraps in a narrow page and needs more lines.
+    GuiUtil::followHeightForWidth(central);
 
     m_listView = new VersionListView(central);
     m_listView->setObjectName(QStringLiteral("listView"));
+    // Room for a card's face and name beside the actions.
+    m_listView->setMinimumWidth(280);
     m_listView->setAccessibleName(tr("Accounts"));
     m_listView->setRootIsDecorated(false);
     m_listView->setItemsExpandable(false);

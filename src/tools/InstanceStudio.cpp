@@ -8,6 +8,7 @@
 #include "tools/SnapshotTools.h"
 #include "tools/ToolRunner.h"
 #include "ui/FileChooser.h"
+#include "ui/GuiUtil.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -266,6 +267,8 @@ QDialog* buildInstanceTools(QWidget* parent, MinecraftInstance* instance, const 
     heading->setTextFormat(Qt::PlainText);
     auto* tabs = new QTabWidget(&dialog);
     tabs->setObjectName(QStringLiteral("quorvaleStudioTabs"));
+    // Every section's tab stays in sight: the window is never narrower than the strip.
+    tabs->setUsesScrollButtons(false);
     layout->addWidget(heading);
     layout->addWidget(tabs, 1);
 
@@ -289,6 +292,8 @@ QDialog* buildInstanceTools(QWidget* parent, MinecraftInstance* instance, const 
     QObject::connect(done, &QPushButton::clicked, &dialog, &QDialog::accept);
     layout->addWidget(allTools);
     layout->addWidget(done);
+    // The sections' notes take more lines as the window narrows.
+    GuiUtil::followHeightForWidth(&dialog);
 
     for (int i = 0; i < tabs->count(); ++i) {
         if (QString(tabs->tabText(i)).replace(QStringLiteral("&&"), QStringLiteral("&")) == section) {

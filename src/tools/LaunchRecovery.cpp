@@ -3,6 +3,7 @@
 #include "game/MinecraftInstance.h"
 #include "tools/InstanceStudio.h"
 #include "tools/ToolRunner.h"
+#include "ui/GuiUtil.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -95,6 +96,8 @@ QDialog* buildLaunchRecovery(QWidget* parent, MinecraftInstance* instance, const
     layout->addWidget(view, 1);
     layout->addWidget(backups);
     layout->addWidget(close);
+    // The advice takes more lines as the window narrows.
+    GuiUtil::followHeightForWidth(&dialog);
     close->setFocus();
     return &dialog;
 }

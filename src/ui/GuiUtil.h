@@ -11,6 +11,7 @@
 #include <expected>
 #include <optional>
 
+class QScrollArea;
 class QWidget;
 
 namespace GuiUtil {
@@ -52,5 +53,10 @@ void pinToCurrentPlace(QWidget* window);
 // current width. Qt sizes a window for its controls' one-line heights, so
 // word-wrapped labels that take more lines squeeze the controls above them.
 void followHeightForWidth(QWidget* window);
+
+// A frameless scroll area around content that is taller or wider than the
+// room a small window gives it, so its controls keep their size hints. The
+// area takes no focus: Tab goes to the controls inside, and it scrolls to them.
+QScrollArea* scrollingArea(QWidget* content, QWidget* parent);
 
 }  // namespace GuiUtil
