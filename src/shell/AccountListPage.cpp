@@ -126,8 +126,8 @@ AccountListPage::AccountListPage(QWidget* parent) : QMainWindow(parent), m_accou
 
     m_listView = new VersionListView(central);
     m_listView->setObjectName(QStringLiteral("listView"));
-    // Room for a card's face and name beside the actions.
-    m_listView->setMinimumWidth(280);
+    // Room for a card's face, name and detail line beside the actions.
+    m_listView->setMinimumWidth(320);
     m_listView->setAccessibleName(tr("Accounts"));
     m_listView->setRootIsDecorated(false);
     m_listView->setItemsExpandable(false);
