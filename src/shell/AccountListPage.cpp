@@ -10,6 +10,7 @@
 #include "shell/AccountSkinDialog.h"
 #include "shell/SkinManageDialog.h"
 #include "shell/VeskMenu.h"
+#include "ui/GuiUtil.h"
 #include "ui/dialogs/AccountSignIn.h"
 #include "ui/dialogs/ChooseOfflineNameDialog.h"
 #include "ui/dialogs/CustomMessageBox.h"
@@ -121,9 +122,13 @@ AccountListPage::AccountListPage(const Quorvale::ShellContext& services, QWidget
     layout->setContentsMargins(18, 14, 18, 18);
     layout->setSpacing(12);
     setCentralWidget(central);
+    // The caption wraps in a narrow page and needs more lines.
+    GuiUtil::followHeightForWidth(central);
 
     m_listView = new VersionListView(central);
     m_listView->setObjectName(QStringLiteral("listView"));
+    // Room for a card's face, name and detail line beside the actions.
+    m_listView->setMinimumWidth(320);
     m_listView->setAccessibleName(tr("Accounts"));
     m_listView->setRootIsDecorated(false);
     m_listView->setItemsExpandable(false);

@@ -6,6 +6,7 @@
 #include "shell/AccountSkinWidget.h"
 #include "shell/ShellServices.h"
 #include "ui/FileChooser.h"
+#include "ui/GuiUtil.h"
 
 #include <QDesktopServices>
 #include <QLabel>
@@ -23,6 +24,8 @@ AccountSkinDialog::AccountSkinDialog(Services services, const MinecraftAccountPt
     setWindowTitle(tr("Skin • %1").arg(account->profileName()));
     resize(420, 560);
     auto* layout = new QVBoxLayout(this);
+    // The notes take more lines as the window narrows.
+    GuiUtil::followHeightForWidth(this);
     auto* tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("quorvaleSkinTabs"));
     layout->addWidget(tabs);

@@ -9,6 +9,7 @@
 #include "tools/ToolContext.h"
 #include "tools/ToolRunner.h"
 #include "ui/FileChooser.h"
+#include "ui/GuiUtil.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -267,6 +268,8 @@ QDialog* buildInstanceTools(const ToolContext& tools, QWidget* parent, Minecraft
     heading->setTextFormat(Qt::PlainText);
     auto* tabs = new QTabWidget(&dialog);
     tabs->setObjectName(QStringLiteral("quorvaleStudioTabs"));
+    // Every section's tab stays in sight: the window is never narrower than the strip.
+    tabs->setUsesScrollButtons(false);
     layout->addWidget(heading);
     layout->addWidget(tabs, 1);
 
@@ -290,6 +293,8 @@ QDialog* buildInstanceTools(const ToolContext& tools, QWidget* parent, Minecraft
     QObject::connect(done, &QPushButton::clicked, &dialog, &QDialog::accept);
     layout->addWidget(allTools);
     layout->addWidget(done);
+    // The sections' notes take more lines as the window narrows.
+    GuiUtil::followHeightForWidth(&dialog);
 
     for (int i = 0; i < tabs->count(); ++i) {
         if (QString(tabs->tabText(i)).replace(QStringLiteral("&&"), QStringLiteral("&")) == section) {

@@ -4,6 +4,7 @@
 #include "tools/InstanceStudio.h"
 #include "tools/ToolContext.h"
 #include "tools/ToolRunner.h"
+#include "ui/GuiUtil.h"
 
 #include <QDialog>
 #include <QFutureWatcher>
@@ -109,6 +110,8 @@ QDialog* buildLaunchRecovery(const ToolContext& tools, QWidget* parent, Minecraf
     layout->addWidget(view, 1);
     layout->addWidget(backups);
     layout->addWidget(close);
+    // The advice takes more lines as the window narrows.
+    GuiUtil::followHeightForWidth(&dialog);
     close->setFocus();
     return &dialog;
 }

@@ -1,6 +1,7 @@
 #include "tools/ToolRunner.h"
 
 #include "core/FileSystem.h"
+#include "ui/GuiUtil.h"
 
 #include <QCloseEvent>
 #include <QDialog>
@@ -164,6 +165,8 @@ QDialog* buildSummary(QWidget* parent, const QString& title, const QString& mess
     layout->addWidget(heading);
     layout->addWidget(body, 1);
     layout->addWidget(close);
+    // The message takes more lines as the window narrows.
+    GuiUtil::followHeightForWidth(dialog);
     return dialog;
 }
 

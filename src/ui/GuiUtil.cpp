@@ -16,6 +16,7 @@
 #include <QLayout>
 #include <QMap>
 #include <QScreen>
+#include <QScrollArea>
 #include <QUrl>
 #include <QWidget>
 
@@ -286,6 +287,16 @@ void followHeightForWidth(QWidget* window)
     auto* floor = new HeightForWidthFloor(window);
     floor->setObjectName(name);
     window->installEventFilter(floor);
+}
+
+QScrollArea* scrollingArea(QWidget* content, QWidget* parent)
+{
+    auto* scroll = new QScrollArea(parent);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setWidget(content);
+    return scroll;
 }
 
 }  // namespace GuiUtil

@@ -12,6 +12,7 @@
 #include <optional>
 
 class DownloadCenterOpener;
+class QScrollArea;
 class QWidget;
 class SettingsObject;
 
@@ -67,5 +68,10 @@ void pinToCurrentPlace(QWidget* window);
 // current width. Qt sizes a window for its controls' one-line heights, so
 // word-wrapped labels that take more lines squeeze the controls above them.
 void followHeightForWidth(QWidget* window);
+
+// A frameless scroll area around content that is taller or wider than the
+// room a small window gives it, so its controls keep their size hints. The
+// area takes no focus: Tab goes to the controls inside, and it scrolls to them.
+QScrollArea* scrollingArea(QWidget* content, QWidget* parent);
 
 }  // namespace GuiUtil

@@ -5,6 +5,7 @@
 #include "instances/InstanceList.h"
 #include "instances/InstanceServices.h"
 #include "instances/InstanceTask.h"
+#include "ui/GuiUtil.h"
 #include "ui/dialogs/CustomMessageBox.h"
 #include "ui/dialogs/DialogHero.h"
 #include "ui/dialogs/IconPickerDialog.h"
@@ -174,6 +175,8 @@ NewInstanceDialog::NewInstanceDialog(Services services,
     ui->line->hide();
 
     buildDetailsPanel();
+    // The details panel's note takes two lines; the pages' texts wrap too.
+    GuiUtil::followHeightForWidth(this);
 
     connect(m_container, &PageContainer::selectedPageChanged, this, [this] { updateDialogState(); });
 

@@ -398,13 +398,13 @@ void ProgressDialog::relayout(bool recentre)
 {
     const QSize oldSize = size();
     const QPoint oldPos = pos();
-    const int spacing = ui->verticalLayout->spacing();
-    int h = ui->globalStatusDetailsLabel->minimumHeight() + 2 * spacing + ui->globalProgressBar->minimumHeight()
-            + spacing;
-    if (!ui->taskProgressScrollArea->isHidden())
-        h += ui->taskProgressScrollArea->minimumSizeHint().height() + spacing;
-    if (!ui->skipButton->isHidden())
-        h += ui->skipButton->height() + spacing;
+    // The layout's own minimum: the hero, the margins and a wrapped status
+    // line count too, and a hidden row does not.
+    QVBoxLayout* layout = ui->verticalLayout;
+    layout->invalidate();
+    const int room = qMax(480, this->width());
+    const int h = layout->hasHeightForWidth() ? layout->totalMinimumHeightForWidth(room)
+                                              : layout->totalMinimumSize().height();
     setMinimumSize(480, qMax(h, 60));
     adjustSize();
 

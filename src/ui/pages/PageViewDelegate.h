@@ -8,5 +8,8 @@ class PageViewDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
+    // Set on the view while its tabs do not fit it with their extra room.
+    static constexpr const char* compactProperty = "quorvaleCompactPages";
+
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };

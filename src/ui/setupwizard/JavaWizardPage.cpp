@@ -1,17 +1,20 @@
 #include "ui/setupwizard/JavaWizardPage.h"
 
 #include "core/settings/SettingsObject.h"
+#include "ui/GuiUtil.h"
 #include "ui/SettingsServices.h"
 #include "ui/setupwizard/JavaWizardWidget.h"
 
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 JavaWizardPage::JavaWizardPage(Services services, QWidget* parent) : BaseWizardPage(parent), m_services(services)
 {
     setObjectName(QStringLiteral("javaPage"));
     auto* layout = new QVBoxLayout(this);
-    m_java_widget = new JavaWizardWidget(m_services, this);
-    layout->addWidget(m_java_widget);
+    m_java_widget = new JavaWizardWidget(m_services);
+    // A small wizard scrolls the Java rows instead of crushing them.
+    layout->addWidget(GuiUtil::scrollingArea(m_java_widget, this));
     retranslate();
 }
 

@@ -57,6 +57,14 @@ void SetupWizard::pageChanged(int id)
         setButtonLayout({ QWizard::CustomButton1, QWizard::Stretch, QWizard::BackButton, QWizard::NextButton, QWizard::FinishButton });
     else
         setButtonLayout({ QWizard::Stretch, QWizard::BackButton, QWizard::NextButton, QWizard::FinishButton });
+    // The fixed minimum is a floor: the wizard's own frame (the title, the
+    // subtitle it wraps at a width of its choosing, the buttons) may need more.
+    QSize smallest(300, 400);
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->layout())
+            smallest = smallest.expandedTo(child->minimumSizeHint());
+    }
+    setMinimumSize(smallest);
 }
 
 void SetupWizard::changeEvent(QEvent* event)

@@ -1,5 +1,8 @@
 #include "ui/setupwizard/ThemeWizardPage.h"
 
+#include "ui/GuiUtil.h"
+
+#include <QScrollArea>
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
@@ -8,8 +11,15 @@ ThemeWizardPage::ThemeWizardPage(AppearanceWidget::Services services, QWidget* p
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(&m_widget);
-    layout->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    // A small wizard scrolls the choices instead of crushing them: the
+    // widget is as wide as its rows need, however narrow the window.
+    m_widget.layout()->setSizeConstraint(QLayout::SetMinimumSize);
+    auto* content = new QWidget;
+    auto* contentLayout = new QVBoxLayout(content);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    contentLayout->addWidget(&m_widget);
+    contentLayout->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    layout->addWidget(GuiUtil::scrollingArea(content, this));
     // Set once: a language change relabels only the embedded widget.
     setTitle(tr("Appearance"));
     setSubTitle(tr("Select theme and icons to use"));

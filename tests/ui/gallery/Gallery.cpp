@@ -1,4 +1,5 @@
 #include "Gallery.h"
+#include "WindowChecks.h"
 #include "WidgetShots.h"
 
 #include "DialogShots.h"
@@ -1031,13 +1032,6 @@ const QList<Area>& areas()
 AreaRegistrar::AreaRegistrar(const QString& name, std::function<QList<Shot>()> shots)
 {
     registeredAreas().append({ name, std::move(shots) });
-}
-
-QSize minimumWindowSize(const QWidget* window)
-{
-    const QSize own = window->minimumSize();
-    const QSize hint = window->minimumSizeHint();
-    return { own.width() > 0 ? own.width() : qMax(hint.width(), 1), own.height() > 0 ? own.height() : qMax(hint.height(), 1) };
 }
 
 QStringList runArea(const Area& area, const QString& outDir, QString* error, const Inspect& inspect,

@@ -108,9 +108,6 @@ using InspectInLook = std::function<void(const Look& look, const QString& pictur
 QStringList runArea(const Area& area, const QString& outDir, QString* error, const Inspect& inspect = {},
                     const QList<Look>& looks = {}, const InspectInLook& inspectInLook = {});
 
-// The smallest size a user can give the window.
-QSize minimumWindowSize(const QWidget* window);
-
 // Builds and shows the named pictures of area in the look (dark widget theme)
 // with the area's fixtures, and hands each window to inspect while it shows.
 void inspectArea(const Area& area, const QStringList& pictures, const Inspect& inspect);

@@ -136,8 +136,8 @@ private slots:
 
     // Every window's own area: each picture in both themes, none blank; and
     // each window, while it shows in the dark theme, at least its minimum
-    // layout at the size it is shot at (and, in the log for now, at its own
-    // minimum size), its text readable and every control reachable and named. Its
+    // layout at the size it is shot at and at its own minimum size, its text
+    // readable and every control reachable and named. Its
     // text is measured in every look: 4.5:1, 7:1 with high contrast. A large
     // area runs in parts (every n-th window), "<area> <k> of <n>".
     void writesEveryArea_data()
@@ -178,16 +178,11 @@ private slots:
         QString error;
         QStringList problems;
         const auto inDefaultLook = [&](const QString& picture, QWidget* window) {
-            // Many windows are still squeezed at their own minimum size (their
-            // sizes are being fixed): what the check finds there is shown in
-            // the log, not yet held against the window.
-            if (picture.endsWith(QLatin1String("-minimum"))) {
-                for (const QString& problem : Gallery::layoutProblems(window))
-                    qWarning("%s layout: %s", qPrintable(picture), qPrintable(problem));
-                return;
-            }
             for (const QString& problem : Gallery::layoutProblems(window))
                 problems << picture + " layout: " + problem;
+            // Colours and controls are those of the size it was first shot at.
+            if (picture.endsWith(QLatin1String("-minimum")))
+                return;
             for (const QString& problem : Gallery::contrastProblems(window, 4.5))
                 problems << picture + " contrast: " + problem;
             for (const QString& problem : Gallery::accessibilityProblems(window))

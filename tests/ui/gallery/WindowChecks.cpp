@@ -105,6 +105,13 @@ QColor dominantColour(const QImage& picture, const QRect& rect)
 
 using namespace windowchecks;
 
+QSize minimumWindowSize(const QWidget* window)
+{
+    const QSize own = window->minimumSize();
+    const QSize hint = window->minimumSizeHint();
+    return { own.width() > 0 ? own.width() : qMax(hint.width(), 1), own.height() > 0 ? own.height() : qMax(hint.height(), 1) };
+}
+
 QStringList layoutProblems(QWidget* window)
 {
     QStringList problems;

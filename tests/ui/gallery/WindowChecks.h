@@ -5,11 +5,16 @@
 // its text), and text against the background it is drawn on at least a
 // contrast ratio. Each returns one readable line per problem.
 
+#include <QSize>
 #include <QStringList>
 
 class QWidget;
 
 namespace Gallery {
+
+// The smallest size a user can give the window: the minimum it sets, else
+// the one its layout needs.
+QSize minimumWindowSize(const QWidget* window);
 
 // Visible buttons, labels, combo boxes, fields, spin boxes and lists of the
 // shown window that are smaller than the minimum a layout would give them.

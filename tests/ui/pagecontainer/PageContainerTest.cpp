@@ -214,6 +214,48 @@ private slots:
             QVERIFY2(button->height() >= button->minimumSizeHint().height(), qPrintable(button->text()));
     }
 
+    // A strip a little narrower than its tabs with their extra room packs them
+    // so every tab stays in sight; a wide one keeps the room.
+    void stripPacksItsTabsBeforeScrolling_data()
+    {
+        QTest::addColumn<bool>("narrow");
+        QTest::newRow("roomy") << false;
+        QTest::newRow("one pixel short") << true;
+    }
+    void stripPacksItsTabsBeforeScrolling()
+    {
+        QFETCH(bool, narrow);
+        QStringList journal;
+        RecordingProvider provider({ "general=General", "language=Language", "appearance=Appearance", "minecraft=Minecraft",
+                                     "java=Java", "accounts=Accounts", "services=Services", "tools=Tools", "proxy=Proxy" },
+                                   &journal);
+        PageContainer container(&provider, QStringLiteral("general"));
+        container.resize(3000, 400);
+        container.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&container));
+        auto* strip = container.findChild<PageView*>(QStringLiteral("quorvalePageNav"));
+        QVERIFY(strip);
+        QAbstractItemModel* model = strip->model();
+        const int tabs = model->rowCount();
+        QCOMPARE(tabs, 9);
+        int needed = 0;
+        for (int row = 0; row < tabs; ++row)
+            needed += strip->visualRect(model->index(row, 0)).width();
+        if (narrow) {
+            const int frame = container.width() - strip->viewport()->width();
+            container.resize(frame + needed - 1, 400);
+            QApplication::sendPostedEvents();
+            QApplication::processEvents();
+        }
+        const QRect last = strip->visualRect(model->index(tabs - 1, 0));
+        QVERIFY2(last.right() < strip->viewport()->width(), qPrintable(QString::number(last.right())));
+        QVERIFY(!strip->horizontalScrollBar()->isVisible());
+        for (int row = 0; row < tabs; ++row) {
+            const int width = strip->visualRect(model->index(row, 0)).width();
+            QVERIFY2(narrow ? width < 100 + 18 : width >= 100, qPrintable(QString::number(width)));
+        }
+    }
+
     void emptyProvider()
     {
         QStringList journal;

@@ -8,6 +8,8 @@
 #include "ui/setupwizard/PasteWizardPage.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -70,6 +72,38 @@ private slots:
         QVERIFY(wizard.testOption(QWizard::NoCancelButton));
         QVERIFY(wizard.testOption(QWizard::IndependentPages));
         QCOMPARE(wizard.buttonText(QWizard::CustomButton1), QStringLiteral("&Refresh"));
+    }
+
+    // The window never gets narrower than the wrapped subtitle of its page
+    // (which would then be cut at the right edge), nor smaller than 300 x 400.
+    void minimumHoldsTheSubtitle_data()
+    {
+        QTest::addColumn<QString>("subtitle");
+        QTest::newRow("short") << QStringLiteral("Select theme and icons to use");
+        QTest::newRow("long") << QStringLiteral("Please select how much memory to allocate to instances and if Quorvale "
+                                                "Launcher should manage Java automatically or manually.");
+    }
+    void minimumHoldsTheSubtitle()
+    {
+        QFETCH(QString, subtitle);
+        SetupWizard wizard;
+        auto* page = new CountingPage(true, &wizard);
+        page->setTitle(QStringLiteral("Java"));
+        page->setSubTitle(subtitle);
+        wizard.addPage(page);
+        wizard.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wizard));
+        QVERIFY(wizard.minimumWidth() >= 300 && wizard.minimumHeight() >= 400);
+        wizard.resize(wizard.minimumSize());
+        QApplication::sendPostedEvents();
+        QApplication::processEvents();
+        QLabel* shown = nullptr;
+        for (QLabel* label : wizard.findChildren<QLabel*>())
+            if (label->text() == subtitle && label->isVisible())
+                shown = label;
+        QVERIFY(shown);
+        const QRect inWindow(shown->mapTo(&wizard, QPoint()), shown->size());
+        QVERIFY2(wizard.rect().contains(inWindow), qPrintable(QStringLiteral("%1 wide in %2").arg(inWindow.right()).arg(wizard.width())));
     }
 
     void refreshReachesOnlyTheCurrentPageOnce()

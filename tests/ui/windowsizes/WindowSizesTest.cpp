@@ -5,13 +5,18 @@
 
 #include "appearance/Appearance.h"
 #include "studio/ToolDialog.h"
+#include "tools/InstanceStudio.h"
+#include "tools/LaunchRecovery.h"
+#include "tools/ToolRunner.h"
 #include "ui/dialogs/AboutDialog.h"
 #include "ui/dialogs/ChooseProviderDialog.h"
 #include "ui/dialogs/ExportToModListDialog.h"
+#include "ui/dialogs/ProgressDialog.h"
 #include "ui/pages/instance/VersionPage.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -19,6 +24,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <functional>
+#include <memory>
 
 // Windows whose wrapped texts or hidden parts used to squeeze their controls
 // below their size hints at the sizes a user gets first or can shrink them to.
@@ -42,7 +50,7 @@ class WindowSizesTest : public QObject {
         if (!QTest::qWaitForWindowExposed(&window))
             return { QStringLiteral("not shown") };
         settle();
-        window.resize(window.minimumSize());
+        window.resize(Gallery::minimumWindowSize(&window));
         settle();
         return Gallery::layoutProblems(&window);
     }
@@ -79,7 +87,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         settle();
         if (smallest) {
-            dialog.resize(dialog.minimumSize());
+            dialog.resize(Gallery::minimumWindowSize(&dialog));
             settle();
         }
         const QStringList problems = Gallery::layoutProblems(&dialog);
@@ -108,6 +116,40 @@ private slots:
                                       "where it is missing or damaged."));
         dialog.addButton(QStringLiteral("REPAIR"), [] {});
         const QStringList problems = problemsAtSmallest(dialog);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    // Windows whose wrapped texts, hero or tab strip did not fit their
+    // minimum size, at their smallest.
+    void atItsSmallest_data()
+    {
+        using Make = std::function<QDialog*(MinecraftInstance*)>;
+        QTest::addColumn<Make>("make");
+        QTest::newRow("summary") << Make([](MinecraftInstance*) {
+            return Quorvale::buildSummary(nullptr, QStringLiteral("Files imported"),
+                                          QStringLiteral("Minecraft and Fabric metadata were checked. Review required mod "
+                                                         "dependencies in the mod manager before playing."));
+        });
+        QTest::newRow("progress with its abort button") << Make([](MinecraftInstance*) {
+            auto* dialog = new ProgressDialog;
+            dialog->setSkipButton(true, QStringLiteral("Abort"));
+            dialog->findChild<QLabel*>(QStringLiteral("globalStatusLabel"))->setText(QStringLiteral("Flame::GetFile"));
+            return static_cast<QDialog*>(dialog);
+        });
+        QTest::newRow("launch recovery") << Make([](MinecraftInstance* instance) {
+            return Quorvale::buildLaunchRecovery(nullptr, instance, QStringLiteral("Minecraft exited with code 1."));
+        });
+        QTest::newRow("instance studio") << Make([](MinecraftInstance* instance) {
+            return Quorvale::buildInstanceTools(nullptr, instance, QStringLiteral("Backups"));
+        });
+    }
+    void atItsSmallest()
+    {
+        using Make = std::function<QDialog*(MinecraftInstance*)>;
+        QFETCH(Make, make);
+        game_fixtures::GameInstanceFixture fixture;
+        const std::unique_ptr<QDialog> dialog(make(fixture.instance.get()));
+        const QStringList problems = problemsAtSmallest(*dialog);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 
