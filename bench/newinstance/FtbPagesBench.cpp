@@ -1,3 +1,4 @@
+#include "instances/InstanceServices.h"
 // The FTB pages: the FTB App instance list reloaded over 300 folders on the
 // GUI thread; the FTB catalogue of 500 packs filled from nginx one request at
 // a time beside a bare Qt client fetching the same 501 addresses in turn (the
@@ -95,7 +96,7 @@ double ftbAppReload(const QString& root, int rounds)
     write(root + "/home/.ftba/storage/settings.json", json({ { "instanceLocation", instances } }));
     FTBImportAPP::homeFolder() = [root] { return root + "/home"; };
 
-    FTBImportAPP::ListModel model;
+    FTBImportAPP::ListModel model({ .instances = InstanceServices::get() });
     model.reload();  // warm: the files in the page cache
     if (model.rowCount() != folders) {
         std::fprintf(stderr, "FTB App list: %d rows, %d expected\n", model.rowCount(), folders);
@@ -150,7 +151,7 @@ double catalogueFill(const QString& root, int packs, int rounds)
         env.cache = &cache;
         env.retryLimit = 0;
         Net::Environment::Scoped scoped(&env);
-        Ftb::ListModel model;
+        Ftb::ListModel model({ .net = &env });
         QElapsedTimer timer;
         timer.start();
         model.requestList();
@@ -319,7 +320,7 @@ int main(int argc, char** argv)
     const double ftbKey = keystrokes(ftbFilter);
     met &= benchVerdict(ftbKey < 16, "keystroke over %d FTB rows by name: %.2f ms median (target under 16 ms)", rows, ftbKey);
 
-    LegacyFTB::ListModel legacySource;
+    LegacyFTB::ListModel legacySource({ .net = nullptr });
     legacySource.fill(legacyPacks);
     LegacyFTB::FilterModel legacyFilter;
     legacyFilter.setSourceModel(&legacySource);

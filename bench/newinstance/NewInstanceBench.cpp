@@ -107,7 +107,7 @@ int main(int argc, char** argv)
     const int packs = 2000;
     services.atlIndex = atlIndex(packs);
     std::printf("index: %d packs, %.2f MB\n", packs, services.atlIndex.size() / 1048576.0);
-    Atl::ListModel list(nullptr);
+    Atl::ListModel list({ .net = &env }, nullptr);
     double loadMs = 0;
     for (int round = 0; round < 3; ++round) {
         QElapsedTimer timer;
@@ -163,7 +163,7 @@ int main(int argc, char** argv)
     auto filterRecord = std::make_shared<ModFilterWidget::Filter>();
     filterRecord->gameVersions = { Version("1.21.11") };
     filterRecord->loaders = ModPlatform::Fabric;
-    Modrinth::ModpackListModel model(nullptr);
+    Modrinth::ModpackListModel model({ .net = &env }, nullptr);
     model.applySearch("", 0, filterRecord, false);
     waitFor([&] { return !model.activeSearchTask() && model.searchState() != ModpackListModelBase::Idle; }, 10000);
     while (model.canFetchMore({})) {

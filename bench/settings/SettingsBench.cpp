@@ -192,7 +192,7 @@ int main(int argc, char** argv)
         });
         closer->start();
         clock.start();
-        GlobalSettingsWindow::run(provider.get(), &settings, nullptr, QStringLiteral("global-settings"), {}, {});
+        GlobalSettingsWindow::run(provider.get(), &settings, { installedUiServices().instances }, nullptr, QStringLiteral("global-settings"), {}, {});
         app.removeEventFilter(&paint);
         if (round > 0 && paint.at >= 0)
             bestOpen = std::min(bestOpen, paint.at / 1e6);
@@ -223,7 +223,7 @@ int main(int argc, char** argv)
             QFile f(settingsFile);
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
         }();
-        GlobalSettingsWindow::run(provider.get(), &settings, nullptr, QString(), {}, [&] {
+        GlobalSettingsWindow::run(provider.get(), &settings, { installedUiServices().instances }, nullptr, QString(), {}, [&] {
             QFile f(settingsFile);
             whenApplied = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
         });

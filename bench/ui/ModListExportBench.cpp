@@ -51,7 +51,7 @@ int main(int argc, char** argv)
         owned.push_back(std::move(mod));
     }
 
-    ExportToModListDialog dialog(QStringLiteral("Bench"), mods);
+    ExportToModListDialog dialog({ nullptr }, QStringLiteral("Bench"), mods);
     dialog.show();
     for (const char* box : { "versionCheckBox", "authorsCheckBox", "urlCheckBox", "filenameCheckBox" })
         dialog.findChild<QCheckBox*>(box)->setChecked(true);

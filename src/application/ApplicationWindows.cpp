@@ -63,7 +63,11 @@ ViewLogWindow* Application::showLogWindow()
     }
     const UiServices ui = uiServices();
     m_logWindow =
-        new ViewLogWindow({ .instances = ui.instances, .instanceWindow = ui.instanceWindow, .themes = ui.themes });
+        new ViewLogWindow({ .instances = ui.instances,
+                           .instanceWindow = ui.instanceWindow,
+                           .themes = ui.themes,
+                           .net = ui.net,
+                           .downloadCenter = ui.downloadCenter });
     connect(m_logWindow, &ViewLogWindow::isClosing, this, &Application::on_windowClose);
     if (m_launchRegistry)
         m_launchRegistry->windowOpened();

@@ -409,7 +409,8 @@ void AccountListPage::on_actionManageSkins_triggered()
                               .files = m_services.ui.files,
                               .net = m_services.ui.net,
                               .auth = m_services.ui.auth,
-                              .launch = m_services.ui.launch },
+                              .launch = m_services.ui.launch,
+                              .downloadCenter = m_services.ui.downloadCenter },
                             this, index.data(AccountList::PointerRole).value<MinecraftAccountPtr>());
     dialog.exec();
 }

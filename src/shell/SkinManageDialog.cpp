@@ -63,10 +63,10 @@ QUrl sessionProfileUrl(const QString& id)
     return QUrl(base + QStringLiteral("/session/minecraft/profile/") + QString::fromLatin1(QUrl::toPercentEncoding(id)));
 }
 
-int runJob(QWidget* parent, Task* job)
+int runJob(QWidget* parent, Task* job, DownloadCenterOpener* downloads)
 {
     ProgressDialog progress(parent);
-    progress.setDownloadCenter(DownloadCenterOpener::installed());
+    progress.setDownloadCenter(downloads);
     return progress.runTask(job);
 }
 
@@ -278,7 +278,7 @@ void SkinManageDialog::setupCapes()
         }
     }
     if (needsDownload)
-        runJob(this, job.get());
+        runJob(this, job.get(), m_services.downloadCenter);
 
     int row = 1;
     for (auto it = profile.capes.cbegin(); it != profile.capes.cend(); ++it) {
@@ -446,7 +446,7 @@ void SkinManageDialog::on_urlBtn_clicked()
     auto job = makeShared<NetJob>(QStringLiteral("Download skin"), m_services.net->network());
     job->setAskRetry(false);
     job->addNetAction(Net::Request::makeFile(url, temporary.fileName()));
-    runJob(this, job.get());
+    runJob(this, job.get(), m_services.downloadCenter);
 
     if (!job->wasSuccessful() || QFileInfo(temporary.fileName()).size() == 0) {
         showMessage(tr("URL is not a valid skin"), tr("Unable to download the skin: '%1'.").arg(text), true, false);
@@ -490,7 +490,7 @@ void SkinManageDialog::on_userBtn_clicked()
     auto lookupJob = makeShared<NetJob>(QStringLiteral("Download user skin"), network, 1);
     lookupJob->setAskRetry(false);
     lookupJob->addNetAction(lookup);
-    runJob(this, lookupJob.get());
+    runJob(this, lookupJob.get(), m_services.downloadCenter);
     QString id;
     if (lookup->wasSuccessful()) {
         const auto object = parseJsonObject(*lookupReply, QStringLiteral("Minecraft profile lookup"));
@@ -512,7 +512,7 @@ void SkinManageDialog::on_userBtn_clicked()
     auto profileJob = makeShared<NetJob>(QStringLiteral("Download user skin"), network, 1);
     profileJob->setAskRetry(false);
     profileJob->addNetAction(profileRequest);
-    runJob(this, profileJob.get());
+    runJob(this, profileJob.get(), m_services.downloadCenter);
     const auto parsed = profileRequest->wasSuccessful() ? parseMinecraftProfileMojang(*profileReply, profile)
                                                         : std::expected<void, QString>(std::unexpected(profileRequest->failReason()));
     if (!parsed || profile.skin.url.isEmpty()) {
@@ -528,7 +528,7 @@ void SkinManageDialog::on_userBtn_clicked()
     textureJob->setAskRetry(false);
     auto texture = Net::Request::makeFile(QUrl(profile.skin.url), temporary.fileName());
     textureJob->addNetAction(texture);
-    runJob(this, textureJob.get());
+    runJob(this, textureJob.get(), m_services.downloadCenter);
     if (!texture->wasSuccessful()) {
         qCritical() << "Couldn't download skin:" << texture->failReason();
         reason = tr("failed to download skin");
@@ -577,7 +577,7 @@ void SkinManageDialog::accept()
     const auto refresh = m_account->refresh();
     job->addTask(refresh);
     const QString name = m_selectedSkinName;
-    if (runJob(this, job.get()) != QDialog::Accepted) {
+    if (runJob(this, job.get(), m_services.downloadCenter) != QDialog::Accepted) {
         // Say why: the service's answer, else what failed on the way.
         QString why;
         if (upload->isFinished() && !upload->wasSuccessful())
@@ -603,7 +603,7 @@ void SkinManageDialog::on_resetBtn_clicked()
     auto job = makeShared<NetJob>(QStringLiteral("Reset skin"), m_services.net->network(), 1);
     job->addNetAction(SkinDelete::make(m_account->accountData()->accessToken()));
     job->addTask(m_account->refresh());
-    if (runJob(this, job.get()) == QDialog::Accepted) {
+    if (runJob(this, job.get(), m_services.downloadCenter) == QDialog::Accepted) {
         QDialog::accept();
         return;
     }

@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QItemSelection>
 
+class DownloadCenterOpener;
+
 class AuthEnvironment;
 class FileChooser;
 class InstanceServices;
@@ -41,6 +43,8 @@ public:
         Net::Environment* net = nullptr;
         AuthEnvironment* auth = nullptr;
         LaunchServices* launch = nullptr;
+        // The progress windows' Downloads button; null: disabled.
+        DownloadCenterOpener* downloadCenter = nullptr;
     };
 
     SkinManageDialog(Services services, QWidget* parent, MinecraftAccountPtr account);

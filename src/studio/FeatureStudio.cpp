@@ -81,7 +81,7 @@ void runWithInstance(const StudioContext& services, int tool, QWidget* parent, M
         break;
     case 28:
         if (requireStopped(parent, instance))
-            instanceRepair(parent, instance);
+            instanceRepair(services, parent, instance);
         break;
     case 29: healthReport(parent, instance); break;
     case 30: launchHistory(parent, instance); break;

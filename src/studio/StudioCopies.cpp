@@ -190,7 +190,7 @@ MinecraftInstance* duplicate(const StudioContext& services, QWidget* parent, Min
     task->setGroup(sandbox ? QStringLiteral("Sandboxes") : list->getInstanceGroup(instance->id()));
     Task* wrapped = list->wrapInstanceTask(task);
     ProgressDialog progress(parent);
-    progress.setDownloadCenter(DownloadCenterOpener::installed());
+    progress.setDownloadCenter(services.ui.downloadCenter);
     progress.runTask(wrapped);
     const bool succeeded = wrapped->wasSuccessful();
     wrapped->deleteLater();

@@ -186,7 +186,7 @@ void cacheCleanup(const StudioContext& services, QWidget* parent, MinecraftInsta
     report(parent, QStringLiteral("Cache cleanup"), result.isEmpty() ? QStringLiteral("Cache removed.") : result);
 }
 
-void instanceRepair(QWidget* parent, MinecraftInstance* instance)
+void instanceRepair(const StudioContext& services, QWidget* parent, MinecraftInstance* instance)
 {
     const QString refusal = Fabric12111::validateComponentFile(instance->instanceRoot());
     if (!refusal.isEmpty()) {
@@ -205,7 +205,7 @@ void instanceRepair(QWidget* parent, MinecraftInstance* instance)
     // The resolution the reload started runs to its end first: the update
     // tasks are made from the resolved components.
     ProgressDialog progress(parent);
-    progress.setDownloadCenter(DownloadCenterOpener::installed());
+    progress.setDownloadCenter(services.ui.downloadCenter);
     if (auto resolution = profile->getCurrentTask())
         progress.runTask(resolution.get());
     if (const QString failure = profile->lastUpdateFailure(); !failure.isEmpty()) {

@@ -24,7 +24,7 @@ QString storageText(const QString& gameRoot, const QString& instanceRoot);
 // Tool 27: removes the launcher's download cache after checks and a preview.
 void cacheCleanup(const StudioContext& services, QWidget* parent, MinecraftInstance* instance);
 // Tool 28: re-reads the components and re-runs the game-file updates.
-void instanceRepair(QWidget* parent, MinecraftInstance* instance);
+void instanceRepair(const StudioContext& services, QWidget* parent, MinecraftInstance* instance);
 // Tool 29: components, disk, Java, JVM arguments and the mod audit in one text.
 void healthReport(QWidget* parent, MinecraftInstance* instance);
 // Tool 30: the recorded launches.

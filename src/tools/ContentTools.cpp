@@ -55,7 +55,7 @@ void runAcceptedDownloads(const ToolContext& tools, QWidget* parent, MinecraftIn
     for (const Task::Ptr& task : tools.modDownloads->collectDownloadTasks(dialog))
         job.addTask(task);
     ProgressDialog progress(parent);
-    progress.setDownloadCenter(DownloadCenterOpener::installed());
+    progress.setDownloadCenter(tools.ui.downloadCenter);
     progress.setSkipButton(true, QCoreApplication::translate("ProgressDialog", "Abort"));
     progress.runTask(&job);
 }

@@ -110,7 +110,7 @@ private slots:
         QTemporaryDir root;
         toolfixtures::Instance fixture(root.path());
         QVERIFY(TestFiles::write(fixture.instance->instanceRoot() + "/.quorvale/last-launch.log", "UnsupportedClassVersionError"));
-        std::unique_ptr<QDialog> dialog(Quorvale::buildLaunchRecovery(nullptr, fixture.instance.get(), "Minecraft exited"));
+        std::unique_ptr<QDialog> dialog(Quorvale::buildLaunchRecovery(installedToolContext(), nullptr, fixture.instance.get(), "Minecraft exited"));
         auto* view = dialog->findChild<QPlainTextEdit*>("quorvaleRecoveryLog");
         auto* advice = dialog->findChild<QLabel*>("quorvaleRecoveryAdvice");
         QCOMPARE(view->toPlainText(), QString());
@@ -118,7 +118,7 @@ private slots:
         QTRY_COMPARE(view->toPlainText(), QString("UnsupportedClassVersionError"));
         QVERIFY(advice->text().startsWith("Minecraft exited\nThe Java runtime is too old"));
 
-        std::unique_ptr<QDialog> closed(Quorvale::buildLaunchRecovery(nullptr, fixture.instance.get(), "again"));
+        std::unique_ptr<QDialog> closed(Quorvale::buildLaunchRecovery(installedToolContext(), nullptr, fixture.instance.get(), "again"));
         closed.reset();
         QTest::qWait(0);
         QThreadPool::globalInstance()->waitForDone();

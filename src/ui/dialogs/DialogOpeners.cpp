@@ -23,7 +23,7 @@ void fillDialogOpeners(WindowOpeners& openers, std::function<UiServices()> servi
         dialog.exec();
     };
     openers.news = [services, newsEntries = std::move(newsEntries)](QWidget* parent) {
-        NewsDialog dialog(newsEntries ? newsEntries() : QList<NewsEntryPtr>(), { services().instances }, parent);
+        NewsDialog dialog(newsEntries ? newsEntries() : QList<NewsEntryPtr>(), { services().instances, services().net }, parent);
         dialog.exec();
     };
 }

@@ -3,6 +3,7 @@
 #include "meta/MetaEnvironment.h"
 #include "net/Environment.h"
 #include "ui/FileChooser.h"
+#include "ui/dialogs/DownloadCenterOpener.h"
 #include "ui/pages/modplatform/custom/CustomPage.h"
 #include "ui/pages/modplatform/flame/FlamePage.h"
 #include "ui/pages/modplatform/import/ImportPage.h"
@@ -19,7 +20,7 @@ QList<NewInstancePageMaker> NewInstancePageMakers::makers() const
         { QStringLiteral("vanilla"),
           [](NewInstanceDialog* d) -> BasePage* { return new CustomPage({ .net = Net::Environment::get() }, d); } },
         { QStringLiteral("import"),
-          [](NewInstanceDialog* d) -> BasePage* { return new ImportPage({ .files = FileChooser::get() }, d); } },
+          [](NewInstanceDialog* d) -> BasePage* { return new ImportPage({ .files = FileChooser::get(), .downloadCenter = DownloadCenterOpener::installed() }, d); } },
         { QStringLiteral("flame"), [platform](NewInstanceDialog* d) -> BasePage* { return new FlamePage(platform(), d); } },
         { QStringLiteral("modrinth"), [platform](NewInstanceDialog* d) -> BasePage* { return new ModrinthPage(platform(), d); } },
     };

@@ -32,7 +32,7 @@ struct NewsDialog::Form {
     QPushButton* closeButton = nullptr;
     QPushButton* toggleListButton = nullptr;
 
-    void setup(QDialog* dialog)
+    void setup(QDialog* dialog, Net::Environment* net)
     {
         dialog->setObjectName(QStringLiteral("NewsDialog"));
         dialog->resize(800, 500);
@@ -61,7 +61,7 @@ struct NewsDialog::Form {
         // Opened here, and only web addresses.
         articleTitleLabel->setOpenExternalLinks(false);
         rightVerticalLayout->addWidget(articleTitleLabel);
-        currentArticleContentBrowser = new ProjectDescriptionPage({ .net = Net::Environment::get() }, dialog);
+        currentArticleContentBrowser = new ProjectDescriptionPage({ .net = net }, dialog);
         currentArticleContentBrowser->setObjectName(QStringLiteral("currentArticleContentBrowser"));
         currentArticleContentBrowser->setTextInteractionFlags(Qt::TextBrowserInteraction);
         currentArticleContentBrowser->setAccessibleName(NewsDialog::tr("Article"));
@@ -89,7 +89,7 @@ struct NewsDialog::Form {
 NewsDialog::NewsDialog(QList<NewsEntryPtr> entries, Services services, QWidget* parent)
     : QDialog(parent), m_services(services), ui(new Form)
 {
-    ui->setup(this);
+    ui->setup(this, m_services.net);
     for (const NewsEntryPtr& entry : entries) {
         ui->articleListWidget->addItem(entry->title);
         m_rows.append(entry);

@@ -8,6 +8,9 @@
 #include <QString>
 
 class InstanceServices;
+namespace Net {
+class Environment;
+}
 class QListWidgetItem;
 class SettingsObject;
 
@@ -19,6 +22,8 @@ public:
     struct Services {
         // The settings the window keeps its geometry in; null: not kept.
         InstanceServices* instances = nullptr;
+        // Images in the articles; null: none are fetched.
+        Net::Environment* net = nullptr;
     };
 
     NewsDialog(QList<NewsEntryPtr> entries, Services services, QWidget* parent = nullptr);

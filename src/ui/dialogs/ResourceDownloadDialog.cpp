@@ -390,9 +390,9 @@ ResourceDownloadDialog* makeDialog(const UiServices& services, QWidget* parent, 
     auto* dialog = new ResourceDownloadDialog(parent, model, instance, plural, geometryKey, suppress, { services });
     QList<BasePage*> pages;
     if (instance) {
-        const ResourcePage::Services services{ .net = Net::Environment::get(), .meta = Meta::MetaEnvironment::get() };
+        const ResourcePage::Services pageServices{ .net = services.net, .meta = services.meta };
         for (auto maker : makers) {
-            auto* page = maker(services, dialog, *instance);
+            auto* page = maker(pageServices, dialog, *instance);
             page->setSuppressInitialSearch(suppress);
             pages.append(page);
         }

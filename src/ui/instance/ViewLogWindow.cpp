@@ -10,7 +10,9 @@ ViewLogWindow::ViewLogWindow(Services services, QWidget* parent)
       m_page(new OtherLogsPage(QStringLiteral("launcher-logs"), tr("Launcher Logs"), QStringLiteral("Launcher-Logs"),
                                { .instances = services.instances,
                                  .instanceWindow = services.instanceWindow,
-                                 .themes = services.themes }))
+                                 .themes = services.themes,
+                                 .net = services.net,
+                                 .downloadCenter = services.downloadCenter }))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowIcon(QIcon::fromTheme(QStringLiteral("log")));

@@ -2,6 +2,11 @@
 
 #include <QMainWindow>
 
+class DownloadCenterOpener;
+namespace Net {
+class Environment;
+}
+
 class InstanceServices;
 class InstanceWindowServices;
 class OtherLogsPage;
@@ -15,6 +20,9 @@ public:
         InstanceServices* instances = nullptr;
         InstanceWindowServices* instanceWindow = nullptr;
         ThemeServices* themes = nullptr;
+        // Pasting the log.
+        Net::Environment* net = nullptr;
+        DownloadCenterOpener* downloadCenter = nullptr;
     };
 
     explicit ViewLogWindow(Services services, QWidget* parent = nullptr);

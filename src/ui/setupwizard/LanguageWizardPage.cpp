@@ -13,7 +13,7 @@ LanguageWizardPage::LanguageWizardPage(Services services, QWidget* parent)
     setObjectName(QStringLiteral("languagePage"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    mainWidget = new LanguageSelectionWidget({ .settings = SettingsServices::get() }, this);
+    mainWidget = new LanguageSelectionWidget({ .settings = m_services.settings }, this);
     layout->addWidget(mainWidget);
     retranslate();
 }

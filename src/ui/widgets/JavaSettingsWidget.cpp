@@ -222,7 +222,7 @@ JavaSettingsWidget::JavaSettingsWidget(const UiServices& services, MinecraftInst
             });
         connect(m_ui->javaDownloadBtn, &QPushButton::clicked, this, [this] {
             Java::InstallDialog dialog(QString(), m_instance,
-                                       { JavaEnvironment::get(), Meta::MetaEnvironment::get(), DownloadCenterOpener::installed() }, this);
+                                       { m_services.java, m_services.meta, m_services.downloadCenter }, this);
             dialog.exec();
         });
         // A path the user set is no longer the automatic step's choice.

@@ -241,7 +241,7 @@ QWidget* withoutOpenGL(Make make)
 QWidget* flatSkin()
 {
     services();
-    auto* preview = new AccountSkinWidget;
+    auto* preview = new AccountSkinWidget({ .shell = installedShellContext().shell });
     preview->setAccount(microsoftAccount(QStringLiteral("Alex"), true));
     preview->resize(256, 320);
     return preview;

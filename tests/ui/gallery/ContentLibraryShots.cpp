@@ -212,12 +212,12 @@ QWidget* packDialog(PackKind kind)
     MinecraftInstance* instance = holder->fixture->game->instance.get();
     ResourceDownloadDialog* dialog = nullptr;
     if (kind == PackKind::Resource) {
-        dialog = createResourcePackDownloadDialog(nullptr, instance->resourcePackList(), instance, false);
+        dialog = createResourcePackDownloadDialog(installedUiServices(), nullptr, instance->resourcePackList(), instance, false);
     } else if (kind == PackKind::Shader) {
-        dialog = createShaderPackDownloadDialog(nullptr, instance->shaderPackList(), instance, false);
+        dialog = createShaderPackDownloadDialog(installedUiServices(), nullptr, instance->shaderPackList(), instance, false);
     } else {
         instance->settings()->set("GlobalDataPacksEnabled", true);
-        dialog = createDataPackDownloadDialog(nullptr, instance->dataPackList(), instance, false);
+        dialog = createDataPackDownloadDialog(installedUiServices(), nullptr, instance->dataPackList(), instance, false);
     }
     holder->setParent(dialog);
     dialog->resize(1100, 720);

@@ -210,7 +210,7 @@ QList<NewsEntryPtr> news()
 
 QWidget* newsDialog(bool hideList)
 {
-    auto* dialog = new NewsDialog(news(), { installedUiServices().instances });
+    auto* dialog = new NewsDialog(news(), { installedUiServices().instances, installedUiServices().net });
     if (hideList)
         dialog->toggleArticleList();
     return dialog;

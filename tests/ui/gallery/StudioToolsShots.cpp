@@ -1,3 +1,4 @@
+#include "support/InstalledToolContext.h"
 // The feature studio's tools that answer with a report, a question or a
 // window of their own: the dependency and duplicate finders, rollback, the
 // optimisation, hardware, Java and shader reports, instance folders, the
@@ -112,7 +113,7 @@ const char* const javaSettings = "Property settings:\n    java.home = /usr/lib/j
 
 QWidget* portableExport()
 {
-    auto* dialog = new ExportInstanceDialog(toolsInstance());
+    auto* dialog = new ExportInstanceDialog({ installedUiServices().instances, installedUiServices().files, nullptr }, toolsInstance());
     dialog->setWindowTitle(QStringLiteral("Quorvale / Portable instance export"));
     dialog->show();
     auto* tree = dialog->findChild<QTreeView*>("treeView");
@@ -127,7 +128,7 @@ const AreaRegistrar area("feature-studio-tools", [] {
           [](ThemeManager&) -> QWidget* { return chooser("Find missing dependency", audit().missingDependencies); } },
         { "03-duplicate-mod-detector", [](ThemeManager&) -> QWidget* { return duplicates(); } },
         { "06-mod-update-rollback",
-          [](ThemeManager&) -> QWidget* { return Quorvale::buildInstanceTools(nullptr, toolsInstance(), "Backups"); } },
+          [](ThemeManager&) -> QWidget* { return Quorvale::buildInstanceTools(installedToolContext(), nullptr, toolsInstance(), "Backups"); } },
         { "11-optimization-checklist",
           [](ThemeManager&) -> QWidget* {
               return makeReport(nullptr, "Optimization checklist", optimizationChecklist(toolsInstance()->gameRoot()));

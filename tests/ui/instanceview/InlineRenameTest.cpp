@@ -14,7 +14,7 @@ namespace {
 // The grid inside a window of its own, with a field after it in the Tab chain.
 struct RenameWindow {
     GridLibrary library;
-    InstanceProxyModel proxy;
+    InstanceProxyModel proxy{ { &library.services } };
     ListViewDelegate delegate;
     std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
     InstanceView* view = nullptr;
@@ -29,7 +29,7 @@ struct RenameWindow {
         proxy.sort(0);
         delegate.cardMode = true;
         auto* layout = new QVBoxLayout(window.get());
-        view = new InstanceView;
+        view = new InstanceView({ &library.services, nullptr });
         view->setSelectionMode(QAbstractItemView::SingleSelection);
         view->setItemDelegate(&delegate);
         view->setModel(&proxy);

@@ -199,7 +199,7 @@ private slots:
         m_f->serveFabricList({ "0.18.1", "0.18.0" });
         CustomPage* page = nullptr;
         m_f->usePage("vanilla", [&page](NewInstanceDialog* d) -> BasePage* { return page = new CustomPage({ .net = installedUiServices().net }, d); });
-        NewInstanceDialog dialog("Survival");
+        NewInstanceDialog dialog(NewInstanceDialog::Services{ installedUiServices() }, "Survival");
         QTRY_COMPARE_WITH_TIMEOUT(name(dialog), QString("1.21.11 Fabric"), 10000);
         auto* loaders = page->findChild<VersionSelectWidget*>("loaderVersionList");
         auto* model = loaders->view()->model();
@@ -299,7 +299,7 @@ private slots:
             "11", QJsonArray{ FakeModpackServices::flameFile(11, 102, "F One", { "1.21.11", "Fabric" }, m_f->services.url("/files/f1.zip")) });
         QWidget* page = nullptr;
         m_f->usePage("flame", [&page](NewInstanceDialog* d) -> BasePage* { auto* p = new FlamePage({ .net = installedUiServices().net, .meta = installedUiServices().meta }, d); page = p; return p; });
-        NewInstanceDialog dialog("Modded");
+        NewInstanceDialog dialog(NewInstanceDialog::Services{ installedUiServices() }, "Modded");
         auto* packs = page->findChild<QListView*>("packView");
         QTRY_VERIFY_WITH_TIMEOUT(packs->model()->rowCount() > 0, 10000);
         packs->setCurrentIndex(packs->model()->index(0, 0));

@@ -131,7 +131,7 @@ private slots:
         m_settings->set(QStringLiteral("JvmArgs"), args);
         QWidget opener;
         auto* settingsWindow = new QDialog(&opener);
-        auto* page = new JavaPage(settingsWindow);
+        auto* page = new JavaPage(installedUiServices(), settingsWindow);
         bool applied = false;
         QVERIFY(!spinsEventLoop([&] { applied = page->apply(); }));
         QVERIFY(applied);

@@ -1,4 +1,5 @@
 #include "InstalledUiServices.h"
+#include "support/InstalledToolContext.h"
 #include "WindowChecks.h"
 #include "game/GameFixtures.h"
 #include "support/ModListFixture.h"
@@ -137,10 +138,10 @@ private slots:
             return static_cast<QDialog*>(dialog);
         });
         QTest::newRow("launch recovery") << Make([](MinecraftInstance* instance) {
-            return Quorvale::buildLaunchRecovery(nullptr, instance, QStringLiteral("Minecraft exited with code 1."));
+            return Quorvale::buildLaunchRecovery(installedToolContext(), nullptr, instance, QStringLiteral("Minecraft exited with code 1."));
         });
         QTest::newRow("instance studio") << Make([](MinecraftInstance* instance) {
-            return Quorvale::buildInstanceTools(nullptr, instance, QStringLiteral("Backups"));
+            return Quorvale::buildInstanceTools(installedToolContext(), nullptr, instance, QStringLiteral("Backups"));
         });
     }
     void atItsSmallest()

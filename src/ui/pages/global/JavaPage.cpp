@@ -141,7 +141,7 @@ void JavaPage::on_refreshJavaButton_clicked()
 void JavaPage::on_downloadJavaButton_clicked()
 {
     Java::InstallDialog dialog(QString(), nullptr,
-                               { JavaEnvironment::get(), Meta::MetaEnvironment::get(), DownloadCenterOpener::installed() }, this);
+                               { m_services.java, m_services.meta, m_services.downloadCenter }, this);
     dialog.exec();
     on_refreshJavaButton_clicked();
 }

@@ -206,7 +206,7 @@ void ContentActions::runDownloads(const QString& taskName, const QList<Task::Ptr
     for (const Task::Ptr& sub : tasks)
         task.addTask(sub);
     ProgressDialog progress(m_page);
-    progress.setDownloadCenter(DownloadCenterOpener::installed());
+    progress.setDownloadCenter(m_page->services().downloadCenter);
     progress.setSkipButton(true, QCoreApplication::translate("ProgressDialog", "Abort"));
     progress.runTask(&task);
     m_page->folderModel()->update();

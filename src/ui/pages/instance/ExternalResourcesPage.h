@@ -7,6 +7,10 @@
 #include <QMainWindow>
 #include <QString>
 
+class FileChooser;
+
+class DownloadCenterOpener;
+
 class BaseInstance;
 class ContentDownloadOpener;
 class InstanceServices;
@@ -73,6 +77,10 @@ public:
         InstanceWindowServices* instanceWindow = nullptr;
         // Null: no download, update or change-version dialog.
         ContentDownloadOpener* contentDownloads = nullptr;
+        // The progress windows' Downloads button; null: disabled.
+        DownloadCenterOpener* downloadCenter = nullptr;
+        // The mod list export's save question.
+        FileChooser* files = nullptr;
     };
 
     ExternalResourcesPage(BaseInstance* instance, ResourceFolderModel* model, Services services,

@@ -23,16 +23,23 @@ QList<BasePage*> InstancePageProvider::getPages()
     const UiServices& ui = m_services;
     const ExternalResourcesPage::Services content{ .instances = ui.instances,
                                                    .instanceWindow = ui.instanceWindow,
-                                                   .contentDownloads = ui.contentDownloads };
+                                                   .contentDownloads = ui.contentDownloads,
+                                                   .downloadCenter = ui.downloadCenter,
+                                                   .files = ui.files };
     QList<BasePage*> pages;
-    pages.append(new LogPage(m_instance, { .instanceWindow = ui.instanceWindow, .themes = ui.themes }));
+    pages.append(new LogPage(m_instance, { .instanceWindow = ui.instanceWindow,
+                                           .themes = ui.themes,
+                                           .instances = ui.instances,
+                                           .net = ui.net,
+                                           .downloadCenter = ui.downloadCenter }));
     pages.append(new VersionPage(m_instance, { .instances = ui.instances,
                                                .instanceWindow = ui.instanceWindow,
                                                .files = ui.files,
-                                               .game = ui.game }));
+                                               .game = ui.game,
+                                               .downloadCenter = ui.downloadCenter }));
     pages.append(ManagedPackPage::createPage(
         m_instance, m_instance->getManagedPackType(),
-        { .instances = ui.instances, .instanceWindow = ui.instanceWindow, .files = ui.files, .net = ui.net }));
+        { .instances = ui.instances, .instanceWindow = ui.instanceWindow, .files = ui.files, .net = ui.net, .downloadCenter = ui.downloadCenter }));
     auto* mods = new ModFolderPage(m_instance, m_instance->loaderModList(), content);
     mods->addFileFilter = QStringLiteral("%1 (*.zip *.jar *.litemod *.nilmod)");
     pages.append(mods);
@@ -49,15 +56,21 @@ QList<BasePage*> InstancePageProvider::getPages()
                                      .files = ui.files,
                                      .launchHook = ui.launchHook,
                                      .openers = ui.openers,
-                                     .contentDownloads = ui.contentDownloads }));
+                                     .contentDownloads = ui.contentDownloads,
+                                     .downloadCenter = ui.downloadCenter }));
     pages.append(new ServersPage(m_instance, { .launchHook = ui.launchHook }));
     pages.append(new ScreenshotsPage(
         FS::combinePath(m_instance->gameRoot(), QStringLiteral("screenshots")),
-        { .instances = ui.instances, .instanceWindow = ui.instanceWindow, .net = ui.net }));
+        { .instances = ui.instances, .instanceWindow = ui.instanceWindow, .net = ui.net, .downloadCenter = ui.downloadCenter }));
     pages.append(new InstanceSettingsPage(m_instance, ui));
     pages.append(new OtherLogsPage(
         QStringLiteral("logs"), tr("Other Logs"), QStringLiteral("Other-Logs"),
-        { .instances = ui.instances, .instanceWindow = ui.instanceWindow, .themes = ui.themes }, m_instance));
+        { .instances = ui.instances,
+          .instanceWindow = ui.instanceWindow,
+          .themes = ui.themes,
+          .net = ui.net,
+          .downloadCenter = ui.downloadCenter },
+        m_instance));
     return pages;
 }
 

@@ -177,7 +177,7 @@ void LogPage::on_btnPaste_clicked()
     m_model->append(MessageLevel::Launcher, QStringLiteral("Log upload triggered at: %1")
                                                 .arg(QDateTime::currentDateTime().toString(Qt::RFC2822Date)));
     const auto result = GuiUtil::uploadPaste(tr("Minecraft Log"), m_model->toPlainText(), this,
-                                              { InstanceServices::get()->settings(), Net::Environment::get(), DownloadCenterOpener::installed() });
+                                              { m_services.instances ? m_services.instances->settings() : nullptr, m_services.net, m_services.downloadCenter });
     if (!m_model)
         return;
     if (!result.has_value())

@@ -6,6 +6,14 @@
 
 #include <QWidget>
 
+namespace Net {
+class Environment;
+}
+
+class InstanceServices;
+
+class DownloadCenterOpener;
+
 class BaseInstance;
 class InstanceWindowServices;
 class LaunchTask;
@@ -29,6 +37,10 @@ public:
     struct Services {
         InstanceWindowServices* instanceWindow = nullptr;
         ThemeServices* themes = nullptr;
+        // Pasting the log: the paste settings, the network and the progress window's Downloads button.
+        InstanceServices* instances = nullptr;
+        Net::Environment* net = nullptr;
+        DownloadCenterOpener* downloadCenter = nullptr;
     };
 
     LogPage(BaseInstance* instance, Services services, QWidget* parent = nullptr);

@@ -353,7 +353,7 @@ bool ManagedPackPage::runUpdateTask(InstanceTask* task)
         box->show();
     });
     ProgressDialog progress(this);
-    progress.setDownloadCenter(DownloadCenterOpener::installed());
+    progress.setDownloadCenter(m_services.downloadCenter);
     progress.setSkipButton(true, QCoreApplication::translate("ProgressDialog", "Abort"));
     progress.runTask(wrapper);
     const bool success = wrapper->wasSuccessful();

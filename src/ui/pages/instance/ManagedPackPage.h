@@ -7,6 +7,8 @@
 #include <QUrl>
 #include <QWidget>
 
+class DownloadCenterOpener;
+
 class BaseInstance;
 namespace Net {
 class Environment;
@@ -57,6 +59,8 @@ public:
         FileChooser* files = nullptr;
         // Images in the change log; null: none are fetched.
         Net::Environment* net = nullptr;
+        // The progress windows' Downloads button; null: disabled.
+        DownloadCenterOpener* downloadCenter = nullptr;
     };
 
     // The page for a managed pack type; every type without a platform page

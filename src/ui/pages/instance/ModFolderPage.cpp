@@ -175,7 +175,7 @@ void ModFolderPage::exportModMetadata()
         mods = m_mods->allMods();
     // By character codes, so "Zeta" sorts before "alpha".
     std::sort(mods.begin(), mods.end(), [](Mod* a, Mod* b) { return a->name() < b->name(); });
-    ExportToModListDialog dialog({ FileChooser::get() }, m_instance ? m_instance->name() : QString(), mods, this);
+    ExportToModListDialog dialog({ services().files }, m_instance ? m_instance->name() : QString(), mods, this);
     dialog.exec();
 }
 

@@ -435,7 +435,7 @@ void OtherLogsPage::on_btnPaste_clicked()
 {
     const QString name = m_currentFile.isEmpty() ? displayName() : m_currentFile;
     const auto result = GuiUtil::uploadPaste(name, ui->text->toPlainText(), this,
-                                              { InstanceServices::get()->settings(), Net::Environment::get(), DownloadCenterOpener::installed() });
+                                              { m_services.instances ? m_services.instances->settings() : nullptr, m_services.net, m_services.downloadCenter });
     if (!result.has_value())
         qWarning() << "Log upload failed:" << result.error();
 }

@@ -14,6 +14,12 @@
 
 #include <memory>
 
+namespace Net {
+class Environment;
+}
+
+class DownloadCenterOpener;
+
 class BaseInstance;
 class InstanceServices;
 class InstanceWindowServices;
@@ -39,6 +45,9 @@ public:
         InstanceServices* instances = nullptr;
         InstanceWindowServices* instanceWindow = nullptr;
         ThemeServices* themes = nullptr;
+        // Pasting the log: the paste settings, the network and the progress window's Downloads button.
+        Net::Environment* net = nullptr;
+        DownloadCenterOpener* downloadCenter = nullptr;
     };
 
     OtherLogsPage(QString id, QString displayName, QString helpPage, Services services,

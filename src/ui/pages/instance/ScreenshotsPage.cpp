@@ -363,7 +363,7 @@ void ScreenshotsPage::on_actionUpload_triggered()
     QNetworkAccessManager* network = m_services.net->network();
     NetJob::Ptr job(new NetJob(QStringLiteral("Screenshot Upload"), network));
     ProgressDialog dialog(this);
-    dialog.setDownloadCenter(DownloadCenterOpener::installed());
+    dialog.setDownloadCenter(m_services.downloadCenter);
     dialog.setSkipButton(true, tr("Abort"));
     auto showFailure = [this](const QString& reason) {
         auto* box = makeSelectableMessageBox(this, tr("Failed to upload screenshots!"), reason, QMessageBox::Critical);

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+class DownloadCenterOpener;
+
 class FilterModel;
 class InstanceServices;
 class InstanceWindowServices;
@@ -29,6 +31,8 @@ public:
         InstanceServices* instances = nullptr;
         InstanceWindowServices* instanceWindow = nullptr;
         Net::Environment* net = nullptr;
+        // The progress windows' Downloads button; null: disabled.
+        DownloadCenterOpener* downloadCenter = nullptr;
     };
 
     ScreenshotsPage(QString folder, Services services, QWidget* parent = nullptr);

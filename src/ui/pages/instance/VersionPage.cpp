@@ -719,7 +719,7 @@ void VersionPage::on_actionDownload_All_triggered()
     for (const Task::Ptr& update : updates)
         task->addTask(update);
     ProgressDialog dialog(this);
-    dialog.setDownloadCenter(DownloadCenterOpener::installed());
+    dialog.setDownloadCenter(m_services.downloadCenter);
     connect(task.get(), &Task::failed, this, &VersionPage::onGameUpdateError);
     dialog.runTask(task.get());
     updateComponentActions(-1);

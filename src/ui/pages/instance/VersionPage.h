@@ -6,6 +6,8 @@
 #include <QMainWindow>
 #include <QPointer>
 
+class DownloadCenterOpener;
+
 class FileChooser;
 class GameServices;
 class InfoFrame;
@@ -48,6 +50,8 @@ public:
         InstanceWindowServices* instanceWindow = nullptr;
         FileChooser* files = nullptr;
         GameServices* game = nullptr;
+        // The progress windows' Downloads button; null: disabled.
+        DownloadCenterOpener* downloadCenter = nullptr;
     };
 
     VersionPage(MinecraftInstance* inst, Services services, QWidget* parent = nullptr);

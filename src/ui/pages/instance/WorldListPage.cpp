@@ -311,7 +311,7 @@ void WorldListPage::on_actionAdd_triggered()
                                           if (!task)
                                               continue;
                                           ProgressDialog dialog(self);
-                                          dialog.setDownloadCenter(DownloadCenterOpener::installed());
+                                          dialog.setDownloadCenter(self->m_services.downloadCenter);
                                           dialog.runOwnedTask(std::move(task));
                                       }
                                       self->m_worlds->startWatching();
@@ -359,7 +359,7 @@ void WorldListPage::on_actionCopy_triggered()
         return;
     m_worlds->stopWatching();
     ProgressDialog dialog(this);
-    dialog.setDownloadCenter(DownloadCenterOpener::installed());
+    dialog.setDownloadCenter(m_services.downloadCenter);
     dialog.runOwnedTask(std::move(task));
     m_worlds->startWatching();
 }
@@ -391,7 +391,7 @@ void WorldListPage::on_actionRemove_triggered()
     }
     m_worlds->stopWatching();
     ProgressDialog dialog(this);
-    dialog.setDownloadCenter(DownloadCenterOpener::installed());
+    dialog.setDownloadCenter(m_services.downloadCenter);
     dialog.runOwnedTask(std::move(task));
     m_worlds->startWatching();
 }

@@ -8,6 +8,8 @@
 #include <QModelIndex>
 #include <QString>
 
+class DownloadCenterOpener;
+
 class ContentDownloadOpener;
 class DataPackFolderModel;
 class FileChooser;
@@ -39,6 +41,8 @@ public:
         WindowOpeners* openers = nullptr;
         // For the data pack dialog's page; null: it has no download dialog.
         ContentDownloadOpener* contentDownloads = nullptr;
+        // The progress windows' Downloads button; null: disabled.
+        DownloadCenterOpener* downloadCenter = nullptr;
     };
 
     WorldListPage(MinecraftInstance* instance, WorldList* worlds, Services services, QWidget* parent = nullptr);

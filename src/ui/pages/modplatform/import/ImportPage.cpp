@@ -246,7 +246,7 @@ void ImportPage::lookUpCurseForgeLink(const QUrl& url)
             [this, reply, addonId, fileId] { resolveCurseForgeFile(*reply, addonId, fileId); });
 
     auto* progress = new ProgressDialog(this);
-    progress->setDownloadCenter(DownloadCenterOpener::installed());
+    progress->setDownloadCenter(m_services.downloadCenter);
     progress->setSkipButton(true, QCoreApplication::translate("ProgressDialog", "Abort"));
     progress->runTask(job.get());
     // The page may have gone with its dialog while the lookup ran.

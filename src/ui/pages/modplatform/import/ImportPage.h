@@ -7,6 +7,8 @@
 #include <QString>
 #include <QWidget>
 
+class DownloadCenterOpener;
+
 class FileChooser;
 class NewInstanceDialog;
 class QByteArray;
@@ -18,6 +20,8 @@ class ImportPage : public QWidget, public BasePage, public ImportRequestPage {
 public:
     struct Services {
         FileChooser* files = nullptr;
+        // The progress windows' Downloads button; null: disabled.
+        DownloadCenterOpener* downloadCenter = nullptr;
     };
 
     explicit ImportPage(Services services, NewInstanceDialog* dialog, QWidget* parent = nullptr);
