@@ -33,7 +33,6 @@ DEFAULTS: set[str] = {
 
 # Files that still look services up while their move is under way.
 PENDING: set[str] = {
-    "src/ui/pages/modplatform/ContentSettings.cpp",
 }
 
 lookup = re.compile(r"\b([A-Z]\w*(?:::[A-Z]\w*)*)::(get|installed)\(\)")

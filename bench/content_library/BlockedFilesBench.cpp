@@ -105,7 +105,7 @@ int main(int argc, char** argv)
     for (int round = 0; round < rounds; ++round) {
         QList<BlockedMod> mods = wanted;
         hashesMade = 0;
-        auto* dialog = new BlockedModsDialog(nullptr, "Blocked mods", "Fetch these", mods);
+        auto* dialog = new BlockedModsDialog(nullptr, "Blocked mods", "Fetch these", mods, QStringLiteral("sha1"), &settings);
         QElapsedTimer gapTimer;
         double gap = 0;
         QTimer tick;

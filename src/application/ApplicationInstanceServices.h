@@ -26,7 +26,7 @@ public:
           m_prompts(std::make_unique<InstancePromptBoxes>()),
           m_shortcutBoxes(std::make_unique<ShortcutBoxes>()),
           m_contentPrompts(std::make_unique<ContentPromptBoxes>()),
-          m_modpackPrompts(std::make_unique<ModpackPromptDialogs>()),
+          m_modpackPrompts(std::make_unique<ModpackPromptDialogs>([this] { return m_sources.settings ? m_sources.settings() : nullptr; })),
           m_modpacks(std::make_unique<ModpackRegistry>())
     {
         InstancePrompts::install(m_prompts.get());

@@ -28,7 +28,6 @@
 
 #include <climits>
 
-using ResourceDownload::contentSetting;
 
 namespace {
 
@@ -172,11 +171,11 @@ void listFolders(const auto& canceled, const QStringList& folders, const QString
 }  // namespace
 
 BlockedModsDialog::BlockedModsDialog(QWidget* parent, const QString& title, const QString& text, QList<BlockedMod>& modList,
-                                     const QString& hash)
-    : QDialog(parent), mods(modList), hashType(hash)
+                                     const QString& hash, SettingsObject* settings)
+    : QDialog(parent), m_settings(settings), mods(modList), hashType(hash)
 {
     watcher = new QFileSystemWatcher(this);
-    hashingTask.reset(new ConcurrentTask(QStringLiteral("MakeHashesTask"), contentSetting(QStringLiteral("NumberOfConcurrentTasks"), 10).toInt()));
+    hashingTask.reset(new ConcurrentTask(QStringLiteral("MakeHashesTask"), setting(QStringLiteral("NumberOfConcurrentTasks"), 10).toInt()));
     connect(hashingTask.get(), &Task::finished, this, &BlockedModsDialog::onHashingFinished);
     refreshTimer = new QTimer(this);
     refreshTimer->setSingleShot(true);
@@ -215,6 +214,11 @@ BlockedModsDialog::BlockedModsDialog(QWidget* parent, const QString& title, cons
     });
     setAcceptDrops(true);
     refreshListing();
+}
+
+QVariant BlockedModsDialog::setting(const QString& key, const QVariant& fallback) const
+{
+    return ResourceDownload::contentSetting(m_settings, key, fallback);
 }
 
 BlockedModsDialog::~BlockedModsDialog()
@@ -390,10 +394,10 @@ void BlockedModsDialog::chooseDownloadFolder()
 
 void BlockedModsDialog::watchConfiguredFolders()
 {
-    const QString downloads = contentSetting(QStringLiteral("DownloadsDir")).toString();
+    const QString downloads = setting(QStringLiteral("DownloadsDir")).toString();
     if (!downloads.isEmpty())
-        pendingScan.roots.append({ downloads, contentSetting(QStringLiteral("DownloadsDirWatchRecursive"), false).toBool() });
-    const QString central = contentSetting(QStringLiteral("CentralModsDir")).toString();
+        pendingScan.roots.append({ downloads, setting(QStringLiteral("DownloadsDirWatchRecursive"), false).toBool() });
+    const QString central = setting(QStringLiteral("CentralModsDir")).toString();
     if (!central.isEmpty())
         pendingScan.roots.append({ central, true });
 }
@@ -427,9 +431,9 @@ void BlockedModsDialog::scanFolder(const QString& path, bool startHashing)
 
 bool BlockedModsDialog::isFromDownloads(const QString& path) const
 {
-    if (!contentSetting(QStringLiteral("MoveModsFromDownloadsDir"), false).toBool())
+    if (!setting(QStringLiteral("MoveModsFromDownloadsDir"), false).toBool())
         return false;
-    const QString downloads = contentSetting(QStringLiteral("DownloadsDir")).toString();
+    const QString downloads = setting(QStringLiteral("DownloadsDir")).toString();
     if (downloads.isEmpty())
         return false;
     // Whole path components: "Downloads2" is not inside "Downloads".

@@ -13,6 +13,8 @@
 
 #include <utility>
 
+class SettingsObject;
+
 class QDialogButtonBox;
 class QFileSystemWatcher;
 class QHBoxLayout;
@@ -33,8 +35,9 @@ class QVBoxLayout;
 class BlockedModsDialog : public QDialog {
     Q_OBJECT
 public:
+    // settings: the downloads and central mods folders to watch; null: none.
     BlockedModsDialog(QWidget* parent, const QString& title, const QString& text, QList<BlockedMod>& mods,
-                      const QString& hashType = QStringLiteral("sha1"));
+                      const QString& hashType = QStringLiteral("sha1"), SettingsObject* settings = nullptr);
     ~BlockedModsDialog() override;
 
     // The task that hashes candidate files; it is started again for each batch.
@@ -51,6 +54,9 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    QVariant setting(const QString& key, const QVariant& fallback = {}) const;
+
+    SettingsObject* m_settings = nullptr;
     struct Form {
         QVBoxLayout* verticalLayout = nullptr;
         QLabel* labelDescription = nullptr;

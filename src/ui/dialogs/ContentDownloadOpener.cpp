@@ -89,7 +89,8 @@ std::unique_ptr<ContentUpdateDialog> ContentLibraryOpener::createUpdateDialog(
     const QList<ModPlatform::IndexedVersionType>& releaseTypes)
 {
     return std::make_unique<LibraryUpdateDialog>(parent, instance, model, items, withDependencies, loaders, releaseTypes,
-                                                 ResourceUpdateDialog::Services{ services().downloadCenter });
+                                                 ResourceUpdateDialog::Services{ services().downloadCenter,
+                                                                                 services().instances ? services().instances->settings() : nullptr });
 }
 
 bool ContentLibraryOpener::backupInstance(QWidget*, MinecraftInstance* instance)

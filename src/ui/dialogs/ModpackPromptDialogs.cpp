@@ -40,7 +40,7 @@ void ModpackPromptDialogs::findBlockedMods(QWidget* parent, const QString& title
 {
     // The dialog edits the list in place; it lives as long as the dialog.
     auto list = std::make_shared<QList<BlockedMod>>(mods);
-    auto* dialog = new BlockedModsDialog(parent, title, text, *list, hashType);
+    auto* dialog = new BlockedModsDialog(parent, title, text, *list, hashType, m_settings ? m_settings() : nullptr);
     openGuardedDialog(
         dialog, context,
         [list, answer](int result) {

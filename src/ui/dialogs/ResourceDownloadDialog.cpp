@@ -18,6 +18,7 @@
 #include "ui/dialogs/ReviewMessageBox.h"
 #include "ui/pages/PageContainer.h"
 #include "ui/pages/PageView.h"
+#include "instances/InstanceServices.h"
 #include "ui/pages/modplatform/ContentSettings.h"
 #include "ui/pages/modplatform/ProviderPages.h"
 #include "ui/pages/modplatform/ResourcePage.h"
@@ -83,7 +84,7 @@ void ResourceDownloadDialog::setPages(QList<BasePage*> pages)
     initializeContainer();
     connectButtons();
     if (!m_geometryKey.isEmpty()) {
-        const QString saved = contentSetting(m_geometryKey).toString();
+        const QString saved = contentSetting(contentSettings(), m_geometryKey).toString();
         if (!saved.isEmpty())
             restoreGeometry(QByteArray::fromBase64(saved.toUtf8()));
     }
@@ -145,10 +146,15 @@ void ResourceDownloadDialog::connectButtons()
     connect(m_buttons.button(QDialogButtonBox::Help), &QPushButton::clicked, m_container, &PageContainer::help);
 }
 
+SettingsObject* ResourceDownloadDialog::contentSettings() const
+{
+    return m_services.ui.instances ? m_services.ui.instances->settings() : nullptr;
+}
+
 void ResourceDownloadDialog::saveGeometry()
 {
     if (!m_geometryKey.isEmpty())
-        setContentSetting(m_geometryKey, QString::fromUtf8(QDialog::saveGeometry().toBase64()));
+        setContentSetting(contentSettings(), m_geometryKey, QString::fromUtf8(QDialog::saveGeometry().toBase64()));
 }
 
 void ResourceDownloadDialog::accept()
@@ -188,7 +194,7 @@ void ResourceDownloadDialog::selectedPageChanged(BasePage* previous, BasePage* s
 
 std::shared_ptr<GetModDependenciesTask> ResourceDownloadDialog::getModDependenciesTask()
 {
-    if (contentSetting(QStringLiteral("ModDependenciesDisabled"), false).toBool())
+    if (contentSetting(contentSettings(), QStringLiteral("ModDependenciesDisabled"), false).toBool())
         return nullptr;
     auto* mods = qobject_cast<ModFolderModel*>(m_baseModel);
     if (!mods)
@@ -390,7 +396,9 @@ ResourceDownloadDialog* makeDialog(const UiServices& services, QWidget* parent, 
     auto* dialog = new ResourceDownloadDialog(parent, model, instance, plural, geometryKey, suppress, { services });
     QList<BasePage*> pages;
     if (instance) {
-        const ResourcePage::Services pageServices{ .net = services.net, .meta = services.meta };
+        const ResourcePage::Services pageServices{ .net = services.net,
+                                                   .meta = services.meta,
+                                                   .settings = services.instances ? services.instances->settings() : nullptr };
         for (auto maker : makers) {
             auto* page = maker(pageServices, dialog, *instance);
             page->setSuppressInitialSearch(suppress);

@@ -13,6 +13,8 @@
 
 #include <memory>
 
+class SettingsObject;
+
 class BaseInstance;
 class BasePage;
 class ModFolderModel;
@@ -90,6 +92,8 @@ private:
     QString m_resourcesName;
     QString m_geometryKey;
     QList<BasePage*> m_pages;
+    SettingsObject* contentSettings() const;
+
     Services m_services;
 };
 

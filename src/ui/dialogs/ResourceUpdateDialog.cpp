@@ -76,12 +76,12 @@ ResourceUpdateDialog::ResourceUpdateDialog(QWidget* parent, BaseInstance* instan
     , releaseTypes(std::move(releaseTypesList))
 {
     secondMetadataSearch.reset(new ConcurrentTask(QStringLiteral("Second Metadata Search"),
-                                                  ResourceDownload::contentSetting(QStringLiteral("NumberOfConcurrentTasks"), 10).toInt()));
+                                                  ResourceDownload::contentSetting(m_services.settings, QStringLiteral("NumberOfConcurrentTasks"), 10).toInt()));
     // Only the size: a set position would open it at the screen's corner
     // instead of over the page that asked.
     resize(800, 600);
     if (releaseTypes.empty()) {
-        for (auto type : ResourceDownload::preferredReleaseTypes())
+        for (auto type : ResourceDownload::preferredReleaseTypes(m_services.settings))
             releaseTypes.push_back(type);
     }
     ui->explainLabel->setText(tr("You're about to update the following resources:"));
@@ -217,7 +217,7 @@ void ResourceUpdateDialog::runUpdateCheck()
     }
 
     auto* mods = qobject_cast<ModFolderModel*>(contentModel);
-    if (includeDependencies && mods && !ResourceDownload::contentSetting(QStringLiteral("ModDependenciesDisabled"), false).toBool()) {
+    if (includeDependencies && mods && !ResourceDownload::contentSetting(m_services.settings, QStringLiteral("ModDependenciesDisabled"), false).toBool()) {
         std::shared_ptr<GetModDependenciesTask> task(new GetModDependenciesTask(dynamic_cast<MinecraftInstance*>(instance), mods, dependencies),
                                                      [](GetModDependenciesTask* t) { t->deleteLater(); });
         connect(task.get(), &Task::failed, this, &ResourceUpdateDialog::showError);

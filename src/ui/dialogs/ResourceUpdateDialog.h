@@ -13,6 +13,8 @@
 #include <memory>
 #include <tuple>
 
+class SettingsObject;
+
 class BaseInstance;
 class FlameCheckUpdate;
 class ModrinthCheckUpdate;
@@ -28,6 +30,8 @@ public:
     struct Services {
         // Offered while the checks run; null: not offered.
         DownloadCenterOpener* downloadCenter = nullptr;
+        // The content settings (concurrency, release types, dependencies); null: their defaults.
+        SettingsObject* settings = nullptr;
     };
 
     ResourceUpdateDialog(QWidget* parent, BaseInstance* instance, ResourceFolderModel* model, QList<Resource*>& searchFor,

@@ -36,7 +36,7 @@ class BlockedPackEndToEndTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<PackEnvironment> m_env;
-    ModpackPromptDialogs m_dialogs;
+    ModpackPromptDialogs m_dialogs{ [this] { return m_env ? m_env->global.get() : nullptr; } };
     std::optional<ModpackPrompts::Scoped> m_realPrompts;
 
     QString downloads() const { return m_env->path("Downloads"); }

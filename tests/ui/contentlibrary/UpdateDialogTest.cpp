@@ -73,7 +73,7 @@ private slots:
         QFETCH(QList<int>, types);
         m_fx->game->global->set("ModUpdateReleaseTypes", setting);
         QList<Resource*> none;
-        ResourceUpdateDialog dialog(nullptr, m_fx->game->instance.get(), m_fx->game->instance->loaderModList(), none, true, { installedUiServices().downloadCenter });
+        ResourceUpdateDialog dialog(nullptr, m_fx->game->instance.get(), m_fx->game->instance->loaderModList(), none, true, { installedUiServices().downloadCenter, installedUiServices().instances->settings() });
         QList<int> got;
         for (auto type : dialog.acceptedReleaseTypes())
             got << int(type);
@@ -89,7 +89,7 @@ private slots:
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         QList<Resource*> none;
-        ResourceUpdateDialog dialog(&page, m_fx->game->instance.get(), m_fx->game->instance->loaderModList(), none, true, { installedUiServices().downloadCenter });
+        ResourceUpdateDialog dialog(&page, m_fx->game->instance.get(), m_fx->game->instance->loaderModList(), none, true, { installedUiServices().downloadCenter, installedUiServices().instances->settings() });
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QCOMPARE(dialog.size(), QSize(800, 600));
@@ -101,7 +101,7 @@ private slots:
     void nothingToCheckIsNothingToUpdate()
     {
         QList<Resource*> none;
-        ResourceUpdateDialog dialog(nullptr, m_fx->game->instance.get(), m_fx->game->instance->loaderModList(), none, true, { installedUiServices().downloadCenter });
+        ResourceUpdateDialog dialog(nullptr, m_fx->game->instance.get(), m_fx->game->instance->loaderModList(), none, true, { installedUiServices().downloadCenter, installedUiServices().instances->settings() });
         dialog.runUpdateCheck();
         QVERIFY(!dialog.isAborted());
         QVERIFY(dialog.isNothingToUpdate());
@@ -117,7 +117,7 @@ private slots:
         QCOMPARE(mods->size(), 1);
 
         QList<Resource*> candidates{ mods->at(0) };
-        ResourceUpdateDialog dialog(nullptr, m_fx->game->instance.get(), mods, candidates, true, { installedUiServices().downloadCenter });
+        ResourceUpdateDialog dialog(nullptr, m_fx->game->instance.get(), mods, candidates, true, { installedUiServices().downloadCenter, installedUiServices().instances->settings() });
         dialog.runUpdateCheck();
         QVERIFY(!dialog.isAborted());
         QVERIFY(!dialog.isNothingToUpdate());

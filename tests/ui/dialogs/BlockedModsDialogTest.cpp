@@ -139,7 +139,7 @@ private slots:
         QFETCH(bool, matched);
         QVERIFY(TestFiles::write(m_dir.filePath(file), content));
         QList<BlockedMod> mods{ { modName, "https://cf.example/p", modHash } };
-        BlockedModsDialog dialog(nullptr, "Blocked mods found", "text", mods, "sha1");
+        BlockedModsDialog dialog(nullptr, "Blocked mods found", "text", mods, "sha1", m_settings.get());
         settle(dialog);
         QCOMPARE(mods[0].matched, matched);
         QCOMPARE(mods[0].localPath, matched ? QFileInfo(m_dir.filePath(file)).canonicalFilePath() : QString());
@@ -150,7 +150,7 @@ private slots:
     {
         QVERIFY(TestFiles::write(downloads() + "/a.jar", "jar"));
         QList<BlockedMod> mods{ { "a.jar", "https://x/1", sha1("jar") }, { "A.JAR", "https://x/2", sha1("jar") } };
-        BlockedModsDialog dialog(nullptr, "t", "text", mods, "sha1");
+        BlockedModsDialog dialog(nullptr, "t", "text", mods, "sha1", m_settings.get());
         settle(dialog);
         QVERIFY(mods[0].matched);
         QVERIFY(!mods[1].matched);
@@ -173,7 +173,7 @@ private slots:
         QFETCH(bool, move);
         QVERIFY(TestFiles::write(m_dir.filePath(file), "jar"));
         QList<BlockedMod> mods{ { "a.jar", "https://x/1", sha1("jar") } };
-        BlockedModsDialog dialog(nullptr, "t", "text", mods, "sha1");
+        BlockedModsDialog dialog(nullptr, "t", "text", mods, "sha1", m_settings.get());
         settle(dialog);
         if (!mods[0].matched) {
             drop(dialog, { QUrl::fromLocalFile(m_dir.filePath(file)) });
@@ -187,7 +187,7 @@ private slots:
     {
         QVERIFY(TestFiles::write(m_dir.filePath("elsewhere/renamed.bin"), "jar"));
         QList<BlockedMod> mods{ { "a.jar", "https://x/1", sha1("jar") } };
-        BlockedModsDialog dialog(nullptr, "t", "text", mods, "sha1");
+        BlockedModsDialog dialog(nullptr, "t", "text", mods, "sha1", m_settings.get());
         settle(dialog);
         QVERIFY(!mods[0].matched);
         drop(dialog, { QUrl::fromLocalFile(m_dir.filePath("elsewhere/renamed.bin")) });
@@ -205,7 +205,7 @@ private slots:
     {
         QVERIFY(TestFiles::write(m_dir.filePath("elsewhere/renamed.bin"), "jar"));
         QList<BlockedMod> mods{ { "a.jar", "https://x/1", sha1("jar") } };
-        BlockedModsDialog dialog(nullptr, "t", "text", mods, "sha1");
+        BlockedModsDialog dialog(nullptr, "t", "text", mods, "sha1", m_settings.get());
         settle(dialog);
         drop(dialog, { QUrl::fromLocalFile(m_dir.filePath("elsewhere/renamed.bin")) });
         QThreadPool::globalInstance()->waitForDone();
@@ -221,7 +221,7 @@ private slots:
         const QString fifo = m_dir.filePath("pipe.jar");
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
         QList<BlockedMod> mods{ { "pipe.jar", "https://x/1", sha1("jar") } };
-        BlockedModsDialog dialog(nullptr, "t", "text", mods, "sha1");
+        BlockedModsDialog dialog(nullptr, "t", "text", mods, "sha1", m_settings.get());
         settle(dialog);
         drop(dialog, { QUrl::fromLocalFile(fifo) });
         QCoreApplication::processEvents();
@@ -233,7 +233,7 @@ private slots:
     void emptyListAcceptsOnceRunning()
     {
         QList<BlockedMod> mods;
-        BlockedModsDialog dialog(nullptr, "t", "text", mods, "sha1");
+        BlockedModsDialog dialog(nullptr, "t", "text", mods, "sha1", m_settings.get());
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QCoreApplication::processEvents();
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
@@ -243,7 +243,7 @@ private slots:
     {
         QList<BlockedMod> mods{ { "a.jar", "https://x/1", sha1("jar") }, { "b.jar", "https://x/2", sha1("other") } };
         QVERIFY(TestFiles::write(downloads() + "/a.jar", "jar"));
-        BlockedModsDialog dialog(nullptr, "t", "text", mods, "sha1");
+        BlockedModsDialog dialog(nullptr, "t", "text", mods, "sha1", m_settings.get());
         settle(dialog);
         QVERIFY(mods[0].matched);
         QFile::remove(downloads() + "/a.jar");
@@ -255,7 +255,7 @@ private slots:
     void changesAfterCloseAreIgnored()
     {
         QList<BlockedMod> mods{ { "a.jar", "https://x/1", "" } };
-        BlockedModsDialog dialog(nullptr, "t", "text", mods, "sha1");
+        BlockedModsDialog dialog(nullptr, "t", "text", mods, "sha1", m_settings.get());
         QCoreApplication::processEvents();
         dialog.reject();
         QVERIFY(TestFiles::write(downloads() + "/a.jar", "jar"));
@@ -271,7 +271,7 @@ private slots:
         QVERIFY(TestFiles::write(downloads() + "/a.jar", "x"));
         QList<BlockedMod> mods{ { "a.jar", "https://x/1", "" } };
         HeldWorkers held;
-        BlockedModsDialog dialog(nullptr, "t", "text", mods, "sha1");
+        BlockedModsDialog dialog(nullptr, "t", "text", mods, "sha1", m_settings.get());
         auto* progress = dialog.findChild<QProgressBar*>("searchProgress");
         QVERIFY(progress);
         for (int turn = 0; turn < 3; ++turn)
@@ -302,7 +302,7 @@ private slots:
         QVERIFY(TestFiles::write(downloads() + "/a.jar", "x"));
         auto mods = std::make_unique<QList<BlockedMod>>(QList<BlockedMod>{ { "a.jar", "https://x/1", "" } });
         HeldWorkers held;
-        auto dialog = std::make_unique<BlockedModsDialog>(nullptr, "t", "text", *mods, "sha1");
+        auto dialog = std::make_unique<BlockedModsDialog>(nullptr, "t", "text", *mods, "sha1", m_settings.get());
         QCoreApplication::processEvents();
         QVERIFY(dialog->searching());
         if (close == "destroyed") {
@@ -341,7 +341,7 @@ private slots:
         QFETCH(bool, matched);
         QVERIFY(TestFiles::write(downloads() + "/a.jar", "no"));
         QList<BlockedMod> mods{ { "a.jar", "https://x/1", sha1("jar") } };
-        BlockedModsDialog dialog(nullptr, "t", "text", mods, "sha1");
+        BlockedModsDialog dialog(nullptr, "t", "text", mods, "sha1", m_settings.get());
         settle(dialog);
         QVERIFY(!mods[0].matched);
         QSignalSpy started(dialog.hashingRun(), &Task::started);
@@ -356,7 +356,7 @@ private slots:
     void listingEscapesAndLinksOnlyTheWeb()
     {
         QList<BlockedMod> mods{ { "<img src=x>.jar", "file:///etc/passwd", "<b>h</b>" }, { "b.jar", "https://cf.example/b", "" } };
-        BlockedModsDialog dialog(nullptr, "t", "text", mods, "sha1");
+        BlockedModsDialog dialog(nullptr, "t", "text", mods, "sha1", m_settings.get());
         auto* listing = dialog.findChild<QTextBrowser*>("textBrowserModsListing");
         const QString html = listing->toHtml();
         QVERIFY(!html.contains("<img"));

@@ -275,7 +275,7 @@ QWidget* updateWithChangelog(ThemeManager&)
     FolderModelWait::settle(*mods);
     for (int i = 0; i < mods->size(); ++i)
         holder->updateCandidates << mods->at(i);
-    auto* dialog = new ResourceUpdateDialog(nullptr, fx.game->instance.get(), mods, holder->updateCandidates, false, { installedUiServices().downloadCenter });
+    auto* dialog = new ResourceUpdateDialog(nullptr, fx.game->instance.get(), mods, holder->updateCandidates, false, { installedUiServices().downloadCenter, installedUiServices().instances->settings() });
     holder->setParent(dialog);
     dialog->runUpdateCheck();
     // The first change log opened, as a reader would.
@@ -316,7 +316,7 @@ QWidget* blocked(int found, int tab)
     auto* dialog = new BlockedModsDialog(nullptr, "Blocked mods found",
                                          "The following files are not available for download in third party launchers.<br/>You will "
                                          "need to manually download them and add them to the instance.",
-                                         holder->mods, "sha1");
+                                         holder->mods, "sha1", installedUiServices().instances->settings());
     holder->setParent(dialog);
     // The folder a user would add; its file is found by digest.
     QMetaObject::invokeMethod(dialog, [dialog, downloads] {

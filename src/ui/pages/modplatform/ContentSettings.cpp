@@ -2,30 +2,28 @@
 
 #include "core/Json.h"
 #include "core/settings/SettingsObject.h"
-#include "instances/InstanceServices.h"
 
 #include <QMessageBox>
 
 namespace ResourceDownload {
 
-QVariant contentSetting(const QString& key, const QVariant& fallback)
+QVariant contentSetting(SettingsObject* settings, const QString& key, const QVariant& fallback)
 {
-    auto* settings = InstanceServices::get()->settings();
     if (!settings || !settings->contains(key))
         return fallback;
     return settings->get(key);
 }
 
-void setContentSetting(const QString& key, const QVariant& value)
+void setContentSetting(SettingsObject* settings, const QString& key, const QVariant& value)
 {
-    if (auto* settings = InstanceServices::get()->settings(); settings && settings->contains(key))
+    if (settings && settings->contains(key))
         settings->set(key, value);
 }
 
-QList<ModPlatform::IndexedVersionType> preferredReleaseTypes()
+QList<ModPlatform::IndexedVersionType> preferredReleaseTypes(SettingsObject* settings)
 {
     QList<ModPlatform::IndexedVersionType> types;
-    const auto words = stringListFromJsonString(contentSetting(QStringLiteral("ModUpdateReleaseTypes"), QStringLiteral("[]")).toString());
+    const auto words = stringListFromJsonString(contentSetting(settings, QStringLiteral("ModUpdateReleaseTypes"), QStringLiteral("[]")).toString());
     for (const auto& word : words) {
         for (auto type : { ModPlatform::IndexedVersionType::Release, ModPlatform::IndexedVersionType::Beta,
                            ModPlatform::IndexedVersionType::Alpha }) {

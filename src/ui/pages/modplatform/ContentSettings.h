@@ -7,14 +7,15 @@
 #include <QVariant>
 
 class QWidget;
+class SettingsObject;
 
 namespace ResourceDownload {
 
 // A global setting of the content windows, or fallback when no settings are installed.
-QVariant contentSetting(const QString& key, const QVariant& fallback = {});
-void setContentSetting(const QString& key, const QVariant& value);
+QVariant contentSetting(SettingsObject* settings, const QString& key, const QVariant& fallback = {});
+void setContentSetting(SettingsObject* settings, const QString& key, const QVariant& value);
 // The release types named by "ModUpdateReleaseTypes" (a JSON array of words), in their order.
-QList<ModPlatform::IndexedVersionType> preferredReleaseTypes();
+QList<ModPlatform::IndexedVersionType> preferredReleaseTypes(SettingsObject* settings);
 // A box that does not wait: it closes and deletes itself. Outside text stays plain.
 void showMessage(QWidget* parent, int icon, const QString& title, const QString& text);
 

@@ -216,7 +216,7 @@ void ResourcePage::removeResourceFromDialog(const QString& packName)
 void ResourcePage::addResourceToPage(ModPlatform::IndexedPack::Ptr pack, ModPlatform::IndexedVersion& version, ResourceFolderModel* folder,
                                      QString downloadReason, QString dependentOn)
 {
-    const bool indexed = m_kind.writesMetadata && !contentSetting(QStringLiteral("ModMetadataDisabled"), false).toBool();
+    const bool indexed = m_kind.writesMetadata && !contentSetting(m_services.settings, QStringLiteral("ModMetadataDisabled"), false).toBool();
     m_model->addPack(pack, version, folder, indexed, downloadReason, dependentOn);
 }
 
@@ -311,7 +311,7 @@ void ResourcePage::versionListUpdated(const QModelIndex& index)
         const QSignalBlocker blocker(m_ui->versionSelectionBox);
         m_ui->versionSelectionBox->clear();
         if (pack) {
-            const auto preferred = preferredReleaseTypes();
+            const auto preferred = preferredReleaseTypes(m_services.settings);
             const QVariant installed = m_model->installedFileId(pack);
             bool chosen = false;
             for (int i = 0; i < pack->versions.size(); ++i) {

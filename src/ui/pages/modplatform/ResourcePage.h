@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QWidget>
 
+class SettingsObject;
+
 class BaseInstance;
 class ProgressWidget;
 class ProjectDescriptionPage;
@@ -63,6 +65,8 @@ public:
     struct Services {
         Net::Environment* net = nullptr;
         Meta::MetaEnvironment* meta = nullptr;
+        // The content settings (metadata, release types); null: their defaults.
+        SettingsObject* settings = nullptr;
     };
 
     ResourcePage(Services services, ResourceDownloadDialog* parent, BaseInstance& instance, ResourceKindInfo&& kind,
