@@ -1,6 +1,7 @@
 #include "tools/ContentTools.h"
 #include "tools/ModDownloadDialogs.h"
 #include "tools/SnapshotTools.h"
+#include "support/InstalledUiServices.h"
 
 #include "ToolFixtures.h"
 #include "buildconfig/BuildConfig.h"
@@ -576,8 +577,9 @@ private slots:
     // library's own dialog.
     void libraryDialogByDefault()
     {
-        Quorvale::ModDownloadDialogs::Scoped library(nullptr);
-        Quorvale::ModDownloadDialogs* dialogs = Quorvale::ModDownloadDialogs::get();
+        // The application's own: the library's download dialog, handed the window services.
+        Quorvale::ModDownloadDialogs library([] { return installedUiServices(); });
+        Quorvale::ModDownloadDialogs* dialogs = &library;
         std::unique_ptr<QDialog> dialog(dialogs->create(nullptr, instance(), true));
         QVERIFY(qobject_cast<ResourceDownload::ResourceDownloadDialog*>(dialog.get()));
         // An unknown id leaves the default page, Modrinth's.

@@ -1,3 +1,4 @@
+#include "net/Environment.h"
 #include "BoxAnswers.h"
 #include "RecordingWindowServices.h"
 #include "TestEnv.h"
@@ -89,10 +90,19 @@ class LogPagesTest : public QObject {
         return found;
     }
 
-    LogPage::Services logPageServices() { return { .instanceWindow = &m_services, .themes = ThemeServices::get() }; }
+    LogPage::Services logPageServices()
+    {
+        return { .instanceWindow = &m_services,
+                 .themes = ThemeServices::get(),
+                 .instances = &m_instanceServices,
+                 .net = Net::Environment::get() };
+    }
     OtherLogsPage::Services otherLogsServices()
     {
-        return { .instances = &m_instanceServices, .instanceWindow = &m_services, .themes = ThemeServices::get() };
+        return { .instances = &m_instanceServices,
+                 .instanceWindow = &m_services,
+                 .themes = ThemeServices::get(),
+                 .net = Net::Environment::get() };
     }
 
     static QString viewText(QWidget* page) { return child<LogView>(page, "text")->toPlainText(); }
