@@ -21,6 +21,7 @@
 #include "shell/FeatureStudioOpener.h"
 #include "shell/MainWindow.h"
 #include "shell/ShellServices.h"
+#include "FakeShellServices.h"
 #include "auth/AccountList.h"
 #include "auth/MinecraftAccount.h"
 #include "game/GameInstanceFactory.h"
@@ -108,6 +109,9 @@ struct Fixture {
     QStringList presets;
     // Changes the handed services after they were taken from the installed ones.
     std::function<void(MainWindow::Services&)> handOver;
+    // Skins and faces go to a folder of the test's own, not the working folder.
+    QTemporaryDir shellData;
+    FakeShellServices shell;
     std::unique_ptr<MainWindow> window;
 
     Fixture()
@@ -170,7 +174,9 @@ struct Fixture {
         }
         services.ui = installedUiServices();
         services.featureStudio = Quorvale::FeatureStudioOpener::installed();
-        services.shell = Quorvale::ShellServices::get();
+        shell.data = shellData.path();
+        shell.accountList = Quorvale::ShellServices::get()->accounts();
+        services.shell = &shell;
         if (handOver)
             handOver(services);
         window = std::make_unique<MainWindow>(std::move(services));
