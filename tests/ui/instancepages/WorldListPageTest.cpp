@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QScreen>
 #include <QTest>
 #include <QHeaderView>
 #include <QTreeView>
@@ -366,6 +367,9 @@ private slots:
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Data packs for <i>Alpha</i>"));
         QCOMPARE(dialog->windowModality(), Qt::WindowModal);
         QVERIFY(dialog->isVisible());
+        // Wide enough for the list's columns beside the details, as far as the screen allows.
+        const int room = dialog->screen()->availableGeometry().width();
+        QVERIFY2(dialog->width() >= std::min(1000, room), qPrintable(QString::number(dialog->width())));
         auto* inner = dialog->findChild<DataPackPage*>();
         QVERIFY(inner);
         auto* packs = inner->findChild<QTreeView*>("treeView");

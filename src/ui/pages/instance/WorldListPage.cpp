@@ -16,6 +16,7 @@
 #include "launch/MinecraftTarget.h"
 #include "instances/InstanceServices.h"
 #include "ui/FileChooser.h"
+#include "ui/GuiUtil.h"
 #include "ui/instance/InstanceWindowServices.h"
 #include "ui/InstanceLaunchHook.h"
 #include "ui/WindowOpeners.h"
@@ -41,6 +42,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
@@ -407,7 +409,11 @@ void WorldListPage::on_actionData_Packs_triggered()
     dialog->setWindowTitle(tr("Data packs for %1").arg(index.data(WorldList::LevelNameRole).toString()));
     dialog->setWindowModality(Qt::WindowModal);
     const QWidget* top = window();
-    dialog->resize(std::max(400, top->width() / 2), std::max(400, top->height() * 3 / 4));
+    // Wide enough for the pack list's columns beside the details, within the screen.
+    QSize size(std::max(1000, top->width() * 3 / 4), std::max(560, top->height() * 3 / 4));
+    if (const QScreen* screen = top->screen())
+        size = GuiUtil::sizeOnScreen(size, QSize(400, 400), QSize(), screen->availableGeometry().size());
+    dialog->resize(size);
     SettingsObject* settings = m_services.instances->settings();
     if (settings)
         dialog->restoreGeometry(
