@@ -524,25 +524,25 @@ void MainWindow::on_actionREDDIT_triggered()
 
 void MainWindow::on_actionSettings_triggered()
 {
-    if (hasOpener(m_services.ui.openers, &WindowOpeners::settings))
+    if (WindowOpeners::available(m_services.ui.openers, &WindowOpeners::settings))
         m_services.ui.openers->settings(this, QStringLiteral("global-settings"));
 }
 
 void MainWindow::on_actionViewLog_triggered()
 {
-    if (hasOpener(m_services.ui.openers, &WindowOpeners::logWindow))
+    if (WindowOpeners::available(m_services.ui.openers, &WindowOpeners::logWindow))
         m_services.ui.openers->logWindow();
 }
 
 void MainWindow::on_actionAbout_triggered()
 {
-    if (hasOpener(m_services.ui.openers, &WindowOpeners::about))
+    if (WindowOpeners::available(m_services.ui.openers, &WindowOpeners::about))
         m_services.ui.openers->about(this);
 }
 
 void MainWindow::on_actionMoreNews_triggered()
 {
-    if (hasOpener(m_services.ui.openers, &WindowOpeners::news))
+    if (WindowOpeners::available(m_services.ui.openers, &WindowOpeners::news))
         m_services.ui.openers->news(this);
 }
 

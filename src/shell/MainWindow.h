@@ -42,13 +42,6 @@ class ShellServices;
 class FeatureStudioOpener;
 }
 
-// Whether openers (null: none handed) have that window.
-template <class Entry>
-bool hasOpener(const WindowOpeners* openers, Entry WindowOpeners::*entry)
-{
-    return openers && static_cast<bool>(openers->*entry);
-}
-
 // The launcher's one main window: the frame that builds its parts (home and
 // launch panel, library, hub pages, account and theme menus, instance
 // commands), wires them and keeps the window-wide commands. It takes the

@@ -152,7 +152,7 @@ void MainWindowAccounts::changeActiveAccount()
 void MainWindowAccounts::manageSkins()
 {
     const MinecraftAccountPtr account = m_services.accounts ? m_services.accounts->defaultAccount() : nullptr;
-    if (account && account->isMSA() && !account->isActive() && hasOpener(m_services.openers, &WindowOpeners::skinManager))
+    if (account && account->isMSA() && !account->isActive() && WindowOpeners::available(m_services.openers, &WindowOpeners::skinManager))
         m_services.openers->skinManager(m_window);
 }
 
@@ -189,6 +189,6 @@ void MainWindowAccounts::updateThemeMenu()
 
 void MainWindowAccounts::manageAccounts()
 {
-    if (hasOpener(m_services.openers, &WindowOpeners::settings))
+    if (WindowOpeners::available(m_services.openers, &WindowOpeners::settings))
         m_services.openers->settings(m_window, QStringLiteral("accounts"));
 }

@@ -68,7 +68,7 @@ BaseInstance* MainWindowCommands::selected() const
 
 void MainWindowCommands::addInstance(const QString& url, const QMap<QString, QString>& extraInfo, const QString& page)
 {
-    if (!hasOpener(m_services.ui.openers, &WindowOpeners::newInstance))
+    if (!WindowOpeners::available(m_services.ui.openers, &WindowOpeners::newInstance))
         return;
     // A group chosen where the command came from travels as "group"; the
     // opener takes it out before the pack sees the rest.
@@ -195,19 +195,19 @@ void MainWindowCommands::undoTrashInstance()
 
 void MainWindowCommands::copySelected()
 {
-    if (selected() && hasOpener(m_services.ui.openers, &WindowOpeners::copyInstance))
+    if (selected() && WindowOpeners::available(m_services.ui.openers, &WindowOpeners::copyInstance))
         m_services.ui.openers->copyInstance(selected(), m_window);
 }
 
 void MainWindowCommands::exportSelected()
 {
-    if (selected() && hasOpener(m_services.ui.openers, &WindowOpeners::exportInstance))
+    if (selected() && WindowOpeners::available(m_services.ui.openers, &WindowOpeners::exportInstance))
         m_services.ui.openers->exportInstance(selected(), m_window);
 }
 
 void MainWindowCommands::createShortcut()
 {
-    if (selected() && hasOpener(m_services.ui.openers, &WindowOpeners::createShortcut))
+    if (selected() && WindowOpeners::available(m_services.ui.openers, &WindowOpeners::createShortcut))
         m_services.ui.openers->createShortcut(selected(), m_window);
 }
 
@@ -312,7 +312,7 @@ void MainWindowCommands::editInstance(BaseInstance* instance)
         box->show();
         return;
     }
-    if (hasOpener(m_services.ui.openers, &WindowOpeners::instanceWindow))
+    if (WindowOpeners::available(m_services.ui.openers, &WindowOpeners::instanceWindow))
         m_services.ui.openers->instanceWindow(instance, QString());
 }
 
@@ -332,7 +332,7 @@ void MainWindowCommands::changeIcon()
 
 void MainWindowCommands::exportModrinthPack()
 {
-    if (selected() && hasOpener(m_services.ui.openers, &WindowOpeners::exportPack))
+    if (selected() && WindowOpeners::available(m_services.ui.openers, &WindowOpeners::exportPack))
         m_services.ui.openers->exportPack(selected(), QStringLiteral("modrinth"), m_window);
 }
 
@@ -352,7 +352,7 @@ void MainWindowCommands::exportCurseForgePack()
             return;
         }
     }
-    if (hasOpener(m_services.ui.openers, &WindowOpeners::exportPack))
+    if (WindowOpeners::available(m_services.ui.openers, &WindowOpeners::exportPack))
         m_services.ui.openers->exportPack(instance, QStringLiteral("curseforge"), m_window);
 }
 

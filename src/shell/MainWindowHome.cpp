@@ -208,7 +208,7 @@ void MainWindowHome::buildNavigation(QToolButton* toggle)
     addRailButton(tr("TOOLS"), QStringLiteral("applications-utilities"), createStudioActions());
     addRailButton(tr("NEW INSTANCE"), QStringLiteral("list-add"), ui->actionAddInstance);
     // Without a settings window behind them, the settings entries stay off.
-    const bool settingsWindow = hasOpener(m_services.ui.openers, &WindowOpeners::settings);
+    const bool settingsWindow = WindowOpeners::available(m_services.ui.openers, &WindowOpeners::settings);
     ui->actionManageAccounts->setEnabled(settingsWindow);
     ui->actionSettings->setEnabled(settingsWindow);
     addRailButton(tr("ACCOUNTS"), QStringLiteral("user-accounts"), ui->actionManageAccounts);
@@ -407,7 +407,7 @@ void MainWindowHome::updateNewsLabel()
 
 void MainWindowHome::newsButtonClicked()
 {
-    if (hasOpener(m_services.ui.openers, &WindowOpeners::news))
+    if (WindowOpeners::available(m_services.ui.openers, &WindowOpeners::news))
         m_services.ui.openers->news(m_window);
 }
 

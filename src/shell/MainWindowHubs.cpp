@@ -162,7 +162,7 @@ void MainWindowHubs::openInstancePage(const QString& page, const QString& withou
         QMessageBox::information(m_window, tr("Select an instance"), withoutInstance, QMessageBox::Ok);
         return;
     }
-    if (hasOpener(m_services.ui.openers, &WindowOpeners::instanceWindow))
+    if (WindowOpeners::available(m_services.ui.openers, &WindowOpeners::instanceWindow))
         m_services.ui.openers->instanceWindow(instance, page);
 }
 
@@ -170,7 +170,7 @@ void MainWindowHubs::buildHubPages()
 {
     MainWindowCommands* commands = m_window->commands();
     const auto newOn = [commands](const QString& page) { return [commands, page] { commands->addInstance(QString(), {}, page); }; };
-    const bool canCreate = hasOpener(m_services.ui.openers, &WindowOpeners::newInstance);
+    const bool canCreate = WindowOpeners::available(m_services.ui.openers, &WindowOpeners::newInstance);
 
     QVBoxLayout* discover = addHubPage(tr("DISCOVER"), tr("Explore Fabric worlds"),
                                        tr("Find compatible 1.21.11 Fabric modpacks, or bring in a pack you already have."));
@@ -279,7 +279,7 @@ QWidget* MainWindowHubs::buildSkinStage(QWidget* page)
         if (account) {
             Quorvale::showAccountSkinDialog({ .files = m_services.ui.files, .shell = m_services.shell }, m_window, account);
             m_window->accounts()->defaultAccountChanged();
-        } else if (hasOpener(m_services.ui.openers, &WindowOpeners::settings)) {
+        } else if (WindowOpeners::available(m_services.ui.openers, &WindowOpeners::settings)) {
             m_services.ui.openers->settings(m_window, QStringLiteral("accounts"));
         }
     });

@@ -241,11 +241,11 @@ void MainWindowLibrary::setInstanceActionsEnabled(bool enabled)
                              ui->actionChangeInstIcon })
         action->setEnabled(enabled);
     // An entry with no window behind it stays off.
-    ui->actionEditInstance->setEnabled(enabled && hasOpener(m_services.openers, &WindowOpeners::instanceWindow));
-    ui->actionCopyInstance->setEnabled(enabled && hasOpener(m_services.openers, &WindowOpeners::copyInstance));
-    ui->actionExportInstance->setEnabled(enabled && hasOpener(m_services.openers, &WindowOpeners::exportInstance));
-    ui->actionCreateInstanceShortcut->setEnabled(enabled && hasOpener(m_services.openers, &WindowOpeners::createShortcut));
-    ui->actionAddInstance->setEnabled(hasOpener(m_services.openers, &WindowOpeners::newInstance));
+    ui->actionEditInstance->setEnabled(enabled && WindowOpeners::available(m_services.openers, &WindowOpeners::instanceWindow));
+    ui->actionCopyInstance->setEnabled(enabled && WindowOpeners::available(m_services.openers, &WindowOpeners::copyInstance));
+    ui->actionExportInstance->setEnabled(enabled && WindowOpeners::available(m_services.openers, &WindowOpeners::exportInstance));
+    ui->actionCreateInstanceShortcut->setEnabled(enabled && WindowOpeners::available(m_services.openers, &WindowOpeners::createShortcut));
+    ui->actionAddInstance->setEnabled(WindowOpeners::available(m_services.openers, &WindowOpeners::newInstance));
     m_window->home()->setEditEnabled(ui->actionEditInstance->isEnabled());
     ui->instanceToolBar->setEnabled(enabled);
 }
@@ -347,9 +347,9 @@ void MainWindowLibrary::showInstanceContextMenu(const QPoint& pos)
         menu->addAction(ui->actionLaunchInstance);
         menu->addAction(ui->actionEditInstance);
         QAction* mods = menu->addAction(tr("MANAGE FABRIC MODS"));
-        mods->setEnabled(hasOpener(m_services.openers, &WindowOpeners::instanceWindow));
+        mods->setEnabled(WindowOpeners::available(m_services.openers, &WindowOpeners::instanceWindow));
         connect(mods, &QAction::triggered, this, [this] {
-            if (m_selectedInstance && hasOpener(m_services.openers, &WindowOpeners::instanceWindow))
+            if (m_selectedInstance && WindowOpeners::available(m_services.openers, &WindowOpeners::instanceWindow))
                 m_services.openers->instanceWindow(m_selectedInstance, QStringLiteral("mods"));
         });
         menu->addSeparator();
@@ -365,7 +365,7 @@ void MainWindowLibrary::showInstanceContextMenu(const QPoint& pos)
         const QString group = m_view->groupNameAt(pos);
         QAction* create = menu->addAction(tr("NEW FABRIC INSTANCE"));
         create->setToolTip(ui->actionAddInstance->toolTip());
-        create->setEnabled(hasOpener(m_services.openers, &WindowOpeners::newInstance));
+        create->setEnabled(WindowOpeners::available(m_services.openers, &WindowOpeners::newInstance));
         if (!group.isEmpty())
             create->setData(QVariantMap{ { QStringLiteral("group"), group } });
         MainWindowCommands* commands = m_window->commands();
