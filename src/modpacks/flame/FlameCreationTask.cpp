@@ -264,6 +264,9 @@ void FlameCreationTask::buildComponents()
         QFile::copy(FS::combinePath((*m_existingInstance)->instanceRoot(), QStringLiteral("instance.cfg")), configPath);
     }
     auto settings = std::make_shared<INISettingsObject>(configPath);
+    // Each change below would save (and sync) the whole file on this thread;
+    // it is written once when the instance is built.
+    settings->suspendSave();
     m_createdInstance = std::make_unique<MinecraftInstance>(parentSettings(), settings, stagingPath());
 
     m_gameVersion = m_manifest.minecraft.version;
@@ -393,6 +396,7 @@ void FlameCreationTask::finishBuild(const QString& loaderVersion)
     applyExportVersion(m_createdInstance.get());
     if (!m_existingInstance)
         m_createdInstance->setName(name());
+    m_createdInstance->settings()->resumeSave();
     m_createdInstance->saveNow();
 
     m_resolver = std::make_shared<Flame::FileResolvingTask>(m_manifest);
