@@ -5,10 +5,14 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryFile>
 #include <QTextStream>
+
+#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -94,6 +98,51 @@ bool needsIniReader(QByteArrayView data)
     return versioned;
 }
 
+// The INI writer's own form read without QSettings, when every line is plain:
+// blank, "[General]", or key=value with a key the writer leaves unescaped and
+// a value holding nothing it escapes, quotes or marks (controls, quotes,
+// backslashes, ";", ",", "=", a leading "@"). QSettings gives each such value
+// back as the same text; any other file is left to it. This is most files the
+// program writes, and the start reads one per instance.
+std::optional<QList<std::pair<QString, QString>>> readPlainIni(QByteArrayView data)
+{
+    if (data.startsWith("\xEF\xBB\xBF"))
+        data = data.sliced(3);
+    QList<std::pair<QString, QString>> entries;
+    QSet<QByteArrayView> keys;
+    while (!data.isEmpty()) {
+        qsizetype end = 0;
+        while (end < data.size() && data[end] != '\n' && data[end] != '\r')
+            ++end;
+        const QByteArrayView line = data.first(end);
+        data = data.sliced(end < data.size() ? end + 1 : end);
+        if (line.isEmpty())
+            continue;
+        if (line == "[General]")
+            continue;
+        const qsizetype eq = line.indexOf('=');
+        if (eq <= 0)
+            return std::nullopt;
+        const QByteArrayView key = line.first(eq);
+        for (const char c : key)
+            if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.'))
+                return std::nullopt;
+        const QByteArrayView value = line.sliced(eq + 1);
+        if (value.startsWith('@') || value.startsWith(' ') || value.endsWith(' '))
+            return std::nullopt;
+        for (const char c : value) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte < 0x20 || byte == 0x7F || c == '"' || c == '\\' || c == ';' || c == ',' || c == '=')
+                return std::nullopt;
+        }
+        if (keys.contains(key))
+            return std::nullopt;
+        keys.insert(key);
+        entries.append({ QString::fromLatin1(key), QString::fromUtf8(value) });
+    }
+    return entries;
+}
+
 }  // namespace
 
 QString IniFileMap::unquote(const QString& text)
@@ -160,6 +209,17 @@ bool IniFileMap::loadFile(const QString& path)
     if (!needsIniReader(data)) {
         loadLines(data);
         return true;
+    }
+
+    if (const auto plain = readPlainIni(data)) {
+        const auto version = std::find_if(plain->cbegin(), plain->cend(),
+                                          [](const auto& entry) { return entry.first == versionKey; });
+        // The older versions convert some values; QSettings reads those.
+        if (version != plain->cend() && version->second != QLatin1String("1.1") && version->second != QLatin1String("1.2")) {
+            for (const auto& [key, value] : *plain)
+                insert(key, value);
+            return true;
+        }
     }
 
     QSettings file(path, QSettings::IniFormat);

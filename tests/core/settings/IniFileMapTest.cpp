@@ -298,6 +298,62 @@ private slots:
         QCOMPARE(reread.value("ConfigVersion"), QVariant("1.3"));
     }
 
+    // Whatever way a file of the writer's form is read, the store holds what
+    // QSettings itself reads from it: plain files, files only QSettings can
+    // read, and hand-edited ones.
+    void readsWhatQSettingsReads_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        const QByteArray head = "[General]\nConfigVersion=1.3\n";
+        QTest::newRow("plain values") << head + "name=My Pack\nMaxMemAlloc=4096\nShowConsole=true\nJavaPath=/usr/bin/java\n";
+        QTest::newRow("empty value") << head + "JvmArgs=\nname=x\n";
+        QTest::newRow("unicode") << head + "name=\xC3\x9C""ber \xE2\x9C\x93 \xF0\x9F\x8E\xAE\n";
+        QTest::newRow("crlf and bom") << QByteArray("\xEF\xBB\xBF[General]\r\nConfigVersion=1.3\r\nname=a b\r\n");
+        QTest::newRow("no final line feed") << head + "name=last";
+        QTest::newRow("inner spaces") << head + "name=a  b   c\n";
+        QTest::newRow("hash in value") << head + "name=a # b\n";
+        QTest::newRow("quoted value") << head + "JvmArgs=\"-Xmx1G, -Dx=1\"\n";
+        QTest::newRow("escapes") << head + "notes=two\\nlines \\\"q\\\"\n";
+        QTest::newRow("list") << head + "dirs=a, b c\n";
+        QTest::newRow("bytes") << head + "blob=@ByteArray(x\\0y)\n";
+        QTest::newRow("variant") << head + "size=@Size(1 2)\n";
+        QTest::newRow("escaped at") << head + "name=@@at\n";
+        QTest::newRow("escaped key") << head + "%U00DCber=1\n";
+        QTest::newRow("key with spaces") << head + "a key=1\n";
+        QTest::newRow("spaces around equals") << head + "name = spaced \n";
+        QTest::newRow("tab in value") << head + "name=a\tb\n";
+        QTest::newRow("comment line") << head + "; note\nname=x\n";
+        QTest::newRow("semicolon in value") << head + "name=a;b\n";
+        QTest::newRow("other section") << head + "[UI]\ncolumns=1\nname=x\n";
+        QTest::newRow("lower-case general") << QByteArray("[general]\nConfigVersion=1.3\nname=x\n");
+        QTest::newRow("repeated key") << head + "name=a\nname=b\n";
+        QTest::newRow("line without equals") << head + "stray\nname=x\n";
+        QTest::newRow("version later") << QByteArray("[General]\nname=x\nConfigVersion=1.3\n");
+        QTest::newRow("other version") << QByteArray("[General]\nConfigVersion=2.0\nname=x\n");
+    }
+    void readsWhatQSettingsReads()
+    {
+        QFETCH(QByteArray, text);
+        const QString path = writeText(text);
+        QMap<QString, QVariant> expected;
+        {
+            QSettings file(path, QSettings::IniFormat);
+            file.setFallbacksEnabled(false);
+            QCOMPARE(file.status(), QSettings::NoError);
+            for (const QString& key : file.allKeys())
+                expected.insert(key, file.value(key));
+        }
+        IniFileMap store;
+        QVERIFY(store.loadFile(path));
+        QCOMPARE(store.keys(), expected.keys());
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+            const QVariant value = store.value(it.key());
+            QCOMPARE(value, it.value());
+            QCOMPARE(value.typeId(), it.value().typeId());
+            QCOMPARE(value.toString().isNull(), it.value().toString().isNull());
+        }
+    }
+
     void loadBytesReadsPropertyTexts()
     {
         IniFileMap store;
