@@ -34,7 +34,7 @@ for name in "${names[@]}"; do
     secs=$(($(date +%s) - start))
     {
         echo "== $name (exit $status, ${secs} s)"
-        grep -E '^(PASS|MISS)' "$out/$name.log"
+        grep -E '(^(PASS|MISS) )|( (PASS|MISS)$)' "$out/$name.log"
     } >>"$out/summary"
     if [ $status -eq 2 ]; then
         [ $worst -eq 0 ] && worst=2
