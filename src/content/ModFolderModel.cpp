@@ -175,42 +175,63 @@ bool ModFolderModel::setResourceEnabled(const QModelIndexList& indexes, EnableAc
         (disable ? toDisable : toEnable).insert(mod);
     }
 
+    // Held as ids: the mods may be rescanned while a question is open.
+    const auto idsOf = [](const QSet<Mod*>& mods) {
+        QStringList ids;
+        for (Mod* mod : mods)
+            ids.append(mod->internal_id());
+        return ids;
+    };
+    auto changed = std::make_shared<bool>(false);
+    // Both passes always run, each asking on its own while the game runs.
+    const auto apply = [this, changed](const QStringList& disable, const QStringList& enable) {
+        setEnabledWhenAllowed(disable, EnableAction::DISABLE, [this, changed, enable](bool disabled) {
+            setEnabledWhenAllowed(enable, EnableAction::ENABLE,
+                                  [changed, disabled](bool enabled) { *changed = disabled && enabled; });
+        });
+    };
+
     QSet<QString> visited;
     const QSet<Mod*> relatedEnable = collectRelatedMods(toEnable, m_requires, visited, true);
     const QSet<Mod*> relatedDisable = collectRelatedMods(toDisable, m_required_by, visited, false);
-    if (!relatedEnable.isEmpty() || !relatedDisable.isEmpty()) {
-        QString text = tr("Toggling these mod(s) will cause changes to other mods.\n");
-        if (!relatedEnable.isEmpty())
-            text += tr("%n mod(s) will be enabled\n", nullptr, int(relatedEnable.size()));
-        if (!relatedDisable.isEmpty())
-            text += tr("%n mod(s) will be disabled\n", nullptr, int(relatedDisable.size()));
-        text += tr("Do you want to automatically apply these related changes?\nIgnoring them may break the game.");
-        QString details;
-        auto list = [&details](const QString& heading, const QSet<Mod*>& mods) {
-            if (mods.isEmpty())
-                return;
-            if (!details.isEmpty())
-                details += QStringLiteral("\n\n");
-            details += heading;
-            for (Mod* mod : mods)
-                details += QStringLiteral("\n- %1 (%2)").arg(mod->name(), mod->internal_id());
-        };
-        list(tr("The following mods will be enabled:"), relatedEnable);
-        list(tr("The following mods will be disabled:"), relatedDisable);
-        switch (ContentPrompts::get()->askToggleRelated(text, details)) {
-        case ToggleRelatedChoice::ToggleRelated:
-            toEnable.unite(relatedEnable);
-            toDisable.unite(relatedDisable);
-            break;
-        case ToggleRelatedChoice::Cancel:
-            return false;
-        case ToggleRelatedChoice::OnlySelected:
-            break;
-        }
+    if (relatedEnable.isEmpty() && relatedDisable.isEmpty()) {
+        apply(idsOf(toDisable), idsOf(toEnable));
+        return *changed;
     }
-    const bool disabled = ResourceFolderModel::setResourceEnabled(indexesOf(toDisable), EnableAction::DISABLE);
-    const bool enabled = ResourceFolderModel::setResourceEnabled(indexesOf(toEnable), EnableAction::ENABLE);
-    return disabled && enabled;
+    QString text = tr("Toggling these mod(s) will cause changes to other mods.\n");
+    if (!relatedEnable.isEmpty())
+        text += tr("%n mod(s) will be enabled\n", nullptr, int(relatedEnable.size()));
+    if (!relatedDisable.isEmpty())
+        text += tr("%n mod(s) will be disabled\n", nullptr, int(relatedDisable.size()));
+    text += tr("Do you want to automatically apply these related changes?\nIgnoring them may break the game.");
+    QString details;
+    auto list = [&details](const QString& heading, const QSet<Mod*>& mods) {
+        if (mods.isEmpty())
+            return;
+        if (!details.isEmpty())
+            details += QStringLiteral("\n\n");
+        details += heading;
+        for (Mod* mod : mods)
+            details += QStringLiteral("\n- %1 (%2)").arg(mod->name(), mod->internal_id());
+    };
+    list(tr("The following mods will be enabled:"), relatedEnable);
+    list(tr("The following mods will be disabled:"), relatedDisable);
+    ContentPrompts::get()->askToggleRelated(
+        text, details, this,
+        [apply, disable = idsOf(toDisable), enable = idsOf(toEnable), relatedDisable = idsOf(relatedDisable),
+         relatedEnable = idsOf(relatedEnable)](ToggleRelatedChoice choice) {
+            switch (choice) {
+            case ToggleRelatedChoice::ToggleRelated:
+                apply(disable + relatedDisable, enable + relatedEnable);
+                break;
+            case ToggleRelatedChoice::OnlySelected:
+                apply(disable, enable);
+                break;
+            case ToggleRelatedChoice::Cancel:
+                break;
+            }
+        });
+    return *changed;
 }
 
 QModelIndexList ModFolderModel::dependentMods(const QModelIndexList& indexes, EnableAction action) const

@@ -64,6 +64,8 @@ public:
     // then drops the rows. Null when no index names an item.
     virtual Task::Ptr deleteResources(const QModelIndexList& indexes);
     virtual void deleteMetadata(const QModelIndexList& indexes);
+    // While the game runs the user is asked first; the items change once the
+    // answer is yes. True when they changed before the call returned.
     virtual bool setResourceEnabled(const QModelIndexList& indexes, EnableAction action);
     bool setUpdateLocked(const QModelIndexList& indexes, EnableAction action);
 
@@ -154,6 +156,13 @@ protected:
     int nextParseTicket() const { return m_next_ticket; }
 
     void announceRow(int row);
+    // The items of the indexes by id: rows move while a question is open.
+    QStringList idsOf(const QModelIndexList& indexes) const;
+    // Enables or disables the items once that is allowed: at once, or while
+    // the game runs after the user's yes. done gets whether every item changed
+    // (false after a no); it may run before this returns, and never when the
+    // model goes first.
+    void setEnabledWhenAllowed(const QStringList& ids, EnableAction action, std::function<void(bool)> done);
     void rebuildRowIndex();
     void checkGameVersion(Resource& item) const;
 

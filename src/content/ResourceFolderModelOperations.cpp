@@ -187,26 +187,51 @@ void ResourceFolderModel::deleteMetadata(const QModelIndexList& indexes)
 
 bool ResourceFolderModel::setResourceEnabled(const QModelIndexList& indexes, EnableAction action)
 {
-    if (m_instance && m_instance->isRunning() && !ContentPrompts::get()->confirmToggleWhileRunning())
-        return false;
-    if (indexes.isEmpty())
-        return true;
-    bool result = true;
-    for (const QModelIndex& index : indexes) {
-        if (index.column() != 0 || !validateIndex(index))
-            continue;
-        const int row = index.row();
-        const auto& item = m_items.at(row);
-        const QString oldId = item->internal_id();
-        if (!item->enable(action)) {
-            result = false;
-            continue;
+    auto changed = std::make_shared<bool>(false);
+    setEnabledWhenAllowed(idsOf(indexes), action, [changed](bool result) { *changed = result; });
+    return *changed;
+}
+
+QStringList ResourceFolderModel::idsOf(const QModelIndexList& indexes) const
+{
+    QStringList ids;
+    for (const QModelIndex& index : indexes)
+        if (index.column() == 0 && validateIndex(index))
+            ids.append(m_items.at(index.row())->internal_id());
+    return ids;
+}
+
+void ResourceFolderModel::setEnabledWhenAllowed(const QStringList& ids, EnableAction action,
+                                                std::function<void(bool)> done)
+{
+    const auto apply = [this, ids, action] {
+        bool result = true;
+        for (const QString& id : ids) {
+            const auto found = m_row_of_id.constFind(id);
+            if (found == m_row_of_id.constEnd()) {
+                // Gone while the question was open.
+                result = false;
+                continue;
+            }
+            const int row = *found;
+            const auto& item = m_items.at(row);
+            if (!item->enable(action)) {
+                result = false;
+                continue;
+            }
+            m_row_of_id.remove(id);
+            m_row_of_id.insert(item->internal_id(), row);
+            announceRow(row);
         }
-        m_row_of_id.remove(oldId);
-        m_row_of_id.insert(item->internal_id(), row);
-        announceRow(row);
+        return result;
+    };
+    if (!m_instance || !m_instance->isRunning()) {
+        done(apply());
+        return;
     }
-    return result;
+    ContentPrompts::get()->confirmToggleWhileRunning(this, [apply, done = std::move(done)](bool confirmed) {
+        done(confirmed && apply());
+    });
 }
 
 bool ResourceFolderModel::setUpdateLocked(const QModelIndexList& indexes, EnableAction action)

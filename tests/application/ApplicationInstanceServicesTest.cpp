@@ -21,7 +21,10 @@ private slots:
         QVERIFY(!ContentPrompts::installed());
         QVERIFY(!InstancePrompts::installed());
         QVERIFY(!ShortcutServices::installed());
-        QVERIFY(!ContentPrompts::get()->confirmToggleWhileRunning());
+        bool confirmed = true;
+        QObject context;
+        ContentPrompts::get()->confirmToggleWhileRunning(&context, [&](bool yes) { confirmed = yes; });
+        QVERIFY(!confirmed);
     }
 };
 

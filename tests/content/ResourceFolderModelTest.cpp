@@ -82,14 +82,26 @@ using FolderModelWait::scan;
 using FolderModelWait::settle;
 
 struct FakePrompts : ContentPrompts {
-    bool confirmToggleWhileRunning() override { return true; }
-    ToggleRelatedChoice askToggleRelated(const QString& text, const QString& details) override
+    void confirmToggleWhileRunning(QObject*, std::function<void(bool)> reply) override
+    {
+        ++runningAsked;
+        if (holdRunning)
+            heldRunning.append(std::move(reply));
+        else
+            reply(true);
+    }
+    void askToggleRelated(const QString& text, const QString& details, QObject*,
+                          std::function<void(ToggleRelatedChoice)> reply) override
     {
         asked << text + "|" + details;
-        return answer;
+        reply(answer);
     }
     ToggleRelatedChoice answer = ToggleRelatedChoice::Cancel;
     QStringList asked;
+    // Running-game questions kept open until the test answers them.
+    bool holdRunning = false;
+    int runningAsked = 0;
+    QList<std::function<void(bool)>> heldRunning;
 };
 
 }  // namespace
@@ -683,6 +695,45 @@ private slots:
         if (existing == "full") {
             QCOMPARE(history.first().toObject().value("file").toString(), QStringLiteral("1"));
             QCOMPARE(object.value("other").toInt(), 1);
+        }
+    }
+
+    // While the game runs the toggle waits for the answer without a loop of its
+    // own; rows rescanned meanwhile do not confuse it, and a no changes nothing.
+    void toggleWhileRunningWaitsForTheAnswer()
+    {
+        const QString root = m_tmp.filePath(QStringLiteral("running%1").arg(++m_case));
+        QDir().mkpath(root + "/mods");
+        QVERIFY(writeJar(root + "/mods/a.jar", "a"));
+        QVERIFY(writeJar(root + "/mods/b.jar", "b"));
+        NullInstance instance(nullptr, std::make_shared<INISettingsObject>(root + "/instance.cfg"), root);
+        instance.setRunning(true);
+        FakePrompts prompts;
+        prompts.holdRunning = true;
+        ContentPrompts::Scoped scoped(&prompts);
+        {
+            ModFolderModel model(QDir(root + "/mods"), &instance, false, false);
+            QVERIFY(settle(model));
+            const QModelIndex b = model.index(int(model.allResources().indexOf(model.find("b.jar").get())), 0);
+            QVERIFY(!model.setResourceEnabled({b}, EnableAction::DISABLE));
+            // Each of the two passes asks on its own, one after the other.
+            QCOMPARE(prompts.heldRunning.size(), 1);
+            QVERIFY(QFileInfo::exists(root + "/mods/b.jar"));
+            // A new file comes first in the list: b's row moves.
+            QVERIFY(writeJar(root + "/mods/0.jar", "0"));
+            QVERIFY(scan(model));
+            prompts.heldRunning.takeFirst()(true);
+            QCOMPARE(prompts.heldRunning.size(), 1);
+            prompts.heldRunning.takeFirst()(true);
+            QVERIFY(QFileInfo::exists(root + "/mods/b.jar.disabled"));
+            QVERIFY(QFileInfo::exists(root + "/mods/0.jar") && QFileInfo::exists(root + "/mods/a.jar"));
+
+            const QModelIndex a = model.index(int(model.allResources().indexOf(model.find("a.jar").get())), 0);
+            QVERIFY(!model.setResourceEnabled({a}, EnableAction::DISABLE));
+            prompts.heldRunning.takeFirst()(false);
+            prompts.heldRunning.takeFirst()(false);
+            QVERIFY(QFileInfo::exists(root + "/mods/a.jar"));
+            QCOMPARE(prompts.runningAsked, 4);
         }
     }
 

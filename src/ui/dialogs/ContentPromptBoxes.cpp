@@ -1,12 +1,11 @@
 #include "ui/dialogs/ContentPromptBoxes.h"
 
 #include "ui/dialogs/CustomMessageBox.h"
+#include "ui/dialogs/GuardedDialog.h"
 
 #include <QApplication>
 #include <QPushButton>
 #include <QThread>
-
-#include <memory>
 
 namespace {
 
@@ -18,40 +17,51 @@ bool canShowBoxes()
 
 } // namespace
 
-bool ContentPromptBoxes::confirmToggleWhileRunning()
+void ContentPromptBoxes::confirmToggleWhileRunning(QObject* context, std::function<void(bool)> answer)
 {
-    if (!canShowBoxes())
-        return ContentPrompts::confirmToggleWhileRunning();
-    std::unique_ptr<QMessageBox> box(makeSelectableMessageBox(
+    if (!canShowBoxes()) {
+        ContentPrompts::confirmToggleWhileRunning(context, std::move(answer));
+        return;
+    }
+    QMessageBox* box = makeSelectableMessageBox(
         nullptr, QCoreApplication::translate("ResourceFolderModel", "Confirm toggle"),
         QCoreApplication::translate("ResourceFolderModel",
                                     "If you enable/disable this resource while the game is running it may crash "
                                     "your game.\nAre you sure you want to do this?"),
-        QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::No));
+        QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     box->setObjectName(QStringLiteral("confirmToggleWhileRunningBox"));
     box->setTextFormat(Qt::PlainText);
-    box->exec();
-    return box->clickedButton() == box->button(QMessageBox::Yes);
+    openGuardedDialog(
+        box, context, [box, answer](int) { answer(box->clickedButton() == box->button(QMessageBox::Yes)); },
+        [answer] { answer(false); });
 }
 
-ToggleRelatedChoice ContentPromptBoxes::askToggleRelated(const QString& text, const QString& details)
+void ContentPromptBoxes::askToggleRelated(const QString& text, const QString& details, QObject* context,
+                                          std::function<void(ToggleRelatedChoice)> answer)
 {
-    if (!canShowBoxes())
-        return ContentPrompts::askToggleRelated(text, details);
-    std::unique_ptr<QMessageBox> box(makeSelectableMessageBox(
-        nullptr, QCoreApplication::translate("ModFolderModel", "Confirm toggle"), text, QMessageBox::Warning,
-        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No));
+    if (!canShowBoxes()) {
+        ContentPrompts::askToggleRelated(text, details, context, std::move(answer));
+        return;
+    }
+    QMessageBox* box = makeSelectableMessageBox(nullptr, QCoreApplication::translate("ModFolderModel", "Confirm toggle"),
+                                                text, QMessageBox::Warning,
+                                                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No);
     box->setObjectName(QStringLiteral("toggleRelatedModsBox"));
     // The details name the mods as their files call themselves.
     box->setTextFormat(Qt::PlainText);
     box->setDetailedText(details);
     box->button(QMessageBox::Yes)->setText(QCoreApplication::translate("ModFolderModel", "Toggle Required Mods"));
     box->button(QMessageBox::No)->setText(QCoreApplication::translate("ModFolderModel", "Only Toggle Selected"));
-    box->exec();
-    const QAbstractButton* clicked = box->clickedButton();
-    if (clicked && clicked == box->button(QMessageBox::Yes))
-        return ToggleRelatedChoice::ToggleRelated;
-    if (clicked && clicked == box->button(QMessageBox::No))
-        return ToggleRelatedChoice::OnlySelected;
-    return ToggleRelatedChoice::Cancel;
+    openGuardedDialog(
+        box, context,
+        [box, answer](int) {
+            const QAbstractButton* clicked = box->clickedButton();
+            if (clicked && clicked == box->button(QMessageBox::Yes))
+                answer(ToggleRelatedChoice::ToggleRelated);
+            else if (clicked && clicked == box->button(QMessageBox::No))
+                answer(ToggleRelatedChoice::OnlySelected);
+            else
+                answer(ToggleRelatedChoice::Cancel);
+        },
+        [answer] { answer(ToggleRelatedChoice::Cancel); });
 }

@@ -1,6 +1,6 @@
 #include "ui/dialogs/ContentPromptBoxes.h"
 
-#include "ModalAnswer.h"
+#include "support/NestedLoop.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -71,6 +71,15 @@ bool messageBoxLeft()
     return false;
 }
 
+// The box a question opened; it is open before the question returns.
+QMessageBox* openBox()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+            return box;
+    return nullptr;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Answer)
@@ -95,15 +104,17 @@ private slots:
         QFETCH(bool, confirmed);
         ContentPromptBoxes boxes;
         ContentPrompts::Scoped installed(&boxes);
-        SeenBox seen;
-        int asked = 0;
-        answerNextModal<QMessageBox>(this, [&](QMessageBox* box) {
-            ++asked;
-            seen = look(box);
-            give(box, answer);
-        });
-        QCOMPARE(ContentPrompts::get()->confirmToggleWhileRunning(), confirmed);
-        QCOMPARE(asked, 1);
+        QObject context;
+        QList<bool> answers;
+        QVERIFY(!spinsEventLoop([&] {
+            ContentPrompts::get()->confirmToggleWhileRunning(&context, [&](bool yes) { answers << yes; });
+        }));
+        QMessageBox* box = openBox();
+        QVERIFY(box);
+        QVERIFY(answers.isEmpty());
+        const SeenBox seen = look(box);
+        give(box, answer);
+        QCOMPARE(answers, QList<bool>{ confirmed });
         QCOMPARE(seen.objectName, QStringLiteral("confirmToggleWhileRunningBox"));
         QCOMPARE(seen.title, QStringLiteral("Confirm toggle"));
         QCOMPARE(seen.text, QStringLiteral("If you enable/disable this resource while the game is running it may "
@@ -112,7 +123,7 @@ private slots:
         QCOMPARE(seen.buttons, QMessageBox::Yes | QMessageBox::No);
         QCOMPARE(seen.defaultButton, QMessageBox::No);
         QVERIFY(!seen.hasParent);
-        QVERIFY(!messageBoxLeft());
+        QTRY_VERIFY(!messageBoxLeft());
     }
 
     void toggleRelated_data()
@@ -135,12 +146,16 @@ private slots:
                                             "Ignoring them may break the game.");
         const QString details = QStringLiteral("The following mods will be enabled:\n- Lib (lib.jar.disabled)");
         ContentPromptBoxes boxes;
-        SeenBox seen;
-        answerNextModal<QMessageBox>(this, [&](QMessageBox* box) {
-            seen = look(box);
-            give(box, answer);
-        });
-        QCOMPARE(boxes.askToggleRelated(text, details), choice);
+        QObject context;
+        QList<ToggleRelatedChoice> answers;
+        QVERIFY(!spinsEventLoop([&] {
+            boxes.askToggleRelated(text, details, &context, [&](ToggleRelatedChoice given) { answers << given; });
+        }));
+        QMessageBox* box = openBox();
+        QVERIFY(box);
+        const SeenBox seen = look(box);
+        give(box, answer);
+        QCOMPARE(answers, QList<ToggleRelatedChoice>{ choice });
         QCOMPARE(seen.objectName, QStringLiteral("toggleRelatedModsBox"));
         QCOMPARE(seen.title, QStringLiteral("Confirm toggle"));
         QCOMPARE(seen.text, text);
@@ -152,7 +167,7 @@ private slots:
         QCOMPARE(seen.buttonTexts.at(0), QStringLiteral("Toggle Required Mods"));
         QCOMPARE(seen.buttonTexts.at(1), QStringLiteral("Only Toggle Selected"));
         QVERIFY(!seen.hasParent);
-        QVERIFY(!messageBoxLeft());
+        QTRY_VERIFY(!messageBoxLeft());
     }
 
     // Mod names come from the files; markup in them is shown, never rendered.
@@ -162,15 +177,45 @@ private slots:
         const QString details = QStringLiteral("The following mods will be disabled:\n"
                                                "- <img src=\"/tmp/pipe\"><a href=\"file:///\">Evil</a> (evil.jar)");
         ContentPromptBoxes boxes;
-        SeenBox seen;
-        answerNextModal<QMessageBox>(this, [&](QMessageBox* box) {
-            seen = look(box);
-            give(box, Answer::Cancel);
-        });
-        QCOMPARE(boxes.askToggleRelated(text, details), ToggleRelatedChoice::Cancel);
+        QObject context;
+        boxes.askToggleRelated(text, details, &context, [](ToggleRelatedChoice) {});
+        QMessageBox* box = openBox();
+        QVERIFY(box);
+        const SeenBox seen = look(box);
+        give(box, Answer::Cancel);
         QCOMPARE(seen.textFormat, Qt::PlainText);
         QCOMPARE(seen.text, text);
         QCOMPARE(seen.details, details);
+        QTRY_VERIFY(!messageBoxLeft());
+    }
+
+    // The asking model went away: its box closes and nobody is answered.
+    void contextGoneClosesTheBox()
+    {
+        ContentPromptBoxes boxes;
+        int answers = 0;
+        auto context = std::make_unique<QObject>();
+        boxes.confirmToggleWhileRunning(context.get(), [&](bool) { ++answers; });
+        boxes.askToggleRelated(QStringLiteral("text"), QStringLiteral("details"), context.get(),
+                               [&](ToggleRelatedChoice) { ++answers; });
+        QVERIFY(openBox());
+        context.reset();
+        QTRY_VERIFY(!messageBoxLeft());
+        QCoreApplication::processEvents();
+        QCOMPARE(answers, 0);
+    }
+
+    // A box destroyed with its window answers as a closed box, once.
+    void boxGoneAnswersNo()
+    {
+        ContentPromptBoxes boxes;
+        QObject context;
+        QList<bool> answers;
+        boxes.confirmToggleWhileRunning(&context, [&](bool yes) { answers << yes; });
+        QMessageBox* box = openBox();
+        QVERIFY(box);
+        delete box;
+        QTRY_COMPARE(answers, QList<bool>{ false });
     }
 
     // A worker cannot show a box; it gets the answers of a closed one.
@@ -180,8 +225,10 @@ private slots:
         bool confirmed = true;
         ToggleRelatedChoice choice = ToggleRelatedChoice::ToggleRelated;
         std::unique_ptr<QThread> worker(QThread::create([&] {
-            confirmed = boxes.confirmToggleWhileRunning();
-            choice = boxes.askToggleRelated(QStringLiteral("text"), QStringLiteral("details"));
+            QObject context;
+            boxes.confirmToggleWhileRunning(&context, [&](bool yes) { confirmed = yes; });
+            boxes.askToggleRelated(QStringLiteral("text"), QStringLiteral("details"), &context,
+                                   [&](ToggleRelatedChoice given) { choice = given; });
         }));
         worker->start();
         QVERIFY(worker->wait(QDeadlineTimer(30000)));
