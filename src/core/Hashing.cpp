@@ -21,8 +21,8 @@ namespace {
 // Large reads keep the per-call overhead of the device and the digest small.
 constexpr qint64 maxReadSize = 1024 * 1024;
 constexpr qint64 minReadSize = 4096;
-// Small enough that a block read stays in the cache while both passes go over it.
-constexpr std::size_t fingerprintBlockSize = 256 * 1024;
+// Reads of 1 MiB cost the kernel less per byte than smaller ones.
+constexpr std::size_t fingerprintBlockSize = 1024 * 1024;
 // Files up to this size are fingerprinted from one read into memory.
 constexpr qint64 wholeReadLimit = 64 * 1024 * 1024;
 

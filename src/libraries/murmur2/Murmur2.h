@@ -36,6 +36,10 @@ std::uint32_t hash(Reader* reader, std::size_t blockSize, std::function<bool(cha
 // The same fingerprint of bytes already in memory, without copying them.
 std::uint32_t hash(const char* data, std::size_t size, std::function<bool(char)> skip);
 
+// Where the processor has AVX the passes use it; false keeps them on the
+// baseline SSE2 code, so that tests can check both. For tests only.
+void setAvxAllowedForTests(bool allowed);
+
 // Mixes one four-byte chunk into the state and returns the new hash value. With
 // fewer than four counted bytes left the chunk is taken as the tail and the final
 // mixing is applied.
