@@ -33,7 +33,7 @@ struct IncrementalHash {
 // failing without ever reaching its end cannot loop forever. The reader is not
 // closed.
 std::uint32_t hash(Reader* reader, std::size_t blockSize, std::function<bool(char)> skip);
-// The same fingerprint of bytes already in memory, without copying them.
+// The same fingerprint of bytes already in memory, read where they are.
 std::uint32_t hash(const char* data, std::size_t size, std::function<bool(char)> skip);
 
 // Where the processor has AVX the passes use it; false keeps them on the
