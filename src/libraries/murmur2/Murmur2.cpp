@@ -179,8 +179,8 @@ MURMUR2_INLINE __m128i dropLane(__m128i block, unsigned j)
 }
 
 // Copies the counted bytes of the 16 at from to out and returns the new end of
-// out (which takes 16 bytes): for blocks with several bytes to drop. Apart from
-// the loop it serves, whose hash would not stay in a register otherwise.
+// out (which takes 16 bytes): for blocks with several bytes to drop. Out of line
+// on purpose: inlined, it takes the registers that keep the hash out of memory.
 [[gnu::noinline]] unsigned char* squeezeBlock(const unsigned char* from, const ByteFilter& filter, unsigned char* out)
 {
     std::size_t kept = 0;
