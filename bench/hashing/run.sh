@@ -13,7 +13,10 @@ runs="${RUNS:-5}"
 
 file="$(mktemp /tmp/hashing-bench.XXXXXX)"
 trap 'rm -f "$file"' EXIT
-head -c $((512 * 1024 * 1024)) /dev/urandom >"$file"
+# Written in 1 MiB pieces: a file written 4 KiB at a time (as by `head -c`) stays in
+# the page cache in 4 KiB pages, which cost the kernel twice as much to read back as
+# the larger ones a file read from disk or written in large pieces gets.
+dd if=/dev/urandom of="$file" bs=1M count=512 iflag=fullblock status=none
 size=$(stat -c %s "$file")
 cat "$file" >/dev/null # into the page cache, so both sides read from memory
 

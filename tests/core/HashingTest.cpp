@@ -274,13 +274,21 @@ private slots:
         QTest::newRow("abc with whitespace") << QByteArray("a b\tc\r\n") << "1621425345";
         QTest::newRow("abcd") << QByteArray("abcd") << "3376380438";
         QTest::newRow("abcde") << QByteArray("abcde") << "3469237630";
-        // Larger than two fingerprint blocks, so both passes cross block edges.
-        QByteArray big = hashingRandomBytes(9 * 1024 * 1024 + 5, 21);
-        QByteArray kept;
-        for (char c : big)
-            if (c != 9 && c != 10 && c != 13 && c != 32)
-                kept.append(c);
-        QTest::newRow("9 MiB binary") << big << QString::number(referenceMurmur2(kept));
+        // Around the size read into memory at once, and larger than two read
+        // blocks, so both passes cross block edges.
+        const struct {
+            const char* name;
+            qsizetype size;
+        } sizes[] = {{"1 MiB less a byte", 1024 * 1024 - 1}, {"1 MiB", 1024 * 1024}, {"1 MiB and a byte", 1024 * 1024 + 1},
+                     {"9 MiB binary", 9 * 1024 * 1024 + 5}};
+        for (const auto& size : sizes) {
+            const QByteArray big = hashingRandomBytes(size.size, 21);
+            QByteArray kept;
+            for (char c : big)
+                if (c != 9 && c != 10 && c != 13 && c != 32)
+                    kept.append(c);
+            QTest::newRow(size.name) << big << QString::number(referenceMurmur2(kept));
+        }
     }
     void fingerprints()
     {

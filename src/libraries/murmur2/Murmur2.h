@@ -33,8 +33,12 @@ struct IncrementalHash {
 // failing without ever reaching its end cannot loop forever. The reader is not
 // closed.
 std::uint32_t hash(Reader* reader, std::size_t blockSize, std::function<bool(char)> skip);
-// The same fingerprint of bytes already in memory, without copying them.
+// The same fingerprint of bytes already in memory, read where they are.
 std::uint32_t hash(const char* data, std::size_t size, std::function<bool(char)> skip);
+
+// Where the processor has AVX the passes use it; false keeps them on the
+// baseline SSE2 code, so that tests can check both. For tests only.
+void setAvxAllowedForTests(bool allowed);
 
 // Mixes one four-byte chunk into the state and returns the new hash value. With
 // fewer than four counted bytes left the chunk is taken as the tail and the final

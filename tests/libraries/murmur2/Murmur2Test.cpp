@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 
 namespace {
 
@@ -94,6 +95,28 @@ QByteArray randomBytes(qsizetype size, quint32 seed)
     return data;
 }
 
+// Bytes without whitespace, but for the given offsets, which hold whitespace.
+QByteArray whitespaceAt(qsizetype size, std::initializer_list<qsizetype> offsets, quint32 seed)
+{
+    QRandomGenerator generator(seed);
+    QByteArray data(size, Qt::Uninitialized);
+    for (auto& c : data) {
+        c = static_cast<char>(generator.bounded(256));
+        if (isWhitespace(c))
+            c = 'x';
+    }
+    for (const qsizetype offset : offsets)
+        data[offset] = " \t\r\n"[offset % 4];
+    return data;
+}
+
+// Keeps the fingerprint on its baseline code for one scope.
+class BaselineOnly {
+public:
+    explicit BaselineOnly(bool baseline) { Murmur2::setAvxAllowedForTests(!baseline); }
+    ~BaselineOnly() { Murmur2::setAvxAllowedForTests(true); }
+};
+
 } // namespace
 
 class Murmur2Test : public QObject {
@@ -131,17 +154,76 @@ private slots:
     {
         QTest::addColumn<qsizetype>("size");
         QTest::addColumn<qsizetype>("blockSize");
-        for (qsizetype size : {1, 3, 4, 5, 63, 64, 65, 1000, 70001})
-            for (qsizetype block : {1, 2, 3, 4, 5, 7, 64, 4096, 4194304})
-                QTest::addRow("%lld bytes, block %lld", qlonglong(size), qlonglong(block)) << size << block;
+        QTest::addColumn<bool>("baseline");
+        for (const bool baseline : {false, true})
+            for (qsizetype size : {1, 3, 4, 5, 63, 64, 65, 1000, 70001})
+                for (qsizetype block : {1, 2, 3, 4, 5, 7, 17, 64, 4096, 65537, 4194304})
+                    QTest::addRow("%lld bytes, block %lld%s", qlonglong(size), qlonglong(block), baseline ? ", baseline" : "")
+                        << size << block << baseline;
     }
     void matchesReferenceAcrossBlockSizes()
     {
         QFETCH(qsizetype, size);
         QFETCH(qsizetype, blockSize);
+        QFETCH(bool, baseline);
+        const BaselineOnly scope(baseline);
         const QByteArray data = randomBytes(size, quint32(size * 31 + blockSize));
         MemoryReader reader(data);
         QCOMPARE(Murmur2::hash(&reader, blockSize, isWhitespace), referenceMurmur2(withoutWhitespace(data)));
+        MemoryReader all(data);
+        QCOMPARE(Murmur2::hash(&all, blockSize, {}), referenceMurmur2(data));
+    }
+
+    // The second pass takes 16 bytes at a time, drops up to one skipped byte of
+    // them in registers and the rest byte by byte, mixes 256 bytes behind, and
+    // goes in pieces of 64 KiB: whitespace at word, block and piece edges, and in
+    // runs, with every shift of the words against the blocks.
+    void whitespaceAtEdges_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<bool>("baseline");
+        const qsizetype piece = 64 * 1024;
+        struct Case {
+            const char* name;
+            qsizetype size;
+            std::initializer_list<qsizetype> offsets;
+        };
+        const Case cases[] = {
+            {"none", 4096, {}},
+            {"first byte", 4096, {0}},
+            {"last byte", 4096, {4095}},
+            {"block edges", 4096, {15, 16, 31, 32}},
+            {"word edges", 4096, {3, 4, 7, 8, 11, 12}},
+            {"one per block, every shift", 4096, {1, 18, 35, 52, 69, 86, 103, 120, 137, 154, 171, 188, 205, 222, 239, 256}},
+            {"two in a block", 4096, {5, 9}},
+            {"three in a block", 4096, {0, 7, 15}},
+            {"a whole block", 4096, {16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31}},
+            {"around the mixing lag", 4096, {255, 256, 271, 272, 273}},
+            {"piece edges", 3 * piece + 5, {piece - 1, piece, 2 * piece - 16, 2 * piece + 15, 3 * piece + 4}},
+            {"short tail after the blocks", 4096 + 7, {4096, 4098, 4102}},
+        };
+        for (const bool baseline : {false, true})
+            for (const Case& c : cases)
+                QTest::addRow("%s%s", c.name, baseline ? ", baseline" : "")
+                    << whitespaceAt(c.size, c.offsets, quint32(c.size)) << baseline;
+        // Text: several skipped bytes in most blocks.
+        QByteArray text;
+        for (int line = 0; line < 3000; ++line)
+            text += "    \"key\": \"value " + QByteArray::number(line) + "\",\r\n\t\t";
+        QTest::addRow("indented text") << text << false;
+        QTest::addRow("indented text, baseline") << text << true;
+    }
+    void whitespaceAtEdges()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(bool, baseline);
+        const BaselineOnly scope(baseline);
+        const quint32 expected = referenceMurmur2(withoutWhitespace(input));
+        QCOMPARE(Murmur2::hash(input.constData(), std::size_t(input.size()), isWhitespace), expected);
+        for (const int block : {16, 1000, 1024 * 1024}) {
+            MemoryReader reader(input);
+            QCOMPARE(Murmur2::hash(&reader, block, isWhitespace), expected);
+        }
     }
 
     // The in-memory form walks the bytes in pieces of its own; chunks and
@@ -149,12 +231,16 @@ private slots:
     void inMemoryMatchesReference_data()
     {
         QTest::addColumn<qsizetype>("size");
-        for (qsizetype size : {0, 1, 5, 262143, 262144, 262147, 600001})
-            QTest::addRow("%lld bytes", qlonglong(size)) << size;
+        QTest::addColumn<bool>("baseline");
+        for (const bool baseline : {false, true})
+            for (qsizetype size : {0, 1, 2, 3, 5, 15, 16, 17, 271, 272, 273, 65535, 65536, 65537, 262147, 600001})
+                QTest::addRow("%lld bytes%s", qlonglong(size), baseline ? ", baseline" : "") << size << baseline;
     }
     void inMemoryMatchesReference()
     {
         QFETCH(qsizetype, size);
+        QFETCH(bool, baseline);
+        const BaselineOnly scope(baseline);
         const QByteArray data = randomBytes(size, quint32(size + 11));
         QCOMPARE(Murmur2::hash(data.constData(), std::size_t(data.size()), isWhitespace),
                  referenceMurmur2(withoutWhitespace(data)));
@@ -203,9 +289,38 @@ private slots:
         QFETCH(QByteArray, first);
         QFETCH(QByteArray, second);
         QFETCH(quint32, expected);
-        for (int block : {1, 3, 4096}) {
-            MemoryReader reader(first, second);
-            QCOMPARE(Murmur2::hash(&reader, block, isWhitespace), expected);
+        for (const bool baseline : {false, true}) {
+            const BaselineOnly scope(baseline);
+            for (int block : {1, 3, 4096}) {
+                MemoryReader reader(first, second);
+                QCOMPARE(Murmur2::hash(&reader, block, isWhitespace), expected);
+            }
+        }
+    }
+
+    // Whatever a large source turns into between the passes, the hash ends; its
+    // value then matches nothing, which is all that can be asked of it.
+    void largeSourceChangedBetweenPasses_data()
+    {
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QByteArray>("second");
+        const QByteArray data = randomBytes(300000, 5);
+        QTest::newRow("shrunk") << data << data.left(1000);
+        QTest::newRow("emptied") << data << QByteArray();
+        QTest::newRow("grown") << data.left(1000) << data;
+        QTest::newRow("grown by a little") << data.left(299990) << data;
+    }
+    void largeSourceChangedBetweenPasses()
+    {
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, second);
+        for (const bool baseline : {false, true}) {
+            const BaselineOnly scope(baseline);
+            for (int block : {4096, 1024 * 1024}) {
+                MemoryReader reader(first, second);
+                Murmur2::hash(&reader, block, isWhitespace);
+                QCOMPARE(reader.m_rewinds, 1);
+            }
         }
     }
 
