@@ -166,7 +166,7 @@ private slots:
         m_f->instanceServices.global = m_f->global.get();
         m_list = std::make_unique<InstanceList>(m_f->global.get(), QStringList{ path("instances") });
         m_list->setInstanceFactory(gameInstanceFactory());
-        m_list->setGroupFilePath(path("instgroups.json"));
+        m_list->setGroupFilePathForTests(path("instgroups.json"));
         m_list->loadList();
         m_f->instanceServices.list = m_list.get();
         m_policy.validator = [](const QString& folder) { return Fabric12111::validateComponentFile(folder); };
