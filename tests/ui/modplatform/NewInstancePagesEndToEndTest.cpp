@@ -209,7 +209,7 @@ private slots:
             older = model->index(row, 0).data().toString() == "0.18.0" ? row : older;
         QVERIFY(older >= 0);
         loaders->view()->setCurrentIndex(model->index(older, 0));
-        QCOMPARE(page->selectedLoaderVersion()->descriptor(), QString("0.18.0"));
+        QCOMPARE(page->selectedLoaderVersionForTests()->descriptor(), QString("0.18.0"));
         QVERIFY(ok(dialog)->isEnabled());
 
         const Created created = create(dialog);
