@@ -233,11 +233,11 @@ int runProgram(const char* program, const QString& data)
     waitFor([] { return false; }, 500);
     // The player searches, when the page did not start a search itself.
     if (ResourceDownload::ResourcePage* page = library->selectedPage();
-        page && page->getModel()->rowCount() == 0 && !page->getModel()->activeSearchTask())
-        page->getModel()->searchWithTerm(QStringLiteral("Mod"), 0);
+        page && page->getModelForTests()->rowCount() == 0 && !page->getModelForTests()->activeSearchTask())
+        page->getModelForTests()->searchWithTerm(QStringLiteral("Mod"), 0);
     const auto loaded = [library] {
         ResourceDownload::ResourcePage* page = library->selectedPage();
-        return page && page->getModel()->rowCount() >= libraryResults && !page->getModel()->activeSearchTask();
+        return page && page->getModelForTests()->rowCount() >= libraryResults && !page->getModelForTests()->activeSearchTask();
     };
     if (!waitFor(loaded, 60000)) {
         closeBoxes();

@@ -120,7 +120,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no mod page\n");
         return 1;
     }
-    ResourceModel* model = page->getModel();
+    ResourceModel* model = page->getModelForTests();
     auto* view = page->findChild<QListView*>("packView");
 
     // Each page's rows inserted: from the announcement to the view's update.

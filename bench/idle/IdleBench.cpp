@@ -88,7 +88,7 @@ public:
             std::fprintf(stderr, "%6ld %s\n", it.value(), qPrintable(it.key()));
         for (QWidget* top : QApplication::topLevelWidgets())
             for (auto* layer : top->findChildren<Quorvale::StarLayer*>())
-                if (layer->isAnimating())
+                if (layer->isAnimatingForTests())
                     std::fprintf(stderr, "animating: %s %s %s\n", layer->window()->metaObject()->className(),
                                  qPrintable(layer->window()->objectName()), qPrintable(layer->window()->windowTitle()));
     }

@@ -177,7 +177,7 @@ double showLog(OtherLogsPage& page, QComboBox* box, const QString& entry, int* r
     timer.start();
     box->setCurrentIndex(box->findText(entry));
     double longest = timer.nsecsElapsed() / 1e6;
-    while (page.isReading()) {
+    while (page.isReadingForTests()) {
         QElapsedTimer turn;
         turn.start();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);

@@ -85,7 +85,7 @@ bool runScenario(const QString& label, int groupCount)
     InstanceServices::Scoped installed(&services);
 
     InstanceList list(&global, { root });
-    list.setGroupFilePath(dir.filePath("instgroups.json"));
+    list.setGroupFilePathForTests(dir.filePath("instgroups.json"));
     list.loadList();
     for (int i = 0; i < list.count(); ++i)
         list.setInstanceGroup(list.at(i)->id(), QStringLiteral("Group %1").arg(i % groupCount));

@@ -84,7 +84,7 @@ int main(int argc, char** argv)
     qint64 best = -1;
     for (int round = 0; round < rounds; ++round) {
         InstanceList list(nullptr, { root });
-        list.setGroupFilePath(dir.filePath("instgroups.json"));
+        list.setGroupFilePathForTests(dir.filePath("instgroups.json"));
         QElapsedTimer timer;
         timer.start();
         list.loadList();

@@ -160,6 +160,6 @@ int main(int argc, char** argv)
     const double seconds = timer.nsecsElapsed() / 1e9;
 
     std::printf("files %lld seconds %.3f peak_rss_kib %ld concurrency %d tries %d\n", qlonglong(items.size()), seconds,
-                peakResidentKiB(), job.concurrencyLimit(), job.tryCount());
+                peakResidentKiB(), job.concurrencyLimitForTests(), job.tryCount());
     return status;
 }

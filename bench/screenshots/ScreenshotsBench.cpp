@@ -80,7 +80,7 @@ int main(int argc, char** argv)
     page.resize(1440, 900);
     page.show();
     auto* view = page.findChild<QListView*>(QStringLiteral("listView"));
-    FilterModel* model = page.displayModel();
+    FilterModel* model = page.displayModelForTests();
 
     TickGapProbe ticks;
 
@@ -103,7 +103,7 @@ int main(int argc, char** argv)
         if (!view->model() || view->model()->rowCount(view->rootIndex()) < kFiles)
             return;
         for (const QString& path : paths) {
-            if (!model->hasThumbnail(path))
+            if (!model->hasThumbnailForTests(path))
                 return;
         }
         pageMs = clock.nsecsElapsed() / 1e6;
@@ -119,7 +119,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const double ratio = pageMs / loopMs;
-    const double jobsPerFile = double(model->jobsStarted()) / kFiles;
+    const double jobsPerFile = double(model->jobsStartedForTests()) / kFiles;
     bool met = true;
     met &= benchVerdict(ratio <= 0.6, "every thumbnail cached in %.0f ms, %.2fx the one-thread loop's %.0f ms (target 0.6x)",
                         pageMs, ratio, loopMs);

@@ -126,7 +126,7 @@ int main(int argc, char** argv)
     GlobalSettingsDefaults defaults;
     defaults.downloadsDir = QStringLiteral("downloads");
     defaults.consoleFont = QStringLiteral("Monospace");
-    GlobalSettings::registerAll(settings, defaults);
+    GlobalSettings::registerAllForTests(settings, defaults);
     JProfilerFactory().registerSettings(&settings);
     JVisualVMFactory().registerSettings(&settings);
     makeDataFolder(settings);

@@ -85,7 +85,7 @@ int main(int argc, char** argv)
     QTimer check;
     check.setInterval(5);
     QObject::connect(&check, &QTimer::timeout, [&] {
-        if (cache->pendingCount() > 0)
+        if (cache->pendingCountForTests() > 0)
             return;
         lastThumbnailMs = clock.nsecsElapsed() / 1e6;
         check.stop();

@@ -115,7 +115,7 @@ int main(int argc, char** argv)
     InstanceServices::Scoped installed(&services);
     InstanceList list(&global, { root });
     list.setInstanceFactory(gameInstanceFactory());
-    list.setGroupFilePath(dir.filePath("instgroups.json"));
+    list.setGroupFilePathForTests(dir.filePath("instgroups.json"));
     list.loadList();
     services.list = &list;
 

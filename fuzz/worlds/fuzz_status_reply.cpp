@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QObject::connect(&client, &McClient::finished, [&ends] { ++ends; });
     for (size_t at = 1; at < size; at += piece)
         client.feed(QByteArray(reinterpret_cast<const char*>(data + at), qsizetype(std::min(piece, size - at))));
-    if (ends > 1 || (ends == 1) != client.hasEnded())
+    if (ends > 1 || (ends == 1) != client.hasEndedForTests())
         abort();
     return 0;
 }

@@ -121,7 +121,7 @@ void StarLayer::setGameRunning(bool running)
         layer->updateTimer();
 }
 
-bool StarLayer::isAnimating() const
+bool StarLayer::isAnimatingForTests() const
 {
     return m_timer->isActive();
 }

@@ -38,7 +38,7 @@ public:
     // While a game of this program runs every layer stands still.
     static void setGameRunning(bool running);
 
-    bool isAnimating() const;
+    bool isAnimatingForTests() const;
     // Where each star's centre is, as fractions of the layer's size, at the current phase.
     QList<QPointF> starPositions() const;
 

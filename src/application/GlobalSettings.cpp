@@ -191,7 +191,7 @@ void registerContentAndTools(SettingsObject& s)
     reg(s, "WorldTools", QStringLiteral("{}"));
 }
 
-void registerAll(SettingsObject& s, const GlobalSettingsDefaults& d)
+void registerAllForTests(SettingsObject& s, const GlobalSettingsDefaults& d)
 {
     registerAppearanceAndFolders(s, d);
     registerNetwork(s, d);

@@ -24,7 +24,7 @@ void registerGameLaunch(SettingsObject& settings);
 void registerContentAndTools(SettingsObject& settings);
 
 // Everything above, in order.
-void registerAll(SettingsObject& settings, const GlobalSettingsDefaults& defaults);
+void registerAllForTests(SettingsObject& settings, const GlobalSettingsDefaults& defaults);
 
 // "ProxyPort" as a usable port: 0 when the stored value is no port at all.
 quint16 proxyPort(const SettingsObject& settings);

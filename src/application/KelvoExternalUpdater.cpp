@@ -76,7 +76,7 @@ void KelvoExternalUpdater::checkForUpdates()
     checkForUpdates(true);
 }
 
-void KelvoExternalUpdater::setCheckTimeouts(int startMs, int finishMs)
+void KelvoExternalUpdater::setCheckTimeoutsForTests(int startMs, int finishMs)
 {
     m_startTimeoutMs = startMs;
     m_finishTimeoutMs = finishMs;

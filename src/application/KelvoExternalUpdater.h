@@ -37,9 +37,9 @@ public:
     // Starts the check and returns; the updater's signals carry it on, and
     // checkFinished() ends it. A check asked for while one runs joins it.
     void checkForUpdates(bool triggeredByUser);
-    bool checkRunning() const { return m_check != nullptr; }
+    bool checkRunningForTests() const { return m_check != nullptr; }
     // How long the updater may take to start and to finish (tests shorten them).
-    void setCheckTimeouts(int startMs, int finishMs);
+    void setCheckTimeoutsForTests(int startMs, int finishMs);
     void offerUpdate(const QString& versionName, const QString& versionTag, const QString& releaseNotes,
                      bool triggeredByUser);
     void installUpdate(const QString& versionTag);
@@ -47,8 +47,8 @@ public:
 
     QString updaterProgram() const;
     QDateTime lastCheck() const { return m_lastCheck; }
-    bool timerActive() const { return m_updateTimer.isActive(); }
-    int timerInterval() const { return m_updateTimer.interval(); }
+    bool timerActiveForTests() const { return m_updateTimer.isActive(); }
+    int timerIntervalForTests() const { return m_updateTimer.interval(); }
 
 signals:
     void checkFinished();

@@ -98,7 +98,7 @@ bool LaunchRegistry::kill(BaseInstance* instance, std::function<void(bool)> answ
     return true;
 }
 
-LaunchController* LaunchRegistry::controllerOf(const QString& instanceId)
+LaunchController* LaunchRegistry::controllerOfForTests(const QString& instanceId)
 {
     QMutexLocker locker(&m_instanceEntriesMutex);
     const auto it = m_instanceEntries.constFind(instanceId);

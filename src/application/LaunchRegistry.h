@@ -66,9 +66,9 @@ public:
     void setWindow(const QString& instanceId, QWidget* window);
 
     // The controller of the instance's launch in progress, or null.
-    LaunchController* controllerOf(const QString& instanceId);
+    LaunchController* controllerOfForTests(const QString& instanceId);
     // Whether the last launch that ended succeeded.
-    bool lastLaunchSucceeded() const { return m_lastSucceeded; }
+    bool lastLaunchSucceededForTests() const { return m_lastSucceeded; }
 
 signals:
     void updateAllowedChanged(bool status);

@@ -130,7 +130,7 @@ QString LocalPeer::runtimeFolder()
     return folder;
 }
 
-void LocalPeer::setWaits(int lengthMs, int bodyMs, int closeMs)
+void LocalPeer::setWaitsForTests(int lengthMs, int bodyMs, int closeMs)
 {
     lengthWaitMs = lengthMs;
     bodyWaitMs = bodyMs;

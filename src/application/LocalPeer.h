@@ -42,8 +42,8 @@ public:
 
     // How long a connection may wait for the length, for the next piece of the
     // message, and for the sender to read "ack" (tests shorten them).
-    void setWaits(int lengthMs, int bodyMs, int closeMs);
-    QString socketPath() const { return socketName; }
+    void setWaitsForTests(int lengthMs, int bodyMs, int closeMs);
+    QString socketPathForTests() const { return socketName; }
     QString lockFilePath() const;
 
 signals:

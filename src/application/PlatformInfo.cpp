@@ -171,7 +171,7 @@ struct GpuReader {
 
 }  // namespace
 
-QStringList gpuNamesFromLines(const QStringList& lines)
+QStringList gpuNamesFromLinesForTests(const QStringList& lines)
 {
     GpuReader reader;
     for (const QString& line : lines)

@@ -27,7 +27,7 @@ QString cpuName(const QString& path = QStringLiteral("/proc/cpuinfo"));
 // One description per display controller reported by the command.
 QStringList gpuNames(const QString& command = QStringLiteral("lspci -k"));
 // The reader behind gpuNames, for output already at hand.
-QStringList gpuNamesFromLines(const QStringList& lines);
+QStringList gpuNamesFromLinesForTests(const QStringList& lines);
 
 // Cuts `line` after its first colon and the character that follows; trimmed.
 QString textAfterColon(QString& line);

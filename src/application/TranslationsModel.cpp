@@ -105,7 +105,7 @@ void TranslationsModel::translationDirChanged(const QString& path)
     selectLanguage(selectedLanguage());
 }
 
-void TranslationsModel::setRetryDelays(std::chrono::milliseconds first, std::chrono::milliseconds longest)
+void TranslationsModel::setRetryDelaysForTests(std::chrono::milliseconds first, std::chrono::milliseconds longest)
 {
     m_firstRetryDelay = first;
     m_longestRetryDelay = std::max(first, longest);

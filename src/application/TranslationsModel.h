@@ -77,7 +77,7 @@ public:
     QDir folder() const { return m_folder; }
 
     // Shortens the waits between index attempts, for tests.
-    void setRetryDelays(std::chrono::milliseconds first, std::chrono::milliseconds longest);
+    void setRetryDelaysForTests(std::chrono::milliseconds first, std::chrono::milliseconds longest);
 
 private slots:
     void indexReceived();

@@ -534,7 +534,7 @@ bool AccountList::saveList()
     return true;
 }
 
-void AccountList::setQueueInterval(int ms)
+void AccountList::setQueueIntervalForTests(int ms)
 {
     m_nextTimer->setInterval(ms);
 }

@@ -46,7 +46,7 @@ public:
     // Puts the account first in the refresh queue and runs the queue.
     void requestRefresh(QString accountId);
     // Interval between background refreshes; tests shorten it.
-    void setQueueInterval(int ms);
+    void setQueueIntervalForTests(int ms);
     bool isActive() const { return m_activityCount > 0; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;

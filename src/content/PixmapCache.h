@@ -34,7 +34,7 @@ public:
     static bool markCacheMissByEviciton();
 
     // The clock of the fast-miss rule; tests set a fixed time of day.
-    void setClock(QTime (*now)()) { m_now = now; }
+    void setClockForTests(QTime (*now)()) { m_now = now; }
 
 private slots:
     bool _find(const QPixmapCache::Key& key, QPixmap* pixmap);

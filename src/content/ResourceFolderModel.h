@@ -47,7 +47,6 @@ public:
     virtual bool startWatching(const QStringList& paths);
     virtual bool stopWatching(const QStringList& paths);
     virtual QDir indexDir() const;
-    bool isWatching() const { return m_watching; }
 
     // Checks the file or folder at path and starts copying it into the folder
     // on a worker; null when it is refused. The returned task (held by the
@@ -109,7 +108,7 @@ public:
 
     QDir dir() const { return m_folder; }
     BaseInstance* instance() const { return m_instance; }
-    bool usesIndex() const { return m_use_index; }
+    bool usesIndexForTests() const { return m_use_index; }
 
     qsizetype size() const { return m_items.size(); }
     // Null outside 0 .. size() - 1.

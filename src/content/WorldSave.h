@@ -19,12 +19,12 @@ public:
         QMutexLocker locker(&m_fields_mutex);
         return m_save_format != WorldSaveFormat::INVALID;
     }
-    WorldSaveFormat saveFormat() const
+    WorldSaveFormat saveFormatForTests() const
     {
         QMutexLocker locker(&m_fields_mutex);
         return m_save_format;
     }
-    QString saveDirName() const
+    QString saveDirNameForTests() const
     {
         QMutexLocker locker(&m_fields_mutex);
         return m_save_dir_name;

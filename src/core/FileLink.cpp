@@ -143,7 +143,7 @@ create_link::~create_link()
         process->wait();
 }
 
-QString create_link::helperServerName() const
+QString create_link::helperServerNameForTests() const
 {
     return helperServer->serverName();
 }
@@ -253,7 +253,7 @@ bool create_link::createPlannedLinks()
 // ---------------------------------------------------------------------------
 // The helper mode
 
-bool create_link::helperSucceeded() const
+bool create_link::helperSucceededForTests() const
 {
     if (!gotResults)
         return false;

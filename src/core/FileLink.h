@@ -83,11 +83,11 @@ public:
     // it ends with finishedPrivileged, never before this returns.
     void runWithHelper(const QString& offset);
     // After finishedPrivileged: results came and every link was made.
-    bool helperSucceeded() const;
+    bool helperSucceededForTests() const;
 
     qsizetype totalToLink() const { return plannedLinks.size(); }
     // The local socket name of the last helper run; empty before one.
-    QString helperServerName() const;
+    QString helperServerNameForTests() const;
 
     bool hardLinks = false;
     PathFilter filter;

@@ -12,7 +12,7 @@ public:
     explicit KvSaveFile(const QString& path);
     ~KvSaveFile() override;
 
-    QString registeredPath() const { return m_registeredPath; }
+    QString registeredPathForTests() const { return m_registeredPath; }
 
 private:
     QString m_registeredPath;

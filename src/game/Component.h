@@ -54,8 +54,8 @@ public:
     bool isCustomizable() const;
     bool isRevertible() const;
     bool isVersionChangeable() const;
-    bool isImportant() const { return important; }
-    bool isDependencyOnly() const { return dependencyOnly; }
+    bool isImportantForTests() const { return important; }
+    bool isDependencyOnlyForTests() const { return dependencyOnly; }
     bool isVolatile() const { return cachedVolatile; }
     bool isLoaded() const { return loaded; }
     const Meta::RequireSet& getCachedRequires() const { return cachedRequires; }

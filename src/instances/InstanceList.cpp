@@ -52,7 +52,7 @@ void InstanceList::setInstanceFactory(InstanceFactory factory)
     m_factory = factory ? std::move(factory) : InstanceFactory(makeListedInstance);
 }
 
-void InstanceList::setGroupFilePath(const QString& path)
+void InstanceList::setGroupFilePathForTests(const QString& path)
 {
     m_groupFilePath = path;
 }

@@ -60,7 +60,7 @@ public:
     // Replaces the factory used for instances loaded from now on.
     void setInstanceFactory(InstanceFactory factory);
     // Where the group file is kept; the data folder (the current folder) by default.
-    void setGroupFilePath(const QString& path);
+    void setGroupFilePathForTests(const QString& path);
 
     // Model
     QModelIndex index(int row, int column = 0, const QModelIndex& parent = QModelIndex()) const override;
@@ -109,7 +109,7 @@ public:
     void loadGroupList();
     void increaseGroupCount(const QString& name);
     void decreaseGroupCount(const QString& name);
-    int groupCount(const QString& name) const { return m_groupCounts.value(name, 0); }
+    int groupCountForTests(const QString& name) const { return m_groupCounts.value(name, 0); }
 
     // Deleting, trashing, restoring
     // Deletes the instance's folder on a worker thread; its group entry and
@@ -117,7 +117,7 @@ public:
     // end. The row goes when the root's watcher sees the folder gone.
     void deleteInstance(const QString& id);
     // True while the instance is being deleted or trashed.
-    bool isBeingDeleted(const QString& id) const { return m_deletions.contains(id); }
+    bool isBeingDeletedForTests(const QString& id) const { return m_deletions.contains(id); }
     // Clears what interrupted instance creations left in the roots' ".tmp"
     // folders, on a worker thread. The folders are first renamed out of the
     // way (instantly), so new creations can start at once.

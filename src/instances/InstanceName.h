@@ -11,7 +11,7 @@ public:
 
     QString packName() const { return m_packName; }
     QString packVersion() const { return m_packVersion; }
-    QString customName() const { return m_customName; }
+    QString customNameForTests() const { return m_customName; }
     // The custom name, else the pack name without its version: the folder name.
     QString modifiedName() const;
     // The custom name, else "<pack name> <pack version>", else the pack name.

@@ -10,7 +10,7 @@ public:
     TaskStepWrapper(LaunchTask* parent, Task::Ptr task);
 
     bool canAbort() const override;
-    bool holdsTask() const { return static_cast<bool>(m_task); }
+    bool holdsTaskForTests() const { return static_cast<bool>(m_task); }
 
 public slots:
     bool abort() override;

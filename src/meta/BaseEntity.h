@@ -46,7 +46,7 @@ public:
 
     void setSha256(const QString& sha256) { m_sha256 = sha256; }
     QString getSha256() const { return m_sha256; }
-    QString getCurrentSha256() const { return m_currentSha256; }
+    QString getCurrentSha256ForTests() const { return m_currentSha256; }
     LoadStatus status() const { return m_loadStatus; }
 
 private:

@@ -31,7 +31,7 @@ public:
 
     int tryCount() const { return m_tryNumber; }
     int retryLimit() const { return m_retryLimit; }
-    int concurrencyLimit() const { return maxConcurrent; }
+    int concurrencyLimitForTests() const { return maxConcurrent; }
 
     // The longest wait between tries that a server's Retry-After may ask for.
     static constexpr std::chrono::seconds longestRetryWait{ 60 };

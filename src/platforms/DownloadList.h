@@ -42,7 +42,7 @@ public:
 
     // How often the speed is sampled; tests shorten it.
     int speedSampleMs() const { return m_speedSampleMs; }
-    void setSpeedSampleMs(int ms) { m_speedSampleMs = ms; }
+    void setSpeedSampleMsForTests(int ms) { m_speedSampleMs = ms; }
 
 private:
     QList<std::shared_ptr<DownloadEntry>> m_entries;

@@ -180,7 +180,7 @@ bool worthSlicing(const QByteArray& bytes)
 
 }  // namespace
 
-bool readsInSlices(const QByteArray& bytes)
+bool readsInSlicesForTests(const QByteArray& bytes)
 {
     if (!worthSlicing(bytes))
         return false;

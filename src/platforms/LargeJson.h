@@ -15,6 +15,6 @@ namespace PlatformJson {
 std::expected<QJsonDocument, QString> parseReply(const QByteArray& bytes, const QString& label);
 
 // Whether parseReply would read these bytes in slices (for tests).
-bool readsInSlices(const QByteArray& bytes);
+bool readsInSlicesForTests(const QByteArray& bytes);
 
 }  // namespace PlatformJson

@@ -40,7 +40,7 @@ public:
     void resetTransform() { m_matrix.setToIdentity(); }
     void setModelMatrix(const QMatrix4x4& matrix) { m_matrix = matrix; }
 
-    const QMatrix4x4& modelMatrix() const { return m_matrix; }
+    const QMatrix4x4& modelMatrixForTests() const { return m_matrix; }
     // The box's corners as drawn, its transform applied.
     QList<QVector3D> corners() const;
 

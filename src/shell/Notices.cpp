@@ -20,7 +20,7 @@ QPointer<QSystemTrayIcon>& tray()
 
 }  // namespace
 
-QSystemTrayIcon* noticeTray()
+QSystemTrayIcon* noticeTrayForTests()
 {
     return tray();
 }

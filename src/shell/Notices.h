@@ -17,6 +17,6 @@ namespace Quorvale::Features {
 void notify(ShellServices* shell, const QString& category, const QString& title, const QString& message);
 
 // The process-wide tray icon, null before the first notice.
-QSystemTrayIcon* noticeTray();
+QSystemTrayIcon* noticeTrayForTests();
 
 }  // namespace Quorvale::Features

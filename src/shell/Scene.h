@@ -39,16 +39,16 @@ public:
     void setElytraVisible(bool visible) { m_elytraVisible = visible; }
 
     bool slim() const { return m_slim; }
-    bool capeVisible() const { return m_capeVisible; }
+    bool capeVisibleForTests() const { return m_capeVisible; }
     // The boxes drawn with the skin texture in draw order, then those drawn with the cape texture.
     QList<BoxGeometry*> skinBoxes() const;
     QList<BoxGeometry*> capeBoxes() const;
     // Boxes by list, for tests: base parts, classic arms, slim arms, outer layer, classic sleeves, slim sleeves.
-    const QList<BoxGeometry*>& baseParts() const { return m_staticComponents; }
-    const QList<BoxGeometry*>& classicArms() const { return m_normalArms; }
-    const QList<BoxGeometry*>& slimArms() const { return m_slimArms; }
-    const QList<BoxGeometry*>& outerLayer() const { return m_staticComponentsOverlay; }
-    const QList<BoxGeometry*>& slimSleeves() const { return m_slimArmsOverlay; }
+    const QList<BoxGeometry*>& basePartsForTests() const { return m_staticComponents; }
+    const QList<BoxGeometry*>& classicArmsForTests() const { return m_normalArms; }
+    const QList<BoxGeometry*>& slimArmsForTests() const { return m_slimArms; }
+    const QList<BoxGeometry*>& outerLayerForTests() const { return m_staticComponentsOverlay; }
+    const QList<BoxGeometry*>& slimSleevesForTests() const { return m_slimArmsOverlay; }
     BoxGeometry* capeBox() const { return m_cape; }
     const QList<BoxGeometry*>& elytra() const { return m_elytra; }
 

@@ -26,7 +26,7 @@ public:
     // a null image.
     std::optional<QImage> thumbnail(const QFileInfo& file);
 
-    int pendingCount() const { return m_pending; }
+    int pendingCountForTests() const { return m_pending; }
 
 signals:
     void ready(const QString& path, const QImage& image);

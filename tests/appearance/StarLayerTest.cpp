@@ -381,14 +381,14 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         auto* layer = qobject_cast<Quorvale::StarLayer*>(layersOf(&dialog).value(0));
         QVERIFY(layer);
-        QVERIFY(layer->isAnimating());
+        QVERIFY(layer->isAnimatingForTests());
         if (state == "hidden") {
             dialog.hide();
         } else if (state == "minimised") {
             dialog.showMinimized();
         } else if (state == "game" || state == "game ended") {
             Quorvale::StarLayer::setGameRunning(true);
-            QVERIFY(!layer->isAnimating());
+            QVERIFY(!layer->isAnimatingForTests());
             if (state == "game ended")
                 Quorvale::StarLayer::setGameRunning(false);
         } else if (state == "reduced" || state == "off") {
@@ -396,7 +396,7 @@ private slots:
             layer->update();
             QCoreApplication::processEvents();
         }
-        QCOMPARE(layer->isAnimating(), animating);
+        QCOMPARE(layer->isAnimatingForTests(), animating);
         Quorvale::StarLayer::setGameRunning(false);
     }
 
@@ -419,7 +419,7 @@ private slots:
         QCOMPARE(QGuiApplication::applicationState(), Qt::ApplicationActive);
         auto* layer = qobject_cast<Quorvale::StarLayer*>(layersOf(&dialog).value(0));
         QVERIFY(layer);
-        QCOMPARE(layer->isAnimating(), !reduced);
+        QCOMPARE(layer->isAnimatingForTests(), !reduced);
         const QList<QPointF> before = layer->starPositions();
         layer->advance();
         QCOMPARE(layer->starPositions() == before, reduced);

@@ -19,7 +19,7 @@ struct StoredSettings {
         file.write(lines);
         file.close();
         settings = std::make_unique<INISettingsObject>(file.fileName());
-        GlobalSettings::registerAll(*settings, defaults);
+        GlobalSettings::registerAllForTests(*settings, defaults);
     }
 };
 
@@ -79,7 +79,7 @@ private slots:
 
         // The migration is on disk, not only in memory.
         INISettingsObject reread(s.settings->filePath());
-        GlobalSettings::registerAll(reread, defaults);
+        GlobalSettings::registerAllForTests(reread, defaults);
         QCOMPARE(reread.get("PastebinType").toInt(), type);
         QCOMPARE(reread.get("PastebinURL").toString(), pastebinUrl);
     }

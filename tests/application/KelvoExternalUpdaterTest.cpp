@@ -128,8 +128,8 @@ private slots:
         QVERIFY(updater.getAutomaticallyChecksForUpdates());
         QCOMPARE(updater.getUpdateCheckInterval(), 86400.0);
         QVERIFY(!updater.lastCheck().isValid());
-        QVERIFY(updater.timerActive());
-        QCOMPARE(updater.timerInterval(), 0);
+        QVERIFY(updater.timerActiveForTests());
+        QCOMPARE(updater.timerIntervalForTests(), 0);
         QCOMPARE(updater.updaterProgram(), root->filePath("bin/quorvale-launcher_updater"));
     }
 
@@ -140,7 +140,7 @@ private slots:
             updater.setAutomaticallyChecksForUpdates(false);
             updater.setBetaAllowed(true);
             updater.setUpdateCheckInterval(3600);
-            QVERIFY(!updater.timerActive());
+            QVERIFY(!updater.timerActiveForTests());
         }
         QSettings stored(configPath(), QSettings::IniFormat);
         QCOMPARE(stored.value("allow_beta").toBool(), true);
@@ -171,8 +171,8 @@ private slots:
         writeConfig({ { "update_interval", interval },
                       { "last_check", QDateTime::currentDateTime().addSecs(-secondsAgo).toString(Qt::ISODate) } });
         TestUpdater updater(nullptr, root->path(), data());
-        QVERIFY(updater.timerActive());
-        QVERIFY2(qAbs(updater.timerInterval() - expectedMs) <= 2000, qPrintable(QString::number(updater.timerInterval())));
+        QVERIFY(updater.timerActiveForTests());
+        QVERIFY2(qAbs(updater.timerIntervalForTests() - expectedMs) <= 2000, qPrintable(QString::number(updater.timerIntervalForTests())));
     }
 
     void unreadableIntervalAndLastCheck()
@@ -181,16 +181,16 @@ private slots:
         TestUpdater updater(nullptr, root->path(), data());
         QCOMPARE(updater.getUpdateCheckInterval(), 86400.0);
         QVERIFY(!updater.lastCheck().isValid());
-        QCOMPARE(updater.timerInterval(), 0);
+        QCOMPARE(updater.timerIntervalForTests(), 0);
     }
 
     void zeroIntervalChecksOnceSilently()
     {
         writeConfig({ { "update_interval", 0 } });
         TestUpdater updater(nullptr, root->path(), data());
-        QVERIFY(updater.checkRunning());
+        QVERIFY(updater.checkRunningForTests());
         QVERIFY(QSignalSpy(&updater, &KelvoExternalUpdater::checkFinished).wait(30000));
-        QVERIFY(!updater.timerActive());
+        QVERIFY(!updater.timerActiveForTests());
         QCOMPARE(calls(), QStringList{ "--check-only --dir " + QDir(data()).absolutePath() + " --debug" });
         QVERIFY(boxes.isEmpty());
         QVERIFY(updater.lastCheck().isValid());
@@ -301,14 +301,14 @@ private slots:
         script.write("#!/bin/sh\nexec sleep 600\n");
         script.close();
         TestUpdater updater(nullptr, root->path(), data());
-        updater.setCheckTimeouts(5000, 200);
+        updater.setCheckTimeoutsForTests(5000, 200);
         QSignalSpy finished(&updater, &KelvoExternalUpdater::checkFinished);
         updater.checkForUpdates(true);
         // Returned at once, with the check still under way.
-        QVERIFY(updater.checkRunning());
+        QVERIFY(updater.checkRunningForTests());
         QVERIFY(finished.isEmpty());
         QVERIFY(finished.wait(30000));
-        QVERIFY(!updater.checkRunning());
+        QVERIFY(!updater.checkRunningForTests());
         QTRY_COMPARE(boxes.size(), 1);
         QCOMPARE(boxes.first().objectName, QStringLiteral("updateCheckFailed"));
         QVERIFY(boxes.first().text.startsWith("Updater failed to close 60 seconds"));

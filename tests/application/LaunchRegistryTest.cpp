@@ -58,13 +58,13 @@ private slots:
         MinecraftInstance* instance = works ? static_cast<MinecraftInstance*>(world.instance.get()) : broken.get();
         QVERIFY(registry.launch(instance));
         QCOMPARE(registry.runningInstances(), quint64(1));
-        QVERIFY(registry.controllerOf(instance->id()));
+        QVERIFY(registry.controllerOfForTests(instance->id()));
         QVERIFY(!instance->isRunning());  // started by a queued call
         QTRY_COMPARE_WITH_TIMEOUT(recorder.exits.size(), 1, 15000);
         QTEST(recorder.exits.first(), "code");
         QCOMPARE(registry.runningInstances(), quint64(0));
-        QVERIFY(!registry.controllerOf(instance->id()));
-        QCOMPARE(registry.lastLaunchSucceeded(), works);
+        QVERIFY(!registry.controllerOfForTests(instance->id()));
+        QCOMPARE(registry.lastLaunchSucceededForTests(), works);
     }
 
     void runningInstanceShowsConsole()
@@ -77,7 +77,7 @@ private slots:
         QVERIFY(registry.launch(world.instance.get()));
         QCOMPARE(recorder.windows, QStringList{ "inst:console" });
         QCOMPARE(registry.runningInstances(), quint64(0));
-        QVERIFY(!registry.controllerOf("inst"));
+        QVERIFY(!registry.controllerOfForTests("inst"));
     }
 
     void secondRequestKeepsFirstController()
@@ -89,9 +89,9 @@ private slots:
         LaunchRegistry registry;
         registry.setHooks(recorder.hooks());
         QVERIFY(registry.launch(world.instance.get()));
-        QPointer<LaunchController> first = registry.controllerOf("inst");
+        QPointer<LaunchController> first = registry.controllerOfForTests("inst");
         QVERIFY(registry.launch(world.instance.get()));
-        QCOMPARE(registry.controllerOf("inst"), first.data());
+        QCOMPARE(registry.controllerOfForTests("inst"), first.data());
         QCOMPARE(recorder.windows, QStringList{ "inst:console" });
         QCOMPARE(registry.runningInstances(), quint64(1));
         QTRY_COMPARE_WITH_TIMEOUT(recorder.exits.size(), 1, 15000);

@@ -65,7 +65,7 @@ private:
     std::unique_ptr<QLocalSocket> connectTo(const LocalPeer& peer)
     {
         auto socket = std::make_unique<QLocalSocket>();
-        socket->connectToServer(peer.socketPath());
+        socket->connectToServer(peer.socketPathForTests());
         if (!socket->waitForConnected(5000))
             return nullptr;
         return socket;
@@ -257,9 +257,9 @@ private slots:
         LocalPeer peer(nullptr, freshId());
         QVERIFY(!peer.isClient());
         QVERIFY(!peer.isClient());  // the running copy stays the running copy
-        QVERIFY(peer.socketPath().startsWith(m_runtime.path()));
+        QVERIFY(peer.socketPathForTests().startsWith(m_runtime.path()));
         QVERIFY(QFileInfo::exists(peer.lockFilePath()));
-        QCOMPARE(modeOf(peer.socketPath()) & 077, mode_t(0));
+        QCOMPARE(modeOf(peer.socketPathForTests()) & 077, mode_t(0));
 
         QSignalSpy received(&peer, &LocalPeer::messageReceived);
         auto socket = connectTo(peer);
@@ -318,7 +318,7 @@ private slots:
         QFETCH(QByteArray, warning);
 
         LocalPeer peer(nullptr, freshId());
-        peer.setWaits(30000, 100, 1000);
+        peer.setWaitsForTests(30000, 100, 1000);
         QVERIFY(!peer.isClient());
         QSignalSpy received(&peer, &LocalPeer::messageReceived);
         auto socket = connectTo(peer);

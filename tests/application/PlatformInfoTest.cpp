@@ -175,7 +175,7 @@ private slots:
     {
         QFETCH(QStringList, lines);
         QFETCH(QStringList, gpus);
-        QCOMPARE(gpuNamesFromLines(lines), gpus);
+        QCOMPARE(gpuNamesFromLinesForTests(lines), gpus);
     }
 
     void gpuCommand()

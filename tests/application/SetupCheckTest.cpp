@@ -54,7 +54,7 @@ private slots:
         INISettingsObject settings(file.fileName());
         GlobalSettingsDefaults defaults;
         defaults.firstPasteKindDefault = "https://default.paste";
-        GlobalSettings::registerAll(settings, defaults);
+        GlobalSettings::registerAllForTests(settings, defaults);
         const QByteArray before = [&] {
             QFile f(file.fileName());
             f.open(QIODevice::ReadOnly);

@@ -92,7 +92,7 @@ private slots:
     void init()
     {
         m_settings = std::make_unique<INISettingsObject>(m_dir.filePath("quorvale-launcher.cfg"));
-        GlobalSettings::registerAll(*m_settings, GlobalSettingsDefaults{});
+        GlobalSettings::registerAllForTests(*m_settings, GlobalSettingsDefaults{});
         m_services.settings = m_settings.get();
         m_guard.emplace(&m_services);
         m_instanceServices.globalSettings = m_settings.get();

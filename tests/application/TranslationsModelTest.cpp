@@ -358,7 +358,7 @@ private slots:
         });
         settings->set(QStringLiteral("Language"), QStringLiteral("en_US"));
         auto model = makeModel();
-        model->setRetryDelays(200ms, 400ms);
+        model->setRetryDelaysForTests(200ms, 400ms);
 
         QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 4, 20000);
         // Timers may fire a little early; the waits still grow, up to the longest.

@@ -105,7 +105,7 @@ class AuthFlowTest : public QObject {
     MinecraftAccountPtr listWithStoredAccount(AccountList& list, const QString& file)
     {
         list.setListFilePath(file, true);
-        list.setQueueInterval(0);
+        list.setQueueIntervalForTests(0);
         auto account = storedAccount(*m_fake);
         list.addAccount(account);
         list.setDefaultAccount(account);
@@ -671,7 +671,7 @@ private slots:
     void queueRefreshesTheDefaultFirst()
     {
         AccountList list;
-        list.setQueueInterval(0);
+        list.setQueueIntervalForTests(0);
         auto other = storedAccount(*m_fake, "Other");
         auto fresh = storedAccount(*m_fake, "Fresh");
         fresh->accountData()->yggdrasilToken.notAfter = QDateTime::currentDateTimeUtc().addSecs(3 * 3600);
@@ -715,7 +715,7 @@ private slots:
         // After a restart too.
         AccountList list;
         list.setListFilePath(file, true);
-        list.setQueueInterval(0);
+        list.setQueueIntervalForTests(0);
         QVERIFY(list.loadList());
         auto account = list.at(0);
         QVERIFY(account);
@@ -740,7 +740,7 @@ private slots:
     void requestRefreshJumpsTheQueue()
     {
         AccountList list;
-        list.setQueueInterval(60 * 60 * 1000);  // only requestRefresh moves the queue here
+        list.setQueueIntervalForTests(60 * 60 * 1000);  // only requestRefresh moves the queue here
         auto first = storedAccount(*m_fake, "First");
         auto second = storedAccount(*m_fake, "Second");
         list.addAccount(first);

@@ -33,7 +33,7 @@ private slots:
     void firstMissDoesNotCount()
     {
         PixmapCache cache;
-        cache.setClock(&fixedNow);
+        cache.setClockForTests(&fixedNow);
         QVERIFY(!miss(cache, 0));
         QCOMPARE(cache.m_fast_miss_count, 0);
         QVERIFY(cache.m_last_eviction_miss.isValid());
@@ -51,7 +51,7 @@ private slots:
         QFETCH(int, stepMs);
         QFETCH(bool, raised);
         PixmapCache cache;
-        cache.setClock(&fixedNow);
+        cache.setClockForTests(&fixedNow);
         QVERIFY(!miss(cache, 0));
         for (int i = 1; i < 15; ++i)
             QVERIFY(!miss(cache, stepMs));
@@ -64,7 +64,7 @@ private slots:
     {
         s_now = QTime(23, 59, 59, 900);
         PixmapCache cache;
-        cache.setClock(&fixedNow);
+        cache.setClockForTests(&fixedNow);
         QVERIFY(!miss(cache, 0));
         QVERIFY(!miss(cache, 200));
         QCOMPARE(cache.m_fast_miss_count, 1);
@@ -73,7 +73,7 @@ private slots:
     void thresholdZeroRaisesAtOnce()
     {
         PixmapCache cache;
-        cache.setClock(&fixedNow);
+        cache.setClockForTests(&fixedNow);
         QVERIFY(cache._setFastEvictionThreshold(0));
         QVERIFY(miss(cache, 0));
         QCOMPARE(QPixmapCache::cacheLimit(), 20480);
@@ -82,7 +82,7 @@ private slots:
     void limitIsCapped()
     {
         PixmapCache cache;
-        cache.setClock(&fixedNow);
+        cache.setClockForTests(&fixedNow);
         cache._setFastEvictionThreshold(0);
         QPixmapCache::setCacheLimit(536870910 - 10);
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression("reached it's limit$"));
@@ -110,7 +110,7 @@ private slots:
     void callFromWorker()
     {
         PixmapCache cache;
-        cache.setClock(&fixedNow);
+        cache.setClockForTests(&fixedNow);
         const PixmapCache::Scoped installed(&cache);
         bool returned = false;
         QThread* worker = QThread::create([&returned] {

@@ -94,8 +94,8 @@ private slots:
         LocalWorldSaveParseTask task(4, save);
         QSignalSpy failed(&task, &Task::failed);
         task.start();
-        QCOMPARE(int(save.saveFormat()), format);
-        QCOMPARE(save.saveDirName(), name);
+        QCOMPARE(int(save.saveFormatForTests()), format);
+        QCOMPARE(save.saveDirNameForTests(), name);
         QCOMPARE(failed.size(), format == int(WorldSaveFormat::INVALID) ? 1 : 0);
         if (!failed.isEmpty())
             QCOMPARE(failed.first().first().toString(), QStringLiteral("this is not a world"));
@@ -122,8 +122,8 @@ private slots:
         const QString root = makeFolder(QStringLiteral("wf-%1").arg(QTest::currentDataTag()), files);
         WorldSave save{QFileInfo(root)};
         QCOMPARE(WorldSaveUtils::process(save), format != int(WorldSaveFormat::INVALID));
-        QCOMPARE(int(save.saveFormat()), format);
-        QCOMPARE(save.saveDirName(), name);
+        QCOMPARE(int(save.saveFormatForTests()), format);
+        QCOMPARE(save.saveDirNameForTests(), name);
     }
 
     // The searched folder's parent holds a level.dat: it is not part of the save.

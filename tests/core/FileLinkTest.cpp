@@ -292,7 +292,7 @@ private slots:
         QCOMPARE(finished.count(), 0);
         QVERIFY(finished.wait(10000));
         QCOMPARE(finished.at(0).at(0).toBool(), false);
-        QVERIFY(!linker.helperSucceeded());
+        QVERIFY(!linker.helperSucceededForTests());
         QCOMPARE(linker.totalToLink(), 4);
         QCOMPARE(linker.linkedCount, 0);
         QVERIFY(!QFileInfo::exists(tmp.filePath("dst")));
@@ -302,7 +302,7 @@ private slots:
         linker.runWithHelper(QString());
         QVERIFY(finished.wait(10000));
         QCOMPARE(finished.count(), 2);
-        QVERIFY(!linker.helperSucceeded());
+        QVERIFY(!linker.helperSucceededForTests());
     }
 
     void helperProtocol()
@@ -315,10 +315,10 @@ private slots:
         QSignalSpy linked(&linker, &FS::create_link::fileLinked);
         QSignalSpy failed(&linker, &FS::create_link::linkFailed);
         linker.runWithHelper(QString());
-        QVERIFY(!linker.helperServerName().isEmpty());
+        QVERIFY(!linker.helperServerNameForTests().isEmpty());
 
         QLocalSocket client;
-        client.connectToServer(linker.helperServerName());
+        client.connectToServer(linker.helperServerNameForTests());
         QVERIFY(client.waitForConnected(10000));
 
         // Exactly one block: its size, then the planned pairs.
@@ -372,7 +372,7 @@ private slots:
         QVERIFY(client.waitForBytesWritten(10000));
         QTRY_COMPARE(linker.helperResults.size(), 2);
         QVERIFY(linker.gotResults);
-        QVERIFY(!linker.helperSucceeded());
+        QVERIFY(!linker.helperSucceededForTests());
         QCOMPARE(linker.linkedCount, 1);
         QCOMPARE(linked.count(), 1);
         QCOMPARE(linked.at(0).at(1).toString(), sent.at(0).dst);
@@ -389,7 +389,7 @@ private slots:
         FS::create_link linker(tmp.filePath("src"), tmp.filePath("dst"));
         linker.runWithHelper(QString());
         QLocalSocket client;
-        client.connectToServer(linker.helperServerName());
+        client.connectToServer(linker.helperServerNameForTests());
         QVERIFY(client.waitForConnected(10000));
 
         // Announces two results but the second stops inside its destination.

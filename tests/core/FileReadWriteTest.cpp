@@ -192,7 +192,7 @@ private slots:
         const QString path = tmp.filePath("d/f.json");
         {
             KvSaveFile file(path);
-            QCOMPARE(file.registeredPath(), QFileInfo(path).absoluteFilePath() + ".");
+            QCOMPARE(file.registeredPathForTests(), QFileInfo(path).absoluteFilePath() + ".");
             QVERIFY(SavingPaths::isSavingPath(path + "."));
             QVERIFY(SavingPaths::isSavingPath(path + ".Xa1b2c"));
             QVERIFY(!SavingPaths::isSavingPath(path));

@@ -255,7 +255,7 @@ private slots:
         // Added before their first dependent, dependency-only.
         QCOMPARE(rows(), QStringList({ "org.lwjgl3@3.3.3", "net.minecraft@1.21.11",
                                        "net.fabricmc.intermediary@1.21.11", "com.example.bare@1" }));
-        QVERIFY(list()->getComponent("net.fabricmc.intermediary")->isDependencyOnly());
+        QVERIFY(list()->getComponent("net.fabricmc.intermediary")->isDependencyOnlyForTests());
     }
 
     void defaultsWithoutSuggestionOrGame()

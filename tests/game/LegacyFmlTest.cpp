@@ -123,7 +123,7 @@ private slots:
         QCOMPARE(mapping.value("1.5.2").size(), 6);
         QCOMPARE(mapping.value("1.5.1").at(4).filename, QString("deobfuscation_data_1.5.1.zip"));
         QVERIFY(!mapping.contains("1.6"));
-        QCOMPARE(LegacyVersionData::instance().legacyCutoffDate().toUTC().toString(Qt::ISODate), QString("2013-06-25T13:08:56Z"));
+        QCOMPARE(LegacyVersionData::instance().legacyCutoffDateForTests().toUTC().toString(Qt::ISODate), QString("2013-06-25T13:08:56Z"));
     }
 
     void abortBeforeStart()

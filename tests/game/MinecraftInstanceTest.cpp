@@ -289,10 +289,10 @@ private slots:
     void modMetadataSettingAffectsLaterModels()
     {
         auto instance = makeGameInstance(global.get());
-        QVERIFY(instance->loaderModList()->usesIndex());
+        QVERIFY(instance->loaderModList()->usesIndexForTests());
         global->set("ModMetadataDisabled", true);
-        QVERIFY(instance->loaderModList()->usesIndex());
-        QVERIFY(!instance->coreModList()->usesIndex());
+        QVERIFY(instance->loaderModList()->usesIndexForTests());
+        QVERIFY(!instance->coreModList()->usesIndexForTests());
     }
 
     void classPathAndNativeJars_data()

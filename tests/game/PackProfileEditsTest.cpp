@@ -86,7 +86,7 @@ private slots:
         QVERIFY(list()->setComponentVersion("org.lwjgl3", "3.3.3", true));
         QCOMPARE(uids(), QStringList({ "net.minecraft", "org.lwjgl3" }));
         const auto lwjgl = list()->getComponent("org.lwjgl3");
-        QVERIFY(lwjgl->isImportant());
+        QVERIFY(lwjgl->isImportantForTests());
         QCOMPARE(lwjgl->requestedVersion(), QStringLiteral("3.3.3"));
         QVERIFY(!list()->getCurrentTask());
         QVERIFY(list()->isDirty());
@@ -102,7 +102,7 @@ private slots:
         QVERIFY(!list()->getCurrentTask());
 
         QVERIFY(list()->setComponentVersion("net.fabricmc.fabric-loader", "0.18.1", true));
-        QVERIFY(loader->isImportant());
+        QVERIFY(loader->isImportantForTests());
         const auto action = loader->getUpdateAction();
         QVERIFY(std::holds_alternative<UpdateImportantChanged>(action));
         QCOMPARE(std::get<UpdateImportantChanged>(action).oldVersion, QString());

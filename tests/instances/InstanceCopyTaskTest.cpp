@@ -83,7 +83,7 @@ class InstanceCopyTaskTest : public QObject {
         if (!m_stagingInstalled)
             m_stagingInstalled.emplace(&m_stagingPolicy);
         auto list = std::make_unique<InstanceList>(m_global.get(), QStringList{ path("instances") });
-        list->setGroupFilePath(path("instgroups.json"));
+        list->setGroupFilePathForTests(path("instgroups.json"));
         list->loadList();
         return list;
     }

@@ -79,7 +79,7 @@ private slots:
         m_services->global = m_global.get();
         InstanceServices::install(m_services.get());
         m_list = std::make_unique<InstanceList>(m_global.get(), QStringList{ path("a"), path("b") });
-        m_list->setGroupFilePath(path("instgroups.json"));
+        m_list->setGroupFilePathForTests(path("instgroups.json"));
         m_list->loadList();
         m_services->list = m_list.get();
         instance("other")->setLinkedInstances({ "pack" });

@@ -23,7 +23,7 @@ class InstanceGroupsTest : public QObject {
     std::unique_ptr<InstanceList> loadedList()
     {
         auto list = std::make_unique<InstanceList>(m_global.get(), QStringList{ path("a") });
-        list->setGroupFilePath(groupFile());
+        list->setGroupFilePathForTests(groupFile());
         list->loadList();
         return list;
     }
@@ -80,7 +80,7 @@ private slots:
                  QString("Modded"));
         QVERIFY(list->isGroupCollapsed("Modded"));
         QVERIFY(!list->isGroupCollapsed("modded"));
-        QCOMPARE(list->groupCount("Modded"), 2);
+        QCOMPARE(list->groupCountForTests("Modded"), 2);
     }
 
     void collapsedUngrouped()
@@ -123,7 +123,7 @@ private slots:
 
         list->renameGroup("Old", "Other");  // merging into an existing group
         QCOMPARE(list->getGroups(), QStringList{ "Other" });
-        QCOMPARE(list->groupCount("Other"), 3);
+        QCOMPARE(list->groupCountForTests("Other"), 3);
         QVERIFY(list->isGroupCollapsed("Other"));
         QVERIFY(!list->isGroupCollapsed("Old"));
 
@@ -189,7 +189,7 @@ private slots:
         QCOMPARE(list->getInstanceGroup("one"), groupOfOne);
         QCOMPARE(list->getGroups(), groups);
         for (const auto& group : groups)
-            QCOMPARE(list->groupCount(group), 1);
+            QCOMPARE(list->groupCountForTests(group), 1);
 
         const QStringList aside = QDir(path("data")).entryList({ "instgroups.json.broken-*" }, QDir::Files);
         QCOMPARE(aside.size(), keptAside ? 1 : 0);
@@ -228,7 +228,7 @@ private slots:
     void noSaveBeforeDiscovery()
     {
         InstanceList list(m_global.get(), { path("a") });
-        list.setGroupFilePath(groupFile());
+        list.setGroupFilePathForTests(groupFile());
         list.on_GroupStateChanged("G", true);
         QVERIFY(!QFileInfo::exists(groupFile()));
     }

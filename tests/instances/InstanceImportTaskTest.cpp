@@ -542,7 +542,7 @@ private slots:
                 QVERIFY(registry.made);
                 QCOMPARE(registry.made->icon(), QStringLiteral("Flame_Pack-Two 1.2_Icon"));
                 QCOMPARE(registry.made->group(), QStringLiteral("Group"));
-                QCOMPARE(registry.made->customName(), QStringLiteral("Pack/Two"));
+                QCOMPARE(registry.made->customNameForTests(), QStringLiteral("Pack/Two"));
                 QCOMPARE(registry.made->packVersion(), QStringLiteral("1.2"));
                 QVERIFY(!registry.made->shouldConfirmUpdate());
             }();
@@ -593,7 +593,7 @@ private slots:
     {
         QDir().mkpath(path("instances"));
         InstanceList list(m_global.get(), { path("instances") });
-        list.setGroupFilePath(path("instgroups.json"));
+        list.setGroupFilePathForTests(path("instgroups.json"));
         list.loadList();
         auto* task = new InstanceImportTask(
             QUrl::fromLocalFile(archive({ Fixture::file("instance.cfg", "name=Old\nuuid=0123456789abcdef0123456789abcdef\n") })),

@@ -28,7 +28,7 @@ class InstanceListTest : public QObject {
     std::unique_ptr<InstanceList> makeList(const QStringList& roots)
     {
         auto list = std::make_unique<InstanceList>(m_global.get(), roots);
-        list->setGroupFilePath(path("instgroups.json"));
+        list->setGroupFilePathForTests(path("instgroups.json"));
         return list;
     }
 

@@ -101,7 +101,7 @@ class InstanceStagingTest : public QObject {
     std::unique_ptr<InstanceList> makeList(const QStringList& roots)
     {
         auto list = std::make_unique<InstanceList>(m_global.get(), roots);
-        list->setGroupFilePath(path("instgroups.json"));
+        list->setGroupFilePathForTests(path("instgroups.json"));
         list->loadList();
         return list;
     }
@@ -158,7 +158,7 @@ private slots:
         QCOMPARE(select[0][0].toString(), QString("Pack"));
         QVERIFY(list->getInstanceById("Pack"));
         QCOMPARE(list->getInstanceGroup("Pack"), QString("Modded"));
-        QCOMPARE(list->groupCount("Modded"), 1);
+        QCOMPARE(list->groupCountForTests("Modded"), 1);
         QVERIFY(QDir(path("a/.tmp")).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot));
         QVERIFY(readFile(path("instgroups.json")).contains("Modded"));
     }

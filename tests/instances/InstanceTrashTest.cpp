@@ -25,7 +25,7 @@ class InstanceTrashTest : public QObject {
     std::unique_ptr<InstanceList> loadedList()
     {
         auto list = std::make_unique<InstanceList>(m_global.get(), QStringList{ path("a") });
-        list->setGroupFilePath(path("instgroups.json"));
+        list->setGroupFilePathForTests(path("instgroups.json"));
         list->loadList();
         return list;
     }
@@ -35,7 +35,7 @@ class InstanceTrashTest : public QObject {
     {
         QSignalSpy deleted(&list, &InstanceList::instanceDeleted);
         list.deleteInstance(id);
-        if (!list.isBeingDeleted(id))
+        if (!list.isBeingDeletedForTests(id))
             return false;
         if (!deleted.wait(30000))
             return false;
@@ -46,7 +46,7 @@ class InstanceTrashTest : public QObject {
     static bool trashAndWait(InstanceList& list, const QString& id)
     {
         QSignalSpy trashed(&list, &InstanceList::instanceTrashed);
-        if (!list.trashInstance(id) || !list.isBeingDeleted(id))
+        if (!list.trashInstance(id) || !list.isBeingDeletedForTests(id))
             return false;
         if (!trashed.wait(30000))
             return false;
@@ -91,7 +91,7 @@ private slots:
         QVERIFY(list->hasTrashedInstance());
         QVERIFY(!QFileInfo::exists(path("a/one")));
         QVERIFY(!QFileInfo::exists(path("desk/one.desktop")));
-        QCOMPARE(list->groupCount("G"), 0);
+        QCOMPARE(list->groupCountForTests("G"), 0);
         list->loadList();
         QCOMPARE(list->count(), 1);
 
@@ -102,7 +102,7 @@ private slots:
         QCOMPARE(list->count(), 2);
         QCOMPARE(list->at(1)->id(), QString("one"));
         QCOMPARE(list->getInstanceGroup("one"), QString("G"));
-        QCOMPARE(list->groupCount("G"), 1);
+        QCOMPARE(list->groupCountForTests("G"), 1);
     }
 
     void undoOrderAndTakenName()
@@ -132,12 +132,12 @@ private slots:
         QCOMPARE(trashed.first(), (QVariantList{ QString("one"), false }));
         QVERIFY(!list->hasTrashedInstance());
         QCOMPARE(list->getInstanceGroup("one"), QString("G"));
-        QCOMPARE(list->groupCount("G"), 1);
+        QCOMPARE(list->groupCountForTests("G"), 1);
 
         // What the main window does next: delete for good, off the GUI thread.
         QVERIFY(deleteAndWait(*list, "one"));
         QVERIFY(!QFileInfo::exists(path("a/one")));
-        QCOMPARE(list->groupCount("G"), 0);
+        QCOMPARE(list->groupCountForTests("G"), 0);
         QVERIFY(!readFile(path("instgroups.json")).contains("\"G\""));
     }
 
@@ -220,13 +220,13 @@ private slots:
         HeldTrashPortal portal;
         QSignalSpy trashed(list.get(), &InstanceList::instanceTrashed);
         QVERIFY(list->trashInstance("one"));
-        QVERIFY(list->isBeingDeleted("one"));
+        QVERIFY(list->isBeingDeletedForTests("one"));
         QVERIFY(!list->trashInstance("one"));
         bool probed = false;
         QTimer::singleShot(0, this, [&probed] { probed = true; });
         QTRY_VERIFY(probed && portal.calls() == 1);
         QVERIFY(QFileInfo::exists(path("a/one/instance.cfg")));
-        QCOMPARE(list->groupCount("G"), 1);
+        QCOMPARE(list->groupCountForTests("G"), 1);
         QVERIFY(trashed.isEmpty());
 
         if (destroyList)
@@ -235,9 +235,9 @@ private slots:
         if (!destroyList) {
             QVERIFY(trashed.wait(30000));
             QCOMPARE(trashed.first(), (QVariantList{ QString("one"), true }));
-            QVERIFY(!list->isBeingDeleted("one"));
+            QVERIFY(!list->isBeingDeletedForTests("one"));
             QVERIFY(list->hasTrashedInstance());
-            QCOMPARE(list->groupCount("G"), 0);
+            QCOMPARE(list->groupCountForTests("G"), 0);
         }
         QVERIFY(QThreadPool::globalInstance()->waitForDone(30000));
         QCoreApplication::processEvents();

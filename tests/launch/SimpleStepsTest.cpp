@@ -50,7 +50,7 @@ private slots:
         QCOMPARE(step->getStatus(), QString("working"));
         inner->finishOk();
         QCOMPARE(succeeded.size(), 1);
-        QVERIFY(!step->holdsTask());
+        QVERIFY(!step->holdsTaskForTests());
         QVERIFY(step->canAbort());
         QTRY_VERIFY(watch.isNull());
     }

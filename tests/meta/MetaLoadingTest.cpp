@@ -248,7 +248,7 @@ private slots:
         list->setSha256(sha256(fixture.list));
         QVERIFY(run(list->loadTask(Net::Mode::Offline)));
         QVERIFY(list->isLoaded());
-        QCOMPARE(list->getCurrentSha256(), sha256(fixture.list));
+        QCOMPARE(list->getCurrentSha256ForTests(), sha256(fixture.list));
     }
 
     void matchingLocalFileThatDoesNotParseIsNotSuccess()

@@ -291,7 +291,7 @@ public:
         QDir().mkpath(root());
         list = std::make_unique<InstanceList>(global.get(), QStringList{ root() });
         list->setInstanceFactory(gameInstanceFactory());
-        list->setGroupFilePath(path("instgroups.json"));
+        list->setGroupFilePathForTests(path("instgroups.json"));
         list->loadList();
         services.global = global.get();
         services.list = list.get();

@@ -117,7 +117,7 @@ private slots:
         QFETCH(int, expected);
         env->concurrent = setting;
         NetJob job("limits", nam, given);
-        QCOMPARE(job.concurrencyLimit(), expected);
+        QCOMPARE(job.concurrencyLimitForTests(), expected);
         QCOMPARE(job.retryLimit(), env->retryLimit);
     }
 

@@ -102,7 +102,7 @@ private slots:
         QCOMPARE(entry->total, 5000);
         QCOMPARE(entry->speed, 0.0);  // within the first half second
 
-        m_list->setSpeedSampleMs(-1);  // sample on every signal
+        m_list->setSpeedSampleMsForTests(-1);  // sample on every signal
         task.setProgress(3000, 5000);
         QVERIFY(entry->speed > 0);
         QCOMPARE(entry->lastBytes, 3000);

@@ -57,7 +57,7 @@ private slots:
     {
         QFETCH(QByteArray, reply);
         QFETCH(bool, inSlices);
-        QCOMPARE(PlatformJson::readsInSlices(reply), inSlices && QThread::idealThreadCount() > 1);
+        QCOMPARE(PlatformJson::readsInSlicesForTests(reply), inSlices && QThread::idealThreadCount() > 1);
         const auto plain = parseJsonDocument(reply, QStringLiteral("Label"));
         const auto sliced = PlatformJson::parseReply(reply, QStringLiteral("Label"));
         QCOMPARE(sliced.has_value(), plain.has_value());

@@ -16,7 +16,7 @@ class NoticesTest : public QObject {
     // Handed to each notice, not installed: the notice uses what it is given.
     FakeShellServices m_services;
 
-    static QTimer* hideTimer() { return Quorvale::Features::noticeTray()->findChild<QTimer*>("quorvaleNoticeHide"); }
+    static QTimer* hideTimer() { return Quorvale::Features::noticeTrayForTests()->findChild<QTimer*>("quorvaleNoticeHide"); }
 
 private slots:
     void initTestCase()
@@ -35,7 +35,7 @@ private slots:
     {
         m_services.tray = false;
         Quorvale::Features::notify(&m_services, "failures", "Minecraft launch failed", "reason");
-        QVERIFY(!Quorvale::Features::noticeTray());
+        QVERIFY(!Quorvale::Features::noticeTrayForTests());
         QVERIFY(qApp->findChildren<QSystemTrayIcon*>().isEmpty());
         QVERIFY(m_services.notices.isEmpty());
     }
@@ -67,7 +67,7 @@ private slots:
     void latestNoticeKeepsTheIcon()
     {
         Quorvale::Features::notify(&m_services, "downloads", "Download complete", "First");
-        QSystemTrayIcon* tray = Quorvale::Features::noticeTray();
+        QSystemTrayIcon* tray = Quorvale::Features::noticeTrayForTests();
         QVERIFY(tray);
         QVERIFY(tray->isVisible());
         QTimer* timer = hideTimer();
@@ -85,7 +85,7 @@ private slots:
         Quorvale::Features::notify(&m_services, "downloads", "Download complete", "Third");
         QCOMPARE(tray->findChildren<QTimer*>().size(), 1);
         QVERIFY(timer->remainingTime() > 9000);
-        QCOMPARE(Quorvale::Features::noticeTray(), tray);
+        QCOMPARE(Quorvale::Features::noticeTrayForTests(), tray);
         QCOMPARE(m_services.notices.size(), 3);
     }
 };

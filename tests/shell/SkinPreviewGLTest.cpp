@@ -138,30 +138,30 @@ private slots:
         showView(3);
         opengl::Scene* scene = m_view->scene;
         // Set before showing: the new scene starts in it.
-        QVERIFY(near(scene->classicArms()[0]->modelMatrix(), turned({ 1, 0, 0 }, { -6, 0, 0 }, -100)));
-        QVERIFY(scene->classicArms()[1]->modelMatrix().isIdentity() ||
-                near(scene->classicArms()[1]->modelMatrix(), QMatrix4x4()));
+        QVERIFY(near(scene->classicArmsForTests()[0]->modelMatrixForTests(), turned({ 1, 0, 0 }, { -6, 0, 0 }, -100)));
+        QVERIFY(scene->classicArmsForTests()[1]->modelMatrixForTests().isIdentity() ||
+                near(scene->classicArmsForTests()[1]->modelMatrixForTests(), QMatrix4x4()));
 
-        const QMatrix4x4 capeBefore = scene->capeBox()->modelMatrix();
+        const QMatrix4x4 capeBefore = scene->capeBox()->modelMatrixForTests();
         m_view->setPose(1);
-        QVERIFY(near(scene->slimSleeves()[1]->modelMatrix(), turned({ 1, 0, 0 }, { 6, 0, 0 }, 28)));
-        QVERIFY(near(scene->baseParts()[2]->modelMatrix(), turned({ 1, 0, 0 }, { -1.9f, -12, 0 }, 18)));
+        QVERIFY(near(scene->slimSleevesForTests()[1]->modelMatrixForTests(), turned({ 1, 0, 0 }, { 6, 0, 0 }, 28)));
+        QVERIFY(near(scene->basePartsForTests()[2]->modelMatrixForTests(), turned({ 1, 0, 0 }, { -1.9f, -12, 0 }, 18)));
         m_view->setPose(2);
-        QVERIFY(near(scene->slimArms()[0]->modelMatrix(),
+        QVERIFY(near(scene->slimArmsForTests()[0]->modelMatrixForTests(),
                      turned({ 1, 0, 0 }, { -6, 0, 0 }, -13) * turned({ 0, 0, 1 }, { -6, 0, 0 }, -35)));
         m_view->setPose(0);
         QList<QMatrix4x4> relaxed;
-        for (auto* box : scene->baseParts() + scene->classicArms() + scene->slimArms() + scene->outerLayer())
-            relaxed.append(box->modelMatrix());
+        for (auto* box : scene->basePartsForTests() + scene->classicArmsForTests() + scene->slimArmsForTests() + scene->outerLayerForTests())
+            relaxed.append(box->modelMatrixForTests());
         m_view->setPose(7);
         int i = 0;
-        for (auto* box : scene->baseParts() + scene->classicArms() + scene->slimArms() + scene->outerLayer())
-            QVERIFY(near(box->modelMatrix(), relaxed[i++]));
-        QVERIFY(near(scene->capeBox()->modelMatrix(), capeBefore));
+        for (auto* box : scene->basePartsForTests() + scene->classicArmsForTests() + scene->slimArmsForTests() + scene->outerLayerForTests())
+            QVERIFY(near(box->modelMatrixForTests(), relaxed[i++]));
+        QVERIFY(near(scene->capeBox()->modelMatrixForTests(), capeBefore));
         // The wings mirror each other across x = 0.
         QMatrix4x4 mirror;
         mirror.scale(-1, 1, 1);
-        QVERIFY(near(scene->elytra()[1]->modelMatrix(), mirror * scene->elytra()[0]->modelMatrix()));
+        QVERIFY(near(scene->elytra()[1]->modelMatrixForTests(), mirror * scene->elytra()[0]->modelMatrixForTests()));
     }
 
     void hatOverHead_data()
@@ -245,7 +245,7 @@ private slots:
         m_provider.capeImages = { { QStringLiteral("c"), cape } };
         showView();
         m_view->setCameraYaw(-90);
-        QVERIFY(m_view->scene->capeVisible());
+        QVERIFY(m_view->scene->capeVisibleForTests());
         const int capeOnly = countMagenta(frame());
         m_view->setElytraVisible(true);
         m_view->updateCape(cape);

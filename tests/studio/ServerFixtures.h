@@ -56,7 +56,7 @@ public:
             fixtures::makeInstance(dir.filePath("instances"), id, id.left(1).toUpper() + id.mid(1));
         m_list = std::make_unique<InstanceList>(m_global.get(), QStringList{ dir.filePath("instances") });
         m_list->setInstanceFactory(gameInstanceFactory());
-        m_list->setGroupFilePath(dir.filePath("instgroups.json"));
+        m_list->setGroupFilePathForTests(dir.filePath("instgroups.json"));
         m_list->loadList();
         m_services.global = m_global.get();
         m_services.list = m_list.get();

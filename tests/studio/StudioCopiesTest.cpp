@@ -110,7 +110,7 @@ private slots:
                                   "mods/off.jar.disabled", "saves/w/level.dat", "screenshots/s.png", "options.txt" })
             TestFiles::write(folder + "/minecraft/" + file, file);
         m_list = std::make_unique<InstanceList>(m_global.get(), QStringList{ m_root->filePath("instances") });
-        m_list->setGroupFilePath(m_root->filePath("instgroups.json"));
+        m_list->setGroupFilePathForTests(m_root->filePath("instgroups.json"));
         m_list->setInstanceFactory(gameInstanceFactory());
         m_list->loadList();
         m_list->setInstanceGroup("src", "Survival");

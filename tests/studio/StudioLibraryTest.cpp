@@ -185,7 +185,7 @@ private slots:
         auto global = game_fixtures::makeGlobalSettings(root.filePath("global.cfg"));
         fixtures::makeInstance(root.filePath("instances"), "inst", "Inst");
         InstanceList list(global.get(), { root.filePath("instances") });
-        list.setGroupFilePath(root.filePath("instgroups.json"));
+        list.setGroupFilePathForTests(root.filePath("instgroups.json"));
         list.setInstanceFactory([](SettingsObject* g, SettingsObjectPtr s, const QString& folder) -> std::unique_ptr<BaseInstance> {
             return std::make_unique<MinecraftInstance>(g, std::move(s), folder);
         });

@@ -68,7 +68,7 @@ struct GameLibrary {
         game_fixtures::makeInstanceFolder(root.filePath("instances"), "a", studioOpenersPinnedComponents());
         game_fixtures::makeInstanceFolder(root.filePath("instances"), "b", studioOpenersPinnedComponents());
         list = std::make_unique<InstanceList>(global.get(), QStringList{ root.filePath("instances") });
-        list->setGroupFilePath(root.filePath("instgroups.json"));
+        list->setGroupFilePathForTests(root.filePath("instgroups.json"));
         list->setInstanceFactory([](SettingsObject* g, SettingsObjectPtr s, const QString& folder) -> std::unique_ptr<BaseInstance> {
             return std::make_unique<MinecraftInstance>(g, std::move(s), folder);
         });

@@ -41,7 +41,7 @@ private slots:
         const std::optional<QImage> known = cache.thumbnail(QFileInfo(path));
         QVERIFY(known.has_value());
         QCOMPARE(known->size(), QSize(144, 90));
-        QCOMPARE(cache.pendingCount(), 0);
+        QCOMPARE(cache.pendingCountForTests(), 0);
 
         // A newer file is decoded again.
         QFile file(path);

@@ -27,8 +27,8 @@ public:
     // Takes reply bytes as they arrive (the socket's, or a test's).
     void feed(const QByteArray& bytes);
 
-    bool hasEnded() const { return m_ended; }
-    ReadState readState() const { return m_state; }
+    bool hasEndedForTests() const { return m_ended; }
+    ReadState readStateForTests() const { return m_state; }
 
     // Fails a server that stays silent this long; shortened in tests.
     void setTimeout(int milliseconds) { m_timeout.setInterval(milliseconds); }

@@ -78,9 +78,9 @@ public:
     QString filePath() const;
     const QFileSystemWatcher& watcher() const { return m_watcher; }
     // The delay between the last change and the save; shortened in tests.
-    void setSaveDelay(int milliseconds) { m_saveTimer.setInterval(milliseconds); }
+    void setSaveDelayForTests(int milliseconds) { m_saveTimer.setInterval(milliseconds); }
     // The time-out each status query gives a silent server; shortened in tests.
-    void setPingTimeout(int milliseconds) { m_pingTimeout = milliseconds; }
+    void setPingTimeoutForTests(int milliseconds) { m_pingTimeout = milliseconds; }
 
 public slots:
     void dirChanged(const QString& path);

@@ -55,7 +55,7 @@ public:
 
     void startWatching();
     void stopWatching();
-    bool isWatching() const { return m_watching; }
+    bool isWatchingForTests() const { return m_watching; }
     QDir dir() const { return m_savesDir; }
     const QList<World>& allWorlds() const { return m_worlds; }
 

@@ -47,7 +47,7 @@ public:
     void setParentWidget(QObject* window) { m_parentWidget = window; }
 
     // How long the loader list may take (10000 ms).
-    void setLoaderListTimeout(int milliseconds) { m_loaderListTimeout = milliseconds; }
+    void setLoaderListTimeoutForTests(int milliseconds) { m_loaderListTimeout = milliseconds; }
 
     LaunchMode actualMode() const { return m_actualMode; }
     LaunchTask* launchTask() const { return m_launchTask; }

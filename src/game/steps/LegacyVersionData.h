@@ -18,7 +18,7 @@ public:
     static const LegacyVersionData& instance();
 
     const QMap<QString, QList<FmlLibrary>>& fmlLibsMapping() const { return m_fmlLibsMapping; }
-    QDateTime legacyCutoffDate() const { return m_legacyCutoffDate; }
+    QDateTime legacyCutoffDateForTests() const { return m_legacyCutoffDate; }
 
 private:
     LegacyVersionData();

@@ -52,7 +52,7 @@ public:
 
     // Kills a probe that runs longer than this.
     int timeoutMs() const { return m_timeoutMs; }
-    void setTimeoutMs(int ms) { m_timeoutMs = ms; }
+    void setTimeoutMsForTests(int ms) { m_timeoutMs = ms; }
 
     // What a probe run captures of each stream at most; the rest is read and dropped.
     static constexpr qsizetype maxCapturedBytes = 1024 * 1024;

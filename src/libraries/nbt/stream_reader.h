@@ -86,7 +86,7 @@ public:
     endian::byte_order getByteOrder() const { return m_order; }
 
     // Reading fails with input_error once more tags than this were made.
-    void setMaxTags(std::size_t maxTags) { m_maxTags = maxTags; }
+    void setMaxTagsForTests(std::size_t maxTags) { m_maxTags = maxTags; }
     std::size_t maxTags() const { return m_maxTags; }
     // Counts one tag against the limit.
     void countTag();

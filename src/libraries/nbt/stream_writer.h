@@ -44,7 +44,7 @@ public:
     endian::byte_order getByteOrder() const { return m_order; }
 
     // The largest element count of an array or list (2147483647); lower only in tests.
-    void setMaxCount(std::size_t maxCount) { m_maxCount = maxCount; }
+    void setMaxCountForTests(std::size_t maxCount) { m_maxCount = maxCount; }
     std::size_t maxCount() const { return m_maxCount; }
 
 private:

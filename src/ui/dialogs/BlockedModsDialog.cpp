@@ -402,7 +402,7 @@ void BlockedModsDialog::watchConfiguredFolders()
         pendingScan.roots.append({ central, true });
 }
 
-QStringList BlockedModsDialog::watchedFolders() const
+QStringList BlockedModsDialog::watchedFoldersForTests() const
 {
     return watcher->directories();
 }

@@ -41,8 +41,8 @@ public:
     ~BlockedModsDialog() override;
 
     // The task that hashes candidate files; it is started again for each batch.
-    Task* hashingRun() const { return hashingTask.get(); }
-    QStringList watchedFolders() const;
+    Task* hashingRunForTests() const { return hashingTask.get(); }
+    QStringList watchedFoldersForTests() const;
     // Whether folders are still being walked or files hashed.
     bool searching() const;
 

@@ -45,7 +45,7 @@ public:
     MinecraftAccountPtr account() const { return m_account; }
     AuthFlow* flow() const { return m_flow.get(); }
     // Timing of the flows this dialog starts; tests shorten the polls.
-    void setTiming(const AuthTiming& timing) { m_timing = timing; }
+    void setTimingForTests(const AuthTiming& timing) { m_timing = timing; }
 
     // Draws the QR code of text centred on the pixmap; false when it cannot be encoded.
     static bool paintQrCode(QPixmap& pixmap, const QString& text);

@@ -34,9 +34,9 @@ public:
     ProfileSetupDialog(MinecraftAccountPtr account, Services services, QWidget* parent = nullptr);
     ~ProfileSetupDialog() override;
 
-    NameState nameState() const { return m_nameState; }
+    NameState nameStateForTests() const { return m_nameState; }
     // Tests shorten the pause before a check.
-    QTimer& checkTimer() { return m_checkTimer; }
+    QTimer& checkTimerForTests() { return m_checkTimer; }
 
     void setNameState(NameState state, const QString& message);
     void requestNameCheck(const QString& name);

@@ -43,7 +43,7 @@ public:
     QList<DownloadTaskPtr> collectUpdateTasks();
     bool isAborted() const { return checkAborted; }
     bool isNothingToUpdate() const { return nothingToUpdate; }
-    const std::vector<ModPlatform::IndexedVersionType>& acceptedReleaseTypes() const { return releaseTypes; }
+    const std::vector<ModPlatform::IndexedVersionType>& acceptedReleaseTypesForTests() const { return releaseTypes; }
 
     // The summary bodies; names, files, reasons and addresses are escaped, and
     // only http(s) recovery addresses become links.

@@ -57,12 +57,12 @@ UntrustedModsDialog::UntrustedModsDialog(const QStringList& mods, QWidget* paren
     m_confirmTimer->start();
 }
 
-int UntrustedModsDialog::confirmDelay() const
+int UntrustedModsDialog::confirmDelayForTests() const
 {
     return m_confirmTimer->interval();
 }
 
-void UntrustedModsDialog::setConfirmDelay(int milliseconds)
+void UntrustedModsDialog::setConfirmDelayForTests(int milliseconds)
 {
     m_confirmTimer->setInterval(milliseconds);
     if (m_confirmTimer->isActive())

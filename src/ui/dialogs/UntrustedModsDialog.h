@@ -11,9 +11,9 @@ class UntrustedModsDialog : public QDialog {
 public:
     explicit UntrustedModsDialog(const QStringList& mods, QWidget* parent = nullptr);
 
-    int confirmDelay() const;
+    int confirmDelayForTests() const;
     // Starts the wait again with another length, while the box is still locked.
-    void setConfirmDelay(int milliseconds);
+    void setConfirmDelayForTests(int milliseconds);
 
 private:
     QTimer* m_confirmTimer = nullptr;

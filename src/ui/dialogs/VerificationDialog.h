@@ -23,13 +23,13 @@ public:
     VerificationDialog(QWidget* parent, const QColor& accent);
 
     // Milliseconds since the first show; tests give their own clock.
-    void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
+    void setClockForTests(std::function<qint64()> clock) { m_clock = std::move(clock); }
     // One step of the sequence (every 30 ms while it runs).
     void tick();
 
     QStringList lines() const { return m_lines; }
     QColor accent() const { return m_accent; }
-    bool isSequenceFinished() const { return m_finished; }
+    bool isSequenceFinishedForTests() const { return m_finished; }
     // The dots drawn: "starCount" of the appearance store, kept within 25 to 30.
     static int dotCount();
 

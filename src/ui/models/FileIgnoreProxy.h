@@ -39,7 +39,7 @@ public:
     // Something below the entry is unchecked.
     bool hasBlockedChildren(const QModelIndex& index) const;
 
-    const PathPrefixTree& blockedPaths() const { return m_blocked; }
+    const PathPrefixTree& blockedPathsForTests() const { return m_blocked; }
     void setBlockedPaths(const QStringList& paths);
     // One path a line, "\n" only; a file that does not open changes nothing.
     void loadBlockedPathsFromFile(const QString& fileName);

@@ -66,9 +66,9 @@ public:
     bool autoDetectJava() const;
     bool autoDownloadJava() const;
 
-    CheckStatus checkStatus() const { return m_status; }
+    CheckStatus checkStatusForTests() const { return m_status; }
     // The coalescing wait of memory edits.
-    QTimer& memoryTimer() { return m_memoryTimer; }
+    QTimer& memoryTimerForTests() { return m_memoryTimer; }
 
 private slots:
     void onSpinBoxValueChanged(int);

@@ -116,8 +116,8 @@ private slots:
     {
         McClient client(nullptr, "abc", "127.0.0.1", 25565);
         client.feed(hex("03 00 01 7b"));
-        QCOMPARE(client.readState(), McClient::WaitingForLength);
-        QVERIFY(!client.hasEnded());
+        QCOMPARE(client.readStateForTests(), McClient::WaitingForLength);
+        QVERIFY(!client.hasEndedForTests());
     }
 
     void taskCountsPlayers_data()

@@ -226,7 +226,7 @@ private slots:
         auto model = open(contents);
         QVERIFY(!model->isLoaded());
         QCOMPARE(model->rowCount(), 0);
-        model->setSaveDelay(0);
+        model->setSaveDelayForTests(0);
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Server list should never save if it didn't successfully load, path:"));
         QCOMPARE(model->addServer(0), 0);
         QCOMPARE(model->rowCount(), 1);
@@ -287,7 +287,7 @@ private slots:
     void oneSavePerBurst()
     {
         auto model = open({}, false);
-        model->setSaveDelay(200);
+        model->setSaveDelayForTests(200);
         const int row = model->addServer(0);
         model->setName(row, "a");
         model->setName(row, "ab");
@@ -366,7 +366,7 @@ private slots:
         auto model = open(serversFile({ entry("Up", "127.0.0.1:" + std::to_string(server.port())),
                                         entry("Down", "127.0.0.1:" + std::to_string(refusedPort)),
                                         entry("Gone", "127.0.0.1:" + std::to_string(server.port())) }));
-        model->setPingTimeout(500);
+        model->setPingTimeoutForTests(500);
         model->queryServersStatus();
         QCOMPARE(model->index(0, 2).data().toString(), QString("..."));
         QVERIFY(model->moveDown(0));
@@ -390,7 +390,7 @@ private slots:
         QVERIFY(first.listen());
         first.setMode(TestStatusServer::Mode::Silent);
         auto model = open(serversFile({ entry("S", "127.0.0.1:" + std::to_string(first.port())) }));
-        model->setPingTimeout(300);
+        model->setPingTimeoutForTests(300);
         model->queryServersStatus();
         QTRY_COMPARE(first.connections(), 1);
         // Before the first answer arrives the address changes and a new query starts.

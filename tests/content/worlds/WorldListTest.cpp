@@ -206,7 +206,7 @@ private slots:
         const QString outside = makeWorldFolder(m_dir.filePath("drops"), "Outside", levelDat("Dropped"));
         auto list = makeList();
         list->startWatching();
-        QVERIFY(list->isWatching());
+        QVERIFY(list->isWatchingForTests());
 
         QMimeData text;
         text.setText("hello");
@@ -224,7 +224,7 @@ private slots:
         QVERIFY(!list->dropMimeData(&external, Qt::LinkAction, -1, -1, {}));
         QVERIFY(list->dropMimeData(&external, Qt::CopyAction, -1, -1, {}));
         QCOMPARE(QDir(m_saves).entryList(QDir::Dirs | QDir::NoDotAndDotDot), (QStringList{ "Dropped", "Inside" }));
-        QVERIFY(list->isWatching());
+        QVERIFY(list->isWatchingForTests());
         QCOMPARE(list->rowCount(), 2);
         QVERIFY(QFileInfo::exists(outside + "/level.dat"));
     }
@@ -266,12 +266,12 @@ private slots:
         auto list = makeList();
         QSignalSpy resets(list.get(), &QAbstractItemModel::modelReset);
         list->stopWatching();
-        QVERIFY(!list->isWatching());
+        QVERIFY(!list->isWatchingForTests());
         list->startWatching();
         list->startWatching();
         QCOMPARE(resets.count(), 1);
         list->stopWatching();
-        QVERIFY(!list->isWatching());
+        QVERIFY(!list->isWatchingForTests());
         QCOMPARE(list->rowCount(), 1);
     }
 

@@ -580,7 +580,7 @@ private slots:
             TestHttpServer::Response stalled;
             stalled.stall = true;
             world.net.server.setResponse("/v2/versions/loader/1.21.11", stalled);
-            run.controller->setLoaderListTimeout(200);
+            run.controller->setLoaderListTimeoutForTests(200);
         }
         if (scenario == "insecure")
             world.config.setAddress("FABRIC_META", world.net.server.urlWithHost("example.org", "/").toString());
@@ -653,7 +653,7 @@ private slots:
             TestHttpServer::Response stalled;
             stalled.stall = true;
             world.net.server.setResponse("/v2/versions/loader/1.21.11", stalled);
-            run.controller->setLoaderListTimeout(200);
+            run.controller->setLoaderListTimeoutForTests(200);
         } else {
             quint16 closedPort = 0;
             {

@@ -227,7 +227,7 @@ private slots:
         const QString pidFile = m_dir.filePath(QStringLiteral("sleeper.pid"));
         JavaChecker checker(fake("java-sleep", FakeJava::script("echo $$ > '" + pidFile.toUtf8() + "'; exec sleep 60")),
                             {});
-        checker.setTimeoutMs(300);
+        checker.setTimeoutMsForTests(300);
         const Run run = check(checker);
         QCOMPARE(run.reports, 1);
         QCOMPARE(run.result.validity, Validity::Failed);

@@ -145,11 +145,11 @@ private slots:
         std::string bytes = hexBytes("0a 00 00 09 00 00 0a 00 00 00 64") + std::string(100, '\0') + std::string(1, '\0');
         std::istringstream is(bytes);
         io::tag_reader reader(is);
-        reader.setMaxTags(100);
+        reader.setMaxTagsForTests(100);
         QCOMPARE(messageOf<io::input_error>([&] { reader.readCompound(); }), std::string("Too many tags"));
         std::istringstream again(bytes);
         io::tag_reader enough(again);
-        enough.setMaxTags(102);
+        enough.setMaxTagsForTests(102);
         QCOMPARE(enough.readCompound().second->valueAt("").get().as<tag_list>().size(), std::size_t(100));
         QVERIFY(io::tag_reader::defaultMaxTags >= 1000000);
     }
@@ -265,12 +265,12 @@ private slots:
         }
         std::ostringstream os;
         io::tag_writer writer(os);
-        writer.setMaxCount(3);
+        writer.setMaxCountForTests(3);
         writer.writePayload(*t);
         QCOMPARE(os.str().size() > 0, true);
         std::ostringstream refused;
         io::tag_writer small(refused);
-        small.setMaxCount(2);
+        small.setMaxCountForTests(2);
         QCOMPARE(QString::fromStdString(messageOf<std::length_error>([&] { small.writePayload(*t); })), message);
         QVERIFY(refused.fail());
         QVERIFY(refused.str().empty());

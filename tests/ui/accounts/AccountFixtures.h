@@ -53,8 +53,8 @@ struct AuthFixture {
 inline bool enterName(ProfileSetupDialog* dialog, const QString& name)
 {
     QTest::keyClicks(dialog->findChild<QLineEdit*>("nameEdit"), name);
-    dialog->checkTimer().start(0);
-    if (!QTest::qWaitFor([dialog] { return dialog->nameState() == ProfileSetupDialog::NameState::Available; }))
+    dialog->checkTimerForTests().start(0);
+    if (!QTest::qWaitFor([dialog] { return dialog->nameStateForTests() == ProfileSetupDialog::NameState::Available; }))
         return false;
     dialog->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok)->click();
     return true;

@@ -67,7 +67,7 @@ class MSALoginDialogTest : public QObject {
     MSALoginDialog* makeDialog()
     {
         auto* dialog = new MSALoginDialog(MSALoginDialog::Services{ installedUiServices().launch, installedUiServices().auth });
-        dialog->setTiming({ 10, 5000 });
+        dialog->setTimingForTests({ 10, 5000 });
         return dialog;
     }
 

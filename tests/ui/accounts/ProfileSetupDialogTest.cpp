@@ -36,11 +36,11 @@ class ProfileSetupDialogTest : public QObject {
     void typeAndCheck(ProfileSetupDialog& dialog, const QString& name)
     {
         QTest::keyClicks(field(dialog), name);
-        dialog.checkTimer().start(0);
+        dialog.checkTimerForTests().start(0);
     }
     static bool settle(ProfileSetupDialog& dialog)
     {
-        return QTest::qWaitFor([&] { return dialog.nameState() != NameState::Checking; }, 5000);
+        return QTest::qWaitFor([&] { return dialog.nameStateForTests() != NameState::Checking; }, 5000);
     }
 
 private slots:
@@ -65,7 +65,7 @@ private slots:
         QCOMPARE(dialog.windowTitle(), QString("Choose Minecraft name"));
         QVERIFY(error(dialog)->isHidden());
         QVERIFY(!button(dialog, QDialogButtonBox::Ok)->isEnabled());
-        QCOMPARE(dialog.nameState(), NameState::Unset);
+        QCOMPARE(dialog.nameStateForTests(), NameState::Unset);
     }
 
     // The dialog opened with focus on its description, so typing went nowhere.
@@ -95,17 +95,17 @@ private slots:
         ProfileSetupDialog dialog(m_account, ProfileSetupDialog::Services{ installedUiServices().net });
         QTest::keyClicks(field(dialog), typed);
         QTEST(field(dialog)->text(), "field");
-        QTEST(dialog.nameState(), "state");
+        QTEST(dialog.nameStateForTests(), "state");
         QVERIFY(!button(dialog, QDialogButtonBox::Ok)->isEnabled());
-        if (dialog.nameState() == NameState::Unset) {
+        if (dialog.nameStateForTests() == NameState::Unset) {
             QCOMPARE(error(dialog)->text(), QString("Name is too short - must be between 3 and 16 characters long."));
-            QVERIFY(!dialog.checkTimer().isActive());
+            QVERIFY(!dialog.checkTimerForTests().isActive());
         } else {
             QVERIFY(error(dialog)->isHidden());
             // One check, a second after the last key.
-            QVERIFY(dialog.checkTimer().isActive());
-            QVERIFY(dialog.checkTimer().isSingleShot());
-            QCOMPARE(dialog.checkTimer().interval(), 1000);
+            QVERIFY(dialog.checkTimerForTests().isActive());
+            QVERIFY(dialog.checkTimerForTests().isSingleShot());
+            QCOMPARE(dialog.checkTimerForTests().interval(), 1000);
         }
         QCOMPARE(m_auth->fake.count(Endpoint::NameAvailable), 0);
     }
@@ -115,9 +115,9 @@ private slots:
         ProfileSetupDialog dialog(m_account, ProfileSetupDialog::Services{ installedUiServices().net });
         QTest::keyClicks(field(dialog), "abc");
         QTest::keyClick(field(dialog), Qt::Key_Backspace);
-        QVERIFY(!dialog.checkTimer().isActive());
+        QVERIFY(!dialog.checkTimerForTests().isActive());
         QMetaObject::invokeMethod(&dialog, "startCheck");
-        QCOMPARE(dialog.nameState(), NameState::Unset);
+        QCOMPARE(dialog.nameStateForTests(), NameState::Unset);
         QCOMPARE(m_auth->fake.count(Endpoint::NameAvailable), 0);
     }
 
@@ -148,7 +148,7 @@ private slots:
         ProfileSetupDialog dialog(m_account, ProfileSetupDialog::Services{ installedUiServices().net });
         typeAndCheck(dialog, "Steve");
         QVERIFY(settle(dialog));
-        QCOMPARE(dialog.nameState(), state);
+        QCOMPARE(dialog.nameStateForTests(), state);
         QCOMPARE(button(dialog, QDialogButtonBox::Ok)->isEnabled(), state == NameState::Available);
         if (message.isEmpty())
             QVERIFY(error(dialog)->isHidden());
@@ -188,7 +188,7 @@ private slots:
         ProfileSetupDialog dialog(m_account, ProfileSetupDialog::Services{ installedUiServices().net });
         typeAndCheck(dialog, "Steve");
         QVERIFY(settle(dialog));
-        QCOMPARE(dialog.nameState(), NameState::Failed);
+        QCOMPARE(dialog.nameStateForTests(), NameState::Failed);
         QCOMPARE(error(dialog)->text(), QString("Failed to check name availability."));
         QVERIFY(!button(dialog, QDialogButtonBox::Ok)->isEnabled());
     }
@@ -204,7 +204,7 @@ private slots:
         QTest::keyClicks(field(dialog), "2");
         // The timer fires while the first check still runs: it waits for it.
         QMetaObject::invokeMethod(&dialog, "startCheck");
-        QVERIFY(QTest::qWaitFor([&] { return dialog.nameState() == NameState::Available; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return dialog.nameStateForTests() == NameState::Available; }, 5000));
         const auto requests = m_auth->fake.requestsTo(Endpoint::NameAvailable);
         QCOMPARE(requests.size(), 2);
         QCOMPARE(requests[1].path, QByteArray("/mc/minecraft/profile/name/Steve2/available"));

@@ -131,10 +131,10 @@ private slots:
         connect(&poll, &QTimer::timeout, this, [&] {
             // The window starts watching in its first event-loop turn.
             BlockedModsDialog* dialog = openBlockedDialog();
-            if (!dialog || dialog->watchedFolders().isEmpty())
+            if (!dialog || dialog->watchedFoldersForTests().isEmpty())
                 return;
             poll.stop();
-            watched = dialog->watchedFolders();
+            watched = dialog->watchedFoldersForTests();
             for (QTextBrowser* listing : dialog->findChildren<QTextBrowser*>())
                 listedMissing = listedMissing || (listing->toPlainText().contains("b.jar: https://cf.example/p/download/44")
                                                   && listing->toPlainText().contains("Not Found"));

@@ -145,9 +145,9 @@ private slots:
         std::unique_ptr<ResourceDownloadDialog> dialog(createTexturePackDownloadDialog(installedUiServices(), nullptr, m_fx->game->instance->texturePackList(), m_fx->game->instance.get(), true));
         QCOMPARE(pageIds(*dialog), (QStringList{ "modrinth", "curseforge" }));
         QCOMPARE(dialog->getPages().at(0)->displayName(), QStringLiteral("Modrinth"));
-        QCOMPARE(QString(static_cast<ResourcePage*>(dialog->getPages().at(1))->getModel()->metaObject()->className()),
+        QCOMPARE(QString(static_cast<ResourcePage*>(dialog->getPages().at(1))->getModelForTests()->metaObject()->className()),
                  QStringLiteral("ResourceDownload::FlameTexturePackModel"));
-        QCOMPARE(QString(static_cast<ResourcePage*>(dialog->getPages().at(0))->getModel()->metaObject()->className()),
+        QCOMPARE(QString(static_cast<ResourcePage*>(dialog->getPages().at(0))->getModelForTests()->metaObject()->className()),
                  QStringLiteral("ResourceDownload::TexturePackResourceModel"));
     }
 

@@ -391,9 +391,9 @@ private slots:
         model.searchWithTerm("a", 0);
         // A second trigger while the list loads replaces the waiting search.
         model.searchWithTerm("ab", 0);
-        QVERIFY(model.waitingForVersionList());
+        QVERIFY(model.waitingForVersionListForTests());
         QCOMPARE(m_fx->searches(), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(!model.waitingForVersionList(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!model.waitingForVersionListForTests(), 10000);
         QVERIFY(waitForSearch(model));
         QCOMPARE(m_fx->searches(), 1);
         const QString request = QUrl::fromPercentEncoding(m_fx->api.lastRequest().path);

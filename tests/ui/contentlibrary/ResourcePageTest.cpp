@@ -36,7 +36,7 @@ class ResourcePageTest : public QObject {
     static bool settle(ResourcePage* page)
     {
         for (int round = 0; round < 4; ++round) {
-            auto* task = page->getModel()->activeSearchTask();
+            auto* task = page->getModelForTests()->activeSearchTask();
             if (!task)
                 break;
             QSignalSpy finished(task, &Task::finished);
@@ -50,8 +50,8 @@ class ResourcePageTest : public QObject {
     static bool openRow(ResourcePage* page, int row)
     {
         auto* view = page->findChild<QListView*>("packView");
-        QSignalSpy updated(page->getModel(), &ResourceModel::versionListUpdated);
-        view->setCurrentIndex(page->getModel()->index(row));
+        QSignalSpy updated(page->getModelForTests(), &ResourceModel::versionListUpdated);
+        view->setCurrentIndex(page->getModelForTests()->index(row));
         return page->getCurrentPack()->versionsLoaded || updated.wait(10000);
     }
 
@@ -127,7 +127,7 @@ private slots:
         QVERIFY(dialog->collectDownloadTasks().isEmpty());
         QTest::keyClick(view, Qt::Key_Return);
         QCOMPARE(dialog->collectDownloadTasks().size(), 1);
-        QCOMPARE(page->getModel()->data(view->currentIndex(), Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        QCOMPARE(page->getModelForTests()->data(view->currentIndex(), Qt::CheckStateRole).toInt(), int(Qt::Checked));
         QTest::keyClick(view, Qt::Key_Return);
         QVERIFY(dialog->collectDownloadTasks().isEmpty());
     }

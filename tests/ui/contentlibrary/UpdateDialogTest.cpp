@@ -75,7 +75,7 @@ private slots:
         QList<Resource*> none;
         ResourceUpdateDialog dialog(nullptr, m_fx->game->instance.get(), m_fx->game->instance->loaderModList(), none, true, { installedUiServices().downloadCenter, installedUiServices().instances->settings() });
         QList<int> got;
-        for (auto type : dialog.acceptedReleaseTypes())
+        for (auto type : dialog.acceptedReleaseTypesForTests())
             got << int(type);
         QCOMPARE(got, types);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Quorvale / Review installation"));

@@ -478,13 +478,13 @@ private slots:
         container.selected = &page;
         page.setParentContainer(&container);
         QVERIFY(!page.shouldDisplay());
-        QVERIFY(!page.innerPage());
+        QVERIFY(!page.innerPageForTests());
         QCOMPARE(page.displayName(), QString());
 
         m_instance->settings()->set("GlobalDataPacksEnabled", true);
         QCOMPARE(container.refreshes, 1);
         QVERIFY(page.shouldDisplay());
-        QPointer<DataPackPage> first = page.innerPage();
+        QPointer<DataPackPage> first = page.innerPageForTests();
         QVERIFY(first);
         QCOMPARE(page.displayName(), QString("Data Packs"));
         QCOMPARE(first->folderModel(), m_instance->dataPackList());
@@ -494,15 +494,15 @@ private slots:
 
         m_instance->settings()->set("GlobalDataPacksPath", m_root + "/elsewhere");
         QVERIFY(!first);
-        QVERIFY(page.innerPage());
-        QCOMPARE(page.innerPage()->folderModel(), m_instance->dataPackList());
-        QCOMPARE(page.innerPage()->folderModel()->dir().absolutePath(), QDir(m_root + "/elsewhere").absolutePath());
-        page.innerPage()->headerInfoHandler("datapacks", " (0 installed)");
+        QVERIFY(page.innerPageForTests());
+        QCOMPARE(page.innerPageForTests()->folderModel(), m_instance->dataPackList());
+        QCOMPARE(page.innerPageForTests()->folderModel()->dir().absolutePath(), QDir(m_root + "/elsewhere").absolutePath());
+        page.innerPageForTests()->headerInfoHandler("datapacks", " (0 installed)");
         QCOMPARE(reported, QString("datapacks (0 installed)"));
 
         m_instance->settings()->set("GlobalDataPacksEnabled", false);
         QCOMPARE(container.refreshes, 2);
-        QVERIFY(!page.innerPage());
+        QVERIFY(!page.innerPageForTests());
         QVERIFY(page.apply());
     }
 

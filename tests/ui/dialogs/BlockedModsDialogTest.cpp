@@ -195,7 +195,7 @@ private slots:
         QVERIFY(mods[0].matched);
         QVERIFY(!mods[0].move);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
-        QVERIFY(dialog.watchedFolders().contains(m_dir.filePath("elsewhere")));
+        QVERIFY(dialog.watchedFoldersForTests().contains(m_dir.filePath("elsewhere")));
     }
 
     // The worker is done before the window has taken its result: the window
@@ -226,7 +226,7 @@ private slots:
         drop(dialog, { QUrl::fromLocalFile(fifo) });
         QCoreApplication::processEvents();
         // A hasher opening the pipe would never end; none was started.
-        QVERIFY(!dialog.hashingRun()->isRunning());
+        QVERIFY(!dialog.hashingRunForTests()->isRunning());
         QVERIFY(!mods[0].matched);
     }
 
@@ -317,7 +317,7 @@ private slots:
             QCoreApplication::processEvents();
         if (dialog) {
             QVERIFY(!(*mods)[0].matched);
-            QVERIFY(dialog->watchedFolders().isEmpty());
+            QVERIFY(dialog->watchedFoldersForTests().isEmpty());
             QVERIFY(!dialog->searching());
             QCOMPARE(dialog->result(), int(QDialog::Rejected));
         }
@@ -344,7 +344,7 @@ private slots:
         BlockedModsDialog dialog(nullptr, "t", "text", mods, "sha1", m_settings.get());
         settle(dialog);
         QVERIFY(!mods[0].matched);
-        QSignalSpy started(dialog.hashingRun(), &Task::started);
+        QSignalSpy started(dialog.hashingRunForTests(), &Task::started);
         if (!rewrite.isEmpty())
             QVERIFY(TestFiles::write(downloads() + "/a.jar", rewrite));
         folderChanged(dialog, downloads());

@@ -75,7 +75,7 @@ private slots:
         m_services.global = m_global.get();
         m_installed.emplace(&m_services);
         m_list = std::make_unique<InstanceList>(m_global.get(), QStringList{ root });
-        m_list->setGroupFilePath(m_dir.filePath("instgroups.json"));
+        m_list->setGroupFilePathForTests(m_dir.filePath("instgroups.json"));
         m_services.list = m_list.get();
         m_list->loadList();
         QVERIFY(source());

@@ -181,7 +181,7 @@ private slots:
         const QString second = QDir(path("second")).canonicalPath();
         m_global->set("AdditionalInstanceDirs", QStringList{ second });
         InstanceList list(m_global.get(), { QDir(path("instances")).canonicalPath(), second });
-        list.setGroupFilePath(path("instgroups.json"));
+        list.setGroupFilePathForTests(path("instgroups.json"));
         list.loadList();
         m_services.list = &list;
         TestStagingPolicy policy;

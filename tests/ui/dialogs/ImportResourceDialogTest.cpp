@@ -38,7 +38,7 @@ private slots:
         fixtures::makeInstance(m_dir.filePath("instances"), "alpha", "Alpha");
         fixtures::makeInstance(m_dir.filePath("instances"), "beta", "Beta");
         m_list = std::make_unique<InstanceList>(m_global.get(), QStringList{ m_dir.filePath("instances") });
-        m_list->setGroupFilePath(m_dir.filePath("instgroups.json"));
+        m_list->setGroupFilePathForTests(m_dir.filePath("instgroups.json"));
         m_list->loadList();
         m_services.global = m_global.get();
         m_services.list = m_list.get();

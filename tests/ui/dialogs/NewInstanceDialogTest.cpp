@@ -223,7 +223,7 @@ private slots:
         QVERIFY(ok(dialog)->isEnabled());
 
         std::unique_ptr<InstanceTask> task(dialog.takeCreationTask());
-        QCOMPARE(task->customName(), QString());
+        QCOMPARE(task->customNameForTests(), QString());
         QCOMPARE(task->packName(), QString("Pack Three"));
         QCOMPARE(task->name(), QString("Pack Three"));
         QVERIFY(!ok(dialog)->isEnabled());
@@ -256,7 +256,7 @@ private slots:
         QVERIFY(!dialog.isVisible());
         if (result == QDialog::Accepted) {
             std::unique_ptr<InstanceTask> task(dialog.takeCreationTask());
-            QCOMPARE(task->customName(), QString("Keyed"));
+            QCOMPARE(task->customNameForTests(), QString("Keyed"));
         }
     }
 
@@ -293,7 +293,7 @@ private slots:
         dialog.findChild<QComboBox*>("instDirBox")->setCurrentIndex(1);
         std::unique_ptr<InstanceTask> task(dialog.takeCreationTask());
         QVERIFY(task);
-        QCOMPARE(task->customName(), QString("Mine"));
+        QCOMPARE(task->customNameForTests(), QString("Mine"));
         QCOMPARE(task->packName(), QString("Fabulous Pack"));
         QCOMPARE(task->packVersion(), QString("2.1"));
         QCOMPARE(task->group(), QString("Survival"));

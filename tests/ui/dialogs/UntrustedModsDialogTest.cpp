@@ -38,7 +38,7 @@ private slots:
         auto* list = dialog.findChild<QListWidget*>(QStringLiteral("modList"));
         QCOMPARE(list->count(), 2);
         QCOMPARE(list->item(0)->text(), QStringLiteral("overrides/mods/<b>a</b>.jar"));
-        QCOMPARE(dialog.confirmDelay(), 3000);
+        QCOMPARE(dialog.confirmDelayForTests(), 3000);
     }
 
     void confirmation()
@@ -52,8 +52,8 @@ private slots:
         QVERIFY(!box->isChecked());
         QVERIFY(!ok(dialog)->isEnabled());
 
-        dialog.setConfirmDelay(10);
-        QCOMPARE(dialog.confirmDelay(), 10);
+        dialog.setConfirmDelayForTests(10);
+        QCOMPARE(dialog.confirmDelayForTests(), 10);
         QTRY_VERIFY(box->isEnabled());
         QVERIFY(!ok(dialog)->isEnabled());
 
@@ -82,7 +82,7 @@ private slots:
     {
         QFETCH(QString, how);
         UntrustedModsDialog dialog({"mods/x.jar"});
-        dialog.setConfirmDelay(10);
+        dialog.setConfirmDelayForTests(10);
         QCheckBox* box = confirmBox(dialog);
         QTRY_VERIFY(box->isEnabled());
         if (how == "accessible") {
@@ -112,7 +112,7 @@ private slots:
         QFETCH(bool, afterUnlock);
         UntrustedModsDialog dialog({"mods/x.jar"});
         if (afterUnlock) {
-            dialog.setConfirmDelay(0);
+            dialog.setConfirmDelayForTests(0);
             QTRY_VERIFY(confirmBox(dialog)->isEnabled());
             confirmBox(dialog)->click();
         }

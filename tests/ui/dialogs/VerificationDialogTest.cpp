@@ -24,7 +24,7 @@ struct Shown {
 
     Shown()
     {
-        dialog.setClock([this] { return now; });
+        dialog.setClockForTests([this] { return now; });
         dialog.show();
     }
     QString line() const { return dialog.findChild<QLabel*>("lineLabel")->text(); }
@@ -135,7 +135,7 @@ private slots:
         QVERIFY(shown.dialog.isVisible());
         QVERIFY(shown.line().endsWith(cursor));
         shown.at(10000);
-        QVERIFY(shown.dialog.isSequenceFinished());
+        QVERIFY(shown.dialog.isSequenceFinishedForTests());
         QCOMPARE(shown.dialog.result(), int(QDialog::Accepted));
         QCOMPARE(shown.line(), shown.dialog.lines().last());
         QVERIFY(!shown.dialog.isVisible());

@@ -80,7 +80,7 @@ private slots:
         QDir(m_dir.path()).removeRecursively();
         QVERIFY(QDir().mkpath(m_dir.path()));
         m_global = std::make_unique<INISettingsObject>(m_dir.filePath("global.cfg"));
-        GlobalSettings::registerAll(*m_global, GlobalSettingsDefaults{});
+        GlobalSettings::registerAllForTests(*m_global, GlobalSettingsDefaults{});
         m_services.global = m_global.get();
         m_installed.emplace(&m_services);
         m_chooser.savePath.clear();

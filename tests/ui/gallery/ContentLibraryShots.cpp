@@ -101,21 +101,21 @@ Holder* world(const Projects& projects = {
 // Runs the loop until the page's search and the current project's details have arrived.
 void settle(ResourcePage* page)
 {
-    if (auto* texture = qobject_cast<TexturePackResourceModel*>(page->getModel())) {
-        for (int turn = 0; turn < 100 && texture->waitingForVersionList(); ++turn) {
+    if (auto* texture = qobject_cast<TexturePackResourceModel*>(page->getModelForTests())) {
+        for (int turn = 0; turn < 100 && texture->waitingForVersionListForTests(); ++turn) {
             QSignalSpy wait(texture, &QAbstractItemModel::rowsInserted);
             wait.wait(50);
         }
     }
     for (int round = 0; round < 6; ++round) {
-        if (auto* task = page->getModel()->activeSearchTask()) {
+        if (auto* task = page->getModelForTests()->activeSearchTask()) {
             QSignalSpy finished(task, &Task::finished);
             finished.wait(5000);
         }
         QApplication::processEvents();
     }
     for (int turn = 0; turn < 30; ++turn) {
-        QSignalSpy wait(page->getModel(), &QAbstractItemModel::dataChanged);
+        QSignalSpy wait(page->getModelForTests(), &QAbstractItemModel::dataChanged);
         wait.wait(50);
     }
 }
@@ -134,9 +134,9 @@ ResourceDownloadDialog* modDialog(bool flame, const QString& select)
         return dialog;
     settle(page);
     auto* view = page->findChild<QListView*>("packView");
-    for (int row = 0; row < page->getModel()->rowCount(); ++row) {
-        if (page->getModel()->packAt(row)->slug == select) {
-            view->setCurrentIndex(page->getModel()->index(row));
+    for (int row = 0; row < page->getModelForTests()->rowCount(); ++row) {
+        if (page->getModelForTests()->packAt(row)->slug == select) {
+            view->setCurrentIndex(page->getModelForTests()->index(row));
             break;
         }
     }
@@ -225,8 +225,8 @@ QWidget* packDialog(PackKind kind)
     if (auto* page = dialog->selectedPage()) {
         settle(page);
         // The first result chosen, its details shown.
-        if (auto* view = page->findChild<QListView*>("packView"); view && page->getModel()->rowCount() > 0) {
-            view->setCurrentIndex(page->getModel()->index(0));
+        if (auto* view = page->findChild<QListView*>("packView"); view && page->getModelForTests()->rowCount() > 0) {
+            view->setCurrentIndex(page->getModelForTests()->index(0));
             settle(page);
         }
     }

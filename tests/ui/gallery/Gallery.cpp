@@ -251,7 +251,7 @@ QWidget* instanceGrid(bool withInstances)
     QDir().mkpath(root);
     auto* list = new InstanceList(global, { root }, holder);
     QObject::connect(holder, &QObject::destroyed, [global] { delete global; });
-    list->setGroupFilePath(dir->filePath("instgroups.json"));
+    list->setGroupFilePathForTests(dir->filePath("instgroups.json"));
     list->loadList();
     if (withInstances) {
         for (const Entry& entry : entries)

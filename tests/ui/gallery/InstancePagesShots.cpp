@@ -88,7 +88,7 @@ QWidget* screenshotsGrid()
                 const QModelIndex index = view->model()->index(row, 0, view->rootIndex());
                 index.data(Qt::DecorationRole);
                 const QString path = index.data(QFileSystemModel::FilePathRole).toString();
-                all = all && page->displayModel()->hasThumbnail(path);
+                all = all && page->displayModelForTests()->hasThumbnailForTests(path);
             }
             return all;
         },
@@ -196,7 +196,7 @@ QWidget* worldsToolsMenu()
 {
     std::unique_ptr<Holder> holder(worldsHolder());
     auto* menu = new QMenu;
-    for (QAction* entry : static_cast<WorldListPage*>(holder->page)->toolsMenu()->actions())
+    for (QAction* entry : static_cast<WorldListPage*>(holder->page)->toolsMenuForTests()->actions())
         menu->addAction(entry->text())->setEnabled(entry->isEnabled());
     menu->resize(menu->sizeHint());
     return menu;

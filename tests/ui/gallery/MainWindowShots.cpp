@@ -92,7 +92,7 @@ QWidget* mainWindow(bool withInstances, int page, bool running = false)
     auto* list = new InstanceList(global, { root });
     // Game instances, as the program loads them: they can be launched.
     list->setInstanceFactory(gameInstanceFactory());
-    list->setGroupFilePath(dir->filePath("instgroups.json"));
+    list->setGroupFilePathForTests(dir->filePath("instgroups.json"));
     list->loadList();
     if (withInstances)
         for (const Entry& entry : entries)

@@ -114,7 +114,7 @@ QWidget* customPage(bool loaded)
                           auto* page = dialog->findChild<CustomPage*>();
                           QTest::qWaitFor([&] { return page->selectedVersion() != nullptr; }, 5000);
                           if (loaded)
-                              QTest::qWaitFor([&] { return page->selectedLoaderVersion() != nullptr; }, 5000);
+                              QTest::qWaitFor([&] { return page->selectedLoaderVersionForTests() != nullptr; }, 5000);
                           else
                               QTest::qWait(200);
                       });

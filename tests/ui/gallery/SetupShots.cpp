@@ -168,7 +168,7 @@ void testedJava(QWidget* page)
     edit->setText(path.chopped(1));
     edit->setCursorPosition(edit->text().size());
     QTest::keyClicks(edit, path.right(1));
-    waitFor([widget] { return widget->checkStatus() == JavaWizardWidget::CheckStatus::Good; });
+    waitFor([widget] { return widget->checkStatusForTests() == JavaWizardWidget::CheckStatus::Good; });
 }
 
 // A few languages for the language page, as the translations model lists them.

@@ -72,7 +72,7 @@ QWidget* settled(Quorvale::Studio::ToolDialog* page)
 {
     auto* cache = page->findChild<Quorvale::Studio::ThumbnailCache*>();
     const QDeadlineTimer deadline(5000);
-    while (cache && cache->pendingCount() > 0 && !deadline.hasExpired())
+    while (cache && cache->pendingCountForTests() > 0 && !deadline.hasExpired())
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     return page;
 }

@@ -106,7 +106,7 @@ struct Library : Quorvale::Studio::StudioServices {
         TestFiles::write(folder + "/survival/.quorvale/benchmarks.txt", captures);
         list = std::make_unique<InstanceList>(global.get(), QStringList{ folder });
         list->setInstanceFactory(gameInstanceFactory());
-        list->setGroupFilePath(root.filePath("instgroups.json"));
+        list->setGroupFilePathForTests(root.filePath("instgroups.json"));
         list->loadList();
         services.global = global.get();
         services.list = list.get();

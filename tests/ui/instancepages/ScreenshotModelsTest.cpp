@@ -154,15 +154,15 @@ private slots:
         QVERIFY(TestFiles::write(path, "not a picture"));
         openFolder();
         decoration("shot.png");
-        QCOMPARE(m_model->jobsStarted(), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(!m_model->isPending(path), 5000);
+        QCOMPARE(m_model->jobsStartedForTests(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_model->isPendingForTests(path), 5000);
         // Failed: asking again queues nothing.
         decoration("shot.png");
         decoration("shot.png");
-        QCOMPARE(m_model->jobsStarted(), 1);
-        QVERIFY(!m_model->hasThumbnail(path));
+        QCOMPARE(m_model->jobsStartedForTests(), 1);
+        QVERIFY(!m_model->hasThumbnailForTests(path));
         QVERIFY(writePng(path, QSize(64, 64), Qt::green));
-        QTRY_VERIFY_WITH_TIMEOUT(m_model->hasThumbnail(path), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_model->hasThumbnailForTests(path), 10000);
         QCOMPARE(centreColour(decoration("shot.png")), QColor(Qt::green));
     }
 
@@ -172,10 +172,10 @@ private slots:
         openFolder();
         for (int i = 0; i < 20; ++i)
             decoration("a.png");
-        QTRY_VERIFY_WITH_TIMEOUT(m_model->hasThumbnail(m_folder + "/a.png"), 10000);
-        QTRY_VERIFY(!m_model->isPending(m_folder + "/a.png"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_model->hasThumbnailForTests(m_folder + "/a.png"), 10000);
+        QTRY_VERIFY(!m_model->isPendingForTests(m_folder + "/a.png"));
         decoration("a.png");
-        QCOMPARE(m_model->jobsStarted(), 1);
+        QCOMPARE(m_model->jobsStartedForTests(), 1);
         QCOMPARE(centreColour(decoration("a.png")), QColor(Qt::red));
     }
 
@@ -185,18 +185,18 @@ private slots:
         QVERIFY(writePng(path, QSize(32, 32), Qt::red));
         openFolder();
         decoration("shot.png");
-        QTRY_VERIFY_WITH_TIMEOUT(m_model->hasThumbnail(path), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_model->hasThumbnailForTests(path), 10000);
         QVERIFY(QFile::remove(path));
-        QTRY_VERIFY_WITH_TIMEOUT(!m_model->hasThumbnail(path), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_model->hasThumbnailForTests(path), 5000);
         QVERIFY(writePng(path, QSize(32, 32), Qt::blue));
         QTRY_VERIFY_WITH_TIMEOUT(indexOf("shot.png").isValid(), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(([&] {
                                      decoration("shot.png");
-                                     return m_model->hasThumbnail(path);
+                                     return m_model->hasThumbnailForTests(path);
                                  }()),
                                  10000);
         QCOMPARE(centreColour(decoration("shot.png")), QColor(Qt::blue));
-        QCOMPARE(m_model->jobsStarted(), 2);
+        QCOMPARE(m_model->jobsStartedForTests(), 2);
     }
 
     void dropRule_data()

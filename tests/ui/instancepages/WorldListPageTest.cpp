@@ -274,11 +274,11 @@ private slots:
         openPage(0);
         m_global->set("WorldTools", tools);
         QStringList texts;
-        for (QAction* entry : m_page->toolsMenu()->actions())
+        for (QAction* entry : m_page->toolsMenuForTests()->actions())
             texts << entry->text();
         QCOMPARE(texts, entries);
         if (entries.first() == "No Tools Added")
-            QVERIFY(!m_page->toolsMenu()->actions().first()->isEnabled());
+            QVERIFY(!m_page->toolsMenuForTests()->actions().first()->isEnabled());
     }
 
     void runTool_data()
@@ -295,7 +295,7 @@ private slots:
         m_global->set("WorldTools", R"({"Mark":"touch ${WORLD_PATH}/marker"})");
         openPage(1);
         select({ 0 });
-        m_page->toolsMenu()->actions().first()->trigger();
+        m_page->toolsMenuForTests()->actions().first()->trigger();
         QTRY_VERIFY(QFileInfo::exists(m_saves + "/" + folder + "/marker"));
     }
 
@@ -320,7 +320,7 @@ private slots:
         select({ 0 });
         QList<WorldListPageBox> seen;
         answerNextBox(this, QMessageBox::Ok, &seen);
-        m_page->toolsMenu()->actions().first()->trigger();
+        m_page->toolsMenuForTests()->actions().first()->trigger();
         QCOMPARE(seen.size(), 1);
         QCOMPARE(seen[0].title, title);
         QVERIFY2(seen[0].text.startsWith(text), qPrintable(seen[0].text));

@@ -49,7 +49,7 @@ public:
     InstanceList* load()
     {
         list = std::make_unique<InstanceList>(global.get(), QStringList{ root() });
-        list->setGroupFilePath(dir.filePath("instgroups.json"));
+        list->setGroupFilePathForTests(dir.filePath("instgroups.json"));
         list->loadList();
         for (const auto& [id, group] : pendingGroups)
             if (!group.isEmpty())

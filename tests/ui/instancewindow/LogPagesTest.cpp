@@ -112,7 +112,7 @@ class LogPagesTest : public QObject {
     // busy machine; the wait ends as soon as the view has it.
     static bool readDone(OtherLogsPage* page)
     {
-        return QTest::qWaitFor([page] { return !page->isReading(); }, 120000);
+        return QTest::qWaitFor([page] { return !page->isReadingForTests(); }, 120000);
     }
 
     std::unique_ptr<OtherLogsPage> instanceLogs()
@@ -327,7 +327,7 @@ private slots:
         LogFormatProxyModel proxy({});
         LogColors colors;
         colors.foreground.insert(MessageLevel::Warning, QColor(Qt::yellow));
-        proxy.setColorsSource([colors] { return colors; });
+        proxy.setColorsSourceForTests([colors] { return colors; });
         proxy.setSourceModel(&model);
         QCOMPARE(proxy.data(proxy.index(0, 0), Qt::ForegroundRole).value<QColor>(), QColor(Qt::yellow));
         QVERIFY(!proxy.data(proxy.index(1, 0), Qt::ForegroundRole).isValid());
@@ -503,7 +503,7 @@ private slots:
         m_instance->settings()->set("ConsoleMaxLines", 200000);
         auto page = instanceLogs();
         page->reload();
-        QVERIFY(page->isReading());
+        QVERIFY(page->isReadingForTests());
         QVERIFY(viewText(page.get()).isEmpty());
         QVERIFY(readDone(page.get()));
         auto* view = child<LogView>(page.get(), "text");

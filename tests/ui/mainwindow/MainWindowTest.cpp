@@ -129,7 +129,7 @@ struct Fixture {
         if (gameInstances) {
             library.list = std::make_unique<InstanceList>(library.global.get(), QStringList{ library.root() });
             library.list->setInstanceFactory(gameInstanceFactory());
-            library.list->setGroupFilePath(library.dir.filePath("instgroups.json"));
+            library.list->setGroupFilePathForTests(library.dir.filePath("instgroups.json"));
             library.list->loadList();
             library.services.list = library.list.get();
         } else {
@@ -1548,7 +1548,7 @@ private slots:
         QCOMPARE(group, QStringLiteral("Modded"));
 
         InstanceList restarted(fixture.library.global.get(), QStringList{ fixture.library.root() });
-        restarted.setGroupFilePath(fixture.library.dir.filePath("instgroups.json"));
+        restarted.setGroupFilePathForTests(fixture.library.dir.filePath("instgroups.json"));
         restarted.loadList();
         QVERIFY(restarted.isGroupCollapsed(group));
         QVERIFY(!restarted.isGroupCollapsed(QStringLiteral("Vanilla")));

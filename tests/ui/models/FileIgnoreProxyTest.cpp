@@ -155,7 +155,7 @@ private slots:
             QVERIFY(tree.proxy.setData(index, step.startsWith('-') ? Qt::Unchecked : Qt::Checked,
                                        Qt::CheckStateRole));
         }
-        QCOMPARE(tree.proxy.blockedPaths().toStringList(), blocked);
+        QCOMPARE(tree.proxy.blockedPathsForTests().toStringList(), blocked);
         for (const QString& expected : states) {
             const QString path = expected.section('=', 0, 0);
             QCOMPARE(path + '=' + tree.state(path), expected);
@@ -224,7 +224,7 @@ private slots:
         proxy.setSourceModel(&plain);
         QVERIFY(!proxy.setCheckState(proxy.index(0, 0), Qt::Unchecked));
         QVERIFY(!proxy.hasBlockedChildren(proxy.index(0, 0)));
-        QVERIFY(proxy.blockedPaths().toStringList().isEmpty());
+        QVERIFY(proxy.blockedPathsForTests().toStringList().isEmpty());
     }
 
     void ignoredEntries_data()
@@ -307,7 +307,7 @@ private slots:
         out.write("config\nconfig/sub.txt");
         out.close();
         tree.proxy.loadBlockedPathsFromFile(file);
-        QCOMPARE(tree.proxy.blockedPaths().toStringList(), (QStringList{ "config/sub.txt", "config" }));
+        QCOMPARE(tree.proxy.blockedPathsForTests().toStringList(), (QStringList{ "config/sub.txt", "config" }));
         QCOMPARE(tree.state("config"), QStringLiteral("unchecked"));
         QCOMPARE(tree.state("config/sub.txt"), QStringLiteral("unchecked"));
         tree.proxy.saveBlockedPathsToFile(file);
@@ -315,7 +315,7 @@ private slots:
         QCOMPARE(out.readAll(), QByteArray("config/sub.txt\nconfig"));
         out.close();
         tree.proxy.loadBlockedPathsFromFile(file);
-        QCOMPARE(tree.proxy.blockedPaths().toStringList(), QStringList{ "config" });
+        QCOMPARE(tree.proxy.blockedPathsForTests().toStringList(), QStringList{ "config" });
     }
 
     void fileReading_data()
@@ -347,7 +347,7 @@ private slots:
         QSignalSpy reset(&tree.proxy, &QAbstractItemModel::modelReset);
         tree.proxy.loadBlockedPathsFromFile(file);
         QCOMPARE(reset.size(), 1);
-        QCOMPARE(tree.proxy.blockedPaths().toStringList(), blocked);
+        QCOMPARE(tree.proxy.blockedPathsForTests().toStringList(), blocked);
         QCOMPARE(tree.state("config"), configState);
         tree.proxy.saveBlockedPathsToFile(file);
         QVERIFY(out.open(QIODevice::ReadOnly));
@@ -359,7 +359,7 @@ private slots:
         Tree tree({ "a.txt" });
         tree.proxy.setBlockedPaths({ "a.txt" });
         tree.proxy.loadBlockedPathsFromFile(tree.abs("missing"));
-        QCOMPARE(tree.proxy.blockedPaths().toStringList(), QStringList{ "a.txt" });
+        QCOMPARE(tree.proxy.blockedPathsForTests().toStringList(), QStringList{ "a.txt" });
         // A folder stands where the file would go.
         QDir().mkpath(tree.abs("taken"));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(".*taken.*"));

@@ -207,7 +207,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m_f->services.count("/atlapi/v1/share-codes/"), 1, 10000);
         QCOMPARE(m_f->services.paths("/atlapi/v1/share-codes/").first(), "/atlapi/v1/share-codes/" + sent);
         QFETCH(QStringList, selected);
-        QTRY_VERIFY_WITH_TIMEOUT(!model.shareCodeRunning(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!model.shareCodeRunningForTests(), 10000);
         QCOMPARE(model.selectedModNames(), selected);
     }
 

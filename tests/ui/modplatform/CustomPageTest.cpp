@@ -78,8 +78,8 @@ private slots:
         QCOMPARE(rows(games()), QStringList{ "1.21.11" });
         // 0.19.0 is recommended but unlisted; 0.17.3 asks for a game version.
         QCOMPARE(rows(loaders()), QStringList{ "0.18.1" });
-        QCOMPARE(m_page->selectedLoaderVersion()->descriptor(), QString("0.18.1"));
-        QCOMPARE(m_page->selectedLoader(), QString("net.fabricmc.fabric-loader"));
+        QCOMPARE(m_page->selectedLoaderVersionForTests()->descriptor(), QString("0.18.1"));
+        QCOMPARE(m_page->selectedLoaderForTests(), QString("net.fabricmc.fabric-loader"));
         QVERIFY(!m_page->findChild<QRadioButton*>("noneFilter")->isVisibleTo(m_page));
         QVERIFY(m_page->findChild<QRadioButton*>("fabricFilter")->isChecked());
         std::unique_ptr<InstanceTask> task(dialog.takeCreationTask());

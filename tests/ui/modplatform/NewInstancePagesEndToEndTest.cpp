@@ -166,7 +166,7 @@ private slots:
         m_f->instanceServices.global = m_f->global.get();
         m_list = std::make_unique<InstanceList>(m_f->global.get(), QStringList{ path("instances") });
         m_list->setInstanceFactory(gameInstanceFactory());
-        m_list->setGroupFilePath(path("instgroups.json"));
+        m_list->setGroupFilePathForTests(path("instgroups.json"));
         m_list->loadList();
         m_f->instanceServices.list = m_list.get();
         m_policy.validator = [](const QString& folder) { return Fabric12111::validateComponentFile(folder); };
@@ -209,7 +209,7 @@ private slots:
             older = model->index(row, 0).data().toString() == "0.18.0" ? row : older;
         QVERIFY(older >= 0);
         loaders->view()->setCurrentIndex(model->index(older, 0));
-        QCOMPARE(page->selectedLoaderVersion()->descriptor(), QString("0.18.0"));
+        QCOMPARE(page->selectedLoaderVersionForTests()->descriptor(), QString("0.18.0"));
         QVERIFY(ok(dialog)->isEnabled());
 
         const Created created = create(dialog);

@@ -187,7 +187,7 @@ private slots:
     void removesFromTheBottomAndWritesOnce()
     {
         auto page = makePage({ { "0", "a" }, { "1", "b" }, { "2", "c" }, { "3", "d" }, { "4", "e" } });
-        page->model()->setSaveDelay(60000);
+        page->model()->setSaveDelayForTests(60000);
         select(page.get(), { 1, 3 });
         answerNextBox(QMessageBox::Yes, nullptr);
         child<QAction>(page.get(), "actionRemove")->trigger();

@@ -58,13 +58,13 @@ private slots:
         for (const QString& path : std::as_const(paths))
             model.data(model.mapFromSource(files.index(path)), Qt::DecorationRole);
         for (const QString& path : std::as_const(paths))
-            QTRY_VERIFY_WITH_TIMEOUT(model.hasThumbnail(path), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(model.hasThumbnailForTests(path), 20000);
         QTRY_COMPARE_WITH_TIMEOUT(QSet<QString>(announced.begin(), announced.end()),
                                   QSet<QString>(paths.begin(), paths.end()), 10000);
         QVERIFY(singleRows);
         QCOMPARE(announced.size(), pictures);
         QCOMPARE(relayouts.count(), folderRelayouts.count());
-        QCOMPARE(model.jobsStarted(), pictures);
+        QCOMPARE(model.jobsStartedForTests(), pictures);
     }
 };
 

@@ -44,12 +44,12 @@ class ThumbnailFolderChurnTest : public QObject {
     bool allThumbnailsFresh() const
     {
         return shownPictures() == pictures && std::all_of(m_paths.begin(), m_paths.end(), [this](const QString& path) {
-                   return m_model->hasThumbnail(path) && !m_model->isPending(path);
+                   return m_model->hasThumbnailForTests(path) && !m_model->isPendingForTests(path);
                });
     }
     bool noJobs() const
     {
-        return std::none_of(m_paths.begin(), m_paths.end(), [this](const QString& path) { return m_model->isPending(path); });
+        return std::none_of(m_paths.begin(), m_paths.end(), [this](const QString& path) { return m_model->isPendingForTests(path); });
     }
     // Writes every picture, letting the folder model and the jobs run in between.
     bool writeAll(int round)

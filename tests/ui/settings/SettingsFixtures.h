@@ -35,7 +35,7 @@ inline std::unique_ptr<INISettingsObject> makeGlobalSettings(const QString& path
     GlobalSettingsDefaults defaults;
     defaults.downloadsDir = QStringLiteral("downloads");
     defaults.consoleFont = QStringLiteral("Monospace");
-    GlobalSettings::registerAll(*settings, defaults);
+    GlobalSettings::registerAllForTests(*settings, defaults);
     JProfilerFactory().registerSettings(settings.get());
     JVisualVMFactory().registerSettings(settings.get());
     return settings;

@@ -129,7 +129,7 @@ private slots:
         widget.initialize();
         widget.findChild<QSpinBox*>(QStringLiteral("minMemSpinBox"))->setValue(minimum);
         widget.findChild<QSpinBox*>(QStringLiteral("maxMemSpinBox"))->setValue(maximum);
-        QTRY_VERIFY(!widget.memoryTimer().isActive());
+        QTRY_VERIFY(!widget.memoryTimerForTests().isActive());
         if (tip.isEmpty())
             QCOMPARE(memoryTip(widget), QString());
         else
@@ -164,8 +164,8 @@ private slots:
         widget.initialize();
         widget.findChild<QCheckBox*>(QStringLiteral("autodownloadCheckBox"))->setChecked(false);
         type(widget, path);
-        QTRY_VERIFY_WITH_TIMEOUT(widget.checkStatus() != JavaWizardWidget::CheckStatus::Checking, 20000);
-        QCOMPARE(int(widget.checkStatus()), status);
+        QTRY_VERIFY_WITH_TIMEOUT(widget.checkStatusForTests() != JavaWizardWidget::CheckStatus::Checking, 20000);
+        QCOMPARE(int(widget.checkStatusForTests()), status);
     }
 
     void statusButtonFindsAMissingPath()
@@ -174,11 +174,11 @@ private slots:
         widget.initialize();
         widget.findChild<QCheckBox*>(QStringLiteral("autodownloadCheckBox"))->setChecked(false);
         type(widget, m_dir.filePath(QStringLiteral("nothing/java")));
-        QCOMPARE(widget.checkStatus(), JavaWizardWidget::CheckStatus::Unchecked);
+        QCOMPARE(widget.checkStatusForTests(), JavaWizardWidget::CheckStatus::Unchecked);
         QToolButton* status = widget.findChild<QToolButton*>();
         QVERIFY(status);
         status->click();
-        QCOMPARE(widget.checkStatus(), JavaWizardWidget::CheckStatus::NotFound);
+        QCOMPARE(widget.checkStatusForTests(), JavaWizardWidget::CheckStatus::NotFound);
     }
 
     // What a Java prints reaches the result box as text, never as markup: its
@@ -204,7 +204,7 @@ private slots:
         widget.initialize();
         widget.findChild<QCheckBox*>(QStringLiteral("autodownloadCheckBox"))->setChecked(false);
         type(widget, java);
-        QTRY_COMPARE_WITH_TIMEOUT(int(widget.checkStatus()), status, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(int(widget.checkStatusForTests()), status, 20000);
         widget.findChild<QToolButton*>()->click();
         QMessageBox* box = nullptr;
         for (QWidget* candidate : QApplication::allWidgets()) {

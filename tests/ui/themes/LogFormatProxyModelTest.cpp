@@ -38,7 +38,7 @@ private slots:
         colors.foreground[MessageLevel::Error] = Qt::red;
         colors.foreground[MessageLevel::Fatal] = Qt::red;
         colors.foreground[MessageLevel::Warning] = QColor();
-        proxy.setColorsSource([colors] { return colors; });
+        proxy.setColorsSourceForTests([colors] { return colors; });
         proxy.setSourceModel(&source);
         QFont font("DejaVu Sans Mono");
         proxy.setFont(font);

@@ -30,7 +30,7 @@ public:
     void setParentContainer(BasePageContainer* container) override;
 
     void updateContent();
-    DataPackPage* innerPage() const { return m_page; }
+    DataPackPage* innerPageForTests() const { return m_page; }
 
 private:
     bool isSelected() const;

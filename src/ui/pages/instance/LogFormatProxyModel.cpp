@@ -15,7 +15,7 @@ LogFormatProxyModel::LogFormatProxyModel(Services services, QObject* parent)
     : QIdentityProxyModel(parent), m_services(services)
 {}
 
-void LogFormatProxyModel::setColorsSource(ColorsSource source)
+void LogFormatProxyModel::setColorsSourceForTests(ColorsSource source)
 {
     m_colors = std::move(source);
 }

@@ -24,7 +24,7 @@ public:
     };
 
     explicit LogFormatProxyModel(Services services, QObject* parent = nullptr);
-    void setColorsSource(ColorsSource source);
+    void setColorsSourceForTests(ColorsSource source);
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     void setFont(const QFont& font) { m_font = font; }

@@ -316,7 +316,7 @@ void OtherLogsPage::reload()
     }));
 }
 
-bool OtherLogsPage::isReading() const
+bool OtherLogsPage::isReadingForTests() const
 {
     return m_readPending;
 }

@@ -64,7 +64,7 @@ public:
 
     // Reads the chosen file on a worker; the view shows it when read.
     void reload();
-    bool isReading() const;
+    bool isReadingForTests() const;
     QStringList listLogFiles();
     void enableLogControls(bool enabled);
     void syncControlsFromModel();

@@ -50,7 +50,7 @@ public:
     bool apply() override { return !m_uploadActive; }
     void retranslate() override;
 
-    FilterModel* displayModel() const { return m_filterModel.get(); }
+    FilterModel* displayModelForTests() const { return m_filterModel.get(); }
 
 private slots:
     void on_actionUpload_triggered();

@@ -60,7 +60,7 @@ public:
     void opened() override;
     void closed() override;
 
-    QMenu* toolsMenu() const { return m_toolsMenu; }
+    QMenu* toolsMenuForTests() const { return m_toolsMenu; }
 
 private slots:
     void on_actionCopy_Seed_triggered();

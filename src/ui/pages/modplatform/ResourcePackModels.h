@@ -78,7 +78,7 @@ public:
     void search() override;
 
     // Whether a search waits for the version list.
-    bool waitingForVersionList() const { return m_waiting; }
+    bool waitingForVersionListForTests() const { return m_waiting; }
     static void resetTextureVersionsForTests();
 
     int waitLimitMs = 4000;

@@ -84,7 +84,7 @@ public:
     QString getSearchTerm() const;
     void setSearchTerm(const QString& term);
     ModPlatform::IndexedPack::Ptr getCurrentPack() const;
-    ResourceModel* getModel() const { return m_model; }
+    ResourceModel* getModelForTests() const { return m_model; }
     const ResourceKindInfo& kind() const { return m_kind; }
     int selectedVersionIndex() const { return m_selectedVersionIndex; }
 

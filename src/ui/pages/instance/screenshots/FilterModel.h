@@ -27,10 +27,10 @@ public:
     void setSourceModel(QAbstractItemModel* source) override;
 
     // Jobs started since the model was made; a path has at most one at a time.
-    int jobsStarted() const { return m_jobsStarted; }
+    int jobsStartedForTests() const { return m_jobsStarted; }
     // True when the cache holds an up-to-date thumbnail of the path.
-    bool hasThumbnail(const QString& path) const { return !m_thumbnailCache->needsRefresh(path); }
-    bool isPending(const QString& path) const { return m_pending.contains(path); }
+    bool hasThumbnailForTests(const QString& path) const { return !m_thumbnailCache->needsRefresh(path); }
+    bool isPendingForTests(const QString& path) const { return m_pending.contains(path); }
 
 private slots:
     void thumbnailReady(const QString& path);

@@ -43,7 +43,7 @@ public:
     // The question before a mod with a warning is enabled.
     static std::unique_ptr<QMessageBox> makeWarningBox(QWidget* parent, const QString& warning);
     // Whether a share-code request is in flight.
-    bool shareCodeRunning() const { return bool(shareCodeJob); }
+    bool shareCodeRunningForTests() const { return bool(shareCodeJob); }
 
 public slots:
     void shareCodeSuccess(QByteArray* responsePtr);

@@ -40,8 +40,8 @@ public:
     QString selectedLoaderName() const;
 
     BaseVersion::Ptr selectedVersion() const { return m_selectedVersion; }
-    BaseVersion::Ptr selectedLoaderVersion() const { return m_selectedLoaderVersion; }
-    QString selectedLoader() const { return m_selectedLoader; }
+    BaseVersion::Ptr selectedLoaderVersionForTests() const { return m_selectedLoaderVersion; }
+    QString selectedLoaderForTests() const { return m_selectedLoader; }
 
     QSet<QString> officialFabricVersions;
 
