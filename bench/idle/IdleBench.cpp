@@ -58,7 +58,7 @@ void makeDataFolder(const QString& data)
               "JvmArgs=-Djava.io.tmpdir=/var/tmp\n");
     const QString folder = data + "/instances/" + instanceId;
     writeFile(folder + "/instance.cfg", "InstanceType=OneSix\nname=Idle\n");
-    writeFile(folder + "/mmc-pack.json", R"({"components": [], "formatVersion": 1})");
+    writeFile(folder + "/vrk-pack.json", R"({"components": [], "formatVersion": 1})");
 }
 
 double processCpuSeconds()
