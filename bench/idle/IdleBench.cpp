@@ -58,7 +58,7 @@ void makeDataFolder(const QString& data)
               "JvmArgs=-Djava.io.tmpdir=/var/tmp\n");
     const QString folder = data + "/instances/" + instanceId;
     writeFile(folder + "/instance.cfg", "InstanceType=OneSix\nname=Idle\n");
-    writeFile(folder + "/mmc-pack.json", R"({"components": [], "formatVersion": 1})");
+    writeFile(folder + "/vrk-pack.json", R"({"components": [], "formatVersion": 1})");
 }
 
 double processCpuSeconds()
@@ -169,16 +169,25 @@ int runScenario(const char* program, const QString& data, const QString& scenari
         cpuStart = processCpuSeconds();
         switchesStart = voluntarySwitches();
     });
-    QTimer::singleShot(settleMs + measureMs, &app, &QCoreApplication::quit);
+    double cpu = 0;
+    long switches = 0;
+    long steps = 0;
+    bool active = false;
+    QTimer::singleShot(settleMs + measureMs, &app, [&] {
+        // Taken before quitting: quitting closes the windows, which save
+        // their state, and that is no idle work.
+        cpu = processCpuSeconds() - cpuStart;
+        switches = voluntarySwitches() - switchesStart;
+        steps = counter.steps;
+        active = QGuiApplication::applicationState() == Qt::ApplicationActive;
+        QCoreApplication::quit();
+    });
     app.exec();
-    const double cpu = processCpuSeconds() - cpuStart;
     if (qEnvironmentVariableIsSet("IDLE_BENCH_DEBUG"))
         counter.report();
-    const long switches = voluntarySwitches() - switchesStart;
     if (scenario == "game")
         app.launches()->countLaunchEnded();
-    const bool active = QGuiApplication::applicationState() == Qt::ApplicationActive;
-    std::printf("figures %.4f %ld %ld %d\n", cpu, switches, counter.steps, active ? 1 : 0);
+    std::printf("figures %.4f %ld %ld %d\n", cpu, switches, steps, active ? 1 : 0);
     std::fflush(stdout);
     return 0;
 }

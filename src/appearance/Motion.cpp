@@ -1,6 +1,8 @@
 #include "appearance/Motion.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QHash>
+#include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -181,6 +183,16 @@ void fadeIn(QWidget* widget, int durationMs)
 QIcon navIcon(const QString& name, const QColor& color)
 {
     const QString key = name.toLower();
+    // Views ask for their icons on every repaint: drawing them afresh each
+    // time cost more than the repaint, and gave every scaled copy a new cache
+    // key. Colours change only with the theme, so the cache stays small. Never
+    // destroyed, so no pixmap is freed after the application has gone.
+    static auto& drawn = *new QHash<QPair<QString, QRgb>, QIcon>;
+    const QPair<QString, QRgb> cacheKey(key, color.rgba());
+    if (const auto found = drawn.constFind(cacheKey); found != drawn.constEnd())
+        return found.value();
+    if (drawn.size() >= 256)
+        drawn.clear();
     QIcon icon;
     for (const int size : {24, 48, 72}) {
         QPixmap pixmap(size, size);
@@ -194,6 +206,7 @@ QIcon navIcon(const QString& name, const QColor& color)
         painter.end();
         icon.addPixmap(pixmap, QIcon::Normal, QIcon::Off);
     }
+    drawn.insert(cacheKey, icon);
     return icon;
 }
 

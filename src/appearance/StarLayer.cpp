@@ -17,6 +17,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QSettings>
 #include <QTabBar>
@@ -26,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Quorvale {
 
@@ -38,9 +40,28 @@ struct StoreValues {
     bool reducedMotion = false;
 };
 
+// One store object for every layer: opening the store anew looked its files
+// up on disk at every paint and step. A value written through any other
+// QSettings of the program shows at once (they share the parsed file). Opened
+// again when a window gets its layer, so a store moved elsewhere (as tests
+// do) is followed.
+QPointer<QSettings>& sharedStore()
+{
+    static QPointer<QSettings> store;
+    return store;
+}
+
+void reopenStore()
+{
+    delete sharedStore();
+    sharedStore() = new QSettings(QStringLiteral("Quorvale"), QStringLiteral("Appearance"), QCoreApplication::instance());
+}
+
 StoreValues readStore()
 {
-    const QSettings store(QStringLiteral("Quorvale"), QStringLiteral("Appearance"));
+    if (!sharedStore())
+        reopenStore();
+    const QSettings& store = *sharedStore();
     return { store.value(QStringLiteral("stars"), true).toBool(),
              std::clamp(store.value(QStringLiteral("starCount"), 28).toInt(), 25, 30),
              store.value(QStringLiteral("reducedMotion"), false).toBool() };
@@ -93,6 +114,7 @@ StarLayer::StarLayer(QWidget* window) : QWidget(window)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     setGeometry(0, 0, window->width(), window->height());
+    reopenStore();
     rebuildSprite();
     window->installEventFilter(this);
     m_timer = new QTimer(this);
@@ -256,22 +278,30 @@ void StarLayer::advance()
     phase += phasePerStep;
     const QList<Drawn> now = layout(store.count);
     // Only where a star is drawn, or was: a place under content is left alone,
-    // so the content is not repainted for a star nobody sees.
+    // so the content is not repainted for a star nobody sees. What is found
+    // for the new places serves the paint this step causes.
+    m_stepShown.fill(Unknown, now.size());
     QRegion changed;
-    const auto repaint = [&](const Drawn& star) {
-        const QRect rect(star.topLeft, sprite.size());
-        if (!meetsContent(rect))
-            changed += rect;
-    };
     for (int i = 0; i < now.size(); ++i) {
         if (i < m_drawn.size() && m_drawn[i] == now[i])
             continue;
-        repaint(now[i]);
-        if (i < m_drawn.size())
-            repaint(m_drawn[i]);
+        const QRect rect(now[i].topLeft, sprite.size());
+        const bool shown = !meetsContent(rect);
+        m_stepShown[i] = shown ? Shown : Hidden;
+        if (shown)
+            changed += rect;
+        // A star that only changed its opacity is redrawn in the same place.
+        if (i < m_drawn.size() && m_drawn[i].topLeft != now[i].topLeft) {
+            const QRect was(m_drawn[i].topLeft, sprite.size());
+            if (!meetsContent(was))
+                changed += was;
+        }
     }
-    for (int i = now.size(); i < m_drawn.size(); ++i)
-        repaint(m_drawn[i]);
+    for (int i = now.size(); i < m_drawn.size(); ++i) {
+        const QRect was(m_drawn[i].topLeft, sprite.size());
+        if (!meetsContent(was))
+            changed += was;
+    }
     m_drawn = now;
     if (!changed.isEmpty())
         update(changed);
@@ -308,9 +338,16 @@ void StarLayer::paintEvent(QPaintEvent* event)
         rebuildSprite();
     QPainter painter(this);
     const QList<Drawn> stars = layout(store.count);
-    for (const Drawn& star : stars) {
+    // Found by the step just taken, for the places it moved stars to; kept
+    // for this one paint only, since content may move after it.
+    const QList<StepShown> found = std::exchange(m_stepShown, {});
+    for (int i = 0; i < stars.size(); ++i) {
+        const Drawn& star = stars[i];
         const QRect rect(star.topLeft, sprite.size());
-        if (!event->region().intersects(rect) || meetsContent(rect))
+        if (!event->region().intersects(rect))
+            continue;
+        const bool known = i < found.size() && found[i] != Unknown && i < m_drawn.size() && m_drawn[i] == star;
+        if (known ? found[i] == Hidden : meetsContent(rect))
             continue;
         painter.setOpacity(double(star.opacityLevel) / opacityLevels);
         painter.drawPixmap(star.topLeft, sprite);

@@ -70,6 +70,8 @@ private:
     QTimer* m_timer = nullptr;
     // What the last step found, to repaint only what changed.
     QList<Drawn> m_drawn;
+    enum StepShown : signed char { Unknown, Shown, Hidden };
+    QList<StepShown> m_stepShown;
     QObject* m_watchedHandle = nullptr;
 };
 

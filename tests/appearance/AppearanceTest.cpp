@@ -112,6 +112,17 @@ private slots:
         QCOMPARE(icon.availableSizes(), (QList<QSize>{{24, 24}, {48, 48}, {72, 72}}));
     }
 
+    // Views ask for their icons on every repaint: the same icon comes back, so
+    // its scaled copies are found in the pixmap cache instead of drawn again.
+    void sameIconIsDrawnOnce()
+    {
+        const QIcon first = Quorvale::navIcon(QStringLiteral("Version"), Qt::white);
+        QCOMPARE(Quorvale::navIcon(QStringLiteral("version"), Qt::white).cacheKey(), first.cacheKey());
+        const QIcon red = Quorvale::navIcon(QStringLiteral("version"), Qt::red);
+        QVERIFY(red.cacheKey() != first.cacheKey());
+        QVERIFY(red.pixmap(48, 48).toImage() != first.pixmap(48, 48).toImage());
+    }
+
     void fadeEndsWithoutAnEffect()
     {
         QWidget widget;

@@ -256,6 +256,32 @@ private slots:
         QVERIFY2(stars.size() >= 10, qPrintable(QString::number(stars.size())));
         for (const QPointF& star : stars)
             QVERIFY2(!QRectF(star, QSizeF(9, 9)).intersects(band), qPrintable(QStringLiteral("star at %1,%2").arg(star.x()).arg(star.y())));
+        // The paint that follows a step, and the ones after it, still keep out.
+        auto* stepping = qobject_cast<Quorvale::StarLayer*>(layer);
+        for (int step = 0; step < 40; ++step) {
+            stepping->advance();
+            for (const QPointF& star : drawnStars(layer))
+                QVERIFY2(!QRectF(star, QSizeF(9, 9)).intersects(band), qPrintable(QStringLiteral("step %1: star at %2,%3").arg(step).arg(star.x()).arg(star.y())));
+        }
+    }
+
+    // The layers share one opening of the store; a window opened after the
+    // store moved reads the new one.
+    void newWindowFollowsAMovedStore()
+    {
+        QDialog before;
+        before.show();
+        QCOMPARE(drawnStars(layersOf(&before).value(0)).size(), 28);
+        QTemporaryDir elsewhere;
+        QVERIFY(elsewhere.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, elsewhere.path());
+        setStoreValue(QStringLiteral("starCount"), 25);
+        QDialog after;
+        after.show();
+        const int drawn = drawnStars(layersOf(&after).value(0)).size();
+        QSettings(QStringLiteral("Quorvale"), QStringLiteral("Appearance")).clear();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_config.path());
+        QCOMPARE(drawn, 25);
     }
 
     void noStarOnMenuEntries()
