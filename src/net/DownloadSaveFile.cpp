@@ -122,7 +122,7 @@ bool DownloadSaveFile::commit()
         return false;
     }
     // No fsync before the rename (QSaveFile would sync every file). Downloads
-    // are many small files written on the GUI thread, and a sync each costs
+    // are many small files, and a sync each costs
     // far more than the transfer; they are checked against checksums and can
     // be fetched again. The rename still makes the switch atomic: the target
     // holds either the old file or the whole new body, never a partial one

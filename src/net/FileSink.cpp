@@ -47,8 +47,57 @@ struct FileSink::Pipe {
     // lock taken, the drain touches neither the file nor the validators.
     QMutex workLock;
     std::atomic<bool> stopped = false;
-    DownloadSaveFile* file = nullptr;
+    QString target;  // the sink's file name
+    // Made and opened by the first chunk (or the commit of an empty body), so
+    // neither the look at the target nor the new file costs the request's thread.
+    std::unique_ptr<DownloadSaveFile> file;  // under workLock
+    bool opened = false;  // under workLock
     QList<std::shared_ptr<Validator>> validators;
+    // Told the commit's outcome on the context's thread; dropped when the sink stops.
+    QObject* committedContext = nullptr;  // under queueLock
+    std::function<void(QString)> committed;  // under queueLock
+
+    // Creates the temporary file once; the failure's text, or empty. Call with workLock held.
+    QString open()
+    {
+        if (opened)
+            return file ? QString() : QStringLiteral("Could not open %1 for writing").arg(target);
+        opened = true;
+        file = std::make_unique<DownloadSaveFile>(target);
+        // The folder usually exists already (a job fills a few folders with
+        // many files), so it is only created when the first attempt fails.
+        if (file->openTemporary())
+            return {};
+        if (!FS::ensureFilePathExists(target)) {
+            file.reset();
+            return QStringLiteral("Could not create folder");
+        }
+        // Resolved again: the target may be a link that only resolves now.
+        file = std::make_unique<DownloadSaveFile>(target);
+        if (!file->openTemporary()) {
+            const QString error = QStringLiteral("Could not open %1 for writing: %2").arg(target, file->errorString());
+            file.reset();
+            return error;
+        }
+        return {};
+    }
+
+    // Renames the complete body over the target; the failure's text, or empty.
+    // Call with workLock held.
+    QString commit()
+    {
+        if (stopped)
+            return QStringLiteral("Failed to commit changes to %1: %2").arg(target, QStringLiteral("Aborted"));
+        if (QString failed = open(); !failed.isEmpty())
+            return failed;
+        QString error;
+        if (!file->commit()) {
+            error = QStringLiteral("Failed to commit changes to %1: %2").arg(target, file->errorString());
+            file->cancelWriting();
+        }
+        file.reset();
+        return error;
+    }
 
     // Wakes the waiters whose limit holds now; call with queueLock held.
     void releaseWaiters()
@@ -81,13 +130,19 @@ struct FileSink::Pipe {
             {
                 QMutexLocker work(&pipe->workLock);
                 if (!pipe->stopped) {
-                    for (const auto& validator : pipe->validators)
-                        validator->write(chunk);
-                    if (pipe->file->write(chunk) != chunk.size()) {
-                        failure = pipe->file->error() != QFileDevice::NoError ? pipe->file->errorString()
-                                                                              : QStringLiteral("Write failed");
-                        pipe->stopped = true;
+                    failure = pipe->open();
+                    if (failure.isEmpty()) {
+                        for (const auto& validator : pipe->validators)
+                            validator->write(chunk);
+                        if (pipe->file->write(chunk) != chunk.size()) {
+                            failure = QStringLiteral("Failed writing into %1: %2")
+                                          .arg(pipe->target, pipe->file->error() != QFileDevice::NoError
+                                                                 ? pipe->file->errorString()
+                                                                 : QStringLiteral("Write failed"));
+                        }
                     }
+                    if (!failure.isEmpty())
+                        pipe->stopped = true;
                 }
             }
             QMutexLocker locker(&pipe->queueLock);
@@ -219,19 +274,24 @@ void FileSink::stopPipe()
 {
     if (!m_pipe)
         return;
+    ++m_pipeGeneration;
     m_pipe->stopped = true;
+    std::unique_ptr<DownloadSaveFile> file;
     {
         // At most the chunk being written; nothing after it. The validators
         // are let go here, so none is destroyed on a writer thread.
         QMutexLocker work(&m_pipe->workLock);
         m_pipe->validators.clear();
-        m_pipe->file = nullptr;
+        file = std::move(m_pipe->file);
     }
     {
         QMutexLocker locker(&m_pipe->queueLock);
         m_pipe->waiters.clear();  // nobody is called any more
+        m_pipe->committed = nullptr;
     }
     m_pipe.reset();
+    // A body that was not committed: its temporary file goes, the target stays.
+    file.reset();
 }
 
 qint64 FileSink::backlog() const
@@ -270,35 +330,18 @@ std::expected<Sink::StartState, QString> FileSink::init(QNetworkRequest& request
     stopPipe();
     wroteAnyData = false;
     bytesWritten = 0;
-    outputFile = std::make_unique<DownloadSaveFile>(filename);
-    // The folder usually exists already (a job fills a few folders with many
-    // files), so it is only created when the first attempt to open fails.
-    if (!outputFile->openTemporary()) {
-        if (!FS::ensureFilePathExists(filename)) {
-            qCCritical(taskNetLogC) << "Could not create folder for " + filename;
-            outputFile.reset();
-            return std::unexpected(QStringLiteral("Could not create folder"));
-        }
-        // Resolved again: the target may be a link that only resolves now.
-        outputFile = std::make_unique<DownloadSaveFile>(filename);
-    }
-    if (!outputFile->isOpen() && !outputFile->openTemporary()) {
-        const QString error = QStringLiteral("Could not open %1 for writing: %2").arg(filename, outputFile->errorString());
-        qCCritical(taskNetLogC) << error;
-        outputFile.reset();
-        return std::unexpected(error);
-    }
     initAllValidators(request);
+    // The temporary file is made by the writer with the first chunk.
     m_pipe = std::make_shared<Pipe>();
-    m_pipe->file = outputFile.get();
+    m_pipe->target = filename;
     m_pipe->validators = validators;
     return StartState::Proceed;
 }
 
 std::expected<void, QString> FileSink::write(QByteArray& chunk)
 {
-    QString reason = QStringLiteral("Nothing to write into");
-    if (outputFile && m_pipe) {
+    QString error = QStringLiteral("Failed writing into %1: %2").arg(filename, QStringLiteral("Nothing to write into"));
+    if (m_pipe) {
         QMutexLocker locker(&m_pipe->queueLock);
         if (m_pipe->error.isEmpty()) {
             if (chunk.isEmpty())
@@ -315,19 +358,15 @@ std::expected<void, QString> FileSink::write(QByteArray& chunk)
             }
             return {};
         }
-        reason = m_pipe->error;
+        error = m_pipe->error;
     }
-    const QString error = QStringLiteral("Failed writing into %1: %2").arg(filename, reason);
     qCCritical(taskNetLogC) << error;
     stopPipe();
-    if (outputFile)
-        outputFile->cancelWriting();
-    outputFile.reset();
     wroteAnyData = false;
     return std::unexpected(error);
 }
 
-std::expected<void, QString> FileSink::finalize(QNetworkReply& reply)
+std::expected<bool, QString> FileSink::checkBody(QNetworkReply& reply)
 {
     // Called once the writer is done (see whenWritten); only a failure is left to read.
     if (m_pipe) {
@@ -336,50 +375,107 @@ std::expected<void, QString> FileSink::finalize(QNetworkReply& reply)
             QMutexLocker locker(&m_pipe->queueLock);
             failure = m_pipe->error;
             if (failure.isEmpty() && m_pipe->queued > 0)
-                failure = QStringLiteral("The body was not written yet");
+                failure = QStringLiteral("Failed writing into %1: %2").arg(filename, "The body was not written yet");
         }
-        stopPipe();
-        if (!failure.isEmpty())
-            return std::unexpected(QStringLiteral("Failed writing into %1: %2").arg(filename, failure));
+        if (!failure.isEmpty()) {
+            stopPipe();
+            return std::unexpected(failure);
+        }
     }
     const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status == 200 || status == 203 || wroteAnyData) {
-        if (auto valid = finalizeAllValidators(reply); !valid)
-            return valid;
-        // A body that ended early must not replace the target. Only checked for
-        // identity transfers: a decompressed body differs from Content-Length.
-        const QVariant announced = reply.header(QNetworkRequest::ContentLengthHeader);
-        if (announced.isValid() && !reply.hasRawHeader("Content-Encoding") && announced.toLongLong() != bytesWritten &&
-            reply.operation() != QNetworkAccessManager::HeadOperation) {
-            return std::unexpected(QStringLiteral("Incomplete download of %1: received %2 of %3 bytes")
-                                       .arg(filename)
-                                       .arg(bytesWritten)
-                                       .arg(announced.toLongLong()));
+    if (!(status == 200 || status == 203 || wroteAnyData))
+        return false;
+    if (auto valid = finalizeAllValidators(reply); !valid)
+        return std::unexpected(valid.error());
+    // A body that ended early must not replace the target. Only checked for
+    // identity transfers: a decompressed body differs from Content-Length.
+    const QVariant announced = reply.header(QNetworkRequest::ContentLengthHeader);
+    if (announced.isValid() && !reply.hasRawHeader("Content-Encoding") && announced.toLongLong() != bytesWritten &&
+        reply.operation() != QNetworkAccessManager::HeadOperation) {
+        return std::unexpected(QStringLiteral("Incomplete download of %1: received %2 of %3 bytes")
+                                   .arg(filename)
+                                   .arg(bytesWritten)
+                                   .arg(announced.toLongLong()));
+    }
+    if (!m_pipe) {
+        return std::unexpected(
+            QStringLiteral("Failed to commit changes to %1: %2").arg(filename, QStringLiteral("nothing was written")));
+    }
+    return true;
+}
+
+std::expected<void, QString> FileSink::finalize(QNetworkReply& reply)
+{
+    auto commit = checkBody(reply);
+    if (!commit)
+        return std::unexpected(commit.error());
+    if (*commit) {
+        QString failure;
+        {
+            QMutexLocker work(&m_pipe->workLock);
+            failure = m_pipe->commit();
         }
-        if (!outputFile) {
-            return std::unexpected(QStringLiteral("Failed to commit changes to %1: %2")
-                                       .arg(filename, QStringLiteral("nothing was written")));
-        }
-        if (!outputFile->commit()) {
-            const QString error =
-                QStringLiteral("Failed to commit changes to %1: %2").arg(filename, outputFile->errorString());
-            qCCritical(taskNetLogC) << error;
-            outputFile->cancelWriting();
-            outputFile.reset();
-            return std::unexpected(error);
+        if (!failure.isEmpty()) {
+            stopPipe();
+            qCCritical(taskNetLogC) << failure;
+            return std::unexpected(failure);
         }
     }
-    outputFile.reset();
+    stopPipe();
     return finalizeCache(reply);
+}
+
+void FileSink::finalizeLater(QNetworkReply& reply, QObject* context,
+                             std::function<void(std::expected<void, QString>)> then)
+{
+    auto commit = checkBody(reply);
+    if (!commit) {
+        then(std::unexpected(commit.error()));
+        return;
+    }
+    if (!*commit) {
+        stopPipe();
+        then(finalizeCache(reply));
+        return;
+    }
+    // The rename (and, for an empty body, the new file) is the writer's: a job
+    // commits thousands of files and each costs the request's thread a hold.
+    const quint64 generation = m_pipeGeneration;
+    QNetworkReply* answered = &reply;
+    {
+        QMutexLocker locker(&m_pipe->queueLock);
+        m_pipe->committedContext = context;
+        m_pipe->committed = [this, generation, answered, then = std::move(then)](const QString& failure) {
+            if (generation != m_pipeGeneration)
+                return;  // stopped (aborted) since
+            stopPipe();
+            if (!failure.isEmpty()) {
+                qCCritical(taskNetLogC) << failure;
+                then(std::unexpected(failure));
+                return;
+            }
+            then(finalizeCache(*answered));
+        };
+    }
+    WriterThreads::instance().start([pipe = m_pipe] {
+        QString failure;
+        {
+            QMutexLocker work(&pipe->workLock);
+            failure = pipe->commit();
+        }
+        QMutexLocker locker(&pipe->queueLock);
+        if (pipe->committed) {
+            QMetaObject::invokeMethod(
+                pipe->committedContext,
+                [told = std::move(pipe->committed), failure] { told(failure); }, Qt::QueuedConnection);
+            pipe->committed = nullptr;
+        }
+    });
 }
 
 void FileSink::abort()
 {
     stopPipe();
-    if (outputFile) {
-        outputFile->cancelWriting();
-        outputFile.reset();
-    }
     abortAllValidators();
 }
 

@@ -6,12 +6,11 @@
 
 namespace Net {
 
-class DownloadSaveFile;
-
 // Streams the body into a temporary file beside the target; the target is
-// replaced only by a complete body that every validator accepted. The chunks
-// are hashed and written in order on a writer thread, so the thread that runs
-// the transfers only hands them over.
+// replaced only by a complete body that every validator accepted. The file is
+// made, the chunks hashed and written in order, and the finished file renamed
+// on a writer thread, so the thread that runs the transfers only hands them
+// over (finalize() alone commits on the caller's thread).
 class FileSink : public Sink {
 public:
     explicit FileSink(const QString& filename);
@@ -20,6 +19,8 @@ public:
     std::expected<StartState, QString> init(QNetworkRequest& request) override;
     std::expected<void, QString> write(QByteArray& chunk) override;
     std::expected<void, QString> finalize(QNetworkReply& reply) override;
+    void finalizeLater(QNetworkReply& reply, QObject* context,
+                       std::function<void(std::expected<void, QString>)> then) override;
     void abort() override;
     bool hasLocalData() override;
     qint64 backlog() const override;
@@ -32,13 +33,17 @@ protected:
     QString filename;
     bool wroteAnyData = false;
     qint64 bytesWritten = 0;
-    std::unique_ptr<DownloadSaveFile> outputFile;
 
 private:
     struct Pipe;
+    // The written body's outcome before it is committed: a failure, or
+    // whether the target is to be replaced at all.
+    std::expected<bool, QString> checkBody(QNetworkReply& reply);
     // Stops the writer for good and waits out the chunk it may be writing.
     void stopPipe();
     std::shared_ptr<Pipe> m_pipe;
+    // Counts the pipes stopped, so a commit's late answer for one that was stopped is dropped.
+    quint64 m_pipeGeneration = 0;
 };
 
 }  // namespace Net

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QFutureWatcher>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include <QJsonObject>
 #include <QThread>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 QString MetaEntry::getFullPath() const
 {
@@ -36,13 +38,36 @@ HttpMetaCache::HttpMetaCache(QString indexPath) : m_indexPath(std::move(indexPat
     m_saveTimer->setSingleShot(true);
     m_saveTimer->setTimerType(Qt::VeryCoarseTimer);
     m_saveTimer->setInterval(30000);
-    connect(m_saveTimer, &QTimer::timeout, this, &HttpMetaCache::SaveNow);
+    connect(m_saveTimer, &QTimer::timeout, this, &HttpMetaCache::saveInBackground);
 }
 
 HttpMetaCache::~HttpMetaCache()
 {
     m_saveTimer->stop();
     SaveNow();
+}
+
+void HttpMetaCache::saveInBackground()
+{
+    if (m_indexPath.isNull())
+        return;
+    if (m_write.isRunning()) {
+        m_saveAgain = true;  // the later text is written once this write ends
+        return;
+    }
+    m_saveAgain = false;
+    const QJsonObject root = indexJson();
+    m_write = QtConcurrent::run([root, path = m_indexPath] {
+        if (auto written = writeJsonFile(root, path); !written)
+            qCWarning(taskHttpMetaCacheLogC) << "Error writing cache:" << written.error();
+    });
+    auto* watcher = new QFutureWatcher<void>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        if (m_saveAgain)
+            saveInBackground();
+    });
+    watcher->setFuture(m_write);
 }
 
 void HttpMetaCache::addBase(const QString& base, const QString& folder)
@@ -248,6 +273,15 @@ void HttpMetaCache::SaveNow()
 {
     if (m_indexPath.isNull())
         return;
+    // A write of the timer's still under way must not land after this one.
+    m_write.waitForFinished();
+    m_saveAgain = false;
+    if (auto written = writeJsonFile(indexJson(), m_indexPath); !written)
+        qCWarning(taskHttpMetaCacheLogC) << "Error writing cache:" << written.error();
+}
+
+QJsonObject HttpMetaCache::indexJson() const
+{
     qCDebug(taskHttpMetaCacheLogC) << "Saving metacache with" << m_bases.size() << "entries";
     QJsonArray entries;
     for (auto base = m_bases.cbegin(); base != m_bases.cend(); ++base) {
@@ -273,6 +307,5 @@ void HttpMetaCache::SaveNow()
     QJsonObject root;
     root.insert("version", QStringLiteral("1"));
     root.insert("entries", entries);
-    if (auto written = writeJsonFile(root, m_indexPath); !written)
-        qCWarning(taskHttpMetaCacheLogC) << "Error writing cache:" << written.error();
+    return root;
 }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QByteArray>
+#include <QFuture>
 #include <QMap>
 #include <QObject>
 #include <QString>
 
 #include <memory>
 
+class QJsonObject;
 class QTimer;
 
 // One file of the download cache.
@@ -34,7 +37,8 @@ struct MetaEntry {
 using MetaEntryPtr = std::shared_ptr<MetaEntry>;
 
 // Index of the files downloaded into the cache folders, kept in the JSON file
-// "metacache"; writes are coalesced by a 30 s timer.
+// "metacache"; writes are coalesced by a 30 s timer, whose save writes (and
+// syncs) the file on a worker. SaveNow() writes on the caller's thread.
 class HttpMetaCache : public QObject {
     Q_OBJECT
 public:
@@ -66,6 +70,12 @@ private:
     MetaEntryPtr getEntry(const QString& base, const QString& relativePath) const;
     MetaEntryPtr staleEntry(const QString& base, const QString& relativePath) const;
     void removeEntry(const QString& base, const QString& relativePath);
+    QJsonObject indexJson() const;
+    // The timer's save: the text is made here, written on a worker, one write at a time.
+    void saveInBackground();
+
+    QFuture<void> m_write;  // the worker's write under way, if any
+    bool m_saveAgain = false;  // the index changed while it was written
 
     QMap<QString, BaseRecord> m_bases;
     QString m_indexPath;

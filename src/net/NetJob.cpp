@@ -3,10 +3,74 @@
 #include "net/Environment.h"
 #include "net/JobFailurePrompt.h"
 
+#include <QCoreApplication>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
+#include <set>
+
+namespace {
+
+// Finished requests let go of per event-loop turn when a job goes.
+constexpr qsizetype requestsReleasedPerTurn = 200;
+
+// Lets go of a gone job's requests a batch per event-loop turn: each is
+// deleted later, and the thousands of an asset job deleted in one turn hold
+// the thread for tens of milliseconds. What is left when the application
+// object goes is let go of and deleted then.
+class RequestRelease : public QObject {
+public:
+    static void start(QList<Task::Ptr> tasks)
+    {
+        auto* app = QCoreApplication::instance();
+        if (tasks.size() <= requestsReleasedPerTurn || !app || QThread::currentThread() != app->thread())
+            return;  // let go of here, at once
+        static bool routineAdded = false;
+        if (!routineAdded) {
+            routineAdded = true;
+            qAddPostRoutine(&RequestRelease::releaseAll);
+        }
+        auto* release = new RequestRelease(std::move(tasks));
+        live().insert(release);
+        QMetaObject::invokeMethod(release, &RequestRelease::next, Qt::QueuedConnection);
+    }
+
+private:
+    explicit RequestRelease(QList<Task::Ptr> tasks) : m_tasks(std::move(tasks)) {}
+    ~RequestRelease() override { live().erase(this); }
+
+    static std::set<RequestRelease*>& live()
+    {
+        static std::set<RequestRelease*> releases;
+        return releases;
+    }
+
+    static void releaseAll()
+    {
+        const auto releases = live();
+        for (auto* release : releases)
+            delete release;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void next()
+    {
+        const qsizetype count = std::min(requestsReleasedPerTurn, m_tasks.size());
+        m_tasks.remove(m_tasks.size() - count, count);
+        if (m_tasks.isEmpty()) {
+            live().erase(this);
+            deleteLater();
+            return;
+        }
+        QMetaObject::invokeMethod(this, &RequestRelease::next, Qt::QueuedConnection);
+    }
+
+    QList<Task::Ptr> m_tasks;
+};
+
+}  // namespace
 
 NetJob::NetJob(QString name, QNetworkAccessManager* network, int maxConcurrent)
     : ConcurrentTask(std::move(name), 6), m_network(network)
@@ -23,7 +87,20 @@ NetJob::NetJob(QString name, QNetworkAccessManager* network, int maxConcurrent)
     connect(m_retryWait, &QTimer::timeout, this, &NetJob::retryFailed);
 }
 
-NetJob::~NetJob() = default;
+NetJob::~NetJob()
+{
+    QList<Task::Ptr> finished;
+    finished.reserve(doneTasks.size() + queue.size());
+    for (auto* tasks : { &doneTasks, &failedTasks, &succeededTasks })
+        for (auto it = tasks->cbegin(); it != tasks->cend(); ++it)
+            finished.append(it.value());
+    finished.append(queue);
+    doneTasks.clear();
+    failedTasks.clear();
+    succeededTasks.clear();
+    queue.clear();
+    RequestRelease::start(std::move(finished));
+}
 
 bool NetJob::addNetAction(Net::Request::Ptr action)
 {

@@ -724,16 +724,23 @@ void Request::finishBody()
             emitFailed(cut);
         return;
     }
-    if (auto done = sink->finalize(*reply); !done) {
-        qCDebug(m_logCategory) << uidText() << "Request failed to finalize:" << loggedUrl();
-        sink->abort();
+    // The sink may commit on its writer; an abort meanwhile drops its answer.
+    m_finishing = true;
+    sink->finalizeLater(*reply, this, [this](std::expected<void, QString> done) {
+        m_finishing = false;
+        if (!reply)
+            return;
+        if (!done) {
+            qCDebug(m_logCategory) << uidText() << "Request failed to finalize:" << loggedUrl();
+            sink->abort();
+            retireReply();
+            emitFailed(done.error());
+            return;
+        }
+        qCDebug(m_logCategory) << uidText() << "Request succeeded:" << loggedUrl();
         retireReply();
-        emitFailed(done.error());
-        return;
-    }
-    qCDebug(m_logCategory) << uidText() << "Request succeeded:" << loggedUrl();
-    retireReply();
-    emitSucceeded();
+        emitSucceeded();
+    });
 }
 
 bool Request::abort()
@@ -745,7 +752,8 @@ bool Request::abort()
     state = State::AbortedByUser;
     m_failReason = tr("Aborted");
     if (m_finishing) {
-        // The body was still being written: it is dropped, the target stays.
+        // The body was still being written or committed: it is dropped, and
+        // the target stays unless its rename was already under way.
         m_finishing = false;
         sink->abort();
         retireReply();

@@ -42,6 +42,16 @@ public:
         then();
     }
 
+    // finalize() for a sink that may commit on another thread: then gets the
+    // outcome on context's thread (at once here), never once the sink was
+    // aborted or context is gone. The reply lives until then is called.
+    virtual void finalizeLater(QNetworkReply& reply, QObject* context,
+                               std::function<void(std::expected<void, QString>)> then)
+    {
+        Q_UNUSED(context);
+        then(finalize(reply));
+    }
+
     void addValidator(Validator* validator)
     {
         if (validator)

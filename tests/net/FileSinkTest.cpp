@@ -50,10 +50,14 @@ long peakResidentKiB()
 // the test lets it through, like a disk that has fallen behind.
 class WatchingValidator : public Net::Validator {
 public:
-    explicit WatchingValidator(QSemaphore* gate = nullptr) : m_gate(gate) {}
+    explicit WatchingValidator(QSemaphore* gate = nullptr, QSemaphore* entered = nullptr)
+        : m_gate(gate), m_entered(entered)
+    {}
     void init(QNetworkRequest&) override {}
     void write(QByteArray& chunk) override
     {
+        if (m_entered)
+            m_entered->release();
         if (m_gate)
             m_gate->acquire();
         QMutexLocker locker(&m_lock);
@@ -76,6 +80,7 @@ public:
 
 private:
     QSemaphore* m_gate;
+    QSemaphore* m_entered;
     mutable QMutex m_lock;
     QSet<QThread*> m_threads;
     qint64 m_bytes = 0;
@@ -270,6 +275,53 @@ private slots:
         QCOMPARE(TestFiles::read(target), abortWhileWriting ? QByteArray("old") : body);
         // Whatever the writer still held is dropped with the temporary file.
         QTRY_COMPARE(QDir(dir->filePath("slow")).entryList(QDir::Files | QDir::Hidden), QStringList{ "file.bin" });
+    }
+
+    // Making the temporary file and renaming it over the target are the
+    // writer's too: with every writer held, a finished reply leaves the
+    // request waiting and the folder untouched, and nothing happens on the
+    // request's thread until a writer is free again.
+    void fileWorkWaitsForAWriter()
+    {
+        server->setResponse("/block", Response::ok(QByteArray(1000, 'b')));
+        server->setResponse("/empty", Response::ok(QByteArray()));
+        QSemaphore gate;
+        QSemaphore entered;
+        const int writers = qBound(2, QThread::idealThreadCount(), 6);
+        QList<Request::Ptr> blockers;
+        for (int i = 0; i < 6; ++i) {
+            auto blocker = Request::makeFile(server->url("/block"), dir->filePath(QStringLiteral("block%1.bin").arg(i)));
+            blocker->addValidator(new WatchingValidator(&gate, &entered));
+            blocker->setNetwork(nam);
+            blocker->start();
+            blockers.append(blocker);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(entered.available() >= writers, 30000);
+
+        const QString target = dir->filePath("held/file.bin");
+        QVERIFY(QDir().mkpath(dir->filePath("held")));
+        QVERIFY(TestFiles::write(target, "old"));
+        auto request = Request::makeFile(server->url("/empty"), target);
+        request->setNetwork(nam);
+        QSignalSpy finished(request.get(), &Task::finished);
+        bool seen = false;
+        QObject::connect(nam, &QNetworkAccessManager::finished, request.get(), [&](QNetworkReply* reply) {
+            if (reply->url().path() == "/empty")
+                QMetaObject::invokeMethod(request.get(), [&] { seen = true; }, Qt::QueuedConnection);
+        });
+        request->start();
+        QTRY_VERIFY_WITH_TIMEOUT(seen, 30000);
+        QVERIFY(finished.isEmpty());
+        QCOMPARE(TestFiles::read(target), QByteArray("old"));
+        QCOMPARE(QDir(dir->filePath("held")).entryList(QDir::Files | QDir::Hidden), QStringList{ "file.bin" });
+
+        gate.release(1 << 20);
+        QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), 30000);
+        QVERIFY(request->wasSuccessful());
+        QCOMPARE(TestFiles::read(target), QByteArray());
+        QCOMPARE(QDir(dir->filePath("held")).entryList(QDir::Files | QDir::Hidden), QStringList{ "file.bin" });
+        for (const auto& blocker : blockers)
+            QTRY_VERIFY_WITH_TIMEOUT(blocker->isFinished(), 30000);
     }
 
     // A large body streams to disk through the hash. The 1 GiB case and its

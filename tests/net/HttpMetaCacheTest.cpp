@@ -12,11 +12,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QtConcurrent>
+
+#include <thread>
 
 using Net::Request;
 using Response = TestHttpServer::Response;
@@ -147,6 +150,29 @@ private slots:
         QCOMPARE(entry->currentAge, 100);
     }
 
+    // The timer's save writes and syncs the index on a worker: with every
+    // worker held, the timer has fired and the file is not there yet.
+    void delayedSaveWritesOnAWorker()
+    {
+        server->setResponse("/n", Response::ok("normal"));
+        QVERIFY(run(Request::makeCached(server->url("/n"), cache->resolveEntry("libraries", "n"))));
+        auto* timer = cache->findChild<QTimer*>("saveTimer");
+        QVERIFY(timer && timer->isActive());
+
+        QSemaphore gate;
+        auto* pool = QThreadPool::globalInstance();
+        for (int i = 0; i < pool->maxThreadCount(); ++i)
+            pool->start([&gate] { gate.acquire(); });
+        timer->start(0);
+        QTRY_VERIFY(!timer->isActive());
+        QVERIFY(!QFile::exists(indexPath()));
+
+        gate.release(pool->maxThreadCount());
+        QTRY_VERIFY(QFile::exists(indexPath()));
+        QCOMPARE(readIndex(indexPath()).value("entries").toArray().size(), 1);
+        QVERIFY(pool->waitForDone(30000));
+    }
+
     void indexFileAndDelayedSave()
     {
         server->setResponse("/e", Response::ok("eternal"));
@@ -245,7 +271,10 @@ private slots:
         // On the GUI thread the changed file is not read: it is fetched again.
         QVERIFY(cache->resolveEntry("libraries", "t")->isStale());
         // Off it, the content is compared and the entry kept.
-        auto resolved = QtConcurrent::run([this] { return cache->resolveEntry("libraries", "t"); }).result();
+        // A thread of its own: a pool's result() may run the work on the waiting thread.
+        MetaEntryPtr resolved;
+        std::thread worker([&] { resolved = cache->resolveEntry("libraries", "t"); });
+        worker.join();
         QVERIFY(!resolved->isStale());
         QVERIFY(resolved->localChangedTimestamp != 1);
     }

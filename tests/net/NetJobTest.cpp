@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -362,6 +363,33 @@ private slots:
         QCOMPARE(job.getStatus(), QString("Executing 0 task(s) (3 out of 3 are done)"));
         QCOMPARE(progress.last().at(0).toLongLong(), 3);
         QCOMPARE(progress.last().at(1).toLongLong(), 3);
+    }
+
+    // A gone job's thousands of finished requests are not all deleted in the
+    // turn after it: the thread answers in between, and in the end all go.
+    void requestsGoInTurnsAfterTheJob()
+    {
+        server->setResponse("/r", Response::ok("1"));
+        NetJob::Ptr job(new NetJob("many", nam));
+        QList<QPointer<Request>> requests;
+        for (int i = 0; i < 1000; ++i) {
+            auto request = Request::makeByteArray(server->url("/r")).first;
+            requests.append(request.get());
+            job->addNetAction(request);
+        }
+        QSignalSpy finished(job.get(), &Task::finished);
+        job->start();
+        QVERIFY(finished.wait(60000));
+        QPointer<NetJob> gone(job.get());
+        job.reset();
+        auto alive = [&] { return std::count_if(requests.cbegin(), requests.cend(), [](const auto& r) { return !r.isNull(); }); };
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(gone.isNull());
+        // One more turn and what it let go of.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY2(alive() > 0, "every request was deleted in one turn");
+        QTRY_COMPARE(alive(), 0);
     }
 };
 
