@@ -9,6 +9,7 @@
 #include <QMutex>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QThread>
 
 #include <atomic>
@@ -441,7 +442,8 @@ void FileSink::finalizeLater(QNetworkReply& reply, QObject* context,
     // The rename (and, for an empty body, the new file) is the writer's: a job
     // commits thousands of files and each costs the request's thread a hold.
     const quint64 generation = m_pipeGeneration;
-    QNetworkReply* answered = &reply;
+    // The reply may go (with its network manager) before the writer is done.
+    QPointer<QNetworkReply> answered(&reply);
     {
         QMutexLocker locker(&m_pipe->queueLock);
         m_pipe->committedContext = context;
@@ -452,6 +454,10 @@ void FileSink::finalizeLater(QNetworkReply& reply, QObject* context,
             if (!failure.isEmpty()) {
                 qCCritical(taskNetLogC) << failure;
                 then(std::unexpected(failure));
+                return;
+            }
+            if (!answered) {
+                then(std::unexpected(QStringLiteral("The download ended before its file was saved")));
                 return;
             }
             then(finalizeCache(*answered));

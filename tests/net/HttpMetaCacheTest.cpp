@@ -5,6 +5,7 @@
 #include "net/Environment.h"
 #include "net/HttpMetaCache.h"
 #include "net/Request.h"
+#include "net/Validator.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,7 @@
 #include <QThreadPool>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 #include <QTimer>
 
@@ -32,6 +34,24 @@ QJsonObject readIndex(const QString& path)
         return {};
     return QJsonDocument::fromJson(f.readAll()).object();
 }
+
+// Holds the writer thread that hashes its chunk until the gate opens.
+class GateValidator : public Net::Validator {
+public:
+    GateValidator(QSemaphore* gate, QSemaphore* entered) : m_gate(gate), m_entered(entered) {}
+    void init(QNetworkRequest&) override {}
+    void write(QByteArray&) override
+    {
+        m_entered->release();
+        m_gate->acquire();
+    }
+    void abort() override {}
+    std::expected<void, QString> validate(QNetworkReply&) override { return {}; }
+
+private:
+    QSemaphore* m_gate;
+    QSemaphore* m_entered;
+};
 
 }  // namespace
 
@@ -104,6 +124,45 @@ private slots:
         QCOMPARE(QFileInfo(again->getFullPath()).size(), qint64(13));
     }
 
+
+    // The reply going away (with its network manager) while a writer still
+    // commits the file: the cache entry is not filled from the gone reply.
+    void replyGoneWhileTheWriterCommits()
+    {
+        server->setResponse("/block", Response::ok(QByteArray(1000, 'b')));
+        server->setResponse("/empty", Response::ok(QByteArray()));
+        auto* manager = new QNetworkAccessManager;
+        QSemaphore gate;
+        QSemaphore entered;
+        const int writers = qBound(2, QThread::idealThreadCount(), 6);
+        QList<Request::Ptr> blockers;
+        for (int i = 0; i < 6; ++i) {
+            auto blocker = Request::makeFile(server->url("/block"), dir->filePath(QStringLiteral("block%1.bin").arg(i)));
+            blocker->addValidator(new GateValidator(&gate, &entered));
+            blocker->setNetwork(manager);
+            blocker->start();
+            blockers.append(blocker);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(entered.available() >= writers, 30000);
+
+        auto entry = cache->resolveEntry("libraries", "empty.bin");
+        auto request = Request::makeCached(server->url("/empty"), entry);
+        request->setNetwork(manager);
+        bool answered = false;
+        QObject::connect(manager, &QNetworkAccessManager::finished, request.get(), [&](QNetworkReply* reply) {
+            if (reply->url().path() == "/empty")
+                QMetaObject::invokeMethod(request.get(), [&] { answered = true; }, Qt::QueuedConnection);
+        });
+        request->start();
+        QTRY_VERIFY_WITH_TIMEOUT(answered, 30000);
+        delete manager;
+        gate.release(1 << 20);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(entry->getFullPath()), 30000);
+        // The commit's answer comes back a turn later; the sanitizer sees any
+        // read of the gone reply.
+        QTest::qWait(100);
+        QVERIFY(!request->wasSuccessful());
+    }
 
     void notModifiedKeepsETag()
     {
