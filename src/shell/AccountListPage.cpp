@@ -90,6 +90,22 @@ QToolButton* actionButton(QAction* action, const QString& iconName, bool primary
 
 }  // namespace
 
+QFrame* AccountListPage::buildHeader(QWidget* central)
+{
+    auto* header = new QFrame(central);
+    header->setObjectName(QStringLiteral("quorvaleAccountHeader"));
+    auto* headerLayout = new QVBoxLayout(header);
+    headerLayout->setContentsMargins(8, 4, 8, 12);
+    auto* title = new QLabel(tr("Your identities"), header);
+    title->setObjectName(QStringLiteral("quorvaleSummaryTitle"));
+    headerLayout->addWidget(title);
+    auto* caption = new QLabel(tr("Choose an active profile, connect Microsoft, or manage a local identity."), header);
+    caption->setObjectName(QStringLiteral("quorvalePanelCaption"));
+    caption->setWordWrap(true);
+    headerLayout->addWidget(caption);
+    return header;
+}
+
 AccountListPage::AccountListPage(const Quorvale::ShellContext& services, QWidget* parent)
     : QMainWindow(parent), m_services(services), m_accounts(m_services.ui.launch->accounts())
 {
@@ -145,18 +161,7 @@ AccountListPage::AccountListPage(const Quorvale::ShellContext& services, QWidget
     addToolBar(m_toolBar);
     m_toolBar->hide();
 
-    auto* header = new QFrame(central);
-    header->setObjectName(QStringLiteral("quorvaleAccountHeader"));
-    auto* headerLayout = new QVBoxLayout(header);
-    headerLayout->setContentsMargins(8, 4, 8, 12);
-    auto* title = new QLabel(tr("Your identities"), header);
-    title->setObjectName(QStringLiteral("quorvaleSummaryTitle"));
-    headerLayout->addWidget(title);
-    auto* caption = new QLabel(tr("Choose an active profile, connect Microsoft, or manage a local identity."), header);
-    caption->setObjectName(QStringLiteral("quorvalePanelCaption"));
-    caption->setWordWrap(true);
-    headerLayout->addWidget(caption);
-    layout->addWidget(header);
+    layout->addWidget(buildHeader(central));
 
     auto* row = new QHBoxLayout;
     row->setSpacing(16);

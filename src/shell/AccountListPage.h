@@ -49,6 +49,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    QFrame* buildHeader(QWidget* central);
     QFrame* buildActionPanel(QWidget* central);
     QModelIndex selectedIndex() const;
     void applyActionTexts();

@@ -142,6 +142,28 @@ QString ResourceUpdateDialog::checkFailureBody(const QList<std::tuple<Resource*,
     return body;
 }
 
+void ResourceUpdateDialog::addDependencyRows(GetModDependenciesTask& task)
+{
+    const auto usage = task.usageByProject();
+    for (const auto& dependency : task.foundDependencies()) {
+        const auto info = usage.value(dependency->version.projectId.toString());
+        // Without a requiring version the download names none.
+        const QString dependentOn = info.neededByVersions.isEmpty() ? QString() : info.neededByVersions.first();
+        DownloadTaskPtr download(new ResourceDownloadTask(dependency->pack, dependency->version, contentModel, true,
+                                                          QStringLiteral("dependency"), dependentOn));
+        CheckUpdateTask::Update update;
+        update.name = dependency->pack->name;
+        update.oldVersion = tr("Not installed");
+        update.newVersion = dependency->version.version;
+        update.newVersionType = dependency->version.versionType;
+        update.changelog = dependency->version.changelog;
+        update.provider = dependency->pack->provider;
+        update.download = download;
+        update.enabled = !info.possiblyInstalled;
+        addUpdateRow(update, info.neededBy);
+    }
+}
+
 void ResourceUpdateDialog::runUpdateCheck()
 {
     if (!generateMissingMetadata()) {
@@ -234,24 +256,7 @@ void ResourceUpdateDialog::runUpdateCheck()
             abandon();
             return;
         }
-        const auto usage = task->usageByProject();
-        for (const auto& dependency : task->foundDependencies()) {
-            const auto info = usage.value(dependency->version.projectId.toString());
-            // Without a requiring version the download names none.
-            const QString dependentOn = info.neededByVersions.isEmpty() ? QString() : info.neededByVersions.first();
-            DownloadTaskPtr download(new ResourceDownloadTask(dependency->pack, dependency->version, contentModel, true,
-                                                              QStringLiteral("dependency"), dependentOn));
-            CheckUpdateTask::Update update;
-            update.name = dependency->pack->name;
-            update.oldVersion = tr("Not installed");
-            update.newVersion = dependency->version.version;
-            update.newVersionType = dependency->version.versionType;
-            update.changelog = dependency->version.changelog;
-            update.provider = dependency->pack->provider;
-            update.download = download;
-            update.enabled = !info.possiblyInstalled;
-            addUpdateRow(update, info.neededBy);
-        }
+        addDependencyRows(*task);
     }
 
     if (ui->root->childCount() == 0) {

@@ -13,6 +13,8 @@
 #include <memory>
 #include <tuple>
 
+class GetModDependenciesTask;
+
 class SettingsObject;
 
 class BaseInstance;
@@ -40,6 +42,7 @@ public:
     ~ResourceUpdateDialog() override;
 
     void runUpdateCheck();
+    void addDependencyRows(GetModDependenciesTask& task);
     QList<DownloadTaskPtr> collectUpdateTasks();
     bool isAborted() const { return checkAborted; }
     bool isNothingToUpdate() const { return nothingToUpdate; }
