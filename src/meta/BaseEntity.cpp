@@ -14,6 +14,7 @@ namespace Meta {
 
 BaseEntity::~BaseEntity()
 {
+    *m_handle = nullptr;
     if (m_updateTask)
         m_updateTask->detachEntity();
 }

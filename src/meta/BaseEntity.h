@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include <expected>
+#include <memory>
 
 namespace Meta {
 
@@ -56,6 +57,9 @@ private:
     QString m_currentSha256;
     LoadStatus m_loadStatus = LoadStatus::NotLoaded;
     shared_qobject_ptr<BaseEntityLoadTask> m_updateTask;
+    // Every load task made for this entity holds it through this; cleared
+    // when the entity goes, also for tasks no longer its current one.
+    std::shared_ptr<BaseEntity*> m_handle = std::make_shared<BaseEntity*>(this);
 };
 
 }  // namespace Meta

@@ -40,9 +40,9 @@ public:
 
     std::expected<void, QString> validate(QNetworkReply&) override
     {
-        if (!m_task || !m_task->m_entity)
+        BaseEntity* entity = m_task ? m_task->entity() : nullptr;
+        if (!entity)
             return std::unexpected(QStringLiteral("The metadata this download was for is gone"));
-        BaseEntity* entity = m_task->m_entity;
         auto obj = parseJsonObject(m_data, entity->localFilename());
         if (!obj)
             return std::unexpected(obj.error());
@@ -59,7 +59,7 @@ private:
 };
 
 BaseEntityLoadTask::BaseEntityLoadTask(BaseEntity* entity, Net::Mode mode, bool force)
-    : Task(true), m_entity(entity), m_mode(mode), m_force(force)
+    : Task(true), m_entity(entity->m_handle), m_mode(mode), m_force(force)
 {}
 
 BaseEntityLoadTask::~BaseEntityLoadTask() = default;
@@ -79,18 +79,18 @@ bool BaseEntityLoadTask::abort()
 
 void BaseEntityLoadTask::detachEntity()
 {
-    m_entity = nullptr;
+    m_entity.reset();
     if (m_netJob && m_netJob->isRunning())
         m_netJob->abort();
 }
 
 void BaseEntityLoadTask::executeTask()
 {
-    if (!m_entity) {
+    BaseEntity* entity = this->entity();
+    if (!entity) {
         emitFailed(QStringLiteral("The metadata to load is gone"));
         return;
     }
-    BaseEntity* entity = m_entity;
 
     // A name that could leave the cache folder is refused before any file is
     // read, written or deleted.
@@ -161,7 +161,11 @@ void BaseEntityLoadTask::executeTask()
 
 void BaseEntityLoadTask::download()
 {
-    BaseEntity* entity = m_entity;
+    BaseEntity* entity = this->entity();
+    if (!entity) {
+        emitFailed(QStringLiteral("The metadata to load is gone"));
+        return;
+    }
     // A download that could not be saved is not even started: the reason
     // is the folder, not the network.
     if (const QString folder = entity->unwritableCacheFolder(); !folder.isEmpty()) {
@@ -212,19 +216,20 @@ void BaseEntityLoadTask::download()
     connect(job, &Task::succeeded, this, [this] {
         if (!isRunning())
             return;
-        if (!m_entity) {
+        BaseEntity* entity = this->entity();
+        if (!entity) {
             emitFailed(QStringLiteral("The metadata this download was for is gone"));
             return;
         }
         // A transfer that brought no body (the server said "not modified")
         // only confirms data the entity already holds.
-        if (!*m_parsedRemote && m_entity->m_loadStatus == BaseEntity::LoadStatus::NotLoaded) {
+        if (!*m_parsedRemote && entity->m_loadStatus == BaseEntity::LoadStatus::NotLoaded) {
             emitFailed(QStringLiteral("The server sent no data for %1 and there is no local copy")
-                           .arg(m_entity->localFilename()));
+                           .arg(entity->localFilename()));
             return;
         }
-        m_entity->m_loadStatus = BaseEntity::LoadStatus::Remote;
-        m_entity->m_currentSha256 = m_entity->m_sha256;
+        entity->m_loadStatus = BaseEntity::LoadStatus::Remote;
+        entity->m_currentSha256 = entity->m_sha256;
         emitSucceeded();
     });
     m_netJob->start();

@@ -39,7 +39,10 @@ private:
     void detachEntity();
     void download();
 
-    BaseEntity* m_entity = nullptr;
+    // The entity, or null once it has gone.
+    BaseEntity* entity() const { return m_entity ? *m_entity : nullptr; }
+
+    std::shared_ptr<BaseEntity*> m_entity;
     Net::Mode m_mode = Net::Mode::Online;
     bool m_force = false;
     shared_qobject_ptr<NetJob> m_netJob;

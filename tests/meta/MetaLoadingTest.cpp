@@ -394,18 +394,35 @@ private slots:
         QVERIFY(index->loadTask(Net::Mode::Online) != first);
     }
 
+    // Asked twice before the first task starts, the entity makes a second
+    // task; going away, it must let go of every task, not only the newest.
+    void entityGoneWhileDownloading_data()
+    {
+        QTest::addColumn<int>("asks");
+        QTest::newRow("asked once") << 1;
+        QTest::newRow("asked again before the start") << 2;
+    }
     void entityGoneWhileDownloading()
     {
+        QFETCH(int, asks);
         Response slow = Response::ok(Fixture().list);
         slow.delayMs = 100;
         server->setResponse("/v1/net.minecraft/index.json", slow);
         auto list = std::make_shared<Meta::VersionList>(uid);
-        Task::Ptr task = list->loadTask(Net::Mode::Online);
+        QList<Task::Ptr> tasks;
+        for (int i = 0; i < asks; ++i)
+            tasks.append(list->loadTask(Net::Mode::Online));
+        Task::Ptr task = tasks.first();
         QSignalSpy finished(task.get(), &Task::finished);
         task->start();
         list.reset();
         QVERIFY(finished.count() == 1 || finished.wait(20000));
         QVERIFY(!task->wasSuccessful());
+        for (const Task::Ptr& later : tasks.mid(1)) {
+            later->start();
+            QVERIFY(later->isFinished());
+            QVERIFY(!later->wasSuccessful());
+        }
     }
 
     void loadedVersionThroughTheWholeChain()
