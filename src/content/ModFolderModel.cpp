@@ -176,7 +176,7 @@ bool ModFolderModel::setResourceEnabled(const QModelIndexList& indexes, EnableAc
     }
 
     // Held as ids: the mods may be rescanned while a question is open.
-    const auto idsOf = [](const QSet<Mod*>& mods) {
+    const auto modIds = [](const QSet<Mod*>& mods) {
         QStringList ids;
         for (Mod* mod : mods)
             ids.append(mod->internal_id());
@@ -195,7 +195,7 @@ bool ModFolderModel::setResourceEnabled(const QModelIndexList& indexes, EnableAc
     const QSet<Mod*> relatedEnable = collectRelatedMods(toEnable, m_requires, visited, true);
     const QSet<Mod*> relatedDisable = collectRelatedMods(toDisable, m_required_by, visited, false);
     if (relatedEnable.isEmpty() && relatedDisable.isEmpty()) {
-        apply(idsOf(toDisable), idsOf(toEnable));
+        apply(modIds(toDisable), modIds(toEnable));
         return *changed;
     }
     QString text = tr("Toggling these mod(s) will cause changes to other mods.\n");
@@ -218,8 +218,8 @@ bool ModFolderModel::setResourceEnabled(const QModelIndexList& indexes, EnableAc
     list(tr("The following mods will be disabled:"), relatedDisable);
     ContentPrompts::get()->askToggleRelated(
         text, details, this,
-        [apply, disable = idsOf(toDisable), enable = idsOf(toEnable), relatedDisable = idsOf(relatedDisable),
-         relatedEnable = idsOf(relatedEnable)](ToggleRelatedChoice choice) {
+        [apply, disable = modIds(toDisable), enable = modIds(toEnable), relatedDisable = modIds(relatedDisable),
+         relatedEnable = modIds(relatedEnable)](ToggleRelatedChoice choice) {
             switch (choice) {
             case ToggleRelatedChoice::ToggleRelated:
                 apply(disable + relatedDisable, enable + relatedEnable);
