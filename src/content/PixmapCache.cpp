@@ -2,15 +2,74 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QMutexLocker>
+#include <QSemaphore>
 #include <QThread>
+
+#include <atomic>
+#include <memory>
+#include <optional>
 
 namespace {
 
-Qt::ConnectionType callType()
+// Guards the step from reading the installed cache to posting a call to it,
+// so a worker never posts to a cache being destroyed.
+QMutex s_gateLock;
+// Set when the application starts to end: its main thread no longer answers,
+// so a worker waiting for it gives up.
+std::atomic<bool> s_closing{ false };
+
+void markClosing()
 {
-    const QCoreApplication* app = QCoreApplication::instance();
-    const bool onMainThread = !app || QThread::currentThread() == app->thread();
-    return onMainThread ? Qt::DirectConnection : Qt::BlockingQueuedConnection;
+    s_closing.store(true, std::memory_order_release);
+}
+
+template <class R>
+struct Reply {
+    QSemaphore done;
+    R value{};
+};
+
+// Releases the waiter once, when the posted call ran or was dropped unrun
+// (the cache destroyed with the call still queued).
+template <class R>
+struct ReplyGuard {
+    std::shared_ptr<Reply<R>> reply;
+    ~ReplyGuard() { reply->done.release(); }
+};
+
+// Runs work on the installed cache's thread: directly when that is this
+// thread, otherwise posted there while this thread waits. Gives fallback
+// when no cache is installed, when the application is gone or ending, or
+// when the cache goes before it ran the call.
+template <class R>
+R callCache(std::function<R(PixmapCache&)> work, R fallback)
+{
+    std::shared_ptr<Reply<R>> reply;
+    {
+        QMutexLocker locker(&s_gateLock);
+        PixmapCache* cache = PixmapCache::installed();
+        if (!cache)
+            return fallback;
+        if (cache->thread() == QThread::currentThread()) {
+            // Only this thread may destroy the cache, so it stays while work runs.
+            locker.unlock();
+            return work(*cache);
+        }
+        if (s_closing.load(std::memory_order_acquire) || !QCoreApplication::instance())
+            return fallback;
+        reply = std::make_shared<Reply<R>>();
+        auto guard = std::make_shared<ReplyGuard<R>>();
+        guard->reply = reply;
+        QMetaObject::invokeMethod(
+            cache, [cache, guard, work = std::move(work)] { guard->reply->value = work(*cache); },
+            Qt::QueuedConnection);
+    }
+    while (!reply->done.tryAcquire(1, 20)) {
+        if (s_closing.load(std::memory_order_acquire))
+            return fallback;
+    }
+    return reply->value;
 }
 
 }  // namespace
@@ -18,41 +77,49 @@ Qt::ConnectionType callType()
 PixmapCache::PixmapCache(QObject* parent) : QObject(parent)
 {
     qRegisterMetaType<QPixmapCache::Key>();
+    s_closing.store(false, std::memory_order_release);
+    // Post routines run as the application object starts to go, before it
+    // waits for the global pool; the parse pool outlives it.
+    qRemovePostRoutine(&markClosing);
+    qAddPostRoutine(&markClosing);
+}
+
+PixmapCache::~PixmapCache()
+{
+    QMutexLocker locker(&s_gateLock);
+    if (installed() == this)
+        install(nullptr);
 }
 
 bool PixmapCache::find(const QPixmapCache::Key& key, QPixmap* pixmap)
 {
-    bool found = false;
-    if (PixmapCache* cache = installed())
-        QMetaObject::invokeMethod(cache, "_find", callType(), Q_RETURN_ARG(bool, found),
-                                  Q_ARG(const QPixmapCache::Key&, key), Q_ARG(QPixmap*, pixmap));
-    return found;
+    const std::optional<QPixmap> found = callCache<std::optional<QPixmap>>(
+        [key](PixmapCache& cache) -> std::optional<QPixmap> {
+            QPixmap out;
+            if (!cache._find(key, &out))
+                return std::nullopt;
+            return out;
+        },
+        std::nullopt);
+    if (!found)
+        return false;
+    *pixmap = *found;
+    return true;
 }
 
 QPixmapCache::Key PixmapCache::insert(const QPixmap& pixmap)
 {
-    QPixmapCache::Key key;
-    if (PixmapCache* cache = installed())
-        QMetaObject::invokeMethod(cache, "_insert", callType(), Q_RETURN_ARG(QPixmapCache::Key, key),
-                                  Q_ARG(const QPixmap&, pixmap));
-    return key;
+    return callCache<QPixmapCache::Key>([pixmap](PixmapCache& cache) { return cache._insert(pixmap); }, {});
 }
 
 bool PixmapCache::remove(const QPixmapCache::Key& key)
 {
-    bool removed = false;
-    if (PixmapCache* cache = installed())
-        QMetaObject::invokeMethod(cache, "_remove", callType(), Q_RETURN_ARG(bool, removed),
-                                  Q_ARG(const QPixmapCache::Key&, key));
-    return removed;
+    return callCache<bool>([key](PixmapCache& cache) { return cache._remove(key); }, false);
 }
 
 bool PixmapCache::markCacheMissByEviciton()
 {
-    bool raised = false;
-    if (PixmapCache* cache = installed())
-        QMetaObject::invokeMethod(cache, "_markCacheMissByEviciton", callType(), Q_RETURN_ARG(bool, raised));
-    return raised;
+    return callCache<bool>([](PixmapCache& cache) { return cache._markCacheMissByEviciton(); }, false);
 }
 
 bool PixmapCache::_find(const QPixmapCache::Key& key, QPixmap* pixmap)

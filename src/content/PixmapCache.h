@@ -20,13 +20,15 @@ struct ImageCacheKey {
 
 // The one gateway to QPixmapCache, which works on the main thread only: the
 // static functions run the slots of the installed cache there, directly or by
-// a blocking call from another thread. With no cache installed they do nothing
-// (find and insert fail), so items can be used where no application exists;
-// they therefore ask installed(), never get().
+// a blocking call from another thread. With no cache installed, or once the
+// application is ending or the cache went, they do nothing (find and insert
+// fail), so items can be used where no application exists and pool work may
+// outlive the application; they therefore ask installed(), never get().
 class PixmapCache : public QObject, public Installable<PixmapCache> {
     Q_OBJECT
 public:
     explicit PixmapCache(QObject* parent = nullptr);
+    ~PixmapCache() override;
 
     static bool find(const QPixmapCache::Key& key, QPixmap* pixmap);
     static QPixmapCache::Key insert(const QPixmap& pixmap);
