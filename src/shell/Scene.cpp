@@ -2,6 +2,7 @@
 
 #include "shell/BoxGeometry.h"
 
+#include <QOpenGLPixelTransferOptions>
 #include <QOpenGLShaderProgram>
 #include <QOpenGLTexture>
 
@@ -9,9 +10,11 @@ namespace opengl {
 
 namespace {
 
+// Textures are sampled nearest at every size, which reads only the full-size
+// level: smaller levels would cost the driver a pass and show nowhere.
 QOpenGLTexture* makeTexture(const QImage& image)
 {
-    auto* texture = new QOpenGLTexture(image.mirrored(), QOpenGLTexture::GenerateMipMaps);
+    auto* texture = new QOpenGLTexture(image.mirrored(), QOpenGLTexture::DontGenerateMipMaps);
     texture->setMinMagFilters(QOpenGLTexture::Nearest, QOpenGLTexture::Nearest);
     return texture;
 }
@@ -19,6 +22,16 @@ QOpenGLTexture* makeTexture(const QImage& image)
 void replaceImage(QOpenGLTexture* texture, const QImage& image)
 {
     const QImage mirrored = image.mirrored();
+    if (!mirrored.isNull() && texture->isStorageAllocated() && texture->mipLevels() == 1 &&
+        texture->width() == mirrored.width() && texture->height() == mirrored.height()) {
+        // Same size: new pixels into the storage it has, rather than a new
+        // texture the driver must first finish the old one's frames for.
+        const QImage rgba = mirrored.convertToFormat(QImage::Format_RGBA8888);
+        QOpenGLPixelTransferOptions options;
+        options.setAlignment(1);
+        texture->setData(0, QOpenGLTexture::RGBA, QOpenGLTexture::UInt8, rgba.constBits(), &options);
+        return;
+    }
     if (texture->isBound())
         texture->release();
     texture->destroy();
@@ -26,7 +39,7 @@ void replaceImage(QOpenGLTexture* texture, const QImage& image)
     if (mirrored.isNull())
         return;
     texture->setSize(mirrored.width(), mirrored.height(), 1);
-    texture->setData(mirrored, QOpenGLTexture::GenerateMipMaps);
+    texture->setData(mirrored, QOpenGLTexture::DontGenerateMipMaps);
     texture->setMinMagFilters(QOpenGLTexture::Nearest, QOpenGLTexture::Nearest);
 }
 

@@ -117,7 +117,7 @@ void SkinOpenGLWindow::generateBackgroundTexture()
     const QColor fill = ColorUtils::luma(base) < 0.5 ? ColorUtils::lighten(base, 0.05) : ColorUtils::darken(base, 0.45);
     QImage image(32, 32, QImage::Format_RGB888);
     image.fill(fill);
-    m_backgroundTexture = new QOpenGLTexture(image, QOpenGLTexture::GenerateMipMaps);
+    m_backgroundTexture = new QOpenGLTexture(image, QOpenGLTexture::DontGenerateMipMaps);
     m_backgroundTexture->setMinMagFilters(QOpenGLTexture::Nearest, QOpenGLTexture::Nearest);
 }
 

@@ -255,6 +255,44 @@ private slots:
         QCOMPARE(countMagenta(frame()), 0);
     }
 
+    // A new skin or cape shows in the next frame, of the old size or another.
+    void newPicturesShow_data()
+    {
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("skin") << "skin" << QSize(64, 64);
+        QTest::newRow("cape of the same size") << "cape" << QSize(64, 32);
+        QTest::newRow("larger cape") << "cape" << QSize(128, 64);
+    }
+    void newPicturesShow()
+    {
+        QFETCH(QString, part);
+        QFETCH(QSize, size);
+        const QColor before(220, 30, 30);
+        const QColor after(30, 30, 220);
+        useSkin(skinPreviewGLSkinImage([&](QImage& image) { fill(image, { 0, 0, 64, 64 }, part == "skin" ? before : QColor(200, 200, 200)); }));
+        QImage cape(64, 32, QImage::Format_ARGB32);
+        cape.fill(part == "cape" ? before : QColor(200, 200, 200));
+        m_skin->capeId = QStringLiteral("c");
+        m_provider.capeImages = { { QStringLiteral("c"), cape } };
+        showView();
+        m_view->setCameraYaw(part == "skin" ? 90 : -90);
+        QVERIFY(countNear(frame(), QColor(190, 25, 25), 120) > 50);
+        if (part == "skin") {
+            SkinModel* first = m_skin.release();
+            useSkin(skinPreviewGLSkinImage([&](QImage& image) { fill(image, { 0, 0, 64, 64 }, after); }));
+            delete first;
+            m_view->updateScene(m_skin.get());
+        } else {
+            QImage next(size, QImage::Format_ARGB32);
+            next.fill(after);
+            m_view->updateCape(next);
+        }
+        const QImage image = frame();
+        QCOMPARE(countNear(image, QColor(190, 25, 25), 120), 0);
+        QVERIFY(countNear(image, QColor(25, 25, 190), 120) > 50);
+    }
+
     void brightnessScalesColour()
     {
         useSkin(skinPreviewGLSkinImage([](QImage& image) { fill(image, { 0, 0, 64, 64 }, QColor(100, 100, 100)); }));
