@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QImageReader>
+#include <QtConcurrent>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -19,6 +20,26 @@ bool skinListPlainFileName(const QString& name)
            !name.contains(QLatin1Char('\\'));
 }
 
+// Shown for a row until its file is read, so the layout does not move when it is.
+const QImage& unreadPicture()
+{
+    static const QImage picture = [] {
+        QImage image(128, 256, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        return image;
+    }();
+    return picture;
+}
+
+// The skin's file read, keeping what the row knows beyond it.
+SkinModel withPictureOf(const SkinModel& row, SkinModel read)
+{
+    read.capeId = row.capeId;
+    read.url = row.url;
+    read.setModel(row.model());
+    return read;
+}
+
 }  // namespace
 
 SkinList::SkinList(Services services, QObject* parent, QString folder, MinecraftAccountPtr account)
@@ -31,11 +52,14 @@ SkinList::SkinList(Services services, QObject* parent, QString folder, Minecraft
     loadIndex();
     m_watcher.addPath(m_dir.absolutePath());
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &SkinList::refresh);
+    connect(&m_reading, &QFutureWatcherBase::resultsReadyAt, this, &SkinList::takeRead);
     refresh();
 }
 
 SkinList::~SkinList()
 {
+    // The worker sees this between files; nothing waits for it.
+    m_reading.cancel();
     save();
 }
 
@@ -70,9 +94,25 @@ void SkinList::refresh()
     for (const SkinModel& skin : std::as_const(m_skins))
         m_index.insert(skin.name(), { skin.capeId, skin.url, skin.model() });
     m_dir.refresh();
+    QHash<QString, SkinModel> read;
+    for (const SkinModel& skin : std::as_const(m_skins))
+        if (!m_unread.contains(skin.path()))
+            read.insert(skin.path(), skin);
+    const QHash<QString, FileStamp> stamps = std::exchange(m_stamps, {});
     QList<SkinModel> skins;
+    QSet<QString> unread;
     for (const QFileInfo& file : m_dir.entryInfoList()) {
-        SkinModel skin(file.absoluteFilePath());
+        const QString path = file.absoluteFilePath();
+        const FileStamp stamp{ file.lastModified(), file.size() };
+        m_stamps.insert(path, stamp);
+        SkinModel skin;
+        const auto kept = read.constFind(path);
+        if (kept != read.constEnd() && stamps.value(path) == stamp) {
+            skin = *kept;
+        } else {
+            skin.setPath(path);
+            unread.insert(path);
+        }
         const auto entry = m_index.constFind(skin.name());
         if (entry != m_index.constEnd()) {
             skin.capeId = entry->capeId;
@@ -81,9 +121,86 @@ void SkinList::refresh()
         }
         skins.append(skin);
     }
+    m_reading.cancel();
+    ++m_generation;
     beginResetModel();
     m_skins = skins;
+    m_unread = unread;
     endResetModel();
+    startReading();
+}
+
+void SkinList::startReading()
+{
+    if (m_unread.isEmpty())
+        return;
+    QList<std::pair<QString, SkinModel::Model>> files;
+    for (const SkinModel& skin : std::as_const(m_skins))
+        if (m_unread.contains(skin.path()))
+            files.append({ skin.path(), skin.model() });
+    m_reading.setFuture(QtConcurrent::run([files = std::move(files), generation = m_generation](QPromise<ReadBatch>& promise) {
+        // Small batches, so the rows in sight fill in soon.
+        ReadBatch batch{ generation, {} };
+        for (const auto& [path, model] : files) {
+            if (promise.isCanceled())
+                return;
+            SkinModel skin(path);
+            skin.setModel(model);
+            batch.skins.append(std::move(skin));
+            if (batch.skins.size() == 16)
+                promise.addResult(std::exchange(batch, { generation, {} }));
+        }
+        if (!batch.skins.isEmpty())
+            promise.addResult(std::move(batch));
+    }));
+}
+
+void SkinList::takeRead(int begin, int end)
+{
+    int first = int(m_skins.size());
+    int last = -1;
+    bool resized = false;
+    int row = -1;
+    for (int i = begin; i < end; ++i) {
+        const ReadBatch batch = m_reading.resultAt(i);
+        if (batch.generation != m_generation)
+            continue;
+        for (const SkinModel& skin : batch.skins) {
+            if (!m_unread.contains(skin.path()))
+                continue;
+            // Files come in row order: most often the next row is the one.
+            int at = row + 1;
+            if (at >= m_skins.size() || m_skins[at].path() != skin.path())
+                at = int(std::find_if(m_skins.cbegin(), m_skins.cend(), [&](const SkinModel& s) { return s.path() == skin.path(); }) -
+                         m_skins.cbegin());
+            if (at >= m_skins.size())
+                continue;
+            row = at;
+            m_unread.remove(skin.path());
+            m_skins[row] = withPictureOf(m_skins[row], skin);
+            resized |= m_skins[row].previewImage().isNull();
+            first = std::min(first, row);
+            last = std::max(last, row);
+        }
+    }
+    if (last < 0)
+        return;
+    if (resized) {
+        // A file that is no skin shows no picture: its row is smaller than the blank one.
+        emit layoutAboutToBeChanged();
+        emit layoutChanged();
+    } else {
+        emit dataChanged(index(first), index(last), { Qt::DecorationRole });
+    }
+}
+
+void SkinList::readNow(int row)
+{
+    SkinModel& skin = m_skins[row];
+    if (!m_unread.remove(skin.path()))
+        return;
+    skin = withPictureOf(skin, SkinModel(skin.path()));
+    emit dataChanged(index(row), index(row), { Qt::DecorationRole });
 }
 
 int SkinList::rowCount(const QModelIndex& parent) const
@@ -103,7 +220,7 @@ QVariant SkinList::data(const QModelIndex& index, int role) const
         case Qt::ToolTipRole:
             return skin.name();
         case Qt::DecorationRole:
-            return skin.previewImage();
+            return m_unread.contains(skin.path()) ? unreadPicture() : skin.previewImage();
         default:
             return {};
     }
@@ -129,11 +246,14 @@ bool SkinList::rename(const QString& from, const QString& to)
     const int row = getSkinIndex(from);
     if (row < 0 || !skinListPlainFileName(to) || getSkinIndex(to) >= 0)
         return false;
+    readNow(row);
     SkinModel& skin = m_skins[row];
     const QString target = m_dir.absoluteFilePath(to + QStringLiteral(".png"));
     if (QFileInfo::exists(target) || !QFile::rename(skin.path(), target))
         return false;
     m_index.remove(from);
+    // A rename keeps the file as it was: the listing it causes keeps its picture.
+    m_stamps.insert(target, m_stamps.take(skin.path()));
     skin.setPath(target);
     m_index.insert(to, { skin.capeId, skin.url, skin.model() });
     emit dataChanged(index(row), index(row));
@@ -177,7 +297,10 @@ bool SkinList::dropMimeData(const QMimeData* data, Qt::DropAction action, int, i
 SkinModel* SkinList::skin(const QString& name)
 {
     const int row = getSkinIndex(name);
-    return row < 0 ? nullptr : &m_skins[row];
+    if (row < 0)
+        return nullptr;
+    readNow(row);
+    return &m_skins[row];
 }
 
 int SkinList::getSkinIndex(const QString& name) const
@@ -228,7 +351,9 @@ void SkinList::updateSkin(SkinModel* skin)
     if (!skin)
         return;
     const int row = getSkinIndex(skin->name());
+    m_unread.remove(skin->path());
     if (row >= 0) {
+        m_unread.remove(m_skins[row].path());
         m_skins[row] = *skin;
         emit dataChanged(index(row), index(row));
     } else {
@@ -257,6 +382,7 @@ void SkinList::forgetSkin(const QString& name)
     const int row = getSkinIndex(name);
     if (row >= 0) {
         beginRemoveRows({}, row, row);
+        m_unread.remove(m_skins[row].path());
         m_skins.removeAt(row);
         endRemoveRows();
     }

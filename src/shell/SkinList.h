@@ -6,15 +6,20 @@
 #include "shell/SkinModel.h"
 
 #include <QAbstractListModel>
+#include <QDateTime>
 #include <QDir>
 #include <QFileSystemWatcher>
+#include <QFutureWatcher>
 #include <QList>
+#include <QSet>
 
 class InstanceServices;
 
 // The skins folder as a list of skins, with their arm model, cape and address
 // kept in the folder's "index.json". Rows follow the folder; a committed edit
-// renames a skin; files dropped on a view are installed.
+// renames a skin; files dropped on a view are installed. The files are read on
+// a worker: until then a row shows a blank picture of a preview's size, and
+// skin() reads its file at once.
 class SkinList : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -50,14 +55,33 @@ public:
     bool rename(const QString& from, const QString& to);
 
     QString folder() const { return m_dir.absolutePath(); }
-    // Reads the folder again now (the watcher does it on changes).
+    // Reads the folder again now (the watcher does it on changes). Files
+    // unchanged since they were read keep their pictures.
     void refresh();
+    // True while files of the listing are still being read.
+    bool isReading() const { return !m_unread.isEmpty(); }
 
 signals:
     void skinRenamed(const QString& from, const QString& to);
 
 private:
+    // Skins read on the worker for one listing.
+    struct ReadBatch {
+        int generation = 0;
+        QList<SkinModel> skins;
+    };
+    // What a listing saw of a file; a change means it is read again.
+    struct FileStamp {
+        QDateTime modified;
+        qint64 size = -1;
+        bool operator==(const FileStamp&) const = default;
+    };
+
     void loadIndex();
+    void startReading();
+    void takeRead(int begin, int end);
+    // Reads the row's file now when the worker has not yet.
+    void readNow(int row);
     // Drops the skin's row and index entry once its file is gone.
     void forgetSkin(const QString& name);
 
@@ -65,6 +89,11 @@ private:
     QDir m_dir;
     MinecraftAccountPtr m_account;
     QList<SkinModel> m_skins;
+    // Paths of rows whose file is not read yet, and what the listing saw of each file.
+    QSet<QString> m_unread;
+    QHash<QString, FileStamp> m_stamps;
+    int m_generation = 0;
+    QFutureWatcher<ReadBatch> m_reading;
     QFileSystemWatcher m_watcher;
     // Model, cape and address by skin name, as "index.json" holds them.
     struct Entry {

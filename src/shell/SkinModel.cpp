@@ -81,6 +81,9 @@ bool SkinModel::isValid() const
 
 void SkinModel::setModel(Model model)
 {
+    // The preview already shows this model's arms.
+    if (model == m_model)
+        return;
     m_model = model;
     if (!m_image.isNull())
         m_preview = frontView(m_image, model == Model::SLIM);

@@ -110,6 +110,79 @@ private slots:
         QCOMPARE(skin.name(), QString("s"));
     }
 
+    // The rows are there at once, each picture blank until a worker has read
+    // its file; the pictures then are those the files give.
+    void picturesAreReadOnAWorker_data()
+    {
+        QTest::addColumn<QSize>("oddSize");
+        QTest::newRow("skin") << QSize(64, 64);
+        QTest::newRow("legacy skin") << QSize(64, 32);
+        QTest::newRow("not a skin") << QSize(128, 128);
+    }
+    void picturesAreReadOnAWorker()
+    {
+        QFETCH(QSize, oddSize);
+        QTemporaryDir dir;
+        for (int i = 0; i < 40; ++i)
+            writeSkin(dir.filePath(QString("s%1.png").arg(i, 2, 10, QChar('0'))), { 64, 64 });
+        writeSkin(dir.filePath("odd.png"), oddSize);
+        SkinList list({ .instances = InstanceServices::get() }, nullptr, dir.path(), nullptr);
+        QAbstractItemModelTester tester(&list);
+        QCOMPARE(list.rowCount(), 41);
+        QVERIFY(list.isReading());
+        QImage blank(128, 256, QImage::Format_ARGB32);
+        blank.fill(Qt::transparent);
+        for (int row = 0; row < list.rowCount(); ++row)
+            QCOMPARE(list.index(row).data(Qt::DecorationRole).value<QImage>(), blank);
+        // Asked for by name, a skin is read there and then.
+        const int asked = list.getSkinIndex("s07");
+        QVERIFY(list.skin("s07")->isValid());
+        QCOMPARE(list.index(asked).data(Qt::DecorationRole).value<QImage>(), SkinModel(dir.filePath("s07.png")).previewImage());
+        QTRY_VERIFY(!list.isReading());
+        QCOMPARE(list.index(0).data(Qt::DisplayRole).toString(), QString("odd"));
+        for (int row = 0; row < list.rowCount(); ++row) {
+            const QString name = list.index(row).data(Qt::DisplayRole).toString();
+            QCOMPARE(list.index(row).data(Qt::DecorationRole).value<QImage>(), SkinModel(dir.filePath(name + ".png")).previewImage());
+        }
+    }
+
+    // A listing again keeps the pictures of files unchanged since, and reads the others.
+    void refreshReadsOnlyChangedFiles()
+    {
+        QTemporaryDir dir;
+        writeSkin(dir.filePath("a.png"), { 64, 64 });
+        writeSkin(dir.filePath("b.png"), { 64, 64 });
+        SkinList list({ .instances = InstanceServices::get() }, nullptr, dir.path(), nullptr);
+        QTRY_VERIFY(!list.isReading());
+        const QImage a = list.index(0).data(Qt::DecorationRole).value<QImage>();
+        QImage red(64, 64, QImage::Format_ARGB32);
+        red.fill(Qt::red);
+        QVERIFY(red.save(dir.filePath("b.png")));
+        // Whatever the clock's grain, the file's time shows the change.
+        QFile b(dir.filePath("b.png"));
+        QVERIFY(b.open(QIODevice::ReadWrite));
+        QVERIFY(b.setFileTime(QDateTime::currentDateTime().addSecs(3600), QFileDevice::FileModificationTime));
+        b.close();
+        list.refresh();
+        QCOMPARE(list.index(0).data(Qt::DecorationRole).value<QImage>(), a);
+        QTRY_VERIFY(!list.isReading());
+        QCOMPARE(list.index(1).data(Qt::DecorationRole).value<QImage>(), SkinModel(dir.filePath("b.png")).previewImage());
+        QVERIFY(list.index(1).data(Qt::DecorationRole).value<QImage>() != a);
+    }
+
+    // A skin renamed before the worker came to it still gets its picture.
+    void renameBeforeReadKeepsThePicture()
+    {
+        QTemporaryDir dir;
+        writeSkin(dir.filePath("a.png"), { 64, 64 });
+        SkinList list({ .instances = InstanceServices::get() }, nullptr, dir.path(), nullptr);
+        QVERIFY(list.isReading());
+        QVERIFY(list.rename("a", "b"));
+        QTRY_VERIFY(!list.isReading());
+        QCOMPARE(list.index(list.getSkinIndex("b")).data(Qt::DecorationRole).value<QImage>(),
+                 SkinModel(dir.filePath("b.png")).previewImage());
+    }
+
     void listAndIndex()
     {
         QTemporaryDir dir;

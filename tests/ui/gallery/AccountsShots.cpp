@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QTest>
 
 // A namespace of its own: the gallery's files compile in batches.
 namespace accountsshots {
@@ -187,6 +188,8 @@ QWidget* skinManager(bool slim, bool elytra)
     auto* dialog = new SkinManageDialog({ .instances = ui.instances, .files = ui.files, .net = ui.net, .auth = ui.auth, .launch = ui.launch },
                                         nullptr, services().list.at(0));
     dialog->skinList().refresh();
+    // The list's pictures are read on a worker.
+    QTest::qWaitFor([dialog] { return !dialog->skinList().isReading(); }, 5000);
     dialog->skinList().skin(QStringLiteral("alex"))->url = QStringLiteral("http://127.0.0.1:1/skin.png");
     auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
     view->setCurrentIndex(view->model()->index(dialog->skinList().getSkinIndex(QStringLiteral("alex")), 0));
