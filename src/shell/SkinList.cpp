@@ -157,12 +157,17 @@ void SkinList::startReading()
 
 void SkinList::takeRead(int begin, int end)
 {
+    // A listing since has made these stale.
+    if (m_reading.isCanceled())
+        return;
     int first = int(m_skins.size());
     int last = -1;
     bool resized = false;
     int row = -1;
-    for (int i = begin; i < end; ++i) {
-        const ReadBatch batch = m_reading.resultAt(i);
+    const QFuture<ReadBatch> reading = m_reading.future();
+    // Only results already there: taking one still to come would wait for the worker.
+    for (int i = begin; i < std::min(end, reading.resultCount()); ++i) {
+        const ReadBatch batch = reading.resultAt(i);
         if (batch.generation != m_generation)
             continue;
         for (const SkinModel& skin : batch.skins) {
