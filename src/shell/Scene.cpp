@@ -24,8 +24,8 @@ void replaceImage(QOpenGLTexture* texture, const QImage& image)
     const QImage mirrored = image.mirrored();
     if (!mirrored.isNull() && texture->isStorageAllocated() && texture->mipLevels() == 1 &&
         texture->width() == mirrored.width() && texture->height() == mirrored.height()) {
-        // Same size: new pixels into the storage it has, rather than a new
-        // texture the driver must first finish the old one's frames for.
+        // Same size: the new pixels go into the storage it has, with no
+        // texture made and dropped for each picture.
         const QImage rgba = mirrored.convertToFormat(QImage::Format_RGBA8888);
         QOpenGLPixelTransferOptions options;
         options.setAlignment(1);
