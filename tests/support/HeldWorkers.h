@@ -3,11 +3,15 @@
 #include <QSemaphore>
 #include <QThreadPool>
 
+#include <memory>
+
 // Holds the global thread pool's only thread until released, so work handed
 // to a worker waits and a test sees what happens between its start and its
 // worker's end.
 struct HeldWorkers {
-    QSemaphore gate;
+    // Shared with the blocker: a semaphore on this object's stack could be
+    // gone while the woken blocker still reads it, leaving it asleep for good.
+    std::shared_ptr<QSemaphore> gate = std::make_shared<QSemaphore>();
     int previousMax = QThreadPool::globalInstance()->maxThreadCount();
     bool held = true;
 
@@ -15,12 +19,12 @@ struct HeldWorkers {
     {
         QThreadPool* pool = QThreadPool::globalInstance();
         pool->setMaxThreadCount(1);
-        QSemaphore running;
-        pool->start([this, &running] {
-            running.release();
-            gate.acquire();
+        auto running = std::make_shared<QSemaphore>();
+        pool->start([gate = gate, running] {
+            running->release();
+            gate->acquire();
         });
-        running.acquire();
+        running->acquire();
     }
     ~HeldWorkers()
     {
@@ -30,7 +34,7 @@ struct HeldWorkers {
     void release()
     {
         if (held)
-            gate.release();
+            gate->release();
         held = false;
     }
 };

@@ -160,7 +160,10 @@ void JavaListLoadTask::startNextProbes()
 {
     while (isRunning() && m_running.size() < probeLimit() && m_next < m_candidates.size()) {
         const qsizetype index = m_next++;
-        auto* checker = new JavaChecker(m_candidates[index].path, {}, 0, 0, 0, int(index), this);
+        // The probe only prints a few properties: interpreting it costs less
+        // than starting the compiler threads (on two cores the whole load
+        // took 0.50 of `java -version` in sequence, against 0.61).
+        auto* checker = new JavaChecker(m_candidates[index].path, QStringLiteral("-Xint"), 0, 0, 0, int(index), this);
         m_running.append(checker);
         connect(checker, &JavaChecker::checkFinished, this,
                 [this, checker](const JavaChecker::Result& result) { probeFinished(checker, result); });

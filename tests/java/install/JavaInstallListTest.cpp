@@ -159,6 +159,28 @@ private slots:
         QVERIFY(!list.isLoaded());
     }
 
+    // Detection probes run interpreted, with nothing of the user's own.
+    void probeRunsInterpreted()
+    {
+        QTemporaryDir dir;
+        const QString argsFile = dir.filePath("args");
+        QVERIFY(FakeJava::write(dir.filePath("java17/bin/java"),
+                                FakeJava::script("printf '%s\\n' \"$@\" > '" + argsFile.toUtf8() +
+                                                 "'; printf 'os.arch=amd64\\njava.version=17.0.8\\njava.vendor=V\\n'")));
+        FakeJavaEnvironment env;
+        env.jars = m_env.jars;
+        env.dir = dir.path();
+        JavaEnvironment::Scoped scoped(&env);
+        JavaInstallList list(nullptr, true);
+        QVERIFY(load(list));
+        QCOMPARE(list.count(), 1);
+        const QStringList args = QString::fromUtf8(TestFiles::read(argsFile)).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(args.size(), 3);
+        QCOMPARE(args[0], QStringLiteral("-Xint"));
+        QCOMPARE(args[1], QStringLiteral("-jar"));
+        QVERIFY(args[2].endsWith(QStringLiteral("RuntimeProbe.jar")));
+    }
+
     void abortStopsProbes()
     {
         QTemporaryDir dir;
