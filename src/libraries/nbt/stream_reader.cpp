@@ -76,7 +76,9 @@ void tag_reader::readStringInto(std::string& text)
             m_is.setstate(std::ios::failbit | std::ios::eofbit);
             throw input_error("Error reading string");
         }
-        text.assign(at, length);
+        // Cheaper than assign(), which allows for bytes within the string.
+        text.clear();
+        text.append(at, length);
         // Plain ASCII, as most names are, needs no decoding.
         if (hasHighBytes(at, length))
             detail::fromModifiedUtf8(text);
