@@ -1,13 +1,15 @@
 #include "launch/GuessLogLevel.h"
 
+#include "launch/FindText.h"
+
 #include <QRegularExpression>
 
 namespace {
 
-bool containsAny(const QString& line, std::initializer_list<QLatin1StringView> tags)
+bool containsAny(const QString& line, std::initializer_list<QStringView> tags)
 {
     for (const auto& tag : tags) {
-        if (line.contains(tag))
+        if (containsText(line, tag))
             return true;
     }
     return false;
@@ -24,20 +26,22 @@ MessageLevel guessLogLevel(const QString& line, MessageLevel level)
         if (match.hasMatch())
             return messageLevelFromName(match.captured(u"level").toUpper());
     }
-    using L = QLatin1StringView;
-    if (containsAny(line, { L("[INFO]"), L("[CONFIG]"), L("[FINE]"), L("[FINER]"), L("[FINEST]") }))
-        return MessageLevel::Info;
-    if (containsAny(line, { L("[SEVERE]"), L("[STDERR]") }))
+    // The tags in brackets are only looked for in lines that have a "[".
+    if (line.contains(QLatin1Char('['))) {
+        if (containsAny(line, { u"[INFO]", u"[CONFIG]", u"[FINE]", u"[FINER]", u"[FINEST]" }))
+            return MessageLevel::Info;
+        if (containsAny(line, { u"[SEVERE]", u"[STDERR]" }))
+            return MessageLevel::Error;
+        if (containsText(line, u"[WARNING]"))
+            return MessageLevel::Warning;
+        if (containsText(line, u"[DEBUG]"))
+            return MessageLevel::Debug;
+    }
+    if (containsAny(line, { u"Exception: ", u"Throwable: " }))
         return MessageLevel::Error;
-    if (line.contains(L("[WARNING]")))
-        return MessageLevel::Warning;
-    if (line.contains(L("[DEBUG]")))
-        return MessageLevel::Debug;
-    if (containsAny(line, { L("Exception: "), L("Throwable: ") }))
+    if (line.startsWith(u"Caused by: ") || line.startsWith(u"Exception in thread"))
         return MessageLevel::Error;
-    if (line.startsWith(L("Caused by: ")) || line.startsWith(L("Exception in thread")))
-        return MessageLevel::Error;
-    if (line.contains(L("overwriting existing")))
+    if (containsText(line, u"overwriting existing"))
         return MessageLevel::Fatal;
     if (line.startsWith(QLatin1Char('\t')) || line.startsWith(QLatin1Char(' ')))
         return level;

@@ -1,6 +1,7 @@
 #include "launch/LaunchTask.h"
 
 #include "core/CommandLineUtils.h"
+#include "launch/FindText.h"
 #include "launch/GuessLogLevel.h"
 #include "launch/LaunchStep.h"
 #include "launch/LogModel.h"
@@ -179,8 +180,10 @@ void LaunchTask::setCensorFilter(const QMap<QString, QString>& filter)
 
 QString LaunchTask::censorText(QString text) const
 {
+    // Most lines hold no secret: a search is cheaper than a replace that
+    // finds nothing.
     for (auto it = m_censorFilter.cbegin(); it != m_censorFilter.cend(); ++it) {
-        if (!it.key().isEmpty())
+        if (!it.key().isEmpty() && containsText(text, it.key()))
             text.replace(it.key(), it.value());
     }
     return text;

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QXmlStreamReader>
 
+#include <expected>
 #include <optional>
 #include <variant>
 
@@ -56,10 +57,17 @@ public:
     std::optional<Log4jReadError> lastError() const;
 
 private:
+    // Whether the buffer starts with a complete event, found in one pass of
+    // the parser; when it does, sets the event (none after an error).
+    enum class Scan { Incomplete, Read, Reparse };
+    Scan scanEvent(std::optional<Log4jEvent>& event);
     std::optional<Log4jReadItem> readNext();
+    // Reads the complete event at the start of the buffer afresh.
     std::optional<Log4jEvent> readEvent();
-    std::optional<Log4jEvent> readEventAttributes();
-    bool startsWithCompleteEvent();
+    // At the end tag of a complete event: fails without a message, else
+    // takes the event out of the buffer.
+    std::optional<Log4jEvent> finishEvent(Log4jEvent event, bool messageSeen);
+    static std::expected<Log4jEvent, QString> eventFromAttributes(const QXmlStreamAttributes& attributes);
     void resetXml();
     void clearError();
     void recordError();

@@ -70,6 +70,47 @@ private slots:
                                             << QStringList{ "E:x|6|||b" };
         QTest::newRow("non ascii then text") << xmlEvent(R"(logger="x")", "<log4j:Message>héllo ✓</log4j:Message>") + "tail"
                                              << QStringList{ "E:x|6|||héllo ✓", "T:tail" };
+        // Shapes beside the usual one, read as XML reads them.
+        QTest::newRow("entity in message") << xmlEvent(R"(logger="x")", "<log4j:Message>a &amp; b &#65;</log4j:Message>")
+                                           << QStringList{ "E:x|6|||a & b A" };
+        QTest::newRow("entity in attribute") << xmlEvent(R"(logger="a&amp;b")") << QStringList{ "E:a&b|6|||hello" };
+        QTest::newRow("tab in attribute") << xmlEvent("logger=\"a\tb\"") << QStringList{ "E:a b|6|||hello" };
+        QTest::newRow("single quotes") << xmlEvent("logger='x' thread='t'") << QStringList{ "E:x|6||t|hello" };
+        QTest::newRow("spaces around equals") << xmlEvent(R"(logger = "x")") << QStringList{ "E:x|6|||hello" };
+        QTest::newRow("tab before attribute") << "<log4j:Event\tlogger=\"x\"><log4j:Message>m</log4j:Message></log4j:Event>"
+                                              << QStringList{ "E:x|6|||m" };
+        QTest::newRow("gt in attribute") << xmlEvent(R"(logger="a>b")") << QStringList{ "E:a>b|6|||hello" };
+        QTest::newRow("empty message") << xmlEvent(R"(logger="x")", "<log4j:Message></log4j:Message>") << QStringList{ "E:x|6|||" };
+        QTest::newRow("self closing message") << xmlEvent(R"(logger="x")", "<log4j:Message/>") << QStringList{ "E:x|6|||" };
+        QTest::newRow("empty cdata") << xmlEvent(R"(logger="x")", "<log4j:Message><![CDATA[]]></log4j:Message>")
+                                     << QStringList{ "E:x|6|||" };
+        QTest::newRow("two cdata sections") << xmlEvent(R"(logger="x")", "<log4j:Message><![CDATA[a]]><![CDATA[b]]></log4j:Message>")
+                                            << QStringList{ "E:x|6|||ab" };
+        QTest::newRow("cdata then text") << xmlEvent(R"(logger="x")", "<log4j:Message><![CDATA[a]]> b</log4j:Message>")
+                                         << QStringList{ "E:x|6|||a b" };
+        QTest::newRow("brackets in text") << xmlEvent(R"(logger="x")", "<log4j:Message>[a] ]] b > c</log4j:Message>")
+                                          << QStringList{ "E:x|6|||[a] ]] b > c" };
+        QTest::newRow("cdata holds markup") << xmlEvent(R"(logger="x")", "<log4j:Message><![CDATA[</log4j:Event> ]] &amp;]]></log4j:Message>")
+                                            << QStringList{ "E:x|6|||</log4j:Event> ]] &amp;" };
+        QTest::newRow("carriage return in cdata") << xmlEvent(R"(logger="x")", "<log4j:Message><![CDATA[a\r\nb\rc]]></log4j:Message>")
+                                                  << QStringList{ "E:x|6|||a\nb\nc" };
+        QTest::newRow("line breaks between") << "<log4j:Event logger=\"x\">\n  <log4j:Message><![CDATA[m]]></log4j:Message>\n</log4j:Event>"
+                                             << QStringList{ "E:x|6|||m" };
+        QTest::newRow("blank message text") << xmlEvent(R"(logger="x")", "<log4j:Message>  </log4j:Message>") << QStringList{ "E:x|6|||  " };
+        QTest::newRow("text beside message") << xmlEvent(R"(logger="x")", "a<log4j:Message>m</log4j:Message>b")
+                                             << QStringList{ "E:x|6|||m" };
+        QTest::newRow("message in message") << xmlEvent(R"(logger="x")", "<log4j:Message>a<log4j:Message>b</log4j:Message>c</log4j:Message>")
+                                            << QStringList{};
+        QTest::newRow("mixed case end tag") << R"(<log4j:Event logger="x"><log4j:Message>m</LOG4J:MESSAGE></log4j:Event>)"
+                                            << QStringList{};
+        QTest::newRow("non bmp message") << xmlEvent(R"(logger="x")", "<log4j:Message>a 😀 b</log4j:Message>") + "tail"
+                                         << QStringList{ "E:x|6|||a 😀 b", "T:tail" };
+        QTest::newRow("duplicate attribute") << xmlEvent(R"(logger="x" logger="y")") << QStringList{};
+        QTest::newRow("lt in attribute") << xmlEvent(R"(logger="a<b")") << QStringList{};
+        QTest::newRow("control character") << xmlEvent(R"(logger="x")", QString("<log4j:Message>a") + QChar(1) + "b</log4j:Message>")
+                                           << QStringList{};
+        QTest::newRow("unclosed cdata") << xmlEvent(R"(logger="x")", "<log4j:Message><![CDATA[a</log4j:Message>") << QStringList{};
+        QTest::newRow("cdata end in text") << xmlEvent(R"(logger="x")", "<log4j:Message>a]]>b</log4j:Message>") << QStringList{};
     }
     void singleLine()
     {

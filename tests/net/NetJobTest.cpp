@@ -1,3 +1,4 @@
+#include "CountingNetwork.h"
 #include "TestEnv.h"
 #include "TestFiles.h"
 #include "TestHttpServer.h"
@@ -140,14 +141,16 @@ private slots:
         env->retryLimit = retryLimit;
         server->setResponse("/bad", notFound ? Response::withStatus(404) : cutConnection());
         server->setResponse("/good", Response::ok("fine"));
-        NetJob job("retries", nam);
+        CountingNetwork network;
+        NetJob job("retries", &network);
         job.addNetAction(Request::makeByteArray(server->url("/bad")).first);
         job.addNetAction(Request::makeByteArray(server->url("/good")).first);
         QSignalSpy failed(&job, &Task::failed);
         job.start();
         QVERIFY(failed.wait(15000));
-        QCOMPARE(server->requestCount("/bad"), attempts);
-        QCOMPARE(server->requestCount("/good"), 1);
+        QCOMPARE(network.made.value("/bad"), attempts);
+        QCOMPARE(network.made.value("/good"), 1);
+        QVERIFY(server->requestCount("/bad") >= attempts);
         QCOMPARE(job.getFailedFiles(), QStringList{ server->url("/bad").toString() });
     }
 

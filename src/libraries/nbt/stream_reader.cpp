@@ -3,6 +3,9 @@
 #include "libraries/nbt/mutf8.h"
 #include "libraries/nbt/tag_compound.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace nbt::io {
 
 namespace {
@@ -34,22 +37,57 @@ tag_type tag_reader::readType(bool allowEnd)
     return static_cast<tag_type>(type);
 }
 
+namespace {
+// Whether any byte has its high bit set: only such text can hold the stream
+// encoding's forms of NUL or of a supplementary character.
+bool hasHighBytes(const char* at, std::size_t n)
+{
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, at + i, 8);
+        if (word & 0x8080808080808080u)
+            return true;
+    }
+    for (; i < n; ++i) {
+        if (static_cast<unsigned char>(at[i]) & 0x80)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
 std::string tag_reader::readString()
+{
+    std::string text;
+    readStringInto(text);
+    return text;
+}
+
+void tag_reader::readStringInto(std::string& text)
 {
     std::uint16_t length = 0;
     readNumber(length);
     if (!m_is)
         throw input_error("Error reading string");
-    const char* const at = m_memory ? m_memory->take(length) : nullptr;
-    if (m_memory && !at) {
-        m_is.setstate(std::ios::failbit | std::ios::eofbit);
-        throw input_error("Error reading string");
+    if (m_memory) {
+        const char* const at = m_memory->take(length);
+        if (!at) {
+            m_is.setstate(std::ios::failbit | std::ios::eofbit);
+            throw input_error("Error reading string");
+        }
+        // Cheaper than assign(), which allows for bytes within the string.
+        text.clear();
+        text.append(at, length);
+        // Plain ASCII, as most names are, needs no decoding.
+        if (hasHighBytes(at, length))
+            detail::fromModifiedUtf8(text);
+        return;
     }
-    std::string text = at ? std::string(at, length) : std::string(length, '\0');
-    if (!at && !readRaw(text.data(), length))
+    text.assign(length, '\0');
+    if (!readRaw(text.data(), length))
         throw input_error("Error reading string");
     detail::fromModifiedUtf8(text);
-    return text;
 }
 
 std::unique_ptr<tag> tag_reader::readPayload(tag_type type)

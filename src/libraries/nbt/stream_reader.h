@@ -46,6 +46,8 @@ public:
     std::unique_ptr<tag> readPayload(tag_type type);
     tag_type readType(bool allowEnd = false);
     std::string readString();
+    // The same into a string the caller holds (an entry being read in place).
+    void readStringInto(std::string& text);
 
     // One number in the reader's byte order; failbit set when the data ends.
     template <class T>

@@ -135,20 +135,26 @@ void tag_compound::readPayload(io::tag_reader& reader)
             sortEntries();
             return;
         }
-        std::string key;
+        // The key is read into its entry, not moved there: with the move
+        // into the compound below, each key is copied once less.
+        auto& entry = entries.emplace_back();
         try {
-            key = reader.readString();
+            reader.readStringInto(entry.first);
         } catch (const io::input_error&) {
             throw io::input_error(std::string("Error reading key of tag_") + typeName(type));
         }
-        entries.emplace_back(std::move(key), reader.readPayload(type));
+        entry.second = reader.readPayload(type);
     }
 }
 
 void tag_compound::sortEntries()
 {
     const auto less = [](const auto& a, const auto& b) { return detail::key_less()(a.first, b.first); };
-    // Files written by this library are sorted already.
+    // Files written by this library are sorted already, without repeats:
+    // one pass over the keys shows it.
+    if (std::adjacent_find(m_entries.begin(), m_entries.end(), [&](const auto& a, const auto& b) { return !less(a, b); }) ==
+        m_entries.end())
+        return;
     if (!std::is_sorted(m_entries.begin(), m_entries.end(), less))
         std::stable_sort(m_entries.begin(), m_entries.end(), less);
     // The entry read first wins; a repeat was read and is dropped.

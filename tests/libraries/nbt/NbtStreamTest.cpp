@@ -30,6 +30,14 @@ std::unique_ptr<tag_compound> readRoot(const std::string& bytes, endian::byte_or
     return io::readCompound(is, order).second;
 }
 
+std::unique_ptr<tag_compound> readRootFrom(const std::string& bytes, Source source)
+{
+    if (source == Source::Stream)
+        return readRoot(bytes);
+    io::memory_istream is(bytes.data(), bytes.size());
+    return io::readCompound(is).second;
+}
+
 // Payload of one tag of the type, read from bytes.
 std::string payloadError(tag_type type, const std::string& bytes)
 {
@@ -353,6 +361,11 @@ private slots:
         QTest::newRow("emoji") << QByteArray::fromHex("eda0bdedb880") << QByteArray::fromHex("f09f9880");
         QTest::newRow("bmp") << QByteArray::fromHex("e282ac") << QByteArray::fromHex("e282ac");
         QTest::newRow("mixed") << QByteArray::fromHex("c3a9eda0bdedb880c080") << QByteArray::fromHex("c3a9f09f988000");
+        QTest::newRow("ascii") << QByteArray("plain ascii text") << QByteArray("plain ascii text");
+        QTest::newRow("nul after a word") << QByteArray::fromHex("30313233343536373839c080") << QByteArray("0123456789\0", 11);
+        QTest::newRow("nul in the first word") << QByteArray::fromHex("3031c0803233343536373839") << QByteArray("01\0" "23456789", 11);
+        QTest::newRow("emoji after two words") << QByteArray::fromHex("30313233343536373839616263646566eda0bdedb880")
+                                               << QByteArray::fromHex("30313233343536373839616263646566f09f9880");
     }
     void modifiedUtf8()
     {
@@ -361,9 +374,17 @@ private slots:
         std::string bytes = hexBytes("0a 00 00 08 00 01 6e");
         const char len[2] = { char(stream.size() >> 8), char(stream.size() & 0xff) };
         bytes += std::string(len, 2) + stream.toStdString() + std::string(1, '\0');
-        auto root = readRoot(bytes);
-        QCOMPARE(QByteArray::fromStdString(root->valueAt("n").asString()), text);
-        QVERIFY(writeRoot(*root) == bytes);
+        for (const Source source : { Source::Stream, Source::Memory }) {
+            auto root = readRootFrom(bytes, source);
+            QCOMPARE(QByteArray::fromStdString(root->valueAt("n").asString()), text);
+            QVERIFY(writeRoot(*root) == bytes);
+        }
+        // The same text as a key.
+        std::string keyed = hexBytes("0a 00 00 01") + std::string(len, 2) + stream.toStdString() + hexBytes("07 00");
+        for (const Source source : { Source::Stream, Source::Memory }) {
+            auto root = readRootFrom(keyed, source);
+            QVERIFY(root->hasKey(text.toStdString(), tag_type::Byte));
+        }
     }
 
     void plainUtf8FourByteSequencesAreRead()

@@ -1,3 +1,4 @@
+#include "CountingNetwork.h"
 #include "TestEnv.h"
 #include "TestHttpServer.h"
 
@@ -225,7 +226,7 @@ private slots:
         Net::Environment::Scoped scopedEnv(&env);
         NetworkJobFailedPrompt prompt;
         Net::JobFailurePrompt::Scoped scopedPrompt(&prompt);
-        QNetworkAccessManager nam;
+        CountingNetwork nam;
 
         NetJob job(QStringLiteral("Assets"), &nam);
         job.addNetAction(Net::Request::makeByteArray(server.url("/bad")).first);
@@ -241,19 +242,19 @@ private slots:
         QCOMPARE(table->topLevelItemCount(), 1);
         QCOMPARE(table->topLevelItem(0)->text(0), server.url("/bad").toString());
         QVERIFY(!table->topLevelItem(0)->text(1).isEmpty());
-        QCOMPARE(server.requestCount("/bad"), 1);
+        QCOMPARE(nam.made.value("/bad"), 1);
 
         QTest::mouseClick(networkJobFailedDialogButtonWithText(*first, QStringLiteral("Retry")), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(first.isNull(), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(openFailureDialog(), 10000);
-        QCOMPARE(server.requestCount("/bad"), 2);
+        QCOMPARE(nam.made.value("/bad"), 2);
         QVERIFY(failed.isEmpty());
 
         QPointer<NetworkJobFailedDialog> second = openFailureDialog();
         QTest::mouseClick(networkJobFailedDialogButtonWithText(*second, QStringLiteral("Abort")), Qt::LeftButton);
         QCOMPARE(failed.size(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(second.isNull(), 5000);
-        QCOMPARE(server.requestCount("/bad"), 2);
+        QCOMPARE(nam.made.value("/bad"), 2);
     }
 
     void jobGoneClosesTheQuestion()
