@@ -198,6 +198,7 @@ void Application::onAboutToQuit()
     if (m_instances)
         m_instances->saveNow();
     if (m_logFile) {
+        Logging::flush();
         m_logFile->flush();
         m_logFile->close();
     }

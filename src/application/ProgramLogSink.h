@@ -6,8 +6,8 @@
 class LogModel;
 
 // Feeds the program's own log lines into its log model. The handler runs on
-// whatever thread logs; every line reaches the model through a queued call
-// to the model's (GUI) thread, so lines keep the order they were logged in.
+// whatever thread logs; lines gather in order and reach the model through a
+// queued call to the model's (GUI) thread, one call for all that gathered.
 namespace ProgramLogSink {
 
 // The model to fill (not owned; null stops feeding).

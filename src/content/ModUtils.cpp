@@ -8,6 +8,8 @@
 #include <QPixmap>
 #include <QSet>
 
+#include <cstring>
+
 namespace ModUtils {
 
 namespace {
@@ -36,6 +38,14 @@ QString manifestVersion(const QByteArray& manifest)
     if (version.isEmpty() || version.contains(QLatin1String("task ':jar' property 'archiveVersion'")))
         version = QStringLiteral("NONE");
     return version;
+}
+
+// Asked of every entry of a jar, so compared in place rather than through a library call.
+bool isNilStyleSheet(QByteArrayView name)
+{
+    static constexpr char suffix[] = ".nilmod.css";
+    constexpr qsizetype length = sizeof(suffix) - 1;
+    return name.size() >= length && std::memcmp(name.data() + name.size() - length, suffix, length) == 0;
 }
 
 }  // namespace
@@ -79,9 +89,10 @@ bool processZIP(Mod& mod, ProcessingLevel)
 
     auto visit = [&](ContentArchive::Entry& entry) -> std::expected<bool, QString> {
         const QByteArrayView name = entry.rawName();
+        const bool styleSheetName = isNilStyleSheet(name);
         const bool metadataName = name == QByteArrayView("META-INF/neoforge.mods.toml")
             || name == QByteArrayView("META-INF/mods.toml") || name == QByteArrayView("META-INF/MANIFEST.MF")
-            || name.endsWith(QByteArrayView(".nilmod.css"));
+            || styleSheetName;
         if (metadataName && !firstOfName(name)) {
             if (auto skipped = entry.skip(); !skipped)
                 return std::unexpected(skipped.error());
@@ -133,7 +144,7 @@ bool processZIP(Mod& mod, ProcessingLevel)
                 return std::unexpected(skipped.error());
             return !styleSheetPath.isEmpty();
         }
-        if (name.endsWith(QByteArrayView(".nilmod.css")) && name != QByteArrayView("nilloader.nilmod.css")) {
+        if (styleSheetName && name != QByteArrayView("nilloader.nilmod.css")) {
             auto data = entry.readAll();
             if (!data)
                 return std::unexpected(data.error());

@@ -28,6 +28,8 @@ constexpr quint32 kZip64LocatorSignature = 0x07064b50;
 constexpr quint64 kEndSize = 22;
 constexpr quint64 kDirectoryRecordSize = 46;
 constexpr quint64 kLocalHeaderSize = 30;
+constexpr quint64 kShortTailSize = 1024;
+constexpr quint64 kLongTailSize = 65535 + kEndSize;
 
 class FileSource final : public ZipIndex::Source {
 public:
@@ -87,6 +89,21 @@ QString readError(const QString& reason)
     return QStringLiteral("Could not read data block: %1").arg(reason);
 }
 
+// Where the end record starts in a tail of the file: the last signature whose
+// comment length reaches exactly to the end; -1 when none does.
+qint64 findEndRecord(const QByteArray& tail)
+{
+    const quint64 tailSize = quint64(tail.size());
+    if (tailSize < kEndSize)
+        return -1;
+    for (qint64 pos = qint64(tailSize - kEndSize); pos >= 0; --pos) {
+        const char* p = tail.constData() + pos;
+        if (le32(p) == kEndSignature && quint64(pos) + kEndSize + le16(p + 20) == tailSize)
+            return pos;
+    }
+    return -1;
+}
+
 bool isFileEntry(QByteArrayView name, quint16 madeBy, quint32 attributes)
 {
     if (name.endsWith('/'))
@@ -124,19 +141,23 @@ std::optional<ZipIndex> ZipIndex::build(std::shared_ptr<const Source> source)
         return std::nullopt;
 
     // The end record sits within the last 64 KiB + 22 bytes (its comment is at most 65535 bytes).
-    const quint64 tailSize = std::min<quint64>(fileSize, 65535 + kEndSize);
-    const quint64 tailOffset = fileSize - tailSize;
-    QByteArray tail(qsizetype(tailSize), Qt::Uninitialized);
-    if (!source->readAt(tailOffset, tail.data(), tailSize))
-        return std::nullopt;
-
+    // Most archives have no comment, so a short tail is searched first; both
+    // searches go from the end, so a record found in the short one is the one
+    // the long one would find.
+    QByteArray tail;
+    quint64 tailOffset = 0;
     qint64 endPos = -1;
-    for (qint64 pos = qint64(tailSize - kEndSize); pos >= 0; --pos) {
-        const char* p = tail.constData() + pos;
-        if (le32(p) == kEndSignature && quint64(pos) + kEndSize + le16(p + 20) == tailSize) {
-            endPos = pos;
+    for (const quint64 wanted : {kShortTailSize, kLongTailSize}) {
+        const quint64 tailSize = std::min<quint64>(fileSize, wanted);
+        if (quint64(tail.size()) == tailSize)
             break;
-        }
+        tailOffset = fileSize - tailSize;
+        tail.resize(qsizetype(tailSize));
+        if (!source->readAt(tailOffset, tail.data(), tailSize))
+            return std::nullopt;
+        endPos = findEndRecord(tail);
+        if (endPos >= 0)
+            break;
     }
     if (endPos < 0)
         return std::nullopt;
@@ -172,7 +193,9 @@ std::optional<ZipIndex> ZipIndex::build(std::shared_ptr<const Source> source)
 
     index.m_source = std::move(source);
     index.m_directoryOffset = directoryOffset;
-    index.m_entries.reserve(entryCount);
+    // Sized at once (the count is bounded by the directory's size above) and filled in place.
+    index.m_entries.resize(entryCount);
+    Entry* entries = index.m_entries.data();
     const char* p = index.m_directory.constData();
     quint64 left = quint64(index.m_directory.size());
     bool sorted = true;
@@ -199,7 +222,7 @@ std::optional<ZipIndex> ZipIndex::build(std::shared_ptr<const Source> source)
         if (quint64(localOffset) + kLocalHeaderSize + compressedSize > directoryOffset)
             return std::nullopt;
 
-        Entry entry;
+        Entry& entry = entries[i];
         entry.name = QByteArrayView(p + kDirectoryRecordSize, nameLength);
         entry.localOffset = localOffset;
         entry.compressedSize = compressedSize;
@@ -207,9 +230,8 @@ std::optional<ZipIndex> ZipIndex::build(std::shared_ptr<const Source> source)
         entry.crc = crc;
         entry.method = method;
         entry.isFile = isFileEntry(entry.name, madeBy, attributes);
-        if (!index.m_entries.isEmpty() && index.m_entries.last().localOffset > entry.localOffset)
+        if (i > 0 && entries[i - 1].localOffset > entry.localOffset)
             sorted = false;
-        index.m_entries.append(std::move(entry));
         p += recordSize;
         left -= recordSize;
     }

@@ -29,20 +29,21 @@ BaseInstance::BaseInstance(SettingsObject* globalSettings, SettingsObjectPtr set
     : QObject(nullptr), m_rootDir(rootDir), m_id(QFileInfo(rootDir).fileName()), m_settings(std::move(settings)),
       m_global(globalSettings)
 {
+    // Every listed instance registers these: keys as static data, not a text made per call.
     auto& s = *m_settings;
-    s.registerSetting("name", "Unnamed Instance");
-    s.registerSetting("iconKey", "default");
-    s.registerSetting("notes", "");
-    s.registerSetting("lastLaunchTime", 0);
-    s.registerSetting("totalTimePlayed", 0);
-    if (readLongLong(s.get("totalTimePlayed")) < 0)
-        s.reset("totalTimePlayed");
+    s.registerSetting(QStringLiteral("name"), QStringLiteral("Unnamed Instance"));
+    s.registerSetting(QStringLiteral("iconKey"), QStringLiteral("default"));
+    s.registerSetting(QStringLiteral("notes"), "");
+    s.registerSetting(QStringLiteral("lastLaunchTime"), 0);
+    s.registerSetting(QStringLiteral("totalTimePlayed"), 0);
+    if (readLongLong(s.get(QStringLiteral("totalTimePlayed"))) < 0)
+        s.reset(QStringLiteral("totalTimePlayed"));
 
-    s.registerSetting("lastTimePlayed", 0);
-    s.registerSetting("linkedInstances", "[]");
-    s.registerSetting("shortcuts", QString());
-    s.registerSetting("uuid", QString());
-    const QString storedUuid = s.get("uuid").toString();
+    s.registerSetting(QStringLiteral("lastTimePlayed"), 0);
+    s.registerSetting(QStringLiteral("linkedInstances"), QStringLiteral("[]"));
+    s.registerSetting(QStringLiteral("shortcuts"), QString());
+    s.registerSetting(QStringLiteral("uuid"), QString());
+    const QString storedUuid = s.get(QStringLiteral("uuid")).toString();
     if (!storedUuid.isEmpty())
         m_uuid = storedUuid;
     else
@@ -50,36 +51,37 @@ BaseInstance::BaseInstance(SettingsObject* globalSettings, SettingsObjectPtr set
 
     const auto global = [this](const QString& key) { return m_global ? m_global->getSetting(key) : nullptr; };
 
-    auto gameTimeGate = s.registerSetting("OverrideGameTime", false);
-    s.registerOverride(global("ShowGameTime"), gameTimeGate);
-    s.registerOverride(global("RecordGameTime"), gameTimeGate);
-    s.registerSetting("CountGameTime", true);
-    if (!s.getSetting("InstanceType"))
-        s.registerSetting("InstanceType", QString());
+    auto gameTimeGate = s.registerSetting(QStringLiteral("OverrideGameTime"), false);
+    s.registerOverride(global(QStringLiteral("ShowGameTime")), gameTimeGate);
+    s.registerOverride(global(QStringLiteral("RecordGameTime")), gameTimeGate);
+    s.registerSetting(QStringLiteral("CountGameTime"), true);
+    if (!s.getSetting(QStringLiteral("InstanceType")))
+        s.registerSetting(QStringLiteral("InstanceType"), QString());
 
-    auto commandsGate = s.registerSetting(QStringList{ "OverrideCommands", "OverrideLaunchCmd" }, false);
-    s.registerOverride(global("PreLoadCommand"), commandsGate);
-    s.registerOverride(global("PreLaunchCommand"), commandsGate);
-    s.registerOverride(global("WrapperCommand"), commandsGate);
-    s.registerOverride(global("PostExitCommand"), commandsGate);
+    auto commandsGate =
+        s.registerSetting(QStringList{ QStringLiteral("OverrideCommands"), QStringLiteral("OverrideLaunchCmd") }, false);
+    s.registerOverride(global(QStringLiteral("PreLoadCommand")), commandsGate);
+    s.registerOverride(global(QStringLiteral("PreLaunchCommand")), commandsGate);
+    s.registerOverride(global(QStringLiteral("WrapperCommand")), commandsGate);
+    s.registerOverride(global(QStringLiteral("PostExitCommand")), commandsGate);
 
-    auto consoleGate = s.registerSetting("OverrideConsole", false);
-    s.registerOverride(global("ShowConsole"), consoleGate);
-    s.registerOverride(global("AutoCloseConsole"), consoleGate);
-    s.registerOverride(global("ShowConsoleOnError"), consoleGate);
-    s.registerOverride(global("LogPrePostOutput"), consoleGate);
+    auto consoleGate = s.registerSetting(QStringLiteral("OverrideConsole"), false);
+    s.registerOverride(global(QStringLiteral("ShowConsole")), consoleGate);
+    s.registerOverride(global(QStringLiteral("AutoCloseConsole")), consoleGate);
+    s.registerOverride(global(QStringLiteral("ShowConsoleOnError")), consoleGate);
+    s.registerOverride(global(QStringLiteral("LogPrePostOutput")), consoleGate);
 
-    s.registerPassthrough(global("ConsoleMaxLines"));
-    s.registerPassthrough(global("ConsoleOverflowStop"));
+    s.registerPassthrough(global(QStringLiteral("ConsoleMaxLines")));
+    s.registerPassthrough(global(QStringLiteral("ConsoleOverflowStop")));
 
-    s.registerSetting("ManagedPack", false);
-    s.registerSetting("ManagedPackType", QString());
-    s.registerSetting("ManagedPackID", QString());
-    s.registerSetting("ManagedPackName", QString());
-    s.registerSetting("ManagedPackVersionID", QString());
-    s.registerSetting("ManagedPackVersionName", QString());
-    s.registerSetting("ManagedPackURL", QString());
-    s.registerSetting("Profiler", QString());
+    s.registerSetting(QStringLiteral("ManagedPack"), false);
+    s.registerSetting(QStringLiteral("ManagedPackType"), QString());
+    s.registerSetting(QStringLiteral("ManagedPackID"), QString());
+    s.registerSetting(QStringLiteral("ManagedPackName"), QString());
+    s.registerSetting(QStringLiteral("ManagedPackVersionID"), QString());
+    s.registerSetting(QStringLiteral("ManagedPackVersionName"), QString());
+    s.registerSetting(QStringLiteral("ManagedPackURL"), QString());
+    s.registerSetting(QStringLiteral("Profiler"), QString());
 }
 
 BaseInstance::~BaseInstance()
@@ -372,7 +374,11 @@ void BaseInstance::regenerateUuid()
 
 QList<ShortcutEntry> BaseInstance::shortcuts() const
 {
-    const auto array = parseJsonArray(m_settings->get("shortcuts").toString().toUtf8(), "Document");
+    // Most instances have none; the list asks every one of them at load.
+    const QByteArray stored = m_settings->get(QStringLiteral("shortcuts")).toString().toUtf8();
+    if (stored.isEmpty())
+        return {};
+    const auto array = parseJsonArray(stored, "Document");
     if (!array)
         return {};
     QList<ShortcutEntry> result;

@@ -265,6 +265,56 @@ private slots:
         QCOMPARE(mod.details().modId, QStringLiteral("forgemod"));
     }
 
+    // The end record is found behind a comment of any length, and only when its
+    // comment reaches exactly to the end of the file; otherwise the general walk reads the jar.
+    void archiveComment_data()
+    {
+        QTest::addColumn<int>("classes");
+        QTest::addColumn<QByteArray>("comment");
+        QTest::addColumn<QByteArray>("trailing");
+        QTest::addColumn<QString>("readBy");  // "index", "walk" or "nothing"
+        const QByteArray fakeEnd = QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0');
+        QTest::newRow("small jar, no comment") << 0 << QByteArray() << QByteArray() << "index";
+        QTest::newRow("no comment") << 200 << QByteArray() << QByteArray() << "index";
+        QTest::newRow("short comment") << 200 << QByteArray(40, 'c') << QByteArray() << "index";
+        QTest::newRow("comment past a kilobyte") << 200 << QByteArray(3000, 'c') << QByteArray() << "index";
+        QTest::newRow("longest comment") << 200 << QByteArray(65535, 'c') << QByteArray() << "index";
+        QTest::newRow("bytes after the end record") << 200 << QByteArray() << QByteArray(5, 't') << "walk";
+        // The last record from the end counts, for the index as for libarchive: it lists no entries.
+        QTest::newRow("empty end record ending the comment") << 200 << QByteArray(2000, 'c') + fakeEnd << QByteArray()
+                                                             << "nothing";
+    }
+    void archiveComment()
+    {
+        QFETCH(int, classes);
+        QFETCH(QByteArray, comment);
+        QFETCH(QByteArray, trailing);
+        QFETCH(QString, readBy);
+        QList<QPair<QByteArray, QByteArray>> entries;
+        QList<int> order;
+        for (int i = 0; i < classes; ++i)
+            entries.append({QStringLiteral("com/example/p%1/Class%1.class").arg(i).toUtf8(), "x"});
+        entries.append({"fabric.mod.json", kModParseFabric});
+        for (int i = 0; i < entries.size(); ++i)
+            order.append(i);
+        QByteArray zip = ContentFixtures::storedZip(entries, order);
+        zip.chop(2);
+        ContentFixtures::put16(zip, quint16(comment.size()));
+        zip += comment + trailing;
+        const QString jar = path(QStringLiteral("comment-%1.jar").arg(QTest::currentDataTag()));
+        Fixture::writeFile(jar, zip);
+
+        const auto index = ZipIndex::open(jar);
+        QCOMPARE(index.has_value(), readBy == "index");
+        if (index) {
+            QCOMPARE(index->entries().size(), entries.size());
+            QCOMPARE(index->entries().last().name, QByteArrayView("fabric.mod.json"));
+        }
+        Mod mod{QFileInfo(jar)};
+        const bool processed = ModUtils::processZIP(mod, ModUtils::ProcessingLevel::Full);
+        QCOMPARE(summary(mod, processed), readBy == "nothing" ? QStringLiteral("-") : QStringLiteral("fabricmod/3.0/16"));
+    }
+
     void hostileDirectory_data()
     {
         QTest::addColumn<int>("patchAt");  // offset from the end

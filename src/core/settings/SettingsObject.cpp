@@ -13,11 +13,10 @@ std::shared_ptr<Setting> SettingsObject::registerSetting(QStringList synonyms, Q
 {
     if (synonyms.isEmpty())
         return {};
-    if (contains(synonyms.first())) {
-        qCritical().noquote() << QString("Failed to register setting %1. ID already exists.").arg(synonyms.first());
+    const auto place = placeFor(synonyms.first());
+    if (!place)
         return {};
-    }
-    return adopt(std::make_shared<Setting>(std::move(synonyms), std::move(defaultValue)));
+    return adopt(*place, std::make_shared<Setting>(std::move(synonyms), std::move(defaultValue)));
 }
 
 std::shared_ptr<Setting> SettingsObject::registerSetting(const QString& id, QVariant defaultValue)
@@ -41,30 +40,40 @@ std::shared_ptr<Setting> SettingsObject::registerOverride(std::shared_ptr<Settin
 {
     if (!original || !gate)
         return {};
-    if (contains(original->id())) {
-        qCritical().noquote() << QString("Failed to register setting %1. ID already exists.").arg(original->id());
+    const auto place = placeFor(original->id());
+    if (!place)
         return {};
-    }
-    return adopt(std::make_shared<OverrideSetting>(std::move(original), std::move(gate)));
+    return adopt(*place, std::make_shared<OverrideSetting>(std::move(original), std::move(gate)));
 }
 
 std::shared_ptr<Setting> SettingsObject::registerPassthrough(std::shared_ptr<Setting> original, std::shared_ptr<Setting> gate)
 {
     if (!original)
         return {};
-    if (contains(original->id())) {
-        qCritical().noquote() << QString("Failed to register setting %1. ID already exists.").arg(original->id());
+    const auto place = placeFor(original->id());
+    if (!place)
         return {};
-    }
-    return adopt(std::make_shared<PassthroughSetting>(std::move(original), std::move(gate)));
+    return adopt(*place, std::make_shared<PassthroughSetting>(std::move(original), std::move(gate)));
 }
 
-std::shared_ptr<Setting> SettingsObject::adopt(std::shared_ptr<Setting> setting)
+// One search of the map both refuses a taken id and places the new one:
+// every listed instance registers some 40 settings.
+std::optional<SettingsObject::Settings::const_iterator> SettingsObject::placeFor(const QString& id) const
+{
+    const auto place = m_settings.lowerBound(id);
+    if (place != m_settings.cend() && place.key() == id) {
+        qCritical().noquote() << QString("Failed to register setting %1. ID already exists.").arg(id);
+        return std::nullopt;
+    }
+    return place;
+}
+
+std::shared_ptr<Setting> SettingsObject::adopt(Settings::const_iterator place, std::shared_ptr<Setting> setting)
 {
     // The setting tells its owner itself (see Setting::set): four connections
     // per setting were most of the cost of listing a thousand instances.
     setting->m_owner = this;
-    m_settings.insert(setting->id(), setting);
+    m_settings.insert(place, setting->id(), setting);
     return setting;
 }
 

@@ -10,6 +10,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <optional>
 
 // Registry of settings by id. Where values are kept is up to the subclass,
 // through the protected storage operations. Settings are handed out as shared
@@ -63,9 +64,13 @@ protected:
     bool m_doSave = false;
 
 private:
-    std::shared_ptr<Setting> adopt(std::shared_ptr<Setting> setting);
+    using Settings = QMap<QString, std::shared_ptr<Setting>>;
 
-    QMap<QString, std::shared_ptr<Setting>> m_settings;
+    // Where a new setting of this id goes; nothing, and an error logged, when the id is taken.
+    std::optional<Settings::const_iterator> placeFor(const QString& id) const;
+    std::shared_ptr<Setting> adopt(Settings::const_iterator place, std::shared_ptr<Setting> setting);
+
+    Settings m_settings;
 };
 
 using SettingsObjectPtr = std::shared_ptr<SettingsObject>;
