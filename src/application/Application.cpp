@@ -198,7 +198,6 @@ void Application::onAboutToQuit()
     if (m_instances)
         m_instances->saveNow();
     if (m_logFile) {
-        Logging::flush();
         m_logFile->flush();
         m_logFile->close();
     }

@@ -3,7 +3,6 @@
 #include "buildconfig/BuildConfig.h"
 #include "core/FileSystem.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QMutex>
@@ -28,39 +27,6 @@ QMutex g_handlerMutex;
 QFile* g_logFile = nullptr;
 bool g_terminal = false;
 LineSink g_lineSink = nullptr;
-
-// Debug and info lines not yet written, in order (see logMessageHandler).
-QByteArray g_pendingFile;
-QByteArray g_pendingError;
-bool g_flushQueued = false;
-// Past this much waiting text the lines are written without waiting for the event loop.
-constexpr qsizetype kPendingLimit = 16 * 1024;
-
-// With the handler mutex held.
-void writePending()
-{
-    if (!g_pendingFile.isEmpty()) {
-        if (g_logFile && g_logFile->isOpen()) {
-            g_logFile->write(g_pendingFile);
-            g_logFile->flush();
-        }
-        g_pendingFile.clear();
-    }
-    if (!g_pendingError.isEmpty()) {
-        std::fwrite(g_pendingError.constData(), 1, size_t(g_pendingError.size()), stderr);
-        std::fflush(stderr);
-        g_pendingError.clear();
-    }
-}
-
-// Lines still waiting when the process ends normally are written then.
-struct PendingAtExit {
-    ~PendingAtExit()
-    {
-        QMutexLocker lock(&g_handlerMutex);
-        writePending();
-    }
-} g_pendingAtExit;
 }  // namespace
 
 QString logBaseName()
@@ -100,15 +66,7 @@ void rotateLogs(const QString& dataFolder)
 void setLogFile(QFile* file)
 {
     QMutexLocker lock(&g_handlerMutex);
-    writePending();
     g_logFile = file;
-}
-
-void flush()
-{
-    QMutexLocker lock(&g_handlerMutex);
-    g_flushQueued = false;
-    writePending();
 }
 
 void setTerminal(bool terminal)
@@ -133,31 +91,18 @@ void logMessageHandler(QtMsgType type, const QMessageLogContext& context, const 
     if (g_lineSink)
         g_lineSink(type, line);
     line += QLatin1Char('\n');
-    if (g_logFile && g_logFile->isOpen())
-        g_pendingFile += line.toUtf8();
+    if (g_logFile && g_logFile->isOpen()) {
+        g_logFile->write(line.toUtf8());
+        g_logFile->flush();
+    }
 
     if (g_terminal) {
         qSetMessagePattern(QString::fromLatin1(colourLogPattern));
         line = qFormatLogMessage(type, context, message) + QLatin1Char('\n');
     }
-    g_pendingError += line.toLocal8Bit();
-
-    // Warnings and worse are written and flushed at once, with every line
-    // before them, so a crash leaves them in the file. Debug and info lines
-    // wait for the next turn of the application's event loop: a write and a
-    // flush to both outputs for each of them made logging most of the cost of
-    // loading a long instance list.
-    QCoreApplication* app = QCoreApplication::instance();
-    const bool urgent = type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg;
-    if (urgent || !app || g_pendingFile.size() > kPendingLimit || g_pendingError.size() > kPendingLimit) {
-        writePending();
-        return;
-    }
-    if (g_flushQueued)
-        return;
-    g_flushQueued = true;
-    lock.unlock();
-    QMetaObject::invokeMethod(app, &Logging::flush, Qt::QueuedConnection);
+    const QByteArray local = line.toLocal8Bit();
+    std::fwrite(local.constData(), 1, size_t(local.size()), stderr);
+    std::fflush(stderr);
 }
 
 QStringList readLoggingRules(const QString& path)

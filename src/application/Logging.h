@@ -33,12 +33,7 @@ void setTerminal(bool terminal);
 using LineSink = void (*)(QtMsgType type, const QString& line);
 void setLineSink(LineSink sink);
 
-// Warnings, critical and fatal messages are written and flushed at once,
-// after any lines still waiting; debug and info lines wait (at most 16 KiB of
-// them) for the next turn of the application's event loop, or for flush().
 void logMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message);
-// Writes the lines still waiting; setLogFile() does so before it switches files.
-void flush();
 
 // Rules from the [Rules] group of a logging-rules INI file, as "key=value".
 QStringList readLoggingRules(const QString& path);

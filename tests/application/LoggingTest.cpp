@@ -2,7 +2,6 @@
 
 #include "application/Logging.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
@@ -110,61 +109,6 @@ private slots:
             QVERIFY2(!line.contains(QChar(27)), "escape codes reached the file");
         QCOMPARE(sunk.size(), 3);
         QVERIFY(!sunk[0].endsWith('\n'));
-    }
-
-    // What the log file holds right after a line is logged, and after the
-    // event loop's next turn: a crash keeps warnings and all before them.
-    void fileAfterEachLine_data()
-    {
-        QTest::addColumn<QtMsgType>("type");
-        QTest::addColumn<QString>("atOnce");  // lines in the file before the event loop turns
-        QTest::newRow("debug") << QtDebugMsg << "";
-        QTest::newRow("info") << QtInfoMsg << "";
-        QTest::newRow("warning") << QtWarningMsg << "first,second";
-        QTest::newRow("critical") << QtCriticalMsg << "first,second";
-    }
-    void fileAfterEachLine()
-    {
-        QFETCH(QtMsgType, type);
-        QFETCH(QString, atOnce);
-        QTemporaryDir dir;
-        QFile file(dir.filePath("log.txt"));
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Text));
-        Logging::setLogFile(&file);
-        qSetMessagePattern(QStringLiteral("%{message}"));
-        const QtMessageHandler previous = qInstallMessageHandler(Logging::logMessageHandler);
-        const QMessageLogContext context;
-
-        Logging::logMessageHandler(QtInfoMsg, context, "first");
-        Logging::logMessageHandler(type, context, "second");
-        const QString written = QString::fromUtf8(TestFiles::read(file.fileName()));
-        QCoreApplication::processEvents();
-        const QString afterTurn = QString::fromUtf8(TestFiles::read(file.fileName()));
-
-        qInstallMessageHandler(previous);
-        Logging::setLogFile(nullptr);
-        qSetMessagePattern(QString());
-        QCOMPARE(written.split('\n', Qt::SkipEmptyParts).join(','), atOnce);
-        QCOMPARE(afterTurn, QStringLiteral("first\nsecond\n"));
-    }
-
-    // A run of debug lines longer than the waiting limit is written without the event loop.
-    void longRunIsWrittenWithoutTheEventLoop()
-    {
-        QTemporaryDir dir;
-        QFile file(dir.filePath("log.txt"));
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Text));
-        Logging::setLogFile(&file);
-        qSetMessagePattern(QStringLiteral("%{message}"));
-        const QMessageLogContext context;
-        const QString text(100, 'x');
-        for (int i = 0; i < 200; ++i)
-            Logging::logMessageHandler(QtDebugMsg, context, text);
-        const qint64 written = TestFiles::read(file.fileName()).size();
-        Logging::setLogFile(nullptr);
-        qSetMessagePattern(QString());
-        QVERIFY2(written >= 16 * 1024, qPrintable(QString::number(written)));
-        QCOMPARE(TestFiles::read(file.fileName()).size(), qint64(200 * 101));
     }
 };
 
