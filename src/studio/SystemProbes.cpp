@@ -48,11 +48,14 @@ QString processName(int procFd, const char* entry)
     struct stat info {};
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
         (info.st_size <= commBytes || ::lseek(fd, info.st_size - commBytes, SEEK_SET) >= 0)) {
+        // A regular file reads short only at its end: no second read then.
         while (total < commBytes) {
-            const ssize_t got = ::read(fd, buffer + total, size_t(commBytes - total));
-            if (got <= 0)
+            const ssize_t want = commBytes - total;
+            const ssize_t got = ::read(fd, buffer + total, size_t(want));
+            if (got > 0)
+                total += got;
+            if (got < want)
                 break;
-            total += got;
         }
     }
     ::close(fd);
