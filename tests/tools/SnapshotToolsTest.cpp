@@ -25,6 +25,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <memory>
+
 using toolfixtures::SummaryRecorder;
 
 class SnapshotToolsTest : public QObject {
@@ -489,8 +491,10 @@ private slots:
         const int oldMax = global->maxThreadCount();
         global->setMaxThreadCount(1);
         const auto probe = [global] {
-            // Takes the one global thread only when nothing else holds it.
-            return global->tryStart([] {}) ? QStringLiteral("free") : QStringLiteral("taken");
+            // Runs on the one global thread, unless the work itself holds it.
+            const auto ran = std::make_shared<QSemaphore>();
+            global->start([ran] { ran->release(); });
+            return ran->tryAcquire(1, 20000) ? QStringLiteral("free") : QStringLiteral("taken");
         };
         const QString result = stoppable ? Quorvale::runBusy(nullptr, "Working hard", [probe](std::stop_token) { return probe(); })
                                          : Quorvale::runBusy(nullptr, "Working hard", std::function<QString()>(probe));
