@@ -63,15 +63,28 @@ void readServersDat(const QString& path, const QString& instanceId, QList<Server
         out.append({ server.name, server.address, instanceId });
 }
 
-void readExtraServers(const QString& instanceRoot, const QString& instanceId, QList<ServerEntry>& out)
+// The extra servers that pass the address check, kept per store file: the
+// check is a regular expression, too dear to run on every refill.
+QList<SavedServer> parseExtraServers(const QString& instanceRoot)
 {
+    QList<SavedServer> servers;
     const QJsonArray extra = FeatureStore::readCached(instanceRoot).value(QLatin1String("extraServers")).toArray();
     for (const QJsonValue& element : extra) {
         const QJsonObject server = element.toObject();
         const QString address = server.value(QLatin1String("address")).toString();
         if (isValidServerAddress(address))
-            out.append({ server.value(QLatin1String("name")).toString(), address, instanceId });
+            servers.append({ server.value(QLatin1String("name")).toString(), address });
     }
+    return servers;
+}
+
+void readExtraServers(const QString& instanceRoot, const QString& instanceId, QList<ServerEntry>& out)
+{
+    static FileParseCache<QList<SavedServer>> lists(kCachedListsBudget);
+    const QList<SavedServer> servers =
+        lists.value(FeatureStore::filePath(instanceRoot), [&instanceRoot](const QString&) { return parseExtraServers(instanceRoot); });
+    for (const SavedServer& server : servers)
+        out.append({ server.name, server.address, instanceId });
 }
 
 }  // namespace

@@ -10,6 +10,8 @@ struct ServerEntry {
     QString name;
     QString address;
     QString instanceId;
+
+    friend bool operator==(const ServerEntry&, const ServerEntry&) = default;
 };
 
 // Every server address of every instance in list order: the entries of each
@@ -17,7 +19,7 @@ struct ServerEntry {
 // "extraServers" of the instance's feature store. Addresses that fail the
 // address check are left out; a fault in a file keeps what was read before
 // it. Reads the files in the caller; a file whose size, modification time
-// and inode are unchanged since the last read is not read again.
+// and inode are unchanged since the last read is not read nor checked again.
 QList<ServerEntry> collectServers();
 
 // The servers of one instance, in the same order.

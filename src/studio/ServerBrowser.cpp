@@ -15,10 +15,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -40,6 +42,48 @@ MinecraftInstance* instanceById(StudioServices* studio, const QString& id)
     InstanceList* instances = studio->instances();
     return instances ? dynamic_cast<MinecraftInstance*>(instances->getInstanceById(id)) : nullptr;
 }
+
+// The columns fit their rows' texts, so the view measures its first rows
+// again after every refill; shaping the texts is the dear part, and the
+// same texts come back keystroke after keystroke. Each text's size is kept
+// until the view's font or style changes. The rows hold texts only.
+class KeptSizeDelegate : public QStyledItemDelegate {
+public:
+    explicit KeptSizeDelegate(QAbstractItemView* view) : QStyledItemDelegate(view), m_view(view)
+    {
+        view->installEventFilter(this);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (option.font != m_font) {
+            m_sizes.clear();
+            m_font = option.font;
+        }
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (const auto kept = m_sizes.constFind(text); kept != m_sizes.cend())
+            return *kept;
+        const QSize size = QStyledItemDelegate::sizeHint(option, index);
+        m_sizes.insert(text, size);
+        return size;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // The view itself is no editor: its events are only watched here.
+        if (watched != m_view)
+            return QStyledItemDelegate::eventFilter(watched, event);
+        if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange)
+            m_sizes.clear();
+        return false;
+    }
+
+private:
+    QAbstractItemView* m_view;
+    mutable QFont m_font;
+    mutable QHash<QString, QSize> m_sizes;
+};
 
 }  // namespace
 
@@ -88,6 +132,7 @@ ServerBrowser::ServerBrowser(Services services, QWidget* parent, MinecraftInstan
                             QStringLiteral("Instance / status") });
     list->setRootIsDecorated(false);
     list->setUniformRowHeights(true);
+    list->setItemDelegate(new KeptSizeDelegate(list));
     list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     // Columns fit the first screens of rows: measuring every row's text
     // (thousands across all instances) would cost each keystroke its refill.
@@ -128,16 +173,37 @@ ServerBrowser::~ServerBrowser() = default;
 
 void ServerBrowser::refill()
 {
-    // One batch of rows: the view lays itself out once, not per row.
+    const QList<ServerRow> rows = m_rows.rows(m_services.studio, search->text());
+    // Every item comes off the view and the new list goes back in one batch:
+    // two changes for the view instead of one per row, and rows still shown
+    // keep their items.
+    const QList<QTreeWidgetItem*> shown = list->invisibleRootItem()->takeChildren();
+    QHash<quint64, QTreeWidgetItem*> unused;
+    unused.reserve(shown.size());
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        if (i < m_shownKeys.size())
+            unused.insert(m_shownKeys.at(i), shown.at(i));
+        else
+            delete shown.at(i);
+    }
+    m_shownKeys.clear();
+    m_shownKeys.reserve(rows.size());
     QList<QTreeWidgetItem*> items;
-    const QList<ServerRow> rows = serverRows(m_services.studio, search->text());
     items.reserve(rows.size());
     for (const ServerRow& row : rows) {
-        auto* item = new QTreeWidgetItem({ row.name, row.address, row.group, row.instanceName });
-        item->setData(NameColumn, Qt::UserRole, row.instanceId);
+        QTreeWidgetItem* item = unused.take(row.key);
+        if (item) {
+            // A refill shows the instance again where a ping left its status.
+            if (item->text(StatusColumn) != row.instanceName)
+                item->setText(StatusColumn, row.instanceName);
+        } else {
+            item = new QTreeWidgetItem({ row.name, row.address, row.group, row.instanceName });
+            item->setData(NameColumn, Qt::UserRole, row.instanceId);
+        }
         items.append(item);
+        m_shownKeys.append(row.key);
     }
-    list->clear();
+    qDeleteAll(unused);
     list->addTopLevelItems(items);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "studio/ServerRows.h"
 #include "studio/ToolDialog.h"
 
 
@@ -53,6 +54,9 @@ private:
 
     Services m_services;
     MinecraftInstance* m_instance;
+    ServerRowSource m_rows;
+    // The key of each shown row, in the list's order.
+    QList<quint64> m_shownKeys;
 };
 
 }  // namespace Quorvale::Studio

@@ -4,11 +4,10 @@
 #include "instances/FeatureStore.h"
 #include "instances/InstanceList.h"
 #include "features/ServerAddressCheck.h"
-#include "features/ServerCollection.h"
 #include "studio/StudioServices.h"
 
-#include <QHash>
 #include <QSettings>
+#include <QStringMatcher>
 
 namespace Quorvale::Studio {
 
@@ -43,43 +42,49 @@ QJsonArray withExtraServer(const QJsonObject& features, const QString& name, con
     return extra;
 }
 
-QList<ServerRow> serverRows(StudioServices* studio, const QString& search)
+QList<ServerRow> ServerRowSource::rows(StudioServices* studio, const QString& search)
 {
-    QList<ServerRow> rows;
-    InstanceList* list = studio->instances();
-    if (!list)
-        return rows;
-    const QList<Features::ServerEntry> entries = Features::collectServers();
-    // Each instance and its store are looked up once per refill: every row of
-    // the instance shares them (a lookup by id walks the whole list).
-    struct Owner {
-        BaseInstance* instance = nullptr;
-        QJsonObject store;
-        QString name;
-    };
-    QHash<QString, Owner> owners;
-    for (const Features::ServerEntry& entry : entries) {
-        auto owner = owners.constFind(entry.instanceId);
-        if (owner == owners.constEnd()) {
-            BaseInstance* instance = list->getInstanceById(entry.instanceId);
-            Owner found{ instance, {}, {} };
-            if (instance) {
-                found.store = FeatureStore::readCached(instance->instanceRoot());
-                found.name = instance->name();
-            }
-            owner = owners.insert(entry.instanceId, found);
-        }
-        if (!owner->instance)
-            continue;
-        const QString group = serverGroup(owner->store, entry.address);
-        if (!search.isEmpty()) {
-            const QString match = entry.name + QLatin1Char(' ') + entry.address + QLatin1Char(' ') + group;
-            if (!match.contains(search, Qt::CaseInsensitive))
-                continue;
-        }
-        rows.append({ entry.name, entry.address, group, entry.instanceId, owner->name });
+    QList<ServerRow> shown;
+    InstanceList* owners = studio->instances();
+    if (!owners) {
+        m_instances.clear();
+        return shown;
     }
-    return rows;
+    const QList<Features::ServerEntry> entries = Features::collectServers();
+    const QStringMatcher matcher(search, Qt::CaseInsensitive);
+    QHash<QString, InstanceRows> kept;
+    // The entries come instance by instance; each instance and its store are
+    // looked up once (a lookup by id walks the whole list).
+    for (qsizetype start = 0, end = 0; start < entries.size(); start = end) {
+        const QString id = entries.at(start).instanceId;
+        while (end < entries.size() && entries.at(end).instanceId == id)
+            ++end;
+        BaseInstance* owner = owners->getInstanceById(id);
+        if (!owner)
+            continue;
+        const QList<Features::ServerEntry> own = entries.mid(start, end - start);
+        const QJsonValue groups = FeatureStore::readCached(owner->instanceRoot()).value(kGroups);
+        const QString name = owner->name();
+        InstanceRows rows = m_instances.value(id);
+        if (rows.entries != own || rows.groups != groups || rows.name != name) {
+            const QJsonObject store{ { kGroups, groups } };
+            rows = InstanceRows{ own, groups, name, {}, {} };
+            rows.rows.reserve(own.size());
+            rows.searched.reserve(own.size());
+            for (const Features::ServerEntry& entry : own) {
+                const QString group = serverGroup(store, entry.address);
+                rows.rows.append({ entry.name, entry.address, group, id, name, ++m_lastKey });
+                rows.searched.append(entry.name + QLatin1Char(' ') + entry.address + QLatin1Char(' ') + group);
+            }
+        }
+        for (qsizetype row = 0; row < rows.rows.size(); ++row) {
+            if (search.isEmpty() || matcher.indexIn(rows.searched.at(row)) >= 0)
+                shown.append(rows.rows.at(row));
+        }
+        kept.insert(id, std::move(rows));
+    }
+    m_instances = std::move(kept);
+    return shown;
 }
 
 QStringList watchedServers()

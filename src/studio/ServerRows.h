@@ -1,7 +1,11 @@
 #pragma once
 
+#include "features/ServerCollection.h"
+
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -17,12 +21,33 @@ struct ServerRow {
     QString group;
     QString instanceId;
     QString instanceName;
+    // The same while the row's instance keeps its servers, groups and name,
+    // so that a view can keep the row's item.
+    quint64 key = 0;
 };
 
-// Every saved server of every listed instance, in collection order, whose
-// name, address and group hold the search text (any case). Entries whose
-// instance is gone are left out. Reads every store again on each call.
-QList<ServerRow> serverRows(StudioServices* studio, const QString& search);
+// The saved servers of every listed instance, kept from call to call.
+class ServerRowSource {
+public:
+    // Every saved server in collection order whose name, address and group
+    // hold the search text (any case). Entries whose instance is gone are
+    // left out. Reads every store again on each call (a file unchanged
+    // since is answered from its kept parse); an instance's rows are only
+    // made again when its servers, groups or name changed.
+    QList<ServerRow> rows(StudioServices* studio, const QString& search);
+
+private:
+    struct InstanceRows {
+        QList<Features::ServerEntry> entries;
+        QJsonValue groups;
+        QString name;
+        QList<ServerRow> rows;
+        // What the search looks in, per row: name, address and group.
+        QStringList searched;
+    };
+    QHash<QString, InstanceRows> m_instances;
+    quint64 m_lastKey = 0;
+};
 
 // The group stored for the address under "serverGroups"; empty when there is
 // none or it is not a text.

@@ -5,8 +5,15 @@
 #include "studio/StudioKit.h"
 
 #include <QCoreApplication>
-#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
+
+#include <algorithm>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Quorvale::Studio {
 
@@ -25,6 +32,65 @@ qint64 residentBytesFrom(const QString& statusPath)
 }
 
 constexpr qint64 mebibyte = 1048576;
+constexpr qint64 commBytes = 128;
+
+// The last commBytes of "<entry>/comm" under the open proc folder, as
+// readTail reads it (nothing unless a regular file), opened relative to the
+// folder: the dashboard reads one per process each tick.
+QString processName(int procFd, const char* entry)
+{
+    const QByteArray path = QByteArray(entry) + "/comm";
+    const int fd = ::openat(procFd, path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    char buffer[commBytes];
+    qsizetype total = 0;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+        (info.st_size <= commBytes || ::lseek(fd, info.st_size - commBytes, SEEK_SET) >= 0)) {
+        // A regular file reads short only at its end: no second read then.
+        while (total < commBytes) {
+            const ssize_t want = commBytes - total;
+            const ssize_t got = ::read(fd, buffer + total, size_t(want));
+            if (got > 0)
+                total += got;
+            if (got < want)
+                break;
+        }
+    }
+    ::close(fd);
+    return QString::fromUtf8(buffer, total);
+}
+
+// The names of the proc folder's sub-folders (links to folders too, as
+// QDir::Dirs lists them) that read as a process id of 0 or more and whose
+// "comm" reads "java", sorted by name in any case as the dashboard always
+// listed them.
+QStringList javaProcesses(const QString& procRoot)
+{
+    QStringList names;
+    DIR* dir = ::opendir(QFile::encodeName(procRoot).constData());
+    if (!dir)
+        return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        bool numeric = false;
+        if (entry->d_name[0] == '.' || name.toLongLong(&numeric) < 0 || !numeric)
+            continue;
+        struct stat info {};
+        const bool folder = entry->d_type == DT_DIR ||
+                            ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) &&
+                             ::fstatat(::dirfd(dir), entry->d_name, &info, 0) == 0 && S_ISDIR(info.st_mode));
+        if (folder && processName(::dirfd(dir), entry->d_name).trimmed() == QLatin1String("java"))
+            names.append(name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const int order = a.compare(b, Qt::CaseInsensitive);
+        return order != 0 ? order < 0 : a < b;
+    });
+    return names;
+}
 
 }  // namespace
 
@@ -43,16 +109,8 @@ QString ramUsageReport(const QString& procRoot)
     QString text = QStringLiteral("Launcher resident RAM: %1 MiB\n")
                        .arg(residentBytesFrom(QStringLiteral("%1/%2/status").arg(procRoot).arg(QCoreApplication::applicationPid())) /
                             mebibyte);
-    const QStringList entries =
-        QDir(procRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
-    for (const QString& name : entries) {
-        bool numeric = false;
-        const qint64 pid = name.toLongLong(&numeric);
-        if (!numeric || pid < 0)
-            continue;
+    for (const QString& name : javaProcesses(procRoot)) {
         const QString folder = procRoot + QLatin1Char('/') + name;
-        if (readTail(folder + QStringLiteral("/comm"), 128).trimmed() != QLatin1String("java"))
-            continue;
         text += QStringLiteral("Java PID %1: %2 MiB\n").arg(name).arg(residentBytesFrom(folder + QStringLiteral("/status")) / mebibyte);
     }
     text += QLatin1Char('\n');

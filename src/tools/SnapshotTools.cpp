@@ -191,7 +191,7 @@ void removeAsideLater(const QString& backupsDir)
         QDir(backupsDir).entryList({ QString(kAsidePrefix) + QLatin1Char('*') }, QDir::Dirs | QDir::Hidden | QDir::NoSymLinks);
     if (leftovers.isEmpty())
         return;
-    QThreadPool::globalInstance()->start([backupsDir, leftovers] {
+    toolWorkPool()->start([backupsDir, leftovers] {
         for (const QString& name : leftovers)
             QDir(backupsDir + QLatin1Char('/') + name).removeRecursively();
     });

@@ -13,11 +13,29 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QThread>
 #include <QThreadPool>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace Quorvale {
+
+namespace {
+
+// A busy window's work, the removals it leaves behind and work whose window
+// was cancelled may run side by side; the pool's end waits for them.
+class ToolWorkPool : public QThreadPool {
+public:
+    ToolWorkPool() { setMaxThreadCount(qMax(4, QThread::idealThreadCount())); }
+};
+
+}  // namespace
+
+QThreadPool* toolWorkPool()
+{
+    static ToolWorkPool pool;
+    return &pool;
+}
 
 namespace {
 
@@ -99,7 +117,7 @@ QString runBusyWindow(QWidget* parent, const QString& title, std::function<QStri
             button->setEnabled(false);
     };
     QFuture<QString> future =
-        QtConcurrent::run(QThreadPool::globalInstance(), [work = std::move(work), token = stop.get_token()] { return work(token); });
+        QtConcurrent::run(toolWorkPool(), [work = std::move(work), token = stop.get_token()] { return work(token); });
     QFutureWatcher<QString> watcher;
     QObject::connect(&watcher, &QFutureWatcher<QString>::finished, busy, [busy] {
         busy->done = true;

@@ -7,12 +7,13 @@
 
 class QDialog;
 class QPlainTextEdit;
+class QThreadPool;
 class QWidget;
 
 namespace Quorvale {
 
 // The busy-window kit every instance tool and studio tool runs its blocking
-// work with. The work runs on the global thread pool behind an
+// work with. The work runs on toolWorkPool() behind an
 // application-modal busy window titled "Quorvale / <title>" with a CANCEL
 // button; it must not touch widgets.
 
@@ -21,6 +22,12 @@ namespace Quorvale {
 // runs to its end unseen and its text is dropped, so it must own what it
 // touches (capture by value, or shared state), never a caller's locals.
 QString runBusy(QWidget* parent, const QString& title, std::function<QString()> work, bool* cancelled = nullptr);
+
+// The pool the tools' file work (copies, restores, removals) runs on. Not
+// the global pool: Qt's painting splits large fills and image conversions
+// over that one and the GUI thread waits for them, so long work there would
+// freeze every window until it ends.
+QThreadPool* toolWorkPool();
 
 // Work that changes files and stops when asked: CANCEL or Escape requests the
 // stop through the token and the window stays until the work has returned,

@@ -4,6 +4,7 @@
 
 #include "ServerFixtures.h"
 #include "TestStatusServer.h"
+#include "instances/FeatureStore.h"
 #include "shell/ShellServices.h"
 #include "shell/WatchService.h"
 #include "studio/ServerRows.h"
@@ -12,6 +13,8 @@
 
 #include <QCheckBox>
 #include <QDirIterator>
+#include <QHeaderView>
+#include <QJsonDocument>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHostAddress>
@@ -217,6 +220,70 @@ private slots:
         for (const QStringList& row : serverBrowserRowsOf(page))
             shown.append(row.at(1));
         QCOMPARE(shown, addresses);
+    }
+
+    // The page keeps what it read between keystrokes; a file changed by
+    // another writer since still shows at the next keystroke.
+    void keystrokeShowsFilesChangedSince_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QList<QStringList>>("rows");
+        QTest::newRow("servers.dat rewritten by the game")
+            << "servers.dat" << QList<QStringList>{ { "Added", "added.example", "", "Alpha" } };
+        QTest::newRow("group set by another writer")
+            << "group" << QList<QStringList>{ { "Lobby", "lobby.example", "Added", "Alpha" } };
+        QTest::newRow("extra server saved by another writer")
+            << "extra" << QList<QStringList>{ { "Added", "added.example", "", "Alpha" } };
+    }
+    void keystrokeShowsFilesChangedSince()
+    {
+        QFETCH(QString, change);
+        QFETCH(QList<QStringList>, rows);
+        ServerBrowser page({ .studio = Quorvale::Studio::StudioServices::get(), .prompts = Quorvale::Studio::StudioPrompts::get() }, nullptr, nullptr, 36);
+        page.search->setText("a");
+        QVERIFY(serverBrowserRowsOf(page).size() > 0);
+        if (change == "servers.dat") {
+            m_library->writeServers("alpha", { { "Lobby", "lobby.example" }, { "Shared", fakeAddress() }, { "Added", "added.example" } });
+        } else {
+            const QJsonObject store = change == "group"
+                ? QJsonObject{ { "serverGroups", QJsonObject{ { "lobby.example", "Added" } } } }
+                : QJsonObject{ { "extraServers", QJsonArray{ extraServer("Added", "added.example") } } };
+            // Written past the store's own writer, which would drop the kept parse itself.
+            QFile file(FeatureStore::filePath(m_library->root("alpha")));
+            QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.write(QJsonDocument(store).toJson()) > 0);
+            file.close();
+        }
+        page.search->setText("added");
+        QCOMPARE(serverBrowserRowsOf(page), rows);
+    }
+
+    // A refill leaves no row current or selected, also when the row stays.
+    void keystrokeLeavesNoRowSelected()
+    {
+        ServerBrowser page({ .studio = Quorvale::Studio::StudioServices::get(), .prompts = Quorvale::Studio::StudioPrompts::get() }, nullptr, nullptr, 40);
+        page.show();
+        select(page, "lobby.example");
+        page.list->currentItem()->setSelected(true);
+        page.search->setText("lobby");
+        QCOMPARE(serverBrowserRowsOf(page).size(), 1);
+        QCOMPARE(page.list->currentItem(), nullptr);
+        QVERIFY(page.list->selectedItems().isEmpty());
+    }
+
+    // The columns fit their texts again when the list's font changes.
+    void columnsFitANewFont()
+    {
+        ServerBrowser page({ .studio = Quorvale::Studio::StudioServices::get(), .prompts = Quorvale::Studio::StudioPrompts::get() }, nullptr, nullptr, 40);
+        page.resize(1100, 600);
+        page.show();
+        QTRY_VERIFY(page.list->header()->sectionSize(1) > 0);
+        const int before = page.list->header()->sectionSize(1);
+        QFont larger = page.list->font();
+        larger.setPointSizeF(larger.pointSizeF() * 3);
+        page.list->setFont(larger);
+        QTRY_VERIFY(page.list->header()->sectionSize(1) > before * 2);
     }
 
     void setGroup_data()

@@ -4,6 +4,7 @@
 #include "support/TestFiles.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -13,6 +14,8 @@
 
 #include <memory>
 #include <vector>
+
+#include <sys/stat.h>
 
 using namespace Quorvale::Studio;
 
@@ -214,6 +217,67 @@ private slots:
         }
         QVERIFY(report.startsWith("Launcher resident RAM: "));
         QVERIFY(report.contains("\n\nMemTotal:"));
+    }
+
+    // The dashboard over a proc folder of its own: a sub-folder (or a link
+    // to one) named as a process id is listed when the last 128 bytes of its
+    // "comm", a regular file, read "java" once trimmed.
+    void ramReadsTheProcFolder_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("comm");
+        QTest::addColumn<bool>("listed");
+        QTest::newRow("java") << "12" << "folder" << QByteArray("java\n") << true;
+        QTest::newRow("padded") << "12" << "folder" << QByteArray(" \tjava \n") << true;
+        QTest::newRow("another program") << "12" << "folder" << QByteArray("javaw\n") << false;
+        QTest::newRow("other case") << "12" << "folder" << QByteArray("Java\n") << false;
+        QTest::newRow("long, java at its end") << "12" << "folder" << QByteArray(300, ' ') + "java" << true;
+        QTest::newRow("long, java before the last 128 bytes") << "12" << "folder" << "java" + QByteArray(300, ' ') << false;
+        QTest::newRow("link to a folder") << "12" << "link" << QByteArray("java\n") << true;
+        QTest::newRow("a file, not a folder") << "12" << "file" << QByteArray() << false;
+        QTest::newRow("comm is a pipe") << "12" << "pipe" << QByteArray() << false;
+        QTest::newRow("no comm") << "12" << "empty" << QByteArray() << false;
+        QTest::newRow("not a number") << "abc" << "folder" << QByteArray("java\n") << false;
+        QTest::newRow("negative") << "-12" << "folder" << QByteArray("java\n") << false;
+        QTest::newRow("hidden") << ".12" << "folder" << QByteArray("java\n") << false;
+    }
+    void ramReadsTheProcFolder()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, comm);
+        QFETCH(bool, listed);
+        QTemporaryDir proc;
+        QVERIFY(TestFiles::write(proc.filePath("meminfo"), "MemTotal:       100 kB\n"));
+        const QString folder = proc.filePath(kind == "link" ? "target" : entry);
+        if (kind == "file") {
+            QVERIFY(TestFiles::write(folder, "java\n"));
+        } else {
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(TestFiles::write(folder + "/status", "Name:\tjava\nVmRSS:\t    3072 kB\n"));
+            if (kind == "pipe")
+                QCOMPARE(::mkfifo(QFile::encodeName(folder + "/comm").constData(), 0600), 0);
+            else if (kind != "empty")
+                QVERIFY(TestFiles::write(folder + "/comm", comm));
+        }
+        if (kind == "link")
+            QVERIFY(QFile::link(folder, proc.filePath(entry)));
+        const QString report = ramUsageReport(proc.path());
+        QCOMPARE(report.contains(QString("\nJava PID %1: 3 MiB\n").arg(entry)), listed);
+        QVERIFY(report.endsWith("\n\nMemTotal:       100 kB\n"));
+    }
+
+    // Java processes come in the order of their names as text.
+    void ramListsJavaByName()
+    {
+        QTemporaryDir proc;
+        for (const QString& pid : { "9", "100", "10" }) {
+            QVERIFY(TestFiles::write(proc.filePath(pid + "/comm"), "java\n"));
+            QVERIFY(TestFiles::write(proc.filePath(pid + "/status"), "VmRSS:\t1048576 kB\n"));
+        }
+        const QStringList lines = ramUsageReport(proc.path()).split('\n');
+        QCOMPARE(lines.mid(1, 3), (QStringList{ "Java PID 10: 1024 MiB", "Java PID 100: 1024 MiB", "Java PID 9: 1024 MiB" }));
     }
 
     void residentMemory()

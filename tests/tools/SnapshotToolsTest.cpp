@@ -25,6 +25,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <memory>
+
 using toolfixtures::SummaryRecorder;
 
 class SnapshotToolsTest : public QObject {
@@ -224,7 +226,7 @@ private slots:
         const QString safety = Quorvale::backupsFolder(fixture.instance.get()) + "/" + list.item(0)->text();
         QCOMPARE(TestFiles::read(safety + "/servers.dat"), QByteArray("servers two"));
         // The replaced items leave after the restore, and nothing is left beside the snapshots.
-        QThreadPool::globalInstance()->waitForDone();
+        Quorvale::toolWorkPool()->waitForDone();
         QCOMPARE(QDir(backups).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  (QStringList{ first, list.item(0)->text() }));
     }
@@ -470,6 +472,35 @@ private slots:
         QVERIFY(stayed);
         QVERIFY(cancelled);
         QCOMPARE(result, QString("stopped"));
+    }
+
+    // Qt's painting hands large fills to the global pool and waits for them,
+    // so the busy window's work must leave that pool free: with a single
+    // global thread, the window could not paint until the work ended.
+    void busyWorkLeavesTheGlobalPoolFree_data()
+    {
+        QTest::addColumn<bool>("stoppable");
+        QTest::newRow("work that stops when asked") << true;
+        QTest::newRow("work that runs to its end") << false;
+    }
+    void busyWorkLeavesTheGlobalPoolFree()
+    {
+        QFETCH(bool, stoppable);
+        QThreadPool* global = QThreadPool::globalInstance();
+        QVERIFY(global->waitForDone(30000));
+        const int oldMax = global->maxThreadCount();
+        global->setMaxThreadCount(1);
+        const auto probe = [global] {
+            // Runs on the one global thread, unless the work itself holds it.
+            const auto ran = std::make_shared<QSemaphore>();
+            global->start([ran] { ran->release(); });
+            return ran->tryAcquire(1, 20000) ? QStringLiteral("free") : QStringLiteral("taken");
+        };
+        const QString result = stoppable ? Quorvale::runBusy(nullptr, "Working hard", [probe](std::stop_token) { return probe(); })
+                                         : Quorvale::runBusy(nullptr, "Working hard", std::function<QString()>(probe));
+        QVERIFY(global->waitForDone(30000));
+        global->setMaxThreadCount(oldMax);
+        QCOMPARE(result, QString("free"));
     }
 
     // CANCEL stops a snapshot: nothing is kept and nothing is reported.
