@@ -17,6 +17,7 @@
 #include <QMetaEnum>
 #include <QNetworkAccessManager>
 #include <QSslCertificate>
+#include <QTimerEvent>
 
 #include <cmath>
 #include <cstdlib>
@@ -262,6 +263,7 @@ void Request::releaseReply()
         return;
     QNetworkReply* old = reply;
     reply = nullptr;
+    m_silenceTimer.stop();
     old->disconnect(this);
     if (old->isRunning())
         old->abort();
@@ -329,10 +331,12 @@ void Request::executeTask()
             request.setRawHeader(header.headerName, header.headerValue);
         }
     }
+    // Not Qt's transfer time-out: it restarts its timer through a queued call
+    // for every chunk and progress step of every reply (see timerEvent).
     m_transferTimeoutSeconds = env->requestTimeoutSeconds();
-    request.setTransferTimeout(m_transferTimeoutSeconds * 1000);
 
     lastProgressTime = std::chrono::steady_clock::now();
+    m_lastActivity = lastProgressTime;
     lastProgressBytes = 0;
     m_bodyBytes = 0;
     lastDetailsTime = {};
@@ -359,6 +363,31 @@ void Request::executeTask()
     connect(reply, &QNetworkReply::readyRead, this, &Request::downloadReadyRead);
     // Emitted once per new connection (its TLS handshake), not per request.
     connect(reply, &QNetworkReply::encrypted, this, [] { sendTcpAtOnce(); });
+    if (m_transferTimeoutSeconds > 0)
+        m_silenceTimer.start(m_transferTimeoutSeconds * 1000, Qt::CoarseTimer, this);
+}
+
+void Request::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != m_silenceTimer.timerId()) {
+        Task::timerEvent(event);
+        return;
+    }
+    if (!reply || reply->isFinished()) {
+        m_silenceTimer.stop();
+        return;
+    }
+    const auto timeout = std::chrono::seconds(m_transferTimeoutSeconds);
+    const auto silence = std::chrono::steady_clock::now() - m_lastActivity;
+    if (silence < timeout) {
+        m_silenceTimer.start(int(std::chrono::ceil<std::chrono::milliseconds>(timeout - silence).count()), Qt::CoarseTimer,
+                             this);
+        return;
+    }
+    // As Qt's own time-out does: the cancel comes to downloadError, which
+    // names it (abort() disconnects from it first).
+    m_silenceTimer.stop();
+    reply->abort();
 }
 
 QNetworkReply* Request::createReply(QNetworkRequest& request)
@@ -478,6 +507,7 @@ void Request::onProgress(qint64 bytesReceived, qint64 bytesTotal)
     // The text is for people: a few updates a second are enough, and building
     // it for every chunk of a large body costs more than writing the chunk.
     const auto now = std::chrono::steady_clock::now();
+    m_lastActivity = now;
     const bool last = bytesTotal > 0 && bytesReceived >= bytesTotal;
     if (!last && lastDetailsTime != std::chrono::steady_clock::time_point{} &&
         now - lastDetailsTime < std::chrono::milliseconds(250))
@@ -647,6 +677,7 @@ Request::RedirectResult Request::handleRedirect()
 
 void Request::downloadFinished()
 {
+    m_silenceTimer.stop();
     if (retryTimer && retryTimer->isActive())
         return;
     switch (handleRedirect()) {
@@ -701,6 +732,8 @@ void Request::downloadFinished()
     // The reply has ended; the sink may still be writing what it took.
     m_finishing = true;
     sink->whenWritten(this, 0, [this] { finishBody(); });
+    if (m_finishing && state == State::Running)
+        emit transferEnded();
 }
 
 void Request::finishBody()
