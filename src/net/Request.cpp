@@ -351,9 +351,15 @@ void Request::executeTask()
     m_finalError = QNetworkReply::NoError;
     m_finalErrorText.clear();
     m_hadReply = false;
-    // Bounded read buffer: a sink slower than the network throttles the
-    // transfer instead of piling the body up in memory.
-    reply->setReadBufferSize(4 * 1024 * 1024);
+    // Bounded read buffer over HTTP/1.1: a sink slower than the network
+    // throttles the transfer instead of piling the body up in memory. Qt's
+    // HTTP/2 client ignores the bound (see refetchLargeBodyOverHttp1), yet
+    // with one set it sends a call to its thread after every read: set once
+    // the reply says which protocol it came over.
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
+        if (reply && reply->readBufferSize() == 0 && !reply->attribute(QNetworkRequest::Http2WasUsedAttribute).toBool())
+            reply->setReadBufferSize(4 * 1024 * 1024);
+    });
     if (body.index() != 0)  // nothing to upload otherwise
         connect(reply, &QNetworkReply::uploadProgress, this, &Request::onProgress);
     connect(reply, &QNetworkReply::downloadProgress, this, &Request::onProgress);
