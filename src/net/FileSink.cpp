@@ -157,8 +157,8 @@ struct FileSink::Pipe {
 
 namespace {
 
-// Chunks are held back until this much is waiting: every hand-over may wake a
-// writer, and HTTP/2 delivers a body in pieces of 16 KB.
+// After the first, chunks are held back until this much is waiting: every
+// hand-over may wake a writer, and HTTP/2 delivers a body in pieces of 16 KB.
 constexpr qint64 kHandOverBytes = 256 * 1024;
 
 // The sinks' own few threads: a long job on the global pool must not hold up
@@ -382,7 +382,9 @@ std::expected<void, QString> FileSink::write(QByteArray& chunk)
             wroteAnyData = true;
             bytesWritten += chunk.size();
         }
-        if (m_heldBytes < kHandOverBytes)
+        // The first chunk goes at once, so the writer makes the file while
+        // the rest comes (all of a small body, which then needs no wait).
+        if (m_heldBytes < kHandOverBytes && bytesWritten > m_heldBytes)
             return {};
         auto handed = handOver(HandOver::ToWriter);
         if (handed)
