@@ -10,6 +10,7 @@
 #include "net/MetaCacheSink.h"
 #include "net/NetLogging.h"
 #include "net/Redaction.h"
+#include "net/TcpSockets.h"
 
 #include <QDateTime>
 #include <QHttpMultiPart>
@@ -20,13 +21,6 @@
 #include <QTimerEvent>
 
 #include <cmath>
-#include <cstdlib>
-
-#include <dirent.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace Net {
 
@@ -47,35 +41,6 @@ QByteArray methodVerb(Method method)
 }
 
 namespace {
-
-// Qt 6.4 leaves Nagle's algorithm on for its HTTP connections. Over HTTP/2 the
-// next request then waits in the kernel until the server acknowledges the
-// last small frame, a round trip per request on a real link. Qt gives no
-// access to the socket, so when a connection has just been set up every TCP
-// socket of the process is switched to send at once (harmless for the rest).
-void sendTcpAtOnce()
-{
-    DIR* fds = ::opendir("/proc/self/fd");
-    if (!fds)
-        return;
-    while (dirent* entry = ::readdir(fds)) {
-        char* end = nullptr;
-        const long fd = std::strtol(entry->d_name, &end, 10);
-        if (end == entry->d_name || *end != '\0' || fd == ::dirfd(fds))
-            continue;
-        int type = 0;
-        int domain = 0;
-        socklen_t size = sizeof(type);
-        if (::getsockopt(int(fd), SOL_SOCKET, SO_TYPE, &type, &size) != 0 || type != SOCK_STREAM)
-            continue;
-        size = sizeof(domain);
-        if (::getsockopt(int(fd), SOL_SOCKET, SO_DOMAIN, &domain, &size) != 0 || (domain != AF_INET && domain != AF_INET6))
-            continue;
-        const int on = 1;
-        ::setsockopt(int(fd), IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
-    }
-    ::closedir(fds);
-}
 
 // The seconds a Retry-After header asks for (a number or an HTTP date); none
 // when the header is missing, unreadable or names no wait.
