@@ -157,6 +157,10 @@ struct FileSink::Pipe {
 
 namespace {
 
+// After the first, chunks are held back until this much is waiting: every
+// hand-over may wake a writer, and HTTP/2 delivers a body in pieces of 16 KB.
+constexpr qint64 kHandOverBytes = 256 * 1024;
+
 // The sinks' own few threads: a long job on the global pool must not hold up
 // downloads. They are plain threads, joined when the application object goes
 // (or at exit when there was none). QThread::wait() would return before the
@@ -291,6 +295,8 @@ void FileSink::stopPipe()
         m_pipe->committed = nullptr;
     }
     m_pipe.reset();
+    m_held.clear();
+    m_heldBytes = 0;
     // A body that was not committed: its temporary file goes, the target stays.
     file.reset();
 }
@@ -300,7 +306,32 @@ qint64 FileSink::backlog() const
     if (!m_pipe)
         return 0;
     QMutexLocker locker(&m_pipe->queueLock);
-    return m_pipe->queued;
+    return m_pipe->queued + m_heldBytes;
+}
+
+std::expected<void, QString> FileSink::handOver(HandOver where)
+{
+    QMutexLocker locker(&m_pipe->queueLock);
+    if (!m_pipe->error.isEmpty()) {
+        m_held.clear();
+        m_heldBytes = 0;
+        return std::unexpected(m_pipe->error);
+    }
+    for (auto& chunk : m_held)
+        m_pipe->queue.push_back(std::move(chunk));
+    m_pipe->queued += m_heldBytes;
+    m_held.clear();
+    m_heldBytes = 0;
+    if (m_pipe->draining || m_pipe->queue.empty())
+        return {};
+    m_pipe->draining = true;
+    // The drain takes the queue's lock itself.
+    locker.unlock();
+    if (where == HandOver::ToWriter)
+        WriterThreads::instance().start([pipe = m_pipe] { Pipe::drain(pipe); });
+    else
+        Pipe::drain(m_pipe);
+    return {};
 }
 
 void FileSink::whenWritten(QObject* context, qint64 limit, std::function<void()> then)
@@ -309,6 +340,8 @@ void FileSink::whenWritten(QObject* context, qint64 limit, std::function<void()>
         then();
         return;
     }
+    // A failure stays the pipe's, for the commit to report.
+    (void)handOver(HandOver::ToWriter);
     QMutexLocker locker(&m_pipe->queueLock);
     if (m_pipe->queued <= limit) {
         locker.unlock();
@@ -343,23 +376,20 @@ std::expected<void, QString> FileSink::write(QByteArray& chunk)
 {
     QString error = QStringLiteral("Failed writing into %1: %2").arg(filename, QStringLiteral("Nothing to write into"));
     if (m_pipe) {
-        QMutexLocker locker(&m_pipe->queueLock);
-        if (m_pipe->error.isEmpty()) {
-            if (chunk.isEmpty())
-                return {};
-            m_pipe->queue.push_back(chunk);
-            m_pipe->queued += chunk.size();
+        if (!chunk.isEmpty()) {
+            m_held.push_back(chunk);
+            m_heldBytes += chunk.size();
             wroteAnyData = true;
             bytesWritten += chunk.size();
-            if (!m_pipe->draining) {
-                m_pipe->draining = true;
-                // The drain takes the queue's lock itself.
-                locker.unlock();
-                WriterThreads::instance().start([pipe = m_pipe] { Pipe::drain(pipe); });
-            }
-            return {};
         }
-        error = m_pipe->error;
+        // The first chunk goes at once, so the writer makes the file while
+        // the rest comes (all of a small body, which then needs no wait).
+        if (m_heldBytes < kHandOverBytes && bytesWritten > m_heldBytes)
+            return {};
+        auto handed = handOver(HandOver::ToWriter);
+        if (handed)
+            return {};
+        error = handed.error();
     }
     qCCritical(taskNetLogC) << error;
     stopPipe();
@@ -375,7 +405,7 @@ std::expected<bool, QString> FileSink::checkBody(QNetworkReply& reply)
         {
             QMutexLocker locker(&m_pipe->queueLock);
             failure = m_pipe->error;
-            if (failure.isEmpty() && m_pipe->queued > 0)
+            if (failure.isEmpty() && (m_pipe->queued > 0 || m_heldBytes > 0))
                 failure = QStringLiteral("Failed writing into %1: %2").arg(filename, "The body was not written yet");
         }
         if (!failure.isEmpty()) {
@@ -407,6 +437,9 @@ std::expected<bool, QString> FileSink::checkBody(QNetworkReply& reply)
 
 std::expected<void, QString> FileSink::finalize(QNetworkReply& reply)
 {
+    // What is held is written here when the writer is idle; a failure stays the pipe's.
+    if (m_pipe)
+        (void)handOver(HandOver::Here);
     auto commit = checkBody(reply);
     if (!commit)
         return std::unexpected(commit.error());

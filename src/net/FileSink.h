@@ -3,6 +3,7 @@
 #include "net/Sink.h"
 
 #include <memory>
+#include <vector>
 
 namespace Net {
 
@@ -10,7 +11,8 @@ namespace Net {
 // replaced only by a complete body that every validator accepted. The file is
 // made, the chunks hashed and written in order, and the finished file renamed
 // on a writer thread, so the thread that runs the transfers only hands them
-// over (finalize() alone commits on the caller's thread).
+// over, a few hundred KB at a time (finalize() alone commits on the caller's
+// thread).
 class FileSink : public Sink {
 public:
     explicit FileSink(const QString& filename);
@@ -36,12 +38,19 @@ protected:
 
 private:
     struct Pipe;
+    enum class HandOver { ToWriter, Here };
+    // Queues the held chunks for the writer, or drains the queue on this
+    // thread when no writer is at it; the writer's first failure, if any.
+    std::expected<void, QString> handOver(HandOver where);
     // The written body's outcome before it is committed: a failure, or
     // whether the target is to be replaced at all.
     std::expected<bool, QString> checkBody(QNetworkReply& reply);
     // Stops the writer for good and waits out the chunk it may be writing.
     void stopPipe();
     std::shared_ptr<Pipe> m_pipe;
+    // Chunks not yet given to the writer, kept to hand over a few together.
+    std::vector<QByteArray> m_held;
+    qint64 m_heldBytes = 0;
     // Counts the pipes stopped, so a commit's late answer for one that was stopped is dropped.
     quint64 m_pipeGeneration = 0;
 };

@@ -85,6 +85,7 @@ NetJob::NetJob(QString name, QNetworkAccessManager* network, int maxConcurrent)
     m_retryWait->setObjectName(QStringLiteral("retryWaitTimer"));
     m_retryWait->setSingleShot(true);
     connect(m_retryWait, &QTimer::timeout, this, &NetJob::retryFailed);
+    m_transferEnds = new QObject(this);
 }
 
 NetJob::~NetJob()
@@ -105,8 +106,29 @@ NetJob::~NetJob()
 bool NetJob::addNetAction(Net::Request::Ptr action)
 {
     action->setNetwork(m_network);
+    connect(action.get(), &Net::Request::transferEnded, m_transferEnds, [this] { startNextTransfer(); });
     addTask(action);
     return true;
+}
+
+int NetJob::slotsInUse() const
+{
+    int finishingUp = 0;
+    for (const auto& task : runningTasks)
+        if (auto* request = qobject_cast<Net::Request*>(task.get()); request && request->isFinishingUp())
+            ++finishingUp;
+    return int(runningTasks.size()) - std::min(finishingUp, effectiveLimit());
+}
+
+void NetJob::startNextTransfer()
+{
+    // With the slot held until the commit, each transfer waited for the
+    // writer of the one before it. One level deep, as ConcurrentTask refills.
+    if (m_startingNext || !isRunning() || queue.isEmpty() || m_retryWait->isActive())
+        return;
+    m_startingNext = true;
+    ConcurrentTask::executeNextSubTask();
+    m_startingNext = false;
 }
 
 int NetJob::size() const
@@ -219,7 +241,7 @@ void NetJob::retryFailed()
     // Every free slot takes a request at once, as at the job's start.
     do
         ConcurrentTask::executeNextSubTask();
-    while (isRunning() && !queue.isEmpty() && runningTasks.size() < effectiveLimit());
+    while (isRunning() && !queue.isEmpty() && slotsInUse() < effectiveLimit());
 }
 
 void NetJob::emitFailed(QString reason)

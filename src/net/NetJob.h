@@ -47,13 +47,22 @@ protected:
     void updateState() override;
     // Requests are independent: a finished one frees its slot for the next at once.
     bool startsNextAtOnce() const override { return true; }
+    // A request whose sink only writes and commits its body gives its slot to
+    // the next transfer, up to as many such requests as there are slots.
+    int slotsInUse() const override;
 
 private:
     void retryFailed();
+    // The next transfer, started inside the end of the last one.
+    void startNextTransfer();
 
     QNetworkAccessManager* m_network = nullptr;
     // Holds the next pass while the server's Retry-After runs out.
     QTimer* m_retryWait = nullptr;
+    // Receives the requests' ends of transfer; the job drops a finished
+    // request's other connections, which would take these along.
+    QObject* m_transferEnds = nullptr;
+    bool m_startingNext = false;
     int m_tryNumber = 1;
     int m_retryLimit = 3;
     bool m_askRetry = true;

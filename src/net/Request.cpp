@@ -10,6 +10,7 @@
 #include "net/MetaCacheSink.h"
 #include "net/NetLogging.h"
 #include "net/Redaction.h"
+#include "net/TcpSockets.h"
 
 #include <QDateTime>
 #include <QHttpMultiPart>
@@ -17,15 +18,9 @@
 #include <QMetaEnum>
 #include <QNetworkAccessManager>
 #include <QSslCertificate>
+#include <QTimerEvent>
 
 #include <cmath>
-#include <cstdlib>
-
-#include <dirent.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace Net {
 
@@ -46,35 +41,6 @@ QByteArray methodVerb(Method method)
 }
 
 namespace {
-
-// Qt 6.4 leaves Nagle's algorithm on for its HTTP connections. Over HTTP/2 the
-// next request then waits in the kernel until the server acknowledges the
-// last small frame, a round trip per request on a real link. Qt gives no
-// access to the socket, so when a connection has just been set up every TCP
-// socket of the process is switched to send at once (harmless for the rest).
-void sendTcpAtOnce()
-{
-    DIR* fds = ::opendir("/proc/self/fd");
-    if (!fds)
-        return;
-    while (dirent* entry = ::readdir(fds)) {
-        char* end = nullptr;
-        const long fd = std::strtol(entry->d_name, &end, 10);
-        if (end == entry->d_name || *end != '\0' || fd == ::dirfd(fds))
-            continue;
-        int type = 0;
-        int domain = 0;
-        socklen_t size = sizeof(type);
-        if (::getsockopt(int(fd), SOL_SOCKET, SO_TYPE, &type, &size) != 0 || type != SOCK_STREAM)
-            continue;
-        size = sizeof(domain);
-        if (::getsockopt(int(fd), SOL_SOCKET, SO_DOMAIN, &domain, &size) != 0 || (domain != AF_INET && domain != AF_INET6))
-            continue;
-        const int on = 1;
-        ::setsockopt(int(fd), IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
-    }
-    ::closedir(fds);
-}
 
 // The seconds a Retry-After header asks for (a number or an HTTP date); none
 // when the header is missing, unreadable or names no wait.
@@ -262,6 +228,7 @@ void Request::releaseReply()
         return;
     QNetworkReply* old = reply;
     reply = nullptr;
+    m_silenceTimer.stop();
     old->disconnect(this);
     if (old->isRunning())
         old->abort();
@@ -329,10 +296,12 @@ void Request::executeTask()
             request.setRawHeader(header.headerName, header.headerValue);
         }
     }
+    // Not Qt's transfer time-out: it restarts its timer through a queued call
+    // for every chunk and progress step of every reply (see timerEvent).
     m_transferTimeoutSeconds = env->requestTimeoutSeconds();
-    request.setTransferTimeout(m_transferTimeoutSeconds * 1000);
 
     lastProgressTime = std::chrono::steady_clock::now();
+    m_lastActivity = lastProgressTime;
     lastProgressBytes = 0;
     m_bodyBytes = 0;
     lastDetailsTime = {};
@@ -347,9 +316,15 @@ void Request::executeTask()
     m_finalError = QNetworkReply::NoError;
     m_finalErrorText.clear();
     m_hadReply = false;
-    // Bounded read buffer: a sink slower than the network throttles the
-    // transfer instead of piling the body up in memory.
-    reply->setReadBufferSize(4 * 1024 * 1024);
+    // Bounded read buffer over HTTP/1.1: a sink slower than the network
+    // throttles the transfer instead of piling the body up in memory. Qt's
+    // HTTP/2 client ignores the bound (see refetchLargeBodyOverHttp1), yet
+    // with one set it sends a call to its thread after every read: set once
+    // the reply says which protocol it came over.
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
+        if (reply && reply->readBufferSize() == 0 && !reply->attribute(QNetworkRequest::Http2WasUsedAttribute).toBool())
+            reply->setReadBufferSize(4 * 1024 * 1024);
+    });
     if (body.index() != 0)  // nothing to upload otherwise
         connect(reply, &QNetworkReply::uploadProgress, this, &Request::onProgress);
     connect(reply, &QNetworkReply::downloadProgress, this, &Request::onProgress);
@@ -359,6 +334,31 @@ void Request::executeTask()
     connect(reply, &QNetworkReply::readyRead, this, &Request::downloadReadyRead);
     // Emitted once per new connection (its TLS handshake), not per request.
     connect(reply, &QNetworkReply::encrypted, this, [] { sendTcpAtOnce(); });
+    if (m_transferTimeoutSeconds > 0)
+        m_silenceTimer.start(m_transferTimeoutSeconds * 1000, Qt::CoarseTimer, this);
+}
+
+void Request::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != m_silenceTimer.timerId()) {
+        Task::timerEvent(event);
+        return;
+    }
+    if (!reply || reply->isFinished()) {
+        m_silenceTimer.stop();
+        return;
+    }
+    const auto timeout = std::chrono::seconds(m_transferTimeoutSeconds);
+    const auto silence = std::chrono::steady_clock::now() - m_lastActivity;
+    if (silence < timeout) {
+        m_silenceTimer.start(int(std::chrono::ceil<std::chrono::milliseconds>(timeout - silence).count()), Qt::CoarseTimer,
+                             this);
+        return;
+    }
+    // As Qt's own time-out does: the cancel comes to downloadError, which
+    // names it (abort() disconnects from it first).
+    m_silenceTimer.stop();
+    reply->abort();
 }
 
 QNetworkReply* Request::createReply(QNetworkRequest& request)
@@ -478,6 +478,7 @@ void Request::onProgress(qint64 bytesReceived, qint64 bytesTotal)
     // The text is for people: a few updates a second are enough, and building
     // it for every chunk of a large body costs more than writing the chunk.
     const auto now = std::chrono::steady_clock::now();
+    m_lastActivity = now;
     const bool last = bytesTotal > 0 && bytesReceived >= bytesTotal;
     if (!last && lastDetailsTime != std::chrono::steady_clock::time_point{} &&
         now - lastDetailsTime < std::chrono::milliseconds(250))
@@ -647,6 +648,7 @@ Request::RedirectResult Request::handleRedirect()
 
 void Request::downloadFinished()
 {
+    m_silenceTimer.stop();
     if (retryTimer && retryTimer->isActive())
         return;
     switch (handleRedirect()) {
@@ -701,6 +703,8 @@ void Request::downloadFinished()
     // The reply has ended; the sink may still be writing what it took.
     m_finishing = true;
     sink->whenWritten(this, 0, [this] { finishBody(); });
+    if (m_finishing && state == State::Running)
+        emit transferEnded();
 }
 
 void Request::finishBody()

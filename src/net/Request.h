@@ -5,6 +5,7 @@
 #include "net/RequestSpec.h"
 #include "net/Sink.h"
 
+#include <QBasicTimer>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -73,6 +74,13 @@ public:
     Method method() const { return m_method; }
     int options() const { return m_options; }
     const QLoggingCategory& logCategory() const { return m_logCategory(); }
+    // The reply has ended and only the sink's writing and commit are left.
+    bool isFinishingUp() const { return m_finishing; }
+
+signals:
+    // The reply ended and its body is all in the sink, which still writes or
+    // commits it; not emitted when the request ends at once.
+    void transferEnded();
 
 public slots:
     bool abort() override;
@@ -80,6 +88,7 @@ public slots:
 
 protected:
     virtual QNetworkReply* createReply(QNetworkRequest& request);
+    void timerEvent(QTimerEvent* event) override;
 
 private slots:
     void onProgress(qint64 bytesReceived, qint64 bytesTotal);
@@ -129,6 +138,10 @@ private:
     int redirectCount = 0;
     // Seconds without any bytes moving before the transfer stops.
     int m_transferTimeoutSeconds = 0;
+    // Watches that silence: bytes moving only note the time, and the timer,
+    // when it fires, waits on for what is left (see timerEvent).
+    QBasicTimer m_silenceTimer;
+    std::chrono::steady_clock::time_point m_lastActivity;
     // Set once a large body came over HTTP/2: fetched again over HTTP/1.1.
     bool m_http1Only = false;
     qint64 m_bodyBytes = 0;

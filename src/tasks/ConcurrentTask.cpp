@@ -73,7 +73,7 @@ void ConcurrentTask::executeNextSubTask()
 {
     if (!isRunning())
         return;
-    if (runningTasks.size() >= effectiveLimit())
+    if (slotsInUse() >= effectiveLimit())
         return;
     if (!queue.isEmpty()) {
         startSubTask(queue.takeFirst());
@@ -190,7 +190,7 @@ void ConcurrentTask::subTaskFinished(Task::Ptr task, TaskStepState finalState)
     // slot idle meanwhile. Only starting happens here; ending the container is always left to
     // a later turn, never done inside a subtask's end signal. One level deep: a subtask that
     // ends while starting goes through the queue.
-    if (m_refillDepth == 0 && isRunning() && !queue.isEmpty() && runningTasks.size() < effectiveLimit() &&
+    if (m_refillDepth == 0 && isRunning() && !queue.isEmpty() && slotsInUse() < effectiveLimit() &&
         startsNextAtOnce()) {
         ++m_refillDepth;
         startSubTask(queue.takeFirst());

@@ -52,6 +52,9 @@ protected:
     // subtask's end signal, instead of in a later turn through executeNextSubTask. Off by
     // default: containers whose next step depends on how the last one ended decide it there.
     virtual bool startsNextAtOnce() const { return false; }
+    // How many of the limit's slots the running subtasks take; a container may let a subtask
+    // that only finishes up give its slot to the next one.
+    virtual int slotsInUse() const { return int(runningTasks.size()); }
 
     QList<Task::Ptr> queue;
     QHash<Task*, Task::Ptr> runningTasks;

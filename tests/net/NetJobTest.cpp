@@ -3,6 +3,7 @@
 #include "TestFiles.h"
 #include "TestHttpServer.h"
 
+#include "net/ByteArraySink.h"
 #include "net/Environment.h"
 #include "net/JobFailurePrompt.h"
 #include "net/NetJob.h"
@@ -62,6 +63,27 @@ int debugLinesOfJob(QNetworkAccessManager* nam, TestHttpServer& server, int requ
         lines += it.value();
     return ok.isEmpty() ? -1 : lines;
 }
+
+// A sink that commits on a writer of its own, held until the test lets each
+// commit end.
+struct HeldCommits {
+    QList<std::function<void(std::expected<void, QString>)>> pending;
+};
+
+class HeldCommitSink : public Net::ByteArraySink {
+public:
+    explicit HeldCommitSink(HeldCommits& held) : m_held(held) {}
+    void finalizeLater(QNetworkReply& reply, QObject*, std::function<void(std::expected<void, QString>)> then) override
+    {
+        auto done = finalize(reply);
+        m_held.pending.append([then = std::move(then), done](std::expected<void, QString> late) {
+            then(late ? done : late);
+        });
+    }
+
+private:
+    HeldCommits& m_held;
+};
 
 Response cutConnection()
 {
@@ -370,6 +392,51 @@ private slots:
 
     // A gone job's thousands of finished requests are not all deleted in the
     // turn after it: the thread answers in between, and in the end all go.
+    // A request whose body is all in hand and only being committed gives its
+    // slot to the next transfer, up to as many such requests as there are
+    // slots; the job still ends only once every commit has.
+    void committingRequestsFreeTheirSlots_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::newRow("one at a time") << 1;
+        QTest::newRow("three at a time") << 3;
+    }
+    void committingRequestsFreeTheirSlots()
+    {
+        QFETCH(int, limit);
+        server->setResponse("/c", Response::ok("body"));
+        HeldCommits held;
+        NetJob job("committing", nam, limit);
+        QList<Request::Ptr> requests;
+        for (int i = 0; i < 3 * limit; ++i) {
+            auto request = Request::make({ Net::Method::GET, server->url(QString("/c?%1").arg(i)), {}, 0, {} });
+            request->setSink(std::make_unique<HeldCommitSink>(held));
+            requests.append(request);
+            job.addNetAction(request);
+        }
+        const auto running = [&] {
+            return std::count_if(requests.cbegin(), requests.cend(), [](const auto& r) { return r->isRunning(); });
+        };
+        QSignalSpy succeeded(&job, &Task::succeeded);
+        job.start();
+        QTRY_COMPARE_WITH_TIMEOUT(held.pending.size(), 2 * limit, 10000);
+        // Every slot's transfer ended and waits for its commit: nothing more starts.
+        QCOMPARE(running(), 2 * limit);
+        QCOMPARE(std::count_if(requests.cbegin(), requests.cend(), [](const auto& r) { return r->isFinished(); }), 0);
+        held.pending.takeFirst()({});
+        QCOMPARE(running(), 2 * limit);
+        QTRY_COMPARE_WITH_TIMEOUT(held.pending.size(), 2 * limit, 10000);
+        while (succeeded.isEmpty()) {
+            QVERIFY(running() <= 2 * limit);
+            QTRY_VERIFY_WITH_TIMEOUT(!held.pending.isEmpty() || !succeeded.isEmpty(), 10000);
+            if (!held.pending.isEmpty())
+                held.pending.takeFirst()({});
+        }
+        QCOMPARE(server->requests().size(), 3 * limit);
+        for (const auto& request : requests)
+            QVERIFY(request->wasSuccessful());
+    }
+
     void requestsGoInTurnsAfterTheJob()
     {
         server->setResponse("/r", Response::ok("1"));
