@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -39,6 +40,65 @@ const QHash<quint8, QString> defaultTemplates = {
 QString tr(const char* text)
 {
     return QCoreApplication::translate("ExportToModListDialog", text);
+}
+
+// Qt marks every item of a text list again each time one is added, so a list
+// of n items costs n² to show. A flat list longer than this goes to the pane
+// as consecutive lists with no margins between them, which lay out as one.
+constexpr int itemsPerShownList = 25;
+
+QString inShortLists(const QString& html)
+{
+    const QLatin1String open("<ul>"), close("</ul>"), item("<li>");
+    QString out;
+    qsizetype done = 0;
+    for (qsizetype start = html.indexOf(open); start >= 0; start = html.indexOf(open, done)) {
+        const qsizetype end = html.indexOf(close, start);
+        if (end < 0)
+            break;
+        const qsizetype bodyStart = start + open.size();
+        const QStringView body = QStringView(html).sliced(bodyStart, end - bodyStart);
+        const bool nested = body.contains(u"<ul", Qt::CaseInsensitive) || body.contains(u"<ol", Qt::CaseInsensitive);
+        const qsizetype total = body.count(item);
+        if (nested || total <= itemsPerShownList) {
+            out += QStringView(html).sliced(done, end + close.size() - done);
+            done = end + close.size();
+            continue;
+        }
+        out += QStringView(html).sliced(done, start - done);
+        out += QLatin1String("<ul style=\"margin-bottom:0px\">");
+        qsizetype copied = bodyStart;
+        int items = 0;
+        for (qsizetype at = html.indexOf(item, bodyStart); at >= 0 && at < end; at = html.indexOf(item, at + item.size())) {
+            if (items > 0 && items % itemsPerShownList == 0) {
+                out += QStringView(html).sliced(copied, at - copied);
+                const bool last = total - items <= itemsPerShownList;
+                out += last ? QLatin1String("</ul><ul style=\"margin-top:0px\">")
+                            : QLatin1String("</ul><ul style=\"margin-top:0px;margin-bottom:0px\">");
+                copied = at;
+            }
+            ++items;
+        }
+        out += QStringView(html).sliced(copied, end + close.size() - copied);
+        done = end + close.size();
+    }
+    if (done == 0)
+        return html;
+    out += QStringView(html).sliced(done);
+    return out;
+}
+
+// Setting the HTML empties the pane first, which hides its scroll bar; the bar
+// coming back would lay the whole new text out a second time, narrower.
+void showRendered(QTextEdit* pane, const QString& html)
+{
+    const bool held = pane->verticalScrollBar()->isVisible()
+                      && pane->verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded;
+    if (held)
+        pane->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    pane->setHtml(inShortLists(html));
+    if (held)
+        pane->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
 }  // namespace
@@ -266,9 +326,9 @@ void ExportToModListDialog::triggerImp()
     // The rendered pane reads nothing local and opens only web links, since
     // homepages and names come from the mods' own files.
     if (m_format == ExportToModList::HTML)
-        ui->resultText->setHtml(htmlListPatch(listing));
+        showRendered(ui->resultText, htmlListPatch(listing));
     else if (m_format == ExportToModList::Markdown)
-        ui->resultText->setHtml(htmlListPatch(markdownToHTML(listing)));
+        showRendered(ui->resultText, htmlListPatch(markdownToHTML(listing)));
 
     const QString wanted = defaultTemplates.value(m_format);
     if (!m_customTemplate && ui->templateText->toPlainText() != wanted) {
