@@ -26,6 +26,8 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace {
 
 const QHash<quint8, QString> defaultTemplates = {
@@ -47,9 +49,28 @@ QString tr(const char* text)
 // as consecutive lists with no margins between them, which lay out as one.
 constexpr int itemsPerShownList = 25;
 
+// Where the list's own items start, between from and to; nothing when it
+// holds another list.
+std::optional<QList<qsizetype>> itemStarts(QStringView html, qsizetype from, qsizetype to)
+{
+    QList<qsizetype> items;
+    for (qsizetype at = html.indexOf(u'<', from); at >= 0 && at < to; at = html.indexOf(u'<', at + 1)) {
+        const QStringView tag = html.sliced(at + 1, qMin<qsizetype>(3, to - at - 1));
+        const QStringView name = tag.first(qMin<qsizetype>(2, tag.size()));
+        if (name.compare(u"ul", Qt::CaseInsensitive) == 0 || name.compare(u"ol", Qt::CaseInsensitive) == 0)
+            return std::nullopt;
+        if (tag == u"li>")
+            items << at;
+    }
+    return items;
+}
+
 QString inShortLists(const QString& html)
 {
-    const QLatin1String open("<ul>"), close("</ul>"), item("<li>");
+    const QLatin1String open("<ul>"), close("</ul>");
+    const QLatin1String middle("</ul><ul style=\"margin-top:0px;margin-bottom:0px\">");
+    const QLatin1String last("</ul><ul style=\"margin-top:0px\">");
+    const QStringView source(html);
     QString out;
     qsizetype done = 0;
     for (qsizetype start = html.indexOf(open); start >= 0; start = html.indexOf(open, done)) {
@@ -57,34 +78,30 @@ QString inShortLists(const QString& html)
         if (end < 0)
             break;
         const qsizetype bodyStart = start + open.size();
-        const QStringView body = QStringView(html).sliced(bodyStart, end - bodyStart);
-        const bool nested = body.contains(u"<ul", Qt::CaseInsensitive) || body.contains(u"<ol", Qt::CaseInsensitive);
-        const qsizetype total = body.count(item);
-        if (nested || total <= itemsPerShownList) {
-            out += QStringView(html).sliced(done, end + close.size() - done);
-            done = end + close.size();
+        const qsizetype next = end + close.size();
+        const std::optional<QList<qsizetype>> items = itemStarts(source, bodyStart, end);
+        if (!items || items->size() <= itemsPerShownList) {
+            out += source.sliced(done, next - done);
+            done = next;
             continue;
         }
-        out += QStringView(html).sliced(done, start - done);
+        if (out.isEmpty())
+            out.reserve(html.size() + html.size() / 16);
+        out += source.sliced(done, start - done);
         out += QLatin1String("<ul style=\"margin-bottom:0px\">");
         qsizetype copied = bodyStart;
-        int items = 0;
-        for (qsizetype at = html.indexOf(item, bodyStart); at >= 0 && at < end; at = html.indexOf(item, at + item.size())) {
-            if (items > 0 && items % itemsPerShownList == 0) {
-                out += QStringView(html).sliced(copied, at - copied);
-                const bool last = total - items <= itemsPerShownList;
-                out += last ? QLatin1String("</ul><ul style=\"margin-top:0px\">")
-                            : QLatin1String("</ul><ul style=\"margin-top:0px;margin-bottom:0px\">");
-                copied = at;
-            }
-            ++items;
+        for (qsizetype i = itemsPerShownList; i < items->size(); i += itemsPerShownList) {
+            const qsizetype at = items->at(i);
+            out += source.sliced(copied, at - copied);
+            out += items->size() - i <= itemsPerShownList ? last : middle;
+            copied = at;
         }
-        out += QStringView(html).sliced(copied, end + close.size() - copied);
-        done = end + close.size();
+        out += source.sliced(copied, next - copied);
+        done = next;
     }
     if (done == 0)
         return html;
-    out += QStringView(html).sliced(done);
+    out += source.sliced(done);
     return out;
 }
 
