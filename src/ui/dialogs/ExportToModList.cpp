@@ -207,10 +207,24 @@ QString exportToModList(QList<Mod*> mods, QString lineTemplate)
 
 QString toMarkdownEscaped(QString text)
 {
+    // One pass: a replace per special character rebuilt each text eighteen
+    // times, most of what a long Markdown list cost to make.
     static const QString special = QStringLiteral("\\`*_{}[]<>()#+-.!|");
-    for (const QChar c : special)
-        text.replace(c, QStringLiteral("\\") + c);
-    return text;
+    qsizetype first = 0;
+    while (first < text.size() && !special.contains(text.at(first)))
+        ++first;
+    if (first == text.size())
+        return text;
+    QString escaped;
+    escaped.reserve(text.size() + (text.size() - first) / 2 + 1);
+    escaped.append(QStringView(text).first(first));
+    for (qsizetype i = first; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (special.contains(c))
+            escaped.append(QLatin1Char('\\'));
+        escaped.append(c);
+    }
+    return escaped;
 }
 
 }  // namespace ExportToModList

@@ -21,9 +21,12 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTextEdit>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace {
 
@@ -39,6 +42,80 @@ const QHash<quint8, QString> defaultTemplates = {
 QString tr(const char* text)
 {
     return QCoreApplication::translate("ExportToModListDialog", text);
+}
+
+// Qt marks every item of a text list again each time one is added, so a list
+// of n items costs n² to show. A flat list longer than this goes to the pane
+// as consecutive lists with no margins between them, which lay out as one.
+constexpr int itemsPerShownList = 25;
+
+// Where the list's own items start, between from and to; nothing when it
+// holds another list.
+std::optional<QList<qsizetype>> itemStarts(QStringView html, qsizetype from, qsizetype to)
+{
+    QList<qsizetype> items;
+    for (qsizetype at = html.indexOf(u'<', from); at >= 0 && at < to; at = html.indexOf(u'<', at + 1)) {
+        const QStringView tag = html.sliced(at + 1, qMin<qsizetype>(3, to - at - 1));
+        const QStringView name = tag.first(qMin<qsizetype>(2, tag.size()));
+        if (name.compare(u"ul", Qt::CaseInsensitive) == 0 || name.compare(u"ol", Qt::CaseInsensitive) == 0)
+            return std::nullopt;
+        if (tag == u"li>")
+            items << at;
+    }
+    return items;
+}
+
+QString inShortLists(const QString& html)
+{
+    const QLatin1String open("<ul>"), close("</ul>");
+    const QLatin1String middle("</ul><ul style=\"margin-top:0px;margin-bottom:0px\">");
+    const QLatin1String last("</ul><ul style=\"margin-top:0px\">");
+    const QStringView source(html);
+    QString out;
+    qsizetype done = 0;
+    for (qsizetype start = html.indexOf(open); start >= 0; start = html.indexOf(open, done)) {
+        const qsizetype end = html.indexOf(close, start);
+        if (end < 0)
+            break;
+        const qsizetype bodyStart = start + open.size();
+        const qsizetype next = end + close.size();
+        const std::optional<QList<qsizetype>> items = itemStarts(source, bodyStart, end);
+        if (!items || items->size() <= itemsPerShownList) {
+            out += source.sliced(done, next - done);
+            done = next;
+            continue;
+        }
+        if (out.isEmpty())
+            out.reserve(html.size() + html.size() / 16);
+        out += source.sliced(done, start - done);
+        out += QLatin1String("<ul style=\"margin-bottom:0px\">");
+        qsizetype copied = bodyStart;
+        for (qsizetype i = itemsPerShownList; i < items->size(); i += itemsPerShownList) {
+            const qsizetype at = items->at(i);
+            out += source.sliced(copied, at - copied);
+            out += items->size() - i <= itemsPerShownList ? last : middle;
+            copied = at;
+        }
+        out += source.sliced(copied, next - copied);
+        done = next;
+    }
+    if (done == 0)
+        return html;
+    out += source.sliced(done);
+    return out;
+}
+
+// Setting the HTML empties the pane first, which hides its scroll bar; the bar
+// coming back would lay the whole new text out a second time, narrower.
+void showRendered(QTextEdit* pane, const QString& html)
+{
+    const bool held = pane->verticalScrollBar()->isVisible()
+                      && pane->verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded;
+    if (held)
+        pane->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    pane->setHtml(inShortLists(html));
+    if (held)
+        pane->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
 }  // namespace
@@ -266,9 +343,9 @@ void ExportToModListDialog::triggerImp()
     // The rendered pane reads nothing local and opens only web links, since
     // homepages and names come from the mods' own files.
     if (m_format == ExportToModList::HTML)
-        ui->resultText->setHtml(htmlListPatch(listing));
+        showRendered(ui->resultText, htmlListPatch(listing));
     else if (m_format == ExportToModList::Markdown)
-        ui->resultText->setHtml(htmlListPatch(markdownToHTML(listing)));
+        showRendered(ui->resultText, htmlListPatch(markdownToHTML(listing)));
 
     const QString wanted = defaultTemplates.value(m_format);
     if (!m_customTemplate && ui->templateText->toPlainText() != wanted) {

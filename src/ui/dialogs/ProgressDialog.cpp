@@ -316,8 +316,14 @@ void ProgressDialog::settle()
     for (const auto& step : std::as_const(m_pendingSteps))
         showStep(step);
     m_pendingSteps.clear();
+    for (SubTaskProgressBar* row : std::as_const(m_newRows))
+        row->layout()->setEnabled(true);
     ui->taskProgressLayout->setEnabled(true);
     ui->taskProgressLayout->activate();
+    for (SubTaskProgressBar* row : std::exchange(m_newRows, {})) {
+        if (!row->isHidden())
+            row->layout()->activate();
+    }
     if (std::exchange(m_relayoutPending, false))
         relayout(false);
 }
@@ -329,6 +335,10 @@ void ProgressDialog::addStepRow(const QUuid& uid)
     // which grows with every row a long install adds.
     QWidget* rows = ui->taskProgressLayout->parentWidget();
     auto* row = new SubTaskProgressBar(rows ? rows : this);
+    // Shown at once, the row would lay its labels out for the placeholder
+    // texts it is made with; it waits for its step's texts.
+    row->layout()->setEnabled(false);
+    m_newRows << row;
     m_stepRows.insert(uid, row);
     m_rowOrder.insert(row, m_nextRowOrder++);
     m_rowsInLayout.insert(row);

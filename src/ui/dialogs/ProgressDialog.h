@@ -81,6 +81,8 @@ private:
     // only ones in the layout.
     QHash<SubTaskProgressBar*, quint64> m_rowOrder;
     QSet<SubTaskProgressBar*> m_rowsInLayout;
+    // Rows made this turn, whose own layouts wait for it to settle.
+    QList<SubTaskProgressBar*> m_newRows;
     quint64 m_nextRowOrder = 0;
     QHash<QUuid, TaskStepProgress> m_pendingSteps;
     bool m_settlePending = false;

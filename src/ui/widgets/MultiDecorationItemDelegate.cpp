@@ -76,10 +76,14 @@ QSize MultiDecorationItemDelegate::sizeHint(const QStyleOptionViewItem& option, 
         return given;
     QStyleOptionViewItem textOption = option;
     initStyleOption(&textOption, index);
-    QStyleOptionViewItem decoratedOption = textOption;
-    decoratedOption.features |= QStyleOptionViewItem::HasDecoration;
     QStyle* style = decorationStyle(option);
     const QSize forWidth = style->sizeFromContents(QStyle::CT_ItemViewItem, &textOption, QSize(), option.widget);
+    // A list view asks for the size of every row it paints, and each measure
+    // lays the text out: a decorated row is measured once.
+    if (textOption.features.testFlag(QStyleOptionViewItem::HasDecoration))
+        return forWidth;
+    QStyleOptionViewItem decoratedOption = textOption;
+    decoratedOption.features |= QStyleOptionViewItem::HasDecoration;
     const QSize forHeight = style->sizeFromContents(QStyle::CT_ItemViewItem, &decoratedOption, QSize(), option.widget);
     return QSize(forWidth.width(), forHeight.height());
 }

@@ -414,6 +414,40 @@ private slots:
         });
     }
 
+    // A row made within a turn is shown at once but lays its labels out only
+    // when the turn ends, for its step's texts and its place in the list.
+    void newRowLaysOutWhenTheTurnEnds()
+    {
+        ProgressDialog dialog;
+        HeldTask task;
+        task.multiStep = true;
+        const QUuid uid = QUuid::createUuid();
+        runWith(dialog, task, [&] {
+            [&] {
+                QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+                emit task.stepProgress(step(uid, 1, 9, TaskStepState::Running, "a status long enough to need some room"));
+                const auto rows = rowsInOrder(dialog);
+                QCOMPARE(rows.size(), 1);
+                QVERIFY(!rows[0]->isHidden());
+                auto* status = rows[0]->findChild<QLabel*>("statusLabel");
+                auto* bar = rows[0]->findChild<QProgressBar*>("progressBar");
+                QWidget parent;
+                const QRect unplaced = QWidget(&parent).geometry();
+                QCOMPARE(status->geometry(), unplaced);
+                QCOMPARE(bar->geometry(), unplaced);
+
+                endTurn();
+                QCOMPARE(status->text(), QString("a status long enough to need some room"));
+                QVERIFY(status->geometry() != unplaced);
+                QVERIFY(rows[0]->rect().contains(status->geometry()));
+                QVERIFY(rows[0]->rect().contains(bar->geometry()));
+                QVERIFY(bar->geometry().top() >= status->geometry().bottom());
+                QCOMPARE(bar->width(), rows[0]->layout()->contentsRect().width());
+            }();
+            task.succeed();
+        });
+    }
+
     void multiStepShowsTheAreaAtOnce()
     {
         ProgressDialog dialog;

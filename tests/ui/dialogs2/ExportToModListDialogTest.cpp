@@ -1,5 +1,9 @@
 #include "ui/dialogs/ExportToModListDialog.h"
 
+#include "core/StringUtils.h"
+#include "ui/Markdown.h"
+#include "ui/dialogs/ExportToModList.h"
+
 #include "support/ModListFixture.h"
 #include "support/FakeFileChooser.h"
 #include "support/TestFiles.h"
@@ -16,7 +20,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextList>
 #include <QTextEdit>
 
 #include <sys/stat.h>
@@ -232,6 +239,52 @@ private slots:
         QVERIFY(!pane->openLinks());
         QVERIFY(pane->loadResource(QTextDocument::ImageResource, QUrl::fromLocalFile(local)).isNull());
         QVERIFY(pane->document()->resource(QTextDocument::ImageResource, QUrl::fromLocalFile(local)).isNull());
+    }
+
+    void longListRendersAsOneList_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<int>("count");
+        for (const auto& [name, format] : { std::pair{ "HTML", ExportToModList::HTML }, std::pair{ "Markdown", ExportToModList::Markdown } }) {
+            for (const int count : { 25, 26, 51, 80 })
+                QTest::addRow("%s, %d mods", name, count) << int(format) << count;
+        }
+    }
+    // The pane may take a long list in parts; each row must sit where one
+    // list of the whole export puts it.
+    void longListRendersAsOneList()
+    {
+        QFETCH(int, format);
+        QFETCH(int, count);
+        QList<Mod*> mods;
+        for (int i = 0; i < count; ++i) {
+            const QString id = QStringLiteral("m%1").arg(i);
+            mods << m_fixture->add({ id, QStringLiteral("Mod <li> %1_x").arg(i), "1.0", { "Ann" }, "https://example.org/" + id, id + ".jar" });
+        }
+        ExportToModListDialog dialog({ &m_chooser }, "Pack", mods);
+        dialog.show();
+        formats(dialog)->setCurrentIndex(format);
+        dialog.findChild<QCheckBox*>("urlCheckBox")->setChecked(true);
+        QTextDocument* shownDoc = rendered(dialog)->document();
+
+        const QString listing = finalText(dialog);
+        QTextDocument whole;
+        whole.setDefaultFont(shownDoc->defaultFont());
+        whole.setDefaultStyleSheet(shownDoc->defaultStyleSheet());
+        whole.setDefaultTextOption(shownDoc->defaultTextOption());
+        whole.setDocumentMargin(shownDoc->documentMargin());
+        whole.setHtml(htmlListPatch(format == ExportToModList::HTML ? listing : markdownToHTML(listing)));
+        whole.setPageSize(shownDoc->pageSize());
+
+        QCOMPARE(shownDoc->blockCount(), whole.blockCount());
+        QCOMPARE(shownDoc->size(), whole.size());
+        for (QTextBlock a = shownDoc->begin(), b = whole.begin(); a.isValid() && b.isValid(); a = a.next(), b = b.next()) {
+            QCOMPARE(a.text(), b.text());
+            QCOMPARE(shownDoc->documentLayout()->blockBoundingRect(a), whole.documentLayout()->blockBoundingRect(b));
+            QCOMPARE(a.textList() != nullptr, b.textList() != nullptr);
+            if (a.textList())
+                QCOMPARE(a.textList()->format().style(), b.textList()->format().style());
+        }
     }
 };
 

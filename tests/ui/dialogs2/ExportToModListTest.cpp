@@ -144,6 +144,10 @@ private slots:
         QTest::newRow("every special") << "\\`*_{}[]<>()#+-.!|"
                                        << "\\\\\\`\\*\\_\\{\\}\\[\\]\\<\\>\\(\\)\\#\\+\\-\\.\\!\\|";
         QTest::newRow("plain letters") << "Sodium 5" << "Sodium 5";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("specials first and last") << "#Tag!" << "\\#Tag\\!";
+        QTest::newRow("beyond Latin-1 kept") << QStringLiteral("Zwölf_✓ 🙂.") << QStringLiteral("Zwölf\\_✓ 🙂\\.");
+        QTest::newRow("escaped already") << "a\\_b" << "a\\\\\\_b";
     }
     void markdownEscapes()
     {

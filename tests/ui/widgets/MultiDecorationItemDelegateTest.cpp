@@ -53,6 +53,14 @@ public:
             return m_margin;
         return QProxyStyle::pixelMetric(metric, option, widget);
     }
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override
+    {
+        if (type == CT_ItemViewItem)
+            ++itemMeasures;
+        return QProxyStyle::sizeFromContents(type, option, size, widget);
+    }
+    mutable int itemMeasures = 0;
 
 private:
     int m_margin;
@@ -281,6 +289,36 @@ private slots:
         QVERIFY(v.delegate.sizeHint(option, one).height() >= plain.height());
         QVERIFY(v.delegate.sizeHint(option, one).height() < 40);
         QCOMPARE(v.delegate.sizeHint(option, two).width() - v.delegate.sizeHint(option, one).width(), 16 + 8);
+    }
+
+    // A list view asks for the size of each row it paints; each measure lays
+    // the row's text out again.
+    void sizeHintMeasuresOnce_data()
+    {
+        QTest::addColumn<QString>("decoration");
+        QTest::addColumn<int>("measures");
+        QTest::newRow("icons") << "icons" << 1;
+        QTest::newRow("single icon") << "icon" << 1;
+        QTest::newRow("empty list") << "empty" << 2;
+        QTest::newRow("none") << "none" << 2;
+    }
+    void sizeHintMeasuresOnce()
+    {
+        QFETCH(QString, decoration);
+        QFETCH(int, measures);
+        View v(1);
+        QList<Paint> paints;
+        QVariant value;
+        if (decoration == "icons")
+            value = QVariant::fromValue(iconsOfWidths({ 16, 16 }, &paints));
+        else if (decoration == "icon")
+            value = QIcon(new DecorationRecordingEngine(QSize(16, 16), &paints));
+        else if (decoration == "empty")
+            value = QVariant::fromValue(QList<Icon>{});
+        const QModelIndex index = v.add(value);
+        v.style->itemMeasures = 0;
+        QVERIFY(v.delegate.sizeHint(v.option(), index).isValid());
+        QCOMPARE(v.style->itemMeasures, measures);
     }
 };
 
