@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -15,6 +16,41 @@ namespace {
 const QStyle* styleOf(const QStyleOptionViewItem& opt)
 {
     return opt.widget ? opt.widget->style() : QApplication::style();
+}
+
+// The card behind a row, drawn once per size, scale and colours and then
+// copied: stroking an antialiased rounded rectangle was a third of a row's
+// paint. The views paint on the GUI thread only.
+void drawCard(QPainter* painter, const QRect& row, const QColor& pen, const QColor& brush)
+{
+    struct Card {
+        QSize size;
+        qreal scale = 0;
+        QRgb pen = 0;
+        QRgb brush = 0;
+        QPixmap pixmap;
+    };
+    static Card cards[4];
+    static int next = 0;
+    const qreal scale = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    for (const Card& card : cards) {
+        if (card.size == row.size() && card.scale == scale && card.pen == pen.rgba() && card.brush == brush.rgba()) {
+            painter->drawPixmap(row.topLeft(), card.pixmap);
+            return;
+        }
+    }
+    Card& card = cards[next];
+    next = (next + 1) % 4;
+    card = Card{ row.size(), scale, pen.rgba(), brush.rgba(), QPixmap(row.size() * scale) };
+    card.pixmap.setDevicePixelRatio(scale);
+    card.pixmap.fill(Qt::transparent);
+    QPainter cardPainter(&card.pixmap);
+    cardPainter.setRenderHint(QPainter::Antialiasing);
+    cardPainter.setPen(QPen(pen, 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    cardPainter.setBrush(brush);
+    cardPainter.drawRoundedRect(QRectF(3, 3, row.width() - 6, row.height() - 6), 12, 12);
+    cardPainter.end();
+    painter->drawPixmap(row.topLeft(), card.pixmap);
 }
 
 } // namespace
@@ -71,10 +107,8 @@ void ProjectItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
 
     painter->setRenderHint(QPainter::Antialiasing);
     const QColor accent = Quorvale::Appearance::color(QStringLiteral("accent"));
-    painter->setPen(QPen(selected ? accent : Quorvale::Appearance::color(QStringLiteral("border")), 1.0,
-                         Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-    painter->setBrush(selected ? accent.darker(370) : Quorvale::Appearance::color(QStringLiteral("surface")));
-    painter->drawRoundedRect(QRectF(rect.left() + 3, rect.top() + 3, rect.width() - 6, rect.height() - 6), 12, 12);
+    drawCard(painter, rect, selected ? accent : Quorvale::Appearance::color(QStringLiteral("border")),
+             selected ? accent.darker(370) : Quorvale::Appearance::color(QStringLiteral("surface")));
     // Icon and texts keep clear of the card's rounded border.
     rect.adjust(8, 7, -14, -7);
 

@@ -114,6 +114,67 @@ private slots:
         QCOMPARE(QColor(image.pixel(20, 53)).rgb(), expected.rgb());
     }
 
+    // The card is drawn once and copied after: a copy shows what drawing it
+    // there would, at each size and scale, and follows a change of colour.
+    void cardIsTheDrawnCard_data()
+    {
+        QTest::addColumn<int>("height");
+        QTest::addColumn<qreal>("scale");
+        QTest::addColumn<bool>("selected");
+        QTest::newRow("60 px") << 60 << 1.0 << false;
+        QTest::newRow("60 px, selected") << 60 << 1.0 << true;
+        QTest::newRow("84 px") << 84 << 1.0 << false;
+        QTest::newRow("60 px at 2x") << 60 << 2.0 << false;
+    }
+    void cardIsTheDrawnCard()
+    {
+        QFETCH(int, height);
+        QFETCH(qreal, scale);
+        QFETCH(bool, selected);
+        Row row;
+        row.height = height;
+        row.selected = selected;
+        row.withIcon = false;
+        row.title.clear();
+        row.description.clear();
+        const QColor accent = Quorvale::Appearance::color("accent");
+        const QColor pen = selected ? accent : Quorvale::Appearance::color("border");
+        const QColor brush = selected ? accent.darker(370) : Quorvale::Appearance::color("surface");
+
+        const auto draw = [&](bool throughDelegate) {
+            QImage image(QSize(400, height) * scale, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(scale);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            if (throughDelegate) {
+                Painted painted(row);
+                ProjectItemDelegate().paint(&painter, painted.option, painted.index);
+            } else {
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.setPen(QPen(pen, 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+                painter.setBrush(brush);
+                painter.drawRoundedRect(QRectF(3, 3, 400 - 6, height - 6), 12, 12);
+            }
+            painter.end();
+            return image;
+        };
+        const QImage first = draw(true);
+        const QImage copied = draw(true);
+        const QImage expected = draw(false);
+        QCOMPARE(copied, first);
+        // Only the left part: without an icon the empty title and the check
+        // column leave it to the card.
+        const QRect band(0, 0, int(40 * scale), int(height * scale));
+        for (int y = band.top(); y <= band.bottom(); ++y)
+            for (int x = band.left(); x <= band.right(); ++x) {
+                const QColor a = first.pixelColor(x, y);
+                const QColor b = expected.pixelColor(x, y);
+                if (qAbs(a.red() - b.red()) > 1 || qAbs(a.green() - b.green()) > 1 || qAbs(a.blue() - b.blue()) > 1 ||
+                    qAbs(a.alpha() - b.alpha()) > 1)
+                    QFAIL(qPrintable(QStringLiteral("pixel %1,%2 differs").arg(x).arg(y)));
+            }
+    }
+
     void installedRowsDimUnlessCheckedOrSelected_data()
     {
         QTest::addColumn<bool>("installed");
