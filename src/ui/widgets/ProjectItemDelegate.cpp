@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -18,39 +19,32 @@ const QStyle* styleOf(const QStyleOptionViewItem& opt)
     return opt.widget ? opt.widget->style() : QApplication::style();
 }
 
-// The card behind a row, drawn once per size, scale and colours and then
-// copied: stroking an antialiased rounded rectangle was a third of a row's
-// paint. The views paint on the GUI thread only.
+// The card behind a row, drawn once per size, scale and colours into the
+// pixmap cache and copied after: stroking an antialiased rounded rectangle
+// was a third of a row's paint.
 void drawCard(QPainter* painter, const QRect& row, const QColor& pen, const QColor& brush)
 {
-    struct Card {
-        QSize size;
-        qreal scale = 0;
-        QRgb pen = 0;
-        QRgb brush = 0;
-        QPixmap pixmap;
-    };
-    static Card cards[4];
-    static int next = 0;
     const qreal scale = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-    for (const Card& card : cards) {
-        if (card.size == row.size() && card.scale == scale && card.pen == pen.rgba() && card.brush == brush.rgba()) {
-            painter->drawPixmap(row.topLeft(), card.pixmap);
-            return;
-        }
+    const QString key = QStringLiteral("project-card:%1x%2@%3:%4:%5")
+                            .arg(row.width())
+                            .arg(row.height())
+                            .arg(scale)
+                            .arg(pen.rgba())
+                            .arg(brush.rgba());
+    QPixmap card;
+    if (!QPixmapCache::find(key, &card)) {
+        card = QPixmap(row.size() * scale);
+        card.setDevicePixelRatio(scale);
+        card.fill(Qt::transparent);
+        QPainter cardPainter(&card);
+        cardPainter.setRenderHint(QPainter::Antialiasing);
+        cardPainter.setPen(QPen(pen, 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+        cardPainter.setBrush(brush);
+        cardPainter.drawRoundedRect(QRectF(3, 3, row.width() - 6, row.height() - 6), 12, 12);
+        cardPainter.end();
+        QPixmapCache::insert(key, card);
     }
-    Card& card = cards[next];
-    next = (next + 1) % 4;
-    card = Card{ row.size(), scale, pen.rgba(), brush.rgba(), QPixmap(row.size() * scale) };
-    card.pixmap.setDevicePixelRatio(scale);
-    card.pixmap.fill(Qt::transparent);
-    QPainter cardPainter(&card.pixmap);
-    cardPainter.setRenderHint(QPainter::Antialiasing);
-    cardPainter.setPen(QPen(pen, 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-    cardPainter.setBrush(brush);
-    cardPainter.drawRoundedRect(QRectF(3, 3, row.width() - 6, row.height() - 6), 12, 12);
-    cardPainter.end();
-    painter->drawPixmap(row.topLeft(), card.pixmap);
+    painter->drawPixmap(row.topLeft(), card);
 }
 
 } // namespace
