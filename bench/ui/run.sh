@@ -8,15 +8,22 @@ root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${1:-$root/build/bench}"
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 status=0
+note() { # <exit code>
+    if (($1 != 0 && status != 1)); then
+        status=$1
+    fi
+}
 for source in "$root"/bench/ui/*Bench.cpp; do
     name="$(basename "$source" .cpp)"
+    # Its target has another name and it needs a data folder: themes.sh runs it.
+    [[ "$name" == ThemeSwitchBench ]] && continue
     "$root/bench/build.sh" "$build" "$name"
     set +e
     "$build/bench/ui/$name" ${ROWS:-5000} ${ROUNDS:-3}
-    code=$?
+    note $?
     set -e
-    if ((code != 0 && status != 1)); then
-        status=$code
-    fi
 done
+set +e
+"$root/bench/ui/themes.sh" "$build"
+note $?
 exit "$status"
