@@ -30,13 +30,19 @@ std::optional<QList<MultiDecorationItemDelegate::Icon>> MultiDecorationItemDeleg
 
 void MultiDecorationItemDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
 {
+    (void)initDecoratedOption(option, index);
+}
+
+std::optional<MultiDecorationItemDelegate::Decoration> MultiDecorationItemDelegate::initDecoratedOption(
+    QStyleOptionViewItem* option, const QModelIndex& index) const
+{
     QStyledItemDelegate::initStyleOption(option, index);
-    const std::optional<QList<Icon>> icons = decorationIcons(index);
+    std::optional<QList<Icon>> icons = decorationIcons(index);
     if (!icons)
-        return;
+        return std::nullopt;
     if (icons->isEmpty()) {
         option->features &= ~QStyleOptionViewItem::HasDecoration;
-        return;
+        return Decoration{ {}, 0 };
     }
     const int gap = iconGap(*option);
     int width = icons->first().size.width();
@@ -44,21 +50,25 @@ void MultiDecorationItemDelegate::initStyleOption(QStyleOptionViewItem* option, 
         width = (width != 0 ? width + gap : 0) + icons->at(i).size.width();
     // Only the width is reserved: one pixel high, the text decides the row height.
     option->decorationSize = QSize(width, 1);
+    return Decoration{ std::move(*icons), gap };
 }
 
 void MultiDecorationItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                         const QModelIndex& index) const
 {
-    QStyledItemDelegate::paint(painter, option, index);
-    const std::optional<QList<Icon>> icons = decorationIcons(index);
-    if (!icons || icons->isEmpty())
+    // As QStyledItemDelegate::paint, with the icons read once for both steps:
+    // a list view paints every visible row at each scroll step.
+    QStyleOptionViewItem textOption = option;
+    const std::optional<Decoration> decoration = initDecoratedOption(&textOption, index);
+    decorationStyle(option)->drawControl(QStyle::CE_ItemViewItem, &textOption, painter, option.widget);
+    if (!decoration || decoration->icons.isEmpty())
         return;
-    const int gap = iconGap(option);
+    const int gap = decoration->gap;
     const QIcon::Mode mode = option.state.testFlag(QStyle::State_Selected) ? QIcon::Selected : QIcon::Normal;
     const QIcon::State state = option.state.testFlag(QStyle::State_Open) ? QIcon::On : QIcon::Off;
     const QRect& cell = option.rect;
     int x = 0;
-    for (const Icon& icon : *icons) {
+    for (const Icon& icon : decoration->icons) {
         const QSize actual = icon.icon.actualSize(icon.size, QIcon::Normal, QIcon::Off);
         const QRect target(cell.left() + x + (icon.size.width() - actual.width()) / 2,
                            cell.top() + (cell.height() - actual.height()) / 2, actual.width(), actual.height());

@@ -23,4 +23,12 @@ public:
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+
+private:
+    struct Decoration {
+        QList<Icon> icons;
+        int gap = 0;
+    };
+    // Fills the option as initStyleOption does; the icons when the decoration is a list of them.
+    std::optional<Decoration> initDecoratedOption(QStyleOptionViewItem* option, const QModelIndex& index) const;
 };
