@@ -7,6 +7,7 @@
 // Usage: MultiDecorationBench [rows] [rounds]
 
 #include "BenchVerdict.h"
+#include "PaintCounter.h"
 
 #include "ui/widgets/MultiDecorationItemDelegate.h"
 #include "appearance/Appearance.h"
@@ -57,7 +58,8 @@ struct Run {
 };
 
 // Shows the view, then scrolls it from the top one page per frame to the end,
-// painting each frame at once; the model's data() calls are counted per frame.
+// letting the window paint (at once if it did not); the model's data() calls
+// are counted per frame.
 Run scrollThrough(QListView* view, const CountingModel& model)
 {
     view->resize(800, 600);
@@ -68,16 +70,21 @@ Run scrollThrough(QListView* view, const CountingModel& model)
     QCoreApplication::processEvents();
     view->viewport()->repaint();
 
+    PaintCounter painted;
+    view->viewport()->installEventFilter(&painted);
     Run run;
     const qint64 before = model.calls;
     QElapsedTimer timer;
     while (bar->value() < bar->maximum()) {
         timer.start();
+        const int paintsBefore = painted.paints;
         bar->setValue(bar->value() + bar->pageStep());
         QCoreApplication::processEvents();
-        view->viewport()->repaint();
+        if (painted.paints == paintsBefore)
+            view->viewport()->repaint();
         run.frameMs.push_back(timer.nsecsElapsed() / 1e6);
     }
+    view->viewport()->removeEventFilter(&painted);
     run.frames = int(run.frameMs.size());
     run.calls = model.calls - before;
     view->hide();

@@ -6,6 +6,7 @@
 // Usage: VersionListBench [rows] [rounds]
 
 #include "BenchVerdict.h"
+#include "PaintCounter.h"
 
 #include "meta/BaseVersionList.h"
 #include "meta/MetaVersionList.h"
@@ -138,16 +139,6 @@ struct Run {
 };
 
 // Counts the paint events of a viewport.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        paints += event->type() == QEvent::Paint;
-        return false;
-    }
-};
-
 // One view with its model's call counter, scrolled one page per frame.
 struct Scrolled {
     QAbstractItemView* view;
