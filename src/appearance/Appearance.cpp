@@ -309,11 +309,15 @@ void applyToApplication()
     // window title; the titles carry the name themselves, so it stays empty.
     QGuiApplication::setApplicationDisplayName(QString());
     highContrastInEffect = appearanceStore().value(QStringLiteral("highContrast"), false).toBool();
+    const QPalette before = QApplication::palette();
     QApplication::setPalette(palette());
     QString sheet = styleSheet();
     if (highContrastInEffect)
         sheet += QStringLiteral("QLabel {color:white;} QPushButton,QToolButton,QLineEdit {border-width:2px;}");
-    app->setStyleSheet(sheet);
+    // Setting a sheet repolishes every widget, several times over in nested
+    // ones; the same sheet under the same palette would change nothing.
+    if (app->styleSheet() != sheet || QApplication::palette() != before)
+        app->setStyleSheet(sheet);
     const QColor text = color(QStringLiteral("text"));
     for (QWidget* widget : QApplication::allWidgets()) {
         if (widget->property("quorvaleBrand").toBool()) {

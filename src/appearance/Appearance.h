@@ -61,7 +61,8 @@ QString contrastText(const QColor& color);
 double contrastRatio(const QColor& a, const QColor& b);
 
 // Puts the current theme into effect: display name, palette, style sheet,
-// window titles, blur, brand labels and navigation icons.
+// window titles, blur, brand labels and navigation icons. The sheet is left
+// alone when it and the palette are already the ones in effect.
 void applyToApplication();
 
 // Puts the display name in place of the product name at the start of the

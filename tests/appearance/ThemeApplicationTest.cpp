@@ -1,3 +1,5 @@
+#include "EventCount.h"
+
 #include "appearance/AmbientFilter.h"
 #include "appearance/Appearance.h"
 #include "appearance/Motion.h"
@@ -217,6 +219,41 @@ private slots:
         themeApplicationSetStoreValue(QStringLiteral("highContrast"), false);
         Quorvale::Appearance::applyToApplication();
         QCOMPARE(qApp->styleSheet(), Quorvale::Appearance::styleSheet());
+    }
+
+    // Setting a sheet repolishes every widget: the look already in effect is
+    // not set again, any change to it is.
+    void sheetIsSetAgainOnlyForAChange_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("repolished");
+        QTest::newRow("nothing") << "nothing" << false;
+        QTest::newRow("other sheet") << "sheet" << true;
+        QTest::newRow("other palette") << "palette" << true;
+        QTest::newRow("high contrast") << "high contrast" << true;
+    }
+
+    void sheetIsSetAgainOnlyForAChange()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, repolished);
+        QWidget window;
+        auto* button = new QToolButton(new QWidget(&window));
+        window.ensurePolished();
+        Quorvale::Appearance::applyToApplication();
+        if (change == "sheet")
+            qApp->setStyleSheet(qApp->styleSheet() + QStringLiteral(" QLabel { color: red; }"));
+        if (change == "palette")
+            QApplication::setPalette(QPalette(Qt::darkRed));
+        if (change == "high contrast")
+            themeApplicationSetStoreValue(QStringLiteral("highContrast"), true);
+        EventCount restyled(button, QEvent::StyleChange);
+        Quorvale::Appearance::applyToApplication();
+        QCOMPARE(restyled.count() > 0, repolished);
+        const QString addition = change == "high contrast" ? highContrastAddition : QString();
+        QCOMPARE(qApp->styleSheet(), Quorvale::Appearance::styleSheet() + addition);
+        for (QPalette::ColorRole role : { QPalette::Window, QPalette::Text, QPalette::Highlight })
+            QCOMPARE(QApplication::palette().color(role), Quorvale::Appearance::palette().color(role));
     }
 
     // The object-name rules of the sheet colour most labels; high contrast

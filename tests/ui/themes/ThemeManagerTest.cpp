@@ -1,3 +1,4 @@
+#include "EventCount.h"
 #include "ThemeFixture.h"
 
 #include "ui/themes/ThemeFiles.h"
@@ -6,7 +7,11 @@
 
 #include <QApplication>
 #include <QDirIterator>
+#include <QFrame>
 #include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyleFactory>
@@ -57,6 +62,22 @@ QString themeStyleName()
             style = inner;
     }
     return style->objectName().toLower();
+}
+
+// What polishing gave a widget.
+struct Polished {
+    QPalette palette;
+    QFont font;
+    QSize sizeHint;
+    bool operator==(const Polished&) const = default;
+};
+
+QList<Polished> polishedState(const QList<QWidget*>& widgets)
+{
+    QList<Polished> state;
+    for (QWidget* widget : widgets)
+        state.append({ widget->palette(), widget->font(), widget->sizeHint() });
+    return state;
 }
 
 } // namespace
@@ -159,6 +180,48 @@ private slots:
         QCOMPARE(manager.getLogColors().foreground.value(MessageLevel::Error), QColor(Qt::red));
         QCOMPARE(themeStyleName(), QString("fusion"));
         QCOMPARE(QApplication::style()->styleHint(QStyle::SH_ItemView_ActivateItemOnSingleClick), 0);
+    }
+
+    // A switch polishes each widget once without the old sheet, once in the
+    // new style and once under the sheet, and ends in the look a sheet set
+    // from scratch gives.
+    void switchPolishesOnceUnderTheSheet_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("bright to dark") << "bright" << "dark";
+        QTest::newRow("dark to bright") << "dark" << "bright";
+        QTest::newRow("dark again") << "dark" << "dark";
+        QTest::newRow("Fusion to dark") << "Fusion" << "dark";
+    }
+
+    void switchPolishesOnceUnderTheSheet()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        ThemeFixture f;
+        ThemeManager manager(f.settings.get());
+        QWidget window;
+        auto* frame = new QFrame(&window);
+        auto* button = new QPushButton(QStringLiteral("Button"), frame);
+        const QList<QWidget*> widgets{ button, new QLabel(QStringLiteral("Label"), frame),
+                                       new QLineEdit(QStringLiteral("Edit"), &window) };
+        window.ensurePolished();
+        manager.setApplicationTheme(from, false);
+        EventCount restyled(button, QEvent::StyleChange);
+        manager.setApplicationTheme(to, false);
+        QCOMPARE(restyled.count(), 3);
+
+        QCOMPARE(themeStyleName(), QString("fusion"));
+        QCOMPARE(QApplication::style()->styleHint(QStyle::SH_ItemView_ActivateItemOnSingleClick), 0);
+        QCOMPARE(qApp->styleSheet(), Quorvale::Appearance::styleSheet());
+        for (QPalette::ColorRole role : { QPalette::Window, QPalette::Text, QPalette::Highlight, QPalette::Base })
+            QCOMPARE(QApplication::palette().color(role), Quorvale::Appearance::palette().color(role));
+        const QList<Polished> switched = polishedState(widgets);
+        const QString sheet = qApp->styleSheet();
+        qApp->setStyleSheet(QString());
+        qApp->setStyleSheet(sheet);
+        QVERIFY(switched == polishedState(widgets));
     }
 
     // On the dark look every built-in icon theme's drawings stand out from
