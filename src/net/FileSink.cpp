@@ -190,9 +190,18 @@ public:
                     qAddPostRoutine(&WriterThreads::stopInstance);
                 }
                 m_jobs.push_back(std::move(job));
-                if (m_idle < qsizetype(m_jobs.size()) && qsizetype(m_threads.size()) < m_maxThreads)
+                if (m_idle < qsizetype(m_jobs.size()) && qsizetype(m_threads.size()) < m_maxThreads) {
                     m_threads.emplace_back([this] { work(); });
-                else
+                    return;
+                }
+                // A busy writer takes the job when it is done: only an idle
+                // one is woken, and after the lock is let go, or it wakes
+                // only to wait for the lock (two wake-ups for one job).
+                const bool wake = m_idle > m_waking;
+                if (wake)
+                    ++m_waking;
+                lock.unlock();
+                if (wake)
                     m_wake.notify_one();
                 return;
             }
@@ -253,6 +262,8 @@ private:
             ++m_idle;
             m_wake.wait(lock);
             --m_idle;
+            if (m_waking > 0)
+                --m_waking;
         }
     }
 
@@ -262,6 +273,7 @@ private:
     std::deque<std::function<void()>> m_jobs;  // under m_lock
     std::vector<std::thread> m_threads;  // under m_lock
     qsizetype m_idle = 0;  // threads waiting for a job; under m_lock
+    qsizetype m_waking = 0;  // of those, told to wake and not up yet; under m_lock
     bool m_stopping = false;  // under m_lock
     bool m_stopsWithApplication = false;  // a post routine will stop them; under m_lock
 };
