@@ -700,9 +700,10 @@ void Request::downloadFinished()
             return;
         }
     }
-    // The reply has ended; the sink may still be writing what it took.
+    // The reply has ended; the sink may still be writing what it took, and
+    // waits for that itself before it commits.
     m_finishing = true;
-    sink->whenWritten(this, 0, [this] { finishBody(); });
+    finishBody();
     if (m_finishing && state == State::Running)
         emit transferEnded();
 }
