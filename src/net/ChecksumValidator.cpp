@@ -51,6 +51,11 @@ void ChecksumValidator::abort()
 
 std::expected<void, QString> ChecksumValidator::validate(QNetworkReply&)
 {
+    return judgeBody();
+}
+
+std::expected<void, QString> ChecksumValidator::judgeBody()
+{
     if (!m_invalidExpected.isEmpty())
         return std::unexpected(m_invalidExpected);
     if (m_expected.isEmpty())

@@ -19,6 +19,8 @@ public:
     void write(QByteArray& chunk) override;
     void abort() override;
     std::expected<void, QString> validate(QNetworkReply& reply) override;
+    bool judgesBodyAlone() const override { return true; }
+    std::expected<void, QString> judgeBody() override;
 
     QByteArray hash() const { return m_hash.result(); }
     QByteArray expected() const { return m_expected; }

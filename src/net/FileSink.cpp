@@ -12,13 +12,16 @@
 #include <QPointer>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <pthread.h>
@@ -54,9 +57,15 @@ struct FileSink::Pipe {
     std::unique_ptr<DownloadSaveFile> file;  // under workLock
     bool opened = false;  // under workLock
     QList<std::shared_ptr<Validator>> validators;
-    // Told the commit's outcome on the context's thread; dropped when the sink stops.
+    // Told the commit's outcome on the context's thread (the failure, if
+    // any, and whether the commit itself failed); dropped when the sink stops.
     QObject* committedContext = nullptr;  // under queueLock
-    std::function<void(QString)> committed;  // under queueLock
+    std::function<void(QString, bool)> committed;  // under queueLock
+    // Set once the body has ended, when every validator judges the body
+    // alone: after the last chunk the drain judges and commits the body, so
+    // the end takes one hand-over and one answer. Holds the failure of the
+    // length check made when the reply ended, or nothing.
+    std::optional<QString> finish;  // under queueLock
 
     // Creates the temporary file once; the failure's text, or empty. Call with workLock held.
     QString open()
@@ -100,6 +109,47 @@ struct FileSink::Pipe {
         return error;
     }
 
+    // Tells the commit's outcome to whoever waits for it, once.
+    void tellCommitted(const QString& failure, bool commitFailed)
+    {
+        QMutexLocker locker(&queueLock);
+        if (!committed)
+            return;
+        QMetaObject::invokeMethod(
+            committedContext, [told = std::move(committed), failure, commitFailed] { told(failure, commitFailed); },
+            Qt::QueuedConnection);
+        committed = nullptr;
+    }
+
+    // Judges the written body and commits it, in the order the request's
+    // thread checks a body whose validators need the reply.
+    void finishBody(const QString& lengthFailure)
+    {
+        QString failure;
+        {
+            QMutexLocker locker(&queueLock);
+            failure = error;
+        }
+        bool commitFailed = false;
+        if (failure.isEmpty()) {
+            // Stopping clears the validators under this lock.
+            QMutexLocker work(&workLock);
+            for (const auto& validator : validators) {
+                if (auto verdict = validator->judgeBody(); !verdict) {
+                    failure = verdict.error();
+                    break;
+                }
+            }
+            if (failure.isEmpty())
+                failure = lengthFailure;
+            if (failure.isEmpty()) {
+                failure = commit();
+                commitFailed = !failure.isEmpty();
+            }
+        }
+        tellCommitted(failure, commitFailed);
+    }
+
     // Wakes the waiters whose limit holds now; call with queueLock held.
     void releaseWaiters()
     {
@@ -117,15 +167,24 @@ struct FileSink::Pipe {
     {
         for (;;) {
             QByteArray chunk;
+            std::optional<QString> finish;
             {
                 QMutexLocker locker(&pipe->queueLock);
-                if (pipe->queue.empty()) {
+                if (pipe->queue.empty() && !pipe->finish) {
                     pipe->draining = false;
                     pipe->releaseWaiters();
                     return;
                 }
-                chunk = std::move(pipe->queue.front());
-                pipe->queue.pop_front();
+                if (pipe->queue.empty()) {
+                    finish = std::exchange(pipe->finish, std::nullopt);
+                } else {
+                    chunk = std::move(pipe->queue.front());
+                    pipe->queue.pop_front();
+                }
+            }
+            if (finish) {
+                pipe->finishBody(*finish);
+                continue;
             }
             QString failure;
             {
@@ -190,9 +249,18 @@ public:
                     qAddPostRoutine(&WriterThreads::stopInstance);
                 }
                 m_jobs.push_back(std::move(job));
-                if (m_idle < qsizetype(m_jobs.size()) && qsizetype(m_threads.size()) < m_maxThreads)
+                if (m_idle < qsizetype(m_jobs.size()) && qsizetype(m_threads.size()) < m_maxThreads) {
                     m_threads.emplace_back([this] { work(); });
-                else
+                    return;
+                }
+                // A busy writer takes the job when it is done: only an idle
+                // one is woken, and after the lock is let go, or it wakes
+                // only to wait for the lock (two wake-ups for one job).
+                const bool wake = m_idle > m_waking;
+                if (wake)
+                    ++m_waking;
+                lock.unlock();
+                if (wake)
                     m_wake.notify_one();
                 return;
             }
@@ -253,6 +321,8 @@ private:
             ++m_idle;
             m_wake.wait(lock);
             --m_idle;
+            if (m_waking > 0)
+                --m_waking;
         }
     }
 
@@ -262,6 +332,7 @@ private:
     std::deque<std::function<void()>> m_jobs;  // under m_lock
     std::vector<std::thread> m_threads;  // under m_lock
     qsizetype m_idle = 0;  // threads waiting for a job; under m_lock
+    qsizetype m_waking = 0;  // of those, told to wake and not up yet; under m_lock
     bool m_stopping = false;  // under m_lock
     bool m_stopsWithApplication = false;  // a post routine will stop them; under m_lock
 };
@@ -309,10 +380,11 @@ qint64 FileSink::backlog() const
     return m_pipe->queued + m_heldBytes;
 }
 
-std::expected<void, QString> FileSink::handOver(HandOver where)
+std::expected<void, QString> FileSink::handOver(HandOver where, std::optional<QString> finish)
 {
     QMutexLocker locker(&m_pipe->queueLock);
-    if (!m_pipe->error.isEmpty()) {
+    // With the body's end, a failure is the end's to report.
+    if (!m_pipe->error.isEmpty() && !finish) {
         m_held.clear();
         m_heldBytes = 0;
         return std::unexpected(m_pipe->error);
@@ -322,7 +394,9 @@ std::expected<void, QString> FileSink::handOver(HandOver where)
     m_pipe->queued += m_heldBytes;
     m_held.clear();
     m_heldBytes = 0;
-    if (m_pipe->draining || m_pipe->queue.empty())
+    if (finish)
+        m_pipe->finish = std::move(finish);
+    if (m_pipe->draining || (m_pipe->queue.empty() && !m_pipe->finish))
         return {};
     m_pipe->draining = true;
     // The drain takes the queue's lock itself.
@@ -413,26 +487,38 @@ std::expected<bool, QString> FileSink::checkBody(QNetworkReply& reply)
             return std::unexpected(failure);
         }
     }
-    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (!(status == 200 || status == 203 || wroteAnyData))
+    if (!isBodyToCommit(reply))
         return false;
     if (auto valid = finalizeAllValidators(reply); !valid)
         return std::unexpected(valid.error());
-    // A body that ended early must not replace the target. Only checked for
-    // identity transfers: a decompressed body differs from Content-Length.
-    const QVariant announced = reply.header(QNetworkRequest::ContentLengthHeader);
-    if (announced.isValid() && !reply.hasRawHeader("Content-Encoding") && announced.toLongLong() != bytesWritten &&
-        reply.operation() != QNetworkAccessManager::HeadOperation) {
-        return std::unexpected(QStringLiteral("Incomplete download of %1: received %2 of %3 bytes")
-                                   .arg(filename)
-                                   .arg(bytesWritten)
-                                   .arg(announced.toLongLong()));
-    }
+    if (QString failure = lengthFailure(reply); !failure.isEmpty())
+        return std::unexpected(failure);
     if (!m_pipe) {
         return std::unexpected(
             QStringLiteral("Failed to commit changes to %1: %2").arg(filename, QStringLiteral("nothing was written")));
     }
     return true;
+}
+
+bool FileSink::isBodyToCommit(QNetworkReply& reply) const
+{
+    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    return status == 200 || status == 203 || wroteAnyData;
+}
+
+QString FileSink::lengthFailure(QNetworkReply& reply) const
+{
+    // A body that ended early must not replace the target. Only checked for
+    // identity transfers: a decompressed body differs from Content-Length.
+    const QVariant announced = reply.header(QNetworkRequest::ContentLengthHeader);
+    if (announced.isValid() && !reply.hasRawHeader("Content-Encoding") && announced.toLongLong() != bytesWritten &&
+        reply.operation() != QNetworkAccessManager::HeadOperation) {
+        return QStringLiteral("Incomplete download of %1: received %2 of %3 bytes")
+            .arg(filename)
+            .arg(bytesWritten)
+            .arg(announced.toLongLong());
+    }
+    return {};
 }
 
 std::expected<void, QString> FileSink::finalize(QNetworkReply& reply)
@@ -462,6 +548,61 @@ std::expected<void, QString> FileSink::finalize(QNetworkReply& reply)
 void FileSink::finalizeLater(QNetworkReply& reply, QObject* context,
                              std::function<void(std::expected<void, QString>)> then)
 {
+    const auto bodyAlone = [](const auto& validator) { return validator->judgesBodyAlone(); };
+    const bool judgedByWriter = m_pipe && std::all_of(validators.cbegin(), validators.cend(), bodyAlone);
+    if (!judgedByWriter) {
+        // The validators see the reply here, once the writer is done.
+        QPointer<QNetworkReply> answered(&reply);
+        whenWritten(context, 0, [this, answered, context, then = std::move(then)]() mutable {
+            if (!answered) {
+                then(std::unexpected(QStringLiteral("The download ended before its file was saved")));
+                return;
+            }
+            commitWritten(*answered, context, std::move(then));
+        });
+        return;
+    }
+    if (!isBodyToCommit(reply)) {
+        // Nothing was handed over, so nothing can have failed on the way.
+        stopPipe();
+        then(finalizeCache(reply));
+        return;
+    }
+    // The writer judges and commits the body after its last chunk: one
+    // hand-over, which a writer still at the body takes without a wake-up.
+    waitForCommit(reply, context, std::move(then));
+    (void)handOver(HandOver::ToWriter, lengthFailure(reply));
+}
+
+void FileSink::waitForCommit(QNetworkReply& reply, QObject* context,
+                             std::function<void(std::expected<void, QString>)> then)
+{
+    const quint64 generation = m_pipeGeneration;
+    // The reply may go (with its network manager) before the writer is done.
+    QPointer<QNetworkReply> answered(&reply);
+    QMutexLocker locker(&m_pipe->queueLock);
+    m_pipe->committedContext = context;
+    m_pipe->committed = [this, generation, answered, then = std::move(then)](const QString& failure, bool failedHere) {
+        if (generation != m_pipeGeneration)
+            return;  // stopped (aborted) since
+        stopPipe();
+        if (!failure.isEmpty()) {
+            if (failedHere)
+                qCCritical(taskNetLogC) << failure;
+            then(std::unexpected(failure));
+            return;
+        }
+        if (!answered) {
+            then(std::unexpected(QStringLiteral("The download ended before its file was saved")));
+            return;
+        }
+        then(finalizeCache(*answered));
+    };
+}
+
+void FileSink::commitWritten(QNetworkReply& reply, QObject* context,
+                             std::function<void(std::expected<void, QString>)> then)
+{
     auto commit = checkBody(reply);
     if (!commit) {
         then(std::unexpected(commit.error()));
@@ -474,41 +615,14 @@ void FileSink::finalizeLater(QNetworkReply& reply, QObject* context,
     }
     // The rename (and, for an empty body, the new file) is the writer's: a job
     // commits thousands of files and each costs the request's thread a hold.
-    const quint64 generation = m_pipeGeneration;
-    // The reply may go (with its network manager) before the writer is done.
-    QPointer<QNetworkReply> answered(&reply);
-    {
-        QMutexLocker locker(&m_pipe->queueLock);
-        m_pipe->committedContext = context;
-        m_pipe->committed = [this, generation, answered, then = std::move(then)](const QString& failure) {
-            if (generation != m_pipeGeneration)
-                return;  // stopped (aborted) since
-            stopPipe();
-            if (!failure.isEmpty()) {
-                qCCritical(taskNetLogC) << failure;
-                then(std::unexpected(failure));
-                return;
-            }
-            if (!answered) {
-                then(std::unexpected(QStringLiteral("The download ended before its file was saved")));
-                return;
-            }
-            then(finalizeCache(*answered));
-        };
-    }
+    waitForCommit(reply, context, std::move(then));
     WriterThreads::instance().start([pipe = m_pipe] {
         QString failure;
         {
             QMutexLocker work(&pipe->workLock);
             failure = pipe->commit();
         }
-        QMutexLocker locker(&pipe->queueLock);
-        if (pipe->committed) {
-            QMetaObject::invokeMethod(
-                pipe->committedContext,
-                [told = std::move(pipe->committed), failure] { told(failure); }, Qt::QueuedConnection);
-            pipe->committed = nullptr;
-        }
+        pipe->tellCommitted(failure, !failure.isEmpty());
     });
 }
 

@@ -2,7 +2,9 @@
 
 #include "net/Sink.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Net {
@@ -41,10 +43,20 @@ private:
     enum class HandOver { ToWriter, Here };
     // Queues the held chunks for the writer, or drains the queue on this
     // thread when no writer is at it; the writer's first failure, if any.
-    std::expected<void, QString> handOver(HandOver where);
+    // With finish, the drain then judges and commits the body (finish holds
+    // the length check's failure, if any) and reports any failure itself.
+    std::expected<void, QString> handOver(HandOver where, std::optional<QString> finish = std::nullopt);
     // The written body's outcome before it is committed: a failure, or
     // whether the target is to be replaced at all.
     std::expected<bool, QString> checkBody(QNetworkReply& reply);
+    // Whether the reply's body replaces the target at all.
+    bool isBodyToCommit(QNetworkReply& reply) const;
+    // Why the body is not the length the reply declared; empty when it is.
+    QString lengthFailure(QNetworkReply& reply) const;
+    // Commits on the writer a body already written and checked here.
+    void commitWritten(QNetworkReply& reply, QObject* context, std::function<void(std::expected<void, QString>)> then);
+    // Has the writer tell then, on context's thread, how the commit went.
+    void waitForCommit(QNetworkReply& reply, QObject* context, std::function<void(std::expected<void, QString>)> then);
     // Stops the writer for good and waits out the chunk it may be writing.
     void stopPipe();
     std::shared_ptr<Pipe> m_pipe;

@@ -700,11 +700,12 @@ void Request::downloadFinished()
             return;
         }
     }
-    // The reply has ended; the sink may still be writing what it took.
+    // The reply has ended: its slot goes to the next transfer before the body
+    // is checked and handed on, which the sink then writes and commits.
     m_finishing = true;
-    sink->whenWritten(this, 0, [this] { finishBody(); });
+    emit transferEnded();
     if (m_finishing && state == State::Running)
-        emit transferEnded();
+        finishBody();
 }
 
 void Request::finishBody()

@@ -78,8 +78,8 @@ public:
     bool isFinishingUp() const { return m_finishing; }
 
 signals:
-    // The reply ended and its body is all in the sink, which still writes or
-    // commits it; not emitted when the request ends at once.
+    // The reply ended and its body is all in the sink, which is still to
+    // check, write and commit it (the request may end at once after).
     void transferEnded();
 
 public slots:

@@ -42,7 +42,8 @@ public:
         then();
     }
 
-    // finalize() for a sink that may commit on another thread: then gets the
+    // finalize() for a sink that may commit on another thread, called once
+    // the reply has ended (the sink waits for its own writing): then gets the
     // outcome on context's thread (at once here), never once the sink was
     // aborted or context is gone. The reply lives until then is called.
     virtual void finalizeLater(QNetworkReply& reply, QObject* context,

@@ -23,6 +23,11 @@ void SizeValidator::abort()
 
 std::expected<void, QString> SizeValidator::validate(QNetworkReply&)
 {
+    return judgeBody();
+}
+
+std::expected<void, QString> SizeValidator::judgeBody()
+{
     if (m_received != m_expected)
         return std::unexpected(QStringLiteral("The file is %1 bytes, not the %2 bytes declared for it")
                                    .arg(m_received)

@@ -15,6 +15,8 @@ public:
     void write(QByteArray& chunk) override;
     void abort() override;
     std::expected<void, QString> validate(QNetworkReply& reply) override;
+    bool judgesBodyAlone() const override { return true; }
+    std::expected<void, QString> judgeBody() override;
 
 private:
     qint64 m_expected = 0;

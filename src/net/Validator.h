@@ -18,6 +18,11 @@ public:
     virtual void write(QByteArray& chunk) = 0;
     virtual void abort() = 0;
     virtual std::expected<void, QString> validate(QNetworkReply& reply) = 0;
+
+    // Whether the verdict rests on the body alone, so a sink may ask for it
+    // (judgeBody()) on the thread that wrote the body, with no reply at hand.
+    virtual bool judgesBodyAlone() const { return false; }
+    virtual std::expected<void, QString> judgeBody() { return {}; }
 };
 
 }  // namespace Net

@@ -5,6 +5,7 @@
 #include "net/Environment.h"
 #include "net/Request.h"
 
+#include <QAtomicPointer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -84,6 +85,29 @@ private:
     mutable QMutex m_lock;
     QSet<QThread*> m_threads;
     qint64 m_bytes = 0;
+};
+// Accepts or rejects every body, and records the thread that gave the verdict.
+class JudgingValidator : public Net::Validator {
+public:
+    JudgingValidator(bool bodyAlone, bool accept) : m_bodyAlone(bodyAlone), m_accept(accept) {}
+    void init(QNetworkRequest&) override {}
+    void write(QByteArray&) override {}
+    void abort() override {}
+    std::expected<void, QString> validate(QNetworkReply&) override { return judgeBody(); }
+    bool judgesBodyAlone() const override { return m_bodyAlone; }
+    std::expected<void, QString> judgeBody() override
+    {
+        m_verdictThread = QThread::currentThread();
+        if (m_accept)
+            return {};
+        return std::unexpected(QStringLiteral("Rejected by the test"));
+    }
+    QThread* verdictThread() const { return m_verdictThread.loadAcquire(); }
+
+private:
+    bool m_bodyAlone;
+    bool m_accept;
+    QAtomicPointer<QThread> m_verdictThread;
 };
 }  // namespace
 
@@ -227,6 +251,38 @@ private slots:
         QVERIFY(!watcher->threads().contains(QThread::currentThread()));
         QCOMPARE(TestFiles::read(target), ok ? body : QByteArray("old"));
         QCOMPARE(QDir(dir->filePath("off")).entryList(QDir::Files | QDir::Hidden), QStringList{ "thread.bin" });
+    }
+
+    // A validator that judges the body alone gives its verdict on the writer,
+    // which commits right after; one that needs the reply judges on the
+    // request's thread. Either way the verdict decides the outcome.
+    void verdictComesFromTheWriter_data()
+    {
+        QTest::addColumn<QString>("judges");
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("body alone, accepted") << "body alone" << true;
+        QTest::newRow("body alone, rejected") << "body alone" << false;
+        QTest::newRow("needs the reply, accepted") << "needs the reply" << true;
+        QTest::newRow("needs the reply, rejected") << "needs the reply" << false;
+    }
+    void verdictComesFromTheWriter()
+    {
+        QFETCH(QString, judges);
+        QFETCH(bool, accept);
+        const bool bodyAlone = judges == "body alone";
+        server->setResponse("/f", Response::ok("new content"));
+        const QString target = dir->filePath("judged/file.bin");
+        QVERIFY(QDir().mkpath(dir->filePath("judged")));
+        QVERIFY(TestFiles::write(target, "old"));
+        auto request = Request::makeFile(server->url("/f"), target);
+        auto* judge = new JudgingValidator(bodyAlone, accept);
+        request->addValidator(judge);
+        QCOMPARE(run(request), accept);
+        QVERIFY(judge->verdictThread());
+        QCOMPARE(judge->verdictThread() == QThread::currentThread(), !bodyAlone);
+        QCOMPARE(request->failReason(), accept ? QString() : QStringLiteral("Rejected by the test"));
+        QCOMPARE(TestFiles::read(target), accept ? QByteArray("new content") : QByteArray("old"));
+        QCOMPARE(QDir(dir->filePath("judged")).entryList(QDir::Files | QDir::Hidden), QStringList{ "file.bin" });
     }
 
     // A reply that has ended while its body is still being written finishes

@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <optional>
+
 using Net::Request;
 using Response = TestHttpServer::Response;
 
@@ -83,6 +85,28 @@ public:
 
 private:
     HeldCommits& m_held;
+};
+
+// Tells, as a reply's end reaches it, that it did; commits at once or when
+// the test lets it.
+class NotingSink : public HeldCommitSink {
+public:
+    NotingSink(HeldCommits& held, bool holdCommit, std::function<void()> note)
+        : HeldCommitSink(held), m_holdCommit(holdCommit), m_note(std::move(note))
+    {}
+    void finalizeLater(QNetworkReply& reply, QObject* context,
+                       std::function<void(std::expected<void, QString>)> then) override
+    {
+        m_note();
+        if (m_holdCommit)
+            HeldCommitSink::finalizeLater(reply, context, std::move(then));
+        else
+            then(finalize(reply));
+    }
+
+private:
+    bool m_holdCommit;
+    std::function<void()> m_note;
 };
 
 Response cutConnection()
@@ -433,6 +457,47 @@ private slots:
                 held.pending.takeFirst()({});
         }
         QCOMPARE(server->requests().size(), 3 * limit);
+        for (const auto& request : requests)
+            QVERIFY(request->wasSuccessful());
+    }
+
+    // A finished reply's slot takes the next request before the body goes on
+    // to its sink, so the next request is on its way while the sink works.
+    void nextRequestGoesBeforeTheBodyIsHandedOn_data()
+    {
+        QTest::addColumn<QString>("commit");
+        QTest::newRow("ends at once") << "at once";
+        QTest::newRow("commits later") << "later";
+    }
+    void nextRequestGoesBeforeTheBodyIsHandedOn()
+    {
+        QFETCH(QString, commit);
+        server->setResponse("/n", Response::ok("body"));
+        HeldCommits held;
+        NetJob job("next first", nam, 1);
+        QList<Request::Ptr> requests;
+        // Only the first end is looked at: a second one that came while the
+        // first still commits keeps its slot (one committing per slot).
+        std::optional<bool> nextWasRunning;
+        for (int i = 0; i < 2; ++i) {
+            auto request = Request::make({ Net::Method::GET, server->url(QString("/n?%1").arg(i)), {}, 0, {} });
+            request->setSink(std::make_unique<NotingSink>(held, commit == "later", [&requests, &nextWasRunning, i] {
+                if (i == 0)
+                    nextWasRunning = requests[1]->isRunning();
+            }));
+            requests.append(request);
+            job.addNetAction(request);
+        }
+        QSignalSpy succeeded(&job, &Task::succeeded);
+        job.start();
+        while (succeeded.isEmpty()) {
+            QTRY_VERIFY_WITH_TIMEOUT(!held.pending.isEmpty() || !succeeded.isEmpty(), 10000);
+            if (!held.pending.isEmpty())
+                held.pending.takeFirst()({});
+        }
+        QVERIFY(nextWasRunning.has_value());
+        QVERIFY(*nextWasRunning);
+        QCOMPARE(server->requests().size(), 2);
         for (const auto& request : requests)
             QVERIFY(request->wasSuccessful());
     }
