@@ -7,7 +7,7 @@
 // Usage: MultiDecorationBench [rows] [rounds]
 
 #include "BenchVerdict.h"
-#include "PaintCounter.h"
+#include "EventCount.h"
 
 #include "ui/widgets/MultiDecorationItemDelegate.h"
 #include "appearance/Appearance.h"
@@ -70,21 +70,19 @@ Run scrollThrough(QListView* view, const CountingModel& model)
     QCoreApplication::processEvents();
     view->viewport()->repaint();
 
-    PaintCounter painted;
-    view->viewport()->installEventFilter(&painted);
+    const EventCount painted(view->viewport(), QEvent::Paint);
     Run run;
     const qint64 before = model.calls;
     QElapsedTimer timer;
     while (bar->value() < bar->maximum()) {
         timer.start();
-        const int paintsBefore = painted.paints;
+        const int paintsBefore = painted.count();
         bar->setValue(bar->value() + bar->pageStep());
         QCoreApplication::processEvents();
-        if (painted.paints == paintsBefore)
+        if (painted.count() == paintsBefore)
             view->viewport()->repaint();
         run.frameMs.push_back(timer.nsecsElapsed() / 1e6);
     }
-    view->viewport()->removeEventFilter(&painted);
     run.frames = int(run.frameMs.size());
     run.calls = model.calls - before;
     view->hide();

@@ -6,7 +6,7 @@
 // Usage: VersionListBench [rows] [rounds]
 
 #include "BenchVerdict.h"
-#include "PaintCounter.h"
+#include "EventCount.h"
 
 #include "meta/BaseVersionList.h"
 #include "meta/MetaVersionList.h"
@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -138,17 +139,16 @@ struct Run {
     int frames = 0;
 };
 
-// Counts the paint events of a viewport.
 // One view with its model's call counter, scrolled one page per frame.
 struct Scrolled {
     QAbstractItemView* view;
     const qint64& calls;
     Run run;
-    PaintCounter painted;
+    std::optional<EventCount> painted;  // of the viewport, once shown
 
     void show()
     {
-        view->viewport()->installEventFilter(&painted);
+        painted.emplace(view->viewport(), QEvent::Paint);
         view->resize(800, 600);
         view->show();
         QElapsedTimer exposing;
@@ -166,12 +166,12 @@ struct Scrolled {
     {
         QScrollBar* bar = view->verticalScrollBar();
         const qint64 before = calls;
-        const int paintsBefore = painted.paints;
+        const int paintsBefore = painted->count();
         QElapsedTimer timer;
         timer.start();
         bar->setValue(atEnd() ? 0 : bar->value() + bar->pageStep());
         QCoreApplication::processEvents();
-        if (painted.paints == paintsBefore)
+        if (painted->count() == paintsBefore)
             view->viewport()->repaint();
         run.frameMs.push_back(timer.nsecsElapsed() / 1e6);
         run.calls += calls - before;
