@@ -28,6 +28,8 @@ fi
 worst=0
 : >"$out/summary"
 for name in "${names[@]}"; do
+    # The last benchmark's files are written back before this one starts.
+    sync
     start=$(date +%s)
     "${pin[@]}" timeout 1800 "$root/bench/$name/run.sh" "$build" >"$out/$name.log" 2>&1
     status=$?

@@ -38,11 +38,11 @@ port="$nginx_port"
 base="$nginx_base"
 base1="$nginx_base1"
 
-# Inputs: 3,000 files of 10 KB (10,240 bytes) and one 1 GiB file.
+# Inputs: 3,000 files of 10 KB (10,240 bytes); the 1 GiB file is made after
+# their runs, so that its write-back does not fall into them.
 head -c $((3000 * 10240)) /dev/urandom >"$work/blob"
 split -b 10240 -a 4 -d "$work/blob" "$work/www/small/f"
 rm -f "$work/blob"
-head -c $((1024 * 1024 * 1024)) /dev/urandom >"$work/www/big.bin"
 
 list="$work/list.txt"
 curl_config="$work/list.curl"
@@ -55,6 +55,8 @@ done <"$list" >"$curl_config"
 [[ $(wc -l <"$list") -eq 3000 ]] || { echo "expected 3000 files" >&2; exit 1; }
 
 now() { date +%s%N; }
+# What earlier work left to write back would fall into the timed runs.
+sync
 best_ours=0 best_curl=0 best_plain=0
 for ((i = 0; i < rounds; i++)); do
     rm -rf "$work/out-curl" "$work/out-ours"
@@ -91,8 +93,9 @@ awk -v p="$best_plain" -v c="$best_curl" 'BEGIN {
     printf "  for reference, plain QNetworkAccessManager (6 at a time, no files): %.3f s, ratio %.2f\n", p / 1e9, p / c }'
 awk -v o="$best_ours" -v c="$best_curl" 'BEGIN { exit !(o / c > 1.5) }' && status=2
 
-big_sum="$(sha1sum "$work/www/big.bin" | cut -d' ' -f1)"
 rm -rf "$work/out-ours" "$work/out-curl"
+head -c $((1024 * 1024 * 1024)) /dev/urandom >"$work/www/big.bin"
+big_sum="$(sha1sum "$work/www/big.bin" | cut -d' ' -f1)"
 # Qt 6.4's HTTP/2 client ignores the reply's read buffer size, so the request
 # fetches a large body again over HTTP/1.1 (see Net::Request); both must stay
 # under the target.
@@ -144,6 +147,7 @@ while read -r url _ name; do
 done <"$assets" >"$work/assets.curl"
 total_kib=$(($(cat "$work/www/assets"/* | wc -c) / 1024))
 latency_rounds="${LATENCY_ROUNDS:-1}"
+sync
 best_ours=0 best_curl=0 best_plain=0
 for ((i = 0; i < latency_rounds; i++)); do
     rm -rf "$work/out-curl" "$work/out-ours"

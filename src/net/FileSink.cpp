@@ -249,19 +249,23 @@ public:
                     qAddPostRoutine(&WriterThreads::stopInstance);
                 }
                 m_jobs.push_back(std::move(job));
-                if (m_idle < qsizetype(m_jobs.size()) && qsizetype(m_threads.size()) < m_maxThreads) {
-                    m_threads.emplace_back([this] { work(); });
+                // Another writer only for a backlog: each one woken costs the
+                // caller a system call and takes a core, and writers in one
+                // folder mostly wait for each other on its lock. A job costs
+                // tens of microseconds, so a few may wait for a busy writer.
+                const qsizetype awake = qsizetype(m_threads.size()) - (m_idle - m_waking);
+                if (qsizetype(m_jobs.size()) <= awake * kJobsPerWriter)
+                    return;
+                if (m_idle <= m_waking) {
+                    if (qsizetype(m_threads.size()) < m_maxThreads)
+                        m_threads.emplace_back([this] { work(); });
                     return;
                 }
-                // A busy writer takes the job when it is done: only an idle
-                // one is woken, and after the lock is let go, or it wakes
-                // only to wait for the lock (two wake-ups for one job).
-                const bool wake = m_idle > m_waking;
-                if (wake)
-                    ++m_waking;
+                // Woken after the lock is let go, or it wakes only to wait
+                // for the lock (two wake-ups for one job).
+                ++m_waking;
                 lock.unlock();
-                if (wake)
-                    m_wake.notify_one();
+                m_wake.notify_one();
                 return;
             }
         }
@@ -301,6 +305,8 @@ private:
     }
 
     static inline std::atomic<bool> s_gone = false;
+    // Jobs that may wait for each awake writer before another one is woken.
+    static constexpr qsizetype kJobsPerWriter = 2;
 
     void work()
     {

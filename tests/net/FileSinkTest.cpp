@@ -9,6 +9,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QMutex>
 #include <QSemaphore>
@@ -17,6 +18,8 @@
 #include <QThread>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -333,6 +336,65 @@ private slots:
         QTRY_COMPARE(QDir(dir->filePath("slow")).entryList(QDir::Files | QDir::Hidden), QStringList{ "file.bin" });
     }
 
+    // A file's work waits for a busy writer instead of waking another, until
+    // more than two files wait for it: waking one costs the request's thread
+    // a system call and takes a core from the transfers.
+    void fewFilesWaitForABusyWriter_data()
+    {
+        QTest::addColumn<int>("files");
+        QTest::addColumn<bool>("doneWhileHeld");
+        QTest::newRow("one waits") << 1 << false;
+        QTest::newRow("two wait") << 2 << false;
+        QTest::newRow("a third wakes another writer") << 3 << true;
+    }
+    void fewFilesWaitForABusyWriter()
+    {
+        QFETCH(int, files);
+        QFETCH(bool, doneWhileHeld);
+        server->setResponse("/block", Response::ok(QByteArray(1000, 'b')));
+        server->setResponse("/small", Response::ok("small"));
+        QSemaphore gate;
+        QSemaphore entered;
+        auto blocker = Request::makeFile(server->url("/block"), dir->filePath("block.bin"));
+        blocker->addValidator(new WatchingValidator(&gate, &entered));
+        blocker->setNetwork(nam);
+        blocker->start();
+        QTRY_VERIFY_WITH_TIMEOUT(entered.available() >= 1, 30000);
+
+        QList<Request::Ptr> requests;
+        QList<std::shared_ptr<QSignalSpy>> spies;
+        int answered = 0;
+        QObject::connect(nam, &QNetworkAccessManager::finished, this, [&](QNetworkReply* reply) {
+            if (reply->url().path() == "/small")
+                QMetaObject::invokeMethod(this, [&] { ++answered; }, Qt::QueuedConnection);
+        });
+        for (int i = 0; i < files; ++i) {
+            auto request = Request::makeFile(server->url("/small"), dir->filePath(QStringLiteral("small%1.bin").arg(i)));
+            request->setNetwork(nam);
+            spies.append(std::make_shared<QSignalSpy>(request.get(), &Task::finished));
+            requests.append(request);
+            request->start();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(answered, files, 30000);
+        if (doneWhileHeld) {
+            for (const auto& spy : spies)
+                QTRY_VERIFY_WITH_TIMEOUT(!spy->isEmpty(), 30000);
+        } else {
+            QTest::qWait(50);
+            for (int i = 0; i < files; ++i) {
+                QVERIFY(spies[i]->isEmpty());
+                QVERIFY(!QFileInfo::exists(dir->filePath(QStringLiteral("small%1.bin").arg(i))));
+            }
+        }
+        gate.release(1 << 20);
+        QTRY_VERIFY_WITH_TIMEOUT(blocker->isFinished(), 30000);
+        for (int i = 0; i < files; ++i) {
+            QTRY_VERIFY_WITH_TIMEOUT(!spies[i]->isEmpty(), 30000);
+            QVERIFY(requests[i]->wasSuccessful());
+            QCOMPARE(TestFiles::read(dir->filePath(QStringLiteral("small%1.bin").arg(i))), QByteArray("small"));
+        }
+    }
+
     // Making the temporary file and renaming it over the target are the
     // writer's too: with every writer held, a finished reply leaves the
     // request waiting and the folder untouched, and nothing happens on the
@@ -345,7 +407,9 @@ private slots:
         QSemaphore entered;
         const int writers = qBound(2, QThread::idealThreadCount(), 6);
         QList<Request::Ptr> blockers;
-        for (int i = 0; i < 6; ++i) {
+        // A writer is added only for a backlog of a few jobs each: enough
+        // blockers that every writer starts and is held.
+        for (int i = 0; i < 3 * writers; ++i) {
             auto blocker = Request::makeFile(server->url("/block"), dir->filePath(QStringLiteral("block%1.bin").arg(i)));
             blocker->addValidator(new WatchingValidator(&gate, &entered));
             blocker->setNetwork(nam);

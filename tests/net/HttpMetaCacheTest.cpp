@@ -136,7 +136,9 @@ private slots:
         QSemaphore entered;
         const int writers = qBound(2, QThread::idealThreadCount(), 6);
         QList<Request::Ptr> blockers;
-        for (int i = 0; i < 6; ++i) {
+        // A writer is added only for a backlog of a few jobs each: enough
+        // blockers that every writer starts and is held.
+        for (int i = 0; i < 3 * writers; ++i) {
             auto blocker = Request::makeFile(server->url("/block"), dir->filePath(QStringLiteral("block%1.bin").arg(i)));
             blocker->addValidator(new GateValidator(&gate, &entered));
             blocker->setNetwork(manager);
