@@ -38,6 +38,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include <unistd.h>
+
 using namespace pack_fixtures;
 
 namespace {
@@ -286,12 +288,20 @@ struct Run {
     int packStatus = 0;  // HTTP status of the pack archive
 };
 
+// Every timed run starts with the last one's 150 MB written back, curl's as
+// much as an install's: otherwise whichever follows a run pays for its files.
+void settleDisk()
+{
+    ::sync();
+}
+
 // Installs through the staging step.
 Run install(PackEnvironment& env, InstanceTask* task, const QString& packName)
 {
     Run run;
     // Cold, like each curl run: no connection or TLS session kept from the last install.
     env.nam.clearConnectionCache();
+    settleDisk();
     QElapsedTimer clock;
     qint64 downloadsStart = -1;
     qint64 lastJar = -1;
@@ -531,6 +541,7 @@ int main(int argc, char** argv)
     const auto timeCurl = [&](const QStringList& arguments) -> qint64 {
         QDir(curlOut).removeRecursively();
         QDir().mkpath(curlOut);
+        settleDisk();
         QElapsedTimer clock;
         clock.start();
         if (QProcess::execute("curl", arguments) != 0)
@@ -594,6 +605,7 @@ int main(int argc, char** argv)
         curlSerialBest = curlSerialBest == 0 ? curlSerialTime : qMin(curlSerialBest, curlSerialTime);
         QDir(bareOut).removeRecursively();
         QDir().mkpath(bareOut);
+        settleDisk();
         const qint64 bareSerialTime = bareQtFetchInTurn(jarUrls, bareOut);
         if (bareSerialTime < 0 || QDir(bareOut).entryList(QDir::Files).size() != mods)
             return fail("the plain Qt client failed or did not write every jar");
