@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QUrl>
 
 #include <fcntl.h>
@@ -15,6 +16,10 @@
 #include <unistd.h>
 
 #include <thread>
+
+// A line for every entry of a pack with thousands of files: off unless asked
+// for, as the network layer's line per request is.
+Q_LOGGING_CATEGORY(archiveEntriesLogC, "launcher.archives.entries", QtInfoMsg)
 
 namespace VRKZip {
 
@@ -295,9 +300,21 @@ std::expected<QStringList, QString> extractSubDir(ArchiveReader* archive, const 
     const QString diskRoot = resolvedPath(QFileInfo(target).absoluteFilePath());
 
     qDebug() << "Extracting subdir" << subdir << "from" << archive->archivePath() << "to" << target;
-    if (auto listed = archive->collectFiles(true); !listed)
-        return std::unexpected(listed.error());
-    if (archive->getFiles().isEmpty()) {
+    // Only whether there is a file at all: the extraction reads every header
+    // anyway, and a second whole pass doubles libarchive's cost per entry (its
+    // time conversion looks at the time zone file again for each).
+    bool anyFile = false;
+    if (auto walked = archive->walkEntries([&anyFile](ArchiveReader::File* file) -> std::expected<bool, QString> {
+            anyFile = file->isFile();
+            if (anyFile)
+                return true;
+            if (auto skipped = file->skip(); !skipped)
+                return std::unexpected(skipped.error());
+            return false;
+        });
+        !walked)
+        return std::unexpected(walked.error());
+    if (!anyFile) {
         qDebug() << "Extracting empty archives seems odd...";
         return QStringList();
     }
@@ -338,7 +355,7 @@ std::expected<QStringList, QString> extractSubDir(ArchiveReader* archive, const 
             const QString parent = folderPart.isEmpty() ? diskRoot : FS::combinePath(diskRoot, folderPart);
             if (auto written = entries.write(file, targetFile, diskFile, parent, !folderPart.isEmpty()); !written)
                 return written;
-            qDebug() << "Extracted file" << relative << "to" << targetFile;
+            qCDebug(archiveEntriesLogC) << "Extracted file" << relative << "to" << targetFile;
             return {};
         });
     });
