@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QLoggingCategory>
 
+#include <clocale>
 #include <cstdio>
 
 int main(int argc, char** argv)
@@ -13,6 +14,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s ARCHIVE TARGET_FOLDER\n", argv[0]);
         return 2;
     }
+    // The launcher's application object takes the locale from the environment,
+    // as bsdtar does; libarchive converts every name through it.
+    std::setlocale(LC_ALL, "");
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
     QElapsedTimer timer;
     timer.start();
