@@ -454,8 +454,11 @@ std::expected<Sink::StartState, QString> FileSink::init(QNetworkRequest& request
 
 std::expected<void, QString> FileSink::write(QByteArray& chunk)
 {
-    QString error = QStringLiteral("Failed writing into %1: %2").arg(filename, QStringLiteral("Nothing to write into"));
-    if (m_pipe) {
+    // Built only for a failure: this runs for every chunk on the request's thread.
+    QString error;
+    if (!m_pipe) {
+        error = QStringLiteral("Failed writing into %1: %2").arg(filename, QStringLiteral("Nothing to write into"));
+    } else {
         if (!chunk.isEmpty()) {
             m_held.push_back(chunk);
             m_heldBytes += chunk.size();
