@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QUrl>
 
 #include <fcntl.h>
@@ -17,8 +16,6 @@
 
 #include <thread>
 
-// A line for every entry of a pack with thousands of files: off unless asked
-// for, as the network layer's line per request is.
 Q_LOGGING_CATEGORY(archiveEntriesLogC, "launcher.archives.entries", QtInfoMsg)
 
 namespace VRKZip {

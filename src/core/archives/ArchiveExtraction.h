@@ -3,12 +3,17 @@
 #include "core/archives/ArchiveReader.h"
 
 #include <QDir>
+#include <QLoggingCategory>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <expected>
 #include <functional>
+
+// The line for each extracted entry: thousands for a pack, so off unless
+// asked for, as the network layer's line per request is.
+Q_DECLARE_LOGGING_CATEGORY(archiveEntriesLogC)
 
 namespace VRKZip {
 

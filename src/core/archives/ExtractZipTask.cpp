@@ -304,7 +304,7 @@ ExtractZipTask::Result ExtractZipTask::extractZip(Job& job, QPromise<Result>& pr
                 return std::unexpected(
                     tr("Failed to extract file %1 to %2: %3").arg(originalRelative, targetFile, written.error()));
             }
-            qDebug() << "Extracted file" << relative << "to" << targetFile;
+            qCDebug(archiveEntriesLogC) << "Extracted file" << relative << "to" << targetFile;
             return {};
         });
     });
