@@ -391,12 +391,17 @@ private slots:
         QFETCH(Qt::SortOrder, order);
         QFETCH(QStringList, rows);
         Tree tree({ "a10/", "a2/" });
-        for (const auto& [name, size] : { std::pair{ "f.txt", 10 }, std::pair{ "e.txt", 10 }, std::pair{ "g.txt", 5 } }) {
+        const auto files = { std::pair{ "f.txt", 10 }, std::pair{ "e.txt", 10 }, std::pair{ "g.txt", 5 } };
+        for (const auto& [name, size] : files) {
             QFile out(tree.abs(name));
             QVERIFY(out.open(QIODevice::WriteOnly));
             out.write(QByteArray(size, 'x'));
         }
         QVERIFY(tree.loaded(QString()));
+        // The model is already watching the folder: it may have seen a file
+        // while still empty, and learns its size a moment later.
+        for (const auto& [name, size] : files)
+            QTRY_COMPARE(tree.fsm.size(tree.fsm.index(tree.abs(name))), qint64(size));
         tree.proxy.sort(column, order);
         const QModelIndex root = tree.at(QString());
         QStringList shown;
