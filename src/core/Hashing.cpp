@@ -130,10 +130,7 @@ std::optional<QByteArray> digest(QIODevice* device, Algorithm algorithm)
 
 } // namespace
 
-Digest::Digest(QCryptographicHash::Algorithm algorithm) : m_fallback(algorithm), m_md(opensslDigest(algorithm))
-{
-    reset();
-}
+Digest::Digest(QCryptographicHash::Algorithm algorithm) : m_algorithm(algorithm), m_md(opensslDigest(algorithm)) {}
 
 Digest::~Digest()
 {
@@ -142,32 +139,47 @@ Digest::~Digest()
 
 void Digest::reset()
 {
-    m_fallback.reset();
+    m_prepared = false;
     m_failed = false;
-    if (!m_md)
+}
+
+void Digest::prepare() const
+{
+    if (m_prepared)
         return;
-    if (!m_context)
-        m_context = EVP_MD_CTX_new();
-    if (!m_context || EVP_DigestInit_ex(m_context, m_md, nullptr) != 1) {
+    m_prepared = true;
+    if (m_md) {
+        if (!m_context)
+            m_context = EVP_MD_CTX_new();
+        if (m_context && EVP_DigestInit_ex(m_context, m_md, nullptr) == 1)
+            return;
         EVP_MD_CTX_free(m_context);
         m_context = nullptr;
     }
+    if (m_fallback)
+        m_fallback->reset();
+    else
+        m_fallback.emplace(m_algorithm);
 }
 
 void Digest::addData(QByteArrayView data)
 {
+    prepare();
     if (m_context) {
         if (EVP_DigestUpdate(m_context, data.data(), static_cast<size_t>(data.size())) == 1)
             return;
         m_failed = true;
     }
-    m_fallback.addData(data);
+    if (!m_fallback)
+        m_fallback.emplace(m_algorithm);
+    m_fallback->addData(data);
 }
 
 QByteArray Digest::result() const
 {
+    prepare();
     if (!m_context)
-        return m_fallback.result();
+        return m_fallback->result();
     if (m_failed)
         return {};
     // Finished on a copy, so the digest can be read again.

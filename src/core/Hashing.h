@@ -10,6 +10,8 @@
 #include <QFutureWatcher>
 #include <QString>
 
+#include <optional>
+
 class QIODevice;
 struct evp_md_st;
 struct evp_md_ctx_st;
@@ -49,9 +51,15 @@ public:
     QByteArray result() const;
 
 private:
-    QCryptographicHash m_fallback;
+    // Set up on the first byte or read, not when made or reset: a job makes
+    // thousands of digests up front and resets each as its transfer starts.
+    void prepare() const;
+
+    QCryptographicHash::Algorithm m_algorithm;
     const evp_md_st* m_md;
-    evp_md_ctx_st* m_context = nullptr;
+    mutable std::optional<QCryptographicHash> m_fallback;
+    mutable evp_md_ctx_st* m_context = nullptr;
+    mutable bool m_prepared = false;
     bool m_failed = false;
 };
 

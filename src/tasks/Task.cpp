@@ -3,6 +3,7 @@
 #include "tasks/TaskLog.h"
 
 #include <QDebug>
+#include <QRandomGenerator>
 
 namespace {
 void registerStepTypes()
@@ -14,9 +15,23 @@ void registerStepTypes()
     }();
     Q_UNUSED(registered);
 }
+
+// A task's id only tells tasks apart in log lines and progress rows, so the
+// seeded generator does: a draw from the system source (QUuid::createUuid)
+// takes about 2 µs on some machines, and a job makes thousands of tasks at once.
+QUuid newTaskUid()
+{
+    quint32 words[4];
+    QRandomGenerator::global()->fillRange(words);
+    const auto byte = [&](int i) { return uchar(words[2 + i / 4] >> (8 * (i % 4))); };
+    return QUuid(words[0], ushort(words[1]), ushort((words[1] >> 16 & 0x0fff) | 0x4000),  // version 4
+                 uchar((byte(0) & 0x3f) | 0x80),  // RFC 4122 variant
+                 byte(1), byte(2), byte(3), byte(4), byte(5), byte(6), byte(7));
+}
+
 }  // namespace
 
-Task::Task(bool showDebugLog) : QObject(nullptr), showDebugLog(showDebugLog), uid(QUuid::createUuid())
+Task::Task(bool showDebugLog) : QObject(nullptr), showDebugLog(showDebugLog), uid(newTaskUid())
 {
     registerStepTypes();
     setAutoDelete(false);

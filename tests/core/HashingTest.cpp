@@ -256,6 +256,11 @@ private slots:
             digest.addData(QByteArrayView(content).sliced(at, qMin(piece, content.size() - at)));
         QCOMPARE(digest.result(), expected);
         QCOMPARE(digest.result(), expected);
+        // Used again after a result, as a restarted download does.
+        digest.reset();
+        QCOMPARE(digest.result(), QCryptographicHash::hash(QByteArray(), qtAlgorithm));
+        digest.addData("abc");
+        QCOMPARE(digest.result(), QCryptographicHash::hash("abc", qtAlgorithm));
     }
 
     void outOfRangeAlgorithmHashesAsSha1()

@@ -4,6 +4,7 @@
 
 #include <QMetaType>
 #include <QPointer>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -54,9 +55,17 @@ private slots:
 
     void eachTaskHasItsOwnId()
     {
-        FakeTask a;
-        FakeTask b;
-        QVERIFY(a.getUid() != b.getUid());
+        // Random (version 4) ids in the standard layout, none repeated.
+        QSet<QUuid> seen;
+        for (int i = 0; i < 2000; ++i) {
+            FakeTask task;
+            const QUuid id = task.getUid();
+            QCOMPARE(id.version(), QUuid::Random);
+            QCOMPARE(id.variant(), QUuid::DCE);
+            QCOMPARE(task.getUid(), id);
+            seen.insert(id);
+        }
+        QCOMPARE(seen.size(), 2000);
     }
 
     void runEndsExactlyOnce_data()
