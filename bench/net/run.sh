@@ -146,7 +146,7 @@ while read -r url _ name; do
     printf 'url = "%s"\noutput = "%s"\n' "$url" "$work/out-curl/$name"
 done <"$assets" >"$work/assets.curl"
 total_kib=$(($(cat "$work/www/assets"/* | wc -c) / 1024))
-latency_rounds="${LATENCY_ROUNDS:-1}"
+latency_rounds="${LATENCY_ROUNDS:-3}"
 sync
 best_ours=0 best_curl=0 best_plain=0
 for ((i = 0; i < latency_rounds; i++)); do

@@ -444,6 +444,7 @@ std::expected<Sink::StartState, QString> FileSink::init(QNetworkRequest& request
     stopPipe();
     wroteAnyData = false;
     bytesWritten = 0;
+    m_expectedLength = -1;
     initAllValidators(request);
     // The temporary file is made by the writer with the first chunk.
     m_pipe = std::make_shared<Pipe>();
@@ -466,8 +467,11 @@ std::expected<void, QString> FileSink::write(QByteArray& chunk)
             bytesWritten += chunk.size();
         }
         // The first chunk goes at once, so the writer makes the file while
-        // the rest comes (all of a small body, which then needs no wait).
-        if (m_heldBytes < kHandOverBytes && bytesWritten > m_heldBytes)
+        // the rest comes. A body declared small goes whole at its end: one
+        // hand-over, and one writer woken, instead of two.
+        const bool handedAny = bytesWritten > m_heldBytes;
+        const bool smallBody = m_expectedLength >= 0 && m_expectedLength < kHandOverBytes;
+        if (m_heldBytes < kHandOverBytes && (handedAny || smallBody))
             return {};
         auto handed = handOver(HandOver::ToWriter);
         if (handed)

@@ -28,6 +28,7 @@ public:
     void abort() override;
     bool hasLocalData() override;
     qint64 backlog() const override;
+    void expectLength(qint64 length) override { m_expectedLength = length; }
     void whenWritten(QObject* context, qint64 limit, std::function<void()> then) override;
 
 protected:
@@ -63,6 +64,8 @@ private:
     // Chunks not yet given to the writer, kept to hand over a few together.
     std::vector<QByteArray> m_held;
     qint64 m_heldBytes = 0;
+    // The body's declared length, or -1.
+    qint64 m_expectedLength = -1;
     // Counts the pipes stopped, so a commit's late answer for one that was stopped is dropped.
     quint64 m_pipeGeneration = 0;
 };

@@ -252,7 +252,6 @@ void Request::retireReply()
 
 void Request::executeTask()
 {
-    setStatus(tr("Requesting %1").arg(truncateUrlHumanFriendly(m_url, 80)));
     if (!network)
         network = Environment::get()->network();
 
@@ -304,13 +303,16 @@ void Request::executeTask()
     m_lastActivity = lastProgressTime;
     lastProgressBytes = 0;
     m_bodyBytes = 0;
-    lastDetailsTime = {};
+    lastDetailsTime = lastProgressTime;
 
     QNetworkReply* created = createReply(request);
     if (!created)
         return;
     releaseReply();
     reply = created;
+    // Built once the request is on its way: a job's next request starts in the
+    // end of the one before, and its text need not hold it up.
+    setStatus(tr("Requesting %1").arg(truncateUrlHumanFriendly(m_url, 80)));
     m_finalStatus = -1;
     m_retryAfter.reset();
     m_finalError = QNetworkReply::NoError;
@@ -322,8 +324,13 @@ void Request::executeTask()
     // with one set it sends a call to its thread after every read: set once
     // the reply says which protocol it came over.
     connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
-        if (reply && reply->readBufferSize() == 0 && !reply->attribute(QNetworkRequest::Http2WasUsedAttribute).toBool())
+        if (!reply)
+            return;
+        if (reply->readBufferSize() == 0 && !reply->attribute(QNetworkRequest::Http2WasUsedAttribute).toBool())
             reply->setReadBufferSize(4 * 1024 * 1024);
+        bool known = false;
+        const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        sink->expectLength(known ? length : -1);
     });
     if (body.index() != 0)  // nothing to upload otherwise
         connect(reply, &QNetworkReply::uploadProgress, this, &Request::onProgress);
@@ -477,11 +484,13 @@ void Request::onProgress(qint64 bytesReceived, qint64 bytesTotal)
     setProgress(bytesReceived, bytesTotal);
     // The text is for people: a few updates a second are enough, and building
     // it for every chunk of a large body costs more than writing the chunk.
+    // A transfer done within the first quarter second never shows it: a job's
+    // thousands of small files would each build it at their start and end.
     const auto now = std::chrono::steady_clock::now();
     m_lastActivity = now;
     const bool last = bytesTotal > 0 && bytesReceived >= bytesTotal;
-    if (!last && lastDetailsTime != std::chrono::steady_clock::time_point{} &&
-        now - lastDetailsTime < std::chrono::milliseconds(250))
+    const bool shown = lastDetailsTime != lastProgressTime;
+    if (now - lastDetailsTime < std::chrono::milliseconds(250) && !(last && shown))
         return;
     lastDetailsTime = now;
     const QString first = tr("%1 / %2").arg(humanReadableFileSize(bytesReceived, false, 1),

@@ -35,6 +35,9 @@ public:
     // most `limit` bytes are left (at once when that already holds), and
     // never once context is gone. context owns the sink or outlives it.
     virtual qint64 backlog() const { return 0; }
+    // The length the reply's headers declare for the body (-1: none), told
+    // before its first chunk; a hint only, the body may differ.
+    virtual void expectLength(qint64 length) { Q_UNUSED(length); }
     virtual void whenWritten(QObject* context, qint64 limit, std::function<void()> then)
     {
         Q_UNUSED(context);
