@@ -2,6 +2,7 @@
 #include "TestHttpServer.h"
 
 #include "buildconfig/BuildConfigOverride.h"
+#include "core/StringUtils.h"
 #include "net/ApiHeaderProxy.h"
 #include "net/ByteArraySink.h"
 #include "net/ChecksumValidator.h"
@@ -526,6 +527,36 @@ private slots:
         }
         const QString server = QStringLiteral("127.0.0.1:%1").arg(this->server->port());
         QCOMPARE(request->failReason(), server + " sent nothing for 2 second(s); the transfer was stopped.");
+    }
+
+    // The progress text is for people watching a transfer: one over within a
+    // quarter second has none, a longer one ends with its full size.
+    void progressTextOnlyForLongerTransfers_data()
+    {
+        QTest::addColumn<int>("paceMs");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("at once") << 0 << false;
+        QTest::newRow("a piece every 100 ms") << 100 << true;
+    }
+    void progressTextOnlyForLongerTransfers()
+    {
+        QFETCH(int, paceMs);
+        QFETCH(bool, shown);
+        auto response = Response::ok(QByteArray(6, 'x'));
+        if (paceMs > 0) {
+            response.paceMs = paceMs;
+            response.paceBytes = 1;
+        }
+        server->setResponse("/file", response);
+        auto [request, body] = Request::makeByteArray(server->url("/file"));
+        QSignalSpy details(request.get(), &Task::details);
+        QCOMPARE(run(request), QString("succeeded"));
+        QCOMPARE(*body, QByteArray(6, 'x'));
+        QCOMPARE(details.isEmpty(), !shown);
+        if (shown) {
+            const QString size = humanReadableFileSize(6, false, 1);
+            QCOMPARE(request->getDetails().section(QLatin1Char('\n'), 0, 0), size + " / " + size);
+        }
     }
 
     // Qt's own texts for a failed connection do not say which server it was.
