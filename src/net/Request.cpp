@@ -310,9 +310,6 @@ void Request::executeTask()
         return;
     releaseReply();
     reply = created;
-    // Built once the request is on its way: a job's next request starts in the
-    // end of the one before, and its text need not hold it up.
-    setStatus(tr("Requesting %1").arg(truncateUrlHumanFriendly(m_url, 80)));
     m_finalStatus = -1;
     m_retryAfter.reset();
     m_finalError = QNetworkReply::NoError;
@@ -343,6 +340,10 @@ void Request::executeTask()
     connect(reply, &QNetworkReply::encrypted, this, [] { sendTcpAtOnce(); });
     if (m_transferTimeoutSeconds > 0)
         m_silenceTimer.start(m_transferTimeoutSeconds * 1000, Qt::CoarseTimer, this);
+    // Set once the request is on its way and wired up: a job's next request
+    // starts in the end of the one before, and its text need not hold it up.
+    // An observer may abort the request from here; its reply then ends it.
+    setStatus(tr("Requesting %1").arg(truncateUrlHumanFriendly(m_url, 80)));
 }
 
 void Request::timerEvent(QTimerEvent* event)

@@ -493,6 +493,23 @@ private slots:
         QCOMPARE(aborted.size(), 1);
     }
 
+    // An observer of the request's status may abort it as it starts (a
+    // dialog's Cancel): it still ends, once, as aborted.
+    void abortFromTheStartingStatus()
+    {
+        auto stall = Response::ok("x");
+        stall.stall = true;
+        server->setResponse("/stall", stall);
+        auto [request, body] = Request::makeByteArray(server->url("/stall"));
+        QSignalSpy aborted(request.get(), &Task::aborted);
+        QSignalSpy finished(request.get(), &Task::finished);
+        connect(request.get(), &Task::status, this, [request = request.get()] { request->abort(); });
+        QCOMPARE(run(request), QString("aborted"));
+        QTest::qWait(100);  // a second end would come by now
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(aborted.size(), 1);
+    }
+
     // The time-out counts silence: a body that keeps coming may take longer
     // than it, one that stops fails, and its reason names the server.
     void transferTimeoutCountsSilence_data()
