@@ -13,8 +13,15 @@ namespace Modpacks {
 
 std::optional<QString> pathInside(const QString& gameFolder, const QString& relative)
 {
-    const QString target = FS::combinePath(gameFolder, relative);
-    if (!VRKZip::isStrictlyInside(gameFolder, target))
+    return PathsInside(gameFolder)(relative);
+}
+
+PathsInside::PathsInside(const QString& gameFolder) : m_gameFolder(gameFolder), m_check(gameFolder) {}
+
+std::optional<QString> PathsInside::operator()(const QString& relative) const
+{
+    const QString target = FS::combinePath(m_gameFolder, relative);
+    if (!m_check.contains(target))
         return std::nullopt;
     return target;
 }

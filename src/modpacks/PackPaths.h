@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/archives/ArchiveReader.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +13,18 @@ namespace Modpacks {
 // is the folder itself or lies outside it, judged with the links already on
 // disk resolved.
 std::optional<QString> pathInside(const QString& gameFolder, const QString& relative);
+
+// The same for the many paths of one pack below one folder: the folder's own
+// links are resolved once, not again for every path.
+class PathsInside {
+public:
+    explicit PathsInside(const QString& gameFolder);
+    std::optional<QString> operator()(const QString& relative) const;
+
+private:
+    QString m_gameFolder;
+    VRKZip::InsideCheck m_check;
+};
 
 // The first link below folder that resolves outside root, or nothing.
 std::optional<QString> linkLeaving(const QString& root, const QString& folder);

@@ -47,10 +47,10 @@ QString errorText(archive* handle)
 // The path as the kernel would resolve it: every link met on the way is
 // followed (a missing tail is kept as written), and ".." steps back from where
 // the links actually led, not from the text. Empty on a link loop.
-QString physicalPathOf(const QString& absolutePath)
+// Resolves the parts in pending one after another, starting at current (a
+// path already resolved, "" for the file system's root).
+QString physicalPathFrom(QString current, QStringList pending)
 {
-    QStringList pending = absolutePath.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    QString current;
     int hops = 0;
     while (!pending.isEmpty()) {
         const QString part = pending.takeFirst();
@@ -79,6 +79,11 @@ QString physicalPathOf(const QString& absolutePath)
     return current.isEmpty() ? QStringLiteral("/") : current;
 }
 
+QString physicalPathOf(const QString& absolutePath)
+{
+    return physicalPathFrom(QString(), absolutePath.split(QLatin1Char('/'), Qt::SkipEmptyParts));
+}
+
 }  // namespace
 
 QString resolvedPath(const QString& absolutePath)
@@ -88,14 +93,34 @@ QString resolvedPath(const QString& absolutePath)
 
 bool isStrictlyInside(const QString& root, const QString& path)
 {
-    const QUrl rootUrl = QUrl::fromLocalFile(root);
-    if (!rootUrl.isParentOf(QUrl::fromLocalFile(QDir::cleanPath(path))))
+    return InsideCheck(root).contains(path);
+}
+
+InsideCheck::InsideCheck(const QString& root)
+    : m_root(root), m_rootUrl(QUrl::fromLocalFile(root)), m_physicalRoot(physicalPathOf(root))
+{
+    if (!m_physicalRoot.isEmpty())
+        m_physicalRootUrl = QUrl::fromLocalFile(m_physicalRoot);
+}
+
+bool InsideCheck::contains(const QString& path) const
+{
+    if (m_physicalRoot.isEmpty() || !m_rootUrl.isParentOf(QUrl::fromLocalFile(QDir::cleanPath(path))))
         return false;
-    const QString physicalRoot = physicalPathOf(root);
-    const QString physical = physicalPathOf(path);
-    if (physicalRoot.isEmpty() || physical.isEmpty())
+    // The walk over the root's own parts would end where the root resolves
+    // to; the parts written after it go on from there.
+    QString physical;
+    const bool below = path.startsWith(m_root) &&
+                       (m_root.endsWith(QLatin1Char('/')) || path.size() == m_root.size() ||
+                        path.at(m_root.size()) == QLatin1Char('/'));
+    if (below)
+        physical = physicalPathFrom(m_physicalRoot == QLatin1String("/") ? QString() : m_physicalRoot,
+                                    path.mid(m_root.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts));
+    else
+        physical = physicalPathOf(path);
+    if (physical.isEmpty())
         return false;
-    return QUrl::fromLocalFile(physicalRoot).isParentOf(QUrl::fromLocalFile(physical));
+    return m_physicalRootUrl.isParentOf(QUrl::fromLocalFile(physical));
 }
 
 // ---- File

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <cstdint>
 #include <expected>
@@ -104,6 +105,20 @@ DiskWriter makeDiskWriter();
 // True when path lies strictly below root, judged both on the cleaned text and
 // on the path as the file system resolves it through links already on disk.
 bool isStrictlyInside(const QString& root, const QString& path);
+
+// The same check for many paths against one root: the root's own links are
+// resolved once, and a path written below the root is resolved from there.
+class InsideCheck {
+public:
+    explicit InsideCheck(const QString& root);
+    bool contains(const QString& path) const;
+
+private:
+    QString m_root;
+    QUrl m_rootUrl;
+    QString m_physicalRoot;
+    QUrl m_physicalRootUrl;
+};
 
 // An absolute path with every link on the way resolved (a missing tail kept as
 // written); empty on a link loop.

@@ -539,12 +539,13 @@ void FlameCreationTask::setupDownloadJob()
     auto job = makeShared<NetJob>(tr("Mod Download Flame"), Net::Environment::get()->network());
     const auto& files = m_resolver->resolvedManifest().files;
     QDir().mkpath(gameFolder());
+    const Modpacks::PathsInside inside(gameFolder());
     for (const Flame::File& file : files) {
         const QString fileName = file.version.fileName;
         QString relative = file.targetFolder + QLatin1Char('/') + fileName;
         if (!file.required && !m_selectedOptionalFiles.contains(relative))
             relative += QStringLiteral(".disabled");
-        const auto destination = fileName.isEmpty() ? std::nullopt : Modpacks::pathInside(gameFolder(), relative);
+        const auto destination = fileName.isEmpty() ? std::nullopt : inside(relative);
         if (!destination) {
             emitFailed(downloadOutside(m_rootPath + QLatin1Char('/') + relative));
             return;

@@ -189,7 +189,11 @@ void PackInstallTask::createInstance()
 void PackInstallTask::buildInstance()
 {
     auto settings = std::make_shared<INISettingsObject>(FS::combinePath(stagingPath(), QStringLiteral("instance.cfg")));
+    // Each change below would write the whole file again on this thread
+    // before the first download starts; it is written once at the end.
+    settings->suspendSave();
     m_instance = std::make_unique<MinecraftInstance>(parentSettings(), settings, stagingPath());
+    m_instance->settings();
     PackProfile* profile = m_instance->getPackProfile();
     profile->startFromScratch();
     for (const Target& target : std::as_const(m_version.targets))
@@ -216,6 +220,7 @@ void PackInstallTask::buildInstance()
     m_instance->setIconKey(icon());
     m_instance->setManagedPack(QStringLiteral("ftb"), QString::number(m_pack.id), m_pack.name,
                                QString::number(m_version.id), m_version.name);
+    settings->resumeSave();
     m_instance->saveNow();
     onCreateInstanceSucceeded();
 }
@@ -230,13 +235,14 @@ void PackInstallTask::downloadFiles()
     setStatus(tr("Downloading mods..."));
     setAbortable(false);
     auto job = makeJob(tr("Mod download"), 1);
+    const Modpacks::PathsInside inside(gameFolder());
     for (const File& file : std::as_const(m_version.files)) {
         if (file.serveronly || file.url.isEmpty())
             continue;
         const QString relative = FS::combinePath(file.path, file.name);
         // Judged with links on disk resolved, so a link in the game folder
         // cannot carry a download elsewhere.
-        const auto target = Modpacks::pathInside(gameFolder(), relative);
+        const auto target = inside(relative);
         if (!target) {
             qWarning() << "Path is outside root" << relative;
             emitFailed(tr("Blocked path traversal in %1").arg(relative));

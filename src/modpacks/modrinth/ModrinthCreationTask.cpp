@@ -129,10 +129,11 @@ bool ModrinthCreationTask::readPackIndex(const QString& indexPath, std::vector<M
         m_fabricVersion = read.fabricVersion;
         // Every path is judged before any question is asked or file placed.
         const QString gameFolder = FS::combinePath(stagingPath(), m_rootPath);
+        const Modpacks::PathsInside inside(gameFolder);
         QSet<QString> seen;
         for (const auto* list : { &files, &read.optional }) {
             for (const auto& file : *list) {
-                if (!Modpacks::isPlainPackPath(file.path) || !Modpacks::pathInside(gameFolder, file.path)) {
+                if (!Modpacks::isPlainPackPath(file.path) || !inside(file.path)) {
                     emitFailed(arbitraryLocation(file.path));
                     return false;
                 }
@@ -344,9 +345,10 @@ void ModrinthCreationTask::createInstance()
     auto job = makeShared<NetJob>(tr("Mod Download Modrinth"), Net::Environment::get()->network());
     const QString gameFolder = FS::combinePath(stagingPath(), m_rootPath);
     QDir().mkpath(gameFolder);
+    const Modpacks::PathsInside inside(gameFolder);
     for (const auto& file : m_files) {
         const QString name = file.path;
-        const auto target = Modpacks::pathInside(gameFolder, name);
+        const auto target = inside(name);
         if (!target) {
             emitFailed(arbitraryLocation(name));
             return;

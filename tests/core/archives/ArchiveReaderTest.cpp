@@ -290,6 +290,57 @@ private slots:
         auto written = (*file)->writeFile(writer.get(), root.filePath("l"), QDir(root.path()), false);
         QCOMPARE(written.error(), QStringLiteral("File is outside root"));
     }
+
+    // One root checked against many paths resolves the root once and each
+    // path below it from there: the answers stay those of a walk from "/".
+    void insideCheckOnDisk_data()
+    {
+        QTest::addColumn<QString>("root");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("inside");
+        QTest::newRow("plain file") << "real/game" << "real/game/mods/a.jar" << true;
+        QTest::newRow("missing folders") << "real/game" << "real/game/new/deep/a.jar" << true;
+        QTest::newRow("link to a sibling outside") << "real/game" << "real/game/out/a.jar" << false;
+        QTest::newRow("absolute link") << "real/game" << "real/game/abs/passwd" << false;
+        QTest::newRow("link staying inside") << "real/game" << "real/game/in/a.jar" << true;
+        QTest::newRow("link up and back in") << "real/game" << "real/game/up/game/mods/a.jar" << true;
+        QTest::newRow("link up and out") << "real/game" << "real/game/up/x" << false;
+        QTest::newRow("dot-dot onto a link") << "real/game" << "real/game/mods/../out/a" << false;
+        QTest::newRow("root itself") << "real/game" << "real/game" << false;
+        QTest::newRow("root reached by a link") << "linkedroot" << "linkedroot/mods/a.jar" << true;
+        QTest::newRow("link out below a linked root") << "linkedroot" << "linkedroot/out/a.jar" << false;
+        QTest::newRow("root with a trailing slash") << "linkedroot/" << "linkedroot/mods/a.jar" << true;
+        QTest::newRow("other spelling of the root") << "real/game" << "real/./game/mods/a.jar" << true;
+        QTest::newRow("other spelling, link out") << "real/game" << "real/./game/out/a.jar" << false;
+        QTest::newRow("name sharing the root's start") << "real/game" << "real/gameX/a.jar" << false;
+        QTest::newRow("the root's link target, written apart") << "linkedroot" << "real/game/mods/a.jar" << false;
+    }
+    void insideCheckOnDisk()
+    {
+        QFETCH(QString, root);
+        QFETCH(QString, path);
+        QFETCH(bool, inside);
+        QTemporaryDir base;
+        QDir dir(base.path());
+        QVERIFY(dir.mkpath("real/game/mods") && dir.mkpath("elsewhere"));
+        QVERIFY(QFile::link(base.filePath("real/game"), base.filePath("linkedroot")));
+        QVERIFY(QFile::link("../../elsewhere", base.filePath("real/game/out")));
+        QVERIFY(QFile::link("..", base.filePath("real/game/up")));
+        QVERIFY(QFile::link("/etc", base.filePath("real/game/abs")));
+        QVERIFY(QFile::link("mods", base.filePath("real/game/in")));
+        const QString rootPath = base.path() + "/" + root;
+        const QString target = base.path() + "/" + path;
+
+        const InsideCheck check(rootPath);
+        QCOMPARE(check.contains(target), inside);
+        QCOMPARE(check.contains(target), inside);  // asked again, as a pack's loop does
+        QCOMPARE(isStrictlyInside(rootPath, target), inside);
+        // The same answer from both paths resolved whole, from "/".
+        const bool textually = QUrl::fromLocalFile(rootPath).isParentOf(QUrl::fromLocalFile(QDir::cleanPath(target)));
+        const bool physically =
+            QUrl::fromLocalFile(resolvedPath(rootPath)).isParentOf(QUrl::fromLocalFile(resolvedPath(target)));
+        QCOMPARE(textually && physically, inside);
+    }
 };
 
 QTEST_GUILESS_MAIN(ArchiveReaderTest)

@@ -141,6 +141,11 @@ private slots:
         const QString instance = m_env->root() + "/" + m_env->instanceFolders().value(0);
         const QByteArray components = fixtures::readFile(instance + "/vrk-pack.json");
         QVERIFY2(components.contains("\"1.21.11\"") && components.contains("\"0.18.1\""), components.constData());
+        // The settings are written once, after every change: all of them land.
+        const QString settings = QString::fromUtf8(fixtures::readFile(instance + "/instance.cfg"));
+        for (const char* line : { "ManagedPack=true", "ManagedPackType=ftb", "ManagedPackID=95", "ManagedPackName=FtbPack",
+                                  "ManagedPackVersionID=100", "ManagedPackVersionName=1.0" })
+            QVERIFY2(settings.contains(QLatin1String(line)), qPrintable(QLatin1String(line) + QLatin1Char('\n') + settings));
         const QString game = instance + "/.minecraft";
         QCOMPARE(fixtures::readFile(game + "/mods/a.jar"), QByteArray("direct"));
         QCOMPARE(fixtures::readFile(game + "/mods/b.jar"), QByteArray("resolved"));
