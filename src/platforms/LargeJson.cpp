@@ -7,6 +7,7 @@
 #include <QThread>
 #include <QtConcurrent/QtConcurrentMap>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -26,7 +27,8 @@ struct Layout {
     qsizetype members = 0;      // members of the top-level object
     qsizetype arrayOpen = -1;   // the '[' of the long array
     qsizetype arrayClose = -1;  // its ']'
-    QList<qsizetype> commas;    // the commas between its elements
+    qsizetype commas = 0;       // the commas between its elements
+    QList<qsizetype> cuts;      // every elementsPerSlice-th of those commas
 };
 
 bool isSpace(char c)
@@ -50,11 +52,18 @@ std::optional<Layout> scan(const QByteArray& bytes)
     for (qsizetype i = 0; i < size; ++i) {
         if (inString) {
             // Jump to the next quote; it ends the string unless an odd run of
-            // backslashes stands before it.
-            const void* quote = std::memchr(data + i, '"', std::size_t(size - i));
-            if (!quote)
-                return std::nullopt;
-            i = static_cast<const char*>(quote) - data;
+            // backslashes stands before it. Most strings are short names and
+            // numbers written as text: those are looked through here, longer
+            // ones by memchr.
+            const qsizetype shortEnd = std::min(size, i + 24);
+            while (i < shortEnd && data[i] != '"')
+                ++i;
+            if (i == shortEnd) {
+                const void* quote = std::memchr(data + i, '"', std::size_t(size - i));
+                if (!quote)
+                    return std::nullopt;
+                i = static_cast<const char*>(quote) - data;
+            }
             qsizetype backslashes = 0;
             while (data[i - 1 - backslashes] == '\\')
                 ++backslashes;
@@ -96,8 +105,8 @@ std::optional<Layout> scan(const QByteArray& bytes)
                 break;
             case ',':
                 afterColon = false;
-                if (depth == 2 && current.arrayOpen >= 0)
-                    current.commas.append(i);
+                if (depth == 2 && current.arrayOpen >= 0 && ++current.commas % elementsPerSlice == 0)
+                    current.cuts.append(i);
                 break;
             default:
                 if (!isSpace(c))
@@ -105,7 +114,7 @@ std::optional<Layout> scan(const QByteArray& bytes)
                 break;
         }
     }
-    if (inString || depth != 0 || best.arrayOpen < 0 || best.commas.size() < 2 * elementsPerSlice)
+    if (inString || depth != 0 || best.arrayOpen < 0 || best.commas < 2 * elementsPerSlice)
         return std::nullopt;
     best.members = members;
     return best;
@@ -116,9 +125,9 @@ std::optional<QJsonDocument> parseSliced(const QByteArray& bytes, const Layout& 
     // The elements between the brackets, cut at every elementsPerSlice-th comma.
     std::vector<std::pair<qsizetype, qsizetype>> ranges;
     qsizetype start = layout.arrayOpen + 1;
-    for (qsizetype n = elementsPerSlice - 1; n < layout.commas.size(); n += elementsPerSlice) {
-        ranges.emplace_back(start, layout.commas[n]);
-        start = layout.commas[n] + 1;
+    for (const qsizetype cut : layout.cuts) {
+        ranges.emplace_back(start, cut);
+        start = cut + 1;
     }
     ranges.emplace_back(start, layout.arrayClose);
 

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <array>
+#include <numeric>
 #include <utility>
+#include <vector>
 
 namespace ModPlatform {
 
@@ -170,8 +172,18 @@ QString projectPageUrl(ResourceProvider provider, const QVariant& projectId)
 
 void sortVersionsNewestFirst(QList<IndexedVersion>& versions)
 {
-    std::sort(versions.begin(), versions.end(),
-              [](const IndexedVersion& a, const IndexedVersion& b) { return a.date > b.date; });
+    // Their places are sorted, and each version moved once: a version is a
+    // few dozen members, and a sort moves each of thousands many times over.
+    // Versions of the same date keep their order.
+    const QList<IndexedVersion>& read = versions;
+    std::vector<qsizetype> order(std::size_t(read.size()));
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    std::stable_sort(order.begin(), order.end(), [&read](qsizetype a, qsizetype b) { return read[a].date > read[b].date; });
+    QList<IndexedVersion> sorted;
+    sorted.reserve(read.size());
+    for (const qsizetype index : order)
+        sorted.append(std::move(versions[index]));
+    versions = std::move(sorted);
 }
 
 QString resourceTypeName(ResourceType type)

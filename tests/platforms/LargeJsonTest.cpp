@@ -40,6 +40,12 @@ private slots:
         QTest::newRow("repeated member after") << longReply(5000, "", ", \"hits\": [1]") << false;
         QTest::newRow("another empty array") << longReply(5000, "\"other\": [], ", "") << false;
         QTest::newRow("short") << longReply(10) << false;
+        // Strings longer than a name, with escaped quotes and backslashes on
+        // both sides of where a short look through them would stop.
+        QByteArray longStrings = longReply(5000);
+        longStrings.replace("a, [b] {c} \\\"d\\\" \\\\", "twenty-three characters\\\"], {\\\\\\\"x\\\\\\\\ and a long tail of text, ] ,");
+        QVERIFY(longStrings.count("twenty-three characters") == 5000);
+        QTest::newRow("long strings") << longStrings << true;
         QByteArray trailing = longReply(5000);
         trailing.replace("}], \"total\"", "},], \"total\"");
         QTest::newRow("trailing comma") << trailing << false;

@@ -122,6 +122,42 @@ private slots:
         const QVariant list = QVariant::fromValue(QList<IndexedPack>{ *pack });
         QVERIFY(list.canConvert<QVariantList>());
     }
+
+    // Newest first by date; a version keeps all its fields when it moves, and
+    // versions of the same date keep their order.
+    void versionsSortNewestFirst()
+    {
+        const QStringList dates{ "2024-05-01T00:00:00Z", "2025-01-01T00:00:00Z", "2023-01-01T00:00:00Z",
+                                 "2025-01-01T00:00:00Z", "",                     "2024-12-31T23:59:59Z" };
+        QList<IndexedVersion> versions;
+        for (int i = 0; i < dates.size(); ++i) {
+            IndexedVersion version;
+            version.fileId = i;
+            version.date = dates[i];
+            version.fileName = QStringLiteral("file-%1.jar").arg(i);
+            version.gameVersions = { QStringLiteral("1.21.%1").arg(i) };
+            version.dependencies = { Dependency() };
+            versions.append(version);
+        }
+        const QList<IndexedVersion> shared = versions;  // a copy elsewhere stays as it was
+        sortVersionsNewestFirst(versions);
+        QList<int> order;
+        for (const IndexedVersion& version : std::as_const(versions)) {
+            const int id = version.fileId.toInt();
+            order.append(id);
+            QCOMPARE(version.date, dates[id]);
+            QCOMPARE(version.fileName, QStringLiteral("file-%1.jar").arg(id));
+            QCOMPARE(version.gameVersions, QStringList{ QStringLiteral("1.21.%1").arg(id) });
+            QCOMPARE(version.dependencies.size(), 1);
+        }
+        QCOMPARE(order, (QList<int>{ 1, 3, 5, 0, 2, 4 }));
+        QCOMPARE(shared.first().fileId.toInt(), 0);
+        QCOMPARE(shared.size(), dates.size());
+
+        QList<IndexedVersion> none;
+        sortVersionsNewestFirst(none);
+        QVERIFY(none.isEmpty());
+    }
 };
 
 QTEST_GUILESS_MAIN(ModPlatformTest)
