@@ -135,7 +135,6 @@ bool ensureFilePathExists(const QString& filePath)
 
 QString removeInvalidChars(const QString& text, QChar replaceWith, const QString& extraChars)
 {
-    const QString testSet = s_invalidChars + extraChars;
     QString result = text;
     for (qsizetype i = 0; i < result.size(); ++i) {
         const QChar c = result.at(i);
@@ -148,7 +147,7 @@ QString removeInvalidChars(const QString& text, QChar replaceWith, const QString
             ++i;
             continue;
         }
-        if (c.unicode() < 0x20 || !c.isPrint() || testSet.contains(c))
+        if (c.unicode() < 0x20 || !c.isPrint() || s_invalidChars.contains(c) || extraChars.contains(c))
             result[i] = replaceWith;
     }
     return result;

@@ -59,8 +59,11 @@ ModPlatform::DependencyType relationType(int value)
 // Game versions carry a dot; loader and side words are recognised; anything else is ignored.
 void readGameVersionEntry(ModPlatform::IndexedVersion& version, const QString& entry)
 {
-    if (entry.contains(QLatin1Char('.')))
+    // A game version ("1.21.1"); no loader or side name holds a dot.
+    if (entry.contains(QLatin1Char('.'))) {
         version.gameVersions.append(entry);
+        return;
+    }
     const QString word = entry.toLower();
     if (const auto loader = ModPlatform::fileLoaderFromName(word)) {
         version.loaders |= loader;
@@ -181,7 +184,7 @@ std::expected<ModPlatform::IndexedVersion, QString> readIndexedVersion(const QJs
         return std::unexpected(release.error());
     version.versionType = releaseType(*release);
 
-    const QStringList accepted = ModPlatform::providerHashAlgorithms(ModPlatform::ResourceProvider::CurseForge);
+    static const QStringList accepted = ModPlatform::providerHashAlgorithms(ModPlatform::ResourceProvider::CurseForge);
     const QJsonArray hashes = object.value(QLatin1String("hashes")).toArray();
     for (const QJsonValue& entry : hashes) {
         const QJsonObject hash = entry.toObject();
