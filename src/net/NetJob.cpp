@@ -289,7 +289,9 @@ void NetJob::updateState()
     const int running = int(runningTasks.size());
     if (m_statusCounts != std::array<int, 3>{ running, done, total }) {
         m_statusCounts = { running, done, total };
-        m_statusText = tr("Executing %1 task(s) (%2 out of %3 are done)").arg(running).arg(done).arg(total);
+        // One pass over the text, not one per count.
+        m_statusText = tr("Executing %1 task(s) (%2 out of %3 are done)")
+                           .arg(QString::number(running), QString::number(done), QString::number(total));
     }
     setStatus(m_statusText);
 }

@@ -85,7 +85,7 @@ QString originOf(const QUrl& url)
 // Requests log their own start and end in their category, which is quiet
 // unless enabled; the generic task lines would be written for every request.
 Request::Request(const RequestSpec& spec)
-    : Task(false), m_options(spec.options), m_url(spec.url), m_originalHost(originOf(spec.url)), m_method(spec.method),
+    : Task(false), m_options(spec.options), m_url(spec.url), m_originalUrl(spec.url), m_method(spec.method),
       body(spec.body)
 {
     // The name shows in every task log line, so secrets in the address are masked.
@@ -287,7 +287,8 @@ void Request::executeTask()
 
     auto* env = Environment::get();
     request.setHeader(QNetworkRequest::UserAgentHeader, env->userAgent().toUtf8());
-    const bool crossHost = originOf(m_url) != m_originalHost;
+    // Only a redirect changes the address; most requests never compare origins.
+    const bool crossHost = redirectCount > 0 && originOf(m_url) != originOf(m_originalUrl);
     for (const auto& proxy : headerProxies) {
         for (const auto& header : proxy->headers(request)) {
             if (crossHost && isCredentialHeader(header.headerName))

@@ -129,7 +129,7 @@ private:
     QByteArray errorBody;
     QUrl m_url;
     mutable QString m_loggedUrl;
-    QString m_originalHost;
+    QUrl m_originalUrl;
     std::vector<std::unique_ptr<HeaderProxy>> headerProxies;
     int rateLimitWaits = 0;
     bool m_rateLimitGaveUp = false;
