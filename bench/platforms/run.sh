@@ -11,23 +11,40 @@ work="$(mktemp -d /tmp/platforms-bench.XXXXXX)"
 trap 'rm -rf "$work"' EXIT
 
 status=0
-echo "== Reply parsing (best of 10, in process)"
+rounds="${ROUNDS:-3}"
+echo "== Reply parsing (best of 10 in process, best of $rounds alternating rounds)"
 "$bench" write-replies "$work"
-while read -r name count size ours; do
-    python="$(python3 - "$work/$name.json" <<'PY'
+# The two sides alternate, so a slow spell of the host falls on both.
+declare -A ours_best python_best counts sizes
+names=()
+for ((round = 0; round < rounds; round++)); do
+    while read -r name count size ours; do
+        [[ -n "${counts[$name]:-}" ]] || names+=("$name")
+        counts[$name]=$count sizes[$name]=$size
+        python="$(python3 - "$work/$name.json" <<'PY'
 import json, sys, time
 data = open(sys.argv[1], 'rb').read()
 best = min((lambda t0: (json.loads(data), time.perf_counter() - t0)[1])(time.perf_counter()) for _ in range(10))
 print(f"{best:.6f}")
 PY
 )"
+        if [[ -z "${ours_best[$name]:-}" ]] || python3 -c "import sys; sys.exit(0 if $ours < ${ours_best[$name]} else 1)"; then
+            ours_best[$name]=$ours
+        fi
+        if [[ -z "${python_best[$name]:-}" ]] || python3 -c "import sys; sys.exit(0 if $python < ${python_best[$name]} else 1)"; then
+            python_best[$name]=$python
+        fi
+    done < <("$bench" replies "$work")
+done
+for name in "${names[@]}"; do
+    count=${counts[$name]} size=${sizes[$name]} ours=${ours_best[$name]} python=${python_best[$name]}
     ratio="$(python3 -c "print(f'{$ours / $python:.2f}')")"
     per="$(python3 -c "print(f'{$ours / $count * 1e6:.2f}')")"
     verdict=PASS
     python3 -c "import sys; sys.exit(0 if $ours <= $python else 1)" || { verdict=MISS; status=2; }
     printf '%s %-16s %5d entries, %.1f MB: ours %.4f s (%s us each), json.loads %.4f s, ratio %s (target <= 1.0)\n' \
         "$verdict" "$name" "$count" "$(python3 -c "print($size / 1e6)")" "$ours" "$per" "$python" "$ratio"
-done < <("$bench" replies "$work")
+done
 
 echo "== Metadata back-fill of 300 jars (warm; best of 3)"
 "$backfill" make "$work/backfill" >/dev/null
