@@ -25,17 +25,24 @@ if [ -n "${CORES:-}" ]; then
     first="$(echo "$CORES" | tr ',' '\n' | sed 's/-.*//' | head -n 1)"
     export CORES="$first,$((first + 1))"
 fi
+# The busy and stolen time of the whole machine, from /proc/stat: on a
+# virtual machine the host may take the cores a benchmark asked for, which
+# moves its figures however quiet the machine itself is.
+cpu_times() { awk '/^cpu / { print $2 + $3 + $4 + $7 + $8, $9; exit }' /proc/stat; }
 worst=0
 : >"$out/summary"
 for name in "${names[@]}"; do
     # The last benchmark's files are written back before this one starts.
     sync
     start=$(date +%s)
+    read -r busy0 steal0 < <(cpu_times)
     "${pin[@]}" timeout 1800 "$root/bench/$name/run.sh" "$build" >"$out/$name.log" 2>&1
     status=$?
     secs=$(($(date +%s) - start))
+    read -r busy1 steal1 < <(cpu_times)
+    stolen="$(awk -v b=$((busy1 - busy0)) -v s=$((steal1 - steal0)) 'BEGIN { printf "%.0f", (b + s > 0 ? 100 * s / (b + s) : 0) }')"
     {
-        echo "== $name (exit $status, ${secs} s)"
+        echo "== $name (exit $status, ${secs} s, ${stolen}% of the machine's CPU time stolen by the host)"
         grep -E '(^(PASS|MISS) )|( (PASS|MISS)$)' "$out/$name.log"
     } >>"$out/summary"
     if [ $status -eq 2 ]; then
