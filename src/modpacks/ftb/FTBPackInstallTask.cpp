@@ -193,6 +193,7 @@ void PackInstallTask::buildInstance()
     // before the first download starts; it is written once at the end.
     settings->suspendSave();
     m_instance = std::make_unique<MinecraftInstance>(parentSettings(), settings, stagingPath());
+    // Registers the instance's own settings now, while saving waits.
     m_instance->settings();
     PackProfile* profile = m_instance->getPackProfile();
     profile->startFromScratch();
