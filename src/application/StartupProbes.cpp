@@ -3,6 +3,7 @@
 #include "buildconfig/BuildConfig.h"
 #include "core/VulkanLookup.h"
 #include "core/settings/SettingsObject.h"
+#include "net/SystemProxies.h"
 
 #include <QDebug>
 #include <QGuiApplication>
@@ -71,7 +72,7 @@ void applyProxySettings(QNetworkAccessManager* network, const QString& kind, con
         QNetworkProxy::setApplicationProxy(*proxy);
     } else {
         QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::DefaultProxy));
-        QNetworkProxyFactory::setUseSystemConfiguration(true);
+        Net::useSystemProxies();
     }
 
     qDebug() << "Detecting proxy settings...";

@@ -1,6 +1,7 @@
 #include "application/StartupProbes.h"
 
 #include "core/settings/INISettingsObject.h"
+#include "net/SystemProxies.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkProxyFactory>
@@ -63,7 +64,7 @@ private slots:
             QTest::ignoreMessage(QtDebugMsg, log.toUtf8().constData());
         applyProxySettings(&network, kind, QStringLiteral("proxy.lan"), quint16(port ? port : 8080),
                            QStringLiteral("me"), QStringLiteral("secret"));
-        QCOMPARE(QNetworkProxyFactory::usesSystemConfiguration(), system);
+        QCOMPARE(Net::usesSystemProxies(), system);
         if (system) {
             // Whatever the machine's configuration says, the manager gets it.
             QCOMPARE(network.proxy(), QNetworkProxy::applicationProxy());

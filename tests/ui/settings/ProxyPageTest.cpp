@@ -4,6 +4,7 @@
 #include "TestHttpServer.h"
 
 #include "ui/pages/global/ProxyPage.h"
+#include "net/SystemProxies.h"
 
 #include <QAbstractSpinBox>
 #include <QGroupBox>
@@ -93,7 +94,7 @@ private slots:
         QCOMPARE(m_settings->get(QStringLiteral("ProxyType")).toString(), QStringLiteral("http"));
         QCOMPARE(m_services.proxyCalls, QStringList{ QStringLiteral("http") });
         // Start-up reads such a value as the system's proxy, and so does apply.
-        QVERIFY(QNetworkProxyFactory::usesSystemConfiguration());
+        QVERIFY(Net::usesSystemProxies());
     }
 
     void groupsFollowTheChoice_data()
@@ -211,7 +212,7 @@ private slots:
         LogCapture log;
         page.apply();
         QCOMPARE(int(QNetworkProxy::applicationProxy().type()), proxyType);
-        QCOMPARE(QNetworkProxyFactory::usesSystemConfiguration(), system);
+        QCOMPARE(Net::usesSystemProxies(), system);
         QVERIFY2(log.lines.contains(logLine), qPrintable(log.lines.join(QLatin1Char('|'))));
         for (const QString& line : std::as_const(log.lines))
             QVERIFY(!line.contains(QStringLiteral("pw-Zq81-never-logged")));
