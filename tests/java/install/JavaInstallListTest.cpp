@@ -159,7 +159,8 @@ private slots:
         QVERIFY(!list.isLoaded());
     }
 
-    // Detection probes run interpreted, with nothing of the user's own.
+    // Detection probes run interpreted, write no performance-data file and
+    // take nothing of the user's own.
     void probeRunsInterpreted()
     {
         QTemporaryDir dir;
@@ -175,10 +176,11 @@ private slots:
         QVERIFY(load(list));
         QCOMPARE(list.count(), 1);
         const QStringList args = QString::fromUtf8(TestFiles::read(argsFile)).split('\n', Qt::SkipEmptyParts);
-        QCOMPARE(args.size(), 3);
+        QCOMPARE(args.size(), 4);
         QCOMPARE(args[0], QStringLiteral("-Xint"));
-        QCOMPARE(args[1], QStringLiteral("-jar"));
-        QVERIFY(args[2].endsWith(QStringLiteral("RuntimeProbe.jar")));
+        QCOMPARE(args[1], QStringLiteral("-XX:-UsePerfData"));
+        QCOMPARE(args[2], QStringLiteral("-jar"));
+        QVERIFY(args[3].endsWith(QStringLiteral("RuntimeProbe.jar")));
     }
 
     void abortStopsProbes()
