@@ -18,33 +18,31 @@ namespace Net {
 // system's settings takes effect within `lifetime`.
 class SystemProxyCache : public QNetworkProxyFactory {
 public:
-  using Resolver =
-      std::function<QList<QNetworkProxy>(const QNetworkProxyQuery &)>;
-  using Now = std::function<std::chrono::steady_clock::time_point()>;
+    using Resolver = std::function<QList<QNetworkProxy>(const QNetworkProxyQuery&)>;
+    using Now = std::function<std::chrono::steady_clock::time_point()>;
 
-  static constexpr std::chrono::seconds lifetime{30};
-  // Destinations kept before all are dropped; a launcher talks to a few dozen.
-  static constexpr qsizetype capacity = 256;
+    static constexpr std::chrono::seconds lifetime{ 30 };
+    // Destinations kept before all are dropped; a launcher talks to a few dozen.
+    static constexpr qsizetype capacity = 256;
 
-  // By default the system is asked, and ages are read on the steady clock
-  // (a cache's age, unlike a wait shown to the user, must not follow the
-  // wall clock when it is set).
-  explicit SystemProxyCache(Resolver resolver = {}, Now now = {});
-  ~SystemProxyCache() override;
+    // By default the system is asked, and ages are read on the steady clock
+    // (a cache's age, unlike a wait shown to the user, must not follow the
+    // wall clock when it is set).
+    explicit SystemProxyCache(Resolver resolver = {}, Now now = {});
+    ~SystemProxyCache() override;
 
-  QList<QNetworkProxy>
-  queryProxy(const QNetworkProxyQuery &query = QNetworkProxyQuery()) override;
+    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery& query = QNetworkProxyQuery()) override;
 
 private:
-  struct Answer {
-    QList<QNetworkProxy> proxies;
-    std::chrono::steady_clock::time_point askedAt;
-  };
+    struct Answer {
+        QList<QNetworkProxy> proxies;
+        std::chrono::steady_clock::time_point askedAt;
+    };
 
-  Resolver m_resolver;
-  Now m_now;
-  QMutex m_lock;
-  QHash<QString, Answer> m_answers;
+    Resolver m_resolver;
+    Now m_now;
+    QMutex m_lock;
+    QHash<QString, Answer> m_answers;
 };
 
 // Makes every connection that has no proxy of its own take the system's,
@@ -55,4 +53,4 @@ void useSystemProxies();
 // another factory replaced them.
 bool usesSystemProxies();
 
-} // namespace Net
+}  // namespace Net
