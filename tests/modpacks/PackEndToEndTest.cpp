@@ -200,8 +200,9 @@ private slots:
     }
     void cleanup()
     {
-        m_env.reset();
+        // The cache saves its index as it goes: before the folder goes.
         m_cache.reset();
+        m_env.reset();
     }
 
     void installsFromAnAddress_data()

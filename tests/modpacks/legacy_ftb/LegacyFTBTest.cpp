@@ -88,8 +88,9 @@ private slots:
     void cleanup()
     {
         m_retryScoped.reset();
-        m_env.reset();
+        // The cache saves its index as it goes: before the folder goes.
         m_cache.reset();
+        m_env.reset();
     }
 
     void readsVersions_data()

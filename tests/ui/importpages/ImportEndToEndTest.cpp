@@ -190,8 +190,9 @@ private slots:
         m_makers.reset();
         m_env->net.cache = nullptr;
         m_env->services.iconList = nullptr;
-        m_env.reset();
+        // The cache saves its index as it goes: before the folder goes.
         m_cache.reset();
+        m_env.reset();
         m_icons.reset();
         QDir::setCurrent(m_previousFolder);
     }
