@@ -7,13 +7,15 @@
 //   net-bench one <url> <file> <sha1>
 //   net-bench plain <list>           the same GETs straight through
 //                                    QNetworkAccessManager, 6 at a time, bodies
-//                                    dropped: the floor that Qt's client sets;
+//                                    dropped, sockets sending at once as the
+//                                    job's do: the floor that Qt's client sets;
 //                                    also prints how many replies came over HTTP/2
 // Every job file goes through a file sink with a SHA-1 validator. Prints the
 // wall time and the peak resident memory of the process.
 
 #include "net/ChecksumValidator.h"
 #include "net/NetJob.h"
+#include "net/TcpSockets.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -73,6 +75,9 @@ int runPlain(QCoreApplication& app, const QList<Item>& items)
             QNetworkReply* reply = network.get(QNetworkRequest(items[next++].url));
             ++running;
             QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply] { reply->readAll(); });
+            // The job's connections send at once; so do these, or Nagle's
+            // algorithm would hold requests back by a round trip on a slow link.
+            QObject::connect(reply, &QNetworkReply::encrypted, reply, [] { Net::sendTcpAtOnce(); });
             QObject::connect(reply, &QNetworkReply::finished, reply, [&, reply] {
                 reply->readAll();
                 if (reply->error() != QNetworkReply::NoError)

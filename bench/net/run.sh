@@ -10,7 +10,7 @@
 #     (target: under 64 MiB on both).
 #  3. What users feel on a real link: 4,000 files of 1-100 KB (sizes spread
 #     like game assets, log-uniform) through a relay of our own that adds
-#     20 ms of round-trip time (delay_relay.py; no netem here), one job at the
+#     20 ms of round-trip time (delay-relay, built here; no netem), one job at the
 #     default concurrency (6) against curl --parallel --parallel-max 6; prints
 #     both times, the per-file cost and the ratio (target: at most 1.0).
 # The job's own log lines go to logs/many.log and logs/one-*.log in the work folder.
@@ -21,6 +21,7 @@ build="${1:-$root/build/netextra-rel}"
 rounds="${ROUNDS:-3}"
 
 "$root/bench/build.sh" "$build" net-bench
+"$root/bench/build.sh" "$build" delay-relay
 bench="$build/bench/net/net-bench"
 command -v curl >/dev/null || { echo "curl is needed" >&2; exit 1; }
 source "$root/bench/nginx.sh"
@@ -55,19 +56,23 @@ done <"$list" >"$curl_config"
 [[ $(wc -l <"$list") -eq 3000 ]] || { echo "expected 3000 files" >&2; exit 1; }
 
 now() { date +%s%N; }
-# What earlier work left to write back would fall into the timed runs.
-sync
+# Each timed run starts after a sync: what the run before it wrote (curl's
+# files before the job's run, the job's before the plain client's) would
+# otherwise be written back during it.
 best_ours=0 best_curl=0 best_plain=0
 for ((i = 0; i < rounds; i++)); do
     rm -rf "$work/out-curl" "$work/out-ours"
     mkdir -p "$work/out-curl" "$work/out-ours"
+    sync
     start=$(now)
     curl --parallel --parallel-max 6 --cacert "$cert" --no-progress-meter --silent --show-error --fail --config "$curl_config"
     t_curl=$(($(now) - start))
+    sync
     start=$(now)
     "$bench" --ca "$cert" many "$list" "$work/out-ours" >"$work/many.out" 2>"$work/logs/many.log" ||
         { tail -5 "$work/logs/many.log" >&2; exit 1; }
     t_ours=$(($(now) - start))
+    sync
     start=$(now)
     "$bench" --ca "$cert" plain "$list" >"$work/plain.out"
     t_plain=$(($(now) - start))
@@ -90,7 +95,7 @@ awk -v o="$best_ours" -v c="$best_curl" -v n="$rounds" 'BEGIN {
     printf "%s 3000 x 10 KB: launcher %.3f s, curl --parallel-max 6 %.3f s (best of %d), ratio %.2f (target at most 1.5)\n",
         (r > 1.5 ? "MISS" : "PASS"), o / 1e9, c / 1e9, n, r }'
 awk -v p="$best_plain" -v c="$best_curl" 'BEGIN {
-    printf "  for reference, plain QNetworkAccessManager (6 at a time, no files): %.3f s, ratio %.2f\n", p / 1e9, p / c }'
+    printf "  for reference, plain QNetworkAccessManager (6 at a time, TCP_NODELAY, no files): %.3f s, ratio %.2f\n", p / 1e9, p / c }'
 awk -v o="$best_ours" -v c="$best_curl" 'BEGIN { exit !(o / c > 1.5) }' && status=2
 
 rm -rf "$work/out-ours" "$work/out-curl"
@@ -133,7 +138,7 @@ for i in range(4000):
         out.write(os.urandom(size))
 PY
 relay_port="$(free_port)"
-python3 "$root/bench/net/delay_relay.py" "$relay_port" "$port" 10 >"$work/relay.out" 2>"$work/logs/relay.log" &
+"$build/bench/net/delay-relay" "$relay_port" "$port" 10 >"$work/relay.out" 2>"$work/logs/relay.log" &
 relay_pid=$!
 trap 'kill "$relay_pid" 2>/dev/null || true; cleanup' EXIT
 for _ in $(seq 50); do grep -q ready "$work/relay.out" 2>/dev/null && break; sleep 0.1; done
@@ -147,18 +152,20 @@ while read -r url _ name; do
 done <"$assets" >"$work/assets.curl"
 total_kib=$(($(cat "$work/www/assets"/* | wc -c) / 1024))
 latency_rounds="${LATENCY_ROUNDS:-3}"
-sync
 best_ours=0 best_curl=0 best_plain=0
 for ((i = 0; i < latency_rounds; i++)); do
     rm -rf "$work/out-curl" "$work/out-ours"
     mkdir -p "$work/out-curl" "$work/out-ours"
+    sync
     start=$(now)
     curl --parallel --parallel-max 6 --cacert "$cert" --no-progress-meter --silent --show-error --fail --config "$work/assets.curl"
     t_curl=$(($(now) - start))
+    sync
     start=$(now)
     "$bench" --ca "$cert" many "$assets" "$work/out-ours" >"$work/assets.out" 2>"$work/logs/assets.log" ||
         { tail -5 "$work/logs/assets.log" >&2; exit 1; }
     t_ours=$(($(now) - start))
+    sync
     start=$(now)
     "$bench" --ca "$cert" plain "$assets" >"$work/assets-plain.out"
     t_plain=$(($(now) - start))
@@ -173,6 +180,6 @@ awk -v o="$best_ours" -v c="$best_curl" -v k="$total_kib" -v n="$latency_rounds"
     printf "%s 4000 files of 1-100 KB (%.0f MiB), 20 ms RTT: launcher %.2f s (%.2f ms per file), curl --parallel-max 6 %.2f s (%.2f ms per file), best of %d, ratio %.2f (target at most 1.0)\n",
         (r > 1.0 ? "MISS" : "PASS"), k / 1024, o / 1e9, o / 4000 / 1e6, c / 1e9, c / 4000 / 1e6, n, r }'
 awk -v p="$best_plain" -v c="$best_curl" 'BEGIN {
-    printf "  for reference, plain QNetworkAccessManager (6 at a time, no files): %.2f s, ratio %.2f\n", p / 1e9, p / c }'
+    printf "  for reference, plain QNetworkAccessManager (6 at a time, TCP_NODELAY, no files): %.2f s, ratio %.2f\n", p / 1e9, p / c }'
 awk -v o="$best_ours" -v c="$best_curl" 'BEGIN { exit !(o / c > 1.0) }' && status=2
 exit $status
