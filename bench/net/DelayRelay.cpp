@@ -126,7 +126,8 @@ int main(int argc, char** argv)
     }
     const int listenPort = std::atoi(argv[1]);
     const int targetPort = std::atoi(argv[2]);
-    const auto delay = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(std::atof(argv[3])));
+    const auto delay =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(std::atof(argv[3])));
 
     const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
     const int on = 1;
