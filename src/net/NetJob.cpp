@@ -16,6 +16,12 @@ namespace {
 // Finished requests let go of per event-loop turn when a job goes.
 constexpr qsizetype requestsReleasedPerTurn = 200;
 
+// Requests only being written and committed that may stand beside the
+// transfers, however few the slots: one writer works through the commits in
+// turn, and a large file's commit would otherwise hold up the next transfer
+// of a job that fetches one file at a time.
+constexpr int committingBesideTransfersAtLeast = 4;
+
 // Lets go of a gone job's requests a batch per event-loop turn: each is
 // deleted later, and the thousands of an asset job deleted in one turn hold
 // the thread for tens of milliseconds. What is left when the application
@@ -117,7 +123,7 @@ int NetJob::slotsInUse() const
     for (const auto& task : runningTasks)
         if (auto* request = qobject_cast<Net::Request*>(task.get()); request && request->isFinishingUp())
             ++finishingUp;
-    return int(runningTasks.size()) - std::min(finishingUp, effectiveLimit());
+    return int(runningTasks.size()) - std::min(finishingUp, std::max(effectiveLimit(), committingBesideTransfersAtLeast));
 }
 
 void NetJob::startNextTransfer()

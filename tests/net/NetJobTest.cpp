@@ -418,21 +418,25 @@ private slots:
     // turn after it: the thread answers in between, and in the end all go.
     // A request whose body is all in hand and only being committed gives its
     // slot to the next transfer, up to as many such requests as there are
-    // slots; the job still ends only once every commit has.
+    // slots and at least four; the job still ends only once every commit has.
     void committingRequestsFreeTheirSlots_data()
     {
         QTest::addColumn<int>("limit");
-        QTest::newRow("one at a time") << 1;
-        QTest::newRow("three at a time") << 3;
+        QTest::addColumn<int>("committing");
+        QTest::newRow("one at a time") << 1 << 4;
+        QTest::newRow("three at a time") << 3 << 4;
+        QTest::newRow("six at a time") << 6 << 6;
     }
     void committingRequestsFreeTheirSlots()
     {
         QFETCH(int, limit);
+        QFETCH(int, committing);
         server->setResponse("/c", Response::ok("body"));
         HeldCommits held;
         NetJob job("committing", nam, limit);
         QList<Request::Ptr> requests;
-        for (int i = 0; i < 3 * limit; ++i) {
+        const int most = limit + committing;
+        for (int i = 0; i < most + limit; ++i) {
             auto request = Request::make({ Net::Method::GET, server->url(QString("/c?%1").arg(i)), {}, 0, {} });
             request->setSink(std::make_unique<HeldCommitSink>(held));
             requests.append(request);
@@ -443,20 +447,20 @@ private slots:
         };
         QSignalSpy succeeded(&job, &Task::succeeded);
         job.start();
-        QTRY_COMPARE_WITH_TIMEOUT(held.pending.size(), 2 * limit, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(held.pending.size(), most, 10000);
         // Every slot's transfer ended and waits for its commit: nothing more starts.
-        QCOMPARE(running(), 2 * limit);
+        QCOMPARE(running(), most);
         QCOMPARE(std::count_if(requests.cbegin(), requests.cend(), [](const auto& r) { return r->isFinished(); }), 0);
         held.pending.takeFirst()({});
-        QCOMPARE(running(), 2 * limit);
-        QTRY_COMPARE_WITH_TIMEOUT(held.pending.size(), 2 * limit, 10000);
+        QCOMPARE(running(), most);
+        QTRY_COMPARE_WITH_TIMEOUT(held.pending.size(), most, 10000);
         while (succeeded.isEmpty()) {
-            QVERIFY(running() <= 2 * limit);
+            QVERIFY(running() <= most);
             QTRY_VERIFY_WITH_TIMEOUT(!held.pending.isEmpty() || !succeeded.isEmpty(), 10000);
             if (!held.pending.isEmpty())
                 held.pending.takeFirst()({});
         }
-        QCOMPARE(server->requests().size(), 3 * limit);
+        QCOMPARE(server->requests().size(), most + limit);
         for (const auto& request : requests)
             QVERIFY(request->wasSuccessful());
     }
@@ -476,8 +480,7 @@ private slots:
         HeldCommits held;
         NetJob job("next first", nam, 1);
         QList<Request::Ptr> requests;
-        // Only the first end is looked at: a second one that came while the
-        // first still commits keeps its slot (one committing per slot).
+        // Only the first end is looked at.
         std::optional<bool> nextWasRunning;
         for (int i = 0; i < 2; ++i) {
             auto request = Request::make({ Net::Method::GET, server->url(QString("/n?%1").arg(i)), {}, 0, {} });
