@@ -123,7 +123,8 @@ int NetJob::slotsInUse() const
     for (const auto& task : runningTasks)
         if (auto* request = qobject_cast<Net::Request*>(task.get()); request && request->isFinishingUp())
             ++finishingUp;
-    return int(runningTasks.size()) - std::min(finishingUp, std::max(effectiveLimit(), committingBesideTransfersAtLeast));
+    const int committingAllowed = std::max(effectiveLimit(), committingBesideTransfersAtLeast);
+    return int(runningTasks.size()) - std::min(finishingUp, committingAllowed);
 }
 
 void NetJob::startNextTransfer()
