@@ -48,7 +48,8 @@ protected:
     // Requests are independent: a finished one frees its slot for the next at once.
     bool startsNextAtOnce() const override { return true; }
     // A request whose sink only writes and commits its body gives its slot to
-    // the next transfer, up to as many such requests as there are slots.
+    // the next transfer, up to as many such requests as there are slots, and
+    // at least four.
     int slotsInUse() const override;
 
 private:
