@@ -7,7 +7,8 @@
 
 // Holds the global thread pool's only thread until released, so work handed
 // to a worker waits and a test sees what happens between its start and its
-// worker's end.
+// worker's end. Nothing may paint meanwhile: Qt's raster engine splits large
+// fills over the same pool and waits for them.
 struct HeldWorkers {
     // Shared with the blocker: a semaphore on this object's stack could be
     // gone while the woken blocker still reads it, leaving it asleep for good.

@@ -32,7 +32,27 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <optional>
+#include <utility>
+
+// Runs an action once, when the first widget of type T is about to show.
+template <class T>
+class ShowAnswer : public QObject {
+public:
+    explicit ShowAnswer(std::function<void()> act) : m_act(std::move(act)) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && m_act && qobject_cast<T*>(watched))
+            std::exchange(m_act, nullptr)();
+        return false;
+    }
+
+private:
+    std::function<void()> m_act;
+};
 
 class ExportDialogsTest : public QObject {
     Q_OBJECT
@@ -153,7 +173,9 @@ private slots:
         ExportInstanceDialog dialog(instanceExport(), m_instance.get());
         auto held = std::make_unique<HeldWorkers>();
         bool shown = false;
-        answerNextModal<ProgressDialog>(&dialog, [&](ProgressDialog*) {
+        // Answered as the window shows, before it first paints: painting
+        // waits for the thread pool, whose only thread is held.
+        ShowAnswer<ProgressDialog> answer([&] {
             shown = true;
             TestFiles::write(game() + "/config/late.txt", "late");
             held.reset();
