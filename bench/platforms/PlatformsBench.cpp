@@ -13,6 +13,7 @@
 #include "platforms/LargeJson.h"
 #include "platforms/ModrinthAPI.h"
 #include "platforms/ModrinthPackIndex.h"
+#include "core/WorkerPool.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -129,7 +130,7 @@ double bestOf(int rounds, const std::function<bool()>& work)
     for (int r = 0; r < rounds; ++r) {
         // The round before freed its tree on the pool; a reply read in use
         // finds the pool idle, as json.loads finds its heap.
-        QThreadPool::globalInstance()->waitForDone();
+        workerPool()->waitForDone();
         QElapsedTimer timer;
         timer.start();
         if (!work()) {

@@ -1,6 +1,7 @@
 #include "application/DataMigrationTask.h"
 
 #include "core/FileSystem.h"
+#include "core/WorkerPool.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -57,7 +58,7 @@ void DataMigrationTask::executeTask()
     setStatus(tr("Scanning files..."));
     m_outcome = std::make_shared<std::atomic<Outcome>>(Outcome::NotRun);
     m_copyFuture = QtConcurrent::run(
-        QThreadPool::globalInstance(),
+        workerPool(),
         [source = m_sourcePath, target = m_targetPath, filter = m_pathMatcher,
          outcome = m_outcome](QPromise<void>& promise) {
             FS::copy copier(source, target);

@@ -13,6 +13,7 @@
 #include "instances/FeatureStore.h"
 #include "instances/InstanceServices.h"
 #include "platforms/Packwiz.h"
+#include "core/WorkerPool.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -196,7 +197,7 @@ bool ResourceFolderModel::update()
     if (pre)
         connect(pre.get(), &Task::failed, this, &ResourceFolderModel::onPreUpdateFailed, Qt::QueuedConnection);
     // The pool job holds the tasks, so they outlive the model if need be.
-    QThreadPool::globalInstance()->start([pre, task = m_scan_task] {
+    workerPool()->start([pre, task = m_scan_task] {
         if (pre) {
             pre->run();
             if (!pre->wasSuccessful())

@@ -23,7 +23,7 @@ class QFileInfo;
 class ResourceFolderLoadTask;
 
 // The list model of one content folder of an instance: one row per file or
-// folder in it. Scans run on the global thread pool and are merged here on the
+// folder in it. Scans run on the worker pool and are merged here on the
 // GUI thread, which alone changes the rows; each new or changed item is parsed
 // on the model's own worker thread.
 class ResourceFolderModel : public QAbstractListModel {

@@ -1,6 +1,7 @@
 #include "content/ResourceInstallTask.h"
 
 #include "core/FileSystem.h"
+#include "core/WorkerPool.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -88,7 +89,7 @@ void ResourceInstallTask::executeTask()
 {
     setStatus(tr("Installing %1").arg(QFileInfo(m_target).fileName()));
     m_result = std::make_shared<Result>();
-    m_future = QtConcurrent::run(QThreadPool::globalInstance(),
+    m_future = QtConcurrent::run(workerPool(),
                                  [source = m_source, target = m_target, hidden = m_hidden, kind = m_kind,
                                   result = m_result](QPromise<void>& promise) {
                                      const bool installed =

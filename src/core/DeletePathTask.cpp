@@ -1,6 +1,7 @@
 #include "core/DeletePathTask.h"
 
 #include "core/FileSystem.h"
+#include "core/WorkerPool.h"
 
 #include <QtConcurrent>
 
@@ -17,7 +18,7 @@ void DeletePathTask::executeTask()
             emitFailed(tr("Could not delete %1 completely").arg(left.join(QStringLiteral(", "))));
     });
     // The worker holds its own copy of the paths: it may outlive the task.
-    m_watcher.setFuture(QtConcurrent::run([paths = m_paths] {
+    m_watcher.setFuture(QtConcurrent::run(workerPool(), [paths = m_paths] {
         QStringList left;
         for (const QString& path : paths) {
             if (!FS::deletePath(path))

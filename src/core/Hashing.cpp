@@ -1,4 +1,5 @@
 #include "core/Hashing.h"
+#include "core/WorkerPool.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -316,7 +317,7 @@ Hasher::~Hasher()
 
 void Hasher::executeTask()
 {
-    m_future = QtConcurrent::run(QThreadPool::globalInstance(),
+    m_future = QtConcurrent::run(workerPool(),
                                  [path = m_path, algorithm = m_algorithm] { return hash(path, algorithm); });
     m_watcher.setFuture(m_future);
 }

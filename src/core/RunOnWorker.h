@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tasks/Task.h"
+#include "core/WorkerPool.h"
 
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
@@ -8,8 +9,8 @@
 #include <type_traits>
 #include <utility>
 
-// Runs a step of a task that blocks (a copy, a walk, a removal) on the global
-// thread pool and hands its result to then() back on the task's thread. A
+// Runs a step of a task that blocks (a copy, a walk, a removal) on the worker
+// pool and hands its result to then() back on the task's thread. A
 // task that has ended meanwhile (aborted) never sees the late result. The work
 // must own what it touches: capture by value.
 template <typename Work, typename Then>
@@ -22,5 +23,5 @@ void runOnWorker(Task* task, Work work, Then then)
         if (task->isRunning())
             then(watcher->result());
     });
-    watcher->setFuture(QtConcurrent::run(std::move(work)));
+    watcher->setFuture(QtConcurrent::run(workerPool(), std::move(work)));
 }

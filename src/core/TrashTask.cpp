@@ -1,6 +1,7 @@
 #include "core/TrashTask.h"
 
 #include "core/FileSystem.h"
+#include "core/WorkerPool.h"
 
 #include <QtConcurrent>
 
@@ -14,7 +15,7 @@ void TrashTask::executeTask()
 {
     setStatus(tr("Moving files to the trash..."));
     m_outcomes.clear();
-    m_watcher.setFuture(QtConcurrent::run([requests = m_requests, trash = m_trash] {
+    m_watcher.setFuture(QtConcurrent::run(workerPool(), [requests = m_requests, trash = m_trash] {
         QList<Outcome> outcomes;
         for (const Request& request : requests) {
             Outcome outcome{ request.path };

@@ -6,6 +6,7 @@
 #include "core/settings/INISettingsObject.h"
 #include "instances/BaseInstance.h"
 #include "instances/NullInstance.h"
+#include "core/WorkerPool.h"
 
 #include <QDebug>
 #include <QDir>
@@ -190,7 +191,7 @@ void InstanceCopyTask::executeTask()
     plan.useClone = useClone;
     m_outcome = std::make_shared<std::atomic<Outcome>>(Outcome::NotRun);
 
-    jobFuture = QtConcurrent::run(QThreadPool::globalInstance(), [plan, outcome = m_outcome](QPromise<void>& promise) {
+    jobFuture = QtConcurrent::run(workerPool(), [plan, outcome = m_outcome](QPromise<void>& promise) {
         Progress progress(promise);
         const bool copied = runCopy(plan, promise, progress);
         // An abort that came after the last file still ends the copy aborted.

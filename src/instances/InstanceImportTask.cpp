@@ -12,6 +12,7 @@
 #include "net/Environment.h"
 #include "net/HttpMetaCache.h"
 #include "net/NetJob.h"
+#include "core/WorkerPool.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -196,7 +197,7 @@ void InstanceImportTask::processZipPack()
     qDebug() << "Attempting to determine instance type";
 
     // The entries are read on a worker; the task goes on when it ends.
-    m_detection = QtConcurrent::run(QThreadPool::globalInstance(),
+    m_detection = QtConcurrent::run(workerPool(),
                                     [archive = m_localArchive](QPromise<Detection>& promise) {
                                         promise.addResult(detectPackKind(archive, promise));
                                     });
@@ -265,7 +266,7 @@ void InstanceImportTask::extractFinished()
     if (!isRunning())
         return;
     setAbortable(false);
-    m_permissions = QtConcurrent::run(QThreadPool::globalInstance(),
+    m_permissions = QtConcurrent::run(workerPool(),
                                       [staging = stagingPath()] { return fixPermissions(staging); });
     connect(&m_permissionsWatcher, &QFutureWatcher<QStringList>::finished, this,
             &InstanceImportTask::permissionsFixed, Qt::UniqueConnection);

@@ -1,4 +1,5 @@
 #include "launch/WorkerStep.h"
+#include "core/WorkerPool.h"
 
 #include <QPromise>
 #include <QThreadPool>
@@ -22,7 +23,7 @@ void WorkerStep::runOnWorker(Work work)
     // Kept apart from the future: a cancelled future drops what is reported to it.
     auto outcome = std::make_shared<Outcome>();
     m_outcome = outcome;
-    m_future = QtConcurrent::run(QThreadPool::globalInstance(), [work = std::move(work), outcome](QPromise<void>& promise) {
+    m_future = QtConcurrent::run(workerPool(), [work = std::move(work), outcome](QPromise<void>& promise) {
         *outcome = work([&promise] { return promise.isCanceled(); });
     });
     m_watcher.setFuture(m_future);

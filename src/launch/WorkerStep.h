@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-// A launch step whose file work runs on the global thread pool, so the thread
+// A launch step whose file work runs on the worker pool, so the thread
 // that drives the launch keeps its event loop. The work gets a probe telling it
 // that the launch was aborted; an aborted step ends aborted once the work has
 // stopped. A step destroyed first leaves the work cancelled and never hears it.

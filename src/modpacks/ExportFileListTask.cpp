@@ -2,6 +2,7 @@
 
 #include "core/archives/ArchiveReader.h"
 #include "core/archives/ModdedJar.h"
+#include "core/WorkerPool.h"
 
 #include <QDir>
 #include <QPromise>
@@ -30,7 +31,7 @@ void ExportFileListTask::executeTask()
         m_files = std::move(*files);
         emitSucceeded();
     });
-    m_walk = QtConcurrent::run([root = m_gameRoot, filter = m_filter](QPromise<std::optional<QFileInfoList>>& promise) {
+    m_walk = QtConcurrent::run(workerPool(), [root = m_gameRoot, filter = m_filter](QPromise<std::optional<QFileInfoList>>& promise) {
         const auto cancelled = [&promise] { return promise.isCanceled(); };
         QFileInfoList files;
         if (!VRKZip::collectFileListRecursively(root, QString(), &files, filter, cancelled)) {

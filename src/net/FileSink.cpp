@@ -220,7 +220,7 @@ namespace {
 // hand-over may wake a writer, and HTTP/2 delivers a body in pieces of 16 KB.
 constexpr qint64 kHandOverBytes = 256 * 1024;
 
-// The sinks' own few threads: a long job on the global pool must not hold up
+// The sinks' own few threads: a long job on the worker pool must not hold up
 // downloads. They are plain threads, joined when the application object goes
 // (or at exit when there was none). QThread::wait() would return before the
 // thread has run its thread-local clean-up, which frees what Qt keeps per

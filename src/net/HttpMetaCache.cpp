@@ -3,6 +3,7 @@
 #include "core/FileSystem.h"
 #include "core/Json.h"
 #include "net/NetLogging.h"
+#include "core/WorkerPool.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -57,7 +58,7 @@ void HttpMetaCache::saveInBackground()
     }
     m_saveAgain = false;
     const QJsonObject root = indexJson();
-    m_write = QtConcurrent::run([root, path = m_indexPath] {
+    m_write = QtConcurrent::run(workerPool(), [root, path = m_indexPath] {
         if (auto written = writeJsonFile(root, path); !written)
             qCWarning(taskHttpMetaCacheLogC) << "Error writing cache:" << written.error();
     });

@@ -5,6 +5,7 @@
 // requireKey is only built when the key is missing or of the wrong type.
 
 #include "core/Json.h"
+#include "core/WorkerPool.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -63,7 +64,7 @@ namespace PlatformJson {
 
 // Reads every element of a reply's array into a list, in array order; the
 // error of the first element that fails (in array order) fails the whole read.
-// Long arrays are read in slices on the global thread pool: the readers are
+// Long arrays are read in slices on the worker pool: the readers are
 // pure functions of their element.
 template <typename Out, typename Read>
 std::expected<QList<Out>, QString> readEach(const QJsonArray& array, Read read)
@@ -89,7 +90,7 @@ std::expected<QList<Out>, QString> readEach(const QJsonArray& array, Read read)
     std::vector<qsizetype> indices(slices);
     std::iota(indices.begin(), indices.end(), qsizetype(0));
     if (slices > 1 && QThread::idealThreadCount() > 1)
-        QtConcurrent::blockingMap(indices, readSlice);
+        QtConcurrent::blockingMap(workerPool(), indices, readSlice);
     else
         std::for_each(indices.begin(), indices.end(), readSlice);
 
@@ -109,12 +110,12 @@ std::expected<QList<Out>, QString> readEach(const QJsonArray& array, Read read)
 
 namespace PlatformJson {
 
-// Frees a large reply's tree on the thread pool instead of the calling (GUI)
+// Frees a large reply's tree on the worker pool instead of the calling (GUI)
 // thread. Pass every reference to the tree, so the last one drops there.
 template <typename... Parts>
 void releaseOffThread(Parts&&... parts)
 {
-    QThreadPool::globalInstance()->start([... held = std::move(parts)]() mutable { ((held = {}), ...); });
+    workerPool()->start([... held = std::move(parts)]() mutable { ((held = {}), ...); });
 }
 
 }  // namespace PlatformJson

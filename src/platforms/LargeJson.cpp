@@ -1,6 +1,7 @@
 #include "platforms/LargeJson.h"
 
 #include "core/Json.h"
+#include "core/WorkerPool.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -145,7 +146,7 @@ std::optional<QJsonDocument> parseSliced(const QByteArray& bytes, const Layout& 
     std::vector<std::size_t> indices(ranges.size());
     for (std::size_t i = 0; i < indices.size(); ++i)
         indices[i] = i;
-    QtConcurrent::blockingMap(indices, parseSlice);
+    QtConcurrent::blockingMap(workerPool(), indices, parseSlice);
 
     // The rest of the reply, with the long array left empty.
     QByteArray rest;

@@ -2,6 +2,7 @@
 
 #include "core/FileSystem.h"
 #include "instances/InstanceServices.h"
+#include "core/WorkerPool.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -138,7 +139,7 @@ void SkinList::startReading()
     for (const SkinModel& skin : std::as_const(m_skins))
         if (m_unread.contains(skin.path()))
             files.append({ skin.path(), skin.model() });
-    m_reading.setFuture(QtConcurrent::run([files = std::move(files), generation = m_generation](QPromise<ReadBatch>& promise) {
+    m_reading.setFuture(QtConcurrent::run(workerPool(), [files = std::move(files), generation = m_generation](QPromise<ReadBatch>& promise) {
         // Small batches, so the rows in sight fill in soon.
         ReadBatch batch{ generation, {} };
         for (const auto& [path, model] : files) {

@@ -5,6 +5,7 @@
 #include "tools/ToolContext.h"
 #include "tools/ToolRunner.h"
 #include "ui/GuiUtil.h"
+#include "core/WorkerPool.h"
 
 #include <QDialog>
 #include <QFutureWatcher>
@@ -92,7 +93,7 @@ QDialog* buildLaunchRecovery(const ToolContext& tools, QWidget* parent, Minecraf
         advice->setText(reason + QLatin1Char('\n') + launchRecoveryAdvice(log));
         view->setPlainText(log);
     });
-    reading->setFuture(QtConcurrent::run(
+    reading->setFuture(QtConcurrent::run(workerPool(),
         [instanceRoot = instance->instanceRoot(), gameRoot = instance->gameRoot()] { return launchRecoveryLog(instanceRoot, gameRoot); }));
     auto* backups = new QPushButton(QStringLiteral("OPEN RECOVERY AND BACKUPS"), &dialog);
     backups->setObjectName(QStringLiteral("quorvaleRecoveryBackups"));

@@ -2,6 +2,7 @@
 
 #include "core/FileSystem.h"
 #include "ui/GuiUtil.h"
+#include "core/WorkerPool.h"
 
 #include <QCloseEvent>
 #include <QDialog>
@@ -213,7 +214,7 @@ void showTail(QPlainTextEdit* view, const QString& path, const QString& within)
         read->setObjectName(QString());
         read->deleteLater();
     });
-    read->setFuture(QtConcurrent::run(QThreadPool::globalInstance(),
+    read->setFuture(QtConcurrent::run(workerPool(),
                                       [path, within] { return readTail(path, logTailBytes, within); }));
 }
 

@@ -13,6 +13,7 @@
 #include "support/FolderModelWait.h"
 #include "support/HeldTrashPortal.h"
 #include "support/TestFiles.h"
+#include "core/WorkerPool.h"
 
 #include <QAbstractItemModelTester>
 #include <QJsonArray>
@@ -363,7 +364,7 @@ private slots:
             QVERIFY(finished.wait(20000));
             QVERIFY(task->wasSuccessful());
         }
-        QVERIFY(QThreadPool::globalInstance()->waitForDone(20000));
+        QVERIFY(workerPool()->waitForDone(20000));
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!QFileInfo::exists(folder + "/b.jar"));
@@ -891,13 +892,13 @@ private slots:
             QVERIFY(model.hasOutstandingParseTasks());
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QThreadPool::globalInstance()->waitForDone();
+        workerPool()->waitForDone();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     void cleanupTestCase()
     {
-        QThreadPool::globalInstance()->waitForDone();
+        workerPool()->waitForDone();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };

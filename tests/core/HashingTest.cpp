@@ -1,4 +1,5 @@
 #include "core/Hashing.h"
+#include "core/WorkerPool.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -97,15 +98,15 @@ class PoolBlocker {
 public:
     PoolBlocker()
     {
-        m_oldMax = QThreadPool::globalInstance()->maxThreadCount();
-        QThreadPool::globalInstance()->setMaxThreadCount(1);
-        m_blocker = QtConcurrent::run([this] { m_gate.acquire(); });
+        m_oldMax = workerPool()->maxThreadCount();
+        workerPool()->setMaxThreadCount(1);
+        m_blocker = QtConcurrent::run(workerPool(), [this] { m_gate.acquire(); });
     }
     ~PoolBlocker()
     {
         release();
-        QThreadPool::globalInstance()->waitForDone();
-        QThreadPool::globalInstance()->setMaxThreadCount(m_oldMax);
+        workerPool()->waitForDone();
+        workerPool()->setMaxThreadCount(m_oldMax);
     }
     void release()
     {
@@ -459,7 +460,7 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("disposed while running"));
         delete hasher;
         blocker.release();
-        QThreadPool::globalInstance()->waitForDone();
+        workerPool()->waitForDone();
         QCoreApplication::processEvents();
     }
 

@@ -11,6 +11,7 @@
 #include "game/steps/ReconstructAssets.h"
 #include "net/HttpMetaCache.h"
 #include "support/TestEnv.h"
+#include "core/WorkerPool.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -325,7 +326,7 @@ private slots:
         workers.release();
         if (end == "destroyed") {
             // The worker ends on its own and nothing reaches the destroyed task.
-            QThreadPool::globalInstance()->waitForDone();
+            workerPool()->waitForDone();
             QCoreApplication::processEvents();
             QCOMPARE(world.net.server.requests().size(), 1);
             return;

@@ -11,6 +11,7 @@
 #include "net/Environment.h"
 #include "net/HttpMetaCache.h"
 #include "support/TestStagingPolicy.h"
+#include "core/WorkerPool.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -396,7 +397,7 @@ private slots:
         QVERIFY(task->isRunning());
         task.reset();
         // The worker ends without reaching the task.
-        QTRY_COMPARE(QThreadPool::globalInstance()->activeThreadCount(), 0);
+        QTRY_COMPARE(workerPool()->activeThreadCount(), 0);
     }
 
     // A window closed while the pack is extracted drops its task.
@@ -413,7 +414,7 @@ private slots:
         QTRY_VERIFY(!steps.isEmpty());
         task.reset();
         // The extraction stops and removes what it wrote; nothing reaches the task.
-        QTRY_VERIFY_WITH_TIMEOUT(QThreadPool::globalInstance()->activeThreadCount() == 0
+        QTRY_VERIFY_WITH_TIMEOUT(workerPool()->activeThreadCount() == 0
                                      && TestFiles::tree(staging).filter(QRegularExpression("\\.txt$")).isEmpty(),
                                  10000);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -1,6 +1,7 @@
 #include "InstanceFixtures.h"
 #include "instances/InstanceList.h"
 #include "support/HeldTrashPortal.h"
+#include "core/WorkerPool.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -239,7 +240,7 @@ private slots:
             QVERIFY(list->hasTrashedInstance());
             QCOMPARE(list->groupCountForTests("G"), 0);
         }
-        QVERIFY(QThreadPool::globalInstance()->waitForDone(30000));
+        QVERIFY(workerPool()->waitForDone(30000));
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(portal.calls(), 2);

@@ -6,6 +6,7 @@
 #include "net/HttpMetaCache.h"
 #include "net/Request.h"
 #include "net/Validator.h"
+#include "core/WorkerPool.h"
 
 #include <QDir>
 #include <QFile>
@@ -221,7 +222,7 @@ private slots:
         QVERIFY(timer && timer->isActive());
 
         QSemaphore gate;
-        auto* pool = QThreadPool::globalInstance();
+        auto* pool = workerPool();
         for (int i = 0; i < pool->maxThreadCount(); ++i)
             pool->start([&gate] { gate.acquire(); });
         timer->start(0);

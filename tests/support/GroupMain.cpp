@@ -2,6 +2,7 @@
 // `<program> <TestClass> [Qt Test arguments...]` runs that class as its own
 // program would have, in a process of its own for each CTest entry.
 #include "RegisteredTest.h"
+#include "core/WorkerPool.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,11 +30,12 @@ qsizetype threadCount()
 // A QThread's wait() returns before its system thread has run its thread-local
 // clean-up, which frees Qt's data for that thread. The leak check at exit does
 // not look at a thread that is exiting, so that data would be reported as lost.
-// The program ends once the threads that are leaving (the global pool's, which
-// the application stops when it goes, and Qt Test's watchdog) have gone: a
-// short, bounded wait.
+// The program ends once the threads that are leaving (the worker pool's and the
+// global pool's, which the application stops when it goes, and Qt Test's
+// watchdog) have gone: a short, bounded wait.
 void letThreadsLeave()
 {
+    workerPool()->waitForDone();
     if (QThreadPool* pool = QThreadPool::globalInstance())
         pool->waitForDone();
     using namespace std::chrono_literals;

@@ -3,6 +3,7 @@
 #include "ToolFixtures.h"
 #include "support/InstalledToolContext.h"
 #include "support/TestFiles.h"
+#include "core/WorkerPool.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -121,7 +122,7 @@ private slots:
         std::unique_ptr<QDialog> closed(Quorvale::buildLaunchRecovery(installedToolContext(), nullptr, fixture.instance.get(), "again"));
         closed.reset();
         QTest::qWait(0);
-        QThreadPool::globalInstance()->waitForDone();
+        workerPool()->waitForDone();
         QCoreApplication::processEvents();
     }
 

@@ -6,6 +6,7 @@
 #include "core/DirListing.h"
 #include "core/FileSystem.h"
 #include "instances/BaseInstance.h"
+#include "core/WorkerPool.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -239,7 +240,7 @@ void WorldList::loadWorldsAsync()
         // Only the path crosses threads: file infos share cached state.
         const QString path = m_worlds[row].location().absoluteFilePath();
         QPointer<WorldList> self(this);
-        QThreadPool::globalInstance()->start([self, path, row] {
+        workerPool()->start([self, path, row] {
             const QFileInfo file(path);
             World loaded(file);
             loaded.load();

@@ -17,7 +17,7 @@ class CopyWorldTask;
 class DeleteWorldTask;
 
 // The worlds of one instance's saves folder: one row per world folder. Reading
-// level.dat and measuring sizes happen on the global thread pool.
+// level.dat and measuring sizes happen on the worker pool.
 class WorldList : public QAbstractListModel {
     Q_OBJECT
 public:

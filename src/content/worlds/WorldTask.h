@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tasks/Task.h"
+#include "core/WorkerPool.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -10,7 +11,7 @@
 
 class WorldList;
 
-// Shared by the world tasks: file work on the global thread pool, the result
+// Shared by the world tasks: file work on the worker pool, the result
 // handled on the application's thread while the task still exists.
 namespace WorldTaskDetail {
 
@@ -20,7 +21,7 @@ template <class Result>
 void runThenReport(QObject* context, std::function<Result()> work, std::function<void(Result)> done)
 {
     QPointer<QObject> guard(context);
-    QThreadPool::globalInstance()->start([guard, work = std::move(work), done = std::move(done)] {
+    workerPool()->start([guard, work = std::move(work), done = std::move(done)] {
         Result result = work();
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),

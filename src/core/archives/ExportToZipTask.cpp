@@ -3,6 +3,7 @@
 #include "core/FileSystem.h"
 #include "core/archives/ArchiveReader.h"
 #include "core/archives/ModdedJar.h"
+#include "core/WorkerPool.h"
 
 #include <QDebug>
 #include <QThreadPool>
@@ -32,7 +33,7 @@ void ExportToZipTask::executeTask()
         setStatus(QStringLiteral("Adding files..."));
         setProgress(0, m_files.size());
     }
-    m_build = QtConcurrent::run(QThreadPool::globalInstance(),
+    m_build = QtConcurrent::run(workerPool(),
                                 [this](QPromise<Result>& promise) { promise.addResult(exportZip(promise)); });
     connect(&m_buildWatcher, &QFutureWatcherBase::finished, this, &ExportToZipTask::finish);
     m_buildWatcher.setFuture(m_build);

@@ -3,6 +3,7 @@
 #include "core/FileSystem.h"
 #include "core/archives/ArchiveReader.h"
 #include "core/archives/ArchiveExtraction.h"
+#include "core/WorkerPool.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
@@ -142,7 +143,7 @@ void ExtractZipTask::executeTask()
 {
     m_job->outcome.reset();
     m_job->stoppedByCancel = false;
-    m_zipFuture = QtConcurrent::run(QThreadPool::globalInstance(), [job = m_job](QPromise<Result>& promise) {
+    m_zipFuture = QtConcurrent::run(workerPool(), [job = m_job](QPromise<Result>& promise) {
         job->outcome = extractZip(*job, promise);
         promise.addResult(*job->outcome);
     });

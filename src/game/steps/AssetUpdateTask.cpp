@@ -8,6 +8,7 @@
 #include "net/ChecksumValidator.h"
 #include "net/Environment.h"
 #include "net/HttpMetaCache.h"
+#include "core/WorkerPool.h"
 
 #include <QDebug>
 #include <QPromise>
@@ -91,7 +92,7 @@ void AssetUpdateTask::assetIndexFinished()
     // Kept apart from the future: a cancelled future drops what is reported to it.
     auto check = std::make_shared<Check>();
     m_check = check;
-    m_future = QtConcurrent::run(QThreadPool::globalInstance(), [id, path, check](QPromise<void>& promise) {
+    m_future = QtConcurrent::run(workerPool(), [id, path, check](QPromise<void>& promise) {
         AssetIndex index;
         if (!AssetFolders::readAssetIndex(id, path, index))
             return;

@@ -6,6 +6,7 @@
 #include "java/install/JavaInstallList.h"
 #include "java/install/JavaLogging.h"
 #include "java/install/JavaUtils.h"
+#include "core/WorkerPool.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -139,7 +140,7 @@ void JavaListLoadTask::executeTask()
     const Places places = currentPlaces(m_onlyManaged);
     connect(&m_watcher, &QFutureWatcherBase::finished, this, [this] { probe(m_watcher.result()); },
             Qt::SingleShotConnection);
-    m_watcher.setFuture(QtConcurrent::run([places] { return findCandidates(places); }));
+    m_watcher.setFuture(QtConcurrent::run(workerPool(), [places] { return findCandidates(places); }));
 }
 
 void JavaListLoadTask::probe(QList<Candidate> candidates)

@@ -2,6 +2,7 @@
 
 #include "core/FileSystem.h"
 #include "java/install/JavaLogging.h"
+#include "core/WorkerPool.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -51,7 +52,7 @@ RuntimeDownloadTask::~RuntimeDownloadTask()
     m_worker.disconnect(this);
     // Whatever was built stays no longer than this task.
     if (!m_workFolder.isEmpty() && !m_worker.isRunning())
-        (void)QtConcurrent::run([folder = m_workFolder] { FS::deletePath(folder); });
+        (void)QtConcurrent::run(workerPool(), [folder = m_workFolder] { FS::deletePath(folder); });
 }
 
 std::optional<QCryptographicHash::Algorithm> RuntimeDownloadTask::checksumAlgorithm(const QString& type)
@@ -153,7 +154,7 @@ void RuntimeDownloadTask::finishOnWorker(Build build)
                     cleanUpThenEnd(End::Succeeded);
             },
             Qt::SingleShotConnection);
-    m_worker.setFuture(QtConcurrent::run([build = std::move(build), work, target,
+    m_worker.setFuture(QtConcurrent::run(workerPool(), [build = std::move(build), work, target,
                                           cancelled]() -> std::expected<void, QString> {
         auto root = build(*cancelled);
         if (cancelled->load()) {
@@ -207,7 +208,7 @@ void RuntimeDownloadTask::cleanUpThenEnd(End end, const QString& reason)
                 break;
         }
     });
-    watcher->setFuture(QtConcurrent::run([work] {
+    watcher->setFuture(QtConcurrent::run(workerPool(), [work] {
         if (!work.isEmpty())
             FS::deletePath(work);
     }));

@@ -12,6 +12,7 @@
 #include "net/Environment.h"
 #include "net/HttpMetaCache.h"
 #include "net/NetJob.h"
+#include "core/WorkerPool.h"
 
 #include <QDebug>
 #include <QHostAddress>
@@ -234,7 +235,7 @@ void PackInstallTask::extractConfigs()
     logStep("extractConfigs");
     setStatus(tr("Extracting configs..."));
     const QString target = QDir(stagingPath()).absolutePath() + QStringLiteral("/minecraft");
-    configsExtractFuture = QtConcurrent::run(QThreadPool::globalInstance(), [archive = configsArchivePath, target] {
+    configsExtractFuture = QtConcurrent::run(workerPool(), [archive = configsArchivePath, target] {
         return VRKZip::extractDir(archive, target);
     });
     connect(&configsExtractWatcher, &QFutureWatcher<std::expected<QStringList, QString>>::finished, this, [this] {

@@ -13,6 +13,7 @@
 #include "net/Environment.h"
 #include "net/HttpMetaCache.h"
 #include "net/NetJob.h"
+#include "core/WorkerPool.h"
 
 #include <QDebug>
 #include <QDir>
@@ -263,7 +264,7 @@ void PackInstallTask::onModsDownloaded()
         return;
     }
     setStatus(tr("Extracting mods..."));
-    modsExtractFuture = QtConcurrent::run(QThreadPool::globalInstance(),
+    modsExtractFuture = QtConcurrent::run(workerPool(),
                                           [this, extract = archivesToExtract, decompress = archivesToDecompress,
                                            copy = filesToCopy] { return extractMods(extract, decompress, copy); });
     connect(&modsExtractWatcher, &QFutureWatcher<bool>::finished, this, &PackInstallTask::onModsExtracted);

@@ -28,6 +28,7 @@
 #include "platforms/FlameAPI.h"
 #include "platforms/FlamePackIndex.h"
 #include "platforms/RecordIndex.h"
+#include "core/WorkerPool.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -504,7 +505,7 @@ void FlameCreationTask::copyBlockedMods(const QList<BlockedMod>& blockedMods)
         if (isRunning())
             setupDownloadJob();
     });
-    watcher->setFuture(QtConcurrent::run([game = gameFolder(), blockedMods, total](QPromise<void>& promise) {
+    watcher->setFuture(QtConcurrent::run(workerPool(), [game = gameFolder(), blockedMods, total](QPromise<void>& promise) {
         promise.setProgressRange(0, total);
         int done = 0;
         for (const BlockedMod& mod : blockedMods) {

@@ -4,6 +4,7 @@
 #include "core/settings/INISettingsObject.h"
 #include "game/MinecraftInstance.h"
 #include "game/PackProfile.h"
+#include "core/WorkerPool.h"
 
 #include <QThreadPool>
 #include <QtConcurrent>
@@ -23,7 +24,7 @@ void PackInstallTask::executeTask()
     setStatus(tr("Copying files..."));
     setAbortable(false);
     emit progress(1, 2);
-    m_copyFuture = QtConcurrent::run(QThreadPool::globalInstance(),
+    m_copyFuture = QtConcurrent::run(workerPool(),
                                      [source = m_pack.path, target = FS::combinePath(stagingPath(), QStringLiteral("minecraft"))] {
                                          FS::copy copy(source, target);
                                          return copy();

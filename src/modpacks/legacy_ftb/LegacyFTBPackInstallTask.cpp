@@ -14,6 +14,7 @@
 #include "net/HttpMetaCache.h"
 #include "net/NetJob.h"
 #include "net/Request.h"
+#include "core/WorkerPool.h"
 
 #include <QDebug>
 #include <QDir>
@@ -85,7 +86,7 @@ void PackInstallTask::extractArchive()
     emit progress(2, 4);
 
     const QString target = QDir(stagingPath()).absoluteFilePath(QStringLiteral("unzip"));
-    m_extractFuture = QtConcurrent::run(QThreadPool::globalInstance(),
+    m_extractFuture = QtConcurrent::run(workerPool(),
                                         qOverload<const QString&, const QString&>(&VRKZip::extractDir), m_archivePath,
                                         target);
     connect(&m_extractFutureWatcher, &QFutureWatcherBase::finished, this, &PackInstallTask::onUnzipFinished);

@@ -14,6 +14,7 @@
 #include "net/NetJob.h"
 #include "platforms/ModrinthAPI.h"
 #include "platforms/Packwiz.h"
+#include "core/WorkerPool.h"
 
 #include <QCryptographicHash>
 #include <QDebug>
@@ -173,7 +174,7 @@ void ModrinthPackExportTask::hashCandidates()
         setAbortable(true);
         lookUpDigests();
     });
-    watcher->setFuture(QtConcurrent::run([candidates, cancelled] {
+    watcher->setFuture(QtConcurrent::run(workerPool(), [candidates, cancelled] {
         QList<Hashed> results;
         for (const Candidate& candidate : candidates) {
             Hashed hashed{ candidate.relative };

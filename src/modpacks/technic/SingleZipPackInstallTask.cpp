@@ -8,6 +8,7 @@
 #include "net/HttpMetaCache.h"
 #include "net/NetJob.h"
 #include "net/Request.h"
+#include "core/WorkerPool.h"
 
 #include <QDebug>
 #include <QDir>
@@ -94,7 +95,7 @@ void SingleZipPackInstallTask::downloadSucceeded()
     qDebug() << "Attempting to create instance from" << downloadPath;
 
     archiveReader = std::make_unique<VRKZip::ArchiveReader>(downloadPath);
-    extractionResult = QtConcurrent::run(QThreadPool::globalInstance(), VRKZip::extractSubDir, archiveReader.get(),
+    extractionResult = QtConcurrent::run(workerPool(), VRKZip::extractSubDir, archiveReader.get(),
                                          QString(), target);
     connect(&extractionWatcher, &QFutureWatcherBase::finished, this, &SingleZipPackInstallTask::extractFinished);
     connect(&extractionWatcher, &QFutureWatcherBase::canceled, this, &SingleZipPackInstallTask::extractAborted);

@@ -9,6 +9,7 @@
 #include "net/ChecksumValidator.h"
 #include "net/NetJob.h"
 #include "net/Request.h"
+#include "core/WorkerPool.h"
 
 #include <QDebug>
 #include <QThreadPool>
@@ -141,7 +142,7 @@ void SolderPackInstallTask::downloadSucceeded()
     downloadAbortable = false;
     setStatus(tr("Extracting modpack"));
     downloadJob.reset();
-    extractionResult = QtConcurrent::run(QThreadPool::globalInstance(), extractArchives, archiveFolder.path(),
+    extractionResult = QtConcurrent::run(workerPool(), extractArchives, archiveFolder.path(),
                                          archiveCount, stagingPath());
     connect(&extractionWatcher, &QFutureWatcherBase::finished, this, &SolderPackInstallTask::extractFinished);
     connect(&extractionWatcher, &QFutureWatcherBase::canceled, this, &SolderPackInstallTask::extractAborted);

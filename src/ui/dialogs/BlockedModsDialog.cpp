@@ -3,6 +3,7 @@
 #include "core/Hashing.h"
 #include "core/archives/ArchiveReader.h"
 #include "ui/pages/modplatform/ContentSettings.h"
+#include "core/WorkerPool.h"
 
 #include <QDebug>
 #include <QDesktopServices>
@@ -448,7 +449,7 @@ void BlockedModsDialog::runScan()
         return;
     if (!pendingScan.roots.isEmpty()) {
         const auto current = watcher->directories();
-        scanFuture = QtConcurrent::run(QThreadPool::globalInstance(),
+        scanFuture = QtConcurrent::run(workerPool(),
                                        [roots = std::exchange(pendingScan.roots, {}), watched = QSet<QString>(current.cbegin(), current.cend())](
                                            QPromise<ScanOutcome>& promise) {
                                            ScanOutcome outcome;
@@ -467,7 +468,7 @@ void BlockedModsDialog::runScan()
             snapshot.hashless << mod.hash.isEmpty();
             snapshot.matched << mod.matched;
         }
-        scanFuture = QtConcurrent::run(QThreadPool::globalInstance(),
+        scanFuture = QtConcurrent::run(workerPool(),
                                        [folders = std::move(folders), dropped = std::exchange(pendingScan.dropped, {}),
                                         snapshot = std::move(snapshot)](QPromise<ScanOutcome>& promise) {
                                            ScanOutcome outcome;

@@ -6,6 +6,7 @@
 #include "net/MetaCacheSink.h"
 #include "net/Redaction.h"
 #include "net/Request.h"
+#include "core/WorkerPool.h"
 
 #include <QCryptographicHash>
 #include <QFileInfo>
@@ -198,7 +199,7 @@ void VariableSizedImageObject::requestImage(QTextDocument* doc, std::shared_ptr<
             if (m_fetching.contains(meta->url))
                 applyImage(document, meta, watcher->result());
         });
-        watcher->setFuture(QtConcurrent::run(loadLimited, fullPath));
+        watcher->setFuture(QtConcurrent::run(workerPool(), loadLimited, fullPath));
     });
     connect(job, &Task::failed, this, [this, document, meta, fullPath](const QString& reason) {
         qWarning() << "Failed resource at:" << fullPath << "because:" << reason;

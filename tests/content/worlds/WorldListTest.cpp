@@ -7,6 +7,7 @@
 #include "content/worlds/WorldList.h"
 #include "core/settings/INISettingsObject.h"
 #include "instances/NullInstance.h"
+#include "core/WorkerPool.h"
 
 #include <QAbstractItemModelTester>
 #include <QMimeData>
@@ -34,7 +35,7 @@ class WorldListTest : public QObject {
     // Lets every load job finish and delivers its result.
     static void settle()
     {
-        QThreadPool::globalInstance()->waitForDone();
+        workerPool()->waitForDone();
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
     }

@@ -8,6 +8,7 @@
 #include "content/worlds/WorldList.h"
 #include "core/settings/INISettingsObject.h"
 #include "instances/NullInstance.h"
+#include "core/WorkerPool.h"
 
 #include <QMimeData>
 #include <QSignalSpy>
@@ -35,7 +36,7 @@ class WorldTasksTest : public QObject {
 
     static void settle()
     {
-        QThreadPool::globalInstance()->waitForDone();
+        workerPool()->waitForDone();
         QCoreApplication::processEvents();
     }
 

@@ -1,5 +1,6 @@
 #include "ArchiveFixtures.h"
 #include "core/archives/ExtractZipTask.h"
+#include "core/WorkerPool.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -338,7 +339,7 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(!filesBelow(target).isEmpty(), 20000);
         }
         task.reset();
-        QVERIFY(QThreadPool::globalInstance()->waitForDone(20000));
+        QVERIFY(workerPool()->waitForDone(20000));
         QCoreApplication::processEvents();
         QCOMPARE(filesBelow(target), QStringList());
     }

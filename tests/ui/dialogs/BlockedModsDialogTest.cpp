@@ -5,6 +5,7 @@
 #include "core/settings/INISettingsObject.h"
 #include "tasks/Task.h"
 #include "ui/dialogs/BlockedModsDialog.h"
+#include "core/WorkerPool.h"
 
 #include <QCryptographicHash>
 #include <QDesktopServices>
@@ -208,7 +209,7 @@ private slots:
         BlockedModsDialog dialog(nullptr, "t", "text", mods, "sha1", m_settings.get());
         settle(dialog);
         drop(dialog, { QUrl::fromLocalFile(m_dir.filePath("elsewhere/renamed.bin")) });
-        QThreadPool::globalInstance()->waitForDone();
+        workerPool()->waitForDone();
         QVERIFY(dialog.searching());
         folderChanged(dialog, downloads());
         settle(dialog);
@@ -312,7 +313,7 @@ private slots:
             dialog->reject();
         }
         held.release();
-        QThreadPool::globalInstance()->waitForDone();
+        workerPool()->waitForDone();
         for (int turn = 0; turn < 3; ++turn)
             QCoreApplication::processEvents();
         if (dialog) {

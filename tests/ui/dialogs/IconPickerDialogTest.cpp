@@ -9,6 +9,7 @@
 
 #include "instances/IconList.h"
 #include "instances/InstanceServices.h"
+#include "core/WorkerPool.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -245,7 +246,7 @@ private slots:
         QTest::mouseClick(buttonWithText(dialog, QStringLiteral("Remove Icon")), Qt::LeftButton);
         // The trash runs on a worker; a failed one falls back once it has ended.
         QTRY_VERIFY(!QFile::exists(iconPath(QStringLiteral("mine.png"))));
-        QVERIFY(QThreadPool::globalInstance()->waitForDone(20000));
+        QVERIFY(workerPool()->waitForDone(20000));
         QCOMPARE(m_services->trashed, QStringList{ QFileInfo(iconPath(QStringLiteral("mine.png"))).absoluteFilePath() });
     }
 
@@ -272,7 +273,7 @@ private slots:
         }
         portal.release();
         QTRY_VERIFY(!QFile::exists(iconPath(QStringLiteral("mine.png"))));
-        QVERIFY(QThreadPool::globalInstance()->waitForDone(20000));
+        QVERIFY(workerPool()->waitForDone(20000));
         QVERIFY(!portal.heldTooLong());
     }
 

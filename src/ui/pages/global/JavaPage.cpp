@@ -14,6 +14,7 @@
 #include "ui/java/JavaCommon.h"
 #include "ui/widgets/JavaSettingsWidget.h"
 #include "ui/widgets/VersionSelectWidget.h"
+#include "core/WorkerPool.h"
 
 #include <QDir>
 #include <QFile>
@@ -181,7 +182,7 @@ void JavaPage::on_removeJavaButton_clicked()
         watcher->deleteLater();
         on_refreshJavaButton_clicked();
     });
-    watcher->setFuture(QtConcurrent::run([entryPath, isLink, target, javaRoot] {
+    watcher->setFuture(QtConcurrent::run(workerPool(), [entryPath, isLink, target, javaRoot] {
         if (isLink) {
             QFile::remove(entryPath);
             return;

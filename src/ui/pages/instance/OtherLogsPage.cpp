@@ -16,6 +16,7 @@
 #include "ui/pages/instance/LogControls.h"
 #include "ui/pages/instance/LogFormatProxyModel.h"
 #include "ui/widgets/LogView.h"
+#include "core/WorkerPool.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -311,7 +312,7 @@ void OtherLogsPage::reload()
     const QString path = FS::combinePath(m_basePath, m_currentFile);
     QThread* guiThread = thread();
     m_readPending = true;
-    m_reading.setFuture(QtConcurrent::run([path, options, guiThread](QPromise<LogFileRead>& promise) {
+    m_reading.setFuture(QtConcurrent::run(workerPool(), [path, options, guiThread](QPromise<LogFileRead>& promise) {
         promise.addResult(LogFileRead::read(path, options, guiThread, [&promise] { return promise.isCanceled(); }));
     }));
 }

@@ -1,4 +1,5 @@
 #include "ui/pages/instance/screenshots/FilterModel.h"
+#include "core/WorkerPool.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -37,7 +38,7 @@ FilterModel::~FilterModel()
     // off the GUI thread, so closing the page never waits for them.
     QThreadPool* pool = m_thumbnailingPool;
     pool->moveToThread(nullptr);
-    QThreadPool::globalInstance()->start([pool] { delete pool; });
+    workerPool()->start([pool] { delete pool; });
 }
 
 QVariant FilterModel::data(const QModelIndex& index, int role) const
