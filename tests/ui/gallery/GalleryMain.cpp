@@ -28,8 +28,10 @@ int main(int argc, char** argv)
         const QImage small = shot.width() > width ? shot.scaledToWidth(width, Qt::SmoothTransformation) : shot;
         return small.convertToFormat(QImage::Format_RGB888).save(args.at(3), "PNG", 9) ? 0 : 1;
     }
+    // An empty argument takes the default too: an empty folder would be the
+    // current one, and shots run from the checkout landed in its root.
     const auto folder = [&](int index, const char* fallback) {
-        return args.size() > index ? args.at(index) : QString::fromLatin1(fallback);
+        return args.size() > index && !args.at(index).isEmpty() ? args.at(index) : QString::fromLatin1(fallback);
     };
     using Writer = std::function<QStringList(const QString&, QString*)>;
     const Writer gallery = [](const QString& out, QString* error) { return Gallery::run(out, error); };
