@@ -173,8 +173,8 @@ private slots:
         ExportInstanceDialog dialog(instanceExport(), m_instance.get());
         auto held = std::make_unique<HeldWorkers>();
         bool shown = false;
-        // Answered as the window shows, before it first paints: painting
-        // waits for the thread pool, whose only thread is held.
+        // Answered as the window shows: until the worker is let go there,
+        // the folder's walk has not begun.
         ShowAnswer<ProgressDialog> answer([&] {
             shown = true;
             TestFiles::write(game() + "/config/late.txt", "late");
