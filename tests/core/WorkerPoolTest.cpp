@@ -1,3 +1,5 @@
+#include "support/HeldWorkers.h"
+
 #include "core/DeletePathTask.h"
 #include "core/WorkerPool.h"
 
@@ -6,51 +8,13 @@
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
 
 #include <atomic>
-#include <memory>
 #include <thread>
-
-namespace {
-
-// Keeps every thread of a pool busy until released (or until the guard goes),
-// as long work would. Shared state: a woken blocker may outlive this object.
-class PoolHeld {
-public:
-    explicit PoolHeld(QThreadPool* pool) : m_pool(pool), m_count(pool->maxThreadCount())
-    {
-        auto running = std::make_shared<QSemaphore>();
-        for (int i = 0; i < m_count; ++i)
-            pool->start([gate = m_gate, running] {
-                running->release();
-                gate->acquire();
-            });
-        running->acquire(m_count);
-    }
-    ~PoolHeld()
-    {
-        release();
-        m_pool->waitForDone();
-    }
-    void release()
-    {
-        if (!m_released.exchange(true))
-            m_gate->release(m_count);
-    }
-
-private:
-    QThreadPool* m_pool;
-    int m_count;
-    std::shared_ptr<QSemaphore> m_gate = std::make_shared<QSemaphore>();
-    std::atomic<bool> m_released = false;
-};
-
-}  // namespace
 
 class WorkerPoolTest : public QObject {
     Q_OBJECT
@@ -62,7 +26,7 @@ private slots:
     void paintsWhileEveryWorkerIsBusy()
     {
         QVERIFY(workerPool() != QThreadPool::globalInstance());
-        PoolHeld held(workerPool());
+        HeldWorkers held;
         // Only a painting that waits on the held workers lasts this long; the
         // workers are let go then, so the test fails instead of hanging.
         std::atomic<bool> painted = false;
@@ -101,7 +65,7 @@ private slots:
         file.write("level");
         file.close();
 
-        PoolHeld held(QThreadPool::globalInstance());
+        HeldWorkers held(QThreadPool::globalInstance());
         DeletePathTask task({ folder });
         QSignalSpy succeeded(&task, &Task::succeeded);
         task.start();

@@ -5,6 +5,7 @@
 #include <QSemaphore>
 #include <QThreadPool>
 
+#include <atomic>
 #include <memory>
 
 // Holds the worker pool's only thread until released, so work handed to a
@@ -12,15 +13,16 @@
 // worker's end. Windows still paint meanwhile: Qt's painting uses the global
 // pool, which stays free.
 struct HeldWorkers {
+    QThreadPool* pool;
     // Shared with the blocker: a semaphore on this object's stack could be
     // gone while the woken blocker still reads it, leaving it asleep for good.
     std::shared_ptr<QSemaphore> gate = std::make_shared<QSemaphore>();
-    int previousMax = workerPool()->maxThreadCount();
-    bool held = true;
+    int previousMax;
+    std::atomic<bool> held = true;
 
-    HeldWorkers()
+    // Another pool than the workers' may be held the same way (Qt's global one).
+    explicit HeldWorkers(QThreadPool* target = workerPool()) : pool(target), previousMax(target->maxThreadCount())
     {
-        QThreadPool* pool = workerPool();
         pool->setMaxThreadCount(1);
         auto running = std::make_shared<QSemaphore>();
         pool->start([gate = gate, running] {
@@ -32,12 +34,12 @@ struct HeldWorkers {
     ~HeldWorkers()
     {
         release();
-        workerPool()->setMaxThreadCount(previousMax);
+        pool->setMaxThreadCount(previousMax);
     }
+    // Callable from another thread than the holder's.
     void release()
     {
-        if (held)
+        if (held.exchange(false))
             gate->release();
-        held = false;
     }
 };
