@@ -27,7 +27,9 @@ uid="$(id -u "$user")"
 gid="$(id -g "$user")"
 as_user() { setpriv --reuid="$uid" --regid="$gid" --clear-groups --reset-env -- "$@"; }
 
-home="$(mktemp -d /tmp/quorvale-tests-home.XXXXXX)"
+# Short: local sockets live below TMPDIR, and their paths have a limit of
+# 107 bytes.
+home="$(mktemp -d /tmp/qvt.XXXXXX)"
 mkdir -p "$home/tmp"
 chown -R "$uid:$gid" "$home"
 chmod 700 "$home"

@@ -1,3 +1,4 @@
+#include "support/TestProcessGuard.h"
 #include "game/FabricCreation.h"
 #include "game/GameFixtures.h"
 #include "game/LaunchMirror.h"
@@ -261,6 +262,7 @@ int main(int argc, char** argv)
             return 2;
         return InstanceWindowDriver(&app).run();
     }
+    test_process::guardTestProcess();
     QApplication app(argc, argv);
     InstanceWindowEndToEndTest test;
     return QTest::qExec(&test, argc, argv);

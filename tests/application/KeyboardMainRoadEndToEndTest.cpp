@@ -1,3 +1,4 @@
+#include "support/TestProcessGuard.h"
 #include "game/LaunchMirror.h"
 #include "support/DriverProgram.h"
 #include "support/ProgramLaunchData.h"
@@ -338,6 +339,8 @@ private slots:
     {
         if (const QString missing = missingParts(); !missing.isEmpty())
             QSKIP(qPrintable(missing));
+        if (const QString unbuilt = unbuiltParts(); !unbuilt.isEmpty())
+            QFAIL(qPrintable(unbuilt));
         QVERIFY(ProgramEnvironment::prepare(m_home.path()));
         qputenv("TMPDIR", m_home.path().toUtf8());
     }
@@ -373,6 +376,7 @@ int main(int argc, char** argv)
             return 2;
         return KeyboardRoadDriver(&app).run();
     }
+    test_process::guardTestProcess();
     QApplication app(argc, argv);
     KeyboardMainRoadEndToEndTest test;
     return QTest::qExec(&test, argc, argv);

@@ -1,3 +1,4 @@
+#include "support/TestProcessGuard.h"
 #include "application/ApplicationId.h"
 #include "application/ApplicationMessage.h"
 #include "application/LocalPeer.h"
@@ -424,6 +425,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsSet(kClientIdEnv))
         return runClient(argc, argv);
+    test_process::guardTestProcess();
     QCoreApplication app(argc, argv);
     LocalPeerTest test;
     return QTest::qExec(&test, argc, argv);

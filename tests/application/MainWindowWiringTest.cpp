@@ -3,6 +3,7 @@
 // library's safety copy is the instance studio's snapshot. One application
 // object serves every case (there can be only one), so the case that ends the
 // program runs last.
+#include "support/TestProcessGuard.h"
 #include "application/Application.h"
 #include "application/LaunchRegistry.h"
 #include "buildconfig/BuildConfig.h"
@@ -140,6 +141,7 @@ private slots:
 
 int main(int argc, char* argv[])
 {
+    test_process::guardTestProcess();
     QTemporaryDir home;
     if (!home.isValid() || !ProgramEnvironment::prepare(home.path()))
         return 1;

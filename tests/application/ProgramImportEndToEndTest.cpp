@@ -2,6 +2,7 @@
 // address at start-up, and a second copy's "import" message to the running
 // one. The program runs in a copy of this test binary that answers its
 // windows like a user; this process serves the files on 127.0.0.1.
+#include "support/TestProcessGuard.h"
 #include "application/Application.h"
 #include "support/ProgramEnvironment.h"
 #include "support/TestFiles.h"
@@ -312,6 +313,7 @@ int main(int argc, char** argv)
             return 2;
         return driveProgram(app);
     }
+    test_process::guardTestProcess();
     QApplication app(argc, argv);
     ProgramImportEndToEndTest test;
     return QTest::qExec(&test, argc, argv);

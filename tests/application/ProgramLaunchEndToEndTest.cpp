@@ -75,6 +75,8 @@ private slots:
         QVERIFY(QFileInfo(launcherBinary).isExecutable());
         if (const QString missing = missingParts(); !missing.isEmpty())
             QSKIP(qPrintable(missing));
+        if (const QString unbuilt = unbuiltParts(); !unbuilt.isEmpty())
+            QFAIL(qPrintable(unbuilt));
         QVERIFY(ProgramEnvironment::prepare(m_home.path()));
         // The data folder lives under the program's home.
         qputenv("TMPDIR", m_home.path().toUtf8());

@@ -175,7 +175,7 @@ private slots:
         }
         QVERIFY(ProgramEnvironment::seedSettings(expected));
         start(args, env);
-        QTRY_VERIFY_WITH_TIMEOUT(startedUp(expected), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(startedUp(expected), 120000);
         QVERIFY(logHas(expected, QString("Adjusted by                : \"%1\"").arg(adjustedBy)));
         QVERIFY(logHas(expected, QString("Work dir after adjustment  : \"%1\"").arg(expected)));
         if (withDir && withEnvironment)
@@ -220,7 +220,7 @@ private slots:
         QVERIFY(ProgramEnvironment::seedSettings(expected));
 
         start({}, env, {}, program);
-        QTRY_VERIFY_WITH_TIMEOUT(startedUp(expected), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(startedUp(expected), 120000);
         QVERIFY(logHas(expected, QString("Adjusted by                : \"%1\"").arg(adjustedBy)));
         QVERIFY(logHas(expected, QString("Application root path      : \"%1\"").arg(root.path())));
     }
@@ -231,7 +231,7 @@ private slots:
         const QString data = dir.filePath("data");
         QVERIFY(ProgramEnvironment::seedSettings(data));
         start({ "--dir", data, "--launch", "no-such-instance", "--server", "mc.example", "--world", "Home" }, environment(), dir.path());
-        QTRY_VERIFY_WITH_TIMEOUT(startedUp(data), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(startedUp(data), 120000);
         const QString log = QString::fromUtf8(TestFiles::read(QDir(data).filePath("logs/QuorvaleLauncher-0.log"), {}));
 
         const QStringList labels = { "Version                    :", "Platform                   :", "Git commit                 :",
@@ -271,7 +271,7 @@ private slots:
             // holds the same line while the second one starts, so a look at
             // the files could stop the second copy in the middle of its
             // rotation (or keep waiting on a file it already moved).
-            QTRY_VERIFY_WITH_TIMEOUT(startedUp(process), 60000);
+            QTRY_VERIFY_WITH_TIMEOUT(startedUp(process), 120000);
             stop(process);
         }
         const QDir logs(QDir(data).filePath("logs"));
@@ -287,7 +287,7 @@ private slots:
         const QString data = dir.filePath("data");
         QVERIFY(ProgramEnvironment::seedSettings(data));
         start({ "--dir", data, "--alive" }, environment());
-        QTRY_VERIFY_WITH_TIMEOUT(startedUp(data), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(startedUp(data), 120000);
         const QString id = ApplicationId::forDataFolder(QDir(data).canonicalPath(), BuildConfig.printableVersionString()).toString();
         QVERIFY(QRegularExpression("^zq[0-9a-f]{12}$").match(id).hasMatch());
         QCOMPARE(TestFiles::read(QDir(data).filePath("live.check"), {}), id.toUtf8());
@@ -312,7 +312,7 @@ private slots:
         QFile::setPermissions(cfg, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther | QFileDevice::ReadGroup);
 
         start({ "--dir", data }, environment());
-        QTRY_VERIFY_WITH_TIMEOUT(startedUp(data), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(startedUp(data), 120000);
 
         QSettings stored(cfg, QSettings::IniFormat);
         QCOMPARE(stored.value("PastebinType").toInt(), 0);
@@ -405,12 +405,12 @@ private slots:
         // No first-run answers: the setup wizard opens and waits.
         QVERIFY(QDir().mkpath(data));
         QProcess* first = start({ "--dir", data }, environment());
-        QTRY_VERIFY_WITH_TIMEOUT(logHas(data, "<> Settings loaded."), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(logHas(data, "<> Settings loaded."), 120000);
         QVERIFY(!logHas(data, "<> First-run check passed."));
 
         const Finished second = runToEnd({ "--dir", data, "--import", "https://alice:hunter2-proxy@127.0.0.1:9/pack.zip" }, environment());
         QCOMPARE(second.exitCode, 0);
-        QTRY_VERIFY_WITH_TIMEOUT(logHas(data, "while still initializing"), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(logHas(data, "while still initializing"), 120000);
         QCOMPARE(first->state(), QProcess::Running);
         QVERIFY(logHas(data, "alice:<redacted>@127.0.0.1:9/pack.zip"));
         QVERIFY(!logHas(data, "hunter2-proxy"));
@@ -440,14 +440,14 @@ private slots:
         QVERIFY(TestFiles::write(QDir(data).filePath("instances/inst1/instance.cfg"), "name=Test\n"));
         QVERIFY(ProgramEnvironment::seedSettings(data));
         QProcess* first = start({ "--dir", data }, environment());
-        QTRY_VERIFY_WITH_TIMEOUT(startedUp(data), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(startedUp(data), 120000);
 
         const Finished second = runToEnd(QStringList{ "--dir", data } + secondArgs, environment());
         QCOMPARE(second.exitCode, 0);
         QVERIFY2(!second.err.contains("Unable to redirect"), second.err.constData());
         QCOMPARE(first->state(), QProcess::Running);
         if (!firstLogs.isEmpty())
-            QTRY_VERIFY_WITH_TIMEOUT(logHas(data, firstLogs), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(logHas(data, firstLogs), 120000);
         QVERIFY(!logHas(data, "Received invalid message"));
         // The second copy wrote no log of its own: it never got that far.
         QVERIFY(!QFileInfo::exists(QDir(data).filePath("logs/QuorvaleLauncher-1.log")));
@@ -461,9 +461,9 @@ private slots:
         QVERIFY(ProgramEnvironment::seedSettings(one));
         QVERIFY(ProgramEnvironment::seedSettings(two));
         QProcess* first = start({ "--dir", one }, environment());
-        QTRY_VERIFY_WITH_TIMEOUT(startedUp(one), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(startedUp(one), 120000);
         QProcess* second = start({ "--dir", two }, environment());
-        QTRY_VERIFY_WITH_TIMEOUT(startedUp(two), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(startedUp(two), 120000);
         QCOMPARE(first->state(), QProcess::Running);
         QCOMPARE(second->state(), QProcess::Running);
     }

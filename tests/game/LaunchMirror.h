@@ -42,14 +42,29 @@ inline const QString standInJar = QStringLiteral(QUORVALE_STANDIN_JAR);
 // The program's jars in the build tree (Ignite.jar, RuntimeProbe.jar).
 inline const QString jarsFolder = QStringLiteral(QUORVALE_JARS_DIR);
 
-// Why a real launch cannot run here; empty when it can.
+// Why a real launch cannot run here; empty when it can. Only a machine
+// without Java counts: with a JDK at build time, the jars are the build's to
+// make (see unbuiltParts()).
 inline QString missingParts()
 {
     if (!QFileInfo(debianJava17).isExecutable())
         return QStringLiteral("Debian's Java 17 is not installed");
-    if (!QFileInfo::exists(standInJar) || !QFileInfo::exists(jarsFolder + "/Ignite.jar"))
-        return QStringLiteral("The stand-in game or the entry jar was not built (no JDK at build time)");
+    // The build defines the stand-in's path only when it found a JDK.
+    if (standInJar.isEmpty())
+        return QStringLiteral("No JDK was found when the tests were built");
     return {};
+}
+
+// The jars a build with a JDK should have made and did not: a fault of the
+// build, which the test reports rather than skips.
+inline QString unbuiltParts()
+{
+    QStringList missing;
+    for (const QString& path : { standInJar, jarsFolder + "/Ignite.jar", jarsFolder + "/RuntimeProbe.jar" }) {
+        if (!QFileInfo::exists(path))
+            missing << path;
+    }
+    return missing.isEmpty() ? QString() : QStringLiteral("The build found a JDK but did not make ") + missing.join(", ");
 }
 
 inline QString sha1Of(const QByteArray& data)

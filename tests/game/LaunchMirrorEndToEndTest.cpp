@@ -86,6 +86,8 @@ private slots:
     {
         if (const QString missing = missingParts(); !missing.isEmpty())
             QSKIP(qPrintable(missing));
+        if (const QString unbuilt = unbuiltParts(); !unbuilt.isEmpty())
+            QFAIL(qPrintable(unbuilt));
         QVERIFY(m_home.isValid());
         qputenv("HOME", m_home.path().toUtf8());
         qputenv("TMPDIR", m_home.path().toUtf8());

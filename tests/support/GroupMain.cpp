@@ -1,6 +1,7 @@
 // main() of a program that holds the Qt Test classes of one tests/ folder:
 // `<program> <TestClass> [Qt Test arguments...]` runs that class as its own
 // program would have, in a process of its own for each CTest entry.
+#include "TestProcessGuard.h"
 #include "RegisteredTest.h"
 #include "core/WorkerPool.h"
 
@@ -54,6 +55,7 @@ void letThreadsLeave()
 
 int main(int argc, char** argv)
 {
+    test_process::guardTestProcess();
     if (argc < 2) {
         listTests(argv[0]);
         return 2;
