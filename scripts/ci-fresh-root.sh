@@ -67,6 +67,9 @@ if [ ! -f "$base" ] || [ -n "$(find "$base" -mtime +7 -print)" ]; then
 fi
 
 root=$(mktemp -d "$cache/root.XXXXXX")
+# A root folder as a machine's is: mktemp makes it private to root, and the
+# tests' own user must reach everything below.
+chmod 755 "$root"
 cleanup() {
     # A mount left behind (a killed run) must not take the cache with it.
     if ! grep -q " $root" /proc/mounts && [ "${QUORVALE_CI_KEEP:-0}" != 1 ]; then
