@@ -120,8 +120,10 @@ unshare --mount --propagation private --pid --fork --uts /bin/bash -c '
     mount --bind "$1" "$root/ccache"
     shift
     hostname ci-fresh-root
+    # The compiler is known by its content: each new root installs it anew,
+    # with a new time stamp.
     exec chroot "$root" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-        HOME=/root CI=true DEBIAN_FRONTEND=noninteractive CCACHE_DIR=/ccache CCACHE_MAXSIZE=20G \
+        HOME=/root CI=true DEBIAN_FRONTEND=noninteractive CCACHE_DIR=/ccache CCACHE_MAXSIZE=20G CCACHE_COMPILERCHECK=content \
         /bin/bash -c "cd /project && $1"
 ' _ "$root" "$cache/ccache" "$command" || status=$?
 echo "== exit $status after $(($(date +%s) - start)) s in the fresh root"
