@@ -62,7 +62,9 @@ fuzz_build() {
 fuzz_build &
 fuzz_pid=$!
 # As root the suite runs as an unprivileged user (see scripts/run-tests.sh).
-phase tests scripts/run-tests.sh "$build" --output-on-failure -j "$jobs" --timeout 600
+# Twice as many tests as cores: most of a test's time is spent waiting (on
+# timers, child processes, the loopback servers), and each owns its folders.
+phase tests scripts/run-tests.sh "$build" --output-on-failure -j "$((jobs * 2))" --timeout 600
 echo "==== fuzz build (beside the tests)"
 start=$(date +%s%N)
 fuzz_status=0
