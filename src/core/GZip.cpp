@@ -40,6 +40,16 @@ bool gzipInflate(const QByteArray& compressed, QByteArray& uncompressed)
     uncompressed.clear();
     // Counted in 64 bits so that doubling never wraps around to a smaller buffer.
     qsizetype capacity = compressed.size();
+    // A gzip stream ends with its size (modulo 2^32): trusted as a first
+    // guess within bounds, it saves growing and copying the buffer. One byte
+    // more lets the last call see the stream's end without growing it.
+    if (compressed.size() >= 18) {
+        const auto* tail = reinterpret_cast<const unsigned char*>(compressed.constData() + compressed.size() - 4);
+        const qsizetype declared = qsizetype(tail[0]) | qsizetype(tail[1]) << 8 | qsizetype(tail[2]) << 16 | qsizetype(tail[3]) << 24;
+        const qsizetype bound = std::min<qsizetype>(compressed.size() * 64, qsizetype(1) << 30);
+        if (declared > capacity && declared < bound)
+            capacity = declared + 1;
+    }
     uncompressed.resize(capacity);
 
     z_stream stream{};

@@ -139,6 +139,34 @@ private slots:
         QVERIFY(!gzipInflate(input, out));
     }
 
+    // The size a stream's last bytes declare is only a first guess for the
+    // buffer: what follows a stream, or a size that lies, changes nothing.
+    void declaredSizeIsOnlyAGuess_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QByteArray>("after");
+        const QByteArray text = logLines(3000);
+        auto le = [](quint32 value) {
+            QByteArray bytes(4, '\0');
+            for (int i = 0; i < 4; ++i)
+                bytes[i] = char(value >> (8 * i));
+            return bytes;
+        };
+        QTest::newRow("nothing after") << text << QByteArray();
+        QTest::newRow("claims less") << text << le(10);
+        QTest::newRow("claims a little more") << text << le(quint32(text.size() + 100));
+        QTest::newRow("claims far more") << text << le(0xfffffff0u);
+        QTest::newRow("a tiny stream claims much") << QByteArray("x") << le(1u << 20);
+    }
+    void declaredSizeIsOnlyAGuess()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(QByteArray, after);
+        QByteArray out;
+        QVERIFY(gzipInflate(compress(data) + after, out));
+        QCOMPARE(out, data);
+    }
+
     void inflateStopsAtTheEndOfTheFirstStream()
     {
         const QByteArray joined = compress("first") + compress("second") + "trailing bytes";
