@@ -19,6 +19,8 @@ if [ "${QUORVALE_WITH_TESTS:-0}" = 1 ]; then
     packages+=(dbus-daemon)
     # The layering check (scripts/check-layers.py).
     packages+=(python3)
+    # The hashing tests' reference digests.
+    packages+=(openssl)
     # The screenshot gallery and the window blur test run under a virtual X
     # server with fixed fonts (xvfb-run needs xauth); Droid Sans Fallback has
     # the full-width "＋" that DejaVu lacks.
