@@ -53,6 +53,7 @@ base="$cache/bookworm-minbase.tar"
 if [ ! -f "$base" ] || [ -n "$(find "$base" -mtime +7 -print)" ]; then
     echo "== making the base root from $(mirror)"
     work=$(mktemp -d "$cache/base.XXXXXX")
+    chmod 755 "$work"
     if ! debootstrap --variant=minbase --include=ca-certificates,git bookworm "$work" "$(mirror)" \
         >"$cache/debootstrap.log" 2>&1; then
         tail -n 30 "$cache/debootstrap.log" >&2
@@ -67,9 +68,6 @@ if [ ! -f "$base" ] || [ -n "$(find "$base" -mtime +7 -print)" ]; then
 fi
 
 root=$(mktemp -d "$cache/root.XXXXXX")
-# A root folder as a machine's is: mktemp makes it private to root, and the
-# tests' own user must reach everything below.
-chmod 755 "$root"
 cleanup() {
     # A mount left behind (a killed run) must not take the cache with it.
     if ! grep -q " $root" /proc/mounts && [ "${QUORVALE_CI_KEEP:-0}" != 1 ]; then
@@ -80,6 +78,9 @@ cleanup() {
 }
 trap cleanup EXIT
 tar -C "$root" -xf "$base"
+# A root folder as a machine's is (mktemp made it, and the base's, private to
+# root): the tests' own user must reach everything below.
+chmod 755 "$root"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 cp /etc/hosts "$root/etc/hosts"
 # A clone of the commit, as CI's checkout of it: no working-tree changes, no
