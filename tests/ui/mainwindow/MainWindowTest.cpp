@@ -497,6 +497,21 @@ private slots:
 
     }
 
+    // The accounts action opens the settings at their accounts page, once.
+    void accountsOpenTheSettingsPage()
+    {
+        RecordingOpeners openers;
+        QStringList pages;
+        openers.settings = [&pages](QWidget*, const QString& page) { pages << page; };
+        WindowOpeners::Scoped scope(&openers);
+        Fixture fixture;
+        MainWindow* window = fixture.open();
+        action(window, "actionManageAccounts")->trigger();
+        QCOMPARE(pages, QStringList{ "accounts" });
+        window->on_actionManageAccounts_triggered();
+        QCOMPARE(pages, (QStringList{ "accounts", "accounts" }));
+    }
+
     // A folder that appeared on disk joins the list on a refresh.
     void refreshFindsNewFolders()
     {
