@@ -15,6 +15,7 @@
 #include "application/ApplicationStudioServices.h"
 #include "studio/FeatureStudio.h"
 #include "application/DataMigration.h"
+#include "application/DesktopServices.h"
 #include "application/FlatpakTrashPortal.h"
 #include "application/GlobalSettingsWindow.h"
 #include "application/ImportUrl.h"
@@ -315,6 +316,15 @@ void Application::triggerUpdateCheck()
     qDebug() << "Checking for updates.";
     m_updater->setBetaAllowed(false);
     m_updater->checkForUpdates();
+}
+
+bool Application::openJsonEditor(const QString& fileName)
+{
+    const QString path = QDir::current().absoluteFilePath(fileName);
+    const QString editor = m_settings->get("JsonEditor").toString();
+    if (editor.isEmpty())
+        return DesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return DesktopServices::runProgram(editor, { path }, QString());
 }
 
 QIcon Application::logo() const

@@ -139,6 +139,8 @@ public:
     ExternalUpdater* updater() const { return m_updater.get(); }
     void triggerUpdateCheck();
 
+    // Opens the file in the "JsonEditor" program, or with the desktop's choice when none is set.
+    bool openJsonEditor(const QString& fileName);
     QIcon logo() const;
 
     void reportStartupFailure(const QString& title, const QString& content);

@@ -1,6 +1,7 @@
 #include "application/Application.h"
 
 #include "application/DesktopServices.h"
+#include "application/ExternalUpdater.h"
 #include "application/GlobalSettingsWindow.h"
 #include "application/LaunchRegistry.h"
 #include "buildconfig/BuildConfig.h"
@@ -149,6 +150,9 @@ MainWindow* Application::showMainWindow(bool minimized)
         connect(this, &Application::globalSettingsApplied, m_mainWindow, &MainWindow::globalSettingsClosed);
         connect(this, &Application::currentCatChanged, m_mainWindow, &MainWindow::onCatChanged);
         connect(this, &Application::updateAllowedChanged, m_mainWindow, &MainWindow::updatesAllowedChanged);
+        if (m_updater && updaterAvailable())
+            connect(m_updater.get(), &ExternalUpdater::canCheckForUpdatesChanged, m_mainWindow,
+                    [this] { m_mainWindow->updatesAllowedChanged(updatesAreAllowed()); });
         created = true;
     }
     if (minimized)

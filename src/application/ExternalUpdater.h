@@ -17,4 +17,8 @@ public:
     virtual void setAutomaticallyChecksForUpdates(bool check) = 0;
     virtual void setUpdateCheckInterval(double seconds) = 0;
     virtual void setBetaAllowed(bool allowed) = 0;
+
+signals:
+    // Whether a check may start now changed; the window asks again.
+    void canCheckForUpdatesChanged();
 };

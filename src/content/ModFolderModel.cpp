@@ -55,6 +55,11 @@ ResourceFolderModel::Factory ModFolderModel::resourceFactory() const
     return [](const QFileInfo& file) { return new Mod(file); };
 }
 
+Resource* ModFolderModel::createResource(const QFileInfo& file) const
+{
+    return new Mod(file);
+}
+
 Task* ModFolderModel::createParseTask(Resource& item)
 {
     return new LocalModParseTask(nextParseTicket(), item.type(), item.fileinfo());

@@ -30,6 +30,8 @@ public:
     // or enabled mods requiring it (DISABLE).
     QModelIndexList dependentMods(const QModelIndexList& indexes, EnableAction action) const;
 
+    Resource* createResource(const QFileInfo& file) const override;
+
     QList<Mod*> selectedMods(const QModelIndexList& indexes) const;
     QList<Mod*> allMods() const;
 

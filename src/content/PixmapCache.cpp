@@ -122,9 +122,30 @@ bool PixmapCache::markCacheMissByEviciton()
     return callCache<bool>([](PixmapCache& cache) { return cache._markCacheMissByEviciton(); }, false);
 }
 
+int PixmapCache::_cacheLimit()
+{
+    return QPixmapCache::cacheLimit();
+}
+
+bool PixmapCache::_clear()
+{
+    QPixmapCache::clear();
+    return true;
+}
+
+bool PixmapCache::_find(const QString& key, QPixmap* pixmap)
+{
+    return QPixmapCache::find(key, pixmap);
+}
+
 bool PixmapCache::_find(const QPixmapCache::Key& key, QPixmap* pixmap)
 {
     return QPixmapCache::find(key, pixmap);
+}
+
+bool PixmapCache::_insert(const QString& key, const QPixmap& pixmap)
+{
+    return QPixmapCache::insert(key, pixmap);
 }
 
 QPixmapCache::Key PixmapCache::_insert(const QPixmap& pixmap)
@@ -132,9 +153,30 @@ QPixmapCache::Key PixmapCache::_insert(const QPixmap& pixmap)
     return QPixmapCache::insert(pixmap);
 }
 
+bool PixmapCache::_remove(const QString& key)
+{
+    QPixmapCache::remove(key);
+    return true;
+}
+
 bool PixmapCache::_remove(const QPixmapCache::Key& key)
 {
     QPixmapCache::remove(key);
+    return true;
+}
+
+bool PixmapCache::_replace(QPixmapCache::Key& key, const QPixmap& pixmap)
+{
+    if (!key.isValid())
+        return false;
+    remove(key);
+    key = insert(pixmap);
+    return key.isValid();
+}
+
+bool PixmapCache::_setCacheLimit(int n)
+{
+    QPixmapCache::setCacheLimit(n);
     return true;
 }
 

@@ -39,9 +39,17 @@ public:
     void setClockForTests(QTime (*now)()) { m_now = now; }
 
 private slots:
+    int _cacheLimit();
+    bool _clear();
+    bool _find(const QString& key, QPixmap* pixmap);
     bool _find(const QPixmapCache::Key& key, QPixmap* pixmap);
+    bool _insert(const QString& key, const QPixmap& pixmap);
     QPixmapCache::Key _insert(const QPixmap& pixmap);
+    bool _remove(const QString& key);
     bool _remove(const QPixmapCache::Key& key);
+    // Swaps the entry of a valid key for the pixmap; the key is written back.
+    bool _replace(QPixmapCache::Key& key, const QPixmap& pixmap);
+    bool _setCacheLimit(int n);
     bool _markCacheMissByEviciton();
     bool _setFastEvictionThreshold(int threshold);
 

@@ -39,6 +39,10 @@ public:
                         QObject* parent = nullptr);
     ~ResourceFolderModel() override;
 
+    // A new item of this model's kind on the file, owned by the caller; what
+    // the scans make. Only constructs, so any thread may call it.
+    virtual Resource* createResource(const QFileInfo& file) const { return resourceFactory()(file); }
+
     virtual QString id() const { return QStringLiteral("resource"); }
 
     // Watch the folder and its index folder.

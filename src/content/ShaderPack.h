@@ -6,6 +6,8 @@
 
 // Whether the parser found the pack's "shaders" folder.
 enum class ShaderPackState { VALID = 0, INVALID = 1 };
+// The name the pack's format goes by where it is stored.
+using ShaderPackFormat = ShaderPackState;
 
 // A shader pack: a zip or folder holding a "shaders" folder.
 class ShaderPack : public Resource {

@@ -349,6 +349,11 @@ QList<GetModDependenciesTask::PackDependencyPtr> GetModDependenciesTask::foundDe
     return usable;
 }
 
+bool GetModDependenciesTask::maybeInstalled(PackDependencyPtr pDep) const
+{
+    return matchesInstalledName(installedFileNames, pDep->version.fileName);
+}
+
 QHash<QString, GetModDependenciesTask::DependencyUsage> GetModDependenciesTask::usageByProject() const
 {
     QList<PackDependencyPtr> all;
@@ -376,7 +381,7 @@ QHash<QString, GetModDependenciesTask::DependencyUsage> GetModDependenciesTask::
                 }
             }
         }
-        entry.possiblyInstalled = matchesInstalledName(installedFileNames, x->version.fileName);
+        entry.possiblyInstalled = maybeInstalled(x);
         usage.insert(idText(x->pack->projectId), entry);
     }
     return usage;

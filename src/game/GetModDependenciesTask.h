@@ -65,6 +65,8 @@ public slots:
     ModPlatform::Dependency getOverride(const ModPlatform::Dependency& dependency, ModPlatform::ResourceProvider providerName);
     void removePack(const QVariant& addonId);
     bool isLocalyInstalled(PackDependencyPtr pDep);
+    // A looser match than isLocalyInstalled: digits are left out of the names.
+    bool maybeInstalled(PackDependencyPtr pDep) const;
 
 protected:
     // Fails at once when the instance's game version is not known: the

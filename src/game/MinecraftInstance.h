@@ -55,7 +55,7 @@ public:
     void updateRuntimeContext() override;
     bool canEdit() const override { return true; }
     bool canExport() const override { return true; }
-    LaunchMenu launchMenu() override;
+    void populateLaunchMenu(LaunchMenu& menu) override;
     QStringList launchDescription(AuthSessionPtr session, MinecraftTargetPtr target) override;
 
     virtual QStringList classPath();

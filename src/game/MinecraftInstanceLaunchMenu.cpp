@@ -17,7 +17,7 @@ bool MinecraftInstance::supportsDemo()
     return Version(m_components->getComponentVersion("net.minecraft")) >= Version(QStringLiteral("1.3.1"));
 }
 
-LaunchMenu MinecraftInstance::launchMenu()
+void MinecraftInstance::populateLaunchMenu(LaunchMenu& menu)
 {
     const QPointer<MinecraftInstance> self(this);
     const auto launchIn = [self](LaunchMode mode, MinecraftAccountPtr account = nullptr) {
@@ -25,7 +25,6 @@ LaunchMenu MinecraftInstance::launchMenu()
             GameServices::get()->launch(self, mode, nullptr, std::move(account), QString());
     };
 
-    LaunchMenu menu;
     const auto add = [&menu](const QString& text, std::function<void()> trigger) -> LaunchMenuEntry& {
         LaunchMenuEntry entry;
         entry.text = text;
@@ -73,5 +72,4 @@ LaunchMenu MinecraftInstance::launchMenu()
         entry.group = group;
         entry.checked = chosen == key;
     }
-    return menu;
 }

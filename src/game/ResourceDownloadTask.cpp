@@ -127,7 +127,7 @@ void ResourceDownloadTask::executeTask()
     }
     if (state != State::Running)
         return;
-    if (Quorvale::DownloadList::get()->queuePaused()) {
+    if (Quorvale::downloadQueuePaused()) {
         Quorvale::setDownloadState(this, QStringLiteral("Queued"));
         QTimer::singleShot(200, this, &ResourceDownloadTask::executeTask);
         return;

@@ -372,6 +372,11 @@ void BaseInstance::regenerateUuid()
     m_settings->set("uuid", m_uuid);
 }
 
+QString BaseInstance::instanceType() const
+{
+    return m_settings->get("InstanceType").toString();
+}
+
 QList<ShortcutEntry> BaseInstance::shortcuts() const
 {
     // Most instances have none; the list asks every one of them at load.

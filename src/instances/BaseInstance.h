@@ -59,7 +59,15 @@ public:
     virtual bool canEdit() const = 0;
     virtual bool canExport() const = 0;
     // The entries of the launch button's menu; each trigger runs against this instance.
-    virtual LaunchMenu launchMenu() = 0;
+    // Adds the instance's launch choices to menu, as data (the menu is not
+    // cleared); the window that shows it builds the actions from them.
+    virtual void populateLaunchMenu(LaunchMenu& menu) = 0;
+    LaunchMenu launchMenu()
+    {
+        LaunchMenu menu;
+        populateLaunchMenu(menu);
+        return menu;
+    }
     virtual QStringList launchDescription(AuthSessionPtr session, MinecraftTargetPtr target) = 0;
 
     QString instanceRoot() const { return m_rootDir; }
@@ -120,6 +128,7 @@ public:
 
     QString uuid() const { return m_uuid; }
     void regenerateUuid();
+    QString instanceType() const;
 
     // Entries whose file is gone are left out (with a warning).
     QList<ShortcutEntry> shortcuts() const;

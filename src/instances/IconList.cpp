@@ -304,7 +304,7 @@ void IconList::installIcon(const QString& file, const QString& name)
     const QFileInfo source(file);
     if (!source.isReadable() || !source.isFile())
         return;
-    if (!IconFiles::isIconSuffix(source.suffix()))
+    if (!isAcceptedIconSuffix(source.suffix()))
         return;
     const QString targetName = name.isEmpty() ? source.fileName() : name;
     const auto target = FS::safeCombinePath(m_iconFolder.absolutePath(), targetName);

@@ -53,3 +53,13 @@ QString findIconFile(const QString& folder, const QString& name);
 QString dialogFilter();
 
 }  // namespace IconFiles
+
+// The icon list's and the picker's names for the same two rules.
+inline bool isAcceptedIconSuffix(const QString& suffix)
+{
+    return IconFiles::isIconSuffix(suffix);
+}
+inline QString iconFileFilter()
+{
+    return IconFiles::dialogFilter();
+}

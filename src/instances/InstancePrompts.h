@@ -11,7 +11,7 @@ class QWidget;
 
 enum class UpdateChoice : quint8 { Update = 0, CreateNew = 1, Cancel = 2 };
 enum class RenameChoice : quint8 { Change = 0, Keep = 1, Cancel = 2 };
-enum class SaveRemovalAnswer : quint8 { Remove = 1, Keep = 2, Cancel = 3 };
+enum class SaveRemovalAnswer : quint8 { NotAsked = 0, Remove = 1, Keep = 2, Cancel = 3 };
 
 // A question with the buttons Yes and No.
 struct YesNoQuestion {

@@ -49,21 +49,26 @@ void InstanceTask::scheduleFileRemoval(const QString& folder, const QString& rel
 
 void InstanceTask::confirmSaveRemoval(QWidget* parent, std::function<void()> then)
 {
-    if (m_saveFilesToRemove.isEmpty()) {
+    const auto apply = [this] {
+        if (m_saveRemoval == SaveRemovalAnswer::Remove)
+            m_filesToRemove += m_saveFilesToRemove;
+        m_saveFilesToRemove.clear();
+    };
+    if (m_saveFilesToRemove.isEmpty() || m_saveRemoval != SaveRemovalAnswer::NotAsked) {
+        apply();
         then();
         return;
     }
     QPointer<InstanceTask> self(this);
-    InstancePrompts::get()->askToDeleteSaves(parent, this, [self, then = std::move(then)](SaveRemovalAnswer answer) {
+    InstancePrompts::get()->askToDeleteSaves(parent, this, [self, apply, then = std::move(then)](SaveRemovalAnswer answer) {
         if (!self || !self->isRunning())
             return;
         if (answer == SaveRemovalAnswer::Cancel) {
             self->emitAborted();
             return;
         }
-        if (answer == SaveRemovalAnswer::Remove)
-            self->m_filesToRemove += self->m_saveFilesToRemove;
-        self->m_saveFilesToRemove.clear();
+        self->m_saveRemoval = answer;
+        apply();
         then();
     });
 }

@@ -51,6 +51,8 @@ public:
     // `then`; at once when there are none. The question's window going
     // unanswered aborts the task.
     void confirmSaveRemoval(QWidget* parent, std::function<void()> then);
+    // The user's answer about save files: NotAsked until asked, then kept for the task.
+    SaveRemovalAnswer saveRemovalAnswer() const { return m_saveRemoval; }
     // The update goes ahead over `existing`: after confirmSaveRemoval, marks
     // the task as overriding it and runs `then` with it; the instance deleted
     // meanwhile aborts the task.
@@ -91,6 +93,7 @@ private:
     QString m_overriddenId;
     QStringList m_filesToRemove;
     QStringList m_saveFilesToRemove;
+    SaveRemovalAnswer m_saveRemoval = SaveRemovalAnswer::NotAsked;
     Task::Ptr m_child;
     QPointer<BaseInstance> m_downloading;
 };

@@ -24,6 +24,6 @@ public:
     bool canLaunch() const override { return false; }
     bool canEdit() const override { return false; }
     bool canExport() const override { return false; }
-    LaunchMenu launchMenu() override { return {}; }
+    void populateLaunchMenu(LaunchMenu&) override {}
     QStringList launchDescription(AuthSessionPtr, MinecraftTargetPtr) override { return {}; }
 };

@@ -5,3 +5,8 @@ BaseExternalTool::BaseExternalTool(SettingsObject* settings, BaseInstance* insta
 {}
 
 BaseExternalToolFactory::~BaseExternalToolFactory() = default;
+
+BaseDetachedTool* BaseDetachedToolFactory::createDetachedTool(BaseInstance* instance, QObject* parent)
+{
+    return createToolOf<BaseDetachedTool>(instance, parent);
+}

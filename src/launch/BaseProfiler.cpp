@@ -50,9 +50,5 @@ void BaseProfiler::releaseProfilerProcess(bool crashed)
 
 BaseProfiler* BaseProfilerFactory::createProfiler(BaseInstance* instance, QObject* parent)
 {
-    BaseExternalTool* tool = createTool(instance, parent);
-    auto* profiler = qobject_cast<BaseProfiler*>(tool);
-    if (!profiler)
-        delete tool;
-    return profiler;
+    return createToolOf<BaseProfiler>(instance, parent);
 }

@@ -269,7 +269,7 @@ Log4jEventReader::Scan Log4jEventReader::scanEvent(std::optional<Log4jEvent>& ev
     resetXml();
     if (!m_xml.readNextStartElement() || !isNamed(m_xml, eventName))
         return Scan::Incomplete;
-    std::expected<Log4jEvent, QString> read = eventFromAttributes(m_xml.attributes());
+    std::expected<Log4jEvent, QString> read = readEventAttributes(m_xml.attributes());
     int depth = 1;
     bool inMessage = false;
     bool messageSeen = false;
@@ -342,7 +342,7 @@ std::optional<Log4jReadItem> Log4jEventReader::readNext()
 
     if (std::optional<SimpleEvent> simple = SimpleEventScanner(m_buffer).read()) {
         // An attribute error is left to the parser, which reports it.
-        if (std::expected<Log4jEvent, QString> read = eventFromAttributes(simple->attributes)) {
+        if (std::expected<Log4jEvent, QString> read = readEventAttributes(simple->attributes)) {
             read->message = std::move(simple->message);
             m_buffer.remove(0, simple->length);
             return std::move(*read);
@@ -390,7 +390,7 @@ std::optional<Log4jEvent> Log4jEventReader::readEvent()
     resetXml();
     if (!m_xml.readNextStartElement() || !isNamed(m_xml, eventName))
         return std::nullopt;
-    std::expected<Log4jEvent, QString> read = eventFromAttributes(m_xml.attributes());
+    std::expected<Log4jEvent, QString> read = readEventAttributes(m_xml.attributes());
     if (!read) {
         m_xml.raiseError(read.error());
         recordError();
@@ -433,7 +433,7 @@ std::optional<Log4jEvent> Log4jEventReader::readEvent()
     return std::nullopt;
 }
 
-std::expected<Log4jEvent, QString> Log4jEventReader::eventFromAttributes(const QXmlStreamAttributes& attributes)
+std::expected<Log4jEvent, QString> Log4jEventReader::readEventAttributes(const QXmlStreamAttributes& attributes)
 {
     Log4jEvent event;
     for (const QXmlStreamAttribute& attribute : attributes) {

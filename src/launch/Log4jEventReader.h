@@ -67,7 +67,7 @@ private:
     // At the end tag of a complete event: fails without a message, else
     // takes the event out of the buffer.
     std::optional<Log4jEvent> finishEvent(Log4jEvent event, bool messageSeen);
-    static std::expected<Log4jEvent, QString> eventFromAttributes(const QXmlStreamAttributes& attributes);
+    static std::expected<Log4jEvent, QString> readEventAttributes(const QXmlStreamAttributes& attributes);
     void resetXml();
     void clearError();
     void recordError();

@@ -365,3 +365,16 @@ std::expected<VersionFile::Ptr, QString> gameVersionFileFromJson(const QJsonDocu
     }
     return file;
 }
+
+QJsonDocument gameVersionFileToJson(const VersionFile::Ptr& file)
+{
+    QJsonObject root;
+    writeVersionProperties(file.get(), root);
+    if (!file->libraries.isEmpty()) {
+        QJsonArray libraries;
+        for (const auto& library : file->libraries)
+            libraries.append(libraryToJson(library.get()));
+        root.insert(u"libraries", libraries);
+    }
+    return QJsonDocument(root);
+}

@@ -29,3 +29,4 @@ std::expected<MojangDownloadInfo::Ptr, QString> downloadInfoFromJson(const QJson
 QJsonObject downloadInfoToJson(const MojangDownloadInfo::Ptr& info);
 
 std::expected<VersionFile::Ptr, QString> gameVersionFileFromJson(const QJsonDocument& doc, const QString& filename);
+QJsonDocument gameVersionFileToJson(const VersionFile::Ptr& file);

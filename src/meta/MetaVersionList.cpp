@@ -190,6 +190,18 @@ Version::Ptr VersionList::getVersion(const QString& version)
     return created;
 }
 
+Version::Ptr VersionList::getLatest(bool releasesOnly) const
+{
+    Version::Ptr latest;
+    for (const Version::Ptr& version : m_versions) {
+        if (releasesOnly && version->type() != release)
+            continue;
+        if (!latest || version->rawTime() >= latest->rawTime())
+            latest = version;
+    }
+    return latest;
+}
+
 Version::Ptr VersionList::getLatestForParent(const QString& uid, const QString& version) const
 {
     Version::Ptr latest;

@@ -52,9 +52,11 @@ public:
     QString name() const { return m_name; }
     QString humanReadable() const;
     void setName(const QString& name);
+    void setProvidedRoles(const QList<int>& roles) { m_providedRoles = roles; }
 
     // Never null: an unknown version is added to the list, empty.
     Version::Ptr getVersion(const QString& version);
+    Version::Ptr getLatest(bool releasesOnly) const;
     Version::Ptr getLatestForParent(const QString& uid, const QString& version) const;
     Version::Ptr getRecommendedForParent(const QString& uid, const QString& version) const;
 

@@ -54,7 +54,7 @@ struct FileSink::Pipe {
     QString target;  // the sink's file name
     // Made and opened by the first chunk (or the commit of an empty body), so
     // neither the look at the target nor the new file costs the request's thread.
-    std::unique_ptr<DownloadSaveFile> file;  // under workLock
+    std::unique_ptr<DownloadSaveFile> outputFile;  // the atomic writer of the body; under workLock
     bool opened = false;  // under workLock
     QList<std::shared_ptr<Validator>> validators;
     // Told the commit's outcome on the context's thread (the failure, if
@@ -71,22 +71,22 @@ struct FileSink::Pipe {
     QString open()
     {
         if (opened)
-            return file ? QString() : QStringLiteral("Could not open %1 for writing").arg(target);
+            return outputFile ? QString() : QStringLiteral("Could not open %1 for writing").arg(target);
         opened = true;
-        file = std::make_unique<DownloadSaveFile>(target);
+        outputFile = std::make_unique<DownloadSaveFile>(target);
         // The folder usually exists already (a job fills a few folders with
         // many files), so it is only created when the first attempt fails.
-        if (file->openTemporary())
+        if (outputFile->openTemporary())
             return {};
         if (!FS::ensureFilePathExists(target)) {
-            file.reset();
+            outputFile.reset();
             return QStringLiteral("Could not create folder");
         }
         // Resolved again: the target may be a link that only resolves now.
-        file = std::make_unique<DownloadSaveFile>(target);
-        if (!file->openTemporary()) {
-            const QString error = QStringLiteral("Could not open %1 for writing: %2").arg(target, file->errorString());
-            file.reset();
+        outputFile = std::make_unique<DownloadSaveFile>(target);
+        if (!outputFile->openTemporary()) {
+            const QString error = QStringLiteral("Could not open %1 for writing: %2").arg(target, outputFile->errorString());
+            outputFile.reset();
             return error;
         }
         return {};
@@ -101,11 +101,11 @@ struct FileSink::Pipe {
         if (QString failed = open(); !failed.isEmpty())
             return failed;
         QString error;
-        if (!file->commit()) {
-            error = QStringLiteral("Failed to commit changes to %1: %2").arg(target, file->errorString());
-            file->cancelWriting();
+        if (!outputFile->commit()) {
+            error = QStringLiteral("Failed to commit changes to %1: %2").arg(target, outputFile->errorString());
+            outputFile->cancelWriting();
         }
-        file.reset();
+        outputFile.reset();
         return error;
     }
 
@@ -194,10 +194,10 @@ struct FileSink::Pipe {
                     if (failure.isEmpty()) {
                         for (const auto& validator : pipe->validators)
                             validator->write(chunk);
-                        if (pipe->file->write(chunk) != chunk.size()) {
+                        if (pipe->outputFile->write(chunk) != chunk.size()) {
                             failure = QStringLiteral("Failed writing into %1: %2")
-                                          .arg(pipe->target, pipe->file->error() != QFileDevice::NoError
-                                                                 ? pipe->file->errorString()
+                                          .arg(pipe->target, pipe->outputFile->error() != QFileDevice::NoError
+                                                                 ? pipe->outputFile->errorString()
                                                                  : QStringLiteral("Write failed"));
                         }
                     }
@@ -364,7 +364,7 @@ void FileSink::stopPipe()
         // are let go here, so none is destroyed on a writer thread.
         QMutexLocker work(&m_pipe->workLock);
         m_pipe->validators.clear();
-        file = std::move(m_pipe->file);
+        file = std::move(m_pipe->outputFile);
     }
     {
         QMutexLocker locker(&m_pipe->queueLock);

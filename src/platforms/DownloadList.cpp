@@ -17,6 +17,11 @@ QList<std::shared_ptr<DownloadEntry>>& downloadEntries()
     return DownloadList::get()->entries();
 }
 
+bool downloadQueuePaused()
+{
+    return DownloadList::get()->queuePaused();
+}
+
 void registerDownload(QObject* task, QString name, std::function<void()> retry)
 {
     auto entry = std::make_shared<DownloadEntry>();

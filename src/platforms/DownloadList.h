@@ -52,6 +52,8 @@ private:
 
 // The installed list's entries.
 QList<std::shared_ptr<DownloadEntry>>& downloadEntries();
+// Whether the installed list's queue is paused.
+bool downloadQueuePaused();
 
 // Lists a new entry for the task in the installed list and follows its signals.
 void registerDownload(QObject* task, QString name, std::function<void()> retry);

@@ -350,6 +350,17 @@ ResourceAPI::JobHandle<QByteArray> ModrinthAPI::currentVersions(const QStringLis
     return handle;
 }
 
+ResourceAPI::JobHandle<QByteArray> ModrinthAPI::latestVersion(const QString& hash, const QString& algorithm,
+                                                             std::optional<QList<Version>> mcVersions,
+                                                             std::optional<ModPlatform::ModLoaderTypes> loaders,
+                                                             std::optional<QList<ModPlatform::IndexedVersionType>> releaseTypes) const
+{
+    QJsonObject body = updateBody({}, {}, mcVersions, loaders, releaseTypes);
+    return modrinthAPIPostJob(QStringLiteral("Modrinth::GetLatestVersion"),
+                   QStringLiteral("%1/version_file/%2/update?algorithm=%3").arg(modrinthAPIBaseUrl(), segment(hash), queryValue(algorithm)),
+                   body);
+}
+
 ResourceAPI::JobHandle<QByteArray> ModrinthAPI::latestVersions(const QStringList& hashes, const QString& algorithm,
                                                               std::optional<QList<Version>> mcVersions,
                                                               std::optional<ModPlatform::ModLoaderTypes> loaders,

@@ -20,6 +20,10 @@ public:
 
     static JobHandle<QByteArray> currentVersion(const QString& hash, const QString& algorithm);
     static JobHandle<QByteArray> currentVersions(const QStringList& hashes, const QString& algorithm);
+    JobHandle<QByteArray> latestVersion(const QString& hash, const QString& algorithm,
+                                        std::optional<QList<Version>> mcVersions,
+                                        std::optional<ModPlatform::ModLoaderTypes> loaders,
+                                        std::optional<QList<ModPlatform::IndexedVersionType>> releaseTypes) const;
     JobHandle<QByteArray> latestVersions(const QStringList& hashes, const QString& algorithm,
                                          std::optional<QList<Version>> mcVersions,
                                          std::optional<ModPlatform::ModLoaderTypes> loaders,

@@ -600,6 +600,71 @@ QDockWidget* MainWindow::homeDock() const
     return m_home->homeDock();
 }
 
+void MainWindow::on_actionAddInstance_triggered()
+{
+    m_commands->addInstanceFromAction();
+}
+
+void MainWindow::on_actionEditInstance_triggered()
+{
+    m_commands->editSelected();
+}
+
+void MainWindow::on_actionRenameInstance_triggered()
+{
+    m_commands->renameSelected();
+}
+
+void MainWindow::on_actionChangeInstGroup_triggered()
+{
+    m_commands->changeGroup();
+}
+
+void MainWindow::on_actionChangeInstIcon_triggered()
+{
+    m_commands->changeIcon();
+}
+
+void MainWindow::on_actionDeleteInstance_triggered()
+{
+    m_commands->deleteSelected();
+}
+
+void MainWindow::on_actionCopyInstance_triggered()
+{
+    m_commands->copySelected();
+}
+
+void MainWindow::on_actionCreateInstanceShortcut_triggered()
+{
+    m_commands->createShortcut();
+}
+
+void MainWindow::on_actionExportInstance_triggered()
+{
+    m_commands->exportSelected();
+}
+
+void MainWindow::on_actionExportInstanceZip_triggered()
+{
+    m_commands->exportSelected();
+}
+
+void MainWindow::on_actionExportInstanceMrPack_triggered()
+{
+    m_commands->exportModrinthPack();
+}
+
+void MainWindow::on_actionExportInstanceFlamePack_triggered()
+{
+    m_commands->exportCurseForgePack();
+}
+
+void MainWindow::on_actionViewSelectedInstFolder_triggered()
+{
+    m_commands->openSelectedFolder();
+}
+
 void MainWindow::on_actionLaunchInstance_triggered()
 {
     m_commands->launchSelected();
@@ -610,6 +675,11 @@ void MainWindow::on_actionKillInstance_triggered()
     m_commands->killSelected();
 }
 
+void MainWindow::on_actionManageAccounts_triggered()
+{
+    m_accounts->manageAccounts();
+}
+
 void MainWindow::renameGroup(const QString& group)
 {
     m_commands->renameGroup(group);
@@ -618,4 +688,10 @@ void MainWindow::renameGroup(const QString& group)
 void MainWindow::deleteGroup(const QString& group)
 {
     m_commands->deleteGroup(group);
+}
+
+void MainWindow::refreshInstances()
+{
+    if (m_services.instances)
+        m_services.instances->loadList();
 }

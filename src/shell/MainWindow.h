@@ -130,8 +130,23 @@ public:
 
 public slots:
     void processURLs(QList<QUrl> urls);
+    // The instance commands; the commands part does the work.
+    void on_actionAddInstance_triggered();
+    void on_actionEditInstance_triggered();
+    void on_actionRenameInstance_triggered();
+    void on_actionChangeInstGroup_triggered();
+    void on_actionChangeInstIcon_triggered();
+    void on_actionDeleteInstance_triggered();
+    void on_actionCopyInstance_triggered();
+    void on_actionCreateInstanceShortcut_triggered();
+    void on_actionExportInstance_triggered();
+    void on_actionExportInstanceZip_triggered();
+    void on_actionExportInstanceMrPack_triggered();
+    void on_actionExportInstanceFlamePack_triggered();
+    void on_actionViewSelectedInstFolder_triggered();
     void on_actionLaunchInstance_triggered();
     void on_actionKillInstance_triggered();
+    void on_actionManageAccounts_triggered();
     void on_actionAbout_triggered();
     void on_actionMoreNews_triggered();
     void on_actionSettings_triggered();
@@ -154,6 +169,8 @@ public slots:
     void on_actionREDDIT_triggered();
     void renameGroup(const QString& group);
     void deleteGroup(const QString& group);
+    // Rescans the instance folders.
+    void refreshInstances();
     void checkForUpdates();
     void konamiTriggered();
     void updatesAllowedChanged(bool allowed);

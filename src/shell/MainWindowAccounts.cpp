@@ -31,7 +31,6 @@ MainWindowAccounts::MainWindowAccounts(MainWindow* window, Services services)
     : QObject(window), m_window(window), ui(window->ui), m_services(std::move(services))
 {
     connect(ui->actionManageSkins, &QAction::triggered, this, &MainWindowAccounts::manageSkins);
-    connect(ui->actionManageAccounts, &QAction::triggered, this, &MainWindowAccounts::manageAccounts);
 }
 
 QString MainWindowAccounts::accountMenuLabel(const QString& name, bool inUse)

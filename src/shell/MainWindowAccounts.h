@@ -32,11 +32,12 @@ public:
     void defaultAccountChanged();
     void updateThemeMenu();
     void retranslateAccountsButton();
+    // The accounts page of the settings window (actionManageAccounts).
+    void manageAccounts();
 
 private:
     void changeActiveAccount();
     void manageSkins();
-    void manageAccounts();
 
     MainWindow* m_window;
     Ui::MainWindow* ui;

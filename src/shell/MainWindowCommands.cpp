@@ -42,23 +42,7 @@ MainWindowCommands::Services MainWindowCommands::servicesFrom(const MainWindow::
 MainWindowCommands::MainWindowCommands(MainWindow* window, Services services)
     : QObject(window), m_window(window), ui(window->ui), m_services(std::move(services))
 {
-    const QList<std::pair<QAction*, void (MainWindowCommands::*)()>> commands = {
-        { ui->actionAddInstance, &MainWindowCommands::addInstanceFromAction },
-        { ui->actionEditInstance, &MainWindowCommands::editSelected },
-        { ui->actionDeleteInstance, &MainWindowCommands::deleteSelected },
-        { ui->actionCopyInstance, &MainWindowCommands::copySelected },
-        { ui->actionExportInstance, &MainWindowCommands::exportSelected },
-        { ui->actionExportInstanceZip, &MainWindowCommands::exportSelected },
-        { ui->actionExportInstanceMrPack, &MainWindowCommands::exportModrinthPack },
-        { ui->actionExportInstanceFlamePack, &MainWindowCommands::exportCurseForgePack },
-        { ui->actionCreateInstanceShortcut, &MainWindowCommands::createShortcut },
-        { ui->actionViewSelectedInstFolder, &MainWindowCommands::openSelectedFolder },
-        { ui->actionRenameInstance, &MainWindowCommands::renameSelected },
-        { ui->actionChangeInstGroup, &MainWindowCommands::changeGroup },
-        { ui->actionChangeInstIcon, &MainWindowCommands::changeIcon },
-    };
-    for (const auto& [action, command] : commands)
-        connect(action, &QAction::triggered, this, command);
+    // The actions reach these through the window's on_action..._triggered slots.
 }
 
 BaseInstance* MainWindowCommands::selected() const

@@ -52,7 +52,7 @@ public:
     static void runModalTask(Task* task, QWidget* parent, DownloadCenterOpener* downloads);
     static void checkInstancePathForProblems(QWidget* parent, const QString& instanceDir, const QString& displayName);
 
-private:
+    // The selected instance's commands, reached through the window's actions.
     void editSelected();
     void copySelected();
     void exportSelected();
@@ -62,6 +62,8 @@ private:
     void openSelectedFolder();
     void renameSelected();
     void changeGroup();
+
+private:
     bool ask(const QString& title, const QString& text) const;
     BaseInstance* selected() const;
 

@@ -457,7 +457,7 @@ void MainWindowLibrary::updateLaunchButton()
         ui->actionLaunchInstance->setMenu(menu);
     }
     if (m_selectedInstance)
-        addLaunchMenuActions(menu, m_selectedInstance->launchMenu());
+        populateLaunchMenu(menu, m_selectedInstance);
 }
 
 void MainWindowLibrary::clearSelection()

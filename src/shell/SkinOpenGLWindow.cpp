@@ -121,6 +121,22 @@ void SkinOpenGLWindow::generateBackgroundTexture()
     m_backgroundTexture->setMinMagFilters(QOpenGLTexture::Nearest, QOpenGLTexture::Nearest);
 }
 
+void SkinOpenGLWindow::renderBackground()
+{
+    if (!m_background || !m_backgroundTexture || !m_backgroundProgram)
+        return;
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    m_backgroundTexture->bind();
+    m_backgroundProgram->bind();
+    m_backgroundProgram->setUniformValue("texture", 0);
+    m_background->draw(m_backgroundProgram);
+    m_backgroundProgram->release();
+    m_backgroundTexture->release();
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+}
+
 void SkinOpenGLWindow::resizeGL(int w, int h)
 {
     const float aspect = h == 0 ? float(w) : float(w) / float(h);

@@ -65,6 +65,8 @@ protected:
 private:
     void initShaders();
     void generateBackgroundTexture();
+    // A flat background behind the model; prepared, but frames clear to transparent instead.
+    void renderBackground();
 
     QOpenGLShaderProgram* m_program = nullptr;
     QOpenGLShaderProgram* m_backgroundProgram = nullptr;

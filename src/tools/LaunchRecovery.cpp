@@ -44,11 +44,11 @@ const Signature kSignatures[] = {
 
 QString launchRecoveryLog(const QString& instanceRoot, const QString& gameRoot)
 {
-    const QString failure = readTail(instanceRoot + QStringLiteral("/.quorvale/last-launch.log"), logTailBytes, instanceRoot);
+    const QString failure = readLogTail(instanceRoot + QStringLiteral("/.quorvale/last-launch.log"), instanceRoot);
     if (!failure.isEmpty())
         return failure;
-    return readTail(gameRoot + QStringLiteral("/logs/latest.log"), logTailBytes, instanceRoot) + QLatin1Char('\n') +
-           readTail(gameRoot + QStringLiteral("/logs/stderr_stream.log"), logTailBytes, instanceRoot);
+    return readLogTail(gameRoot + QStringLiteral("/logs/latest.log"), instanceRoot) + QLatin1Char('\n') +
+           readLogTail(gameRoot + QStringLiteral("/logs/stderr_stream.log"), instanceRoot);
 }
 
 QString launchRecoveryLog(MinecraftInstance* instance)

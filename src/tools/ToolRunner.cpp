@@ -153,6 +153,11 @@ QString runBusy(QWidget* parent, const QString& title, std::function<QString(std
     return runBusyWindow(parent, title, std::move(work), true, cancelled);
 }
 
+QString runWithProgress(QWidget* parent, const QString& message, std::function<QString()> work)
+{
+    return runBusy(parent, message, std::move(work));
+}
+
 QDialog* buildBusyWindow(QWidget* parent, const QString& message, bool cancellable)
 {
     BusyDialog* dialog = makeBusyDialog(parent, message, cancellable, cancellable, QSize(480, 140));
@@ -199,6 +204,11 @@ void showSummary(QWidget* parent, const QString& title, const QString& message)
 QString readTail(const QString& path, qint64 maxBytes, const QString& within)
 {
     return QString::fromUtf8(FS::readRegularFileTail(path, maxBytes, within));
+}
+
+QString readLogTail(const QString& path, const QString& within)
+{
+    return readTail(path, logTailBytes, within);
 }
 
 void showTail(QPlainTextEdit* view, const QString& path, const QString& within)

@@ -36,6 +36,10 @@ QThreadPool* toolWorkPool();
 QString runBusy(QWidget* parent, const QString& title, std::function<QString(std::stop_token)> work,
                 bool* cancelled = nullptr);
 
+// The work that cannot stop part-way, behind the busy window titled after the
+// message: runBusy's first form, without the cancelled flag.
+QString runWithProgress(QWidget* parent, const QString& message, std::function<QString()> work);
+
 // The busy window alone, built but not shown; the caller owns it. A
 // cancellable one has a CANCEL button and takes Escape and its close button,
 // each rejecting it; the caller then stops its work. One that is not refuses
@@ -55,6 +59,10 @@ inline constexpr qint64 logTailBytes = 262144;
 // device never blocks nor floods the reader), and, with within given, when a
 // link leads out of that folder. Blocking on slow disks: call from a worker.
 QString readTail(const QString& path, qint64 maxBytes, const QString& within = {});
+
+// readTail of the log view's length: the last logTailBytes of a regular file.
+// Blocking on slow disks: call from a worker.
+QString readLogTail(const QString& path, const QString& within = {});
 
 // Fills view with the last logTailBytes of path, read on a worker, and
 // scrolls to its end; one read per view at a time, and a view gone by then

@@ -107,6 +107,20 @@ private slots:
         QCOMPARE(TestFiles::read(backups.filePath(snapshots.first() + "/options.txt")), QByteArray("fov:0.0\n"));
     }
 
+    // The chosen editor gets the file's absolute path in the data folder.
+    void jsonEditorGetsTheAbsolutePath()
+    {
+        QTemporaryDir tools;
+        const QString record = tools.filePath("args.txt");
+        const QString editor = tools.filePath("editor");
+        QVERIFY(TestFiles::write(editor, QString("#!/bin/sh\necho \"$@\" > '%1'\n").arg(record).toUtf8(), 0755));
+        m_app->settings()->set("JsonEditor", editor);
+        QVERIFY(m_app->openJsonEditor("patches/net.minecraft.json"));
+        const QString expected = QDir::current().absoluteFilePath("patches/net.minecraft.json") + "\n";
+        QTRY_COMPARE(TestFiles::read(record), expected.toUtf8());
+        m_app->settings()->set("JsonEditor", QString());
+    }
+
     // A launch in progress keeps the program after its main window closed;
     // the next request builds a new window.
     void closingWhileAnInstanceRuns()

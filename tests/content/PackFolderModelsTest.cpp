@@ -151,6 +151,35 @@ private slots:
                      QStringLiteral("The date and time this texture pack was last changed (or added)."));
     }
 
+    // Each model makes items of its own kind, on the file given, and owns none.
+    void createResourceMakesTheModelsKind_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("data") << "data";
+        QTest::newRow("resource") << "resource";
+        QTest::newRow("texture") << "texture";
+        QTest::newRow("shader") << "shader";
+    }
+    void createResourceMakesTheModelsKind()
+    {
+        QFETCH(QString, kind);
+        const QString folder = freshFolder();
+        auto model = makeModel(kind, folder);
+        const QFileInfo info(folder + "/pack.zip");
+        std::unique_ptr<Resource> item(model->createResource(info));
+        QVERIFY(item);
+        QCOMPARE(item->fileinfo().absoluteFilePath(), info.absoluteFilePath());
+        QCOMPARE(model->rowCount(), 0);
+        if (kind == "data")
+            QVERIFY(dynamic_cast<DataPack*>(item.get()));
+        else if (kind == "resource")
+            QVERIFY(dynamic_cast<ResourcePack*>(item.get()));
+        else if (kind == "texture")
+            QVERIFY(dynamic_cast<TexturePack*>(item.get()));
+        else
+            QCOMPARE(dynamic_cast<ShaderPack*>(item.get())->packFormat(), ShaderPackState::INVALID);
+    }
+
     void packRowsShowFormatAndMapColumns_data()
     {
         QTest::addColumn<QString>("kind");

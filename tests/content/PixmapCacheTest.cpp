@@ -90,6 +90,39 @@ private slots:
         QCOMPARE(QPixmapCache::cacheLimit(), 536870911);
     }
 
+    void replaceNeedsAValidKey()
+    {
+        PixmapCache cache;
+        const PixmapCache::Scoped installed(&cache);
+        QPixmapCache::Key key;
+        QPixmap pixmap(4, 4);
+        QVERIFY(!cache._replace(key, pixmap));
+        QVERIFY(!key.isValid());
+        key = PixmapCache::insert(pixmap);
+        QVERIFY(key.isValid());
+        QVERIFY(cache._replace(key, pixmap));
+        QVERIFY(key.isValid());
+        QPixmap found;
+        QVERIFY(PixmapCache::find(key, &found));
+    }
+
+    // The plain slots hand straight through to QPixmapCache.
+    void plainSlots()
+    {
+        PixmapCache cache;
+        QVERIFY(cache._setCacheLimit(20480));
+        QCOMPARE(cache._cacheLimit(), 20480);
+        QPixmap pixmap(4, 4);
+        QVERIFY(cache._insert(QStringLiteral("a"), pixmap));
+        QPixmap found;
+        QVERIFY(cache._find(QStringLiteral("a"), &found));
+        QVERIFY(cache._remove(QStringLiteral("a")));
+        QVERIFY(!cache._find(QStringLiteral("a"), &found));
+        QVERIFY(cache._insert(QStringLiteral("b"), pixmap));
+        QVERIFY(cache._clear());
+        QVERIFY(!cache._find(QStringLiteral("b"), &found));
+    }
+
     // Without an installed cache nothing is stored or found, and nothing
     // crashes; a cache that ends takes itself out.
     void nothingRegistered()

@@ -286,6 +286,17 @@ private slots:
         QVERIFY(model.dependentMods({dIndex}, EnableAction::TOGGLE).isEmpty());
     }
 
+    void modModelMakesMods()
+    {
+        const QString folder = freshFolder();
+        ModFolderModel model(QDir(folder), nullptr, false, false);
+        std::unique_ptr<Resource> item(model.createResource(QFileInfo(folder + "/a.jar")));
+        auto* mod = dynamic_cast<Mod*>(item.get());
+        QVERIFY(mod);
+        QCOMPARE(mod->fileinfo().fileName(), QStringLiteral("a.jar"));
+        QCOMPARE(model.rowCount(), 0);
+    }
+
     void deletingTrashesAndUpdatesCounts()
     {
         const QString folder = freshFolder();

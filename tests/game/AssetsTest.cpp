@@ -147,6 +147,27 @@ private slots:
         QCOMPARE(present.localPath(), "assets/objects/" + sha1("present").left(2) + "/" + sha1("present"));
     }
 
+    // The job form of the same look: one request per missing object, or none.
+    void downloadJobOfMissingObjects()
+    {
+        DataFolder data;
+        NetFixture net;
+        Net::Environment::Scoped guard{ &net.env };
+        storeObject("present");
+        AssetIndex index;
+        index.id = "i";
+        index.objects = { { "a", AssetEntry{ sha1("present"), 7 } }, { "b", AssetEntry{ sha1("absent"), 6 } },
+                          { "c", AssetEntry{ "not hex", 1 } } };
+        const NetJob::Ptr job = index.makeDownloadJob();
+        QVERIFY(job);
+        QCOMPARE(job->size(), 1);
+        QVERIFY(!job->isRunning());
+
+        index.objects.remove("b");
+        QVERIFY(!index.makeDownloadJob());
+        QVERIFY(!AssetIndex{}.makeDownloadJob());
+    }
+
     void reconstructsVirtualFolder()
     {
         DataFolder data;

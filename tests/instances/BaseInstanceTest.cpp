@@ -61,6 +61,20 @@ private slots:
         QCOMPARE(instance->windowTitle(), BuildConfig.displayName + ": Unnamed Instance");
     }
 
+    void instanceTypeComesFromTheConfig_data()
+    {
+        QTest::addColumn<QByteArray>("config");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("game") << QByteArray("InstanceType=OneSix\n") << "OneSix";
+        QTest::newRow("none given") << QByteArray() << "";
+    }
+    void instanceTypeComesFromTheConfig()
+    {
+        QFETCH(QByteArray, config);
+        auto instance = open(config);
+        QTEST(instance->instanceType(), "type");
+    }
+
     void negativePlayTimeIsDropped()
     {
         auto instance = open("totalTimePlayed=-5\nuuid=x\n");

@@ -96,11 +96,13 @@ private slots:
         QFETCH(QString, suffix);
         QFETCH(bool, accepted);
         QCOMPARE(IconFiles::isIconSuffix(suffix), accepted);
+        QCOMPARE(isAcceptedIconSuffix(suffix), accepted);
     }
 
     void fileFilterListsEverySuffix()
     {
         QCOMPARE(IconFiles::dialogFilter(), QStringLiteral("(*.svg *.png *.ico *.gif *.jpg *.jpeg *.webp)"));
+        QCOMPARE(iconFileFilter(), IconFiles::dialogFilter());
         QCOMPARE(IconFiles::suffixes(), (QStringList{ "svg", "png", "ico", "gif", "jpg", "jpeg", "webp" }));
     }
 

@@ -445,6 +445,7 @@ private slots:
         }
         task.scheduleFileRemoval(path("inst"), "mods/c", false);
         QCOMPARE(prompts.saveQuestions, 0);
+        QCOMPARE(task.saveRemovalAnswer(), SaveRemovalAnswer::NotAsked);
         bool wentOn = false;
         task.confirmSaveRemoval(nullptr, [&] { wentOn = true; });
         QCOMPARE(prompts.saveQuestions, withSaves ? 1 : 0);
@@ -456,6 +457,19 @@ private slots:
         QStringList scheduled = task.filesToRemove();
         scheduled.sort();
         QCOMPARE(scheduled, expected);
+        const bool answered = withSaves && goesOn;
+        QCOMPARE(task.saveRemovalAnswer(), answered ? answer : SaveRemovalAnswer::NotAsked);
+
+        // Later save files follow the answer given, without a second question.
+        if (answered) {
+            task.scheduleFileRemoval(path("inst"), "saves/d", false);
+            bool again = false;
+            task.confirmSaveRemoval(nullptr, [&] { again = true; });
+            QVERIFY(again);
+            QCOMPARE(prompts.saveQuestions, 1);
+            QCOMPARE(task.filesToRemove().contains(QDir(path("inst/saves/d")).absolutePath()),
+                     answer == SaveRemovalAnswer::Remove);
+        }
         if (task.isRunning())
             QVERIFY(task.abort());
     }

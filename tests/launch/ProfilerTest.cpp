@@ -46,6 +46,27 @@ struct VisualVMRun {
     QString record() const { return dir.path() + "/args.txt"; }
 };
 
+// A detached tool kind and its factory; the factory can be told to make a plain tool instead.
+struct CountingTool : BaseDetachedTool {
+    using BaseDetachedTool::BaseDetachedTool;
+    int runs = 0;
+    void runImpl() override { ++runs; }
+};
+
+struct CountingToolFactory : BaseDetachedToolFactory {
+    bool detached = true;
+    QString name() const override { return QStringLiteral("counting"); }
+    void registerSettings(SettingsObject* settings) override { globalSettings = settings; }
+    BaseExternalTool* createTool(BaseInstance* instance, QObject* parent) override
+    {
+        if (detached)
+            return new CountingTool(globalSettings, instance, parent);
+        return new BaseExternalTool(globalSettings, instance, parent);
+    }
+    bool check(QString*) override { return true; }
+    bool check(const QString&, QString*) override { return true; }
+};
+
 }  // namespace
 
 class ProfilerTest : public QObject {
@@ -190,6 +211,23 @@ private slots:
         QCOMPARE(run.aborted->first().first().toString(), QString("Profiler aborted"));
         run.profiler->abortProfiling();  // nothing left to stop
         QCOMPARE(run.aborted->size(), 1);
+    }
+
+    void detachedToolsRunOnTheirOwn()
+    {
+        World world;
+        CountingToolFactory factory;
+        QObject owner;
+        BaseDetachedTool* tool = factory.createDetachedTool(world.instance.get(), &owner);
+        QVERIFY(tool);
+        QCOMPARE(tool->parent(), &owner);
+        tool->run();
+        QCOMPARE(static_cast<CountingTool*>(tool)->runs, 1);
+
+        // A tool that is not a detached one is not handed out, nor left behind.
+        factory.detached = false;
+        QVERIFY(!factory.createDetachedTool(world.instance.get(), &owner));
+        QCOMPARE(owner.children().size(), 1);
     }
 
     void genericNamesProcess()

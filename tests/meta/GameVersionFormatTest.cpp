@@ -28,6 +28,15 @@ private slots:
         QCOMPARE((*file)->version, QStringLiteral("1.21.11"));
         QCOMPARE((*file)->libraries.size(), 1);
 
+        // Back to a document: the version's keys and its libraries in order.
+        const QJsonObject written = gameVersionFileToJson(*file).object();
+        QCOMPARE(written.value(u"id").toString(), QStringLiteral("1.21.11"));
+        QCOMPARE(written.value(u"type").toString(), QStringLiteral("release"));
+        QCOMPARE(written.value(u"libraries").toArray().size(), 1);
+        QCOMPARE(written.value(u"libraries").toArray().at(0).toObject().value(u"name").toString(), QStringLiteral("a:b:1"));
+        (*file)->libraries.clear();
+        QVERIFY(!gameVersionFileToJson(*file).object().contains(u"libraries"));
+
         auto array = gameVersionFileFromJson(QJsonDocument::fromJson("[]"), QStringLiteral("f"));
         QCOMPARE(array.error(), QStringLiteral("f is not an object"));
         auto empty = gameVersionFileFromJson(QJsonDocument(), QStringLiteral("f"));

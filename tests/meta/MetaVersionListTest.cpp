@@ -150,6 +150,35 @@ private slots:
                  QList<int>({ Meta::VersionList::TimeRole, Meta::VersionList::SortRole }));
     }
 
+    void latest_data()
+    {
+        QTest::addColumn<bool>("releasesOnly");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("any type") << false << "snap";
+        QTest::newRow("releases") << true << "b";
+    }
+
+    void latest()
+    {
+        QFETCH(bool, releasesOnly);
+        QFETCH(QString, expected);
+        auto list = metaVersionListMakeList({ makeVersion("a", "release", 100), makeVersion("b", "release", 100),
+                               makeVersion("snap", "snapshot", 300) });
+        // Equal times: the later one in list order wins.
+        QCOMPARE(list->getLatest(releasesOnly)->descriptor(), expected);
+
+        auto snapshots = metaVersionListMakeList({ makeVersion("s", "snapshot", 1) });
+        QCOMPARE(snapshots->getLatest(true), nullptr);
+    }
+
+    void providedRolesCanBeReplaced()
+    {
+        auto list = metaVersionListMakeList({ makeVersion("a", "release", 100) });
+        QVERIFY(list->providesRoles().contains(Meta::VersionList::VersionIdRole));
+        list->setProvidedRoles({ Meta::VersionList::VersionRole, Meta::VersionList::TimeRole });
+        QCOMPARE(list->providesRoles(), QList<int>({ Meta::VersionList::VersionRole, Meta::VersionList::TimeRole }));
+    }
+
     void forParent()
     {
         auto list = metaVersionListMakeList({ makeVersion("beta-new", "beta", 500, "net.minecraft", "1.20"),

@@ -131,6 +131,16 @@ private slots:
 
     void pauseFlagStartsOff() { QVERIFY(!DownloadList::get()->queuePaused()); }
 
+    void pauseFlagOfTheInstalledList()
+    {
+        QVERIFY(!Quorvale::downloadQueuePaused());
+        DownloadList other;
+        DownloadList::Scoped scoped(&other);
+        other.setQueuePaused(true);
+        QVERIFY(Quorvale::downloadQueuePaused());
+        QVERIFY(!m_list->queuePaused());
+    }
+
     // Entries go to the list installed when the download registers; the one
     // installed before is back, untouched, when the scope ends.
     void installedListIsUsed()

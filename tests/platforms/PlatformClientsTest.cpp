@@ -468,6 +468,15 @@ private slots:
         // "loaders" is required by the API: without a mod loader, the name Modrinth gives packs.
         QCOMPARE(QJsonDocument::fromJson(m_modrinth.lastRequest().body).object().keys(), (QStringList{ "algorithm", "hashes", "loaders" }));
         QCOMPARE(QJsonDocument::fromJson(m_modrinth.lastRequest().body).object().value("loaders"), QJsonArray{ "minecraft" });
+
+        auto one = modrinth().latestVersion("h", "sha1", QList<Version>{ Version("1.21.11") }, Fabric,
+                                            QList<IndexedVersionType>{ IndexedVersionType::Release, IndexedVersionType::Unknown });
+        QCOMPARE(one.job->objectName(), QStringLiteral("Modrinth::GetLatestVersion"));
+        run(one.job);
+        QCOMPARE(m_modrinth.lastRequest().path, QByteArray("/v2/version_file/h/update?algorithm=sha1"));
+        QCOMPARE(QJsonDocument::fromJson(m_modrinth.lastRequest().body).object(),
+                 (QJsonObject{ { "loaders", QJsonArray{ "fabric" } }, { "game_versions", QJsonArray{ "1.21.11" } },
+                               { "version_types", QJsonArray{ "release" } } }));
     }
 
     // Credentials go to the API host they belong to and nowhere else.

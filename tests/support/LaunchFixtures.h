@@ -38,7 +38,7 @@ public:
     QMap<QString, QString> launchVariables() const override { return {}; }
     bool canEdit() const override { return true; }
     bool canExport() const override { return false; }
-    LaunchMenu launchMenu() override { return {}; }
+    void populateLaunchMenu(LaunchMenu&) override {}
     QStringList launchDescription(AuthSessionPtr, MinecraftTargetPtr) override { return {}; }
 };
 

@@ -440,6 +440,23 @@ private slots:
         QCOMPARE(tail.size(), expected);
         QCOMPARE(tail.startsWith('F'), size > 0 && size == expected);
         QVERIFY(Quorvale::readTail(root.path() + "/missing.log", Quorvale::logTailBytes).isEmpty());
+        QCOMPARE(Quorvale::readLogTail(root.path() + "/latest.log"), tail);
+        QVERIFY(Quorvale::readLogTail(root.path() + "/missing.log").isEmpty());
+    }
+
+    // A pipe in place of the log is no regular file: the bounded reader returns at once.
+    void logTailOfAPipeIsEmpty()
+    {
+        QTemporaryDir root;
+        const QByteArray pipe = QFile::encodeName(root.path() + "/latest.log");
+        QCOMPARE(::mkfifo(pipe.constData(), 0600), 0);
+        QVERIFY(Quorvale::readLogTail(root.path() + "/latest.log").isEmpty());
+    }
+
+    void runWithProgressGivesTheWorksText()
+    {
+        const QString result = Quorvale::runWithProgress(nullptr, "Working hard", [] { return QStringLiteral("done"); });
+        QCOMPARE(result, QStringLiteral("done"));
     }
 
     // Escape and close ask work that changes files to stop, and the busy

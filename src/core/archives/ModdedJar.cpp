@@ -52,8 +52,8 @@ void logSkipped(const QString& from, const Skipped& skipped)
 
 }  // namespace
 
-std::expected<void, QString> mergeZipFilesForTests(ArchiveWriter& into, QFileInfo from, QSet<QString>& contained,
-                                                   const std::function<bool(const QString&)>& filter)
+std::expected<void, QString> mergeZipFiles(ArchiveWriter& into, QFileInfo from, QSet<QString>& contained,
+                                           const std::function<bool(const QString&)>& filter)
 {
     Skipped skipped;
     auto merged = mergeEntries(into, from, contained, filter, {}, skipped);

@@ -22,10 +22,9 @@ struct JarMod {
     bool enabled = true;
 };
 
-// Test hook: the merge createModdedJar runs for each zip jar mod, on its own.
 // Copies the entries of source into writer, each path at most once.
-std::expected<void, QString> mergeZipFilesForTests(ArchiveWriter& into, QFileInfo from, QSet<QString>& contained,
-                                                   const std::function<bool(const QString&)>& filter = {});
+std::expected<void, QString> mergeZipFiles(ArchiveWriter& into, QFileInfo from, QSet<QString>& contained,
+                                           const std::function<bool(const QString&)>& filter = {});
 
 // Lists every file below rootDir (depth first, subfolders before files). The
 // filter answers true to leave a file out. A folder link that leads back into

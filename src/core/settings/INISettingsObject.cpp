@@ -33,6 +33,11 @@ QString INISettingsObject::filePath() const
     return m_filePath;
 }
 
+void INISettingsObject::setFilePath(const QString& path)
+{
+    m_filePath = path;
+}
+
 void INISettingsObject::setOwnerOnly(bool ownerOnly)
 {
     m_ownerOnly = ownerOnly;

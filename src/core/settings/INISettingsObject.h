@@ -25,6 +25,8 @@ public:
     void resumeSave() override;
 
     virtual QString filePath() const;
+    // Only changes where later saves and reloads go.
+    virtual void setFilePath(const QString& path);
 
     // Keep the file readable and writable by its owner only (0600), for files
     // that hold secrets. Tightens an existing file at once and every later

@@ -141,6 +141,18 @@ QList<AssetEntry> AssetIndex::missingObjects(const std::function<bool()>& cancel
     return missing;
 }
 
+NetJob::Ptr AssetIndex::makeDownloadJob() const
+{
+    const QList<AssetEntry> missing = missingObjects();
+    if (missing.isEmpty())
+        return {};
+    NetJob::Ptr job(new NetJob(QObject::tr("Assets for %1").arg(id), Net::Environment::get()->network()));
+    const QString base = AssetFolders::assetBaseUrl();
+    for (const AssetEntry& entry : missing)
+        job->addNetAction(entry.makeRequest(base));
+    return job;
+}
+
 namespace AssetFolders {
 
 bool isUsableId(const QString& id)

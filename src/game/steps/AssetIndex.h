@@ -41,6 +41,10 @@ struct AssetIndex {
     // The objects that need a download, in the index's order; empty when
     // `cancelled` said so. Reads the disk, so any thread may call it.
     QList<AssetEntry> missingObjects(const std::function<bool()>& cancelled = {}) const;
+    // One job of the missing objects' downloads, not started; null when every
+    // object is present. Reads the disk: the launch's asset step looks on a
+    // worker instead and queues the requests in turns.
+    NetJob::Ptr makeDownloadJob() const;
 };
 
 namespace AssetFolders {

@@ -240,7 +240,7 @@ IconPickerDialog::IconPickerDialog(Services services, QWidget* parent)
     connect(buttonFolder, &QPushButton::clicked, this, &IconPickerDialog::openFolder);
     connect(ui->searchLine, &QLineEdit::textChanged, this, &IconPickerDialog::filterIcons);
     connect(ui->contextCombo, &QComboBox::currentIndexChanged, this, [this](int index) {
-        iconProxy(proxyModel)->setCategory(ui->contextCombo->itemData(index, Qt::UserRole).toInt());
+        filterIconsByCategory(IconPickerCategory(ui->contextCombo->itemData(index, Qt::UserRole).toInt()));
     });
 }
 
@@ -308,7 +308,7 @@ void IconPickerDialog::addNewIcon()
     IconList* list = iconList();
     if (!list || !m_services.files)
         return;
-    m_services.files->chooseFiles(this, tr("Select Icons"), QString(), tr("Icons %1").arg(IconFiles::dialogFilter()), this,
+    m_services.files->chooseFiles(this, tr("Select Icons"), QString(), tr("Icons %1").arg(iconFileFilter()), this,
                                     [this](const QStringList& files) { installIcons(files); });
 }
 
@@ -360,4 +360,9 @@ void IconPickerDialog::openFolder()
 void IconPickerDialog::filterIcons(const QString& text)
 {
     proxyModel->setFilterFixedString(text);
+}
+
+void IconPickerDialog::filterIconsByCategory(IconPickerCategory category)
+{
+    iconProxy(proxyModel)->setCategory(category);
 }

@@ -47,6 +47,7 @@ public slots:
     void removeSelectedIcon();
     void openFolder();
     void filterIcons(const QString& text);
+    void filterIconsByCategory(IconPickerDialog::IconPickerCategory category);
 
 private:
     void installIcons(const QStringList& files);

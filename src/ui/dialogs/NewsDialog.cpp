@@ -129,6 +129,12 @@ NewsDialog::~NewsDialog()
     delete ui;
 }
 
+void NewsDialog::selectedArticleChanged(const QString& title)
+{
+    if (const NewsEntryPtr entry = m_entries.value(title))
+        showArticle(entry);
+}
+
 void NewsDialog::showArticle(const NewsEntryPtr& entry)
 {
     // Feed titles are plain text; the link only ever leaves as a web address.

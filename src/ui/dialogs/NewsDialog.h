@@ -31,6 +31,9 @@ public:
 
 public slots:
     void toggleArticleList();
+    // Shows the article of that title (of equal titles the last); the list
+    // itself goes by row, so each row keeps its own article.
+    void selectedArticleChanged(const QString& title);
 
 private:
     struct Form;

@@ -139,7 +139,7 @@ void InstanceWindow::updateButtons()
         menu->clear();
     else
         menu = new VeskMenu(this);
-    addLaunchMenuActions(menu, m_instance->launchMenu());
+    populateLaunchMenu(menu, m_instance);
     m_launchButton->setMenu(menu);
 }
 

@@ -1,6 +1,7 @@
 #include "ui/instance/LaunchMenuActions.h"
 
 #include "appearance/VeskMenu.h"
+#include "instances/BaseInstance.h"
 
 #include <QActionGroup>
 #include <QHash>
@@ -42,4 +43,10 @@ void addLaunchMenuActions(QMenu* menu, const LaunchMenu& entries)
         if (entry.trigger)
             QObject::connect(action, &QAction::triggered, menu, entry.trigger);
     }
+}
+
+void populateLaunchMenu(QMenu* menu, BaseInstance* instance)
+{
+    if (menu && instance)
+        addLaunchMenuActions(menu, instance->launchMenu());
 }

@@ -79,6 +79,16 @@ QPair<int, int> VisualGroup::positionOf(const QModelIndex& index) const
     return { 0, 0 };
 }
 
+int VisualGroup::rowTopOf(const QModelIndex& index) const
+{
+    return rows.isEmpty() ? 0 : rows[positionOf(index).first].top;
+}
+
+int VisualGroup::rowHeightOf(const QModelIndex& index) const
+{
+    return rows.isEmpty() ? 0 : rows[positionOf(index).first].height;
+}
+
 void VisualGroup::drawHeader(QPainter* painter, const QStyleOptionViewItem& option) const
 {
     const QRect r = option.rect;

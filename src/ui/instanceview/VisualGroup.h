@@ -37,6 +37,9 @@ struct VisualGroup {
     // Lays out the given items, which are this group's, in model order.
     void update(const QList<QModelIndex>& groupItems);
     QPair<int, int> positionOf(const QModelIndex& index) const;
+    // The top (from the content area's top) and the height of the index's row.
+    int rowTopOf(const QModelIndex& index) const;
+    int rowHeightOf(const QModelIndex& index) const;
 
     void drawHeader(QPainter* painter, const QStyleOptionViewItem& option) const;
 

@@ -32,6 +32,11 @@ void ProgressWidget::setProgressFormat(const QString& format)
         m_bar->setFormat(format);
 }
 
+void ProgressWidget::resetBar()
+{
+    m_bar->reset();
+}
+
 void ProgressWidget::watch(const Task* task)
 {
     if (!task)

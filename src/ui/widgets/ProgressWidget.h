@@ -15,6 +15,8 @@ public:
 
     void setHideOnFinish(bool hide) { m_hideOnFinish = hide; }
     void setProgressFormat(const QString& format);
+    // Back to no progress shown.
+    void resetBar();
 
 public slots:
     void watch(const Task* task);

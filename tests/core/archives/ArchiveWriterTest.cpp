@@ -109,7 +109,7 @@ private slots:
         QSet<QString> contained{"skip"};
         ArchiveWriter writer(zip);
         QVERIFY(writer.open().has_value());
-        QVERIFY(mergeZipFilesForTests(writer, QFileInfo(tmp.filePath("src.tar")), contained).has_value());
+        QVERIFY(mergeZipFiles(writer, QFileInfo(tmp.filePath("src.tar")), contained).has_value());
         QVERIFY(writer.close().has_value());
         const auto found = headers(zip);
         QCOMPARE(found.size(), 2);

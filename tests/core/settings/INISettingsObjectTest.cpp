@@ -296,6 +296,31 @@ private slots:
         QCOMPARE(valueIn(fallback, "A"), QVariant("fallback"));
     }
 
+    // A new path touches no file; the next save goes there, a reload reads it.
+    void setFilePathMovesLaterSaves()
+    {
+        const QString first = writeText("[General]\nConfigVersion=1.3\nA=first\n");
+        const QString second = writeText("[General]\nConfigVersion=1.3\nA=second\n");
+        const QString moved = freshPath();
+        INISettingsObject settings(first);
+        auto a = settings.registerSetting("A", "default");
+
+        WriteCounter writes;
+        settings.setFilePath(moved);
+        QCOMPARE(settings.filePath(), moved);
+        QVERIFY(!QFile::exists(moved));
+        QCOMPARE(writes.count(moved), 0);
+        QCOMPARE(a->get(), QVariant("first"));
+
+        a->set("changed");
+        QCOMPARE(valueIn(moved, "A"), QVariant("changed"));
+        QCOMPARE(valueIn(first, "A"), QVariant("first"));
+
+        settings.setFilePath(second);
+        settings.reload();
+        QCOMPARE(a->get(), QVariant("second"));
+    }
+
     void ownerOnlyFile_data()
     {
         QTest::addColumn<bool>("existing");

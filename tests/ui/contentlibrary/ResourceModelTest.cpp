@@ -402,6 +402,12 @@ private slots:
             QVERIFY2(request.contains(text), qPrintable(request));
         for (const auto& text : notAsked)
             QVERIFY2(!request.contains(text), qPrintable(request));
+        // The list kept for the process: the games up to 1.6, or none when the list never came.
+        QStringList kept;
+        for (const Version& version : TexturePackResourceModel::textureVersions())
+            kept << version.toString();
+        kept.sort();
+        QCOMPARE(kept, slowList ? QStringList() : QStringList({ "1.5.2", "1.6" }));
         TexturePackResourceModel::resetTextureVersionsForTests();
     }
 };

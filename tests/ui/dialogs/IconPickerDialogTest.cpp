@@ -215,6 +215,17 @@ private slots:
         QCOMPARE(shown, expected);
     }
 
+    void filterByCategorySlot()
+    {
+        IconPickerDialog dialog({ m_services.get(), installedUiServices().files });
+        dialog.filterIconsByCategory(IconPickerDialog::Legacy);
+        QStringList shown = shownKeys(dialog);
+        shown.sort(Qt::CaseInsensitive);
+        QCOMPARE(shown, (QStringList{ "grass_legacy", "stone_legacy" }));
+        dialog.filterIconsByCategory(IconPickerDialog::Any);
+        QCOMPARE(shownKeys(dialog).size(), 8);
+    }
+
     void selectionDecidesTheRemoveButton()
     {
         IconPickerDialog dialog({ m_services.get(), installedUiServices().files });

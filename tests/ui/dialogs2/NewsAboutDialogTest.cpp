@@ -74,6 +74,18 @@ private slots:
         QCOMPARE(article(dialog), QStringLiteral("first body"));
     }
 
+    void articleByTitle()
+    {
+        NewsDialog dialog({ entry("One", "body one", "https://e.org/1"), entry("Two", "body two", "https://e.org/2"),
+                            entry("Two", "later two", "https://e.org/3") },
+                          { installedUiServices().instances });
+        dialog.selectedArticleChanged("Two");
+        QCOMPARE(article(dialog), QStringLiteral("later two"));
+        QVERIFY(titleLabel(dialog)->text().contains("https://e.org/3"));
+        dialog.selectedArticleChanged("Missing");
+        QCOMPARE(article(dialog), QStringLiteral("later two"));
+    }
+
     void openedFromTheNewsButton()
     {
         NewsDialog dialog({ entry("One", "body one", "https://e.org/1"), entry("Two", "body two", "https://e.org/2") }, { installedUiServices().instances });

@@ -386,6 +386,16 @@ private slots:
         QTEST(box->currentText(), "current");
         std::unique_ptr<InstanceTask> task(host.dialog.takeCreationTask());
         QVERIFY(dynamic_cast<Technic::SolderPackInstallTask*>(task.get()));
+
+        // An answer handed in for the selected pack lists its builds.
+        QByteArray later = technicPageJson({ { "recommended", "4.0" }, { "latest", "4.1" }, { "builds", QJsonArray{ "4.0", "4.1" } } });
+        QVERIFY(QMetaObject::invokeMethod(host.page, "onSolderLoaded", Q_ARG(QByteArray*, &later)));
+        QVERIFY(later.isEmpty());
+        shown.clear();
+        for (int i = 0; i < box->count(); ++i)
+            shown << box->itemText(i);
+        QCOMPARE(shown, (QStringList{ "4.1", "4.0" }));
+        QCOMPARE(box->currentText(), QStringLiteral("4.0"));
     }
 
     void lateAnswersAndClosedPage()

@@ -1,6 +1,7 @@
 #include "GridView.h"
 
 #include <QMimeData>
+#include <QStandardItemModel>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -40,6 +41,19 @@ private slots:
         QCOMPARE(second.left(), sideBySide ? 12 + 372 : 12);
         if (!sideBySide)
             QCOMPARE(second.top(), first.bottom() + 1 + 5);
+    }
+
+    // A tile's row as its group laid it out: every tile of a row shares its top and height.
+    void rowOfATile()
+    {
+        QStandardItemModel model(3, 1);
+        VisualGroup group(QStringLiteral("G"), nullptr);
+        group.rows = { VisualRow{ { model.index(0, 0), model.index(1, 0) }, 80, 0 },
+                       VisualRow{ { model.index(2, 0) }, 60, 85 } };
+        QCOMPARE(group.rowTopOf(model.index(1, 0)), 0);
+        QCOMPARE(group.rowHeightOf(model.index(1, 0)), 80);
+        QCOMPARE(group.rowTopOf(model.index(2, 0)), 85);
+        QCOMPARE(group.rowHeightOf(model.index(2, 0)), 60);
     }
 
     void groupOrder()

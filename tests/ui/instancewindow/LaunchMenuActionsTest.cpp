@@ -1,8 +1,30 @@
 #include "ui/instance/LaunchMenuActions.h"
 
+#include "core/settings/INISettingsObject.h"
+#include "instances/ListedInstance.h"
+
 #include <QAction>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QTest>
+
+namespace {
+
+// An instance whose launch choices are two plain entries.
+class TwoChoiceInstance : public ListedInstance {
+public:
+    using ListedInstance::ListedInstance;
+    void populateLaunchMenu(LaunchMenu& menu) override
+    {
+        for (const char* text : { "&Launch", "Launch &Offline" }) {
+            LaunchMenuEntry entry;
+            entry.text = text;
+            menu.append(entry);
+        }
+    }
+};
+
+}  // namespace
 
 class LaunchMenuActionsTest : public QObject {
     Q_OBJECT
@@ -57,6 +79,23 @@ private slots:
         actions.at(0)->trigger();
         launchAs->actions().at(1)->trigger();
         QCOMPARE(triggered, QStringList({ "VisualVM", "launch", "bob" }));
+    }
+
+    // The window's menu is filled from the instance's data, after what it holds.
+    void menuFilledFromTheInstance()
+    {
+        QTemporaryDir dir;
+        TwoChoiceInstance instance(nullptr, std::make_shared<INISettingsObject>(dir.filePath("instance.cfg")), dir.path());
+        QCOMPARE(instance.launchMenu().size(), 2);
+        QMenu menu;
+        menu.addAction("kept");
+        populateLaunchMenu(&menu, &instance);
+        QStringList texts;
+        for (QAction* action : menu.actions())
+            texts << action->text();
+        QCOMPARE(texts, QStringList({ "kept", "&Launch", "Launch &Offline" }));
+        populateLaunchMenu(&menu, nullptr);
+        QCOMPARE(menu.actions().size(), 3);
     }
 };
 

@@ -460,17 +460,34 @@ private slots:
             QVERIFY2(!action(window, name)->isEnabled(), name);
     }
 
+    // The actions reach the commands through the window's slots of their
+    // names, once each, and calling the slots does the same.
+    void entriesReachTheOpeners_data()
+    {
+        QTest::addColumn<bool>("bySlot");
+        QTest::newRow("actions") << false;
+        QTest::newRow("window's slots") << true;
+    }
     void entriesReachTheOpeners()
     {
+        QFETCH(bool, bySlot);
         RecordingOpeners openers;
         WindowOpeners::Scoped scope(&openers);
         Fixture fixture;
         fixture.library.add("a", "Alpha");
         MainWindow* window = fixture.open();
         fixture.select("a");
-        for (const char* name : { "actionEditInstance", "actionCopyInstance", "actionExportInstance", "actionCreateInstanceShortcut",
-                                  "actionAddInstance" })
-            action(window, name)->trigger();
+        if (bySlot) {
+            window->on_actionEditInstance_triggered();
+            window->on_actionCopyInstance_triggered();
+            window->on_actionExportInstance_triggered();
+            window->on_actionCreateInstanceShortcut_triggered();
+            window->on_actionAddInstance_triggered();
+        } else {
+            for (const char* name : { "actionEditInstance", "actionCopyInstance", "actionExportInstance",
+                                      "actionCreateInstanceShortcut", "actionAddInstance" })
+                action(window, name)->trigger();
+        }
         // A listed instance cannot be edited: a box says so instead of a window.
         QCOMPARE(openers.calls, (QStringList{ "copy a", "export a", "shortcut a", "new   " }));
         bool refused = false;
@@ -478,6 +495,33 @@ private slots:
             refused = refused || box->windowTitle() == QStringLiteral("Instance not editable");
         QVERIFY(refused);
 
+    }
+
+    // The accounts action opens the settings at their accounts page, once.
+    void accountsOpenTheSettingsPage()
+    {
+        RecordingOpeners openers;
+        QStringList pages;
+        openers.settings = [&pages](QWidget*, const QString& page) { pages << page; };
+        WindowOpeners::Scoped scope(&openers);
+        Fixture fixture;
+        MainWindow* window = fixture.open();
+        action(window, "actionManageAccounts")->trigger();
+        QCOMPARE(pages, QStringList{ "accounts" });
+        window->on_actionManageAccounts_triggered();
+        QCOMPARE(pages, (QStringList{ "accounts", "accounts" }));
+    }
+
+    // A folder that appeared on disk joins the list on a refresh.
+    void refreshFindsNewFolders()
+    {
+        Fixture fixture;
+        fixture.library.add("a", "Alpha");
+        MainWindow* window = fixture.open();
+        fixture.library.add("b", "Beta");
+        QCOMPARE(fixture.library.list->count(), 1);
+        window->refreshInstances();
+        QCOMPARE(fixture.library.list->count(), 2);
     }
 
     void handedServicesAreTheOnesUsed_data()

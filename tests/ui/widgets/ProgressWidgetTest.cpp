@@ -160,6 +160,19 @@ private slots:
         task.succeed();
     }
 
+    void resetBarShowsNoProgress()
+    {
+        ProgressWidget widget;
+        HeldTask task;
+        widget.watch(&task);
+        task.start();
+        task.setProgress(3, 4);
+        QVERIFY(bar(widget)->value() > bar(widget)->minimum());
+        widget.resetBar();
+        QCOMPARE(bar(widget)->value(), bar(widget)->minimum() - 1);
+        task.succeed();
+    }
+
     void emptyFormatHidesText()
     {
         ProgressWidget widget(nullptr, false);

@@ -107,6 +107,11 @@ TexturePackResourceModel::TexturePackResourceModel(Services services, ResourceFo
     }
 }
 
+const QList<Version>& TexturePackResourceModel::textureVersions()
+{
+    return sharedTextureVersions();
+}
+
 void TexturePackResourceModel::resetTextureVersionsForTests()
 {
     sharedTextureVersions().clear();

@@ -79,6 +79,8 @@ public:
 
     // Whether a search waits for the version list.
     bool waitingForVersionListForTests() const { return m_waiting; }
+    // The game versions every texture-pack search carries; filled once per process.
+    static const QList<Version>& textureVersions();
     static void resetTextureVersionsForTests();
 
     int waitLimitMs = 4000;

@@ -297,6 +297,11 @@ void TechnicPage::showPackDetails()
     offerSelectedVersion();
 }
 
+void TechnicPage::onSolderLoaded(QByteArray* responsePtr)
+{
+    onSolderAnswer(responsePtr, selectedPack.slug, nullptr);
+}
+
 void TechnicPage::onSolderAnswer(QByteArray* responsePtr, const QString& slug, NetJob* job)
 {
     const QByteArray response = std::move(*responsePtr);

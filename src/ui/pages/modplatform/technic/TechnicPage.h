@@ -49,6 +49,9 @@ public:
 private slots:
     void triggerSearch();
     void onSelectionChanged(QModelIndex first, QModelIndex second);
+    // A Solder answer for the pack selected now. The page's own requests
+    // carry the pack they asked for, so a late answer is dropped.
+    void onSolderLoaded(QByteArray* responsePtr);
     void onVersionSelectionChanged(QString version);
 
 private:
