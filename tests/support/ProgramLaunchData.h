@@ -76,6 +76,10 @@ public:
         m_global->set("JavaPath", launch_mirror::debianJava17);
         m_global->set("ShowConsole", false);
         m_global->set("ShowConsoleOnError", false);
+        // The stand-in game needs little: asking for the default 4 GiB would
+        // make the launch depend on how much memory a busy machine has free.
+        m_global->set("MinMemAlloc", 256);
+        m_global->set("MaxMemAlloc", 512);
         return {};
     }
 
