@@ -403,7 +403,8 @@ void FlameCreationTask::finishBuild(const QString& loaderVersion)
     m_resolver = std::make_shared<Flame::FileResolvingTask>(m_manifest);
     connect(m_resolver.get(), &Task::succeeded, this, &FlameCreationTask::idResolverSucceeded);
     connect(m_resolver.get(), &Task::failed, this, [this](const QString& reason) {
-        m_resolver.reset();
+        // The resolver is still emitting: it goes once its signal has returned.
+        QMetaObject::invokeMethod(this, [done = std::exchange(m_resolver, nullptr)] {}, Qt::QueuedConnection);
         emitFailed(tr("Unable to resolve mod IDs:\n") + reason);
     });
     connect(m_resolver.get(), &Task::aborted, this, &FlameCreationTask::emitAborted);
