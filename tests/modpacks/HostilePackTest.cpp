@@ -216,6 +216,31 @@ private slots:
         QVERIFY(m_env->nothingLeft());
     }
 
+    // A file id that names no file is refused as the manifest is read: never
+    // looked up, never offered as a file to fetch by hand.
+    void curseForgeFileIdNamingNoFileIsRefused_data()
+    {
+        QTest::addColumn<int>("fileId");
+        QTest::newRow("zero") << 0;
+        QTest::newRow("negative") << -4;
+    }
+
+    void curseForgeFileIdNamingNoFileIsRefused()
+    {
+        QFETCH(int, fileId);
+        m_env->serve({});
+        const QJsonArray files{ QJsonObject{ { "projectID", 11 }, { "fileID", 2001 }, { "required", true } },
+                                QJsonObject{ { "projectID", 12 }, { "fileID", fileId }, { "required", true } } };
+        const auto run = m_env->import(QUrl::fromLocalFile(m_env->curseForgePack("Pack", "1.0", files)), "Pack");
+        QVERIFY(!run.succeeded);
+        QCOMPARE(run.reason, QStringLiteral("Could not understand pack manifest:\nThe 'fileID' %1 of project 12 names no file")
+                                 .arg(fileId));
+        QVERIFY(m_env->prompts.blockedAsked.isEmpty());
+        QVERIFY(m_env->prompts.untrustedAsked.isEmpty());
+        QCOMPARE(m_env->api.requests().size(), 0);
+        QVERIFY(m_env->nothingLeft());
+    }
+
     // A name outside the basic plane is a plain name: it lands as written.
     void emojiNamesInstallAsWritten()
     {
