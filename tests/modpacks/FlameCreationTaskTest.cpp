@@ -263,10 +263,13 @@ private slots:
         // A name from the platform is refused as a whole, never renamed into a plain one.
         const QString outside = "The modpack is trying to download a file outside of the instance folder (%1). This "
                                 "is a security risk and isn't allowed.";
+        // A control character is named by its escape.
         for (const char* name : { "../../instance.cfg", "../../../zz-escape.jar", "sub/a.jar", "..", "a\x01.jar" }) {
-            QTest::newRow(qPrintable(QStringLiteral("file name %1").arg(name))) << "name" << name << outside.arg(name);
-            QTest::newRow(qPrintable(QStringLiteral("blocked copy %1").arg(name))) << "blocked" << name << outside.arg(name);
+            const QString shown = QString::fromLatin1(name).replace(QChar(1), QLatin1String("\\x01"));
+            QTest::newRow(qPrintable(QStringLiteral("file name %1").arg(name))) << "name" << name << outside.arg(shown);
+            QTest::newRow(qPrintable(QStringLiteral("blocked copy %1").arg(name))) << "blocked" << name << outside.arg(shown);
         }
+        QTest::newRow("overrides with a line break") << "overrides" << "../x\ny" << overrides.arg("../x\\x0ay");
         QTest::newRow("wrong bytes") << "bytes" << "" << "";
     }
 

@@ -118,12 +118,27 @@ private slots:
         const QString malformed = "Could not understand pack index:\n";
         QTest::newRow("absolute path") << "path=/mods/a.jar" << arbitrary.arg("/mods/a.jar");
         QTest::newRow("absolute path outside") << "path=/etc/qvl" << arbitrary.arg("/etc/qvl");
+        // Control characters are named by their escapes: no box, no line break, no terminal sequence.
         QTest::newRow("NUL in the path") << QString("path=mods/qvl-") + QChar(0) + ".jar"
-                                         << arbitrary.arg(QString("mods/qvl-") + QChar(0) + ".jar");
+                                         << arbitrary.arg("mods/qvl-\\x00.jar");
         QTest::newRow("escape sequence in the path") << QString("path=qvl-") + QChar(0x1b) + "[31m.jar"
-                                                     << arbitrary.arg(QString("qvl-") + QChar(0x1b) + "[31m.jar");
-        QTest::newRow("tab in the path") << "path=mods/a\tb.jar" << arbitrary.arg("mods/a\tb.jar");
+                                                     << arbitrary.arg("qvl-\\x1b[31m.jar");
+        QTest::newRow("tab in the path") << "path=mods/a\tb.jar" << arbitrary.arg("mods/a\\x09b.jar");
+        QTest::newRow("line break in the path") << "path=mods/a\nb.jar" << arbitrary.arg("mods/a\\x0ab.jar");
         QTest::newRow("duplicate path") << "duplicate" << malformed + "The index lists more than one file at mods/a.jar.";
+        // One file, spelled otherwise: compared once cleaned.
+        for (const char* spelling : { "mods/./a.jar", "./mods/a.jar", "mods//a.jar", "mods/x/../a.jar", "mods\\a.jar" })
+            QTest::newRow(qPrintable(QStringLiteral("duplicate spelled %1").arg(QString::fromLatin1(spelling))))
+                << QStringLiteral("duplicate=%1").arg(QString::fromLatin1(spelling))
+                << malformed + "The index lists more than one file at mods/a.jar.";
+        QTest::newRow("path naming a folder") << "path=mods/" << malformed + "The index names the folder mods/ as a file.";
+        QTest::newRow("path naming this folder") << "path=mods/." << malformed + "The index names the folder mods/. as a file.";
+        QTest::newRow("file that is the folder of another")
+            << "duplicate=mods/a.jar/b.jar"
+            << malformed + "The index lists mods/a.jar as a file and as the folder of mods/a.jar/b.jar.";
+        QTest::newRow("folder's file listed first")
+            << "before=mods/a.jar/x/b.jar"
+            << malformed + "The index lists mods/a.jar as a file and as the folder of mods/a.jar/x/b.jar.";
         QTest::newRow("files is an object") << "filesObject" << malformed + "The index's 'files' is not a list of files";
         QTest::newRow("fileSize as text") << "fileSize=\"12\"" << malformed + "The 'fileSize' of mods/a.jar is not a number";
         QTest::newRow("fileSize negative") << "fileSize=-1" << malformed + "The 'fileSize' of mods/a.jar is not a whole number of bytes";
@@ -146,9 +161,9 @@ private slots:
         if (key == "path") {
             entry["path"] = value;
             files = QJsonArray{ entry };
-        } else if (key == "duplicate") {
-            QJsonObject other = m_env->fileEntry({ "mods/a.jar", jar(scratch(), "other") });
-            files = QJsonArray{ entry, other };
+        } else if (key == "duplicate" || key == "before") {
+            QJsonObject other = m_env->fileEntry({ value.isEmpty() ? "mods/a.jar" : value, jar(scratch(), "other") });
+            files = key == "before" ? QJsonArray{ other, entry } : QJsonArray{ entry, other };
         } else if (key == "filesObject") {
             files = QJsonObject{ { "mods/a.jar", entry } };
         } else if (key == "sha1") {

@@ -6,6 +6,7 @@
 #include "core/FileSystem.h"
 #include "core/Json.h"
 #include "core/RunOnWorker.h"
+#include "core/StringUtils.h"
 #include "core/archives/ArchiveReader.h"
 #include "core/settings/INISettingsObject.h"
 #include "tasks/ConcurrentTask.h"
@@ -46,13 +47,13 @@ namespace {
 QString overridesOutside(const QString& overrides)
 {
     return QObject::tr("The overrides has a path that leads to an arbitrary location (%1). This is a security risk and isn't allowed.")
-        .arg(overrides);
+        .arg(escapeControlCharacters(overrides));
 }
 
 QString downloadOutside(const QString& name)
 {
     return QObject::tr("The modpack is trying to download a file outside of the instance folder (%1). This is a security risk and isn't allowed.")
-        .arg(name);
+        .arg(escapeControlCharacters(name));
 }
 
 // What placing a pack's overrides came to: an error text, empty on success,

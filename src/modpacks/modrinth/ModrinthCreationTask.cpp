@@ -5,6 +5,7 @@
 #include "content/EnsureMetadataTask.h"
 #include "core/FileSystem.h"
 #include "core/RunOnWorker.h"
+#include "core/StringUtils.h"
 #include "core/archives/ArchiveReader.h"
 #include "core/settings/INISettingsObject.h"
 #include "game/MinecraftInstance.h"
@@ -36,7 +37,7 @@ const QString indexName = QStringLiteral("modrinth.index.json");
 QString arbitraryLocation(const QString& name)
 {
     return QObject::tr("One of the files has a path that leads to an arbitrary location (%1). This is a security risk and isn't allowed.")
-        .arg(name);
+        .arg(escapeControlCharacters(name));
 }
 
 // Moves the pack's index and override folders into place and checks the
@@ -130,21 +131,19 @@ bool ModrinthCreationTask::readPackIndex(const QString& indexPath, std::vector<M
         // Every path is judged before any question is asked or file placed.
         const QString gameFolder = FS::combinePath(stagingPath(), m_rootPath);
         const Modpacks::PathsInside inside(gameFolder);
-        QSet<QString> seen;
+        QStringList paths;
         for (const auto* list : { &files, &read.optional }) {
             for (const auto& file : *list) {
                 if (!Modpacks::isPlainPackPath(file.path) || !inside(file.path)) {
                     emitFailed(arbitraryLocation(file.path));
                     return false;
                 }
-                const QString cleaned = QDir::cleanPath(file.path);
-                if (seen.contains(cleaned)) {
-                    emitFailed(tr("Could not understand pack index:\n") +
-                               tr("The index lists more than one file at %1.").arg(file.path));
-                    return false;
-                }
-                seen.insert(cleaned);
+                paths << file.path;
             }
+        }
+        if (const QString clash = Modrinth::checkFilePaths(paths); !clash.isEmpty()) {
+            emitFailed(tr("Could not understand pack index:\n") + clash);
+            return false;
         }
     }
     if (askOptional) {
