@@ -190,6 +190,35 @@ private slots:
         QVERIFY(m_env->nothingLeft());
     }
 
+    // An index file where the overrides hold a folder, or below one of their
+    // files, could never be written: refused before the question and the downloads.
+    void indexFileClashingWithOverridesIsRefusedFirst_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("reason");
+        const QString malformed = "Could not understand pack index:\n";
+        const QString folder = malformed + "The index lists mods/a.jar as a file, but the pack's overrides hold a folder there.";
+        QTest::newRow("folder at the file") << "overrides/mods/a.jar/x.txt" << folder;
+        QTest::newRow("client folder at the file") << "client-overrides/mods/a.jar/x.txt" << folder;
+        QTest::newRow("file at its folder")
+            << "overrides/mods" << malformed + "The index lists mods/a.jar as a file, but the pack's overrides hold mods as a file.";
+    }
+
+    void indexFileClashingWithOverridesIsRefusedFirst()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, reason);
+        const PackJar a{ "mods/a.jar", jar(scratch(), "a") };
+        m_env->serve({ a });
+        const QString pack = m_env->mrpack("Pack", "v1", { m_env->fileEntry(a) }, { Fixture::file(entry, "x") });
+        const auto run = m_env->import(QUrl::fromLocalFile(pack), "Pack");
+        QVERIFY(!run.succeeded);
+        QCOMPARE(run.reason, reason);
+        QVERIFY(m_env->prompts.untrustedAsked.isEmpty());
+        QCOMPARE(m_env->cdn.requests().size(), 0);
+        QVERIFY(m_env->nothingLeft());
+    }
+
     // What the index declares about a file's bytes is checked on arrival.
     void downloadedFileMatchesEveryDeclaration_data()
     {
