@@ -6,12 +6,40 @@
 #include <QDebug>
 #include <QFile>
 #include <QStandardPaths>
+#include <QTextBoundaryFinder>
 
 namespace FS {
 
+namespace {
+
+// A file name holds at most 255 bytes; the entry's own suffix and the save
+// file's temporary one (".XXXXXX") come on top of the part made from a name.
+constexpr qsizetype maxNameBytes = 255 - qsizetype(sizeof(".desktop.XXXXXX") - 1);
+
+// The longest start of text that fits in maxBytes of UTF-8, cut between
+// characters as the reader sees them: a letter keeps its accents, and no
+// code point is split.
+QString utf8Prefix(const QString& text, qsizetype maxBytes)
+{
+    if (text.toUtf8().size() <= maxBytes)
+        return text;
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+    qsizetype fits = 0;
+    qsizetype bytes = 0;
+    for (qsizetype at = characters.toNextBoundary(); at > 0; at = characters.toNextBoundary()) {
+        bytes += QStringView(text).sliced(fits, at - fits).toUtf8().size();
+        if (bytes > maxBytes)
+            break;
+        fits = at;
+    }
+    return text.left(fits);
+}
+
+}  // namespace
+
 QString shortcutFileName(const QString& name)
 {
-    const QString cleaned = removeInvalidFilenameChars(name, QLatin1Char('-'));
+    const QString cleaned = utf8Prefix(removeInvalidFilenameChars(name, QLatin1Char('-')), maxNameBytes);
     if (cleaned.isEmpty())
         return QStringLiteral("-");
     if (cleaned == QLatin1String(".") || cleaned == QLatin1String(".."))

@@ -14,7 +14,9 @@ QString createShortcut(QString destination, const QString& target, const QString
 
 // The file name of a shortcut for name: characters invalid in file names
 // become "-", and a name that would denote a folder ("", "." or "..") becomes
-// dashes, so the entry always lands inside the folder it is joined to.
+// dashes, so the entry always lands inside the folder it is joined to. A long
+// name is cut, between characters, to what a file name can hold with the
+// ".desktop" suffix; the entry's Name keeps it whole.
 QString shortcutFileName(const QString& name);
 
 // The value escapes of a desktop entry string: backslash, line feed, carriage

@@ -17,6 +17,12 @@ struct UnitList {
 constexpr UnitList kSiUnits{1000.0, {"KB", "MB", "GB", "TB"}};
 constexpr UnitList kIecUnits{1024.0, {"KiB", "MiB", "GiB", "TiB"}};
 
+bool isControlCharacter(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u < 0x20 || u == 0x7f || (u >= 0x80 && u < 0xa0);
+}
+
 // Past the end reads as U+0000, which is neither white space nor a digit.
 QChar charAt(const QString& text, qsizetype index)
 {
@@ -134,6 +140,26 @@ QString humanReadableFileSize(double bytes, bool useSI, int decimalPoints)
         break;
     }
     return QString::number(value, 'f', 2) + QLatin1Char(' ') + QLatin1String(list.units[index]);
+}
+
+bool holdsControlCharacters(const QString& text)
+{
+    return std::any_of(text.cbegin(), text.cend(), isControlCharacter);
+}
+
+QString escapeControlCharacters(const QString& text)
+{
+    if (!holdsControlCharacters(text))
+        return text;
+    QString shown;
+    shown.reserve(text.size() + 8);
+    for (const QChar c : text) {
+        if (isControlCharacter(c))
+            shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            shown += c;
+    }
+    return shown;
 }
 
 QString htmlListPatch(QString htmlStr)

@@ -23,6 +23,13 @@ QPair<QString, QString> splitFirst(const QString& text, const QRegularExpression
 // `decimalPoints` only decides when the next unit is taken, the text always has two decimals.
 QString humanReadableFileSize(double bytes, bool useSI = false, int decimalPoints = 1);
 
+// Whether text holds a control character (C0, DEL or C1).
+bool holdsControlCharacters(const QString& text);
+
+// Text from outside (an archive entry, a path from a pack) as it can stand in
+// a sentence: each control character as a "\xNN" escape, nothing else changed.
+QString escapeControlCharacters(const QString& text);
+
 // Puts a line break between a closing list and an image right after it, which
 // rich-text views otherwise draw on top of each other.
 QString htmlListPatch(QString htmlStr);

@@ -12,6 +12,7 @@
 #include "net/Environment.h"
 #include "net/HttpMetaCache.h"
 #include "net/NetJob.h"
+#include "net/Redaction.h"
 #include "core/WorkerPool.h"
 
 #include <QCoreApplication>
@@ -71,7 +72,8 @@ void InstanceImportTask::executeTask()
         return;
     }
 
-    setStatus(tr("Downloading modpack:\n%1").arg(m_archiveUrl.toString()));
+    // The address may carry a password; it is shown, and logged with a failure, masked.
+    setStatus(tr("Downloading modpack:\n%1").arg(Net::redactUrl(m_archiveUrl)));
     HttpMetaCache* cache = Net::Environment::get()->metacache();
     if (!cache) {
         emitFailed(tr("There is no download cache to put the modpack in."));
@@ -81,7 +83,7 @@ void InstanceImportTask::executeTask()
     // The decoded path comes from outside; it must not lead out of the cache.
     const QString base = cache->getBasePath(QStringLiteral("general"));
     if (base.isEmpty() || !FS::safeCombinePath(base, FS::removeInvalidPathChars(key, QLatin1Char('-')))) {
-        emitFailed(tr("The modpack address leads outside the download cache: %1").arg(m_archiveUrl.toString()));
+        emitFailed(tr("The modpack address leads outside the download cache: %1").arg(Net::redactUrl(m_archiveUrl)));
         return;
     }
     auto entry = cache->resolveEntry(QStringLiteral("general"), key);

@@ -27,6 +27,29 @@ QString maskConfiguredSecrets(QString text)
     }
     return text;
 }
+
+// Addresses carried inside others are masked to this depth; a value nested
+// deeper is masked whole.
+constexpr int kMaxNesting = 4;
+
+QString redactTextAt(const QString& text, int depth);
+
+// A percent-encoded value (a query value, a run of encoded text) with the
+// secrets of the addresses it carries masked, encoded again; unchanged when
+// it carries none.
+QString redactEncoded(const QString& encoded, int depth)
+{
+    const QString decoded = QUrl::fromPercentEncoding(encoded.toUtf8());
+    // Neither an address nor something still encoded that could hold one.
+    if (!decoded.contains(QLatin1String("://")) && !decoded.contains(QLatin1Char('%')))
+        return encoded;
+    if (depth >= kMaxNesting)
+        return kMask;
+    const QString redacted = redactTextAt(decoded, depth + 1);
+    if (redacted == decoded)
+        return encoded;
+    return QString::fromLatin1(QUrl::toPercentEncoding(redacted, "<>"));
+}
 }  // namespace
 
 QString redactUrl(const QUrl& url)
@@ -40,6 +63,8 @@ QString redactUrl(const QUrl& url)
         for (auto& [name, value] : items) {
             if (isSecretName(QUrl::fromPercentEncoding(name.toUtf8())))
                 value = kMask;
+            else
+                value = redactEncoded(value, 0);
         }
         query.setQueryItems(items);
         copy.setQuery(query);
@@ -48,6 +73,13 @@ QString redactUrl(const QUrl& url)
 }
 
 QString redactText(const QString& text)
+{
+    return redactTextAt(text, 0);
+}
+
+namespace {
+
+QString redactTextAt(const QString& text, int depth)
 {
     static const QRegularExpression jsonField(QStringLiteral(R"re("([^"\\]{1,64})"\s*:\s*"((?:[^"\\]|\\.)*)")re"));
     static const QRegularExpression formField(QStringLiteral(R"re((^|[?&\s;,])([A-Za-z0-9_.\-]{1,64})=([^&\s;,"]+))re"));
@@ -80,8 +112,24 @@ QString redactText(const QString& text)
 
     out2.replace(userInfo, QStringLiteral("\\1:") + kMask + QLatin1Char('@'));
     out2.replace(bearer, QStringLiteral("\\1 ") + kMask);
-    return maskConfiguredSecrets(out2);
+
+    // Addresses written percent-encoded, as a query value carries them
+    // ("url=https%3A%2F%2Fuser%3Asecret%40host"), however often encoded.
+    static const QRegularExpression encodedAddress(
+        QStringLiteral(R"re([A-Za-z][A-Za-z0-9+.\-]*%(?:25)*3A%(?:25)*2F%(?:25)*2F[^\s&"'<>]*)re"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString out3;
+    last = 0;
+    for (auto it = encodedAddress.globalMatch(out2); it.hasNext();) {
+        const auto m = it.next();
+        out3 += out2.mid(last, m.capturedStart() - last) + redactEncoded(m.captured(), depth);
+        last = m.capturedEnd();
+    }
+    out3 += out2.mid(last);
+    return maskConfiguredSecrets(out3);
 }
+
+}  // namespace
 
 QByteArray redactBytes(const QByteArray& bytes)
 {

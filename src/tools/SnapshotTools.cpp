@@ -1,11 +1,13 @@
 #include "tools/SnapshotTools.h"
 
 #include "core/FileSystem.h"
+#include "core/StringUtils.h"
 #include "game/MinecraftInstance.h"
 #include "features/Snapshots.h"
 #include "shell/Notices.h"
 #include "tools/ToolRunner.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -41,10 +43,12 @@ bool removeItem(const QString& path)
     return QFile::remove(path);
 }
 
-// A name from the pending note names one folder of the backups folder.
-bool isPlainSnapshotName(const QString& name)
+// A name from the pending note names one folder of the backups folder, not
+// a link out of it, and reads as one line.
+bool namesSnapshotHere(const QString& backups, const QString& name)
 {
-    return QFileInfo(name).fileName() == name && name != QLatin1String(".") && name != QLatin1String("..");
+    return QFileInfo(name).fileName() == name && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !holdsControlCharacters(name) && !snapshotToolsIsLink(QFileInfo(backups + QLatin1Char('/') + name));
 }
 
 bool manifestMatches(const QString& snapshotDir)
@@ -148,7 +152,13 @@ std::optional<PendingRestore> pendingRestore(MinecraftInstance* instance)
     const QString snapshot = note.value(QStringLiteral("snapshot")).toString();
     if (snapshot.isEmpty())
         return std::nullopt;
-    return PendingRestore{ snapshot, note.value(QStringLiteral("safety")).toString() };
+    const QString safety = note.value(QStringLiteral("safety")).toString();
+    // Refused as it is read, so nothing is offered that would restore from elsewhere.
+    if (!namesSnapshotHere(backups, snapshot) || (!safety.isEmpty() && !namesSnapshotHere(backups, safety))) {
+        qWarning() << "Ignoring the restore note in" << backups << "because it names a folder outside it";
+        return std::nullopt;
+    }
+    return PendingRestore{ snapshot, safety };
 }
 
 bool resumePendingRestore(QWidget* parent, MinecraftInstance* instance, bool rollBack)
@@ -159,7 +169,7 @@ bool resumePendingRestore(QWidget* parent, MinecraftInstance* instance, bool rol
     const QString name = rollBack ? pending->safety : pending->snapshot;
     const QString backups = backupsFolder(instance);
     const QString snapshotDir = backups + QLatin1Char('/') + name;
-    if (name.isEmpty() || !isPlainSnapshotName(name) || !manifestMatches(snapshotDir)) {
+    if (name.isEmpty() || !manifestMatches(snapshotDir)) {
         showSummary(parent, QStringLiteral("Invalid snapshot"), QStringLiteral("The snapshot manifest is missing or incompatible."));
         return false;
     }

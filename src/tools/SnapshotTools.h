@@ -39,7 +39,8 @@ void restoreSelectedSnapshot(ShellServices* shell, QListWidget* list, MinecraftI
 QString restoreSnapshotFiles(const QString& snapshotDir, const QString& gameRoot, std::stop_token stop = {});
 
 // A restore that began and has not succeeded: the snapshot it restores and
-// the safety snapshot taken just before it (empty when unknown).
+// the safety snapshot taken just before it (empty when unknown). A note that
+// names anything but a folder of the backups folder is no pending restore.
 struct PendingRestore {
     QString snapshot;
     QString safety;

@@ -200,6 +200,16 @@ private slots:
         QTest::newRow("climbing path") << "../../x" << "..-..-x";
         QTest::newRow("dot name") << ".hidden" << ".hidden";
         QTest::newRow("invalid characters") << "My: World?" << "My- World-";
+        // A file name holds 255 bytes: a long name is cut between characters,
+        // leaving room for ".desktop" and the save file's temporary suffix.
+        QTest::newRow("300 letters") << QString(300, 'a') << QString(240, 'a');
+        QTest::newRow("two-byte letters") << QString(200, QChar(0xe9)) << QString(120, QChar(0xe9));
+        QTest::newRow("two-byte letters after an odd start")
+            << "a" + QString(150, QChar(0xe9)) << "a" + QString(119, QChar(0xe9));
+        const QString rocket = QString::fromUtf8("\xF0\x9F\x9A\x80");
+        QTest::newRow("letters outside the basic plane") << rocket.repeated(100) << rocket.repeated(60);
+        const QString accented = QString("e") + QChar(0x301);
+        QTest::newRow("a letter keeps its accent") << "a" + accented.repeated(100) << "a" + accented.repeated(79);
     }
     void fileNameStaysInTheFolder()
     {
@@ -217,6 +227,8 @@ private slots:
         if (!oldConfig.isNull())
             qputenv("XDG_CONFIG_HOME", oldConfig);
         QCOMPARE(path, tmp.filePath("home/Desktop/" + file + ".desktop"));
+        // The entry's name is the whole name, however short its file name.
+        QCOMPARE(linesOf(path).at(4), "Name=" + name);
         QCOMPARE(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{ "home" });
         QCOMPARE(QDir(tmp.filePath("home")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{ "Desktop" });

@@ -146,6 +146,28 @@ private slots:
         QCOMPARE(::humanReadableFileSize(bytes, si, 1), expected);
     }
 
+    // Text from outside stands in a sentence: control characters escaped, all else as written.
+    void escapeControlCharacters_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("plain") << "mods/a.jar" << "mods/a.jar";
+        QTest::newRow("NUL") << QString("mods/a") + QChar(0) + ".jar" << "mods/a\\x00.jar";
+        QTest::newRow("line break and tab") << "a\nb\tc" << "a\\x0ab\\x09c";
+        QTest::newRow("escape sequence") << "qvl-\x1b[31m" << "qvl-\\x1b[31m";
+        QTest::newRow("delete and C1") << QString("a\x7f") + QChar(0x85) << "a\\x7f\\x85";
+        QTest::newRow("letters outside the basic plane") << QString::fromUtf8("\xF0\x9F\x9A\x80 \xC3\xA9")
+                                                        << QString::fromUtf8("\xF0\x9F\x9A\x80 \xC3\xA9");
+    }
+
+    void escapeControlCharacters()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(::escapeControlCharacters(text), shown);
+        QCOMPARE(::holdsControlCharacters(text), text != shown);
+    }
+
     void htmlListPatch_data()
     {
         QTest::addColumn<QString>("html");

@@ -446,6 +446,35 @@ private slots:
         QVERIFY(m_server.requests().isEmpty());
     }
 
+    // The pack's address may carry a password: what the task shows (its
+    // status, its failure, which the log also gets) never holds it.
+    void passwordInThePackAddressIsNeverShown_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("failed download") << "/missing.zip" << "";
+        QTest::newRow("address leaving the cache") << "/%2e%2e/%2e%2e/%2e%2e/escaped.zip"
+                                                   << "The modpack address leads outside the download cache";
+    }
+
+    void passwordInThePackAddressIsNeverShown()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, reason);
+        m_server.setResponse("/missing.zip", Response::withStatus(404));
+        QUrl address(m_server.url("/").toString() + path.mid(1));
+        address.setUserInfo("carol:S3cretPw");
+        InstanceImportTask task(address, false);
+        QStringList shown;
+        connect(&task, &Task::status, &task, [&shown](const QString& text) { shown << text; });
+        const Run run = import(task);
+        QVERIFY(!run.succeeded);
+        QVERIFY2(run.reason.startsWith(reason), qPrintable(run.reason));
+        shown << run.reason;
+        QVERIFY(!shown.filter("carol").isEmpty());
+        QCOMPARE(shown.filter("S3cretPw"), QStringList());
+    }
+
     void hostileArchives_data()
     {
         QTest::addColumn<QString>("kind");

@@ -205,6 +205,8 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::newRow("parent folder") << ".." << "--.desktop";
         QTest::newRow("this folder") << "." << "-.desktop";
+        // Past what a file name holds: the file name is cut, the Name stays whole.
+        QTest::newRow("300 characters") << QString(300, QChar(0xe9)) << QString(120, QChar(0xe9)) + ".desktop";
     }
     void folderNamesStayOnTheDesktop()
     {

@@ -36,6 +36,7 @@ class FlameCreationTaskTest : public QObject {
     int m_scratch = 0;
     QList<int> m_extraIds;  // answered although no pack lists them
     QHash<QString, QByteArray> m_modrinthKnows;  // sha1 -> bytes served at /mr/<sha1>.jar
+    QByteArray m_failingPath;  // answered with a server error
 
     QString scratch() { return m_env->path(QStringLiteral("scratch-%1.zip").arg(++m_scratch)); }
 
@@ -56,6 +57,8 @@ class FlameCreationTaskTest : public QObject {
         m_env->api.setHandler([this, files](const TestHttpServer::Request& request) {
             const QByteArray path = request.path;
             const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+            if (path == m_failingPath)
+                return Response::withStatus(500);
             if (path == "/v1/mods/files") {
                 QJsonArray data;
                 for (const QJsonValue& id : body["fileIds"].toArray())
@@ -134,6 +137,7 @@ private slots:
         m_memoryScoped = std::make_unique<LaunchStepServices::Scoped>(&m_memory);
         m_extraIds.clear();
         m_modrinthKnows.clear();
+        m_failingPath.clear();
     }
     void cleanup()
     {
@@ -259,10 +263,13 @@ private slots:
         // A name from the platform is refused as a whole, never renamed into a plain one.
         const QString outside = "The modpack is trying to download a file outside of the instance folder (%1). This "
                                 "is a security risk and isn't allowed.";
+        // A control character is named by its escape.
         for (const char* name : { "../../instance.cfg", "../../../zz-escape.jar", "sub/a.jar", "..", "a\x01.jar" }) {
-            QTest::newRow(qPrintable(QStringLiteral("file name %1").arg(name))) << "name" << name << outside.arg(name);
-            QTest::newRow(qPrintable(QStringLiteral("blocked copy %1").arg(name))) << "blocked" << name << outside.arg(name);
+            const QString shown = QString::fromLatin1(name).replace(QChar(1), QLatin1String("\\x01"));
+            QTest::newRow(qPrintable(QStringLiteral("file name %1").arg(name))) << "name" << name << outside.arg(shown);
+            QTest::newRow(qPrintable(QStringLiteral("blocked copy %1").arg(name))) << "blocked" << name << outside.arg(shown);
         }
+        QTest::newRow("overrides with a line break") << "overrides" << "../x\ny" << overrides.arg("../x\\x0ay");
         QTest::newRow("wrong bytes") << "bytes" << "" << "";
     }
 
@@ -439,6 +446,27 @@ private slots:
         QCOMPARE(m_env->prompts.continueAsked, QStringList{ "Failed to fetch the old files." });
         QCOMPARE(run.succeeded, ok);
         QCOMPARE(run.aborted, !ok);
+    }
+
+    // The platform failing to answer a lookup fails the import with the
+    // lookup's reason, and leaves nothing behind.
+    void failedLookupFailsTheImport_data()
+    {
+        QTest::addColumn<QByteArray>("failing");
+        QTest::newRow("files") << QByteArray("/v1/mods/files");
+        QTest::newRow("projects") << QByteArray("/v1/mods");
+    }
+
+    void failedLookupFailsTheImport()
+    {
+        QFETCH(QByteArray, failing);
+        const CfFile a{ 1, 11, jar(scratch(), "a"), "a.jar" };
+        m_failingPath = failing;
+        serve({ a });
+        const auto run = m_env->import(QUrl::fromLocalFile(pack("Pack", "1.0", { a })), "Pack");
+        QVERIFY(!run.succeeded);
+        QVERIFY2(run.reason.startsWith("Unable to resolve mod IDs:\n"), qPrintable(run.reason));
+        QVERIFY(m_env->nothingLeft());
     }
 
     void loadersAndVersions_data()

@@ -118,12 +118,27 @@ private slots:
         const QString malformed = "Could not understand pack index:\n";
         QTest::newRow("absolute path") << "path=/mods/a.jar" << arbitrary.arg("/mods/a.jar");
         QTest::newRow("absolute path outside") << "path=/etc/qvl" << arbitrary.arg("/etc/qvl");
+        // Control characters are named by their escapes: no box, no line break, no terminal sequence.
         QTest::newRow("NUL in the path") << QString("path=mods/qvl-") + QChar(0) + ".jar"
-                                         << arbitrary.arg(QString("mods/qvl-") + QChar(0) + ".jar");
+                                         << arbitrary.arg("mods/qvl-\\x00.jar");
         QTest::newRow("escape sequence in the path") << QString("path=qvl-") + QChar(0x1b) + "[31m.jar"
-                                                     << arbitrary.arg(QString("qvl-") + QChar(0x1b) + "[31m.jar");
-        QTest::newRow("tab in the path") << "path=mods/a\tb.jar" << arbitrary.arg("mods/a\tb.jar");
+                                                     << arbitrary.arg("qvl-\\x1b[31m.jar");
+        QTest::newRow("tab in the path") << "path=mods/a\tb.jar" << arbitrary.arg("mods/a\\x09b.jar");
+        QTest::newRow("line break in the path") << "path=mods/a\nb.jar" << arbitrary.arg("mods/a\\x0ab.jar");
         QTest::newRow("duplicate path") << "duplicate" << malformed + "The index lists more than one file at mods/a.jar.";
+        // One file, spelled otherwise: compared once cleaned.
+        for (const char* spelling : { "mods/./a.jar", "./mods/a.jar", "mods//a.jar", "mods/x/../a.jar", "mods\\a.jar" })
+            QTest::newRow(qPrintable(QStringLiteral("duplicate spelled %1").arg(QString::fromLatin1(spelling))))
+                << QStringLiteral("duplicate=%1").arg(QString::fromLatin1(spelling))
+                << malformed + "The index lists more than one file at mods/a.jar.";
+        QTest::newRow("path naming a folder") << "path=mods/" << malformed + "The index names the folder mods/ as a file.";
+        QTest::newRow("path naming this folder") << "path=mods/." << malformed + "The index names the folder mods/. as a file.";
+        QTest::newRow("file that is the folder of another")
+            << "duplicate=mods/a.jar/b.jar"
+            << malformed + "The index lists mods/a.jar as a file and as the folder of mods/a.jar/b.jar.";
+        QTest::newRow("folder's file listed first")
+            << "before=mods/a.jar/x/b.jar"
+            << malformed + "The index lists mods/a.jar as a file and as the folder of mods/a.jar/x/b.jar.";
         QTest::newRow("files is an object") << "filesObject" << malformed + "The index's 'files' is not a list of files";
         QTest::newRow("fileSize as text") << "fileSize=\"12\"" << malformed + "The 'fileSize' of mods/a.jar is not a number";
         QTest::newRow("fileSize negative") << "fileSize=-1" << malformed + "The 'fileSize' of mods/a.jar is not a whole number of bytes";
@@ -146,9 +161,9 @@ private slots:
         if (key == "path") {
             entry["path"] = value;
             files = QJsonArray{ entry };
-        } else if (key == "duplicate") {
-            QJsonObject other = m_env->fileEntry({ "mods/a.jar", jar(scratch(), "other") });
-            files = QJsonArray{ entry, other };
+        } else if (key == "duplicate" || key == "before") {
+            QJsonObject other = m_env->fileEntry({ value.isEmpty() ? "mods/a.jar" : value, jar(scratch(), "other") });
+            files = key == "before" ? QJsonArray{ other, entry } : QJsonArray{ entry, other };
         } else if (key == "filesObject") {
             files = QJsonObject{ { "mods/a.jar", entry } };
         } else if (key == "sha1") {
@@ -171,6 +186,35 @@ private slots:
         QCOMPARE(run.reason, reason);
         QVERIFY(m_env->prompts.untrustedAsked.isEmpty());
         QVERIFY(m_env->prompts.optionalAsked.isEmpty());
+        QCOMPARE(m_env->cdn.requests().size(), 0);
+        QVERIFY(m_env->nothingLeft());
+    }
+
+    // An index file where the overrides hold a folder, or below one of their
+    // files, could never be written: refused before the question and the downloads.
+    void indexFileClashingWithOverridesIsRefusedFirst_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("reason");
+        const QString malformed = "Could not understand pack index:\n";
+        const QString folder = malformed + "The index lists mods/a.jar as a file, but the pack's overrides hold a folder there.";
+        QTest::newRow("folder at the file") << "overrides/mods/a.jar/x.txt" << folder;
+        QTest::newRow("client folder at the file") << "client-overrides/mods/a.jar/x.txt" << folder;
+        QTest::newRow("file at its folder")
+            << "overrides/mods" << malformed + "The index lists mods/a.jar as a file, but the pack's overrides hold mods as a file.";
+    }
+
+    void indexFileClashingWithOverridesIsRefusedFirst()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, reason);
+        const PackJar a{ "mods/a.jar", jar(scratch(), "a") };
+        m_env->serve({ a });
+        const QString pack = m_env->mrpack("Pack", "v1", { m_env->fileEntry(a) }, { Fixture::file(entry, "x") });
+        const auto run = m_env->import(QUrl::fromLocalFile(pack), "Pack");
+        QVERIFY(!run.succeeded);
+        QCOMPARE(run.reason, reason);
+        QVERIFY(m_env->prompts.untrustedAsked.isEmpty());
         QCOMPARE(m_env->cdn.requests().size(), 0);
         QVERIFY(m_env->nothingLeft());
     }
@@ -213,6 +257,31 @@ private slots:
         QVERIFY(Fixture::write(pack, { Fixture::file("manifest.json", QJsonDocument(manifest).toJson()) }));
         const auto run = m_env->import(QUrl::fromLocalFile(pack), "Pack");
         QCOMPARE(run.reason, QStringLiteral("Could not understand pack manifest:\nThe manifest's 'files' is not a list of files"));
+        QVERIFY(m_env->nothingLeft());
+    }
+
+    // A file id that names no file is refused as the manifest is read: never
+    // looked up, never offered as a file to fetch by hand.
+    void curseForgeFileIdNamingNoFileIsRefused_data()
+    {
+        QTest::addColumn<int>("fileId");
+        QTest::newRow("zero") << 0;
+        QTest::newRow("negative") << -4;
+    }
+
+    void curseForgeFileIdNamingNoFileIsRefused()
+    {
+        QFETCH(int, fileId);
+        m_env->serve({});
+        const QJsonArray files{ QJsonObject{ { "projectID", 11 }, { "fileID", 2001 }, { "required", true } },
+                                QJsonObject{ { "projectID", 12 }, { "fileID", fileId }, { "required", true } } };
+        const auto run = m_env->import(QUrl::fromLocalFile(m_env->curseForgePack("Pack", "1.0", files)), "Pack");
+        QVERIFY(!run.succeeded);
+        QCOMPARE(run.reason, QStringLiteral("Could not understand pack manifest:\nThe 'fileID' %1 of project 12 names no file")
+                                 .arg(fileId));
+        QVERIFY(m_env->prompts.blockedAsked.isEmpty());
+        QVERIFY(m_env->prompts.untrustedAsked.isEmpty());
+        QCOMPARE(m_env->api.requests().size(), 0);
         QVERIFY(m_env->nothingLeft());
     }
 

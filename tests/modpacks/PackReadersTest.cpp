@@ -201,6 +201,14 @@ private slots:
                                         << "'manifestVersion' is not a double";
         QTest::newRow("no minecraft") << QByteArray(R"({"manifestType":"minecraftModpack","manifestVersion":1})")
                                       << "'minecraft' is missing from its parent object";
+        QTest::newRow("file id zero")
+            << QByteArray(R"({"manifestType":"minecraftModpack","manifestVersion":1,"minecraft":{"version":"1.21.11"},
+                "files":[{"projectID":5,"fileID":10},{"projectID":7,"fileID":0}]})")
+            << "The 'fileID' 0 of project 7 names no file";
+        QTest::newRow("file id negative")
+            << QByteArray(R"({"manifestType":"minecraftModpack","manifestVersion":1,"minecraft":{"version":"1.21.11"},
+                "files":[{"projectID":7,"fileID":-3}]})")
+            << "The 'fileID' -3 of project 7 names no file";
         QTest::newRow("loader without id")
             << QByteArray(R"({"manifestType":"minecraftModpack","manifestVersion":1,"minecraft":{"version":"1","modLoaders":[{}]}})")
             << "'id' is missing from its parent object";

@@ -54,6 +54,20 @@ private slots:
         QTest::newRow("password") << "https://user:hunter22@h/x" << "hunter22" << "user";
         QTest::newRow("configured key") << "https://h/x/cf-secret-key/y" << "cf-secret-key" << "/y";
         QTest::newRow("plain") << "https://h/file.jar?v=1" << "<redacted>" << "v=1";
+        // An address carried inside a query value, as an import link carries the pack's.
+        QTest::newRow("nested encoded password")
+            << "quorvale-launcher://import?url=https%3A%2F%2Fcarol%3AS3cretPw%40host%2Fa.zip" << "S3cretPw" << "carol";
+        QTest::newRow("nested password written plainly")
+            << "quorvale-launcher://import?url=https://carol:S3cretPw@host/a.zip" << "S3cretPw" << "host";
+        QTest::newRow("nested secret query item")
+            << "quorvale-launcher://import?url=https%3A%2F%2Fhost%2Fa.zip%3Faccess_token%3Dt0k3n99%26v%3D1" << "t0k3n99"
+            << "import?url=";
+        QTest::newRow("nested twice")
+            << "quorvale-launcher://import?url=https%3A%2F%2Fh%2Fr%3Fnext%3Dhttps%253A%252F%252Fdan%253Ahunter22%2540m%252Fp"
+            << "hunter22" << "dan";
+        QTest::newRow("nested without secrets stays as written")
+            << "quorvale-launcher://import?url=https%3A%2F%2Fhost%2Fa.zip" << "<redacted>"
+            << "quorvale-launcher://import?url=https%3A%2F%2Fhost%2Fa.zip";
     }
     void redactUrl()
     {
@@ -80,6 +94,17 @@ private slots:
         QTest::newRow("address password in a json field")
             << R"({"command":"import","args":{"url":"https://alice:hunter2@127.0.0.1:9/pack.zip"}})" << "hunter2";
         QTest::newRow("address password in a sentence") << "Fetching ftp://bob:pa:ss@mirror.example/x now" << "pa:ss";
+        QTest::newRow("encoded address password in a link")
+            << "import quorvale-launcher://import?url=https%3A%2F%2Fcarol%3AS3cretPw%40host%2Fa.zip now" << "S3cretPw";
+        QTest::newRow("encoded address password in a json field")
+            << R"({"command":"import","args":{"url":"quorvale-launcher://import?url=https%3a%2f%2fcarol%3aS3cretPw%40h%2fa"}})"
+            << "S3cretPw";
+        QTest::newRow("encoded twice") << "x?u=https%253A%252F%252Fdan%253Ahunter22%2540m%252Fp" << "hunter22";
+        // Past the depth the masks follow, the whole nested value goes.
+        QString deep = "https://eve:deepSecret1@h/x";
+        for (int level = 0; level < 7; ++level)
+            deep = "https://h/?u=" + QString::fromLatin1(QUrl::toPercentEncoding(deep));
+        QTest::newRow("nested seven deep") << deep << "deepSecret1";
     }
     void redactText()
     {
@@ -146,6 +171,7 @@ private slots:
         QTest::newRow("json fields") << R"({"error":"not found","id":"abc"})";
         QTest::newRow("address with a port") << "https://127.0.0.1:9/pack.zip and http://host:8080/a@b";
         QTest::newRow("address with a user and no password") << "https://alice@example.org/pack.zip";
+        QTest::newRow("encoded address without secrets") << "import?url=https%3A%2F%2Fhost%2Fa%20b.zip&v=1";
     }
     void redactTextKeepsOrdinaryFields()
     {

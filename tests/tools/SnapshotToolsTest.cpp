@@ -7,6 +7,8 @@
 #include "support/InstalledToolContext.h"
 #include "support/TestFiles.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -367,6 +369,49 @@ private slots:
         QVERIFY(!pending->isVisibleTo(studio.get()));
         QVERIFY(!Quorvale::pendingRestore(fixture.instance.get()));
         QCOMPARE(list->count(), 2);
+    }
+
+    // A restore note naming a folder outside the backups folder (another
+    // program's, or a hand-edited one) is refused as it is read: nothing is
+    // offered to finish or roll back, and the game folder stays as it is.
+    void noteNamingAFolderOutsideIsRefused_data()
+    {
+        QTest::addColumn<QString>("snapshot");  // "SNAP" stands for the snapshot taken
+        QTest::addColumn<QString>("safety");
+        QTest::newRow("snapshot climbing out") << "../../../elsewhere" << "";
+        QTest::newRow("snapshot as an absolute path") << "ROOT/elsewhere" << "";
+        QTest::newRow("snapshot in a subfolder") << "SNAP/../../../../elsewhere" << "";
+        QTest::newRow("snapshot through a link") << "linked" << "";
+        QTest::newRow("safety climbing out") << "SNAP" << "../../../elsewhere";
+        QTest::newRow("safety through a link") << "SNAP" << "linked";
+        QTest::newRow("line break in the name") << "SNAP\nforged" << "";
+    }
+    void noteNamingAFolderOutsideIsRefused()
+    {
+        QFETCH(QString, snapshot);
+        QFETCH(QString, safety);
+        QTemporaryDir root;
+        toolfixtures::Instance fixture(root.path());
+        fillGame(fixture.game, "one");
+        SummaryRecorder summaries;
+        QVERIFY(Quorvale::backupInstance(&m_services, nullptr, fixture.instance.get()));
+        const QString real = names(fixture.instance.get()).first();
+        const QString backups = Quorvale::backupsFolder(fixture.instance.get());
+        // A whole snapshot outside the instance, as a restore would take it.
+        QVERIFY(TestFiles::write(root.path() + "/elsewhere/snapshot.json", R"({"minecraft":"1.21.11"})"));
+        QVERIFY(TestFiles::write(root.path() + "/elsewhere/options.txt", "renderDistance:planted"));
+        QVERIFY(QFile::link(root.path() + "/elsewhere", backups + "/linked"));
+        const auto spelled = [&](QString name) { return name.replace("ROOT", root.path()).replace("SNAP", real); };
+        const QJsonObject note{ { "snapshot", spelled(snapshot) }, { "safety", spelled(safety) } };
+        QVERIFY(TestFiles::write(backups + "/.restore-pending.json", QJsonDocument(note).toJson()));
+
+        QVERIFY(!Quorvale::pendingRestore(fixture.instance.get()));
+        std::unique_ptr<QDialog> studio(Quorvale::buildInstanceTools(installedToolContext(), nullptr, fixture.instance.get(), "Backups"));
+        QVERIFY(!studio->findChild<QWidget*>("quorvaleRestorePending")->isVisibleTo(studio.get()));
+        for (const bool rollBack : { false, true })
+            QVERIFY(!Quorvale::resumePendingRestore(nullptr, fixture.instance.get(), rollBack));
+        QCOMPARE(TestFiles::read(fixture.game + "/options.txt"), QByteArray("renderDistance:one"));
+        QVERIFY(summaries.shown.isEmpty());
     }
 
     void invalidSnapshot_data()

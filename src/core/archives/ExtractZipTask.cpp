@@ -1,6 +1,7 @@
 #include "core/archives/ExtractZipTask.h"
 
 #include "core/FileSystem.h"
+#include "core/StringUtils.h"
 #include "core/archives/ArchiveReader.h"
 #include "core/archives/ArchiveExtraction.h"
 #include "core/WorkerPool.h"
@@ -69,26 +70,14 @@ qint64 ExtractZipTask::inflatedBound(qint64 archiveSize)
 
 namespace {
 
-bool holdsControlCharacters(const QString& name)
+// The refusal of an archive that unpacks past its bound, naming the entry
+// that passes it.
+QString pastTheBound(const QString& archivePath, const QString& entry, qint64 bound)
 {
-    for (const QChar c : name) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f || (c.unicode() >= 0x80 && c.unicode() < 0xa0))
-            return true;
-    }
-    return false;
-}
-
-// The name as it can be shown: control characters as escapes.
-QString shownName(const QString& name)
-{
-    QString shown;
-    for (const QChar c : name) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f || (c.unicode() >= 0x80 && c.unicode() < 0xa0))
-            shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
-        else
-            shown += c;
-    }
-    return shown;
+    return ExtractZipTask::tr("The archive %1 would unpack to more than %2 by its entry %3, far more than an archive of its "
+                              "size holds; it is not extracted.")
+        .arg(escapeControlCharacters(QFileInfo(archivePath).fileName()), humanReadableFileSize(double(bound)),
+             escapeControlCharacters(entry));
 }
 
 // The inflated sizes a zip's central directory declares, by entry name; empty
@@ -175,7 +164,7 @@ ExtractZipTask::Result ExtractZipTask::checkEntries(Job& job, QPromise<Result>& 
         const QString name = file->filename();
         if (job.refuseOddNames && (name.startsWith(QLatin1Char('/')) || holdsControlCharacters(name))) {
             refusal = tr("Extracting %1 was cancelled, because it was effectively outside of the target path %2")
-                          .arg(shownName(name), target);
+                          .arg(escapeControlCharacters(name), target);
             return true;
         }
         if (file->isFile()) {
@@ -183,7 +172,7 @@ ExtractZipTask::Result ExtractZipTask::checkEntries(Job& job, QPromise<Result>& 
             if (listedSize != directorySizes.cend() && file->sizeDeclared() && *listedSize != file->size()) {
                 refusal = tr("The archive is damaged: its directory declares %1 bytes for %2, which inflates to %3")
                               .arg(*listedSize)
-                              .arg(shownName(name))
+                              .arg(escapeControlCharacters(name))
                               .arg(file->size());
                 return true;
             }
@@ -194,9 +183,7 @@ ExtractZipTask::Result ExtractZipTask::checkEntries(Job& job, QPromise<Result>& 
                 declaredTotal += *listedSize;
         }
         if (declaredTotal > bound) {
-            refusal = tr("The archive would unpack to more than %1 bytes, far more than an archive of its size "
-                         "holds; it is not extracted.")
-                          .arg(bound);
+            refusal = pastTheBound(job.input.archivePath(), name, bound);
             return true;
         }
         return false;
@@ -273,7 +260,9 @@ ExtractZipTask::Result ExtractZipTask::extractZip(Job& job, QPromise<Result>& pr
             QString relative = QDir::fromNativeSeparators(name.mid(job.subdirectory.size()));
             const QString originalRelative = relative;
             if (report)
-                job.report([relative](ExtractZipTask& task) { task.setStatus(QStringLiteral("Unpacking: ") + relative); });
+                job.report([shown = escapeControlCharacters(relative)](ExtractZipTask& task) {
+                    task.setStatus(QStringLiteral("Unpacking: ") + shown);
+                });
             if (relative.startsWith(QLatin1Char('/')))
                 relative.remove(0, 1);
 
@@ -294,7 +283,7 @@ ExtractZipTask::Result ExtractZipTask::extractZip(Job& job, QPromise<Result>& pr
             if (!isParentPath(targetUrl.toLocalFile(), targetFile))
                 return std::unexpected(
                     tr("Extracting %1 was cancelled, because it was effectively outside of the target path %2")
-                        .arg(relative, target));
+                        .arg(escapeControlCharacters(relative), target));
 
             const QString diskFile = pathOnDisk(diskRoot, target, targetFile);
             if (auto written = entries.write(file, targetFile, diskFile, QFileInfo(diskFile).path(), true); !written) {
@@ -302,8 +291,12 @@ ExtractZipTask::Result ExtractZipTask::extractZip(Job& job, QPromise<Result>& pr
                     job.stoppedByCancel = true;
                     return std::unexpected(QStringLiteral("Cancelled"));
                 }
-                return std::unexpected(
-                    tr("Failed to extract file %1 to %2: %3").arg(originalRelative, targetFile, written.error()));
+                // An entry without a declared size is held to the bound as it inflates.
+                if (inflated > bound)
+                    return std::unexpected(pastTheBound(job.input.archivePath(), name, bound));
+                return std::unexpected(tr("Failed to extract file %1 to %2: %3")
+                                           .arg(escapeControlCharacters(originalRelative), escapeControlCharacters(targetFile),
+                                                escapeControlCharacters(written.error())));
             }
             qCDebug(archiveEntriesLogC) << "Extracted file" << relative << "to" << targetFile;
             return {};

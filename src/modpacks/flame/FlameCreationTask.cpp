@@ -6,6 +6,7 @@
 #include "core/FileSystem.h"
 #include "core/Json.h"
 #include "core/RunOnWorker.h"
+#include "core/StringUtils.h"
 #include "core/archives/ArchiveReader.h"
 #include "core/settings/INISettingsObject.h"
 #include "tasks/ConcurrentTask.h"
@@ -46,13 +47,13 @@ namespace {
 QString overridesOutside(const QString& overrides)
 {
     return QObject::tr("The overrides has a path that leads to an arbitrary location (%1). This is a security risk and isn't allowed.")
-        .arg(overrides);
+        .arg(escapeControlCharacters(overrides));
 }
 
 QString downloadOutside(const QString& name)
 {
     return QObject::tr("The modpack is trying to download a file outside of the instance folder (%1). This is a security risk and isn't allowed.")
-        .arg(name);
+        .arg(escapeControlCharacters(name));
 }
 
 // What placing a pack's overrides came to: an error text, empty on success,
@@ -403,7 +404,8 @@ void FlameCreationTask::finishBuild(const QString& loaderVersion)
     m_resolver = std::make_shared<Flame::FileResolvingTask>(m_manifest);
     connect(m_resolver.get(), &Task::succeeded, this, &FlameCreationTask::idResolverSucceeded);
     connect(m_resolver.get(), &Task::failed, this, [this](const QString& reason) {
-        m_resolver.reset();
+        // The resolver is still emitting: it goes once its signal has returned.
+        QMetaObject::invokeMethod(this, [done = std::exchange(m_resolver, nullptr)] {}, Qt::QueuedConnection);
         emitFailed(tr("Unable to resolve mod IDs:\n") + reason);
     });
     connect(m_resolver.get(), &Task::aborted, this, &FlameCreationTask::emitAborted);

@@ -66,6 +66,10 @@ std::expected<void, QString> readManifestV1(Manifest& manifest, const QJsonObjec
         auto fileId = requireKey<int>(*object, QStringLiteral("fileID"));
         if (!fileId)
             return std::unexpected(fileId.error());
+        // The platform numbers its files from 1; any other id names no file,
+        // and would stand in the pack as a nameless file to fetch by hand.
+        if (*fileId <= 0)
+            return std::unexpected(QStringLiteral("The 'fileID' %1 of project %2 names no file").arg(*fileId).arg(*projectId));
         File file;
         file.projectId = *projectId;
         file.fileId = *fileId;

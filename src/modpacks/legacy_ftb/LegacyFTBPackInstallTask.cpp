@@ -15,6 +15,7 @@
 #include "net/NetJob.h"
 #include "net/Request.h"
 #include "core/WorkerPool.h"
+#include "core/StringUtils.h"
 
 #include <QDebug>
 #include <QDir>
@@ -131,7 +132,7 @@ void PackInstallTask::buildInstance()
         // point elsewhere.
         if (const auto leaving = Modpacks::linkLeaving(minecraft, minecraft)) {
             emitFailed(tr("The pack holds a link that leads outside the instance: %1")
-                           .arg(QDir(minecraft).relativeFilePath(*leaving)));
+                           .arg(escapeControlCharacters(QDir(minecraft).relativeFilePath(*leaving))));
             return;
         }
     }

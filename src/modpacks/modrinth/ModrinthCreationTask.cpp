@@ -5,6 +5,7 @@
 #include "content/EnsureMetadataTask.h"
 #include "core/FileSystem.h"
 #include "core/RunOnWorker.h"
+#include "core/StringUtils.h"
 #include "core/archives/ArchiveReader.h"
 #include "core/settings/INISettingsObject.h"
 #include "game/MinecraftInstance.h"
@@ -36,12 +37,36 @@ const QString indexName = QStringLiteral("modrinth.index.json");
 QString arbitraryLocation(const QString& name)
 {
     return QObject::tr("One of the files has a path that leads to an arbitrary location (%1). This is a security risk and isn't allowed.")
-        .arg(name);
+        .arg(escapeControlCharacters(name));
+}
+
+// The refusal when the overrides placed in gameFolder hold a folder where the
+// index lists a file, or a file where it needs a folder; empty otherwise.
+QString clashWithOverrides(const QString& gameFolder, const QStringList& paths)
+{
+    const auto text = [](const char* source) { return QCoreApplication::translate("ModrinthCreationTask", source); };
+    for (const QString& path : paths) {
+        const QString cleaned = QDir::cleanPath(path);
+        if (QFileInfo(FS::combinePath(gameFolder, cleaned)).isDir())
+            return text("Could not understand pack index:\n") +
+                   text("The index lists %1 as a file, but the pack's overrides hold a folder there.")
+                       .arg(escapeControlCharacters(cleaned));
+        for (qsizetype slash = cleaned.lastIndexOf(QLatin1Char('/')); slash > 0;
+             slash = cleaned.lastIndexOf(QLatin1Char('/'), slash - 1)) {
+            const QFileInfo folder(FS::combinePath(gameFolder, cleaned.left(slash)));
+            if (folder.exists() && !folder.isDir())
+                return text("Could not understand pack index:\n") +
+                       text("The index lists %1 as a file, but the pack's overrides hold %2 as a file.")
+                           .arg(escapeControlCharacters(cleaned), escapeControlCharacters(cleaned.left(slash)));
+        }
+    }
+    return QString();
 }
 
 // Moves the pack's index and override folders into place and checks the
-// links they bring; the error text, empty on success. Blocking: a worker runs it.
-QString placeModrinthOverrides(const QString& staging, const QString& rootPath)
+// links they bring and the index's files against them; the error text,
+// empty on success. Blocking: a worker runs it.
+QString placeModrinthOverrides(const QString& staging, const QString& rootPath, const QStringList& files)
 {
     // Only the index and the overrides come from the archive; the instance's
     // own files (settings, components, patches, feature store) are ours.
@@ -76,7 +101,8 @@ QString placeModrinthOverrides(const QString& staging, const QString& rootPath)
             return arbitraryLocation(QDir(gameFolder).relativeFilePath(*link));
         }
     }
-    return QString();
+    // Judged before the downloads are asked for: one could never be written.
+    return clashWithOverrides(gameFolder, files);
 }
 
 }  // namespace
@@ -130,21 +156,19 @@ bool ModrinthCreationTask::readPackIndex(const QString& indexPath, std::vector<M
         // Every path is judged before any question is asked or file placed.
         const QString gameFolder = FS::combinePath(stagingPath(), m_rootPath);
         const Modpacks::PathsInside inside(gameFolder);
-        QSet<QString> seen;
+        QStringList paths;
         for (const auto* list : { &files, &read.optional }) {
             for (const auto& file : *list) {
                 if (!Modpacks::isPlainPackPath(file.path) || !inside(file.path)) {
                     emitFailed(arbitraryLocation(file.path));
                     return false;
                 }
-                const QString cleaned = QDir::cleanPath(file.path);
-                if (seen.contains(cleaned)) {
-                    emitFailed(tr("Could not understand pack index:\n") +
-                               tr("The index lists more than one file at %1.").arg(file.path));
-                    return false;
-                }
-                seen.insert(cleaned);
+                paths << file.path;
             }
+        }
+        if (const QString clash = Modrinth::checkFilePaths(paths); !clash.isEmpty()) {
+            emitFailed(tr("Could not understand pack index:\n") + clash);
+            return false;
         }
     }
     if (askOptional) {
@@ -280,8 +304,12 @@ void ModrinthCreationTask::buildInstance()
 void ModrinthCreationTask::placeFiles()
 {
     // The overrides of a large pack take a while to list, copy and check.
+    QStringList files;
+    for (const auto& file : m_files)
+        files << file.path;
     runOnWorker(
-        this, [staging = stagingPath(), root = m_rootPath] { return placeModrinthOverrides(staging, root); },
+        this,
+        [staging = stagingPath(), root = m_rootPath, files] { return placeModrinthOverrides(staging, root, files); },
         [this](const QString& error) {
             if (!error.isEmpty()) {
                 emitFailed(error);

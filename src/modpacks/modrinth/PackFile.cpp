@@ -1,8 +1,12 @@
 #include "modpacks/modrinth/PackFile.h"
 
 #include "core/Json.h"
+#include "core/StringUtils.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
+#include <QHash>
 #include <QJsonArray>
 
 #include <utility>
@@ -18,7 +22,34 @@ QString checkPackTarget(const QJsonObject& dependencies)
         return refused;
     for (auto it = dependencies.constBegin(); it != dependencies.constEnd(); ++it) {
         if (it.key() != QLatin1String("minecraft") && it.key() != QLatin1String("fabric-loader"))
-            return QStringLiteral("Unsupported modpack loader or dependency: %1").arg(it.key());
+            return QStringLiteral("Unsupported modpack loader or dependency: %1").arg(escapeControlCharacters(it.key()));
+    }
+    return {};
+}
+
+QString checkFilePaths(const QStringList& paths)
+{
+    const auto text = [](const char* source) { return QCoreApplication::translate("ModrinthCreationTask", source); };
+    QStringList cleanedPaths;
+    QHash<QString, QString> written;  // cleaned path -> as the index writes it
+    for (const QString& path : paths) {
+        const QString last = path.section(QLatin1Char('/'), -1);
+        if (last.isEmpty() || last == QLatin1String(".") || last == QLatin1String(".."))
+            return text("The index names the folder %1 as a file.").arg(escapeControlCharacters(path));
+        const QString cleaned = QDir::cleanPath(path);
+        if (written.contains(cleaned))
+            return text("The index lists more than one file at %1.").arg(escapeControlCharacters(cleaned));
+        written.insert(cleaned, path);
+        cleanedPaths << cleaned;
+    }
+    for (const QString& cleaned : std::as_const(cleanedPaths)) {
+        for (qsizetype slash = cleaned.lastIndexOf(QLatin1Char('/')); slash > 0;
+             slash = cleaned.lastIndexOf(QLatin1Char('/'), slash - 1)) {
+            const auto folder = written.constFind(cleaned.left(slash));
+            if (folder != written.cend())
+                return text("The index lists %1 as a file and as the folder of %2.")
+                    .arg(escapeControlCharacters(*folder), escapeControlCharacters(written.value(cleaned)));
+        }
     }
     return {};
 }
@@ -76,13 +107,14 @@ std::expected<void, QString> readInto(PackIndex& index, const QString& path, boo
             return std::unexpected(filePath.error());
         PackFile file;
         file.path = filePath->replace(QLatin1Char('\\'), QLatin1Char('/'));
+        const QString shown = escapeControlCharacters(file.path);
         // A field of the wrong type is a malformed index, not a missing one.
         for (const auto& [key, wanted] : { std::pair{ "env", QJsonValue::Object }, std::pair{ "downloads", QJsonValue::Array },
                                            std::pair{ "fileSize", QJsonValue::Double } }) {
             const QJsonValue value = entry.value(QLatin1String(key));
             if (!value.isUndefined() && value.type() != wanted)
                 return std::unexpected(QStringLiteral("The '%1' of %2 is not %3")
-                                           .arg(QLatin1String(key), file.path,
+                                           .arg(QLatin1String(key), shown,
                                                 wanted == QJsonValue::Object  ? QStringLiteral("an object")
                                                 : wanted == QJsonValue::Array ? QStringLiteral("a list")
                                                                               : QStringLiteral("a number")));
@@ -90,7 +122,7 @@ std::expected<void, QString> readInto(PackIndex& index, const QString& path, boo
         if (entry.contains(QStringLiteral("fileSize"))) {
             const double size = entry.value(QStringLiteral("fileSize")).toDouble();
             if (size < 0 || size != double(qint64(size)) || size > 9007199254740992.0)
-                return std::unexpected(QStringLiteral("The 'fileSize' of %1 is not a whole number of bytes").arg(file.path));
+                return std::unexpected(QStringLiteral("The 'fileSize' of %1 is not a whole number of bytes").arg(shown));
             file.fileSize = qint64(size);
         }
         bool optional = false;
@@ -115,7 +147,7 @@ std::expected<void, QString> readInto(PackIndex& index, const QString& path, boo
         if (hashes->contains(QStringLiteral("sha1"))) {
             const QJsonValue sha1 = hashes->value(QStringLiteral("sha1"));
             if (!sha1.isString() || !isHexDigest(sha1.toString(), 40))
-                return std::unexpected(QStringLiteral("The 'sha1' of %1 is not a SHA-1 digest").arg(file.path));
+                return std::unexpected(QStringLiteral("The 'sha1' of %1 is not a SHA-1 digest").arg(shown));
             file.sha1 = QByteArray::fromHex(sha1.toString().toLatin1());
         }
 
@@ -129,10 +161,11 @@ std::expected<void, QString> readInto(PackIndex& index, const QString& path, boo
                 file.downloads.enqueue(url);
                 continue;
             }
-            qDebug() << QStringLiteral("Download URL (%1) for %2 is not a correctly formatted URL").arg(text, file.path);
+            qDebug() << QStringLiteral("Download URL (%1) for %2 is not a correctly formatted URL")
+                            .arg(escapeControlCharacters(text), shown);
             if (isLast && file.downloads.isEmpty())
                 return std::unexpected(
-                    QObject::tr("Download URL for %1 is not a correctly formatted URL").arg(file.path));
+                    QObject::tr("Download URL for %1 is not a correctly formatted URL").arg(shown));
         }
         file.required = !optional;
         if (optional)

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QQueue>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <expected>
@@ -44,6 +45,11 @@ struct PackIndex {
 // On failure, *partial (when given) holds what was read before the error.
 std::expected<PackIndex, QString> readIndexFile(const QString& path, bool takePackData,
                                                 PackIndex* partial = nullptr);
+
+// The refusal text when the paths of a pack's files cannot all be files at
+// once: a path naming a folder, two spellings of one path, a file that is
+// also the folder of another. Empty when they can. Paths are compared cleaned.
+QString checkFilePaths(const QStringList& paths);
 
 // Whether a download address may be used at all: http or https with a host.
 bool isUsableDownload(const QUrl& url);

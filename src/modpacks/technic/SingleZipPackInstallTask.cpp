@@ -7,6 +7,7 @@
 #include "net/Environment.h"
 #include "net/HttpMetaCache.h"
 #include "net/NetJob.h"
+#include "net/Redaction.h"
 #include "net/Request.h"
 #include "core/WorkerPool.h"
 
@@ -37,7 +38,7 @@ bool SingleZipPackInstallTask::abort()
 
 void SingleZipPackInstallTask::executeTask()
 {
-    setStatus(tr("Downloading modpack:\n%1").arg(archiveUrl.toString()));
+    setStatus(tr("Downloading modpack:\n%1").arg(Net::redactUrl(archiveUrl)));
 
     const QString cachePath =
         archiveUrl.host(QUrl::FullyDecoded) + QLatin1Char('/') + archiveUrl.path(QUrl::FullyDecoded);

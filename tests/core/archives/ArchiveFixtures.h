@@ -12,7 +12,7 @@
 // Builds small archives for the tests with libarchive's own writer.
 namespace Fixture {
 
-enum class Kind { File, Folder, Symlink, Hardlink, Special, Zeros };
+enum class Kind { File, Folder, Symlink, Hardlink, Special, Zeros, StreamedZeros };
 
 struct Entry {
     QString name;
@@ -22,7 +22,7 @@ struct Entry {
     int mode = 0644;
     qint64 mtime = 1700000000;
     long mtimeNsec = 0;
-    // Special: the libarchive file type (AE_IFIFO, AE_IFCHR...). Zeros: the size.
+    // Special: the libarchive file type (AE_IFIFO, AE_IFCHR...). Zeros, StreamedZeros: the size.
     qint64 extra = 0;
 };
 
@@ -51,6 +51,13 @@ inline Entry special(const QString& name, qint64 type)
 inline Entry zeros(const QString& name, qint64 size)
 {
     return {name, {}, Kind::Zeros, {}, 0644, 1700000000, 0, size};
+}
+
+// The same, with no size in the entry's header, as a writer that streams its
+// input does: a zip then tells the size only after the data.
+inline Entry streamedZeros(const QString& name, qint64 size)
+{
+    return {name, {}, Kind::StreamedZeros, {}, 0644, 1700000000, 0, size};
 }
 
 // format is a libarchive format name: "zip", "pax", "gnutar"...
@@ -93,12 +100,15 @@ inline bool write(const QString& path, const QList<Entry>& entries, const char* 
             archive_entry_set_filetype(entry, AE_IFREG);
             archive_entry_set_size(entry, e.extra);
             break;
+        case Kind::StreamedZeros:
+            archive_entry_set_filetype(entry, AE_IFREG);
+            break;
         }
         archive_entry_set_perm(entry, e.mode);
         ok = ok && archive_write_header(out, entry) == ARCHIVE_OK;
         if (e.kind == Kind::File && !e.data.isEmpty())
             ok = ok && archive_write_data(out, e.data.constData(), e.data.size()) == e.data.size();
-        if (e.kind == Kind::Zeros) {
+        if (e.kind == Kind::Zeros || e.kind == Kind::StreamedZeros) {
             const QByteArray slice(1 << 20, '\0');
             for (qint64 left = e.extra; ok && left > 0; left -= slice.size()) {
                 const qint64 n = qMin<qint64>(left, slice.size());

@@ -1,4 +1,5 @@
 #include "ArchiveFixtures.h"
+#include "core/archives/ArchiveReader.h"
 #include "core/archives/ExtractZipTask.h"
 #include "core/WorkerPool.h"
 
@@ -258,7 +259,7 @@ private slots:
         QTest::newRow("bomb past the bound")
             << QList<Entry>{ Fixture::file("ok", "fine"),
                              Fixture::zeros("overrides/big", ExtractZipTask::minInflatedBound + (qint64(64) << 20)) }
-            << quint32(0) << QString("The archive would unpack to more than %1 bytes").arg(ExtractZipTask::minInflatedBound);
+            << quint32(0) << QString("The archive in.zip would unpack to more than 512.00 MiB by its entry overrides/big,");
         QTest::newRow("directory declares less") << lie << quint32(16)
                                                  << "Failed to extract file lie";
         QTest::newRow("directory declares more") << lie << quint32(8192)
@@ -292,6 +293,57 @@ private slots:
         extractZipTaskRunToEnd(task);
         QVERIFY(!task.wasSuccessful());
         QVERIFY2(task.failReason().contains(error), qPrintable(task.failReason()));
+        QCOMPARE(filesBelow(target), QStringList());
+    }
+
+    // An entry that declares no size (a zip read as a stream, its end record
+    // cut off) is held to the bound by the sum of the blocks it inflates to,
+    // over all entries; nothing stays of it.
+    void refusesUndeclaredSizesPastTheBound_data()
+    {
+        QTest::addColumn<QList<Entry>>("entries");
+        QTest::addColumn<QString>("passing");
+        const qint64 half = ExtractZipTask::minInflatedBound / 2 + (qint64(16) << 20);
+        QTest::newRow("one entry past the bound")
+            << QList<Entry>{ Fixture::file("ok", "fine"),
+                             Fixture::streamedZeros("big", ExtractZipTask::minInflatedBound + (qint64(16) << 20)) }
+            << "big";
+        QTest::newRow("two entries past it together")
+            << QList<Entry>{ Fixture::streamedZeros("first", half), Fixture::streamedZeros("second\x1b", half) }
+            << "second\\x1b";
+    }
+    void refusesUndeclaredSizesPastTheBound()
+    {
+        QFETCH(QList<Entry>, entries);
+        QFETCH(QString, passing);
+        QTemporaryDir tmp;
+        const QString zip = tmp.filePath("streamed.zip");
+        QVERIFY(Fixture::write(zip, entries));
+        QByteArray bytes = Fixture::readAll(zip);
+        const qsizetype end = bytes.lastIndexOf("PK\x05\x06");
+        QVERIFY(end > 0);
+        bytes.truncate(end);
+        QFile file(zip);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(bytes), bytes.size());
+        file.close();
+        // The fixture holds what the row says: no entry of zeros tells its size.
+        ArchiveReader reader(zip);
+        int undeclared = 0;
+        QVERIFY(reader.walkEntries([&](ArchiveReader::File* entry) -> std::expected<bool, QString> {
+            undeclared += entry->isFile() && !entry->sizeDeclared();
+            return false;
+        }));
+        QCOMPARE(undeclared, entries.last().name == "big" ? 1 : 2);
+
+        const QString target = tmp.filePath("out");
+        ExtractZipTask task(zip, QDir(target));
+        task.setRefuseOddNames(false);
+        extractZipTaskRunToEnd(task);
+        QVERIFY(!task.wasSuccessful());
+        QCOMPARE(task.failReason(), QString("The archive streamed.zip would unpack to more than 512.00 MiB by its entry %1, "
+                                            "far more than an archive of its size holds; it is not extracted.")
+                                        .arg(passing));
         QCOMPARE(filesBelow(target), QStringList());
     }
 

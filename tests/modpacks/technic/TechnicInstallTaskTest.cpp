@@ -135,6 +135,22 @@ private slots:
         QCOMPARE(task.getProgress(), task.getTotalProgress() / 2);
     }
 
+    // The pack's address may carry a password; the status shows it masked.
+    void singleZipStatusMasksThePassword()
+    {
+        const QByteArray zip = zipBytes(m_dir.filePath("pack.zip"), { Fixture::file("bin/modpack.jar", fabricJar(m_dir.path())) });
+        m_net->server.setResponse("/pack.zip", TestHttpServer::Response::ok(zip));
+        QUrl address = m_net->server.url("/pack.zip");
+        address.setUserInfo("carol:S3cretPw");
+        SingleZipPackInstallTask task(address, "1.21.11");
+        QStringList shown;
+        connect(&task, &Task::status, &task, [&shown](const QString& text) { shown << text; });
+        prepare(task);
+        QVERIFY(finish(task));
+        QVERIFY(!shown.filter("carol").isEmpty());
+        QCOMPARE(shown.filter("S3cretPw"), QStringList());
+    }
+
     void secondInstallRevalidatesTheCache()
     {
         const QByteArray zip = zipBytes(m_dir.filePath("pack.zip"), { Fixture::file("bin/modpack.jar", fabricJar(m_dir.path())) });
