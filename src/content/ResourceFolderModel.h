@@ -83,6 +83,8 @@ public:
     void setShowImages(bool show);
 
     bool hasOutstandingParseTasks() const { return !m_parse_tasks.isEmpty(); }
+    // A scan runs (or is about to hand its result over).
+    bool isUpdating() const { return bool(m_scan_task); }
     bool validateIndex(const QModelIndex& index) const;
 
     // The game version items are checked against; unset: no check.
