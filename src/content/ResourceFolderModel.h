@@ -9,6 +9,7 @@
 #include <QBrush>
 #include <QDir>
 #include <QFileSystemWatcher>
+#include <QJsonObject>
 #include <QList>
 #include <QMap>
 #include <QSortFilterProxyModel>
@@ -197,10 +198,16 @@ protected:
     QList<Task::Ptr> m_lookups;
     // Copies under way, held until they end.
     QList<Task::Ptr> m_installs;
+    // History entries of the copies that landed, written in one go once the
+    // last copy under way has ended: a batch of files is one history write.
+    QList<QJsonObject> m_pending_history;
+    QString m_pending_history_root;
     // Trashes under way, held until they end.
     QList<Task::Ptr> m_deletions;
 
 private:
+    // Appends the pending history entries to the instance's store on a worker.
+    void writePendingHistory();
     void onScanFinished();
     void watchIndexFolderOnceItExists();
     void onPreUpdateFailed(const QString& reason);
