@@ -148,6 +148,7 @@ ResourceFolderModel::~ResourceFolderModel()
     // item, and its results reach nothing.
     m_destroying = true;
     m_parse_queue->clear();
+    writePendingHistory();
 }
 
 QDir ResourceFolderModel::indexDir() const

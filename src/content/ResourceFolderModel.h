@@ -9,6 +9,7 @@
 #include <QBrush>
 #include <QDir>
 #include <QFileSystemWatcher>
+#include <QJsonObject>
 #include <QList>
 #include <QMap>
 #include <QSortFilterProxyModel>
@@ -87,6 +88,8 @@ public:
     void setShowImages(bool show);
 
     bool hasOutstandingParseTasks() const { return !m_parse_tasks.isEmpty(); }
+    // A scan runs (or is about to hand its result over).
+    bool isUpdating() const { return bool(m_scan_task); }
     bool validateIndex(const QModelIndex& index) const;
 
     // The game version items are checked against; unset: no check.
@@ -199,10 +202,16 @@ protected:
     QList<Task::Ptr> m_lookups;
     // Copies under way, held until they end.
     QList<Task::Ptr> m_installs;
+    // History entries of the copies that landed, written in one go once the
+    // last copy under way has ended: a batch of files is one history write.
+    QList<QJsonObject> m_pending_history;
+    QString m_pending_history_root;
     // Trashes under way, held until they end.
     QList<Task::Ptr> m_deletions;
 
 private:
+    // Appends the pending history entries to the instance's store on a worker.
+    void writePendingHistory();
     void onScanFinished();
     void watchIndexFolderOnceItExists();
     void onPreUpdateFailed(const QString& reason);

@@ -6,6 +6,7 @@
 #include "content/ResourceInstallTask.h"
 #include "core/FileSystem.h"
 #include "core/TrashTask.h"
+#include "core/WorkerPool.h"
 #include "platforms/Packwiz.h"
 #include "instances/FeatureStore.h"
 #include "instances/BaseInstance.h"
@@ -13,6 +14,9 @@
 
 #include <QFile>
 #include <QJsonObject>
+#include <QThreadPool>
+
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -95,9 +99,10 @@ Task::Ptr ResourceFolderModel::installResource(const QString& originalPath)
         if (m_destroying)
             return;
         if (kind == ResourceInstallTask::Kind::File && m_instance && id() == QLatin1String("mods")) {
-            QJsonObject entry{{QStringLiteral("action"), QStringLiteral("Imported local file")},
-                              {QStringLiteral("file"), name}};
-            appendFeatureHistory(m_instance->instanceRoot(), QStringLiteral("modHistory"), entry, UnreadableStore::Skip);
+            m_pending_history_root = m_instance->instanceRoot();
+            m_pending_history.append({{QStringLiteral("action"), QStringLiteral("Imported local file")},
+                                      {QStringLiteral("file"), name},
+                                      {QStringLiteral("time"), FeatureStore::timestamp()}});
         }
         // A watched folder rescans on its own.
         if (!m_watching)
@@ -105,10 +110,22 @@ Task::Ptr ResourceFolderModel::installResource(const QString& originalPath)
     });
     connect(raw, &Task::finished, this, [this, raw] {
         m_installs.removeIf([raw](const Task::Ptr& held) { return held.get() == raw; });
+        if (m_installs.isEmpty())
+            writePendingHistory();
     });
     m_installs.append(task);
     task->start();
     return task;
+}
+
+void ResourceFolderModel::writePendingHistory()
+{
+    if (m_pending_history.isEmpty())
+        return;
+    // The work owns what it writes: the model (and its instance) may be gone before it runs.
+    workerPool()->start([root = m_pending_history_root, entries = std::exchange(m_pending_history, {})] {
+        appendFeatureHistoryEntries(root, QStringLiteral("modHistory"), entries, UnreadableStore::Skip);
+    });
 }
 
 void ResourceFolderModel::installResourceWithMetadata(const QString& path, ModPlatform::IndexedVersion& version)

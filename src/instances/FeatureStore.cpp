@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QMutex>
 
 #include <optional>
 
@@ -142,12 +143,26 @@ bool writeFeatures(const QString& instanceRoot, const QJsonObject& store)
 
 bool appendFeatureHistory(const QString& instanceRoot, const QString& key, QJsonObject entry, UnreadableStore rule)
 {
+    entry.insert(QStringLiteral("time"), FeatureStore::timestamp());
+    return appendFeatureHistoryEntries(instanceRoot, key, { entry }, rule);
+}
+
+bool appendFeatureHistoryEntries(const QString& instanceRoot, const QString& key, const QList<QJsonObject>& entries,
+                                 UnreadableStore rule)
+{
+    // Batches are written from workers: one append's read and write at a time.
+    static QMutex appending;
+    QMutexLocker locker(&appending);
     std::optional<QJsonObject> store = storeToChange(instanceRoot, key, rule);
     if (!store)
         return false;
     QJsonArray history = store->value(key).toArray();
-    entry.insert(QStringLiteral("time"), FeatureStore::timestamp());
-    history.append(entry);
+    const QString now = FeatureStore::timestamp();
+    for (QJsonObject entry : entries) {
+        if (!entry.contains(QLatin1String("time")))
+            entry.insert(QStringLiteral("time"), now);
+        history.append(entry);
+    }
     while (history.size() > FeatureStore::historyLimit)
         history.removeFirst();
     store->insert(key, history);

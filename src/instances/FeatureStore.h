@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 
 #include <expected>
@@ -68,3 +69,9 @@ bool writeFeatures(const QString& instanceRoot, const QJsonObject& store);
 // FeatureStore::historyLimit entries. The result of the write.
 bool appendFeatureHistory(const QString& instanceRoot, const QString& key, QJsonObject entry,
                           UnreadableStore rule = UnreadableStore::KeepAside);
+
+// Appends the entries of a batch in order, with one read and one write of the
+// store; an entry that has its "time" keeps it, the others are stamped now.
+// Any thread: appends to the store never interleave their read and write.
+bool appendFeatureHistoryEntries(const QString& instanceRoot, const QString& key, const QList<QJsonObject>& entries,
+                                 UnreadableStore rule = UnreadableStore::KeepAside);

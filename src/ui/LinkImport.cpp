@@ -28,10 +28,13 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonObject>
 #include <QMessageBox>
 #include <QUrlQuery>
 #include <QWidget>
+
+#include <optional>
 
 namespace {
 
@@ -58,6 +61,16 @@ QString ownScheme()
     return BuildConfig.binaryName.toLower();
 }
 
+// The kind of a local file or folder; nothing for a path that is missing or
+// is neither (a FIFO or a device would hang whoever reads it).
+std::optional<ModPlatform::ResourceType> localKind(const QString& path)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists() || !(info.isFile() || info.isDir()))
+        return std::nullopt;
+    return identifyContentFile(info);
+}
+
 }  // namespace
 
 // What one address collects on its way: a download target, the version a
@@ -73,24 +86,46 @@ LinkImport::LinkImport(QWidget* window, Services services, QObject* parent)
     : QObject(parent), m_window(window), m_services(std::move(services))
 {}
 
+// The content files of one list (a drop of many files): one question for all.
+struct LinkImport::Batch {
+    // Kinds of the list's local files, found before the first is handled.
+    QHash<QString, ModPlatform::ResourceType> kinds;
+    int contentFiles = 0;
+    bool asked = false;
+    // Empty: no instance, or none chosen.
+    QString chosen;
+};
+
 void LinkImport::processURLs(QList<QUrl> urls)
 {
+    Batch batch;
+    for (QUrl& url : urls) {
+        if (url.isEmpty() || url.toString().trimmed().isEmpty())
+            continue;
+        if (url.scheme().isEmpty())
+            url.setScheme(QStringLiteral("file"));
+        const QString path = QDir::toNativeSeparators(url.toLocalFile());
+        if (!url.isLocalFile() || batch.kinds.contains(path))
+            continue;
+        if (const auto kind = localKind(path)) {
+            batch.kinds.insert(path, *kind);
+            batch.contentFiles += isImportableResource(*kind) ? 1 : 0;
+        }
+    }
     for (QUrl& url : urls) {
         if (url.isEmpty() || url.toString().trimmed().isEmpty())
             continue;
         // Sign-in replies carry their code in the address.
         qDebug().noquote() << "Processing" << Net::redactUrl(url);
-        if (url.scheme().isEmpty())
-            url.setScheme(QStringLiteral("file"));
-        processOne(url);
+        processOne(url, batch);
     }
 }
 
-void LinkImport::processOne(QUrl url)
+void LinkImport::processOne(QUrl url, Batch& batch)
 {
     Work work;
     if (url.isLocalFile()) {
-        localFile(url, work);
+        localFile(url, work, batch);
         return;
     }
     if (url.scheme().compare(QLatin1String("modrinth"), Qt::CaseInsensitive) == 0) {
@@ -115,7 +150,7 @@ void LinkImport::processOne(QUrl url)
         proceed = true;
     }
     if (proceed && download(work))
-        localFile(work.localFile, work);
+        localFile(work.localFile, work, batch);
 }
 
 void LinkImport::signInReply(const QUrl& url)
@@ -250,33 +285,43 @@ bool LinkImport::download(Work& work)
     return true;
 }
 
-void LinkImport::localFile(const QUrl& address, Work& work)
+void LinkImport::localFile(const QUrl& address, Work& work, Batch& batch)
 {
     const QString path = QDir::toNativeSeparators(address.toLocalFile());
     const QFileInfo info(path);
-    // A FIFO or a device would hang whoever reads it.
-    if (path.isEmpty() || !info.exists() || !(info.isFile() || info.isDir())) {
+    const auto kind = batch.kinds.contains(path) ? std::optional(batch.kinds.value(path)) : localKind(path);
+    if (!kind) {
         qDebug() << "Ignoring invalid path" << path;
         return;
     }
-    const ModPlatform::ResourceType type = identifyContentFile(info);
+    const ModPlatform::ResourceType type = *kind;
     if (!isImportableResource(type)) {
         addInstance(path, work.extraInfo);
         return;
     }
-    InstanceList* list = instances();
-    if (!list || list->count() == 0) {
-        errorBox(tr("No instance available to add the resource to.\nPlease create a new instance before attempting to install this resource again."),
-                 tr("No instance!"));
-        return;
-    }
-    QString chosen;
-    {
-        ImportResourceDialog dialog(path, type, { m_services.ui.instances }, m_window);
-        if (dialog.exec() != QDialog::Accepted)
+    // The first content file asks for the whole list; the others follow its answer.
+    if (!batch.asked) {
+        batch.asked = true;
+        InstanceList* list = instances();
+        if (!list || list->count() == 0) {
+            errorBox(tr("No instance available to add the resource to.\nPlease create a new instance before attempting to install this resource again."),
+                     tr("No instance!"));
             return;
-        chosen = dialog.chosenInstanceId;
+        }
+        const int others = batch.contentFiles - 1;
+        const QString files = others <= 0 ? path
+                              : others == 1 ? tr("%1 and 1 more file").arg(path)
+                                            : tr("%1 and %2 more files").arg(path).arg(others);
+        ImportResourceDialog dialog(files, type, { m_services.ui.instances }, m_window);
+        if (dialog.exec() == QDialog::Accepted)
+            batch.chosen = dialog.chosenInstanceId;
     }
+    const QString chosen = batch.chosen;
+    if (chosen.isEmpty())
+        return;
+    InstanceList* list = instances();
+    if (!list)
+        return;
     qDebug() << "Adding resource" << path << "to" << chosen;
     auto* instance = dynamic_cast<MinecraftInstance*>(list->getInstanceById(chosen));
     if (!instance)

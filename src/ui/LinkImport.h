@@ -41,18 +41,20 @@ public:
 
     // Handles each address in order; returns once every one is handled (the
     // downloads run in modal progress dialogs). Every outcome is a dialog, a
-    // box or a log line.
+    // box or a log line. The list's content files are one batch: one
+    // question picks the instance for all of them.
     void processURLs(QList<QUrl> urls);
 
 private:
     struct Work;
+    struct Batch;
 
-    void processOne(QUrl url);
+    void processOne(QUrl url, Batch& batch);
     void signInReply(const QUrl& url);
     bool importLink(const QUrl& url, Work& work);
     bool curseForgeInstall(const QUrl& url, bool checkPlatform, Work& work);
     bool download(Work& work);
-    void localFile(const QUrl& address, Work& work);
+    void localFile(const QUrl& address, Work& work, Batch& batch);
     void modrinthLink(const QUrl& url, Work& work);
     void addInstance(const QString& url, const QMap<QString, QString>& extraInfo);
     void errorBox(const QString& text, const QString& title = {}, QMessageBox::Icon icon = QMessageBox::Critical);

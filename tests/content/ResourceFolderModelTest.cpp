@@ -695,6 +695,8 @@ private slots:
         QSignalSpy finished(&model, &ResourceFolderModel::updateFinished);
         QVERIFY(installed(model, jar));
         QTRY_VERIFY(!finished.isEmpty());
+        // The history is written on a worker.
+        QVERIFY(workerPool()->waitForDone(20000));
         if (entries < 0) {
             QCOMPARE(TestFiles::read(store), existing);  // left untouched
             return;

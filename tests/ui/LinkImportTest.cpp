@@ -9,6 +9,7 @@
 #include "support/WorldFixtures.h"
 
 #include "buildconfig/BuildConfigOverride.h"
+#include "core/WorkerPool.h"
 #include "game/GameInstanceFactory.h"
 #include "instances/InstanceList.h"
 #include "net/HttpMetaCache.h"
@@ -21,12 +22,15 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
+#include <QTimer>
 #include <QUrlQuery>
 
 #include <sys/stat.h>
@@ -334,6 +338,69 @@ private slots:
         const Outcome outcome = process({ QUrl::fromLocalFile(jar) });
         QVERIFY2(outcome.boxes.isEmpty(), qPrintable(outcome.boxes.join('\n')));
         QTRY_VERIFY(QFileInfo::exists(modsFolder() + "/sodium-like.jar"));
+    }
+
+    // Many content files dropped at once are one batch: one question names
+    // the first and counts the others, and its answer is every file's. A
+    // declined question imports none of them.
+    void dropOfManyFilesAsksOnce_data()
+    {
+        QTest::addColumn<int>("files");
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<QString>("more");
+        QTest::newRow("one file") << 1 << true << QString();
+        QTest::newRow("two files") << 2 << true << " and 1 more file";
+        QTest::newRow("thirty files") << 30 << true << " and 29 more files";
+        QTest::newRow("thirty files, declined") << 30 << false << " and 29 more files";
+    }
+    void dropOfManyFilesAsksOnce()
+    {
+        QFETCH(int, files);
+        QFETCH(bool, accept);
+        QFETCH(QString, more);
+        const QString folder = m_dir.filePath(QStringLiteral("drop-many/%1-%2").arg(files).arg(accept));
+        QDir().mkpath(folder);
+        QList<QUrl> urls;
+        QStringList names;
+        for (int n = 0; n < files; ++n) {
+            const QString jar = QStringLiteral("%1/batch-%2-%3-%4.jar").arg(folder).arg(files).arg(accept).arg(n);
+            const QString metadata = QStringLiteral(R"({"schemaVersion":1,"id":"b%1","depends":{"minecraft":"*"}})").arg(n);
+            QVERIFY(WorldFixtures::makeZip(jar, { { "fabric.mod.json", metadata.toUtf8() } }));
+            urls << QUrl::fromLocalFile(jar);
+            names << QFileInfo(jar).fileName();
+        }
+        // Answers every question the drop asks, however many.
+        QStringList asked;
+        QTimer answering;
+        answering.setInterval(5);
+        connect(&answering, &QTimer::timeout, this, [&asked, accept] {
+            auto* dialog = qobject_cast<ImportResourceDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            asked << dialog->findChild<QLabel*>("label_file_path")->text();
+            auto* view = dialog->findChild<QListView*>("instanceView");
+            view->setCurrentIndex(view->model()->index(0, 0));
+            auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
+            buttons->button(accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+        });
+        answering.start();
+        const Outcome outcome = process(urls);
+        answering.stop();
+        QVERIFY2(outcome.boxes.isEmpty(), qPrintable(outcome.boxes.join('\n')));
+        QCOMPARE(asked, QStringList{ "File: " + QDir::toNativeSeparators(urls.first().toLocalFile()) + more });
+        const auto landed = [this, &names] {
+            int count = 0;
+            for (const QString& name : names)
+                count += QFileInfo::exists(modsFolder() + "/" + name) ? 1 : 0;
+            return count;
+        };
+        if (accept) {
+            QTRY_COMPARE_WITH_TIMEOUT(landed(), files, 20000);
+        } else {
+            // Copies would run on the workers: none is left to land later.
+            QVERIFY(workerPool()->waitForDone(20000));
+            QCOMPARE(landed(), 0);
+        }
     }
 
     // Local files the grid cannot take: a modpack goes to the dialog, a FIFO

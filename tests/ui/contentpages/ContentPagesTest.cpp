@@ -1,10 +1,12 @@
 #include "InstalledUiServices.h"
+#include "ContentPageServices.h"
 #include "BoxAnswers.h"
 #include "ModalAnswer.h"
 #include "ui/contentlibrary/ContentFixture.h"
 #include "RecordingWindowServices.h"
 #include "content/ContentFixtures.h"
 #include "game/GameFixtures.h"
+#include "support/FileWriteCount.h"
 #include "support/FolderModelWait.h"
 #include "support/TestFiles.h"
 
@@ -13,6 +15,7 @@
 #include "content/ResourcePackFolderModel.h"
 #include "content/ShaderPackFolderModel.h"
 #include "content/TexturePackFolderModel.h"
+#include "core/Json.h"
 #include "core/settings/INISettingsObject.h"
 #include "ui/dialogs/ContentDownloadOpener.h"
 #include "ui/dialogs/ExportToModListDialog.h"
@@ -31,8 +34,10 @@
 #include <QDialog>
 #include <QHeaderView>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -44,13 +49,6 @@
 using Fixture::file;
 
 namespace {
-
-// The content pages' services as the test has installed them.
-ExternalResourcesPage::Services contentServices()
-{
-    const UiServices ui = installedUiServices();
-    return { .instances = ui.instances, .instanceWindow = ui.instanceWindow, .contentDownloads = ui.contentDownloads };
-}
 
 // The launch profile's traits, as the game's version file would give them.
 class TraitsInstance : public MinecraftInstance {
@@ -148,6 +146,20 @@ QStringList barOrder(ExternalResourcesPage* page)
     return names;
 }
 
+// Mod n's version grows with n: every parsed row is wider than the one before.
+QString sizerVersionOf(int n)
+{
+    return QStringLiteral("1.") + QString(n + 1, QLatin1Char('0'));
+}
+
+// Sends one mouse event to the header's viewport, as a pointer on it would.
+void headerMouse(QHeaderView* header, QEvent::Type type, int x, Qt::MouseButtons held)
+{
+    const QPointF at(x, header->height() / 2);
+    QMouseEvent event(type, at, header->viewport()->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(header->viewport(), &event);
+}
+
 }  // namespace
 
 class ContentPagesTest : public QObject {
@@ -188,6 +200,47 @@ class ContentPagesTest : public QObject {
                 view->selectionModel()->select(view->model()->index(row, 0),
                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
         }
+    }
+
+    QString settingsFile() const { return m_root + "/instance.cfg"; }
+
+    bool writeMods(int from, int to)
+    {
+        QDir().mkpath(modsFolder());
+        for (int n = from; n < to; ++n) {
+            const QString id = QStringLiteral("mod%1").arg(n, 3, 10, QLatin1Char('0'));
+            const QString metadata = QStringLiteral(R"({"schemaVersion":1,"id":"%1","version":"%2","name":"%1"})")
+                                         .arg(id, sizerVersionOf(n));
+            if (!Fixture::write(modsFolder() + "/" + id + ".jar", { file("fabric.mod.json", metadata.toUtf8()) }))
+                return false;
+        }
+        return true;
+    }
+
+    // Scans the folder and runs the event loop until every parse has ended
+    // and the turn after the last one (where the fit runs) is over.
+    static bool load(ModFolderModel* model)
+    {
+        if (!FolderModelWait::settle(*model))
+            return false;
+        bool turned = false;
+        QTimer::singleShot(0, model, [&turned] { turned = true; });
+        return QTest::qWaitFor([&turned] { return turned; }, 20000);
+    }
+
+    static int column(QTreeView* view, const QString& title)
+    {
+        for (int i = 0; i < view->model()->columnCount(); ++i)
+            if (view->model()->headerData(i, Qt::Horizontal).toString() == title)
+                return i;
+        return -1;
+    }
+
+    QVariantMap savedWidths()
+    {
+        INISettingsObject reread(settingsFile());
+        reread.registerSetting("UI/mods_Page/ColumnSizes", QStringLiteral("{}"));
+        return variantMapFromJsonString(reread.get("UI/mods_Page/ColumnSizes").toString());
     }
 
 private slots:
@@ -557,6 +610,104 @@ private slots:
         QTEST(int(m_opener.dialogs.size()), "dialogs");
         // An accepted dialog's downloads run in the same call.
         QCOMPARE(m_opener.collected, m_opener.dialogs.size());
+    }
+
+    // Loading the rows writes no settings, and fits the columns once, to the
+    // rows in view: the widest version, far down the list, is not measured.
+    void loadFitsOnceAndWritesNothing_data()
+    {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("arriving");
+        QTest::newRow("opened on 60 mods") << 60 << 0;
+        QTest::newRow("rescan after 20 more arrive") << 40 << 20;
+    }
+    void loadFitsOnceAndWritesNothing()
+    {
+        QFETCH(int, first);
+        QFETCH(int, arriving);
+        QVERIFY(writeMods(0, first));
+        ModFolderModel* model = m_instance->loaderModList();
+        // The instance's own settings load (and are written) once, before any window opens.
+        m_instance->settings();
+        FileWriteCount writes(settingsFile());
+        QVERIFY(writes.watching());
+        ModFolderPage page(m_instance.get(), model, contentServices());
+        page.resize(1040, 480);
+        page.show();
+        auto* view = page.findChild<QTreeView*>("treeView");
+        const int version = column(view, "Version");
+        QVERIFY(version >= 0);
+        QSignalSpy resized(view->header(), &QHeaderView::sectionResized);
+        QVERIFY(load(model));
+        if (arriving > 0) {
+            resized.clear();
+            QVERIFY(writeMods(first, first + arriving));
+            QVERIFY(load(model));
+        }
+        QCOMPARE(model->rowCount(), first + arriving);
+        QCOMPARE(writes.count(), 0);
+        QVERIFY2(std::count_if(resized.begin(), resized.end(), [version](const QList<QVariant>& args) {
+                     return args.at(0).toInt() == version;
+                 }) <= 1,
+                 qPrintable(QString::number(resized.size())));
+        // The rows in view fit; the last row's version, out of view, does not.
+        const QModelIndex top = view->indexAt(QPoint(view->viewport()->width() / 2, 0));
+        QVERIFY(top.isValid());
+        const int width = view->header()->sectionSize(version);
+        QVERIFY(width >= view->sizeHintForIndex(top.siblingAtColumn(version)).width());
+        QVERIFY(width < view->fontMetrics().horizontalAdvance(sizerVersionOf(first + arriving - 1)));
+    }
+
+    // A drag on a handle or a double click on it is one user action: one
+    // write, with the width the user gave; programmatic sizing and later
+    // loads write nothing and no longer fit the columns.
+    void userSizingSavesOnce_data()
+    {
+        QTest::addColumn<QString>("gesture");
+        QTest::newRow("drag") << "drag";
+        QTest::newRow("double click") << "double click";
+    }
+    void userSizingSavesOnce()
+    {
+        QFETCH(QString, gesture);
+        QVERIFY(writeMods(0, 10));
+        ModFolderModel* model = m_instance->loaderModList();
+        m_instance->settings();
+        ModFolderPage page(m_instance.get(), model, contentServices());
+        page.resize(1040, 480);
+        page.show();
+        auto* view = page.findChild<QTreeView*>("treeView");
+        QHeaderView* header = view->header();
+        const int version = column(view, "Version");
+        QVERIFY(load(model));
+        FileWriteCount writes(settingsFile());
+        QVERIFY(writes.watching());
+        header->resizeSection(version, 40);
+        QCOMPARE(writes.count(), 0);
+
+        const int handle = header->sectionViewportPosition(version) + header->sectionSize(version) - 1;
+        if (gesture == "drag") {
+            headerMouse(header, QEvent::MouseButtonPress, handle, Qt::LeftButton);
+            for (int step = 1; step <= 8; ++step)
+                headerMouse(header, QEvent::MouseMove, handle + 10 * step, Qt::LeftButton);
+            headerMouse(header, QEvent::MouseButtonRelease, handle + 80, Qt::NoButton);
+        } else {
+            headerMouse(header, QEvent::MouseButtonPress, handle, Qt::LeftButton);
+            headerMouse(header, QEvent::MouseButtonRelease, handle, Qt::NoButton);
+            headerMouse(header, QEvent::MouseButtonDblClick, handle, Qt::LeftButton);
+            headerMouse(header, QEvent::MouseButtonRelease, handle, Qt::NoButton);
+        }
+        const int chosen = header->sectionSize(version);
+        QVERIFY(chosen > 40);
+        QCOMPARE(writes.count(), 1);
+        QCOMPARE(savedWidths().value("Version").toInt(), chosen);
+
+        // More rows arrive: the user's width stands, nothing is written.
+        QVERIFY(writeMods(10, 30));
+        QVERIFY(load(model));
+        QCOMPARE(model->rowCount(), 30);
+        QCOMPARE(header->sectionSize(version), chosen);
+        QCOMPARE(writes.count(), 1);
     }
 };
 

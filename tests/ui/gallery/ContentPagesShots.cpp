@@ -1,5 +1,6 @@
 #include "Gallery.h"
 #include "InstalledUiServices.h"
+#include "ContentPageServices.h"
 #include "core/archives/ArchiveFixtures.h"
 #include "ui/contentlibrary/ContentFixture.h"
 
@@ -28,13 +29,6 @@
 
 // A namespace of its own: the gallery's files compile in batches.
 namespace contentpagesshots {
-
-// The content pages' services as the gallery has installed them.
-ExternalResourcesPage::Services contentServices()
-{
-    const UiServices ui = installedUiServices();
-    return { .instances = ui.instances, .instanceWindow = ui.instanceWindow, .contentDownloads = ui.contentDownloads };
-}
 
 // A page over its own loopback world, which goes after the page.
 class Holder : public QWidget {

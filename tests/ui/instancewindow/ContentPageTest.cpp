@@ -1,4 +1,5 @@
 #include "InstalledUiServices.h"
+#include "ContentPageServices.h"
 #include "BoxAnswers.h"
 #include "RecordingWindowServices.h"
 #include "content/ContentFixtures.h"
@@ -31,13 +32,6 @@
 using Fixture::file;
 
 namespace {
-
-// The content pages' services as the test has installed them.
-ExternalResourcesPage::Services contentServices()
-{
-    const UiServices ui = installedUiServices();
-    return { .instances = ui.instances, .instanceWindow = ui.instanceWindow, .contentDownloads = ui.contentDownloads };
-}
 
 // A content page as the pages issue's classes are: identity plus the shared flows.
 class TestContentPage : public ExternalResourcesPage {

@@ -8,6 +8,7 @@
 #include "ui/GuiUtil.h"
 #include "ui/dialogs/CustomMessageBox.h"
 #include "ui/instance/InstanceWindowServices.h"
+#include "ui/pages/instance/ResourceColumnSizer.h"
 #include "ui/pages/instance/ResourceFolderColumns.h"
 #include "ui/widgets/MultiDecorationItemDelegate.h"
 #include "ui/widgets/InfoFrame.h"
@@ -18,7 +19,6 @@
 #include <QDir>
 #include <QFrame>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -31,8 +31,6 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
-
-#include <memory>
 
 namespace {
 
@@ -98,7 +96,6 @@ ExternalResourcesPage::ExternalResourcesPage(BaseInstance* instance, ResourceFol
 
     ui->treeView->setItemDelegate(new ContentRowDelegate(this));
 
-    const QList<ResourceFolderModel::ColumnResize> modes = m_model->columnResizeModes();
     ResourceFolderColumns::applyResizeModes(m_model, ui->treeView);
 
     ui->treeView->installEventFilter(this);
@@ -140,40 +137,10 @@ ExternalResourcesPage::ExternalResourcesPage(BaseInstance* instance, ResourceFol
     connect(header, &QHeaderView::customContextMenuRequested, this, &ExternalResourcesPage::showHeaderContextMenu);
     header->resizeSection(0, 0);
     ResourceFolderColumns::loadColumns(m_model, ui->treeView, m_services.instances->settings());
-    // The columns the user sizes grow to their contents (a pack format with
-    // its game versions arrives after the row) until the user sizes one;
-    // widths the user kept from an earlier session stand.
-    const auto fitting = std::make_shared<bool>(false);
-    const auto userSized = std::make_shared<bool>(false);
-    const auto userSizable = [modes, header](int column) {
-        return column < modes.size() && modes.at(column) == ResourceFolderModel::ColumnResize::Interactive && column != header->count() - 1;
-    };
-    connect(header, &QHeaderView::sectionResized, this, [fitting, userSized, userSizable](int column, int, int) {
-        // A drag on a handle is the user; the header sizing itself is not.
-        if (!*fitting && userSizable(column) && (QGuiApplication::mouseButtons() & Qt::LeftButton))
-            *userSized = true;
-    });
-    const auto fitInteractiveColumns = [this, fitting, userSized, userSizable, header] {
-        if (*userSized || m_filterModel->rowCount() == 0)
-            return;
-        *fitting = true;
-        for (int column = 0; column < header->count(); ++column) {
-            if (userSizable(column) && !ui->treeView->isColumnHidden(column)) {
-                // Grow only: a column never narrows under the user's eyes.
-                const int before = header->sectionSize(column);
-                ui->treeView->resizeColumnToContents(column);
-                if (header->sectionSize(column) < before)
-                    header->resizeSection(column, before);
-            }
-        }
-        *fitting = false;
-    };
-    connect(m_filterModel, &QAbstractItemModel::rowsInserted, this, fitInteractiveColumns);
-    connect(m_filterModel, &QAbstractItemModel::modelReset, this, fitInteractiveColumns);
-    connect(m_filterModel, &QAbstractItemModel::dataChanged, this, fitInteractiveColumns);
-    QTimer::singleShot(0, this, fitInteractiveColumns);
-    connect(header, &QHeaderView::sectionResized, this,
-            [this] { ResourceFolderColumns::saveColumns(m_model, ui->treeView, m_services.instances->settings()); });
+    // The columns grow to their contents (a pack format with its game
+    // versions arrives after the row) once per settled load; the layout is
+    // saved when the user changes it.
+    new ResourceColumnSizer(m_model, ui->treeView, m_services.instances->settings(), this);
     connect(ui->filterEdit, &QLineEdit::textChanged, this, &ExternalResourcesPage::filterTextChanged);
 
     updateActions();
