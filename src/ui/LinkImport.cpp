@@ -299,24 +299,31 @@ void LinkImport::localFile(const QUrl& address, Work& work, Batch& batch)
         addInstance(path, work.extraInfo);
         return;
     }
-    // The first content file asks for the whole list; the others follow its answer.
-    if (!batch.asked) {
-        batch.asked = true;
+    // The first content file of the list's own files asks for all of them; the
+    // others follow its answer. A downloaded file was not in the list the user
+    // gave, so it asks for itself.
+    const bool inBatch = batch.kinds.contains(path);
+    QString chosen = batch.chosen;
+    if (!inBatch || !batch.asked) {
+        chosen.clear();
+        if (inBatch)
+            batch.asked = true;
         InstanceList* list = instances();
         if (!list || list->count() == 0) {
             errorBox(tr("No instance available to add the resource to.\nPlease create a new instance before attempting to install this resource again."),
                      tr("No instance!"));
             return;
         }
-        const int others = batch.contentFiles - 1;
+        const int others = inBatch ? batch.contentFiles - 1 : 0;
         const QString files = others <= 0 ? path
                               : others == 1 ? tr("%1 and 1 more file").arg(path)
                                             : tr("%1 and %2 more files").arg(path).arg(others);
         ImportResourceDialog dialog(files, type, { m_services.ui.instances }, m_window);
         if (dialog.exec() == QDialog::Accepted)
-            batch.chosen = dialog.chosenInstanceId;
+            chosen = dialog.chosenInstanceId;
+        if (inBatch)
+            batch.chosen = chosen;
     }
-    const QString chosen = batch.chosen;
     if (chosen.isEmpty())
         return;
     InstanceList* list = instances();
