@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Installable.h"
+#include "net/BodyLimit.h"
 
 #include <QString>
 
@@ -28,6 +29,9 @@ public:
     virtual int numberOfConcurrentDownloads() const;  // 6
     virtual int networkRetryLimit() const;            // 3
     virtual int requestTimeoutSeconds() const;        // 15
+    // The most a reply kept whole in memory may hold, in bytes: 32 MiB for a
+    // page, 64 MiB for a manifest, 256 MiB for an index.
+    virtual qint64 inMemoryBodyLimit(BodyKind kind) const;
 };
 
 }  // namespace Net
