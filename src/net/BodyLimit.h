@@ -8,7 +8,7 @@ namespace Net {
 // Environment::inMemoryBodyLimit). A body past that stops its transfer; bodies
 // of any size stream to files instead.
 enum class BodyKind {
-    Page,      // an API answer: a search page, a project, its versions
+    Page,      // an API answer: a search page, a project, a whole pack's lookup
     Manifest,  // a runtime's or a pack's list of files
     Index,     // a list of every pack or version a service offers
 };
