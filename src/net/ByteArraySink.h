@@ -19,6 +19,7 @@ public:
     std::expected<void, QString> finalize(QNetworkReply& reply) override;
     void abort() override;
     bool hasLocalData() override { return false; }
+    bool keepsBody() const override { return true; }
     void expectLength(qint64 length) override { m_expectedLength = length; }
 
     QByteArray* outputPtr() { return &output; }
