@@ -84,7 +84,8 @@ public:
     }
     ~Connection() override
     {
-        if (--owner->openConnections < MaxOpenConnections)
+        // A spell of refusals ends once half the room is free again.
+        if (--owner->openConnections <= MaxOpenConnections / 2)
             owner->refusing = false;
     }
 
