@@ -15,6 +15,7 @@
 
 #include "BenchVerdict.h"
 #include "PackFixtures.h"
+#include "StandInServer.h"
 
 #include "core/WorkerPool.h"
 #include "core/archives/ArchiveWriter.h"
@@ -25,9 +26,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
-#include <QSslCertificate>
-#include <QSslConfiguration>
-#include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -157,20 +155,13 @@ int main(int argc, char** argv)
     const QString www = args[1];
     const QString base = args[2];
     const int count = qMax(1, qEnvironmentVariableIntValue("FILES") ? qEnvironmentVariableIntValue("FILES") : 20000);
-    const QList<QSslCertificate> extra = QSslCertificate::fromPath(args[3]);
-    if (extra.isEmpty())
+    if (!trustCertificate(args[3]))
         return fail("no certificate in " + args[3]);
-    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-    ssl.addCaCertificates(extra);
-    QSslConfiguration::setDefaultConfiguration(ssl);
 
     const QList<File> files = writeFiles(www + "/files", count);
     if (files.size() != count || !QDir().mkpath(www + "/packs") || !writePack(www + "/packs/scale-cf.zip", count))
         return fail("cannot write the files or the pack");
-    for (const QString& folder : { www, www + "/files", www + "/packs" })
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                          QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                                          QFileDevice::ExeOther);
+    openToNginx({ www, www + "/files", www + "/packs" });
 
     PackEnvironment env;
     env.net.retryLimit = 0;
@@ -180,30 +171,10 @@ int main(int argc, char** argv)
     cache.addBase("general", env.path("cache/general"));
     env.net.cache = &cache;
     const auto dropCache = qScopeGuard([&] { env.net.cache = nullptr; });
-    // The stand-in answers on its own thread: its work is not the launcher's.
-    QThread apiThread;
-    apiThread.start();
-    QObject apiContext;
-    apiContext.moveToThread(&apiThread);
-    std::unique_ptr<TestHttpServer> api;
-    QMetaObject::invokeMethod(
-        &apiContext,
-        [&] {
-            api = std::make_unique<TestHttpServer>();
-            if (api->listen())
-                api->setHandler([&](const TestHttpServer::Request& request) { return answerLookup(request, files, base); });
-            else
-                api.reset();
-        },
-        Qt::BlockingQueuedConnection);
-    const auto stopApi = qScopeGuard([&] {
-        QMetaObject::invokeMethod(&apiContext, [&] { api.reset(); }, Qt::BlockingQueuedConnection);
-        apiThread.quit();
-        apiThread.wait();
-    });
-    if (!api)
+    StandInServer api([&](const TestHttpServer::Request& request) { return answerLookup(request, files, base); });
+    if (!api.listening())
         return fail("the API stand-in cannot listen on 127.0.0.1");
-    env.config.setAddress("CURSE_FORGE_API", api->url("/v1").toString());
+    env.config.setAddress("CURSE_FORGE_API", api.url("/v1").toString());
     env.config.setAddress("CURSE_FORGE_CDN_HOST", "127.0.0.1");
 
     // The reference: the same files with curl, six at a time over HTTP/2.
