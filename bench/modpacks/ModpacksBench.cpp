@@ -19,6 +19,7 @@
 #include "BareQtFetch.h"
 #include "BenchVerdict.h"
 #include "PackFixtures.h"
+#include "StandInServer.h"
 
 #include "core/archives/ArchiveWriter.h"
 #include "modpacks/ftb/FTBPackInstallTask.h"
@@ -30,9 +31,6 @@
 #include <QNetworkReply>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QSslCertificate>
-#include <QSslConfiguration>
-#include <QThread>
 #include <QUrlQuery>
 
 #include <cmath>
@@ -448,13 +446,8 @@ int main(int argc, char** argv)
     const int rounds = qMax(1, args[4].toInt());
     const int mods = qMax(1, qEnvironmentVariableIntValue("JARS") ? qEnvironmentVariableIntValue("JARS") : 200);
 
-    const QList<QSslCertificate> extra = QSslCertificate::fromPath(cert);
-    if (extra.isEmpty())
+    if (!trustCertificate(cert))
         return fail("no certificate in " + cert);
-    // Before any request: every connection made later copies the default.
-    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-    ssl.addCaCertificates(extra);
-    QSslConfiguration::setDefaultConfiguration(ssl);
 
     const QList<Jar> jars = writeJars(www + "/mods", mods);
     if (jars.size() != mods)
@@ -465,11 +458,7 @@ int main(int argc, char** argv)
     qint64 totalBytes = 0;
     for (const Jar& jar : jars)
         totalBytes += jar.size;
-    // nginx's workers may run as another user.
-    for (const QString& folder : { www, www + "/mods", www + "/packs" })
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                          QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                                          QFileDevice::ExeOther);
+    openToNginx({ www, www + "/mods", www + "/packs" });
 
     PackEnvironment env;
     env.net.retryLimit = 0;
@@ -480,36 +469,15 @@ int main(int argc, char** argv)
     // An FTB pack of the same jars: 180 of 200 on the file host, the rest through CurseForge.
     const int ftbCurseForge = mods / 10;
     apis.setFtbPack(jars, ftbCurseForge);
-    QThread apiThread;
-    apiThread.start();
-    QObject apiContext;
-    apiContext.moveToThread(&apiThread);
-    std::unique_ptr<TestHttpServer> api;
-    QMetaObject::invokeMethod(
-        &apiContext,
-        [&] {
-            api = std::make_unique<TestHttpServer>();
-            if (!api->listen())
-                api.reset();
-            else
-                api->setHandler([&apis](const TestHttpServer::Request& request) { return apis.answer(request); });
-        },
-        Qt::BlockingQueuedConnection);
-    const auto stopApi = [&] {
-        QMetaObject::invokeMethod(&apiContext, [&] { api.reset(); }, Qt::BlockingQueuedConnection);
-        apiThread.quit();
-        apiThread.wait();
-    };
-    if (!api) {
-        stopApi();
+    StandInServer api([&apis](const TestHttpServer::Request& request) { return apis.answer(request); });
+    if (!api.listening())
         return fail("the API stand-in cannot listen on 127.0.0.1");
-    }
-    env.config.setAddress("MODRINTH_API", api->url("/v2").toString());
-    env.config.setAddress("CURSE_FORGE_API", api->url("/v1").toString());
+    env.config.setAddress("MODRINTH_API", api.url("/v2").toString());
+    env.config.setAddress("CURSE_FORGE_API", api.url("/v1").toString());
     env.config.setAddress("MODRINTH_CDN_HOST", "127.0.0.1");
     env.config.setAddress("CURSE_FORGE_CDN_HOST", "127.0.0.1");
     BuildConfig.mrpackTrustedHosts = { "127.0.0.1" };
-    env.config.setAddress("FTB_API_BASE", api->url("/ftb").toString());
+    env.config.setAddress("FTB_API_BASE", api.url("/ftb").toString());
 
     // The reference: the same jars with curl, six at a time over HTTP/2.
     const QString curlOut = env.path("curl-out");
@@ -623,7 +591,6 @@ int main(int argc, char** argv)
         keepBest(ftb, e);
     }
     removeInstances(env);
-    stopApi();
 
     std::printf("%d jars, %.1f MiB, best of %d rounds\n", mods, totalBytes / 1048576.0, rounds);
     std::printf("curl --parallel --parallel-max 6: %.3f s, %.2f ms per mod\n", curlBest / 1e9, curlBest / 1e6 / mods);

@@ -14,6 +14,7 @@
 #include <QtEndian>
 
 #include <cerrno>
+#include <utility>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -74,11 +75,18 @@ bool peerIsSameUser(QLocalSocket* socket)
 // One incoming connection while its message arrives.
 class LocalPeer::Connection : public QObject {
 public:
-    Connection(QLocalSocket* s, QObject* parent, int lengthWaitMs) : QObject(parent), socket(s)
+    Connection(QLocalSocket* s, LocalPeer* peer, int lengthWaitMs) : QObject(peer), socket(s), owner(peer)
     {
         socket->setParent(this);
         idle.setSingleShot(true);
         idle.start(lengthWaitMs);
+        ++owner->openConnections;
+    }
+    ~Connection() override
+    {
+        // A spell of refusals ends once half the room is free again.
+        if (--owner->openConnections <= MaxOpenConnections / 2)
+            owner->refusing = false;
     }
 
     QLocalSocket* socket;
@@ -86,6 +94,7 @@ public:
     qint64 expected = -1;
     bool done = false;
     QTimer idle;
+    LocalPeer* owner;
 };
 
 LocalPeer::LocalPeer(QObject* parent, const ApplicationId& appId)
@@ -105,6 +114,10 @@ LocalPeer::LocalPeer(QObject* parent, const ApplicationId& appId)
 
 LocalPeer::~LocalPeer()
 {
+    // Connections count themselves out of this object as they go: before it does.
+    const QObjectList children = this->children();
+    for (QObject* child : children)
+        delete dynamic_cast<Connection*>(child);
     // The lock goes first, then the socket file.
     lockFile.reset();
     server.reset();
@@ -192,6 +205,13 @@ void LocalPeer::receiveConnection()
             qWarning() << "QtLocalPeer: refused a connection from another user";
             socket->abort();
             socket->deleteLater();
+            continue;
+        }
+        if (openConnections >= MaxOpenConnections) {
+            if (!std::exchange(refusing, true))
+                qWarning("QtLocalPeer: %d connections are open; refusing more until some end", openConnections);
+            socket->abort();
+            delete socket;
             continue;
         }
         auto* connection = new Connection(socket, this, lengthWaitMs);

@@ -24,6 +24,9 @@ class LocalPeer : public QObject {
 public:
     // Largest message the running copy accepts.
     static constexpr quint32 MaxMessageSize = 64 * 1024;
+    // Connections read at once; more are refused until some end, so a flood
+    // of them never takes the open files the program needs.
+    static constexpr int MaxOpenConnections = 64;
 
     LocalPeer(QObject* parent, const ApplicationId& appId);
     ~LocalPeer() override;
@@ -43,6 +46,7 @@ public:
     // How long a connection may wait for the length, for the next piece of the
     // message, and for the sender to read "ack" (tests shorten them).
     void setWaitsForTests(int lengthMs, int bodyMs, int closeMs);
+    int openConnectionsForTests() const { return openConnections; }
     QString socketPathForTests() const { return socketName; }
     QString lockFilePath() const;
 
@@ -60,9 +64,12 @@ private:
     QString id;
     QString socketName;
     bool unguarded = false;
-    int lengthWaitMs = 30000;
+    int lengthWaitMs = 3000;
     int bodyWaitMs = 2000;
     int closeWaitMs = 1000;
+    int openConnections = 0;
+    // Set while connections are refused: one log line for each such spell.
+    bool refusing = false;
     std::unique_ptr<QLocalServer> server;
     std::unique_ptr<LockedFile> lockFile;
 };

@@ -1,5 +1,6 @@
 #include "application/Application.h"
 #include "application/LocalTimeZone.h"
+#include "application/OpenFileLimit.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +31,7 @@ int main(int argc, char* argv[])
     if (onlyPrints(argc, argv))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     LocalTimeZone::nameProcessZone();
+    raiseOpenFileLimit();
     Application app(argc, argv);
     switch (app.status()) {
         case Application::Starting:

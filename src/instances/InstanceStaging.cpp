@@ -2,6 +2,7 @@
 
 #include "core/DeletePathTask.h"
 #include "core/FileSystem.h"
+#include "core/FreedMemory.h"
 #include "core/RunOnWorker.h"
 #include "instances/InstanceList.h"
 #include "instances/InstanceTask.h"
@@ -37,7 +38,11 @@ InstanceStaging::InstanceStaging(InstanceList* parent, InstanceTask* child, Sett
     connect(&m_backoffTimer, &QTimer::timeout, this, &InstanceStaging::childSucceeded);
 }
 
-InstanceStaging::~InstanceStaging() = default;
+InstanceStaging::~InstanceStaging()
+{
+    // An install of thousands of files leaves as many small blocks freed.
+    releaseFreedMemorySoon();
+}
 
 QStringList InstanceStaging::warnings() const
 {

@@ -1,16 +1,29 @@
 #include "net/ByteArraySink.h"
 
+#include "core/StringUtils.h"
+#include "net/Environment.h"
+
+#include <QCoreApplication>
+
 namespace Net {
 
 std::expected<Sink::StartState, QString> ByteArraySink::init(QNetworkRequest& request)
 {
     output.clear();
+    m_expectedLength = -1;
+    m_bound = Environment::get()->inMemoryBodyLimit(m_limit.kind);
     initAllValidators(request);
     return StartState::Proceed;
 }
 
 std::expected<void, QString> ByteArraySink::write(QByteArray& chunk)
 {
+    // A body declared past the bound stops before it takes any room.
+    if (m_expectedLength > m_bound || output.size() + chunk.size() > m_bound) {
+        output.clear();
+        output.squeeze();
+        return std::unexpected(tooLarge());
+    }
     output.append(chunk);
     writeAllValidators(chunk);
     return {};
@@ -24,6 +37,15 @@ std::expected<void, QString> ByteArraySink::finalize(QNetworkReply& reply)
 void ByteArraySink::abort()
 {
     abortAllValidators();
+}
+
+QString ByteArraySink::tooLarge() const
+{
+    const QString what = m_limit.what.isEmpty()
+                             ? QCoreApplication::translate("Net::ByteArraySink", "The server's answer")
+                             : m_limit.what;
+    return QCoreApplication::translate("Net::ByteArraySink", "%1 is larger than %2; the transfer was stopped.")
+        .arg(what, humanReadableFileSize(double(m_bound), false, 1));
 }
 
 }  // namespace Net

@@ -81,4 +81,18 @@ int Environment::requestTimeoutSeconds() const
     return 15;
 }
 
+qint64 Environment::inMemoryBodyLimit(BodyKind kind) const
+{
+    constexpr qint64 mebibyte = 1024 * 1024;
+    switch (kind) {
+        case BodyKind::Page:
+            return 128 * mebibyte;
+        case BodyKind::Manifest:
+            return 64 * mebibyte;
+        case BodyKind::Index:
+            return 256 * mebibyte;
+    }
+    return 128 * mebibyte;
+}
+
 }  // namespace Net

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Installable.h"
+#include "net/BodyLimit.h"
 
 #include <QString>
 
@@ -28,6 +29,10 @@ public:
     virtual int numberOfConcurrentDownloads() const;  // 6
     virtual int networkRetryLimit() const;            // 3
     virtual int requestTimeoutSeconds() const;        // 15
+    // The most a reply kept whole in memory may hold, in bytes: 128 MiB for a
+    // page (a whole pack's lookup answers at once), 64 MiB for a manifest,
+    // 256 MiB for an index.
+    virtual qint64 inMemoryBodyLimit(BodyKind kind) const;
 };
 
 }  // namespace Net

@@ -117,6 +117,12 @@ bool NetJob::addNetAction(Net::Request::Ptr action)
     return true;
 }
 
+bool NetJob::letsGoOnSuccess(Task* task) const
+{
+    auto* request = qobject_cast<Net::Request*>(task);
+    return request && request->getSink() && !request->getSink()->keepsBody();
+}
+
 int NetJob::slotsInUse() const
 {
     int finishingUp = 0;
@@ -140,7 +146,7 @@ void NetJob::startNextTransfer()
 
 int NetJob::size() const
 {
-    return int(queue.size() + runningTasks.size() + doneTasks.size());
+    return totalSize();
 }
 
 QList<Net::Request*> NetJob::getFailedActions() const
@@ -268,7 +274,7 @@ void NetJob::emitFailed(QString reason)
     Net::JobFailureReport report;
     report.jobName = objectName();
     report.attempts = m_tryNumber;
-    report.requests = int(doneTasks.size());
+    report.requests = doneCount();
     report.failed = int(failedTasks.size());
     for (auto* request : getFailedActions())
         report.failures.append({ request->url(), request->errorString() });
@@ -288,7 +294,7 @@ void NetJob::emitFailed(QString reason)
 
 void NetJob::updateState()
 {
-    const int done = int(doneTasks.size());
+    const int done = doneCount();
     const int total = size();
     emit progress(done, total);
     // Called on every progress step of every request; the text is built again

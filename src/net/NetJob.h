@@ -47,6 +47,10 @@ protected:
     void updateState() override;
     // Requests are independent: a finished one frees its slot for the next at once.
     bool startsNextAtOnce() const override { return true; }
+    // A request that succeeded goes at once unless its sink keeps the body
+    // for its maker: a pack's thousands of files would otherwise all stay
+    // until the job goes.
+    bool letsGoOnSuccess(Task* task) const override;
     // A request whose sink only writes and commits its body gives its slot to
     // the next transfer, up to as many such requests as there are slots, and
     // at least four.

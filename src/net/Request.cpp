@@ -140,10 +140,10 @@ Request::Ptr Request::makeFile(const QUrl& url, const QString& path, int options
     return request;
 }
 
-std::pair<Request::Ptr, QByteArray*> Request::makeByteArray(const QUrl& url, int options)
+std::pair<Request::Ptr, QByteArray*> Request::makeByteArray(const QUrl& url, int options, BodyLimit limit)
 {
     auto request = make({ Method::GET, url, {}, options, QStringLiteral("BYTES:") + redactUrl(url) });
-    auto sink = std::make_unique<ByteArraySink>();
+    auto sink = std::make_unique<ByteArraySink>(std::move(limit));
     QByteArray* output = sink->outputPtr();
     request->setSink(std::move(sink));
     return { request, output };
@@ -424,6 +424,8 @@ namespace {
 constexpr qint64 kLargestHttp2Body = 16 * 1024 * 1024;
 // What a sink may hold unwritten before the reply is no longer read.
 constexpr qint64 kLargestSinkBacklog = 8 * 1024 * 1024;
+// How much of an error answer's body is kept for the log.
+constexpr qsizetype kLargestErrorBodyKept = 64 * 1024;
 }
 
 bool Request::refetchLargeBodyOverHttp1(qint64 chunkSize)
@@ -472,12 +474,16 @@ void Request::downloadReadyRead()
     }
     // One allocation of the exact size; readAll() grows its buffer in steps.
     QByteArray data = reply->read(reply->bytesAvailable());
-    if (replyStatusCode() > 399)
-        errorBody.append(data);
+    if (replyStatusCode() > 399 && errorBody.size() < kLargestErrorBodyKept)
+        errorBody.append(data.left(kLargestErrorBodyKept - errorBody.size()));
     if (auto written = sink->write(data); !written) {
         state = State::Failed;
         m_failReason = written.error();
         qCCritical(m_logCategory) << uidText() << "Failed to process response chunk:" << written.error();
+        // The rest of the body would only wait in the reply: the transfer
+        // stops here, and its end reports the sink's reason, not a cancel.
+        disconnect(reply, &QNetworkReply::errorOccurred, this, nullptr);
+        reply->abort();
     }
 }
 

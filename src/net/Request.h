@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tasks/Task.h"
+#include "net/BodyLimit.h"
 #include "net/HeaderProxy.h"
 #include "net/RequestSpec.h"
 #include "net/Sink.h"
@@ -48,7 +49,8 @@ public:
     static Ptr make(const RequestSpec& spec);
     static Ptr makeCached(const QUrl& url, MetaEntryPtr entry, int options = 0);
     static Ptr makeFile(const QUrl& url, const QString& path, int options = 0);
-    static std::pair<Ptr, QByteArray*> makeByteArray(const QUrl& url, int options = 0);
+    // The body is kept in memory, up to the bound of its kind.
+    static std::pair<Ptr, QByteArray*> makeByteArray(const QUrl& url, int options = 0, BodyLimit limit = {});
     static std::pair<Ptr, QByteArray*> makeUpload(const QUrl& url, const QByteArray& body, int options = 0);
 
     bool canAbort() const override { return true; }

@@ -29,6 +29,9 @@ public:
     virtual std::expected<void, QString> finalize(QNetworkReply& reply) = 0;
     virtual void abort() = 0;
     virtual bool hasLocalData() = 0;
+    // Whether the body stays in the sink for whoever made the request, to be
+    // read once its job ends; a job lets go of other finished requests at once.
+    virtual bool keepsBody() const { return false; }
 
     // A sink may hand what write() took to another thread. backlog() is what
     // it still holds; whenWritten() calls then on context's thread once at

@@ -38,7 +38,7 @@ void ConcurrentTask::addTask(Task::Ptr task)
 
 int ConcurrentTask::totalSize() const
 {
-    return int(queue.size() + runningTasks.size() + doneTasks.size());
+    return int(queue.size() + runningTasks.size() + doneTasks.size()) + m_letGo;
 }
 
 int ConcurrentTask::effectiveLimit() const
@@ -165,13 +165,21 @@ void ConcurrentTask::subTaskFailed(Task::Ptr task, const QString& msg)
 void ConcurrentTask::subTaskFinished(Task::Ptr task, TaskStepState finalState)
 {
     Task* sub = task.get();
-    doneTasks.insert(sub, task);
-    if (finalState == TaskStepState::Succeeded) {
-        succeededTasks.insert(sub, task);
+    if (finalState == TaskStepState::Succeeded && letsGoOnSuccess(sub)) {
+        // Deleted (later) once this end is handled and task goes.
+        ++m_letGo;
+        doneTasks.remove(sub);
+        succeededTasks.remove(sub);
         failedTasks.remove(sub);
     } else {
-        failedTasks.insert(sub, task);
-        succeededTasks.remove(sub);
+        doneTasks.insert(sub, task);
+        if (finalState == TaskStepState::Succeeded) {
+            succeededTasks.insert(sub, task);
+            failedTasks.remove(sub);
+        } else {
+            failedTasks.insert(sub, task);
+            succeededTasks.remove(sub);
+        }
     }
     runningTasks.remove(sub);
 
@@ -244,15 +252,15 @@ void ConcurrentTask::updateState()
             setStatus(tr("Waiting for a task to start..."));
         else if (!runningTasks.isEmpty())
             setStatus(tr("Executing 1 task:"));
-        else if (!doneTasks.isEmpty())
+        else if (doneCount() > 0)
             setStatus(tr("Task finished."));
         else
             setStatus(tr("Please wait..."));
         return;
     }
-    setProgress(doneTasks.size(), n);
+    setProgress(doneCount(), n);
     setStatus(tr("Executing %1 task(s) (%2 out of %3 are done)")
-                  .arg(QString::number(runningTasks.size()), QString::number(doneTasks.size()), QString::number(n)));
+                  .arg(QString::number(runningTasks.size()), QString::number(doneCount()), QString::number(n)));
 }
 
 bool ConcurrentTask::abort()
@@ -301,5 +309,6 @@ void ConcurrentTask::clear()
     succeededTasks.clear();
     queue.clear();
     stepRecords.clear();
+    m_letGo = 0;
     m_progress = 0;
 }

@@ -44,8 +44,18 @@ protected:
     void startSubTask(Task::Ptr task);
     virtual void updateState();
 
-    // Queued, running and finished subtasks together.
+    // Queued, running and finished subtasks together, let-go ones included.
     int totalSize() const;
+    // Finished subtasks, let-go ones included.
+    int doneCount() const { return int(doneTasks.size()) + m_letGo; }
+    // Whether a subtask that succeeded is let go of at once, only counted:
+    // nothing of it is asked for later, and a container of thousands would
+    // otherwise hold every one until it goes. Failed ones are always kept.
+    virtual bool letsGoOnSuccess(Task* task) const
+    {
+        Q_UNUSED(task);
+        return false;
+    }
     // The limit in force; a limit below 1 would never start anything.
     int effectiveLimit() const;
     // Whether a slot freed by a subtask takes the next queued subtask right away, inside that
@@ -68,4 +78,5 @@ private:
     void disconnectSubTask(Task* task);
 
     int m_refillDepth = 0;
+    int m_letGo = 0;
 };

@@ -11,11 +11,15 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QtEndian>
+
+#include <memory>
+#include <vector>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -45,6 +49,15 @@ QByteArray frame(const QByteArray& body)
     return bytes + body;
 }
 
+// Writes once the socket is connected (at once when it already is).
+void sendWhenConnected(QLocalSocket* socket, const QByteArray& bytes)
+{
+    if (socket->state() == QLocalSocket::ConnectedState)
+        socket->write(bytes);
+    else
+        QObject::connect(socket, &QLocalSocket::connected, socket, [socket, bytes] { socket->write(bytes); });
+}
+
 mode_t modeOf(const QString& path)
 {
     struct stat st {};
@@ -70,6 +83,16 @@ private:
         if (!socket->waitForConnected(5000))
             return nullptr;
         return socket;
+    }
+
+    // The channel serves the next copy, and only its message arrives.
+    void checkNextCopyHandsOver(const LocalPeer& peer, const QSignalSpy& received, const QByteArray& message)
+    {
+        auto next = connectTo(peer);
+        QVERIFY(next);
+        next->write(frame(message));
+        QTRY_COMPARE(received.size(), 1);
+        QCOMPARE(received.first().first().toByteArray(), message);
     }
 
 private slots:
@@ -334,12 +357,85 @@ private slots:
         }
         QCOMPARE(socket->readAll(), QByteArray());
 
-        // The channel still serves the next copy, and only its message arrives.
-        auto next = connectTo(peer);
-        QVERIFY(next);
-        next->write(frame("again"));
-        QTRY_COMPARE(received.size(), 1);
-        QCOMPARE(received.first().first().toByteArray(), QByteArray("again"));
+        checkNextCopyHandsOver(peer, received, "again");
+    }
+
+    // Connections past the cap are refused at once, with one log line for
+    // the spell; once some end, the channel serves again.
+    void connectionsPastTheCapAreRefused()
+    {
+        LocalPeer peer(nullptr, freshId());
+        QVERIFY(!peer.isClient());
+        QSignalSpy received(&peer, &LocalPeer::messageReceived);
+        std::vector<std::unique_ptr<QLocalSocket>> idle;
+        for (int i = 0; i < LocalPeer::MaxOpenConnections; ++i) {
+            idle.push_back(std::make_unique<QLocalSocket>());
+            idle.back()->connectToServer(peer.socketPathForTests());
+        }
+        QTRY_COMPARE(peer.openConnectionsForTests(), LocalPeer::MaxOpenConnections);
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("connections are open; refusing more"));
+        QTest::failOnWarning(QRegularExpression("connections are open; refusing more"));
+        std::vector<std::unique_ptr<QLocalSocket>> excess;
+        for (int i = 0; i < 10; ++i) {
+            excess.push_back(std::make_unique<QLocalSocket>());
+            excess.back()->connectToServer(peer.socketPathForTests());
+            sendWhenConnected(excess.back().get(), frame("acted on"));
+        }
+        for (const auto& socket : excess)
+            QTRY_COMPARE(socket->state(), QLocalSocket::UnconnectedState);
+        QCOMPARE(peer.openConnectionsForTests(), LocalPeer::MaxOpenConnections);
+
+        for (int i = 0; i < LocalPeer::MaxOpenConnections; ++i)
+            QTest::ignoreMessage(QtWarningMsg,
+                                 "QtLocalPeer: Message reception failed the sender left before the message was complete");
+        idle.clear();
+        QTRY_COMPARE(peer.openConnectionsForTests(), 0);
+        checkNextCopyHandsOver(peer, received, "again");
+    }
+
+    // A connection that never sends its length lets go of its file within
+    // seconds, with the stock waits.
+    void silentConnectionIsDroppedWithinSeconds()
+    {
+        LocalPeer peer(nullptr, freshId());
+        QVERIFY(!peer.isClient());
+        auto socket = connectTo(peer);
+        QVERIFY(socket);
+        QTest::ignoreMessage(QtWarningMsg, "QtLocalPeer: Message reception failed the message stopped short");
+        QTRY_COMPARE_WITH_TIMEOUT(socket->state(), QLocalSocket::UnconnectedState, 10000);
+        QTRY_COMPARE(peer.openConnectionsForTests(), 0);
+    }
+
+    // Hundreds of connections sending junk at once: none is acted on, and
+    // the next real copy still hands over.
+    void junkFloodIsNeverActedOn()
+    {
+        LocalPeer peer(nullptr, freshId());
+        peer.setWaitsForTests(1000, 100, 100);
+        QVERIFY(!peer.isClient());
+        QSignalSpy received(&peer, &LocalPeer::messageReceived);
+        static int refusals = 0;
+        refusals = 0;
+        const auto previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+            if (text.startsWith(QLatin1String("QtLocalPeer:")))
+                ++refusals;
+        });
+        auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
+        const QList<QByteArray> junk{ QByteArray(4, '\xff'), "GET / HTTP/1.1\r\nHost: x\r\n\r\n", frame("0123456789").left(7) };
+        std::vector<std::unique_ptr<QLocalSocket>> flood;
+        for (int i = 0; i < 500; ++i) {
+            flood.push_back(std::make_unique<QLocalSocket>());
+            flood.back()->connectToServer(peer.socketPathForTests());
+            sendWhenConnected(flood.back().get(), junk[i % junk.size()]);
+        }
+        for (const auto& socket : flood)
+            QTRY_COMPARE_WITH_TIMEOUT(socket->state(), QLocalSocket::UnconnectedState, 30000);
+        QVERIFY(refusals > 0);
+        QCOMPARE(received.size(), 0);
+        QTRY_COMPARE(peer.openConnectionsForTests(), 0);
+
+        checkNextCopyHandsOver(peer, received, "real");
     }
 
     void staleSocketIsReplaced()

@@ -9,6 +9,7 @@
 #include "net/NetJob.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QPointer>
@@ -17,6 +18,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <optional>
 
 using Net::Request;
@@ -412,6 +414,39 @@ private slots:
         QCOMPARE(job.getStatus(), QString("Executing 0 task(s) (3 out of 3 are done)"));
         QCOMPARE(progress.last().at(0).toLongLong(), 3);
         QCOMPARE(progress.last().at(1).toLongLong(), 3);
+    }
+
+    // A job lets go of each request that succeeded at once, unless its sink
+    // keeps the body for its maker; its counts still take them in.
+    void succeededRequestsAreLetGo()
+    {
+        QTemporaryDir dir;
+        const QByteArray body(607, 'x');
+        server->setResponse("/f", Response::ok(body));
+        NetJob job("files", nam);
+        QList<QPointer<Request>> files;
+        for (int i = 0; i < 200; ++i) {
+            auto request = Request::makeFile(server->url("/f"), dir.filePath(QString("file%1").arg(i)));
+            files << request.get();
+            job.addNetAction(request);
+        }
+        auto [bytesRequest, bytes] = Request::makeByteArray(server->url("/f"));
+        QPointer<Request> kept(bytesRequest.get());
+        job.addNetAction(bytesRequest);
+        bytesRequest.reset();
+        QSignalSpy progress(&job, &Task::progress);
+        QSignalSpy ok(&job, &Task::succeeded);
+        job.start();
+        QVERIFY(ok.wait(30000));
+        // The job is still here, its file requests are not.
+        QTRY_VERIFY(std::none_of(files.cbegin(), files.cend(), [](const auto& request) { return !request.isNull(); }));
+        QVERIFY(kept);
+        QCOMPARE(*bytes, body);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 200);
+        QCOMPARE(job.size(), 201);
+        QCOMPARE(progress.last().at(0).toLongLong(), 201);
+        QCOMPARE(progress.last().at(1).toLongLong(), 201);
+        QCOMPARE(job.getStatus(), QString("Executing 0 task(s) (201 out of 201 are done)"));
     }
 
     // A gone job's thousands of finished requests are not all deleted in the

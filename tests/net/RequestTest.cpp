@@ -628,6 +628,46 @@ private slots:
             QCOMPARE(*received, body);
     }
 
+    // A body kept in memory stops at its bound, whether its length was
+    // declared (the tests' server) or is only known once the body passed it
+    // (a reply without a length).
+    void inMemoryBodyStopsAtItsBound_data()
+    {
+        QTest::addColumn<qint64>("length");
+        QTest::addColumn<bool>("declared");
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("end");
+        QTest::newRow("within, declared") << qint64(4096) << true << QString() << "succeeded";
+        QTest::newRow("within, not declared") << qint64(4096) << false << QString() << "succeeded";
+        QTest::newRow("past, declared") << qint64(64 * 1024 * 1024) << true << QString("The test manifest") << "failed";
+        QTest::newRow("past, not declared") << qint64(65 * 1024) << false << QString() << "failed";
+    }
+    void inMemoryBodyStopsAtItsBound()
+    {
+        QFETCH(qint64, length);
+        QFETCH(bool, declared);
+        QFETCH(QString, what);
+        QFETCH(QString, end);
+        env->bodyLimit = 64 * 1024;
+        server->setResponse("/big", Response::streamed(length));
+        EndedReplyNetwork undeclared;
+        undeclared.body = QByteArray(length, 'x');
+        auto [request, body] = Request::makeByteArray(server->url("/big"), 0, { Net::BodyKind::Manifest, what });
+        if (!declared)
+            nam = &undeclared;
+        QCOMPARE(run(request), end);
+        if (end == "succeeded") {
+            QCOMPARE(body->size(), length);
+            return;
+        }
+        QCOMPARE(request->failReason(), QStringLiteral("%1 is larger than 64.00 KiB; the transfer was stopped.")
+                                            .arg(what.isEmpty() ? QStringLiteral("The server's answer") : what));
+        QVERIFY(body->isEmpty());
+        // Stopped at once, not read to its end nor left to the silence time-out.
+        if (declared)
+            QVERIFY(request->getProgress() < length);
+    }
+
     void serverErrorBodyIsRedactedInLog()
     {
         server->setResponse("/e", Response::withStatus(500, R"({"error":"x","access_token":"leakme"})"));

@@ -22,6 +22,8 @@ struct TestEnv : Net::Environment {
     int retryLimit = 3;
     int concurrent = 6;
     int timeoutSeconds = 15;
+    // The bound of every in-memory body; -1: the stock bounds.
+    qint64 bodyLimit = -1;
 
     QNetworkAccessManager* network() override { return nam ? nam : Net::Environment::network(); }
     HttpMetaCache* metacache() override { return cache; }
@@ -30,6 +32,10 @@ struct TestEnv : Net::Environment {
     int networkRetryLimit() const override { return retryLimit; }
     int numberOfConcurrentDownloads() const override { return concurrent; }
     int requestTimeoutSeconds() const override { return timeoutSeconds; }
+    qint64 inMemoryBodyLimit(Net::BodyKind kind) const override
+    {
+        return bodyLimit >= 0 ? bodyLimit : Net::Environment::inMemoryBodyLimit(kind);
+    }
 };
 
 // Create it in init() (QVERIFY(net->listening())) and drop it in cleanup().

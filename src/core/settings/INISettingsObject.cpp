@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 namespace {
 constexpr QFileDevice::Permissions ownerReadWrite = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
@@ -26,6 +27,12 @@ INISettingsObject::INISettingsObject(const QStringList& paths, QObject* parent) 
     }
     m_filePath = preferred;
     m_ini.loadFile(m_filePath);
+}
+
+INISettingsObject::~INISettingsObject()
+{
+    if (isSaveRetryPending())
+        save();
 }
 
 QString INISettingsObject::filePath() const
@@ -69,11 +76,40 @@ bool INISettingsObject::restrictFile() const
 bool INISettingsObject::save()
 {
     qDebug() << "Saving INI settings to" << m_filePath;
-    if (m_ownerOnly && !restrictFile()) {
-        qCritical() << "Could not make the settings file private, not saving" << m_filePath;
-        return false;
+    QString failure;
+    if (m_ownerOnly && !restrictFile())
+        failure = QStringLiteral("the file could not be made private");
+    else if (!m_ini.saveFile(m_filePath))
+        failure = QStringLiteral("the file could not be written");
+    if (failure.isEmpty()) {
+        if (m_saveRetry)
+            m_saveRetry->stop();
+        return true;
     }
-    return m_ini.saveFile(m_filePath);
+    qCritical().noquote() << "Could not save the settings to" << m_filePath << "(" + failure + "); trying again in"
+                          << m_saveRetryMs << "ms";
+    if (!m_saveRetry) {
+        m_saveRetry = new QTimer(this);
+        m_saveRetry->setSingleShot(true);
+        connect(m_saveRetry, &QTimer::timeout, this, &INISettingsObject::retrySave);
+    }
+    m_saveRetry->start(m_saveRetryMs);
+    return false;
+}
+
+bool INISettingsObject::isSaveRetryPending() const
+{
+    return m_saveRetry && m_saveRetry->isActive();
+}
+
+void INISettingsObject::retrySave()
+{
+    // While saving is held back, the retry is the held-back save.
+    if (m_suspendSave) {
+        m_doSave = true;
+        return;
+    }
+    save();
 }
 
 bool INISettingsObject::saveUnlessSuspended()

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+class QTimer;
+
 // Settings registry kept in one INI file: loaded once at construction, then the
 // in-memory store is the truth and the file is rewritten whole after every
 // change or reset, unless saving is suspended.
@@ -16,6 +18,8 @@ public:
     // The first path is the preferred one. When it does not exist, the first
     // other path that does is copied there and used from there.
     explicit INISettingsObject(const QStringList& paths, QObject* parent = nullptr);
+    // A save still to be tried again is tried once more here.
+    ~INISettingsObject() override;
 
     // Reads the file again (keys it no longer holds keep their values) and
     // writes every setting's current value back into the store; the walk itself
@@ -34,6 +38,12 @@ public:
     void setOwnerOnly(bool ownerOnly);
     bool ownerOnly() const;
 
+    // A save that fails (the file cannot be opened or written, say when the
+    // program is out of file handles) is logged and tried again after this
+    // wait, until one succeeds; the values stay in memory meanwhile.
+    void setSaveRetryIntervalForTests(int ms) { m_saveRetryMs = ms; }
+    bool isSaveRetryPending() const;
+
 protected slots:
     void changeSetting(const Setting& setting, QVariant value) override;
     void resetSetting(const Setting& setting) override;
@@ -46,7 +56,11 @@ private:
     bool save();
     bool restrictFile() const;
 
+    void retrySave();
+
     IniFileMap m_ini;
     QString m_filePath;
     bool m_ownerOnly = false;
+    int m_saveRetryMs = 5000;
+    QTimer* m_saveRetry = nullptr;
 };

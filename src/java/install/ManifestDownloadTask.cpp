@@ -105,7 +105,8 @@ std::expected<QString, QString> completeRuntime(const QString& root, const Runti
 void ManifestDownloadTask::startDownload()
 {
     setStatus(tr("Downloading Java runtime manifest..."));
-    auto [request, output] = Net::Request::makeByteArray(m_url);
+    auto [request, output] = Net::Request::makeByteArray(
+        m_url, Net::Request::NoOptions, { Net::BodyKind::Manifest, tr("The Java runtime manifest") });
     request->addValidator(new Net::ChecksumValidator(m_algorithm, m_checksumHash));
     auto job = makeShared<NetJob>(tr("Java runtime manifest"), Net::Environment::get()->network());
     job->addNetAction(request);

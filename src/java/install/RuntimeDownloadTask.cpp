@@ -2,11 +2,11 @@
 
 #include "core/FileSystem.h"
 #include "java/install/JavaLogging.h"
+#include "java/install/StagingFolder.h"
 #include "core/WorkerPool.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QtConcurrent>
 
 namespace Java {
@@ -52,7 +52,7 @@ RuntimeDownloadTask::~RuntimeDownloadTask()
     m_worker.disconnect(this);
     // Whatever was built stays no longer than this task.
     if (!m_workFolder.isEmpty() && !m_worker.isRunning())
-        (void)QtConcurrent::run(workerPool(), [folder = m_workFolder] { FS::deletePath(folder); });
+        (void)QtConcurrent::run(workerPool(), [folder = m_workFolder, held = m_staging] { FS::deletePath(folder); });
 }
 
 std::optional<QCryptographicHash::Algorithm> RuntimeDownloadTask::checksumAlgorithm(const QString& type)
@@ -108,13 +108,18 @@ void RuntimeDownloadTask::executeTask()
         emitFailed(tr("Could not create the Java folder %1").arg(parent));
         return;
     }
-    QTemporaryDir work(FS::combinePath(parent, QStringLiteral(".%1.download-XXXXXX").arg(target.fileName())));
-    if (!work.isValid() || !QDir().mkdir(FS::combinePath(work.path(), QStringLiteral("runtime")))) {
+    auto staging = StagingFolder::create(parent, target.fileName());
+    if (!staging || !QDir().mkdir(FS::combinePath(staging->path(), QStringLiteral("runtime")))) {
+        if (staging)
+            FS::deletePath(staging->path());
         emitFailed(tr("Could not create a staging folder in %1").arg(parent));
         return;
     }
-    work.setAutoRemove(false);
-    m_workFolder = work.path();
+    m_workFolder = staging->path();
+    m_staging = std::make_shared<StagingFolder>(std::move(*staging));
+    // Downloads killed before their clean-up left their staging behind; the
+    // folders other downloads are filling now are held and stay.
+    (void)QtConcurrent::run(workerPool(), [parent] { removeAbandonedStaging(parent); });
     startDownload();
 }
 
@@ -143,6 +148,7 @@ void RuntimeDownloadTask::finishOnWorker(Build build)
     const QString work = m_workFolder;
     const QString target = m_finalPath;
     auto cancelled = m_cancelled;
+    auto held = m_staging;
     connect(&m_worker, &QFutureWatcherBase::finished, this,
             [this] {
                 const auto result = m_worker.result();
@@ -154,8 +160,8 @@ void RuntimeDownloadTask::finishOnWorker(Build build)
                     cleanUpThenEnd(End::Succeeded);
             },
             Qt::SingleShotConnection);
-    m_worker.setFuture(QtConcurrent::run(workerPool(), [build = std::move(build), work, target,
-                                          cancelled]() -> std::expected<void, QString> {
+    m_worker.setFuture(QtConcurrent::run(workerPool(), [build = std::move(build), work, target, cancelled,
+                                          held]() -> std::expected<void, QString> {
         auto root = build(*cancelled);
         if (cancelled->load()) {
             // The task may be gone by now, and with it whoever would clean up.
@@ -192,6 +198,7 @@ void RuntimeDownloadTask::cleanUpThenEnd(End end, const QString& reason)
     m_ending = true;
     m_job.reset();
     const QString work = std::exchange(m_workFolder, {});
+    auto held = std::exchange(m_staging, {});
     auto* watcher = new QFutureWatcher<void>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, end, reason] {
         watcher->deleteLater();
@@ -208,7 +215,7 @@ void RuntimeDownloadTask::cleanUpThenEnd(End end, const QString& reason)
                 break;
         }
     });
-    watcher->setFuture(QtConcurrent::run(workerPool(), [work] {
+    watcher->setFuture(QtConcurrent::run(workerPool(), [work, held] {
         if (!work.isEmpty())
             FS::deletePath(work);
     }));

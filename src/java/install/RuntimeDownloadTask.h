@@ -15,11 +15,14 @@
 
 namespace Java {
 
+class StagingFolder;
+
 // Common ground of the runtime downloads. A runtime is built in a private
 // staging folder beside its target and renamed into place only once complete
 // and checked, so a partial runtime never sits at the target. Any failure or
-// abort removes the staging folder; an existing runtime at the target is
-// replaced only by a complete one.
+// abort removes the staging folder, and each run removes the staging folders
+// that downloads killed before their clean-up left; an existing runtime at
+// the target is replaced only by a complete one.
 class RuntimeDownloadTask : public Task {
     Q_OBJECT
 public:
@@ -64,6 +67,9 @@ private:
     void cleanUpThenEnd(End end, const QString& reason = {});
 
     QString m_workFolder;
+    // Held while the work folder is in use, shared with the workers that
+    // delete it, so other downloads leave it alone until it is gone.
+    std::shared_ptr<StagingFolder> m_staging;
     NetJob::Ptr m_job;
     std::shared_ptr<std::atomic_bool> m_cancelled = std::make_shared<std::atomic_bool>(false);
     QFutureWatcher<std::expected<void, QString>> m_worker;

@@ -92,7 +92,8 @@ void PackInstallTask::executeTask()
     auto job = makeJob(QStringLiteral("ATLauncher::VersionFetch"));
     const QUrl url(BuildConfig.atlDownloadBaseUrl +
                    QStringLiteral("packs/%1/versions/%2/Configs.json").arg(packSafeName, encoded(versionName)));
-    auto [request, body] = Net::Request::makeByteArray(url, Net::Request::ApiHeaders);
+    auto [request, body] = Net::Request::makeByteArray(url, Net::Request::ApiHeaders,
+                                                       { Net::BodyKind::Manifest, tr("The ATLauncher pack manifest") });
     m_manifestBody = body;
     job->addNetAction(request);
     connect(job.get(), &Task::succeeded, this, &PackInstallTask::onDownloadSucceeded);

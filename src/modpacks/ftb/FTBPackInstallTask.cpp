@@ -69,7 +69,8 @@ void PackInstallTask::executeTask()
     }
     auto job = makeJob(QStringLiteral("FTB::VersionFetch"));
     const QUrl url(BuildConfig.ftbApiBaseUrl + QStringLiteral("/modpack/%1/%2").arg(m_pack.id).arg(found->id));
-    auto [request, body] = Net::Request::makeByteArray(url);
+    auto [request, body] = Net::Request::makeByteArray(url, Net::Request::NoOptions,
+                                                       { Net::BodyKind::Manifest, tr("The FTB pack manifest") });
     job->addNetAction(request);
     connect(job.get(), &Task::succeeded, this, [this, body] { onManifestDownloadSucceeded(body); });
     connect(job.get(), &Task::failed, this, &PackInstallTask::onManifestDownloadFailed);

@@ -37,12 +37,14 @@ void PackFetchTask::fetch()
 
     const QUrl publicPacksUrl(BuildConfig.legacyFtbCdnBaseUrl + QStringLiteral("static/modpacks.xml"));
     qDebug() << "Downloading public version info from" << publicPacksUrl.toString();
-    auto [publicRequest, publicBody] = Net::Request::makeByteArray(publicPacksUrl);
+    auto [publicRequest, publicBody] = Net::Request::makeByteArray(
+        publicPacksUrl, Net::Request::NoOptions, { Net::BodyKind::Index, tr("The list of FTB packs") });
     jobPtr->addNetAction(publicRequest);
 
     const QUrl thirdPartyUrl(BuildConfig.legacyFtbCdnBaseUrl + QStringLiteral("static/thirdparty.xml"));
     qDebug() << "Downloading thirdparty version info from" << thirdPartyUrl.toString();
-    auto [thirdPartyRequest, thirdPartyBody] = Net::Request::makeByteArray(thirdPartyUrl);
+    auto [thirdPartyRequest, thirdPartyBody] = Net::Request::makeByteArray(
+        thirdPartyUrl, Net::Request::NoOptions, { Net::BodyKind::Index, tr("The list of third-party FTB packs") });
     jobPtr->addNetAction(thirdPartyRequest);
 
     NetJob* job = jobPtr.get();
@@ -58,7 +60,8 @@ void PackFetchTask::fetchPrivate(const QStringList& codes)
     const QString base = BuildConfig.legacyFtbCdnBaseUrl + QStringLiteral("static/%1.xml");
     for (const QString& code : codes) {
         auto* job = new NetJob(QStringLiteral("Fetching private pack"), m_network);
-        auto [request, body] = Net::Request::makeByteArray(QUrl(base.arg(code)));
+        auto [request, body] = Net::Request::makeByteArray(
+            QUrl(base.arg(code)), Net::Request::NoOptions, { Net::BodyKind::Index, tr("The list of private FTB packs") });
         job->addNetAction(request);
         // A wrong code is answered at once; the user typed it.
         job->setAskRetry(false);

@@ -64,7 +64,8 @@ void SolderPackInstallTask::executeTask()
     downloadJob = std::shared_ptr<NetJob>(new NetJob(tr("Resolving modpack files"), network),
                                           [](NetJob* job) { job->deleteLater(); });
     const QUrl url(QStringLiteral("%1/modpack/%2/%3").arg(solderBaseUrl.toString(), packSlug, buildVersion));
-    auto [request, body] = Net::Request::makeByteArray(url, Net::Request::ApiHeaders);
+    auto [request, body] = Net::Request::makeByteArray(url, Net::Request::ApiHeaders,
+                                                       { Net::BodyKind::Manifest, tr("The Solder pack manifest") });
     downloadJob->addNetAction(request);
 
     NetJob* job = downloadJob.get();

@@ -266,20 +266,12 @@ void ProgressDialog::changeStepProgress(const TaskStepProgress& task_progress)
         relayout(false);
     }
     settleAfterThisTurn();
+    if (task_progress.isDone()) {
+        removeStepRow(task_progress.uid);
+        return;
+    }
     if (!m_stepRows.contains(task_progress.uid))
         addStepRow(task_progress.uid);
-    SubTaskProgressBar* row = m_stepRows.value(task_progress.uid);
-    // A finished row waits out of the layout: every layout pass visits every
-    // row it holds, hidden or not, and a long install finishes thousands.
-    if (task_progress.isDone()) {
-        if (m_rowsInLayout.remove(row))
-            ui->taskProgressLayout->removeWidget(row);
-        row->setHidden(true);
-    } else {
-        if (!m_rowsInLayout.contains(row))
-            putBackInOrder(row);
-        row->setHidden(false);
-    }
     // A step reports many times a turn; its row shows the turn's last report.
     m_pendingSteps.insert(task_progress.uid, task_progress);
 }
@@ -340,26 +332,35 @@ void ProgressDialog::addStepRow(const QUuid& uid)
     row->layout()->setEnabled(false);
     m_newRows << row;
     m_stepRows.insert(uid, row);
-    m_rowOrder.insert(row, m_nextRowOrder++);
-    m_rowsInLayout.insert(row);
-    ui->taskProgressLayout->addWidget(row);
-}
-
-void ProgressDialog::putBackInOrder(SubTaskProgressBar* row)
-{
+    auto order = m_stepOrder.find(uid);
+    if (order == m_stepOrder.end())
+        order = m_stepOrder.insert(uid, m_nextRowOrder++);
+    m_rowOrder.insert(row, *order);
     // Rows keep the order their steps first reported in.
-    const quint64 order = m_rowOrder.value(row);
     int low = 0, high = ui->taskProgressLayout->count();
     while (low < high) {
         const int middle = (low + high) / 2;
         auto* other = static_cast<SubTaskProgressBar*>(ui->taskProgressLayout->itemAt(middle)->widget());
-        if (m_rowOrder.value(other) < order)
+        if (m_rowOrder.value(other) < *order)
             low = middle + 1;
         else
             high = middle;
     }
     ui->taskProgressLayout->insertWidget(low, row);
-    m_rowsInLayout.insert(row);
+    row->setHidden(false);
+}
+
+void ProgressDialog::removeStepRow(const QUuid& uid)
+{
+    m_pendingSteps.remove(uid);
+    SubTaskProgressBar* row = m_stepRows.take(uid);
+    if (!row)
+        return;
+    m_rowOrder.remove(row);
+    m_newRows.removeOne(row);
+    ui->taskProgressLayout->removeWidget(row);
+    row->hide();
+    row->deleteLater();
 }
 
 void ProgressDialog::on_skipButton_clicked(bool)

@@ -4,7 +4,6 @@
 
 #include <QDialog>
 #include <QHash>
-#include <QSet>
 #include <QList>
 #include <QMetaObject>
 #include <QUuid>
@@ -67,7 +66,7 @@ private:
     void settleAfterThisTurn();
     void settle();
     void addStepRow(const QUuid& uid);
-    void putBackInOrder(SubTaskProgressBar* row);
+    void removeStepRow(const QUuid& uid);
     void showStep(const TaskStepProgress& task_progress);
     void abortIfAllowed();
 
@@ -76,11 +75,13 @@ private:
     DownloadCenterOpener* m_downloadCenter = nullptr;
     Task* m_task = nullptr;
     QList<QMetaObject::Connection> m_connections;
+    // The rows of running steps, the only ones kept: a finished step's row
+    // goes, and a long install finishes thousands.
     QHash<QUuid, SubTaskProgressBar*> m_stepRows;
-    // The order each row first reported in; the rows of running steps, the
-    // only ones in the layout.
+    // The order each step first reported in, kept for finished steps too: a
+    // step that reports again gets a row in its own place.
+    QHash<QUuid, quint64> m_stepOrder;
     QHash<SubTaskProgressBar*, quint64> m_rowOrder;
-    QSet<SubTaskProgressBar*> m_rowsInLayout;
     // Rows made this turn, whose own layouts wait for it to settle.
     QList<SubTaskProgressBar*> m_newRows;
     quint64 m_nextRowOrder = 0;

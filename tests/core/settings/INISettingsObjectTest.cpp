@@ -2,8 +2,10 @@
 
 #include "SettingSpy.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -359,6 +361,42 @@ private slots:
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
         QCOMPARE(int(info.st_mode & 0777), mode);
         QCOMPARE(valueIn(path, "Token"), QVariant("new secret"));
+    }
+
+    // A save that cannot write its file (here a folder stands in its place,
+    // as when the program is out of file handles) is logged and tried again
+    // until it succeeds: after its wait, or when the object goes.
+    void failedSaveIsTriedAgain_data()
+    {
+        QTest::addColumn<bool>("ownerOnly");
+        QTest::addColumn<QString>("triedAgain");
+        QTest::newRow("after the wait") << false << "after the wait";
+        QTest::newRow("after the wait, owner only") << true << "after the wait";
+        QTest::newRow("when the object goes") << false << "when the object goes";
+    }
+    void failedSaveIsTriedAgain()
+    {
+        QFETCH(bool, ownerOnly);
+        QFETCH(QString, triedAgain);
+        const QString path = freshPath();
+        QVERIFY(QDir().mkdir(path));
+        auto settings = std::make_unique<INISettingsObject>(path);
+        settings->setOwnerOnly(ownerOnly);
+        settings->setSaveRetryIntervalForTests(triedAgain == "after the wait" ? 20 : 3600 * 1000);
+        auto token = settings->registerSetting("Token", "");
+
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("An access error occurred while saving INI file"));
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^Could not save the settings to .*settings\\d+\\.cfg.*trying again"));
+        token->set("kept");
+        QVERIFY(settings->isSaveRetryPending());
+        QCOMPARE(token->get(), QVariant("kept"));
+        QVERIFY(QDir(path).removeRecursively());
+
+        if (triedAgain == "after the wait")
+            QTRY_VERIFY(!settings->isSaveRetryPending());
+        else
+            settings.reset();
+        QCOMPARE(valueIn(path, "Token"), QVariant("kept"));
     }
 
     // An instance file over the global one: reloading the instance must not

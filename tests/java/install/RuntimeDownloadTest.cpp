@@ -5,6 +5,7 @@
 #include "core/archives/ArchiveFixtures.h"
 
 #include "core/GZip.h"
+#include "core/WorkerPool.h"
 #include "java/install/ArchiveDownloadTask.h"
 #include "java/install/JavaChecker.h"
 #include "java/install/ManifestDownloadTask.h"
@@ -17,15 +18,48 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QScopeGuard>
+#include <QThreadPool>
 
 #include <filesystem>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using Response = TestHttpServer::Response;
 
 namespace {
 struct NoRetries : Net::Environment {
     int networkRetryLimit() const override { return 0; }
+    qint64 inMemoryBodyLimit(Net::BodyKind kind) const override
+    {
+        return bodyLimit >= 0 ? bodyLimit : Net::Environment::inMemoryBodyLimit(kind);
+    }
+    qint64 bodyLimit = -1;
+};
+
+// Holds a folder as a download running in another process would.
+class HeldFolder {
+public:
+    explicit HeldFolder(const QString& path)
+        : m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        if (m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~HeldFolder()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool isHeld() const { return m_fd >= 0; }
+
+private:
+    int m_fd;
 };
 
 QString sha1(const QByteArray& data)
@@ -493,6 +527,54 @@ private slots:
         QVERIFY(run(replacing).succeeded);
         QCOMPARE(TestFiles::tree(target), (QStringList{ "bin/", "bin/java" }));
         QCOMPARE(leftovers(dir.filePath("java"), { "java17" }), QStringList());
+    }
+
+    // A manifest kept in memory stops at the bound of manifests, named.
+    void manifestPastItsBoundStops()
+    {
+        QTemporaryDir dir;
+        m_net.bodyLimit = 1024;
+        auto restore = qScopeGuard([this] { m_net.bodyLimit = -1; });
+        m_server.setResponse("/huge-manifest.json", Response::streamed(64 * 1024 * 1024));
+        const QString target = dir.filePath("java/java17");
+        Java::ManifestDownloadTask task(m_server.url("/huge-manifest.json"), target, QStringLiteral("sha1"), sha1("x"));
+        const Outcome outcome = run(task);
+        QVERIFY(!outcome.succeeded);
+        QCOMPARE(outcome.reason,
+                 QStringLiteral("The Java runtime manifest is larger than 1.00 KiB; the transfer was stopped."));
+        QTRY_COMPARE(leftovers(dir.filePath("java")), QStringList());
+    }
+
+    // Runs killed before their clean-up left their staging folders; the next
+    // download removes them, but not the one a running download holds, nor
+    // anything else in the folder.
+    void killedRunsStagingIsRemovedByTheNext()
+    {
+        QTemporaryDir dir;
+        const QString java = dir.filePath("java");
+        for (const char* stale : { ".java17.download-Ab12Cd", ".java17.download-xyzXYZ", ".java-runtime-gamma.download-QQ11qq" })
+            QVERIFY(TestFiles::write(java + "/" + stale + "/runtime/bin/java", m_java));
+        const QStringList kept{ ".java21.download-Held01", ".java17.download-File01", "java8", "notes.download-aaaaaa" };
+        QVERIFY(TestFiles::write(java + "/.java21.download-Held01/runtime/lib/x", "x"));
+        HeldFolder running(java + "/.java21.download-Held01");
+        QVERIFY(running.isHeld());
+        QVERIFY(TestFiles::write(java + "/.java17.download-File01", "a file, not a staging folder"));
+        QVERIFY(TestFiles::write(java + "/java8/bin/java", m_java));
+        QVERIFY(TestFiles::write(java + "/notes.download-aaaaaa/x", "not hidden"));
+
+        const QByteArray archive = tarGz(dir.path(), { Fixture::file("jdk/bin/java", m_java, 0755) });
+        m_server.setResponse("/next.tar.gz", Response::ok(archive));
+        Java::ArchiveDownloadTask next(m_server.url("/next.tar.gz"), dir.filePath("java/java17"), QStringLiteral("sha256"),
+                                       sha256(archive));
+        QVERIFY(run(next).succeeded);
+        QVERIFY(workerPool()->waitForDone(30000));
+        QStringList expected = kept;
+        expected << "java17";
+        expected.sort();
+        QStringList found = leftovers(java);
+        found.sort();
+        QCOMPARE(found, expected);
+        QCOMPARE(TestFiles::tree(java + "/.java21.download-Held01"), (QStringList{ "runtime/", "runtime/lib/", "runtime/lib/x" }));
     }
 
     void installedRuntimePassesTheChecker_data()

@@ -8,6 +8,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -16,6 +17,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -296,9 +298,9 @@ private slots:
         QCOMPARE(double(value) / maximum, 0.5);
     }
 
-    // A finished row leaves the layout, which a long install would otherwise
-    // walk through thousands of hidden rows on every pass; a step that
-    // reports again gets its row back in its own place.
+    // A finished row leaves the layout and goes, which a long install would
+    // otherwise keep by the thousand and walk through on every pass; a step
+    // that reports again gets a row in its own place.
     void finishedRowsLeaveTheLayout()
     {
         ProgressDialog dialog;
@@ -313,17 +315,50 @@ private slots:
             endTurn();
             const auto rows = rowsInOrder(dialog);
             QCOMPARE(laidOutRows(dialog), rows);
-            for (int i = 0; i < 3; ++i)
+            QList<QPointer<SubTaskProgressBar>> finished;
+            for (int i = 0; i < 3; ++i) {
+                finished << rows[i];
                 emit task.stepProgress(step(uids[i], 9, 9, i == 1 ? TaskStepState::Failed : TaskStepState::Succeeded));
+            }
             endTurn();
             QCOMPARE(laidOutRows(dialog), QList<SubTaskProgressBar*>{ rows[3] });
-            QCOMPARE(rowsInOrder(dialog), rows);
-            emit task.stepProgress(step(uids[2], 1, 9, TaskStepState::Running, "again"));
-            emit task.stepProgress(step(uids[0], 1, 9, TaskStepState::Running, "again"));
+            QTRY_VERIFY(std::all_of(finished.cbegin(), finished.cend(), [](const auto& row) { return row.isNull(); }));
+            QCOMPARE(rowsInOrder(dialog), QList<SubTaskProgressBar*>{ rows[3] });
+            emit task.stepProgress(step(uids[2], 1, 9, TaskStepState::Running, "third again"));
+            emit task.stepProgress(step(uids[0], 1, 9, TaskStepState::Running, "first again"));
             endTurn();
-            QCOMPARE(laidOutRows(dialog), (QList<SubTaskProgressBar*>{ rows[0], rows[2], rows[3] }));
-            QVERIFY(!rows[0]->isHidden() && rows[1]->isHidden());
-            QCOMPARE(rows[0]->findChild<QLabel*>("statusLabel")->text(), QString("again"));
+            const auto back = laidOutRows(dialog);
+            QCOMPARE(back.size(), 3);
+            QCOMPARE(back[2], rows[3]);
+            QCOMPARE(back[0]->findChild<QLabel*>("statusLabel")->text(), QString("first again"));
+            QCOMPARE(back[1]->findChild<QLabel*>("statusLabel")->text(), QString("third again"));
+            QVERIFY(!back[0]->isHidden() && !back[1]->isHidden());
+            task.succeed();
+        });
+    }
+
+    // An install of thousands of steps holds rows for the running ones only.
+    void rowsOfThousandsOfFinishedStepsGo()
+    {
+        ProgressDialog dialog;
+        HeldTask task;
+        task.multiStep = true;
+        runWith(dialog, task, [&] {
+            QList<QUuid> running;
+            for (int i = 0; i < 3000; ++i) {
+                const QUuid uid = QUuid::createUuid();
+                emit task.stepProgress(step(uid, 0, 607, TaskStepState::Running, QString("file %1").arg(i)));
+                running << uid;
+                // Six at a time, as a download job runs them.
+                if (running.size() == 6)
+                    emit task.stepProgress(step(running.takeFirst(), 607, 607, TaskStepState::Succeeded));
+                if (i % 100 == 0)
+                    endTurn();
+            }
+            endTurn();
+            QTRY_COMPARE(rowsInOrder(dialog).size(), 5);
+            QCOMPARE(laidOutRows(dialog).size(), 5);
+            QCOMPARE(laidOutRows(dialog).last()->findChild<QLabel*>("statusLabel")->text(), QString("file 2999"));
             task.succeed();
         });
     }
@@ -355,13 +390,17 @@ private slots:
             QCOMPARE(bar->value(), 2147483647);
             QCOMPARE(rows[1]->findChild<QProgressBar*>("progressBar")->value(), 1073741823);
 
+            QPointer<SubTaskProgressBar> firstRow(rows[0]), secondRow(rows[1]);
             emit task.stepProgress(step(first, 10, 10, TaskStepState::Succeeded));
             QVERIFY(rows[0]->isHidden());
             emit task.stepProgress(step(second, 10, 10, TaskStepState::Failed));
             QVERIFY(rows[1]->isHidden());
+            QTRY_VERIFY(firstRow.isNull() && secondRow.isNull());
+            QVERIFY(rowsInOrder(dialog).isEmpty());
             emit task.stepProgress(step(first, 1, 10, TaskStepState::Running, "again"));
+            rows = rowsInOrder(dialog);
+            QCOMPARE(rows.size(), 1);
             QVERIFY(!rows[0]->isHidden());
-            QCOMPARE(rowsInOrder(dialog), rows);
             endTurn();
             QCOMPARE(rows[0]->findChild<QLabel*>("statusLabel")->text(), QString("again"));
             task.succeed();
@@ -397,6 +436,7 @@ private slots:
                 emit task.stepProgress(step(uids[4], 0, 9, TaskStepState::Running, "fifth"));
                 for (int i = 1; i <= 9; ++i)
                     emit task.stepProgress(step(uids[1], i, 9, TaskStepState::Running));
+                QPointer<SubTaskProgressBar> finished(rows[0]);
                 rows = rowsInOrder(dialog);
                 QCOMPARE(rows.size(), 5);
                 QVERIFY(rows[0]->isHidden());
@@ -405,9 +445,12 @@ private slots:
                 QCOMPARE(rows[1]->geometry(), secondPlace);
                 QCOMPARE(counter.paints, 0);
 
-                QTRY_VERIFY(rows[1]->geometry().top() == firstPlace.top() && rowsStacked(rows));
+                // The finished row goes with the turn.
+                const auto running = rows.mid(1);
+                QTRY_VERIFY(finished.isNull() && running[0]->geometry().top() == firstPlace.top() &&
+                            rowsStacked(running));
                 QCOMPARE(secondBar->value(), secondBar->maximum());
-                QCOMPARE(rows[4]->findChild<QLabel*>("statusLabel")->text(), QString("fifth"));
+                QCOMPARE(running[3]->findChild<QLabel*>("statusLabel")->text(), QString("fifth"));
                 QTRY_VERIFY(counter.paints >= 1);
             }();
             task.succeed();
@@ -486,7 +529,8 @@ private slots:
         QCOMPARE(dialog.runTask(&task), int(QDialog::Rejected));
         QCOMPARE(rowCounts.size(), 1);
         QCOMPARE(rowCounts[0], 2);
-        QCOMPARE(rowsInOrder(dialog).size(), 3);
+        // Every step finished: no row stays.
+        QTRY_VERIFY(rowsInOrder(dialog).isEmpty());
     }
 
     void skipDisabledByTheTask_data()

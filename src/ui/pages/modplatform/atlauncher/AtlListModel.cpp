@@ -71,7 +71,8 @@ void ListModel::request()
 
     auto job = NetJob::Ptr(new NetJob(QStringLiteral("Atl::Request"), m_services.net->network()));
     auto [download, body] = Net::Request::makeByteArray(
-        QUrl(BuildConfig.atlDownloadBaseUrl + QStringLiteral("launcher/json/packsnew.json")), Net::Request::ApiHeaders);
+        QUrl(BuildConfig.atlDownloadBaseUrl + QStringLiteral("launcher/json/packsnew.json")), Net::Request::ApiHeaders,
+        { Net::BodyKind::Index, tr("The list of ATLauncher packs") });
     job->addNetAction(download);
     jobPtr = job;
     connect(job.get(), &Task::succeeded, this, [this, body] { requestFinished(body); });
