@@ -13,6 +13,13 @@
 
 namespace {
 
+// Whether the job tries the request again by itself: not when the answer
+// refused it, its body failed a check, or it asks the server to act.
+bool isRetriedByItself(const Net::Request* request)
+{
+    return !request || (!request->isFinalFailure() && !request->isUpload());
+}
+
 // Finished requests let go of per event-loop turn when a job goes.
 constexpr qsizetype requestsReleasedPerTurn = 200;
 
@@ -210,7 +217,7 @@ void NetJob::executeNextSubTask()
         qint64 waitSeconds = 0;
         for (const auto& task : std::as_const(failedTasks)) {
             auto* request = qobject_cast<Net::Request*>(task.get());
-            if (request && request->isFinalFailure())
+            if (!isRetriedByItself(request))
                 continue;
             anyToRetry = true;
             if (request && request->retryAfter())
@@ -238,8 +245,10 @@ void NetJob::retryFailed()
     const auto failed = failedTasks;
     for (auto it = failed.cbegin(); it != failed.cend(); ++it) {
         auto* request = qobject_cast<Net::Request*>(it.value().get());
-        if (request && request->isFinalFailure())
+        if (!isRetriedByItself(request))
             continue;
+        if (request)
+            request->setTryNumber(m_tryNumber);
         doneTasks.remove(it.key());
         failedTasks.remove(it.key());
         succeededTasks.remove(it.key());
@@ -256,6 +265,10 @@ void NetJob::emitFailed(QString reason)
     auto* prompt = Net::JobFailurePrompt::get();
     bool worthAsking = false;
     for (auto* request : getFailedActions()) {
+        // A refused body would come again as it was, and an upload is not
+        // sent again on its own: its caller says why it failed.
+        if (request->failedItsCheck() || request->isUpload())
+            continue;
         const auto error = request->error();
         if (error != QNetworkReply::HostNotFoundError && error != QNetworkReply::NetworkSessionFailedError)
             worthAsking = true;
@@ -271,7 +284,7 @@ void NetJob::emitFailed(QString reason)
     report.requests = int(doneTasks.size());
     report.failed = int(failedTasks.size());
     for (auto* request : getFailedActions())
-        report.failures.append({ request->url(), request->errorString() });
+        report.failures.append({ request->url(), request->failReason().isEmpty() ? request->errorString() : request->failReason() });
 
     QPointer<NetJob> self(this);
     prompt->ask(report, this, [self, reason](bool retry) {

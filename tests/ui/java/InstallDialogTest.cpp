@@ -6,6 +6,7 @@
 
 #include "ui/java/InstallDialog.h"
 
+#include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -101,6 +102,48 @@ private slots:
             QCOMPARE(QDir(java.dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                      installedBefore ? QStringList{ "java-runtime-delta" } : QStringList{});
         }
+    }
+
+    // Download is offered only with a runtime chosen: not while the list
+    // loads, not when it could not load, not when it offers nothing here.
+    void downloadNeedsARuntime_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::newRow("still loading") << "silent";
+        QTest::newRow("list unreachable") << "nothing";
+        QTest::newRow("nothing for this machine") << "other machine";
+    }
+    void downloadNeedsARuntime()
+    {
+        QFETCH(QString, server);
+        // Nothing is downloaded: no Java folder is needed.
+        MetaServiceFixture meta;
+        QVERIFY(meta.ok());
+        if (server == "silent") {
+            meta.net.server.setHandler([](const TestHttpServer::Request&) {
+                TestHttpServer::Response response;
+                response.stall = true;
+                return response;
+            });
+        } else if (server == "other machine") {
+            const QUrl url = JavaRuntimeFixture::archiveUrl(meta);
+            JavaRuntimeFixture::serve(meta, "zip",
+                                      { { 21, QJsonArray{ JavaRuntimeFixture::runtime(url, "other-os", QString(40, 'a'), "sha1", "mac-os") } } });
+        }
+        Java::InstallDialog dialog("21", nullptr, installServices());
+        dialog.show();
+        auto* status = dialog.findChild<QLabel*>("statusLabel");
+        auto* download = dialog.findChild<QPushButton*>("downloadButton");
+        if (server == "silent") {
+            QTRY_COMPARE_WITH_TIMEOUT(meta.net.server.requests().size(), 1, 10000);
+            QCOMPARE(status->text(), QStringLiteral("Loading Java versions..."));
+        } else if (server == "nothing") {
+            QTRY_VERIFY_WITH_TIMEOUT(!status->text().isEmpty() && status->text() != "Loading Java versions...", 10000);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(meta.net.server.requestCount("/v1/net.minecraft.java/java21.json") > 0, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(status->text().isEmpty(), 10000);
+        }
+        QVERIFY(!download->isEnabled());
     }
 
     // What the automatic Java step would refuse to install is not offered.
