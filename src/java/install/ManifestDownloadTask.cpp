@@ -41,6 +41,10 @@ protected:
         connect(reply, &QNetworkReply::downloadProgress, this, [this, reply, oversized](qint64 received, qint64 total) {
             if (*oversized || (received <= m_size && total <= m_size))
                 return;
+            // An error page is no file: its answer decides (a 429 waits and tries again).
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            if (status < 200 || status > 299)
+                return;
             *oversized = true;
             reply->abort();
         });

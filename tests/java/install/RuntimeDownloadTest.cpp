@@ -372,6 +372,19 @@ private slots:
         QCOMPARE(leftovers(dir.filePath("java")), QStringList());
     }
 
+    // An error answer longer than the file is the server's answer, not an
+    // oversized file: it is not refused as one.
+    void errorAnswerIsNoOversizedFile()
+    {
+        QTemporaryDir dir;
+        m_server.setResponse("/files/busy", Response::withStatus(503, QByteArray(100, 'b')));
+        QJsonObject files = goodFiles();
+        files["lib/libjava.so"] = fileEntry(m_server.url("/files/busy").toString(), m_lib, false);
+        const Outcome outcome = installFromManifest("/busy.json", files, dir.filePath("java/java17"));
+        QVERIFY(!outcome.succeeded);
+        QVERIFY2(outcome.reason.contains("Service Unavailable"), qPrintable(outcome.reason));
+    }
+
     void archiveInstall_data()
     {
         QTest::addColumn<QString>("format");
