@@ -13,13 +13,6 @@
 
 namespace {
 
-// Whether the job tries the request again by itself: not when the answer
-// refused it, its body failed a check, or it asks the server to act.
-bool isRetriedByItself(const Net::Request* request)
-{
-    return !request || (!request->isFinalFailure() && !request->isUpload());
-}
-
 // Finished requests let go of per event-loop turn when a job goes.
 constexpr qsizetype requestsReleasedPerTurn = 200;
 
@@ -217,7 +210,7 @@ void NetJob::executeNextSubTask()
         qint64 waitSeconds = 0;
         for (const auto& task : std::as_const(failedTasks)) {
             auto* request = qobject_cast<Net::Request*>(task.get());
-            if (!isRetriedByItself(request))
+            if (!isRetried(request))
                 continue;
             anyToRetry = true;
             if (request && request->retryAfter())
@@ -245,7 +238,7 @@ void NetJob::retryFailed()
     const auto failed = failedTasks;
     for (auto it = failed.cbegin(); it != failed.cend(); ++it) {
         auto* request = qobject_cast<Net::Request*>(it.value().get());
-        if (!isRetriedByItself(request))
+        if (!isRetried(request))
             continue;
         if (request)
             request->setTryNumber(m_tryNumber);
@@ -254,10 +247,22 @@ void NetJob::retryFailed()
         succeededTasks.remove(it.key());
         queue.append(it.value());
     }
+    m_retryUploads = false;
     // Every free slot takes a request at once, as at the job's start.
     do
         ConcurrentTask::executeNextSubTask();
     while (isRunning() && !queue.isEmpty() && slotsInUse() < effectiveLimit());
+}
+
+bool NetJob::isRetried(const Net::Request* request) const
+{
+    if (!request)
+        return true;
+    if (request->isFinalFailure())
+        return false;
+    // An upload the server may have acted on goes again only when the user
+    // asks; a rate limit says the server did not act on it.
+    return !request->isUpload() || m_retryUploads || request->replyStatusCode() == 429;
 }
 
 void NetJob::emitFailed(QString reason)
@@ -265,9 +270,9 @@ void NetJob::emitFailed(QString reason)
     auto* prompt = Net::JobFailurePrompt::get();
     bool worthAsking = false;
     for (auto* request : getFailedActions()) {
-        // A refused body would come again as it was, and an upload is not
-        // sent again on its own: its caller says why it failed.
-        if (request->failedItsCheck() || request->isUpload())
+        // A refused body would come again as it was; an upload the service
+        // refused is its caller's to explain, with the service's reason.
+        if (request->failedItsCheck() || (request->isUpload() && request->replyStatusCode() >= 400))
             continue;
         const auto error = request->error();
         if (error != QNetworkReply::HostNotFoundError && error != QNetworkReply::NetworkSessionFailedError)
@@ -283,8 +288,11 @@ void NetJob::emitFailed(QString reason)
     report.attempts = m_tryNumber;
     report.requests = int(doneTasks.size());
     report.failed = int(failedTasks.size());
-    for (auto* request : getFailedActions())
-        report.failures.append({ request->url(), request->failReason().isEmpty() ? request->errorString() : request->failReason() });
+    // Each request's own reason names what failed; the reply's text may be "Unknown error".
+    for (auto* request : getFailedActions()) {
+        const QString why = request->failReason();
+        report.failures.append({ request->url(), why.isEmpty() ? request->errorString() : why });
+    }
 
     QPointer<NetJob> self(this);
     prompt->ask(report, this, [self, reason](bool retry) {
@@ -292,6 +300,7 @@ void NetJob::emitFailed(QString reason)
             return;
         if (retry) {
             ++self->m_retryLimit;
+            self->m_retryUploads = true;
             self->executeNextSubTask();
         } else {
             self->Task::emitFailed(reason);

@@ -10,7 +10,6 @@
 #include "net/NetLogging.h"
 #include "net/Redaction.h"
 #include "net/TcpSockets.h"
-#include "net/WatchedValidator.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -256,7 +255,7 @@ void Request::executeTask()
     }
 
     m_checkFailed = false;
-    m_bodyRefused->store(false);
+    m_bodyRefused->store(BodyRefusal::None);
     QNetworkRequest request(m_url);
     // Redirects are followed here, not by Qt: they are counted, checked for a
     // scheme downgrade and stripped of credentials when they change host.
@@ -743,12 +742,13 @@ void Request::finishBody()
             qCDebug(m_logCategory) << uidText() << "Request failed to finalize:" << loggedUrl();
             sink->abort();
             retireReply();
-            if (m_bodyRefused->load()) {
-                m_checkFailed = true;
+            const BodyRefusal refusal = m_bodyRefused->load();
+            // The same bytes would come again: the request is not tried again.
+            m_checkFailed = refusal != BodyRefusal::None;
+            if (refusal == BodyRefusal::Declared)
                 emitFailed(tr("The download of %1 failed its check: %2").arg(displayName(), done.error()));
-            } else {
+            else
                 emitFailed(done.error());
-            }
             return;
         }
         qCDebug(m_logCategory) << uidText() << "Request succeeded:" << loggedUrl();

@@ -4,6 +4,7 @@
 #include "net/HeaderProxy.h"
 #include "net/RequestSpec.h"
 #include "net/Sink.h"
+#include "net/WatchedValidator.h"
 
 #include <QBasicTimer>
 #include <QNetworkReply>
@@ -150,7 +151,8 @@ private:
     bool m_rateLimitGaveUp = false;
     bool m_checkFailed = false;
     // Set by the validators this request added when one refuses the body.
-    std::shared_ptr<std::atomic_bool> m_bodyRefused = std::make_shared<std::atomic_bool>(false);
+    std::shared_ptr<std::atomic<BodyRefusal>> m_bodyRefused =
+        std::make_shared<std::atomic<BodyRefusal>>(BodyRefusal::None);
     QString m_displayName;
     int m_tryNumber = 1;
     std::optional<qint64> m_retryAfter;

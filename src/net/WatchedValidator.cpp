@@ -2,7 +2,7 @@
 
 namespace Net {
 
-WatchedValidator::WatchedValidator(Validator* inner, std::shared_ptr<std::atomic_bool> refused)
+WatchedValidator::WatchedValidator(Validator* inner, std::shared_ptr<std::atomic<BodyRefusal>> refused)
     : m_inner(inner), m_refused(std::move(refused))
 {}
 
@@ -31,6 +31,11 @@ bool WatchedValidator::judgesBodyAlone() const
     return m_inner->judgesBodyAlone();
 }
 
+bool WatchedValidator::comparesWithDeclared() const
+{
+    return m_inner->comparesWithDeclared();
+}
+
 std::expected<void, QString> WatchedValidator::judgeBody()
 {
     return noted(m_inner->judgeBody());
@@ -39,7 +44,7 @@ std::expected<void, QString> WatchedValidator::judgeBody()
 std::expected<void, QString> WatchedValidator::noted(std::expected<void, QString> verdict)
 {
     if (!verdict)
-        m_refused->store(true);
+        m_refused->store(m_inner->comparesWithDeclared() ? BodyRefusal::Declared : BodyRefusal::Content);
     return verdict;
 }
 

@@ -283,8 +283,7 @@ private slots:
         QCOMPARE(run(request), accept);
         QVERIFY(judge->verdictThread());
         QCOMPARE(judge->verdictThread() == QThread::currentThread(), !bodyAlone);
-        QCOMPARE(request->failReason(),
-                 accept ? QString() : QStringLiteral("The download of file.bin failed its check: Rejected by the test"));
+        QCOMPARE(request->failReason(), accept ? QString() : QStringLiteral("Rejected by the test"));
         QCOMPARE(TestFiles::read(target), accept ? QByteArray("new content") : QByteArray("old"));
         QCOMPARE(QDir(dir->filePath("judged")).entryList(QDir::Files | QDir::Hidden), QStringList{ "file.bin" });
     }

@@ -102,6 +102,14 @@ private:
     std::function<void()> m_note;
 };
 
+// Refuses every body for what it holds, as a parser would.
+struct RefusingValidator : Net::Validator {
+    void init(QNetworkRequest&) override {}
+    void write(QByteArray&) override {}
+    void abort() override {}
+    std::expected<void, QString> validate(QNetworkReply&) override { return std::unexpected(QStringLiteral("not a pack")); }
+};
+
 Response cutConnection()
 {
     auto r = Response::streamed(1000);
@@ -374,9 +382,13 @@ private slots:
                                                + QString(40, '0') + ", got 02083f4579e08a612425c0c1a17ee47add783b94";
         QTest::newRow("wrong size") << "size" << 1
                                     << "The download of mod.jar failed its check: The file is 4 bytes, not the 5 bytes declared for it";
+        // Its own reason says what was wrong with it.
+        QTest::newRow("content refused") << "content" << 1 << "not a pack";
         QTest::newRow("POST answered 500") << "POST" << 1 << QString();
         QTest::newRow("PUT answered 500") << "PUT" << 1 << QString();
         QTest::newRow("DELETE answered 500") << "DELETE" << 1 << QString();
+        // A rate limit says the server did not act on it.
+        QTest::newRow("POST answered 429") << "POST 429" << 3 << QString();
         QTest::newRow("GET answered 500") << "GET" << 3 << QString();
     }
     void onlyWhatCanSucceedIsRetried()
@@ -387,18 +399,23 @@ private slots:
         RecordingJobFailurePrompt prompt;
         Net::JobFailurePrompt::install(&prompt);
         env->retryLimit = 2;
-        const bool isCheck = kind == "checksum" || kind == "size";
-        server->setResponse("/x", isCheck ? Response::ok("body") : Response::withStatus(500, "no"));
+        const bool isCheck = kind == "checksum" || kind == "size" || kind == "content";
+        server->setResponse("/x", isCheck                 ? Response::ok("body")
+                                  : kind == "POST 429" ? Response::withStatus(429, "later")
+                                                       : Response::withStatus(500, "no"));
         QTemporaryDir folder;
         Request::Ptr request;
         if (kind == "checksum") {
             request = Request::makeByteArray(server->url("/x")).first;
             request->addValidator(new Net::ChecksumValidator(QCryptographicHash::Sha1, QString(40, '0')));
+        } else if (kind == "content") {
+            request = Request::makeByteArray(server->url("/x")).first;
+            request->addValidator(new RefusingValidator);
         } else if (kind == "size") {
             request = Request::makeFile(server->url("/x"), folder.filePath("mod.jar"));
             request->addValidator(new Net::SizeValidator(5));
         } else {
-            const auto method = kind == "POST" ? Net::Method::POST : kind == "PUT" ? Net::Method::PUT
+            const auto method = kind.startsWith("POST") ? Net::Method::POST : kind == "PUT" ? Net::Method::PUT
                                 : kind == "DELETE"                 ? Net::Method::DELETE
                                                                    : Net::Method::GET;
             request = Request::make({ method, server->url("/x"), QByteArray("{}") });
