@@ -68,13 +68,13 @@ public:
     std::optional<qint64> retryAfter() const { return m_retryAfter; }
     // Whether trying the request again cannot help: the server refused the
     // request itself (4xx other than 408 and 429), or the request already
-    // waited out the rate limit as long as it may.
+    // waited out the rate limit as long as it may, or a check refused its body.
     bool isFinalFailure() const;
     // The body came whole and one of its checks (checksum, size, content)
     // refused it: the same bytes would come again.
     bool failedItsCheck() const { return m_checkFailed; }
-    // The request asks the server to act (POST, PUT, PATCH, DELETE): it is
-    // never sent again on its own.
+    // The request asks the server to act (POST, PUT, PATCH, DELETE): its job
+    // sends it again only after a rate limit or when the user asks.
     bool isUpload() const;
     // The file named in failure texts: the target's name for a file download,
     // else the address's last segment.
