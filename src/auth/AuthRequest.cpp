@@ -1,6 +1,7 @@
 #include "auth/AuthRequest.h"
 
 #include "net/Environment.h"
+#include "net/HttpDate.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
@@ -32,6 +33,7 @@ void AuthRequest::send(const QByteArray& verb, const QUrl& url, const QByteArray
     m_status = 0;
     m_error = QNetworkReply::NoError;
     m_body.clear();
+    m_retryAfter.reset();
 
     auto* env = Net::Environment::get();
     QNetworkRequest request(url);
@@ -70,6 +72,8 @@ void AuthRequest::onFinished()
     m_reply = nullptr;
     m_status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     m_error = reply->error();
+    if (m_status == 429 || m_status == 503)
+        m_retryAfter = Net::retryAfterSeconds(*reply);
     // A transfer that timed out or broke off is closed: there is nothing to read.
     if (reply->isReadable())
         m_body = reply->read(kMaxReplyBytes);

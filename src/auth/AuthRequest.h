@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <optional>
+
 // One request of the sign-in chain, made directly on the network manager so
 // that nothing of it (body, headers, link) reaches a log. Ends once with
 // finished(); abort() ends it silently.
@@ -27,6 +29,8 @@ public:
     int status() const { return m_status; }
     QNetworkReply::NetworkError error() const { return m_error; }
     QByteArray body() const { return m_body; }
+    // The wait a 429 or 503 answer asked for, in seconds; none when it did not say.
+    std::optional<qint64> retryAfter() const { return m_retryAfter; }
     // No whole HTTP reply (refused, unreachable, timed out, cut off, also after
     // a status line) or a server error (5xx).
     bool isNetworkFailure() const;
@@ -48,4 +52,5 @@ private:
     int m_status = 0;
     QNetworkReply::NetworkError m_error = QNetworkReply::NoError;
     QByteArray m_body;
+    std::optional<qint64> m_retryAfter;
 };

@@ -6,6 +6,8 @@
 
 #include <QJsonDocument>
 
+#include <algorithm>
+
 AuthStep::AuthStep(AccountData* data, const AuthTiming* timing, QObject* parent)
     : QObject(parent), m_data(data), m_timing(timing)
 {}
@@ -68,7 +70,7 @@ void AuthStep::failRequest(const AuthRequest& request, const QString& service)
     if (request.status() == 429) {
         // The tokens are fine; the service only wants fewer requests for a while.
         m_data->errorCode = request.error();
-        fail(Offline, tr("%1 is limiting requests right now. Try again in a minute.").arg(service));
+        fail(Offline, rateLimitText(service, request.retryAfter()));
         return;
     }
     if (request.status() == 403 && request.body().contains("Invalid app registration")) {
@@ -76,6 +78,18 @@ void AuthStep::failRequest(const AuthRequest& request, const QString& service)
         return;
     }
     fail(Errored, tr("%1 refused the sign-in (HTTP %2).").arg(service).arg(request.status()));
+}
+
+QString AuthStep::rateLimitText(const QString& service, std::optional<qint64> waitSeconds)
+{
+    // The service's own figure when it gave one.
+    if (!waitSeconds || *waitSeconds <= 0)
+        return tr("%1 is limiting requests right now. Try again in a minute.").arg(service);
+    if (*waitSeconds < 120)
+        return tr("%1 is limiting requests right now. Try again in %n second(s).", "", int(*waitSeconds)).arg(service);
+    const qint64 minutes = (*waitSeconds + 59) / 60;
+    return tr("%1 is limiting requests right now. Try again in %n minute(s).", "", int(std::min<qint64>(minutes, 1000000)))
+        .arg(service);
 }
 
 QJsonObject AuthStep::jsonObject(const QByteArray& body)

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <optional>
+
 struct AuthTiming;
 
 // One step of a sign-in run. It works on the account's record and ends once
@@ -49,6 +51,8 @@ protected:
     // The reply body as a JSON object; empty when it is not one.
     static QJsonObject jsonObject(const QByteArray& body);
     static QString unreadableReply(const QString& service);
+    // A 429's text, with the wait the service asked for when it said.
+    static QString rateLimitText(const QString& service, std::optional<qint64> waitSeconds);
 
     AccountData* m_data;
     const AuthTiming* m_timing;

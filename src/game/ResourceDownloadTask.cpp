@@ -36,6 +36,24 @@ MinecraftInstance* gameInstance(ResourceFolderModel* model)
     return model ? dynamic_cast<MinecraftInstance*>(model->instance()) : nullptr;
 }
 
+// Why the game's and loader's versions are unknown: a component asks for a
+// version whose data did not load. Empty when both are known or absent.
+QString unknownVersionsReason(const PackProfile& profile)
+{
+    for (const QLatin1StringView uid : { Fabric12111::minecraftUid, Fabric12111::loaderUid }) {
+        const auto component = profile.getComponent(uid);
+        if (!component || !component->getVersion().isEmpty() || component->requestedVersion().isEmpty())
+            continue;
+        QString why = profile.lastUpdateFailure();
+        if (why.isEmpty())
+            why = ResourceDownloadTask::tr("It has not been loaded yet.");
+        return ResourceDownloadTask::tr("The game's version data could not be loaded, so this instance's Minecraft and "
+                                        "Fabric versions are unknown.\n%1")
+            .arg(why);
+    }
+    return {};
+}
+
 }  // namespace
 
 ResourceDownloadTask::ResourceDownloadTask(ModPlatform::IndexedPack::Ptr pack, ModPlatform::IndexedVersion version,
@@ -136,6 +154,10 @@ void ResourceDownloadTask::executeTask()
 
     auto* instance = gameInstance(model);
     PackProfile* profile = instance ? instance->getPackProfile() : nullptr;
+    if (const QString unknown = profile ? unknownVersionsReason(*profile) : QString(); !unknown.isEmpty()) {
+        emitFailed(unknown);
+        return;
+    }
     if (!profile || !Fabric12111::isPinned(profile->getComponentVersion(Fabric12111::minecraftUid),
                                            profile->getComponentVersion(Fabric12111::loaderUid))) {
         emitFailed(tr("Resources require a Minecraft %1 Fabric instance.").arg(Fabric12111::gameVersion));

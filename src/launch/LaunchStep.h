@@ -15,6 +15,10 @@ class LaunchStep : public Task {
 public:
     explicit LaunchStep(LaunchTask* parent);
 
+    // The step that runs the game's process: a failure from it on is the
+    // game's, one before it is the launch's preparation.
+    virtual bool startsTheGame() const { return false; }
+
 signals:
     void logLines(QStringList lines, MessageLevel level);
     void logLine(QString line, MessageLevel level);

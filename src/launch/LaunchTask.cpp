@@ -130,6 +130,14 @@ void LaunchTask::proceed()
     m_steps[m_currentStep]->proceed();
 }
 
+bool LaunchTask::reachedTheGame() const
+{
+    for (int i = 0; i <= m_currentStep && i < m_steps.size(); ++i)
+        if (m_steps[i]->startsTheGame())
+            return true;
+    return false;
+}
+
 bool LaunchTask::canAbort() const
 {
     switch (m_phase) {

@@ -38,6 +38,8 @@ public:
     void appendStep(shared_qobject_ptr<LaunchStep> step);
     void prependStep(shared_qobject_ptr<LaunchStep> step);
     QList<shared_qobject_ptr<LaunchStep>> steps() const { return m_steps; }
+    // Whether the chain got as far as the step that starts the game.
+    bool reachedTheGame() const;
 
     // The command split into arguments, with the instance's environment
     // variables expanded.

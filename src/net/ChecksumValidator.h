@@ -20,6 +20,7 @@ public:
     void abort() override;
     std::expected<void, QString> validate(QNetworkReply& reply) override;
     bool judgesBodyAlone() const override { return true; }
+    bool comparesWithDeclared() const override { return true; }
     std::expected<void, QString> judgeBody() override;
 
     QByteArray hash() const { return m_hash.result(); }

@@ -1,5 +1,8 @@
 #include "net/HttpDate.h"
 
+#include "core/Clock.h"
+
+#include <QNetworkReply>
 #include <QRegularExpression>
 #include <QTimeZone>
 
@@ -56,6 +59,22 @@ std::optional<QDateTime> parseHttpDate(const QByteArray& raw)
     const QDateTime dt = QDateTime::fromString(text, Qt::RFC2822Date);
     if (dt.isValid())
         return dt.toUTC();
+    return std::nullopt;
+}
+
+std::optional<qint64> retryAfterSeconds(const QNetworkReply& reply)
+{
+    if (!reply.hasRawHeader("Retry-After"))
+        return std::nullopt;
+    const QByteArray value = reply.rawHeader("Retry-After").trimmed();
+    bool isNumber = false;
+    const qint64 seconds = value.toLongLong(&isNumber, 10);
+    if (isNumber)
+        return seconds >= 0 ? std::optional<qint64>(seconds) : std::nullopt;
+    if (const auto when = parseHttpDate(value)) {
+        const qint64 until = Clock::currentDateTime().toUTC().secsTo(*when);
+        return until > 0 ? std::optional<qint64>(until) : std::nullopt;
+    }
     return std::nullopt;
 }
 

@@ -216,7 +216,7 @@ void NetJob::executeNextSubTask()
         qint64 waitSeconds = 0;
         for (const auto& task : std::as_const(failedTasks)) {
             auto* request = qobject_cast<Net::Request*>(task.get());
-            if (request && request->isFinalFailure())
+            if (!isRetried(request))
                 continue;
             anyToRetry = true;
             if (request && request->retryAfter())
@@ -244,17 +244,31 @@ void NetJob::retryFailed()
     const auto failed = failedTasks;
     for (auto it = failed.cbegin(); it != failed.cend(); ++it) {
         auto* request = qobject_cast<Net::Request*>(it.value().get());
-        if (request && request->isFinalFailure())
+        if (!isRetried(request))
             continue;
+        if (request)
+            request->setTryNumber(m_tryNumber);
         doneTasks.remove(it.key());
         failedTasks.remove(it.key());
         succeededTasks.remove(it.key());
         queue.append(it.value());
     }
+    m_retryUploads = false;
     // Every free slot takes a request at once, as at the job's start.
     do
         ConcurrentTask::executeNextSubTask();
     while (isRunning() && !queue.isEmpty() && slotsInUse() < effectiveLimit());
+}
+
+bool NetJob::isRetried(const Net::Request* request) const
+{
+    if (!request)
+        return true;
+    if (request->isFinalFailure())
+        return false;
+    // An upload the server may have acted on goes again only when the user
+    // asks; a rate limit says the server did not act on it.
+    return !request->isUpload() || m_retryUploads || request->replyStatusCode() == 429;
 }
 
 void NetJob::emitFailed(QString reason)
@@ -262,6 +276,10 @@ void NetJob::emitFailed(QString reason)
     auto* prompt = Net::JobFailurePrompt::get();
     bool worthAsking = false;
     for (auto* request : getFailedActions()) {
+        // A refused body would come again as it was; an upload the service
+        // refused is its caller's to explain, with the service's reason.
+        if (request->failedItsCheck() || (request->isUpload() && request->replyStatusCode() >= 400))
+            continue;
         const auto error = request->error();
         if (error != QNetworkReply::HostNotFoundError && error != QNetworkReply::NetworkSessionFailedError)
             worthAsking = true;
@@ -276,8 +294,11 @@ void NetJob::emitFailed(QString reason)
     report.attempts = m_tryNumber;
     report.requests = doneCount();
     report.failed = int(failedTasks.size());
-    for (auto* request : getFailedActions())
-        report.failures.append({ request->url(), request->errorString() });
+    // Each request's own reason names what failed; the reply's text may be "Unknown error".
+    for (auto* request : getFailedActions()) {
+        const QString why = request->failReason();
+        report.failures.append({ request->url(), why.isEmpty() ? request->errorString() : why });
+    }
 
     QPointer<NetJob> self(this);
     prompt->ask(report, this, [self, reason](bool retry) {
@@ -285,6 +306,7 @@ void NetJob::emitFailed(QString reason)
             return;
         if (retry) {
             ++self->m_retryLimit;
+            self->m_retryUploads = true;
             self->executeNextSubTask();
         } else {
             self->Task::emitFailed(reason);

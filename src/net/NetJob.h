@@ -58,6 +58,8 @@ protected:
 
 private:
     void retryFailed();
+    // Whether the next pass takes the failed request again.
+    bool isRetried(const Net::Request* request) const;
     // The next transfer, started inside the end of the last one.
     void startNextTransfer();
 
@@ -71,6 +73,8 @@ private:
     int m_tryNumber = 1;
     int m_retryLimit = 3;
     bool m_askRetry = true;
+    // The user asked to try again: the next pass takes uploads too.
+    bool m_retryUploads = false;
     // The last status text and the running, done and total counts it shows.
     std::array<int, 3> m_statusCounts{ -1, -1, -1 };
     QString m_statusText;

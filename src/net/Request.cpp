@@ -1,6 +1,5 @@
 #include "net/Request.h"
 
-#include "core/Clock.h"
 #include "core/Durations.h"
 #include "core/StringUtils.h"
 #include "net/ApiHeaderProxy.h"
@@ -13,6 +12,7 @@
 #include "net/TcpSockets.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QHttpMultiPart>
 #include <QLocale>
 #include <QMetaEnum>
@@ -24,41 +24,7 @@
 
 namespace Net {
 
-QByteArray methodVerb(Method method)
-{
-    switch (method) {
-    case Method::GET: return "GET";
-    case Method::POST: return "POST";
-    case Method::PUT: return "PUT";
-    case Method::PATCH: return "PATCH";
-    case Method::DELETE: return "DELETE";
-    case Method::HEAD: return "HEAD";
-    case Method::OPTIONS: return "OPTIONS";
-    case Method::CONNECT: return "CONNECT";
-    case Method::TRACE: return "TRACE";
-    }
-    return "GET";
-}
-
 namespace {
-
-// The seconds a Retry-After header asks for (a number or an HTTP date); none
-// when the header is missing, unreadable or names no wait.
-std::optional<qint64> retryAfterSeconds(const QNetworkReply& reply)
-{
-    if (!reply.hasRawHeader("Retry-After"))
-        return std::nullopt;
-    const QByteArray value = reply.rawHeader("Retry-After").trimmed();
-    bool isNumber = false;
-    const qint64 seconds = value.toLongLong(&isNumber, 10);
-    if (isNumber)
-        return seconds >= 0 ? std::optional<qint64>(seconds) : std::nullopt;
-    if (const auto when = parseHttpDate(value)) {
-        const qint64 until = Clock::currentDateTime().toUTC().secsTo(*when);
-        return until > 0 ? std::optional<qint64>(until) : std::nullopt;
-    }
-    return std::nullopt;
-}
 
 bool isRedirectStatus(int status)
 {
@@ -137,6 +103,7 @@ Request::Ptr Request::makeFile(const QUrl& url, const QString& path, int options
 {
     auto request = make({ Method::GET, url, {}, options, QStringLiteral("FILE:") + redactUrl(url) });
     request->setSink(std::make_unique<FileSink>(path));
+    request->setDisplayName(QFileInfo(path).fileName());
     return request;
 }
 
@@ -161,7 +128,7 @@ std::pair<Request::Ptr, QByteArray*> Request::makeUpload(const QUrl& url, const 
 void Request::addValidator(Validator* validator)
 {
     if (validator && sink)
-        sink->addValidator(validator);
+        sink->addValidator(new WatchedValidator(validator, m_bodyRefused));
     else
         delete validator;
 }
@@ -183,10 +150,31 @@ void Request::setRetryOnRateLimit(bool enabled)
 
 bool Request::isFinalFailure() const
 {
-    if (m_rateLimitGaveUp)
+    if (m_rateLimitGaveUp || m_checkFailed)
         return true;
     const int status = replyStatusCode();
     return status >= 400 && status < 500 && status != 408 && status != 429;
+}
+
+bool Request::isUpload() const
+{
+    return m_method == Method::POST || m_method == Method::PUT || m_method == Method::PATCH ||
+           m_method == Method::DELETE;
+}
+
+QString Request::displayName() const
+{
+    if (!m_displayName.isEmpty())
+        return m_displayName;
+    const QString name = m_originalUrl.fileName();
+    return name.isEmpty() ? redactUrl(m_originalUrl) : name;
+}
+
+void Request::refuseBody(const QString& reason)
+{
+    state = State::Failed;
+    m_checkFailed = true;
+    m_failReason = reason;
 }
 
 int Request::replyStatusCode() const
@@ -266,6 +254,8 @@ void Request::executeTask()
         return;
     }
 
+    m_checkFailed = false;
+    m_bodyRefused->store(BodyRefusal::None);
     QNetworkRequest request(m_url);
     // Redirects are followed here, not by Qt: they are counted, checked for a
     // scheme downgrade and stripped of credentials when they change host.
@@ -534,6 +524,8 @@ void Request::downloadError(QNetworkReply::NetworkError error)
         state = State::Failed;
         m_failReason = tr("%1 sent nothing for %n second(s); the transfer was stopped.", "", m_transferTimeoutSeconds)
                            .arg(serverName());
+        if (m_tryNumber > 1)
+            m_failReason += QLatin1Char(' ') + tr("It was tried %n time(s).", "", m_tryNumber);
         return;
     }
 
@@ -756,7 +748,13 @@ void Request::finishBody()
             qCDebug(m_logCategory) << uidText() << "Request failed to finalize:" << loggedUrl();
             sink->abort();
             retireReply();
-            emitFailed(done.error());
+            const BodyRefusal refusal = m_bodyRefused->load();
+            // The same bytes would come again: the request is not tried again.
+            m_checkFailed = refusal != BodyRefusal::None;
+            if (refusal == BodyRefusal::Declared)
+                emitFailed(tr("The download of %1 failed its check: %2").arg(displayName(), done.error()));
+            else
+                emitFailed(done.error());
             return;
         }
         qCDebug(m_logCategory) << uidText() << "Request succeeded:" << loggedUrl();

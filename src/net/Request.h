@@ -5,6 +5,7 @@
 #include "net/HeaderProxy.h"
 #include "net/RequestSpec.h"
 #include "net/Sink.h"
+#include "net/WatchedValidator.h"
 
 #include <QBasicTimer>
 #include <QNetworkReply>
@@ -14,6 +15,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -68,8 +70,20 @@ public:
     std::optional<qint64> retryAfter() const { return m_retryAfter; }
     // Whether trying the request again cannot help: the server refused the
     // request itself (4xx other than 408 and 429), or the request already
-    // waited out the rate limit as long as it may.
+    // waited out the rate limit as long as it may, or a check refused its body.
     bool isFinalFailure() const;
+    // The body came whole and one of its checks (checksum, size, content)
+    // refused it: the same bytes would come again.
+    bool failedItsCheck() const { return m_checkFailed; }
+    // The request asks the server to act (POST, PUT, PATCH, DELETE): its job
+    // sends it again only after a rate limit or when the user asks.
+    bool isUpload() const;
+    // The file named in failure texts: the target's name for a file download,
+    // else the address's last segment.
+    QString displayName() const;
+    void setDisplayName(const QString& name) { m_displayName = name; }
+    // Which try of its job the next run is, for failure texts.
+    void setTryNumber(int number) { m_tryNumber = number; }
     QNetworkReply::NetworkError error() const;
     QString errorString() const;
     QUrl url() const { return m_url; }
@@ -90,6 +104,8 @@ public slots:
 
 protected:
     virtual QNetworkReply* createReply(QNetworkRequest& request);
+    // Ends the transfer as refused by a check of its body (see failedItsCheck).
+    void refuseBody(const QString& reason);
     void timerEvent(QTimerEvent* event) override;
 
 private slots:
@@ -135,6 +151,12 @@ private:
     std::vector<std::unique_ptr<HeaderProxy>> headerProxies;
     int rateLimitWaits = 0;
     bool m_rateLimitGaveUp = false;
+    bool m_checkFailed = false;
+    // Set by the validators this request added when one refuses the body.
+    std::shared_ptr<std::atomic<BodyRefusal>> m_bodyRefused =
+        std::make_shared<std::atomic<BodyRefusal>>(BodyRefusal::None);
+    QString m_displayName;
+    int m_tryNumber = 1;
     std::optional<qint64> m_retryAfter;
     QTimer* retryTimer = nullptr;
     int redirectCount = 0;

@@ -16,6 +16,7 @@ public:
     void abort() override;
     std::expected<void, QString> validate(QNetworkReply& reply) override;
     bool judgesBodyAlone() const override { return true; }
+    bool comparesWithDeclared() const override { return true; }
     std::expected<void, QString> judgeBody() override;
 
 private:

@@ -23,6 +23,9 @@ public:
     // (judgeBody()) on the thread that wrote the body, with no reply at hand.
     virtual bool judgesBodyAlone() const { return false; }
     virtual std::expected<void, QString> judgeBody() { return {}; }
+    // Whether a refusal compares the body with what was declared for the
+    // file (a checksum, a size): its reason then does not name the file.
+    virtual bool comparesWithDeclared() const { return false; }
 };
 
 }  // namespace Net

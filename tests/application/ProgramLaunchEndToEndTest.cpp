@@ -168,7 +168,8 @@ private slots:
         QVERIFY2(code == 1, qPrintable(QString::number(code) + "\n" + output.right(4000)));
         QVERIFY(server.requestCount(path) >= 1);
         QStringList reasons;
-        QCOMPARE(historyStates(instance->instanceRoot(), &reasons), QStringList({ "Requested", "Game process failed", "Failed" }));
+        // The game never started: only the launch's failure is recorded.
+        QCOMPARE(historyStates(instance->instanceRoot(), &reasons), QStringList({ "Requested", "Failed" }));
         QVERIFY2(reasons.last().contains(address), qPrintable(reasons.last()));
         QVERIFY(!QFileInfo::exists(instance->gameRoot() + "/standin-args.txt"));
     }

@@ -330,6 +330,11 @@ private slots:
                                           << "Minecraft Services is limiting requests right now. Try again in a minute.";
         QTest::newRow("identity 429") << Endpoint::Token << Outcome::RateLimited << AccountState::Offline
                                       << "Microsoft is limiting requests right now. Try again in a minute.";
+        // The service's own figure, when it gives one.
+        QTest::newRow("login 429, wait 7 s") << Endpoint::Login << Outcome::RateLimitedSeconds << AccountState::Offline
+                                             << "Minecraft Services is limiting requests right now. Try again in 7 second(s).";
+        QTest::newRow("identity 429, wait 10 min") << Endpoint::Token << Outcome::RateLimitedMinutes << AccountState::Offline
+                                                   << "Microsoft is limiting requests right now. Try again in 10 minute(s).";
         QTest::newRow("login invalid app registration")
             << Endpoint::Login << Outcome::InvalidAppRegistration << AccountState::Errored
             << "Minecraft Services does not allow this launcher's client id (Invalid app registration).";
@@ -376,6 +381,7 @@ private slots:
         QTest::newRow("banned") << 2148916227LL << "banned";
         QTest::newRow("guardian") << 2148916229LL << "guardian";
         QTest::newRow("terms") << 2148916234LL << "terms of service";
+        QTest::newRow("region not allowed") << 2148916262LL << "not allowed in this account's country or region";
     }
     void xerrSentences()
     {

@@ -153,6 +153,22 @@ private slots:
         QCOMPARE(QFileInfo::exists(modsFile("a.jar")), outcome == "succeeded");
     }
 
+    // With the version data unreachable the versions are unknown, not
+    // wrong: the failure says so, and why.
+    void versionDataNotLoaded()
+    {
+        // No version remembered from an earlier load, and no metadata served.
+        (void)m_game->reloadOnline(QJsonArray{ component("net.minecraft", "1.21.11"),
+                                               component("net.fabricmc.fabric-loader", "0.16.9") });
+        QVERIFY(!m_game->instance->getPackProfile()->lastUpdateFailure().isEmpty());
+        const QString outcome = run(pack(), version("a.jar", "mod bytes"), m_game->instance->loaderModList());
+        QVERIFY2(outcome.startsWith("The game's version data could not be loaded, so this instance's Minecraft and "
+                                    "Fabric versions are unknown.\nComponent metadata update task failed"),
+                 qPrintable(outcome));
+        QVERIFY2(outcome.contains("Could not download metadata for net.fabricmc.fabric-loader 0.16.9."), qPrintable(outcome));
+        QVERIFY(!QFileInfo::exists(modsFile("a.jar")));
+    }
+
     void modMustBeMarked()
     {
         auto v = version("a.jar", "mod bytes");

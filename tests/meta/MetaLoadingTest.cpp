@@ -301,7 +301,8 @@ private slots:
         Task::Ptr task = list->loadTask(Net::Mode::Online);
         QVERIFY(!run(task));
         QCOMPARE(task->failReason(),
-                 QStringLiteral("Checksum mismatch: expected %1, got %2").arg(expected, sha256(fixture.list)));
+                 QStringLiteral("The download of index.json failed its check: Checksum mismatch: expected %1, got %2")
+                     .arg(expected, sha256(fixture.list)));
         QCOMPARE(list->count(), 0);
         QCOMPARE(list->status(), Meta::BaseEntity::LoadStatus::NotLoaded);
         QVERIFY(!QFile::exists(metaPath("net.minecraft/index.json")));

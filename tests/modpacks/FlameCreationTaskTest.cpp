@@ -314,7 +314,7 @@ private slots:
         if (!expected.isEmpty())
             QCOMPARE(run.reason, expected);
         else
-            QVERIFY2(run.reason.startsWith("Checksum mismatch"), qPrintable(run.reason));
+            QVERIFY2(run.reason.startsWith("The download of a.jar failed its check: Checksum mismatch"), qPrintable(run.reason));
         QVERIFY(m_env->instanceFolders().isEmpty());
         QCOMPARE(TestFiles::read(m_env->path("canary")), QByteArray("canary"));
         QStringList after = tree(m_env->dir.path());

@@ -1,12 +1,15 @@
 #include "CountingNetwork.h"
+#include "RecordingJobFailurePrompt.h"
 #include "TestEnv.h"
 #include "TestFiles.h"
 #include "TestHttpServer.h"
 
 #include "net/ByteArraySink.h"
+#include "net/ChecksumValidator.h"
 #include "net/Environment.h"
 #include "net/JobFailurePrompt.h"
 #include "net/NetJob.h"
+#include "net/SizeValidator.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,16 +28,6 @@ using Net::Request;
 using Response = TestHttpServer::Response;
 
 namespace {
-struct FakePrompt : Net::JobFailurePrompt {
-    QList<Net::JobFailureReport> reports;
-    std::function<void(bool)> pending;
-    void ask(const Net::JobFailureReport& report, QObject*, std::function<void(bool)> answer) override
-    {
-        reports.append(report);
-        pending = std::move(answer);
-    }
-};
-
 Response withRetryAfter(int status, const QByteArray& retryAfter)
 {
     auto r = Response::withStatus(status, "slow down");
@@ -109,6 +102,14 @@ public:
 private:
     bool m_holdCommit;
     std::function<void()> m_note;
+};
+
+// Refuses every body for what it holds, as a parser would.
+struct RefusingValidator : Net::Validator {
+    void init(QNetworkRequest&) override {}
+    void write(QByteArray&) override {}
+    void abort() override {}
+    std::expected<void, QString> validate(QNetworkReply&) override { return std::unexpected(QStringLiteral("not a pack")); }
 };
 
 Response cutConnection()
@@ -340,7 +341,7 @@ private slots:
 
     void retryQuestion()
     {
-        FakePrompt prompt;
+        RecordingJobFailurePrompt prompt;
         Net::JobFailurePrompt::install(&prompt);
         env->retryLimit = 1;
         int calls = 0;
@@ -369,9 +370,99 @@ private slots:
         QCOMPARE(server->requestCount("/other"), 1);
     }
 
+    // A body its check refuses would come again as it was, and an upload
+    // asks the server to act: neither is sent again on its own, nor does the
+    // job ask to; the reason names the file. A plain download answered 500
+    // is tried again and then asked about, with its own reason.
+    void onlyWhatCanSucceedIsRetried_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("attempts");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("wrong checksum") << "checksum" << 1
+                                        << "The download of x failed its check: Checksum mismatch: expected "
+                                               + QString(40, '0') + ", got 02083f4579e08a612425c0c1a17ee47add783b94";
+        QTest::newRow("wrong size") << "size" << 1
+                                    << "The download of mod.jar failed its check: The file is 4 bytes, not the 5 bytes declared for it";
+        // Its own reason says what was wrong with it.
+        QTest::newRow("content refused") << "content" << 1 << "not a pack";
+        QTest::newRow("POST answered 500") << "POST" << 1 << QString();
+        QTest::newRow("PUT answered 500") << "PUT" << 1 << QString();
+        QTest::newRow("DELETE answered 500") << "DELETE" << 1 << QString();
+        // A rate limit says the server did not act on it.
+        QTest::newRow("POST answered 429") << "POST 429" << 3 << QString();
+        QTest::newRow("GET answered 500") << "GET" << 3 << QString();
+    }
+    void onlyWhatCanSucceedIsRetried()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, attempts);
+        QFETCH(QString, reason);
+        RecordingJobFailurePrompt prompt;
+        Net::JobFailurePrompt::install(&prompt);
+        env->retryLimit = 2;
+        const bool isCheck = kind == "checksum" || kind == "size" || kind == "content";
+        server->setResponse("/x", isCheck                 ? Response::ok("body")
+                                  : kind == "POST 429" ? Response::withStatus(429, "later")
+                                                       : Response::withStatus(500, "no"));
+        QTemporaryDir folder;
+        Request::Ptr request;
+        if (kind == "checksum") {
+            request = Request::makeByteArray(server->url("/x")).first;
+            request->addValidator(new Net::ChecksumValidator(QCryptographicHash::Sha1, QString(40, '0')));
+        } else if (kind == "content") {
+            request = Request::makeByteArray(server->url("/x")).first;
+            request->addValidator(new RefusingValidator);
+        } else if (kind == "size") {
+            request = Request::makeFile(server->url("/x"), folder.filePath("mod.jar"));
+            request->addValidator(new Net::SizeValidator(5));
+        } else {
+            const auto method = kind.startsWith("POST") ? Net::Method::POST : kind == "PUT" ? Net::Method::PUT
+                                : kind == "DELETE"                 ? Net::Method::DELETE
+                                                                   : Net::Method::GET;
+            request = Request::make({ method, server->url("/x"), QByteArray("{}") });
+            request->setSink(std::make_unique<Net::ByteArraySink>());
+        }
+        NetJob job("checked", nam);
+        job.addNetAction(request);
+        QSignalSpy failed(&job, &Task::failed);
+        job.start();
+        if (kind == "GET") {
+            QTRY_COMPARE_WITH_TIMEOUT(prompt.reports.size(), 1, 15000);
+            QCOMPARE(prompt.reports.first().failures.first().error, request->failReason());
+            prompt.pending(false);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 15000);
+        QCOMPARE(server->requestCount("/x"), attempts);
+        QCOMPARE(prompt.reports.size(), kind == "GET" ? 1 : 0);
+        if (!reason.isEmpty())
+            QCOMPARE(failed.first().first().toString(), reason);
+        if (kind == "size")
+            QVERIFY(!QFileInfo::exists(folder.filePath("mod.jar")));
+    }
+
+    // A server that never answers: the last reason says how often it was tried.
+    void silentServerSaysHowOftenItWasTried()
+    {
+        env->retryLimit = 2;
+        env->timeoutSeconds = 1;
+        auto silent = Response::ok("never");
+        silent.stall = true;
+        server->setResponse("/silent", silent);
+        NetJob job("silent", nam);
+        job.setAskRetry(false);
+        job.addNetAction(Request::makeByteArray(server->url("/silent")).first);
+        QSignalSpy failed(&job, &Task::failed);
+        job.start();
+        QVERIFY(failed.wait(30000));
+        QCOMPARE(failed.first().first().toString(),
+                 QStringLiteral("127.0.0.1:%1 sent nothing for 1 second(s); the transfer was stopped. It was tried 3 time(s).")
+                     .arg(server->port()));
+    }
+
     void noQuestionWhenRefused()
     {
-        FakePrompt prompt;
+        RecordingJobFailurePrompt prompt;
         Net::JobFailurePrompt::install(&prompt);
         env->retryLimit = 0;
         server->setResponse("/bad", Response::withStatus(500));

@@ -1,4 +1,5 @@
 #include "MultipartForm.h"
+#include "RecordingJobFailurePrompt.h"
 #include "TestHttpServer.h"
 
 #include "net/NetJob.h"
@@ -324,9 +325,12 @@ private slots:
         QVERIFY(link->isEmpty());
     }
 
-    // A retry pass sends the whole form again, not an exhausted one.
+    // An upload cut off is not sent again on its own; when the user asks,
+    // the retry pass sends the whole form again, not an exhausted one.
     void retryPassSendsTheFormAgain()
     {
+        RecordingJobFailurePrompt prompt;
+        Net::JobFailurePrompt::Scoped installed(&prompt);
         int calls = 0;
         server->setHandler([&calls](const TestHttpServer::Request&) {
             if (++calls == 1) {
@@ -339,10 +343,12 @@ private slots:
         auto [request, link] = Type(PasteUpload::FileUpload).make(QStringLiteral("line one\nline two"),
                                                                   server->url("/up").toString());
         NetJob job(QStringLiteral("Log Upload"), nam);
-        job.setAskRetry(false);
         job.addNetAction(request);
         QSignalSpy succeeded(&job, &Task::succeeded);
         job.start();
+        QTRY_COMPARE_WITH_TIMEOUT(prompt.reports.size(), 1, 10000);
+        QCOMPARE(server->requests().size(), 1);
+        prompt.pending(true);
         QVERIFY(succeeded.wait(10000));
         QCOMPARE(server->requests().size(), 2);
         for (const auto& received : server->requests()) {

@@ -354,7 +354,12 @@ private slots:
         request->addValidator(new Net::ChecksumValidator(QCryptographicHash::Sha1, QString(40, '0')));
         QCOMPARE(run(request), QString("failed"));
         QCOMPARE(request->failReason(),
-                 QString("Checksum mismatch: expected %1, got a9993e364706816aba3e25717850c26c9cd0d89d").arg(QString(40, '0')));
+                 QString("The download of f failed its check: Checksum mismatch: expected %1, got "
+                         "a9993e364706816aba3e25717850c26c9cd0d89d")
+                     .arg(QString(40, '0')));
+        // The same bytes would come again.
+        QVERIFY(request->failedItsCheck());
+        QVERIFY(request->isFinalFailure());
     }
 
     // Only an absent digest skips the check; one that is not hex of the
@@ -381,7 +386,8 @@ private slots:
         request->addValidator(new Net::ChecksumValidator(QCryptographicHash::Sha1, expected));
         QCOMPARE(run(request), outcome);
         if (outcome == "failed")
-            QVERIFY2(request->failReason().startsWith("Invalid expected checksum"), qPrintable(request->failReason()));
+            QVERIFY2(request->failReason().startsWith("The download of f failed its check: Invalid expected checksum"),
+                     qPrintable(request->failReason()));
     }
 
     void rateLimitWait_data()

@@ -9,6 +9,7 @@
 #include "support/HeldTrashPortal.h"
 #include "support/InstalledUiServices.h"
 #include "support/ModalAnswer.h"
+#include "support/RecordingJobFailurePrompt.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -374,6 +375,28 @@ private slots:
         dialog.accept();
         QCOMPARE(finished.value(0).value(0).toInt(), int(QDialog::Rejected));
         QCOMPARE(*box, "Skin Upload|Failed to upload skin!\n\n" + why);
+        delete box;
+    }
+
+    // An upload the service fails is sent once, without the download
+    // layer's retry question: the dialog says why at once.
+    void failedUploadIsSentOnce()
+    {
+        RecordingJobFailurePrompt prompt;
+        Net::JobFailurePrompt::Scoped installed(&prompt);
+        addSkin("mine.png");
+        SkinManageDialog dialog(dialogServices(), nullptr, m_account);
+        auto* view = dialog.findChild<QListView*>("listView");
+        view->setCurrentIndex(view->model()->index(0, 0));
+        m_fake->script(Endpoint::SkinUpload, { Outcome::ServerError, Outcome::ServerError, Outcome::ServerError });
+        QString* box = captureNextBox(this);
+        QSignalSpy finished(&dialog, &QDialog::finished);
+        dialog.accept();
+        QCOMPARE(finished.value(0).value(0).toInt(), int(QDialog::Rejected));
+        QCOMPARE(m_fake->count(Endpoint::SkinUpload), 1);
+        QVERIFY(prompt.reports.isEmpty());
+        QVERIFY2(box->startsWith("Skin Upload|Failed to upload skin!\n\n") && box->endsWith("Service Unavailable"),
+                 qPrintable(*box));
         delete box;
     }
 

@@ -191,6 +191,12 @@ Response FakeAuthServices::answer(const Request& request)
         }
         case Outcome::RateLimited:
             return json(429, { { "error", "TooManyRequestsException" }, { "errorMessage", "Too many requests" } });
+        case Outcome::RateLimitedSeconds:
+        case Outcome::RateLimitedMinutes: {
+            Response r = json(429, { { "error", "TooManyRequestsException" }, { "errorMessage", "Too many requests" } });
+            r.header("Retry-After", outcome == Outcome::RateLimitedSeconds ? "7" : "600");
+            return r;
+        }
         case Outcome::Rejected:
             return json(400, { { "path", QString::fromLatin1(path) }, { "errorType", "CONSTRAINT_VIOLATION" },
                                { "errorMessage", "The image is not a valid skin" } });

@@ -51,6 +51,8 @@ public:
         StallAfterStatus,  // "200 OK" and its headers, then nothing
         CutReply,          // "200 OK", then the connection closes inside the body
         RateLimited,       // 429
+        RateLimitedSeconds,  // 429 with "Retry-After: 7"
+        RateLimitedMinutes,  // 429 with "Retry-After: 600"
         InvalidAppRegistration,  // 403 "Invalid app registration", as the game services answer a client id they do not allow
         Rejected,          // 400 with the game services' error object: "errorMessage" "The image is not a valid skin"
     };

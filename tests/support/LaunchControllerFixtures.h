@@ -41,6 +41,7 @@ public:
     QString secretToPrint;
 
     bool canAbort() const override { return true; }
+    bool startsTheGame() const override { return true; }
     bool abort() override
     {
         emitAborted();
@@ -60,11 +61,25 @@ protected:
     void executeTask() override { emit readyForLaunch(); }
 };
 
+// A step before the game's that fails, as a download of the launch would.
+class FailingPreparation : public LaunchStep {
+public:
+    FailingPreparation(LaunchTask* parent, QString reason) : LaunchStep(parent), m_reason(std::move(reason)) {}
+
+protected:
+    void executeTask() override { emitFailed(m_reason); }
+
+private:
+    QString m_reason;
+};
+
 class TestGameInstance : public MinecraftInstance {
 public:
     using MinecraftInstance::MinecraftInstance;
 
     QString crashReason;
+    // Non-empty: the launch fails with it before the game's step.
+    QString preparationFailure;
     bool refuseTask = false;
     AuthSessionPtr lastSession;
     MinecraftTargetPtr lastTarget;
@@ -82,6 +97,8 @@ public:
         LaunchTask* raw = task.get();
         raw->appendStep(shared_qobject_ptr<LaunchStep>(
             new TextPrint(raw, "Minecraft folder is:\n  " + gameRoot() + "\n", MessageLevel::Launcher)));
+        if (!preparationFailure.isEmpty())
+            raw->appendStep(shared_qobject_ptr<LaunchStep>(new FailingPreparation(raw, preparationFailure)));
         gameStep = new GameStep(raw, crashReason);
         gameStep->secretToPrint = session ? session->access_token : QString();
         raw->appendStep(shared_qobject_ptr<LaunchStep>(gameStep));

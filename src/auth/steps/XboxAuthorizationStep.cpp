@@ -41,6 +41,8 @@ QString XboxAuthorizationStep::xerrMessage(qint64 xerr)
         case 2148916236LL:
         case 2148916237LL:
             return tr("This account needs adult verification on the Xbox website before it can sign in.");
+        case 2148916262LL:
+            return tr("Xbox Live sign-ins are not allowed in this account's country or region.");
         case 2148916238LL:
             return tr("This account belongs to a child and has to be added to a family by an adult before it can sign in.");
         default:

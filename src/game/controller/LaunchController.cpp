@@ -647,7 +647,10 @@ void LaunchController::onFailed(QString reason)
     const QString root = m_instance->instanceRoot();
     const QString log = m_launchTask ? m_launchTask->getLogModel()->toPlainText() : QString();
     LaunchHistory::writeFailureLog(root, Quorvale::Features::redact(censor(log)));
-    LaunchHistory::recordFailure(root, QStringLiteral("Game process failed"), censor(reason));
+    // A download or a check before the game is no failed game: the
+    // controller's own failure records it, with its reason.
+    if (m_launchTask && m_launchTask->reachedTheGame())
+        LaunchHistory::recordFailure(root, QStringLiteral("Game process failed"), censor(reason));
     QPointer<LaunchController> self(this);
     LaunchServices::get()->showLaunchRecovery(m_parentWidget, m_instance, reason);
     if (!self)

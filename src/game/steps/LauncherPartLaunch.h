@@ -23,6 +23,7 @@ public:
     void setJoinTarget(MinecraftTargetPtr target) { m_targetToJoin = std::move(target); }
 
     bool canAbort() const override { return true; }
+    bool startsTheGame() const override { return true; }
 
     // The script refused when a line has no known key or a single-valued key
     // repeats (a line break inside a value would otherwise add lines); empty

@@ -5,6 +5,7 @@
 #include "net/ChecksumValidator.h"
 #include "net/Environment.h"
 #include "net/FileSink.h"
+#include "net/SizeValidator.h"
 #include "net/Redaction.h"
 
 #include <QDir>
@@ -25,6 +26,9 @@ public:
           m_name(name)
     {
         setSink(std::make_unique<Net::FileSink>(path));
+        setDisplayName(name);
+        // A shorter file is refused too, once it is all there.
+        addValidator(new Net::SizeValidator(size));
     }
 
 protected:
@@ -37,6 +41,10 @@ protected:
         connect(reply, &QNetworkReply::downloadProgress, this, [this, reply, oversized](qint64 received, qint64 total) {
             if (*oversized || (received <= m_size && total <= m_size))
                 return;
+            // An error page is no file: its answer decides (a 429 waits and tries again).
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            if (status < 200 || status > 299)
+                return;
             *oversized = true;
             reply->abort();
         });
@@ -44,10 +52,9 @@ protected:
         connect(reply, &QNetworkReply::finished, this, [this, oversized] {
             if (!*oversized)
                 return;
-            state = State::Failed;
-            m_failReason = QObject::tr("The Java runtime file %1 is larger than the %2 bytes its manifest declares.")
-                               .arg(m_name)
-                               .arg(m_size);
+            refuseBody(QObject::tr("The Java runtime file %1 is larger than the %2 bytes its manifest declares.")
+                           .arg(m_name)
+                           .arg(m_size));
         });
         return reply;
     }
@@ -90,10 +97,13 @@ std::expected<QString, QString> completeRuntime(const QString& root, const Runti
         const QString path = FS::combinePath(root, entry.path);
         if (!FS::ensureFilePathExists(path) || !QFile::link(entry.target, path))
             return std::unexpected(QObject::tr("Could not create the link %1").arg(entry.path));
-        links << path;
+        links << entry.path;
     }
-    if (auto inside = VRKZip::checkExtractedLinks(root, links); !inside)
-        return std::unexpected(QObject::tr("A link of the Java runtime leads outside its folder."));
+    // Judged once all are made: a link may lead outside through another.
+    for (const QString& link : std::as_const(links)) {
+        if (!VRKZip::checkExtractedLinks(root, { FS::combinePath(root, link) }))
+            return std::unexpected(QObject::tr("The link %1 of the Java runtime leads outside its folder.").arg(link));
+    }
     // A manifest without the program (or with no files at all) would install
     // a runtime that can never start.
     if (!QFileInfo(FS::combinePath(root, QStringLiteral("bin/java"))).isFile())

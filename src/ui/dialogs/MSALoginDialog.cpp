@@ -201,13 +201,14 @@ void MSALoginDialog::open()
 void MSALoginDialog::startFlow()
 {
     stopFlow();
+    m_signedInWithoutGame = false;
     m_account = MinecraftAccount::createBlankMSA();
     m_flow = AuthFlow::Ptr(new AuthFlow(m_account->accountData(), AuthFlow::Action::DeviceCode));
     if (m_timing)
         m_flow->timing() = *m_timing;
     AuthFlow* flow = m_flow.get();
     connect(flow, &Task::failed, this, &MSALoginDialog::onDeviceCodeTaskFailed);
-    connect(flow, &Task::succeeded, this, &QDialog::accept);
+    connect(flow, &Task::succeeded, this, &MSALoginDialog::onSignedIn);
     connect(flow, &Task::aborted, this, &QDialog::reject);
     connect(flow, &Task::status, this, &MSALoginDialog::onDeviceFlowStatus);
     connect(flow, &AuthFlow::authorizeWithBrowserWithExtra, this, &MSALoginDialog::authorizeWithBrowserWithExtra);
@@ -226,8 +227,35 @@ void MSALoginDialog::startFlow()
     QMetaObject::invokeMethod(flow, &Task::start, Qt::QueuedConnection);
 }
 
+void MSALoginDialog::onSignedIn()
+{
+    if (m_account->ownsMinecraft()) {
+        accept();
+        return;
+    }
+    // Added all the same; the user learns why it has no game profile.
+    m_signedInWithoutGame = true;
+    disconnect(m_flow.get(), nullptr, this, nullptr);
+    showPage(m_loadingPage);
+    m_progress->hide();
+    m_loadingLabel->setText(tr("Signed in"));
+    m_status->setTextFormat(Qt::PlainText);
+    m_status->setText(tr("This Microsoft account does not own Minecraft: Java Edition, so it has no game profile. "
+                         "It is added and can play the demo. To play the full game, buy it with this account "
+                         "and refresh the account."));
+    disconnect(m_cancelToFlow);
+    disconnect(m_cancel, nullptr, this, nullptr);
+    m_cancel->setText(tr("OK"));
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::accept);
+    m_cancel->setDefault(true);
+    m_cancel->setFocus(Qt::OtherFocusReason);
+}
+
 void MSALoginDialog::done(int result)
 {
+    // The account signed in: closing the notice keeps it.
+    if (m_signedInWithoutGame)
+        result = QDialog::Accepted;
     // Escape and the title bar end the dialog too: no poll may outlive it.
     if (result != QDialog::Accepted)
         stopFlow();

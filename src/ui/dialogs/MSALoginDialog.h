@@ -52,6 +52,8 @@ public:
 
 private slots:
     void onDeviceCodeTaskFailed(QString reason);
+    // Ends the dialog, or first says what an account without the game can do.
+    void onSignedIn();
     void onDeviceFlowStatus(QString status);
     void authorizeWithBrowserWithExtra(QString url, QString code, int expiresIn);
 
@@ -79,4 +81,5 @@ private:
     QPushButton* m_cancel = nullptr;
     QPushButton* m_retry = nullptr;
     QMetaObject::Connection m_cancelToFlow;
+    bool m_signedInWithoutGame = false;
 };

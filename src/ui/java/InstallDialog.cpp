@@ -126,11 +126,15 @@ void InstallDialog::reload(bool force)
         return;
     }
     d->status->setText(tr("Loading Java versions..."));
+    updateButtons();
     auto list = index->get(javaPackage);
     Task::Ptr load = list->getLoadTask(force);
     QPointer<InstallDialog> self(this);
     connect(load.get(), &Task::succeeded, this, [this, list, force] { loadVersions(list, force); });
-    connect(load.get(), &Task::failed, this, [this](const QString& reason) { d->status->setText(reason); });
+    connect(load.get(), &Task::failed, this, [this](const QString& reason) {
+        d->status->setText(reason);
+        updateButtons();
+    });
     d->loads << load;
     if (!load->isRunning())
         load->start();

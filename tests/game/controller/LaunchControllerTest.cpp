@@ -551,6 +551,9 @@ private slots:
         QTest::newRow("no launch task") << "notask" << "Couldn't instantiate a launcher." << "";
         QTest::newRow("pin changed before go-ahead") << "profile" << "Instance changed after Fabric verification." << "";
         QTest::newRow("game failed") << "crash" << "Game crashed" << "";
+        // The game never started: no failed game process is recorded.
+        QTest::newRow("download before the game failed")
+            << "download" << "The download of lwjgl.jar failed its check: Checksum mismatch" << "";
     }
     void failures()
     {
@@ -598,6 +601,8 @@ private slots:
             world.instance->refuseTask = true;
         if (scenario == "crash")
             world.instance->crashReason = "Game crashed";
+        if (scenario == "download")
+            world.instance->preparationFailure = reason;
         if (scenario == "insecure")
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("No usable address for the Fabric loader list"));
         QVERIFY(run.run());
@@ -610,7 +615,7 @@ private slots:
         QCOMPARE(history.size(), scenario == "crash" ? 3 : 2);
         if (scenario == "crash")
             QCOMPARE(history[1], "Game process failed: " + reason);
-        QCOMPARE(QFileInfo::exists(world.root() + "/.quorvale/last-launch.log"), scenario == "crash");
+        QCOMPARE(QFileInfo::exists(world.root() + "/.quorvale/last-launch.log"), scenario == "crash" || scenario == "download");
         if (scenario == "profile" || scenario == "crash")
             QVERIFY(!world.instance->isRunning());
     }

@@ -62,6 +62,11 @@ private:
     int m_fd;
 };
 
+// As a user's setting leaves it: failed transfers are tried again.
+struct Retries : Net::Environment {
+    int networkRetryLimit() const override { return 2; }
+};
+
 QString sha1(const QByteArray& data)
 {
     return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha1).toHex());
@@ -348,6 +353,70 @@ private slots:
         QVERIFY2(*produced < sent / 8, qPrintable(QString::number(*produced)));
         QVERIFY(!QFileInfo::exists(target));
         QCOMPARE(leftovers(dir.filePath("java")), QStringList());
+    }
+
+    // A file its check refuses is fetched once, and the failure names it;
+    // a file shorter than declared is refused though its sha1 matches.
+    void fileRefusalsNameTheFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("wrong sha1") << "wrong sha1"
+                                    << "The download of lib/libjava.so failed its check: Checksum mismatch: expected "
+                                           + sha1(m_lib) + ", got " + sha1("tampered byte");
+        QTest::newRow("shorter than declared")
+            << "short" << "The download of lib/libjava.so failed its check: The file is 13 bytes, not the 20 bytes declared for it";
+        QTest::newRow("link chain leading out")
+            << "link chain" << "The link lib/a of the Java runtime leads outside its folder.";
+    }
+    void fileRefusalsNameTheFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        Retries retries;
+        Net::Environment::Scoped scoped(&retries);
+        m_server.clearRequests();
+        QTemporaryDir dir;
+        QJsonObject files = goodFiles();
+        const QString url = m_server.url("/files/refused").toString();
+        if (kind == "wrong sha1") {
+            // As long as the file it stands for: only its checksum tells.
+            m_server.setResponse("/files/refused", Response::ok("tampered byte"));
+            files["lib/libjava.so"] = fileEntry(url, m_lib, false);
+        } else if (kind == "short") {
+            m_server.setResponse("/files/refused", Response::ok(m_lib));
+            QJsonObject entry = fileEntry(url, m_lib, false);
+            QJsonObject downloads = entry["downloads"].toObject();
+            QJsonObject raw = downloads["raw"].toObject();
+            raw["size"] = 20;
+            downloads["raw"] = raw;
+            entry["downloads"] = downloads;
+            files["lib/libjava.so"] = entry;
+        } else {
+            // Each link alone stays inside; through the other, lib/a leads out.
+            files["lib/up"] = linkEntry("..");
+            files["lib/a"] = linkEntry("up/..");
+        }
+        const QString target = dir.filePath("java/java17");
+        const Outcome outcome = installFromManifest("/named.json", files, target);
+        QCOMPARE(outcome.reason, reason);
+        if (kind != "link chain")
+            QCOMPARE(m_server.requestCount("/files/refused"), 1);
+        QVERIFY(!QFileInfo::exists(target));
+        QCOMPARE(leftovers(dir.filePath("java")), QStringList());
+    }
+
+    // An error answer longer than the file is the server's answer, not an
+    // oversized file: it is not refused as one.
+    void errorAnswerIsNoOversizedFile()
+    {
+        QTemporaryDir dir;
+        m_server.setResponse("/files/busy", Response::withStatus(503, QByteArray(100, 'b')));
+        QJsonObject files = goodFiles();
+        files["lib/libjava.so"] = fileEntry(m_server.url("/files/busy").toString(), m_lib, false);
+        const Outcome outcome = installFromManifest("/busy.json", files, dir.filePath("java/java17"));
+        QVERIFY(!outcome.succeeded);
+        QVERIFY2(outcome.reason.contains("Service Unavailable"), qPrintable(outcome.reason));
     }
 
     void archiveInstall_data()

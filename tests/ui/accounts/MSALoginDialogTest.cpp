@@ -126,6 +126,45 @@ private slots:
         QVERIFY(!account->isActive());
     }
 
+    // An account without the game is added, and the dialog first says so
+    // and what it can still do; closing that notice keeps the account.
+    void accountWithoutTheGame_data()
+    {
+        QTest::addColumn<bool>("byEscape");
+        QTest::newRow("OK") << false;
+        QTest::newRow("Escape") << true;
+    }
+    void accountWithoutTheGame()
+    {
+        QFETCH(bool, byEscape);
+        m_auth->fake.ownsMinecraft = false;
+        m_auth->fake.hasProfile = false;
+        std::unique_ptr<MSALoginDialog> dialog(makeDialog());
+        QString heading, text, button;
+        whenReady(
+            dialog.get(), [&] { return dialog->findChild<QLabel*>("loadingLabel")->text() == "Signed in"; },
+            [&] {
+                heading = dialog->findChild<QLabel*>("loadingLabel")->text();
+                text = dialog->findChild<QLabel*>("status")->text();
+                auto* ok = dialog->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Cancel);
+                button = ok->text();
+                if (byEscape)
+                    QTest::keyClick(dialog.get(), Qt::Key_Escape);
+                else
+                    ok->click();
+            });
+        QCOMPARE(dialog->exec(), int(QDialog::Accepted));
+        QCOMPARE(heading, QString("Signed in"));
+        QCOMPARE(text, QString("This Microsoft account does not own Minecraft: Java Edition, so it has no game profile. "
+                               "It is added and can play the demo. To play the full game, buy it with this account "
+                               "and refresh the account."));
+        QCOMPARE(button, QString("OK"));
+        const MinecraftAccountPtr account = dialog->account();
+        QVERIFY(account);
+        QVERIFY(!account->ownsMinecraft());
+        QCOMPARE(account->profileName(), QString("No Minecraft profile"));
+    }
+
     void deviceCodeAddress_data()
     {
         QTest::addColumn<QString>("url");

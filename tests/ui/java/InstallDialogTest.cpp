@@ -2,15 +2,18 @@
 #include "FakeJavaEnvironment.h"
 #include "JavaRuntimeFixture.h"
 #include "ModalAnswer.h"
+#include "RecordingJobFailurePrompt.h"
 #include "TestFiles.h"
 
 #include "ui/java/InstallDialog.h"
 
+#include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 // The Java download window against the metadata stand-in: the runtimes of this
 // machine listed by vendor and major, one downloaded into the Java folder, and
@@ -101,6 +104,86 @@ private slots:
             QCOMPARE(QDir(java.dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                      installedBefore ? QStringList{ "java-runtime-delta" } : QStringList{});
         }
+    }
+
+    // Download is offered only with a runtime chosen: not while the list
+    // loads, not when it could not load, not when it offers nothing here.
+    void downloadNeedsARuntime_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::newRow("still loading") << "silent";
+        QTest::newRow("list unreachable") << "nothing";
+        QTest::newRow("nothing for this machine") << "other machine";
+    }
+    void downloadNeedsARuntime()
+    {
+        QFETCH(QString, server);
+        // Nothing is downloaded: no Java folder is needed.
+        MetaServiceFixture meta;
+        QVERIFY(meta.ok());
+        if (server == "silent") {
+            meta.net.server.setHandler([](const TestHttpServer::Request&) {
+                TestHttpServer::Response response;
+                response.stall = true;
+                return response;
+            });
+        } else if (server == "other machine") {
+            const QUrl url = JavaRuntimeFixture::archiveUrl(meta);
+            JavaRuntimeFixture::serve(meta, "zip",
+                                      { { 21, QJsonArray{ JavaRuntimeFixture::runtime(url, "other-os", QString(40, 'a'), "sha1", "mac-os") } } });
+        }
+        Java::InstallDialog dialog("21", nullptr, installServices());
+        dialog.show();
+        auto* status = dialog.findChild<QLabel*>("statusLabel");
+        auto* download = dialog.findChild<QPushButton*>("downloadButton");
+        if (server == "silent") {
+            QTRY_COMPARE_WITH_TIMEOUT(meta.net.server.requests().size(), 1, 10000);
+            QCOMPARE(status->text(), QStringLiteral("Loading Java versions..."));
+        } else if (server == "nothing") {
+            QTRY_VERIFY_WITH_TIMEOUT(!status->text().isEmpty() && status->text() != "Loading Java versions...", 10000);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(meta.net.server.requestCount("/v1/net.minecraft.java/java21.json") > 0, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(status->text().isEmpty(), 10000);
+        }
+        QVERIFY(!download->isEnabled());
+    }
+
+    // A server that never answers: the retry question lists why, and after
+    // Abort the dialog says the download failed and why.
+    void silentServerAbortSaysWhy()
+    {
+        MetaServiceFixture meta;
+        QVERIFY(meta.ok());
+        FakeJavaEnvironment java;
+        java.dir = meta.path() + "/java";
+        JavaEnvironment::Scoped javaInstalled(&java);
+        meta.net.env.timeoutSeconds = 1;
+        const QUrl url = JavaRuntimeFixture::archiveUrl(meta);
+        JavaRuntimeFixture::serve(meta, "zip", { { 21, QJsonArray{ JavaRuntimeFixture::runtime(url, "java-runtime-delta", QString(40, 'a')) } } });
+        TestHttpServer::Response silent;
+        silent.stall = true;
+        meta.net.server.setResponse("/runtime.zip", silent);
+        RecordingJobFailurePrompt prompt;
+        Net::JobFailurePrompt::Scoped installed(&prompt);
+        Java::InstallDialog dialog("21", nullptr, installServices());
+        dialog.show();
+        auto* download = dialog.findChild<QPushButton*>("downloadButton");
+        QTRY_VERIFY_WITH_TIMEOUT(download->isEnabled(), 10000);
+        QString error;
+        answerNextModal<QMessageBox>(this, [&error](QMessageBox* box) {
+            error = box->text();
+            box->accept();
+        });
+        QTimer::singleShot(0, this, [&prompt] {
+            QTRY_COMPARE_WITH_TIMEOUT(prompt.reports.size(), 1, 10000);
+            prompt.pending(false);
+        });
+        download->click();
+        const QString address = QStringLiteral("127.0.0.1:%1").arg(meta.net.server.port());
+        QCOMPARE(prompt.reports.size(), 1);
+        QCOMPARE(prompt.reports.first().failures.first().error,
+                 address + " sent nothing for 1 second(s); the transfer was stopped.");
+        QCOMPARE(error, "Java download failed: " + address + " sent nothing for 1 second(s); the transfer was stopped.");
     }
 
     // What the automatic Java step would refuse to install is not offered.
