@@ -225,6 +225,7 @@ struct AnsweringInstancePrompts : InstancePrompts {
 
 struct BoxRecorder {
     QStringList texts;
+    QStringList titles;
     QObject context;
 
     void expect(int count)
@@ -232,6 +233,7 @@ struct BoxRecorder {
         for (int i = 0; i < count; ++i)
             answerNextModal<QMessageBox>(&context, [this](QMessageBox* box) {
                 texts << box->text();
+                titles << box->windowTitle();
                 box->done(QMessageBox::Ok);
             });
     }
@@ -1137,6 +1139,19 @@ private slots:
         QTRY_COMPARE(recorder.texts, boxes);
         QCoreApplication::processEvents();
         QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    // The temporary-folder warning says in its title what it is about,
+    // rather than showing the application's name alone.
+    void temporaryFolderWarningHasItsOwnTitle()
+    {
+        BoxRecorder recorder;
+        recorder.expect(1);
+        QWidget parent;
+        parent.show();
+        MainWindow::checkInstancePathForProblems(&parent, QDir::tempPath() + "/quorvale/instances",
+                                                 QStringLiteral("Quorvale Launcher"));
+        QTRY_COMPARE(recorder.titles, QStringList{ QStringLiteral("Instance folder in a temporary folder") });
     }
 
     void themeMenuListsWidgetThemes()
