@@ -607,6 +607,19 @@ private slots:
         QVERIFY(!play->property("active").toBool());
     }
 
+    // The icon-only way to the instances page says where it leads in the
+    // page's own words, for screen readers and the status of the tool tip.
+    void profilesButtonNamesTheInstancesPage()
+    {
+        Fixture fixture;
+        MainWindow* window = fixture.open();
+        QToolButton* profiles = railButton(window, "PROFILES");
+        QVERIFY(profiles);
+        QCOMPARE(profiles->accessibleName(), QString("PROFILES"));
+        QCOMPARE(profiles->accessibleDescription(), QString("Your instances"));
+        QCOMPARE(profiles->statusTip(), QString("Your instances"));
+    }
+
     void downloadsOpenTheDownloadCentre_data()
     {
         QTest::addColumn<bool>("installed");
