@@ -95,8 +95,14 @@ struct FakePrompts : ContentPrompts {
                           std::function<void(ToggleRelatedChoice)> reply) override
     {
         asked << text + "|" + details;
-        reply(answer);
+        if (holdRelated)
+            heldRelated.append(std::move(reply));
+        else
+            reply(answer);
     }
+    // Related-mods questions kept open until the test answers them.
+    bool holdRelated = false;
+    QList<std::function<void(ToggleRelatedChoice)>> heldRelated;
     ToggleRelatedChoice answer = ToggleRelatedChoice::Cancel;
     QStringList asked;
     // Running-game questions kept open until the test answers them.
@@ -284,6 +290,29 @@ private slots:
         const QModelIndex dIndex = model.index(int(model.allResources().indexOf(model.find("d.jar").get())), 0);
         QCOMPARE(model.dependentMods({dIndex}, EnableAction::DISABLE).size(), 1);
         QVERIFY(model.dependentMods({dIndex}, EnableAction::TOGGLE).isEmpty());
+    }
+
+    // While the question about related mods is open, toggling the mod again
+    // does not open a second one over it; once answered, it may ask again.
+    void relatedQuestionsDoNotStack()
+    {
+        const QString folder = freshFolder();
+        QVERIFY(writeJar(folder + "/a.jar.disabled", "a", {"b"}));
+        QVERIFY(writeJar(folder + "/b.jar.disabled", "b"));
+        ModFolderModel model(QDir(folder), nullptr, false, false);
+        QVERIFY(settle(model));
+        FakePrompts prompts;
+        prompts.holdRelated = true;
+        ContentPrompts::Scoped scoped(&prompts);
+        const QModelIndex aIndex = model.index(int(model.allResources().indexOf(model.find("a.jar.disabled").get())), 0);
+        QVERIFY(!model.setResourceEnabled({aIndex}, EnableAction::ENABLE));
+        QVERIFY(!model.setResourceEnabled({aIndex}, EnableAction::ENABLE));
+        QCOMPARE(prompts.asked.size(), 1);
+        prompts.heldRelated.takeFirst()(ToggleRelatedChoice::ToggleRelated);
+        QVERIFY(QFileInfo::exists(folder + "/a.jar") && QFileInfo::exists(folder + "/b.jar"));
+        const QModelIndex bIndex = model.index(int(model.allResources().indexOf(model.find("b.jar").get())), 0);
+        QVERIFY(!model.setResourceEnabled({bIndex}, EnableAction::DISABLE));
+        QCOMPARE(prompts.asked.size(), 2);
     }
 
     void deletingTrashesAndUpdatesCounts()
