@@ -65,6 +65,9 @@ public slots:
     ModPlatform::Dependency getOverride(const ModPlatform::Dependency& dependency, ModPlatform::ResourceProvider providerName);
     void removePack(const QVariant& addonId);
     bool isLocalyInstalled(PackDependencyPtr pDep);
+    // The user picked the same project on the other platform (same slug or
+    // name): that pick satisfies the dependency.
+    bool chosenOnOtherPlatform(const PackDependencyPtr& pDep) const;
 
 protected:
     // Fails at once when the instance's game version is not known: the
