@@ -52,7 +52,9 @@ public:
     // Checks the file or folder at path and starts copying it into the folder
     // on a worker; null when it is refused. The returned task (held by the
     // model too) ends when the copy is in place, and the item lands in the list
-    // with the next scan. A model destroyed meanwhile drops the result.
+    // with the next scan; it fails when a mods folder's Fabric check, which
+    // runs on the worker, refuses the file. A model destroyed meanwhile drops
+    // the result.
     virtual Task::Ptr installResource(const QString& path);
     // Installs each path as installResource does; when any of them stays out,
     // installRefused follows once, after the last copy has ended.

@@ -14,12 +14,14 @@ QComboBox* AccessibleComboBox::combo() const
 
 QString AccessibleComboBox::text(QAccessible::Text t) const
 {
-    // Without a name of its own it reads as Qt reads it here: by its text.
+    // Without a name of its own it reads as Qt reads it here: by its text,
+    // else by its label.
+    QString text;
     if (t == QAccessible::Name)
-        return combo()->accessibleName().isEmpty() ? combo()->currentText() : combo()->accessibleName();
-    if (t == QAccessible::Value)
-        return combo()->currentText();
-    return QAccessibleWidget::text(t);
+        text = combo()->accessibleName().isEmpty() ? combo()->currentText() : combo()->accessibleName();
+    else if (t == QAccessible::Value)
+        text = combo()->currentText();
+    return text.isEmpty() ? QAccessibleWidget::text(t) : text;
 }
 
 QAccessible::State AccessibleComboBox::state() const

@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QComboBox>
+#include <QLabel>
 #include <QTest>
 
 #include <memory>
@@ -50,6 +51,19 @@ private slots:
         if (!accessibleName.isEmpty() && served)
             QCOMPARE(face->text(QAccessible::Name), name);
         QCOMPARE(face->text(QAccessible::Value), QString("Migrator"));
+    }
+
+    // An empty list without a name reads by its label, as Qt's own reading does.
+    void emptyUnnamedListReadsItsLabel()
+    {
+        QWidget window;
+        auto* label = new QLabel("&Folder", &window);
+        auto* combo = new QComboBox(&window);
+        label->setBuddy(combo);
+        window.show();
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(combo);
+        QVERIFY(dynamic_cast<AccessibleComboBox*>(face));
+        QCOMPARE(face->text(QAccessible::Name), QString("Folder"));
     }
 
     // Its action opens the list once the tool's call has returned.
