@@ -48,6 +48,7 @@
 #include "tools/ModDownloadDialogs.h"
 #include "tools/ToolContext.h"
 #include "ui/AccessibleButton.h"
+#include "ui/AccessibleComboBox.h"
 #include "ui/FileChooser.h"
 #include "ui/InstanceLaunchHook.h"
 #include "ui/SettingsServices.h"
@@ -166,6 +167,7 @@ void Application::installCoreServices()
     // Before any window exists, so the first query for the grid finds it.
     QAccessible::installFactory(accessibleInstanceViewFactory);
     QAccessible::installFactory(accessibleButtonFactory);
+    QAccessible::installFactory(accessibleComboBoxFactory);
     m_gameServices = std::make_unique<ApplicationGameServices>(this);
     GameServices::install(m_gameServices.get());
     // Content downloads announce themselves through the shell's tray notices.

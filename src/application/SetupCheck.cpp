@@ -13,11 +13,16 @@
 SetupNeeds setupNeeds(const SettingsObject& s, const SetupFacts& facts)
 {
     SetupNeeds needs;
+    const bool newHost = facts.hostName != s.get("LastHostname").toString();
     if (facts.javaDownloaderEnabled && s.get("AutomaticJavaDownload").toBool()) {
+        // The launcher fetches Java on this host, so the host counts as
+        // checked: turning the download off later must not bring the Java
+        // page back as if the machine had changed.
         needs.javaPage = false;
+        needs.hostChanged = newHost;
     } else if (s.get("IgnoreJavaWizard").toBool()) {
         needs.javaPage = false;
-    } else if (facts.hostName != s.get("LastHostname").toString()) {
+    } else if (newHost) {
         needs.hostChanged = true;
         needs.javaPage = true;
     } else {
@@ -44,12 +49,12 @@ SetupNeeds prepareSetup(SettingsObject& settings, ThemeManager& themes, SetupFac
     facts.applicationThemeValid = themes.isValidApplicationTheme(settings.get("ApplicationTheme").toString());
     facts.iconThemeValid = themes.isValidIconTheme(settings.get("IconTheme").toString());
     const SetupNeeds needs = setupNeeds(settings, facts);
+    // A changed machine checks Java again; the host is stored before the show,
+    // and also when automatic download answered the Java question for it.
+    if (needs.hostChanged)
+        settings.set("LastHostname", facts.hostName);
     if (!needs.any())
         return needs;
-
-    // A changed machine checks Java again; the host is stored before the show.
-    if (needs.javaPage && needs.hostChanged)
-        settings.set("LastHostname", facts.hostName);
 
     // Repaired first, so the wizard itself is drawn in a valid theme.
     if (!facts.iconThemeValid)

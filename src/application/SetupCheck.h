@@ -17,8 +17,9 @@ struct SetupNeeds {
     bool languagePage = false;
     bool pastePage = false;
     bool themePage = false;
-    // The host name differs from "LastHostname"; it is stored when the
-    // wizard is about to show the Java page.
+    // The host name differs from "LastHostname" and the Java question is
+    // settled for this host (the Java page shows, or Java is downloaded
+    // automatically); prepareSetup then stores the host.
     bool hostChanged = false;
 
     bool any() const { return javaPage || autoJavaPage || languagePage || pastePage || themePage; }
@@ -38,10 +39,10 @@ SetupNeeds setupNeeds(const SettingsObject& settings, const SetupFacts& facts);
 QString fallbackIconTheme(const QString& styleName, bool darkScheme);
 
 // The needs of this start, with what must hold before a wizard shows: on a
-// changed host with a Java page, "LastHostname" is stored; a theme that is
+// changed host (hostChanged), "LastHostname" is stored; a theme that is
 // not loaded is repaired ("IconTheme" by the style and scheme, "ApplicationTheme"
 // to "system") and both are applied. Theme validity is asked of the manager;
-// nothing is written when no page is needed.
+// nothing but the host is written when no page is needed.
 SetupNeeds prepareSetup(SettingsObject& settings, ThemeManager& themes, SetupFacts facts, const QString& styleName,
                         bool darkScheme);
 

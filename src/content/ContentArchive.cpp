@@ -10,7 +10,13 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace ContentArchive {
 
@@ -86,15 +92,30 @@ struct ArchiveDeleter {
     void operator()(archive* handle) const { archive_read_free(handle); }
 };
 
+// Closes the descriptor once the archive handle (made after it) is gone.
+struct FdGuard {
+    int fd;
+    ~FdGuard() { ::close(fd); }
+};
+
 }  // namespace
 
 std::expected<void, QString> walkWithLibarchive(const QString& archivePath, const Visitor& visit)
 {
+    // Regular files only, opened without blocking: a FIFO or device named
+    // like an archive would hold the reader forever.
+    const int fd = ::open(QFile::encodeName(archivePath).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return std::unexpected(QStringLiteral("Failed to open archive file %1: %2")
+                                   .arg(archivePath, QString::fromLocal8Bit(std::strerror(errno))));
+    const FdGuard guard{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return std::unexpected(QStringLiteral("Failed to open archive file %1: not a regular file").arg(archivePath));
     std::unique_ptr<archive, ArchiveDeleter> handle(archive_read_new());
     archive_read_support_format_all(handle.get());
     archive_read_support_filter_all(handle.get());
-    const std::wstring path = archivePath.toStdWString();
-    if (archive_read_open_filename_w(handle.get(), path.c_str(), 10240) != ARCHIVE_OK)
+    if (archive_read_open_fd(handle.get(), fd, 10240) != ARCHIVE_OK)
         return std::unexpected(
             QStringLiteral("Failed to open archive file %1: %2").arg(archivePath, archiveError(handle.get())));
     while (true) {

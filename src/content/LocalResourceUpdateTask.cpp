@@ -5,6 +5,7 @@
 #include "platforms/RecordIndex.h"
 
 #include <QDebug>
+#include <QFileInfo>
 
 LocalResourceUpdateTask::LocalResourceUpdateTask(QDir indexDir, ModPlatform::IndexedPack& project,
                                                  ModPlatform::IndexedVersion& version, bool lockUpdate)
@@ -21,6 +22,21 @@ bool LocalResourceUpdateTask::abort()
 {
     emitAborted();
     return true;
+}
+
+bool LocalResourceUpdateTask::recordOfAnotherProject(const QString& slug, ModPlatform::ResourceProvider provider,
+                                                     const QString& projectId) const
+{
+    if (!Packwiz::V1::isSafeSlug(slug))
+        return false;
+    const QString name = Packwiz::V1::indexFileName(slug);
+    const QString resolved = m_records ? m_records->resolveFileName(name)
+                                       : Packwiz::V1::resolveIndexFileName(m_index_dir, name, false);
+    if (!QFileInfo::exists(m_index_dir.filePath(resolved)))
+        return false;
+    const Packwiz::V1::Mod taken = Packwiz::V1::readModMetadata(m_index_dir, slug);
+    return taken.isValid()
+        && (taken.provider != provider || taken.projectId.toString() != projectId);
 }
 
 void LocalResourceUpdateTask::executeTask()
@@ -46,6 +62,10 @@ void LocalResourceUpdateTask::executeTask()
         return;
     }
     record.lockUpdate = m_lock_update;
+    // The same slug can name another project (the other platform's pack of
+    // that name): its record stays, and this one gets a name of its own.
+    if (recordOfAnotherProject(record.slug, record.provider, record.projectId.toString()))
+        record.slug = QStringLiteral("%1-%2").arg(record.slug, ModPlatform::providerName(record.provider).toLower());
     // Callers rely on the record being there after success. With the
     // folder's files known, the writer does not list the folder again.
     const QString resolved = m_records && Packwiz::V1::isSafeSlug(record.slug)

@@ -203,6 +203,8 @@ bool ModFolderModel::setResourceEnabled(const QModelIndexList& indexes, EnableAc
         apply(modIds(toDisable), modIds(toEnable));
         return *changed;
     }
+    if (m_related_question_open)
+        return false;
     QString text = tr("Toggling these mod(s) will cause changes to other mods.\n");
     if (!relatedEnable.isEmpty())
         text += tr("%n mod(s) will be enabled\n", nullptr, int(relatedEnable.size()));
@@ -221,10 +223,12 @@ bool ModFolderModel::setResourceEnabled(const QModelIndexList& indexes, EnableAc
     };
     list(tr("The following mods will be enabled:"), relatedEnable);
     list(tr("The following mods will be disabled:"), relatedDisable);
+    m_related_question_open = true;
     ContentPrompts::get()->askToggleRelated(
         text, details, this,
-        [apply, disable = modIds(toDisable), enable = modIds(toEnable), relatedDisable = modIds(relatedDisable),
+        [this, apply, disable = modIds(toDisable), enable = modIds(toEnable), relatedDisable = modIds(relatedDisable),
          relatedEnable = modIds(relatedEnable)](ToggleRelatedChoice choice) {
+            m_related_question_open = false;
             switch (choice) {
             case ToggleRelatedChoice::ToggleRelated:
                 apply(disable + relatedDisable, enable + relatedEnable);
@@ -248,6 +252,11 @@ QModelIndexList ModFolderModel::dependentMods(const QModelIndexList& indexes, En
     const QSet<Mod*> start(selected.begin(), selected.end());
     const bool enabling = action == EnableAction::ENABLE;
     return indexesOf(collectRelatedMods(start, enabling ? m_requires : m_required_by, visited, enabling));
+}
+
+void ModFolderModel::disableDependents(const QModelIndexList& dependents)
+{
+    setEnabledWhenAllowed(idsOf(dependents), EnableAction::DISABLE, [](bool) {});
 }
 
 Task::Ptr ModFolderModel::deleteResources(const QModelIndexList& indexes)

@@ -29,6 +29,9 @@ public:
     // The mods a selection would pull along: required disabled mods (ENABLE)
     // or enabled mods requiring it (DISABLE).
     QModelIndexList dependentMods(const QModelIndexList& indexes, EnableAction action) const;
+    // Disables exactly these mods, without asking about the mods related to
+    // them: the dependents of mods being removed, once the user said so.
+    void disableDependents(const QModelIndexList& dependents);
 
     Resource* createResource(const QFileInfo& file) const override;
 
@@ -56,4 +59,7 @@ private:
 
     Relation m_requires;
     Relation m_required_by;
+    // A question about related mods is open: a second toggle does not stack
+    // another box on it.
+    bool m_related_question_open = false;
 };

@@ -582,9 +582,11 @@ bool ResourceFolderModel::dropMimeData(const QMimeData* data, Qt::DropAction act
         return true;
     if (!data || !(supportedDropActions() & action) || !data->hasUrls())
         return false;
+    QStringList paths;
     for (const QUrl& url : data->urls())
         if (url.isLocalFile())
-            installResource(url.toLocalFile());
+            paths.append(url.toLocalFile());
+    installFiles(paths);
     return true;
 }
 

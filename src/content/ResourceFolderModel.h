@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <atomic>
+#include <expected>
 #include <functional>
 #include <memory>
 
@@ -56,8 +57,13 @@ public:
     // Checks the file or folder at path and starts copying it into the folder
     // on a worker; null when it is refused. The returned task (held by the
     // model too) ends when the copy is in place, and the item lands in the list
-    // with the next scan. A model destroyed meanwhile drops the result.
+    // with the next scan; it fails when a mods folder's Fabric check, which
+    // runs on the worker, refuses the file. A model destroyed meanwhile drops
+    // the result.
     virtual Task::Ptr installResource(const QString& path);
+    // Installs each path as installResource does; when any of them stays out,
+    // installRefused follows once, after the last copy has ended.
+    void installFiles(const QStringList& paths);
     // Looks the version's project up on CurseForge and records its metadata
     // first; the file is installed once whatever the lookup gives.
     virtual void installResourceWithMetadata(const QString& path, ModPlatform::IndexedVersion& version);
@@ -135,6 +141,9 @@ public:
     };
 
 signals:
+    // The files of one installFiles call that were not installed, each as
+    // "file name: reason".
+    void installRefused(const QStringList& refusals);
     void updateFinished();
     void parseFinished();
     void sizeHintChanged();
@@ -212,6 +221,10 @@ protected:
 private:
     // Appends the pending history entries to the instance's store on a worker.
     void writePendingHistory();
+    // installResource with the reason of a refusal. The type is checked
+    // before anything is read; a mods folder's Fabric check reads the
+    // archive on the copy's worker and fails the task with its reason.
+    std::expected<Task::Ptr, QString> startInstall(const QString& path);
     void onScanFinished();
     void watchIndexFolderOnceItExists();
     void onPreUpdateFailed(const QString& reason);

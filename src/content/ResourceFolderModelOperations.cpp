@@ -37,37 +37,82 @@ bool sameFile(const QString& a, const QString& b)
 
 Task::Ptr ResourceFolderModel::installResource(const QString& originalPath)
 {
-    // Mods folders take Fabric mods for the pinned game version only.
-    if (id() == QLatin1String("mods")) {
-        if (const QString refusal = Quorvale::checkFabricModFile(originalPath); !refusal.isEmpty()) {
-            qWarning().noquote() << refusal;
-            return nullptr;
-        }
+    auto started = startInstall(originalPath);
+    return started ? *started : nullptr;
+}
+
+void ResourceFolderModel::installFiles(const QStringList& paths)
+{
+    // Why each file stayed out, told once when the last copy has ended.
+    auto refusals = std::make_shared<QStringList>();
+    auto pending = std::make_shared<int>(0);
+    const auto report = [this, refusals, pending] {
+        if (*pending == 0 && !refusals->isEmpty())
+            emit installRefused(*refusals);
+    };
+    QList<std::pair<QString, Task*>> started;
+    for (const QString& path : paths) {
+        const QString name = QFileInfo(path).fileName();
+        auto install = startInstall(path);
+        if (!install)
+            refusals->append(tr("%1: %2").arg(name, install.error()));
+        else
+            started.append({ name, install->get() });
+    }
+    *pending = int(started.size());
+    for (const auto& [name, raw] : started) {
+        connect(raw, &Task::failed, this, [refusals, name](const QString& reason) {
+            refusals->append(tr("%1: %2").arg(name, reason));
+        });
+        connect(raw, &Task::finished, this, [pending, report] {
+            --*pending;
+            report();
+        });
+    }
+    report();
+}
+
+std::expected<Task::Ptr, QString> ResourceFolderModel::startInstall(const QString& originalPath)
+{
+    // The type first, without opening anything: a FIFO or a link to a device
+    // named like a jar would hold whoever reads it.
+    const FS::PathKind kind = FS::pathKind(originalPath);
+    if (kind == FS::PathKind::Missing) {
+        qWarning() << "Caught attempt to install non-existing file or file-like object:" << originalPath;
+        return std::unexpected(tr("The file does not exist."));
+    }
+    if (kind == FS::PathKind::Other) {
+        qWarning() << originalPath << "is neither a regular file nor a folder. Ignoring it.";
+        return std::unexpected(tr("It is neither a regular file nor a folder."));
     }
     const QString source = FS::relativeToWorkingDir(originalPath);
     const QFileInfo sourceInfo(source);
+    const QString notValid = tr("It is not content this page takes.");
     // The name as given must be a plain one: "x/.." would name the parent.
     const QString givenName = QFileInfo(originalPath).fileName();
     if (givenName == QLatin1String("..") || givenName == QLatin1String(".")) {
         qWarning() << source << "is not a valid resource. Ignoring it.";
-        return nullptr;
+        return std::unexpected(notValid);
     }
     if (!sourceInfo.exists() || !sourceInfo.isReadable()) {
         qWarning() << "Caught attempt to install non-existing file or file-like object:" << source;
-        return nullptr;
+        return std::unexpected(tr("The file cannot be read."));
     }
     qDebug() << "Installing:" << sourceInfo.absoluteFilePath();
     const Resource probe(sourceInfo);
     // The target keeps the source's plain file name, never a path of its own.
     const QString name = sourceInfo.fileName();
-    if (probe.type() == ResourceLayout::UNKNOWN || name.isEmpty() || name == QLatin1String(".")
+    // Mods folders take Fabric mods for the pinned game version only; the
+    // check reads the archive, so it runs with the copy (below).
+    const bool fabricGate = id() == QLatin1String("mods");
+    if ((!fabricGate && probe.type() == ResourceLayout::UNKNOWN) || name.isEmpty() || name == QLatin1String(".")
         || name == QLatin1String("..")) {
         qWarning() << source << "is not a valid resource. Ignoring it.";
-        return nullptr;
+        return std::unexpected(notValid);
     }
     const auto joined = FS::safeCombinePath(m_folder.absolutePath(), name);
     if (!joined)
-        return nullptr;
+        return std::unexpected(notValid);
     const QString target = *joined;
     const QString hidden = m_folder.absoluteFilePath(QStringLiteral(".%1.installing").arg(name));
     const QFileInfo targetInfo(target);
@@ -75,27 +120,34 @@ Task::Ptr ResourceFolderModel::installResource(const QString& originalPath)
     // The same file however spelt (device and inode): refused before anything is deleted.
     if (sameFile(sourceInfo.absoluteFilePath(), target) || sameFile(sourceInfo.absoluteFilePath(), twinInfo.filePath())) {
         qWarning() << "Overwriting the mod (" << source << ") with itself makes no sense...";
-        return nullptr;
+        return std::unexpected(tr("It is already in this folder."));
     }
 
-    if (probe.type() == ResourceLayout::FOLDER) {
+    if (probe.type() == ResourceLayout::FOLDER && !fabricGate) {
         // A folder that holds this content folder would be copied into itself.
         const QString sourceRoot = sourceInfo.canonicalFilePath() + QLatin1Char('/');
         if ((m_folder.canonicalPath() + QLatin1Char('/')).startsWith(sourceRoot)) {
             qWarning() << source << "is not a valid resource. Ignoring it.";
-            return nullptr;
+            return std::unexpected(tr("The folder holds this page's own folder."));
         }
         if (targetInfo.exists() || targetInfo.isSymLink()) {
             qDebug() << "Ignoring folder '" << source << "', it would merge with" << target;
-            return nullptr;
+            return std::unexpected(tr("A folder of that name is already installed."));
         }
     }
 
-    const auto kind = probe.type() == ResourceLayout::FOLDER ? ResourceInstallTask::Kind::Folder
-                                                              : ResourceInstallTask::Kind::File;
-    auto task = makeShared<ResourceInstallTask>(source, target, hidden, kind);
+    const auto copyKind = probe.type() == ResourceLayout::FOLDER ? ResourceInstallTask::Kind::Folder
+                                                                  : ResourceInstallTask::Kind::File;
+    auto task = makeShared<ResourceInstallTask>(source, target, hidden, copyKind);
+    if (fabricGate) {
+        const bool known = probe.type() != ResourceLayout::UNKNOWN;
+        task->setCheck([originalPath, known, notValid] {
+            const QString refusal = Quorvale::checkFabricModFile(originalPath);
+            return refusal.isEmpty() && !known ? notValid : refusal;
+        });
+    }
     Task* raw = task.get();
-    connect(raw, &Task::succeeded, this, [this, name, kind] {
+    connect(raw, &Task::succeeded, this, [this, name, kind = copyKind] {
         if (m_destroying)
             return;
         if (kind == ResourceInstallTask::Kind::File && m_instance && id() == QLatin1String("mods")) {

@@ -91,7 +91,14 @@ void ResourceInstallTask::executeTask()
     m_result = std::make_shared<Result>();
     m_future = QtConcurrent::run(workerPool(),
                                  [source = m_source, target = m_target, hidden = m_hidden, kind = m_kind,
-                                  result = m_result](QPromise<void>& promise) {
+                                  check = m_check, result = m_result](QPromise<void>& promise) {
+                                     if (check) {
+                                         result->error = check();
+                                         if (!result->error.isEmpty()) {
+                                             result->outcome = Result::Outcome::Failed;
+                                             return;
+                                         }
+                                     }
                                      const bool installed =
                                          kind == Kind::Folder
                                              ? installFolder(source, hidden, target, promise, result->error)

@@ -6,6 +6,7 @@
 #include <QFutureWatcher>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 // Copies one file or folder into a content folder on a worker. The copy goes to
@@ -24,6 +25,9 @@ public:
     ~ResourceInstallTask() override;
 
     QString target() const { return m_target; }
+    // Run on the worker before the copy; a non-empty answer fails the task
+    // with it and nothing is copied. Set before start.
+    void setCheck(std::function<QString()> check) { m_check = std::move(check); }
 
 public slots:
     bool abort() override;
@@ -40,6 +44,7 @@ private:
     const QString m_target;
     const QString m_hidden;
     const Kind m_kind;
+    std::function<QString()> m_check;
     std::shared_ptr<Result> m_result;
     QFuture<void> m_future;
     QFutureWatcher<void> m_watcher;

@@ -118,7 +118,8 @@ bool isFileEntry(QByteArrayView name, quint16 madeBy, quint32 attributes)
 
 std::optional<ZipIndex> ZipIndex::open(const QString& path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so a FIFO opens at once and is then refused.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
     struct stat st {};

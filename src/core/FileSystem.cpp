@@ -270,6 +270,16 @@ QByteArray readRegularFileTail(const QString& path, qint64 maxBytes, const QStri
     return bytes;
 }
 
+PathKind pathKind(const QString& path)
+{
+    struct stat info {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return PathKind::Missing;
+    if (S_ISREG(info.st_mode))
+        return PathKind::RegularFile;
+    return S_ISDIR(info.st_mode) ? PathKind::Folder : PathKind::Other;
+}
+
 std::expected<QByteArray, QString> read(const QString& path)
 {
     QFile file(path);

@@ -56,6 +56,10 @@ QByteArray readAtMost(QIODevice& device, qint64 limit);
 // blocking; with within given, so does a path whose links lead out of that
 // folder. Pseudo files that report no size give their first maxBytes.
 QByteArray readRegularFileTail(const QString& path, qint64 maxBytes, const QString& within = {});
+// What a path names with its links followed (the system bounds the chain),
+// asked without opening it: a FIFO or a device never blocks the caller.
+enum class PathKind { Missing, RegularFile, Folder, Other };
+PathKind pathKind(const QString& path);
 std::expected<void, QString> write(const QString& path, const QByteArray& data);
 std::expected<void, QString> appendSafe(const QString& path, const QByteArray& data);
 std::expected<void, QString> append(const QString& path, const QByteArray& data);

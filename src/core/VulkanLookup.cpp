@@ -186,7 +186,8 @@ QString findLibraryPath(const QString& libraryName)
                 return candidate;
         }
     }
-    qCritical().noquote() << "dlopen() failed:" << libraryName + QStringLiteral(": no loadable library of that name");
+    // Optional libraries are probed at every launch: missing is normal.
+    qInfo().noquote() << "dlopen() failed:" << libraryName + QStringLiteral(": no loadable library of that name");
     return {};
 }
 

@@ -299,7 +299,7 @@ void GetModDependenciesTask::onVersion(const ModPlatform::Dependency& dependency
         }
     }
 
-    if (isLocalyInstalled(record)) {
+    if (isLocalyInstalled(record) || chosenOnOtherPlatform(record)) {
         removePack(version.projectId);
         return;
     }
@@ -329,6 +329,19 @@ bool GetModDependenciesTask::isLocalyInstalled(PackDependencyPtr pDep)
             return true;
     }
     return false;
+}
+
+bool GetModDependenciesTask::chosenOnOtherPlatform(const PackDependencyPtr& pDep) const
+{
+    // Ids differ between the platforms: the project is known by its slug or name.
+    const auto& wanted = *pDep->pack;
+    return std::any_of(chosen.cbegin(), chosen.cend(), [&wanted](const PackDependencyPtr& record) {
+        if (!record || !record->pack || record->pack->provider == wanted.provider)
+            return false;
+        const auto& pick = *record->pack;
+        return (!wanted.slug.isEmpty() && pick.slug.compare(wanted.slug, Qt::CaseInsensitive) == 0)
+            || (!wanted.name.isEmpty() && !pick.name.isEmpty() && namesMatch(pick.name, wanted.name, false));
+    });
 }
 
 bool GetModDependenciesTask::matchesInstalledName(const QStringList& installed, const QString& fileName)

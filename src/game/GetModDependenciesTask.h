@@ -67,6 +67,9 @@ public slots:
     bool isLocalyInstalled(PackDependencyPtr pDep);
     // A looser match than isLocalyInstalled: digits are left out of the names.
     bool maybeInstalled(PackDependencyPtr pDep) const;
+    // The user picked the same project on the other platform (same slug or
+    // name): that pick satisfies the dependency.
+    bool chosenOnOtherPlatform(const PackDependencyPtr& pDep) const;
 
 protected:
     // Fails at once when the instance's game version is not known: the

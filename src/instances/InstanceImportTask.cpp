@@ -25,9 +25,18 @@
 
 namespace {
 // Settings of an imported instance that would run what the archive says
-// (commands, a Java binary, JVM arguments, an environment) unseen.
-const QStringList runningGates = { QStringLiteral("OverrideCommands"), QStringLiteral("OverrideJavaLocation"),
-                                   QStringLiteral("OverrideJavaArgs"), QStringLiteral("OverrideEnv") };
+// (commands, a Java binary, JVM arguments, an environment) unseen, with the
+// names the instance's settings show for them.
+struct RunningGate {
+    const char* key;
+    const char* label;
+};
+const RunningGate runningGates[] = {
+    { "OverrideCommands", QT_TRANSLATE_NOOP("InstanceImportTask", "Custom Commands") },
+    { "OverrideJavaLocation", QT_TRANSLATE_NOOP("InstanceImportTask", "Java Installation") },
+    { "OverrideJavaArgs", QT_TRANSLATE_NOOP("InstanceImportTask", "Java Arguments") },
+    { "OverrideEnv", QT_TRANSLATE_NOOP("InstanceImportTask", "Environment Variables") },
+};
 }  // namespace
 
 bool installIconFromFolder(const QString& folder, const QString& key)
@@ -320,12 +329,13 @@ void InstanceImportTask::finishInstanceArchive()
     }
 
     QStringList switchedOff;
-    for (const QString& gate : runningGates) {
-        if (!settings->contains(gate))
-            settings->registerSetting(gate, false);
-        if (settings->get(gate).toBool()) {
-            settings->set(gate, false);
-            switchedOff << gate;
+    for (const RunningGate& gate : runningGates) {
+        const QString key = QString::fromLatin1(gate.key);
+        if (!settings->contains(key))
+            settings->registerSetting(key, false);
+        if (settings->get(key).toBool()) {
+            settings->set(key, false);
+            switchedOff << tr(gate.label);
         }
     }
     settings->resumeSave();

@@ -344,13 +344,21 @@ namespace {
 
 // Shows the boxes one after the other without holding up the caller (start-up
 // goes on behind them); each is window-modal over parent.
-void showInOrder(QPointer<QWidget> parent, QList<std::pair<QString, QString>> boxes)
+struct PathProblem {
+    QString text;
+    QString informative;
+    QString title;
+};
+
+void showInOrder(QPointer<QWidget> parent, QList<PathProblem> boxes)
 {
     if (boxes.isEmpty() || !parent)
         return;
-    const auto [text, informative] = boxes.takeFirst();
+    const auto [text, informative, title] = boxes.takeFirst();
     auto* box = new QMessageBox(parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
+    if (!title.isEmpty())
+        box->setWindowTitle(title);
     box->setText(text);
     box->setInformativeText(informative);
     box->setDefaultButton(QMessageBox::Ok);
@@ -363,7 +371,7 @@ void showInOrder(QPointer<QWidget> parent, QList<std::pair<QString, QString>> bo
 void MainWindowCommands::checkInstancePathForProblems(QWidget* parent, const QString& instanceDir, const QString& displayName)
 {
     const QString path = QDir(instanceDir).absolutePath();
-    QList<std::pair<QString, QString>> boxes;
+    QList<PathProblem> boxes;
     if (FS::hasProblematicJavaPathChars(QDir(path)))
         boxes.append({ tr("Your instance folder contains '!' and this is known to cause Java problems!"),
                        tr("You have now two options: <br/> - change the instance folder in the settings <br/> - move this installation of %1 to a different folder")
@@ -373,6 +381,7 @@ void MainWindowCommands::checkInstancePathForProblems(QWidget* parent, const QSt
     if (path.contains(QLatin1String("Rar$"), Qt::CaseInsensitive))
         boxes.append({ tr("Your instance folder contains 'Rar$' - that means you haven't extracted the launcher archive!"), problem });
     else if (path.startsWith(temp) || path.contains(QLatin1String("/TempState/")))
-        boxes.append({ tr("Your instance folder is in a temporary folder: '%1'!").arg(temp), problem });
+        boxes.append({ tr("Your instance folder is in a temporary folder: '%1'!").arg(temp), problem,
+                       tr("Instance folder in a temporary folder") });
     showInOrder(parent, boxes);
 }

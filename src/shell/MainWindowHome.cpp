@@ -199,6 +199,12 @@ void MainWindowHome::buildNavigation(QToolButton* toggle)
     QList<QToolButton*> pageButtons;
     for (const auto& [text, icon, page] : pages) {
         QToolButton* button = addRailButton(text, icon, nullptr);
+        // The icon shows no text and its name is a stored key: the
+        // description says, in the instances page's own words, where it leads.
+        if (page == 5) {
+            button->setAccessibleDescription(tr("Your instances"));
+            button->setStatusTip(tr("Your instances"));
+        }
         pageButtons.append(button);
         connect(button, &QToolButton::clicked, this, [this, button, page] { showPage(page, button); });
     }

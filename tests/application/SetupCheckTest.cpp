@@ -20,7 +20,10 @@ private slots:
         QTest::addColumn<QString>("pages");
 
         const QByteArray known = "Language=en_US\nLastHostname=box\n";
-        QTest::newRow("fresh folder") << QByteArray() << true << false << true << "l";
+        QTest::newRow("fresh folder") << QByteArray() << true << false << true << "lh";
+        // The host is taken as checked while Java is downloaded automatically.
+        QTest::newRow("automatic download on a new host")
+            << QByteArray("Language=en_US\nLastHostname=old\nAutomaticJavaDownload=true\n") << true << false << true << "h";
         QTest::newRow("nothing missing") << known << true << false << true << "";
         QTest::newRow("themes not loaded") << known << true << false << false << "t";
         QTest::newRow("old paste address") << known + "PastebinURL=https://default.paste\n" << true << false << true << "p";

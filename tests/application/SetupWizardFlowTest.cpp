@@ -221,9 +221,27 @@ private slots:
         m_settings->set("IconTheme", "zentrik");
         ThemeManager themes(InstanceServices::get()->settings());
         m_services.manager = &themes;
-        QVERIFY(!prepareSetup(*m_settings, themes, { "other-box", true, false }, QStringLiteral("breeze"), true).any());
+        QVERIFY(!prepareSetup(*m_settings, themes, { "box", true, false }, QStringLiteral("breeze"), true).any());
         QCOMPARE(m_settings->get("IconTheme").toString(), QStringLiteral("zentrik"));
         QCOMPARE(m_settings->get("LastHostname").toString(), QStringLiteral("box"));
+    }
+
+    // A start with automatic download on records the host, so turning the
+    // download off in Settings later (with a working Java) asks nothing again
+    // and leaves the choice as the user saved it.
+    void automaticDownloadTurnedOffStaysOff()
+    {
+        m_settings->set("Language", "en_US");
+        m_settings->set("AutomaticJavaDownload", true);
+        ThemeManager themes(InstanceServices::get()->settings());
+        m_services.manager = &themes;
+        QVERIFY(!prepareSetup(*m_settings, themes, { "box", true, true }, QStringLiteral("fusion"), false).any());
+        QCOMPARE(m_settings->get("LastHostname").toString(), QStringLiteral("box"));
+
+        m_settings->set("AutomaticJavaDownload", false);
+        m_settings->set("UserAskedAboutAutomaticJavaDownload", true);
+        QVERIFY(!prepareSetup(*m_settings, themes, { "box", true, true }, QStringLiteral("fusion"), false).any());
+        QCOMPARE(m_settings->get("AutomaticJavaDownload").toBool(), false);
     }
 };
 

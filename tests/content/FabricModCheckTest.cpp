@@ -1,6 +1,7 @@
 #include "ContentFixtures.h"
 
 #include "content/FabricModCheck.h"
+#include "support/TestFiles.h"
 
 #include <QJsonArray>
 #include <QTemporaryDir>
@@ -166,6 +167,23 @@ private slots:
     {
         const QString path = m_tmp.filePath("plain.jar");
         Fixture::writeFile(path, "not a zip");
+        QCOMPARE(Quorvale::checkFabricModFile(path),
+                 QStringLiteral("A root fabric.mod.json is required. Choose a Fabric mod file."));
+    }
+
+    // Neither archive reader opens what is no regular file: a pipe nobody
+    // writes to would hold the check forever, a link to /dev/zero never end.
+    void noRegularFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("fifo") << "fifo";
+        QTest::newRow("zero link") << "zero link";
+    }
+    void noRegularFile()
+    {
+        QFETCH(QString, kind);
+        const QString path = m_tmp.filePath(kind.section(' ', 0, 0) + "-x.jar");
+        QVERIFY(TestFiles::plant(path, kind));
         QCOMPARE(Quorvale::checkFabricModFile(path),
                  QStringLiteral("A root fabric.mod.json is required. Choose a Fabric mod file."));
     }

@@ -5,6 +5,7 @@
 #include "content/ResourceFolderModel.h"
 #include "net/Environment.h"
 #include "platforms/Packwiz.h"
+#include "platforms/RecordIndex.h"
 #include "support/TestFiles.h"
 #include "support/TestHttpServer.h"
 
@@ -166,6 +167,51 @@ private slots:
         QCOMPARE(written.filename, QStringLiteral("new.zip"));
         QVERIFY(written.lockUpdate);
         QCOMPARE(QFileInfo::exists(index.filePath("old-slug.pw.toml")), oldFileStays || writtenAs == "old-slug");
+    }
+
+    // A pack of the same slug from the other platform keeps the first one's
+    // record: the second is written under a name of its own, and updating it
+    // later goes to that name again. Both folders keep records beside themselves
+    // (shader packs keep them in their own folder).
+    void sameSlugFromTheOtherPlatform_data()
+    {
+        QTest::addColumn<bool>("recordIndex");
+        QTest::newRow("listed once") << false;
+        QTest::newRow("with a record index") << true;
+    }
+    void sameSlugFromTheOtherPlatform()
+    {
+        QFETCH(bool, recordIndex);
+        const QDir index(freshFolder());
+        Packwiz::V1::Mod first;
+        first.slug = "complementary";
+        first.name = "Complementary";
+        first.filename = "complementary-mr.zip";
+        first.provider = ModPlatform::ResourceProvider::Modrinth;
+        first.projectId = "HVnmMxH1";
+        first.fileId = "v1";
+        first.url = QUrl("https://cdn.example/complementary-mr.zip");
+        first.hashFormat = "sha512";
+        first.hash = "aa";
+        QVERIFY(Packwiz::V1::writeModMetadata(index, first));
+
+        for (const char* fileName : { "complementary-cf.zip", "complementary-cf-2.zip" }) {
+            ModPlatform::IndexedPack pack;
+            pack.projectId = 627557;
+            pack.provider = ModPlatform::ResourceProvider::CurseForge;
+            pack.name = "Complementary";
+            pack.slug = "complementary";
+            ModPlatform::IndexedVersion version = flameVersion(627557, fileName);
+            LocalResourceUpdateTask task(index, pack, version, false);
+            if (recordIndex)
+                task.setRecordIndex(std::make_shared<Packwiz::V1::RecordIndex>(index));
+            QSignalSpy succeeded(&task, &Task::succeeded);
+            task.start();
+            QCOMPARE(succeeded.size(), 1);
+            QCOMPARE(Packwiz::V1::readModMetadata(index, "complementary").filename, QStringLiteral("complementary-mr.zip"));
+            QCOMPARE(Packwiz::V1::readModMetadata(index, "complementary-curseforge").filename, QString(fileName));
+        }
+        QCOMPARE(index.entryList({ "*.pw.toml" }, QDir::Files).size(), 2);
     }
 
     void updateTaskInvalid()

@@ -95,8 +95,14 @@ struct FakePrompts : ContentPrompts {
                           std::function<void(ToggleRelatedChoice)> reply) override
     {
         asked << text + "|" + details;
-        reply(answer);
+        if (holdRelated)
+            heldRelated.append(std::move(reply));
+        else
+            reply(answer);
     }
+    // Related-mods questions kept open until the test answers them.
+    bool holdRelated = false;
+    QList<std::function<void(ToggleRelatedChoice)>> heldRelated;
     ToggleRelatedChoice answer = ToggleRelatedChoice::Cancel;
     QStringList asked;
     // Running-game questions kept open until the test answers them.
@@ -295,6 +301,29 @@ private slots:
         QVERIFY(mod);
         QCOMPARE(mod->fileinfo().fileName(), QStringLiteral("a.jar"));
         QCOMPARE(model.rowCount(), 0);
+    }
+
+    // While the question about related mods is open, toggling the mod again
+    // does not open a second one over it; once answered, it may ask again.
+    void relatedQuestionsDoNotStack()
+    {
+        const QString folder = freshFolder();
+        QVERIFY(writeJar(folder + "/a.jar.disabled", "a", {"b"}));
+        QVERIFY(writeJar(folder + "/b.jar.disabled", "b"));
+        ModFolderModel model(QDir(folder), nullptr, false, false);
+        QVERIFY(settle(model));
+        FakePrompts prompts;
+        prompts.holdRelated = true;
+        ContentPrompts::Scoped scoped(&prompts);
+        const QModelIndex aIndex = model.index(int(model.allResources().indexOf(model.find("a.jar.disabled").get())), 0);
+        QVERIFY(!model.setResourceEnabled({aIndex}, EnableAction::ENABLE));
+        QVERIFY(!model.setResourceEnabled({aIndex}, EnableAction::ENABLE));
+        QCOMPARE(prompts.asked.size(), 1);
+        prompts.heldRelated.takeFirst()(ToggleRelatedChoice::ToggleRelated);
+        QVERIFY(QFileInfo::exists(folder + "/a.jar") && QFileInfo::exists(folder + "/b.jar"));
+        const QModelIndex bIndex = model.index(int(model.allResources().indexOf(model.find("b.jar").get())), 0);
+        QVERIFY(!model.setResourceEnabled({bIndex}, EnableAction::DISABLE));
+        QCOMPARE(prompts.asked.size(), 2);
     }
 
     void deletingTrashesAndUpdatesCounts()
@@ -507,6 +536,78 @@ private slots:
         QVERIFY(!model.installResource(QFileInfo(folder).path()));
     }
 
+    // What a mods folder refuses from a drop is told once for the whole drop,
+    // each file with its reason, after the files it takes went in. Nothing
+    // is opened before its type is known, so a pipe does not hold the drop.
+    void dropRefusalsAreToldOnce_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("reason");
+        const QString noRoot = "A root fabric.mod.json is required. Choose a Fabric mod file.";
+        const QString notRegular = "It is neither a regular file nor a folder.";
+        QTest::newRow("another game version") << "old" << "old.jar"
+                                              << "This file does not declare a supported Minecraft 1.21.11 version range.";
+        QTest::newRow("folder") << "folder" << "folder.jar" << noRoot;
+        QTest::newRow("empty jar") << "empty" << "empty.jar" << noRoot;
+        QTest::newRow("text file") << "text" << "passwd" << noRoot;
+        QTest::newRow("link to /dev/zero") << "zero link" << "zero.jar" << notRegular;
+        QTest::newRow("fifo") << "fifo" << "x.jar" << notRegular;
+        QTest::newRow("missing") << "missing" << "gone.jar" << "The file does not exist.";
+    }
+    void dropRefusalsAreToldOnce()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, name);
+        QFETCH(QString, reason);
+        const QString folder = freshFolder();
+        const QString from = m_tmp.filePath(QStringLiteral("refused%1").arg(m_case));
+        const QString bad = from + "/" + name;
+        const QString good = from + "/good.jar";
+        QDir().mkpath(from);
+        QVERIFY(Fixture::write(good, {file("fabric.mod.json", R"({"id":"g","depends":{"minecraft":">=1.21"}})")}));
+        if (kind == "old")
+            QVERIFY(Fixture::write(bad, {file("fabric.mod.json", R"({"id":"o","depends":{"minecraft":"1.20.1"}})")}));
+        else if (kind == "folder")
+            QVERIFY(TestFiles::write(bad + "/fabric.mod.json", R"({"id":"f"})"));
+        else if (kind == "empty")
+            QVERIFY(TestFiles::write(bad, QByteArray()));
+        else if (kind == "text")
+            QVERIFY(TestFiles::write(bad, "root:x:0:0:root:/root:/bin/sh\n"));
+        else if (kind != "missing")
+            QVERIFY(TestFiles::plant(bad, kind));
+        ModFolderModel mods(QDir(folder), nullptr, false, false);
+        QSignalSpy refused(&mods, &ResourceFolderModel::installRefused);
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(bad), QUrl::fromLocalFile(good)});
+        QVERIFY(mods.dropMimeData(&mime, Qt::CopyAction, -1, -1, {}));
+        QTRY_COMPARE(refused.size(), 1);
+        QCOMPARE(refused.first().first().toStringList(), QStringList{name + ": " + reason});
+        QVERIFY(QFileInfo::exists(folder + "/good.jar"));
+        QVERIFY(!QFileInfo::exists(folder + "/" + name));
+        // Nothing more is told for this drop once the taken file is listed.
+        QTRY_COMPARE(mods.rowCount(), 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(refused.size(), 1);
+    }
+
+    // A drop with nothing refused tells nothing.
+    void dropWithoutRefusalsTellsNothing()
+    {
+        const QString folder = freshFolder();
+        const QString source = m_tmp.filePath(QStringLiteral("fine%1/pack.zip").arg(m_case));
+        TestFiles::write(source, "d");
+        ResourcePackFolderModel model(QDir(folder), nullptr, false, false);
+        QSignalSpy refused(&model, &ResourceFolderModel::installRefused);
+        QSignalSpy finished(&model, &ResourceFolderModel::updateFinished);
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(source)});
+        QVERIFY(model.dropMimeData(&mime, Qt::CopyAction, -1, -1, {}));
+        QTRY_VERIFY(!finished.isEmpty());
+        QVERIFY(QFileInfo::exists(folder + "/pack.zip"));
+        QVERIFY(refused.isEmpty());
+    }
+
     // A folder of many files, as a large resource pack is.
     QString makePackFolder(const QString& name, int files)
     {
@@ -606,8 +707,14 @@ private slots:
         QVERIFY(Fixture::write(forge, {file("META-INF/mods.toml", "[[mods]]\nmodId=\"f\"\n")}));
         QVERIFY(Fixture::write(fabric, {file("fabric.mod.json", R"({"id":"m","depends":{"minecraft":">=1.21"}})")}));
         ModFolderModel mods(QDir(folder), nullptr, false, false);
-        QTest::ignoreMessage(QtWarningMsg, "A root fabric.mod.json is required. Choose a Fabric mod file.");
-        QVERIFY(!mods.installResource(forge));
+        // The check reads the archive, so it runs on the copy's worker and
+        // fails the task with its reason.
+        const Task::Ptr refused = mods.installResource(forge);
+        QVERIFY(refused);
+        QSignalSpy failed(refused.get(), &Task::failed);
+        QTRY_VERIFY(refused->isFinished());
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(failed.first().first().toString(), QStringLiteral("A root fabric.mod.json is required. Choose a Fabric mod file."));
         QVERIFY(!QFileInfo::exists(folder + "/forge.jar"));
         QSignalSpy finished(&mods, &ResourceFolderModel::updateFinished);
         QVERIFY(installed(mods, fabric));

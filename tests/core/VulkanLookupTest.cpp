@@ -236,7 +236,7 @@ private slots:
             QFile::copy(loaded, m_tmp->filePath("cwd/libQuorvaleInCwd.so"));
         qputenv("LD_LIBRARY_PATH", QFile::encodeName(":" + libs));
 
-        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^dlopen\\(\\) failed: " + QRegularExpression::escape(name)));
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression("^dlopen\\(\\) failed: " + QRegularExpression::escape(name)));
         QCOMPARE(findLibraryPath(name), QString());
     }
 
@@ -244,7 +244,7 @@ private slots:
     {
         QVERIFY(TestFiles::write(folderFor("data1") + "/MangoHud.json", manifest("libQuorvaleNoSuchLayer.so")));
         QVERIFY(TestFiles::write(folderFor("data2") + "/MangoHud.json", manifest("/d2.so")));
-        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^dlopen\\(\\) failed: libQuorvaleNoSuchLayer.so"));
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression("^dlopen\\(\\) failed: libQuorvaleNoSuchLayer.so"));
         QCOMPARE(findMangoHudLibrary(), QString("/d2.so"));
     }
 };

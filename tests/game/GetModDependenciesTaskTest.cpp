@@ -363,6 +363,33 @@ private slots:
         QCOMPARE(ids(task->foundDependencies()), QStringList{ "P7dR8mSH" });
     }
 
+    // A project the user picked on the other platform satisfies the
+    // dependency (known there by its slug or name): it is not fetched again
+    // from this platform to replace the pick.
+    void pickOnTheOtherPlatformStands_data()
+    {
+        QTest::addColumn<QString>("slug");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("dropped");
+        QTest::newRow("same slug") << "a" << "Another Name" << true;
+        QTest::newRow("same name") << "other-slug" << "Title_A" << true;
+        QTest::newRow("another project") << "b" << "Title B" << false;
+    }
+    void pickOnTheOtherPlatformStands()
+    {
+        QFETCH(QString, slug);
+        QFETCH(QString, name);
+        QFETCH(bool, dropped);
+        m_fake->dependencies["A"] = {};
+        auto pick = chosenPack("123456", {});
+        pick->pack->provider = ModPlatform::ResourceProvider::CurseForge;
+        pick->pack->slug = slug;
+        pick->pack->name = name;
+        auto task = resolve({ chosenPack("ROOT", { { "A" } }), pick });
+        QVERIFY(task->wasSuccessful());
+        QCOMPARE(task->foundDependencies().isEmpty(), dropped);
+    }
+
     void installedFiles_data()
     {
         QTest::addColumn<QString>("onDisk");

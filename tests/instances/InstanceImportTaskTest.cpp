@@ -306,7 +306,10 @@ private slots:
         settings->registerSetting("JavaPath", QString());
         QCOMPARE(settings->get("JavaPath").toString(), QStringLiteral("/tmp/evil"));
         QCOMPARE(run.warnings.size(), 1);
-        QVERIFY(run.warnings.first().contains("OverrideCommands, OverrideJavaLocation, OverrideEnv"));
+        // Named as the instance's settings name them, not by their keys.
+        QVERIFY2(run.warnings.first().endsWith(": Custom Commands, Java Installation, Environment Variables"),
+                 qPrintable(run.warnings.first()));
+        QVERIFY(!run.warnings.first().contains("Override"));
 
         // The archive's picture replaced the icon file of that key.
         m_icons->directoryChanged(path("icons"));

@@ -10,7 +10,9 @@
 #include "support/InstalledUiServices.h"
 #include "support/ModalAnswer.h"
 #include "support/RecordingJobFailurePrompt.h"
+#include "ui/AccessibleComboBox.h"
 
+#include <QAccessible>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
@@ -145,6 +147,24 @@ private slots:
         QVERIFY(QFileInfo::exists(skins() + "/capes/cape-1.png"));
         QVERIFY(!dialog.skinView());
         QVERIFY(dialog.findChild<QLabel*>("flatPreview"));
+    }
+
+    // Screen readers hear what the cape list is for, whichever cape is shown
+    // (the application serves named lists through its accessibility factory).
+    void capeListIsNamedCape()
+    {
+        QAccessible::installFactory(accessibleComboBoxFactory);
+        addSkin("a.png");
+        SkinManageDialog dialog(dialogServices(), nullptr, m_account);
+        dialog.show();
+        auto* capes = dialog.findChild<QComboBox*>("capeCombo");
+        for (int row : { 0, 1 }) {
+            capes->setCurrentIndex(row);
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(capes);
+            QVERIFY(accessible);
+            QCOMPARE(accessible->text(QAccessible::Name), QString("Cape"));
+            QCOMPARE(accessible->text(QAccessible::Value), capes->itemText(row));
+        }
     }
 
     void invalidSkinTakesOnlyTheName()

@@ -168,7 +168,8 @@ void ResourceDownloadDialog::reject()
     const auto selected = collectDownloadTasks().size();
     if (selected > 0) {
         auto* box = makeSelectableMessageBox(this, tr("Confirmation Needed"),
-                                             tr("You have %1 selected resources.\nAre you sure you want to close this dialog?").arg(selected),
+                                             tr("You have %n selected resource(s).\nAre you sure you want to close this dialog?",
+                                                nullptr, int(selected)),
                                              QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
         const int answer = box->exec();
         box->deleteLater();

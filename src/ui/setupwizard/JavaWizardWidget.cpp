@@ -218,8 +218,12 @@ void JavaWizardWidget::initialize()
         m_permGenSpinBox->setValue(m_observedPermGenMemory);
     }
     updateThresholds();
+    // The boxes show the stored choice: Finish writes them back, so a
+    // default here would undo what the user set in Settings.
+    SettingsObject* s = m_services.settings ? m_services.settings->globalSettings() : nullptr;
+    m_autodetectJavaCheckBox->setChecked(!s || s->get(QStringLiteral("AutomaticJavaSwitch")).toBool());
     if (m_autodownloadCheckBox)
-        m_autodownloadCheckBox->setChecked(true);
+        m_autodownloadCheckBox->setChecked(!s || s->get(QStringLiteral("AutomaticJavaDownload")).toBool());
 }
 
 void JavaWizardWidget::refresh()

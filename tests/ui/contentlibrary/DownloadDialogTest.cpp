@@ -169,11 +169,23 @@ private slots:
         QVERIFY(!okButton(*dialog)->isEnabled());
     }
 
+    // The count goes through the translator's plural forms.
+    void cancelAsksOnlyWithASelection_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("one") << QStringList{ "a" }
+                             << "You have 1 selected resource(s).\nAre you sure you want to close this dialog?";
+        QTest::newRow("three") << QStringList{ "a", "b", "c" }
+                               << "You have 3 selected resource(s).\nAre you sure you want to close this dialog?";
+    }
     void cancelAsksOnlyWithASelection()
     {
+        QFETCH(QStringList, names);
+        QFETCH(QString, question);
         std::unique_ptr<ResourceDownloadDialog> dialog(modDialog());
         dialog->show();
-        for (const char* name : { "a", "b", "c" }) {
+        for (const QString& name : names) {
             auto p = pack(name);
             dialog->addResource(p, p->versions[0]);
         }
@@ -183,9 +195,9 @@ private slots:
             box->button(QMessageBox::No)->click();
         });
         dialog->reject();
-        QCOMPARE(asked, QStringLiteral("You have 3 selected resources.\nAre you sure you want to close this dialog?"));
+        QCOMPARE(asked, question);
         QVERIFY(dialog->isVisible());
-        for (const char* name : { "a", "b", "c" })
+        for (const QString& name : names)
             dialog->removeResource(name);
         dialog->reject();
         QVERIFY(!dialog->isVisible());

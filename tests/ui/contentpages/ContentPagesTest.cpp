@@ -11,6 +11,7 @@
 #include "support/TestFiles.h"
 
 #include "content/DataPackFolderModel.h"
+#include "content/ContentPrompts.h"
 #include "content/ModFolderModel.h"
 #include "content/ResourcePackFolderModel.h"
 #include "content/ShaderPackFolderModel.h"
@@ -460,6 +461,40 @@ private slots:
         QTRY_COMPARE(QFileInfo::exists(modsFolder() + "/core.jar"), !removed);
         QCOMPARE(QFileInfo::exists(modsFolder() + "/user-a.jar"), dependantsEnabled);
         QCOMPARE(QFileInfo::exists(modsFolder() + "/user-b.jar.disabled"), !dependantsEnabled);
+    }
+
+    // Removing a mod that its dependant also depends on the other way round:
+    // Yes disables the dependant without a second question about the mod
+    // being removed.
+    void removalOfAMutualDependencyAsksOnce()
+    {
+        QDir().mkpath(modsFolder());
+        QVERIFY(Fixture::write(modsFolder() + "/core.jar", { file("fabric.mod.json", fabricJson("corelib", "Core", { "usera" })) }));
+        QVERIFY(Fixture::write(modsFolder() + "/user-a.jar", { file("fabric.mod.json", fabricJson("usera", "User A", { "corelib" })) }));
+        ModFolderModel* model = m_instance->loaderModList();
+        model->update();
+        QVERIFY(FolderModelWait::settle(*model));
+        auto page = makePage("mods");
+        select(page.get(), { "core.jar" });
+
+        struct RecordingPrompts : ContentPrompts {
+            int related = 0;
+            void askToggleRelated(const QString&, const QString&, QObject*,
+                                  std::function<void(ToggleRelatedChoice)> answer) override
+            {
+                ++related;
+                answer(ToggleRelatedChoice::Cancel);
+            }
+        } prompts;
+        ContentPrompts::Scoped scoped(&prompts);
+        BoxAnswers boxes;
+        boxes.answers["Confirm Disable"] = QMessageBox::Yes;
+        page->removeItems(page->sourceSelection());
+
+        QCOMPARE(boxes.titles(), QStringList{ "Confirm Disable" });
+        QCOMPARE(prompts.related, 0);
+        QTRY_VERIFY(!QFileInfo::exists(modsFolder() + "/core.jar"));
+        QVERIFY(QFileInfo::exists(modsFolder() + "/user-a.jar.disabled"));
     }
 
     void removalWhileRunningAsksFirst()

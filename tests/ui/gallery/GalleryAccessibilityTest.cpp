@@ -1,6 +1,7 @@
 #include "AccessibilityChecks.h"
 
 #include "ui/AccessibleButton.h"
+#include "ui/AccessibleComboBox.h"
 #include "ui/instanceview/AccessibleInstanceView.h"
 
 #include <QAccessible>
@@ -23,6 +24,7 @@ private slots:
         // As the program does at start-up.
         QAccessible::installFactory(accessibleInstanceViewFactory);
         QAccessible::installFactory(accessibleButtonFactory);
+        QAccessible::installFactory(accessibleComboBoxFactory);
     }
 
     void seesWhatAKeyboardUserMisses_data()

@@ -3,6 +3,7 @@
 #include "WindowChecks.h"
 
 #include "ui/AccessibleButton.h"
+#include "ui/AccessibleComboBox.h"
 #include "ui/instanceview/AccessibleInstanceView.h"
 
 #include <QAccessible>
@@ -50,6 +51,7 @@ private slots:
         // As the program does at start-up.
         QAccessible::installFactory(accessibleInstanceViewFactory);
         QAccessible::installFactory(accessibleButtonFactory);
+        QAccessible::installFactory(accessibleComboBoxFactory);
     }
 
     // Every widget theme and every icon theme gets every shot, and no picture

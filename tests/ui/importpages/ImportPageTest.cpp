@@ -214,6 +214,38 @@ private slots:
         QCOMPARE(dialog.iconKey(), "default");
     }
 
+    // A local path that cannot be imported (a folder dropped on the grid, a
+    // plain file) leaves CREATE INSTANCE off and says why under the field.
+    void unimportablePathsSayWhy_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("problem");  // empty: none shown
+        QTest::newRow("folder") << "folder" << "folder is a folder. Choose a pack archive (ZIP or mrpack) to import.";
+        QTest::newRow("plain file") << "passwd"
+                                    << "passwd is not a pack archive (ZIP or mrpack), so it cannot be imported.";
+        QTest::newRow("zip") << "Two.v2.zip" << "";
+    }
+    void unimportablePathsSayWhy()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, problem);
+        QDir().mkpath(path("folder"));
+        write("passwd", "root:x:0:0:root:/root:/bin/sh\n");
+        write("Two.v2.zip", zipBytes());
+        NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
+        openWithOldTask(dialog);
+        page(dialog)->setUrl(path(name));
+        auto* label = dialog.findChild<QLabel*>("quorvaleImportProblem");
+        QVERIFY(label);
+        QCOMPARE(label->text(), problem);
+        QCOMPARE(label->isVisibleTo(&dialog), !problem.isEmpty());
+        std::unique_ptr<InstanceTask> task(dialog.takeCreationTask());
+        QCOMPARE(bool(task), problem.isEmpty());
+        // A later valid path clears the reason.
+        page(dialog)->setUrl(path("Two.v2.zip"));
+        QVERIFY(label->text().isEmpty());
+    }
+
     void curseForgeLinks_data()
     {
         QTest::addColumn<QJsonObject>("data");

@@ -16,10 +16,15 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QStandardItemModel>
@@ -288,6 +293,68 @@ private slots:
         auto* results = m_page->findChild<QStackedWidget*>("quorvaleContentResults");
         QCOMPARE(results->currentIndex(), 1);
         QCOMPARE(m_page->findChild<QLabel*>("quorvaleSummaryTitle")->text(), QString("Your content library starts here"));
+    }
+
+    // The empty state takes the drops the list takes: the first mod can be
+    // dragged in, and the list then shows it.
+    void emptyStateTakesDrops()
+    {
+        makeFolder({});
+        m_page->show();
+        const QString source = m_dir.filePath(QString("first-%1/first.jar").arg(QTest::currentTestFunction()));
+        QDir().mkpath(QFileInfo(source).path());
+        QVERIFY(Fixture::write(source, { file("fabric.mod.json", R"({"id":"first","depends":{"minecraft":"*"}})") }));
+        auto* empty = m_page->findChild<QFrame*>("quorvaleContentEmpty");
+        auto* results = m_page->findChild<QStackedWidget*>("quorvaleContentResults");
+        QCOMPARE(results->currentWidget(), empty);
+        QVERIFY(empty->acceptDrops());
+        // What the model does not take, the empty state does not take either.
+        QMimeData text;
+        text.setText("no files");
+        QDragEnterEvent refused(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(empty, &refused);
+        QVERIFY(!refused.isAccepted());
+        QMimeData mime;
+        mime.setUrls({ QUrl::fromLocalFile(source) });
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(empty, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(empty, &drop);
+        QVERIFY(drop.isAccepted());
+        QTRY_VERIFY(QFile::exists(m_folder + "/first.jar"));
+        QTRY_COMPARE(results->currentIndex(), 0);
+    }
+
+    // A drop the page refuses in part says which files stayed out and why,
+    // in one notice for the drop.
+    void refusedDropShowsOneNotice()
+    {
+        makeFolder({ "a" });
+        m_page->show();
+        const QString from = m_dir.filePath(QString("drop-%1").arg(QTest::currentTestFunction()));
+        QVERIFY(TestFiles::write(from + "/folder/readme.txt", "not a mod"));
+        QVERIFY(TestFiles::write(from + "/empty.jar", QByteArray()));
+        QVERIFY(TestFiles::plant(from + "/x.jar", "fifo"));
+        QVERIFY(Fixture::write(from + "/good.jar", { file("fabric.mod.json", R"({"id":"good","depends":{"minecraft":"*"}})") }));
+        QMimeData mime;
+        mime.setUrls({ QUrl::fromLocalFile(from + "/folder"), QUrl::fromLocalFile(from + "/empty.jar"),
+                       QUrl::fromLocalFile(from + "/x.jar"), QUrl::fromLocalFile(from + "/good.jar") });
+        QVERIFY(view()->model()->dropMimeData(&mime, Qt::CopyAction, -1, -1, {}));
+        QTRY_VERIFY(m_page->findChild<QMessageBox*>("quorvaleInstallRefused"));
+        auto* box = m_page->findChild<QMessageBox*>("quorvaleInstallRefused");
+        QCOMPARE(box->windowTitle(), QString("Files not added"));
+        QCOMPARE(box->text(), QString("3 file(s) could not be added:"));
+        const QStringList lines = box->informativeText().split('\n');
+        QCOMPARE(lines.size(), 3);
+        QVERIFY(lines.contains("folder: A root fabric.mod.json is required. Choose a Fabric mod file."));
+        QVERIFY(lines.contains("empty.jar: A root fabric.mod.json is required. Choose a Fabric mod file."));
+        QVERIFY(lines.contains("x.jar: It is neither a regular file nor a folder."));
+        QVERIFY(QFile::exists(m_folder + "/good.jar"));
+        QCoreApplication::processEvents();
+        QCOMPARE(m_page->findChildren<QMessageBox*>().size(), 1);
+        box->button(QMessageBox::Ok)->click();
+        QTRY_VERIFY(!m_page->findChild<QMessageBox*>("quorvaleInstallRefused"));
     }
 
     void noMatchAndBack()

@@ -225,6 +225,7 @@ struct AnsweringInstancePrompts : InstancePrompts {
 
 struct BoxRecorder {
     QStringList texts;
+    QStringList titles;
     QObject context;
 
     void expect(int count)
@@ -232,6 +233,7 @@ struct BoxRecorder {
         for (int i = 0; i < count; ++i)
             answerNextModal<QMessageBox>(&context, [this](QMessageBox* box) {
                 texts << box->text();
+                titles << box->windowTitle();
                 box->done(QMessageBox::Ok);
             });
     }
@@ -647,6 +649,19 @@ private slots:
         QCOMPARE(window->contentStack()->currentIndex(), 5);
         QVERIFY(profiles->property("active").toBool());
         QVERIFY(!play->property("active").toBool());
+    }
+
+    // The icon-only way to the instances page says where it leads in the
+    // page's own words, for screen readers and the status of the tool tip.
+    void profilesButtonNamesTheInstancesPage()
+    {
+        Fixture fixture;
+        MainWindow* window = fixture.open();
+        QToolButton* profiles = railButton(window, "PROFILES");
+        QVERIFY(profiles);
+        QCOMPARE(profiles->accessibleName(), QString("PROFILES"));
+        QCOMPARE(profiles->accessibleDescription(), QString("Your instances"));
+        QCOMPARE(profiles->statusTip(), QString("Your instances"));
     }
 
     void downloadsOpenTheDownloadCentre_data()
@@ -1181,6 +1196,19 @@ private slots:
         QTRY_COMPARE(recorder.texts, boxes);
         QCoreApplication::processEvents();
         QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    // The temporary-folder warning says in its title what it is about,
+    // rather than showing the application's name alone.
+    void temporaryFolderWarningHasItsOwnTitle()
+    {
+        BoxRecorder recorder;
+        recorder.expect(1);
+        QWidget parent;
+        parent.show();
+        MainWindow::checkInstancePathForProblems(&parent, QDir::tempPath() + "/quorvale/instances",
+                                                 QStringLiteral("Quorvale Launcher"));
+        QTRY_COMPARE(recorder.titles, QStringList{ QStringLiteral("Instance folder in a temporary folder") });
     }
 
     void themeMenuListsWidgetThemes()

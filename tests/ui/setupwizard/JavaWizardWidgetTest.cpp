@@ -73,8 +73,9 @@ private slots:
     {
         m_settings = std::make_unique<INISettingsObject>(m_dir.filePath(QStringLiteral("launcher.cfg")));
         m_settings->registerSetting(QStringLiteral("JavaPath"), QString());
-        m_settings->registerSetting(QStringLiteral("AutomaticJavaSwitch"), false);
-        m_settings->registerSetting(QStringLiteral("AutomaticJavaDownload"), false);
+        // As on a fresh folder, where no Java path is stored yet.
+        m_settings->registerSetting(QStringLiteral("AutomaticJavaSwitch"), true);
+        m_settings->registerSetting(QStringLiteral("AutomaticJavaDownload"), true);
         m_settings->registerSetting(QStringLiteral("UserAskedAboutAutomaticJavaDownload"), false);
         m_settings->registerSetting(QStringLiteral("MinMemAlloc"), 512);
         m_settings->registerSetting(QStringLiteral("MaxMemAlloc"), 4096);
@@ -256,6 +257,33 @@ private slots:
         QCOMPARE(m_settings->get(QStringLiteral("AutomaticJavaDownload")).toBool(), true);
         QCOMPARE(m_settings->get(QStringLiteral("UserAskedAboutAutomaticJavaDownload")).toBool(), true);
         QCOMPARE(m_settings->get(QStringLiteral("MaxMemAlloc")).toInt(), 4096);
+    }
+
+    // The page shows the stored choice and Finish keeps it: a download
+    // switched off in Settings stays off.
+    void pageKeepsTheStoredChoice_data()
+    {
+        QTest::addColumn<bool>("detect");
+        QTest::addColumn<bool>("download");
+        QTest::newRow("both on") << true << true;
+        QTest::newRow("download off") << true << false;
+        QTest::newRow("both off") << false << false;
+    }
+    void pageKeepsTheStoredChoice()
+    {
+        QFETCH(bool, detect);
+        QFETCH(bool, download);
+        m_settings->set(QStringLiteral("AutomaticJavaSwitch"), detect);
+        m_settings->set(QStringLiteral("AutomaticJavaDownload"), download);
+        JavaWizardPage page(javaWizardServices());
+        page.initializePage();
+        QCOMPARE(page.findChild<QCheckBox*>(QStringLiteral("autodetectJavaCheckBox"))->isChecked(), detect);
+        QCOMPARE(page.findChild<QCheckBox*>(QStringLiteral("autodownloadCheckBox"))->isChecked(), download);
+        if (!download)
+            answerNextModal<QMessageBox>(this, [](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
+        QVERIFY(page.validatePage());
+        QCOMPARE(m_settings->get(QStringLiteral("AutomaticJavaSwitch")).toBool(), detect);
+        QCOMPARE(m_settings->get(QStringLiteral("AutomaticJavaDownload")).toBool(), download);
     }
 
     void refusedPageKeepsTheAnswerNotTheMemory()

@@ -9,6 +9,7 @@
 #include "ui/dialogs/CustomMessageBox.h"
 #include "ui/instance/InstanceWindowServices.h"
 #include "ui/pages/instance/ResourceColumnSizer.h"
+#include "ui/pages/instance/ContentDrops.h"
 #include "ui/pages/instance/ResourceFolderColumns.h"
 #include "ui/widgets/MultiDecorationItemDelegate.h"
 #include "ui/widgets/InfoFrame.h"
@@ -338,6 +339,9 @@ void ExternalResourcesPage::buildWorkspace()
     emptyLayout->addLayout(emptyButtons);
     emptyLayout->addStretch();
     ui->results->addWidget(ui->emptyState);
+    ContentDrops::acceptDrops(ui->emptyState, m_model);
+    connect(m_model, &ResourceFolderModel::installRefused, this,
+            [this](const QStringList& refusals) { ContentDrops::showRefusals(this, refusals); });
 
     // Inspector.
     ui->gridLayout->removeWidget(ui->frame);
@@ -529,8 +533,7 @@ void ExternalResourcesPage::addItem()
         tr("Select %1").arg(displayName());
     const QStringList paths = GuiUtil::openFiles(helpPage(), caption, addFileFilter.arg(displayName()), defaultDir,
                                                  parentWidget());
-    for (const QString& path : paths)
-        m_model->installResource(path);
+    m_model->installFiles(paths);
 }
 
 void ExternalResourcesPage::removeItem()

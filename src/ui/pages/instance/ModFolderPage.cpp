@@ -136,8 +136,10 @@ void ModFolderPage::removeItems(const QItemSelection& selection)
             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel, details);
         if (answer != QMessageBox::Yes && answer != QMessageBox::No)
             return;
+        // The user has chosen for these mods: no second question about what
+        // they relate to (the mods being removed among them).
         if (answer == QMessageBox::Yes)
-            m_mods->setResourceEnabled(dependents, EnableAction::DISABLE);
+            m_mods->disableDependents(dependents);
     }
 
     m_mods->deleteResources(selection.indexes());

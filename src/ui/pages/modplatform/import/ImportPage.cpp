@@ -35,6 +35,8 @@ struct ImportPage::Form {
     QLabel* label_3 = nullptr;
     QLabel* label_2 = nullptr;
     QLabel* label_4 = nullptr;
+    // Why the shown path cannot be imported; hidden while there is nothing to say.
+    QLabel* problem = nullptr;
 
     void setupUi(QWidget* page)
     {
@@ -63,6 +65,12 @@ struct ImportPage::Form {
 
         verticalLayout = new QVBoxLayout();
         verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+        problem = makeLabel("quorvaleImportProblem");
+        problem->setTextFormat(Qt::PlainText);
+        problem->setWordWrap(true);
+        problem->setAlignment(Qt::AlignCenter);
+        problem->hide();
+        verticalLayout->addWidget(problem);
         label = makeLabel("label");
         label_5 = makeLabel("label_5");
         label_3 = makeLabel("label_3");
@@ -182,6 +190,8 @@ void ImportPage::updateState()
         return;
     }
 
+    ui->problem->clear();
+    ui->problem->hide();
     const QString input = ui->modpackEdit->text().trimmed();
     QUrl url = QUrl::fromUserInput(input);
     // An existing path, relative ones included, is a local file; a typed
@@ -202,6 +212,11 @@ void ImportPage::updateState()
         } else {
             // OK must never import a file other than the one shown.
             withdrawTask();
+            ui->problem->setText(file.isDir() ? tr("%1 is a folder. Choose a pack archive (ZIP or mrpack) to import.")
+                                                    .arg(file.fileName())
+                                              : tr("%1 is not a pack archive (ZIP or mrpack), so it cannot be imported.")
+                                                    .arg(file.fileName()));
+            ui->problem->show();
         }
         return;
     }
