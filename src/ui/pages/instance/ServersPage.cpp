@@ -1,5 +1,7 @@
 #include "ui/pages/instance/ServersPage.h"
 
+#include "core/StringUtils.h"
+
 #include "content/worlds/ServersModel.h"
 #include "game/MinecraftInstance.h"
 #include "launch/MinecraftTarget.h"
@@ -21,14 +23,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-
-namespace {
-// The address reaches the game's command line: no line breaks or other controls.
-bool holdsControlCharacters(const QString& text)
-{
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
-}
-} // namespace
 
 ServersPage::ServersPage(MinecraftInstance* instance, Services services, QWidget* parent)
     : QMainWindow(parent), ui(std::make_unique<Ui>()), m_instance(instance), m_services(services)
@@ -285,6 +279,7 @@ void ServersPage::on_actionJoin_triggered()
     ServerListEntry* server = m_model->serverAt(currentServer);
     if (!server)
         return;
+    // The address reaches the game's command line: no line breaks or other controls.
     if (holdsControlCharacters(server->address)) {
         QMessageBox* box = makeSelectableMessageBox(this, tr("Cannot join server"),
                                                     tr("The server address holds control characters and cannot be joined."),
