@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 """Checks that windows are handed their services instead of looking them up.
 
-In the window floors (src/ui, src/shell, src/tools, src/studio) no file calls
-`X::get()` or `X::installed()` of a service: the application looks each
-service up once (`Application::uiServices`) and hands them down. The default
-implementations of the window floors' own interfaces may reach the lower
-floors' services (DEFAULTS). Files still being moved over are in PENDING:
+In the window floors (src/appearance, src/ui, src/shell, src/tools,
+src/studio) no file calls `X::get()` or `X::installed()` of a service: the
+application looks each service up once (`Application::uiServices`) and
+hands them down. The default implementations of the window floors' own
+interfaces may reach the lower floors' services (DEFAULTS). Files still being moved over are in PENDING:
 reported, not failed. Prints every lookup and exits 1 when there is one.
 """
 import pathlib
@@ -13,7 +13,7 @@ import re
 import sys
 
 root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).resolve().parent.parent)
-FLOORS = ["src/ui", "src/shell", "src/tools", "src/studio"]
+FLOORS = ["src/appearance", "src/ui", "src/shell", "src/tools", "src/studio"]
 
 # Default implementations of interfaces a window floor declares.
 DEFAULTS: set[str] = {

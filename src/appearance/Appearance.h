@@ -16,6 +16,8 @@ class QWidget;
 
 namespace Quorvale::Appearance {
 
+class StudioChoosers;
+
 // The colour keys in their fixed order.
 const QStringList& colorKeys();
 
@@ -75,7 +77,8 @@ void install();
 // Asks the window system to blur behind a translucent window, or stops.
 void applyBlur(QWidget* widget);
 
-// The modal appearance studio over parent; returns when it closes.
-void showStudio(QWidget* parent);
+// The modal appearance studio over parent, asking for files and colours
+// through choosers; returns when it closes.
+void showStudio(QWidget* parent, StudioChoosers* choosers);
 
 } // namespace Quorvale::Appearance

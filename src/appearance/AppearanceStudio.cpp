@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDebug>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFormLayout>
@@ -66,7 +67,7 @@ std::optional<QByteArray> readThemeFile(const QString& path)
 
 } // namespace
 
-AppearanceStudio::AppearanceStudio(QWidget* parent) : QDialog(parent)
+AppearanceStudio::AppearanceStudio(Services services, QWidget* parent) : QDialog(parent), m_services(services)
 {
     setWindowTitle(QStringLiteral("Appearance studio"));
     resize(760, 760);
@@ -209,7 +210,10 @@ void AppearanceStudio::applyPreset(int index)
 
 void AppearanceStudio::chooseColor(const QString& key)
 {
-    const QColor picked = StudioChoosers::get()->color(
+    StudioChoosers* chooser = choosers();
+    if (!chooser)
+        return;
+    const QColor picked = chooser->color(
         this, QColor::fromString(workingTheme.value(key).toString()), QStringLiteral("Choose ") + key);
     if (!picked.isValid())
         return;
@@ -219,8 +223,10 @@ void AppearanceStudio::chooseColor(const QString& key)
 
 void AppearanceStudio::importTheme()
 {
-    const QString path
-        = StudioChoosers::get()->openFile(this, QStringLiteral("Import theme"), QStringLiteral("Quorvale theme (*.json)"));
+    StudioChoosers* chooser = choosers();
+    if (!chooser)
+        return;
+    const QString path = chooser->openFile(this, QStringLiteral("Import theme"), QStringLiteral("Quorvale theme (*.json)"));
     if (path.isEmpty())
         return;
     const std::optional<QByteArray> data = readThemeFile(path);
@@ -248,7 +254,10 @@ void AppearanceStudio::exportTheme()
         warn(QStringLiteral("Invalid theme"), message);
         return;
     }
-    const QString path = StudioChoosers::get()->saveFile(
+    StudioChoosers* chooser = choosers();
+    if (!chooser)
+        return;
+    const QString path = chooser->saveFile(
         this, QStringLiteral("Export theme"), QStringLiteral("quorvale-theme.json"), QStringLiteral("Theme (*.json)"));
     if (path.isEmpty())
         return;
@@ -283,9 +292,16 @@ void AppearanceStudio::warn(const QString& title, const QString& text)
     box.exec();
 }
 
-void showStudio(QWidget* parent)
+StudioChoosers* AppearanceStudio::choosers() const
 {
-    AppearanceStudio studio(parent);
+    if (!m_services.choosers)
+        qWarning() << "No file or colour chooser was handed to the appearance studio";
+    return m_services.choosers;
+}
+
+void showStudio(QWidget* parent, StudioChoosers* choosers)
+{
+    AppearanceStudio studio({ .choosers = choosers }, parent);
     studio.exec();
 }
 

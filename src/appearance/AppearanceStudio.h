@@ -13,6 +13,8 @@ class QSlider;
 
 namespace Quorvale::Appearance {
 
+class StudioChoosers;
+
 // The dialog that edits a working copy of the current theme with the star
 // count and reduced motion. Nothing reaches the application or the store
 // until Apply or Save. Opened modally by showStudio.
@@ -20,7 +22,12 @@ class AppearanceStudio : public QDialog {
     Q_OBJECT
 
 public:
-    explicit AppearanceStudio(QWidget* parent = nullptr);
+    struct Services {
+        // The file and colour dialogs; without them nothing is asked.
+        StudioChoosers* choosers = nullptr;
+    };
+
+    explicit AppearanceStudio(Services services, QWidget* parent = nullptr);
 
     // The working document as the controls last wrote it.
     QJsonObject working() const { return workingTheme; }
@@ -37,7 +44,10 @@ private:
     void collectControls();
     void loadSliders();
     void warn(const QString& title, const QString& text);
+    // The handed choosers, null (with a warning) when there are none.
+    StudioChoosers* choosers() const;
 
+    Services m_services;
     QJsonObject workingTheme;
     QMap<QString, QPushButton*> colorButtons;
     QLineEdit* m_name = nullptr;

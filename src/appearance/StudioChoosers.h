@@ -10,8 +10,9 @@ class QWidget;
 namespace Quorvale::Appearance {
 
 // The file and colour dialogs of the appearance studio. The default opens the
-// toolkit's modal dialogs inside the studio's own modal loop; tests install
-// their own answers so no real dialog opens.
+// toolkit's modal dialogs inside the studio's own modal loop; the application
+// hands the installed one to whoever opens the studio, and tests hand their
+// own answers so no real dialog opens.
 class StudioChoosers : public Installable<StudioChoosers> {
 public:
     virtual ~StudioChoosers();

@@ -35,6 +35,7 @@
 #include "instances/StagingPolicy.h"
 #include "net/HttpMetaCache.h"
 #include "appearance/StarLayer.h"
+#include "appearance/StudioChoosers.h"
 #include "shell/MainWindow.h"
 #include "shell/FeatureStudioOpener.h"
 #include "shell/Notices.h"
@@ -121,6 +122,7 @@ UiServices Application::uiServices() const
         .downloads = Quorvale::DownloadList::get(),
         .downloadCenter = DownloadCenterOpener::installed(),
         .stores = SettingsStores::installed(),
+        .appearanceChoosers = Quorvale::Appearance::StudioChoosers::get(),
     };
 }
 

@@ -26,7 +26,10 @@ std::unique_ptr<GenericPageProvider> makeProvider(std::function<Quorvale::ShellC
         return new LauncherPage({ .settings = ui.settings, .files = ui.files });
     });
     provider->addPageCreator([shell] { return new LanguagePage({ .settings = shell().ui.settings }); });
-    provider->addPageCreator([shell] { return new AppearancePage({ .settings = shell().ui.settings }); });
+    provider->addPageCreator([shell] {
+        const UiServices ui = shell().ui;
+        return new AppearancePage({ .settings = ui.settings, .choosers = ui.appearanceChoosers });
+    });
     provider->addPageCreator([shell] { return new MinecraftPage(shell().ui); });
     provider->addPageCreator([shell] { return new JavaPage(shell().ui); });
     provider->addPageCreator([shell] { return new AccountListPage(shell()); });

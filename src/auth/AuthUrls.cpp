@@ -2,8 +2,6 @@
 
 #include "buildconfig/BuildConfig.h"
 
-#include <QStringList>
-
 namespace {
 QUrl join(QString base, const QString& path)
 {
@@ -38,12 +36,6 @@ QUrl xsts(const QString& path)
 QUrl minecraftApi(const QString& path)
 {
     return join(BuildConfig.minecraftApiUrl, path);
-}
-
-QStringList serviceHosts()
-{
-    return { QUrl(BuildConfig.msaIdentityUrl).host(), QUrl(BuildConfig.minecraftSessionUrl).host(),
-             QUrl(BuildConfig.minecraftTexturesUrl).host(), QUrl(BuildConfig.minecraftApiUrl).host() };
 }
 
 }  // namespace AuthUrls

@@ -10,6 +10,4 @@ QUrl deviceLoginPage();
 QUrl xboxUser(const QString& path);
 QUrl xsts(const QString& path);
 QUrl minecraftApi(const QString& path);
-// Host names of the identity, session, texture and API services, in that order.
-QStringList serviceHosts();
 }  // namespace AuthUrls

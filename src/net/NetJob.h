@@ -29,6 +29,7 @@ public:
 
     bool canAbort() const override;
 
+    // Reported by the network benchmark.
     int tryCount() const { return m_tryNumber; }
     int retryLimit() const { return m_retryLimit; }
     int concurrencyLimitForTests() const { return maxConcurrent; }

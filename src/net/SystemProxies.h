@@ -50,7 +50,7 @@ private:
 // QNetworkProxyFactory::setUseSystemConfiguration).
 void useSystemProxies();
 // Whether the system's proxies are in use: false once an application proxy or
-// another factory replaced them.
+// another factory replaced them. Tests read it to see what a setting chose.
 bool usesSystemProxies();
 
 }  // namespace Net

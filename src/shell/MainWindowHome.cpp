@@ -104,7 +104,8 @@ QWidget* MainWindowHome::buildMasthead(QWidget* parent)
     appearance->setToolTip(tr("Appearance studio"));
     appearance->setAccessibleName(tr("Appearance studio"));
     appearance->setFixedSize(42, 42);
-    connect(appearance, &QPushButton::clicked, this, [this] { Quorvale::Appearance::showStudio(m_window); });
+    connect(appearance, &QPushButton::clicked, this,
+            [this] { Quorvale::Appearance::showStudio(m_window, m_services.ui.appearanceChoosers); });
     layout->addWidget(appearance);
 
     m_profileFace = new QLabel(masthead);

@@ -58,7 +58,8 @@ public:
     // Reads the folder again now (the watcher does it on changes). Files
     // unchanged since they were read keep their pictures.
     void refresh();
-    // True while files of the listing are still being read.
+    // True while files of the listing are still being read; tests and the
+    // gallery wait on it.
     bool isReading() const { return !m_unread.isEmpty(); }
 
 signals:

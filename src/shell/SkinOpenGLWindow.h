@@ -35,6 +35,7 @@ public:
     void setLighting(float brightness, float lightAngle);
     void setCameraYaw(float yaw);
 
+    // The projection resizeGL set up; read by the tests.
     const QMatrix4x4& projection() const { return m_projection; }
     float distance() const { return m_distance; }
     // The view matrix of the current camera.

@@ -100,9 +100,4 @@ void startWatchService(ShellServices* shell)
     service()->start();
 }
 
-WatchService* watchService()
-{
-    return service();
-}
-
 }  // namespace Quorvale::Features

@@ -47,7 +47,4 @@ private:
 // Creates and starts the one service unless it exists.
 void startWatchService(ShellServices* shell);
 
-// The running service, null before startWatchService.
-WatchService* watchService();
-
 }  // namespace Quorvale::Features

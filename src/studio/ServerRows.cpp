@@ -87,11 +87,6 @@ QList<ServerRow> ServerRowSource::rows(StudioServices* studio, const QString& se
     return shown;
 }
 
-QStringList watchedServers()
-{
-    return serversStore().value(QStringLiteral("watches")).toStringList();
-}
-
 QStringList toggleServerWatch(const QString& address)
 {
     QSettings store = serversStore();

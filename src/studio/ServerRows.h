@@ -62,7 +62,6 @@ QJsonArray withExtraServer(const QJsonObject& features, const QString& name, con
 
 // The "Servers" store: watched addresses, launch profiles and the clipboard
 // switch, opened and closed within each call.
-QStringList watchedServers();
 // Removes every occurrence of a watched address, or appends it once; the
 // watched addresses afterwards.
 QStringList toggleServerWatch(const QString& address);

@@ -45,8 +45,6 @@ public:
     const QSharedPointer<T>& unwrap() const& { return m_ptr; }
     QSharedPointer<T> unwrap() && { return std::move(m_ptr); }
 
-    QWeakPointer<T> toWeakRef() const { return m_ptr.toWeakRef(); }
-
     template <typename U>
     shared_qobject_ptr<U> staticCast() const
     {

@@ -206,7 +206,8 @@ void addAppearanceTab(const ToolContext& tools, QTabWidget* tabs, QDialog* studi
     addSwitch(lookLayout, QStringLiteral("Floating stars"), QStringLiteral("stars"), true);
     addSwitch(lookLayout, QStringLiteral("Reduce animations"), QStringLiteral("reducedMotion"), false);
     QObject::connect(addButton(lookLayout, QStringLiteral("OPEN APPEARANCE STUDIO"), QStringLiteral("quorvaleOpenAppearance")),
-                     &QPushButton::clicked, studio, [studio] { Appearance::showStudio(studio); });
+                     &QPushButton::clicked, studio,
+                     [studio, choosers = tools.ui.appearanceChoosers] { Appearance::showStudio(studio, choosers); });
     QObject::connect(addButton(lookLayout, QStringLiteral("CHOOSE HOME BACKGROUND"), QStringLiteral("quorvaleChooseBackground")),
                      &QPushButton::clicked, studio, [chooser = tools.ui.files, studio] {
                          chooser->chooseFiles(studio, QStringLiteral("Home background"), QString(),

@@ -36,6 +36,9 @@ class Environment;
 namespace Quorvale {
 class DownloadList;
 }
+namespace Quorvale::Appearance {
+class StudioChoosers;
+}
 
 struct UiServices {
     SettingsServices* settings = nullptr;
@@ -61,4 +64,5 @@ struct UiServices {
     // Null when the program has no download centre.
     DownloadCenterOpener* downloadCenter = nullptr;
     SettingsStores* stores = nullptr;
+    Quorvale::Appearance::StudioChoosers* appearanceChoosers = nullptr;
 };

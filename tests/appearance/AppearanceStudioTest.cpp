@@ -1,6 +1,6 @@
 #include "appearance/Appearance.h"
 #include "appearance/AppearanceStudio.h"
-#include "appearance/StudioChoosers.h"
+#include "support/FakeStudioChoosers.h"
 #include "support/ModalAnswer.h"
 
 #include <QCheckBox>
@@ -24,32 +24,6 @@
 using Quorvale::Appearance::AppearanceStudio;
 
 namespace {
-
-// Answers the studio's dialogs with what the test set and records the asks.
-class FakeChoosers : public Quorvale::Appearance::StudioChoosers {
-public:
-    QString file;
-    QColor picked;
-    QStringList asked;
-    QColor initial;
-
-    QString openFile(QWidget*, const QString& caption, const QString& filter) override
-    {
-        asked << caption + QLatin1Char('|') + filter;
-        return file;
-    }
-    QString saveFile(QWidget*, const QString& caption, const QString& proposedName, const QString& filter) override
-    {
-        asked << caption + QLatin1Char('|') + proposedName + QLatin1Char('|') + filter;
-        return file;
-    }
-    QColor color(QWidget*, const QColor& start, const QString& title) override
-    {
-        asked << title;
-        initial = start;
-        return picked;
-    }
-};
 
 QSettings store()
 {
@@ -101,15 +75,13 @@ class AppearanceStudioTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_config;
-    FakeChoosers m_choosers;
-    std::unique_ptr<FakeChoosers::Scoped> m_installed;
+    FakeStudioChoosers m_choosers;
 
 private slots:
     void initTestCase()
     {
         QVERIFY(m_config.isValid());
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_config.path());
-        m_installed = std::make_unique<FakeChoosers::Scoped>(&m_choosers);
     }
 
     void cleanup()
@@ -130,7 +102,7 @@ private slots:
         theme.insert(QStringLiteral("radius"), 6);
         theme.insert(QStringLiteral("blur"), false);
         Quorvale::Appearance::setTheme(theme);
-        AppearanceStudio studio;
+        AppearanceStudio studio({ .choosers = &m_choosers });
         QCOMPARE(studio.windowTitle(), QStringLiteral("Appearance studio"));
         auto* accent = child<QPushButton>(&studio, "color-accent");
         QCOMPARE(accent->text(), QStringLiteral("#70D9F8"));
@@ -151,7 +123,7 @@ private slots:
 
     void opacitySliderChangesOnlyItsLabel()
     {
-        AppearanceStudio studio;
+        AppearanceStudio studio({ .choosers = &m_choosers });
         child<QSlider>(&studio, "opacity")->setValue(85);
         QCOMPARE(child<QLabel>(&studio, "opacityLabel")->text(), QStringLiteral("Panel opacity · 85%"));
         QCOMPARE(Quorvale::Appearance::theme().value("opacity").toInt(), 96);
@@ -161,7 +133,7 @@ private slots:
 
     void nameTakesNoFortyFirstCharacter()
     {
-        AppearanceStudio studio;
+        AppearanceStudio studio({ .choosers = &m_choosers });
         auto* name = child<QLineEdit>(&studio, "displayName");
         name->clear();
         QTest::keyClicks(name, QString(41, QLatin1Char('x')));
@@ -183,7 +155,7 @@ private slots:
     {
         QFETCH(int, index);
         QFETCH(QString, accent);
-        AppearanceStudio studio;
+        AppearanceStudio studio({ .choosers = &m_choosers });
         // A colour choice refreshes the name field from the working copy,
         // so the name is typed after it.
         m_choosers.picked = QColor(QStringLiteral("#123456"));
@@ -216,7 +188,7 @@ private slots:
 
     void colourChooser()
     {
-        AppearanceStudio studio;
+        AppearanceStudio studio({ .choosers = &m_choosers });
         m_choosers.picked = QColor(QStringLiteral("#ABCDEF"));
         child<QPushButton>(&studio, "color-accent")->click();
         QCOMPARE(m_choosers.asked, QStringList{QStringLiteral("Choose accent")});
@@ -270,7 +242,7 @@ private slots:
             file.write(QJsonDocument(theme).toJson());
             file.close();
         }
-        AppearanceStudio studio;
+        AppearanceStudio studio({ .choosers = &m_choosers });
         auto* preset = child<QComboBox>(&studio, "preset");
         preset->setCurrentIndex(3);
         const QJsonObject before = studio.working();
@@ -295,7 +267,7 @@ private slots:
 
     void importCancelled()
     {
-        AppearanceStudio studio;
+        AppearanceStudio studio({ .choosers = &m_choosers });
         const QJsonObject before = studio.working();
         studio.importTheme();
         QCOMPARE(studio.working(), before);
@@ -304,7 +276,7 @@ private slots:
     void exportWritesTheCollectedTheme()
     {
         QTemporaryDir dir;
-        AppearanceStudio studio;
+        AppearanceStudio studio({ .choosers = &m_choosers });
         child<QLineEdit>(&studio, "displayName")->setText(QStringLiteral("  Night Owl  "));
         child<QSlider>(&studio, "radius")->setValue(12);
         m_choosers.file = dir.filePath(QStringLiteral("out.json"));
@@ -343,7 +315,7 @@ private slots:
             file.close();
             QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
         }
-        AppearanceStudio studio;
+        AppearanceStudio studio({ .choosers = &m_choosers });
         m_choosers.file = target;
         QObject context;
         Warning seen;
@@ -365,7 +337,7 @@ private slots:
 
     void invalidExportAsksForNoFile()
     {
-        AppearanceStudio studio;
+        AppearanceStudio studio({ .choosers = &m_choosers });
         child<QLineEdit>(&studio, "displayName")->setText(QStringLiteral("   "));
         QObject context;
         Warning seen;
@@ -377,7 +349,7 @@ private slots:
 
     void invalidSaveKeepsTheDialogAndWritesNothing()
     {
-        AppearanceStudio studio;
+        AppearanceStudio studio({ .choosers = &m_choosers });
         studio.show();
         child<QLineEdit>(&studio, "displayName")->setText(QStringLiteral("Night <Owl>"));
         child<QSlider>(&studio, "stars")->setValue(25);
@@ -396,7 +368,7 @@ private slots:
 
     void cancelWritesNothing()
     {
-        AppearanceStudio studio;
+        AppearanceStudio studio({ .choosers = &m_choosers });
         studio.show();
         child<QLineEdit>(&studio, "displayName")->setText(QStringLiteral("Night Owl"));
         child<QSlider>(&studio, "stars")->setValue(26);
@@ -421,7 +393,7 @@ private slots:
         QDialog other;
         other.setWindowTitle(QStringLiteral("Quorvale / Instance studio"));
         other.show();
-        AppearanceStudio studio;
+        AppearanceStudio studio({ .choosers = &m_choosers });
         studio.show();
         child<QLineEdit>(&studio, "displayName")->setText(QStringLiteral(" Night Owl "));
         child<QComboBox>(&studio, "preset")->setCurrentIndex(4);
@@ -439,17 +411,33 @@ private slots:
         QCOMPARE(Quorvale::Appearance::displayName(), QStringLiteral("Night Owl"));
     }
 
+    // A studio opened without choosers opens no dialog and changes nothing.
+    void withoutChoosersNothingIsAsked()
+    {
+        AppearanceStudio studio({});
+        const QJsonObject before = studio.working();
+        studio.chooseColor(QStringLiteral("accent"));
+        studio.importTheme();
+        studio.exportTheme();
+        QCOMPARE(studio.working(), before);
+        QVERIFY(m_choosers.asked.isEmpty());
+    }
+
     void showStudioRunsModally()
     {
         QWidget parent;
         QString title;
         QObject context;
+        m_choosers.picked = QColor(QStringLiteral("#123456"));
         answerNextModal<AppearanceStudio>(&context, [&title](AppearanceStudio* studio) {
             title = studio->windowTitle();
+            // The colour is asked of the choosers showStudio was handed.
+            studio->chooseColor(QStringLiteral("accent"));
             studio->reject();
         });
-        Quorvale::Appearance::showStudio(&parent);
+        Quorvale::Appearance::showStudio(&parent, &m_choosers);
         QCOMPARE(title, QStringLiteral("Appearance studio"));
+        QCOMPARE(m_choosers.asked, QStringList{ QStringLiteral("Choose accent") });
         QVERIFY(parent.findChildren<AppearanceStudio*>().isEmpty());
     }
 };

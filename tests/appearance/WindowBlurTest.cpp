@@ -106,7 +106,7 @@ private slots:
 
     void studioSaysBlurIsAvailable()
     {
-        Quorvale::Appearance::AppearanceStudio studio;
+        Quorvale::Appearance::AppearanceStudio studio({});
         QCOMPARE(studio.findChild<QLabel*>(QStringLiteral("blurHint"))->text(),
             QStringLiteral("Native background blur is available. Lower opacity to reveal the desktop behind the window."));
     }

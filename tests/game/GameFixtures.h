@@ -17,6 +17,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QSignalSpy>
 #include <QString>
 
@@ -79,6 +80,13 @@ inline QString makeInstanceFolder(const QString& root, const QString& id, const 
         TestFiles::write(folder + "/vrk-pack.json", components);
     return folder;
 }
+
+// An instance whose game version file carries the quick-play trait.
+class QuickPlayInstance : public MinecraftInstance {
+public:
+    using MinecraftInstance::MinecraftInstance;
+    QSet<QString> traits() const override { return { QStringLiteral("feature:is_quick_play_singleplayer") }; }
+};
 
 inline std::unique_ptr<MinecraftInstance> makeInstance(SettingsObject* global, const QString& folder)
 {

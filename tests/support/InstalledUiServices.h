@@ -1,5 +1,6 @@
 #pragma once
 
+#include "appearance/StudioChoosers.h"
 #include "auth/AuthEnvironment.h"
 #include "game/GameServices.h"
 #include "game/controller/LaunchServices.h"
@@ -50,5 +51,6 @@ inline UiServices installedUiServices()
         .downloads = Quorvale::DownloadList::get(),
         .downloadCenter = DownloadCenterOpener::installed(),
         .stores = SettingsStores::installed(),
+        .appearanceChoosers = Quorvale::Appearance::StudioChoosers::get(),
     };
 }

@@ -25,6 +25,15 @@ inline QByteArray nbtBytes(const nbt::tag_compound& root, const std::string& roo
     return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
 }
 
+// A servers.dat listing (name, address) pairs in order.
+inline QByteArray serversFile(const QList<QPair<QString, QString>>& servers)
+{
+    nbt::tag_list list;
+    for (const auto& [name, ip] : servers)
+        list.pushBack(nbt::value(nbt::tag_compound{ { "name", name.toStdString() }, { "ip", ip.toStdString() } }));
+    return nbtBytes(nbt::tag_compound{ { "servers", nbt::value(std::move(list)) } });
+}
+
 inline QByteArray gzipped(const QByteArray& plain)
 {
     QByteArray out;

@@ -68,16 +68,6 @@ private slots:
         QVERIFY(!watched);
     }
 
-    void weakReferenceEndsWithTheLastStrongOne()
-    {
-        auto object = makeShared<QObject>();
-        auto weak = object.toWeakRef();
-        QVERIFY(weak.toStrongRef());
-        object.reset();
-        QVERIFY(!weak.toStrongRef());
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
     void usableAsSetMember()
     {
         auto a = makeShared<QObject>();

@@ -1,9 +1,13 @@
 #include "tools/InstanceStudio.h"
 
+#include "appearance/AppearanceStudio.h"
+
 #include "ToolFixtures.h"
 #include "support/FakeFileChooser.h"
+#include "support/FakeStudioChoosers.h"
 #include "support/FakeShellServices.h"
 #include "support/InstalledToolContext.h"
+#include "support/ModalAnswer.h"
 #include "support/TestFiles.h"
 
 #include <QComboBox>
@@ -134,6 +138,27 @@ private slots:
         QCOMPARE(chooser.filters, QStringList{ "Images (*.png *.jpg *.jpeg *.webp)" });
         QCOMPARE(summaries.shown.first().first(), accepted ? "Background saved" : "Image not supported");
         QCOMPARE(store().value("background").toString(), accepted ? path : QString());
+    }
+
+    // The appearance tab opens the appearance studio with the choosers the
+    // studio was handed, not the installed ones.
+    void appearanceStudioUsesTheHandedChoosers()
+    {
+        QTemporaryDir root;
+        toolfixtures::Instance fixture(root.path());
+        FakeStudioChoosers handed;
+        FakeStudioChoosers installed;
+        Quorvale::Appearance::StudioChoosers::Scoped installation(&installed);
+        Quorvale::ToolContext tools = installedToolContext();
+        tools.ui.appearanceChoosers = &handed;
+        std::unique_ptr<QDialog> studio(Quorvale::buildInstanceTools(tools, nullptr, fixture.instance.get(), "Appearance"));
+        answerNextModal<Quorvale::Appearance::AppearanceStudio>(studio.get(), [](Quorvale::Appearance::AppearanceStudio* appearance) {
+            appearance->chooseColor(QStringLiteral("accent"));
+            appearance->reject();
+        });
+        studio->findChild<QPushButton*>("quorvaleOpenAppearance")->click();
+        QCOMPARE(handed.asked, QStringList{ QStringLiteral("Choose accent") });
+        QVERIFY(installed.asked.isEmpty());
     }
 
     void liveLogOnlyOnItsTab()

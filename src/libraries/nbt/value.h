@@ -51,8 +51,6 @@ public:
 
     tag& get();
     const tag& get() const;
-    std::unique_ptr<tag>& getPtr() { return m_tag; }
-    const std::unique_ptr<tag>& getPtr() const { return m_tag; }
 
     tag_type getType() const { return m_tag ? m_tag->typeId() : tag_type::Null; }
 

@@ -22,6 +22,7 @@
 #include "modpacks/ModpackPrompts.h"
 #include "modpacks/OverrideLists.h"
 #include "modpacks/PackPaths.h"
+#include "modpacks/ReplaceOldFiles.h"
 #include "net/ApiHeaderProxy.h"
 #include "net/ChecksumValidator.h"
 #include "net/Environment.h"
@@ -697,23 +698,8 @@ void FlameCreationTask::finishInstall()
 
 void FlameCreationTask::replaceOldFiles()
 {
-    if (shouldOverride()) {
-        setAbortable(false);
-        setStatus(tr("Removing old conflicting files..."));
-        qDebug() << "Removing old files";
-        // Hundreds of files of the old version go: on a worker.
-        runOnWorker(
-            this, [root = m_existingGameRoot, files = filesToRemove()] { return Modpacks::removeFilesInside(root, files); },
-            [this](bool removed) {
-                if (!removed) {
-                    emitFailed(tr("Failed to remove old conflicting files."));
-                    return;
-                }
-                downloadGameFiles(m_createdInstance.get());
-            });
-        return;
-    }
-    downloadGameFiles(m_createdInstance.get());
+    Modpacks::replaceOldFiles(this, m_existingGameRoot, [this](const QString& reason) { emitFailed(reason); },
+                              [this] { downloadGameFiles(m_createdInstance.get()); });
 }
 
 void FlameCreationTask::applyManagedPackInfo(BaseInstance* instance)

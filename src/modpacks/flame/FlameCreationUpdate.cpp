@@ -3,6 +3,7 @@
 
 #include "core/FileSystem.h"
 #include "core/Json.h"
+#include "instances/BaseInstance.h"
 #include "modpacks/ModpackPrompts.h"
 #include "modpacks/OverrideLists.h"
 #include "platforms/FlameAPI.h"

@@ -15,6 +15,7 @@
 #include "modpacks/ModpackPrompts.h"
 #include "modpacks/OverrideLists.h"
 #include "modpacks/PackPaths.h"
+#include "modpacks/ReplaceOldFiles.h"
 #include "net/ApiHeaderProxy.h"
 #include "net/ChecksumValidator.h"
 #include "net/Environment.h"
@@ -480,24 +481,11 @@ void ModrinthCreationTask::finishInstall()
 
 void ModrinthCreationTask::replaceOldFiles()
 {
-    if (shouldOverride()) {
-        setAbortable(false);
-        setStatus(tr("Removing old conflicting files..."));
-        qDebug() << "Removing old files";
-        // Hundreds of files of the old version go: on a worker.
-        runOnWorker(
-            this, [root = m_existingGameRoot, files = filesToRemove()] { return Modpacks::removeFilesInside(root, files); },
-            [this](bool removed) {
-                if (!removed) {
-                    emitFailed(tr("Failed to remove old conflicting files."));
-                    return;
-                }
-                removeRecordsOfRemovedMods();
-                downloadGameFiles(m_createdInstance.get());
-            });
-        return;
-    }
-    downloadGameFiles(m_createdInstance.get());
+    Modpacks::replaceOldFiles(this, m_existingGameRoot, [this](const QString& reason) { emitFailed(reason); }, [this] {
+        if (shouldOverride())
+            removeRecordsOfRemovedMods();
+        downloadGameFiles(m_createdInstance.get());
+    });
 }
 
 void ModrinthCreationTask::removeRecordsOfRemovedMods()

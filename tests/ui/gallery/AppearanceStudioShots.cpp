@@ -18,7 +18,7 @@ namespace appearancestudioshots {
 
 QWidget* lowerControls()
 {
-    auto* studio = new Quorvale::Appearance::AppearanceStudio;
+    auto* studio = new Quorvale::Appearance::AppearanceStudio({});
     studio->show();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     if (auto* scroll = studio->findChild<QScrollArea*>())

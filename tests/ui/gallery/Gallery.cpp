@@ -833,11 +833,11 @@ QStringList runAppearance(const QString& outDir, QString* error)
     QStringList written;
     for (const auto& [preset, slug] : appearancePresets()) {
         {
-            Quorvale::Appearance::AppearanceStudio chooser;
+            Quorvale::Appearance::AppearanceStudio chooser({});
             chooser.findChild<QComboBox*>("preset")->setCurrentIndex(preset);
             Quorvale::Appearance::setTheme(chooser.working());
         }
-        auto* studio = new Quorvale::Appearance::AppearanceStudio;
+        auto* studio = new Quorvale::Appearance::AppearanceStudio({});
         studio->findChild<QComboBox*>("preset")->setCurrentIndex(preset);
         if (!session.photograph(studio, "Appearance", out + "/studio-" + slug + ".png", written, error))
             return written;
@@ -1047,7 +1047,7 @@ QList<Look> looks()
         QList<Look> made;
         for (const bool high : { false, true }) {
             for (const auto& [preset, slug] : appearancePresets()) {
-                Quorvale::Appearance::AppearanceStudio chooser;
+                Quorvale::Appearance::AppearanceStudio chooser({});
                 chooser.findChild<QComboBox*>(QStringLiteral("preset"))->setCurrentIndex(preset);
                 made.append({ preset, slug, high, chooser.working() });
             }

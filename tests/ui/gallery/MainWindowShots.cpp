@@ -216,7 +216,7 @@ QWidget* withLook(int preset, bool highContrast, const QString& displayName, int
     const QPalette previousPalette = QApplication::palette();
     QJsonObject theme = previousTheme;
     if (preset > 0) {
-        Quorvale::Appearance::AppearanceStudio chooser;
+        Quorvale::Appearance::AppearanceStudio chooser({});
         chooser.findChild<QComboBox*>(QStringLiteral("preset"))->setCurrentIndex(preset);
         theme = chooser.working();
     }

@@ -43,13 +43,6 @@ public:
     }
 };
 
-// An instance whose game version file carries the quick-play trait.
-class QuickPlayInstance : public MinecraftInstance {
-public:
-    using MinecraftInstance::MinecraftInstance;
-    QSet<QString> traits() const override { return { QStringLiteral("feature:is_quick_play_singleplayer") }; }
-};
-
 struct WorldListPageBox {
     QString title;
     QString text;
@@ -90,7 +83,7 @@ class WorldListPageTest : public QObject {
         TestFiles::write(root + "/instance.cfg", "name=test\n");
         auto settings = std::make_shared<INISettingsObject>(root + "/instance.cfg");
         if (quickPlay)
-            m_instance = std::make_unique<QuickPlayInstance>(m_global.get(), settings, root);
+            m_instance = std::make_unique<game_fixtures::QuickPlayInstance>(m_global.get(), settings, root);
         else
             m_instance = std::make_unique<MinecraftInstance>(m_global.get(), settings, root);
         m_saves = m_instance->gameRoot() + "/saves";

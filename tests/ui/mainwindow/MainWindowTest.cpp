@@ -1,10 +1,12 @@
 #include "../instanceview/GridFixtures.h"
 #include "support/AccountFixtures.h"
+#include "support/FakeStudioChoosers.h"
 #include "support/HeldTrashPortal.h"
 #include "support/InstalledUiServices.h"
 #include "support/ModalAnswer.h"
 #include "support/TestEnv.h"
 #include "support/WidgetLookup.h"
+#include "appearance/AppearanceStudio.h"
 #include "net/HttpMetaCache.h"
 #include "instances/BaseInstance.h"
 #include "core/settings/SettingsStores.h"
@@ -533,6 +535,7 @@ private slots:
         QTest::newRow("download centre") << "downloads";
         QTest::newRow("feature studio") << "studio";
         QTest::newRow("settings stores") << "stores";
+        QTest::newRow("appearance studio choosers") << "choosers";
     }
 
     // The window works with what it was handed, not with what happens to be
@@ -549,6 +552,8 @@ private slots:
         QTemporaryDir handedFolder, installedFolder;
         SettingsStores handedStores(handedFolder.path()), installedStores(installedFolder.path());
         SettingsStores::Scoped storesScope(&installedStores);
+        FakeStudioChoosers handedChoosers, installedChoosers;
+        Quorvale::Appearance::StudioChoosers::Scoped choosersScope(&installedChoosers);
         for (SettingsStores* stores : { &handedStores, &installedStores })
             stores->store("Appearance")->getOrRegisterSetting("sidebarHidden", QStringList());
         handedStores.store("Appearance")->set("sidebarHidden", QStringList{ "SERVERS" });
@@ -561,6 +566,7 @@ private slots:
             services.ui.downloadCenter = &handedDownloads;
             services.ui.stores = &handedStores;
             services.featureStudio = &handedStudio;
+            services.ui.appearanceChoosers = &handedChoosers;
         };
         MainWindow* window = fixture.open();
         fixture.select("a");
@@ -577,6 +583,20 @@ private slots:
             action(window, "actionFeatureStudio")->trigger();
             QCOMPARE(handedStudio.shown, 1);
             QCOMPARE(installedStudio.shown, 0);
+        } else if (service == "choosers") {
+            answerNextModal<Quorvale::Appearance::AppearanceStudio>(window, [](Quorvale::Appearance::AppearanceStudio* studio) {
+                studio->chooseColor(QStringLiteral("accent"));
+                studio->reject();
+            });
+            QAbstractButton* masthead = nullptr;
+            for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+                if (button->accessibleName() == QLatin1String("Appearance studio"))
+                    masthead = button;
+            }
+            QVERIFY(masthead);
+            masthead->click();
+            QCOMPARE(handedChoosers.asked, QStringList{ QStringLiteral("Choose accent") });
+            QVERIFY(installedChoosers.asked.isEmpty());
         } else {
             QVERIFY(railButton(window, "SERVERS")->isHidden());
             QVERIFY(!railButton(window, "BOOST")->isHidden());

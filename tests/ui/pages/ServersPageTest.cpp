@@ -1,6 +1,7 @@
 #include "InstalledUiServices.h"
 #include "FakeServerNameLookup.h"
 #include "ModalAnswer.h"
+#include "RecordingLaunchHook.h"
 #include "TestStatusServer.h"
 #include "WorldFixtures.h"
 #include "game/GameFixtures.h"
@@ -27,33 +28,6 @@
 using namespace WorldFixtures;
 
 namespace {
-struct Launch {
-    MinecraftInstance* instance;
-    LaunchMode mode;
-    std::shared_ptr<MinecraftTarget> target;
-    bool withAccount;
-    QString offlineName;
-};
-
-class RecordingLaunchHook : public InstanceLaunchHook {
-public:
-    QList<Launch> launches;
-    bool launch(MinecraftInstance* instance, LaunchMode mode, std::shared_ptr<MinecraftTarget> target,
-                shared_qobject_ptr<MinecraftAccount> account, const QString& offlineName) override
-    {
-        launches.append({ instance, mode, target, bool(account), offlineName });
-        return true;
-    }
-};
-
-QByteArray serversFile(const QList<QPair<QString, QString>>& servers)
-{
-    nbt::tag_list list;
-    for (const auto& [name, ip] : servers)
-        list.pushBack(nbt::value(nbt::tag_compound{ { "name", name.toStdString() }, { "ip", ip.toStdString() } }));
-    return nbtBytes(nbt::tag_compound{ { "servers", nbt::value(std::move(list)) } });
-}
-
 // Answers the next modal message box with the given button, remembering its text.
 void answerNextBox(QMessageBox::StandardButton button, QString* text)
 {
@@ -250,7 +224,7 @@ private slots:
         select(page.get(), { 0 });
         emit child<QTreeView>(page.get(), "serversView")->activated(page->model()->index(0, 0));
         QCOMPARE(m_hook.launches.size(), 1);
-        const Launch& launch = m_hook.launches.first();
+        const RecordingLaunchHook::Launch& launch = m_hook.launches.first();
         QCOMPARE(launch.instance, m_instance.get());
         QCOMPARE(launch.mode, LaunchMode::Online);
         QCOMPARE(launch.target->address, QString("play.example"));

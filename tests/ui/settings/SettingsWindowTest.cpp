@@ -3,7 +3,9 @@
 #include "SettingsFixtures.h"
 #include "TestFiles.h"
 #include "InstalledShellContext.h"
+#include "FakeStudioChoosers.h"
 
+#include "appearance/AppearanceStudio.h"
 #include "application/GlobalSettingsWindow.h"
 #include "ui/dialogs/PageDialog.h"
 #include "ui/pages/BasePage.h"
@@ -119,6 +121,34 @@ private slots:
         for (BasePage* page : pages)
             delete dynamic_cast<QWidget*>(page);
         QCOMPARE(shown, QStringLiteral("Later/1.0"));
+    }
+
+    // The appearance page opens the studio with the choosers it was handed,
+    // not the installed ones.
+    void appearanceStudioUsesTheHandedChoosers()
+    {
+        FakeStudioChoosers handed;
+        FakeStudioChoosers installed;
+        Quorvale::Appearance::StudioChoosers::Scoped installation(&installed);
+        Quorvale::ShellContext current = installedShellContext();
+        current.ui.appearanceChoosers = &handed;
+        auto provider = GlobalSettingsWindow::makeProvider([&current] { return current; });
+        const QList<BasePage*> pages = provider->getPages();
+        QWidget* appearance = nullptr;
+        for (BasePage* page : pages) {
+            if (page->id() == QLatin1String("appearance-settings"))
+                appearance = dynamic_cast<QWidget*>(page);
+        }
+        QVERIFY(appearance);
+        answerNextModal<Quorvale::Appearance::AppearanceStudio>(this, [](Quorvale::Appearance::AppearanceStudio* studio) {
+            studio->chooseColor(QStringLiteral("accent"));
+            studio->reject();
+        });
+        appearance->findChild<QPushButton*>(QStringLiteral("appearanceStudioButton"))->click();
+        for (BasePage* page : pages)
+            delete dynamic_cast<QWidget*>(page);
+        QCOMPARE(handed.asked, QStringList{ QStringLiteral("Choose accent") });
+        QCOMPARE(installed.asked, QStringList{});
     }
 
     // Three pages' edits reach the file in one save when the window closes.

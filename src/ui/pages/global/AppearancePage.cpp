@@ -5,7 +5,8 @@
 #include <QLayout>
 #include <QPushButton>
 
-AppearancePage::AppearancePage(Services services, QWidget* parent) : AppearanceWidget(services, false, parent)
+AppearancePage::AppearancePage(Services services, QWidget* parent)
+    : AppearanceWidget({ .settings = services.settings }, false, parent)
 {
     layout()->setContentsMargins(0, 0, 6, 0);
     // Its rows keep their size hints; the settings window scrolls the page
@@ -16,7 +17,8 @@ AppearancePage::AppearancePage(Services services, QWidget* parent) : AppearanceW
     auto* studio = new QPushButton(QString(text).replace(QLatin1Char('&'), QLatin1String("&&")), this);
     studio->setObjectName(QStringLiteral("appearanceStudioButton"));
     layout()->addWidget(studio);
-    connect(studio, &QPushButton::clicked, this, [this] { Quorvale::Appearance::showStudio(this); });
+    connect(studio, &QPushButton::clicked, this,
+            [this, choosers = services.choosers] { Quorvale::Appearance::showStudio(this, choosers); });
 }
 
 bool AppearancePage::apply()
