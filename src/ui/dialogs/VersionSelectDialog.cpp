@@ -1,5 +1,6 @@
 #include "ui/dialogs/VersionSelectDialog.h"
 
+#include "ui/GuiUtil.h"
 #include "ui/widgets/VersionSelectWidget.h"
 
 #include <QDialogButtonBox>
@@ -10,6 +11,8 @@
 VersionSelectDialog::VersionSelectDialog(BaseVersionList* list, const QString& title, QWidget* parent, bool cancelable)
     : QDialog(parent), m_vlist(list)
 {
+    // Its lists keep three rows and its text boxes a few lines at its smallest.
+    GuiUtil::keepContentShown(this);
     setObjectName(QStringLiteral("VersionSelectDialog"));
     resize(400, 347);
 
