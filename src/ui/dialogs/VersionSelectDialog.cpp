@@ -21,6 +21,8 @@ VersionSelectDialog::VersionSelectDialog(BaseVersionList* list, const QString& t
 
     m_versionWidget = new VersionSelectWidget(this);
     verticalLayout->addWidget(m_versionWidget, 1);
+    // A version, its date and its type side by side at the window's smallest.
+    m_versionWidget->setMinimumWidth(64 * fontMetrics().averageCharWidth());
 
     horizontalLayout = new QHBoxLayout;
     horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
