@@ -50,6 +50,13 @@ fi
 rm -rf "$out" "$out@2x" "$widgets" "$widgets@2x" "$appearance" "$appearance@2x"
 mkdir -p "$out" "$widgets" "$appearance"
 # A fixed font so pictures of one commit compare with the next.
-xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1 "$gallery" "$out" "$widgets" "$appearance" "$areas" ""
-xvfb-run -a -s "-screen 0 2560x2048x24" env QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=2 "$gallery" "$out@2x" "$widgets@2x" "$appearance@2x" "$areas" "@2x"
+# The program holds every window to the layout check as it shoots it and
+# ends with status 2 when one fails: both scales are shot, then the run fails.
+status=0
+xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1 "$gallery" "$out" "$widgets" "$appearance" "$areas" "" || status=$?
+xvfb-run -a -s "-screen 0 2560x2048x24" env QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=2 "$gallery" "$out@2x" "$widgets@2x" "$appearance@2x" "$areas" "@2x" || status=$?
 echo "Screenshots: $out, $widgets, $appearance and each window's area under $areas (and @2x)"
+if [[ $status -ne 0 ]]; then
+    echo "Some windows failed the layout check as they were shot (the lines starting \"layout:\" above)" >&2
+    exit "$status"
+fi

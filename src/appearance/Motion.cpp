@@ -63,7 +63,9 @@ void arc(QPainter& p, qreal x, qreal y, qreal w, qreal h, int start, int span)
 
 void drawShapes(QPainter& p, const QString& key)
 {
-    if (key == QLatin1String("minecraft") || key == QLatin1String("version")) {
+    // Settings pages are named "<subject>-settings": their subject picks the
+    // shape before the general gear does.
+    if (key == QLatin1String("minecraft") || key == QLatin1String("minecraft-settings") || key == QLatin1String("version")) {
         polygon(p, {{12, 2}, {21, 7}, {21, 17}, {12, 22}, {3, 17}, {3, 7}});
         line(p, 3, 7, 12, 12);
         line(p, 21, 7, 12, 12);
@@ -129,6 +131,11 @@ void drawShapes(QPainter& p, const QString& key)
         ellipse(p, 3, 3, 18, 18);
         ellipse(p, 8, 3, 8, 18);
         line(p, 3, 12, 21, 12);
+    } else if (key.contains(QLatin1String("java"))) {
+        roundedRect(p, 4, 10, 13, 10, 2);
+        arc(p, 15, 11, 6, 7, 4320, 2880);
+        line(p, 7, 3, 7, 6);
+        line(p, 12, 2, 12, 6);
     } else if (containsAny(key, {"configure", "settings", "general"})) {
         ellipse(p, 8, 8, 8, 8);
         for (int k = 0; k < 8; ++k) {
@@ -139,11 +146,6 @@ void drawShapes(QPainter& p, const QString& key)
         line(p, 5, 6, 19, 6);
         line(p, 5, 12, 19, 12);
         line(p, 5, 18, 19, 18);
-    } else if (key.contains(QLatin1String("java"))) {
-        roundedRect(p, 4, 10, 13, 10, 2);
-        arc(p, 15, 11, 6, 7, 4320, 2880);
-        line(p, 7, 3, 7, 6);
-        line(p, 12, 2, 12, 6);
     } else if (key.contains(QLatin1String("screenshot"))) {
         roundedRect(p, 3, 6, 18, 14, 2);
         ellipse(p, 8, 9, 8, 8);

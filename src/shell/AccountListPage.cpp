@@ -82,6 +82,11 @@ QToolButton* actionButton(QAction* action, const QString& iconName, bool primary
     button->setDefaultAction(action);
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setIcon(Quorvale::navIcon(iconName, Quorvale::Appearance::color(QStringLiteral("text"))));
+    // The button takes its action's (empty) icon back each time the action
+    // is enabled or disabled: the drawn one goes back on after it.
+    QObject::connect(action, &QAction::changed, button, [button, iconName] {
+        button->setIcon(Quorvale::navIcon(iconName, Quorvale::Appearance::color(QStringLiteral("text"))));
+    });
     button->setProperty("quorvaleNavIcon", iconName);
     button->setProperty("primary", primary);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

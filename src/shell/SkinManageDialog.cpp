@@ -17,6 +17,7 @@
 #include "net/NetJob.h"
 #include "shell/SkinOpenGLWindow.h"
 #include "ui/FileChooser.h"
+#include "ui/GuiUtil.h"
 #include "ui/dialogs/CustomMessageBox.h"
 #include "ui/dialogs/DownloadCenterOpener.h"
 #include "ui/dialogs/ProgressDialog.h"
@@ -78,6 +79,8 @@ SkinManageDialog::SkinManageDialog(Services services, QWidget* parent, Minecraft
       m_account(std::move(account)),
       m_skinList({ .instances = m_services.instances }, this, skinsFolderSetting(m_services.launch), m_account)
 {
+    // Its lists keep three rows and its text boxes a few lines at its smallest.
+    GuiUtil::keepContentShown(this);
     setObjectName(QStringLiteral("SkinManageDialog"));
     setWindowTitle(tr("Skin Upload"));
     resize(968, 757);
@@ -227,6 +230,9 @@ void SkinManageDialog::buildButtonRow(QVBoxLayout* layout)
     m_urlLine = new QLineEdit(this);
     m_urlLine->setObjectName(QStringLiteral("urlLine"));
     m_urlLine->setAccessibleName(tr("Skin address or player name"));
+    // Room for a whole player name and the start of an address: the window's
+    // minimum width follows.
+    m_urlLine->setMinimumWidth(24 * m_urlLine->fontMetrics().averageCharWidth());
     buttons->addWidget(m_urlLine, 3);
     button("urlBtn", tr("Import URL"));
     button("userBtn", tr("Import user"));

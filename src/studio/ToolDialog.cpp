@@ -11,6 +11,8 @@ namespace Quorvale::Studio {
 namespace {
 
 constexpr int kButtonHeight = 38;
+// The narrowest line of text a tool window keeps.
+constexpr int kReadableColumns = 48;
 
 }  // namespace
 
@@ -20,8 +22,12 @@ ToolDialog::ToolDialog(QWidget* parent, const QString& title) : QDialog(parent)
     resize(900, 620);
     // Its wrapped texts take more lines as the window narrows.
     GuiUtil::followHeightForWidth(this);
+    // Narrower, a report would show a few words a line and a list no row.
+    GuiUtil::keepContentShown(this);
     layout = new QVBoxLayout(this);
     layout->setContentsMargins(22, 20, 22, 20);
+    // A floor under the layout's own width, so wider rows still widen it.
+    layout->addStrut(kReadableColumns * fontMetrics().averageCharWidth());
     layout->setSpacing(12);
     auto* heading = new QLabel(title, this);
     heading->setObjectName(QStringLiteral("quorvaleSummaryTitle"));

@@ -1,6 +1,7 @@
 #include "tools/DownloadCenter.h"
 
 #include "platforms/DownloadList.h"
+#include "ui/GuiUtil.h"
 
 #include <QDialog>
 #include <QHeaderView>
@@ -60,6 +61,8 @@ void refreshDownloadRows(DownloadList* downloads, QTreeWidget* tree)
 QDialog* buildDownloadCenter(DownloadList* downloads, QWidget* parent)
 {
     QDialog& dialog = *new QDialog(parent);
+    // Its list keeps three rows at its smallest.
+    GuiUtil::keepContentShown(&dialog);
     dialog.setObjectName(QStringLiteral("quorvaleDownloadCenter"));
     dialog.setWindowTitle(QStringLiteral("Quorvale / Downloads"));
     dialog.resize(940, 550);

@@ -7,16 +7,27 @@
 #include "ui/dialogs/CustomMessageBox.h"
 #include "ui/dialogs/ProgressDialog.h"
 
+#include <QAbstractItemView>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLayout>
+#include <QListView>
 #include <QMap>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTableView>
+#include <QTextEdit>
+#include <QTreeView>
 #include <QUrl>
 #include <QWidget>
 
@@ -60,6 +71,178 @@ public:
                 break;
             default:
                 break;
+        }
+        return false;
+    }
+};
+
+class RowsFloor : public QObject {
+public:
+    RowsFloor(QAbstractItemView* view, int rows) : QObject(view), m_view(view), m_rows(rows) {}
+
+    void update()
+    {
+        QAbstractItemModel* model = m_view->model();
+        if (model != m_model) {
+            if (m_model)
+                disconnect(m_model, nullptr, this, nullptr);
+            m_model = model;
+            // Later, not at once: a view that deletes its model resets it
+            // while it is itself half destroyed.
+            if (model) {
+                for (auto signal : { &QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved })
+                    connect(model, signal, this, &RowsFloor::schedule);
+                connect(model, &QAbstractItemModel::modelReset, this, &RowsFloor::schedule);
+                connect(model, &QAbstractItemModel::layoutChanged, this, &RowsFloor::schedule);
+            }
+        }
+        const QModelIndex root = m_view->rootIndex();
+        const int count = model ? model->rowCount(root) : 0;
+        int spacing = 0;
+        int rows = m_rows;
+        if (const auto* list = qobject_cast<QListView*>(m_view)) {
+            // A strip (a tab row) is as tall as its items make it.
+            if (list->flow() == QListView::LeftToRight && !list->isWrapping())
+                return;
+            spacing = 2 * list->spacing();
+            // A grid of tiles shows its items side by side: one row.
+            if (list->flow() == QListView::LeftToRight)
+                rows = 1;
+        }
+        // The rows as laid out where they are, else as their delegate sizes them.
+        // A tree shows its rows in the order of its open branches.
+        const auto* tree = qobject_cast<QTreeView*>(m_view);
+        QModelIndex index = count > 0 ? model->index(0, 0, root) : QModelIndex();
+        int rowsHeight = 0;
+        int last = 0;
+        for (int row = 0; row < rows; ++row) {
+            int height = 0;
+            if (index.isValid()) {
+                height = m_view->visualRect(index).height();
+                if (height <= 0 && index.parent() == root)
+                    height = m_view->sizeHintForRow(index.row());
+                index = tree ? tree->indexBelow(index) : model->index(row + 1, 0, root);
+            }
+            if (height <= 0)
+                height = last > 0 ? last : m_view->fontMetrics().height() + 8;
+            last = height;
+            rowsHeight += height + spacing;
+        }
+        if (const auto* list = qobject_cast<QListView*>(m_view); list && list->gridSize().isValid())
+            rowsHeight = rows * list->gridSize().height();
+        // Frame and header; a horizontal scroll bar takes its height
+        // from the rows when it shows.
+        int extra = 2 * m_view->frameWidth();
+        const QHeaderView* header = nullptr;
+        if (const auto* tree = qobject_cast<QTreeView*>(m_view); tree && !tree->isHeaderHidden())
+            header = tree->header();
+        else if (const auto* table = qobject_cast<QTableView*>(m_view); table && !table->horizontalHeader()->isHidden())
+            header = table->horizontalHeader();
+        if (header)
+            extra += qMax(header->height(), header->sizeHint().height());
+        if (m_view->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+            extra += m_view->horizontalScrollBar()->sizeHint().height();
+        // Raised to what the rows need; a larger floor its owner set stays.
+        const int needed = extra + rowsHeight + 1;
+        const int current = m_view->minimumHeight();
+        if (needed > current || (current == m_set && needed != current)) {
+            m_view->setMinimumHeight(needed);
+            m_set = needed;
+        }
+        // A grid of tiles holds as many side by side as a list holds rows.
+        const auto* grid = qobject_cast<QListView*>(m_view);
+        if (grid && grid->flow() == QListView::LeftToRight && grid->isWrapping()) {
+            QSize tile = grid->gridSize();
+            if (!tile.isValid() && count > 0)
+                tile = grid->visualRect(model->index(0, 0, root)).size() + QSize(spacing, spacing);
+            if (tile.isValid() && tile.width() > 0) {
+                const int width = m_rows * (tile.width() + spacing) + 2 * grid->frameWidth()
+                    + grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
+                if (width != grid->minimumWidth())
+                    m_view->setMinimumWidth(width);
+            }
+        }
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+            case QEvent::Show:
+            case QEvent::Polish:
+            case QEvent::FontChange:
+            case QEvent::StyleChange:
+                if (watched == m_view)
+                    update();
+                // Once the rows are laid out, measured as they are.
+                schedule();
+                break;
+            case QEvent::Resize:
+                // The header or the rows' room laid out anew. Later, not here:
+                // measuring rows lays the view out, which resizes them again.
+                if (watched != m_view)
+                    schedule();
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+
+private:
+    void schedule()
+    {
+        if (m_scheduled)
+            return;
+        m_scheduled = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_scheduled = false;
+                update();
+            },
+            Qt::QueuedConnection);
+    }
+
+    QAbstractItemView* m_view;
+    QPointer<QAbstractItemModel> m_model;
+    int m_rows;
+    int m_set = -1;
+    bool m_scheduled = false;
+};
+
+class ContentFloor : public QObject {
+public:
+    using QObject::QObject;
+
+    static void update(QWidget* window)
+    {
+        for (QAbstractScrollArea* area : window->findChildren<QAbstractScrollArea*>()) {
+            if (area->window() != window || insideComboBox(area))
+                continue;
+            if (auto* view = qobject_cast<QAbstractItemView*>(area)) {
+                keepRowsShown(view);
+            } else if (qobject_cast<QTextEdit*>(area) || qobject_cast<QPlainTextEdit*>(area)) {
+                const QFontMetrics metrics = area->fontMetrics();
+                const int frame = 2 * area->frameWidth() + 8;
+                area->setMinimumSize(qMax(area->minimumWidth(), 20 * metrics.horizontalAdvance(QLatin1Char('x')) + frame),
+                                     qMax(area->minimumHeight(), 3 * metrics.lineSpacing() + frame));
+            }
+        }
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show || event->type() == QEvent::LayoutRequest)
+            update(static_cast<QWidget*>(watched));
+        return false;
+    }
+
+private:
+    static bool insideComboBox(const QWidget* widget)
+    {
+        for (const QWidget* parent = widget->parentWidget(); parent; parent = parent->parentWidget()) {
+            if (qobject_cast<const QComboBox*>(parent))
+                return true;
         }
         return false;
     }
@@ -285,6 +468,32 @@ void followHeightForWidth(QWidget* window)
     if (!window || window->findChild<QObject*>(name, Qt::FindDirectChildrenOnly))
         return;
     auto* floor = new HeightForWidthFloor(window);
+    floor->setObjectName(name);
+    window->installEventFilter(floor);
+}
+
+void keepRowsShown(QAbstractItemView* view, int rows)
+{
+    static const QString name = QStringLiteral("rowsFloor");
+    if (!view || view->findChild<QObject*>(name, Qt::FindDirectChildrenOnly))
+        return;
+    auto* floor = new RowsFloor(view, rows);
+    floor->setObjectName(name);
+    view->installEventFilter(floor);
+    view->viewport()->installEventFilter(floor);
+    if (auto* tree = qobject_cast<QTreeView*>(view))
+        tree->header()->installEventFilter(floor);
+    else if (auto* table = qobject_cast<QTableView*>(view))
+        table->horizontalHeader()->installEventFilter(floor);
+    floor->update();
+}
+
+void keepContentShown(QWidget* window)
+{
+    static const QString name = QStringLiteral("contentFloor");
+    if (!window || window->findChild<QObject*>(name, Qt::FindDirectChildrenOnly))
+        return;
+    auto* floor = new ContentFloor(window);
     floor->setObjectName(name);
     window->installEventFilter(floor);
 }

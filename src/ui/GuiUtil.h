@@ -12,6 +12,7 @@
 #include <optional>
 
 class DownloadCenterOpener;
+class QAbstractItemView;
 class QScrollArea;
 class QWidget;
 class SettingsObject;
@@ -68,6 +69,16 @@ void pinToCurrentPlace(QWidget* window);
 // current width. Qt sizes a window for its controls' one-line heights, so
 // word-wrapped labels that take more lines squeeze the controls above them.
 void followHeightForWidth(QWidget* window);
+
+// Keeps a list's minimum height at what rows of its rows (with its header
+// and frame) take, so a window shrunk to its minimum still shows them. An
+// empty list keeps room for rows of one line of text.
+void keepRowsShown(QAbstractItemView* view, int rows = 3);
+
+// Keeps the minimum size of the window at what it must show: every list in
+// it at least three rows tall (keepRowsShown), every text box at least
+// twenty characters on three lines, lists and boxes added later included.
+void keepContentShown(QWidget* window);
 
 // A frameless scroll area around content that is taller or wider than the
 // room a small window gives it, so its controls keep their size hints. The

@@ -95,6 +95,10 @@ private slots:
         QTest::newRow("Mods equals mods") << "Mods" << "graphics";
         QTest::newRow("mods folder is a page") << "mods folder" << "anything";
         QTest::newRow("Minecraft is the cube") << "Minecraft" << "version";
+        // The settings window's tabs: each subject its own shape, not the gear.
+        QTest::newRow("Minecraft settings is the cube") << "minecraft-settings" << "version";
+        QTest::newRow("Java settings is the cup") << "java-settings" << "java";
+        QTest::newRow("General settings is the gear") << "launcher-settings" << "configure";
     }
 
     void namesPickTheirShape()

@@ -106,6 +106,26 @@ private slots:
         QCOMPARE(page.findChild<QLabel*>("quorvaleSummaryTitle")->text(), QString("Your identities"));
     }
 
+    // Every action of the panel keeps its icon beside its text, enabled or
+    // not, after its action changed.
+    void panelButtonsKeepTheirIcons()
+    {
+        m_accounts->addAccount(MinecraftAccount::createOffline("Alex"));
+        AccountListPage page(installedShellContext());
+        select(page, 0);
+        select(page, -1);
+        QStringList seen;
+        for (QToolButton* button : page.findChildren<QToolButton*>()) {
+            QAction* shown = button->defaultAction();
+            if (!shown || !button->property("quorvaleNavIcon").isValid())
+                continue;
+            seen << shown->objectName();
+            QVERIFY2(!button->icon().isNull(), qPrintable(shown->objectName()));
+        }
+        for (const char* name : { "actionSetDefault", "actionManageSkins", "actionRefresh", "actionRemove" })
+            QVERIFY2(seen.contains(QLatin1String(name)), name);
+    }
+
     void noClientId()
     {
         m_env.clientId.clear();

@@ -2,6 +2,7 @@
 
 #include "core/Hashing.h"
 #include "core/archives/ArchiveReader.h"
+#include "ui/GuiUtil.h"
 #include "ui/pages/modplatform/ContentSettings.h"
 #include "core/WorkerPool.h"
 
@@ -175,6 +176,8 @@ BlockedModsDialog::BlockedModsDialog(QWidget* parent, const QString& title, cons
                                      const QString& hash, SettingsObject* settings)
     : QDialog(parent), m_settings(settings), mods(modList), hashType(hash)
 {
+    // Its lists keep three rows and its text boxes a few lines at its smallest.
+    GuiUtil::keepContentShown(this);
     watcher = new QFileSystemWatcher(this);
     hashingTask.reset(new ConcurrentTask(QStringLiteral("MakeHashesTask"), setting(QStringLiteral("NumberOfConcurrentTasks"), 10).toInt()));
     connect(hashingTask.get(), &Task::finished, this, &BlockedModsDialog::onHashingFinished);

@@ -69,6 +69,9 @@ ChooseOfflineNameDialog::ChooseOfflineNameDialog(const QString& message, QWidget
 
     ui->label->setText(message);
     ui->label->setWordWrap(true);
+    // A fixed label wraps at the width of its hint, half the dialog's: it
+    // takes the row's width and as many lines as that needs.
+    ui->label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     ui->allowInvalidUsernames->hide();
     ui->buttonBox->button(QDialogButtonBox::Ok)->setEnabled(false);
     ui->buttonBox->button(QDialogButtonBox::Cancel)->setText(tr("Cancel"));

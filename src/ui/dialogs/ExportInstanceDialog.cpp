@@ -7,6 +7,7 @@
 #include "instances/InstanceIcon.h"
 #include "instances/InstanceServices.h"
 #include "ui/FileChooser.h"
+#include "ui/GuiUtil.h"
 #include "ui/dialogs/CustomMessageBox.h"
 #include "ui/dialogs/ProgressDialog.h"
 #include "ui/models/FileIgnoreProxy.h"
@@ -75,6 +76,10 @@ struct ExportInstanceDialog::Form {
         treeView->setSelectionMode(QAbstractItemView::ExtendedSelection);
         treeView->setSortingEnabled(true);
         treeView->header()->setStretchLastSection(false);
+        // File names, their sizes and a few folders stay in view at the
+        // window's smallest (the files load after it shows).
+        treeView->setMinimumSize(40 * treeView->fontMetrics().averageCharWidth(),
+                                 12 * treeView->fontMetrics().lineSpacing());
         treeView->setAccessibleName(ExportInstanceDialog::tr("Files to export"));
         verticalLayout->addWidget(treeView);
         buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
@@ -89,6 +94,8 @@ struct ExportInstanceDialog::Form {
 ExportInstanceDialog::ExportInstanceDialog(Services services, BaseInstance* instance, QWidget* parent)
     : QDialog(parent), ui(new Form), m_services(services), m_instance(instance)
 {
+    // Its lists keep three rows and its text boxes a few lines at its smallest.
+    GuiUtil::keepContentShown(this);
     ui->setup(this);
     auto* model = new QFileSystemModel(this);
     model->setIconProvider(&m_icons);

@@ -7,6 +7,7 @@
 #include "modpacks/flame/FlamePackExportTask.h"
 #include "modpacks/modrinth/ModrinthPackExportTask.h"
 #include "ui/FileChooser.h"
+#include "ui/GuiUtil.h"
 #include "ui/dialogs/CustomMessageBox.h"
 #include "ui/dialogs/ProgressDialog.h"
 #include "ui/models/FileIgnoreProxy.h"
@@ -159,6 +160,8 @@ ExportPackDialog::ExportPackDialog(Services services, BaseInstance* instance, QW
                                    ModPlatform::ResourceProvider provider)
     : QDialog(parent), m_services(services), m_instance(instance), ui(new Form), m_provider(provider)
 {
+    // Its lists keep three rows and its text boxes a few lines at its smallest.
+    GuiUtil::keepContentShown(this);
     ui->setup(this);
     SettingsObjectPtr settings = instance->settings();
     ui->name->setPlaceholderText(instance->name());

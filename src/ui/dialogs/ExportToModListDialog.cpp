@@ -259,6 +259,8 @@ struct ExportToModListDialog::Form {
 ExportToModListDialog::ExportToModListDialog(Services services, QString name, QList<Mod*> mods, QWidget* parent)
     : QDialog(parent), m_services(services), m_mods(std::move(mods)), m_name(std::move(name)), ui(new Form)
 {
+    // Its lists keep three rows and its text boxes a few lines at its smallest.
+    GuiUtil::keepContentShown(this);
     ui->setup(this);
     setTemplateMode(false);
     // The wrapped warning under the result would otherwise squeeze the settings.

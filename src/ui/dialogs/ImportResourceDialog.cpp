@@ -3,6 +3,7 @@
 #include "instances/InstanceList.h"
 #include "instances/InstanceServices.h"
 #include "platforms/ModPlatform.h"
+#include "ui/GuiUtil.h"
 #include "ui/instanceview/InstanceProxyModel.h"
 #include "ui/instanceview/ListViewDelegate.h"
 
@@ -16,6 +17,8 @@ ImportResourceDialog::ImportResourceDialog(const QString& file_path, ModPlatform
                                            QWidget* parent)
     : QDialog(parent), ui(new Ui), resourceType(type), fileName(file_path)
 {
+    // Its lists keep three rows and its text boxes a few lines at its smallest.
+    GuiUtil::keepContentShown(this);
     setObjectName(QStringLiteral("ImportResourceDialog"));
     resize(676, 555);
     setWindowTitle(tr("Choose instance to import to"));

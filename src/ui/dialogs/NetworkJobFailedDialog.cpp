@@ -1,6 +1,7 @@
 #include "ui/dialogs/NetworkJobFailedDialog.h"
 
 #include "net/Redaction.h"
+#include "ui/GuiUtil.h"
 
 #include <QClipboard>
 #include <QDialogButtonBox>
@@ -18,6 +19,8 @@ NetworkJobFailedDialog::NetworkJobFailedDialog(const QString& jobName, int attem
                                                QWidget* parent)
     : QDialog(parent)
 {
+    // Its lists keep three rows and its text boxes a few lines at its smallest.
+    GuiUtil::keepContentShown(this);
     setObjectName(QStringLiteral("NetworkJobFailedDialog"));
     setWindowTitle(tr("Network error"));
     setWindowIcon(QIcon::fromTheme(QStringLiteral("dialog-warning"),

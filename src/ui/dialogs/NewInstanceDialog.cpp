@@ -116,6 +116,8 @@ NewInstanceDialog::NewInstanceDialog(Services services,
                                      QWidget* parent)
     : QDialog(parent), m_services(std::move(services)), ui(new Form)
 {
+    // Its lists keep three rows and its text boxes a few lines at its smallest.
+    GuiUtil::keepContentShown(this);
     ui->setupUi(this);
     ui->instNameTextBox->installEventFilter(this);
     fillInstanceDirectories();

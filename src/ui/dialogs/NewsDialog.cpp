@@ -3,6 +3,7 @@
 #include "core/settings/SettingsObject.h"
 #include "instances/InstanceServices.h"
 #include "net/Environment.h"
+#include "ui/GuiUtil.h"
 #include "ui/dialogs/WebOnlyTextBrowser.h"
 #include "ui/widgets/ProjectDescriptionPage.h"
 
@@ -89,6 +90,8 @@ struct NewsDialog::Form {
 NewsDialog::NewsDialog(QList<NewsEntryPtr> entries, Services services, QWidget* parent)
     : QDialog(parent), m_services(services), ui(new Form)
 {
+    // Its lists keep three rows and its text boxes a few lines at its smallest.
+    GuiUtil::keepContentShown(this);
     ui->setup(this, m_services.net);
     for (const NewsEntryPtr& entry : entries) {
         ui->articleListWidget->addItem(entry->title);

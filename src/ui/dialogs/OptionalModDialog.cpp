@@ -1,5 +1,7 @@
 #include "ui/dialogs/OptionalModDialog.h"
 
+#include "ui/GuiUtil.h"
+
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -11,6 +13,8 @@
 
 OptionalModDialog::OptionalModDialog(QWidget* parent, const QStringList& mods) : QDialog(parent)
 {
+    // Its lists keep three rows and its text boxes a few lines at its smallest.
+    GuiUtil::keepContentShown(this);
     setObjectName(QStringLiteral("OptionalModDialog"));
     setWindowTitle(tr("Select Optional Mods"));
     resize(550, 310);

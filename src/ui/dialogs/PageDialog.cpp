@@ -36,6 +36,8 @@ PageDialog::ScreenSize& PageDialog::screenSize()
 PageDialog::PageDialog(BasePageProvider* pageProvider, Services services, QString defaultId, QWidget* parent)
     : QDialog(parent), m_services(services)
 {
+    // Its lists keep three rows and its text boxes a few lines at its smallest.
+    GuiUtil::keepContentShown(this);
     setWindowTitle(pageProvider->dialogTitle());
     m_container = new PageContainer(pageProvider, std::move(defaultId), this);
     for (BasePage* page : m_container->getPages()) {

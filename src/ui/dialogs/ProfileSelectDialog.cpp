@@ -24,6 +24,8 @@ QVariant HideCheckboxProxyModel::data(const QModelIndex& index, int role) const
 ProfileSelectDialog::ProfileSelectDialog(Services services, const QString& message, int flags, QWidget* parent)
     : QDialog(parent), m_accounts(services.launch ? services.launch->accounts() : nullptr)
 {
+    // Its lists keep three rows and its text boxes a few lines at its smallest.
+    GuiUtil::keepContentShown(this);
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("ProfileSelectDialog"));
     setWindowTitle(tr("Select an Account"));

@@ -1,5 +1,6 @@
 #include "ui/dialogs/VersionSelectDialog.h"
 
+#include "ui/GuiUtil.h"
 #include "ui/widgets/VersionSelectWidget.h"
 
 #include <QDialogButtonBox>
@@ -10,6 +11,8 @@
 VersionSelectDialog::VersionSelectDialog(BaseVersionList* list, const QString& title, QWidget* parent, bool cancelable)
     : QDialog(parent), m_vlist(list)
 {
+    // Its lists keep three rows and its text boxes a few lines at its smallest.
+    GuiUtil::keepContentShown(this);
     setObjectName(QStringLiteral("VersionSelectDialog"));
     resize(400, 347);
 
@@ -18,6 +21,8 @@ VersionSelectDialog::VersionSelectDialog(BaseVersionList* list, const QString& t
 
     m_versionWidget = new VersionSelectWidget(this);
     verticalLayout->addWidget(m_versionWidget, 1);
+    // A version, its date and its type side by side at the window's smallest.
+    m_versionWidget->setMinimumWidth(64 * fontMetrics().averageCharWidth());
 
     horizontalLayout = new QHBoxLayout;
     horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));

@@ -462,7 +462,8 @@ void InstanceView::paintTile(QPainter& painter, QStyleOptionViewItem option, con
         option.state |= QStyle::State_Selected;
     else
         option.state &= ~QStyle::State_Selected;
-    if (index == currentIndex())
+    // Only a grid the keyboard is in shows where its cursor is.
+    if (index == currentIndex() && (hasFocus() || viewport()->hasFocus()))
         option.state |= QStyle::State_HasFocus;
     else
         option.state &= ~QStyle::State_HasFocus;

@@ -130,6 +130,18 @@ void paintClassicTileBackground(QPainter* painter, QStyle::State state, const QR
     painter->drawLine(QPointF(card.left() + 15, card.top() + 2), QPointF(card.right() - 15, card.top() + 2));
 }
 
+// The keyboard's ring around the current tile of a focused grid, outside
+// the card so it reads apart from the selection's border.
+void paintFocusRing(QPainter* painter, QStyle::State state, const QRect& r, qreal radius)
+{
+    if (!(state & QStyle::State_HasFocus))
+        return;
+    QPainterPath ring;
+    ring.addRoundedRect(QRectF(r).adjusted(1, 1, -1, -1), radius, radius);
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->strokePath(ring, pen(color("text"), 2));
+}
+
 // The running or crashed/broken badge in the tile's top-right corner.
 void paintStatusBadges(QPainter* painter, BaseInstance* instance, const QRect& r, QIcon::Mode mode, QIcon::State state)
 {
@@ -214,6 +226,7 @@ void ListViewDelegate::paintCard(QPainter* painter, const QStyleOptionViewItem& 
     }
 
     painter->strokePath(path, selected ? pen(color("accent"), 2) : pen(color("border"), 1));
+    paintFocusRing(painter, option.state, r, 14);
 
     const int ix = int(cx);
     const int iy = int(cy);
@@ -258,6 +271,7 @@ void ListViewDelegate::paintClassic(QPainter* painter, const QStyleOptionViewIte
     const bool enabled = opt.state & QStyle::State_Enabled;
 
     paintClassicTileBackground(painter, opt.state, r);
+    paintFocusRing(painter, opt.state, r, 16);
 
     // Icon.
     const QIcon::Mode mode = !enabled ? QIcon::Disabled : selected ? QIcon::Selected : QIcon::Normal;

@@ -14,6 +14,7 @@
 #include "meta/MetaVersion.h"
 #include "meta/MetaVersionList.h"
 #include "meta/VersionFile.h"
+#include "ui/GuiUtil.h"
 #include "ui/dialogs/CustomMessageBox.h"
 #include "ui/dialogs/ProgressDialog.h"
 
@@ -70,6 +71,8 @@ struct InstallDialog::Private {
 InstallDialog::InstallDialog(const QString& wantedMajor, BaseInstance* instance, Services services, QWidget* parent)
     : QDialog(parent), m_services(services), d(std::make_unique<Private>())
 {
+    // Its lists keep three rows and its text boxes a few lines at its smallest.
+    GuiUtil::keepContentShown(this);
     setObjectName(QStringLiteral("InstallJavaDialog"));
     setWindowTitle(tr("Install Java"));
     resize(640, 420);

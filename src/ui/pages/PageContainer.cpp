@@ -142,6 +142,8 @@ void PageContainer::buildLayout()
     captionLabel->setObjectName(QStringLiteral("quorvaleSettingsTitle"));
     // Page names may carry what a page was given (an instance's name).
     captionLabel->setTextFormat(Qt::PlainText);
+    // A long caption (a page's counts) wraps rather than crowd the search.
+    captionLabel->setWordWrap(true);
     QFont captionFont = captionLabel->font();
     captionFont.setWeight(QFont::Bold);
     if (captionFont.pointSize() > 0)
@@ -163,6 +165,8 @@ void PageContainer::buildLayout()
     categorySearch->setObjectName(QStringLiteral("quorvaleCategorySearch"));
     categorySearch->setClearButtonEnabled(true);
     categorySearch->setMaximumWidth(240);
+    // A category's name fits at the window's smallest.
+    categorySearch->setMinimumWidth(16 * categorySearch->fontMetrics().averageCharWidth());
     categorySearch->installEventFilter(this);
     connect(categorySearch, &QLineEdit::textChanged, filterModel, &QSortFilterProxyModel::setFilterFixedString);
     headerLayout->addWidget(categorySearch);

@@ -28,6 +28,13 @@ LanguageSelectionWidget::LanguageSelectionWidget(Services services, QWidget* par
     languageView->header()->setCascadingSectionResizes(true);
     languageView->header()->setStretchLastSection(false);
     verticalLayout->addWidget(languageView);
+    // In place of an empty list (offline, before the translations index came).
+    emptyNote = new QLabel(this);
+    emptyNote->setObjectName(QStringLiteral("languagesEmptyNote"));
+    emptyNote->setWordWrap(true);
+    emptyNote->setAlignment(Qt::AlignCenter);
+    emptyNote->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    verticalLayout->addWidget(emptyNote);
     helpUsLabel = new QLabel(this);
     helpUsLabel->setObjectName(QStringLiteral("helpUsLabel"));
     helpUsLabel->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
@@ -54,6 +61,12 @@ LanguageSelectionWidget::LanguageSelectionWidget(Services services, QWidget* par
     if (languageView->selectionModel())
         connect(languageView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                 &LanguageSelectionWidget::languageRowChanged);
+    if (QAbstractItemModel* model = languageView->model()) {
+        connect(model, &QAbstractItemModel::rowsInserted, this, &LanguageSelectionWidget::showListOrNote);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, &LanguageSelectionWidget::showListOrNote);
+        connect(model, &QAbstractItemModel::modelReset, this, &LanguageSelectionWidget::showListOrNote);
+    }
+    showListOrNote();
     if (settings) {
         if (auto language = settings->getSetting(QStringLiteral("Language")))
             connect(language.get(), &Setting::SettingChanged, this, &LanguageSelectionWidget::languageSettingChanged);
@@ -73,7 +86,17 @@ void LanguageSelectionWidget::retranslate()
     helpUsLabel->setText(tr("Don't see your language or the quality is poor?<br/><a href=\"%1\">Help us with translations!</a>")
                              .arg(BuildConfig.translationsUrl.toHtmlEscaped()));
     formatCheckbox->setText(tr("Use system regional standards"));
+    emptyNote->setText(tr("No languages are listed yet. Their list is downloaded from the translations server, which "
+                          "could not be reached or has not answered; the interface stays in English until then."));
     languageView->setAccessibleName(tr("Languages"));
+}
+
+void LanguageSelectionWidget::showListOrNote()
+{
+    const QAbstractItemModel* model = languageView->model();
+    const bool empty = !model || model->rowCount() == 0;
+    languageView->setVisible(!empty);
+    emptyNote->setVisible(empty);
 }
 
 void LanguageSelectionWidget::languageRowChanged(const QModelIndex& current, const QModelIndex& previous)

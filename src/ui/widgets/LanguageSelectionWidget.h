@@ -29,11 +29,14 @@ public:
 private slots:
     void languageRowChanged(const QModelIndex& current, const QModelIndex& previous);
     void languageSettingChanged(const Setting& setting, const QVariant& value);
+    // The list, or a word on why it is empty.
+    void showListOrNote();
 
 private:
     Services m_services;
     QVBoxLayout* verticalLayout = nullptr;
     QTreeView* languageView = nullptr;
+    QLabel* emptyNote = nullptr;
     QLabel* helpUsLabel = nullptr;
     QCheckBox* formatCheckbox = nullptr;
 };

@@ -44,6 +44,17 @@ private slots:
         QVERIFY(!okButton(dialog)->isEnabled());
     }
 
+    // A long message wraps across the dialog's width, not at half of it.
+    void messageTakesTheWidth()
+    {
+        ChooseOfflineNameDialog dialog(QStringLiteral("Choose a local profile name. It is used on servers that run in "
+                                                      "offline mode and in single-player worlds; it can be changed later."));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* field = dialog.findChild<QLineEdit*>("usernameTextBox");
+        QTRY_COMPARE(dialog.findChild<QLabel*>("label")->width(), field->width());
+    }
+
     void storedNameShownUnchanged_data()
     {
         QTest::addColumn<QString>("stored");

@@ -983,7 +983,9 @@ QStringList runInBothThemes(const QList<Shot>& list, const QString& outDir, QStr
                     if (smallest == shown)
                         return true;
                     widget->resize(smallest);
-                    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                    // Taken once the window has its size and its parts have
+                    // re-flowed, as a user sees it.
+                    settleLayout(widget);
                     const QString small = folder + "/" + picture + "-minimum.png";
                     if (!widget->grab().save(small, "PNG")) {
                         if (error)
@@ -994,7 +996,7 @@ QStringList runInBothThemes(const QList<Shot>& list, const QString& outDir, QStr
                     if (inspect)
                         inspect(picture + "-minimum", widget);
                     widget->resize(shown);
-                    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                    settleLayout(widget);
                     return true;
                 },
                 {},

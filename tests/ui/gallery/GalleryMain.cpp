@@ -5,9 +5,12 @@
 // window's own area (the shell's panels among them) goes into
 // <fourth>/<area><fifth> (default build/screenshots/<area>). Run under a real X server (xvfb-run) by
 // scripts/screenshots.sh. "--shrink <png> <out.png> <width>" writes a smaller
-// copy of one shot instead (the README's pictures).
+// copy of one shot instead (the README's pictures). Every window of an area
+// is held to the layout check while it is shot; the run ends with status 2
+// and a line per problem when one fails it.
 
 #include "Gallery.h"
+#include "WindowChecks.h"
 
 #include <QApplication>
 #include <QImage>
@@ -56,17 +59,26 @@ int main(int argc, char** argv)
     }
     const QString root = folder(4, "build/screenshots");
     const QString suffix = folder(5, "");
+    QStringList problems;
     for (const Gallery::Area& area : Gallery::areas()) {
         if (!only.isEmpty() && !only.contains(area.name))
             continue;
         const QString out = root + "/" + area.name + suffix;
         QString error;
-        const QStringList written = Gallery::runArea(area, out, &error);
+        // Each window is held to the layout check as it is shot, under the
+        // real window system: a picture of a crushed window fails the run.
+        const QStringList written = Gallery::runArea(area, out, &error, [&](const QString& picture, QWidget* window) {
+            for (const QString& problem : Gallery::layoutProblems(window))
+                problems << area.name + "/" + picture + ": " + problem;
+        });
         if (!error.isEmpty()) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
             return 1;
         }
         std::printf("Wrote %lld screenshots into %s\n", static_cast<long long>(written.size()), qPrintable(out));
     }
-    return 0;
+    problems.removeDuplicates();
+    for (const QString& problem : std::as_const(problems))
+        std::fprintf(stderr, "layout: %s\n", qPrintable(problem));
+    return problems.isEmpty() ? 0 : 2;
 }

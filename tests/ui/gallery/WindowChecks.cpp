@@ -3,25 +3,41 @@
 #include "appearance/Appearance.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDialog>
 #include <QDockWidget>
+#include <QFontMetrics>
 #include <QHash>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QTimer>
+#include <QTreeView>
 #include <QWidget>
+#include <QWindow>
 
 namespace Gallery {
 
 namespace windowchecks {
 
+bool isTextBox(const QWidget* widget)
+{
+    return qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget);
+}
+
 bool isControl(const QWidget* widget)
 {
     return qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QLabel*>(widget)
         || qobject_cast<const QComboBox*>(widget) || qobject_cast<const QLineEdit*>(widget)
-        || qobject_cast<const QAbstractSpinBox*>(widget) || qobject_cast<const QAbstractItemView*>(widget);
+        || qobject_cast<const QAbstractSpinBox*>(widget) || qobject_cast<const QAbstractItemView*>(widget)
+        || isTextBox(widget);
 }
 
 // A line edit inside a combo box or spin box, or an editor inside a list,
@@ -67,6 +83,79 @@ QSize layoutMinimum(const QWidget* widget)
     if (widget->hasHeightForWidth())
         height = std::max(own.height(), widget->heightForWidth(widget->width()));
     return { width, height };
+}
+
+bool insideScrolledView(const QWidget* widget, const QWidget* window)
+{
+    for (const QWidget* parent = widget->parentWidget(); parent && parent != window; parent = parent->parentWidget()) {
+        if (const auto* area = qobject_cast<const QAbstractScrollArea*>(parent->parentWidget());
+            area && area->viewport() == parent)
+            return true;
+    }
+    return false;
+}
+
+// The part of widget its parents leave showing, in its own coordinates: a
+// control laid out beyond its parent's edge is cut there.
+QRect shownByParents(const QWidget* widget, const QWidget* window)
+{
+    QRect shown = widget->rect();
+    QPoint offset;
+    for (const QWidget* child = widget; child != window && child->parentWidget(); child = child->parentWidget()) {
+        offset += child->pos();
+        shown &= child->parentWidget()->rect().translated(-offset);
+    }
+    return shown;
+}
+
+// The width a field needs to show what it holds: ten characters, or its
+// whole text, placeholder or longest allowed input where that is shorter.
+int fieldContentWidth(const QLineEdit* field)
+{
+    const QFontMetrics metrics = field->fontMetrics();
+    const int x = metrics.horizontalAdvance(QLatin1Char('x'));
+    // What the field draws around its text: its hint is 17 characters wide.
+    const int frame = qMax(0, field->sizeHint().width() - 17 * x);
+    const QString held = field->text().isEmpty() ? field->placeholderText() : field->displayText();
+    int text = 10 * x;
+    if (!held.isEmpty())
+        text = qMin(text, metrics.horizontalAdvance(held) + x);
+    text = qMin(text, field->maxLength() * x);
+    return frame + text;
+}
+
+// The room a text box needs to be read: twenty characters on three lines.
+QSize textBoxContentSize(const QAbstractScrollArea* box)
+{
+    const QFontMetrics metrics = box->fontMetrics();
+    return { 20 * metrics.horizontalAdvance(QLatin1Char('x')), 3 * metrics.lineSpacing() };
+}
+
+// How many of a list's first rows it must show whole: three, or all it has.
+// Returns the number it shows and the number it needs.
+std::pair<int, int> listRowsShown(const QAbstractItemView* view)
+{
+    const QAbstractItemModel* model = view->model();
+    if (!model)
+        return { 0, 0 };
+    const QModelIndex root = view->rootIndex();
+    const int needed = 3;
+    const QRect room = view->viewport()->rect();
+    int shown = 0;
+    int counted = 0;
+    // A tree shows its rows in the order of its open branches.
+    const auto* tree = qobject_cast<const QTreeView*>(view);
+    QModelIndex index = model->index(0, 0, root);
+    for (int row = 0; index.isValid() && shown < needed && counted < 200; ++row) {
+        const QRect rect = view->visualRect(index);
+        index = tree ? tree->indexBelow(index) : model->index(row + 1, 0, root);
+        if (rect.isEmpty())
+            continue;
+        ++counted;
+        if (rect.top() >= room.top() && rect.bottom() <= room.bottom() && rect.intersects(room))
+            ++shown;
+    }
+    return { shown, qMin(needed, counted) };
 }
 
 QString shownText(const QWidget* widget)
@@ -116,7 +205,8 @@ QStringList layoutProblems(QWidget* window)
 {
     QStringList problems;
     for (QWidget* widget : window->findChildren<QWidget*>()) {
-        if (!widget->isVisibleTo(window) || !isControl(widget) || isPartOfAnother(widget))
+        // A box the window opened is a window of its own, checked on its own.
+        if (!widget->isVisibleTo(window) || !isControl(widget) || isPartOfAnother(widget) || widget->window() != window)
             continue;
         const QSize minimum = layoutMinimum(widget);
         // One pixel of rounding at fractional scales.
@@ -127,8 +217,78 @@ QStringList layoutProblems(QWidget* window)
                             .arg(widget->height())
                             .arg(minimum.width())
                             .arg(minimum.height());
+        // Parts inside a scrolled view show when scrolled to.
+        const QRect shown = shownByParents(widget, window);
+        if (!shownText(widget).isEmpty() && !insideScrolledView(widget, window)
+            && (shown.width() + 1 < widget->width() || shown.height() + 1 < widget->height()))
+            problems << QStringLiteral("%1 is cut to %2x%3 of %4x%5")
+                            .arg(describe(widget))
+                            .arg(shown.width())
+                            .arg(shown.height())
+                            .arg(widget->width())
+                            .arg(widget->height());
+        if (const auto* field = qobject_cast<const QLineEdit*>(widget)) {
+            const int needed = fieldContentWidth(field);
+            if (field->width() + 1 < needed)
+                problems << QStringLiteral("%1 is %2 wide, its content needs %3")
+                                .arg(describe(widget))
+                                .arg(field->width())
+                                .arg(needed);
+        }
+        if (isTextBox(widget)) {
+            const auto* box = static_cast<const QAbstractScrollArea*>(widget);
+            const QSize needed = textBoxContentSize(box);
+            const QSize room = box->viewport()->size();
+            if (room.width() + 1 < needed.width() || room.height() + 1 < needed.height())
+                problems << QStringLiteral("%1 shows text in %2x%3, needs %4x%5")
+                                .arg(describe(widget))
+                                .arg(room.width())
+                                .arg(room.height())
+                                .arg(needed.width())
+                                .arg(needed.height());
+        }
+        if (const auto* view = qobject_cast<const QAbstractItemView*>(widget)) {
+            const auto [rows, needed] = listRowsShown(view);
+            if (rows < needed)
+                problems << QStringLiteral("%1 shows %2 whole rows of the %3 it needs").arg(describe(widget)).arg(rows).arg(needed);
+        }
     }
     return problems;
+}
+
+bool settleLayout(QWidget* window)
+{
+    const auto geometries = [window] {
+        QList<QRect> all{ window->geometry() };
+        for (const QWidget* widget : window->findChildren<QWidget*>())
+            all << (widget->isVisibleTo(window) ? widget->geometry() : QRect());
+        return all;
+    };
+    // The loop also delivers a page's background fetch, whose answer may be
+    // a modal box of its own: the box is closed, as a user would, and the
+    // window settles on.
+    QTimer closer;
+    closer.setInterval(5);
+    QObject::connect(&closer, &QTimer::timeout, window, [window] {
+        auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (box && box != window)
+            box->reject();
+    });
+    closer.start();
+    // Two turns of the loop in a row that move nothing, once the window
+    // system has given the window the size it asked for.
+    QList<QRect> before = geometries();
+    int still = 0;
+    for (int turn = 0; turn < 40 && still < 2; ++turn) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        const QWindow* handle = window->windowHandle();
+        const bool taken = !handle || handle->geometry().size() == window->size();
+        const QList<QRect> now = geometries();
+        still = now == before && taken ? still + 1 : 0;
+        before = now;
+    }
+    return still >= 2;
 }
 
 QStringList contrastProblems(QWidget* window, double ratio)
@@ -138,7 +298,8 @@ QStringList contrastProblems(QWidget* window, double ratio)
     QStringList problems;
     for (QWidget* widget : window->findChildren<QWidget*>()) {
         if (!widget->isVisibleTo(window) || !widget->isEnabled() || !isControl(widget) || isPartOfAnother(widget)
-            || qobject_cast<QAbstractItemView*>(widget) || shownText(widget).trimmed().isEmpty())
+            || widget->window() != window || qobject_cast<QAbstractItemView*>(widget)
+            || shownText(widget).trimmed().isEmpty())
             continue;
         // Only the part that shows: a control scrolled out of its view is
         // not drawn where it would map to.

@@ -16,9 +16,19 @@ namespace Gallery {
 // the one its layout needs.
 QSize minimumWindowSize(const QWidget* window);
 
-// Visible buttons, labels, combo boxes, fields, spin boxes and lists of the
-// shown window that are smaller than the minimum a layout would give them.
+// Visible buttons, labels, combo boxes, fields, spin boxes, text boxes and lists of the
+// shown window that are smaller than the minimum a layout would give them
+// (a wrapped text as tall as its lines at its width), controls with text
+// that their parents cut off, fields narrower than ten characters (or what
+// they hold), text boxes with less room than twenty characters on three
+// lines, and lists that show fewer than three whole rows (or all they have).
 QStringList layoutProblems(QWidget* window);
+
+// Lets the shown window take the size it was given and its layouts settle:
+// a layout pass can resize parts that lay out again (cards re-flowing into
+// one column), and a window system may answer a resize later. False when
+// it has not settled after many turns.
+bool settleLayout(QWidget* window);
 
 // Visible enabled labels, buttons, fields and combo boxes whose text colour
 // has less than ratio against the colour that covers most of the widget's

@@ -3,11 +3,17 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
+
+#include <functional>
 
 
 // The window checks themselves see what a player would: GalleryTest holds
@@ -49,6 +55,97 @@ private slots:
         const QStringList contrast = Gallery::contrastProblems(&window, 4.5);
         QCOMPARE(contrast.size(), 1);
         QVERIFY(contrast.first().contains(QStringLiteral("Hardly readable")));
+    }
+
+    // Each fault a window can show at its smallest, planted alone in a
+    // window, is found; the same control laid out as it needs is not.
+    void checksSeeSmallWindowFaults_data()
+    {
+        using Plant = std::function<QWidget*(QWidget*, bool)>;
+        QTest::addColumn<Plant>("plant");
+        QTest::addColumn<QString>("found");
+        const QString wrapped = QStringLiteral("Every library and asset the instance needs is checked and downloaded "
+                                               "again where it is missing or damaged.");
+        // The label is as tall as its text needs at its preferred width, not
+        // at the narrow width it is given.
+        QTest::newRow("wrapped text shorter than its lines") << Plant([wrapped](QWidget* window, bool fault) {
+            auto* label = new QLabel(wrapped, window);
+            label->setWordWrap(true);
+            const int width = 120;
+            label->setGeometry(0, 0, width, fault ? label->minimumSizeHint().height() : label->heightForWidth(width));
+            return label;
+        }) << "Every library";
+        QTest::newRow("label beyond its parent's edge") << Plant([](QWidget* window, bool fault) {
+            auto* holder = new QWidget(window);
+            holder->setGeometry(0, 0, 100, 40);
+            auto* label = new QLabel(QStringLiteral("Skin address"), holder);
+            label->setGeometry(fault ? 60 : 0, 0, label->sizeHint().width(), label->sizeHint().height());
+            return holder;
+        }) << "Skin address";
+        QTest::newRow("field narrower than its content") << Plant([](QWidget* window, bool fault) {
+            auto* field = new QLineEdit(QStringLiteral("https://skins.invalid/alex.png"), window);
+            field->setObjectName(QStringLiteral("skinUrl"));
+            field->setGeometry(0, 0, fault ? field->minimumSizeHint().width() : field->sizeHint().width(),
+                               field->sizeHint().height());
+            return field;
+        }) << "skinUrl";
+        QTest::newRow("text box a few words wide") << Plant([](QWidget* window, bool fault) {
+            auto* box = new QPlainTextEdit(QStringLiteral("Checked 214 libraries; 3 were downloaded again."), window);
+            box->setObjectName(QStringLiteral("report"));
+            box->setGeometry(0, 0, fault ? 90 : 300, 120);
+            return box;
+        }) << "report";
+        QTest::newRow("list showing fewer than three rows") << Plant([](QWidget* window, bool fault) {
+            auto* list = new QListWidget(window);
+            list->setObjectName(QStringLiteral("javaList"));
+            list->addItems({ "Java 21", "Java 17", "Java 8", "Java 25" });
+            const int row = list->sizeHintForRow(0);
+            list->setGeometry(0, 0, 200, (fault ? row * 3 / 2 : row * 3) + 2 * list->frameWidth());
+            return list;
+        }) << "javaList";
+    }
+    void checksSeeSmallWindowFaults()
+    {
+        using Plant = std::function<QWidget*(QWidget*, bool)>;
+        QFETCH(Plant, plant);
+        QFETCH(QString, found);
+        for (const bool fault : { false, true }) {
+            QWidget window;
+            plant(&window, fault);
+            window.resize(400, 300);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            const QStringList problems = Gallery::layoutProblems(&window);
+            if (!fault) {
+                QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+                continue;
+            }
+            QCOMPARE(problems.size(), 1);
+            QVERIFY2(problems.first().contains(found), qPrintable(problems.first()));
+        }
+    }
+
+    // The window takes its new size and its parts re-flow before a picture
+    // or a check: a label whose height follows its width is laid out again.
+    void settlesAfterResize()
+    {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* label = new QLabel(QStringLiteral("Every library and asset the instance needs is checked and downloaded "
+                                                "again where it is missing or damaged."),
+                                 &window);
+        label->setWordWrap(true);
+        layout->addWidget(label);
+        layout->addStretch();
+        window.resize(600, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.resize(150, 300);
+        QVERIFY(Gallery::settleLayout(&window));
+        QCOMPARE(window.size(), QSize(150, 300));
+        QVERIFY(label->height() >= label->heightForWidth(label->width()));
+        const QStringList problems = Gallery::layoutProblems(&window);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 
     // Each look the checks go through draws in its own colours: a primary

@@ -4,11 +4,14 @@
 #include "WorldFixtures.h"
 #include "game/GameFixtures.h"
 
+#include "appearance/Appearance.h"
+#include "appearance/Motion.h"
 #include "content/worlds/WorldList.h"
 #include "launch/MinecraftTarget.h"
 #include "ui/InstanceLaunchHook.h"
 #include "ui/pages/instance/DataPackPage.h"
 #include "ui/pages/instance/WorldListPage.h"
+#include "ui/widgets/MultiDecorationItemDelegate.h"
 #include "ui/widgets/WideBar.h"
 
 #include <QAction>
@@ -26,6 +29,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QHeaderView>
+#include <QImage>
 #include <QTreeView>
 
 using namespace WorldFixtures;
@@ -157,6 +161,22 @@ private slots:
             QVERIFY2(header->sectionSize(column) >= view()->sizeHintForIndex(view()->model()->index(0, column)).width(),
                      qPrintable(text));
         }
+    }
+
+    // A world without its own picture shows a plain globe, not the
+    // crossed-out picture of a server that could not be reached.
+    void worldWithoutIconShowsNoErrorPicture()
+    {
+        makeInstance(false);
+        makeWorldFolder(m_saves, "a", levelDat("Alpha"));
+        openPage(1);
+        const auto icons = MultiDecorationItemDelegate::decorationIcons(view()->model()->index(0, 0));
+        QVERIFY(icons && !icons->isEmpty());
+        const QImage shown = icons->first().icon.pixmap(48, 48).toImage();
+        QVERIFY(!shown.isNull());
+        QVERIFY(shown != QIcon::fromTheme(QStringLiteral("unknown_server")).pixmap(48, 48).toImage());
+        QCOMPARE(shown, Quorvale::navIcon(QStringLiteral("worlds"), Quorvale::Appearance::color(QStringLiteral("muted")))
+                            .pixmap(48, 48).toImage());
     }
 
     void twoSelected()

@@ -336,6 +336,54 @@ private slots:
         QCOMPARE(grid.view->currentIndex(), grid.index("b0"));
     }
 
+    // The current tile shows whether the keyboard is in the grid: the same
+    // tile differs between a focused and an unfocused grid, selected or not.
+    void currentTileShowsKeyboardFocus_data()
+    {
+        QTest::addColumn<bool>("cards");
+        QTest::addColumn<bool>("selected");
+        QTest::newRow("card, selected") << true << true;
+        QTest::newRow("card, not selected") << true << false;
+        QTest::newRow("classic, selected") << false << true;
+        QTest::newRow("classic, not selected") << false << false;
+    }
+    void currentTileShowsKeyboardFocus()
+    {
+        QFETCH(bool, cards);
+        QFETCH(bool, selected);
+        GridView grid;
+        grid.library.add("a0", "Survival");
+        grid.library.add("a1", "Creative");
+        grid.build(900, 500);
+        grid.delegate.cardMode = cards;
+        grid.view->doItemsLayout();
+        QVERIFY(QTest::qWaitForWindowExposed(grid.view.get()));
+        grid.view->selectionModel()->setCurrentIndex(grid.index("a1"), selected ? QItemSelectionModel::ClearAndSelect
+                                                                                : QItemSelectionModel::Clear);
+        const QRect tile = grid.rect("a1");
+        QVERIFY(!tile.isEmpty());
+        const auto picture = [&] {
+            grid.viewport()->repaint();
+            return grid.viewport()->grab(tile).toImage();
+        };
+        grid.view->activateWindow();
+        grid.view->setFocus();
+        QTRY_VERIFY(grid.view->hasFocus());
+        const QImage focused = picture();
+        grid.view->clearFocus();
+        QTRY_VERIFY(!grid.view->hasFocus());
+        const QImage unfocused = picture();
+        QCOMPARE(focused.size(), unfocused.size());
+        QVERIFY(focused != unfocused);
+        // The other tile is not the current one: focus leaves it alone.
+        grid.view->setFocus();
+        QTRY_VERIFY(grid.view->hasFocus());
+        const QImage other = grid.viewport()->grab(grid.rect("a0")).toImage();
+        grid.view->clearFocus();
+        QTRY_VERIFY(!grid.view->hasFocus());
+        QCOMPARE(grid.viewport()->grab(grid.rect("a0")).toImage(), other);
+    }
+
     void dropTwoFilesEmitsOnce()
     {
         GridView grid;

@@ -6,6 +6,7 @@
 #include "ui/pages/global/LanguagePage.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -98,6 +99,31 @@ private slots:
         const SettingsServices::Scoped installed(&bare);
         LanguageSelectionWidget widget({ .settings = installedUiServices().settings });
         QCOMPARE(widget.selectedLanguageKey(), QString());
+    }
+
+    // Offline, before the translations index came, the list is empty: a note
+    // says why in its place, and the list comes back with its first rows.
+    void emptyListSaysWhy()
+    {
+        const QList<QList<QStandardItem*>> rows = [this] {
+            QList<QList<QStandardItem*>> taken;
+            while (m_services->model.rowCount() > 0)
+                taken << m_services->model.takeRow(0);
+            return taken;
+        }();
+        LanguageSelectionWidget widget({ .settings = installedUiServices().settings });
+        widget.retranslate();
+        widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&widget));
+        auto* note = widget.findChild<QLabel*>(QStringLiteral("languagesEmptyNote"));
+        QVERIFY(note);
+        QVERIFY(note->isVisible());
+        QVERIFY(note->text().contains(QStringLiteral("translations server")));
+        QVERIFY(!view(widget)->isVisible());
+        for (const QList<QStandardItem*>& row : rows)
+            m_services->model.appendRow(row);
+        QVERIFY(view(widget)->isVisible());
+        QVERIFY(!note->isVisible());
     }
 
     void sameRowDoesNothing()

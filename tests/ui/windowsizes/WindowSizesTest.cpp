@@ -18,12 +18,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -117,6 +119,31 @@ private slots:
                                       "where it is missing or damaged."));
         dialog.addButton(QStringLiteral("REPAIR"), [] {});
         const QStringList problems = problemsAtSmallest(dialog);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    // A tool window with a list and a report at its smallest: the list keeps
+    // three rows, the report a readable width, however many rows come later.
+    void toolWindowWithListAndReportAtItsSmallest()
+    {
+        Quorvale::Studio::ToolDialog dialog(nullptr, QStringLiteral("Server groups"));
+        auto* list = new QTreeWidget(&dialog);
+        list->setObjectName(QStringLiteral("serverList"));
+        list->setHeaderLabels({ QStringLiteral("Server"), QStringLiteral("Address") });
+        dialog.layout->addWidget(list, 1);
+        auto* report = new QPlainTextEdit(QStringLiteral("Checked 214 libraries; 3 were downloaded again."), &dialog);
+        report->setObjectName(QStringLiteral("quorvaleReportText"));
+        dialog.layout->addWidget(report, 1);
+        for (const char* text : { "PING SELECTED", "SET GROUP", "ADD ADDRESS", "JOIN SELECTED" })
+            dialog.addButton(QString::fromLatin1(text), [] {});
+        dialog.doneButton();
+        QStringList problems = problemsAtSmallest(dialog);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+        // Rows that arrive once it shows (a scan) raise its minimum too.
+        for (int row = 0; row < 6; ++row)
+            new QTreeWidgetItem(list, { QStringLiteral("Server %1").arg(row), QStringLiteral("play%1.example.test").arg(row) });
+        settle();
+        problems = problemsAtSmallest(dialog);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 

@@ -27,6 +27,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMimeData>
+#include <QStyle>
 #include <QUrl>
 
 #include <optional>
@@ -71,6 +72,11 @@ ScreenshotsPage::ScreenshotsPage(QString folder, Services services, QWidget* par
     view->setLayoutMode(QListView::Batched);
     view->setViewMode(QListView::IconMode);
     view->setResizeMode(QListView::Adjust);
+    // Three whole thumbnails at the window's smallest: one row of the grid.
+    const int frame = 2 * view->frameWidth();
+    view->setMinimumSize(3 * (view->gridSize().width() + 2 * view->spacing()) + frame
+                             + view->style()->pixelMetric(QStyle::PM_ScrollBarExtent),
+                         view->gridSize().height() + 2 * view->spacing() + frame);
     view->installEventFilter(this);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setItemDelegate(new CenteredEditingDelegate(this));

@@ -1,5 +1,7 @@
 #include "ui/pages/instance/WorldListPage.h"
 
+#include "appearance/Appearance.h"
+#include "appearance/Motion.h"
 #include "content/DataPackFolderModel.h"
 #include "ui/widgets/MultiDecorationItemDelegate.h"
 #include "content/worlds/CopyWorldTask.h"
@@ -65,7 +67,11 @@ public:
         const QModelIndex source = mapToSource(index);
         if (index.column() == 0 && role == Qt::DecorationRole) {
             const QString iconFile = sourceModel()->data(source, WorldList::IconPathRole).toString();
-            const QIcon icon = iconFile.isEmpty() ? QIcon::fromTheme(QStringLiteral("unknown_server")) : QIcon(iconFile);
+            // A world without its own picture shows a plain globe: the
+            // crossed-out server picture read as an error.
+            const QIcon icon = iconFile.isEmpty()
+                ? Quorvale::navIcon(QStringLiteral("world"), Quorvale::Appearance::color(QStringLiteral("muted")))
+                : QIcon(iconFile);
             QList<MultiDecorationItemDelegate::Icon> icons{ { icon, QSize(64, 64) } };
             if (sourceModel()->data(source, WorldList::SymbolicLinkRole).toBool())
                 icons.append({ QIcon::fromTheme(QStringLiteral("status-linked")), QSize(16, 16) });
@@ -406,6 +412,8 @@ void WorldListPage::on_actionData_Packs_triggered()
     const QString folder = FS::combinePath(index.data(WorldList::FolderPathRole).toString(), QStringLiteral("datapacks"));
 
     auto* dialog = new QDialog(this);
+    // Its pack list keeps three rows at its smallest.
+    GuiUtil::keepContentShown(dialog);
     dialog->setWindowTitle(tr("Data packs for %1").arg(index.data(WorldList::LevelNameRole).toString()));
     dialog->setWindowModality(Qt::WindowModal);
     const QWidget* top = window();

@@ -1,5 +1,6 @@
 #include "ui/pages/modplatform/atlauncher/AtlOptionalModDialog.h"
 
+#include "ui/GuiUtil.h"
 #include "ui/pages/modplatform/atlauncher/AtlOptionalModListModel.h"
 
 #include <QGridLayout>
@@ -13,6 +14,8 @@ AtlOptionalModDialog::AtlOptionalModDialog(Services services, QWidget* parent, c
                                            QList<ATLauncher::VersionMod> mods)
     : QDialog(parent), ui(new Form)
 {
+    // Its list keeps three rows at its smallest.
+    GuiUtil::keepContentShown(this);
     setObjectName(QStringLiteral("AtlOptionalModDialog"));
     resize(550, 310);
     setWindowTitle(tr("Select Mods To Install"));
