@@ -37,6 +37,16 @@ inline bool writeFile(const QString& path, const QByteArray& content)
     return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
 }
 
+// The launcher's settings of a case's data folder: English, no first-run
+// questions, a Java temporary folder outside the data folder.
+inline bool writeLauncherSettings(const QString& data)
+{
+    return writeFile(data + "/quorvale-launcher.cfg",
+                     "Language=en_US\nIgnoreJavaWizard=true\nUserAskedAboutAutomaticJavaDownload=true\n"
+                     "JvmArgs=-Djava.io.tmpdir=/var/tmp\n") &&
+           ProgramEnvironment::seedSettings(data);
+}
+
 // Runs this program again as the real launcher would run, in the tests'
 // isolated environment under `home` (private XDG folders, every start-up
 // address on a closed local port), with `arguments`; the numbers of the line
@@ -62,6 +72,8 @@ inline std::optional<QList<double>> runIsolated(const QString& home, const QStri
         process.waitForFinished();
         // The program's log only when it failed: a start offline logs a lot.
         std::fputs(process.readAllStandardError().constData(), stderr);
+        std::fprintf(stderr, "the run %s (exit %d)\n",
+                     process.exitStatus() == QProcess::NormalExit ? "failed" : "crashed or was stopped", process.exitCode());
         return std::nullopt;
     }
     for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
