@@ -38,12 +38,12 @@ inline bool writeFile(const QString& path, const QByteArray& content)
 }
 
 // The launcher's settings of a case's data folder: English, no first-run
-// questions, a Java temporary folder outside the data folder.
-inline bool writeLauncherSettings(const QString& data)
+// questions, a Java temporary folder outside the data folder, then `more` lines.
+inline bool writeLauncherSettings(const QString& data, const QByteArray& more = {})
 {
     return writeFile(data + "/quorvale-launcher.cfg",
                      "Language=en_US\nIgnoreJavaWizard=true\nUserAskedAboutAutomaticJavaDownload=true\n"
-                     "JvmArgs=-Djava.io.tmpdir=/var/tmp\n") &&
+                     "JvmArgs=-Djava.io.tmpdir=/var/tmp\n" + more) &&
            ProgramEnvironment::seedSettings(data);
 }
 
