@@ -47,12 +47,10 @@ inline bool writeLauncherSettings(const QString& data, const QByteArray& more = 
            ProgramEnvironment::seedSettings(data);
 }
 
-// Runs this program again as the real launcher would run, in the tests'
-// isolated environment under `home` (private XDG folders, every start-up
-// address on a closed local port), with `arguments`; the numbers of the line
-// starting "figures ", or nothing when the run failed (its log then goes to
-// stderr).
-inline std::optional<QList<double>> runIsolated(const QString& home, const QStringList& arguments)
+// The tests' isolated environment under `home` (private XDG folders, every
+// start-up address on a closed local port), on this run's platform; nothing
+// when its runtime folder cannot be made.
+inline std::optional<QProcessEnvironment> isolatedEnvironment(const QString& home)
 {
     if (!ProgramEnvironment::prepare(home))
         return std::nullopt;
@@ -64,8 +62,21 @@ inline std::optional<QList<double>> runIsolated(const QString& home, const QStri
     QDir().mkpath(temp);
     env.insert("TMPDIR", temp);
     env.insert("QT_LOGGING_RULES", "*.debug=false");
+    return env;
+}
+
+// Runs this program again as the real launcher would run, in the tests'
+// isolated environment under `home` (private XDG folders, every start-up
+// address on a closed local port), with `arguments`; the numbers of the line
+// starting "figures ", or nothing when the run failed (its log then goes to
+// stderr).
+inline std::optional<QList<double>> runIsolated(const QString& home, const QStringList& arguments)
+{
+    const auto env = isolatedEnvironment(home);
+    if (!env)
+        return std::nullopt;
     QProcess process;
-    process.setProcessEnvironment(env);
+    process.setProcessEnvironment(*env);
     process.start(QCoreApplication::applicationFilePath(), arguments);
     if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         process.kill();
