@@ -4,8 +4,8 @@
 // 1,000,000 lines of game output through a launch task's log, 500 lines per
 // event-loop turn as the game's output arrives:
 // - the longest gap between 10 ms GUI-thread ticks during the feed (target
-//   under 50 ms) and the lines per second, beside a bare list view over a
-//   plain list model fed the same lines the same way in the same run;
+//   under 50 ms) and the lines per second, beside a bare plain text view fed
+//   the same lines the same way in the same run;
 // - once the log holds every line, another page selected and the log page
 //   again, until its view has painted and the GUI thread has answered a
 //   posted event (target under 1 s), with the longest gap meanwhile (target
@@ -20,8 +20,6 @@
 #include "launch/LogModel.h"
 #include "ui/pages/instance/LogPage.h"
 
-#include <QAbstractListModel>
-#include <QListView>
 #include <QPlainTextEdit>
 
 #include <cstdio>
@@ -135,39 +133,17 @@ int runWindow(char* program, const QString& data)
     return ScaleWindows::inProgram(program, data, { "--show", instanceId }, measureLog);
 }
 
-// A list of lines that takes a chunk as one insertion: the least a model can do.
-class LineList : public QAbstractListModel {
-public:
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_lines.size()); }
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        return role == Qt::DisplayRole ? QVariant(m_lines.at(index.row())) : QVariant();
-    }
-    void append(const QStringList& chunk)
-    {
-        beginInsertRows({}, int(m_lines.size()), int(m_lines.size() + chunk.size() - 1));
-        m_lines += chunk;
-        endInsertRows();
-    }
-
-private:
-    QStringList m_lines;
-};
-
-// The same feed into a bare list view over that list, kept at its end, in this process.
-Feed bareList()
+// The same feed into a bare plain text view holding as many lines, each chunk
+// appended as one block of text and the view kept at its end, in this process.
+Feed bareText()
 {
     const QStringList lines = gameLines();
-    LineList model;
-    QListView view;
-    view.setUniformItemSizes(true);
-    view.setModel(&model);
+    QPlainTextEdit view;
+    view.setReadOnly(true);
+    view.setMaximumBlockCount(lineCount);
     view.resize(825, 560);
     view.show();
-    return feed(lines, [&model, &view](const QStringList& chunk) {
-        model.append(chunk);
-        view.scrollToBottom();
-    });
+    return feed(lines, [&view](const QStringList& chunk) { view.appendPlainText(chunk.join(QLatin1Char('\n'))); });
 }
 
 }  // namespace
@@ -176,13 +152,13 @@ int main(int argc, char** argv)
 {
     QList<double> rate, feedGap, show, showGap, bareRate, bareGap;
     const auto round = [&](int number, const QString& home, const QString& data) {
-        const Feed reference = bareList();
+        const Feed reference = bareText();
         const auto figures = ScaleBench::runIsolated(home, { "--run-window", data });
         if (!figures || figures->size() != 4)
             return false;
         const QList<double>& f = *figures;
         std::printf("round %d: game log fed %.0f lines/s, longest gap %.1f ms; shown again %.0f ms, longest gap %.1f ms; "
-                    "bare list %.0f lines/s, longest gap %.1f ms\n",
+                    "bare text view %.0f lines/s, longest gap %.1f ms\n",
                     number, f[0], f[1], f[2], f[3], reference.linesPerSecond, reference.longestGapMs);
         rate << f[0];
         feedGap << f[1];
@@ -198,7 +174,7 @@ int main(int argc, char** argv)
         bool met = true;
         met &= benchVerdict(best(feedGap) < 50,
                             "game log, %d lines: longest GUI-thread gap while fed %.1f ms at %.0f lines/s, the bare "
-                            "list's %.1f ms at %.0f lines/s (target under 50 ms)",
+                            "text view's %.1f ms at %.0f lines/s (target under 50 ms)",
                             lineCount, best(feedGap), worst(rate), best(bareGap), worst(bareRate));
         met &= benchVerdict(best(show) < 1000,
                             "game log, %d lines: page selected again to a painted, answering view %.0f ms (target under "

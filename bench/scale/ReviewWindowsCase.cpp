@@ -72,7 +72,6 @@ Figures measure(const std::function<std::unique_ptr<QWidget>()>& make)
     if (!ScaleWindows::waitForAnsweringPaint(window.get(), [&] { return (list = listOf(window.get())) != nullptr; }))
         return figures;
     figures.openMs = clock.nsecsElapsed() / 1e6;
-    ScaleWindows::waitForAnsweringPaint(list->viewport(), [] { return true; });
     QScrollBar* bar = list->verticalScrollBar();
     figures.slowestStepMs = 0;
     while (bar->value() < bar->maximum()) {
