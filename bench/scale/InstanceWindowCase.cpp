@@ -12,20 +12,16 @@
 // Best of ROUNDS (default 3); the writes are the most of any round.
 #include "BenchVerdict.h"
 #include "FileWriteCount.h"
-#include "HeartbeatProbe.h"
 #include "ScaleBench.h"
-#include "TickGapProbe.h"
+#include "ScaleWindows.h"
 
-#include "application/Application.h"
 #include "content/ModFolderModel.h"
 #include "content/PixmapCache.h"
 #include "core/archives/ArchiveWriter.h"
-#include "ui/instance/InstanceWindow.h"
 #include "ui/pages/instance/ExternalResourcesPage.h"
 
 #include <QApplication>
 #include <QHeaderView>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -38,8 +34,6 @@ namespace {
 
 constexpr int modCount = 1000;
 constexpr int arrivalCount = 60;
-constexpr int settleMs = 2000;
-constexpr int quietMs = 500;
 const char* const instanceId = "scale";
 
 // Mod n, with a name, a version and authors of varied length, as real mods have.
@@ -76,10 +70,7 @@ bool writeJars(const QString& folder, int from, int to)
 bool makeDataFolder(const QString& data)
 {
     const QString folder = data + "/instances/" + instanceId;
-    return ScaleBench::writeFile(data + "/quorvale-launcher.cfg",
-                                 "Language=en_US\nIgnoreJavaWizard=true\nUserAskedAboutAutomaticJavaDownload=true\n"
-                                 "JvmArgs=-Djava.io.tmpdir=/var/tmp\n") &&
-           ProgramEnvironment::seedSettings(data) &&
+    return ScaleBench::writeLauncherSettings(data) &&
            ScaleBench::writeFile(folder + "/instance.cfg", "InstanceType=OneSix\nname=Scale\n") &&
            ScaleBench::writeFile(folder + "/vrk-pack.json", R"({"components": [], "formatVersion": 1})") &&
            writeJars(folder + "/minecraft/mods", 0, modCount) && writeJars(data + "/arriving", modCount, modCount + arrivalCount);
@@ -98,29 +89,6 @@ bool settled(const ResourceFolderModel& model, int rows)
 {
     return model.rowCount() == rows && !model.isUpdating() && !model.hasOutstandingParseTasks();
 }
-
-// Waits for a quiet stretch after the work, so that late rescans count too.
-void quiet()
-{
-    QElapsedTimer clock;
-    clock.start();
-    GuiBench::waitUntil([&clock] { return clock.elapsed() >= quietMs; }, quietMs * 2);
-}
-
-// Counts the paints of a widget.
-class PaintCount : public QObject {
-public:
-    explicit PaintCount(QWidget* widget) { widget->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 void mouse(QHeaderView* header, QEvent::Type type, int x, Qt::MouseButtons held)
 {
@@ -142,27 +110,6 @@ void dragColumn(QHeaderView* header, int column)
     QCoreApplication::processEvents();
 }
 
-InstanceWindow* waitForWindow()
-{
-    InstanceWindow* window = nullptr;
-    GuiBench::waitUntil([&window] {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* found = qobject_cast<InstanceWindow*>(top); found && found->isVisible())
-                window = found;
-        return window != nullptr;
-    }, 60000);
-    // The start's own work ends first; offline, the component update ends in a box the user closes.
-    QElapsedTimer clock;
-    clock.start();
-    GuiBench::waitUntil([&clock] {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (qobject_cast<QMessageBox*>(top) && top->isVisible())
-                top->close();
-        return clock.elapsed() >= settleMs;
-    }, settleMs * 2);
-    return window;
-}
-
 QToolButton* contentTab(InstanceWindow* window)
 {
     for (auto* tab : window->findChildren<QToolButton*>(QStringLiteral("quorvaleWorkspaceTab")))
@@ -181,15 +128,9 @@ int versionColumn(QTreeView* view)
 
 // One round in the real program: prints "figures" with the open time, the
 // longest gaps, the rescan time and the writes of each phase.
-int runWindow(char* program, const QString& data)
+int measureWindow(const QString& data)
 {
-    QByteArray dirOption("--dir"), dirValue = data.toLocal8Bit(), showOption("--show"), showValue(instanceId);
-    char* argv[] = { program, dirOption.data(), dirValue.data(), showOption.data(), showValue.data(), nullptr };
-    int argc = 5;
-    Application app(argc, argv);
-    if (app.status() != Application::Initialized)
-        return 1;
-    InstanceWindow* window = waitForWindow();
+    InstanceWindow* window = ScaleWindows::settledInstanceWindow();
     QToolButton* tab = window ? contentTab(window) : nullptr;
     if (!tab) {
         std::fprintf(stderr, "no instance window with a CONTENT tab\n");
@@ -209,18 +150,13 @@ int runWindow(char* program, const QString& data)
         return 1;
     }
     QTreeView* view = page->form()->treeView;
-    PaintCount painted(view->viewport());
-    bool answered = false;
-    const bool filled = GuiBench::waitUntil([&] { return view->model()->rowCount() == modCount; }, 60000);
-    const int paintsBefore = painted.paints;
-    GuiBench::waitUntil([&] { return painted.paints > paintsBefore; }, 60000);
-    QTimer::singleShot(0, [&answered] { answered = true; });
-    GuiBench::waitUntil([&answered] { return answered; }, 60000);
+    const bool filled =
+        ScaleWindows::waitForAnsweringPaint(view->viewport(), [view] { return view->model()->rowCount() == modCount; });
     const double openMs = clock.nsecsElapsed() / 1e6;
     ResourceFolderModel* model = page->folderModel();
     GuiBench::waitUntil([model] { return settled(*model, modCount); }, 120000);
     const double loadMs = clock.nsecsElapsed() / 1e6;
-    quiet();
+    ScaleWindows::quiet();
     const double openGapMs = ticks.stop();
     const int openWrites = writes.count();
 
@@ -231,7 +167,7 @@ int runWindow(char* program, const QString& data)
         GuiBench::waitUntil([model] { return settled(*model, modCount + arrivalCount); }, 120000);
     const double rescanMs = clock.nsecsElapsed() / 1e6;
     copier.join();
-    quiet();
+    ScaleWindows::quiet();
     const double rescanGapMs = ticks.stop();
     const int rescanWrites = writes.count() - openWrites;
 
@@ -241,13 +177,18 @@ int runWindow(char* program, const QString& data)
         return 1;
     }
     dragColumn(view->header(), column);
-    quiet();
+    ScaleWindows::quiet();
     const int dragWrites = writes.count() - openWrites - rescanWrites;
     std::printf("figures %.1f %.1f %.1f %.1f %.1f %d %d %d\n", openMs, loadMs, openGapMs, rescanMs, rescanGapMs,
                 openWrites, rescanWrites, dragWrites);
     std::fflush(stdout);
     window->close();
     return 0;
+}
+
+int runWindow(char* program, const QString& data)
+{
+    return ScaleWindows::inProgram(program, data, { "--show", instanceId }, [&data](Application&) { return measureWindow(data); });
 }
 
 // The same folder in a bare mods folder model, in this process: the scan, the
@@ -280,7 +221,7 @@ std::optional<Reference> bareModel(const QString& data)
     std::thread copier = copyIn(data + "/arriving", folder);
     const bool rescanned = GuiBench::waitUntil([&model] { return settled(model, modCount + arrivalCount); }, 120000);
     copier.join();
-    quiet();
+    ScaleWindows::quiet();
     reference.rescanGapMs = ticks.stop();
     model.stopWatching();
     return rescanned ? std::optional(reference) : std::nullopt;
@@ -290,35 +231,20 @@ std::optional<Reference> bareModel(const QString& data)
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && qstrcmp(argv[1], "--run-window") == 0)
-        return runWindow(argv[0], QString::fromLocal8Bit(argv[2]));
-
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    GuiBench::quietLogs();
-    PixmapCache pixmaps;
-    PixmapCache::install(&pixmaps);
     QList<double> open, load, openGap, rescan, rescanGap, openWrites, rescanWrites, dragWrites;
     QList<double> scan, bareLoad, bareGap;
-    for (int round = 0; round < ScaleBench::rounds(); ++round) {
-        QTemporaryDir home;
-        const QString data = QDir(home.path()).filePath("data");
-        if (!makeDataFolder(data)) {
-            std::fprintf(stderr, "cannot write the data folder\n");
-            return 1;
-        }
+    const auto round = [&](int number, const QString& home, const QString& data) {
+        PixmapCache pixmaps;
+        PixmapCache::install(&pixmaps);
         const auto reference = bareModel(data);
-        const auto figures = ScaleBench::runIsolated(home.path(), { "--run-window", data });
-        if (!reference || !figures || figures->size() != 8) {
-            std::fprintf(stderr, "round %d failed\n", round + 1);
-            return 1;
-        }
+        const auto figures = ScaleBench::runIsolated(home, { "--run-window", data });
+        if (!reference || !figures || figures->size() != 8)
+            return false;
         const QList<double>& f = *figures;
         std::printf("round %d: CONTENT %.0f ms (every mod parsed %.0f ms), longest gap %.1f ms; rescan %.0f ms, longest "
                     "gap %.1f ms; settings writes %.0f, %.0f, %.0f; bare model: scan %.0f ms, load %.0f ms, rescan "
                     "gap %.1f ms\n",
-                    round + 1, f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], reference->scanMs, reference->loadMs,
+                    number, f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], reference->scanMs, reference->loadMs,
                     reference->rescanGapMs);
         open << f[0];
         load << f[1];
@@ -331,24 +257,27 @@ int main(int argc, char** argv)
         scan << reference->scanMs;
         bareLoad << reference->loadMs;
         bareGap << reference->rescanGapMs;
-    }
-    using ScaleBench::best;
-    using ScaleBench::worst;
-    bool met = true;
-    met &= benchVerdict(best(open) < 1000,
-                        "instance window, %d mods: CONTENT to a filled, answering list %.0f ms, %.2fx the bare model's "
-                        "scan of %.0f ms (target under 1000 ms)",
-                        modCount, best(open), best(open) / best(scan), best(scan));
-    std::printf("instance window, %d mods: every mod parsed after %.0f ms, %.2fx the bare model's %.0f ms; longest "
-                "gap meanwhile %.1f ms\n",
-                modCount, best(load), best(load) / best(bareLoad), best(bareLoad), best(openGap));
-    met &= benchVerdict(best(rescanGap) < 50,
-                        "instance window, rescan after %d jars arrive: longest GUI-thread gap %.1f ms, the bare "
-                        "model's %.1f ms; every jar listed and parsed after %.0f ms (target under 50 ms)",
-                        arrivalCount, best(rescanGap), best(bareGap), best(rescan));
-    met &= benchVerdict(worst(openWrites) + worst(rescanWrites) == 0 && worst(dragWrites) == 1 && best(dragWrites) == 1,
-                        "instance window: settings writes %.0f while loading, %.0f while rescanning, %.0f for one "
-                        "column drag (target at most one per user action: none, none, one)",
-                        worst(openWrites), worst(rescanWrites), worst(dragWrites));
-    return met ? 0 : 2;
+        return true;
+    };
+    return ScaleWindows::caseMain(argc, argv, runWindow, makeDataFolder, round, [&] {
+        using ScaleBench::best;
+        using ScaleBench::worst;
+        bool met = true;
+        met &= benchVerdict(best(open) < 1000,
+                            "instance window, %d mods: CONTENT to a filled, answering list %.0f ms, %.2fx the bare model's "
+                            "scan of %.0f ms (target under 1000 ms)",
+                            modCount, best(open), best(open) / best(scan), best(scan));
+        std::printf("instance window, %d mods: every mod parsed after %.0f ms, %.2fx the bare model's %.0f ms; longest "
+                    "gap meanwhile %.1f ms\n",
+                    modCount, best(load), best(load) / best(bareLoad), best(bareLoad), best(openGap));
+        met &= benchVerdict(best(rescanGap) < 50,
+                            "instance window, rescan after %d jars arrive: longest GUI-thread gap %.1f ms, the bare "
+                            "model's %.1f ms; every jar listed and parsed after %.0f ms (target under 50 ms)",
+                            arrivalCount, best(rescanGap), best(bareGap), best(rescan));
+        met &= benchVerdict(worst(openWrites) + worst(rescanWrites) == 0 && worst(dragWrites) == 1 && best(dragWrites) == 1,
+                            "instance window: settings writes %.0f while loading, %.0f while rescanning, %.0f for one "
+                            "column drag (target at most one per user action: none, none, one)",
+                            worst(openWrites), worst(rescanWrites), worst(dragWrites));
+        return met;
+    });
 }

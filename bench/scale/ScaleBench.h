@@ -37,12 +37,20 @@ inline bool writeFile(const QString& path, const QByteArray& content)
     return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
 }
 
-// Runs this program again as the real launcher would run, in the tests'
-// isolated environment under `home` (private XDG folders, every start-up
-// address on a closed local port), with `arguments`; the numbers of the line
-// starting "figures ", or nothing when the run failed (its log then goes to
-// stderr).
-inline std::optional<QList<double>> runIsolated(const QString& home, const QStringList& arguments)
+// The launcher's settings of a case's data folder: English, no first-run
+// questions, a Java temporary folder outside the data folder, then `more` lines.
+inline bool writeLauncherSettings(const QString& data, const QByteArray& more = {})
+{
+    return writeFile(data + "/quorvale-launcher.cfg",
+                     "Language=en_US\nIgnoreJavaWizard=true\nUserAskedAboutAutomaticJavaDownload=true\n"
+                     "JvmArgs=-Djava.io.tmpdir=/var/tmp\n" + more) &&
+           ProgramEnvironment::seedSettings(data);
+}
+
+// The tests' isolated environment under `home` (private XDG folders, every
+// start-up address on a closed local port), on this run's platform; nothing
+// when its runtime folder cannot be made.
+inline std::optional<QProcessEnvironment> isolatedEnvironment(const QString& home)
 {
     if (!ProgramEnvironment::prepare(home))
         return std::nullopt;
@@ -54,14 +62,29 @@ inline std::optional<QList<double>> runIsolated(const QString& home, const QStri
     QDir().mkpath(temp);
     env.insert("TMPDIR", temp);
     env.insert("QT_LOGGING_RULES", "*.debug=false");
+    return env;
+}
+
+// Runs this program again as the real launcher would run, in the tests'
+// isolated environment under `home` (private XDG folders, every start-up
+// address on a closed local port), with `arguments`; the numbers of the line
+// starting "figures ", or nothing when the run failed (its log then goes to
+// stderr).
+inline std::optional<QList<double>> runIsolated(const QString& home, const QStringList& arguments)
+{
+    const auto env = isolatedEnvironment(home);
+    if (!env)
+        return std::nullopt;
     QProcess process;
-    process.setProcessEnvironment(env);
+    process.setProcessEnvironment(*env);
     process.start(QCoreApplication::applicationFilePath(), arguments);
     if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         process.kill();
         process.waitForFinished();
         // The program's log only when it failed: a start offline logs a lot.
         std::fputs(process.readAllStandardError().constData(), stderr);
+        std::fprintf(stderr, "the run %s (exit %d)\n",
+                     process.exitStatus() == QProcess::NormalExit ? "failed" : "crashed or was stopped", process.exitCode());
         return std::nullopt;
     }
     for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {

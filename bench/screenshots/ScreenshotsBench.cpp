@@ -5,6 +5,7 @@
 
 #include "application/LocalTimeZone.h"
 #include "BenchVerdict.h"
+#include "ScreenshotPicture.h"
 #include "TickGapProbe.h"
 
 #include "instances/InstanceServices.h"
@@ -20,7 +21,6 @@
 #include <QFileSystemModel>
 #include <QImage>
 #include <QListView>
-#include <QPainter>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -38,14 +38,7 @@ QStringList makePictures(const QString& folder)
     QStringList paths;
     QImage image(1920, 1080, QImage::Format_RGB32);
     for (int i = 0; i < kFiles; ++i) {
-        QPainter painter(&image);
-        QLinearGradient sky(0, 0, 1920, 1080);
-        sky.setColorAt(0, QColor::fromHsv((i * 37) % 360, 140, 220));
-        sky.setColorAt(1, QColor::fromHsv((i * 53 + 90) % 360, 200, 90));
-        painter.fillRect(image.rect(), sky);
-        painter.setBrush(QColor::fromHsv((i * 11) % 360, 160, 120));
-        painter.drawEllipse(QPoint(400 + i % 900, 1200), 1100, 500);
-        painter.end();
+        paintScreenshot(image, i);
         const QString path = QStringLiteral("%1/shot-%2.png").arg(folder).arg(i, 3, 10, QLatin1Char('0'));
         image.save(path, "PNG", 90);
         paths << path;

@@ -7,6 +7,7 @@
 // One warm-up round, then the best of 5.
 
 #include "BenchVerdict.h"
+#include "ProcessClock.h"
 #include "ProgramEnvironment.h"
 
 #include "application/Application.h"
@@ -33,8 +34,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <time.h>
-#include <unistd.h>
 
 namespace {
 
@@ -43,24 +42,6 @@ constexpr int groupCount = 10;
 constexpr int rounds = 5;
 // The colour preset set after the start (the studio's "Ice Blue" row).
 constexpr int otherPreset = 4;
-
-// Milliseconds since this process started; the kernel keeps the start in
-// clock ticks since boot (10 ms steps on most systems).
-double msSinceProcessStart()
-{
-    QFile stat(QStringLiteral("/proc/self/stat"));
-    if (!stat.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray line = stat.readAll();
-    // Fields after the command name, which may hold spaces, start with the third.
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 20)
-        return -1;
-    const double startTicks = fields.at(19).toDouble();
-    timespec now{};
-    clock_gettime(CLOCK_BOOTTIME, &now);
-    return (now.tv_sec + now.tv_nsec / 1e9) * 1000 - startTicks * 1000 / sysconf(_SC_CLK_TCK);
-}
 
 void writeFile(const QString& path, const QByteArray& content)
 {

@@ -4,6 +4,7 @@
 // longest gap between 10 ms GUI-thread ticks while the thumbnails arrive.
 
 #include "BenchVerdict.h"
+#include "ScreenshotPicture.h"
 #include "TickGapProbe.h"
 
 #include "game/GameFixtures.h"
@@ -15,7 +16,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QListWidget>
-#include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -32,14 +32,7 @@ void makePictures(const QString& folder)
     QDir().mkpath(folder);
     QImage image(1920, 1080, QImage::Format_RGB32);
     for (int i = 0; i < kFiles; ++i) {
-        QPainter painter(&image);
-        QLinearGradient sky(0, 0, 1920, 1080);
-        sky.setColorAt(0, QColor::fromHsv((i * 37) % 360, 140, 220));
-        sky.setColorAt(1, QColor::fromHsv((i * 53 + 90) % 360, 200, 90));
-        painter.fillRect(image.rect(), sky);
-        painter.setBrush(QColor::fromHsv((i * 11) % 360, 160, 120));
-        painter.drawEllipse(QPoint(400 + i % 900, 1200), 1100, 500);
-        painter.end();
+        paintScreenshot(image, i);
         const bool png = i % 2 == 0;
         image.save(QStringLiteral("%1/shot-%2.%3").arg(folder).arg(i, 3, 10, QLatin1Char('0')).arg(png ? "png" : "jpg"),
                    png ? "PNG" : "JPEG", 90);
