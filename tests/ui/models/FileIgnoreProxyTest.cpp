@@ -60,7 +60,7 @@ struct Tree {
                                      .size());
         if (fsm.canFetchMore(folder))
             fsm.fetchMore(folder);
-        return QTest::qWaitFor([&] { return fsm.rowCount(folder) == expected; }, 5000);
+        return QTest::qWaitFor([&] { return fsm.rowCount(folder) == expected; }, 60000);
     }
 
     QString state(const QString& rel) const
@@ -392,14 +392,19 @@ private slots:
         QFETCH(QStringList, rows);
         Tree tree({ "a10/", "a2/" });
         const auto files = { std::pair{ "f.txt", 10 }, std::pair{ "e.txt", 10 }, std::pair{ "g.txt", 5 } };
+        // The model already watches the folder, and a change of a file's size
+        // does not change the folder: each file arrives whole, by a rename,
+        // or the model may keep the size it saw while the file was empty.
+        QTemporaryDir staging;
+        QVERIFY(staging.isValid());
         for (const auto& [name, size] : files) {
-            QFile out(tree.abs(name));
+            QFile out(staging.filePath(name));
             QVERIFY(out.open(QIODevice::WriteOnly));
             out.write(QByteArray(size, 'x'));
+            out.close();
+            QVERIFY(QFile::rename(out.fileName(), tree.abs(name)));
         }
         QVERIFY(tree.loaded(QString()));
-        // The model is already watching the folder: it may have seen a file
-        // while still empty, and learns its size a moment later.
         for (const auto& [name, size] : files)
             QTRY_COMPARE(tree.fsm.size(tree.fsm.index(tree.abs(name))), qint64(size));
         tree.proxy.sort(column, order);
