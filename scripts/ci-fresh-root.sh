@@ -67,6 +67,8 @@ if [ ! -f "$base" ] || [ -n "$(find "$base" -mtime +7 -print)" ]; then
     rm -rf "$work"
 fi
 
+# Roots a killed run left behind (its trap never ran) go after a day.
+find "$cache" -mindepth 1 -maxdepth 1 -name 'root.*' -type d -mtime +0 -exec rm -rf {} + 2>/dev/null || true
 root=$(mktemp -d "$cache/root.XXXXXX")
 cleanup() {
     # A mount left behind (a killed run) must not take the cache with it.
