@@ -89,7 +89,7 @@ void MainWindowCommands::runModalTask(Task* task, QWidget* parent, DownloadCente
     ProgressDialog dialog(parent);
     dialog.setDownloadCenter(downloads);
     dialog.setSkipButton(true, tr("Abort"));
-    dialog.runTask(task);
+    dialog.runTaskModally(task);
 }
 
 void MainWindowCommands::addInstanceFromAction()

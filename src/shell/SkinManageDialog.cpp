@@ -68,7 +68,7 @@ int runJob(QWidget* parent, Task* job, DownloadCenterOpener* downloads)
 {
     ProgressDialog progress(parent);
     progress.setDownloadCenter(downloads);
-    return progress.runTask(job);
+    return progress.runTaskModally(job);
 }
 
 }  // namespace

@@ -191,7 +191,7 @@ MinecraftInstance* duplicate(const StudioContext& services, QWidget* parent, Min
     Task* wrapped = list->wrapInstanceTask(task);
     ProgressDialog progress(parent);
     progress.setDownloadCenter(services.ui.downloadCenter);
-    progress.runTask(wrapped);
+    progress.runTaskModally(wrapped);
     const bool succeeded = wrapped->wasSuccessful();
     wrapped->deleteLater();
     if (!succeeded)

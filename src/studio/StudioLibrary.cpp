@@ -207,7 +207,7 @@ void instanceRepair(const StudioContext& services, QWidget* parent, MinecraftIns
     ProgressDialog progress(parent);
     progress.setDownloadCenter(services.ui.downloadCenter);
     if (auto resolution = profile->getCurrentTask())
-        progress.runTask(resolution.get());
+        progress.runTaskModally(resolution.get());
     if (const QString failure = profile->lastUpdateFailure(); !failure.isEmpty()) {
         report(parent, QStringLiteral("Metadata repair failed"), failure);
         return;
@@ -215,7 +215,7 @@ void instanceRepair(const StudioContext& services, QWidget* parent, MinecraftIns
     auto repair = makeShared<ConcurrentTask>(QStringLiteral("Quorvale / Repair instance"), 4);
     for (const Task::Ptr& task : instance->createUpdateTasks())
         repair->addTask(task);
-    progress.runTask(repair.get());
+    progress.runTaskModally(repair.get());
 }
 
 void healthReport(QWidget* parent, MinecraftInstance* instance)

@@ -57,7 +57,7 @@ void runAcceptedDownloads(const ToolContext& tools, QWidget* parent, MinecraftIn
     ProgressDialog progress(parent);
     progress.setDownloadCenter(tools.ui.downloadCenter);
     progress.setSkipButton(true, QCoreApplication::translate("ProgressDialog", "Abort"));
-    progress.runTask(&job);
+    progress.runTaskModally(&job);
 }
 
 // Installs the files one after another; the first failure ends the import

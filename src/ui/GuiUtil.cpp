@@ -415,7 +415,7 @@ std::expected<std::optional<QString>, QString> uploadPaste(const QString& name, 
         showLater(parent, QObject::tr("Failed to upload logs!"), reason);
     });
 
-    if (dialog.runTask(job.get()) != QDialog::Accepted)
+    if (dialog.runTaskModally(job.get()) != QDialog::Accepted)
         return std::optional<QString>();
 
     const QString reply = *link;

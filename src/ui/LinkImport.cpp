@@ -242,7 +242,7 @@ bool LinkImport::curseForgeInstall(const QUrl& url, bool checkPlatform, Work& wo
     ProgressDialog dialog(m_window);
     dialog.setDownloadCenter(m_services.ui.downloadCenter);
     dialog.setSkipButton(true, tr("Abort"));
-    dialog.runTask(request.job.get());
+    dialog.runTaskModally(request.job.get());
     return true;
 }
 
@@ -276,7 +276,7 @@ bool LinkImport::download(Work& work)
         ProgressDialog dialog(m_window);
         dialog.setDownloadCenter(m_services.ui.downloadCenter);
         dialog.setSkipButton(true, tr("Abort"));
-        dialog.runTask(job);
+        dialog.runTaskModally(job);
     }
     job->deleteLater();
     if (!succeeded)

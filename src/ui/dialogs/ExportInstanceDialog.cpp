@@ -198,5 +198,5 @@ void ExportInstanceDialog::runExport()
     ProgressDialog progress(this);
     progress.setDownloadCenter(m_services.downloadCenter);
     progress.setSkipButton(true, tr("Abort"));
-    QDialog::done(progress.runOwnedTask(std::move(task)));
+    QDialog::done(progress.runOwnedTaskModally(std::move(task)));
 }

@@ -338,6 +338,6 @@ void ExportPackDialog::done(int result)
     ProgressDialog progress(this);
     progress.setDownloadCenter(m_services.downloadCenter);
     progress.setSkipButton(true, tr("Abort"));
-    if (progress.runOwnedTask(std::move(task)) == Accepted)
+    if (progress.runOwnedTaskModally(std::move(task)) == Accepted)
         QDialog::done(Accepted);
 }

@@ -6,6 +6,27 @@
 #include <memory>
 #include <utility>
 
+namespace {
+
+std::function<void(QDialog*)>& dialogObserver()
+{
+    static std::function<void(QDialog*)> observer;
+    return observer;
+}
+
+} // namespace
+
+void setDialogOpenedObserver(std::function<void(QDialog*)> observer)
+{
+    dialogObserver() = std::move(observer);
+}
+
+void notifyDialogOpened(QDialog* dialog)
+{
+    if (const auto& observer = dialogObserver())
+        observer(dialog);
+}
+
 void openGuardedDialog(QDialog* dialog, QObject* context, std::function<void(int)> onFinished,
                        std::function<void()> onGone)
 {
@@ -29,4 +50,5 @@ void openGuardedDialog(QDialog* dialog, QObject* context, std::function<void(int
         dialog->close();
     });
     dialog->open();
+    notifyDialogOpened(dialog);
 }

@@ -12,3 +12,11 @@ class QObject;
 // closes the dialog unanswered.
 void openGuardedDialog(QDialog* dialog, QObject* context, std::function<void(int)> onFinished,
                        std::function<void()> onGone);
+
+// Every question the program asks opens through here (and the progress window
+// through ProgressDialog::runTask), so this one seam sees them all: tests set
+// an observer to answer them as a user would. One observer at a time; an
+// empty function removes it.
+void setDialogOpenedObserver(std::function<void(QDialog*)> observer);
+// Tells the observer, if any, that dialog has just opened.
+void notifyDialogOpened(QDialog* dialog);

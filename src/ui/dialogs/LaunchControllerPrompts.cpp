@@ -125,7 +125,7 @@ void LaunchControllerPrompts::runTask(QObject* window, Task* task, const QString
     auto* dialog = new ProgressDialog(widgetOf(window));
     dialog->setDownloadCenter(m_ui.downloadCenter);
     dialog->setSkipButton(true, skipLabel);
-    dialog->openForTask(task);
+    dialog->runTask(task);
 }
 
 void LaunchControllerPrompts::setupProfile(QObject* window, MinecraftAccountPtr account, QObject* context,
@@ -161,7 +161,7 @@ void LaunchControllerPrompts::setupProfile(QObject* window, MinecraftAccountPtr 
             if (!refresh->isFinished()) {
                 auto* progress = new ProgressDialog(widgetOf(over));
                 progress->setDownloadCenter(m_ui.downloadCenter);
-                progress->openForTask(refresh.get());
+                progress->runTask(refresh.get());
             }
         },
         [answer] { answer(false); });

@@ -1,8 +1,10 @@
 #include "ui/dialogs/ProgressDialog.h"
 
 #include "tasks/Task.h"
+#include "ui/dialogs/CustomMessageBox.h"
 #include "ui/dialogs/DialogHero.h"
 #include "ui/dialogs/DownloadCenterOpener.h"
+#include "ui/dialogs/GuardedDialog.h"
 #include "ui/widgets/BarRange.h"
 #include "ui/widgets/SubTaskProgressBar.h"
 
@@ -11,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -161,22 +164,64 @@ void ProgressDialog::setSkipButton(bool present, const QString& label)
     relayout(false);
 }
 
-int ProgressDialog::runTask(Task* task)
+int ProgressDialog::runTaskModally(Task* task)
 {
     if (!watchTask(task))
         return !task || task->wasSuccessful() ? Accepted : Rejected;
     return exec();
 }
 
-void ProgressDialog::openForTask(Task* task)
+void ProgressDialog::runTask(Task* task)
 {
     if (!watchTask(task)) {
-        deleteLater();
+        const bool succeeded = !task || task->wasSuccessful();
+        QMetaObject::invokeMethod(
+            this,
+            [this, succeeded] {
+                emit ended(succeeded);
+                deleteLater();
+            },
+            Qt::QueuedConnection);
         return;
     }
-    // An aborted task only hides the window.
-    connect(task, &Task::finished, this, &QObject::deleteLater);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    // An aborted task only hides the window; every end closes it here.
+    connect(task, &Task::finished, this, [this, task] {
+        const bool succeeded = task->wasSuccessful();
+        raiseOutcomeBoxes(task, succeeded);
+        hide();
+        emit ended(succeeded);
+        deleteLater();
+    });
     open();
+    notifyDialogOpened(this);
+}
+
+void ProgressDialog::setOutcomeBoxes(const QString& failureTitle, const QString& warningsTitle)
+{
+    m_failureTitle = failureTitle;
+    m_warningsTitle = warningsTitle;
+}
+
+void ProgressDialog::raiseOutcomeBoxes(Task* task, bool succeeded)
+{
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::Critical;
+    if (!succeeded && !m_failureTitle.isEmpty() && m_taskFailed) {
+        title = m_failureTitle;
+        text = task->failReason();
+    } else if (succeeded && !m_warningsTitle.isEmpty() && !task->warnings().isEmpty()) {
+        title = m_warningsTitle;
+        text = task->warnings().join(QLatin1Char('\n'));
+        icon = QMessageBox::Warning;
+    }
+    if (title.isEmpty())
+        return;
+    QMessageBox* box = makeSelectableMessageBox(parentWidget(), title, text, icon, QMessageBox::Ok);
+    box->setTextFormat(Qt::PlainText);
+    // A notice: nothing waits on its answer.
+    openGuardedDialog(box, box, [](int) {}, {});
 }
 
 bool ProgressDialog::watchTask(Task* task)
@@ -211,12 +256,20 @@ bool ProgressDialog::watchTask(Task* task)
     return true;
 }
 
-int ProgressDialog::runOwnedTask(std::unique_ptr<Task> task)
+void ProgressDialog::runOwnedTask(std::unique_ptr<Task> task)
 {
     Task* raw = task.release();
     if (raw)
         connect(this, &QObject::destroyed, raw, &QObject::deleteLater);
-    return runTask(raw);
+    runTask(raw);
+}
+
+int ProgressDialog::runOwnedTaskModally(std::unique_ptr<Task> task)
+{
+    Task* raw = task.release();
+    if (raw)
+        connect(this, &QObject::destroyed, raw, &QObject::deleteLater);
+    return runTaskModally(raw);
 }
 
 bool ProgressDialog::resultIfFinished(int& code) const
@@ -229,6 +282,7 @@ bool ProgressDialog::resultIfFinished(int& code) const
 
 void ProgressDialog::onTaskFailed(QString)
 {
+    m_taskFailed = true;
     reject();
     hide();
 }

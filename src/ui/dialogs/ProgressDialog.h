@@ -33,17 +33,30 @@ public:
     // The window behind the DOWNLOAD CENTER button; the button is disabled
     // without one (null).
     void setDownloadCenter(DownloadCenterOpener* opener);
-    // Starts the task (queued) unless it runs already, and runs the dialog
-    // until it ends. A null task and a finished one return at once.
-    int runTask(Task* task);
-    // As runTask without waiting: the window opens (window-modal) and closes
-    // itself, deleted, once the task ends. A null or finished task opens
-    // nothing and deletes the dialog (deferred).
-    void openForTask(Task* task);
-    // As runTask, and the task is deleted (deferred) with the dialog.
-    int runOwnedTask(std::unique_ptr<Task> task);
+    // Opens the window (window-modal) without waiting, starts the task
+    // (queued) unless it runs already and follows it to its end; the window
+    // then closes, ended() is emitted once and the window deletes itself. A
+    // null or finished task opens nothing: ended() comes from the event loop.
+    void runTask(Task* task);
+    // As runTask, and the task is deleted (deferred) with the window.
+    void runOwnedTask(std::unique_ptr<Task> task);
+    // The boxes this kind of job raises at its end, raised here and not by
+    // each caller: on failure one box titled failureTitle with the task's
+    // reason, and on a success with warnings one titled warningsTitle (none
+    // when empty). They belong to the window's parent and show plain text.
+    void setOutcomeBoxes(const QString& failureTitle, const QString& warningsTitle = QString());
+    // The old blocking form: runs the dialog in an event loop of its own until
+    // the task ends, Accepted when it succeeded. Only for the few places listed
+    // in the threads notes; everything else uses runTask.
+    int runTaskModally(Task* task);
+    int runOwnedTaskModally(std::unique_ptr<Task> task);
     Task* currentTask() const { return m_task; }
     bool resultIfFinished(int& code) const;
+
+signals:
+    // Once per runTask, when the task has ended (or at once for one that
+    // had): whether it succeeded.
+    void ended(bool succeeded);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -69,6 +82,7 @@ private:
     void removeStepRow(const QUuid& uid);
     void showStep(const TaskStepProgress& task_progress);
     void abortIfAllowed();
+    void raiseOutcomeBoxes(Task* task, bool succeeded);
 
     Form* ui = nullptr;
     QPushButton* m_downloadsButton = nullptr;
@@ -88,4 +102,7 @@ private:
     QHash<QUuid, TaskStepProgress> m_pendingSteps;
     bool m_settlePending = false;
     bool m_relayoutPending = false;
+    QString m_failureTitle;
+    QString m_warningsTitle;
+    bool m_taskFailed = false;
 };

@@ -243,7 +243,7 @@ void ResourceDownloadDialog::confirm()
         progress.setDownloadCenter(m_services.ui.downloadCenter);
         progress.setSkipButton(true, tr("Abort"));
         progress.setWindowTitle(tr("Checking for dependencies..."));
-        if (progress.runTask(task.get()) != QDialog::Accepted) {
+        if (progress.runTaskModally(task.get()) != QDialog::Accepted) {
             review->deleteLater();
             QMetaObject::invokeMethod(this, "reject", Qt::QueuedConnection);
             return;

@@ -206,7 +206,7 @@ void ResourceUpdateDialog::runUpdateCheck()
         progress.setDownloadCenter(m_services.downloadCenter);
         progress.setSkipButton(true, tr("Abort"));
         progress.setWindowTitle(tr("Checking for updates..."));
-        if (progress.runTask(&checks) != QDialog::Accepted) {
+        if (progress.runTaskModally(&checks) != QDialog::Accepted) {
             abandon();
             return;
         }
@@ -252,7 +252,7 @@ void ResourceUpdateDialog::runUpdateCheck()
         progress.setDownloadCenter(m_services.downloadCenter);
         progress.setSkipButton(true, tr("Abort"));
         progress.setWindowTitle(tr("Checking for dependencies..."));
-        if (progress.runTask(task.get()) != QDialog::Accepted) {
+        if (progress.runTaskModally(task.get()) != QDialog::Accepted) {
             abandon();
             return;
         }
@@ -337,7 +337,7 @@ bool ResourceUpdateDialog::generateMissingMetadata()
     progress.setDownloadCenter(m_services.downloadCenter);
     progress.setSkipButton(true, tr("Abort"));
     progress.setWindowTitle(tr("Generating metadata..."));
-    return progress.runTask(&sequence) == QDialog::Accepted;
+    return progress.runTaskModally(&sequence) == QDialog::Accepted;
 }
 
 void ResourceUpdateDialog::onMetadataEnsured(Resource* resource)

@@ -281,7 +281,7 @@ void InstallDialog::download()
     connect(task.get(), &Task::failed, this, [&failure](const QString& reason) { failure = reason; });
     ProgressDialog progress(this);
     progress.setDownloadCenter(m_services.downloadCenter);
-    if (progress.runOwnedTask(std::move(task)) == QDialog::Accepted) {
+    if (progress.runOwnedTaskModally(std::move(task)) == QDialog::Accepted) {
         accept();
         return;
     }

@@ -94,11 +94,11 @@ private slots:
     void progressNullAndFinished()
     {
         ProgressDialog dialog;
-        QCOMPARE(dialog.runTask(nullptr), int(QDialog::Accepted));
+        QCOMPARE(dialog.runTaskModally(nullptr), int(QDialog::Accepted));
         ManualTask done;
         done.start();
         done.finishOk();
-        QCOMPARE(dialog.runTask(&done), int(QDialog::Accepted));
+        QCOMPARE(dialog.runTaskModally(&done), int(QDialog::Accepted));
     }
 
     void progressRunsTask()
@@ -114,7 +114,7 @@ private slots:
                 task.finishOk();
             });
         });
-        QCOMPARE(dialog.runTask(&task), int(QDialog::Accepted));
+        QCOMPARE(dialog.runTaskModally(&task), int(QDialog::Accepted));
         QCOMPARE(status, QString("working on it"));
         QCOMPARE(skip, QString("Abort"));
     }
@@ -128,7 +128,7 @@ private slots:
         connect(&task, &Task::started, &task, [&] {
             QTimer::singleShot(0, &task, [&] { dialog.findChild<QPushButton*>("skipButton")->click(); });
         });
-        QCOMPARE(dialog.runTask(&task), int(QDialog::Rejected));
+        QCOMPARE(dialog.runTaskModally(&task), int(QDialog::Rejected));
         QVERIFY(task.isFinished());
         QVERIFY(!task.wasSuccessful());
     }

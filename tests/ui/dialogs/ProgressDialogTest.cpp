@@ -91,7 +91,7 @@ TaskStepProgress step(const QUuid& uid, qint64 current, qint64 total, TaskStepSt
 int runWith(ProgressDialog& dialog, HeldTask& task, std::function<void()> act)
 {
     answerNextModal<ProgressDialog>(&dialog, [act](ProgressDialog*) { act(); });
-    return dialog.runTask(&task);
+    return dialog.runTaskModally(&task);
 }
 
 // Every row the dialog made, finished ones included, in the order their
@@ -241,7 +241,7 @@ private slots:
         QSignalSpy started(&task, &Task::started);
         if (kind == "null")
             QTest::ignoreMessage(QtDebugMsg, "Programmer error: Progress dialog created with null task.");
-        QTEST(dialog.runTask(given), "code");
+        QTEST(dialog.runTaskModally(given), "code");
         QCOMPARE(dialog.currentTask(), given);
         QVERIFY(!dialog.isVisible());
         QCoreApplication::processEvents();
@@ -254,7 +254,7 @@ private slots:
         HeldTask task;
         task.dialog = &dialog;
         connect(&task, &Task::started, &task, [&] { QTimer::singleShot(0, &task, [&] { task.succeed(); }); });
-        QCOMPARE(dialog.runTask(&task), int(QDialog::Accepted));
+        QCOMPARE(dialog.runTaskModally(&task), int(QDialog::Accepted));
         QCOMPARE(task.starts, 1);
         QVERIFY(task.shownAtStart);
     }
@@ -526,7 +526,7 @@ private slots:
             });
         });
         answerNextModal<ProgressDialog>(&dialog, [](ProgressDialog*) {});
-        QCOMPARE(dialog.runTask(&task), int(QDialog::Rejected));
+        QCOMPARE(dialog.runTaskModally(&task), int(QDialog::Rejected));
         QCOMPARE(rowCounts.size(), 1);
         QCOMPARE(rowCounts[0], 2);
         // Every step finished: no row stays.
@@ -638,7 +638,7 @@ private slots:
             auto task = std::make_unique<HeldTask>();
             watched = task.get();
             answerNextModal<ProgressDialog>(&dialog, [&](ProgressDialog*) { watched->succeed(); });
-            QCOMPARE(dialog.runOwnedTask(std::move(task)), int(QDialog::Accepted));
+            QCOMPARE(dialog.runOwnedTaskModally(std::move(task)), int(QDialog::Accepted));
             QVERIFY(watched);
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

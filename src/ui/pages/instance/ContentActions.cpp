@@ -208,7 +208,7 @@ void ContentActions::runDownloads(const QString& taskName, const QList<Task::Ptr
     ProgressDialog progress(m_page);
     progress.setDownloadCenter(m_page->services().downloadCenter);
     progress.setSkipButton(true, QCoreApplication::translate("ProgressDialog", "Abort"));
-    progress.runTask(&task);
+    progress.runTaskModally(&task);
     m_page->folderModel()->update();
 }
 

@@ -355,7 +355,7 @@ bool ManagedPackPage::runUpdateTask(InstanceTask* task)
     ProgressDialog progress(this);
     progress.setDownloadCenter(m_services.downloadCenter);
     progress.setSkipButton(true, QCoreApplication::translate("ProgressDialog", "Abort"));
-    progress.runTask(wrapper);
+    progress.runTaskModally(wrapper);
     const bool success = wrapper->wasSuccessful();
     wrapper->deleteLater();
     return success;

@@ -383,7 +383,7 @@ void ScreenshotsPage::on_actionUpload_triggered()
         job->addNetAction(request);
         connect(job.get(), &Task::failed, this, showFailure);
         m_uploadActive = true;
-        if (dialog.runTask(job.get()) == QDialog::Accepted)
+        if (dialog.runTaskModally(job.get()) == QDialog::Accepted)
             uploadFinished(*link, false);
         m_uploadActive = false;
         return;
@@ -403,7 +403,7 @@ void ScreenshotsPage::on_actionUpload_triggered()
     task->addTask(albumJob);
     connect(task.get(), &Task::failed, this, showFailure);
     m_uploadActive = true;
-    if (dialog.runTask(task.get()) == QDialog::Accepted) {
+    if (dialog.runTaskModally(task.get()) == QDialog::Accepted) {
         if (album->id.isEmpty()) {
             auto* box = makeSelectableMessageBox(this, tr("Failed to upload screenshots!"), tr("Unknown error"),
                                                  QMessageBox::Warning);

@@ -721,7 +721,7 @@ void VersionPage::on_actionDownload_All_triggered()
     ProgressDialog dialog(this);
     dialog.setDownloadCenter(m_services.downloadCenter);
     connect(task.get(), &Task::failed, this, &VersionPage::onGameUpdateError);
-    dialog.runTask(task.get());
+    dialog.runTaskModally(task.get());
     updateComponentActions(-1);
     refreshContainer();
 }

@@ -320,7 +320,7 @@ void WorldListPage::on_actionAdd_triggered()
                                               continue;
                                           ProgressDialog dialog(self);
                                           dialog.setDownloadCenter(self->m_services.downloadCenter);
-                                          dialog.runOwnedTask(std::move(task));
+                                          dialog.runOwnedTaskModally(std::move(task));
                                       }
                                       self->m_worlds->startWatching();
                                   });
@@ -368,7 +368,7 @@ void WorldListPage::on_actionCopy_triggered()
     m_worlds->stopWatching();
     ProgressDialog dialog(this);
     dialog.setDownloadCenter(m_services.downloadCenter);
-    dialog.runOwnedTask(std::move(task));
+    dialog.runOwnedTaskModally(std::move(task));
     m_worlds->startWatching();
 }
 
@@ -400,7 +400,7 @@ void WorldListPage::on_actionRemove_triggered()
     m_worlds->stopWatching();
     ProgressDialog dialog(this);
     dialog.setDownloadCenter(m_services.downloadCenter);
-    dialog.runOwnedTask(std::move(task));
+    dialog.runOwnedTaskModally(std::move(task));
     m_worlds->startWatching();
 }
 

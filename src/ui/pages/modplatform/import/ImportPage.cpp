@@ -263,7 +263,7 @@ void ImportPage::lookUpCurseForgeLink(const QUrl& url)
     auto* progress = new ProgressDialog(this);
     progress->setDownloadCenter(m_services.downloadCenter);
     progress->setSkipButton(true, QCoreApplication::translate("ProgressDialog", "Abort"));
-    progress->runTask(job.get());
+    progress->runTaskModally(job.get());
     // The page may have gone with its dialog while the lookup ran.
     if (self)
         delete progress;

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "ui/dialogs/GuardedDialog.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QList>
+#include <QMessageBox>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+
+struct SeenDialog {
+    QString title;
+    QString text;
+    Qt::TextFormat format = Qt::AutoText;
+    QString detailedText;
+};
+
+// Answers the program's questions at the seam they open by, as a user would:
+// each answer runs from the event loop once its dialog is open, never from
+// inside the call that opened it. While it lives it is the only observer.
+//
+// Queued answers (next<T>) take the next dialog of their type, in order;
+// message boxes no queued answer takes are answered by their title (Cancel
+// when the title is not listed, Escape when it is in `escaped`). Other
+// dialogs nobody answers stay open.
+class DialogAnswers {
+public:
+    std::map<QString, QMessageBox::StandardButton> answers;
+    QStringList escaped;
+    QList<SeenDialog> seen;
+
+    DialogAnswers()
+    {
+        setDialogOpenedObserver([this](QDialog* dialog) { opened(dialog); });
+    }
+    ~DialogAnswers() { setDialogOpenedObserver({}); }
+    DialogAnswers(const DialogAnswers&) = delete;
+    DialogAnswers& operator=(const DialogAnswers&) = delete;
+
+    template <class T>
+    void next(std::function<void(T*)> act)
+    {
+        m_queued.append([act = std::move(act)](QDialog* dialog) {
+            auto* typed = qobject_cast<T*>(dialog);
+            if (!typed)
+                return false;
+            act(typed);
+            return true;
+        });
+    }
+
+    // Dialogs opened so far, answered or not, newest last.
+    QList<QPointer<QDialog>> openedDialogs;
+
+    QStringList titles() const
+    {
+        QStringList out;
+        for (const auto& dialog : seen)
+            out << dialog.title;
+        return out;
+    }
+    int pending() const { return int(m_queued.size()); }
+
+private:
+    void opened(QDialog* dialog)
+    {
+        openedDialogs.append(dialog);
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        seen.append({ dialog->windowTitle(), box ? box->text() : QString(), box ? box->textFormat() : Qt::AutoText,
+                      box ? box->detailedText() : QString() });
+        QPointer<QDialog> guard(dialog);
+        QMetaObject::invokeMethod(
+            dialog, [this, guard] {
+                if (guard && guard->isVisible())
+                    answer(guard);
+            },
+            Qt::QueuedConnection);
+    }
+
+    void answer(QDialog* dialog)
+    {
+        for (qsizetype i = 0; i < m_queued.size(); ++i) {
+            auto act = m_queued.at(i);
+            if (act(dialog)) {
+                m_queued.removeAt(i);
+                return;
+            }
+        }
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        if (!box)
+            return;
+        if (escaped.contains(box->windowTitle())) {
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(box, &escape);
+            return;
+        }
+        const auto it = answers.find(box->windowTitle());
+        box->done(it == answers.end() ? QMessageBox::Cancel : it->second);
+    }
+
+    QList<std::function<bool(QDialog*)>> m_queued;
+};
