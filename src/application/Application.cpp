@@ -37,7 +37,7 @@
 #include "instances/BaseInstance.h"
 #include "instances/IconList.h"
 #include "instances/InstanceList.h"
-#include "java/install/JavaInstallList.h"
+#include "javainstall/JavaInstallList.h"
 #include "meta/MetaIndex.h"
 #include "net/HttpMetaCache.h"
 #include "net/Redaction.h"
