@@ -14,6 +14,7 @@
 #include "ui/dialogs/ProgressDialog.h"
 #include "ui/pages/BasePage.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -40,6 +41,14 @@ public:
     {
         emitAborted();
         return true;
+    }
+    // Ends a waiting creation.
+    void end(Outcome outcome)
+    {
+        if (outcome == Outcome::Fail)
+            emitFailed("The mirror went away");
+        else
+            emitSucceeded();
     }
     QStringList warnings() const override
     {
@@ -76,7 +85,12 @@ public:
     QString id() const override { return QStringLiteral("vanilla"); }
     QString displayName() const override { return QStringLiteral("Custom"); }
     QIcon icon() const override { return {}; }
-    void offer(Outcome outcome) { m_dialog->setCreationTask("Offered", new FlowCreationTask(outcome)); }
+    FlowCreationTask* offer(Outcome outcome)
+    {
+        auto* task = new FlowCreationTask(outcome);
+        m_dialog->setCreationTask("Offered", task);
+        return task;
+    }
 
 private:
     NewInstanceDialog* m_dialog;
@@ -320,6 +334,48 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(m_list->count(), 0);
         QCOMPARE(m_selected, QStringList{});
+    }
+
+    void windowGoneWhileCreatingStillEnds_data()
+    {
+        QTest::addColumn<Outcome>("end");
+        QTest::addColumn<bool>("listed");
+        QTest::newRow("created") << Outcome::Succeed << true;
+        QTest::newRow("failed") << Outcome::Fail << false;
+    }
+    void windowGoneWhileCreatingStillEnds()
+    {
+        QFETCH(Outcome, end);
+        QFETCH(bool, listed);
+        auto flow = makeFlow();
+        auto window = std::make_unique<QWidget>();
+        flow->start(window.get(), QString(), {}, QString());
+        NewInstanceDialog* dialog = openDialog(*window);
+        QVERIFY(dialog);
+        QPointer<FlowCreationTask> task = dialog->findChild<OfferPage*>()->offer(Outcome::Wait);
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        QPointer<ProgressDialog> progress = window->findChild<ProgressDialog*>();
+        QVERIFY(progress);
+        QTRY_VERIFY(progress->currentTask()->isRunning());
+
+        // The progress window goes with its window; the creation runs on.
+        window.reset();
+        QVERIFY(!progress);
+        QVERIFY(task);
+        task->end(end);
+        QTRY_VERIFY(!task);
+        QCOMPARE(m_list->count(), listed ? 1 : 0);
+        QCOMPARE(m_selected.size(), listed ? 1 : 0);
+        // A failure is still told, once, with no window to sit on.
+        QList<QMessageBox*> boxes;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible())
+                boxes << box;
+        QCOMPARE(boxes.size(), listed ? 0 : 1);
+        for (QMessageBox* box : boxes) {
+            QCOMPARE(box->text(), QString("The mirror went away"));
+            box->done(QMessageBox::Ok);
+        }
     }
 
     void creationsRunSideBySide()
