@@ -71,6 +71,20 @@ folder_of = {lib: folder for folder, lib in library_of.items()}
 problems = []
 pending = []
 
+# A folder shows its floor: one nested in a floor's folder sits on the floors
+# right above that floor, with only the outer folder's other nested ones
+# between, so no other library's floor runs through the outer folder.
+for folder in library_of:
+    outer = next((o for o in library_of if folder.startswith(o + "/")), None)
+    if outer is None:
+        continue
+    between = [f for f in layers[order[outer] + 1:order[folder]] if f in library_of]
+    strays = [f for f in between if not f.startswith(outer + "/")]
+    if order[folder] < order[outer]:
+        problems.append(f"src/CMakeLists.txt: {folder} is nested in {outer} but on a lower floor")
+    elif strays:
+        problems.append(f"src/CMakeLists.txt: {folder} is nested in {outer}, but {', '.join(strays)} sit between them")
+
 
 def widget_breach(lib, text):
     (pending if lib in WIDGETS_PENDING else problems).append(text)

@@ -2,9 +2,9 @@
 // and times `java -version` run N times in a row in the same run.
 // Usage: java-bench <N> <rounds>
 
-#include "java/install/JavaEnvironment.h"
-#include "java/install/JavaInstallList.h"
-#include "java/install/JavaListLoadTask.h"
+#include "javainstall/JavaEnvironment.h"
+#include "javainstall/JavaInstallList.h"
+#include "javainstall/JavaListLoadTask.h"
 
 #include "BenchVerdict.h"
 

@@ -37,7 +37,7 @@
 #include "instances/BaseInstance.h"
 #include "instances/IconList.h"
 #include "instances/InstanceList.h"
-#include "java/install/JavaInstallList.h"
+#include "javainstall/JavaInstallList.h"
 #include "meta/MetaIndex.h"
 #include "net/HttpMetaCache.h"
 #include "net/Redaction.h"
@@ -51,6 +51,7 @@
 #include "ui/WindowOpeners.h"
 #include "ui/dialogs/LaunchControllerPrompts.h"
 #include "ui/dialogs/NetworkJobFailedPrompt.h"
+#include "ui/dialogs/NewInstanceFlow.h"
 #include "ui/pages/GenericPageProvider.h"
 #include "ui/themes/ThemeManager.h"
 #include "ui/themes/ThemeServices.h"
@@ -165,8 +166,10 @@ Application::~Application()
     for (QWidget* window : QApplication::topLevelWidgets())
         if (auto* closed = qobject_cast<MainWindow*>(window))
             delete closed;
-    // Controllers still held end before the instances they launch.
+    // Controllers still held end before the instances they launch, and
+    // creations still running before the list they commit to.
     m_launchRegistry.reset();
+    m_newInstanceFlow.reset();
     // Installed services uninstall themselves as they go.
     m_jobFailurePrompt.reset();
     m_netEnvironment.reset();

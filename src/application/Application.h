@@ -53,6 +53,7 @@ class IconList;
 class InstanceList;
 class JavaInstallList;
 class NetworkJobFailedPrompt;
+class NewInstanceFlow;
 class ContentLibraryOpener;
 class HttpMetaCache;
 class LocalPeer;
@@ -273,6 +274,7 @@ private:
     QPointer<ViewLogWindow> m_logWindow;
     std::unique_ptr<ApplicationLaunchStepServices> m_launchStepServices;
     std::unique_ptr<LaunchControllerPrompts> m_launchPrompts;
+    std::unique_ptr<NewInstanceFlow> m_newInstanceFlow;
 
     std::unique_ptr<ApplicationNetEnvironment> m_netEnvironment;
     std::unique_ptr<ApplicationInstanceServices> m_instanceServices;

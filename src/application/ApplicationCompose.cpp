@@ -62,7 +62,7 @@
 #include "game/steps/LaunchStepServices.h"
 #include "instances/InstanceServices.h"
 #include "instances/ShortcutServices.h"
-#include "java/install/JavaEnvironment.h"
+#include "javainstall/JavaEnvironment.h"
 #include "meta/MetaEnvironment.h"
 #include "net/Environment.h"
 #include "platforms/DownloadList.h"
@@ -71,6 +71,7 @@
 #include "ui/dialogs/DownloadCenterOpener.h"
 #include "ui/dialogs/LaunchControllerPrompts.h"
 #include "ui/dialogs/NetworkJobFailedPrompt.h"
+#include "ui/dialogs/NewInstanceFlow.h"
 #include "ui/instance/InstanceWindow.h"
 #include "ui/instanceview/AccessibleInstanceView.h"
 #include "ui/pages/GenericPageProvider.h"
@@ -348,6 +349,16 @@ void Application::installLaunchServices()
         showInstanceWindow(instance, page);
     };
     m_windowOpeners->logWindow = [this] { showLogWindow(); };
+    // And the new-instance flow, handed the list it commits to.
+    m_newInstanceFlow = std::make_unique<NewInstanceFlow>(NewInstanceFlow::Services{
+        .ui = [this] { return uiServices(); },
+        .instances = m_instances.get(),
+        .select = [this](const QString& id) {
+            if (m_mainWindow)
+                m_mainWindow->setSelectedInstanceById(id);
+        },
+    });
+    m_windowOpeners->newInstance = std::bind_front(&NewInstanceFlow::start, m_newInstanceFlow.get());
     m_launchRegistry->setHooks({ .showInstanceWindow = [this](BaseInstance* instance,
                                                               const QString& page) -> QWidget* {
                                      return showInstanceWindow(instance, page);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "java/install/JavaEnvironment.h"
+#include "javainstall/JavaEnvironment.h"
 
 #include <functional>
 

@@ -24,7 +24,6 @@
 #include "ui/dialogs/CopyInstanceDialog.h"
 #include "ui/dialogs/CreateShortcutDialog.h"
 #include "ui/dialogs/DialogOpeners.h"
-#include "ui/dialogs/NewInstanceDialog.h"
 #include "ui/instance/InstanceWindow.h"
 #include "ui/instance/ViewLogWindow.h"
 
@@ -179,25 +178,6 @@ void Application::installWindowOpeners()
     m_windowOpeners = std::make_unique<WindowOpeners>();
     fillDialogOpeners(*m_windowOpeners, [this] { return uiServices(); },
                       [this] { return m_mainWindow ? m_mainWindow->newsEntries() : QList<NewsEntryPtr>(); });
-    m_windowOpeners->newInstance = [this](QWidget* parent, const QString& url, const QMap<QString, QString>& extraInfo,
-                                          const QString& page) {
-        QMap<QString, QString> extra = extraInfo;
-        QString group = extra.take(QStringLiteral("group"));
-        if (group.isEmpty())
-            group = m_settings->get("LastUsedGroupForNewInstance").toString();
-        NewInstanceDialog dialog({ uiServices() }, group, url, extra, parent);
-        if (!page.isEmpty())
-            dialog.selectPage(page);
-        if (dialog.exec() != QDialog::Accepted)
-            return;
-        m_settings->set("LastUsedGroupForNewInstance", dialog.instGroup());
-        m_settings->set("LastUsedInstDirForNewInstance", dialog.instanceDirectory());
-        if (InstanceTask* task = dialog.takeCreationTask()) {
-            Task* wrapper = m_instances->wrapInstanceTask(task);
-            MainWindow::runModalTask(wrapper, parent, uiServices().downloadCenter);
-            wrapper->deleteLater();
-        }
-    };
     m_windowOpeners->copyInstance = [this](BaseInstance* instance, QWidget* parent) {
         CopyInstanceDialog dialog({ uiServices().instances, uiServices().files }, instance, parent);
         if (dialog.exec() != QDialog::Accepted)

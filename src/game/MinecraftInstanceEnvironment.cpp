@@ -6,7 +6,7 @@
 #include "core/Json.h"
 #include "core/VulkanLookup.h"
 #include "game/GameServices.h"
-#include "java/install/JavaUtils.h"
+#include "javainstall/JavaUtils.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>

@@ -142,9 +142,11 @@ public:
     // As commitStagedInstance, telling a failure worth retrying from one that
     // cannot get better (the root is gone, no free folder name). For an update
     // whose staged files were already laid over the installed folder (through
-    // overrideDestination, on a worker), filesInPlace skips that copy.
+    // overrideDestination, on a worker), filesInPlace skips that copy. A
+    // commit sets committedId (null: not wanted) to the instance's id.
     CommitResult tryCommitStagedInstance(const QString& stagingPath, const InstanceName& name,
-                                         const QString& groupName, const InstanceTask& task, bool filesInPlace = false);
+                                         const QString& groupName, const InstanceTask& task, bool filesInPlace = false,
+                                         QString* committedId = nullptr);
     // The installed folder an update's staged files go over; empty when its
     // root is no longer configured.
     QString overrideDestination(const InstanceTask& task) const;

@@ -82,7 +82,7 @@ QString InstanceList::overrideDestination(const InstanceTask& task) const
 InstanceList::CommitResult InstanceList::tryCommitStagedInstance(const QString& stagingPath,
                                                                  const InstanceName& name,
                                                                  const QString& groupName, const InstanceTask& task,
-                                                                 bool filesInPlace)
+                                                                 bool filesInPlace, QString* committedId)
 {
     const QString group = groupName.isEmpty() ? QString() : groupName;
     QString root = task.targetRoot();
@@ -131,6 +131,8 @@ InstanceList::CommitResult InstanceList::tryCommitStagedInstance(const QString& 
         return CommitResult::Retry;
     }
 
+    if (committedId)
+        *committedId = id;
     emit instancesChanged();
     emit instanceSelectRequest(id);
     resumeWatching();

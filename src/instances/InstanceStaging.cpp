@@ -86,7 +86,7 @@ void InstanceStaging::childSucceeded()
     }
 
     const auto result =
-        m_parent->tryCommitStagedInstance(m_stagingPath, *m_child, m_child->group(), *m_child, m_filesInPlace);
+        m_parent->tryCommitStagedInstance(m_stagingPath, *m_child, m_child->group(), *m_child, m_filesInPlace, &m_instanceId);
     if (result == InstanceList::CommitResult::Committed) {
         m_backoffTimer.stop();
         emitSucceeded();

@@ -41,6 +41,8 @@ public:
     QStringList warnings() const override;
     bool canAbort() const override;
     QString stagingPath() const { return m_stagingPath; }
+    // The id the instance was committed under; empty until the commit.
+    QString instanceId() const { return m_instanceId; }
 
 public slots:
     bool abort() override;
@@ -66,6 +68,7 @@ private:
     InstanceList* m_parent;
     BackoffSeries m_backoff;
     QString m_stagingPath;
+    QString m_instanceId;
     std::unique_ptr<InstanceTask> m_child;
     QTimer m_backoffTimer;
     std::unique_ptr<DeletePathTask> m_cleanup;

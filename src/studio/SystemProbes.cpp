@@ -1,6 +1,6 @@
 #include "studio/SystemProbes.h"
 
-#include "java/install/JavaUtils.h"
+#include "javainstall/JavaUtils.h"
 #include "studio/CommandProbe.h"
 #include "studio/StudioKit.h"
 

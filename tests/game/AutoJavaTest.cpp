@@ -4,7 +4,7 @@
 #include "launch/LaunchTask.h"
 #include "launch/LogModel.h"
 #include "game/steps/AutoInstallJava.h"
-#include "java/install/JavaEnvironment.h"
+#include "javainstall/JavaEnvironment.h"
 #include "support/MetaFixture.h"
 #include "support/TestServices.h"
 

@@ -5,7 +5,7 @@
 #include "launch/LogModel.h"
 #include "game/steps/CheckJava.h"
 #include "game/steps/VerifyJavaInstall.h"
-#include "java/install/JavaEnvironment.h"
+#include "javainstall/JavaEnvironment.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>

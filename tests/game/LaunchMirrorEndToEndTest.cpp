@@ -10,7 +10,7 @@
 #include "launch/LogModel.h"
 #include "game/steps/LaunchStepServices.h"
 #include "instances/InstanceList.h"
-#include "java/install/JavaEnvironment.h"
+#include "javainstall/JavaEnvironment.h"
 
 #include <QFileInfo>
 #include <QJsonArray>

@@ -9,7 +9,7 @@
 #include "game/GameServices.h"
 #include "game/PackProfile.h"
 #include "game/steps/LaunchStepServices.h"
-#include "java/install/JavaEnvironment.h"
+#include "javainstall/JavaEnvironment.h"
 
 #include <QFileInfo>
 #include <QJsonArray>

@@ -167,11 +167,18 @@ private slots:
     {
         makeInstance(path("b"), "Other", "Other");
         auto list = makeList({ path("a"), path("b") });
+        QStringList ids;
         for (const char* name : { "Pack", "Pack", "Other" }) {
             std::unique_ptr<Task> staging(list->wrapInstanceTask(newTask(name)));
+            QVERIFY(qobject_cast<InstanceStaging*>(staging.get())->instanceId().isEmpty());
             runToEnd(staging.get());
             QVERIFY(staging->wasSuccessful());
+            ids << qobject_cast<InstanceStaging*>(staging.get())->instanceId();
         }
+        // The staging tells the id its instance got, as the list knows it.
+        QCOMPARE(ids, (QStringList{ "Pack", "Pack(1)", "Other(1)" }));
+        for (const QString& id : ids)
+            QVERIFY(list->getInstanceById(id));
         QVERIFY(QFileInfo::exists(path("a/Pack/instance.cfg")));
         QVERIFY(QFileInfo::exists(path("a/Pack(1)/instance.cfg")));
         QVERIFY(QFileInfo::exists(path("a/Other(1)/instance.cfg")));

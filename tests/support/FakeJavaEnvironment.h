@@ -1,6 +1,6 @@
 #pragma once
 
-#include "java/install/JavaEnvironment.h"
+#include "javainstall/JavaEnvironment.h"
 
 // Every answer is a plain member the test sets.
 struct FakeJavaEnvironment : JavaEnvironment {

@@ -7,7 +7,7 @@
 #include "game/steps/LaunchStepServices.h"
 #include "instances/InstanceServices.h"
 #include "instances/ShortcutServices.h"
-#include "java/install/JavaEnvironment.h"
+#include "javainstall/JavaEnvironment.h"
 #include "meta/MetaEnvironment.h"
 #include "net/Environment.h"
 #include "platforms/DownloadList.h"

@@ -3,7 +3,7 @@
 #include "core/FileSystem.h"
 #include "launch/LaunchTask.h"
 #include "instances/BaseInstance.h"
-#include "java/install/JavaUtils.h"
+#include "javainstall/JavaUtils.h"
 
 #include <QCryptographicHash>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 
 #include "tasks/QObjectPtr.h"
 #include "launch/LaunchStep.h"
-#include "java/install/JavaChecker.h"
+#include "javainstall/JavaChecker.h"
 
 // Makes sure the instance's Java binary exists and that its version, vendor
 // and architecture are recorded; an unchanged binary is not checked again.

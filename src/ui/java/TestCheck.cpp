@@ -1,6 +1,6 @@
 #include "ui/java/TestCheck.h"
 
-#include "java/install/JavaUtils.h"
+#include "javainstall/JavaUtils.h"
 #include "ui/dialogs/CustomMessageBox.h"
 #include "ui/java/JavaCommon.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "java/install/JavaChecker.h"
+#include "javainstall/JavaChecker.h"
 #include "meta/BaseVersion.h"
 
 #include <QIcon>

@@ -5,6 +5,7 @@
 
 #include "core/settings/INISettingsObject.h"
 #include "instances/IconList.h"
+#include "support/NewInstanceSettings.h"
 #include "support/TestServices.h"
 #include "ui/dialogs/NewInstancePageMakers.h"
 
@@ -54,10 +55,7 @@ private slots:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.filePath("config"));
         QDir().mkpath(m_dir.filePath("instances"));
         m_global = std::make_unique<INISettingsObject>(m_dir.filePath("global.cfg"));
-        m_global->registerSetting("InstanceDir", m_dir.filePath("instances"));
-        m_global->registerSetting("AdditionalInstanceDirs", QStringList());
-        m_global->registerSetting("LastUsedInstDirForNewInstance", QString());
-        m_global->registerSetting("NewInstanceGeometry", QString());
+        registerNewInstanceSettings(*m_global, m_dir.filePath("instances"));
         m_icons = std::make_unique<IconList>(QStringList{}, m_dir.filePath("icons"));
         m_services.global = m_global.get();
         m_services.iconList = m_icons.get();

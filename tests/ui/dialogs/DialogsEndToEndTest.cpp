@@ -13,6 +13,7 @@
 #include "instances/InstanceImportTask.h"
 #include "instances/InstanceList.h"
 #include "instances/ShortcutServices.h"
+#include "support/NewInstanceSettings.h"
 #include "support/TestServices.h"
 #include "support/TestStagingPolicy.h"
 #include "ui/dialogs/IconPickerDialog.h"
@@ -152,10 +153,7 @@ private slots:
         QDir().mkpath(path("home/Desktop"));
         QDir().mkpath(path("home/.local/share/applications"));
         m_global = game_fixtures::makeGlobalSettings(path("global.cfg"));
-        m_global->registerSetting("InstanceDir", path("instances"));
-        m_global->registerSetting("AdditionalInstanceDirs", QStringList());
-        m_global->registerSetting("LastUsedInstDirForNewInstance", QString());
-        m_global->registerSetting("NewInstanceGeometry", QString());
+        registerNewInstanceSettings(*m_global, path("instances"));
         QIcon::setThemeSearchPaths({ QStringLiteral(":/icons") });
         QIcon::setThemeName(QStringLiteral("zentrik"));
         m_icons = std::make_unique<IconList>(QStringList{ QStringLiteral(":/icons/zentrik/scalable/instances/"),

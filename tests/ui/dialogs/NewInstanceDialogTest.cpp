@@ -5,6 +5,7 @@
 #include "core/settings/INISettingsObject.h"
 #include "instances/IconList.h"
 #include "instances/InstanceTask.h"
+#include "support/NewInstanceSettings.h"
 #include "support/TestFiles.h"
 #include "support/TestServices.h"
 #include "ui/dialogs/IconPickerDialog.h"
@@ -125,10 +126,7 @@ private slots:
         QVERIFY(m_dir.isValid());
         QDir().mkpath(path("instances"));
         m_global = std::make_unique<INISettingsObject>(path("global.cfg"));
-        m_global->registerSetting("InstanceDir", path("instances"));
-        m_global->registerSetting("AdditionalInstanceDirs", QStringList());
-        m_global->registerSetting("LastUsedInstDirForNewInstance", QString());
-        m_global->registerSetting("NewInstanceGeometry", QString());
+        registerNewInstanceSettings(*m_global, path("instances"));
         m_icons = std::make_unique<IconList>(QStringList{}, path("icons"));
         m_services.global = m_global.get();
         m_services.iconList = m_icons.get();

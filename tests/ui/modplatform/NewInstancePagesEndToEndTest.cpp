@@ -9,6 +9,7 @@
 #include "NewInstancePagesFixture.h"
 #include "game/GameFixtures.h"
 #include "modpacks/PackFixtures.h"
+#include "support/NewInstanceSettings.h"
 #include "support/TestFiles.h"
 #include "ui/dialogs/NewInstanceDialog.h"
 #include "ui/pages/PageContainer.h"
@@ -155,10 +156,7 @@ private slots:
         // The instance layer's settings with what a game instance and the
         // pack installs read, beside the dialog's own.
         m_f->global = game_fixtures::makeGlobalSettings(path("global.cfg"));
-        m_f->global->registerSetting("InstanceDir", path("instances"));
-        m_f->global->registerSetting("AdditionalInstanceDirs", QStringList());
-        m_f->global->registerSetting("LastUsedInstDirForNewInstance", QString());
-        m_f->global->registerSetting("NewInstanceGeometry", QString());
+        registerNewInstanceSettings(*m_f->global, path("instances"));
         m_f->global->registerSetting("SkipModpackUpdatePrompt", false);
         m_f->global->registerSetting("DownloadGameFilesDuringInstanceCreation", false);
         m_f->global->registerSetting("NumberOfConcurrentTasks", 4);

@@ -8,6 +8,7 @@
 
 #include "FakeModpackServices.h"
 #include "MetaFixture.h"
+#include "NewInstanceSettings.h"
 #include "TestServices.h"
 #include "buildconfig/BuildConfigOverride.h"
 #include "core/settings/INISettingsObject.h"
@@ -60,10 +61,7 @@ public:
             meta.cache->addBase(base, QDir(root).absoluteFilePath(base));
         QDir().mkpath("instances");
         global = std::make_unique<INISettingsObject>(QDir(root).absoluteFilePath("global.cfg"));
-        global->registerSetting("InstanceDir", QDir(root).absoluteFilePath("instances"));
-        global->registerSetting("AdditionalInstanceDirs", QStringList());
-        global->registerSetting("LastUsedInstDirForNewInstance", QString());
-        global->registerSetting("NewInstanceGeometry", QString());
+        registerNewInstanceSettings(*global, QDir(root).absoluteFilePath("instances"));
         icons = std::make_unique<IconList>(QStringList{}, QDir(root).absoluteFilePath("icons"));
         instanceServices.global = global.get();
         instanceServices.iconList = icons.get();

@@ -7,7 +7,7 @@
 #include "ModalAnswer.h"
 #include "NestedLoop.h"
 #include "core/settings/INISettingsObject.h"
-#include "java/install/JavaInstallList.h"
+#include "javainstall/JavaInstallList.h"
 #include "ui/SettingsServices.h"
 #include "ui/java/InstallDialog.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tasks/Task.h"
-#include "java/install/JavaChecker.h"
+#include "javainstall/JavaChecker.h"
 #include "meta/BaseVersion.h"
 
 #include <QFutureWatcher>

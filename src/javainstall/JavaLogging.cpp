@@ -1,3 +1,3 @@
-#include "java/install/JavaLogging.h"
+#include "javainstall/JavaLogging.h"
 
 Q_LOGGING_CATEGORY(javaLogC, "launcher.java")

@@ -1,7 +1,7 @@
-#include "java/install/JavaChecker.h"
+#include "javainstall/JavaChecker.h"
 
-#include "java/install/JavaLogging.h"
-#include "java/install/JavaUtils.h"
+#include "javainstall/JavaLogging.h"
+#include "javainstall/JavaUtils.h"
 
 #include <QMap>
 #include <QTimer>

@@ -1,11 +1,11 @@
-#include "java/install/JavaListLoadTask.h"
+#include "javainstall/JavaListLoadTask.h"
 
 #include "core/FileSystem.h"
-#include "java/install/JavaEnvironment.h"
-#include "java/install/JavaInstall.h"
-#include "java/install/JavaInstallList.h"
-#include "java/install/JavaLogging.h"
-#include "java/install/JavaUtils.h"
+#include "javainstall/JavaEnvironment.h"
+#include "javainstall/JavaInstall.h"
+#include "javainstall/JavaInstallList.h"
+#include "javainstall/JavaLogging.h"
+#include "javainstall/JavaUtils.h"
 #include "core/WorkerPool.h"
 
 #include <QDir>

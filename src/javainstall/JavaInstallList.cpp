@@ -1,7 +1,7 @@
-#include "java/install/JavaInstallList.h"
+#include "javainstall/JavaInstallList.h"
 
-#include "java/install/JavaInstall.h"
-#include "java/install/JavaListLoadTask.h"
+#include "javainstall/JavaInstall.h"
+#include "javainstall/JavaListLoadTask.h"
 
 #include <algorithm>
 

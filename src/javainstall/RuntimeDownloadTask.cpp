@@ -1,8 +1,8 @@
-#include "java/install/RuntimeDownloadTask.h"
+#include "javainstall/RuntimeDownloadTask.h"
 
 #include "core/FileSystem.h"
-#include "java/install/JavaLogging.h"
-#include "java/install/StagingFolder.h"
+#include "javainstall/JavaLogging.h"
+#include "javainstall/StagingFolder.h"
 #include "core/WorkerPool.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "java/install/ArchiveDownloadTask.h"
+#include "javainstall/ArchiveDownloadTask.h"
 
 #include "core/FileSystem.h"
 #include "core/archives/ArchiveExtraction.h"

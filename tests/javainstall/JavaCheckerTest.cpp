@@ -2,7 +2,7 @@
 #include "FakeJavaEnvironment.h"
 #include "TestFiles.h"
 
-#include "java/install/JavaChecker.h"
+#include "javainstall/JavaChecker.h"
 
 #include <QPointer>
 #include <QSignalSpy>

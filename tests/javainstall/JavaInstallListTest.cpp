@@ -2,9 +2,9 @@
 #include "FakeJavaEnvironment.h"
 #include "TestFiles.h"
 
-#include "java/install/JavaInstall.h"
-#include "java/install/JavaInstallList.h"
-#include "java/install/JavaListLoadTask.h"
+#include "javainstall/JavaInstall.h"
+#include "javainstall/JavaInstallList.h"
+#include "javainstall/JavaListLoadTask.h"
 
 #include <QAbstractItemModelTester>
 #include <QSet>

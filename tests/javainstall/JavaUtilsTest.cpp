@@ -1,7 +1,7 @@
 #include "FakeJavaEnvironment.h"
 #include "TestFiles.h"
 
-#include "java/install/JavaUtils.h"
+#include "javainstall/JavaUtils.h"
 
 #include <QTemporaryDir>
 #include <QTest>

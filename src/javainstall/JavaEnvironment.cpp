@@ -1,4 +1,4 @@
-#include "java/install/JavaEnvironment.h"
+#include "javainstall/JavaEnvironment.h"
 
 #include "core/FileSystem.h"
 

@@ -1,9 +1,9 @@
-#include "java/install/JavaUtils.h"
+#include "javainstall/JavaUtils.h"
 
 #include "core/FileSystem.h"
 #include "core/Json.h"
-#include "java/install/JavaEnvironment.h"
-#include "java/install/JavaLogging.h"
+#include "javainstall/JavaEnvironment.h"
+#include "javainstall/JavaLogging.h"
 
 #include <QFileInfo>
 

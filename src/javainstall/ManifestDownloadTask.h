@@ -1,7 +1,7 @@
 #pragma once
 
-#include "java/install/RuntimeDownloadTask.h"
-#include "java/install/RuntimeManifest.h"
+#include "javainstall/RuntimeDownloadTask.h"
+#include "javainstall/RuntimeManifest.h"
 
 namespace Java {
 

@@ -6,9 +6,9 @@
 
 #include "core/GZip.h"
 #include "core/WorkerPool.h"
-#include "java/install/ArchiveDownloadTask.h"
-#include "java/install/JavaChecker.h"
-#include "java/install/ManifestDownloadTask.h"
+#include "javainstall/ArchiveDownloadTask.h"
+#include "javainstall/JavaChecker.h"
+#include "javainstall/ManifestDownloadTask.h"
 #include "net/Environment.h"
 
 #include <QCryptographicHash>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "java/install/RuntimeDownloadTask.h"
+#include "javainstall/RuntimeDownloadTask.h"
 
 namespace Java {
 

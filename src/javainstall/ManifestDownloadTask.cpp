@@ -1,4 +1,4 @@
-#include "java/install/ManifestDownloadTask.h"
+#include "javainstall/ManifestDownloadTask.h"
 
 #include "core/FileSystem.h"
 #include "core/archives/ArchiveExtraction.h"

@@ -1,4 +1,4 @@
-#include "java/install/JavaInstall.h"
+#include "javainstall/JavaInstall.h"
 
 namespace {
 std::strong_ordering compare(const JavaInstall& a, const JavaInstall& b)

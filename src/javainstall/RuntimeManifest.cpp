@@ -1,4 +1,4 @@
-#include "java/install/RuntimeManifest.h"
+#include "javainstall/RuntimeManifest.h"
 
 #include <QDir>
 #include <QJsonDocument>

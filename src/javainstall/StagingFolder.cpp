@@ -1,4 +1,4 @@
-#include "java/install/StagingFolder.h"
+#include "javainstall/StagingFolder.h"
 
 #include "core/FileSystem.h"
 
