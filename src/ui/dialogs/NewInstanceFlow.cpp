@@ -93,7 +93,7 @@ void NewInstanceFlow::showProgress(Task* staged, QPointer<QWidget> parent)
     auto* progress = new ProgressDialog(parent);
     progress->setDownloadCenter(m_services.ui ? m_services.ui().downloadCenter : nullptr);
     progress->setSkipButton(true, tr("Abort"));
-    progress->openForTask(staged);
+    progress->runTask(staged);
 }
 
 // 4. The staging has committed the instance to the list: it is selected, and

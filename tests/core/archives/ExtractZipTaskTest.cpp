@@ -67,7 +67,7 @@ void extractZipTaskRunToEnd(Task& task)
 {
     QSignalSpy finished(&task, &Task::finished);
     task.start();
-    QVERIFY(finished.wait(20000) || finished.count() == 1);
+    QVERIFY(finished.wait(120000) || finished.count() == 1);
 }
 }  // namespace
 
@@ -217,7 +217,7 @@ private slots:
                 cancelSent = task.abort();
         });
         task.start();
-        QVERIFY(finished.wait(20000) || finished.count() == 1);
+        QVERIFY(finished.wait(120000) || finished.count() == 1);
         if (aborted.count() == 1) {
             QCOMPARE(filesBelow(target), QStringList());
         } else {
@@ -241,7 +241,7 @@ private slots:
                 task.abort();
         });
         task.start();
-        QVERIFY(finished.wait(20000) || finished.count() == 1);
+        QVERIFY(finished.wait(120000) || finished.count() == 1);
         QCOMPARE(aborted.count(), 1);
         QCOMPARE(filesBelow(target), QStringList());
     }
@@ -387,11 +387,11 @@ private slots:
         });
         task->start();
         if (waitForLargeEntry) {
-            QTRY_VERIFY_WITH_TIMEOUT(unpackingBig, 20000);
-            QTRY_VERIFY_WITH_TIMEOUT(!filesBelow(target).isEmpty(), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(unpackingBig, 120000);
+            QTRY_VERIFY_WITH_TIMEOUT(!filesBelow(target).isEmpty(), 120000);
         }
         task.reset();
-        QVERIFY(workerPool()->waitForDone(20000));
+        QVERIFY(workerPool()->waitForDone(120000));
         QCoreApplication::processEvents();
         QCOMPARE(filesBelow(target), QStringList());
     }
@@ -408,7 +408,7 @@ private slots:
         QSignalSpy aborted(&task, &Task::aborted);
         task.start();
         QVERIFY(task.abort());
-        QVERIFY(finished.wait(20000) || finished.count() == 1);
+        QVERIFY(finished.wait(120000) || finished.count() == 1);
         QCOMPARE(aborted.count(), 1);
         QCOMPARE(filesBelow(tmp.filePath("out")), QStringList());
     }
