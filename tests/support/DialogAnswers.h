@@ -20,6 +20,7 @@ struct SeenDialog {
     QString text;
     Qt::TextFormat format = Qt::AutoText;
     QString detailedText;
+    QString objectName;
 };
 
 // Answers the program's questions at the seam they open by, as a user would:
@@ -74,10 +75,12 @@ private:
         openedDialogs.append(dialog);
         auto* box = qobject_cast<QMessageBox*>(dialog);
         seen.append({ dialog->windowTitle(), box ? box->text() : QString(), box ? box->textFormat() : Qt::AutoText,
-                      box ? box->detailedText() : QString() });
+                      box ? box->detailedText() : QString(), dialog->objectName() });
         QPointer<QDialog> guard(dialog);
+        // Bound to this object: an answer still queued when the test let go
+        // of it is dropped, and the dialog stays as it is.
         QMetaObject::invokeMethod(
-            dialog, [this, guard] {
+            &m_context, [this, guard] {
                 if (guard && guard->isVisible())
                     answer(guard);
             },
@@ -106,4 +109,5 @@ private:
     }
 
     QList<std::function<bool(QDialog*)>> m_queued;
+    QObject m_context;
 };
