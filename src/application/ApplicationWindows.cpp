@@ -216,7 +216,12 @@ void Application::installWindowOpeners()
     m_windowOpeners->settings = [this](QWidget* parent, const QString& page) { showGlobalSettings(parent, page); };
     m_windowOpeners->createShortcut = [this](BaseInstance* instance, QWidget* parent) {
         const UiServices ui = uiServices();
-        CreateShortcutDialog::execFor({ ui.instances, ui.shortcuts, ui.launch, ui.files }, instance, parent);
+        auto* dialog = new CreateShortcutDialog({ ui.instances, ui.shortcuts, ui.launch, ui.files }, instance, parent);
+        // Opens without waiting; a removed instance ends the question unanswered.
+        openGuardedDialog(dialog, instance, [dialog](int result) {
+            if (result == QDialog::Accepted)
+                dialog->createShortcut();
+        }, {});
     };
     WindowOpeners::install(m_windowOpeners.get());
 }
