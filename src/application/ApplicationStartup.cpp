@@ -358,7 +358,7 @@ bool Application::checkUpdaterMarkers()
     const QString successPath = data.absoluteFilePath(QStringLiteral(".kelvo_launcher_update.success"));
     if (QFileInfo::exists(successPath)) {
         auto* box = UpdateMarkerDialogs::makeSucceededBox(BuildConfig.printableVersionString(), logPath, readTextOrEmpty(logPath));
-        openGuardedDialog(box, box, [](int) {}, {});
+        openNotice(box);
         QFile::remove(successPath);
     }
     return true;
@@ -373,7 +373,7 @@ void Application::checkTmpNoexec()
         return;
     if (info.f_flag & ST_NOEXEC) {
         QMessageBox* box = UpdateMarkerDialogs::makeNoexecTmpBox();
-        openGuardedDialog(box, box, [](int) {}, {});
+        openNotice(box);
     }
 }
 

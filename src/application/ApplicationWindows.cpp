@@ -216,12 +216,7 @@ void Application::installWindowOpeners()
     m_windowOpeners->settings = [this](QWidget* parent, const QString& page) { showGlobalSettings(parent, page); };
     m_windowOpeners->createShortcut = [this](BaseInstance* instance, QWidget* parent) {
         const UiServices ui = uiServices();
-        auto* dialog = new CreateShortcutDialog({ ui.instances, ui.shortcuts, ui.launch, ui.files }, instance, parent);
-        // Opens without waiting; a removed instance ends the question unanswered.
-        openGuardedDialog(dialog, instance, [dialog](int result) {
-            if (result == QDialog::Accepted)
-                dialog->createShortcut();
-        }, {});
+        CreateShortcutDialog::execFor({ ui.instances, ui.shortcuts, ui.launch, ui.files }, instance, parent);
     };
     WindowOpeners::install(m_windowOpeners.get());
 }

@@ -108,7 +108,7 @@ Offer offerDataMigration(const QString& currentData, const QString& oldData, con
         // Shown from the task's end, without waiting on it.
         auto* box = new QMessageBox(QMessageBox::Critical, BuildConfig.displayName, tr("Migration failed! Reason: %1").arg(reason),
                                     QMessageBox::Ok);
-        openGuardedDialog(box, box, [](int) {}, {});
+        openNotice(box);
     });
     task->start();
     return { true, task };

@@ -222,7 +222,7 @@ void KelvoExternalUpdater::showMessage(const QString& objectName, bool warning, 
         box->setDetailedText(details);
     box->setMinimumWidth(460);
     box->adjustSize();
-    openGuardedDialog(box, box, [](int) {}, {});
+    openNotice(box);
 }
 
 void KelvoExternalUpdater::offerUpdate(const QString& versionName, const QString& versionTag,

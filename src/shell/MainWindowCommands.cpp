@@ -11,7 +11,6 @@
 #include "tasks/Task.h"
 #include "ui/instanceview/InstanceView.h"
 #include "shell/MainWindowLibrary.h"
-#include "shell/NoticeBox.h"
 #include "core/FileSystem.h"
 #include "game/Component.h"
 #include "game/MinecraftInstance.h"
@@ -127,7 +126,7 @@ void MainWindowCommands::deleteSelected()
         QMessageBox* box = makeSelectableMessageBox(m_window, tr("Cannot Delete Running Instance"),
                                                     tr("The selected instance is currently running and cannot be deleted. Please stop the instance before attempting to delete it."),
                                                     QMessageBox::Warning, QMessageBox::Ok);
-        showNoticeBox(box);
+        openNotice(box);
         return;
     }
     const QString id = instance->id();
@@ -164,7 +163,7 @@ void MainWindowCommands::undoTrashInstance()
             m_window, tr("Failed to undo trashing instance"),
             tr("Some instances and shortcuts could not be restored.\nPlease check your trashbin to manually restore them."),
             QMessageBox::Warning, QMessageBox::Ok);
-        showNoticeBox(box);
+        openNotice(box);
     }
     ui->actionUndoTrashInstance->setEnabled(m_services.instances->hasTrashedInstance());
 }
@@ -242,7 +241,7 @@ void MainWindowCommands::renameGroupTo(const QString& group, const QString& answ
     if (!m_services.instances || answer.isNull() || name == group)
         return;
     const auto refuse = [this](const QString& text) {
-        showNoticeBox(new QMessageBox(QMessageBox::Warning, tr("Cannot rename group"), text, QMessageBox::Ok, m_window));
+        openNotice(new QMessageBox(QMessageBox::Warning, tr("Cannot rename group"), text, QMessageBox::Ok, m_window));
     };
     if (name.isEmpty()) {
         refuse(tr("Cannot set empty name."));
@@ -301,7 +300,7 @@ void MainWindowCommands::editInstance(BaseInstance* instance)
             m_window, tr("Instance not editable"),
             tr("This instance is not editable. It may be broken, invalid, or too old. Check logs for details."), QMessageBox::Critical,
             QMessageBox::Ok);
-        showNoticeBox(box);
+        openNotice(box);
         return;
     }
     if (WindowOpeners::available(m_services.ui.openers, &WindowOpeners::instanceWindow))
@@ -340,7 +339,7 @@ void MainWindowCommands::exportCurseForgePack()
         if (file && file->type == QLatin1String("snapshot")) {
             auto* box = new QMessageBox(m_window);
             box->setText(QStringLiteral("Snapshots are currently not supported by CurseForge modpacks."));
-            showNoticeBox(box);
+            openNotice(box);
             return;
         }
     }

@@ -29,6 +29,13 @@ const QByteArray kScript =
     "[ -f \"$here/stderr.txt\" ] && cat \"$here/stderr.txt\" >&2\n"
     "exit $(cat \"$here/code.txt\" 2>/dev/null || echo 0)\n";
 
+struct SeenBox {
+    QString objectName;
+    QString title;
+    QString text;
+    QString details;
+};
+
 class TestUpdater : public KelvoExternalUpdater {
 public:
     using KelvoExternalUpdater::KelvoExternalUpdater;
@@ -59,9 +66,18 @@ class KelvoExternalUpdaterTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> root;
-    // Every message box is recorded (answers.seen) and closed as it comes up.
+    // Every window is answered where the program opens it; message boxes are
+    // closed with Cancel unless recordBox() takes the next one.
     std::unique_ptr<DialogAnswers> answers;
+    QList<SeenBox> recorded;
     const QList<SeenDialog>& boxes() const { return answers->seen; }
+    void recordBox()
+    {
+        answers->next<QMessageBox>([this](QMessageBox* box) {
+            recorded << SeenBox{ box->objectName(), box->windowTitle(), box->text(), box->detailedText() };
+            box->accept();
+        });
+    }
 
     QString data() const { return root->filePath(QStringLiteral("data")); }
     QString configPath() const { return data() + QStringLiteral("/dadidazarizer_update.cfg"); }
@@ -110,6 +126,7 @@ private slots:
         QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 
         answers = std::make_unique<DialogAnswers>();
+        recorded.clear();
     }
 
     void cleanup()
@@ -239,6 +256,7 @@ private slots:
 
         TestUpdater updater(nullptr, root->path(), data());
         updater.setBetaAllowed(true);
+        recordBox();
         QVERIFY(check(updater, byUser));
         if (!removeProgram)
             QCOMPARE(calls(), QStringList{ "--check-only --dir " + QDir(data()).absolutePath() + " --debug --pre-release" });
@@ -248,11 +266,12 @@ private slots:
             QVERIFY(boxes().isEmpty());
             return;
         }
-        QTRY_COMPARE(boxes().size(), 1);
-        QCOMPARE(boxes().first().objectName, objectName);
-        QCOMPARE(boxes().first().title, title);
-        QVERIFY2(boxes().first().text.startsWith(text), qPrintable(boxes().first().text));
-        QCOMPARE(boxes().first().detailedText, details);
+        QTRY_COMPARE(recorded.size(), 1);
+        QCOMPARE(boxes().size(), 1);
+        QCOMPARE(recorded.first().objectName, objectName);
+        QCOMPARE(recorded.first().title, title);
+        QVERIFY2(recorded.first().text.startsWith(text), qPrintable(recorded.first().text));
+        QCOMPARE(recorded.first().details, details);
     }
 
     void updateAvailable()
@@ -329,15 +348,16 @@ private slots:
         TestUpdater updater(nullptr, root->path(), data());
         updater.setCheckTimeoutsForTests(5000, 200);
         QSignalSpy finished(&updater, &KelvoExternalUpdater::checkFinished);
+        recordBox();
         updater.checkForUpdates(true);
         // Returned at once, with the check still under way.
         QVERIFY(updater.checkRunningForTests());
         QVERIFY(finished.isEmpty());
         QVERIFY(finished.wait(30000));
         QVERIFY(!updater.checkRunningForTests());
-        QTRY_COMPARE(boxes().size(), 1);
-        QCOMPARE(boxes().first().objectName, QStringLiteral("updateCheckFailed"));
-        QVERIFY(boxes().first().text.startsWith("Updater failed to close 60 seconds"));
+        QTRY_COMPARE(recorded.size(), 1);
+        QCOMPARE(recorded.first().objectName, QStringLiteral("updateCheckFailed"));
+        QVERIFY(recorded.first().text.startsWith("Updater failed to close 60 seconds"));
     }
 };
 

@@ -20,7 +20,6 @@ struct SeenDialog {
     QString text;
     Qt::TextFormat format = Qt::AutoText;
     QString detailedText;
-    QString objectName;
 };
 
 // Answers the program's questions at the seam they open by, as a user would:
@@ -75,7 +74,7 @@ private:
         openedDialogs.append(dialog);
         auto* box = qobject_cast<QMessageBox*>(dialog);
         seen.append({ dialog->windowTitle(), box ? box->text() : QString(), box ? box->textFormat() : Qt::AutoText,
-                      box ? box->detailedText() : QString(), dialog->objectName() });
+                      box ? box->detailedText() : QString() });
         QPointer<QDialog> guard(dialog);
         // Bound to this object: an answer still queued when the test let go
         // of it is dropped, and the dialog stays as it is.

@@ -56,3 +56,8 @@ void openGuardedDialog(QDialog* dialog, QObject* context, std::function<void(int
     dialog->open();
     notifyDialogOpened(dialog);
 }
+
+void openNotice(QDialog* dialog)
+{
+    openGuardedDialog(dialog, dialog, [](int) {}, {});
+}
