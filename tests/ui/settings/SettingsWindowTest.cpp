@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -107,6 +108,26 @@ private slots:
         QVERIFY(!closed);
         QTRY_VERIFY(closed);
         QCOMPARE(current, shown);
+    }
+
+    // A second opening while the window is up raises it instead of building
+    // another one, and both callers hear of its end.
+    void oneWindowAtATime()
+    {
+        DialogAnswers answers;
+        QStringList calls;
+        const auto run = [&](const QString& who) {
+            GlobalSettingsWindow::run(m_provider.get(), m_settings.get(), { installedUiServices().instances }, nullptr, QString(),
+                                      [&calls, who] { calls << who + " opens"; }, {}, [&calls, who] { calls << who + " closed"; });
+        };
+        run("first");
+        run("second");
+        QCOMPARE(answers.openedDialogs.size(), 1);
+        QPointer<QDialog> window = answers.openedDialogs.first();
+        QVERIFY(window && window->isVisible());
+        window->reject();
+        QTRY_VERIFY(!window);
+        QTRY_COMPARE(calls, (QStringList{ "first opens", "first closed", "second closed" }));
     }
 
     // Each opening builds its pages on the services as they are then, not as
