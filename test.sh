@@ -51,11 +51,13 @@ phase "build: libraries" cmake --build "$build" --target quorvale_libraries -j "
 phase "build: test programs" cmake --build "$build" -j "$jobs"
 # The fuzz targets build beside the tests at the lowest priority: tests often
 # wait (on timers, child processes, the loopback servers), and the build takes
-# only the cores they leave idle. Its output goes to build/fuzz-build.log.
+# only the cores they leave idle: as many jobs as cores, since at that
+# priority a job that finds no idle core waits and one job could fill at most
+# one idle core. Its output goes to build/fuzz-build.log.
 fuzz_build() {
     local start status=0
     start=$(date +%s%N)
-    QUORVALE_JOBS=$(((jobs + 1) / 2)) nice -n 19 fuzz/run.sh build >build/fuzz-build.log 2>&1 || status=$?
+    QUORVALE_JOBS=$jobs nice -n 19 fuzz/run.sh build >build/fuzz-build.log 2>&1 || status=$?
     printf '%s\t%s\t%s\tbeside\n' "fuzz build" $((($(date +%s%N) - start) / 1000000)) "$status" >>"$times"
     return "$status"
 }

@@ -77,8 +77,8 @@ void install();
 // Asks the window system to blur behind a translucent window, or stops.
 void applyBlur(QWidget* widget);
 
-// The modal appearance studio over parent, asking for files and colours
-// through choosers; returns when it closes.
+// Opens the appearance studio window-modal over parent and returns at once;
+// it asks for files and colours through choosers and goes when closed.
 void showStudio(QWidget* parent, StudioChoosers* choosers);
 
 } // namespace Quorvale::Appearance

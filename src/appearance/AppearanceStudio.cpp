@@ -287,9 +287,11 @@ bool AppearanceStudio::saveStudio()
 void AppearanceStudio::warn(const QString& title, const QString& text)
 {
     // The text may carry a field name from an imported file.
-    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, this);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    // Nothing waits on it: the studio stays as it was behind the box.
+    auto* box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, this);
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 StudioChoosers* AppearanceStudio::choosers() const
@@ -301,8 +303,9 @@ StudioChoosers* AppearanceStudio::choosers() const
 
 void showStudio(QWidget* parent, StudioChoosers* choosers)
 {
-    AppearanceStudio studio({ .choosers = choosers }, parent);
-    studio.exec();
+    auto* studio = new AppearanceStudio({ .choosers = choosers }, parent);
+    studio->setAttribute(Qt::WA_DeleteOnClose);
+    studio->open();
 }
 
 } // namespace Quorvale::Appearance

@@ -17,7 +17,7 @@ class StudioChoosers;
 
 // The dialog that edits a working copy of the current theme with the star
 // count and reduced motion. Nothing reaches the application or the store
-// until Apply or Save. Opened modally by showStudio.
+// until Apply or Save. Opened window-modal, without waiting, by showStudio.
 class AppearanceStudio : public QDialog {
     Q_OBJECT
 

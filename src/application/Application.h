@@ -170,7 +170,8 @@ public:
     void closeCurrentWindow();
     // The modal launcher settings window at a page id (no such page: the
     // first one); saves the settings file once when it closes.
-    void showGlobalSettings(QWidget* parent, QString openPage = QString());
+    // Opens the settings window and returns; closed runs once it has gone.
+    void showGlobalSettings(QWidget* parent, QString openPage = QString(), std::function<void()> closed = {});
 
 signals:
     void updateAllowedChanged(bool status);

@@ -50,16 +50,17 @@ void ApplicationLaunchServices::showGlobalSettings(QObject* window, const QStrin
 {
     if (!context)
         return;
-    // Run from the event loop as the application's own modal window, so the
-    // asking launch is not waiting inside its call.
+    // Opened from the event loop, so the asking launch is not inside its
+    // call; the launch goes on once the window has gone.
     QPointer<QObject> over(window);
     QPointer<QObject> asking(context);
     QMetaObject::invokeMethod(
         context,
         [this, over, asking, page, done = std::move(done)] {
-            m_application->showGlobalSettings(qobject_cast<QWidget*>(over.data()), page);
-            if (done && asking)
-                done();
+            m_application->showGlobalSettings(qobject_cast<QWidget*>(over.data()), page, [asking, done] {
+                if (done && asking)
+                    done();
+            });
         },
         Qt::QueuedConnection);
 }

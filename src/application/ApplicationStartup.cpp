@@ -12,6 +12,7 @@
 #include "application/ProgramLogSink.h"
 #include "application/SetupCheck.h"
 #include "application/StartupProbes.h"
+#include "application/StartupQuestion.h"
 #include "application/UpdateLockFile.h"
 #include "application/UpdateMarkerDialogs.h"
 #include "buildconfig/BuildConfig.h"
@@ -28,6 +29,7 @@
 #include "appearance/Appearance.h"
 #include "shell/MainWindow.h"
 #include "ui/UiServices.h"
+#include "ui/dialogs/GuardedDialog.h"
 #include "ui/setupwizard/SetupWizard.h"
 
 #include <QCommandLineParser>
@@ -334,7 +336,7 @@ bool Application::checkUpdaterMarkers()
             qWarning().noquote() << info.error();
         std::unique_ptr<QMessageBox> box(
             UpdateMarkerDialogs::makeLockBox(info.value_or(UpdateLockInfo{}), lockPath, logPath, readTextOrEmpty(logPath)));
-        if (box->exec() != QMessageBox::Ignore) {
+        if (askBeforeStartupGoesOn(*box) != QMessageBox::Ignore) {
             qDebug() << "Exiting because update lockfile is present";
             QMetaObject::invokeMethod(this, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
             return false;
@@ -345,7 +347,7 @@ bool Application::checkUpdaterMarkers()
     const QString failPath = data.absoluteFilePath(QStringLiteral(".kelvo_launcher_update.fail"));
     if (QFileInfo::exists(failPath)) {
         std::unique_ptr<QMessageBox> box(UpdateMarkerDialogs::makeFailedBox(logPath, readTextOrEmpty(logPath)));
-        if (box->exec() != QMessageBox::Ignore) {
+        if (askBeforeStartupGoesOn(*box) != QMessageBox::Ignore) {
             qDebug() << "Exiting because update lockfile is present";
             QMetaObject::invokeMethod(this, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
             return false;
@@ -356,7 +358,7 @@ bool Application::checkUpdaterMarkers()
     const QString successPath = data.absoluteFilePath(QStringLiteral(".kelvo_launcher_update.success"));
     if (QFileInfo::exists(successPath)) {
         auto* box = UpdateMarkerDialogs::makeSucceededBox(BuildConfig.printableVersionString(), logPath, readTextOrEmpty(logPath));
-        box->open();
+        openNotice(box);
         QFile::remove(successPath);
     }
     return true;
@@ -369,8 +371,10 @@ void Application::checkTmpNoexec()
     struct statvfs info {};
     if (statvfs("/tmp", &info) != 0)
         return;
-    if (info.f_flag & ST_NOEXEC)
-        UpdateMarkerDialogs::makeNoexecTmpBox()->open();
+    if (info.f_flag & ST_NOEXEC) {
+        QMessageBox* box = UpdateMarkerDialogs::makeNoexecTmpBox();
+        openNotice(box);
+    }
 }
 
 void Application::applyAppearanceStore()
@@ -395,7 +399,8 @@ void Application::reportStartupFailure(const QString& title, const QString& cont
         return;
     QMessageBox box(QMessageBox::Critical, title, content, QMessageBox::Ok);
     box.setTextInteractionFlags(Qt::TextBrowserInteraction);
-    box.exec();
+    // Start-up ends once it is answered: the box is all there is.
+    askBeforeStartupGoesOn(box);
 }
 
 void Application::probeCapabilities()
@@ -430,7 +435,7 @@ bool Application::runSetupWizardIfNeeded()
     }
 
     const auto wizard = makeSetupWizard(needs, uiServices());
-    if (wizard->exec() != QDialog::Accepted)
+    if (askBeforeStartupGoesOn(*wizard) != QDialog::Accepted)
         qWarning() << "Setup wizard was not completed; continuing with the current settings";
     qDebug() << "<> First-run check passed.";
     return true;

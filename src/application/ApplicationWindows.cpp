@@ -24,14 +24,17 @@
 #include "ui/dialogs/CopyInstanceDialog.h"
 #include "ui/dialogs/CreateShortcutDialog.h"
 #include "ui/dialogs/DialogOpeners.h"
+#include "ui/dialogs/GuardedDialog.h"
 #include "ui/instance/InstanceWindow.h"
 #include "ui/instance/ViewLogWindow.h"
 
-void Application::showGlobalSettings(QWidget* parent, QString openPage)
+#include <QPointer>
+
+void Application::showGlobalSettings(QWidget* parent, QString openPage, std::function<void()> closed)
 {
     GlobalSettingsWindow::run(
         m_globalSettingsProvider.get(), m_settings.get(), { uiServices().instances }, parent, openPage,
-        [this] { emit globalSettingsAboutToOpen(); }, [this] { emit globalSettingsApplied(); });
+        [this] { emit globalSettingsAboutToOpen(); }, [this] { emit globalSettingsApplied(); }, std::move(closed));
 }
 
 InstanceWindow* Application::showInstanceWindow(BaseInstance* instance, QString page)
@@ -179,16 +182,19 @@ void Application::installWindowOpeners()
     fillDialogOpeners(*m_windowOpeners, [this] { return uiServices(); },
                       [this] { return m_mainWindow ? m_mainWindow->newsEntries() : QList<NewsEntryPtr>(); });
     m_windowOpeners->copyInstance = [this](BaseInstance* instance, QWidget* parent) {
-        CopyInstanceDialog dialog({ uiServices().instances, uiServices().files }, instance, parent);
-        if (dialog.exec() != QDialog::Accepted)
-            return;
-        auto* task = new InstanceCopyTask(instance, dialog.copyOptions());
-        task->setCustomName(dialog.instName());
-        task->setGroup(dialog.instGroup());
-        task->setIcon(dialog.iconKey());
-        Task* wrapper = m_instances->wrapInstanceTask(task);
-        MainWindow::runModalTask(wrapper, parent, uiServices().downloadCenter);
-        wrapper->deleteLater();
+        auto* dialog = new CopyInstanceDialog({ uiServices().instances, uiServices().files }, instance, parent);
+        QPointer<QWidget> owner(parent);
+        // The copy starts from the instance as it is once the dialog is
+        // accepted; one removed meanwhile ends the question with its window.
+        openGuardedDialog(dialog, instance, [this, dialog, instance, owner](int result) {
+            if (result != QDialog::Accepted || !m_instances)
+                return;
+            auto* task = new InstanceCopyTask(instance, dialog->copyOptions());
+            task->setCustomName(dialog->instName());
+            task->setGroup(dialog->instGroup());
+            task->setIcon(dialog->iconKey());
+            MainWindow::runModalTask(std::unique_ptr<Task>(m_instances->wrapInstanceTask(task)), owner, uiServices().downloadCenter);
+        }, {});
     };
     m_windowOpeners->settings = [this](QWidget* parent, const QString& page) { showGlobalSettings(parent, page); };
     m_windowOpeners->createShortcut = [this](BaseInstance* instance, QWidget* parent) {

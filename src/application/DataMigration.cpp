@@ -1,8 +1,10 @@
 #include "application/DataMigration.h"
 
 #include "application/DataMigrationTask.h"
+#include "application/StartupQuestion.h"
 #include "buildconfig/BuildConfig.h"
 #include "core/FileSystem.h"
+#include "ui/dialogs/GuardedDialog.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -81,8 +83,11 @@ Offer offerDataMigration(const QString& currentData, const QString& oldData, con
         }
     }
 
-    const auto answer = QMessageBox::question(nullptr, BuildConfig.displayName, message,
-                                              QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    // Asked at start-up, before anything else can act: what it answers
+    // decides the data folder the rest of start-up reads.
+    QMessageBox question(QMessageBox::Question, BuildConfig.displayName, message, QMessageBox::Yes | QMessageBox::No);
+    question.setDefaultButton(QMessageBox::Yes);
+    const int answer = askBeforeStartupGoesOn(question);
     if (answer != QMessageBox::Yes) {
         qDebug() << "<> Migration declined for" << oldName;
         setDoNotMigrate(markerPath);
@@ -100,7 +105,10 @@ Offer offerDataMigration(const QString& currentData, const QString& oldData, con
         setDoNotMigrate(markerPath);
     });
     QObject::connect(task.get(), &Task::failed, task.get(), [](const QString& reason) {
-        QMessageBox::critical(nullptr, BuildConfig.displayName, tr("Migration failed! Reason: %1").arg(reason));
+        // Shown from the task's end, without waiting on it.
+        auto* box = new QMessageBox(QMessageBox::Critical, BuildConfig.displayName, tr("Migration failed! Reason: %1").arg(reason),
+                                    QMessageBox::Ok);
+        openNotice(box);
     });
     task->start();
     return { true, task };

@@ -3,6 +3,7 @@
 #include "core/settings/SettingsObject.h"
 #include "shell/AccountListPage.h"
 #include "shell/ShellContext.h"
+#include "ui/dialogs/GuardedDialog.h"
 #include "ui/dialogs/PageDialog.h"
 #include "ui/pages/GenericPageProvider.h"
 #include "ui/pages/global/APIPage.h"
@@ -15,6 +16,7 @@
 #include "ui/pages/global/ProxyPage.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 
 namespace GlobalSettingsWindow {
 
@@ -44,24 +46,41 @@ std::unique_ptr<GenericPageProvider> makeProvider(std::function<Quorvale::ShellC
 
 void run(GenericPageProvider* provider, SettingsObject* settings, PageDialog::Services dialogServices, QWidget* parent,
          const QString& page,
-         const std::function<void()>& aboutToOpen, const std::function<void()>& applied)
+         const std::function<void()>& aboutToOpen, const std::function<void()>& applied, std::function<void()> closed)
 {
     if (!provider)
         return;
+    // What follows a window runs from the event loop once it has gone (closed,
+    // or with its parent), not from inside its destructor.
+    const auto afterClosing = [](PageDialog* dialog, std::function<void()> then) {
+        if (then)
+            QObject::connect(dialog, &QObject::destroyed, QCoreApplication::instance(), std::move(then), Qt::QueuedConnection);
+    };
+    // One window at a time: its pages hold the settings back while open.
+    static QPointer<PageDialog> open;
+    if (open) {
+        afterClosing(open, std::move(closed));
+        open->raise();
+        open->activateWindow();
+        return;
+    }
     if (aboutToOpen)
         aboutToOpen();
     if (settings)
         settings->suspendSave();
-    {
-        PageDialog dialog(provider, dialogServices, page, parent);
-        QObject::connect(&dialog, &PageDialog::applied, &dialog, [&applied] {
-            if (applied)
-                applied();
-        });
-        dialog.exec();
-    }
-    if (settings)
-        settings->resumeSave();
+    auto* dialog = new PageDialog(provider, dialogServices, page, parent);
+    open = dialog;
+    QObject::connect(dialog, &PageDialog::applied, dialog, [applied] {
+        if (applied)
+            applied();
+    });
+    QPointer<SettingsObject> held(settings);
+    QObject::connect(dialog, &QObject::destroyed, [held] {
+        if (held)
+            held->resumeSave();
+    });
+    afterClosing(dialog, std::move(closed));
+    openGuardedDialog(dialog, dialog, [](int) {}, {});
 }
 
 }  // namespace GlobalSettingsWindow

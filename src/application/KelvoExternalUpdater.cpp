@@ -2,6 +2,7 @@
 
 #include "buildconfig/BuildConfig.h"
 #include "core/StringUtils.h"
+#include "ui/dialogs/GuardedDialog.h"
 #include "ui/widgets/UpdateAvailableDialog.h"
 
 #include <QCoreApplication>
@@ -216,13 +217,12 @@ void KelvoExternalUpdater::showMessage(const QString& objectName, bool warning, 
     // Shown without a nested event loop; the box deletes itself when closed.
     auto* box = new QMessageBox(warning ? QMessageBox::Warning : QMessageBox::Information, title, text, QMessageBox::Ok,
                                 m_parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
-    box->setAttribute(Qt::WA_DeleteOnClose);
     box->setObjectName(objectName);
     if (!details.isEmpty())
         box->setDetailedText(details);
     box->setMinimumWidth(460);
     box->adjustSize();
-    box->open();
+    openNotice(box);
 }
 
 void KelvoExternalUpdater::offerUpdate(const QString& versionName, const QString& versionTag,
@@ -232,24 +232,25 @@ void KelvoExternalUpdater::offerUpdate(const QString& versionName, const QString
     if (!triggeredByUser && m_settings->value(skipKey, false).toBool())
         return;
 
-    const int result = runOfferDialog(BuildConfig.printableVersionString(), versionName, releaseNotes);
-    qDebug() << "offer dlg result" << result;
-
-    if (result == Skip) {
-        m_settings->setValue(skipKey, true);
-    } else {
-        if (result == Install)
-            installUpdate(versionTag);
-        m_settings->remove(skipKey);
-    }
-    m_settings->sync();
+    runOfferDialog(BuildConfig.printableVersionString(), versionName, releaseNotes, [this, skipKey, versionTag](int result) {
+        qDebug() << "offer dlg result" << result;
+        if (result == Skip) {
+            m_settings->setValue(skipKey, true);
+        } else {
+            if (result == Install)
+                installUpdate(versionTag);
+            m_settings->remove(skipKey);
+        }
+        m_settings->sync();
+    });
 }
 
-int KelvoExternalUpdater::runOfferDialog(const QString& currentVersion, const QString& availableVersion,
-                                         const QString& releaseNotes)
+void KelvoExternalUpdater::runOfferDialog(const QString& currentVersion, const QString& availableVersion,
+                                          const QString& releaseNotes, std::function<void(int result)> answered)
 {
-    UpdateAvailableDialog dialog(currentVersion, availableVersion, releaseNotes);
-    return dialog.exec();
+    auto* dialog = new UpdateAvailableDialog(currentVersion, availableVersion, releaseNotes);
+    // An offer nobody answered (the program ended first) is reminded of later.
+    openGuardedDialog(dialog, this, std::move(answered), {});
 }
 
 void KelvoExternalUpdater::installUpdate(const QString& versionTag)

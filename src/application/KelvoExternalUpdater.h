@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 class QProcess;
@@ -57,9 +58,10 @@ public slots:
     void autoCheckTimerFired();
 
 protected:
-    // Shows the offer and returns an OfferResult.
-    virtual int runOfferDialog(const QString& currentVersion, const QString& availableVersion,
-                               const QString& releaseNotes);
+    // Shows the offer without waiting; answered gets an OfferResult, never
+    // after the updater is gone.
+    virtual void runOfferDialog(const QString& currentVersion, const QString& availableVersion, const QString& releaseNotes,
+                                std::function<void(int result)> answered);
     // Ends the program after the install was started.
     virtual void requestQuit();
 

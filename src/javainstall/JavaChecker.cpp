@@ -204,9 +204,13 @@ void JavaChecker::stopProcess()
     QProcess* process = std::exchange(m_process, nullptr);
     process->disconnect(this);
     if (process->state() != QProcess::NotRunning) {
+        // Reaped from the event loop once the kill lands, not waited for
+        // here; the process object outlives the checker until then.
+        process->setParent(nullptr);
+        connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        connect(process, &QProcess::errorOccurred, process, &QObject::deleteLater);
         process->kill();
-        // Reaps the killed child; SIGKILL cannot be ignored, so this is short.
-        process->waitForFinished(1000);
+        return;
     }
     process->deleteLater();
 }

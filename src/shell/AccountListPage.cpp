@@ -14,6 +14,7 @@
 #include "ui/dialogs/AccountSignIn.h"
 #include "ui/dialogs/ChooseOfflineNameDialog.h"
 #include "ui/dialogs/CustomMessageBox.h"
+#include "ui/dialogs/GuardedDialog.h"
 #include "ui/widgets/VersionListView.h"
 #include "ui/widgets/WideBar.h"
 
@@ -362,29 +363,33 @@ void AccountListPage::on_actionAddMicrosoft_triggered()
 
 void AccountListPage::on_actionAddOffline_triggered()
 {
-    ChooseOfflineNameDialog dialog(
+    auto* dialog = new ChooseOfflineNameDialog(
         tr("Choose a local profile name. Offline profiles cannot join servers that require Microsoft authentication."), this);
-    if (dialog.exec() != QDialog::Accepted || !m_accounts)
-        return;
-    const MinecraftAccountPtr account = MinecraftAccount::createOffline(dialog.username());
-    if (!account)
-        return;
-    account->login(false)->start();
-    m_accounts->addAccount(account);
-    if (!m_accounts->defaultAccount())
-        m_accounts->setDefaultAccount(account);
+    openGuardedDialog(dialog, this, [this, dialog](int result) {
+        if (result != QDialog::Accepted || !m_accounts)
+            return;
+        const MinecraftAccountPtr account = MinecraftAccount::createOffline(dialog->username());
+        if (!account)
+            return;
+        account->login(false)->start();
+        m_accounts->addAccount(account);
+        if (!m_accounts->defaultAccount())
+            m_accounts->setDefaultAccount(account);
+    }, {});
 }
 
 void AccountListPage::on_actionRemove_triggered()
 {
-    std::unique_ptr<QMessageBox> box(makeSelectableMessageBox(this, tr("Remove account?"), tr("Do you really want to delete this account?"),
-                                                              QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
-                                                              QMessageBox::No));
-    if (box->exec() != QMessageBox::Yes)
-        return;
-    const QModelIndex index = selectedIndex();
-    if (index.isValid() && m_accounts)
-        m_accounts->removeAccount(index);
+    QMessageBox* box = makeSelectableMessageBox(this, tr("Remove account?"), tr("Do you really want to delete this account?"),
+                                                QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    openGuardedDialog(box, this, [this](int answer) {
+        if (answer != QMessageBox::Yes)
+            return;
+        // The selection as it is at the answer.
+        const QModelIndex index = selectedIndex();
+        if (index.isValid() && m_accounts)
+            m_accounts->removeAccount(index);
+    }, {});
 }
 
 void AccountListPage::on_actionRefresh_triggered()
@@ -415,14 +420,15 @@ void AccountListPage::on_actionManageSkins_triggered()
     const QModelIndex index = selectedIndex();
     if (!index.isValid())
         return;
-    SkinManageDialog dialog({ .instances = m_services.ui.instances,
-                              .files = m_services.ui.files,
-                              .net = m_services.ui.net,
-                              .auth = m_services.ui.auth,
-                              .launch = m_services.ui.launch,
-                              .downloadCenter = m_services.ui.downloadCenter },
-                            this, index.data(AccountList::PointerRole).value<MinecraftAccountPtr>());
-    dialog.exec();
+    auto* dialog = new SkinManageDialog({ .instances = m_services.ui.instances,
+                                          .files = m_services.ui.files,
+                                          .net = m_services.ui.net,
+                                          .auth = m_services.ui.auth,
+                                          .launch = m_services.ui.launch,
+                                          .downloadCenter = m_services.ui.downloadCenter },
+                                        this, index.data(AccountList::PointerRole).value<MinecraftAccountPtr>());
+    // The skins dialog keeps its own state and acts on its own: nothing follows it here.
+    openGuardedDialog(dialog, this, [](int) {}, {});
 }
 
 void AccountListPage::on_actionMoveUp_triggered()

@@ -570,9 +570,9 @@ void MainWindow::setSelectedInstanceById(const QString& id)
     m_library->setSelectedInstanceById(id);
 }
 
-void MainWindow::runModalTask(Task* task, QWidget* parent, DownloadCenterOpener* downloads)
+ProgressDialog* MainWindow::runModalTask(std::unique_ptr<Task> task, QWidget* parent, DownloadCenterOpener* downloads)
 {
-    MainWindowCommands::runModalTask(task, parent, downloads);
+    return MainWindowCommands::runModalTask(std::move(task), parent, downloads);
 }
 
 void MainWindow::checkInstancePathForProblems(QWidget* parent, const QString& instanceDir, const QString& displayName)

@@ -14,6 +14,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 
 class AccountList;
 class DownloadCenterOpener;
@@ -27,6 +28,7 @@ class MainWindowCommands;
 class MainWindowHome;
 class MainWindowHubs;
 class MainWindowLibrary;
+class ProgressDialog;
 class QDockWidget;
 class QKeyEvent;
 class QMenu;
@@ -108,10 +110,12 @@ public:
     // Opens the new-instance dialog at page (empty: the first).
     void addInstance(const QString& url = QString(), const QMap<QString, QString>& extraInfo = {}, const QString& page = QString());
     void setSelectedInstanceById(const QString& id);
-    // Runs task in a progress dialog over parent; a failure shows "Error", a
-    // success with warnings "Warnings". The caller keeps the task. The
-    // dialog offers the download centre through downloads (null: disabled).
-    static void runModalTask(Task* task, QWidget* parent, DownloadCenterOpener* downloads);
+    // Follows task in a progress window over parent without waiting: a
+    // failure shows "Error", a success with warnings "Warnings". The task is
+    // deleted with the window, which offers the download centre through
+    // downloads (null: disabled). Returns the window, whose ended() a caller
+    // may follow; null without a task.
+    static ProgressDialog* runModalTask(std::unique_ptr<Task> task, QWidget* parent, DownloadCenterOpener* downloads);
     BaseInstance* selectedInstance() const;
     InstanceView* instanceView() const;
     QList<NewsEntryPtr> newsEntries() const;

@@ -6,6 +6,7 @@
 #include "ui/FileChooser.h"
 #include "ui/WindowOpeners.h"
 #include "ui/dialogs/CustomMessageBox.h"
+#include "ui/dialogs/GuardedDialog.h"
 #include "ui/dialogs/ProgressDialog.h"
 #include "tasks/Task.h"
 #include "ui/instanceview/InstanceView.h"
@@ -65,31 +66,17 @@ void MainWindowCommands::addInstance(const QString& url, const QMap<QString, QSt
     m_services.ui.openers->newInstance(m_window, url, extra, page);
 }
 
-void MainWindowCommands::runModalTask(Task* task, QWidget* parent, DownloadCenterOpener* downloads)
+ProgressDialog* MainWindowCommands::runModalTask(std::unique_ptr<Task> task, QWidget* parent, DownloadCenterOpener* downloads)
 {
     if (!task)
-        return;
-    QPointer<QWidget> owner(parent);
-    QObject::connect(task, &Task::failed, parent, [owner](const QString& reason) {
-        QMessageBox* box = makeSelectableMessageBox(owner, tr("Error"), reason, QMessageBox::Critical, QMessageBox::Ok);
-        box->setTextFormat(Qt::PlainText);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->show();
-    });
-    QObject::connect(task, &Task::succeeded, parent, [owner, task] {
-        const QStringList warnings = task->warnings();
-        if (warnings.isEmpty())
-            return;
-        QMessageBox* box =
-            makeSelectableMessageBox(owner, tr("Warnings"), warnings.join(QLatin1Char('\n')), QMessageBox::Warning, QMessageBox::Ok);
-        box->setTextFormat(Qt::PlainText);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->show();
-    });
-    ProgressDialog dialog(parent);
-    dialog.setDownloadCenter(downloads);
-    dialog.setSkipButton(true, tr("Abort"));
-    dialog.runTaskModally(task);
+        return nullptr;
+    auto* dialog = new ProgressDialog(parent);
+    dialog->setDownloadCenter(downloads);
+    dialog->setSkipButton(true, tr("Abort"));
+    // The window raises these itself once the task ends: nothing here waits.
+    dialog->setOutcomeBoxes(tr("Error"), tr("Warnings"));
+    dialog->runOwnedTask(std::move(task));
+    return dialog;
 }
 
 void MainWindowCommands::addInstanceFromAction()
@@ -119,14 +106,15 @@ void MainWindowCommands::editSelected()
         editInstance(instance);
 }
 
-bool MainWindowCommands::ask(const QString& title, const QString& text) const
+void MainWindowCommands::ask(const QString& title, const QString& text, std::function<void()> onYes)
 {
     QMessageBox* box = makeSelectableMessageBox(m_window, title, text, QMessageBox::Warning,
                                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     box->setTextFormat(Qt::PlainText);
-    const int answer = box->exec();
-    box->deleteLater();
-    return answer == QMessageBox::Yes;
+    openGuardedDialog(box, this, [onYes = std::move(onYes)](int answer) {
+        if (answer == QMessageBox::Yes)
+            onYes();
+    }, {});
 }
 
 void MainWindowCommands::deleteSelected()
@@ -138,17 +126,12 @@ void MainWindowCommands::deleteSelected()
         QMessageBox* box = makeSelectableMessageBox(m_window, tr("Cannot Delete Running Instance"),
                                                     tr("The selected instance is currently running and cannot be deleted. Please stop the instance before attempting to delete it."),
                                                     QMessageBox::Warning, QMessageBox::Ok);
-        box->exec();
-        box->deleteLater();
+        openNotice(box);
         return;
     }
     const QString id = instance->id();
     const int shortcuts = int(instance->shortcuts().size());
     const QString suffix = shortcuts > 0 ? tr(" and its %n registered shortcut(s)", nullptr, shortcuts) : QString();
-    if (!ask(tr("Confirm Deletion"),
-             tr("You are about to delete \"%1\"%2.\nThis may be permanent and will completely delete the instance.\n\nAre you sure?")
-                 .arg(instance->name(), suffix)))
-        return;
     const auto remove = [this, id](bool proceed) {
         if (!proceed || !m_services.instances)
             return;
@@ -156,10 +139,19 @@ void MainWindowCommands::deleteSelected()
             m_services.instances->deleteInstance(id);
         m_window->library()->clearSelection();
     };
-    if (m_services.confirmLinkedInstances)
-        m_services.confirmLinkedInstances(id, m_window, tr("Deleting"), this, remove);
-    else
-        remove(true);
+    ask(tr("Confirm Deletion"),
+        tr("You are about to delete \"%1\"%2.\nThis may be permanent and will completely delete the instance.\n\nAre you sure?")
+            .arg(instance->name(), suffix),
+        [this, id, remove] {
+            // The answer came later: the instance may have gone or started meanwhile.
+            BaseInstance* still = m_services.instances ? m_services.instances->getInstanceById(id) : nullptr;
+            if (!still || still->isRunning())
+                return;
+            if (m_services.confirmLinkedInstances)
+                m_services.confirmLinkedInstances(id, m_window, tr("Deleting"), this, remove);
+            else
+                remove(true);
+        });
 }
 
 void MainWindowCommands::undoTrashInstance()
@@ -171,8 +163,7 @@ void MainWindowCommands::undoTrashInstance()
             m_window, tr("Failed to undo trashing instance"),
             tr("Some instances and shortcuts could not be restored.\nPlease check your trashbin to manually restore them."),
             QMessageBox::Warning, QMessageBox::Ok);
-        box->exec();
-        box->deleteLater();
+        openNotice(box);
     }
     ui->actionUndoTrashInstance->setEnabled(m_services.instances->hasTrashedInstance());
 }
@@ -216,26 +207,41 @@ void MainWindowCommands::changeGroup()
     const QString current = m_services.instances->getInstanceGroup(id);
     QStringList groups = m_services.instances->getGroups();
     groups.prepend(QString());
-    bool ok = false;
-    const QString name = QInputDialog::getItem(m_window, tr("Group name"), tr("Enter a new group name."), groups,
-                                               int(groups.indexOf(current)), true, &ok)
-                             .simplified();
-    if (ok)
-        m_services.instances->setInstanceGroup(id, name);
+    auto* dialog = new QInputDialog(m_window);
+    dialog->setWindowTitle(tr("Group name"));
+    dialog->setLabelText(tr("Enter a new group name."));
+    dialog->setComboBoxItems(groups);
+    dialog->setComboBoxEditable(true);
+    dialog->setTextValue(current);
+    openGuardedDialog(dialog, this, [this, dialog, id](int result) {
+        if (result != QDialog::Accepted || !m_services.instances || !m_services.instances->getInstanceById(id))
+            return;
+        m_services.instances->setInstanceGroup(id, dialog->textValue().simplified());
+    }, {});
 }
 
 void MainWindowCommands::renameGroup(const QString& group)
 {
     if (!m_services.instances)
         return;
-    bool ok = false;
-    const QString answer = QInputDialog::getText(m_window, tr("Rename group"), tr("Enter a new group name."), QLineEdit::Normal, group, &ok);
+    auto* dialog = new QInputDialog(m_window);
+    dialog->setWindowTitle(tr("Rename group"));
+    dialog->setLabelText(tr("Enter a new group name."));
+    dialog->setTextEchoMode(QLineEdit::Normal);
+    dialog->setTextValue(group);
+    openGuardedDialog(dialog, this, [this, dialog, group](int result) {
+        if (result == QDialog::Accepted)
+            renameGroupTo(group, dialog->textValue());
+    }, {});
+}
+
+void MainWindowCommands::renameGroupTo(const QString& group, const QString& answer)
+{
     const QString name = answer.simplified();
-    if (!ok || answer.isNull() || name == group)
+    if (!m_services.instances || answer.isNull() || name == group)
         return;
     const auto refuse = [this](const QString& text) {
-        QMessageBox box(QMessageBox::Warning, tr("Cannot rename group"), text, QMessageBox::Ok, m_window);
-        box.exec();
+        openNotice(new QMessageBox(QMessageBox::Warning, tr("Cannot rename group"), text, QMessageBox::Ok, m_window));
     };
     if (name.isEmpty()) {
         refuse(tr("Cannot set empty name."));
@@ -253,11 +259,13 @@ void MainWindowCommands::deleteGroup(const QString& group)
 {
     if (!m_services.instances)
         return;
-    QMessageBox box(QMessageBox::Question, tr("Delete group"), tr("Are you sure you want to delete the group '%1'?").arg(group),
-                    QMessageBox::Yes | QMessageBox::No, m_window);
-    box.setTextFormat(Qt::PlainText);
-    if (box.exec() == QMessageBox::Yes)
-        m_services.instances->deleteGroup(group);
+    auto* box = new QMessageBox(QMessageBox::Question, tr("Delete group"), tr("Are you sure you want to delete the group '%1'?").arg(group),
+                                QMessageBox::Yes | QMessageBox::No, m_window);
+    box->setTextFormat(Qt::PlainText);
+    openGuardedDialog(box, this, [this, group](int answer) {
+        if (answer == QMessageBox::Yes && m_services.instances)
+            m_services.instances->deleteGroup(group);
+    }, {});
 }
 
 void MainWindowCommands::instanceRenamed(const QString& oldName, const QString& newName)
@@ -292,8 +300,7 @@ void MainWindowCommands::editInstance(BaseInstance* instance)
             m_window, tr("Instance not editable"),
             tr("This instance is not editable. It may be broken, invalid, or too old. Check logs for details."), QMessageBox::Critical,
             QMessageBox::Ok);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->show();
+        openNotice(box);
         return;
     }
     if (WindowOpeners::available(m_services.ui.openers, &WindowOpeners::instanceWindow))
@@ -330,9 +337,9 @@ void MainWindowCommands::exportCurseForgePack()
             minecraft->getPackProfile() ? minecraft->getPackProfile()->getComponent(QStringLiteral("net.minecraft")) : nullptr;
         const auto file = game ? game->getVersionFile() : nullptr;
         if (file && file->type == QLatin1String("snapshot")) {
-            QMessageBox box(m_window);
-            box.setText(QStringLiteral("Snapshots are currently not supported by CurseForge modpacks."));
-            box.exec();
+            auto* box = new QMessageBox(m_window);
+            box->setText(QStringLiteral("Snapshots are currently not supported by CurseForge modpacks."));
+            openNotice(box);
             return;
         }
     }
@@ -356,14 +363,12 @@ void showInOrder(QPointer<QWidget> parent, QList<PathProblem> boxes)
         return;
     const auto [text, informative, title] = boxes.takeFirst();
     auto* box = new QMessageBox(parent);
-    box->setAttribute(Qt::WA_DeleteOnClose);
     if (!title.isEmpty())
         box->setWindowTitle(title);
     box->setText(text);
     box->setInformativeText(informative);
     box->setDefaultButton(QMessageBox::Ok);
-    QObject::connect(box, &QMessageBox::finished, parent, [parent, boxes] { showInOrder(parent, boxes); });
-    box->open();
+    openGuardedDialog(box, parent, [parent, boxes](int) { showInOrder(parent, boxes); }, {});
 }
 
 }  // namespace

@@ -5,10 +5,14 @@
 #include <QCoreApplication>
 #include <QObject>
 
+#include <functional>
+#include <memory>
+
 // The main window's instance and group commands: create, launch, stop, edit,
 // rename, regroup, change icon, copy, export, shortcut, delete and its undo,
 // and the group renames and deletions.
 class DownloadCenterOpener;
+class ProgressDialog;
 
 class MainWindowCommands : public QObject {
     Q_DECLARE_TR_FUNCTIONS(MainWindow)
@@ -49,7 +53,7 @@ public:
     // The list follows a renamed folder; an empty root leaves it as it is.
     void instanceFolderRenamed(const QString& oldId, const QString& root);
 
-    static void runModalTask(Task* task, QWidget* parent, DownloadCenterOpener* downloads);
+    static ProgressDialog* runModalTask(std::unique_ptr<Task> task, QWidget* parent, DownloadCenterOpener* downloads);
     static void checkInstancePathForProblems(QWidget* parent, const QString& instanceDir, const QString& displayName);
 
     // The selected instance's commands, reached through the window's actions.
@@ -64,7 +68,9 @@ public:
     void changeGroup();
 
 private:
-    bool ask(const QString& title, const QString& text) const;
+    // Asks without waiting; onYes runs on Yes, never once this part is gone.
+    void ask(const QString& title, const QString& text, std::function<void()> onYes);
+    void renameGroupTo(const QString& group, const QString& answer);
     BaseInstance* selected() const;
 
     MainWindow* m_window;

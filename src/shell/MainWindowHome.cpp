@@ -7,6 +7,7 @@
 #include "shell/AccountSkinWidget.h"
 #include "shell/MainWindowHubs.h"
 #include "shell/MainWindowLibrary.h"
+#include "ui/dialogs/GuardedDialog.h"
 #include "appearance/Appearance.h"
 #include "appearance/Motion.h"
 #include "shell/CommandGridKeys.h"
@@ -228,12 +229,23 @@ void MainWindowHome::buildNavigation(QToolButton* toggle)
     connect(m_moreMenu->addAction(tr("ACCENT COLOR...")), &QAction::triggered, this, [this] {
         const QColor initial = Quorvale::Appearance::color(QStringLiteral("accent"));
         const QString title = tr("Launch animation color");
-        const QColor colour = m_services.pickColor ? m_services.pickColor(initial, m_window, title) : QColorDialog::getColor(initial, m_window, title);
-        if (!colour.isValid())
+        const auto apply = [](const QColor& colour) {
+            if (!colour.isValid())
+                return;
+            QJsonObject theme = Quorvale::Appearance::theme();
+            theme.insert(QStringLiteral("accent"), colour.name(QColor::HexRgb).toLower());
+            Quorvale::Appearance::setTheme(theme);
+        };
+        if (m_services.pickColor) {
+            apply(m_services.pickColor(initial, m_window, title));
             return;
-        QJsonObject theme = Quorvale::Appearance::theme();
-        theme.insert(QStringLiteral("accent"), colour.name(QColor::HexRgb).toLower());
-        Quorvale::Appearance::setTheme(theme);
+        }
+        auto* dialog = new QColorDialog(initial, m_window);
+        dialog->setWindowTitle(title);
+        openGuardedDialog(dialog, this, [dialog, apply](int result) {
+            if (result == QDialog::Accepted)
+                apply(dialog->selectedColor());
+        }, {});
     });
     more->setMenu(m_moreMenu);
     more->setPopupMode(QToolButton::InstantPopup);

@@ -3,6 +3,7 @@
 #include "instances/BaseInstance.h"
 #include "shell/FeatureStudioOpener.h"
 #include "ui/WindowOpeners.h"
+#include "ui/dialogs/GuardedDialog.h"
 #include "game/MinecraftInstance.h"
 #include "auth/AccountList.h"
 #include "shell/AccountSkinDialog.h"
@@ -159,7 +160,7 @@ void MainWindowHubs::openInstancePage(const QString& page, const QString& withou
 {
     BaseInstance* instance = selected();
     if (!instance) {
-        QMessageBox::information(m_window, tr("Select an instance"), withoutInstance, QMessageBox::Ok);
+        openNotice(new QMessageBox(QMessageBox::Information, tr("Select an instance"), withoutInstance, QMessageBox::Ok, m_window));
         return;
     }
     if (WindowOpeners::available(m_services.ui.openers, &WindowOpeners::instanceWindow))
@@ -338,17 +339,18 @@ void MainWindowHubs::applyFpsPreset(int preset)
 {
     BaseInstance* instance = selected();
     if (!instance || instance->isRunning()) {
-        QMessageBox::information(m_window, tr("FPS preset"), tr("Select a stopped instance first."));
+        openNotice(new QMessageBox(QMessageBox::Information, tr("FPS preset"), tr("Select a stopped instance first."),
+                                   QMessageBox::Ok, m_window));
         return;
     }
     QString error;
     if (m_services.applyGraphicsPreset && m_services.applyGraphicsPreset(instance->gameRoot(), preset, &error)) {
-        QMessageBox::information(
-            m_window, tr("FPS preset"),
-            tr("Graphics settings saved. Restart Minecraft to apply them. A backup of the original options was kept."));
+        openNotice(new QMessageBox(QMessageBox::Information, tr("FPS preset"),
+                                   tr("Graphics settings saved. Restart Minecraft to apply them. A backup of the original options was kept."),
+                                   QMessageBox::Ok, m_window));
         return;
     }
-    QMessageBox box(QMessageBox::Warning, tr("FPS preset"), error, QMessageBox::Ok, m_window);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    auto* box = new QMessageBox(QMessageBox::Warning, tr("FPS preset"), error, QMessageBox::Ok, m_window);
+    box->setTextFormat(Qt::PlainText);
+    openNotice(box);
 }

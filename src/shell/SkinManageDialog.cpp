@@ -20,6 +20,7 @@
 #include "ui/GuiUtil.h"
 #include "ui/dialogs/CustomMessageBox.h"
 #include "ui/dialogs/DownloadCenterOpener.h"
+#include "ui/dialogs/GuardedDialog.h"
 #include "ui/dialogs/ProgressDialog.h"
 
 #include <QAction>
@@ -64,11 +65,13 @@ QUrl sessionProfileUrl(const QString& id)
     return QUrl(base + QStringLiteral("/session/minecraft/profile/") + QString::fromLatin1(QUrl::toPercentEncoding(id)));
 }
 
-int runJob(QWidget* parent, Task* job, DownloadCenterOpener* downloads)
+// A download's target beside the skins, removed unless kept.
+std::shared_ptr<QTemporaryFile> partFile(const QString& folder)
 {
-    ProgressDialog progress(parent);
-    progress.setDownloadCenter(downloads);
-    return progress.runTaskModally(job);
+    auto temporary = std::make_shared<QTemporaryFile>(FS::combinePath(folder, QStringLiteral(".download-XXXXXX.part")));
+    temporary->open();
+    temporary->close();
+    return temporary;
 }
 
 }  // namespace
@@ -248,6 +251,13 @@ void SkinManageDialog::buildButtonRow(QVBoxLayout* layout)
 
 SkinManageDialog::~SkinManageDialog()
 {
+    // Jobs still under way stop while the windows following them are whole;
+    // what would have followed them here no longer runs.
+    for (ProgressDialog* progress : findChildren<ProgressDialog*>()) {
+        progress->disconnect(this);
+        if (Task* job = progress->currentTask(); job && job->isRunning())
+            job->abort();
+    }
     delete m_skinView;
 }
 
@@ -283,10 +293,23 @@ void SkinManageDialog::setupCapes()
             needsDownload = true;
         }
     }
-    if (needsDownload)
-        runJob(this, job.get(), m_services.downloadCenter);
-
     int row = 1;
+    for (auto it = profile.capes.cbegin(); it != profile.capes.cend(); ++it) {
+        m_capeCombo->addItem(it->alias, it->id);
+        m_capeRows.insert(it->id, row++);
+    }
+    // The rows are there at once, so the preselected skin finds its cape;
+    // the images of downloaded capes come once the download ended.
+    if (needsDownload)
+        runJob(job, [this](bool) { loadCapeImages(); });
+    else
+        loadCapeImages();
+}
+
+void SkinManageDialog::loadCapeImages()
+{
+    const MinecraftProfile& profile = m_account->accountData()->minecraftProfile;
+    const QString folder = capesFolder();
     for (auto it = profile.capes.cbegin(); it != profile.capes.cend(); ++it) {
         const QString path = plainFileName(it->id) ? FS::combinePath(folder, it->id + QStringLiteral(".png")) : QString();
         if (!m_capeImages.contains(it->id) && !path.isEmpty() && QFileInfo::exists(path)) {
@@ -295,11 +318,22 @@ void SkinManageDialog::setupCapes()
                 m_capeImages.insert(it->id, image);
         }
         if (m_capeImages.contains(it->id))
-            m_capeCombo->addItem(capePreview(m_capeImages.value(it->id), m_elytraCB->isChecked()), it->alias, it->id);
-        else
-            m_capeCombo->addItem(it->alias, it->id);
-        m_capeRows.insert(it->id, row++);
+            m_capeCombo->setItemIcon(m_capeRows.value(it->id), capePreview(m_capeImages.value(it->id), m_elytraCB->isChecked()));
     }
+    // The shown cape may have just got its image.
+    redrawCapeImage();
+    if (m_skinView)
+        m_skinView->updateCape(m_capeImages.value(m_capeCombo->currentData().toString()));
+}
+
+void SkinManageDialog::runJob(shared_qobject_ptr<Task> job, std::function<void(bool succeeded)> then)
+{
+    auto* progress = new ProgressDialog(this);
+    progress->setDownloadCenter(m_services.downloadCenter);
+    // The job lives as long as its window follows it; a dialog that goes
+    // first stops it (see the destructor).
+    connect(progress, &ProgressDialog::ended, this, [job, then = std::move(then)](bool succeeded) { then(succeeded); });
+    progress->runTask(job.get());
 }
 
 QPixmap SkinManageDialog::capePreview(const QImage& cape, bool elytra)
@@ -401,19 +435,15 @@ void SkinManageDialog::resizeEvent(QResizeEvent* event)
         refreshPreview(getSelectedSkin());
 }
 
-void SkinManageDialog::showMessage(const QString& title, const QString& text, bool critical, bool modal)
+void SkinManageDialog::showMessage(const QString& title, const QString& text, bool critical, std::function<void()> then)
 {
     QMessageBox* box = makeSelectableMessageBox(this, title, text, critical ? QMessageBox::Critical : QMessageBox::Warning);
     // Texts may carry a service's answer: never rendered as markup.
     box->setTextFormat(Qt::PlainText);
-    if (modal) {
-        box->setWindowModality(Qt::WindowModal);
-        box->exec();
-        delete box;
-    } else {
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->show();
-    }
+    openGuardedDialog(box, this, [then = std::move(then)](int) {
+        if (then)
+            then();
+    }, {});
 }
 
 void SkinManageDialog::on_openDirBtn_clicked()
@@ -430,7 +460,7 @@ void SkinManageDialog::on_fileBtn_clicked()
             return;
         const QString error = m_skinList.installSkin(files.first());
         if (!error.isEmpty())
-            showMessage(tr("Selected file is not a valid skin"), error, true, false);
+            showMessage(tr("Selected file is not a valid skin"), error, true);
     });
 }
 
@@ -441,36 +471,34 @@ void SkinManageDialog::on_urlBtn_clicked()
     // The target is the last component of the decoded file name, directly in the skins folder.
     const QString fileName = url.fileName(QUrl::FullyDecoded).section(QLatin1Char('\\'), -1);
     if (!url.isValid() || !plainFileName(fileName)) {
-        showMessage(tr("Invalid url"), tr("Invalid url"), true, false);
+        showMessage(tr("Invalid url"), tr("Invalid url"), true);
         return;
     }
     const QString target = FS::combinePath(m_skinList.folder(), fileName);
 
-    QTemporaryFile temporary(FS::combinePath(m_skinList.folder(), QStringLiteral(".download-XXXXXX.part")));
-    temporary.open();
-    temporary.close();
+    const auto temporary = partFile(m_skinList.folder());
     auto job = makeShared<NetJob>(QStringLiteral("Download skin"), m_services.net->network());
     job->setAskRetry(false);
-    job->addNetAction(Net::Request::makeFile(url, temporary.fileName()));
-    runJob(this, job.get(), m_services.downloadCenter);
-
-    if (!job->wasSuccessful() || QFileInfo(temporary.fileName()).size() == 0) {
-        showMessage(tr("URL is not a valid skin"), tr("Unable to download the skin: '%1'.").arg(text), true, false);
-        return;
-    }
-    if (!SkinModel(temporary.fileName()).isValid()) {
-        showMessage(tr("URL is not a valid skin"), tr("Skin images must be 64x64 or 64x32 pixel PNG files."), true, false);
-        return;
-    }
-    const QString finalPath = QFileInfo(target).suffix().isEmpty() ? target + QStringLiteral(".png") : target;
-    QFile::remove(finalPath);
-    if (!QFile::rename(temporary.fileName(), finalPath)) {
-        showMessage(tr("URL is not a valid skin"), tr("Unable to download the skin: '%1'.").arg(text), true, false);
-        return;
-    }
-    temporary.setAutoRemove(false);
-    m_urlLine->clear();
-    m_skinList.refresh();
+    job->addNetAction(Net::Request::makeFile(url, temporary->fileName()));
+    runJob(job, [this, temporary, text, target](bool succeeded) {
+        if (!succeeded || QFileInfo(temporary->fileName()).size() == 0) {
+            showMessage(tr("URL is not a valid skin"), tr("Unable to download the skin: '%1'.").arg(text), true);
+            return;
+        }
+        if (!SkinModel(temporary->fileName()).isValid()) {
+            showMessage(tr("URL is not a valid skin"), tr("Skin images must be 64x64 or 64x32 pixel PNG files."), true);
+            return;
+        }
+        const QString finalPath = QFileInfo(target).suffix().isEmpty() ? target + QStringLiteral(".png") : target;
+        QFile::remove(finalPath);
+        if (!QFile::rename(temporary->fileName(), finalPath)) {
+            showMessage(tr("URL is not a valid skin"), tr("Unable to download the skin: '%1'.").arg(text), true);
+            return;
+        }
+        temporary->setAutoRemove(false);
+        m_urlLine->clear();
+        m_skinList.refresh();
+    });
 }
 
 void SkinManageDialog::on_userBtn_clicked()
@@ -478,85 +506,94 @@ void SkinManageDialog::on_userBtn_clicked()
     const QString name = m_urlLine->text();
     if (name.isEmpty())
         return;
-    auto fail = [this, &name](const QString& reason) {
-        showMessage(tr("Username not found"), tr("Unable to find the skin for '%1'\n because: %2.").arg(name, reason), true, false);
-    };
     // The name becomes a file name and a path segment: refused before anything is sent.
     if (!plainFileName(name)) {
-        fail(tr("the name is not valid"));
+        failUserImport(name, tr("the name is not valid"));
         return;
     }
-    const QString target = FS::combinePath(m_skinList.folder(), name + QStringLiteral(".png"));
-    QNetworkAccessManager* network = m_services.net->network();
-    QString reason;
-
     // Each step needs the previous one's answer, so each runs on its own.
     auto [lookup, lookupReply] = Net::Request::makeByteArray(
         AuthUrls::minecraftApi(QStringLiteral("/minecraft/profile/lookup/name/") + QString::fromLatin1(QUrl::toPercentEncoding(name))));
-    auto lookupJob = makeShared<NetJob>(QStringLiteral("Download user skin"), network, 1);
+    auto lookupJob = makeShared<NetJob>(QStringLiteral("Download user skin"), m_services.net->network(), 1);
     lookupJob->setAskRetry(false);
     lookupJob->addNetAction(lookup);
-    runJob(this, lookupJob.get(), m_services.downloadCenter);
-    QString id;
-    if (lookup->wasSuccessful()) {
-        const auto object = parseJsonObject(*lookupReply, QStringLiteral("Minecraft profile lookup"));
-        id = object ? object->value(QStringLiteral("id")).toString() : QString();
-        if (!object)
-            qCritical() << "Couldn't get user UUID:" << object.error();
-        else if (id.isEmpty())
-            qCritical() << "Couldn't get user UUID:" << "user id is empty";
-    } else {
-        qCritical() << "Couldn't get user UUID:" << lookup->failReason();
-    }
-    if (id.isEmpty()) {
-        fail(tr("failed to get user UUID"));
-        return;
-    }
+    runJob(lookupJob, [this, name, lookup, lookupReply](bool) {
+        QString id;
+        if (lookup->wasSuccessful()) {
+            const auto object = parseJsonObject(*lookupReply, QStringLiteral("Minecraft profile lookup"));
+            id = object ? object->value(QStringLiteral("id")).toString() : QString();
+            if (!object)
+                qCritical() << "Couldn't get user UUID:" << object.error();
+            else if (id.isEmpty())
+                qCritical() << "Couldn't get user UUID:" << "user id is empty";
+        } else {
+            qCritical() << "Couldn't get user UUID:" << lookup->failReason();
+        }
+        if (id.isEmpty())
+            failUserImport(name, tr("failed to get user UUID"));
+        else
+            fetchUserProfile(name, id);
+    });
+}
 
-    MinecraftProfile profile;
+void SkinManageDialog::failUserImport(const QString& name, const QString& reason)
+{
+    showMessage(tr("Username not found"), tr("Unable to find the skin for '%1'\n because: %2.").arg(name, reason), true);
+}
+
+void SkinManageDialog::fetchUserProfile(const QString& name, const QString& id)
+{
     auto [profileRequest, profileReply] = Net::Request::makeByteArray(sessionProfileUrl(id));
-    auto profileJob = makeShared<NetJob>(QStringLiteral("Download user skin"), network, 1);
+    auto profileJob = makeShared<NetJob>(QStringLiteral("Download user skin"), m_services.net->network(), 1);
     profileJob->setAskRetry(false);
     profileJob->addNetAction(profileRequest);
-    runJob(this, profileJob.get(), m_services.downloadCenter);
-    const auto parsed = profileRequest->wasSuccessful() ? parseMinecraftProfileMojang(*profileReply, profile)
-                                                        : std::expected<void, QString>(std::unexpected(profileRequest->failReason()));
-    if (!parsed || profile.skin.url.isEmpty()) {
-        qCritical() << "Couldn't get user profile:" << (parsed ? QStringLiteral("no skin") : parsed.error());
-        fail(tr("failed to get user profile"));
-        return;
-    }
+    runJob(profileJob, [this, name, profileRequest, profileReply](bool) {
+        MinecraftProfile profile;
+        const auto parsed = profileRequest->wasSuccessful()
+                                ? parseMinecraftProfileMojang(*profileReply, profile)
+                                : std::expected<void, QString>(std::unexpected(profileRequest->failReason()));
+        if (!parsed || profile.skin.url.isEmpty()) {
+            qCritical() << "Couldn't get user profile:" << (parsed ? QStringLiteral("no skin") : parsed.error());
+            failUserImport(name, tr("failed to get user profile"));
+            return;
+        }
+        downloadUserSkin(name, profile);
+    });
+}
 
-    QTemporaryFile temporary(FS::combinePath(m_skinList.folder(), QStringLiteral(".download-XXXXXX.part")));
-    temporary.open();
-    temporary.close();
-    auto textureJob = makeShared<NetJob>(QStringLiteral("Download user skin"), network, 1);
+void SkinManageDialog::downloadUserSkin(const QString& name, const MinecraftProfile& profile)
+{
+    const QString target = FS::combinePath(m_skinList.folder(), name + QStringLiteral(".png"));
+    const auto temporary = partFile(m_skinList.folder());
+    auto textureJob = makeShared<NetJob>(QStringLiteral("Download user skin"), m_services.net->network(), 1);
     textureJob->setAskRetry(false);
-    auto texture = Net::Request::makeFile(QUrl(profile.skin.url), temporary.fileName());
+    auto texture = Net::Request::makeFile(QUrl(profile.skin.url), temporary->fileName());
     textureJob->addNetAction(texture);
-    runJob(this, textureJob.get(), m_services.downloadCenter);
-    if (!texture->wasSuccessful()) {
-        qCritical() << "Couldn't download skin:" << texture->failReason();
-        reason = tr("failed to download skin");
-    }
-    SkinModel skin(temporary.fileName());
-    if (!reason.isEmpty() || !skin.isValid()) {
-        fail(reason.isEmpty() ? tr("the skin is invalid") : reason);
-        return;
-    }
-    QFile::remove(target);
-    if (!QFile::rename(temporary.fileName(), target)) {
-        fail(tr("failed to download skin"));
-        return;
-    }
-    temporary.setAutoRemove(false);
-    m_urlLine->clear();
-    SkinModel imported(target);
-    imported.setModel(profile.skin.variant.toUpper() == QLatin1String("SLIM") ? SkinModel::Model::SLIM : SkinModel::Model::CLASSIC);
-    imported.url = profile.skin.url;
-    if (m_capeImages.contains(profile.currentCape))
-        imported.capeId = profile.currentCape;
-    m_skinList.updateSkin(&imported);
+    runJob(textureJob, [this, name, profile, target, temporary, texture](bool) {
+        QString reason;
+        if (!texture->wasSuccessful()) {
+            qCritical() << "Couldn't download skin:" << texture->failReason();
+            reason = tr("failed to download skin");
+        }
+        SkinModel skin(temporary->fileName());
+        if (!reason.isEmpty() || !skin.isValid()) {
+            failUserImport(name, reason.isEmpty() ? tr("the skin is invalid") : reason);
+            return;
+        }
+        QFile::remove(target);
+        if (!QFile::rename(temporary->fileName(), target)) {
+            failUserImport(name, tr("failed to download skin"));
+            return;
+        }
+        temporary->setAutoRemove(false);
+        m_urlLine->clear();
+        SkinModel imported(target);
+        imported.setModel(profile.skin.variant.toUpper() == QLatin1String("SLIM") ? SkinModel::Model::SLIM : SkinModel::Model::CLASSIC);
+        imported.url = profile.skin.url;
+        if (m_capeImages.contains(profile.currentCape))
+            imported.capeId = profile.currentCape;
+        m_skinList.updateSkin(&imported);
+    });
 }
 
 void SkinManageDialog::accept()
@@ -567,8 +604,7 @@ void SkinManageDialog::accept()
         return;
     }
     if (!QFileInfo::exists(skin->path())) {
-        showMessage(tr("Skin Upload"), tr("Skin file does not exist!"), false, true);
-        reject();
+        showMessage(tr("Skin Upload"), tr("Skin file does not exist!"), false, [this] { reject(); });
         return;
     }
     const QString token = m_account->accountData()->accessToken();
@@ -583,7 +619,13 @@ void SkinManageDialog::accept()
     const auto refresh = m_account->refresh();
     job->addTask(refresh);
     const QString name = m_selectedSkinName;
-    if (runJob(this, job.get(), m_services.downloadCenter) != QDialog::Accepted) {
+    runJob(job, [this, job, name, upload, cape, refresh](bool succeeded) {
+        if (succeeded) {
+            if (SkinModel* uploaded = m_skinList.skin(name))
+                uploaded->url = m_account->accountData()->minecraftProfile.skin.url;
+            QDialog::accept();
+            return;
+        }
         // Say why: the service's answer, else what failed on the way.
         QString why;
         if (upload->isFinished() && !upload->wasSuccessful())
@@ -595,13 +637,8 @@ void SkinManageDialog::accept()
         if (why.isEmpty())
             why = job->failReason();
         const QString text = why.isEmpty() ? tr("Failed to upload skin!") : tr("Failed to upload skin!") + QStringLiteral("\n\n") + why;
-        showMessage(tr("Skin Upload"), text, false, true);
-        reject();
-        return;
-    }
-    if (SkinModel* uploaded = m_skinList.skin(name))
-        uploaded->url = m_account->accountData()->minecraftProfile.skin.url;
-    QDialog::accept();
+        showMessage(tr("Skin Upload"), text, false, [this] { reject(); });
+    });
 }
 
 void SkinManageDialog::on_resetBtn_clicked()
@@ -609,20 +646,21 @@ void SkinManageDialog::on_resetBtn_clicked()
     auto job = makeShared<NetJob>(QStringLiteral("Reset skin"), m_services.net->network(), 1);
     job->addNetAction(SkinDelete::make(m_account->accountData()->accessToken()));
     job->addTask(m_account->refresh());
-    if (runJob(this, job.get(), m_services.downloadCenter) == QDialog::Accepted) {
-        QDialog::accept();
-        return;
-    }
-    showMessage(tr("Skin Delete"), tr("Failed to delete current skin!"), false, true);
-    reject();
+    runJob(job, [this](bool succeeded) {
+        if (succeeded)
+            QDialog::accept();
+        else
+            showMessage(tr("Skin Delete"), tr("Failed to delete current skin!"), false, [this] { reject(); });
+    });
 }
 
 void SkinManageDialog::show_context_menu(QPoint pos)
 {
-    QMenu menu(tr("Context menu"), this);
-    menu.addAction(m_renameAction);
-    menu.addAction(m_deleteAction);
-    menu.exec(m_listView->mapToGlobal(pos));
+    auto* menu = new QMenu(tr("Context menu"), this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(m_renameAction);
+    menu->addAction(m_deleteAction);
+    menu->popup(m_listView->mapToGlobal(pos));
 }
 
 void SkinManageDialog::on_action_Rename_Skin_triggered()
@@ -639,17 +677,17 @@ void SkinManageDialog::on_action_Delete_Skin_triggered()
     if (row < 0)
         return;
     if (row == m_skinList.getSelectedAccountSkin()) {
-        showMessage(tr("Delete error"), tr("Can not delete skin that is in use."), false, true);
+        showMessage(tr("Delete error"), tr("Can not delete skin that is in use."), false);
         return;
     }
     const QString name = m_skinList.skin(m_selectedSkinName)->name();
-    std::unique_ptr<QMessageBox> box(makeSelectableMessageBox(this, tr("Confirm Deletion"),
-                                                              tr("You are about to delete \"%1\".\nAre you sure?").arg(name),
-                                                              QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::No));
-    box->setWindowModality(Qt::WindowModal);
-    if (box->exec() != QMessageBox::Yes)
-        return;
-    m_skinList.trashSkin(name);
+    QMessageBox* box = makeSelectableMessageBox(this, tr("Confirm Deletion"), tr("You are about to delete \"%1\".\nAre you sure?").arg(name),
+                                                QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    openGuardedDialog(box, this, [this, name](int answer) {
+        // The skin may have gone from the folder while the question was open.
+        if (answer == QMessageBox::Yes && m_skinList.getSkinIndex(name) >= 0)
+            m_skinList.trashSkin(name);
+    }, {});
 }
 
 bool SkinManageDialog::eventFilter(QObject* watched, QEvent* event)

@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QItemSelection>
 
+#include <functional>
+
 class DownloadCenterOpener;
 
 class AuthEnvironment;
@@ -27,6 +29,7 @@ class QPushButton;
 class QRadioButton;
 class QVBoxLayout;
 class SkinOpenGLWindow;
+class Task;
 
 namespace Net {
 class Environment;
@@ -83,7 +86,15 @@ private:
     void setupCapes();
     void refreshPreview(SkinModel* skin);
     void redrawCapeImage();
-    void showMessage(const QString& title, const QString& text, bool critical, bool modal);
+    // A box over the dialog; then runs once it is closed (never after the dialog went).
+    void showMessage(const QString& title, const QString& text, bool critical, std::function<void()> then = {});
+    // Runs job in a progress window over the dialog without waiting; then
+    // follows its end unless the dialog went first (which stops the job).
+    void runJob(shared_qobject_ptr<Task> job, std::function<void(bool succeeded)> then);
+    void loadCapeImages();
+    void failUserImport(const QString& name, const QString& reason);
+    void fetchUserProfile(const QString& name, const QString& id);
+    void downloadUserSkin(const QString& name, const MinecraftProfile& profile);
     QString capesFolder() const;
 
     Services m_services;

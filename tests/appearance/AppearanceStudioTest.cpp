@@ -1,7 +1,7 @@
 #include "appearance/Appearance.h"
 #include "appearance/AppearanceStudio.h"
 #include "support/FakeStudioChoosers.h"
-#include "support/ModalAnswer.h"
+#include "support/NestedLoop.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QSlider>
@@ -41,21 +42,25 @@ QPushButton* standardButton(QDialog* dialog, QDialogButtonBox::StandardButton wh
     return dialog->findChild<QDialogButtonBox*>()->button(which);
 }
 
-// The warning box the next call opens: its title and text, answered with OK.
+// A warning box: its title and text.
 struct Warning {
     QString title;
     QString text;
     Qt::TextFormat format = Qt::AutoText;
 };
 
-void answerWarning(QObject* context, Warning* seen)
+// The warning the last call left open over the studio, which is then closed
+// (none: empty). The studio opens it without waiting for it.
+Warning takeWarning(QWidget* studio)
 {
-    answerNextModal<QMessageBox>(context, [seen](QMessageBox* box) {
-        seen->title = box->windowTitle();
-        seen->text = box->text();
-        seen->format = box->textFormat();
+    Warning seen;
+    for (QMessageBox* box : studio->findChildren<QMessageBox*>()) {
+        if (!box->isVisible())
+            continue;
+        seen = { box->windowTitle(), box->text(), box->textFormat() };
         box->button(QMessageBox::Ok)->click();
-    });
+    }
+    return seen;
 }
 
 // A valid theme file of exactly size bytes (spaces pad the end).
@@ -247,10 +252,8 @@ private slots:
         preset->setCurrentIndex(3);
         const QJsonObject before = studio.working();
         m_choosers.file = path;
-        QObject context;
-        Warning seen;
-        answerWarning(&context, &seen);
         studio.importTheme();
+        const Warning seen = takeWarning(&studio);
         QCOMPARE(m_choosers.asked, QStringList{QStringLiteral("Import theme|Quorvale theme (*.json)")});
         if (warning.isEmpty()) {
             QCOMPARE(seen.title, QString());
@@ -317,10 +320,8 @@ private slots:
         }
         AppearanceStudio studio({ .choosers = &m_choosers });
         m_choosers.file = target;
-        QObject context;
-        Warning seen;
-        answerWarning(&context, &seen);
         studio.exportTheme();
+        const Warning seen = takeWarning(&studio);
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QCOMPARE(seen.title.section(QStringLiteral(" / "), -1), QStringLiteral("Export failed"));
         QCOMPARE(seen.text, QStringLiteral("Could not save the theme file."));
@@ -339,10 +340,8 @@ private slots:
     {
         AppearanceStudio studio({ .choosers = &m_choosers });
         child<QLineEdit>(&studio, "displayName")->setText(QStringLiteral("   "));
-        QObject context;
-        Warning seen;
-        answerWarning(&context, &seen);
         studio.exportTheme();
+        const Warning seen = takeWarning(&studio);
         QCOMPARE(seen.title.section(QStringLiteral(" / "), -1), QStringLiteral("Invalid theme"));
         QVERIFY(m_choosers.asked.isEmpty());
     }
@@ -354,10 +353,8 @@ private slots:
         child<QLineEdit>(&studio, "displayName")->setText(QStringLiteral("Night <Owl>"));
         child<QSlider>(&studio, "stars")->setValue(25);
         child<QCheckBox>(&studio, "reducedMotion")->setChecked(true);
-        QObject context;
-        Warning seen;
-        answerWarning(&context, &seen);
         standardButton(&studio, QDialogButtonBox::Save)->click();
+        const Warning seen = takeWarning(&studio);
         QCOMPARE(seen.title.section(QStringLiteral(" / "), -1), QStringLiteral("Invalid theme"));
         QCOMPARE(seen.text,
             QStringLiteral("Display name must be 1–40 characters without control characters or markup."));
@@ -423,22 +420,22 @@ private slots:
         QVERIFY(m_choosers.asked.isEmpty());
     }
 
-    void showStudioRunsModally()
+    // The studio opens over its parent without holding up the caller, and
+    // goes once closed.
+    void showStudioOpensWithoutWaiting()
     {
         QWidget parent;
-        QString title;
-        QObject context;
+        parent.show();
         m_choosers.picked = QColor(QStringLiteral("#123456"));
-        answerNextModal<AppearanceStudio>(&context, [&title](AppearanceStudio* studio) {
-            title = studio->windowTitle();
-            // The colour is asked of the choosers showStudio was handed.
-            studio->chooseColor(QStringLiteral("accent"));
-            studio->reject();
-        });
-        Quorvale::Appearance::showStudio(&parent, &m_choosers);
-        QCOMPARE(title, QStringLiteral("Appearance studio"));
+        QVERIFY(!spinsEventLoop([&] { Quorvale::Appearance::showStudio(&parent, &m_choosers); }));
+        QPointer<AppearanceStudio> studio = parent.findChild<AppearanceStudio*>();
+        QVERIFY(studio && studio->isVisible());
+        QCOMPARE(studio->windowTitle(), QStringLiteral("Appearance studio"));
+        // The colour is asked of the choosers showStudio was handed.
+        studio->chooseColor(QStringLiteral("accent"));
         QCOMPARE(m_choosers.asked, QStringList{ QStringLiteral("Choose accent") });
-        QVERIFY(parent.findChildren<AppearanceStudio*>().isEmpty());
+        studio->reject();
+        QTRY_VERIFY(!studio);
     }
 };
 

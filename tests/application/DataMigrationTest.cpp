@@ -4,6 +4,7 @@
 #include "application/DataMigrationTask.h"
 
 #include "buildconfig/BuildConfig.h"
+#include "support/DialogAnswers.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -34,9 +35,16 @@ class DataMigrationTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> dir;
-    QTimer* answerer = nullptr;
-    QMessageBox::StandardButton answer = QMessageBox::No;
-    QStringList seen;  // icon:text of every box
+    std::unique_ptr<DialogAnswers> answers;
+    void setAnswer(QMessageBox::StandardButton answer) { answers->answers[BuildConfig.displayName] = answer; }
+    // The text of every box.
+    QStringList seen() const
+    {
+        QStringList texts;
+        for (const SeenDialog& box : answers->seen)
+            texts << box.text;
+        return texts;
+    }
 
     QString oldData() const { return dir->filePath("old"); }
     QString current() const { return dir->filePath("current"); }
@@ -48,24 +56,14 @@ private slots:
         dir = std::make_unique<QTemporaryDir>();
         QVERIFY(QDir().mkpath(current()));
         QVERIFY(QDir().mkpath(oldData()));
-        seen.clear();
-        answerer = new QTimer(this);
-        connect(answerer, &QTimer::timeout, this, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            seen << QStringLiteral("%1:%2").arg(int(box->icon())).arg(box->text());
-            if (QAbstractButton* button = box->button(answer))
-                button->click();
-            else
-                box->button(QMessageBox::Ok)->click();
-        });
-        answerer->start(10);
+        // Each box is answered where the program opens it: the offer by the
+        // answer the test sets, any other with OK.
+        answers = std::make_unique<DialogAnswers>();
     }
 
     void cleanup()
     {
-        delete answerer;
+        answers.reset();
         dir.reset();
     }
 
@@ -210,7 +208,7 @@ private slots:
         QVERIFY(TestFiles::write(oldData() + "/old.cfg"));
         QVERIFY(TestFiles::write(marker(), ""));
         QVERIFY(!DataMigration::offerDataMigration(current(), oldData(), "OldLauncher", "old.cfg").handled);
-        QVERIFY(seen.isEmpty());
+        QVERIFY(seen().isEmpty());
     }
 
     void declined_data()
@@ -226,14 +224,14 @@ private slots:
         QVERIFY(TestFiles::write(oldData() + "/old.cfg"));
         if (currentData)
             QVERIFY(TestFiles::write(current() + "/" + BuildConfig.configFileName));
-        answer = QMessageBox::No;
+        setAnswer(QMessageBox::No);
         QCOMPARE(DataMigration::offerDataMigration(current(), oldData(), "OldLauncher", "old.cfg").handled, currentData);
         QVERIFY(QFileInfo::exists(marker()));
-        QCOMPARE(seen.size(), 1);
-        QVERIFY(seen.first().contains(currentData ? "Sadly you will need to migrate yourself" : "used OldLauncher before"));
+        QCOMPARE(seen().size(), 1);
+        QVERIFY(seen().first().contains(currentData ? "Sadly you will need to migrate yourself" : "used OldLauncher before"));
         // Asked once only.
         QVERIFY(!DataMigration::offerDataMigration(current(), oldData(), "OldLauncher", "old.cfg").handled);
-        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen().size(), 1);
     }
 
     void acceptedWithCurrentDataSkips()
@@ -241,14 +239,14 @@ private slots:
         QVERIFY(TestFiles::write(oldData() + "/old.cfg"));
         QVERIFY(TestFiles::write(oldData() + "/instances/a/instance.cfg"));
         QVERIFY(TestFiles::write(current() + "/" + BuildConfig.configFileName));
-        answer = QMessageBox::Yes;
+        setAnswer(QMessageBox::Yes);
         const auto offer = DataMigration::offerDataMigration(current(), oldData(), "OldLauncher", "old.cfg");
         QVERIFY(offer.handled);
         QVERIFY(!offer.migration);
         QVERIFY(!QFileInfo::exists(marker()));
         QVERIFY(!QFileInfo::exists(current() + "/instances/a/instance.cfg"));
         QVERIFY(DataMigration::offerDataMigration(current(), oldData(), "OldLauncher", "old.cfg").handled);
-        QCOMPARE(seen.size(), 2);
+        QCOMPARE(seen().size(), 2);
     }
 
     void acceptedMigrates()
@@ -256,7 +254,7 @@ private slots:
         QVERIFY(TestFiles::write(oldData() + "/" + BuildConfig.configFileName));
         QVERIFY(TestFiles::write(oldData() + "/OldLauncher-0.log"));
         QVERIFY(TestFiles::write(oldData() + "/instances/a/instance.cfg"));
-        answer = QMessageBox::Yes;
+        setAnswer(QMessageBox::Yes);
         const auto offer = DataMigration::offerDataMigration(current(), oldData(), "OldLauncher", "old.cfg");
         QVERIFY(offer.handled);
         // The offer returns with the copy under way: nothing waits for it.
@@ -267,22 +265,28 @@ private slots:
         QVERIFY(succeeded.wait(10000));
         QVERIFY(QFileInfo::exists(current() + "/instances/a/instance.cfg"));
         QVERIFY(QFileInfo::exists(marker()));
-        QCOMPARE(seen.size(), 1);
-        QVERIFY2(seen.first().contains(" on ") && seen.first().contains("before. Do you want to migrate"),
-                 qPrintable(seen.first()));
+        QCOMPARE(seen().size(), 1);
+        QVERIFY2(seen().first().contains(" on ") && seen().first().contains("before. Do you want to migrate"),
+                 qPrintable(seen().first()));
     }
 
     void failedMigrationIsShown()
     {
         QVERIFY(TestFiles::write(oldData() + "/old.cfg", "old"));
         QVERIFY(TestFiles::write(current() + "/old.cfg", "mine"));
-        answer = QMessageBox::Yes;
+        setAnswer(QMessageBox::Yes);
         const auto offer = DataMigration::offerDataMigration(current(), oldData(), "OldLauncher", "old.cfg");
         QVERIFY(offer.handled);
         QVERIFY(offer.migration);
-        QTRY_COMPARE(seen.size(), 2);
-        QCOMPARE(seen.last(), QStringLiteral("%1:Migration failed! Reason: Some paths could not be copied!")
-                                  .arg(int(QMessageBox::Critical)));
+        // The failure is told from the copy's end, without waiting there.
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        answers->next<QMessageBox>([&icon](QMessageBox* box) {
+            icon = box->icon();
+            box->done(QMessageBox::Ok);
+        });
+        QTRY_COMPARE(seen().size(), 2);
+        QCOMPARE(seen().last(), QStringLiteral("Migration failed! Reason: Some paths could not be copied!"));
+        QTRY_COMPARE(icon, QMessageBox::Critical);
         QVERIFY(!QFileInfo::exists(marker()));
     }
 };

@@ -1,6 +1,9 @@
 #include "application/KelvoExternalUpdater.h"
 
 #include "buildconfig/BuildConfig.h"
+#include "support/DialogAnswers.h"
+#include "support/NestedLoop.h"
+#include "ui/widgets/UpdateAvailableDialog.h"
 
 #include <QApplication>
 #include <QDir>
@@ -11,6 +14,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -38,12 +43,19 @@ public:
     int answer = RemindLater;
     QStringList offered;  // available version, then notes, per offer
     int quits = 0;
+    // Shows the real offer window instead of answering here.
+    bool realOffer = false;
 
 protected:
-    int runOfferDialog(const QString& current, const QString& available, const QString& notes) override
+    void runOfferDialog(const QString& current, const QString& available, const QString& notes,
+                        std::function<void(int)> answered) override
     {
+        if (realOffer) {
+            KelvoExternalUpdater::runOfferDialog(current, available, notes, std::move(answered));
+            return;
+        }
         offered << current << available << notes;
-        return answer;
+        answered(answer);
     }
     void requestQuit() override { ++quits; }
 };
@@ -54,8 +66,18 @@ class KelvoExternalUpdaterTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> root;
-    QList<SeenBox> boxes;
-    QTimer* boxWatcher = nullptr;
+    // Every window is answered where the program opens it; message boxes are
+    // closed with Cancel unless recordBox() takes the next one.
+    std::unique_ptr<DialogAnswers> answers;
+    QList<SeenBox> recorded;
+    const QList<SeenDialog>& boxes() const { return answers->seen; }
+    void recordBox()
+    {
+        answers->next<QMessageBox>([this](QMessageBox* box) {
+            recorded << SeenBox{ box->objectName(), box->windowTitle(), box->text(), box->detailedText() };
+            box->accept();
+        });
+    }
 
     QString data() const { return root->filePath(QStringLiteral("data")); }
     QString configPath() const { return data() + QStringLiteral("/dadidazarizer_update.cfg"); }
@@ -103,21 +125,16 @@ private slots:
         script.close();
         QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 
-        // Every message box is recorded and closed as it comes up.
-        boxes.clear();
-        boxWatcher = new QTimer(this);
-        connect(boxWatcher, &QTimer::timeout, this, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                boxes << SeenBox{ box->objectName(), box->windowTitle(), box->text(), box->detailedText() };
-                box->accept();
-            }
-        });
-        boxWatcher->start(10);
+        answers = std::make_unique<DialogAnswers>();
+        recorded.clear();
     }
 
     void cleanup()
     {
-        delete boxWatcher;
+        // Boxes the program left open are answered before the answers go.
+        QTRY_VERIFY(std::none_of(answers->openedDialogs.cbegin(), answers->openedDialogs.cend(),
+                                 [](const QPointer<QDialog>& dialog) { return bool(dialog); }));
+        answers.reset();
         root.reset();
     }
 
@@ -192,7 +209,7 @@ private slots:
         QVERIFY(QSignalSpy(&updater, &KelvoExternalUpdater::checkFinished).wait(30000));
         QVERIFY(!updater.timerActiveForTests());
         QCOMPARE(calls(), QStringList{ "--check-only --dir " + QDir(data()).absolutePath() + " --debug" });
-        QVERIFY(boxes.isEmpty());
+        QVERIFY(boxes().isEmpty());
         QVERIFY(updater.lastCheck().isValid());
         QSettings stored(configPath(), QSettings::IniFormat);
         QVERIFY(QDateTime::fromString(stored.value("last_check").toString(), Qt::ISODate).isValid());
@@ -239,21 +256,22 @@ private slots:
 
         TestUpdater updater(nullptr, root->path(), data());
         updater.setBetaAllowed(true);
+        recordBox();
         QVERIFY(check(updater, byUser));
         if (!removeProgram)
             QCOMPARE(calls(), QStringList{ "--check-only --dir " + QDir(data()).absolutePath() + " --debug --pre-release" });
         QVERIFY(updater.offered.isEmpty());
         QVERIFY(updater.lastCheck().isValid());
         if (objectName.isEmpty()) {
-            QVERIFY(!QApplication::activeModalWidget());
-            QVERIFY(boxes.isEmpty());
+            QVERIFY(boxes().isEmpty());
             return;
         }
-        QTRY_COMPARE(boxes.size(), 1);
-        QCOMPARE(boxes.first().objectName, objectName);
-        QCOMPARE(boxes.first().title, title);
-        QVERIFY2(boxes.first().text.startsWith(text), qPrintable(boxes.first().text));
-        QCOMPARE(boxes.first().details, details);
+        QTRY_COMPARE(recorded.size(), 1);
+        QCOMPARE(boxes().size(), 1);
+        QCOMPARE(recorded.first().objectName, objectName);
+        QCOMPARE(recorded.first().title, title);
+        QVERIFY2(recorded.first().text.startsWith(text), qPrintable(recorded.first().text));
+        QCOMPARE(recorded.first().details, details);
     }
 
     void updateAvailable()
@@ -287,7 +305,34 @@ private slots:
         QCOMPARE(updater.quits, 1);
         const QString install = "--dir " + QDir(data()).absolutePath() + " --install-version v1.2.0";
         QTRY_VERIFY(calls().contains(install));
-        QVERIFY(boxes.isEmpty());
+        QVERIFY(boxes().isEmpty());
+    }
+
+    // The offer opens without waiting for its answer; the answer, when it
+    // comes, is what decides (a skip is remembered).
+    void offerWaitsForNoAnswer_data()
+    {
+        QTest::addColumn<int>("result");
+        QTest::addColumn<bool>("skipped");
+        QTest::newRow("skip") << int(UpdateAvailableDialog::ResultSkip) << true;
+        QTest::newRow("remind later") << int(UpdateAvailableDialog::ResultRemindLater) << false;
+    }
+    void offerWaitsForNoAnswer()
+    {
+        QFETCH(int, result);
+        QFETCH(bool, skipped);
+        TestUpdater updater(nullptr, root->path(), data());
+        updater.realOffer = true;
+        bool opened = false;
+        answers->next<UpdateAvailableDialog>([&opened, result](UpdateAvailableDialog* dialog) {
+            opened = true;
+            dialog->done(result);
+        });
+        QVERIFY(!spinsEventLoop([&updater] { updater.offerUpdate("1.3.0", "v1.3.0", "notes", false); }));
+        QVERIFY(!opened);
+        QTRY_VERIFY(opened);
+        QTRY_COMPARE(QSettings(configPath(), QSettings::IniFormat).value("skip/v1.3.0", false).toBool(), skipped);
+        QCOMPARE(updater.quits, 0);
     }
 
     // The window stays live while the updater runs; one that never ends is
@@ -303,15 +348,16 @@ private slots:
         TestUpdater updater(nullptr, root->path(), data());
         updater.setCheckTimeoutsForTests(5000, 200);
         QSignalSpy finished(&updater, &KelvoExternalUpdater::checkFinished);
+        recordBox();
         updater.checkForUpdates(true);
         // Returned at once, with the check still under way.
         QVERIFY(updater.checkRunningForTests());
         QVERIFY(finished.isEmpty());
         QVERIFY(finished.wait(30000));
         QVERIFY(!updater.checkRunningForTests());
-        QTRY_COMPARE(boxes.size(), 1);
-        QCOMPARE(boxes.first().objectName, QStringLiteral("updateCheckFailed"));
-        QVERIFY(boxes.first().text.startsWith("Updater failed to close 60 seconds"));
+        QTRY_COMPARE(recorded.size(), 1);
+        QCOMPARE(recorded.first().objectName, QStringLiteral("updateCheckFailed"));
+        QVERIFY(recorded.first().text.startsWith("Updater failed to close 60 seconds"));
     }
 };
 

@@ -233,8 +233,8 @@ private slots:
         QCOMPARE(run.result.validity, Validity::Failed);
         const pid_t pid = TestFiles::read(pidFile).trimmed().toInt();
         QVERIFY(pid > 0);
-        QCOMPARE(::kill(pid, 0), -1);
-        QCOMPARE(errno, ESRCH);
+        // Killed at once and reaped from the event loop, not waited for.
+        QTRY_VERIFY(::kill(pid, 0) == -1 && errno == ESRCH);
     }
 
     void floodIsCapped()
@@ -258,9 +258,7 @@ private slots:
         QTRY_VERIFY(TestFiles::read(pidFile, {}).trimmed().toInt() > 0);
         const pid_t pid = TestFiles::read(pidFile).trimmed().toInt();
         delete checker;
-        QCOMPARE(::kill(pid, 0), -1);
-        QCOMPARE(errno, ESRCH);
-        QCoreApplication::processEvents();
+        QTRY_VERIFY(::kill(pid, 0) == -1 && errno == ESRCH);
         QCOMPARE(reports, 0);
     }
 

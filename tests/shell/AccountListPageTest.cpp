@@ -7,7 +7,8 @@
 #include "support/AuthTestEnvironment.h"
 #include "support/FakeAuthServices.h"
 #include "support/InstalledShellContext.h"
-#include "support/ModalAnswer.h"
+#include "support/DialogAnswers.h"
+#include "support/NestedLoop.h"
 #include "ui/dialogs/AccountSignIn.h"
 #include "ui/dialogs/ChooseOfflineNameDialog.h"
 #include "ui/dialogs/MSALoginDialog.h"
@@ -163,14 +164,18 @@ private slots:
         if (hadDefault)
             m_accounts->setDefaultAccount(m_accounts->at(0));
         AccountListPage page(installedShellContext());
-        answerNextModal<ChooseOfflineNameDialog>(this, [](ChooseOfflineNameDialog* dialog) {
-            QCOMPARE(dialog->findChild<QLabel*>("label")->text(),
-                     QString("Choose a local profile name. Offline profiles cannot join servers that require Microsoft authentication."));
+        DialogAnswers answers;
+        QString label;
+        answers.next<ChooseOfflineNameDialog>([&label](ChooseOfflineNameDialog* dialog) {
+            label = dialog->findChild<QLabel*>("label")->text();
             dialog->setUsername("Steve");
             dialog->accept();
         });
-        action(page, "actionAddOffline")->trigger();
-        QCOMPARE(m_accounts->count(), 2);
+        // The name box opens without holding up the page.
+        QVERIFY(!spinsEventLoop([&page] { action(page, "actionAddOffline")->trigger(); }));
+        QCOMPARE(m_accounts->count(), 1);
+        QTRY_COMPARE(m_accounts->count(), 2);
+        QCOMPARE(label, QString("Choose a local profile name. Offline profiles cannot join servers that require Microsoft authentication."));
         QCOMPARE(m_accounts->at(1)->profileName(), QString("Steve"));
         QCOMPARE(m_accounts->defaultAccount(), hadDefault ? m_accounts->at(0) : m_accounts->at(1));
     }
@@ -199,15 +204,17 @@ private slots:
             auto* tool = qobject_cast<QToolButton*>(focus);
             return tool && tool->defaultAction() == action(page, "actionAddOffline");
         }));
-        answerNextModal<ChooseOfflineNameDialog>(this, [](ChooseOfflineNameDialog* dialog) {
+        DialogAnswers answers;
+        bool focused = false;
+        answers.next<ChooseOfflineNameDialog>([&focused](ChooseOfflineNameDialog* dialog) {
             // The name field has the focus once the box is up.
-            QVERIFY(QTest::qWaitFor([dialog] { return QApplication::focusWidget() == dialog->findChild<QLineEdit*>("usernameTextBox"); }));
+            focused = QTest::qWaitFor([dialog] { return QApplication::focusWidget() == dialog->findChild<QLineEdit*>("usernameTextBox"); });
             QTest::keyClicks(dialog->focusWidget(), "Steve");
             QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
-            QVERIFY(!dialog->isVisible());
         });
         QTest::keyClick(page.focusWidget(), Qt::Key_Space);
-        QCOMPARE(m_accounts->count(), 1);
+        QTRY_COMPARE(m_accounts->count(), 1);
+        QVERIFY(focused);
         QCOMPARE(m_accounts->at(0)->profileName(), QString("Steve"));
         QCOMPARE(m_accounts->defaultAccount(), m_accounts->at(0));
 
@@ -272,13 +279,17 @@ private slots:
         m_accounts->addAccount(microsoft("One"));
         AccountListPage page(installedShellContext());
         select(page, 0);
-        QString title;
-        answerNextModal<QMessageBox>(this, [&](QMessageBox* box) {
-            title = box->windowTitle() + "|" + box->text();
+        DialogAnswers answers;
+        bool answered = false;
+        answers.next<QMessageBox>([&](QMessageBox* box) {
+            answered = true;
             box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
         });
-        action(page, "actionRemove")->trigger();
-        QCOMPARE(title, QString("Remove account?|Do you really want to delete this account?"));
+        QVERIFY(!spinsEventLoop([&page] { action(page, "actionRemove")->trigger(); }));
+        QCOMPARE(m_accounts->count(), 1);
+        QTRY_VERIFY(answered);
+        QCOMPARE(answers.seen.size(), 1);
+        QCOMPARE(answers.seen[0].title + "|" + answers.seen[0].text, QString("Remove account?|Do you really want to delete this account?"));
         QCOMPARE(m_accounts->count(), yes ? 0 : 1);
     }
 

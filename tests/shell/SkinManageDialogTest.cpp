@@ -8,9 +8,11 @@
 #include "support/FakeAuthServices.h"
 #include "support/HeldTrashPortal.h"
 #include "support/InstalledUiServices.h"
-#include "support/ModalAnswer.h"
+#include "support/DialogAnswers.h"
+#include "support/NestedLoop.h"
 #include "support/RecordingJobFailurePrompt.h"
 #include "ui/AccessibleComboBox.h"
+#include "ui/dialogs/ProgressDialog.h"
 
 #include <QAccessible>
 #include <QBuffer>
@@ -54,15 +56,22 @@ struct SkinManageDialogFailingTrash : TrashPortal {
     std::expected<quint32, QString> trashFile(int) override { return std::unexpected(QStringLiteral("no trash here")); }
 };
 
-// The text of the next message box, which is then closed.
-QString* captureNextBox(QObject* context)
+// "title|text" of each message box so far (the progress windows, which
+// open by the same seam, have no text).
+QStringList boxTexts(const DialogAnswers& answers)
 {
-    auto* text = new QString;
-    answerNextModal<QMessageBox>(context, [text](QMessageBox* box) {
-        *text = box->windowTitle() + "|" + box->text();
-        box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->reject();
-    });
-    return text;
+    QStringList texts;
+    for (const SeenDialog& box : answers.seen)
+        if (!box.text.isEmpty())
+            texts << box.title + "|" + box.text;
+    return texts;
+}
+
+// Until the dialog's downloads and uploads have ended and what follows them
+// has run: each progress window goes only after its continuation ran.
+bool jobsEnded(QDialog& dialog)
+{
+    return QTest::qWaitFor([&dialog] { return dialog.findChildren<ProgressDialog*>().isEmpty(); }, 60000);
 }
 
 // The dialog's services as the test has installed them.
@@ -218,7 +227,9 @@ private slots:
         SkinManageDialog dialog(dialogServices(), nullptr, m_account);
         const QString text = path.startsWith('/') ? m_fake->server().url(path.toLatin1()).toString() : path;
         dialog.findChild<QLineEdit*>("urlLine")->setText(text);
-        dialog.findChild<QPushButton*>("urlBtn")->click();
+        // The download runs in a progress window the click does not wait for.
+        QVERIFY(!spinsEventLoop([&dialog] { dialog.findChild<QPushButton*>("urlBtn")->click(); }));
+        QVERIFY(jobsEnded(dialog));
         const QStringList files = QDir(skins()).entryList({ "*" }, QDir::Files);
         if (saved.isEmpty()) {
             QVERIFY2(files.filter(".png").isEmpty(), qPrintable(files.join(",")));
@@ -246,12 +257,33 @@ private slots:
         SkinManageDialog dialog(dialogServices(), nullptr, m_account);
         dialog.findChild<QLineEdit*>("urlLine")->setText(m_fake->server().url("/textures/skin.png").toString());
         dialog.findChild<QPushButton*>("urlBtn")->click();
+        QVERIFY(jobsEnded(dialog));
         const auto boxes = dialog.findChildren<QMessageBox*>();
         QCOMPARE(boxes.size(), 1);
         QVERIFY(boxes[0]->text().startsWith("Unable to download the skin: "));
         QFile after(skins() + "/skin.png");
         QVERIFY(after.open(QIODevice::ReadOnly));
         QCOMPARE(after.readAll(), before);
+    }
+
+    // A dialog closed while its download is held up stops the download and
+    // nothing of it runs afterwards (no box, no file).
+    void closedDuringDownload()
+    {
+        m_fake->script(Endpoint::Textures, { Outcome::Stall });
+        DialogAnswers answers;
+        auto dialog = std::make_unique<SkinManageDialog>(dialogServices(), nullptr, m_account);
+        dialog->findChild<QLineEdit*>("urlLine")->setText(m_fake->server().url("/textures/skin.png").toString());
+        const int before = m_fake->count(Endpoint::Textures);
+        dialog->findChild<QPushButton*>("urlBtn")->click();
+        QTRY_COMPARE(m_fake->count(Endpoint::Textures), before + 1);
+        QCOMPARE(dialog->findChildren<ProgressDialog*>().size(), 1);
+        // The job is stopped as the dialog goes; its end has nobody to tell.
+        dialog.reset();
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(boxTexts(answers).isEmpty());
+        const QStringList files = QDir(skins()).entryList({ "*.png" }, QDir::Files);
+        QVERIFY2(files.isEmpty(), qPrintable(files.join(",")));
     }
 
     void nameImport_data()
@@ -272,7 +304,9 @@ private slots:
         m_fake->players.insert("Alex", { "0123abcd", png({ 64, 64 }, QColor(250, 200, 150)), true, {} });
         SkinManageDialog dialog(dialogServices(), nullptr, m_account);
         dialog.findChild<QLineEdit*>("urlLine")->setText(name);
-        dialog.findChild<QPushButton*>("userBtn")->click();
+        // Three requests, each after the one before it, none waited for.
+        QVERIFY(!spinsEventLoop([&dialog] { dialog.findChild<QPushButton*>("userBtn")->click(); }));
+        QVERIFY(jobsEnded(dialog));
         if (imported) {
             SkinModel* skin = dialog.skinList().skin(name);
             QVERIFY(skin);
@@ -300,18 +334,19 @@ private slots:
         }
         SkinManageDialog dialog(dialogServices(), nullptr, m_account);
         QCOMPARE(dialog.selectedSkinName(), QString("worn"));
-        QString* inUse = captureNextBox(this);
+        DialogAnswers answers;
+        answers.answers["Confirm Deletion"] = QMessageBox::Yes;
         QTest::keyClick(dialog.findChild<QListView*>("listView"), Qt::Key_Delete);
-        QCOMPARE(*inUse, QString("Delete error|Can not delete skin that is in use."));
-        delete inUse;
+        QTRY_COMPARE(boxTexts(answers), QStringList{ "Delete error|Can not delete skin that is in use." });
         QVERIFY(QFileInfo::exists(skins() + "/worn.png"));
 
         auto* view = dialog.findChild<QListView*>("listView");
         view->setCurrentIndex(view->model()->index(dialog.skinList().getSkinIndex("other"), 0));
         SkinManageDialogFailingTrash trash;
         TrashPortal::Scoped scoped(&trash);
-        answerNextModal<QMessageBox>(this, [](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
         QTest::keyClick(view, Qt::Key_Delete);
+        QTRY_COMPARE(boxTexts(answers).size(), 2);
+        QVERIFY(boxTexts(answers)[1].startsWith("Confirm Deletion|"));
         QTRY_VERIFY(!QFileInfo::exists(skins() + "/other.png"));
         QTRY_COMPARE(dialog.skinList().getSkinIndex("other"), -1);
     }
@@ -325,8 +360,10 @@ private slots:
         auto* view = dialog.findChild<QListView*>("listView");
         view->setCurrentIndex(view->model()->index(dialog.skinList().getSkinIndex("other"), 0));
         HeldTrashPortal portal(2000);
-        answerNextModal<QMessageBox>(this, [](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
+        DialogAnswers answers;
+        answers.answers["Confirm Deletion"] = QMessageBox::Yes;
         QTest::keyClick(view, Qt::Key_Delete);
+        QTRY_COMPARE(portal.calls(), 1);
         QVERIFY(!portal.heldTooLong());
         QVERIFY(dialog.skinList().getSkinIndex("other") >= 0);
         portal.release();
@@ -360,8 +397,9 @@ private slots:
         dialog.findChild<QRadioButton*>("alexBtn")->setChecked(true);
         dialog.findChild<QComboBox*>("capeCombo")->setCurrentIndex(capeRow);
         QSignalSpy finished(&dialog, &QDialog::finished);
-        dialog.accept();
-        QCOMPARE(finished.count(), 1);
+        QVERIFY(!spinsEventLoop([&dialog] { dialog.accept(); }));
+        QVERIFY(finished.isEmpty());
+        QTRY_COMPARE(finished.count(), 1);
         QCOMPARE(finished[0][0].toInt(), int(QDialog::Accepted));
         const auto parts = m_fake->lastSkinParts();
         QCOMPARE(parts.size(), 2);
@@ -390,12 +428,13 @@ private slots:
         auto* view = dialog.findChild<QListView*>("listView");
         view->setCurrentIndex(view->model()->index(0, 0));
         m_fake->script(Endpoint::SkinUpload, { outcome });
-        QString* box = captureNextBox(this);
+        DialogAnswers answers;
         QSignalSpy finished(&dialog, &QDialog::finished);
         dialog.accept();
+        // The dialog closes once its box was answered.
+        QTRY_COMPARE(finished.count(), 1);
         QCOMPARE(finished.value(0).value(0).toInt(), int(QDialog::Rejected));
-        QCOMPARE(*box, "Skin Upload|Failed to upload skin!\n\n" + why);
-        delete box;
+        QCOMPARE(boxTexts(answers), QStringList{ "Skin Upload|Failed to upload skin!\n\n" + why });
     }
 
     // An upload the service fails is sent once, without the download
@@ -409,15 +448,15 @@ private slots:
         auto* view = dialog.findChild<QListView*>("listView");
         view->setCurrentIndex(view->model()->index(0, 0));
         m_fake->script(Endpoint::SkinUpload, { Outcome::ServerError, Outcome::ServerError, Outcome::ServerError });
-        QString* box = captureNextBox(this);
+        DialogAnswers answers;
         QSignalSpy finished(&dialog, &QDialog::finished);
         dialog.accept();
+        QTRY_COMPARE(finished.count(), 1);
         QCOMPARE(finished.value(0).value(0).toInt(), int(QDialog::Rejected));
         QCOMPARE(m_fake->count(Endpoint::SkinUpload), 1);
         QVERIFY(prompt.reports.isEmpty());
-        QVERIFY2(box->startsWith("Skin Upload|Failed to upload skin!\n\n") && box->endsWith("Service Unavailable"),
-                 qPrintable(*box));
-        delete box;
+        const QString box = boxTexts(answers).value(0);
+        QVERIFY2(box.startsWith("Skin Upload|Failed to upload skin!\n\n") && box.endsWith("Service Unavailable"), qPrintable(box));
     }
 
     // A rename of the selected skin keeps it selected, so OK uploads it.
@@ -431,6 +470,7 @@ private slots:
         QCOMPARE(dialog.selectedSkinName(), QString("new"));
         QSignalSpy finished(&dialog, &QDialog::finished);
         dialog.accept();
+        QTRY_COMPARE(finished.count(), 1);
         QCOMPARE(finished.value(0).value(0).toInt(), int(QDialog::Accepted));
         QCOMPARE(m_fake->count(Endpoint::SkinUpload), 1);
     }
@@ -441,6 +481,7 @@ private slots:
         SkinManageDialog dialog(dialogServices(), nullptr, m_account);
         QSignalSpy finished(&dialog, &QDialog::finished);
         dialog.findChild<QPushButton*>("resetBtn")->click();
+        QTRY_COMPARE(finished.count(), 1);
         QCOMPARE(finished.value(0).value(0).toInt(), int(QDialog::Accepted));
         QCOMPARE(m_fake->count(Endpoint::SkinReset), 1);
         QCOMPARE(m_fake->count(Endpoint::SkinUpload), 0);

@@ -76,8 +76,10 @@ private:
         seen.append({ dialog->windowTitle(), box ? box->text() : QString(), box ? box->textFormat() : Qt::AutoText,
                       box ? box->detailedText() : QString() });
         QPointer<QDialog> guard(dialog);
+        // Bound to this object: an answer still queued when the test let go
+        // of it is dropped, and the dialog stays as it is.
         QMetaObject::invokeMethod(
-            dialog, [this, guard] {
+            &m_context, [this, guard] {
                 if (guard && guard->isVisible())
                     answer(guard);
             },
@@ -106,4 +108,5 @@ private:
     }
 
     QList<std::function<bool(QDialog*)>> m_queued;
+    QObject m_context;
 };

@@ -7,7 +7,6 @@
 #include "support/FakeStudioChoosers.h"
 #include "support/FakeShellServices.h"
 #include "support/InstalledToolContext.h"
-#include "support/ModalAnswer.h"
 #include "support/TestFiles.h"
 
 #include <QComboBox>
@@ -152,11 +151,12 @@ private slots:
         Quorvale::ToolContext tools = installedToolContext();
         tools.ui.appearanceChoosers = &handed;
         std::unique_ptr<QDialog> studio(Quorvale::buildInstanceTools(tools, nullptr, fixture.instance.get(), "Appearance"));
-        answerNextModal<Quorvale::Appearance::AppearanceStudio>(studio.get(), [](Quorvale::Appearance::AppearanceStudio* appearance) {
-            appearance->chooseColor(QStringLiteral("accent"));
-            appearance->reject();
-        });
         studio->findChild<QPushButton*>("quorvaleOpenAppearance")->click();
+        // The appearance studio is open over the tools once the click returns.
+        auto* appearance = studio->findChild<Quorvale::Appearance::AppearanceStudio*>();
+        QVERIFY(appearance);
+        appearance->chooseColor(QStringLiteral("accent"));
+        appearance->reject();
         QCOMPARE(handed.asked, QStringList{ QStringLiteral("Choose accent") });
         QVERIFY(installed.asked.isEmpty());
     }

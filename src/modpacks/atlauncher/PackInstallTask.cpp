@@ -59,10 +59,8 @@ PackInstallTask::PackInstallTask(UserInteractionSupport* userInteraction, QStrin
 
 PackInstallTask::~PackInstallTask()
 {
-    // Workers only read their own copies; wait so none outlives the task.
-    configsExtractWatcher.waitForFinished();
-    modsExtractWatcher.waitForFinished();
-    // Every suggestion of the pack page makes a new task with its own
+    // The extraction workers hold only their own copies, so a task deleted
+    // while one runs lets it finish instead of waiting on it. Every suggestion of the pack page makes a new task with its own
     // interaction, and replaced tasks are deleted: the task owns it.
     delete userInteraction;
 }

@@ -46,6 +46,8 @@ public:
     bool createLibrariesComponent(const QString& instanceRoot, PackProfile* profile);
     bool createPackComponent(const QString& instanceRoot, PackProfile* profile);
     QString folderForModType(ModType type, const QString& rawType) const;
+    // The same for a pack of that game version; needs no task.
+    static QString folderForModType(ModType type, const QString& rawType, const QString& minecraftVersion);
 
 public slots:
     bool abort() override;
@@ -67,8 +69,11 @@ private:
     void installMods();
     void startModsJob();
     bool planMod(const VersionMod& mod, const QString& source);
-    bool extractMods(const QMap<QString, VersionMod>& toExtract, const QMap<QString, VersionMod>& toDecompress,
-                     const QMap<QString, QString>& toCopy) const;
+    // Worker side: touches nothing of the task, so one deleted meanwhile
+    // does not wait for it (gameFolder is the staging "minecraft" folder).
+    static bool extractMods(const QString& gameFolder, const QString& minecraftVersion,
+                            const QMap<QString, VersionMod>& toExtract, const QMap<QString, VersionMod>& toDecompress,
+                            const QMap<QString, QString>& toCopy);
     void install();
     void assemble();
 

@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QRegularExpression>
+#include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent>
 
@@ -48,6 +49,11 @@ bool isExtractType(ModType type)
 
 QString PackInstallTask::folderForModType(ModType type, const QString& rawType) const
 {
+    return folderForModType(type, rawType, packManifest.minecraft);
+}
+
+QString PackInstallTask::folderForModType(ModType type, const QString& rawType, const QString& minecraftVersion)
+{
     switch (type) {
         case ModType::Forge:
         case ModType::Jar:
@@ -57,7 +63,7 @@ QString PackInstallTask::folderForModType(ModType type, const QString& rawType) 
         case ModType::Flan:
             return QStringLiteral("Flan");
         case ModType::Dependency:
-            return FS::combinePath(QStringLiteral("mods"), packManifest.minecraft);
+            return FS::combinePath(QStringLiteral("mods"), minecraftVersion);
         case ModType::Ic2Lib:
             return FS::combinePath(QStringLiteral("mods"), QStringLiteral("ic2"));
         case ModType::DenLib:
@@ -264,20 +270,21 @@ void PackInstallTask::onModsDownloaded()
         return;
     }
     setStatus(tr("Extracting mods..."));
-    modsExtractFuture = QtConcurrent::run(workerPool(),
-                                          [this, extract = archivesToExtract, decompress = archivesToDecompress,
-                                           copy = filesToCopy] { return extractMods(extract, decompress, copy); });
+    modsExtractFuture = QtConcurrent::run(workerPool(), [gameFolder = QDir(stagingPath()).absoluteFilePath(QStringLiteral("minecraft")),
+                                                         minecraft = packManifest.minecraft, extract = archivesToExtract,
+                                                         decompress = archivesToDecompress, copy = filesToCopy] {
+        return extractMods(gameFolder, minecraft, extract, decompress, copy);
+    });
     connect(&modsExtractWatcher, &QFutureWatcher<bool>::finished, this, &PackInstallTask::onModsExtracted);
     connect(&modsExtractWatcher, &QFutureWatcher<bool>::canceled, this, [this] { emitAborted(); });
     modsExtractWatcher.setFuture(modsExtractFuture);
 }
 
-bool PackInstallTask::extractMods(const QMap<QString, VersionMod>& toExtract,
-                                  const QMap<QString, VersionMod>& toDecompress,
-                                  const QMap<QString, QString>& toCopy) const
+bool PackInstallTask::extractMods(const QString& gameFolder, const QString& minecraftVersion,
+                                  const QMap<QString, VersionMod>& toExtract,
+                                  const QMap<QString, VersionMod>& toDecompress, const QMap<QString, QString>& toCopy)
 {
-    logStep("extractMods");
-    const QString gameFolder = QDir(stagingPath()).absoluteFilePath(QStringLiteral("minecraft"));
+    qDebug().noquote() << QStringLiteral("PackInstallTask::extractMods:") << QThread::currentThreadId();
 
     for (auto it = toExtract.cbegin(); it != toExtract.cend(); ++it) {
         const VersionMod& mod = it.value();
@@ -285,7 +292,7 @@ bool PackInstallTask::extractMods(const QMap<QString, VersionMod>& toExtract,
         if (mod.type == ModType::Extract) {
             if (mod.extractTo == ModType::Unknown)
                 return false;
-            folder = folderForModType(mod.extractTo, mod.extractToRaw);
+            folder = folderForModType(mod.extractTo, mod.extractToRaw, minecraftVersion);
         } else if (mod.type == ModType::TexturePackExtract) {
             folder = FS::combinePath(QStringLiteral("texturepacks"), QStringLiteral("extracted"));
         } else {
@@ -317,7 +324,7 @@ bool PackInstallTask::extractMods(const QMap<QString, VersionMod>& toExtract,
         const VersionMod& mod = it.value();
         if (mod.decompType == ModType::Unknown)
             return false;
-        const QString folder = folderForModType(mod.decompType, mod.decompTypeRaw);
+        const QString folder = folderForModType(mod.decompType, mod.decompTypeRaw, minecraftVersion);
         const QString target = FS::combinePath(gameFolder, folder, mod.decompFile);
         auto inside = FS::safeCombinePath(target, mod.decompFile);
         if (!inside || !VRKZip::isStrictlyInside(gameFolder, target)) {

@@ -13,11 +13,10 @@ namespace FTBImportAPP {
 
 PackInstallTask::PackInstallTask(Modpack pack) : InstanceTask(), m_pack(std::move(pack)) {}
 
-PackInstallTask::~PackInstallTask()
-{
-    if (m_copyFuture.isValid())
-        m_copyFuture.waitForFinished();
-}
+// The copy's worker holds only its own copies of the paths: a task deleted
+// while it runs lets it finish into the staging folder, which the staging
+// step owns.
+PackInstallTask::~PackInstallTask() = default;
 
 void PackInstallTask::executeTask()
 {

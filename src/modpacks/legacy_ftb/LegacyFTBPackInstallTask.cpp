@@ -31,12 +31,10 @@ PackInstallTask::PackInstallTask(QNetworkAccessManager* network, Modpack pack, Q
     : m_network(network), m_pack(std::move(pack)), m_version(std::move(version))
 {}
 
-PackInstallTask::~PackInstallTask()
-{
-    // The worker writes below the staging folder; it must be done first.
-    if (m_extractFuture.isValid())
-        m_extractFuture.waitForFinished();
-}
+// The extraction's worker holds only its own copies of the paths: a task
+// deleted while it runs lets it finish below the staging folder, which the
+// staging step owns.
+PackInstallTask::~PackInstallTask() = default;
 
 void PackInstallTask::executeTask()
 {

@@ -22,12 +22,9 @@ SingleZipPackInstallTask::SingleZipPackInstallTask(QUrl archiveUrl, QString game
     : InstanceTask(), archiveUrl(std::move(archiveUrl)), gameVersion(std::move(gameVersion))
 {}
 
-SingleZipPackInstallTask::~SingleZipPackInstallTask()
-{
-    // The worker reads the archive; it must be done before the reader goes.
-    if (extractionResult.isValid())
-        extractionResult.waitForFinished();
-}
+// The worker shares the archive reader, so a task deleted while it runs
+// lets it finish instead of waiting on it.
+SingleZipPackInstallTask::~SingleZipPackInstallTask() = default;
 
 bool SingleZipPackInstallTask::abort()
 {
@@ -95,9 +92,10 @@ void SingleZipPackInstallTask::downloadSucceeded()
     const QString target = QDir(FS::combinePath(stagingPath(), QStringLiteral("minecraft"))).absolutePath();
     qDebug() << "Attempting to create instance from" << downloadPath;
 
-    archiveReader = std::make_unique<VRKZip::ArchiveReader>(downloadPath);
-    extractionResult = QtConcurrent::run(workerPool(), VRKZip::extractSubDir, archiveReader.get(),
-                                         QString(), target);
+    archiveReader = std::make_shared<VRKZip::ArchiveReader>(downloadPath);
+    extractionResult = QtConcurrent::run(workerPool(), [reader = archiveReader, target] {
+        return VRKZip::extractSubDir(reader.get(), QString(), target);
+    });
     connect(&extractionWatcher, &QFutureWatcherBase::finished, this, &SingleZipPackInstallTask::extractFinished);
     connect(&extractionWatcher, &QFutureWatcherBase::canceled, this, &SingleZipPackInstallTask::extractAborted);
     extractionWatcher.setFuture(extractionResult);

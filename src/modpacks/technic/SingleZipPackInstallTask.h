@@ -46,7 +46,8 @@ private:
     QString gameVersion;
     QString downloadPath;
     std::shared_ptr<NetJob> downloadJob;
-    std::unique_ptr<VRKZip::ArchiveReader> archiveReader;
+    // Shared with the extraction's worker, which may outlive the task.
+    std::shared_ptr<VRKZip::ArchiveReader> archiveReader;
     QFuture<std::expected<QStringList, QString>> extractionResult;
     QFutureWatcher<std::expected<QStringList, QString>> extractionWatcher;
 };

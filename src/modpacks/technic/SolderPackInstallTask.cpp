@@ -39,11 +39,9 @@ SolderPackInstallTask::SolderPackInstallTask(QNetworkAccessManager* network, con
       gameVersion(gameVersion)
 {}
 
-SolderPackInstallTask::~SolderPackInstallTask()
-{
-    if (extractionResult.isValid())
-        extractionResult.waitForFinished();
-}
+// The worker shares the downloaded archives' folder, so a task deleted
+// while it runs lets it finish (the folder goes with the last holder).
+SolderPackInstallTask::~SolderPackInstallTask() = default;
 
 bool SolderPackInstallTask::abort()
 {
@@ -56,9 +54,9 @@ void SolderPackInstallTask::executeTask()
 {
     setStatus(tr("Resolving modpack files"));
     // Without a private folder the archives would land in the working folder.
-    if (!archiveFolder.isValid()) {
+    if (!archiveFolder->isValid()) {
         emitFailed(tr("Could not create a temporary folder for the modpack's archives: %1")
-                       .arg(archiveFolder.errorString()));
+                       .arg(archiveFolder->errorString()));
         return;
     }
     downloadJob = std::shared_ptr<NetJob>(new NetJob(tr("Resolving modpack files"), network),
@@ -99,7 +97,7 @@ void SolderPackInstallTask::fileListSucceeded(QByteArray* response)
                                           [](NetJob* job) { job->deleteLater(); });
     for (qsizetype i = 0; i < build.mods.size(); ++i) {
         const auto& mod = build.mods.at(i);
-        const QString file = FS::combinePath(archiveFolder.path(), QString::number(i));
+        const QString file = FS::combinePath(archiveFolder->path(), QString::number(i));
         auto request = Net::Request::makeFile(QUrl(mod.url), file);
         request->addHeaderProxy(new Net::ApiHeaderProxy());
         // The validator refuses a digest that is not 32 hex digits; only an
@@ -143,8 +141,9 @@ void SolderPackInstallTask::downloadSucceeded()
     downloadAbortable = false;
     setStatus(tr("Extracting modpack"));
     downloadJob.reset();
-    extractionResult = QtConcurrent::run(workerPool(), extractArchives, archiveFolder.path(),
-                                         archiveCount, stagingPath());
+    extractionResult = QtConcurrent::run(workerPool(), [folder = archiveFolder, count = archiveCount, staging = stagingPath()] {
+        return extractArchives(folder->path(), count, staging);
+    });
     connect(&extractionWatcher, &QFutureWatcherBase::finished, this, &SolderPackInstallTask::extractFinished);
     connect(&extractionWatcher, &QFutureWatcherBase::canceled, this, &SolderPackInstallTask::extractAborted);
     extractionWatcher.setFuture(extractionResult);

@@ -49,7 +49,8 @@ private:
     QString packSlug;
     QString buildVersion;
     QString gameVersion;
-    QTemporaryDir archiveFolder;
+    // Shared with the extraction's worker, which may outlive the task.
+    std::shared_ptr<QTemporaryDir> archiveFolder = std::make_shared<QTemporaryDir>();
     int archiveCount = 0;
     QFuture<std::expected<void, QString>> extractionResult;
     QFutureWatcher<std::expected<void, QString>> extractionWatcher;

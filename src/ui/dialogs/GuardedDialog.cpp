@@ -45,10 +45,19 @@ void openGuardedDialog(QDialog* dialog, QObject* context, std::function<void(int
         if (!std::exchange(*ended, true) && onGone)
             QMetaObject::invokeMethod(context, onGone, Qt::QueuedConnection);
     });
-    QObject::connect(context, &QObject::destroyed, dialog, [dialog, ended] {
-        *ended = true;
-        dialog->close();
-    });
+    // A notice is its own context: closing a dialog from inside its own
+    // destruction would leave a half-built window behind.
+    if (context != dialog) {
+        QObject::connect(context, &QObject::destroyed, dialog, [dialog, ended] {
+            *ended = true;
+            dialog->close();
+        });
+    }
     dialog->open();
     notifyDialogOpened(dialog);
+}
+
+void openNotice(QDialog* dialog)
+{
+    openGuardedDialog(dialog, dialog, [](int) {}, {});
 }

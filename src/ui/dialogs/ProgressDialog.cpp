@@ -19,6 +19,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -338,7 +339,9 @@ void ProgressDialog::showStep(const TaskStepProgress& task_progress)
     } else {
         constexpr int full = std::numeric_limits<int>::max();
         row->setRange(0, full);
-        row->setValue(int(double(task_progress.current) / double(task_progress.total) * double(full)));
+        // A step may report past its total: the bar is full, not an int overflow.
+        const double done = std::clamp(double(task_progress.current) / double(task_progress.total), 0.0, 1.0);
+        row->setValue(int(done * double(full)));
     }
     row->setStatus(task_progress.status);
     row->setDetails(task_progress.details);

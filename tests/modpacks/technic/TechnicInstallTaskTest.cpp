@@ -1,5 +1,6 @@
 #include "core/archives/ArchiveFixtures.h"
 #include "instances/InstanceFixtures.h"
+#include "support/HeldWorkers.h"
 #include "support/TestEnv.h"
 
 #include "modpacks/technic/SingleZipPackInstallTask.h"
@@ -133,6 +134,26 @@ private slots:
         const QString host = m_net->server.url().host();
         QCOMPARE(fixtures::readFile(m_dir.filePath("cache/" + host + "/dir/pack.zip")), zip);
         QCOMPARE(task.getProgress(), task.getTotalProgress() / 2);
+    }
+
+    // A task deleted while its extraction waits for a worker returns at once:
+    // the worker runs later on the archive reader it shares, not inside the
+    // task's destructor.
+    void singleZipDeletedBeforeItsExtractionDoesNotWait()
+    {
+        const QByteArray zip = zipBytes(m_dir.filePath("pack.zip"), { Fixture::file("config/a.cfg", "a=1") });
+        m_net->server.setResponse("/dir/pack.zip", TestHttpServer::Response::ok(zip));
+        auto task = std::make_unique<SingleZipPackInstallTask>(m_net->server.url("/dir/pack.zip"), "1.21.11");
+        prepare(*task);
+        QStringList statuses;
+        connect(task.get(), &Task::status, this, [&statuses](const QString& status) { statuses << status; });
+        auto held = std::make_unique<HeldWorkers>();
+        task->start();
+        QTRY_VERIFY(statuses.contains("Extracting modpack"));
+        task.reset();
+        QVERIFY(!QFile::exists(m_staging + "/minecraft/config/a.cfg"));
+        held.reset();
+        QTRY_COMPARE(fixtures::readFile(m_staging + "/minecraft/config/a.cfg"), QByteArray("a=1"));
     }
 
     // The pack's address may carry a password; the status shows it masked.

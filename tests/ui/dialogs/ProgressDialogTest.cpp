@@ -389,6 +389,15 @@ private slots:
             QCOMPARE(bar->maximum(), 2147483647);
             QCOMPARE(bar->value(), 2147483647);
             QCOMPARE(rows[1]->findChild<QProgressBar*>("progressBar")->value(), 1073741823);
+            // Past its total (a download longer than announced) and below zero:
+            // the bar stays in range instead of overflowing.
+            emit task.stepProgress(step(second, 25, 10, TaskStepState::Running));
+            endTurn();
+            QCOMPARE(rows[1]->findChild<QProgressBar*>("progressBar")->value(), 2147483647);
+            emit task.stepProgress(step(second, -5, 10, TaskStepState::Running));
+            endTurn();
+            QCOMPARE(rows[1]->findChild<QProgressBar*>("progressBar")->value(), 0);
+            emit task.stepProgress(step(second, 5, 10, TaskStepState::Running));
 
             QPointer<SubTaskProgressBar> firstRow(rows[0]), secondRow(rows[1]);
             emit task.stepProgress(step(first, 10, 10, TaskStepState::Succeeded));

@@ -3,7 +3,8 @@
 #include "support/FakeStudioChoosers.h"
 #include "support/HeldTrashPortal.h"
 #include "support/InstalledUiServices.h"
-#include "support/ModalAnswer.h"
+#include "support/DialogAnswers.h"
+#include "support/NestedLoop.h"
 #include "support/TestEnv.h"
 #include "support/WidgetLookup.h"
 #include "appearance/AppearanceStudio.h"
@@ -225,20 +226,18 @@ struct AnsweringInstancePrompts : InstancePrompts {
     }
 };
 
+// Records the boxes as they open and closes each (they only tell).
 struct BoxRecorder {
-    QStringList texts;
-    QStringList titles;
-    QObject context;
+    DialogAnswers answers;
 
-    void expect(int count)
+    QStringList texts() const
     {
-        for (int i = 0; i < count; ++i)
-            answerNextModal<QMessageBox>(&context, [this](QMessageBox* box) {
-                texts << box->text();
-                titles << box->windowTitle();
-                box->done(QMessageBox::Ok);
-            });
+        QStringList out;
+        for (const SeenDialog& box : answers.seen)
+            out << box.text;
+        return out;
     }
+    QStringList titles() const { return answers.titles(); }
 };
 
 // Runs act on the next popup menu from inside its own loop (a tool button's
@@ -413,12 +412,14 @@ private slots:
         }
         window->selectedInstance()->setShortcuts(entries);
 
-        QString text;
-        answerNextModal<QMessageBox>(window, [&](QMessageBox* box) {
-            text = box->text();
-            box->button(answer == "yes" ? QMessageBox::Yes : QMessageBox::No)->click();
-        });
-        action(window, "actionDeleteInstance")->trigger();
+        DialogAnswers answers;
+        answers.answers["Confirm Deletion"] = answer == "yes" ? QMessageBox::Yes : QMessageBox::No;
+        // The question opens without holding up the window.
+        QVERIFY(!spinsEventLoop([window] { action(window, "actionDeleteInstance")->trigger(); }));
+        QTRY_COMPARE(answers.seen.size(), 1);
+        // The answer's effect comes from the event loop, after the box closed.
+        QTRY_VERIFY(!answers.openedDialogs.value(0));
+        const QString text = answers.seen[0].text;
         QCOMPARE(text, QStringLiteral("You are about to delete \"Alpha\"%1.\nThis may be permanent and will completely delete the "
                                       "instance.\n\nAre you sure?")
                            .arg(suffix));
@@ -442,13 +443,9 @@ private slots:
         MainWindow* window = fixture.open();
         fixture.select("a");
         window->selectedInstance()->setRunning(true);
-        QString title;
-        answerNextModal<QMessageBox>(window, [&](QMessageBox* box) {
-            title = box->windowTitle();
-            box->accept();
-        });
+        DialogAnswers answers;
         action(window, "actionDeleteInstance")->trigger();
-        QCOMPARE(title, QStringLiteral("Cannot Delete Running Instance"));
+        QTRY_COMPARE(answers.titles(), QStringList{ QStringLiteral("Cannot Delete Running Instance") });
         QVERIFY(QDir(fixture.library.instanceRoot("a")).exists());
         window->selectedInstance()->setRunning(false);
     }
@@ -584,17 +581,18 @@ private slots:
             QCOMPARE(handedStudio.shown, 1);
             QCOMPARE(installedStudio.shown, 0);
         } else if (service == "choosers") {
-            answerNextModal<Quorvale::Appearance::AppearanceStudio>(window, [](Quorvale::Appearance::AppearanceStudio* studio) {
-                studio->chooseColor(QStringLiteral("accent"));
-                studio->reject();
-            });
             QAbstractButton* masthead = nullptr;
             for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
                 if (button->accessibleName() == QLatin1String("Appearance studio"))
                     masthead = button;
             }
             QVERIFY(masthead);
+            // The studio opens over the window and the click returns.
             masthead->click();
+            auto* studio = window->findChild<Quorvale::Appearance::AppearanceStudio*>();
+            QVERIFY(studio && studio->isVisible());
+            studio->chooseColor(QStringLiteral("accent"));
+            studio->reject();
             QCOMPARE(handedChoosers.asked, QStringList{ QStringLiteral("Choose accent") });
             QVERIFY(installedChoosers.asked.isEmpty());
         } else {
@@ -1011,10 +1009,10 @@ private slots:
         QCOMPARE(openers.calls, (QStringList{ "new   modrinth", "new   import" }));
 
         BoxRecorder boxes;
-        boxes.expect(2);
         button(window, "MANAGE MODS")->click();
+        QTRY_COMPARE(boxes.texts().size(), 1);
         button(window, "BROWSE MODS")->click();
-        QCOMPARE(boxes.texts,
+        QTRY_COMPARE(boxes.texts(),
                  (QStringList{ "Choose a Fabric instance on the Instances screen first.", "Choose an instance first." }));
         fixture.select("a");
         openers.calls.clear();
@@ -1061,9 +1059,8 @@ private slots:
         if (state == "running")
             window->selectedInstance()->setRunning(true);
         BoxRecorder boxes;
-        boxes.expect(1);
         button(window, "APPLY EXTREME")->click();
-        QCOMPARE(boxes.texts, QStringList{ message });
+        QTRY_COMPARE(boxes.texts(), QStringList{ message });
         // Extreme is preset 2, written into the instance's game folder.
         const QString gameFolder = QFileInfo(fixture.library.list->getInstanceById("a")->gameRoot()).fileName();
         QCOMPARE(fixture.presets, applied ? QStringList{ gameFolder + " 2" } : QStringList());
@@ -1152,14 +1149,11 @@ private slots:
         QVERIFY(filter->eventFilter(view, &f5));
         QCOMPARE(fixture.library.list->count(), 2);
         fixture.select("a");
-        QString title;
-        answerNextModal<QMessageBox>(window, [&](QMessageBox* box) {
-            title = box->windowTitle();
-            box->button(QMessageBox::No)->click();
-        });
+        DialogAnswers answers;
+        answers.answers["Confirm Deletion"] = QMessageBox::No;
         QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
         QVERIFY(filter->eventFilter(view, &del));
-        QCOMPARE(title, QStringLiteral("Confirm Deletion"));
+        QTRY_COMPARE(answers.titles(), QStringList{ QStringLiteral("Confirm Deletion") });
         QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
         QVERIFY(!filter->eventFilter(view, &other));
     }
@@ -1208,12 +1202,11 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QStringList, boxes);
         BoxRecorder recorder;
-        recorder.expect(boxes.size());
         QWidget parent;
         parent.show();
         // The check returns at once; the boxes follow one after the other.
         MainWindow::checkInstancePathForProblems(&parent, path, QStringLiteral("Quorvale Launcher"));
-        QTRY_COMPARE(recorder.texts, boxes);
+        QTRY_COMPARE(recorder.texts(), boxes);
         QCoreApplication::processEvents();
         QVERIFY(!QApplication::activeModalWidget());
     }
@@ -1223,12 +1216,11 @@ private slots:
     void temporaryFolderWarningHasItsOwnTitle()
     {
         BoxRecorder recorder;
-        recorder.expect(1);
         QWidget parent;
         parent.show();
         MainWindow::checkInstancePathForProblems(&parent, QDir::tempPath() + "/quorvale/instances",
                                                  QStringLiteral("Quorvale Launcher"));
-        QTRY_COMPARE(recorder.titles, QStringList{ QStringLiteral("Instance folder in a temporary folder") });
+        QTRY_COMPARE(recorder.titles(), QStringList{ QStringLiteral("Instance folder in a temporary folder") });
     }
 
     void themeMenuListsWidgetThemes()
@@ -1286,17 +1278,20 @@ private slots:
         fixture.library.add("a", "Alpha", "Modded");
         fixture.library.add("b", "Beta", "VANILLA");
         MainWindow* window = fixture.open();
-        answerNextModal<QInputDialog>(window, [answer](QInputDialog* dialog) {
+        DialogAnswers answers;
+        bool asked = false;
+        answers.next<QInputDialog>([answer, &asked](QInputDialog* dialog) {
+            asked = true;
             dialog->setTextValue(answer);
             dialog->accept();
         });
+        QVERIFY(!spinsEventLoop([window] { window->renameGroup(QStringLiteral("Modded")); }));
+        QTRY_VERIFY(asked);
         QString refused;
-        if (!refusal.isEmpty())
-            answerNextModal<QMessageBox>(window, [&refused](QMessageBox* box) {
-                refused = box->text();
-                box->done(QMessageBox::Ok);
-            });
-        window->renameGroup(QStringLiteral("Modded"));
+        if (!refusal.isEmpty()) {
+            QTRY_COMPARE(answers.seen.size(), 2);
+            refused = answers.seen[1].text;
+        }
         QCOMPARE(refused, refusal);
         QStringList found = fixture.library.list->getGroups();
         found.sort(Qt::CaseInsensitive);
@@ -1513,13 +1508,14 @@ private slots:
         MainWindow* window = fixture.open();
         fixture.select("a");
         QString label;
-        answerNextModal<QInputDialog>(window, [&](QInputDialog* dialog) {
+        DialogAnswers answers;
+        answers.next<QInputDialog>([&](QInputDialog* dialog) {
             label = dialog->labelText();
             dialog->setTextValue(answer);
             dialog->accept();
         });
         action(window, "actionChangeInstGroup")->trigger();
-        QCOMPARE(label, QStringLiteral("Enter a new group name."));
+        QTRY_COMPARE(label, QStringLiteral("Enter a new group name."));
         QCOMPARE(fixture.library.list->getInstanceGroup("a"), group);
         // The renamed or regrouped instance stays selected.
         QCOMPARE(window->selectedInstance()->id(), QStringLiteral("a"));
@@ -1530,14 +1526,12 @@ private slots:
         Fixture fixture;
         fixture.library.add("a", "Alpha", "Modded");
         MainWindow* window = fixture.open();
-        QString text;
-        answerNextModal<QMessageBox>(window, [&](QMessageBox* box) {
-            text = box->text();
-            box->button(QMessageBox::Yes)->click();
-        });
+        DialogAnswers answers;
+        answers.answers["Delete group"] = QMessageBox::Yes;
         window->deleteGroup(QStringLiteral("Modded"));
-        QCOMPARE(text, QStringLiteral("Are you sure you want to delete the group 'Modded'?"));
-        QCOMPARE(fixture.library.list->getInstanceGroup("a"), QString());
+        QTRY_COMPARE(answers.seen.size(), 1);
+        QCOMPARE(answers.seen[0].text, QStringLiteral("Are you sure you want to delete the group 'Modded'?"));
+        QTRY_COMPARE(fixture.library.list->getInstanceGroup("a"), QString());
         QVERIFY(fixture.library.list->getInstanceById("a"));
     }
 

@@ -1,5 +1,6 @@
 #include "InstalledUiServices.h"
-#include "ModalAnswer.h"
+#include "DialogAnswers.h"
+#include "NestedLoop.h"
 #include "SettingsFixtures.h"
 #include "TestFiles.h"
 #include "InstalledShellContext.h"
@@ -16,6 +17,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -92,12 +94,40 @@ private slots:
         QFETCH(QString, requested);
         QFETCH(QString, shown);
         QString current;
-        answerNextModal<PageDialog>(this, [&current](PageDialog* dialog) {
+        DialogAnswers answers;
+        answers.next<PageDialog>([&current](PageDialog* dialog) {
             current = dialog->findChild<PageContainer*>()->selectedPage()->id();
             dialog->reject();
         });
-        GlobalSettingsWindow::run(m_provider.get(), m_settings.get(), { installedUiServices().instances }, nullptr, requested, {}, {});
+        bool closed = false;
+        // The window opens and the call returns; closed follows its end.
+        QVERIFY(!spinsEventLoop([&] {
+            GlobalSettingsWindow::run(m_provider.get(), m_settings.get(), { installedUiServices().instances }, nullptr, requested,
+                                      {}, {}, [&closed] { closed = true; });
+        }));
+        QVERIFY(!closed);
+        QTRY_VERIFY(closed);
         QCOMPARE(current, shown);
+    }
+
+    // A second opening while the window is up raises it instead of building
+    // another one, and both callers hear of its end.
+    void oneWindowAtATime()
+    {
+        DialogAnswers answers;
+        QStringList calls;
+        const auto run = [&](const QString& who) {
+            GlobalSettingsWindow::run(m_provider.get(), m_settings.get(), { installedUiServices().instances }, nullptr, QString(),
+                                      [&calls, who] { calls << who + " opens"; }, {}, [&calls, who] { calls << who + " closed"; });
+        };
+        run("first");
+        run("second");
+        QCOMPARE(answers.openedDialogs.size(), 1);
+        QPointer<QDialog> window = answers.openedDialogs.first();
+        QVERIFY(window && window->isVisible());
+        window->reject();
+        QTRY_VERIFY(!window);
+        QTRY_COMPARE(calls, (QStringList{ "first opens", "first closed", "second closed" }));
     }
 
     // Each opening builds its pages on the services as they are then, not as
@@ -140,11 +170,12 @@ private slots:
                 appearance = dynamic_cast<QWidget*>(page);
         }
         QVERIFY(appearance);
-        answerNextModal<Quorvale::Appearance::AppearanceStudio>(this, [](Quorvale::Appearance::AppearanceStudio* studio) {
-            studio->chooseColor(QStringLiteral("accent"));
-            studio->reject();
-        });
         appearance->findChild<QPushButton*>(QStringLiteral("appearanceStudioButton"))->click();
+        // The studio is open over the page once the click returns.
+        auto* studio = appearance->findChild<Quorvale::Appearance::AppearanceStudio*>();
+        QVERIFY(studio);
+        studio->chooseColor(QStringLiteral("accent"));
+        studio->reject();
         for (BasePage* page : pages)
             delete dynamic_cast<QWidget*>(page);
         QCOMPARE(handed.asked, QStringList{ QStringLiteral("Choose accent") });
@@ -156,7 +187,8 @@ private slots:
     {
         QStringList calls;
         QByteArray fileWhenApplied;
-        answerNextModal<PageDialog>(this, [](PageDialog* dialog) {
+        DialogAnswers answers;
+        answers.next<PageDialog>([](PageDialog* dialog) {
             dialog->findChild<QComboBox*>(QStringLiteral("modUpdateChannelComboBox"))->setCurrentIndex(2);
             dialog->findChild<QCheckBox*>(QStringLiteral("showConsoleCheck"))->setChecked(true);
             dialog->findChild<QRadioButton*>(QStringLiteral("proxyDefaultBtn"))->setChecked(true);
@@ -168,8 +200,9 @@ private slots:
             [&] {
                 calls << QStringLiteral("applied");
                 fileWhenApplied = TestFiles::read(m_file);
-            });
-        QCOMPARE(calls, (QStringList{ "aboutToOpen", "applied" }));
+            },
+            [&calls] { calls << QStringLiteral("closed"); });
+        QTRY_COMPARE(calls, (QStringList{ "aboutToOpen", "applied", "closed" }));
         QVERIFY(!fileWhenApplied.contains("release"));
         QVERIFY(TestFiles::read(m_file).contains("release"));
         QCOMPARE(m_settings->get(QStringLiteral("ModUpdateReleaseTypes")).toString(), QStringLiteral("[\"release\", \"beta\"]"));
@@ -182,15 +215,16 @@ private slots:
     {
         const QByteArray before = TestFiles::read(m_file);
         QStringList calls;
-        answerNextModal<PageDialog>(this, [](PageDialog* dialog) {
+        DialogAnswers answers;
+        answers.next<PageDialog>([](PageDialog* dialog) {
             dialog->findChild<QComboBox*>(QStringLiteral("modUpdateChannelComboBox"))->setCurrentIndex(2);
             dialog->findChild<QCheckBox*>(QStringLiteral("showConsoleCheck"))->setChecked(true);
             button(dialog, QStringLiteral("CLOSE"))->click();
         });
         GlobalSettingsWindow::run(
             m_provider.get(), m_settings.get(), { installedUiServices().instances }, nullptr, QString(), [&calls] { calls << QStringLiteral("aboutToOpen"); },
-            [&calls] { calls << QStringLiteral("applied"); });
-        QCOMPARE(calls, QStringList{ "aboutToOpen" });
+            [&calls] { calls << QStringLiteral("applied"); }, [&calls] { calls << QStringLiteral("closed"); });
+        QTRY_COMPARE(calls, (QStringList{ "aboutToOpen", "closed" }));
         QCOMPARE(TestFiles::read(m_file), before);
         QCOMPARE(m_settings->get(QStringLiteral("ShowConsole")).toBool(), false);
         QVERIFY(m_fake->proxyCalls.isEmpty());
