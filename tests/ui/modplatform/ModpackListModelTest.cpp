@@ -357,6 +357,8 @@ private slots:
         model.applySearch("x", 0, pinnedFilter(), false);
         settle(model);
         QCOMPARE(model.searchState(), ModpackListModelBase::Exhausted);
+        // The box has no window to go with: it is gone once answered.
+        QTRY_VERIFY(answers.allClosed());
         QStringList shown;
         for (const SeenDialog& seen : answers.boxes())
             shown << seen.title + "|" + seen.text;

@@ -273,6 +273,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(answers.boxes().size(), 1, 10000);
         QCOMPARE(answers.boxes().first().title, QString("Error"));
         QCOMPARE(answers.boxes().first().format, Qt::PlainText);
+        QTRY_VERIFY(answers.allClosed());
     }
 
     void searchTextTravels()
