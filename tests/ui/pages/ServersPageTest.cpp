@@ -184,6 +184,21 @@ private slots:
 
     // The servers asked about are the ones that go, though the list changed
     // while the question was open.
+    // The context menu pops up and returns; it goes once closed.
+    void contextMenuPopsUp()
+    {
+        auto page = makePage({ { "A", "a" } });
+        page->show();
+        auto* view = child<QTreeView>(page.get(), "serversView");
+        QVERIFY(!spinsEventLoop([view] { emit view->customContextMenuRequested(QPoint(1, 1)); }));
+        QPointer<QMenu> menu = page->findChild<QMenu*>();
+        QVERIFY(menu);
+        QTRY_VERIFY(menu->isVisible());
+        QVERIFY(menu->actions().contains(child<QAction>(page.get(), "actionRemove")));
+        menu->close();
+        QTRY_VERIFY(!menu);
+    }
+
     void removalTakesTheServersAskedAbout()
     {
         auto page = makePage({ { "0", "a" }, { "1", "b" }, { "2", "c" } });
