@@ -20,6 +20,7 @@ struct SeenDialog {
     QString text;
     Qt::TextFormat format = Qt::AutoText;
     QString detailedText;
+    bool isBox = false;  // a message box, not some other dialog
 };
 
 // Answers the program's questions at the seam they open by, as a user would:
@@ -66,7 +67,27 @@ public:
             out << dialog.title;
         return out;
     }
+    // The message boxes among the dialogs seen, in order.
+    QList<SeenDialog> boxes() const
+    {
+        QList<SeenDialog> out;
+        for (const auto& dialog : seen) {
+            if (dialog.isBox)
+                out << dialog;
+        }
+        return out;
+    }
     int pending() const { return int(m_queued.size()); }
+    // Whether every dialog opened so far is gone: once answered, what its
+    // answer leads to has run. Wait on it before checking that nothing happened.
+    bool allClosed() const
+    {
+        for (const auto& dialog : openedDialogs) {
+            if (dialog)
+                return false;
+        }
+        return true;
+    }
 
 private:
     void opened(QDialog* dialog)
@@ -74,7 +95,7 @@ private:
         openedDialogs.append(dialog);
         auto* box = qobject_cast<QMessageBox*>(dialog);
         seen.append({ dialog->windowTitle(), box ? box->text() : QString(), box ? box->textFormat() : Qt::AutoText,
-                      box ? box->detailedText() : QString() });
+                      box ? box->detailedText() : QString(), box != nullptr });
         QPointer<QDialog> guard(dialog);
         // Bound to this object: an answer still queued when the test let go
         // of it is dropped, and the dialog stays as it is.

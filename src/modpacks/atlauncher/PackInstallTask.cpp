@@ -148,9 +148,19 @@ void PackInstallTask::onDownloadSucceeded()
             emitFailed(tr("Unsupported installation mode"));
             return;
     }
-    if (!message.isEmpty())
-        userInteraction->displayMessage(message);
+    if (message.isEmpty()) {
+        loadGameVersion(removal);
+        return;
+    }
+    // The install goes on once the pack's message has been read.
+    userInteraction->displayMessage(message, this, [this, removal] {
+        if (isRunning())
+            loadGameVersion(removal);
+    });
+}
 
+void PackInstallTask::loadGameVersion(bool removal)
+{
     loadComponentVersion(QStringLiteral("net.minecraft"), packManifest.minecraft,
                          [this, removal](Meta::Version::Ptr version) {
                              minecraftVersion = version;

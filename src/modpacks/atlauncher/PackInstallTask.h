@@ -40,8 +40,9 @@ public:
 
     bool canAbort() const override { return true; }
 
-    // The loader version, or "" after a failure or an empty choice.
-    QString resolveLoaderVersion(const QString& uid);
+    // The loader version, or "" after a failure or an empty choice, given to
+    // then once known: at once, or once the user has chosen.
+    void resolveLoaderVersion(const QString& uid, std::function<void(QString)> then);
     static QString libraryMavenName(const ManifestLibrary& library);
     bool createLibrariesComponent(const QString& instanceRoot, PackProfile* profile);
     bool createPackComponent(const QString& instanceRoot, PackProfile* profile);
@@ -67,6 +68,8 @@ private:
     void installConfigs();
     void extractConfigs();
     void installMods();
+    // The mods of the manifest and the optional ones chosen.
+    void downloadMods(const QList<QString>& chosen);
     void startModsJob();
     bool planMod(const VersionMod& mod, const QString& source);
     // Worker side: touches nothing of the task, so one deleted meanwhile
@@ -76,6 +79,10 @@ private:
                             const QMap<QString, QString>& toCopy);
     void install();
     void assemble();
+    // The rest of the assembly once the loader's version is known.
+    void assembleWithLoader(const QString& uid, const QString& version);
+    // After the pack's message: the game's version, then the configs or mods.
+    void loadGameVersion(bool removal);
 
     // Loads that version from the metadata index without waiting; `then` gets
     // the version object (never null) once the load has ended either way.

@@ -86,14 +86,14 @@ QString loaderUid(ModPlatform::ModLoaderType type)
 
 }  // namespace
 
-QString PackInstallTask::resolveLoaderVersion(const QString& uid)
+void PackInstallTask::resolveLoaderVersion(const QString& uid, std::function<void(QString)> then)
 {
     const ManifestLoader& loader = packManifest.loader;
     if (!loader.recommended && !loader.latest && !loader.choose) {
-        if (!loader.version.isEmpty())
-            return loader.version;
-        emitFailed(tr("No loader version set for modpack!"));
-        return {};
+        if (loader.version.isEmpty())
+            emitFailed(tr("No loader version set for modpack!"));
+        then(loader.version);
+        return;
     }
     // The list has been loaded before assembly starts (install).
     Meta::VersionList::Ptr list = Meta::MetaEnvironment::get()->metadataIndex()->get(uid);
@@ -113,12 +113,14 @@ QString PackInstallTask::resolveLoaderVersion(const QString& uid)
             }
             if (loader.recommended && !version->isRecommended())
                 continue;
-            return version->descriptor();
+            then(version->descriptor());
+            return;
         }
         emitFailed(tr("Failed to find version for %1 loader").arg(ModPlatform::modLoaderName(loader.type)));
-        return {};
+        then(QString());
+        return;
     }
-    return userInteraction->chooseVersion(list, fabric ? QString() : packManifest.minecraft);
+    userInteraction->chooseVersion(list, fabric ? QString() : packManifest.minecraft, this, std::move(then));
 }
 
 QString PackInstallTask::libraryMavenName(const ManifestLibrary& library)
@@ -295,41 +297,48 @@ void PackInstallTask::assemble()
     instance = std::make_unique<MinecraftInstance>(parentSettings(), settings, stagingPath());
     auto instanceSettings = instance->settings();
     instanceSettings->suspendSave();
-    const auto fail = [&](const QString& reason) {
-        if (!reason.isEmpty() && isRunning())
-            emitFailed(reason);
-        instanceSettings->resumeSave();
-    };
-
     PackProfile* profile = instance->getPackProfile();
     profile->startFromScratch();
     if (!createLibrariesComponent(instance->instanceRoot(), profile)) {
-        fail(tr("Failed to create libraries component"));
+        emitFailed(tr("Failed to create libraries component"));
+        instanceSettings->resumeSave();
         return;
     }
     profile->setComponentVersion(QStringLiteral("net.minecraft"), packManifest.minecraft, true);
-
-    if (const QString uid = loaderUid(packManifest.loader.type); !uid.isEmpty()) {
-        const QString version = resolveLoaderVersion(uid);
+    // Saved before the loader's question: a cancel there keeps what is set so far.
+    instanceSettings->resumeSave();
+    const QString uid = loaderUid(packManifest.loader.type);
+    if (uid.isEmpty()) {
+        assembleWithLoader(uid, QString());
+        return;
+    }
+    resolveLoaderVersion(uid, [this, uid](const QString& version) {
         if (version.isEmpty()) {
             // An empty choice is the user's cancel; a failure has been reported already.
-            if (isRunning()) {
-                instanceSettings->resumeSave();
+            if (isRunning())
                 emitAborted();
-                return;
-            }
-            fail(QString());
             return;
         }
+        if (isRunning())
+            assembleWithLoader(uid, version);
+    });
+}
+
+void PackInstallTask::assembleWithLoader(const QString& uid, const QString& version)
+{
+    auto instanceSettings = instance->settings();
+    instanceSettings->suspendSave();
+    PackProfile* profile = instance->getPackProfile();
+    if (!uid.isEmpty())
         profile->setComponentVersion(uid, version, false);
-    }
     for (auto it = componentsToInstall.cbegin(); it != componentsToInstall.cend(); ++it)
         profile->setComponentVersion(it.key(), it.value()->descriptor(), false);
     // An empty list would still make the jar-mod folders.
     if (!jarMods.isEmpty())
         profile->installJarMods(jarMods);
     if (!createPackComponent(instance->instanceRoot(), profile)) {
-        fail(tr("Failed to create pack component"));
+        emitFailed(tr("Failed to create pack component"));
+        instanceSettings->resumeSave();
         return;
     }
     profile->saveNow();

@@ -145,17 +145,25 @@ void PackInstallTask::installMods()
         if (mod.optional)
             optionalMods.append(mod);
     }
-    QList<QString> chosen;
-    if (!optionalMods.isEmpty()) {
-        setStatus(tr("Selecting optional mods..."));
-        const auto answer = userInteraction->chooseOptionalMods(packManifest, optionalMods);
-        if (!answer) {
-            emitAborted();
-            return;
-        }
-        chosen = *answer;
+    if (optionalMods.isEmpty()) {
+        downloadMods({});
+        return;
     }
+    setStatus(tr("Selecting optional mods..."));
+    userInteraction->chooseOptionalMods(packManifest, optionalMods, this,
+                                        [this](const std::optional<QList<QString>>& answer) {
+                                            if (!isRunning())
+                                                return;
+                                            if (!answer) {
+                                                emitAborted();
+                                                return;
+                                            }
+                                            downloadMods(*answer);
+                                        });
+}
 
+void PackInstallTask::downloadMods(const QList<QString>& chosen)
+{
     setStatus(tr("Downloading mods..."));
     jarMods.clear();
     activeJob = std::shared_ptr<NetJob>(new NetJob(tr("Mod download"), Net::Environment::get()->network()),

@@ -61,14 +61,19 @@ void VersionSelectDialog::retranslateUi()
     buttonBox->button(QDialogButtonBox::Cancel)->setText(tr("Cancel"));
 }
 
-int VersionSelectDialog::exec()
+void VersionSelectDialog::open()
 {
     // Shown first, so the load's progress and any failure box have a window.
-    open();
+    QDialog::open();
     m_versionWidget->initialize(m_vlist, true);
     m_versionWidget->selectSearch();
     if (resizeOnColumn != -1)
         m_versionWidget->setResizeOn(resizeOnColumn);
+}
+
+int VersionSelectDialog::exec()
+{
+    open();
     return QDialog::exec();
 }
 

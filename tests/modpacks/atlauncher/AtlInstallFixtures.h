@@ -49,32 +49,44 @@ inline QByteArray zip(const QString& scratch, const QList<Fixture::Entry>& entri
     return file.readAll();
 }
 
-// Answers as told and writes down what it was asked, in order.
+// Answers as told and writes down what it was asked, in order: at once, or
+// from the event loop when `later` is set, as a window would.
 struct RecordingUser : ATLauncher::UserInteractionSupport {
     QStringList calls;
     std::optional<QList<QString>> modsAnswer = QList<QString>{};
     QString versionAnswer;
     std::function<void()> onMessage;
+    bool later = false;
 
-    std::optional<QList<QString>> chooseOptionalMods(const ATLauncher::PackManifest&,
-                                                     const QList<ATLauncher::VersionMod>& mods) override
+    void reply(QObject* context, const std::function<void()>& answer) const
+    {
+        if (later)
+            QMetaObject::invokeMethod(context, answer, Qt::QueuedConnection);
+        else
+            answer();
+    }
+
+    void chooseOptionalMods(const ATLauncher::PackManifest&, const QList<ATLauncher::VersionMod>& mods, QObject* context,
+                            std::function<void(std::optional<QList<QString>>)> answer) override
     {
         QStringList names;
         for (const auto& mod : mods)
             names << mod.name;
         calls << "mods:" + names.join(',');
-        return modsAnswer;
+        reply(context, [answer, given = modsAnswer] { answer(given); });
     }
-    QString chooseVersion(Meta::VersionList::Ptr list, const QString& minecraftVersion) override
+    void chooseVersion(Meta::VersionList::Ptr list, const QString& minecraftVersion, QObject* context,
+                       std::function<void(QString)> answer) override
     {
         calls << "version:" + list->uid() + ":" + minecraftVersion;
-        return versionAnswer;
+        reply(context, [answer, given = versionAnswer] { answer(given); });
     }
-    void displayMessage(const QString& message) override
+    void displayMessage(const QString& message, QObject* context, std::function<void()> dismissed) override
     {
         calls << "message:" + message;
         if (onMessage)
             onMessage();
+        reply(context, dismissed);
     }
 };
 
@@ -84,16 +96,20 @@ struct ForwardingUser : ATLauncher::UserInteractionSupport {
     explicit ForwardingUser(ATLauncher::UserInteractionSupport* to) : to(to) {}
     ATLauncher::UserInteractionSupport* to;
 
-    std::optional<QList<QString>> chooseOptionalMods(const ATLauncher::PackManifest& manifest,
-                                                     const QList<ATLauncher::VersionMod>& mods) override
+    void chooseOptionalMods(const ATLauncher::PackManifest& manifest, const QList<ATLauncher::VersionMod>& mods,
+                            QObject* context, std::function<void(std::optional<QList<QString>>)> answer) override
     {
-        return to->chooseOptionalMods(manifest, mods);
+        to->chooseOptionalMods(manifest, mods, context, std::move(answer));
     }
-    QString chooseVersion(Meta::VersionList::Ptr list, const QString& minecraftVersion) override
+    void chooseVersion(Meta::VersionList::Ptr list, const QString& minecraftVersion, QObject* context,
+                       std::function<void(QString)> answer) override
     {
-        return to->chooseVersion(list, minecraftVersion);
+        to->chooseVersion(list, minecraftVersion, context, std::move(answer));
     }
-    void displayMessage(const QString& message) override { to->displayMessage(message); }
+    void displayMessage(const QString& message, QObject* context, std::function<void()> dismissed) override
+    {
+        to->displayMessage(message, context, std::move(dismissed));
+    }
 };
 
 // The blocked-files dialog: marks each file whose MD5 matches one in `downloads`.

@@ -184,7 +184,11 @@ private slots:
 
         auto task = startedTask(manifest);
         QSignalSpy failed(task.get(), &Task::failed);
-        QTEST(task->resolveLoaderVersion(uid), "result");
+        QStringList results;
+        task->resolveLoaderVersion(uid, [&results](const QString& version) { results << version; });
+        // Answered once, here at once since the recorder answers at once.
+        QCOMPARE(results.size(), 1);
+        QTEST(results.first(), "result");
         QCOMPARE(failed.isEmpty() ? QString() : failed.at(0).at(0).toString(), reason);
         QCOMPARE(m_f->user.calls, flags == "choose" ? QStringList{ "version:net.minecraftforge:1.12.2" } : QStringList{});
     }

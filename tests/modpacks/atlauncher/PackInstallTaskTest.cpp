@@ -50,8 +50,17 @@ private slots:
 
     void cleanup() { m_f.reset(); }
 
+    void myPackBecomesAnInstance_data()
+    {
+        QTest::addColumn<bool>("later");
+        QTest::newRow("answered at once") << false;
+        QTest::newRow("answered from the event loop") << true;
+    }
+
     void myPackBecomesAnInstance()
     {
+        QFETCH(bool, later);
+        m_f->user.later = later;
         // The configs bring an old copy of a mod, which the download replaces.
         const QByteArray configs = zip(m_f->path("configs.zip"), { Fixture::file("config/pack.cfg", "pack=1"),
                                                                    Fixture::file("mods/core.jar", "old core") });
@@ -329,8 +338,11 @@ private slots:
         QVERIFY(QFileInfo::exists(m_f->prompt.downloads + "/Blocked-1.0.jar"));
     }
 
+    void optionalModsCancelled_data() { myPackBecomesAnInstance_data(); }
     void optionalModsCancelled()
     {
+        QFETCH(bool, later);
+        m_f->user.later = later;
         m_f->serveManifest("Pack", "1", onePack(mod("Extra", "extra.jar", "mods", { { "optional", true } })));
         m_f->user.modsAnswer = std::nullopt;
         const Outcome outcome = m_f->install("Pack", "1");
@@ -338,8 +350,11 @@ private slots:
         QCOMPARE(m_f->leftovers(), QStringList());
     }
 
+    void emptyLoaderChoiceAborts_data() { myPackBecomesAnInstance_data(); }
     void emptyLoaderChoiceAborts()
     {
+        QFETCH(bool, later);
+        m_f->user.later = later;
         QJsonObject manifest = onePack(mod("Core", "core.jar", "mods"));
         manifest.insert("loader", QJsonObject{ { "type", "fabric" }, { "choose", true }, { "metadata", QJsonObject{} } });
         m_f->serve("mods/core.jar", "core");

@@ -1,7 +1,7 @@
 #include "InstalledUiServices.h"
 #include "ContentPageServices.h"
-#include "BoxAnswers.h"
-#include "ModalAnswer.h"
+#include "DialogAnswers.h"
+#include "NestedLoop.h"
 #include "ui/contentlibrary/ContentFixture.h"
 #include "RecordingWindowServices.h"
 #include "content/ContentFixtures.h"
@@ -73,7 +73,7 @@ public:
     {
         auto* dialog = new QDialog(parent);
         dialogs.append(dialog);
-        // The change of version runs the dialog modally; answer it once it is up.
+        // The change of version opens the dialog; answer it once it is up.
         QTimer::singleShot(0, dialog, [this, dialog] { dialog->done(dialogAnswer); });
         return dialog;
     }
@@ -367,14 +367,14 @@ private slots:
         QVERIFY(Fixture::write(model->dir().absolutePath() + "/one.jar", { file("fabric.mod.json", fabricJson("one", "One")) }));
         QVERIFY(FolderModelWait::settle(*model));
         ModFolderPage page(game, model, contentServices());
-        BoxAnswers boxes;
+        DialogAnswers boxes;
         boxes.answers["Missing Mod Loader"] = QMessageBox::No;
         page.findChild<QAction*>("actionUpdateItem")->trigger();
         for (QAction* entry : page.findChild<QAction*>("actionUpdateItem")->menu()->actions()) {
             if (entry->objectName() != "actionResetItemMetadata")
                 entry->trigger();
         }
-        QCOMPARE(m_opener.checks, (QStringList{ "none", "none", "none1", "none12", "none123", "deps" }));
+        QTRY_COMPARE(m_opener.checks, (QStringList{ "none", "none", "none1", "none12", "none123", "deps" }));
         QVERIFY(boxes.seen.isEmpty());
     }
 
@@ -442,14 +442,14 @@ private slots:
         auto page = makePage("mods");
         select(page.get(), { "core.jar" });
 
-        BoxAnswers boxes;
+        DialogAnswers boxes;
         boxes.answers["Confirm Disable"] = answer == "Yes" ? QMessageBox::Yes
                                           : answer == "No" ? QMessageBox::No
                                                            : QMessageBox::Cancel;
         page->removeItems(page->sourceSelection());
 
         QCOMPARE(boxes.titles(), QStringList{ "Confirm Disable" });
-        const SeenBox& box = boxes.seen.first();
+        const SeenDialog& box = boxes.seen.first();
         QCOMPARE(box.text, QString("The mods you are trying to delete are required by 2 mods.\nDo you want to disable them?"));
         QCOMPARE(box.format, Qt::PlainText);
         QVERIFY(box.detailedText.startsWith("The following mods depend on the mod(s) you want to remove:\n- "));
@@ -458,6 +458,7 @@ private slots:
 
         QFETCH(bool, removed);
         QFETCH(bool, dependantsEnabled);
+        QTRY_VERIFY(boxes.allClosed());
         QTRY_COMPARE(QFileInfo::exists(modsFolder() + "/core.jar"), !removed);
         QCOMPARE(QFileInfo::exists(modsFolder() + "/user-a.jar"), dependantsEnabled);
         QCOMPARE(QFileInfo::exists(modsFolder() + "/user-b.jar.disabled"), !dependantsEnabled);
@@ -487,7 +488,7 @@ private slots:
             }
         } prompts;
         ContentPrompts::Scoped scoped(&prompts);
-        BoxAnswers boxes;
+        DialogAnswers boxes;
         boxes.answers["Confirm Disable"] = QMessageBox::Yes;
         page->removeItems(page->sourceSelection());
 
@@ -506,12 +507,13 @@ private slots:
         auto page = makePage("mods");
         select(page.get(), { "lone.jar" });
         m_instance->setRunning(true);
-        BoxAnswers boxes;
+        DialogAnswers boxes;
         boxes.answers["Confirm Delete"] = QMessageBox::No;
         page->removeItems(page->sourceSelection());
         QCOMPARE(boxes.titles(), QStringList{ "Confirm Delete" });
         QCOMPARE(boxes.seen.first().text,
                  QString("If you remove mods while the game is running it may crash your game.\nAre you sure you want to do this?"));
+        QTRY_VERIFY(boxes.allClosed());
         QVERIFY(QFileInfo::exists(modsFolder() + "/lone.jar"));
         m_instance->setRunning(false);
     }
@@ -528,7 +530,8 @@ private slots:
         QVERIFY(FolderModelWait::settle(*model));
         auto page = makePage("mods");
         QString preview;
-        answerNextModal<ExportToModListDialog>(this, [&preview](ExportToModListDialog* dialog) {
+        DialogAnswers answers;
+        answers.next<ExportToModListDialog>([&preview](ExportToModListDialog* dialog) {
             // The preview is the text that names the mods (the template names none).
             for (auto* text : dialog->findChildren<QTextEdit*>())
                 preview += text->toPlainText();
@@ -537,6 +540,7 @@ private slots:
             dialog->reject();
         });
         page->findChild<QAction*>("actionExportMetadata")->trigger();
+        QTRY_COMPARE(answers.pending(), 0);
         QVERIFY(!preview.isEmpty());
         QList<qsizetype> at;
         for (const QString& name : { "Alpha", "Zeta", "alpha", "beta" })
@@ -641,10 +645,10 @@ private slots:
         DataPackPage page(m_instance.get(), model, contentServices());
         select(&page, selection);
         m_opener.dialogAnswer = QDialog::Accepted;
-        page.changeDataPackVersion();
+        QVERIFY(!spinsEventLoop([&page] { page.changeDataPackVersion(); }));
         QTEST(int(m_opener.dialogs.size()), "dialogs");
-        // An accepted dialog's downloads run in the same call.
-        QCOMPARE(m_opener.collected, m_opener.dialogs.size());
+        // An accepted dialog's downloads are collected once it is answered.
+        QTRY_COMPARE(m_opener.collected, m_opener.dialogs.size());
     }
 
     // Loading the rows writes no settings, and fits the columns once, to the

@@ -1,5 +1,5 @@
 #include "InstalledUiServices.h"
-#include "ModalAnswer.h"
+#include "DialogAnswers.h"
 #include "RecordingWindowServices.h"
 #include "TestFiles.h"
 #include "modpacks/PackFixtures.h"
@@ -369,15 +369,22 @@ private slots:
         QCOMPARE(versions->currentIndex(), 0);
         QVERIFY(versions->itemText(0).contains("2.0"));
 
-        QString confirm;
-        answerNextModal<QMessageBox>(this, [&confirm](QMessageBox* box) {
-            confirm = box->windowTitle() + ": " + box->text();
-            box->button(QMessageBox::Yes)->click();
-        });
+        DialogAnswers answers;
+        answers.answers["Confirm Update"] = QMessageBox::Yes;
+        answers.answers["Error"] = QMessageBox::Ok;
         child<QPushButton>(page, "updateButton")->click();
+        QCOMPARE(answers.titles().value(0), QString("Confirm Update"));
+        const QString confirm = answers.seen.first().title + ": " + answers.seen.first().text;
         QVERIFY2(confirm.startsWith("Confirm Update: You are about to update the modpack to version \"2.0\"."),
                  qPrintable(confirm));
-        QCOMPARE(takeBoxes(), boxes);
+        // The outcome is told once the update has ended (its progress window
+        // gone), in a box of no window.
+        QTRY_VERIFY(answers.allClosed());
+        QStringList told = takeBoxes();
+        for (const SeenDialog& seen : answers.boxes().mid(1))
+            told << seen.title + ": " + seen.text;
+        told.sort();
+        QCOMPARE(told, boxes);
 
         INISettingsObject saved(folder + "/instance.cfg");
         saved.registerSetting("ManagedPackVersionName", QString());

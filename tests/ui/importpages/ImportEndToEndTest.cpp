@@ -2,7 +2,7 @@
 #include "modpacks/PackFixtures.h"
 
 #include "InstalledUiServices.h"
-#include "ModalAnswer.h"
+#include "DialogAnswers.h"
 #include "support/TestFiles.h"
 
 #include "game/MinecraftInstance.h"
@@ -182,7 +182,6 @@ private slots:
     void cleanup()
     {
         // The case's frame is gone: no answer of it may run in this wait.
-        endModalAnswers();
         // Jobs of pages already gone end on the servers' answers.
         QTest::qWait(50);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -256,8 +255,10 @@ private slots:
 
         NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
         dialog.selectPage("import");
-        answerNextModal<ProgressDialog>(this, [](ProgressDialog*) {});
+        DialogAnswers answers;
         dialog.findChild<ImportPage*>()->setUrl("curseforge://install?addonId=11&fileId=22");
+        // The lookups' windows close as they end; the pack is then handed over.
+        QTRY_VERIFY(!answers.openedDialogs.isEmpty() && answers.allClosed());
         const auto run = install(dialog);
         QVERIFY2(run.succeeded, qPrintable(run.reason));
         MinecraftInstance* made = instance();

@@ -3,7 +3,8 @@
 
 #include "FakeFileChooser.h"
 #include "InstalledUiServices.h"
-#include "ModalAnswer.h"
+#include "DialogAnswers.h"
+#include "NestedLoop.h"
 #include "TestEnv.h"
 #include "TestHttpServer.h"
 #include "buildconfig/BuildConfigOverride.h"
@@ -55,17 +56,6 @@ QByteArray zipBytes()
     QByteArray bytes("PK\x05\x06", 4);
     bytes.append(QByteArray(18, '\0'));
     return bytes;
-}
-
-QStringList errorTexts(QWidget* page)
-{
-    QStringList texts;
-    for (QMessageBox* box : page->findChildren<QMessageBox*>())
-        if (box->isVisible()) {
-            texts << box->text();
-            box->close();
-        }
-    return texts;
 }
 
 }  // namespace
@@ -277,23 +267,29 @@ private slots:
         openWithOldTask(dialog);
         page(dialog)->setExtraInfo({ { "source", "test" } });
         bool abortOffered = false;
-        answerNextModal<ProgressDialog>(this, [&abortOffered](ProgressDialog* progress) {
+        DialogAnswers answers;
+        answers.answers["Error"] = QMessageBox::Ok;
+        answers.next<ProgressDialog>([&abortOffered](ProgressDialog* progress) {
             for (QPushButton* button : progress->findChildren<QPushButton*>())
                 abortOffered = abortOffered || (button->isVisible() && button->isEnabled() && button->text() == "Abort");
         });
-        page(dialog)->setUrl("curseforge://install?addonId=11&fileId=22&addonId=99");
+        QVERIFY(!spinsEventLoop([&] { page(dialog)->setUrl("curseforge://install?addonId=11&fileId=22&addonId=99"); }));
 
-        // Once for the text change, once more at the end of setUrl.
-        QCOMPARE(m_net->server.requestCount("/v1/mods/11/files/22"), 2);
+        // Once for the text change, once more at the end of setUrl; each
+        // lookup's window closes when it ends.
+        QTRY_COMPARE(m_net->server.requestCount("/v1/mods/11/files/22"), 2);
+        QTRY_VERIFY(answers.allClosed());
         QVERIFY(abortOffered);
-        const QStringList errors = errorTexts(page(dialog));
+        QStringList errors;
+        for (const SeenDialog& box : answers.boxes()) {
+            errors << box.text;
+            QCOMPARE(box.format, Qt::PlainText);
+        }
         std::unique_ptr<InstanceTask> task(dialog.takeCreationTask());
         if (name.isEmpty()) {
             QVERIFY(!task);
             QVERIFY(!errors.isEmpty());
             QCOMPARE(errors.first(), error);
-            for (QMessageBox* box : page(dialog)->findChildren<QMessageBox*>())
-                QCOMPARE(box->textFormat(), Qt::PlainText);
             return;
         }
         QVERIFY(errors.isEmpty());
@@ -319,9 +315,12 @@ private slots:
         m_net->server.setResponse("/v1/mods/11/files/22", Response::withStatus(status, body));
         NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
         openWithOldTask(dialog);
-        answerNextModal<ProgressDialog>(this, [](ProgressDialog*) {});
+        DialogAnswers answers;
+        answers.answers["Error"] = QMessageBox::Ok;
         page(dialog)->setUrl("curseforge://install?addonId=11&fileId=22");
-        QVERIFY(!errorTexts(page(dialog)).isEmpty());
+        QTRY_VERIFY(!answers.boxes().isEmpty());
+        QCOMPARE(answers.boxes().first().title, QString("Error"));
+        QTRY_VERIFY(answers.allClosed());
         QVERIFY(!dialog.takeCreationTask());
     }
 
@@ -333,12 +332,15 @@ private slots:
         NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
         openWithOldTask(dialog);
         page(dialog)->setExtraInfo({});
-        answerNextModal<ProgressDialog>(this, [](ProgressDialog* progress) {
+        DialogAnswers answers;
+        answers.next<ProgressDialog>([](ProgressDialog* progress) {
             for (QPushButton* button : progress->findChildren<QPushButton*>())
                 if (button->isVisible() && button->text() == "Abort")
                     QTimer::singleShot(50, button, &QPushButton::click);
         });
         field(dialog)->setText("curseforge://install?addonId=11&fileId=22");
+        QTRY_COMPARE(answers.pending(), 0);
+        QTRY_VERIFY(answers.allClosed());
         QVERIFY(!dialog.takeCreationTask());
     }
 

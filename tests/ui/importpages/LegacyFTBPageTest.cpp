@@ -2,7 +2,7 @@
 #include "ui/pages/modplatform/legacy_ftb/Page.h"
 
 #include "InstalledUiServices.h"
-#include "ModalAnswer.h"
+#include "DialogAnswers.h"
 #include "TestEnv.h"
 #include "TestHttpServer.h"
 #include "buildconfig/BuildConfigOverride.h"
@@ -161,7 +161,6 @@ private slots:
     void cleanup()
     {
         // The case's frame is gone: no answer of it may run in this wait.
-        endModalAnswers();
         // Logo and list jobs of a page already gone end on the server's
         // answers, then delete themselves; on a busy machine that takes a
         // while, and a job still running at exit reads as a leak.
@@ -406,18 +405,22 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("good\nbad");
         }
-        answerNextModal<QMessageBox>(this, [](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
+        DialogAnswers answers;
+        answers.answers["FTB private packs"] = QMessageBox::Yes;
+        answers.answers["Remove pack"] = QMessageBox::Yes;
         auto dialog = std::make_unique<LegacyFTBPagePageHost>();
         dialog->find<QTabWidget>("tabWidget")->setCurrentIndex(2);
         QTreeView* view = dialog->find<QTreeView>("privatePackList");
         QTRY_COMPARE(view->model()->rowCount(), 1);
 
         // Empty and cancelled codes add nothing.
-        answerNextModal<QInputDialog>(this, [](QInputDialog* input) { input->accept(); });
+        answers.next<QInputDialog>([](QInputDialog* input) { input->accept(); });
         dialog->find<QPushButton>("addPackBtn")->click();
-        answerNextModal<QInputDialog>(this, [](QInputDialog* input) { input->reject(); });
+        QTRY_VERIFY(answers.allClosed());
+        answers.next<QInputDialog>([](QInputDialog* input) { input->reject(); });
         dialog->find<QPushButton>("addPackBtn")->click();
-        answerNextModal<QInputDialog>(this, [](QInputDialog* input) {
+        QTRY_VERIFY(answers.allClosed());
+        answers.next<QInputDialog>([](QInputDialog* input) {
             input->setTextValue("aaa");
             input->accept();
         });
@@ -429,14 +432,11 @@ private slots:
         dialog->find<QComboBox>("sortByBox")->setCurrentText("Sort by Name");
         QCOMPARE(legacyFTBPageNames(*view->model()), QStringList({ "Abc", "Zed" }));
         select(view, "Zed");
-        QString asked;
-        answerNextModal<QMessageBox>(this, [&asked](QMessageBox* box) {
-            asked = box->text();
-            box->button(QMessageBox::Yes)->click();
-        });
         dialog->find<QPushButton>("removePackBtn")->click();
-        QCOMPARE(asked, "Are you sure you want to remove pack Zed?");
-        QCOMPARE(legacyFTBPageNames(*view->model()), QStringList({ "Abc" }));
+        QCOMPARE(answers.boxes().last().title, QString("Remove pack"));
+        QCOMPARE(answers.boxes().last().text, QString("Are you sure you want to remove pack Zed?"));
+        QTRY_COMPARE(legacyFTBPageNames(*view->model()), QStringList({ "Abc" }));
+        QTRY_VERIFY(answers.allClosed());
 
         dialog.reset();
         QFile file(path("private_packs.txt"));

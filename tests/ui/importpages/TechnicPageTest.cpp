@@ -2,7 +2,7 @@
 #include "ui/pages/modplatform/technic/TechnicPage.h"
 
 #include "InstalledUiServices.h"
-#include "ModalAnswer.h"
+#include "DialogAnswers.h"
 #include "TestEnv.h"
 #include "TestHttpServer.h"
 #include "buildconfig/BuildConfigOverride.h"
@@ -163,7 +163,6 @@ private slots:
     void cleanup()
     {
         // The case's frame is gone: no answer of it may run in this wait.
-        endModalAnswers();
         QTest::qWait(50);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_config.reset();
@@ -432,14 +431,12 @@ private slots:
         TechnicPagePageHost host;
         auto* view = host.find<QListView>("packView");
         QTRY_COMPARE(view->model()->rowCount(), 1);
-        QString shown;
-        answerNextModal<QMessageBox>(this, [&shown](QMessageBox* box) {
-            shown = box->windowTitle() + "|" + QString::number(box->textFormat());
-            box->button(QMessageBox::Ok)->click();
-        });
+        DialogAnswers answers;
+        answers.answers["Error"] = QMessageBox::Ok;
         view->setCurrentIndex(view->model()->index(0, 0));
-        QTRY_VERIFY(!shown.isEmpty());
-        QCOMPARE(shown, "Error|" + QString::number(Qt::PlainText));
+        QTRY_COMPARE(answers.boxes().size(), 1);
+        QCOMPARE(answers.boxes().first().title, QString("Error"));
+        QCOMPARE(answers.boxes().first().format, Qt::PlainText);
     }
 
     void iconOnlyWhenLoaded()

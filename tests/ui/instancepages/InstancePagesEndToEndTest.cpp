@@ -1,5 +1,5 @@
 #include "InstalledUiServices.h"
-#include "BoxAnswers.h"
+#include "DialogAnswers.h"
 #include "RecordingWindowServices.h"
 #include "TestHttpServer.h"
 #include "TestServices.h"
@@ -247,10 +247,12 @@ private slots:
 
         view->selectionModel()->select(view->model()->index(0, 0, view->rootIndex()),
                                        QItemSelectionModel::ClearAndSelect);
-        BoxAnswers boxes;
+        DialogAnswers boxes;
         boxes.answers = { { "Confirm Upload", QMessageBox::Yes }, { "Upload finished", QMessageBox::Ok } };
         page->findChild<QAction*>("actionUpload")->trigger();
-        QTRY_COMPARE(boxes.titles(), (QStringList{ "Confirm Upload", "Upload finished" }));
+        QTRY_COMPARE(boxes.boxes().size(), 2);
+        QCOMPARE(boxes.boxes().first().title, QString("Confirm Upload"));
+        QCOMPARE(boxes.boxes().last().title, QString("Upload finished"));
         const auto requests = m_imageHost->requests();
         QCOMPARE(requests.size(), 1);
         QVERIFY(requests.first().path.endsWith("/image"));

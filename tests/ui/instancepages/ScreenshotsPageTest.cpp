@@ -1,5 +1,6 @@
 #include "InstalledUiServices.h"
-#include "ModalAnswer.h"
+#include "DialogAnswers.h"
+#include "NestedLoop.h"
 #include "TestFiles.h"
 #include "TestHttpServer.h"
 #include "TestServices.h"
@@ -19,6 +20,7 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -29,23 +31,6 @@ using Response = TestHttpServer::Response;
 
 namespace {
 
-struct Box {
-    QString title;
-    QString text;
-};
-
-// Answers the next message boxes in turn with the buttons given, recording each.
-void answerBoxes(QObject* context, QList<QMessageBox::StandardButton> buttons, QList<Box>* seen)
-{
-    if (buttons.isEmpty())
-        return;
-    const QMessageBox::StandardButton button = buttons.takeFirst();
-    answerNextModal<QMessageBox>(context, [context, button, buttons, seen](QMessageBox* box) {
-        seen->append({ box->windowTitle(), box->text() });
-        answerBoxes(context, buttons, seen);
-        box->button(button)->click();
-    });
-}
 
 // The image host's replies in their public form.
 QByteArray imageReply(const QByteArray& link, const QByteArray& id = "i1", const QByteArray& hash = "d1")
@@ -233,13 +218,15 @@ private slots:
         for (int row = 0; row < selected; ++row)
             view()->selectionModel()->select(view()->model()->index(row, 0, view()->rootIndex()),
                                              QItemSelectionModel::Select);
-        QList<Box> seen;
-        answerBoxes(this, { yes ? QMessageBox::Yes : QMessageBox::No }, &seen);
-        QTest::keyClick(view(), Qt::Key_Delete);
+        DialogAnswers answers;
+        answers.answers["Confirm Deletion"] = yes ? QMessageBox::Yes : QMessageBox::No;
+        QVERIFY(!spinsEventLoop([this] { QTest::keyClick(view(), Qt::Key_Delete); }));
+        const QList<SeenDialog> seen = answers.boxes();
         QCOMPARE(seen.size(), 1);
         QCOMPARE(seen[0].title, QStringLiteral("Confirm Deletion"));
         QCOMPARE(seen[0].text, question);
         const int left = yes ? 3 - selected : 3;
+        QTRY_VERIFY(answers.allClosed());
         QTRY_COMPARE(QDir(m_folder).entryList(QDir::Files).size(), left);
         QTRY_COMPARE(m_services.trashed.size(), 3 - left);
     }
@@ -280,10 +267,11 @@ private slots:
         });
         openPage({ "a.png" });
         view()->selectAll();
-        QList<Box> seen;
-        answerBoxes(this, { QMessageBox::Yes, QMessageBox::Ok }, &seen);
-        action("actionUpload")->trigger();
-        QCOMPARE(seen.size(), 2);
+        DialogAnswers answers;
+        answers.answers = { { "Confirm Upload", QMessageBox::Yes }, { title, QMessageBox::Ok } };
+        QVERIFY(!spinsEventLoop([this] { action("actionUpload")->trigger(); }));
+        QTRY_COMPARE(answers.boxes().size(), 2);
+        const QList<SeenDialog> seen = answers.boxes();
         QCOMPARE(seen[0].title, QStringLiteral("Confirm Upload"));
         QCOMPARE(seen[0].text, QStringLiteral("You are about to upload the selected screenshot to 127.0.0.1.\nYou "
                                               "should double-check for personal information.\n\nAre you sure?"));
@@ -310,10 +298,11 @@ private slots:
         });
         openPage({ "a.png", "b.png", "c.png" });
         selectAll();
-        QList<Box> seen;
-        answerBoxes(this, { QMessageBox::Yes, QMessageBox::Ok }, &seen);
+        DialogAnswers answers;
+        answers.answers = { { "Confirm Upload", QMessageBox::Yes }, { "Upload finished", QMessageBox::Ok } };
         action("actionUpload")->trigger();
-        QCOMPARE(seen.size(), 2);
+        QTRY_COMPARE(answers.boxes().size(), 2);
+        const QList<SeenDialog> seen = answers.boxes();
         QVERIFY(seen[0].text.startsWith("You are about to upload 3 screenshots to 127.0.0.1."));
         QCOMPARE(seen[1].title, QStringLiteral("Upload finished"));
         const auto requests = m_server->requests();
@@ -328,11 +317,35 @@ private slots:
     {
         openPage({ "a.png" });
         selectAll();
-        QList<Box> seen;
-        answerBoxes(this, { QMessageBox::No }, &seen);
+        DialogAnswers answers;
+        answers.answers["Confirm Upload"] = QMessageBox::No;
         action("actionUpload")->trigger();
-        QCOMPARE(seen.size(), 1);
+        QCOMPARE(answers.boxes().size(), 1);
+        QTRY_VERIFY(answers.allClosed());
+        QCOMPARE(answers.seen.size(), 1);
         QVERIFY(m_server->requests().isEmpty());
+    }
+
+    // The shots asked about are the ones sent, though the selection changed
+    // while the question was open.
+    void uploadSendsTheShotsAskedAbout()
+    {
+        m_server->setHandler([](const TestHttpServer::Request&) {
+            return Response::ok(imageReply("http://127.0.0.1/i/one.png"), "application/json");
+        });
+        openPage({ "a.png", "b.png" });
+        view()->selectionModel()->select(view()->model()->index(0, 0, view()->rootIndex()), QItemSelectionModel::Select);
+        action("actionUpload")->trigger();
+        QPointer<QMessageBox> ask = m_page->findChild<QMessageBox*>();
+        QVERIFY(ask);
+        QVERIFY(ask->text().startsWith("You are about to upload the selected screenshot"));
+        selectAll();
+        DialogAnswers answers;
+        answers.answers["Upload finished"] = QMessageBox::Ok;
+        ask->done(QMessageBox::Yes);
+        QTRY_VERIFY(answers.titles().contains("Upload finished"));
+        QCOMPARE(m_server->requests().size(), 1);
+        QVERIFY(m_server->requests().first().path.endsWith("/image"));
     }
 };
 

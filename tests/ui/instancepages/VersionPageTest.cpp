@@ -1,5 +1,6 @@
 #include "InstalledUiServices.h"
-#include "ModalAnswer.h"
+#include "DialogAnswers.h"
+#include "NestedLoop.h"
 #include "game/GameFixtures.h"
 
 #include "game/Component.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeView>
@@ -223,16 +225,33 @@ private slots:
         openPage({ component("net.minecraft", "1.21.11", important),
                    component("net.fabricmc.fabric-loader", "0.18.1"), component("custom.thing", "1") });
         selectUid(uid);
-        QString question;
-        if (asks) {
-            answerNextModal<QMessageBox>(this, [&question](QMessageBox* box) {
-                question = box->windowTitle();
-                box->button(QMessageBox::No)->click();
-            });
-        }
-        action("actionRemove")->trigger();
-        QCOMPARE(question, asks ? QStringLiteral("Confirm Removal") : QString());
+        DialogAnswers answers;
+        answers.answers["Confirm Removal"] = QMessageBox::No;
+        QVERIFY(!spinsEventLoop([this] { action("actionRemove")->trigger(); }));
+        QCOMPARE(answers.titles(), asks ? QStringList{ "Confirm Removal" } : QStringList{});
+        QTRY_VERIFY(answers.allClosed());
         QCOMPARE(bool(f->list()->getComponent(uid)), asks);
+    }
+
+    // The component asked about is the one that goes, though rows moved while
+    // the question was open.
+    void removeTakesTheComponentAskedAbout()
+    {
+        TestFiles::write(f->folder + "/patches/custom.thing.json",
+                         R"({"formatVersion":1,"uid":"custom.thing","version":"1","name":"Thing"})");
+        openPage({ component("net.minecraft", "1.21.11", important),
+                   component("net.fabricmc.fabric-loader", "0.18.1"), component("custom.thing", "1") });
+        selectUid("custom.thing");
+        action("actionRemove")->trigger();
+        QPointer<QMessageBox> box = m_page->findChild<QMessageBox*>();
+        QVERIFY(box);
+        const int before = f->list()->rowCount();
+        f->list()->move(before - 1, PackProfile::MoveUp);
+        QCOMPARE(f->list()->getComponentAt(before - 2)->getID(), QString("custom.thing"));
+        box->done(QMessageBox::Yes);
+        QTRY_VERIFY(!f->list()->getComponent("custom.thing"));
+        QVERIFY(f->list()->getComponent("net.fabricmc.fabric-loader"));
+        QCOMPARE(f->list()->rowCount(), before - 1);
     }
 };
 

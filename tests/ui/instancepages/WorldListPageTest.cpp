@@ -1,5 +1,6 @@
 #include "InstalledUiServices.h"
-#include "ModalAnswer.h"
+#include "DialogAnswers.h"
+#include "NestedLoop.h"
 #include "TestServices.h"
 #include "WorldFixtures.h"
 #include "game/GameFixtures.h"
@@ -47,19 +48,6 @@ public:
     }
 };
 
-struct WorldListPageBox {
-    QString title;
-    QString text;
-};
-
-void answerNextBox(QObject* context, QMessageBox::StandardButton button, QList<WorldListPageBox>* seen)
-{
-    answerNextModal<QMessageBox>(context, [button, seen](QMessageBox* box) {
-        seen->append({ box->windowTitle(), box->text() });
-        box->button(button)->click();
-    });
-}
-
 }  // namespace
 
 class WorldListPageTest : public QObject {
@@ -78,6 +66,15 @@ class WorldListPageTest : public QObject {
     QTreeView* view() const { return m_page->findChild<QTreeView*>("worldTreeView"); }
     QAction* action(const char* name) const { return m_page->findChild<QAction*>(name); }
     WideBar* bar() const { return m_page->findChild<WideBar*>("toolBar"); }
+    // The data packs window: the page's own dialog that is no message box.
+    QDialog* shownDataPacks() const
+    {
+        for (QDialog* dialog : m_page->findChildren<QDialog*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (!qobject_cast<QMessageBox*>(dialog))
+                return dialog;
+        }
+        return nullptr;
+    }
 
     void makeInstance(bool quickPlay)
     {
@@ -190,13 +187,15 @@ private slots:
                                   "actionWorldTools" })
             QVERIFY2(!action(name)->isEnabled(), name);
         QVERIFY(action("actionRemove")->isEnabled());
-        QList<WorldListPageBox> seen;
-        answerNextBox(this, QMessageBox::No, &seen);
-        QTest::keyClick(view(), Qt::Key_Delete);
+        DialogAnswers answers;
+        answers.answers["Confirm Deletion"] = QMessageBox::No;
+        QVERIFY(!spinsEventLoop([this] { QTest::keyClick(view(), Qt::Key_Delete); }));
+        const QList<SeenDialog> seen = answers.boxes();
         QCOMPARE(seen.size(), 1);
         QCOMPARE(seen[0].title, QStringLiteral("Confirm Deletion"));
         QCOMPARE(seen[0].text, QStringLiteral("You are about to delete 2 world(s).\nThese worlds may be gone forever "
                                               "(A LONG TIME).\n\nAre you sure?"));
+        QTRY_VERIFY(answers.allClosed());
         QVERIFY(QFileInfo::exists(m_saves + "/a/level.dat"));
     }
 
@@ -226,9 +225,10 @@ private slots:
         openPage(1);
         m_instance->setRunning(true);  // no running-game question for a delete
         select({ 0 });
-        QList<WorldListPageBox> seen;
-        answerNextBox(this, QMessageBox::Yes, &seen);
+        DialogAnswers answers;
+        answers.answers["Confirm Deletion"] = QMessageBox::Yes;
         action("actionRemove")->trigger();
+        const QList<SeenDialog> seen = answers.boxes();
         QCOMPARE(seen.size(), 1);
         QCOMPARE(seen[0].text, QStringLiteral("You are about to delete \"<b>Bold</b>\".\nThe world may be gone forever "
                                               "(A LONG TIME).\n\nAre you sure?"));
@@ -252,16 +252,15 @@ private slots:
         openPage(1);
         m_instance->setRunning(true);
         select({ 0 });
-        QList<WorldListPageBox> seen;
-        answerNextModal<QMessageBox>(this, [this, answer, &seen](QMessageBox* box) {
-            seen.append({ box->windowTitle(), box->text() });
-            answerNextModal<QInputDialog>(this, [](QInputDialog* input) {
-                input->setTextValue("Castle");
-                input->accept();
-            });
-            box->button(answer)->click();
+        DialogAnswers answers;
+        answers.answers["Rename World"] = answer;
+        answers.next<QInputDialog>([](QInputDialog* input) {
+            input->setTextValue("Castle");
+            input->accept();
         });
-        action("actionRename")->trigger();
+        QVERIFY(!spinsEventLoop([this] { action("actionRename")->trigger(); }));
+        QTRY_VERIFY(answers.allClosed());
+        const QList<SeenDialog> seen = answers.boxes();
         QCOMPARE(seen.size(), 1);
         QCOMPARE(seen[0].title, QStringLiteral("Rename World"));
         QCOMPARE(seen[0].text, QStringLiteral("Changing a world while Minecraft is running is potentially "
@@ -331,12 +330,14 @@ private slots:
         m_global->set("WorldTools", QString(R"({"T":"%1"})").arg(command));
         openPage(1);
         select({ 0 });
-        QList<WorldListPageBox> seen;
-        answerNextBox(this, QMessageBox::Ok, &seen);
+        DialogAnswers answers;
+        answers.answers[title] = QMessageBox::Ok;
         m_page->toolsMenuForTests()->actions().first()->trigger();
+        const QList<SeenDialog> seen = answers.boxes();
         QCOMPARE(seen.size(), 1);
         QCOMPARE(seen[0].title, title);
         QVERIFY2(seen[0].text.startsWith(text), qPrintable(seen[0].text));
+        QTRY_VERIFY(answers.allClosed());
     }
 
     void dataPacksDialog_data()
@@ -363,16 +364,17 @@ private slots:
         select({ row });
         QVERIFY(action("actionData_Packs")->isEnabled());
         m_instance->setRunning(running);
-        QList<WorldListPageBox> seen;
-        if (running)
-            answerNextBox(this, answer, &seen);
+        DialogAnswers answers;
+        answers.answers["Manage Data Packs"] = answer;
         action("actionData_Packs")->trigger();
+        QTRY_VERIFY(answers.allClosed());
         m_instance->setRunning(false);
+        const QList<SeenDialog> seen = answers.boxes();
         QCOMPARE(seen.size(), running ? 1 : 0);
         if (running)
             QCOMPARE(seen[0].title, QStringLiteral("Manage Data Packs"));
 
-        auto* dialog = m_page->findChild<QDialog*>(QString(), Qt::FindDirectChildrenOnly);
+        auto* dialog = shownDataPacks();
         QCOMPARE(dialog != nullptr, opens);
         if (!opens)
             return;
@@ -401,7 +403,7 @@ private slots:
         // The other world's folder is made when missing, and the saved size holds.
         select({ 1 - row });
         action("actionData_Packs")->trigger();
-        dialog = m_page->findChild<QDialog*>(QString(), Qt::FindDirectChildrenOnly);
+        dialog = shownDataPacks();
         QVERIFY(dialog);
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Data packs for Beta"));
         QCOMPARE(dialog->size(), QSize(960, 700));

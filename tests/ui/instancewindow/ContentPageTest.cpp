@@ -1,6 +1,7 @@
 #include "InstalledUiServices.h"
 #include "ContentPageServices.h"
-#include "BoxAnswers.h"
+#include "DialogAnswers.h"
+#include "NestedLoop.h"
 #include "RecordingWindowServices.h"
 #include "content/ContentFixtures.h"
 #include "game/GameFixtures.h"
@@ -81,12 +82,26 @@ private:
 
 class FakeUpdateDialog : public ContentUpdateDialog {
 public:
+    explicit FakeUpdateDialog(int* gone) : m_gone(gone) {}
+    ~FakeUpdateDialog() override { ++*m_gone; }
     CheckResult result = CheckResult::NoUpdates;
     int answer = QDialog::Accepted;
     QList<Task::Ptr> tasks;
-    CheckResult runUpdateCheck() override { return result; }
-    int exec() override { return answer; }
+    int opened = 0;
+    // Both answer from the event loop, as the real dialog does.
+    void runUpdateCheck(QObject* context, std::function<void(CheckResult)> done) override
+    {
+        QMetaObject::invokeMethod(context, [this, done] { done(result); }, Qt::QueuedConnection);
+    }
+    void open(QObject* context, std::function<void(int)> done) override
+    {
+        ++opened;
+        QMetaObject::invokeMethod(context, [this, done] { done(answer); }, Qt::QueuedConnection);
+    }
     QList<Task::Ptr> collectUpdateTasks() override { return tasks; }
+
+private:
+    int* m_gone;
 };
 
 // Records what the flows open; dialogs and update checks answer as set up.
@@ -96,6 +111,7 @@ public:
     QList<bool> suppressed;
     QList<Task::Ptr> downloadTasks;
     int updateDialogs = 0;
+    int updateDialogsGone = 0;
     QList<QStringList> updateItems;
     QList<bool> updateDependencies;
     ContentUpdateDialog::CheckResult checkResult = ContentUpdateDialog::CheckResult::NoUpdates;
@@ -111,6 +127,7 @@ public:
         suppressed.clear();
         downloadTasks.clear();
         updateDialogs = 0;
+        updateDialogsGone = 0;
         updateItems.clear();
         updateDependencies.clear();
         checkResult = ContentUpdateDialog::CheckResult::NoUpdates;
@@ -145,7 +162,7 @@ public:
             names.append(item->name());
         updateItems.append(names);
         updateDependencies.append(withDependencies);
-        auto dialog = std::make_unique<FakeUpdateDialog>();
+        auto dialog = std::make_unique<FakeUpdateDialog>(&updateDialogsGone);
         dialog->result = checkResult;
         dialog->answer = updateAnswer;
         dialog->tasks = updateTasks;
@@ -449,11 +466,12 @@ private slots:
         QFETCH(bool, running);
         m_instance->setRunning(running);
         select(selection);
-        BoxAnswers boxes;  // every question answered No
-        QTest::keyClick(view(), Qt::Key_Delete, Qt::ShiftModifier);
+        DialogAnswers boxes;  // every question answered No
+        QVERIFY(!spinsEventLoop([this] { QTest::keyClick(view(), Qt::Key_Delete, Qt::ShiftModifier); }));
         QTEST(boxes.titles(), "titles");
         if (!boxes.seen.isEmpty()) {
             QTEST(boxes.seen.first().text, "firstText");
+            QTRY_VERIFY(boxes.allClosed());
             QVERIFY(QFile::exists(m_folder + "/a.jar"));
         } else {
             QTRY_VERIFY(!QFile::exists(m_folder + "/a.jar"));
@@ -567,11 +585,11 @@ private slots:
         makeFolder(items, {}, {}, ContentKind::ResourcePacks);
         QFETCH(QStringList, selection);
         select(selection);
-        BoxAnswers boxes;
+        DialogAnswers boxes;
         boxes.answers = { { "Update checker", QMessageBox::Ok } };
         m_page->actions->update();
         QCOMPARE(m_opener.updateDialogs, 1);
-        QCOMPARE(boxes.titles(), QStringList{ "Update checker" });
+        QTRY_COMPARE(boxes.titles(), QStringList{ "Update checker" });
         QFETCH(QString, text);
         QString expected = text;
         expected.replace("mods", "resource packs");
@@ -591,7 +609,7 @@ private slots:
     {
         makeFolder({ "a" }, { { "a", false } }, {}, ContentKind::Mods);
         select({ "a" });
-        BoxAnswers boxes;
+        DialogAnswers boxes;
         boxes.answers = { { "Missing Mod Loader", QMessageBox::No } };
         QFETCH(QString, flow);
         if (flow == "download")
@@ -601,6 +619,7 @@ private slots:
         else
             m_page->actions->changeVersion();
         QCOMPARE(boxes.titles(), QStringList{ "Missing Mod Loader" });
+        QTRY_VERIFY(boxes.allClosed());
         QCOMPARE(boxes.seen.first().text,
                  QString("You need to install a compatible mod loader before installing mods. Would you like to do so?"));
         QCOMPARE(m_opener.updateDialogs, 0);
@@ -611,9 +630,10 @@ private slots:
     {
         makeFolder({ "a" }, {}, {}, ContentKind::ShaderPacks);
         m_global->set("ModMetadataDisabled", true);
-        BoxAnswers boxes;
+        DialogAnswers boxes;
         m_page->actions->update();
         QCOMPARE(boxes.titles(), QStringList{ "Error" });
+        QTRY_VERIFY(boxes.allClosed());
         QCOMPARE(boxes.seen.first().text, QString("Shader pack updates are unavailable when metadata is disabled!"));
         QCOMPARE(m_opener.updateDialogs, 0);
     }
@@ -622,10 +642,11 @@ private slots:
     {
         makeFolder({ "a" }, {}, {}, ContentKind::TexturePacks);
         m_instance->setRunning(true);
-        BoxAnswers boxes;
+        DialogAnswers boxes;
         m_page->actions->update();
-        m_instance->setRunning(false);
         QCOMPARE(boxes.titles(), QStringList{ "Confirm Update" });
+        QTRY_VERIFY(boxes.allClosed());
+        m_instance->setRunning(false);
         QVERIFY(boxes.seen.first().text.startsWith("Updating texture packs while the game is running"));
         QCOMPARE(m_opener.updateDialogs, 0);
     }
@@ -653,7 +674,7 @@ private slots:
         m_page->actions->download();
         QSignalSpy rescans(m_model.get(), &ResourceFolderModel::updateFinished);
         m_opener.dialogs.first()->done(QDialog::Accepted);
-        QCOMPARE(ok->runs, 1);
+        QTRY_COMPARE(ok->runs, 1);
         QTRY_VERIFY(rescans.size() >= 1);
         QVERIFY(m_page->findChildren<QMessageBox*>().isEmpty());
     }
@@ -661,11 +682,59 @@ private slots:
     void failedRunShowsError()
     {
         makeFolder({ "a" }, {}, {}, ContentKind::ResourcePacks);
-        m_page->actions->runDownloads("Download Resource Pack", { Task::Ptr(new QuickTask("disk full")) });
-        bool shown = false;
-        for (auto* box : m_page->findChildren<QMessageBox*>())
-            shown = shown || (box->windowTitle() == "Error" && box->text().contains("disk full"));
-        QVERIFY(shown);
+        DialogAnswers boxes;
+        boxes.answers = { { "Error", QMessageBox::Ok } };
+        QSignalSpy rescans(m_model.get(), &ResourceFolderModel::updateFinished);
+        QVERIFY(!spinsEventLoop([this] {
+            m_page->actions->runDownloads("Download Resource Pack", { Task::Ptr(new QuickTask("disk full")) });
+        }));
+        QTRY_VERIFY(boxes.titles().contains("Error"));
+        QVERIFY(boxes.seen.last().text.contains("disk full"));
+        QCOMPARE(boxes.seen.last().format, Qt::PlainText);
+        // The folder is read again whatever the outcome.
+        QTRY_VERIFY(rescans.size() >= 1);
+    }
+
+    void updateDialogChoiceDecides_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("runs");
+        QTest::newRow("accepted runs the updates") << int(QDialog::Accepted) << 1;
+        QTest::newRow("rejected runs nothing") << int(QDialog::Rejected) << 0;
+    }
+
+    void updateDialogChoiceDecides()
+    {
+        makeFolder({ "a" }, { { "a", false } }, {}, ContentKind::ResourcePacks);
+        auto* update = new QuickTask;
+        m_opener.checkResult = ContentUpdateDialog::CheckResult::HasUpdates;
+        QFETCH(int, answer);
+        m_opener.updateAnswer = answer;
+        m_opener.updateTasks = { Task::Ptr(update) };
+        QSignalSpy rescans(m_model.get(), &ResourceFolderModel::updateFinished);
+        QVERIFY(!spinsEventLoop([this] { m_page->actions->update(); }));
+        QCOMPARE(m_opener.updateDialogs, 1);
+        // The dialog goes once its choice is made, whatever it was.
+        QTRY_COMPARE(m_opener.updateDialogsGone, 1);
+        QFETCH(int, runs);
+        QTRY_COMPARE(update->runs, runs);
+        if (runs > 0)
+            QTRY_VERIFY(rescans.size() >= 1);
+        QVERIFY(m_page->findChildren<QMessageBox*>().isEmpty());
+    }
+
+    void questionDiesWithItsPage()
+    {
+        makeFolder({ "a", "b" }, { { "a", false }, { "b", false } }, {}, ContentKind::DataPacks);
+        select({ "a", "b" });
+        m_page->actions->deleteMetadata();
+        QPointer<QMessageBox> box = m_page->findChild<QMessageBox*>();
+        QVERIFY(box);
+        m_page.reset();
+        QTRY_VERIFY(!box);
+        QCoreApplication::processEvents();
+        QVERIFY(QFile::exists(m_folder + "/.index/a.pw.toml"));
+        QVERIFY(QFile::exists(m_folder + "/.index/b.pw.toml"));
     }
 
     void vanishedDialogRunsEmpty()
@@ -717,7 +786,7 @@ private slots:
         makeFolder({ "a", "b" }, { { "a", false }, { "b", false } }, {}, ContentKind::DataPacks);
         QFETCH(QStringList, selection);
         select(selection);
-        BoxAnswers boxes;
+        DialogAnswers boxes;
         boxes.answers = { { "Confirm Removal", QMessageBox::Yes } };
         m_page->actions->deleteMetadata();
         QTEST(boxes.titles(), "titles");

@@ -1,5 +1,7 @@
 #include "net/Environment.h"
 #include "BoxAnswers.h"
+#include "DialogAnswers.h"
+#include "NestedLoop.h"
 #include "RecordingWindowServices.h"
 #include "TestEnv.h"
 #include "TestServices.h"
@@ -472,10 +474,11 @@ private slots:
         const QString path = m_instance->gameRoot() + "/logs/keep.log";
         writeFile(path, "keep\n");
         auto page = instanceLogs();
-        BoxAnswers boxes;
+        DialogAnswers boxes;
         boxes.escaped = { "Confirm Deletion" };
-        child<QPushButton>(page.get(), "btnDelete")->click();
+        QVERIFY(!spinsEventLoop([&page] { child<QPushButton>(page.get(), "btnDelete")->click(); }));
         QCOMPARE(boxes.titles(), QStringList{ "Confirm Deletion" });
+        QTRY_VERIFY(boxes.allClosed());
         QVERIFY(QFile::exists(path));
         QCOMPARE(boxes.seen.first().format, Qt::PlainText);
     }
@@ -485,10 +488,31 @@ private slots:
         const QString path = m_instance->gameRoot() + "/logs/trash-me.log";
         writeFile(path, "bye\n");
         auto page = instanceLogs();
-        BoxAnswers boxes;
+        DialogAnswers boxes;
         boxes.answers = { { "Confirm Deletion", QMessageBox::Yes } };
         child<QPushButton>(page.get(), "btnDelete")->click();
         QTRY_VERIFY(!QFile::exists(path));
+    }
+
+    // The file asked about is the one that goes, though another is shown by
+    // the time the answer comes.
+    void deleteTakesTheFileAskedAbout()
+    {
+        const QString asked = m_instance->gameRoot() + "/logs/asked.log";
+        const QString other = m_instance->gameRoot() + "/logs/other.log";
+        writeFile(asked, "asked\n");
+        writeFile(other, "other\n");
+        auto page = instanceLogs();
+        auto* files = child<QComboBox>(page.get(), "selectLogBox");
+        files->setCurrentIndex(files->findText("asked.log", Qt::MatchEndsWith));
+        QTRY_VERIFY(files->currentText().endsWith("asked.log"));
+        child<QPushButton>(page.get(), "btnDelete")->click();
+        QPointer<QMessageBox> box = page->findChild<QMessageBox*>();
+        QVERIFY(box);
+        files->setCurrentIndex(files->findText("other.log", Qt::MatchEndsWith));
+        box->done(QMessageBox::Yes);
+        QTRY_VERIFY(!QFile::exists(asked));
+        QVERIFY(QFile::exists(other));
     }
 
     // A large log is read on a worker: reload returns at once, and the view
@@ -539,12 +563,12 @@ private slots:
         for (int i = 0; i < files; ++i)
             writeFile(m_instance->gameRoot() + QString("/logs/f%1.log").arg(i), "x\n");
         auto page = instanceLogs();
-        BoxAnswers boxes;
+        DialogAnswers boxes;
         boxes.answers = { { "Confirm Cleanup", QMessageBox::Ok } };
         child<QPushButton>(page.get(), "btnClean")->click();
         QTRY_COMPARE(QDir(m_instance->gameRoot() + "/logs").entryList(QDir::Files).size(), 0);
         QCOMPARE(boxes.titles(), QStringList{ "Confirm Cleanup" });
-        const SeenBox& seen = boxes.seen.first();
+        const SeenDialog& seen = boxes.seen.first();
         QCOMPARE(seen.format, Qt::PlainText);
         QFETCH(bool, listInText);
         if (listInText) {
@@ -577,13 +601,13 @@ private slots:
         // A trash that cannot be made.
         qputenv("XDG_DATA_HOME", "/proc/none");
         auto page = instanceLogs();
-        BoxAnswers boxes;
+        DialogAnswers boxes;
         boxes.answers = { { "Confirm Cleanup", QMessageBox::Ok }, { "Error", QMessageBox::Ok } };
         child<QPushButton>(page.get(), "btnClean")->click();
         QTRY_COMPARE(boxes.titles(), (QStringList{ "Confirm Cleanup", "Error" }));
         qputenv("XDG_DATA_HOME", m_dir.filePath("xdg-data").toUtf8());
         QFile::setPermissions(logs, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        const SeenBox& error = boxes.seen.last();
+        const SeenDialog& error = boxes.seen.last();
         QFETCH(bool, listInText);
         if (listInText) {
             QVERIFY(error.text.startsWith("Couldn't delete some files:\n"));

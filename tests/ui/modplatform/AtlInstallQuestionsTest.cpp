@@ -3,13 +3,15 @@
 #include "ui/pages/modplatform/atlauncher/AtlUserInteractionSupportImpl.h"
 
 #include "InstalledUiServices.h"
-#include "ModalAnswer.h"
+#include "DialogAnswers.h"
+#include "NestedLoop.h"
 #include "NewInstancePagesFixture.h"
 #include "meta/MetaIndex.h"
 #include "ui/dialogs/VersionSelectDialog.h"
 
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -136,12 +138,15 @@ private slots:
         AtlOptionalModListModel model({ .net = installedUiServices().net }, &parent, manifest(), mods());
         QString text;
         QWidget* boxParent = nullptr;
-        answerNextModal<QMessageBox>(this, [&](QMessageBox* box) {
+        DialogAnswers answers;
+        answers.next<QMessageBox>([&](QMessageBox* box) {
             text = box->text();
             boxParent = box->parentWidget();
             box->done(answer);
         });
-        click(model, "Warned");
+        QVERIFY(!spinsEventLoop([&] { click(model, "Warned"); }));
+        QTRY_COMPARE(answers.pending(), 0);
+        QTRY_VERIFY(answers.allClosed());
         // The pack's text is escaped before the question joins it.
         QCOMPARE(text, QString("Breaks &lt;i&gt;worlds&lt;/i&gt; &amp; more<br><br>Are you sure that you want to enable this mod?"));
         QCOMPARE(boxParent, &parent);
@@ -214,18 +219,15 @@ private slots:
     void emptyShareCodeAsksNothing()
     {
         AtlOptionalModDialog dialog({ .net = installedUiServices().net }, nullptr, manifest(), mods());
-        QString warning;
-        answerNextModal<QInputDialog>(this, [&](QInputDialog* input) {
-            answerNextModal<QMessageBox>(this, [&](QMessageBox* box) {
-                warning = box->text();
-                box->accept();
-            });
+        DialogAnswers answers;
+        answers.next<QInputDialog>([](QInputDialog* input) {
             input->setTextValue(QString());
             input->accept();
         });
         dialog.findChild<QPushButton*>("shareCodeButton")->click();
-        QCOMPARE(warning, QString("No share code specified!"));
-        QCoreApplication::processEvents();
+        QTRY_COMPARE(answers.boxes().size(), 1);
+        QCOMPARE(answers.boxes().first().text, QString("No share code specified!"));
+        QTRY_VERIFY(answers.allClosed());
         QCOMPARE(m_f->services.count("/atlapi/"), 0);
     }
 
@@ -255,17 +257,51 @@ private slots:
     {
         QFETCH(bool, install);
         AtlUserInteractionSupportImpl interaction({ .net = installedUiServices().net }, nullptr);
-        answerNextModal<AtlOptionalModDialog>(this, [&](AtlOptionalModDialog* dialog) {
+        DialogAnswers answers;
+        answers.next<AtlOptionalModDialog>([&](AtlOptionalModDialog* dialog) {
             dialog->findChild<QPushButton*>("clearAllButton")->click();
             if (install)
                 dialog->findChild<QPushButton*>("installButton")->click();
             else
                 dialog->reject();
         });
-        const auto answer = interaction.chooseOptionalMods(manifest(), mods());
-        QTEST(answer.has_value(), "hasValue");
-        if (answer)
-            QVERIFY(answer->isEmpty());
+        QObject task;
+        QList<std::optional<QList<QString>>> given;
+        QVERIFY(!spinsEventLoop([&] {
+            interaction.chooseOptionalMods(manifest(), mods(), &task,
+                                           [&given](const std::optional<QList<QString>>& answer) { given << answer; });
+        }));
+        QTRY_COMPARE(given.size(), 1);
+        QTEST(given.first().has_value(), "hasValue");
+        if (given.first())
+            QVERIFY(given.first()->isEmpty());
+    }
+
+    // The install that asked goes first: its questions close, and nothing answers it.
+    void questionsDieWithTheirTask_data()
+    {
+        QTest::addColumn<QString>("question");
+        QTest::newRow("optional mods") << "mods";
+        QTest::newRow("message") << "message";
+    }
+    void questionsDieWithTheirTask()
+    {
+        QFETCH(QString, question);
+        AtlUserInteractionSupportImpl interaction({ .net = installedUiServices().net }, nullptr);
+        DialogAnswers answers;
+        auto task = std::make_unique<QObject>();
+        int answered = 0;
+        if (question == "mods")
+            interaction.chooseOptionalMods(manifest(), mods(), task.get(),
+                                           [&answered](const std::optional<QList<QString>>&) { ++answered; });
+        else
+            interaction.displayMessage("Welcome", task.get(), [&answered] { ++answered; });
+        QCOMPARE(answers.openedDialogs.size(), 1);
+        QPointer<QDialog> dialog = answers.openedDialogs.first();
+        task.reset();
+        QTRY_VERIFY(!dialog);
+        QCoreApplication::processEvents();
+        QCOMPARE(answered, 0);
     }
 
     void loaderVersions_data()
@@ -295,7 +331,8 @@ private slots:
         QVERIFY(done.wait(10000));
         QString preselected;
         int rows = -1;
-        answerNextModal<VersionSelectDialog>(this, [&](VersionSelectDialog* dialog) {
+        DialogAnswers answers;
+        answers.next<VersionSelectDialog>([&](VersionSelectDialog* dialog) {
             QTRY_VERIFY(dialog->selectedVersion());
             preselected = dialog->selectedVersion()->descriptor();
             QCOMPARE(dialog->windowTitle(), QString("Choose Version"));
@@ -306,7 +343,11 @@ private slots:
             dialog->reject();
         });
         AtlUserInteractionSupportImpl interaction({ .net = installedUiServices().net }, nullptr);
-        const QString answer = interaction.chooseVersion(list, game);
+        QObject task;
+        QStringList given;
+        interaction.chooseVersion(list, game, &task, [&given](const QString& version) { given << version; });
+        QTRY_COMPARE(given.size(), 1);
+        const QString answer = given.first();
         QTEST(preselected, "preselected");
         QCOMPARE(answer, preselected);
         QTEST(rows, "rows");
@@ -320,13 +361,17 @@ private slots:
         QWidget* parent = reinterpret_cast<QWidget*>(1);
         Qt::TextFormat format = Qt::AutoText;
         QString title;
-        answerNextModal<QMessageBox>(this, [&](QMessageBox* box) {
+        DialogAnswers answers;
+        answers.next<QMessageBox>([&](QMessageBox* box) {
             parent = box->parentWidget();
             format = box->textFormat();
             title = box->windowTitle();
             box->accept();
         });
-        interaction.displayMessage("<b>Welcome</b>");
+        QObject task;
+        bool dismissed = false;
+        interaction.displayMessage("<b>Welcome</b>", &task, [&dismissed] { dismissed = true; });
+        QTRY_VERIFY(dismissed);
         QCOMPARE(parent, nullptr);
         QCOMPARE(format, Qt::PlainText);
         QCOMPARE(title, QString("Installing"));

@@ -3,7 +3,7 @@
 
 #include "FakeModpackServices.h"
 #include "InstalledUiServices.h"
-#include "ModalAnswer.h"
+#include "DialogAnswers.h"
 #include "TestEnv.h"
 #include "buildconfig/BuildConfigOverride.h"
 #include "net/HttpMetaCache.h"
@@ -200,11 +200,7 @@ private slots:
         m_services->modrinthHits = modrinthHits(3);
         m_services->modrinthProjects.insert("abc", FakeModpackServices::modrinthProject("abc", "ABC Pack", "Body"));
         Modrinth::ModpackListModel model({ .net = installedUiServices().net }, nullptr);
-        int boxes = 0;
-        // The poll ends with this case: most rows show no box, and a poll left
-        // running would write into this frame's counter from a later case.
-        QObject caseScope;
-        answerNextModal<QMessageBox>(&caseScope, [&](QMessageBox* box) { ++boxes; box->reject(); });
+        DialogAnswers answers;
         model.applySearch(term, 0, pinnedFilter(), false);
         QTRY_VERIFY_WITH_TIMEOUT(!model.activeSearchTask(), 10000);
         QTEST(int(model.rowCount()), "rows");
@@ -221,7 +217,7 @@ private slots:
             QVERIFY(!model.canFetchMore({}));
         }
         // A 404 falls back in silence.
-        QCOMPARE(boxes, 0);
+        QVERIFY(answers.seen.isEmpty());
     }
 
     void flameLookups_data()
@@ -356,16 +352,16 @@ private slots:
             closed.emplace(std::initializer_list<std::pair<const char*, QString>>{ { "MODRINTH_API", "http://127.0.0.1:1/modrinth" } });
         BuildConfigOverride name;
         name.set(&Config::displayName, "Quorvale Launcher");
-        QStringList shown;
-        QObject caseScope;  // the 500 row shows no box: its poll ends here
-        answerNextModal<QMessageBox>(&caseScope, [&](QMessageBox* message) {
-            shown << message->windowTitle() + "|" + message->text();
-            message->accept();
-        });
+        DialogAnswers answers;
         Modrinth::ModpackListModel model({ .net = installedUiServices().net }, nullptr);
         model.applySearch("x", 0, pinnedFilter(), false);
         settle(model);
         QCOMPARE(model.searchState(), ModpackListModelBase::Exhausted);
+        // The box has no window to go with: it is gone once answered.
+        QTRY_VERIFY(answers.allClosed());
+        QStringList shown;
+        for (const SeenDialog& seen : answers.boxes())
+            shown << seen.title + "|" + seen.text;
         QCOMPARE(shown, box.isEmpty() ? QStringList() : QStringList{ "Error|" + box });
     }
 

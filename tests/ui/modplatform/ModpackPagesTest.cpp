@@ -5,7 +5,7 @@
 #include "ui/pages/modplatform/modrinth/ModrinthPage.h"
 
 #include "InstalledUiServices.h"
-#include "ModalAnswer.h"
+#include "DialogAnswers.h"
 #include "NewInstancePagesFixture.h"
 #include "instances/InstanceImportTask.h"
 #include "ui/dialogs/NewInstanceDialog.h"
@@ -268,16 +268,12 @@ private slots:
         m_f->services.modrinthVersions.remove("a");
         m_f->usePage("modrinth", [this](NewInstanceDialog* d) -> BasePage* { auto* p = new ModrinthPage({ .net = installedUiServices().net, .meta = installedUiServices().meta }, d); m_page = p; return p; });
         NewInstanceDialog dialog{ NewInstanceDialog::Services{ installedUiServices() } };
-        QString title;
-        Qt::TextFormat format = Qt::AutoText;
-        answerNextModal<QMessageBox>(this, [&](QMessageBox* box) {
-            title = box->windowTitle();
-            format = box->textFormat();
-            box->accept();
-        });
+        DialogAnswers answers;
         select(0);
-        QTRY_COMPARE_WITH_TIMEOUT(title, QString("Error"), 10000);
-        QCOMPARE(format, Qt::PlainText);
+        QTRY_COMPARE_WITH_TIMEOUT(answers.boxes().size(), 1, 10000);
+        QCOMPARE(answers.boxes().first().title, QString("Error"));
+        QCOMPARE(answers.boxes().first().format, Qt::PlainText);
+        QTRY_VERIFY(answers.allClosed());
     }
 
     void searchTextTravels()

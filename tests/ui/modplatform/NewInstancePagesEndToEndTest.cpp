@@ -5,7 +5,7 @@
 #include "ui/pages/modplatform/modrinth/ModrinthPage.h"
 
 #include "InstalledUiServices.h"
-#include "ModalAnswer.h"
+#include "DialogAnswers.h"
 #include "NewInstancePagesFixture.h"
 #include "game/GameFixtures.h"
 #include "modpacks/PackFixtures.h"
@@ -364,27 +364,28 @@ private slots:
         QString message;
         QStringList offered;
         QStringList chosen;
-        answerNextModal<QMessageBox>(this, [&](QMessageBox* box) {
+        DialogAnswers answers;
+        answers.next<QMessageBox>([&](QMessageBox* box) {
             message = box->text();
-            answerNextModal<AtlOptionalModDialog>(this, [&](AtlOptionalModDialog* mods) {
-                auto* view = mods->findChild<QTreeView*>("treeView");
-                auto* model = view->model();
-                for (int row = 0; row < model->rowCount(); ++row)
-                    offered << model->index(row, 1).data().toString();
-                answerNextModal<QInputDialog>(this, [](QInputDialog* input) {
-                    input->setTextValue("TEAM");
-                    input->accept();
-                });
-                mods->findChild<QPushButton*>("shareCodeButton")->click();
-                QTRY_COMPARE_WITH_TIMEOUT(mods->selectedModNames(), QStringList{ "Shared" }, 10000);
-                for (int row = 0; row < model->rowCount(); ++row) {
-                    if (model->index(row, 1).data().toString() == "Picked")
-                        model->setData(model->index(row, 0), Qt::Checked, Qt::CheckStateRole);
-                }
-                chosen = mods->selectedModNames();
-                mods->findChild<QPushButton*>("installButton")->click();
-            });
             box->accept();
+        });
+        answers.next<AtlOptionalModDialog>([&](AtlOptionalModDialog* mods) {
+            auto* view = mods->findChild<QTreeView*>("treeView");
+            auto* model = view->model();
+            for (int row = 0; row < model->rowCount(); ++row)
+                offered << model->index(row, 1).data().toString();
+            answers.next<QInputDialog>([](QInputDialog* input) {
+                input->setTextValue("TEAM");
+                input->accept();
+            });
+            mods->findChild<QPushButton*>("shareCodeButton")->click();
+            QTRY_COMPARE_WITH_TIMEOUT(mods->selectedModNames(), QStringList{ "Shared" }, 10000);
+            for (int row = 0; row < model->rowCount(); ++row) {
+                if (model->index(row, 1).data().toString() == "Picked")
+                    model->setData(model->index(row, 0), Qt::Checked, Qt::CheckStateRole);
+            }
+            chosen = mods->selectedModNames();
+            mods->findChild<QPushButton*>("installButton")->click();
         });
         const Created created = create(dialog);
         QVERIFY2(created.reason.isEmpty(), qPrintable(created.reason));

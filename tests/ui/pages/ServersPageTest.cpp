@@ -1,6 +1,7 @@
 #include "InstalledUiServices.h"
 #include "FakeServerNameLookup.h"
-#include "ModalAnswer.h"
+#include "DialogAnswers.h"
+#include "NestedLoop.h"
 #include "RecordingLaunchHook.h"
 #include "TestStatusServer.h"
 #include "WorldFixtures.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -27,17 +29,6 @@
 
 using namespace WorldFixtures;
 
-namespace {
-// Answers the next modal message box with the given button, remembering its text.
-void answerNextBox(QMessageBox::StandardButton button, QString* text)
-{
-    answerNextModal<QMessageBox>(QCoreApplication::instance(), [button, text](QMessageBox* box) {
-        if (text)
-            *text = box->text();
-        box->button(button)->click();
-    });
-}
-} // namespace
 
 class ServersPageTest : public QObject {
     Q_OBJECT
@@ -148,10 +139,12 @@ private slots:
         QVERIFY(!child<QLineEdit>(page.get(), "nameLine")->isEnabled());
         QVERIFY(!child<QComboBox>(page.get(), "resourceComboBox")->isEnabled());
         QVERIFY(child<QAction>(page.get(), "actionRemove")->isEnabled());
-        QString asked;
-        answerNextBox(QMessageBox::No, &asked);
+        DialogAnswers answers;
+        answers.answers["Confirm Removal"] = QMessageBox::No;
         child<QAction>(page.get(), "actionRemove")->trigger();
-        QVERIFY(asked.contains("You are about to remove the 2 selected servers.This is permanent"));
+        QCOMPARE(answers.boxes().size(), 1);
+        QVERIFY(answers.boxes().first().text.contains("You are about to remove the 2 selected servers.This is permanent"));
+        QTRY_VERIFY(answers.allClosed());
         QCOMPARE(page->model()->rowCount(), 3);
         // Activating a row does not join while two are selected.
         emit child<QTreeView>(page.get(), "serversView")->activated(page->model()->index(0, 0));
@@ -163,9 +156,10 @@ private slots:
         auto page = makePage({ { "0", "a" }, { "1", "b" }, { "2", "c" }, { "3", "d" }, { "4", "e" } });
         page->model()->setSaveDelayForTests(60000);
         select(page.get(), { 1, 3 });
-        answerNextBox(QMessageBox::Yes, nullptr);
-        child<QAction>(page.get(), "actionRemove")->trigger();
-        QCOMPARE(names(page.get()), (QStringList{ "0", "2", "4" }));
+        DialogAnswers answers;
+        answers.answers["Confirm Removal"] = QMessageBox::Yes;
+        QVERIFY(!spinsEventLoop([&page] { child<QAction>(page.get(), "actionRemove")->trigger(); }));
+        QTRY_COMPARE(names(page.get()), (QStringList{ "0", "2", "4" }));
         QVERIFY(page->model()->isDirty());
         page.reset();
         ServersModel reread(m_game, nullptr);
@@ -178,15 +172,48 @@ private slots:
     {
         auto page = makePage({ { "<img src=\"/dev/zero\">", "a" } });
         select(page.get(), { 0 });
-        QString asked;
-        answerNextModal<QMessageBox>(this, [&asked](QMessageBox* box) {
-            QCOMPARE(box->textFormat(), Qt::PlainText);
-            asked = box->text();
-            box->button(QMessageBox::No)->click();
-        });
+        DialogAnswers answers;
+        answers.answers["Confirm Removal"] = QMessageBox::No;
         child<QAction>(page.get(), "actionRemove")->trigger();
-        QVERIFY(asked.startsWith("You are about to remove \"<img src=\"/dev/zero\">\".\nThis is permanent"));
+        QCOMPARE(answers.boxes().size(), 1);
+        QCOMPARE(answers.boxes().first().format, Qt::PlainText);
+        QVERIFY(answers.boxes().first().text.startsWith("You are about to remove \"<img src=\"/dev/zero\">\".\nThis is permanent"));
+        QTRY_VERIFY(answers.allClosed());
         QCOMPARE(page->model()->rowCount(), 1);
+    }
+
+    // The servers asked about are the ones that go, though the list changed
+    // while the question was open.
+    // The context menu pops up and returns; it goes once closed.
+    void contextMenuPopsUp()
+    {
+        auto page = makePage({ { "A", "a" } });
+        page->show();
+        auto* view = child<QTreeView>(page.get(), "serversView");
+        QVERIFY(!spinsEventLoop([view] { emit view->customContextMenuRequested(QPoint(1, 1)); }));
+        QPointer<QMenu> menu = page->findChild<QMenu*>();
+        QVERIFY(menu);
+        QTRY_VERIFY(menu->isVisible());
+        QVERIFY(menu->actions().contains(child<QAction>(page.get(), "actionRemove")));
+        menu->close();
+        QTRY_VERIFY(!menu);
+    }
+
+    void removalTakesTheServersAskedAbout()
+    {
+        auto page = makePage({ { "0", "a" }, { "1", "b" }, { "2", "c" } });
+        page->model()->setSaveDelayForTests(60000);
+        select(page.get(), { 1 });
+        child<QAction>(page.get(), "actionRemove")->trigger();
+        QPointer<QMessageBox> box = page->findChild<QMessageBox*>();
+        QVERIFY(box);
+        // A server added above moves the one asked about down a row.
+        page->model()->addServer(0);
+        box->done(QMessageBox::Yes);
+        QTRY_VERIFY(!box);
+        QCOMPARE(page->model()->rowCount(), 3);
+        QVERIFY(!names(page.get()).contains("1"));
+        QVERIFY(names(page.get()).contains("0"));
     }
 
     void movesAtTheEdgesChangeNothing()

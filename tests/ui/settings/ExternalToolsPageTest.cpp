@@ -1,5 +1,5 @@
 #include "FakeFileChooser.h"
-#include "ModalAnswer.h"
+#include "DialogAnswers.h"
 #include "SettingsFixtures.h"
 #include "TestFiles.h"
 
@@ -56,13 +56,13 @@ class ExternalToolsPageTest : public QObject {
         return path;
     }
 
-    // Answers the next box and records its title and text.
-    void answerBox(QStringList* seen)
+    // The boxes answered so far, as their title and text.
+    static QStringList seenBoxes(const DialogAnswers& answers)
     {
-        answerNextModal<QMessageBox>(this, [seen](QMessageBox* box) {
-            *seen << box->windowTitle() + QLatin1Char('|') + box->text();
-            box->accept();
-        });
+        QStringList seen;
+        for (const SeenDialog& box : answers.boxes())
+            seen << box.title + QLatin1Char('|') + box.text;
+        return seen;
     }
 
 private slots:
@@ -173,10 +173,9 @@ private slots:
         ExternalToolsPage page(toolsPageServices());
         child<QPushButton>(page, "worldToolAddBtn")->click();
         QTreeWidgetItem* item = tree(page)->currentItem();
-        QStringList seen;
-        answerBox(&seen);
+        DialogAnswers answers;
         qobject_cast<QPushButton*>(tree(page)->itemWidget(item, 2))->click();
-        QTRY_COMPARE(seen, QStringList{ QStringLiteral("Invalid command|The selected file is not executable") });
+        QTRY_COMPARE(seenBoxes(answers), QStringList{ QStringLiteral("Invalid command|The selected file is not executable") });
         QVERIFY(item->text(1).isEmpty());
     }
 
@@ -208,11 +207,12 @@ private slots:
         FileChooser::Scoped scoped(&chooser);
         chooser.queued = { { bad }, {} };
         ExternalToolsPage page(toolsPageServices());
-        QStringList seen;
-        answerBox(&seen);
+        DialogAnswers answers;
         child<QPushButton>(page, "jprofilerPathBtn")->click();
+        // The chooser opens again once the refusal has been read.
+        QCOMPARE(chooser.titles.size(), 1);
         QTRY_COMPARE(chooser.titles.size(), 2);
-        QCOMPARE(seen, QStringList{ QStringLiteral("Error|Error while checking JProfiler install:\nInvalid JProfiler install") });
+        QCOMPARE(seenBoxes(answers), QStringList{ QStringLiteral("Error|Error while checking JProfiler install:\nInvalid JProfiler install") });
         QCOMPARE(chooser.folders, (QStringList{ QStringLiteral("/kept"), bad }));
         QTest::qWait(10);
         QCOMPARE(child<QLineEdit>(page, "jprofilerPathEdit")->text(), QStringLiteral("/kept"));
@@ -248,10 +248,9 @@ private slots:
             value = executable(QStringLiteral("tools/") + value.mid(6));
         ExternalToolsPage page(toolsPageServices());
         page.findChild<QLineEdit*>(field)->setText(value);
-        QStringList seen;
-        answerBox(&seen);
+        DialogAnswers answers;
         page.findChild<QPushButton*>(button)->click();
-        QTRY_COMPARE(seen, QStringList{ box });
+        QTRY_COMPARE(seenBoxes(answers), QStringList{ box });
     }
 
     void typedAgainstBrowsedPaths()

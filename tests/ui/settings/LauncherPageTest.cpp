@@ -1,6 +1,6 @@
 #include "FakeFileChooser.h"
 #include "InstalledUiServices.h"
-#include "ModalAnswer.h"
+#include "DialogAnswers.h"
 #include "SettingsFixtures.h"
 #include "TestFiles.h"
 
@@ -48,9 +48,9 @@ class LauncherPageTest : public QObject {
     }
 
     // Answers the next message box and records its texts.
-    void answerBox(QMessageBox::StandardButton button, QStringList* seen)
+    static void answerBox(DialogAnswers& answers, QMessageBox::StandardButton button, QStringList* seen)
     {
-        answerNextModal<QMessageBox>(this, [button, seen](QMessageBox* box) {
+        answers.next<QMessageBox>([button, seen](QMessageBox* box) {
             *seen << box->text() + QLatin1Char('|') + box->informativeText();
             box->done(button);
         });
@@ -240,13 +240,12 @@ private slots:
         FileChooser::Scoped scoped(&chooser);
         chooser.files = { chosen };
         LauncherPage page(launcherPageServices());
-        QStringList seen;
-        answerNextModal<QMessageBox>(this, [&seen](QMessageBox* box) {
-            seen << box->windowTitle() + QLatin1Char('|') + box->text();
-            box->accept();
-        });
+        DialogAnswers answers;
         child<QPushButton>(page, "addInstDirBtn")->click();
-        QTRY_COMPARE(seen, QStringList{ QStringLiteral("Duplicate directory|") + text });
+        QTRY_COMPARE(answers.boxes().size(), 1);
+        QCOMPARE(answers.boxes().first().title + QLatin1Char('|') + answers.boxes().first().text,
+                 QStringLiteral("Duplicate directory|") + text);
+        QTRY_VERIFY(answers.allClosed());
         QCOMPARE(child<QListWidget>(page, "additionalInstDirsList")->count(), 1);
     }
 
@@ -312,9 +311,11 @@ private slots:
         LauncherPage page(launcherPageServices());
         const QString before = child<QLineEdit>(page, "instDirTextBox")->text();
         QStringList seen;
-        answerBox(answer, &seen);
+        DialogAnswers answers;
+        answerBox(answers, answer, &seen);
         child<QPushButton>(page, "instDirBrowseBtn")->click();
         QTRY_COMPARE(seen.size(), 1);
+        QTRY_VERIFY(answers.allClosed());
         QVERIFY(seen.first().endsWith(question));
         QCOMPARE(child<QLineEdit>(page, "instDirTextBox")->text(), accepted ? chosen : before);
     }

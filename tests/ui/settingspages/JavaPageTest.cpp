@@ -4,7 +4,7 @@
 #include "FakeJavaEnvironment.h"
 #include "InstalledUiServices.h"
 #include "JavaRuntimeFixture.h"
-#include "ModalAnswer.h"
+#include "DialogAnswers.h"
 #include "NestedLoop.h"
 #include "core/settings/INISettingsObject.h"
 #include "javainstall/JavaInstallList.h"
@@ -102,16 +102,10 @@ private slots:
         view->selectionModel()->clear();
         view->setCurrentIndex(QModelIndex());
         view->selectionModel()->clear();
-        bool asked = false;
-        // Its own context: an unused answer must not outlive this case.
-        QObject context;
-        answerNextModal<QMessageBox>(&context, [&](QMessageBox* box) {
-            asked = true;
-            box->button(QMessageBox::No)->click();
-        });
+        DialogAnswers answers;
         page.findChild<QPushButton*>(QStringLiteral("removeJavaButton"))->click();
-        QCoreApplication::processEvents();
-        QVERIFY(!asked);
+        // A question would have opened by now: it opens in the click.
+        QVERIFY(answers.seen.isEmpty());
     }
 
     // Saved arguments that hold a memory option are warned about without
@@ -170,12 +164,12 @@ private slots:
         JavaPage page(installedUiServices());
         QTRY_COMPARE(rows(page), 3);
         QVERIFY(select(page, path(folder)));
-        QString text;
-        answerNextModal<QMessageBox>(this, [&](QMessageBox* box) {
-            text = box->text();
-            box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
-        });
-        page.findChild<QPushButton*>(QStringLiteral("removeJavaButton"))->click();
+        DialogAnswers answers;
+        answers.answers["Confirm Deletion"] = yes ? QMessageBox::Yes : QMessageBox::No;
+        QVERIFY(!spinsEventLoop([&page] { page.findChild<QPushButton*>(QStringLiteral("removeJavaButton"))->click(); }));
+        QCOMPARE(answers.boxes().size(), 1);
+        QTRY_VERIFY(answers.allClosed());
+        const QString text = answers.boxes().first().text;
         QCOMPARE(text, QStringLiteral("You are about to remove  the Java installation named \"%1\".\nAre you sure?").arg(QFileInfo(folder).fileName()));
         for (const QString& entry : gone)
             QTRY_VERIFY(!QFileInfo(path(entry)).exists() && !QFileInfo(path(entry)).isSymLink());
@@ -202,7 +196,9 @@ private slots:
         QTRY_COMPARE(rows(page), 3);
 
         bool offered = false;
-        answerNextModal<Java::InstallDialog>(this, [&offered](Java::InstallDialog* dialog) {
+        DialogAnswers answers;
+        answers.answers["Confirm Deletion"] = QMessageBox::Yes;
+        answers.next<Java::InstallDialog>([&offered](Java::InstallDialog* dialog) {
             auto* runtimes = dialog->findChild<QListWidget*>("runtimeList");
             auto* download = dialog->findChild<QPushButton*>("downloadButton");
             offered = QTest::qWaitFor([&] {
@@ -215,13 +211,13 @@ private slots:
                 dialog->reject();
         });
         page.findChild<QPushButton*>(QStringLiteral("downloadJavaButton"))->click();
+        QTRY_COMPARE(answers.pending(), 0);
         QVERIFY(offered);
         const QString installed = path(QStringLiteral("java/java-runtime-delta"));
-        QVERIFY(QFileInfo(installed + "/bin/java").isExecutable());
+        QTRY_VERIFY(QFileInfo(installed + "/bin/java").isExecutable());
         QTRY_COMPARE_WITH_TIMEOUT(rows(page), 4, 10000);
 
         QVERIFY(select(page, installed));
-        answerNextModal<QMessageBox>(this, [](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
         page.findChild<QPushButton*>(QStringLiteral("removeJavaButton"))->click();
         QTRY_VERIFY(!QFileInfo::exists(installed));
         QTRY_COMPARE(rows(page), 3);

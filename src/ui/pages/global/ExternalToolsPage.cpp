@@ -7,6 +7,8 @@
 #include "launch/BaseExternalTool.h"
 #include "ui/FileChooser.h"
 #include "ui/SettingsServices.h"
+#include "ui/dialogs/GuardedDialog.h"
+#include "ui/pages/PageBoxes.h"
 
 #include <QFileInfo>
 #include <QGroupBox>
@@ -23,6 +25,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace {
 template <class T>
 T* externalToolsPageNamed(T* object, const char* name)
@@ -37,12 +41,18 @@ bool isExecutableFile(const QString& path)
     return info.exists() && info.isFile() && info.isExecutable();
 }
 
-void showBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text)
+// Opened without waiting; then, if given, runs once the box is closed.
+void showBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
+             std::function<void()> then = {})
 {
-    QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
+    auto* box = new QMessageBox(icon, title, text, QMessageBox::Ok, parent);
     // Error texts from the checks carry paths: shown as they are.
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    box->setTextFormat(Qt::PlainText);
+    if (!then) {
+        showNotice(box);
+        return;
+    }
+    openGuardedDialog(box, parent, [then = std::move(then)](int) { then(); }, {});
 }
 }  // namespace
 
@@ -359,9 +369,11 @@ void ExternalToolsPage::browseProfiler(const QString& key, bool folder, const QS
         }
         if (!factory)
             error = tr("Not available");
-        showBox(this, QMessageBox::Critical, tr("Error"), errorText.arg(error));
-        // Ask again, starting at the place just refused.
-        browseProfiler(key, folder, caption, errorText, target, chosen);
+        // Ask again once the error is read, starting at the place just refused.
+        showBox(this, QMessageBox::Critical, tr("Error"), errorText.arg(error),
+                [this, key, folder, caption, errorText, target, chosen] {
+                    browseProfiler(key, folder, caption, errorText, target, chosen);
+                });
     };
     if (folder)
         m_services.files->chooseFolder(this, caption, start, this, answer);

@@ -8,10 +8,12 @@
 #include "javainstall/JavaInstallList.h"
 #include "ui/SettingsServices.h"
 #include "ui/dialogs/CustomMessageBox.h"
+#include "ui/dialogs/GuardedDialog.h"
 #include "ui/java/InstallDialog.h"
 #include "ui/dialogs/DownloadCenterOpener.h"
 #include "meta/MetaEnvironment.h"
 #include "ui/java/JavaCommon.h"
+#include "ui/pages/PageBoxes.h"
 #include "ui/widgets/JavaSettingsWidget.h"
 #include "ui/widgets/VersionSelectWidget.h"
 #include "core/WorkerPool.h"
@@ -141,10 +143,9 @@ void JavaPage::on_refreshJavaButton_clicked()
 
 void JavaPage::on_downloadJavaButton_clicked()
 {
-    Java::InstallDialog dialog(QString(), nullptr,
-                               { m_services.java, m_services.meta, m_services.downloadCenter }, this);
-    dialog.exec();
-    on_refreshJavaButton_clicked();
+    auto* dialog = new Java::InstallDialog(QString(), nullptr,
+                                           { m_services.java, m_services.meta, m_services.downloadCenter }, this);
+    openGuardedDialog(dialog, this, [this](int) { on_refreshJavaButton_clicked(); }, {});
 }
 
 void JavaPage::on_removeJavaButton_clicked()
@@ -165,18 +166,20 @@ void JavaPage::on_removeJavaButton_clicked()
     if (!chosen.exists() && !chosen.isSymLink())
         return;
 
-    std::unique_ptr<QMessageBox> box(makeSelectableMessageBox(
-        this, tr("Confirm Deletion"), tr("You are about to remove  the Java installation named \"%1\".\nAre you sure?").arg(chosen.fileName()),
-        QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::No));
-    box->setTextFormat(Qt::PlainText);
-    if (box->exec() != QMessageBox::Yes)
-        return;
-
     // Only what lies in the Java folder goes: a runtime folder that is a link
-    // loses the link, never the tree it points to.
+    // loses the link, never the tree it points to. Read now: the folder asked
+    // about is the one that goes.
     const QString entryPath = chosen.absoluteFilePath();
     const bool isLink = chosen.isSymLink();
     const QString target = chosen.canonicalFilePath();
+    askToConfirm(
+        this, tr("Confirm Deletion"),
+        tr("You are about to remove  the Java installation named \"%1\".\nAre you sure?").arg(chosen.fileName()), this,
+        [this, entryPath, isLink, target, javaRoot] { removeJava(entryPath, isLink, target, javaRoot); }, Qt::PlainText);
+}
+
+void JavaPage::removeJava(const QString& entryPath, bool isLink, const QString& target, const QString& javaRoot)
+{
     auto* watcher = new QFutureWatcher<void>(this);
     connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher] {
         watcher->deleteLater();

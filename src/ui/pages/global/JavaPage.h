@@ -30,6 +30,9 @@ private slots:
 
 private:
     struct Form;
+    // Removes a runtime folder of the Java folder on a worker.
+    void removeJava(const QString& entryPath, bool isLink, const QString& target, const QString& javaRoot);
+
     UiServices m_services;
     Form* ui = nullptr;
     JavaInstallList* m_managedList = nullptr;

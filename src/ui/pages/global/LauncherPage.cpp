@@ -6,6 +6,7 @@
 #include "core/settings/SettingsObject.h"
 #include "ui/FileChooser.h"
 #include "ui/SettingsServices.h"
+#include "ui/pages/PageBoxes.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -405,8 +406,7 @@ void LauncherPage::on_instDirBrowseBtn_clicked()
         if (chosen.isEmpty() || !QDir(chosen).exists())
             return;
         const QString stored = FS::relativeToWorkingDir(chosen);
-        if (checkInstancePath(chosen, stored))
-            target->setText(stored);
+        checkInstancePath(chosen, stored, [target, stored] { target->setText(stored); });
     });
 }
 
@@ -418,15 +418,20 @@ void LauncherPage::on_addInstDirBtn_clicked()
         const QString stored = FS::relativeToWorkingDir(chosen);
         const QString primary = FS::relativeToWorkingDir(ui->inst.edit->text());
         if (stored == primary) {
-            QMessageBox::warning(this, tr("Duplicate directory"), tr("This is already your primary instance directory."));
+            showNotice(new QMessageBox(QMessageBox::Warning, tr("Duplicate directory"),
+                                       tr("This is already your primary instance directory."), QMessageBox::Ok, this));
             return;
         }
         if (!ui->additionalInstDirsList->findItems(stored, Qt::MatchFixedString).isEmpty()) {
-            QMessageBox::warning(this, tr("Duplicate directory"), tr("This directory has already been added."));
+            showNotice(new QMessageBox(QMessageBox::Warning, tr("Duplicate directory"),
+                                       tr("This directory has already been added."), QMessageBox::Ok, this));
             return;
         }
-        if (checkInstancePath(chosen, stored))
-            ui->additionalInstDirsList->addItem(stored);
+        checkInstancePath(chosen, stored, [this, stored] {
+            // Added meanwhile by another answer: once is enough.
+            if (ui->additionalInstDirsList->findItems(stored, Qt::MatchFixedString).isEmpty())
+                ui->additionalInstDirsList->addItem(stored);
+        });
     });
 }
 
@@ -465,28 +470,31 @@ void LauncherPage::on_metadataEnableBtn_clicked()
     ui->metadataWarningLabel->setHidden(ui->metadataEnableBtn->isChecked());
 }
 
-bool LauncherPage::checkInstancePath(const QString& chosen, const QString& stored)
+void LauncherPage::checkInstancePath(const QString& chosen, const QString& stored, std::function<void()> onUsable)
 {
-    auto ask = [](const QString& text, const QString& question) {
-        QMessageBox box;
-        box.setObjectName(QStringLiteral("instancePathQuestion"));
-        box.setText(text);
-        box.setInformativeText(question);
-        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-        return box.exec() == QMessageBox::Ok;
+    // No parent window: the settings window may close before the answer.
+    auto ask = [this, &onUsable](const QString& text, const QString& question) {
+        auto* box = new QMessageBox;
+        box->setObjectName(QStringLiteral("instancePathQuestion"));
+        box->setText(text);
+        box->setInformativeText(question);
+        box->setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        confirmThen(box, this, std::move(onUsable), QMessageBox::Ok);
     };
     if (FS::hasProblematicJavaPathChars(QDir(stored)))
         return ask(tr("You're trying to specify an instance folder which's path contains at least one '!'. Java is known to cause problems if that is the case, your instances (probably) won't start!"),
                    tr("Do you really want to use this path? Selecting \"No\" will close this and not alter your instance path."));
-    if (!m_services.settings->isFlatpak())
-        return true;
+    if (!m_services.settings->isFlatpak()) {
+        onUsable();
+        return;
+    }
     if (chosen.startsWith(QLatin1String("/run/user")))
         return ask(tr("You're trying to specify an instance folder which was granted temporarily via Flatpak.\nThis is known to cause "
                       "problems. After a restart the launcher might break, because it will no longer have access to that "
                       "directory.\n\nGranting %1 access to it via Flatseal is recommended.")
                        .arg(BuildConfig.displayName),
                    tr("Do you want to proceed anyway?"));
-    return true;
+    onUsable();
 }
 
 void LauncherPage::loadSettings()

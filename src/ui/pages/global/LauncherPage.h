@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class FileChooser;
 class SettingsServices;
 
@@ -45,7 +47,9 @@ private:
     void loadSettings();
     void applySettings();
     // Asks about a risky instance folder; true when it may be used.
-    bool checkInstancePath(const QString& chosen, const QString& stored);
+    // Asks about a risky instance folder without waiting; onUsable runs when
+    // the folder may be used (at once when nothing needs asking).
+    void checkInstancePath(const QString& chosen, const QString& stored, std::function<void()> onUsable);
     void browseFolder(const QString& caption, class QLineEdit* target);
 
     Services m_services;

@@ -8,15 +8,18 @@
 #include "ui/dialogs/CustomMessageBox.h"
 #include "ui/dialogs/InstallLoaderDialog.h"
 #include "ui/dialogs/DownloadCenterOpener.h"
+#include "ui/dialogs/GuardedDialog.h"
 #include "ui/dialogs/ProgressDialog.h"
 #include "ui/instance/InstanceWindowServices.h"
 #include "ui/pages/BasePageContainer.h"
+#include "ui/pages/PageBoxes.h"
 #include "ui/pages/instance/ExternalResourcesPage.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDialog>
 #include <QMessageBox>
+#include <QPersistentModelIndex>
 #include <QSettings>
 
 namespace {
@@ -61,15 +64,6 @@ bool settingOn(const ExternalResourcesPage* page, const char* key)
     return settings && settings->get(QString::fromLatin1(key)).toBool();
 }
 
-int askBox(QWidget* parent, const QString& title, const QString& text)
-{
-    QMessageBox* box = makeSelectableMessageBox(parent, title, text, QMessageBox::Warning,
-                                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    const int answer = box->exec();
-    box->deleteLater();
-    return answer;
-}
-
 }  // namespace
 
 const ContentKindValues& ContentKindValues::of(ContentKind kind)
@@ -100,46 +94,52 @@ bool ContentActions::hasModLoader(ExternalResourcesPage* page)
     return loaders.has_value() && *loaders != ModPlatform::ModLoaderTypes();
 }
 
-bool ContentActions::askToInstallModLoader(ExternalResourcesPage* page)
+void ContentActions::askToInstallModLoader(ExternalResourcesPage* page, std::function<void()> goOn)
 {
     const char* context = page->metaObject()->className();
-    const auto answer = QMessageBox::question(
-        page, QCoreApplication::translate(context, "Missing Mod Loader"),
+    auto* question = new QMessageBox(
+        QMessageBox::Question, QCoreApplication::translate(context, "Missing Mod Loader"),
         QCoreApplication::translate(context, "You need to install a compatible mod loader before installing mods. Would you like to do so?"),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
-    if (answer != QMessageBox::Yes)
-        return true;
-
-    auto* instance = dynamic_cast<MinecraftInstance*>(page->instance());
-    PackProfile* profile = instance ? instance->getPackProfile() : nullptr;
-    if (!profile)
-        return true;
-    InstallLoaderDialog dialog(profile, QString(), page);
-    const int result = dialog.exec();
-    if (page->ownerContainer)
-        page->ownerContainer->refreshContainer();
-    if (result != QDialog::Accepted)
-        return true;
-    if (hasModLoader(page))
-        return false;
-    QMessageBox* box = makeSelectableMessageBox(page, QCoreApplication::translate(context, "Error"),
-                                                QCoreApplication::translate(context, "No mod loader was installed. Please try again."),
-                                                QMessageBox::Warning, QMessageBox::Ok);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->show();
-    return true;
+        QMessageBox::Yes | QMessageBox::No, page);
+    question->setDefaultButton(QMessageBox::Yes);
+    confirmThen(question, page, [page, context, goOn = std::move(goOn)] {
+        auto* instance = dynamic_cast<MinecraftInstance*>(page->instance());
+        PackProfile* profile = instance ? instance->getPackProfile() : nullptr;
+        if (!profile)
+            return;
+        auto* dialog = new InstallLoaderDialog(profile, QString(), page);
+        openGuardedDialog(
+            dialog, page,
+            [page, context, goOn](int result) {
+                if (page->ownerContainer)
+                    page->ownerContainer->refreshContainer();
+                if (result != QDialog::Accepted)
+                    return;
+                if (hasModLoader(page)) {
+                    goOn();
+                    return;
+                }
+                showNotice(page, QMessageBox::Warning, QCoreApplication::translate(context, "Error"),
+                           QCoreApplication::translate(context, "No mod loader was installed. Please try again."));
+            },
+            {});
+    });
 }
 
-bool ContentActions::loaderMissingAndDeclined() const
+void ContentActions::whenLoaderReady(std::function<void()> goOn) const
 {
-    return m_values.modLoaderCheck && !hasModLoader(m_page) && askToInstallModLoader(m_page);
+    if (!m_values.modLoaderCheck || hasModLoader(m_page)) {
+        goOn();
+        return;
+    }
+    askToInstallModLoader(m_page, std::move(goOn));
 }
 
 bool ContentActions::metadataRefused() const
 {
     if (!settingOn(m_page, "ModMetadataDisabled"))
         return false;
-    QMessageBox::critical(m_page, text("Error"), text(m_values.metadataRefusal), QMessageBox::Ok);
+    showNotice(new QMessageBox(QMessageBox::Critical, text("Error"), text(m_values.metadataRefusal), QMessageBox::Ok, m_page));
     return true;
 }
 
@@ -152,8 +152,11 @@ void ContentActions::connectDialog(QDialog* dialog)
 
 void ContentActions::download()
 {
-    if (loaderMissingAndDeclined())
-        return;
+    whenLoaderReady([this] { openDownloadDialog(); });
+}
+
+void ContentActions::openDownloadDialog()
+{
     ContentDownloadOpener* opener = m_page->services().contentDownloads;
     QDialog* dialog =
         opener ? opener->createDownloadDialog(m_values.kind, m_page, m_page->folderModel(), m_page->instance(), false)
@@ -188,42 +191,36 @@ void ContentActions::runDownloads(const QString& taskName, const QList<Task::Ptr
 {
     SettingsObject* settings = globalSettingsOf(m_page);
     const int limit = settings ? settings->get(QStringLiteral("NumberOfConcurrentDownloads")).toInt() : 6;
-    ConcurrentTask task(taskName, limit > 0 ? limit : 1);
-    connect(&task, &Task::failed, m_page, [this](const QString& reason) {
-        QMessageBox* box = makeSelectableMessageBox(m_page, text("Error"), reason, QMessageBox::Critical);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->show();
-    });
-    connect(&task, &Task::succeeded, m_page, [this, &task] {
-        const QStringList warnings = task.warnings();
-        if (warnings.isEmpty())
-            return;
-        QMessageBox* box =
-            makeSelectableMessageBox(m_page, text("Warnings"), warnings.join('\n'), QMessageBox::Warning);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->show();
-    });
+    auto task = std::make_unique<ConcurrentTask>(taskName, limit > 0 ? limit : 1);
     for (const Task::Ptr& sub : tasks)
-        task.addTask(sub);
-    ProgressDialog progress(m_page);
-    progress.setDownloadCenter(m_page->services().downloadCenter);
-    progress.setSkipButton(true, QCoreApplication::translate("ProgressDialog", "Abort"));
-    progress.runTaskModally(&task);
-    m_page->folderModel()->update();
+        task->addTask(sub);
+    auto* progress = new ProgressDialog(m_page);
+    progress->setDownloadCenter(m_page->services().downloadCenter);
+    progress->setSkipButton(true, QCoreApplication::translate("ProgressDialog", "Abort"));
+    progress->setOutcomeBoxes(text("Error"), text("Warnings"));
+    // Whatever the outcome, the folder shows what the downloads left.
+    connect(progress, &ProgressDialog::ended, m_page, [page = m_page] { page->folderModel()->update(); });
+    progress->runOwnedTask(std::move(task));
 }
 
 void ContentActions::update(bool withDependencies, const QList<ModPlatform::IndexedVersionType>& releaseTypes)
 {
-    if (loaderMissingAndDeclined())
-        return;
-    if (metadataRefused())
-        return;
-    BaseInstance* instance = m_page->instance();
-    if (instance && instance->isRunning()) {
-        if (askBox(m_page, text("Confirm Update"), text(m_values.runningUpdateQuestion)) != QMessageBox::Yes)
+    whenLoaderReady([this, withDependencies, releaseTypes] {
+        if (metadataRefused())
             return;
-    }
+        BaseInstance* instance = m_page->instance();
+        if (!instance || !instance->isRunning()) {
+            checkForUpdates(withDependencies, releaseTypes);
+            return;
+        }
+        askToConfirm(m_page, text("Confirm Update"), text(m_values.runningUpdateQuestion), this,
+                     [this, withDependencies, releaseTypes] { checkForUpdates(withDependencies, releaseTypes); });
+    });
+}
 
+void ContentActions::checkForUpdates(bool withDependencies, const QList<ModPlatform::IndexedVersionType>& releaseTypes)
+{
+    BaseInstance* instance = m_page->instance();
     ResourceFolderModel* model = m_page->folderModel();
     QList<Resource*> items = model->selectedResources(m_page->selectedRows());
     const bool wholeFolder = items.isEmpty();
@@ -244,35 +241,52 @@ void ContentActions::update(bool withDependencies, const QList<ModPlatform::Inde
     const bool dependencies = m_values.kind == ContentKind::Mods && withDependencies;
     const QList<ModPlatform::IndexedVersionType> types =
         m_values.kind == ContentKind::Mods ? releaseTypes : QList<ModPlatform::IndexedVersionType>();
-    std::unique_ptr<ContentUpdateDialog> dialog =
-        opener->createUpdateDialog(m_values.kind, m_page, instance, model, items, dependencies, loaders, types);
-    if (!dialog)
+    // A new check replaces one still open: its dialog goes with it.
+    m_update = opener->createUpdateDialog(m_values.kind, m_page, instance, model, items, dependencies, loaders, types);
+    if (!m_update)
         return;
+    // The names are read now: the items may be gone once the check ends.
+    QString message;
+    if (items.size() <= 1)
+        message = text("'%1' is up-to-date! :)").arg(items.isEmpty() || !items.first() ? QString() : items.first()->name());
+    else
+        message = wholeFolder ? text(m_values.upToDateAll) : text(m_values.upToDateSelection);
+    ContentUpdateDialog* dialog = m_update.get();
+    dialog->runUpdateCheck(this, [this, dialog, message](ContentUpdateDialog::CheckResult result) {
+        if (m_update.get() != dialog)
+            return;
+        switch (result) {
+        case ContentUpdateDialog::CheckResult::Aborted:
+            m_update.reset();
+            return;
+        case ContentUpdateDialog::CheckResult::NoUpdates: {
+            m_update.reset();
+            QMessageBox* box = makeSelectableMessageBox(m_page, text("Update checker"), message);
+            box->setTextFormat(Qt::PlainText);
+            showNotice(box);
+            return;
+        }
+        case ContentUpdateDialog::CheckResult::HasUpdates:
+            dialog->open(this, [this, dialog](int answer) {
+                if (m_update.get() == dialog)
+                    updateChosen(answer == QDialog::Accepted);
+            });
+            return;
+        }
+    });
+}
 
-    switch (dialog->runUpdateCheck()) {
-    case ContentUpdateDialog::CheckResult::Aborted:
-        return;
-    case ContentUpdateDialog::CheckResult::NoUpdates: {
-        QString message;
-        if (items.size() <= 1)
-            message = text("'%1' is up-to-date! :)").arg(items.isEmpty() || !items.first() ? QString() : items.first()->name());
-        else
-            message = wholeFolder ? text(m_values.upToDateAll) : text(m_values.upToDateSelection);
-        QMessageBox* box = makeSelectableMessageBox(m_page, text("Update checker"), message);
-        box->setTextFormat(Qt::PlainText);
-        box->exec();
-        box->deleteLater();
-        return;
-    }
-    case ContentUpdateDialog::CheckResult::HasUpdates:
-        break;
-    }
-
-    if (dialog->exec() != QDialog::Accepted)
+void ContentActions::updateChosen(bool accepted)
+{
+    // The dialog goes once this returns, whatever follows.
+    const std::unique_ptr<ContentUpdateDialog> dialog = std::move(m_update);
+    if (!accepted)
         return;
     if (m_values.snapshotBeforeUpdate) {
         QSettings quorvale(QStringLiteral("Quorvale"), QStringLiteral("Appearance"));
-        if (quorvale.value(QStringLiteral("autoBackup"), true).toBool() && !opener->backupInstance(m_page, game))
+        ContentDownloadOpener* opener = m_page->services().contentDownloads;
+        auto* game = dynamic_cast<MinecraftInstance*>(m_page->instance());
+        if (quorvale.value(QStringLiteral("autoBackup"), true).toBool() && (!opener || !opener->backupInstance(m_page, game)))
             return;
     }
     runDownloads(QString::fromLatin1(m_values.updateTaskName), dialog->collectUpdateTasks());
@@ -281,22 +295,30 @@ void ContentActions::update(bool withDependencies, const QList<ModPlatform::Inde
 void ContentActions::changeVersion()
 {
     BaseInstance* instance = m_page->instance();
-    if (m_values.askWhileRunningChangeVersion && instance && instance->isRunning()) {
-        const QString question =
-            text("Changing version of mods while the game is running may cause mod duplication and game crashes.\nThe old files may not be deleted as they are in use.\nAre you sure you want to do this?");
-        if (askBox(m_page, text("Confirm Change Version"), question) != QMessageBox::Yes)
-            return;
+    auto goOn = [this] {
+        whenLoaderReady([this] {
+            if (!metadataRefused())
+                openVersionDialog();
+        });
+    };
+    if (!m_values.askWhileRunningChangeVersion || !instance || !instance->isRunning()) {
+        goOn();
+        return;
     }
-    if (loaderMissingAndDeclined())
-        return;
-    if (metadataRefused())
-        return;
+    const QString question =
+        text("Changing version of mods while the game is running may cause mod duplication and game crashes.\nThe old files may not be deleted as they are in use.\nAre you sure you want to do this?");
+    askToConfirm(m_page, text("Confirm Change Version"), question, this, goOn);
+}
+
+void ContentActions::openVersionDialog()
+{
     const QList<Resource*> items = m_page->folderModel()->selectedResources(m_page->selectedRows());
     if (items.size() != 1 || !items.first() || !items.first()->metadata())
         return;
     ContentDownloadOpener* opener = m_page->services().contentDownloads;
-    QDialog* dialog =
-        opener ? opener->createDownloadDialog(m_values.kind, m_page, m_page->folderModel(), instance, true) : nullptr;
+    QDialog* dialog = opener ? opener->createDownloadDialog(m_values.kind, m_page, m_page->folderModel(),
+                                                            m_page->instance(), true)
+                             : nullptr;
     if (!dialog) {
         qWarning() << "No content download dialog is available";
         return;
@@ -312,7 +334,19 @@ void ContentActions::deleteMetadata()
     const qsizetype count = m_page->selectedRows().size();
     if (count == 0)
         return;
-    if (count > 1 && askBox(m_page, text("Confirm Removal"), text(m_values.metadataQuestion).arg(count)) != QMessageBox::Yes)
+    // Held as persistent indexes: the rows may move while the question is open.
+    QList<QPersistentModelIndex> held(indexes.begin(), indexes.end());
+    auto remove = [this, held] {
+        QModelIndexList rows;
+        for (const QPersistentModelIndex& index : held) {
+            if (index.isValid())
+                rows << index;
+        }
+        m_page->folderModel()->deleteMetadata(rows);
+    };
+    if (count == 1) {
+        remove();
         return;
-    m_page->folderModel()->deleteMetadata(indexes);
+    }
+    askToConfirm(m_page, text("Confirm Removal"), text(m_values.metadataQuestion).arg(count), this, remove);
 }

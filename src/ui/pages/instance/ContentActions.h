@@ -9,6 +9,9 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+#include <memory>
+
 class ExternalResourcesPage;
 class QDialog;
 
@@ -47,22 +50,31 @@ public:
     void changeVersion();
     void deleteMetadata();
 
-    // One ConcurrentTask of the tasks in a progress dialog, then a rescan.
+    // One ConcurrentTask of the tasks in a progress window that follows it,
+    // then a rescan; returns at once.
     void runDownloads(const QString& taskName, const QList<Task::Ptr>& tasks);
-
 
     // Whether the page's instance has a mod loader among its components.
     static bool hasModLoader(ExternalResourcesPage* page);
-    // Offers to install a mod loader; true when the calling action must stop.
-    static bool askToInstallModLoader(ExternalResourcesPage* page);
+    // Offers to install a mod loader, without waiting; goOn runs once a
+    // loader was installed, and never after the page is gone.
+    static void askToInstallModLoader(ExternalResourcesPage* page, std::function<void()> goOn);
 
 private:
     QString text(const char* source) const;
-    bool loaderMissingAndDeclined() const;
+    // Runs goOn now when the kind needs no loader or has one, else once one
+    // is installed.
+    void whenLoaderReady(std::function<void()> goOn) const;
     bool metadataRefused() const;
     void connectDialog(QDialog* dialog);
+    void openDownloadDialog();
+    void openVersionDialog();
+    void checkForUpdates(bool withDependencies, const QList<ModPlatform::IndexedVersionType>& releaseTypes);
+    void updateChosen(bool accepted);
 
     ExternalResourcesPage* m_page;
     const ContentKindValues& m_values;
     QPointer<QDialog> m_dialog;
+    // The update check under way, with its dialog.
+    std::unique_ptr<ContentUpdateDialog> m_update;
 };

@@ -5,7 +5,9 @@
 #include "core/settings/SettingsObject.h"
 #include "game/MinecraftInstance.h"
 #include "ui/dialogs/ContentDownloadOpener.h"
+#include "ui/dialogs/GuardedDialog.h"
 #include "ui/instance/InstanceWindowServices.h"
+#include "ui/pages/PageBoxes.h"
 #include "ui/pages/instance/ContentActions.h"
 #include "ui/pages/instance/PackPageSetup.h"
 #include "ui/widgets/InfoFrame.h"
@@ -58,8 +60,9 @@ void DataPackPage::changeDataPackVersion()
 {
     SettingsObject* settings = m_services.instanceWindow->globalSettings();
     if (settings && settings->get(QStringLiteral("ModMetadataDisabled")).toBool()) {
-        QMessageBox::critical(this, tr("Error"), tr("Data pack updates are unavailable when metadata is disabled!"),
-                              QMessageBox::Ok);
+        showNotice(new QMessageBox(QMessageBox::Critical, tr("Error"),
+                                   tr("Data pack updates are unavailable when metadata is disabled!"), QMessageBox::Ok,
+                                   this));
         return;
     }
     const QModelIndexList rows = ui->treeView->selectionModel()->selectedRows(0);
@@ -78,7 +81,13 @@ void DataPackPage::changeDataPackVersion()
     }
     m_versionDialog = dialog;
     opener->setResourceMetadata(dialog, pack->metadata());
-    if (dialog->exec() != QDialog::Accepted || !m_versionDialog)
-        return;
-    m_actions->runDownloads(QStringLiteral("Download Data Packs"), opener->collectDownloadTasks(m_versionDialog));
+    openGuardedDialog(
+        dialog, this,
+        [this](int result) {
+            ContentDownloadOpener* opener = m_services.contentDownloads;
+            if (result != QDialog::Accepted || !m_versionDialog || !opener)
+                return;
+            m_actions->runDownloads(QStringLiteral("Download Data Packs"), opener->collectDownloadTasks(m_versionDialog));
+        },
+        {});
 }

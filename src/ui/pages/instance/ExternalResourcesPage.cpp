@@ -8,6 +8,7 @@
 #include "ui/GuiUtil.h"
 #include "ui/dialogs/CustomMessageBox.h"
 #include "ui/instance/InstanceWindowServices.h"
+#include "ui/pages/PageBoxes.h"
 #include "ui/pages/instance/ResourceColumnSizer.h"
 #include "ui/pages/instance/ContentDrops.h"
 #include "ui/pages/instance/ResourceFolderColumns.h"
@@ -558,31 +559,24 @@ void ExternalResourcesPage::removeItem()
         text = tr("You are about to remove %1 items.\nThis may be permanent and they will be gone from the folder.\n\nAre you sure?")
                    .arg(rows.size());
     }
-    if (!text.isEmpty()) {
-        QMessageBox* box = makeSelectableMessageBox(this, tr("Confirm Removal"), text, QMessageBox::Warning,
-                                                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-        box->setTextFormat(Qt::PlainText);
-        const int answer = box->exec();
-        box->deleteLater();
-        if (answer != QMessageBox::Yes)
-            return;
+    if (text.isEmpty()) {
+        removeItems(selection);
+        return;
     }
-    removeItems(selection);
+    // The selection holds persistent indexes: rows that go meanwhile drop out.
+    askToConfirm(this, tr("Confirm Removal"), text, this, [this, selection] { removeItems(selection); },
+                 Qt::PlainText);
 }
 
 void ExternalResourcesPage::removeItems(const QItemSelection& selection)
 {
-    if (m_instance && m_instance->isRunning()) {
-        QMessageBox* box = makeSelectableMessageBox(
-            this, tr("Confirm Delete"),
-            tr("If you remove this resource while the game is running it may crash your game.\nAre you sure you want to do this?"),
-            QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-        const int answer = box->exec();
-        box->deleteLater();
-        if (answer != QMessageBox::Yes)
-            return;
+    if (!m_instance || !m_instance->isRunning()) {
+        m_model->deleteResources(selection.indexes());
+        return;
     }
-    m_model->deleteResources(selection.indexes());
+    askToConfirm(this, tr("Confirm Delete"),
+                 tr("If you remove this resource while the game is running it may crash your game.\nAre you sure you want to do this?"),
+                 this, [this, selection] { m_model->deleteResources(selection.indexes()); });
 }
 
 void ExternalResourcesPage::enableItem()
@@ -642,16 +636,16 @@ void ExternalResourcesPage::viewConfigs()
 void ExternalResourcesPage::showContextMenu(const QPoint& pos)
 {
     QMenu* menu = ui->actionsToolbar->createContextMenu(this, tr("Context menu"));
-    menu->exec(ui->treeView->mapToGlobal(pos));
-    delete menu;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(ui->treeView->mapToGlobal(pos));
 }
 
 void ExternalResourcesPage::showHeaderContextMenu(const QPoint& pos)
 {
     QMenu* menu =
         ResourceFolderColumns::createHeaderContextMenu(m_model, ui->treeView, m_services.instances->settings());
-    menu->exec(ui->treeView->header()->mapToGlobal(pos));
-    menu->deleteLater();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(ui->treeView->header()->mapToGlobal(pos));
 }
 
 bool ExternalResourcesPage::eventFilter(QObject* watched, QEvent* ev)

@@ -10,6 +10,7 @@
 #include "platforms/PackVersionLabel.h"
 #include "platforms/ResourceAPI.h"
 #include "ui/FileChooser.h"
+#include "ui/pages/PageBoxes.h"
 #include "ui/dialogs/CustomMessageBox.h"
 #include "ui/dialogs/DownloadCenterOpener.h"
 #include "ui/dialogs/ProgressDialog.h"
@@ -298,11 +299,14 @@ void ManagedPackPage::handleUpdate(const QUrl& source, bool trusted, const QStri
     QMessageBox* box = makeSelectableMessageBox(this, tr("Confirm Update"), text, QMessageBox::Warning,
                                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     box->setTextFormat(Qt::PlainText);
-    const int answer = box->exec();
-    box->deleteLater();
-    if (answer != QMessageBox::Yes)
-        return;
+    confirmThen(box, this, [this, source, trusted, versionId, versionName] {
+        startUpdate(source, trusted, versionId, versionName);
+    });
+}
 
+void ManagedPackPage::startUpdate(const QUrl& source, bool trusted, const QString& versionId,
+                                  const QString& versionName)
+{
     QMap<QString, QString> extra;
     extra.insert(QStringLiteral("pack_id"), m_instance->getManagedPackID());
     extra.insert(QStringLiteral("pack_version_id"), versionId);
@@ -325,23 +329,23 @@ void ManagedPackPage::handleUpdate(const QUrl& source, bool trusted, const QStri
     task->setIcon(m_instance->iconKey());
     task->setConfirmUpdate(false);
 
-    onUpdateTaskCompleted(runUpdateTask(task));
+    runUpdateTask(task);
 }
 
-bool ManagedPackPage::runUpdateTask(InstanceTask* task)
+void ManagedPackPage::runUpdateTask(InstanceTask* task)
 {
     InstanceList* instances = m_services.instances->instanceList();
     if (!instances) {
         qWarning() << "No instance list to stage the pack update in";
         delete task;
-        return false;
+        onUpdateTaskCompleted(false);
+        return;
     }
     Task* wrapper = instances->wrapInstanceTask(task);
     connect(wrapper, &Task::failed, this, [this](const QString& reason) {
         QMessageBox* box = makeSelectableMessageBox(this, tr("Error"), reason, QMessageBox::Critical);
         box->setTextFormat(Qt::PlainText);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->show();
+        showNotice(box);
     });
     connect(wrapper, &Task::succeeded, this, [this, task] {
         const QStringList warnings = task->warnings();
@@ -349,16 +353,15 @@ bool ManagedPackPage::runUpdateTask(InstanceTask* task)
             return;
         QMessageBox* box = makeSelectableMessageBox(this, tr("Warnings"), warnings.join('\n'), QMessageBox::Warning);
         box->setTextFormat(Qt::PlainText);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->show();
+        showNotice(box);
     });
-    ProgressDialog progress(this);
-    progress.setDownloadCenter(m_services.downloadCenter);
-    progress.setSkipButton(true, QCoreApplication::translate("ProgressDialog", "Abort"));
-    progress.runTaskModally(wrapper);
-    const bool success = wrapper->wasSuccessful();
-    wrapper->deleteLater();
-    return success;
+    // The staging ends its work even when the page goes first.
+    connect(wrapper, &Task::finished, wrapper, &QObject::deleteLater);
+    auto* progress = new ProgressDialog(this);
+    progress->setDownloadCenter(m_services.downloadCenter);
+    progress->setSkipButton(true, QCoreApplication::translate("ProgressDialog", "Abort"));
+    connect(progress, &ProgressDialog::ended, this, &ManagedPackPage::onUpdateTaskCompleted);
+    progress->runTask(wrapper);
 }
 
 void ManagedPackPage::onUpdateTaskCompleted(bool success)

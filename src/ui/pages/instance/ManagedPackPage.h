@@ -95,10 +95,15 @@ public slots:
 
 protected:
     void handleUpdate(const QUrl& source, bool trusted, const QString& versionId, const QString& versionName);
-    bool runUpdateTask(InstanceTask* task);
+    // Runs the update in a progress window without waiting; its end goes to
+    // onUpdateTaskCompleted.
+    void runUpdateTask(InstanceTask* task);
     void onUpdateTaskCompleted(bool success);
     // Opens a changelog link: only web addresses, directly or carried in "remoteUrl".
     void openChangelogLink(const QUrl& link);
+
+    // The update once confirmed.
+    void startUpdate(const QUrl& source, bool trusted, const QString& versionId, const QString& versionName);
 
     BaseInstance* m_instance;
     QWidget* m_window;

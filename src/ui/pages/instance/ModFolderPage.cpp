@@ -9,6 +9,7 @@
 #include "game/ComponentUpdateTask.h"
 #include "game/PackProfile.h"
 #include "ui/FileChooser.h"
+#include "ui/dialogs/GuardedDialog.h"
 #include "ui/dialogs/CustomMessageBox.h"
 #include "ui/dialogs/ExportToModListDialog.h"
 #include "ui/instance/InstanceWindowServices.h"
@@ -21,21 +22,24 @@
 #include <QDebug>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPersistentModelIndex>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
-int askModal(QWidget* parent, const QString& title, const QString& text, QMessageBox::StandardButtons buttons,
-             QMessageBox::StandardButton defaultButton, const QString& details = {})
+// A warning asked without waiting; answer gets the button, never once
+// context is gone.
+void askModal(QWidget* parent, const QString& title, const QString& text, QMessageBox::StandardButtons buttons,
+              QMessageBox::StandardButton defaultButton, QObject* context, std::function<void(int)> answer,
+              const QString& details = {})
 {
     QMessageBox* box = makeSelectableMessageBox(parent, title, text, QMessageBox::Warning, buttons, defaultButton);
     box->setTextFormat(Qt::PlainText);
     if (!details.isEmpty())
         box->setDetailedText(details);
-    const int answer = box->exec();
-    box->deleteLater();
-    return answer;
+    openGuardedDialog(box, context, std::move(answer), {});
 }
 
 PackProfile* profileOf(BaseInstance* instance)
@@ -100,9 +104,9 @@ ModFolderPage::ModFolderPage(MinecraftInstance* instance, ModFolderModel* model,
     ui->actionsToolbar->insertActionAfter(ui->actionLockUpdates, ui->actionUnlockUpdates);
 }
 
-bool ModFolderPage::askToInstallModLoader()
+void ModFolderPage::askToInstallModLoader(std::function<void()> goOn)
 {
-    return ContentActions::askToInstallModLoader(this);
+    ContentActions::askToInstallModLoader(this, std::move(goOn));
 }
 
 void ModFolderPage::updateFrame(const QModelIndex& current, const QModelIndex&)
@@ -114,35 +118,52 @@ void ModFolderPage::updateFrame(const QModelIndex& current, const QModelIndex&)
 
 void ModFolderPage::removeItems(const QItemSelection& selection)
 {
-    if (m_instance && m_instance->isRunning()) {
-        const int answer = askModal(
-            this, tr("Confirm Delete"),
-            tr("If you remove mods while the game is running it may crash your game.\nAre you sure you want to do this?"),
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-        if (answer != QMessageBox::Yes)
-            return;
+    if (!m_instance || !m_instance->isRunning()) {
+        removeWithDependents(selection);
+        return;
     }
+    askModal(this, tr("Confirm Delete"),
+             tr("If you remove mods while the game is running it may crash your game.\nAre you sure you want to do this?"),
+             QMessageBox::Yes | QMessageBox::No, QMessageBox::No, this, [this, selection](int answer) {
+                 if (answer == QMessageBox::Yes)
+                     removeWithDependents(selection);
+             });
+}
 
+void ModFolderPage::removeWithDependents(const QItemSelection& selection)
+{
     const QModelIndexList dependents = m_mods->dependentMods(selection.indexes(), EnableAction::DISABLE);
-    if (!dependents.isEmpty()) {
-        QString details = tr("The following mods depend on the mod(s) you want to remove:");
-        for (const QModelIndex& index : dependents) {
-            if (Resource* mod = m_mods->at(index.row()))
-                details += QStringLiteral("\n- %1 (%2)").arg(mod->name(), mod->fileinfo().fileName());
-        }
-        const int answer = askModal(
-            this, tr("Confirm Disable"),
-            tr("The mods you are trying to delete are required by %1 mods.\nDo you want to disable them?").arg(dependents.size()),
-            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel, details);
-        if (answer != QMessageBox::Yes && answer != QMessageBox::No)
-            return;
-        // The user has chosen for these mods: no second question about what
-        // they relate to (the mods being removed among them).
-        if (answer == QMessageBox::Yes)
-            m_mods->disableDependents(dependents);
+    if (dependents.isEmpty()) {
+        m_mods->deleteResources(selection.indexes());
+        return;
     }
-
-    m_mods->deleteResources(selection.indexes());
+    QString details = tr("The following mods depend on the mod(s) you want to remove:");
+    for (const QModelIndex& index : dependents) {
+        if (Resource* mod = m_mods->at(index.row()))
+            details += QStringLiteral("\n- %1 (%2)").arg(mod->name(), mod->fileinfo().fileName());
+    }
+    // Persistent: the rows may move while the question is open.
+    const QList<QPersistentModelIndex> held(dependents.begin(), dependents.end());
+    askModal(
+        this, tr("Confirm Disable"),
+        tr("The mods you are trying to delete are required by %1 mods.\nDo you want to disable them?").arg(dependents.size()),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel, this,
+        [this, selection, held](int answer) {
+            if (answer != QMessageBox::Yes && answer != QMessageBox::No)
+                return;
+            // The user has chosen for these mods: no second question about what
+            // they relate to (the mods being removed among them).
+            if (answer == QMessageBox::Yes) {
+                QModelIndexList stillThere;
+                for (const QPersistentModelIndex& index : held) {
+                    if (index.isValid())
+                        stillThere << index;
+                }
+                m_mods->disableDependents(stillThere);
+            }
+            m_mods->deleteResources(selection.indexes());
+        },
+        details);
 }
 
 void ModFolderPage::downloadMods()
@@ -177,8 +198,8 @@ void ModFolderPage::exportModMetadata()
         mods = m_mods->allMods();
     // By character codes, so "Zeta" sorts before "alpha".
     std::sort(mods.begin(), mods.end(), [](Mod* a, Mod* b) { return a->name() < b->name(); });
-    ExportToModListDialog dialog({ services().files }, m_instance ? m_instance->name() : QString(), mods, this);
-    dialog.exec();
+    auto* dialog = new ExportToModListDialog({ services().files }, m_instance ? m_instance->name() : QString(), mods, this);
+    openGuardedDialog(dialog, this, [](int) {}, {});
 }
 
 CoreModFolderPage::CoreModFolderPage(MinecraftInstance* instance, ModFolderModel* model, Services services,

@@ -5,6 +5,8 @@
 
 #include <QList>
 
+#include <functional>
+
 class ContentActions;
 class MinecraftInstance;
 class ModFolderModel;
@@ -23,8 +25,9 @@ public:
     QString helpPage() const override { return QStringLiteral("Loader-mods"); }
     bool shouldDisplay() const override { return true; }
 
-    // True when the calling action must stop.
-    bool askToInstallModLoader();
+    // Offers to install a mod loader without waiting; goOn runs once one was
+    // installed.
+    void askToInstallModLoader(std::function<void()> goOn);
 
 public slots:
     void updateFrame(const QModelIndex& current, const QModelIndex& previous) override;
@@ -39,6 +42,9 @@ public slots:
     void changeModVersion();
 
 protected:
+    // Deletes the selection once the enabled mods needing it were asked about.
+    void removeWithDependents(const QItemSelection& selection);
+
     ModFolderModel* m_mods;
     ContentActions* m_actions;
 };

@@ -13,6 +13,7 @@
 #include "ui/dialogs/CustomMessageBox.h"
 #include "ui/instance/InstanceWindowServices.h"
 #include "ui/pages/BasePageContainer.h"
+#include "ui/pages/PageBoxes.h"
 #include "ui/pages/instance/LogControls.h"
 #include "ui/pages/instance/LogFormatProxyModel.h"
 #include "ui/widgets/LogView.h"
@@ -447,17 +448,22 @@ void OtherLogsPage::on_btnDelete_clicked()
         enableLogControls(false);
         return;
     }
-    QMessageBox question(QMessageBox::Question, tr("Confirm Deletion"),
-                         tr("You are about to delete \"%1\".\nThis may be permanent and it will be gone from the logs folder.\n\nAre you sure?")
-                             .arg(m_currentFile),
-                         QMessageBox::Yes | QMessageBox::No, this);
-    question.setTextFormat(Qt::PlainText);
-    question.setEscapeButton(QMessageBox::No);
-    if (question.exec() != QMessageBox::Yes)
-        return;
+    // The question names this file: it is the one that goes, whatever is shown by then.
+    const QString name = m_currentFile;
+    auto* question = new QMessageBox(
+        QMessageBox::Question, tr("Confirm Deletion"),
+        tr("You are about to delete \"%1\".\nThis may be permanent and it will be gone from the logs folder.\n\nAre you sure?")
+            .arg(name),
+        QMessageBox::Yes | QMessageBox::No, this);
+    question->setTextFormat(Qt::PlainText);
+    question->setEscapeButton(QMessageBox::No);
+    confirmThen(question, this, [this, name] { trashLog(name); });
+}
+
+void OtherLogsPage::trashLog(const QString& name)
+{
     // The trash may be a portal that is slow to answer: a worker moves the
     // file, and deletes it when the trash refuses it.
-    const QString name = m_currentFile;
     auto task =
         m_services.instances->makeTrashTask({ { FS::combinePath(m_basePath, name), TrashTask::OnFailure::Delete } });
     m_trashTask = task;
@@ -465,8 +471,7 @@ void OtherLogsPage::on_btnDelete_clicked()
         auto* error = new QMessageBox(QMessageBox::Critical, tr("Error"), tr("Unable to delete %1: %2").arg(name, reason),
                                       QMessageBox::Ok, this);
         error->setTextFormat(Qt::PlainText);
-        error->setAttribute(Qt::WA_DeleteOnClose);
-        error->open();
+        showNotice(error);
     });
     task->start();
 }
@@ -485,11 +490,11 @@ void OtherLogsPage::on_btnClean_clicked()
         box->setText(tr("Are you sure you want to delete all log files?"));
         box->setDetailedText(files.join('\n'));
     }
-    const int answer = box->exec();
-    box->deleteLater();
-    if (answer != QMessageBox::Ok)
-        return;
+    confirmThen(box, this, [this, files] { trashLogs(files); }, QMessageBox::Ok);
+}
 
+void OtherLogsPage::trashLogs(const QStringList& files)
+{
     QList<TrashTask::Request> requests;
     for (const QString& name : files) {
         qDebug() << "Deleting log" << name;
@@ -515,8 +520,7 @@ void OtherLogsPage::on_btnClean_clicked()
         } else {
             error->setText(tr("Couldn't delete some files:\n%1").arg(failed.join('\n')));
         }
-        error->setAttribute(Qt::WA_DeleteOnClose);
-        error->open();
+        showNotice(error);
     });
     task->start();
 }

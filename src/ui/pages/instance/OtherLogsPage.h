@@ -111,6 +111,9 @@ private:
     void showMessageInView(const QString& message);
     void readEnded();
     void adoptModel(const std::shared_ptr<LogModel>& read);
+    // Moves the log files named to the trash, on a worker.
+    void trashLog(const QString& name);
+    void trashLogs(const QStringList& files);
 
     QString m_id;
     QString m_displayName;

@@ -12,6 +12,7 @@
 #include "ui/instance/InstanceWindowServices.h"
 #include "ui/dialogs/DownloadCenterOpener.h"
 #include "ui/dialogs/ProgressDialog.h"
+#include "ui/pages/PageBoxes.h"
 #include "ui/pages/instance/screenshots/CenteredEditingDelegate.h"
 #include "ui/pages/instance/screenshots/FilterModel.h"
 #include "ui/pages/instance/screenshots/ScreenshotsFSModel.h"
@@ -291,23 +292,22 @@ void ScreenshotsPage::on_actionDelete_triggered()
             ? tr("You are about to delete the selected screenshot.\nThis may be permanent and it will be gone from the folder.\n\nAre you sure?")
             : tr("You are about to delete %1 screenshots.\nThis may be permanent and they will be gone from the folder.\n\nAre you sure?")
                   .arg(selected.size());
-    QMessageBox* box = makeSelectableMessageBox(this, tr("Confirm Deletion"), text, QMessageBox::Warning,
-                                                QMessageBox::Yes | QMessageBox::No);
-    const int answer = box->exec();
-    box->deleteLater();
-    if (answer != QMessageBox::Yes)
-        return;
-    // The trash may be a portal or another disk: a worker moves the files, and
-    // deletes those the trash refuses.
+    // The files asked about are the ones that go, whatever the grid shows by then.
     QList<TrashTask::Request> requests;
     for (const QModelIndex& index : selected)
         requests.append({ filePathOf(index), TrashTask::OnFailure::Delete });
-    InstanceServices* instances = m_services.instances;
-    auto* task = new TrashTask(requests, [instances](const QString& path, QString* pathInTrash) {
-        return instances->trash(path, pathInTrash);
+    QMessageBox* box = makeSelectableMessageBox(this, tr("Confirm Deletion"), text, QMessageBox::Warning,
+                                                QMessageBox::Yes | QMessageBox::No);
+    confirmThen(box, this, [this, requests] {
+        // The trash may be a portal or another disk: a worker moves the files, and
+        // deletes those the trash refuses.
+        InstanceServices* instances = m_services.instances;
+        auto* task = new TrashTask(requests, [instances](const QString& path, QString* pathInTrash) {
+            return instances->trash(path, pathInTrash);
+        });
+        connect(task, &Task::finished, task, &QObject::deleteLater);
+        task->start();
     });
-    connect(task, &Task::finished, task, &QObject::deleteLater);
-    task->start();
 }
 
 void ScreenshotsPage::on_actionRename_triggered()
@@ -323,16 +323,15 @@ void ScreenshotsPage::showContextMenu(const QPoint& pos)
     QMenu* menu = ui->toolBar->createContextMenu(this, tr("Context menu"));
     if (selection().size() > 1)
         menu->removeAction(ui->actionCopy_Image);
-    menu->exec(ui->listView->viewport()->mapToGlobal(pos));
-    delete menu;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(ui->listView->viewport()->mapToGlobal(pos));
 }
 
 void ScreenshotsPage::uploadFinished(const QString& link, bool album)
 {
     const auto url = webLink(link);
     if (!url) {
-        makeSelectableMessageBox(this, tr("Failed to upload screenshots!"), tr("Unknown error"), QMessageBox::Warning)
-            ->exec();
+        showNotice(this, QMessageBox::Warning, tr("Failed to upload screenshots!"), tr("Unknown error"));
         return;
     }
     qDebug() << "ImgurUpload link" << link;
@@ -343,8 +342,7 @@ void ScreenshotsPage::uploadFinished(const QString& link, bool album)
               : tr("The <a href=\"%1\">link  to the uploaded screenshot</a> has been placed in your clipboard.").arg(escaped);
     QMessageBox* box = makeSelectableMessageBox(this, tr("Upload finished"), text, QMessageBox::Information);
     box->setTextFormat(Qt::RichText);
-    box->exec();
-    box->deleteLater();
+    showNotice(box);
 }
 
 void ScreenshotsPage::on_actionUpload_triggered()
@@ -359,39 +357,44 @@ void ScreenshotsPage::on_actionUpload_triggered()
                   .arg(host)
             : tr("You are about to upload %1 screenshots to %2.\nYou should double-check for personal information.\n\nAre you sure?")
                   .arg(QString::number(selected.size()), host);
+    // The shots asked about are the ones sent, whatever the grid shows by then.
+    QList<QFileInfo> files;
+    for (const QModelIndex& index : selected)
+        files.append(m_model->fileInfo(m_filterModel->mapToSource(index)));
     QMessageBox* ask = makeSelectableMessageBox(this, QStringLiteral("Confirm Upload"), question, QMessageBox::Warning,
                                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    const int answer = ask->exec();
-    ask->deleteLater();
-    if (answer != QMessageBox::Yes)
-        return;
+    confirmThen(ask, this, [this, files] { upload(files); });
+}
 
+void ScreenshotsPage::upload(const QList<QFileInfo>& files)
+{
+    if (m_uploadActive)
+        return;
     QNetworkAccessManager* network = m_services.net->network();
     NetJob::Ptr job(new NetJob(QStringLiteral("Screenshot Upload"), network));
-    ProgressDialog dialog(this);
-    dialog.setDownloadCenter(m_services.downloadCenter);
-    dialog.setSkipButton(true, tr("Abort"));
-    auto showFailure = [this](const QString& reason) {
-        auto* box = makeSelectableMessageBox(this, tr("Failed to upload screenshots!"), reason, QMessageBox::Critical);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->show();
-    };
+    auto* dialog = new ProgressDialog(this);
+    dialog->setDownloadCenter(m_services.downloadCenter);
+    dialog->setSkipButton(true, tr("Abort"));
+    dialog->setOutcomeBoxes(tr("Failed to upload screenshots!"));
+    m_uploadActive = true;
 
-    if (selected.size() == 1) {
-        auto shot = std::make_shared<ScreenShot>(m_model->fileInfo(m_filterModel->mapToSource(selected.first())));
+    if (files.size() == 1) {
+        auto shot = std::make_shared<ScreenShot>(files.first());
         auto [request, link] = ImgurAPI::makeUpload(shot);
         job->addNetAction(request);
-        connect(job.get(), &Task::failed, this, showFailure);
-        m_uploadActive = true;
-        if (dialog.runTaskModally(job.get()) == QDialog::Accepted)
-            uploadFinished(*link, false);
-        m_uploadActive = false;
+        // The job lives as long as the window that follows it.
+        connect(dialog, &ProgressDialog::ended, this, [this, job, link](bool succeeded) {
+            m_uploadActive = false;
+            if (succeeded)
+                uploadFinished(*link, false);
+        });
+        dialog->runTask(job.get());
         return;
     }
 
     QList<ScreenShot::Ptr> shots;
-    for (const QModelIndex& index : selected) {
-        auto shot = std::make_shared<ScreenShot>(m_model->fileInfo(m_filterModel->mapToSource(index)));
+    for (const QFileInfo& file : files) {
+        auto shot = std::make_shared<ScreenShot>(file);
         shots.append(shot);
         job->addNetAction(ImgurAPI::makeUpload(shot).first);
     }
@@ -401,20 +404,18 @@ void ScreenshotsPage::on_actionUpload_triggered()
     albumJob->addNetAction(albumRequest);
     task->addTask(job);
     task->addTask(albumJob);
-    connect(task.get(), &Task::failed, this, showFailure);
-    m_uploadActive = true;
-    if (dialog.runTaskModally(task.get()) == QDialog::Accepted) {
+    connect(dialog, &ProgressDialog::ended, this, [this, task, album](bool succeeded) {
+        m_uploadActive = false;
+        if (!succeeded)
+            return;
         if (album->id.isEmpty()) {
-            auto* box = makeSelectableMessageBox(this, tr("Failed to upload screenshots!"), tr("Unknown error"),
-                                                 QMessageBox::Warning);
-            box->exec();
-            box->deleteLater();
-        } else {
-            QString site = BuildConfig.imgurSiteUrl;
-            while (site.endsWith(QLatin1Char('/')))
-                site.chop(1);
-            uploadFinished(site + QStringLiteral("/a/") + QString::fromLatin1(QUrl::toPercentEncoding(album->id)), true);
+            showNotice(this, QMessageBox::Warning, tr("Failed to upload screenshots!"), tr("Unknown error"));
+            return;
         }
-    }
-    m_uploadActive = false;
+        QString site = BuildConfig.imgurSiteUrl;
+        while (site.endsWith(QLatin1Char('/')))
+            site.chop(1);
+        uploadFinished(site + QStringLiteral("/a/") + QString::fromLatin1(QUrl::toPercentEncoding(album->id)), true);
+    });
+    dialog->runTask(task.get());
 }

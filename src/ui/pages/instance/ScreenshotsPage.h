@@ -2,7 +2,9 @@
 
 #include "ui/pages/BasePage.h"
 
+#include <QFileInfo>
 #include <QItemSelection>
+#include <QList>
 #include <QMainWindow>
 #include <QString>
 
@@ -82,6 +84,8 @@ private:
     QModelIndexList selection() const;
     QString filePathOf(const QModelIndex& index) const;
     void uploadFinished(const QString& link, bool album);
+    // Sends the files in a progress window that follows the upload.
+    void upload(const QList<QFileInfo>& files);
 
     Ui* ui;
     Services m_services;

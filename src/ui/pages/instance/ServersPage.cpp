@@ -7,6 +7,7 @@
 #include "launch/MinecraftTarget.h"
 #include "ui/InstanceLaunchHook.h"
 #include "ui/dialogs/CustomMessageBox.h"
+#include "ui/pages/PageBoxes.h"
 #include "ui/widgets/WideBar.h"
 
 #include <QAction>
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPersistentModelIndex>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -250,16 +252,25 @@ void ServersPage::on_actionRemove_triggered()
     box->setObjectName(QStringLiteral("confirmServerRemoval"));
     // Server names come from the file: never rendered as markup.
     box->setTextFormat(Qt::PlainText);
-    const int answer = box->exec();
-    box->deleteLater();
-    if (answer != QMessageBox::Yes || m_model->isLocked())
-        return;
-    std::sort(rows.begin(), rows.end(), std::greater<int>());
-    bool removed = false;
-    for (int row : rows)
-        removed = m_model->removeServer(row) || removed;
-    if (removed)
-        m_model->scheduleSave();
+    // Persistent: the list may change while the question is open.
+    QList<QPersistentModelIndex> held;
+    for (const QModelIndex& index : ui->serversView->selectionModel()->selectedRows())
+        held.append(index);
+    confirmThen(box, this, [this, held] {
+        if (m_model->isLocked())
+            return;
+        QList<int> remaining;
+        for (const QPersistentModelIndex& index : held) {
+            if (index.isValid())
+                remaining.append(index.row());
+        }
+        std::sort(remaining.begin(), remaining.end(), std::greater<int>());
+        bool removed = false;
+        for (int row : remaining)
+            removed = m_model->removeServer(row) || removed;
+        if (removed)
+            m_model->scheduleSave();
+    });
 }
 
 void ServersPage::on_actionMove_Up_triggered()
@@ -285,8 +296,7 @@ void ServersPage::on_actionJoin_triggered()
                                                     tr("The server address holds control characters and cannot be joined."),
                                                     QMessageBox::Warning);
         box->setObjectName(QStringLiteral("joinRefused"));
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->show();
+        showNotice(box);
         return;
     }
     auto target = std::make_shared<MinecraftTarget>(MinecraftTarget::parse(server->address, false));
@@ -333,6 +343,6 @@ void ServersPage::resourceIndexChanged(int index)
 void ServersPage::ShowContextMenu(const QPoint& pos)
 {
     QMenu* menu = ui->toolBar->createContextMenu(this, tr("Context menu"));
-    menu->exec(ui->serversView->mapToGlobal(pos));
-    delete menu;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(ui->serversView->mapToGlobal(pos));
 }

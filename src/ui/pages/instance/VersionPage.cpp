@@ -17,9 +17,11 @@
 #include "ui/dialogs/InstallLoaderDialog.h"
 #include "ui/dialogs/NewComponentDialog.h"
 #include "ui/dialogs/DownloadCenterOpener.h"
+#include "ui/dialogs/GuardedDialog.h"
 #include "ui/dialogs/ProgressDialog.h"
 #include "ui/dialogs/VersionSelectDialog.h"
 #include "ui/pages/BasePageContainer.h"
+#include "ui/pages/PageBoxes.h"
 #include "ui/widgets/InfoFrame.h"
 #include "ui/widgets/WideBar.h"
 
@@ -429,8 +431,8 @@ void VersionPage::packageCurrent(const QModelIndex& current, const QModelIndex&)
 void VersionPage::showContextMenu(const QPoint& pos)
 {
     QMenu* menu = ui->toolBar->createContextMenu(this, tr("Context menu"));
-    menu->exec(ui->packageView->viewport()->mapToGlobal(pos));
-    delete menu;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(ui->packageView->viewport()->mapToGlobal(pos));
 }
 
 void VersionPage::onFilterTextChanged(const QString& text)
@@ -493,19 +495,31 @@ void VersionPage::on_actionChange_version_triggered()
             }
         }
     }
-    VersionSelectDialog dialog(list.get(), tr("Change %1 version").arg(name), this, true);
+    auto* dialog = new VersionSelectDialog(list.get(), tr("Change %1 version").arg(name), this, true);
     if (uid == gameUid || uid == intermediaryUid)
-        dialog.setExactFilter(BaseVersionList::VersionRole, pinnedGame);
+        dialog->setExactFilter(BaseVersionList::VersionRole, pinnedGame);
     if (uid == intermediaryUid || uid == QLatin1String("org.quiltmc.hashed")) {
-        dialog.setEmptyString(tr("No intermediary mappings versions are currently available."));
-        dialog.setEmptyErrorString(tr("Couldn't load or download the intermediary mappings version lists!"));
+        dialog->setEmptyString(tr("No intermediary mappings versions are currently available."));
+        dialog->setEmptyErrorString(tr("Couldn't load or download the intermediary mappings version lists!"));
     }
-    dialog.setExactIfPresentFilter(BaseVersionList::ParentGameVersionRole, m_profile->getComponentVersion(gameUid));
+    dialog->setExactIfPresentFilter(BaseVersionList::ParentGameVersionRole, m_profile->getComponentVersion(gameUid));
     if (!component->getVersion().isEmpty())
-        dialog.setCurrentVersion(component->getVersion());
-    if (dialog.exec() != QDialog::Accepted || !dialog.selectedVersion())
+        dialog->setCurrentVersion(component->getVersion());
+    // The list is held for as long as the dialog shows it.
+    openGuardedDialog(
+        dialog, this,
+        [this, dialog, list, uid, name](int result) {
+            if (result == QDialog::Accepted && dialog->selectedVersion())
+                changeVersion(uid, name, dialog->selectedVersion()->descriptor());
+        },
+        {});
+}
+
+void VersionPage::changeVersion(const QString& uid, const QString& name, const QString& descriptor)
+{
+    // The component may have gone while the version was being chosen.
+    if (!m_profile->getComponent(uid))
         return;
-    const QString descriptor = dialog.selectedVersion()->descriptor();
     qDebug() << "Change" << uid << "to" << descriptor;
 
     bool important = false;
@@ -527,8 +541,7 @@ void VersionPage::on_actionChange_version_triggered()
             this, tr("Error"),
             tr("%1 cannot be changed to version %2 in this instance.").arg(name, descriptor), QMessageBox::Warning);
         box->setTextFormat(Qt::PlainText);
-        box->exec();
-        box->deleteLater();
+        showNotice(box);
     }
     m_profile->resolve(Net::Mode::Online);
     refreshContainer();
@@ -536,9 +549,7 @@ void VersionPage::on_actionChange_version_triggered()
 
 void VersionPage::on_actionInstall_Loader_triggered()
 {
-    InstallLoaderDialog dialog(m_profile, QString(), this);
-    dialog.exec();
-    refreshContainer();
+    openGuardedDialog(new InstallLoaderDialog(m_profile, QString(), this), this, [this](int) { refreshContainer(); }, {});
 }
 
 void VersionPage::on_actionMove_up_triggered()
@@ -563,19 +574,33 @@ void VersionPage::on_actionRemove_triggered()
     const auto component = m_profile->getComponentAt(row);
     if (!component)
         return;
-    if (component->isCustom()) {
-        auto* box = makeSelectableMessageBox(this, tr("Confirm Removal"),
-                                             tr("You are about to remove \"%1\".\nThis is permanent and will completely remove the custom component.\n\nAre you sure?")
-                                                 .arg(component->getName()),
-                                             QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-        box->setTextFormat(Qt::PlainText);
-        const int answer = box->exec();
-        box->deleteLater();
-        if (answer != QMessageBox::Yes)
-            return;
+    if (!component->isCustom()) {
+        removeComponent(component.get());
+        return;
     }
+    askToConfirm(this, tr("Confirm Removal"),
+                 tr("You are about to remove \"%1\".\nThis is permanent and will completely remove the custom component.\n\nAre you sure?")
+                     .arg(component->getName()),
+                 this, [this, component] { removeComponent(component.get()); }, Qt::PlainText);
+}
+
+int VersionPage::rowOf(const Component* component) const
+{
+    for (int row = 0; row < m_profile->rowCount(); ++row) {
+        if (m_profile->getComponentAt(row).get() == component)
+            return row;
+    }
+    return -1;
+}
+
+void VersionPage::removeComponent(const Component* component)
+{
+    // Found again: rows may have moved while the question was open.
+    const int row = rowOf(component);
+    if (row < 0)
+        return;
     if (!m_profile->remove(row))
-        QMessageBox::critical(this, tr("Error"), tr("Couldn't remove file"));
+        showNotice(new QMessageBox(QMessageBox::Critical, tr("Error"), tr("Couldn't remove file"), QMessageBox::Ok, this));
     updateComponentActions(-1);
     reloadComponents();
     refreshContainer();
@@ -602,19 +627,19 @@ void VersionPage::on_actionRevert_triggered()
     const auto component = m_profile->getComponentAt(row);
     if (!component)
         return;
-    auto* box = makeSelectableMessageBox(this, tr("Confirm Reversion"),
-                                         tr("You are about to revert \"%1\".\nThis is permanent and will completely revert your customizations.\n\nAre you sure?")
-                                             .arg(component->getName()),
-                                         QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    box->setTextFormat(Qt::PlainText);
-    const int answer = box->exec();
-    box->deleteLater();
-    if (answer != QMessageBox::Yes)
-        return;
-    m_profile->revertToBase(row);
-    updateComponentActions(-1);
-    selectRow(m_currentRow);
-    refreshContainer();
+    const auto revert = [this, component] {
+        const int at = rowOf(component.get());
+        if (at < 0)
+            return;
+        m_profile->revertToBase(at);
+        updateComponentActions(-1);
+        selectRow(m_currentRow);
+        refreshContainer();
+    };
+    askToConfirm(this, tr("Confirm Reversion"),
+                 tr("You are about to revert \"%1\".\nThis is permanent and will completely revert your customizations.\n\nAre you sure?")
+                     .arg(component->getName()),
+                 this, revert, Qt::PlainText);
 }
 
 void VersionPage::on_actionEdit_triggered()
@@ -641,17 +666,22 @@ void VersionPage::on_actionEdit_triggered()
 
 void VersionPage::on_actionAdd_Empty_triggered()
 {
-    NewComponentDialog dialog(QString(), QString(), this);
+    auto* dialog = new NewComponentDialog(QString(), QString(), this);
     QStringList uids;
     for (int row = 0; row < m_profile->rowCount(); ++row) {
         if (auto component = m_profile->getComponentAt(row))
             uids << component->getID();
     }
-    dialog.setTakenUids(uids);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    qDebug() << "name:" << dialog.name() << "uid:" << dialog.uid();
-    m_profile->installEmpty(dialog.uid(), dialog.name());
+    dialog->setTakenUids(uids);
+    openGuardedDialog(
+        dialog, this,
+        [this, dialog](int result) {
+            if (result != QDialog::Accepted)
+                return;
+            qDebug() << "name:" << dialog->name() << "uid:" << dialog->uid();
+            m_profile->installEmpty(dialog->uid(), dialog->name());
+        },
+        {});
 }
 
 void VersionPage::chooseFiles(const QString& caption, const QString& filter, bool single,
@@ -684,8 +714,9 @@ void VersionPage::on_actionImport_Components_triggered()
     chooseFiles(tr("Select components"), tr("Components") + QStringLiteral(" (*.json)"), false,
                 [this](const QStringList& files) {
                     if (!m_profile->installComponents(files))
-                        QMessageBox::warning(this, tr("Failed to import components"),
-                                             tr("Some components could not be imported. Check logs for details"));
+                        showNotice(new QMessageBox(QMessageBox::Warning, tr("Failed to import components"),
+                                                   tr("Some components could not be imported. Check logs for details"),
+                                                   QMessageBox::Ok, this));
                 });
 }
 
@@ -708,8 +739,7 @@ void VersionPage::on_actionDownload_All_triggered()
         auto* box = makeSelectableMessageBox(this, tr("Error"),
                                              tr("Cannot download Minecraft or update instances unless you have at least one account added.\nPlease add a Microsoft account."),
                                              QMessageBox::Warning);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->show();
+        showNotice(box);
         return;
     }
     const QList<Task::Ptr> updates = m_inst->createUpdateTasks();
@@ -718,19 +748,20 @@ void VersionPage::on_actionDownload_All_triggered()
     shared_qobject_ptr<SequentialTask> task(new SequentialTask());
     for (const Task::Ptr& update : updates)
         task->addTask(update);
-    ProgressDialog dialog(this);
-    dialog.setDownloadCenter(m_services.downloadCenter);
+    auto* dialog = new ProgressDialog(this);
+    dialog->setDownloadCenter(m_services.downloadCenter);
     connect(task.get(), &Task::failed, this, &VersionPage::onGameUpdateError);
-    dialog.runTaskModally(task.get());
-    updateComponentActions(-1);
-    refreshContainer();
+    // The task lives as long as the window that follows it.
+    connect(dialog, &ProgressDialog::ended, this, [this, task] {
+        updateComponentActions(-1);
+        refreshContainer();
+    });
+    dialog->runTask(task.get());
 }
 
 void VersionPage::onGameUpdateError(const QString& error)
 {
-    auto* box = makeSelectableMessageBox(this, tr("Error updating instance"), error, QMessageBox::Warning);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->show();
+    showNotice(makeSelectableMessageBox(this, tr("Error updating instance"), error, QMessageBox::Warning));
 }
 
 void VersionPage::on_actionMinecraftFolder_triggered()

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+class Component;
 class DownloadCenterOpener;
 
 class FileChooser;
@@ -134,6 +135,11 @@ private:
     // Files chosen through the installed chooser, then the follow-up with them.
     void chooseFiles(const QString& caption, const QString& filter, bool single,
                      std::function<void(const QStringList&)> then);
+    // Sets the chosen version of the component uid, when it is still there.
+    void changeVersion(const QString& uid, const QString& name, const QString& descriptor);
+    // The component's row now; -1 when it is gone.
+    int rowOf(const Component* component) const;
+    void removeComponent(const Component* component);
 
     Ui* ui;
     MinecraftInstance* m_inst;

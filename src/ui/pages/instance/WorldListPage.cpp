@@ -24,8 +24,10 @@
 #include "ui/WindowOpeners.h"
 #include "ui/dialogs/CustomMessageBox.h"
 #include "ui/dialogs/DownloadCenterOpener.h"
+#include "ui/dialogs/GuardedDialog.h"
 #include "ui/dialogs/ProgressDialog.h"
 #include "ui/pages/GenericPageProvider.h"
+#include "ui/pages/PageBoxes.h"
 #include "ui/pages/PageContainer.h"
 #include "ui/pages/PageView.h"
 #include "ui/pages/instance/DataPackPage.h"
@@ -43,6 +45,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QScreen>
 #include <QProcess>
@@ -276,14 +279,66 @@ QModelIndex WorldListPage::selectedWorld() const
     return worlds.size() == 1 ? worlds.first() : QModelIndex();
 }
 
-bool WorldListPage::confirmWorldChange(const QString& title)
+void WorldListPage::confirmWorldChange(const QString& title, const QModelIndex& world,
+                                       std::function<void(const QModelIndex&)> onConfirmed)
 {
-    if (!m_inst || !m_inst->isRunning())
-        return true;
-    const auto answer = QMessageBox::question(
-        this, title, tr("Changing a world while Minecraft is running is potentially unsafe.\nDo you wish to proceed?"),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
-    return answer != QMessageBox::No;
+    if (!m_inst || !m_inst->isRunning()) {
+        onConfirmed(world);
+        return;
+    }
+    auto* box = new QMessageBox(QMessageBox::Question, title,
+                                tr("Changing a world while Minecraft is running is potentially unsafe.\nDo you wish to proceed?"),
+                                QMessageBox::Yes | QMessageBox::No, this);
+    // The world asked about, found again: the list may change meanwhile.
+    const QPersistentModelIndex held(world);
+    openGuardedDialog(
+        box, this,
+        [this, held, onConfirmed = std::move(onConfirmed)](int answer) {
+            if (answer != QMessageBox::No && held.isValid() && m_worlds)
+                onConfirmed(held);
+        },
+        {});
+}
+
+void WorldListPage::askWorldName(const QString& label, const QModelIndex& world,
+                                 std::function<void(const QModelIndex&, const QString&)> onNamed)
+{
+    QInputDialog* input = makeTextInput(this, tr("World name"), label, world.data(WorldList::LevelNameRole).toString());
+    const QPersistentModelIndex held(world);
+    openGuardedDialog(
+        input, this,
+        [this, input, held, onNamed = std::move(onNamed)](int result) {
+            const QString name = input->textValue();
+            if (result == QDialog::Accepted && !name.isEmpty() && held.isValid() && m_worlds)
+                onNamed(held, name);
+        },
+        {});
+}
+
+void WorldListPage::runWorldTask(std::unique_ptr<Task> task, std::function<void()> then)
+{
+    m_worlds->stopWatching();
+    auto* dialog = new ProgressDialog(this);
+    dialog->setDownloadCenter(m_services.downloadCenter);
+    connect(dialog, &ProgressDialog::ended, this, [this, then = std::move(then)] {
+        if (m_worlds)
+            m_worlds->startWatching();
+        if (then)
+            then();
+    });
+    dialog->runOwnedTask(std::move(task));
+}
+
+void WorldListPage::installWorlds(QStringList files)
+{
+    while (!files.isEmpty() && m_worlds) {
+        auto task = m_worlds->makeInstallWorldTask(QFileInfo(files.takeFirst()));
+        if (!task)
+            continue;
+        // One at a time, in the order chosen.
+        runWorldTask(std::move(task), [this, files] { installWorlds(files); });
+        return;
+    }
 }
 
 void WorldListPage::worldChanged()
@@ -311,18 +366,8 @@ void WorldListPage::on_actionAdd_triggered()
     m_services.files->chooseFiles(parentWidget(), tr("Select a Minecraft world zip"), QString(),
                                   tr("Minecraft World Zip File") + QStringLiteral(" (*.zip)"), this,
                                   [self](const QStringList& files) {
-                                      if (!self || files.isEmpty())
-                                          return;
-                                      self->m_worlds->stopWatching();
-                                      for (const QString& file : files) {
-                                          auto task = self->m_worlds->makeInstallWorldTask(QFileInfo(file));
-                                          if (!task)
-                                              continue;
-                                          ProgressDialog dialog(self);
-                                          dialog.setDownloadCenter(self->m_services.downloadCenter);
-                                          dialog.runOwnedTaskModally(std::move(task));
-                                      }
-                                      self->m_worlds->startWatching();
+                                      if (self && !files.isEmpty())
+                                          self->installWorlds(files);
                                   });
 }
 
@@ -342,34 +387,27 @@ void WorldListPage::on_actionJoin_triggered()
 void WorldListPage::on_actionRename_triggered()
 {
     const QModelIndex index = selectedWorld();
-    if (!index.isValid() || !confirmWorldChange(tr("Rename World")))
+    if (!index.isValid())
         return;
-    auto* world = static_cast<World*>(index.data(WorldList::WorldRecordRole).value<void*>());
-    bool ok = false;
-    const QString name = QInputDialog::getText(this, tr("World name"), tr("Enter a new world name."), QLineEdit::Normal,
-                                               index.data(WorldList::LevelNameRole).toString(), &ok);
-    if (ok && !name.isEmpty() && world)
-        world->rename(name);
+    confirmWorldChange(tr("Rename World"), index, [this](const QModelIndex& world) {
+        askWorldName(tr("Enter a new world name."), world, [](const QModelIndex& named, const QString& name) {
+            if (auto* record = static_cast<World*>(named.data(WorldList::WorldRecordRole).value<void*>()))
+                record->rename(name);
+        });
+    });
 }
 
 void WorldListPage::on_actionCopy_triggered()
 {
     const QModelIndex index = selectedWorld();
-    if (!index.isValid() || !confirmWorldChange(tr("Copy World")))
+    if (!index.isValid())
         return;
-    bool ok = false;
-    const QString name = QInputDialog::getText(this, tr("World name"), tr("Enter a new name for the copy."),
-                                               QLineEdit::Normal, index.data(WorldList::LevelNameRole).toString(), &ok);
-    if (!ok || name.isEmpty())
-        return;
-    auto task = m_worlds->makeCopyWorldTask(index.row(), name);
-    if (!task)
-        return;
-    m_worlds->stopWatching();
-    ProgressDialog dialog(this);
-    dialog.setDownloadCenter(m_services.downloadCenter);
-    dialog.runOwnedTaskModally(std::move(task));
-    m_worlds->startWatching();
+    confirmWorldChange(tr("Copy World"), index, [this](const QModelIndex& world) {
+        askWorldName(tr("Enter a new name for the copy."), world, [this](const QModelIndex& named, const QString& name) {
+            if (auto task = m_worlds->makeCopyWorldTask(named.row(), name))
+                runWorldTask(std::move(task));
+        });
+    });
 }
 
 void WorldListPage::on_actionRemove_triggered()
@@ -387,28 +425,31 @@ void WorldListPage::on_actionRemove_triggered()
     QMessageBox* box = makeSelectableMessageBox(this, tr("Confirm Deletion"), text, QMessageBox::Warning,
                                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     box->setTextFormat(Qt::PlainText);
-    const int answer = box->exec();
-    box->deleteLater();
-    if (answer != QMessageBox::Yes)
-        return;
-
-    auto task = std::make_unique<ConcurrentTask>(tr("Deleting worlds"), 6);
-    for (const QModelIndex& index : worlds) {
-        if (auto remove = m_worlds->makeDeleteWorldTask(index.row()))
-            task->addTask(Task::Ptr(remove.release()));
-    }
-    m_worlds->stopWatching();
-    ProgressDialog dialog(this);
-    dialog.setDownloadCenter(m_services.downloadCenter);
-    dialog.runOwnedTaskModally(std::move(task));
-    m_worlds->startWatching();
+    // The worlds asked about are the ones that go; one gone meanwhile is left out.
+    const QList<QPersistentModelIndex> held(worlds.begin(), worlds.end());
+    confirmThen(box, this, [this, held] {
+        if (!m_worlds)
+            return;
+        auto task = std::make_unique<ConcurrentTask>(tr("Deleting worlds"), 6);
+        for (const QPersistentModelIndex& index : held) {
+            if (!index.isValid())
+                continue;
+            if (auto remove = m_worlds->makeDeleteWorldTask(index.row()))
+                task->addTask(Task::Ptr(remove.release()));
+        }
+        runWorldTask(std::move(task));
+    });
 }
 
 void WorldListPage::on_actionData_Packs_triggered()
 {
     const QModelIndex index = selectedWorld();
-    if (!index.isValid() || !confirmWorldChange(tr("Manage Data Packs")))
-        return;
+    if (index.isValid())
+        confirmWorldChange(tr("Manage Data Packs"), index, [this](const QModelIndex& world) { openDataPacks(world); });
+}
+
+void WorldListPage::openDataPacks(const QModelIndex& index)
+{
     const QString folder = FS::combinePath(index.data(WorldList::FolderPathRole).toString(), QStringLiteral("datapacks"));
 
     auto* dialog = new QDialog(this);
@@ -493,8 +534,8 @@ void WorldListPage::on_actionView_Folder_triggered()
 void WorldListPage::ShowContextMenu(const QPoint& pos)
 {
     QMenu* menu = ui->toolBar->createContextMenu(this, tr("Context menu"));
-    menu->exec(ui->worldTreeView->viewport()->mapToGlobal(pos));
-    delete menu;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(ui->worldTreeView->viewport()->mapToGlobal(pos));
 }
 
 void WorldListPage::rebuildToolsMenu()
@@ -528,15 +569,20 @@ void WorldListPage::rebuildToolsMenu()
 void WorldListPage::runWorldTool(const QString& name, const QString& command)
 {
     const QModelIndex index = selectedWorld();
-    if (!index.isValid() || !confirmWorldChange(name))
-        return;
+    if (index.isValid())
+        confirmWorldChange(name, index, [this, command](const QModelIndex& world) { startWorldTool(world, command); });
+}
+
+void WorldListPage::startWorldTool(const QModelIndex& index, const QString& command)
+{
     const QString folder = index.data(WorldList::FolderPathRole).toString();
     QProcessEnvironment environment(QProcessEnvironment::InheritFromParent);
     environment.clear();
     environment.insert(QStringLiteral("WORLD_PATH"), folder);
     QStringList arguments = splitArgumentsWithEnvironment(command, environment);
     if (arguments.isEmpty()) {
-        QMessageBox::warning(parentWidget(), tr("Invalid command"), tr("The tool command is empty."));
+        showNotice(new QMessageBox(QMessageBox::Warning, tr("Invalid command"), tr("The tool command is empty."),
+                                   QMessageBox::Ok, parentWidget()));
         return;
     }
     // Detached: the tool outlives the window, and nothing here waits for it to start.
@@ -545,6 +591,7 @@ void WorldListPage::runWorldTool(const QString& name, const QString& command)
     process.setArguments(arguments);
     process.setWorkingDirectory(folder);
     if (!process.startDetached())
-        QMessageBox::warning(parentWidget(), tr("Tool failed to start!"),
-                             tr("The tool could not be started.\nError: %1").arg(process.errorString()));
+        showNotice(new QMessageBox(QMessageBox::Warning, tr("Tool failed to start!"),
+                                   tr("The tool could not be started.\nError: %1").arg(process.errorString()),
+                                   QMessageBox::Ok, parentWidget()));
 }

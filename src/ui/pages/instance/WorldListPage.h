@@ -7,6 +7,10 @@
 #include <QMainWindow>
 #include <QModelIndex>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
 
 class DownloadCenterOpener;
 
@@ -22,6 +26,7 @@ class QHBoxLayout;
 class QMenu;
 class QSortFilterProxyModel;
 class QTreeView;
+class Task;
 class WideBar;
 class WindowOpeners;
 class WorldList;
@@ -98,9 +103,22 @@ private:
     void setupUi();
     QModelIndexList selectedWorlds() const;
     QModelIndex selectedWorld() const;
-    bool confirmWorldChange(const QString& title);
+    // Asks, while the game runs, whether to change the world; onConfirmed
+    // runs with the world unless the answer is No or the world went.
+    void confirmWorldChange(const QString& title, const QModelIndex& world,
+                            std::function<void(const QModelIndex&)> onConfirmed);
+    // The world name input, prefilled with the world's name; onNamed runs
+    // with a non-empty name once accepted.
+    void askWorldName(const QString& label, const QModelIndex& world,
+                      std::function<void(const QModelIndex&, const QString&)> onNamed);
+    // Runs a task on the worlds in a progress window, the folder unwatched
+    // meanwhile, then `then`.
+    void runWorldTask(std::unique_ptr<Task> task, std::function<void()> then = {});
+    void installWorlds(QStringList files);
+    void openDataPacks(const QModelIndex& index);
     void rebuildToolsMenu();
     void runWorldTool(const QString& name, const QString& command);
+    void startWorldTool(const QModelIndex& index, const QString& command);
     bool canQuickPlay() const;
 
     MinecraftInstance* m_inst;

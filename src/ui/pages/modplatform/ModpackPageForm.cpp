@@ -2,6 +2,7 @@
 
 #include "core/PinnedGame.h"
 #include "ui/dialogs/CustomMessageBox.h"
+#include "ui/pages/PageBoxes.h"
 #include "ui/widgets/ProgressWidget.h"
 #include "ui/widgets/ProjectDescriptionPage.h"
 #include "ui/widgets/ProjectItemDelegate.h"
@@ -209,8 +210,7 @@ void showError(QWidget* parent, const QString& title, const QString& reason)
     auto* box = makeSelectableMessageBox(parent, title, reason, QMessageBox::Critical, QMessageBox::Ok);
     // The reason comes from the network or the service: shown as written.
     box->setTextFormat(Qt::PlainText);
-    box->exec();
-    box->deleteLater();
+    showNotice(box);
 }
 
 }  // namespace ModpackPages

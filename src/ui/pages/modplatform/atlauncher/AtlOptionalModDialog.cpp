@@ -1,6 +1,8 @@
 #include "ui/pages/modplatform/atlauncher/AtlOptionalModDialog.h"
 
 #include "ui/GuiUtil.h"
+#include "ui/dialogs/GuardedDialog.h"
+#include "ui/pages/PageBoxes.h"
 #include "ui/pages/modplatform/atlauncher/AtlOptionalModListModel.h"
 
 #include <QGridLayout>
@@ -71,15 +73,18 @@ QStringList AtlOptionalModDialog::selectedModNames() const
 
 void AtlOptionalModDialog::askShareCode()
 {
-    bool ok = false;
-    const QString code =
-        QInputDialog::getText(this, tr("Select a share code"), tr("Share code:"), QLineEdit::Normal, QString(), &ok);
-    if (!ok)
-        return;
-    if (code.isEmpty()) {
-        QMessageBox box(QMessageBox::Warning, QString(), tr("No share code specified!"), QMessageBox::Ok);
-        box.exec();
-        return;
-    }
-    listModel->useShareCode(code);
+    QInputDialog* input = makeTextInput(this, tr("Select a share code"), tr("Share code:"));
+    openGuardedDialog(
+        input, this,
+        [this, input](int result) {
+            if (result != QDialog::Accepted)
+                return;
+            const QString code = input->textValue();
+            if (code.isEmpty()) {
+                showNotice(new QMessageBox(QMessageBox::Warning, QString(), tr("No share code specified!"), QMessageBox::Ok));
+                return;
+            }
+            listModel->useShareCode(code);
+        },
+        {});
 }

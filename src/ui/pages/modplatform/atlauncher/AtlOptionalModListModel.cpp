@@ -5,6 +5,7 @@
 #include "modpacks/atlauncher/ShareCode.h"
 #include "net/Environment.h"
 #include "net/Request.h"
+#include "ui/dialogs/GuardedDialog.h"
 
 #include <QColor>
 #include <QDebug>
@@ -192,11 +193,21 @@ std::unique_ptr<QMessageBox> AtlOptionalModListModel::makeWarningBox(QWidget* pa
 void AtlOptionalModListModel::toggleSelection(ATLauncher::VersionMod& mod, int index)
 {
     const bool enable = !m_selection.value(mod.name);
-    if (enable && !mod.warning.isEmpty() && m_version.warnings.contains(mod.warning)) {
-        if (makeWarningBox(m_parent, m_version.warnings.value(mod.warning))->exec() != QMessageBox::Yes)
-            return;
+    if (!enable || mod.warning.isEmpty() || !m_version.warnings.contains(mod.warning)) {
+        applySelection(mod, index, enable, true);
+        return;
     }
-    applySelection(mod, index, enable, true);
+    const QString name = mod.name;
+    openGuardedDialog(
+        makeWarningBox(m_parent, m_version.warnings.value(mod.warning)).release(), this,
+        [this, index, name](int answer) {
+            // Enabled meanwhile by a rule or a share code: nothing left to do.
+            if (answer != QMessageBox::Yes || index >= m_mods.size() || m_mods.at(index).name != name
+                || m_selection.value(name))
+                return;
+            applySelection(m_mods[index], index, true, true);
+        },
+        {});
 }
 
 void AtlOptionalModListModel::applySelection(ATLauncher::VersionMod& mod, int index, bool enable, bool notify)

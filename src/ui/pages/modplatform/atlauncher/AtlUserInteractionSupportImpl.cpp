@@ -2,6 +2,7 @@
 
 #include "meta/BaseVersionList.h"
 #include "meta/MetaVersion.h"
+#include "ui/dialogs/GuardedDialog.h"
 #include "ui/dialogs/VersionSelectDialog.h"
 #include "ui/pages/modplatform/atlauncher/AtlOptionalModDialog.h"
 
@@ -12,13 +13,20 @@ AtlUserInteractionSupportImpl::AtlUserInteractionSupportImpl(Services services, 
 {
 }
 
-std::optional<QList<QString>> AtlUserInteractionSupportImpl::chooseOptionalMods(const ATLauncher::PackManifest& version,
-                                                                                const QList<ATLauncher::VersionMod>& mods)
+void AtlUserInteractionSupportImpl::chooseOptionalMods(const ATLauncher::PackManifest& version,
+                                                       const QList<ATLauncher::VersionMod>& mods, QObject* context,
+                                                       std::function<void(std::optional<QList<QString>>)> answer)
 {
-    AtlOptionalModDialog dialog({ .net = m_services.net }, m_parent, version, mods);
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return dialog.selectedModNames();
+    auto* dialog = new AtlOptionalModDialog({ .net = m_services.net }, m_parent, version, mods);
+    openGuardedDialog(
+        dialog, context,
+        [dialog, answer](int result) {
+            if (result == QDialog::Accepted)
+                answer(dialog->selectedModNames());
+            else
+                answer(std::nullopt);
+        },
+        [answer] { answer(std::nullopt); });
 }
 
 std::unique_ptr<VersionSelectDialog> AtlUserInteractionSupportImpl::makeVersionDialog(
@@ -53,19 +61,25 @@ std::unique_ptr<VersionSelectDialog> AtlUserInteractionSupportImpl::makeVersionD
     return dialog;
 }
 
-QString AtlUserInteractionSupportImpl::chooseVersion(Meta::VersionList::Ptr versionList, const QString& minecraftVersion)
+void AtlUserInteractionSupportImpl::chooseVersion(Meta::VersionList::Ptr versionList, const QString& minecraftVersion,
+                                                  QObject* context, std::function<void(QString)> answer)
 {
-    auto dialog = makeVersionDialog(versionList, minecraftVersion, m_parent);
-    // Accepted or closed, the choice made stands.
-    dialog->exec();
-    const auto selected = dialog->selectedVersion();
-    return selected ? selected->descriptor() : QString();
+    VersionSelectDialog* dialog = makeVersionDialog(versionList, minecraftVersion, m_parent).release();
+    // Accepted or closed, the choice made stands. The list is held while the dialog shows it.
+    openGuardedDialog(
+        dialog, context,
+        [dialog, answer, versionList](int) {
+            const auto selected = dialog->selectedVersion();
+            answer(selected ? selected->descriptor() : QString());
+        },
+        [answer] { answer(QString()); });
 }
 
-void AtlUserInteractionSupportImpl::displayMessage(const QString& message)
+void AtlUserInteractionSupportImpl::displayMessage(const QString& message, QObject* context,
+                                                   std::function<void()> dismissed)
 {
-    QMessageBox box(QMessageBox::Information, tr("Installing"), message, QMessageBox::Ok, m_parent);
+    auto* box = new QMessageBox(QMessageBox::Information, tr("Installing"), message, QMessageBox::Ok, m_parent);
     // The pack's own message: shown as written.
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    box->setTextFormat(Qt::PlainText);
+    openGuardedDialog(box, context, [dismissed](int) { dismissed(); }, dismissed);
 }

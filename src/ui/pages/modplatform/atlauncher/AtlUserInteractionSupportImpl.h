@@ -13,9 +13,10 @@ namespace Net {
 class Environment;
 }
 
-// Answers the ATLauncher install's questions with modal dialogs over the page.
-// The install task owns it; a page closed before a question leaves the
-// dialogs without a parent rather than with a dangling one.
+// Answers the ATLauncher install's questions with window-modal dialogs over
+// the page, without waiting; a dialog closed with its window answers as a
+// cancel. The install task owns it; a page closed before a question leaves
+// the dialogs without a parent rather than with a dangling one.
 class AtlUserInteractionSupportImpl : public QObject, public ATLauncher::UserInteractionSupport {
     Q_OBJECT
 public:
@@ -25,12 +26,14 @@ public:
 
     AtlUserInteractionSupportImpl(Services services, QWidget* parent);
 
-    QString chooseVersion(Meta::VersionList::Ptr versionList, const QString& minecraftVersion) override;
-    std::optional<QList<QString>> chooseOptionalMods(const ATLauncher::PackManifest& version,
-                                                     const QList<ATLauncher::VersionMod>& mods) override;
-    void displayMessage(const QString& message) override;
+    void chooseVersion(Meta::VersionList::Ptr versionList, const QString& minecraftVersion, QObject* context,
+                       std::function<void(QString)> answer) override;
+    void chooseOptionalMods(const ATLauncher::PackManifest& version, const QList<ATLauncher::VersionMod>& mods,
+                            QObject* context, std::function<void(std::optional<QList<QString>>)> answer) override;
+    // Its box closing unanswered with its window counts as read.
+    void displayMessage(const QString& message, QObject* context, std::function<void()> dismissed) override;
 
-    // The loader-version chooser as chooseVersion runs it: filtered to the
+    // The loader-version chooser as chooseVersion opens it: filtered to the
     // game version when one is given, the first recommended one preselected.
     static std::unique_ptr<VersionSelectDialog> makeVersionDialog(const Meta::VersionList::Ptr& versionList,
                                                                   const QString& minecraftVersion, QWidget* parent);

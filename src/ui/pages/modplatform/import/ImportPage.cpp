@@ -8,6 +8,7 @@
 #include "ui/dialogs/NewInstanceDialog.h"
 #include "ui/dialogs/DownloadCenterOpener.h"
 #include "ui/dialogs/ProgressDialog.h"
+#include "ui/pages/PageBoxes.h"
 #include "ui/pages/modplatform/import/UrlValidator.h"
 
 #include <QCoreApplication>
@@ -177,8 +178,7 @@ void ImportPage::showError(const QString& text)
     QMessageBox* box = makeSelectableMessageBox(this, tr("Error"), text, QMessageBox::Critical, QMessageBox::Ok);
     // Reasons and names come from the service or the network.
     box->setTextFormat(Qt::PlainText);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->show();
+    showNotice(box);
 }
 
 void ImportPage::updateState()
@@ -251,7 +251,6 @@ void ImportPage::lookUpCurseForgeLink(const QUrl& url)
     const QString fileId = fileIds.first();
 
     const auto [job, reply] = FlameAPI().getFile(addonId, fileId);
-    QPointer<ImportPage> self(this);
     connect(job.get(), &Task::failed, this, [this](QString reason) {
         withdrawTask();
         showError(reason);
@@ -263,10 +262,10 @@ void ImportPage::lookUpCurseForgeLink(const QUrl& url)
     auto* progress = new ProgressDialog(this);
     progress->setDownloadCenter(m_services.downloadCenter);
     progress->setSkipButton(true, QCoreApplication::translate("ProgressDialog", "Abort"));
-    progress->runTaskModally(job.get());
-    // The page may have gone with its dialog while the lookup ran.
-    if (self)
-        delete progress;
+    // The window's connection holds the lookup until the window goes, with
+    // the page at the latest.
+    connect(progress, &ProgressDialog::ended, this, [held = job] {});
+    progress->runTask(job.get());
 }
 
 void ImportPage::resolveCurseForgeFile(const QByteArray& reply, const QString& addonId, const QString& fileId)

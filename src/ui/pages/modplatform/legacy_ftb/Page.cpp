@@ -5,7 +5,9 @@
 #include "modpacks/legacy_ftb/LegacyFTBPackInstallTask.h"
 #include "net/Environment.h"
 #include "ui/dialogs/CustomMessageBox.h"
+#include "ui/dialogs/GuardedDialog.h"
 #include "ui/dialogs/NewInstanceDialog.h"
+#include "ui/pages/PageBoxes.h"
 #include "ui/pages/modplatform/legacy_ftb/FilterModel.h"
 #include "ui/pages/modplatform/legacy_ftb/ListModel.h"
 #include "ui/widgets/ProjectDescriptionPage.h"
@@ -309,8 +311,7 @@ void Page::ftbPackDataDownloadFailed(QString reason)
 {
     QMessageBox* box = makeSelectableMessageBox(this, tr("Error"), reason, QMessageBox::Critical, QMessageBox::Ok);
     box->setTextFormat(Qt::PlainText);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->show();
+    showNotice(box);
 }
 
 void Page::ftbPrivatePackDataDownloadSuccessfully(Modpack pack)
@@ -321,20 +322,15 @@ void Page::ftbPrivatePackDataDownloadSuccessfully(Modpack pack)
 void Page::ftbPrivatePackDataDownloadFailed(QString reason, QString packCode)
 {
     Q_UNUSED(reason);
-    QPointer<Page> self(this);
     QMessageBox* box = makeSelectableMessageBox(
         this, tr("FTB private packs"),
         tr("Failed to download pack information for code %1.\nShould it be removed now?").arg(packCode),
         QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     box->setTextFormat(Qt::PlainText);
-    const int answer = box->exec();
-    if (!self)
-        return;
-    delete box;
-    if (answer == QMessageBox::Yes) {
+    confirmThen(box, this, [this, packCode] {
         ftbPrivatePacks.remove(packCode);
         ftbPrivatePacks.changed = true;
-    }
+    });
 }
 
 void Page::onPublicPackSelectionChanged(QModelIndex now, QModelIndex)
@@ -438,14 +434,17 @@ void Page::triggerSearch()
 
 void Page::onAddPackClicked()
 {
-    bool ok = false;
-    QPointer<Page> self(this);
-    const QString text =
-        QInputDialog::getText(this, tr("Add FTB pack"), tr("Enter pack code:"), QLineEdit::Normal, QString(), &ok);
-    if (!self || !ok || text.isEmpty())
-        return;
-    ftbPrivatePacks.add(text);
-    ftbFetchTask->fetchPrivate({ text });
+    QInputDialog* input = makeTextInput(this, tr("Add FTB pack"), tr("Enter pack code:"));
+    openGuardedDialog(
+        input, this,
+        [this, input](int result) {
+            const QString text = input->textValue();
+            if (result != QDialog::Accepted || text.isEmpty())
+                return;
+            ftbPrivatePacks.add(text);
+            ftbFetchTask->fetchPrivate({ text });
+        },
+        {});
 }
 
 void Page::onRemovePackClicked()
@@ -456,21 +455,23 @@ void Page::onRemovePackClicked()
     const int row = privateFilterModel->mapToSource(index).row();
     const Modpack pack = privateListModel->packAt(row);
 
-    QPointer<Page> self(this);
     QMessageBox* box = makeSelectableMessageBox(this, tr("Remove pack"),
                                                 tr("Are you sure you want to remove pack %1?").arg(pack.name),
                                                 QMessageBox::Question, QMessageBox::Yes | QMessageBox::No);
     box->setTextFormat(Qt::PlainText);
-    const int answer = box->exec();
-    if (!self)
-        return;
-    delete box;
-    if (answer != QMessageBox::Yes)
-        return;
-    ftbPrivatePacks.remove(pack.packCode);
-    ftbPrivatePacks.changed = true;
-    privateListModel->removePack(row);
-    onPackSelectionChanged();
+    const QString code = pack.packCode;
+    confirmThen(box, this, [this, code] {
+        ftbPrivatePacks.remove(code);
+        ftbPrivatePacks.changed = true;
+        // Found again by its code: the list may have changed meanwhile.
+        for (int at = 0; at < privateListModel->rowCount(); ++at) {
+            if (privateListModel->packAt(at).packCode == code) {
+                privateListModel->removePack(at);
+                break;
+            }
+        }
+        onPackSelectionChanged();
+    });
 }
 
 }  // namespace LegacyFTB

@@ -2,6 +2,7 @@
 
 #include "buildconfig/BuildConfig.h"
 #include "platforms/ResourceAPI.h"
+#include "ui/pages/PageBoxes.h"
 #include "ui/pages/modplatform/modrinth/ModrinthPage.h"
 
 #include <QMessageBox>
@@ -79,11 +80,14 @@ void ModpackListModel::searchRequestFinished(QList<ModPlatform::IndexedPack>& ne
 void ModpackListModel::searchRequestFailed(QString, int networkErrorCode)
 {
     if (networkErrorCode == -1) {
-        QMessageBox::critical(nullptr, tr("Error"), tr("A network error occurred. Could not load modpacks."));
+        showNotice(new QMessageBox(QMessageBox::Critical, tr("Error"), tr("A network error occurred. Could not load modpacks."),
+                                   QMessageBox::Ok));
     } else if (networkErrorCode == 409) {
         const QString name = parentPage ? parentPage->displayName() : QStringLiteral("Modrinth");
-        QMessageBox::critical(nullptr, tr("Error"),
-                              QStringLiteral("%1 %2").arg(name, tr("API version too old!\nPlease update %1!").arg(BuildConfig.displayName)));
+        showNotice(new QMessageBox(
+            QMessageBox::Critical, tr("Error"),
+            QStringLiteral("%1 %2").arg(name, tr("API version too old!\nPlease update %1!").arg(BuildConfig.displayName)),
+            QMessageBox::Ok));
     }
     endFailedSearch();
 }

@@ -11,6 +11,7 @@
 #include "net/Request.h"
 #include "ui/dialogs/CustomMessageBox.h"
 #include "ui/dialogs/NewInstanceDialog.h"
+#include "ui/pages/PageBoxes.h"
 #include "ui/pages/modplatform/technic/ListModel.h"
 #include "ui/widgets/ProjectDescriptionPage.h"
 #include "ui/widgets/ProjectItemDelegate.h"
@@ -355,11 +356,8 @@ void TechnicPage::offerSelectedVersion()
 
 void TechnicPage::onRequestFailed(const QString& reason)
 {
-    QPointer<TechnicPage> self(this);
     QMessageBox* box =
         makeSelectableMessageBox(this, tr("Error"), reason, QMessageBox::Critical, QMessageBox::Ok);
     box->setTextFormat(Qt::PlainText);
-    box->exec();
-    if (self)
-        delete box;
+    showNotice(box);
 }
