@@ -49,6 +49,7 @@ private slots:
         studiofixtures::Instance fixture(root.path());
         studiofixtures::DialogRecorder recorder;
         runFeature(installedStudioContext(), tool, nullptr, withInstance ? fixture.instance.get() : nullptr);
+        QVERIFY(dialogsClosed());
         QVERIFY(!QApplication::activeModalWidget());
     }
 };

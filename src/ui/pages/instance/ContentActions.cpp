@@ -270,12 +270,20 @@ void ContentActions::update(bool withDependencies, const QList<ModPlatform::Inde
 
     if (dialog->exec() != QDialog::Accepted)
         return;
+    const QString taskName = QString::fromLatin1(m_values.updateTaskName);
+    const QList<Task::Ptr> tasks = dialog->collectUpdateTasks();
     if (m_values.snapshotBeforeUpdate) {
         QSettings quorvale(QStringLiteral("Quorvale"), QStringLiteral("Appearance"));
-        if (quorvale.value(QStringLiteral("autoBackup"), true).toBool() && !opener->backupInstance(m_page, game))
+        if (quorvale.value(QStringLiteral("autoBackup"), true).toBool()) {
+            // The downloads follow the snapshot; a refused or failed one (already told) stops them.
+            opener->backupInstance(m_page, game, [this, taskName, tasks](bool written) {
+                if (written)
+                    runDownloads(taskName, tasks);
+            });
             return;
+        }
     }
-    runDownloads(QString::fromLatin1(m_values.updateTaskName), dialog->collectUpdateTasks());
+    runDownloads(taskName, tasks);
 }
 
 void ContentActions::changeVersion()
