@@ -117,6 +117,7 @@ private slots:
                 return true;
             };
             showFeatureStudio(installedStudioContext(), nullptr, nullptr, palette);
+            QVERIFY(dialogsClosed());
             QCOMPARE(size, palette ? QSize(680, 560) : QSize(980, 720));
         }
     }
@@ -174,8 +175,11 @@ private slots:
             search->setText("command palette");
             listed = rowIds(dialog->findChild<QListWidget*>("quorvaleToolList"));
             dialog->findChild<QPushButton*>("quorvaleOpenTool")->click();
-            if (!palette)
+            if (!palette) {
+                // The tool opened over the studio is answered before the studio goes.
+                othersClosed(dialog);
                 dialog->reject();
+            }
             return true;
         };
         showFeatureStudio(installedStudioContext(), nullptr, nullptr, palette);

@@ -241,8 +241,11 @@ private slots:
                 listed << list->item(row)->text();
             // Narrowing before any copy does nothing: the page stays open.
             studioCopiesButton(dialog, narrow)->click();
-            if (dialog->isVisible())
+            if (dialog->isVisible()) {
                 studioCopiesButton(dialog, "CREATE TEST COPY WITH HALF DISABLED")->click();
+                // The copy and what follows it run over the page: it stays till then.
+                othersClosed(dialog);
+            }
             dialog->accept();
             return true;
         };
@@ -287,6 +290,8 @@ private slots:
             if (dialog->objectName() != "quorvaleModIsolation")
                 return false;
             studioCopiesButton(dialog, "CREATE TEST COPY WITH HALF DISABLED")->click();
+            // The copy and what follows it run over the page: it stays till then.
+            othersClosed(dialog);
             dialog->accept();
             return true;
         };
@@ -325,6 +330,8 @@ private slots:
                 if (ticked.contains(list->item(row)->text()))
                     list->item(row)->setCheckState(Qt::Checked);
             studioCopiesButton(dialog, "CREATE COPY WITH CHECKED MODS DISABLED")->click();
+            // The copy and what follows it run over the page: it stays till then.
+            othersClosed(dialog);
             dialog->accept();
             return true;
         };
@@ -357,6 +364,8 @@ private slots:
             if (dialog->objectName() != "quorvaleModIsolation")
                 return false;
             studioCopiesButton(dialog, "CREATE TEST COPY WITH HALF DISABLED")->click();
+            // The copy and what follows it run over the page: it stays till then.
+            othersClosed(dialog);
             studioCopiesButton(dialog, "TEST PASSED — NARROW TO DISABLED HALF")->click();
             studioCopiesButton(dialog, "SAME FAILURE — NARROW TO ENABLED HALF")->click();
             narrowedNothing = dialog->isVisible();

@@ -166,14 +166,18 @@ private:
         else if (dialog->objectName() == QLatin1String("quorvaleConfirm") && dialog->findChildren<QLabel*>().size() > 1)
             one.text = dialog->findChildren<QLabel*>().at(1)->text();
         shown.append(one);
+        const qsizetype index = shown.size() - 1;
         ++open;
         QPointer<QDialog> guard(dialog);
         QMetaObject::invokeMethod(
             this,
-            [this, guard] {
+            [this, guard, index] {
                 --open;
                 if (!guard || !guard->isVisible())
                     return;
+                // The title as the user sees it once it is open (an opener may set it late).
+                if (index < shown.size())
+                    shown[index].title = guard->windowTitle();
                 if (handler && handler(guard))
                     return;
                 if (rejectTitles.contains(guard->windowTitle()))

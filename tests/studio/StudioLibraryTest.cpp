@@ -221,9 +221,9 @@ private slots:
         QStringList asked;
         openers.exportInstance = [&asked](BaseInstance* instance, QWidget* parent) {
             asked << instance->id();
-            QDialog dialog(parent);
-            dialog.setWindowTitle("Export Instance");
-            dialog.exec();
+            auto* dialog = new QDialog(parent);
+            dialog->setWindowTitle("Export Instance");
+            openGuardedDialog(dialog, dialog, [](int) {}, {});
         };
         WindowOpeners::Scoped installed(&openers);
         QWidget parent;

@@ -322,6 +322,8 @@ private slots:
             list->setCurrentRow(0);
             studioMediaPagesButton(page, "VIEW SELECTED")->click();
             studioMediaPagesButton(page, "EXPORT SELECTED")->click();
+            // The failure's report belongs to the page: answered before it goes.
+            QTRY_COMPARE(reports.shown.size(), 1);
             studioMediaPagesButton(page, "EXPORT SELECTED")->click();
         });
         gallery(installedStudioContext(), nullptr, instance());

@@ -39,14 +39,22 @@ inline QDialog* openBusyWindow()
 
 // Waits (on events) until no dialog is open any more: the flow a call
 // started has come to rest once every window it opened has closed.
-inline bool dialogsClosed(int timeoutMs = 60000)
+// With keep given, it stays and only the others are waited for (a handler
+// waiting for what a click on its own page started).
+inline bool dialogsClosed(int timeoutMs = 60000, QWidget* keep = nullptr)
 {
     return QTest::qWaitFor(
-        [] {
+        [keep] {
             for (QWidget* widget : QApplication::topLevelWidgets())
-                if (widget->isVisible() && qobject_cast<QDialog*>(widget))
+                if (widget != keep && widget->isVisible() && qobject_cast<QDialog*>(widget))
                     return false;
             return true;
         },
         timeoutMs);
+}
+
+// What a click on page started has come to rest: every other dialog closed.
+inline bool othersClosed(QWidget* page)
+{
+    return dialogsClosed(60000, page);
 }
