@@ -38,8 +38,8 @@ void worldThumbnail(const StudioContext& services, QWidget* parent, MinecraftIns
 {
     if (!requireStopped(parent, instance))
         return;
-    chooseItem(services.prompts, parent, tr("World thumbnail"), worldNames(instance),
-               [services, parent, guard = QPointer(instance)](const QString& world) {
+    // The world, then its picture; the icon is written after a snapshot.
+    const auto chosen = [services, parent, guard = QPointer(instance)](const QString& world) {
         if (world.isEmpty() || !guard)
             return;
         const QString file = services.prompts->openFileName(parent, tr("Choose cover image"), QString(), tr(imageFilter));
@@ -55,13 +55,13 @@ void worldThumbnail(const StudioContext& services, QWidget* parent, MinecraftIns
             if (!worldIconImage(image).save(target))
                 report(parent, tr("Thumbnail failed"), tr("The world icon could not be written."));
         });
-    });
+    };
+    chooseItem(services.prompts, parent, tr("World thumbnail"), worldNames(instance), chosen);
 }
 
 void worldShortcut(const StudioContext& services, QWidget* parent, MinecraftInstance* instance)
 {
-    chooseItem(services.prompts, parent, tr("World shortcut"), worldNames(instance),
-               [services, parent, id = instance->id()](const QString& world) {
+    const auto chosen = [services, parent, id = instance->id()](const QString& world) {
         if (world.isEmpty())
             return;
         // A name the desktop could misread is refused before anything is asked or written.
@@ -78,7 +78,8 @@ void worldShortcut(const StudioContext& services, QWidget* parent, MinecraftInst
             return;
         if (!writeWorldShortcut(path, *content))
             report(parent, tr("Shortcut failed"), path);
-    });
+    };
+    chooseItem(services.prompts, parent, tr("World shortcut"), worldNames(instance), chosen);
 }
 
 void instanceCover(const StudioContext& services, QWidget* parent, MinecraftInstance* instance)
