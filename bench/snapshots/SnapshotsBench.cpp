@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTimer>
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -111,7 +113,14 @@ int main(int argc, char** argv)
     INISettingsObject global(root + "/bench-global.cfg");
     MinecraftInstance instance(&global, std::make_shared<INISettingsObject>(root + "/instance.cfg"), root);
     if (args.at(1) == QLatin1String("backup"))
-        return timed([&] { return Quorvale::backupInstance(Quorvale::ShellServices::get(), nullptr, &instance); });
+        return timed([&] {
+            std::optional<bool> written;
+            Quorvale::backupInstance(Quorvale::ShellServices::get(), nullptr, &instance, [&written](bool done) { written = done; });
+            // The program's own loop runs until the snapshot has called back.
+            while (!written)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            return *written;
+        });
     if (args.at(1) == QLatin1String("restore")) {
         const QStringList snapshots = Quorvale::listSnapshots(Quorvale::backupsFolder(&instance));
         if (snapshots.isEmpty())
@@ -120,9 +129,13 @@ int main(int argc, char** argv)
         const QString gameRoot = instance.gameRoot();
         // The restore's own work behind its busy window, as the studio runs it after the safety snapshot.
         return timed([&] {
-            const QString error = Quorvale::runBusy(nullptr, QStringLiteral("Restoring snapshot"), [snapshot, gameRoot](std::stop_token stop) {
+            std::optional<QString> outcome;
+            Quorvale::runBusy(nullptr, QStringLiteral("Restoring snapshot"), [snapshot, gameRoot](std::stop_token stop) {
                 return Quorvale::restoreSnapshotFiles(snapshot, gameRoot, stop);
-            });
+            }, [&outcome](const Quorvale::BusyOutcome& done) { outcome = done.text; });
+            while (!outcome)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            const QString error = *outcome;
             if (!error.isEmpty())
                 std::fprintf(stderr, "%s\n", qPrintable(error));
             return error.isEmpty();

@@ -3,7 +3,7 @@
 #include "shell/ShellServices.h"
 #include "tools/SnapshotTools.h"
 
-bool ApplicationContentOpener::backupInstance(QWidget* parent, MinecraftInstance* instance)
+void ApplicationContentOpener::backupInstance(QWidget* parent, MinecraftInstance* instance, std::function<void(bool)> done)
 {
-    return Quorvale::backupInstance(Quorvale::ShellServices::get(), parent, instance);
+    Quorvale::backupInstance(Quorvale::ShellServices::get(), parent, instance, std::move(done));
 }

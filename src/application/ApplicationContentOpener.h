@@ -8,5 +8,5 @@ class ApplicationContentOpener : public ContentLibraryOpener {
 public:
     using ContentLibraryOpener::ContentLibraryOpener;
 
-    bool backupInstance(QWidget* parent, MinecraftInstance* instance) override;
+    void backupInstance(QWidget* parent, MinecraftInstance* instance, std::function<void(bool written)> done) override;
 };

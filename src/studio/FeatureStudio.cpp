@@ -18,6 +18,8 @@
 #include "studio/StudioWorlds.h"
 #include "studio/ToolListDialog.h"
 
+#include <QPointer>
+
 namespace Quorvale {
 
 namespace {
@@ -118,11 +120,15 @@ void runFeature(const Studio::StudioContext& services, int tool, QWidget* parent
 
 void showFeatureStudio(const Studio::StudioContext& services, QWidget* parent, MinecraftInstance* instance, bool palette)
 {
-    Studio::ToolListDialog dialog(services, parent, instance, palette);
-    dialog.exec();
-    // The palette's tool opens over the palette's own parent, once it has closed.
-    if (palette && dialog.chosen() != 0)
-        runFeature(services, dialog.chosen(), parent, instance);
+    auto* dialog = new Studio::ToolListDialog(services, parent, instance, palette);
+    // The palette's tool opens over the palette's own parent, once it has
+    // closed; the window closes when its instance goes.
+    Studio::openPage(dialog, instance, [services, dialog, palette, parent = QPointer(parent), guard = QPointer(instance),
+                                        hadInstance = instance != nullptr](int) {
+        if (!palette || dialog->chosen() == 0 || (hadInstance && !guard))
+            return;
+        runFeature(services, dialog->chosen(), parent, guard);
+    });
 }
 
 namespace Studio {

@@ -12,10 +12,11 @@ namespace Quorvale {
 
 // Opens one tool of the catalogue by id over parent, for the instance (not
 // owned; may be null). Tools that need an instance say so instead; ids
-// outside 1..50 open nothing. Returns when the tool's page has closed.
+// outside 1..50 open nothing. Returns once the tool has opened its page or
+// started its work; nothing waits for it.
 void runFeature(const Studio::StudioContext& services, int tool, QWidget* parent, MinecraftInstance* instance);
 
-// The searchable tool list, modally: the studio window, which opens a chosen
+// The searchable tool list, opened without waiting: the studio window, which opens a chosen
 // tool over itself and stays, or the command palette, which closes and then
 // runs the chosen tool over parent.
 void showFeatureStudio(const Studio::StudioContext& services, QWidget* parent, MinecraftInstance* instance, bool palette);

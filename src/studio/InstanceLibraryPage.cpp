@@ -9,6 +9,7 @@
 #include "studio/StudioServices.h"
 #include "studio/StudioStore.h"
 
+#include <QPointer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QVBoxLayout>
@@ -75,13 +76,14 @@ void InstanceLibraryPage::editTags()
     if (!instance)
         return;
     const QString tags = instanceTags(readFeatures(instance->instanceRoot()));
-    const std::optional<QString> answer = askText(m_services.prompts, this,
-                                                  QStringLiteral("Tags"), QStringLiteral("Tags separated by spaces"), tags);
     // A cancelled question keeps the tags; an emptied field clears them.
-    if (!answer)
-        return;
-    setFeature(this, instance, QStringLiteral("tags"), *answer);
-    refill();
+    askText(m_services.prompts, this, QStringLiteral("Tags"), QStringLiteral("Tags separated by spaces"), tags,
+            [this, guard = QPointer(instance)](const QString& answer) {
+                if (!guard)
+                    return;
+                setFeature(this, guard, QStringLiteral("tags"), answer);
+                refill();
+            });
 }
 
 void InstanceLibraryPage::toggleFavorite()

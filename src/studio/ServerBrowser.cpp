@@ -244,13 +244,14 @@ void ServerBrowser::setGroup()
     if (!instance)
         return;
     const QString address = current->text(AddressColumn);
-    const std::optional<QString> group = askText(m_services.prompts, this,
-                                                 QStringLiteral("Server group"), QStringLiteral("Group"), current->text(GroupColumn));
     // A cancelled question keeps the group; an emptied field clears it.
-    if (!group)
-        return;
-    setFeature(this, instance, QStringLiteral("serverGroups"), withServerGroup(readFeatures(instance->instanceRoot()), address, *group));
-    refill();
+    askText(m_services.prompts, this, QStringLiteral("Server group"), QStringLiteral("Group"), current->text(GroupColumn),
+            [this, guard = QPointer(instance), address](const QString& group) {
+                if (!guard)
+                    return;
+                setFeature(this, guard, QStringLiteral("serverGroups"), withServerGroup(readFeatures(guard->instanceRoot()), address, group));
+                refill();
+            });
 }
 
 void ServerBrowser::toggleAlert()
@@ -271,24 +272,29 @@ void ServerBrowser::associateSelected()
     const QString address = current->text(AddressColumn);
     const QList<MinecraftInstance*> instances = allInstances(m_services.studio);
     QStringList choices;
-    for (MinecraftInstance* instance : instances)
+    QStringList ids;
+    QStringList names;
+    for (MinecraftInstance* instance : instances) {
         choices.append(instance->name() + QStringLiteral(" [") + instance->id() + QLatin1Char(']'));
-    const QString answer = chooseItem(m_services.prompts, this, QStringLiteral("Launch profile"), choices);
-    const qsizetype chosen = answer.isEmpty() ? -1 : choices.indexOf(answer);
-    if (chosen < 0)
-        return;
-    MinecraftInstance* instance = instances.at(chosen);
-    setServerProfile(address, instance->id());
-    report(this, QStringLiteral("Launch profile saved"), instance->name());
+        ids.append(instance->id());
+        names.append(instance->name());
+    }
+    chooseItem(m_services.prompts, this, QStringLiteral("Launch profile"), choices, [this, address, choices, ids, names](const QString& answer) {
+        const qsizetype chosen = answer.isEmpty() ? -1 : choices.indexOf(answer);
+        if (chosen < 0)
+            return;
+        setServerProfile(address, ids.at(chosen));
+        report(this, QStringLiteral("Launch profile saved"), names.at(chosen));
+    });
 }
 
 void ServerBrowser::addAddress()
 {
-    const QString address = askText(m_services.prompts, this,
-                                    QStringLiteral("Server address"), QStringLiteral("Address"), QString()).value_or(QString());
-    if (address.isEmpty())
-        return;
-    saveAddress(address);
+    askText(m_services.prompts, this, QStringLiteral("Server address"), QStringLiteral("Address"), QString(),
+            [this](const QString& address) {
+                if (!address.isEmpty())
+                    saveAddress(address);
+            });
 }
 
 void ServerBrowser::saveCopiedAddress()
@@ -309,12 +315,13 @@ void ServerBrowser::saveAddress(const QString& address)
             return;
         target = instances.first();
     }
-    const QString name = askText(m_services.prompts, this,
-                                 QStringLiteral("Save server"), QStringLiteral("Server name"), address).value_or(QString());
-    if (name.isEmpty())
-        return;
-    setFeature(this, target, QStringLiteral("extraServers"), withExtraServer(readFeatures(target->instanceRoot()), name, address));
-    refill();
+    askText(m_services.prompts, this, QStringLiteral("Save server"), QStringLiteral("Server name"), address,
+            [this, guard = QPointer(target), address](const QString& name) {
+                if (name.isEmpty() || !guard)
+                    return;
+                setFeature(this, guard, QStringLiteral("extraServers"), withExtraServer(readFeatures(guard->instanceRoot()), name, address));
+                refill();
+            });
 }
 
 void ServerBrowser::showClipboard()

@@ -7,7 +7,11 @@
 #include "studio/StudioServices.h"
 #include "studio/ToolDialog.h"
 
+#include "core/WorkerPool.h"
+
+#include <QFutureWatcher>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace Quorvale::Studio {
 
@@ -24,7 +28,15 @@ std::unique_ptr<ToolDialog> makeBenchmarkPage(const StudioContext& services, QWi
     page->setObjectName(QStringLiteral("quorvaleBenchmarkChart"));
     page->addText(QStringLiteral("Bars show saved average FPS. Compare captures made in the same scene with the same duration and settings."));
     auto* chart = new BenchmarkChart(page.get());
-    chart->entries = parseBenchmarks(runBusy(parent, QStringLiteral("Reading saved benchmarks"), [root = instance->instanceRoot()] {
+    // Read on a worker; the bars come once it has, and a page gone by then drops them.
+    auto* read = new QFutureWatcher<QString>(chart);
+    read->setObjectName(QStringLiteral("quorvaleBenchmarkRead"));
+    QObject::connect(read, &QFutureWatcher<QString>::finished, chart, [chart, read] {
+        chart->entries = parseBenchmarks(read->result());
+        chart->update();
+        read->deleteLater();
+    });
+    read->setFuture(QtConcurrent::run(workerPool(), [root = instance->instanceRoot()] {
         return readTail(root + QStringLiteral("/.quorvale/benchmarks.txt"), kBenchmarkTail, root);
     }));
     page->layout->addWidget(chart, 1);
@@ -37,7 +49,7 @@ std::unique_ptr<ToolDialog> makeBenchmarkPage(const StudioContext& services, QWi
 
 void benchmarkChart(const StudioContext& services, QWidget* parent, MinecraftInstance* instance)
 {
-    makeBenchmarkPage(services, parent, instance)->exec();
+    openPage(makeBenchmarkPage(services, parent, instance).release(), instance);
 }
 
 }  // namespace Quorvale::Studio

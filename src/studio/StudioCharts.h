@@ -15,10 +15,11 @@ struct StudioContext;
 
 class ToolDialog;
 
-// The chart page of the instance's saved captures, run modally.
+// The chart page of the instance's saved captures, opened without waiting.
 void benchmarkChart(const StudioContext& services, QWidget* parent, MinecraftInstance* instance);
 
-// The same page, built but not shown.
+// The same page, built but not shown; its bars come once the captures have
+// been read on a worker.
 std::unique_ptr<ToolDialog> makeBenchmarkPage(const StudioContext& services, QWidget* parent, MinecraftInstance* instance);
 
 }  // namespace Quorvale::Studio

@@ -31,37 +31,39 @@ ToolDialog* makeModCollectionPage(const StudioContext& services, QWidget* parent
     dialog.layout->addWidget(list, 1);
 
     dialog.addButton(QStringLiteral("SAVE CURRENT ENABLED MODS"), [services, page, instance, collections, list] {
-        ToolDialog& dialog = *page;
-        const std::optional<QString> name = askText(services.prompts, &dialog,
-                                                    QStringLiteral("Collection name"), QStringLiteral("Name"), QString());
-        if (!name || name->isEmpty())
-            return;
-        collections->insert(*name, QJsonArray::fromStringList(modJarNames(instance->gameRoot())));
-        if (!setFeature(&dialog, instance, QStringLiteral("collections"), *collections))
-            return;
-        list->clear();
-        list->addItems(collections->keys());
+        askText(services.prompts, page, QStringLiteral("Collection name"), QStringLiteral("Name"), QString(),
+                [page, instance, collections, list](const QString& name) {
+                    if (name.isEmpty())
+                        return;
+                    collections->insert(name, QJsonArray::fromStringList(modJarNames(instance->gameRoot())));
+                    if (!setFeature(page, instance, QStringLiteral("collections"), *collections))
+                        return;
+                    list->clear();
+                    list->addItems(collections->keys());
+                });
     });
     dialog.addButton(QStringLiteral("APPLY SELECTED COLLECTION"), [services, page, instance, collections, list] {
-        ToolDialog& dialog = *page;
         const QListWidgetItem* current = list->currentItem();
         if (!current)
             return;
-        if (!requireStopped(&dialog, instance))
-            return;
-        // Every application is preceded by a snapshot of the instance.
-        if (!services.studio->backupInstance(&dialog, instance))
+        if (!requireStopped(page, instance))
             return;
         const QString name = current->text();
-        QStringList wanted;
-        for (const QJsonValue& file : collections->value(name).toArray())
-            wanted.append(file.toString());
-        const QString warnings = applyCollection(instance->gameRoot(), wanted);
-        appendFeatureHistory(instance->instanceRoot(), QStringLiteral("modHistory"),
-                             QJsonObject{ { QStringLiteral("action"), QStringLiteral("Applied collection") },
-                                          { QStringLiteral("name"), name } });
-        if (!warnings.isEmpty())
-            report(&dialog, QStringLiteral("Collection warnings"), warnings);
+        // Every application is preceded by a snapshot of the instance.
+        services.studio->backupInstance(page, instance, [page, instance, collections, name](bool written) {
+            // It may have started while the snapshot was taken.
+            if (!written || !requireStopped(page, instance))
+                return;
+            QStringList wanted;
+            for (const QJsonValue& file : collections->value(name).toArray())
+                wanted.append(file.toString());
+            const QString warnings = applyCollection(instance->gameRoot(), wanted);
+            appendFeatureHistory(instance->instanceRoot(), QStringLiteral("modHistory"),
+                                 QJsonObject{ { QStringLiteral("action"), QStringLiteral("Applied collection") },
+                                              { QStringLiteral("name"), name } });
+            if (!warnings.isEmpty())
+                report(page, QStringLiteral("Collection warnings"), warnings);
+        });
     });
     dialog.doneButton();
     list->setFocus();
@@ -70,8 +72,8 @@ ToolDialog* makeModCollectionPage(const StudioContext& services, QWidget* parent
 
 void modCollection(const StudioContext& services, QWidget* parent, MinecraftInstance* instance)
 {
-    const std::unique_ptr<ToolDialog> page(makeModCollectionPage(services, parent, instance));
-    page->exec();
+    // The page acts on the instance; it closes when the instance goes.
+    openPage(makeModCollectionPage(services, parent, instance), instance);
 }
 
 }  // namespace Quorvale::Studio

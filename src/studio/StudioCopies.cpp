@@ -19,6 +19,7 @@
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QSet>
 #include <QVBoxLayout>
@@ -76,22 +77,26 @@ ToolDialog* makeModIsolationPage(const StudioContext& services, QWidget* parent,
                         } else {
                             names = halfToDisable(state->candidates);
                         }
-                        MinecraftInstance* copy = duplicate(services, page, instance, true);
-                        if (!copy)
-                            return;
-                        if (const QString failed = disableMods(copy->gameRoot(), names); !failed.isEmpty()) {
-                            report(page, QStringLiteral("Test preparation failed"), failed);
-                            return;
-                        }
-                        state->isolation.insert(QStringLiteral("candidates"), QJsonArray::fromStringList(state->candidates));
-                        state->isolation.insert(QStringLiteral("disabled"), QJsonArray::fromStringList(names));
-                        state->isolation.insert(QStringLiteral("testInstance"), copy->id());
-                        // A failed write has told the user; the copy is still offered.
-                        setFeature(page, instance, QStringLiteral("isolation"), state->isolation);
-                        services.studio->showInstanceWindow(copy, QStringLiteral("mods"));
-                        if (confirm(page, QStringLiteral("Launch sandbox?"),
-                                    QStringLiteral("Start the isolated copy at its title screen. The original instance has not been changed.")))
-                            services.studio->launch(copy, QString());
+                        duplicate(services, page, instance, true, [services, page, instance, state, names](MinecraftInstance* copy) {
+                            if (!copy)
+                                return;
+                            if (const QString failed = disableMods(copy->gameRoot(), names); !failed.isEmpty()) {
+                                report(page, QStringLiteral("Test preparation failed"), failed);
+                                return;
+                            }
+                            state->isolation.insert(QStringLiteral("candidates"), QJsonArray::fromStringList(state->candidates));
+                            state->isolation.insert(QStringLiteral("disabled"), QJsonArray::fromStringList(names));
+                            state->isolation.insert(QStringLiteral("testInstance"), copy->id());
+                            // A failed write has told the user; the copy is still offered.
+                            setFeature(page, instance, QStringLiteral("isolation"), state->isolation);
+                            services.studio->showInstanceWindow(copy, QStringLiteral("mods"));
+                            confirm(page, QStringLiteral("Launch sandbox?"),
+                                    QStringLiteral("Start the isolated copy at its title screen. The original instance has not been changed."),
+                                    [services, copyGuard = QPointer(copy)] {
+                                        if (copyGuard)
+                                            services.studio->launch(copyGuard, QString());
+                                    });
+                        });
                     });
     if (!safeCopy) {
         const auto narrow = [page, instance, state](bool keepDisabled) {
@@ -120,8 +125,8 @@ void modIsolation(const StudioContext& services, QWidget* parent, MinecraftInsta
 {
     if (!requireStopped(parent, instance))
         return;
-    const std::unique_ptr<ToolDialog> page(makeModIsolationPage(services, parent, instance, safeCopy));
-    page->exec();
+    // The page acts on the instance; it closes when the instance goes.
+    openPage(makeModIsolationPage(services, parent, instance, safeCopy), instance);
 }
 
 ToolDialog* makeDuplicateDialog(const StudioContext& services, QWidget* parent, MinecraftInstance* instance, bool sandbox)
@@ -157,20 +162,19 @@ ToolDialog* makeDuplicateDialog(const StudioContext& services, QWidget* parent, 
     return dialog;
 }
 
-MinecraftInstance* duplicate(const StudioContext& services, QWidget* parent, MinecraftInstance* instance, bool sandbox)
+namespace {
+
+// Copies the instance with the options ticked in the accepted copy dialog;
+// done gets the new instance or null.
+void runCopy(const StudioContext& services, QWidget* parent, MinecraftInstance* instance, ToolDialog* dialog, bool sandbox,
+             std::function<void(MinecraftInstance*)> done)
 {
-    if (!requireStopped(parent, instance))
-        return nullptr;
-    const std::unique_ptr<ToolDialog> dialog(makeDuplicateDialog(services, parent, instance, sandbox));
-    if (dialog->exec() != QDialog::Accepted)
-        return nullptr;
-    const auto ticked = [&dialog](const char* objectName) {
+    const auto ticked = [dialog](const char* objectName) {
         return dialog->findChild<QCheckBox*>(QLatin1String(objectName))->isChecked();
     };
-
     InstanceList* list = services.studio->instances();
     if (!list)
-        return nullptr;
+        return done(nullptr);
     QSet<QString> before;
     for (MinecraftInstance* existing : allInstances(services.studio))
         before.insert(existing->id());
@@ -188,18 +192,38 @@ MinecraftInstance* duplicate(const StudioContext& services, QWidget* parent, Min
     task->setCustomName(dialog->findChild<QLineEdit*>(QStringLiteral("copyName"))->text().trimmed());
     task->setIcon(instance->iconKey());
     task->setGroup(sandbox ? QStringLiteral("Sandboxes") : list->getInstanceGroup(instance->id()));
-    Task* wrapped = list->wrapInstanceTask(task);
-    ProgressDialog progress(parent);
-    progress.setDownloadCenter(services.ui.downloadCenter);
-    progress.runTaskModally(wrapped);
-    const bool succeeded = wrapped->wasSuccessful();
-    wrapped->deleteLater();
-    if (!succeeded)
-        return nullptr;
-    for (MinecraftInstance* candidate : allInstances(services.studio))
-        if (!before.contains(candidate->id()))
-            return candidate;
-    return nullptr;
+    std::unique_ptr<Task> wrapped(list->wrapInstanceTask(task));
+    auto* progress = new ProgressDialog(parent);
+    progress->setDownloadCenter(services.ui.downloadCenter);
+    // The window's parent is the context: a page that went takes the answer along.
+    QObject* context = parent ? static_cast<QObject*>(parent) : progress;
+    QObject::connect(progress, &ProgressDialog::ended, context, [services, before, done](bool succeeded) {
+        if (!succeeded)
+            return done(nullptr);
+        for (MinecraftInstance* candidate : allInstances(services.studio))
+            if (!before.contains(candidate->id()))
+                return done(candidate);
+        done(nullptr);
+    });
+    progress->runOwnedTask(std::move(wrapped));
+}
+
+}  // namespace
+
+void duplicate(const StudioContext& services, QWidget* parent, MinecraftInstance* instance, bool sandbox,
+               std::function<void(MinecraftInstance* copy)> done)
+{
+    if (!done)
+        done = [](MinecraftInstance*) {};
+    if (!requireStopped(parent, instance))
+        return done(nullptr);
+    ToolDialog* dialog = makeDuplicateDialog(services, parent, instance, sandbox);
+    // The answer acts on the instance, checked again: it may have started meanwhile.
+    openPage(dialog, instance, [services, parent = QPointer(parent), instance, dialog, sandbox, done](int result) {
+        if (result != QDialog::Accepted || !requireStopped(parent, instance))
+            return done(nullptr);
+        runCopy(services, parent, instance, dialog, sandbox, done);
+    });
 }
 
 }  // namespace Quorvale::Studio

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class MinecraftInstance;
 class QWidget;
 
@@ -16,9 +18,11 @@ class ToolDialog;
 // The page of tools 7 (safeCopy true) and 8.
 void modIsolation(const StudioContext& services, QWidget* parent, MinecraftInstance* instance, bool safeCopy);
 
-// A copy of the instance made through the copy task; the new instance (owned
-// by the instance list) or null when nothing was created.
-MinecraftInstance* duplicate(const StudioContext& services, QWidget* parent, MinecraftInstance* instance, bool sandbox);
+// A copy of the instance made through the copy task, without waiting; done
+// (when given) gets the new instance (owned by the instance list) or null
+// when nothing was created. It never runs once parent or the instance is gone.
+void duplicate(const StudioContext& services, QWidget* parent, MinecraftInstance* instance, bool sandbox,
+               std::function<void(MinecraftInstance* copy)> done = {});
 
 // The isolation page and the copy dialog built but not shown; the caller owns them.
 ToolDialog* makeModIsolationPage(const StudioContext& services, QWidget* parent, MinecraftInstance* instance, bool safeCopy);

@@ -4,6 +4,7 @@
 #include "game/MinecraftInstance.h"
 #include "studio/StudioPrompts.h"
 #include "studio/ToolDialog.h"
+#include "ui/dialogs/GuardedDialog.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -18,6 +19,7 @@
 #include <sys/stat.h>
 
 #include <memory>
+#include <utility>
 
 namespace Quorvale::Studio {
 
@@ -36,10 +38,21 @@ ToolDialog* makeReport(QWidget* parent, const QString& title, const QString& tex
     return dialog;
 }
 
-void report(QWidget* parent, const QString& title, const QString& text)
+void openPage(QDialog* page, QObject* context, std::function<void(int)> onFinished)
 {
-    std::unique_ptr<ToolDialog> dialog(makeReport(parent, title, text));
-    dialog->exec();
+    if (!onFinished)
+        onFinished = [](int) {};
+    openGuardedDialog(page, context ? context : page, std::move(onFinished), {});
+}
+
+void report(QWidget* parent, const QString& title, const QString& text, std::function<void()> onClosed)
+{
+    ToolDialog* dialog = makeReport(parent, title, text);
+    if (!onClosed) {
+        openPage(dialog);
+        return;
+    }
+    openPage(dialog, parent, [onClosed = std::move(onClosed)](int) { onClosed(); });
 }
 
 ToolDialog* makeConfirm(QWidget* parent, const QString& title, const QString& message)
@@ -54,28 +67,34 @@ ToolDialog* makeConfirm(QWidget* parent, const QString& title, const QString& me
     return dialog;
 }
 
-bool confirm(QWidget* parent, const QString& title, const QString& message)
+void confirm(QWidget* parent, const QString& title, const QString& message, std::function<void()> onContinue)
 {
-    std::unique_ptr<ToolDialog> dialog(makeConfirm(parent, title, message));
-    return dialog->exec() == QDialog::Accepted;
+    openPage(makeConfirm(parent, title, message), parent, [onContinue = std::move(onContinue)](int result) {
+        if (result == QDialog::Accepted && onContinue)
+            onContinue();
+    });
 }
 
-QString chooseItem(StudioPrompts* prompts, QWidget* parent, const QString& title, const QStringList& items)
+void chooseItem(StudioPrompts* prompts, QWidget* parent, const QString& title, const QStringList& items,
+                std::function<void(const QString&)> onChosen)
 {
     if (items.isEmpty()) {
         report(parent, title, QStringLiteral("There are no items to select."));
-        return {};
+        return;
     }
-    return prompts->getItem(parent, title, QStringLiteral("Select"), items).value_or(QString());
+    prompts->getItem(parent, title, QStringLiteral("Select"), items, [onChosen = std::move(onChosen)](const std::optional<QString>& item) {
+        if (item && onChosen)
+            onChosen(*item);
+    });
 }
 
-std::optional<QString> askText(StudioPrompts* prompts, QWidget* parent,
-                               const QString& title, const QString& label, const QString& initial)
+void askText(StudioPrompts* prompts, QWidget* parent, const QString& title, const QString& label, const QString& initial,
+             std::function<void(const QString&)> onAnswered)
 {
-    const std::optional<QString> answer = prompts->getText(parent, title, label, initial);
-    if (!answer)
-        return std::nullopt;
-    return answer->trimmed();
+    prompts->getText(parent, title, label, initial, [onAnswered = std::move(onAnswered)](const std::optional<QString>& text) {
+        if (text && onAnswered)
+            onAnswered(text->trimmed());
+    });
 }
 
 bool requireStopped(QWidget* parent, MinecraftInstance* instance)

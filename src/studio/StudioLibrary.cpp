@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <fts.h>
+#include <memory>
 #include <unistd.h>
 
 namespace Quorvale::Studio {
@@ -106,10 +107,11 @@ void instanceFolders(const StudioContext& services, QWidget* parent, MinecraftIn
     if (!list)
         return;
     const QString current = list->getInstanceGroup(instance->id());
-    const std::optional<QString> name = askText(services.prompts, parent,
-                                                QStringLiteral("Instance folder"), QStringLiteral("Group name"), current);
-    if (name && !name->isEmpty())
-        list->setInstanceGroup(instance->id(), *name);
+    askText(services.prompts, parent, QStringLiteral("Instance folder"), QStringLiteral("Group name"), current,
+            [list = QPointer(list), id = instance->id()](const QString& name) {
+                if (list && !name.isEmpty())
+                    list->setInstanceGroup(id, name);
+            });
 }
 
 void portableExport(const StudioContext& services, QWidget* parent, MinecraftInstance* instance)
@@ -141,12 +143,69 @@ void storage(QWidget* parent, MinecraftInstance* instance)
 {
     const QString game = instance->gameRoot();
     const QString root = instance->instanceRoot();
-    bool cancelled = false;
-    const QString text =
-        runBusy(parent, QStringLiteral("Calculating instance storage"), [game, root] { return storageText(game, root); }, &cancelled);
-    if (!cancelled)
-        report(parent, QStringLiteral("Storage usage"), text);
+    runBusy(parent, QStringLiteral("Calculating instance storage"), [game, root] { return storageText(game, root); },
+            [parent](const BusyOutcome& outcome) {
+                if (!outcome.cancelled)
+                    report(parent, QStringLiteral("Storage usage"), outcome.text);
+            });
 }
+
+namespace {
+
+// The cleanup's last steps once the size is known: ask, remove, tell.
+void confirmCacheCleanup(QWidget* parent, const QString& cache, qint64 bytes)
+{
+    const QString message =
+        QStringLiteral("Remove %1 MiB from:\n%2\n\nThis cache can be rebuilt. Assets, libraries, saves and mods are excluded.")
+            .arg(mebibytes(bytes), cache);
+    confirm(parent, QStringLiteral("Preview cache cleanup"), message, [parent, cache] {
+        runBusy(parent, QStringLiteral("Clearing cached downloads"), [cache] {
+            return removeTree(cache) ? QString() : QStringLiteral("Some cache files could not be removed.");
+        }, [parent](const BusyOutcome& outcome) {
+            if (!outcome.cancelled)
+                report(parent, QStringLiteral("Cache cleanup"), outcome.text.isEmpty() ? QStringLiteral("Cache removed.") : outcome.text);
+        });
+    });
+}
+
+// Reloads the component list, lets its resolution end, then runs the update
+// tasks made from the resolved components.
+void repairInstance(const StudioContext& services, QWidget* parent, MinecraftInstance* instance)
+{
+    PackProfile* profile = instance->getPackProfile();
+    if (auto reloaded = profile->reload(Net::Mode::Online); !reloaded) {
+        report(parent, QStringLiteral("Metadata repair failed"), reloaded.error());
+        return;
+    }
+    DownloadCenterOpener* downloadCenter = services.ui.downloadCenter;
+    const auto update = [parent, downloadCenter, guard = QPointer(instance)] {
+        if (!guard)
+            return;
+        if (const QString failure = guard->getPackProfile()->lastUpdateFailure(); !failure.isEmpty()) {
+            report(parent, QStringLiteral("Metadata repair failed"), failure);
+            return;
+        }
+        auto repair = std::make_unique<ConcurrentTask>(QStringLiteral("Quorvale / Repair instance"), 4);
+        for (const Task::Ptr& task : guard->createUpdateTasks())
+            repair->addTask(task);
+        auto* progress = new ProgressDialog(parent);
+        progress->setDownloadCenter(downloadCenter);
+        progress->runOwnedTask(std::move(repair));
+    };
+    const Task::Ptr resolution = profile->getCurrentTask();
+    if (!resolution) {
+        update();
+        return;
+    }
+    auto* progress = new ProgressDialog(parent);
+    progress->setDownloadCenter(downloadCenter);
+    // Held until the window has followed it to its end.
+    QObject::connect(progress, &ProgressDialog::ended, parent ? static_cast<QObject*>(parent) : progress,
+                     [update, resolution](bool) { update(); });
+    progress->runTask(resolution.get());
+}
+
+}  // namespace
 
 void cacheCleanup(const StudioContext& services, QWidget* parent, MinecraftInstance*)
 {
@@ -167,23 +226,11 @@ void cacheCleanup(const StudioContext& services, QWidget* parent, MinecraftInsta
         return;
     }
     // A large cache takes a while to walk: measured off the window's thread.
-    bool cancelled = false;
-    const qint64 bytes = runBusy(parent, QStringLiteral("Measuring the cache"),
-                                 [cache] { return QString::number(folderSize(cache)); }, &cancelled)
-                             .toLongLong();
-    if (cancelled)
-        return;
-    const QString message =
-        QStringLiteral("Remove %1 MiB from:\n%2\n\nThis cache can be rebuilt. Assets, libraries, saves and mods are excluded.")
-            .arg(mebibytes(bytes), cache);
-    if (!confirm(parent, QStringLiteral("Preview cache cleanup"), message))
-        return;
-    const QString result = runBusy(parent, QStringLiteral("Clearing cached downloads"), [cache] {
-        return removeTree(cache) ? QString() : QStringLiteral("Some cache files could not be removed.");
-    }, &cancelled);
-    if (cancelled)
-        return;
-    report(parent, QStringLiteral("Cache cleanup"), result.isEmpty() ? QStringLiteral("Cache removed.") : result);
+    runBusy(parent, QStringLiteral("Measuring the cache"), [cache] { return QString::number(folderSize(cache)); },
+            [parent, cache](const BusyOutcome& outcome) {
+                if (!outcome.cancelled)
+                    confirmCacheCleanup(parent, cache, outcome.text.toLongLong());
+            });
 }
 
 void instanceRepair(const StudioContext& services, QWidget* parent, MinecraftInstance* instance)
@@ -195,46 +242,30 @@ void instanceRepair(const StudioContext& services, QWidget* parent, MinecraftIns
     }
     const QString question =
         QStringLiteral("Verify the selected instance's game files and download missing or damaged dependencies. Worlds, mods and configuration are preserved.");
-    if (!confirm(parent, QStringLiteral("Repair game dependencies"), question))
-        return;
-    PackProfile* profile = instance->getPackProfile();
-    if (auto reloaded = profile->reload(Net::Mode::Online); !reloaded) {
-        report(parent, QStringLiteral("Metadata repair failed"), reloaded.error());
-        return;
-    }
-    // The resolution the reload started runs to its end first: the update
-    // tasks are made from the resolved components.
-    ProgressDialog progress(parent);
-    progress.setDownloadCenter(services.ui.downloadCenter);
-    if (auto resolution = profile->getCurrentTask())
-        progress.runTaskModally(resolution.get());
-    if (const QString failure = profile->lastUpdateFailure(); !failure.isEmpty()) {
-        report(parent, QStringLiteral("Metadata repair failed"), failure);
-        return;
-    }
-    auto repair = makeShared<ConcurrentTask>(QStringLiteral("Quorvale / Repair instance"), 4);
-    for (const Task::Ptr& task : instance->createUpdateTasks())
-        repair->addTask(task);
-    progress.runTaskModally(repair.get());
+    confirm(parent, QStringLiteral("Repair game dependencies"), question, [services, parent, guard = QPointer(instance)] {
+        // It may have started meanwhile.
+        if (guard && requireStopped(parent, guard))
+            repairInstance(services, parent, guard);
+    });
 }
 
 void healthReport(QWidget* parent, MinecraftInstance* instance)
 {
-    bool cancelled = false;
-    const ModAudit audit = getAudit(parent, instance, false, &cancelled);
-    if (cancelled)
-        return;
-    const QString refusal = Fabric12111::validateComponentFile(instance->instanceRoot());
-    const QStorageInfo volume(instance->gameRoot());
-    const qint64 freeMebibytes = volume.isValid() ? volume.bytesAvailable() / 1048576 : 0;
-    const QString java = instance->settings()->get(QStringLiteral("JavaPath")).toString();
+    getAudit(parent, instance, false, [parent, guard = QPointer(instance)](const ModAudit& audit) {
+        if (!guard)
+            return;
+        const QString refusal = Fabric12111::validateComponentFile(guard->instanceRoot());
+        const QStorageInfo volume(guard->gameRoot());
+        const qint64 freeMebibytes = volume.isValid() ? volume.bytesAvailable() / 1048576 : 0;
+        const QString java = guard->settings()->get(QStringLiteral("JavaPath")).toString();
 
-    QString text = refusal.isEmpty() ? QStringLiteral("Minecraft/Fabric component policy: accepted\n") : refusal + QLatin1Char('\n');
-    text += QStringLiteral("Free disk space: %1 MiB\nConfigured Java: %2\n\n").arg(qMax<qint64>(freeMebibytes, 0)).arg(java);
-    text += jvmArgumentReport(instance);
-    text += QStringLiteral("\n\n");
-    text += auditReport(audit);
-    report(parent, QStringLiteral("Instance health"), text);
+        QString text = refusal.isEmpty() ? QStringLiteral("Minecraft/Fabric component policy: accepted\n") : refusal + QLatin1Char('\n');
+        text += QStringLiteral("Free disk space: %1 MiB\nConfigured Java: %2\n\n").arg(qMax<qint64>(freeMebibytes, 0)).arg(java);
+        text += jvmArgumentReport(guard);
+        text += QStringLiteral("\n\n");
+        text += auditReport(audit);
+        report(parent, QStringLiteral("Instance health"), text);
+    });
 }
 
 void launchHistory(QWidget* parent, MinecraftInstance* instance)

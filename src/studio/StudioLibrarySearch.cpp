@@ -2,13 +2,13 @@
 
 #include "studio/InstanceLibraryPage.h"
 #include "studio/StudioContext.h"
+#include "studio/StudioKit.h"
 
 namespace Quorvale::Studio {
 
 void library(const StudioContext& services, QWidget* parent, bool favouritesOnly)
 {
-    InstanceLibraryPage page({ .studio = services.studio, .prompts = services.prompts }, parent, favouritesOnly);
-    page.exec();
+    openPage(new InstanceLibraryPage({ .studio = services.studio, .prompts = services.prompts }, parent, favouritesOnly));
 }
 
 }  // namespace Quorvale::Studio

@@ -13,12 +13,13 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPointer>
 
 #include <memory>
 
 namespace Quorvale::Studio {
 
-ModAudit getAudit(QWidget* parent, MinecraftInstance* instance, bool verify, bool* cancelled)
+void getAudit(QWidget* parent, MinecraftInstance* instance, bool verify, std::function<void(const ModAudit&)> done)
 {
     const QString gameRoot = instance->gameRoot();
     QString loader;
@@ -30,86 +31,81 @@ ModAudit getAudit(QWidget* parent, MinecraftInstance* instance, bool verify, boo
 
     // Shared: a cancelled audit still runs to its end on the worker.
     auto result = std::make_shared<ModAudit>();
-    bool stopped = false;
-    runBusy(parent, QStringLiteral("Inspecting Fabric mod metadata"), [result, gameRoot, loader, java, verify] {
+    const auto audit = [result, gameRoot, loader, java, verify] {
         *result = runModAudit(gameRoot, loader, java, verify);
         return QString();
-    }, &stopped);
-    if (cancelled)
-        *cancelled = stopped;
-    if (stopped)
-        return {};
-    const ModAudit audit = *result;
-
-    // On the GUI thread, after the worker has ended; a failed write is not reported.
-    QJsonObject store = readFeatures(instance->instanceRoot());
-    recordModBaseline(store, audit, gameRoot);
-    writeFeatures(instance->instanceRoot(), store);
-    return audit;
+    };
+    runBusy(parent, QStringLiteral("Inspecting Fabric mod metadata"), audit,
+            [result, gameRoot, guard = QPointer(instance), done = std::move(done)](const BusyOutcome& outcome) {
+                if (outcome.cancelled || !guard)
+                    return;
+                // On the GUI thread, after the worker has ended; a failed write is not reported.
+                QJsonObject store = readFeatures(guard->instanceRoot());
+                recordModBaseline(store, *result, gameRoot);
+                writeFeatures(guard->instanceRoot(), store);
+                if (done)
+                    done(*result);
+            });
 }
 
 void modTools(const StudioContext& services, QWidget* parent, MinecraftInstance* instance, int tool)
 {
+    // Each continuation runs over parent; the instance is checked again.
+    QPointer<MinecraftInstance> guard(instance);
     switch (tool) {
     case 1:
-    case 2: {
-        bool cancelled = false;
-        const ModAudit audit = getAudit(parent, instance, false, &cancelled);
-        if (cancelled)
-            break;
-        report(parent, QStringLiteral("Fabric mod audit"), auditReport(audit));
-        if (tool == 2 && !audit.missingDependencies.isEmpty()) {
-            const QString choice = chooseItem(services.prompts, parent,
-                                              QStringLiteral("Find missing dependency"), audit.missingDependencies);
-            if (!choice.isEmpty())
-                services.studio->addContent(parent, instance, QStringLiteral("modrinth"), choice);
-        }
+    case 2:
+        getAudit(parent, instance, false, [services, parent, guard, tool](const ModAudit& audit) {
+            if (tool != 2 || audit.missingDependencies.isEmpty()) {
+                report(parent, QStringLiteral("Fabric mod audit"), auditReport(audit));
+                return;
+            }
+            // The question follows once the report has closed.
+            const QStringList missing = audit.missingDependencies;
+            report(parent, QStringLiteral("Fabric mod audit"), auditReport(audit), [services, parent, guard, missing] {
+                chooseItem(services.prompts, parent, QStringLiteral("Find missing dependency"), missing,
+                           [services, parent, guard](const QString& choice) {
+                               if (!choice.isEmpty() && guard)
+                                   services.studio->addContent(parent, guard, QStringLiteral("modrinth"), choice);
+                           });
+            });
+        });
         break;
-    }
-    case 3: {
-        bool cancelled = false;
-        ModAudit audit = getAudit(parent, instance, false, &cancelled);
-        if (cancelled)
-            break;
-        audit.findings.removeIf([](const AuditFinding& finding) { return !finding.title.contains(QLatin1String("Duplicate")); });
-        report(parent, QStringLiteral("Duplicate mod detector"), auditReport(audit));
+    case 3:
+        getAudit(parent, instance, false, [parent](ModAudit audit) {
+            audit.findings.removeIf([](const AuditFinding& finding) { return !finding.title.contains(QLatin1String("Duplicate")); });
+            report(parent, QStringLiteral("Duplicate mod detector"), auditReport(audit));
+        });
         break;
-    }
-    case 4: {
-        bool cancelled = false;
-        const ModAudit audit = getAudit(parent, instance, true, &cancelled);
-        if (!cancelled)
-            report(parent, QStringLiteral("Archive integrity"), auditReport(audit));
+    case 4:
+        getAudit(parent, instance, true,
+                 [parent](const ModAudit& audit) { report(parent, QStringLiteral("Archive integrity"), auditReport(audit)); });
         break;
-    }
-    case 5: {
-        bool cancelled = false;
-        getAudit(parent, instance, false, &cancelled);
-        if (cancelled)
-            break;
-        const QJsonArray history = readFeatures(instance->instanceRoot()).value(QLatin1String("modHistory")).toArray();
-        const QString text = history.isEmpty()
-            ? QStringLiteral("No recorded changes yet. New imports, downloads, collection changes and audit snapshots are recorded locally.")
-            : QString::fromUtf8(QJsonDocument(history).toJson(QJsonDocument::Indented));
-        report(parent, QStringLiteral("Mod changes"), text);
+    case 5:
+        getAudit(parent, instance, false, [parent, guard](const ModAudit&) {
+            if (!guard)
+                return;
+            const QJsonArray history = readFeatures(guard->instanceRoot()).value(QLatin1String("modHistory")).toArray();
+            const QString text = history.isEmpty()
+                ? QStringLiteral("No recorded changes yet. New imports, downloads, collection changes and audit snapshots are recorded locally.")
+                : QString::fromUtf8(QJsonDocument(history).toJson(QJsonDocument::Indented));
+            report(parent, QStringLiteral("Mod changes"), text);
+        });
         break;
-    }
     case 6:
         services.studio->showInstanceTools(parent, instance, QStringLiteral("Backups"));
         break;
-    case 10: {
-        bool cancelled = false;
-        const ModAudit audit = getAudit(parent, instance, false, &cancelled);
-        if (cancelled)
-            break;
-        QStringList ids;
-        for (const AuditedMod& mod : audit.mods)
-            ids.append(mod.id);
-        const QString id = chooseItem(services.prompts, parent, QStringLiteral("Notes for mod"), ids);
-        if (!id.isEmpty())
-            notes(parent, instance, QStringLiteral("modNotes/") + id, QStringLiteral("Notes / ") + id);
+    case 10:
+        getAudit(parent, instance, false, [services, parent, guard](const ModAudit& audit) {
+            QStringList ids;
+            for (const AuditedMod& mod : audit.mods)
+                ids.append(mod.id);
+            chooseItem(services.prompts, parent, QStringLiteral("Notes for mod"), ids, [parent, guard](const QString& id) {
+                if (!id.isEmpty() && guard)
+                    notes(parent, guard, QStringLiteral("modNotes/") + id, QStringLiteral("Notes / ") + id);
+            });
+        });
         break;
-    }
     default:
         break;
     }

@@ -4,6 +4,8 @@
 
 #include "studio/StudioModAudit.h"
 
+#include <functional>
+
 class MinecraftInstance;
 class QWidget;
 
@@ -11,10 +13,11 @@ namespace Quorvale::Studio {
 
 struct StudioContext;
 
-// Runs the audit of the instance's mods behind a busy window and records the
-// mod baseline and history in the feature store. Cancelled in the busy
-// window: an empty audit, nothing recorded, and *cancelled set (when given).
-ModAudit getAudit(QWidget* parent, MinecraftInstance* instance, bool verify, bool* cancelled = nullptr);
+// Runs the audit of the instance's mods behind a busy window without
+// waiting, records the mod baseline and history in the feature store and
+// hands the audit to done. Cancelled in the busy window, or gone with parent
+// or the instance: nothing recorded and done not called.
+void getAudit(QWidget* parent, MinecraftInstance* instance, bool verify, std::function<void(const ModAudit& audit)> done);
 
 // The page of one of the tools 1 to 6 and 10.
 void modTools(const StudioContext& services, QWidget* parent, MinecraftInstance* instance, int tool);

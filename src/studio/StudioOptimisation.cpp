@@ -26,16 +26,14 @@ QString tr(const char* text)
 
 void checklist(QWidget* parent, MinecraftInstance* instance)
 {
-    const QString text = runBusy(parent, tr("Reading game options"),
-                                 [game = instance->gameRoot()] { return optimizationChecklist(game); });
-    report(parent, tr("Optimization checklist"), text);
+    runBusy(parent, tr("Reading game options"), [game = instance->gameRoot()] { return optimizationChecklist(game); },
+            [parent](const BusyOutcome& outcome) { report(parent, tr("Optimization checklist"), outcome.text); });
 }
 
 void shaderWarnings(QWidget* parent, MinecraftInstance* instance)
 {
-    const QString text = runBusy(parent, tr("Reading shader settings"),
-                                 [game = instance->gameRoot()] { return shaderPerformanceText(game); });
-    report(parent, tr("Shader performance"), text);
+    runBusy(parent, tr("Reading shader settings"), [game = instance->gameRoot()] { return shaderPerformanceText(game); },
+            [parent](const BusyOutcome& outcome) { report(parent, tr("Shader performance"), outcome.text); });
 }
 
 ToolDialog* buildPresetComparison(QWidget* parent)
@@ -72,8 +70,7 @@ ToolDialog* buildPresetComparison(QWidget* parent)
 
 void presetComparison(QWidget* parent, MinecraftInstance*)
 {
-    const std::unique_ptr<ToolDialog> page(buildPresetComparison(parent));
-    page->exec();
+    openPage(buildPresetComparison(parent));
 }
 
 }  // namespace Quorvale::Studio

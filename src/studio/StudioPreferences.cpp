@@ -1,23 +1,24 @@
 #include "studio/StudioPreferences.h"
 
 #include "studio/PreferencePages.h"
+#include "studio/StudioKit.h"
 #include "studio/ToolDialog.h"
 
 namespace Quorvale::Studio {
 
 void sidebar(QWidget* parent)
 {
-    makeSidebarPage(parent)->exec();
+    openPage(makeSidebarPage(parent).release());
 }
 
 void accessibilitySettings(QWidget* parent)
 {
-    makeAccessibilityPage(parent)->exec();
+    openPage(makeAccessibilityPage(parent).release());
 }
 
 void notificationControls(QWidget* parent)
 {
-    makeNotificationsPage(parent)->exec();
+    openPage(makeNotificationsPage(parent).release());
 }
 
 }  // namespace Quorvale::Studio

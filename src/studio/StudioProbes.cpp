@@ -51,18 +51,17 @@ ToolDialog* buildRamDashboard(QWidget* parent)
 
 void ramDashboard(QWidget* parent)
 {
-    const std::unique_ptr<ToolDialog> page(buildRamDashboard(parent));
-    page->exec();
+    openPage(buildRamDashboard(parent));
 }
 
 void hardwareOverview(QWidget* parent)
 {
     const QString cpuinfo = readTail(QStringLiteral("/proc/cpuinfo"), 16000);
-    bool cancelled = false;
-    const QString text =
-        runBusy(parent, tr("Reading hardware information"), [cpuinfo] { return hardwareOverviewText(cpuinfo); }, &cancelled);
-    if (!cancelled)
-        report(parent, tr("Hardware overview"), text);
+    runBusy(parent, tr("Reading hardware information"), [cpuinfo] { return hardwareOverviewText(cpuinfo); },
+            [parent](const BusyOutcome& outcome) {
+                if (!outcome.cancelled)
+                    report(parent, tr("Hardware overview"), outcome.text);
+            });
 }
 
 void javaHealth(QWidget* parent, MinecraftInstance* instance)
@@ -70,10 +69,11 @@ void javaHealth(QWidget* parent, MinecraftInstance* instance)
     QString java = instance->settings()->get(QStringLiteral("JavaPath")).toString();
     if (java.isEmpty())
         java = QStringLiteral("java");
-    bool cancelled = false;
-    const QString output = runBusy(parent, tr("Checking configured Java runtime"), [java] { return probeJava(java); }, &cancelled);
-    if (!cancelled)
-        report(parent, tr("Java health"), javaHealthText(java, output));
+    runBusy(parent, tr("Checking configured Java runtime"), [java] { return probeJava(java); },
+            [parent, java](const BusyOutcome& outcome) {
+                if (!outcome.cancelled)
+                    report(parent, tr("Java health"), javaHealthText(java, outcome.text));
+            });
 }
 
 void memorySuggestions(QWidget* parent, MinecraftInstance* instance)
@@ -114,8 +114,8 @@ ToolDialog* buildMemorySuggestions(QWidget* parent, MinecraftInstance* instance,
 
 void memorySuggestions(QWidget* parent, MinecraftInstance* instance, const QString& meminfo)
 {
-    const std::unique_ptr<ToolDialog> page(buildMemorySuggestions(parent, instance, meminfo));
-    page->exec();
+    // The page acts on the instance; it closes when the instance goes.
+    openPage(buildMemorySuggestions(parent, instance, meminfo), instance);
 }
 
 }  // namespace Quorvale::Studio

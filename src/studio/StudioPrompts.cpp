@@ -1,5 +1,7 @@
 #include "studio/StudioPrompts.h"
 
+#include "ui/dialogs/GuardedDialog.h"
+
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -8,22 +10,41 @@ namespace Quorvale::Studio {
 
 StudioPrompts::~StudioPrompts() = default;
 
-std::optional<QString> StudioPrompts::getItem(QWidget* parent, const QString& title, const QString& label, const QStringList& items)
+namespace {
+
+// Opens the question over parent; the answer never comes once parent is gone.
+void ask(QWidget* parent, QInputDialog* dialog, StudioPrompts::Answer answered)
 {
-    bool ok = false;
-    const QString chosen = QInputDialog::getItem(parent, title, label, items, 0, false, &ok);
-    if (!ok)
-        return std::nullopt;
-    return chosen;
+    QObject* context = parent ? static_cast<QObject*>(parent) : dialog;
+    openGuardedDialog(dialog, context, [dialog, answered = std::move(answered)](int result) {
+        if (result == QDialog::Accepted)
+            answered(dialog->textValue());
+        else
+            answered(std::nullopt);
+    }, {});
 }
 
-std::optional<QString> StudioPrompts::getText(QWidget* parent, const QString& title, const QString& label, const QString& initial)
+}  // namespace
+
+void StudioPrompts::getItem(QWidget* parent, const QString& title, const QString& label, const QStringList& items, Answer answered)
 {
-    bool ok = false;
-    const QString text = QInputDialog::getText(parent, title, label, QLineEdit::Normal, initial, &ok);
-    if (!ok)
-        return std::nullopt;
-    return text;
+    auto* dialog = new QInputDialog(parent);
+    dialog->setWindowTitle(title);
+    dialog->setLabelText(label);
+    dialog->setComboBoxItems(items);
+    dialog->setComboBoxEditable(false);
+    dialog->setTextValue(items.value(0));
+    ask(parent, dialog, std::move(answered));
+}
+
+void StudioPrompts::getText(QWidget* parent, const QString& title, const QString& label, const QString& initial, Answer answered)
+{
+    auto* dialog = new QInputDialog(parent);
+    dialog->setWindowTitle(title);
+    dialog->setLabelText(label);
+    dialog->setTextEchoMode(QLineEdit::Normal);
+    dialog->setTextValue(initial);
+    ask(parent, dialog, std::move(answered));
 }
 
 QString StudioPrompts::openFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter)

@@ -169,8 +169,7 @@ ToolDialog* buildGallery(const StudioContext& services, QWidget* parent, Minecra
 
 void gallery(const StudioContext& services, QWidget* parent, MinecraftInstance* instance)
 {
-    const std::unique_ptr<ToolDialog> page(buildGallery(services, parent, instance));
-    page->exec();
+    openPage(buildGallery(services, parent, instance), instance);
 }
 
 ToolDialog* buildPrivacyEditor(const StudioContext& services, QWidget* parent, const QString& file, const QImage& image)
@@ -203,8 +202,7 @@ void privacyEditor(const StudioContext& services, QWidget* parent, MinecraftInst
     const BoundedImage loaded = readBoundedImage(file);
     if (loaded.tooLarge || loaded.image.isNull())
         return;
-    const std::unique_ptr<ToolDialog> page(buildPrivacyEditor(services, parent, file, loaded.image));
-    page->exec();
+    openPage(buildPrivacyEditor(services, parent, file, loaded.image));
 }
 
 }  // namespace Quorvale::Studio

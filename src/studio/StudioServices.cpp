@@ -61,9 +61,9 @@ void StudioServices::addContent(QWidget*, MinecraftInstance*, const QString& sou
     qWarning().noquote() << "No content download dialog to search" << source << "for" << search;
 }
 
-bool StudioServices::backupInstance(QWidget* parent, MinecraftInstance* instance)
+void StudioServices::backupInstance(QWidget* parent, MinecraftInstance* instance, std::function<void(bool)> done)
 {
-    return Quorvale::backupInstance(ShellServices::get(), parent, instance);
+    Quorvale::backupInstance(ShellServices::get(), parent, instance, std::move(done));
 }
 
 }  // namespace Quorvale::Studio

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class BaseInstance;
 class InstanceList;
 class MinecraftInstance;
@@ -33,8 +35,9 @@ public:
     virtual void showInstanceTools(QWidget* parent, MinecraftInstance* instance, const QString& section);
     // The content download dialog of a source ("modrinth", ...) searching for text.
     virtual void addContent(QWidget* parent, MinecraftInstance* instance, const QString& source, const QString& search);
-    // A snapshot of the instance; false (already told) stops what was to follow.
-    virtual bool backupInstance(QWidget* parent, MinecraftInstance* instance);
+    // A snapshot of the instance, without waiting; done gets false (already
+    // told) when what was to follow stops. done never runs once parent is gone.
+    virtual void backupInstance(QWidget* parent, MinecraftInstance* instance, std::function<void(bool written)> done);
 };
 
 }  // namespace Quorvale::Studio

@@ -64,8 +64,7 @@ ToolDialog* makePerformanceSessionsPage(QWidget* parent, MinecraftInstance* inst
 
 void performanceSessions(QWidget* parent, MinecraftInstance* instance)
 {
-    const std::unique_ptr<ToolDialog> page(makePerformanceSessionsPage(parent, instance));
-    page->exec();
+    openPage(makePerformanceSessionsPage(parent, instance), instance);
 }
 
 ToolDialog* makeNotesPage(QWidget* parent, MinecraftInstance* instance, const QString& key, const QString& title)
@@ -91,8 +90,7 @@ ToolDialog* makeNotesPage(QWidget* parent, MinecraftInstance* instance, const QS
 
 void notes(QWidget* parent, MinecraftInstance* instance, const QString& key, const QString& title)
 {
-    const std::unique_ptr<ToolDialog> page(makeNotesPage(parent, instance, key, title));
-    page->exec();
+    openPage(makeNotesPage(parent, instance, key, title), instance);
 }
 
 }  // namespace Quorvale::Studio

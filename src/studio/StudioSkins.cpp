@@ -174,19 +174,19 @@ ToolDialog* buildSkinStudio(const StudioContext& services, QWidget* parent, int 
                 report(dialog, tr("Invalid skin"), path);
                 return;
             }
-            const QString name =
-                askText(services.prompts, dialog,
-                        tr("Favorite name"), tr("Name"), QFileInfo(path).completeBaseName()).value_or(QString());
-            if (!isPlainFileName(name) || name.size() > longestFavoriteName)
-                return;
-            const QString target = folder + QLatin1Char('/') + name + QStringLiteral(".png");
-            if (QFile::exists(target)) {
-                report(dialog, tr("Name exists"), tr("Choose a different favorite name."));
-                return;
-            }
-            if (!skin.image().save(target))
-                report(dialog, tr("Save failed"), target);
-            refill();
+            askText(services.prompts, dialog, tr("Favorite name"), tr("Name"), QFileInfo(path).completeBaseName(),
+                    [dialog, folder, refill, image = skin.image()](const QString& name) {
+                        if (!isPlainFileName(name) || name.size() > longestFavoriteName)
+                            return;
+                        const QString target = folder + QLatin1Char('/') + name + QStringLiteral(".png");
+                        if (QFile::exists(target)) {
+                            report(dialog, tr("Name exists"), tr("Choose a different favorite name."));
+                            return;
+                        }
+                        if (!image.save(target))
+                            report(dialog, tr("Save failed"), target);
+                        refill();
+                    });
         });
         dialog->addButton(tr("USE FAVORITE AS LOCAL PROFILE PREVIEW"), [services, dialog, favorites, folder] {
             const QListWidgetItem* item = favorites->currentItem();
@@ -208,8 +208,7 @@ ToolDialog* buildSkinStudio(const StudioContext& services, QWidget* parent, int 
 
 void skinStudio(const StudioContext& services, QWidget* parent, int tool)
 {
-    const std::unique_ptr<ToolDialog> page(buildSkinStudio(services, parent, tool));
-    page->exec();
+    openPage(buildSkinStudio(services, parent, tool));
 }
 
 }  // namespace Quorvale::Studio

@@ -25,7 +25,7 @@ void jvmArgumentChecker(QWidget* parent, MinecraftInstance* instance)
     report(parent, QStringLiteral("JVM arguments"), jvmArgumentReport(instance));
 }
 
-ToolDialog* makeSupportPage(const StudioContext& services, QWidget* parent, MinecraftInstance* instance)
+ToolDialog* makeSupportPage(const StudioContext& services, QWidget* parent, const QString& text)
 {
     auto* page = new ToolDialog(parent, QStringLiteral("Preview support bundle"));
     ToolDialog& dialog = *page;
@@ -35,11 +35,7 @@ ToolDialog* makeSupportPage(const StudioContext& services, QWidget* parent, Mine
     box->setObjectName(QStringLiteral("supportText"));
     box->setAccessibleName(QStringLiteral("Support text"));
     box->setTabChangesFocus(true);
-    // The log may sit on a slow disk: read off the GUI thread.
-    box->setPlainText(runBusy(parent, QStringLiteral("Preparing support bundle"),
-                              [name = instance->name(), jvm = jvmArgumentReport(instance), game = instance->gameRoot()] {
-                                  return supportBundleText(name, jvm, game);
-                              }));
+    box->setPlainText(text);
     dialog.layout->addWidget(box, 1);
     dialog.addButton(QStringLiteral("EXPORT REVIEWED TEXT"), [services, page, box] {
         const QString path = services.prompts->saveFileName(page, QStringLiteral("Support bundle"),
@@ -58,8 +54,12 @@ ToolDialog* makeSupportPage(const StudioContext& services, QWidget* parent, Mine
 
 void support(const StudioContext& services, QWidget* parent, MinecraftInstance* instance)
 {
-    const std::unique_ptr<ToolDialog> page(makeSupportPage(services, parent, instance));
-    page->exec();
+    // The log may sit on a slow disk: read off the GUI thread, then shown.
+    runBusy(parent, QStringLiteral("Preparing support bundle"),
+            [name = instance->name(), jvm = jvmArgumentReport(instance), game = instance->gameRoot()] {
+                return supportBundleText(name, jvm, game);
+            },
+            [services, parent](const BusyOutcome& outcome) { openPage(makeSupportPage(services, parent, outcome.text)); });
 }
 
 }  // namespace Quorvale::Studio

@@ -22,7 +22,7 @@ void jvmArgumentChecker(QWidget* parent, MinecraftInstance* instance);
 // Tool 50's page.
 void support(const StudioContext& services, QWidget* parent, MinecraftInstance* instance);
 
-// Tool 50's page built but not shown; the caller owns it.
-ToolDialog* makeSupportPage(const StudioContext& services, QWidget* parent, MinecraftInstance* instance);
+// Tool 50's page holding the bundle's text, built but not shown; the caller owns it.
+ToolDialog* makeSupportPage(const StudioContext& services, QWidget* parent, const QString& text);
 
 }  // namespace Quorvale::Studio

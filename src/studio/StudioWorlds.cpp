@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QMetaObject>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QWidget>
 
@@ -37,41 +38,48 @@ void worldThumbnail(const StudioContext& services, QWidget* parent, MinecraftIns
 {
     if (!requireStopped(parent, instance))
         return;
-    const QString world = chooseItem(services.prompts, parent, tr("World thumbnail"), worldNames(instance));
-    if (world.isEmpty())
-        return;
-    const QString file = services.prompts->openFileName(parent, tr("Choose cover image"), QString(), tr(imageFilter));
-    if (file.isEmpty())
-        return;
-    const BoundedImage loaded = readBoundedImage(file);
-    if (loaded.tooLarge || loaded.image.isNull())
-        return;
-    if (!services.studio->backupInstance(parent, instance))
-        return;
-    const QString target = instance->gameRoot() + QStringLiteral("/saves/") + world + QStringLiteral("/icon.png");
-    if (!worldIconImage(loaded.image).save(target))
-        report(parent, tr("Thumbnail failed"), tr("The world icon could not be written."));
+    // The world, then its picture; the icon is written after a snapshot.
+    const auto chosen = [services, parent, guard = QPointer(instance)](const QString& world) {
+        if (world.isEmpty() || !guard)
+            return;
+        const QString file = services.prompts->openFileName(parent, tr("Choose cover image"), QString(), tr(imageFilter));
+        if (file.isEmpty())
+            return;
+        const BoundedImage loaded = readBoundedImage(file);
+        if (loaded.tooLarge || loaded.image.isNull())
+            return;
+        services.studio->backupInstance(parent, guard, [parent, guard, world, image = loaded.image](bool written) {
+            if (!written || !guard)
+                return;
+            const QString target = guard->gameRoot() + QStringLiteral("/saves/") + world + QStringLiteral("/icon.png");
+            if (!worldIconImage(image).save(target))
+                report(parent, tr("Thumbnail failed"), tr("The world icon could not be written."));
+        });
+    };
+    chooseItem(services.prompts, parent, tr("World thumbnail"), worldNames(instance), chosen);
 }
 
 void worldShortcut(const StudioContext& services, QWidget* parent, MinecraftInstance* instance)
 {
-    const QString world = chooseItem(services.prompts, parent, tr("World shortcut"), worldNames(instance));
-    if (world.isEmpty())
-        return;
-    // A name the desktop could misread is refused before anything is asked or written.
-    const auto content = worldShortcutContent(world, QCoreApplication::applicationFilePath(), instance->id());
-    if (!content) {
-        report(parent, tr("Shortcut failed"), world);
-        return;
-    }
-    const QString suggested =
-        QStandardPaths::writableLocation(QStandardPaths::DesktopLocation) + QLatin1Char('/') + world + QStringLiteral(".desktop");
-    const QString path =
-        services.prompts->saveFileName(parent, tr("Save world shortcut"), suggested, tr("Desktop shortcut (*.desktop)"));
-    if (path.isEmpty())
-        return;
-    if (!writeWorldShortcut(path, *content))
-        report(parent, tr("Shortcut failed"), path);
+    const auto chosen = [services, parent, id = instance->id()](const QString& world) {
+        if (world.isEmpty())
+            return;
+        // A name the desktop could misread is refused before anything is asked or written.
+        const auto content = worldShortcutContent(world, QCoreApplication::applicationFilePath(), id);
+        if (!content) {
+            report(parent, tr("Shortcut failed"), world);
+            return;
+        }
+        const QString suggested =
+            QStandardPaths::writableLocation(QStandardPaths::DesktopLocation) + QLatin1Char('/') + world + QStringLiteral(".desktop");
+        const QString path =
+            services.prompts->saveFileName(parent, tr("Save world shortcut"), suggested, tr("Desktop shortcut (*.desktop)"));
+        if (path.isEmpty())
+            return;
+        if (!writeWorldShortcut(path, *content))
+            report(parent, tr("Shortcut failed"), path);
+    };
+    chooseItem(services.prompts, parent, tr("World shortcut"), worldNames(instance), chosen);
 }
 
 void instanceCover(const StudioContext& services, QWidget* parent, MinecraftInstance* instance)

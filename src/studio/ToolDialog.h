@@ -11,7 +11,7 @@ namespace Quorvale::Studio {
 
 // The dialog every tool page is built in: titled "Quorvale / <title>", a
 // heading line with the title, then rows appended top to bottom. Pages make
-// it on the stack and run it with exec().
+// it on the heap and open it with the kit's openPage.
 class ToolDialog : public QDialog {
 public:
     ToolDialog(QWidget* parent, const QString& title);

@@ -14,6 +14,7 @@
 #include "tools/ToolRunner.h"
 #include "ui/FileChooser.h"
 #include "ui/dialogs/DownloadCenterOpener.h"
+#include "ui/dialogs/GuardedDialog.h"
 #include "ui/dialogs/ProgressDialog.h"
 
 #include <QCoreApplication>
@@ -45,19 +46,35 @@ bool isCompatibleRelease(const QJsonObject& version)
            version.value(QStringLiteral("loaders")).toArray().contains(QStringLiteral("fabric"));
 }
 
-// Runs an accepted dialog's downloads after a safety snapshot; at most four at once.
+// Runs an accepted dialog's downloads after a safety snapshot; at most four
+// at once. The tasks are taken now: the dialog goes once it has closed.
 void runAcceptedDownloads(const ToolContext& tools, QWidget* parent, MinecraftInstance* instance, QDialog* dialog,
                           const QString& jobName)
 {
-    if (!backupInstance(tools.shell, parent, instance))
-        return;
-    ConcurrentTask job(jobName, 4);
-    for (const Task::Ptr& task : tools.modDownloads->collectDownloadTasks(dialog))
-        job.addTask(task);
-    ProgressDialog progress(parent);
-    progress.setDownloadCenter(tools.ui.downloadCenter);
-    progress.setSkipButton(true, QCoreApplication::translate("ProgressDialog", "Abort"));
-    progress.runTaskModally(&job);
+    const QList<Task::Ptr> tasks = tools.modDownloads->collectDownloadTasks(dialog);
+    DownloadCenterOpener* downloadCenter = tools.ui.downloadCenter;
+    backupInstance(tools.shell, parent, instance, [parent, tasks, jobName, downloadCenter](bool written) {
+        if (!written)
+            return;
+        auto job = std::make_unique<ConcurrentTask>(jobName, 4);
+        for (const Task::Ptr& task : tasks)
+            job->addTask(task);
+        auto* progress = new ProgressDialog(parent);
+        progress->setDownloadCenter(downloadCenter);
+        progress->setSkipButton(true, QCoreApplication::translate("ProgressDialog", "Abort"));
+        progress->runOwnedTask(std::move(job));
+    });
+}
+
+// Opens a download dialog without waiting; once accepted, its downloads run.
+void openDownloadDialog(const ToolContext& tools, QWidget* parent, MinecraftInstance* instance, QDialog* dialog,
+                        const QString& jobName)
+{
+    // The instance is the context: a dialog whose instance goes closes unanswered.
+    openGuardedDialog(dialog, instance, [tools, parent = QPointer(parent), instance, dialog, jobName](int result) {
+        if (result == QDialog::Accepted)
+            runAcceptedDownloads(tools, parent, instance, dialog, jobName);
+    }, {});
 }
 
 // Installs the files one after another; the first failure ends the import
@@ -101,9 +118,40 @@ void importLocalFiles(ShellServices* shell, QPointer<QWidget> parent, MinecraftI
             return;
         }
     }
-    if (!backupInstance(shell, parent, instance))
+    backupInstance(shell, parent, instance, [parent, guard = QPointer(instance), files](bool written) {
+        if (written && guard)
+            installLocalFiles(parent, guard, files, 0);
+    });
+}
+
+// Opens the review of the releases the lookup found (or says why not).
+void reviewOptimizationReleases(const ToolContext& tools, QWidget* parent, MinecraftInstance* instance, const QString& error,
+                                const QList<OptimizationRelease>& releases)
+{
+    if (!error.isEmpty()) {
+        showSummary(parent, QStringLiteral("Optimization resolution failed"), error);
         return;
-    installLocalFiles(parent, instance, files, 0);
+    }
+    ModDownloadDialogs* dialogs = tools.modDownloads;
+    QPointer<QDialog> dialog = dialogs->create(parent, instance, true);
+    if (!dialog)
+        return;
+    dialog->setWindowTitle(QStringLiteral("Quorvale / Optimization review"));
+    for (const OptimizationRelease& release : releases) {
+        auto pack = std::make_shared<ModPlatform::IndexedPack>();
+        const auto packRead = Modrinth::readIndexedPack(*pack, release.project);
+        auto version = Modrinth::readIndexedVersion(release.version, QStringLiteral("sha512"), QString());
+        if (!packRead || !version) {
+            delete dialog.data();
+            showSummary(parent, QStringLiteral("Invalid mod metadata"),
+                        QStringLiteral("The provider metadata could not be validated. Nothing was installed."));
+            return;
+        }
+        dialogs->addResource(dialog.data(), pack, *version, QStringLiteral("standalone"));
+    }
+    // Opens straight into the review once the dialog shows.
+    QTimer::singleShot(0, dialog.data(), [dialog] { QMetaObject::invokeMethod(dialog.data(), "confirm", Qt::QueuedConnection); });
+    openDownloadDialog(tools, parent, instance, dialog.data(), QStringLiteral("Quorvale / Optimization downloads"));
 }
 
 }  // namespace
@@ -206,9 +254,7 @@ void addContent(const ToolContext& tools, QWidget* parent, MinecraftInstance* in
             });
         }
     }
-    if (dialog->exec() == QDialog::Accepted && dialog)
-        runAcceptedDownloads(tools, parent, instance, dialog.data(), QStringLiteral("Quorvale / Content downloads"));
-    delete dialog.data();
+    openDownloadDialog(tools, parent, instance, dialog.data(), QStringLiteral("Quorvale / Content downloads"));
 }
 
 void installOptimization(const ToolContext& tools, QWidget* parent, MinecraftInstance* instance)
@@ -217,56 +263,30 @@ void installOptimization(const ToolContext& tools, QWidget* parent, MinecraftIns
         showSummary(parent, stoppedInstanceTitle(), QStringLiteral("Optimization mods require a stopped Fabric 1.21.11 instance."));
         return;
     }
-    // The busy window's Cancel (or Escape) aborts the lookup.
-    struct Outcome {
-        bool ended = false;
-        QString error;
-        QList<OptimizationRelease> releases;
-    };
-    auto outcome = std::make_shared<Outcome>();
-    QPointer<QDialog> busy = buildBusyWindow(parent, QStringLiteral("Finding official compatible optimization releases"), true);
-    const Task::Ptr lookup = lookUpOptimizationReleases(
-        tools.ui.net, BuildConfig.modrinthApiUrl, [outcome, busy](const QString& error, const QList<OptimizationRelease>& releases) {
-            *outcome = { true, error, releases };
-            if (busy)
+    // The busy window's Cancel (or Escape) aborts the lookup; the window
+    // follows it and the review opens once it has answered.
+    auto* busy = buildBusyWindow(parent, QStringLiteral("Finding official compatible optimization releases"), true);
+    auto lookup = std::make_shared<Task::Ptr>();
+    *lookup = lookUpOptimizationReleases(
+        tools.ui.net, BuildConfig.modrinthApiUrl,
+        [tools, parent = QPointer(parent), guard = QPointer(instance), busy = QPointer(busy)](
+            const QString& error, const QList<OptimizationRelease>& releases) {
+            if (!busy)
+                return;
+            // Queued: the lookup's own end must not delete it from inside.
+            QMetaObject::invokeMethod(busy, [tools, parent, guard, busy, error, releases] {
                 busy->accept();
+                if (guard)
+                    reviewOptimizationReleases(tools, parent, guard, error, releases);
+            }, Qt::QueuedConnection);
         });
-    if (!outcome->ended && busy)
-        busy->exec();
-    delete busy.data();
-    if (!outcome->ended) {
-        lookup->abort();
-        return;
-    }
-    const QString error = outcome->error;
-    const auto releases = std::make_shared<QList<OptimizationRelease>>(outcome->releases);
-    if (!error.isEmpty()) {
-        showSummary(parent, QStringLiteral("Optimization resolution failed"), error);
-        return;
-    }
-
-    ModDownloadDialogs* dialogs = tools.modDownloads;
-    QPointer<QDialog> dialog = dialogs->create(parent, instance, true);
-    if (!dialog)
-        return;
-    dialog->setWindowTitle(QStringLiteral("Quorvale / Optimization review"));
-    for (const OptimizationRelease& release : std::as_const(*releases)) {
-        auto pack = std::make_shared<ModPlatform::IndexedPack>();
-        const auto packRead = Modrinth::readIndexedPack(*pack, release.project);
-        auto version = Modrinth::readIndexedVersion(release.version, QStringLiteral("sha512"), QString());
-        if (!packRead || !version) {
-            delete dialog.data();
-            showSummary(parent, QStringLiteral("Invalid mod metadata"),
-                        QStringLiteral("The provider metadata could not be validated. Nothing was installed."));
-            return;
-        }
-        dialogs->addResource(dialog.data(), pack, *version, QStringLiteral("standalone"));
-    }
-    // Opens straight into the review once the dialog runs.
-    QTimer::singleShot(0, dialog.data(), [dialog] { QMetaObject::invokeMethod(dialog.data(), "confirm", Qt::QueuedConnection); });
-    if (dialog->exec() == QDialog::Accepted && dialog)
-        runAcceptedDownloads(tools, parent, instance, dialog.data(), QStringLiteral("Quorvale / Optimization downloads"));
-    delete dialog.data();
+    // Cancelled or gone with its parent, the window takes the lookup along.
+    QObject::connect(busy, &QDialog::rejected, busy, [lookup] { (*lookup)->abort(); });
+    QObject::connect(busy, &QObject::destroyed, [lookup] {
+        if (!(*lookup)->isFinished())
+            (*lookup)->abort();
+    });
+    openGuardedDialog(busy, busy, [](int) {}, {});
 }
 
 }  // namespace Quorvale

@@ -2,6 +2,7 @@
 
 #include "platforms/DownloadList.h"
 #include "ui/GuiUtil.h"
+#include "ui/dialogs/GuardedDialog.h"
 
 #include <QDialog>
 #include <QHeaderView>
@@ -126,8 +127,9 @@ void DownloadCenterWindowOpener::open(QWidget* parent)
 
 void showDownloadCenter(DownloadList* downloads, QWidget* parent)
 {
-    const std::unique_ptr<QDialog> dialog(buildDownloadCenter(downloads, parent));
-    dialog->exec();
+    // Opened without waiting: every row keeps its own entry.
+    QDialog* dialog = buildDownloadCenter(downloads, parent);
+    openGuardedDialog(dialog, dialog, [](int) {}, {});
 }
 
 }  // namespace Quorvale

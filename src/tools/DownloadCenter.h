@@ -10,8 +10,8 @@ namespace Quorvale {
 
 class DownloadList;
 
-// The modal DOWNLOAD CENTER over the download list; returns when it is
-// closed.
+// Opens the DOWNLOAD CENTER over the download list, window-modal and
+// without waiting.
 void showDownloadCenter(DownloadList* downloads, QWidget* parent);
 // The same window, built but not shown; the caller owns it.
 QDialog* buildDownloadCenter(DownloadList* downloads, QWidget* parent);

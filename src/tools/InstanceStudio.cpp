@@ -10,6 +10,7 @@
 #include "tools/ToolRunner.h"
 #include "ui/FileChooser.h"
 #include "ui/GuiUtil.h"
+#include "ui/dialogs/GuardedDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QSlider>
@@ -100,21 +102,26 @@ void addBackupsTab(const ToolContext& tools, QTabWidget* tabs, QDialog* studio, 
     };
     showPending();
     for (const bool back : { false, true }) {
-        QObject::connect(back ? rollBack : finish, &QPushButton::clicked, studio, [tools, studio, snapshots, instance, showPending, back] {
-            resumePendingRestore(studio, instance, back);
-            refreshSnapshotList(snapshots, instance);
-            showPending();
+        // The continuations run only while the studio (the busy window's parent) is open.
+        QObject::connect(back ? rollBack : finish, &QPushButton::clicked, studio, [studio, snapshots, instance, showPending, back] {
+            resumePendingRestore(studio, instance, back, [snapshots, guard = QPointer(instance), showPending](bool) {
+                if (!guard)
+                    return;
+                refreshSnapshotList(snapshots, guard);
+                showPending();
+            });
         });
     }
     QObject::connect(addButton(backupsLayout, QStringLiteral("CREATE SNAPSHOT"), QStringLiteral("quorvaleCreateSnapshot")),
                      &QPushButton::clicked, studio, [shell = tools.shell, studio, snapshots, instance] {
-                         if (backupInstance(shell, studio, instance))
-                             refreshSnapshotList(snapshots, instance);
+                         backupInstance(shell, studio, instance, [snapshots, guard = QPointer(instance)](bool written) {
+                             if (written && guard)
+                                 refreshSnapshotList(snapshots, guard);
+                         });
                      });
     QObject::connect(addButton(backupsLayout, QStringLiteral("RESTORE SELECTED SNAPSHOT"), QStringLiteral("quorvaleRestoreSnapshot")),
                      &QPushButton::clicked, studio, [shell = tools.shell, studio, snapshots, instance, showPending] {
-                         restoreSelectedSnapshot(shell, snapshots, instance, studio);
-                         showPending();
+                         restoreSelectedSnapshot(shell, snapshots, instance, studio, showPending);
                      });
     addSwitch(backupsLayout, QStringLiteral("Back up before mod updates"), QStringLiteral("autoBackup"), true);
     tabs->addTab(backups, QStringLiteral("Backups"));
@@ -313,8 +320,8 @@ void showInstanceTools(const ToolContext& tools, QWidget* parent, MinecraftInsta
         showSummary(parent, QStringLiteral("Select an instance"), QStringLiteral("Choose a Fabric 1.21.11 instance first."));
         return;
     }
-    const std::unique_ptr<QDialog> dialog(buildInstanceTools(tools, parent, instance, section));
-    dialog->exec();
+    // Opened without waiting; it closes when the instance goes.
+    openGuardedDialog(buildInstanceTools(tools, parent, instance, section), instance, [](int) {}, {});
 }
 
 }  // namespace Quorvale

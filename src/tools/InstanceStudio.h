@@ -10,9 +10,9 @@ namespace Quorvale {
 
 struct ToolContext;
 
-// The modal instance studio on the tab whose text equals section (the first
-// tab otherwise); returns when it is closed. Without an instance it only
-// says so.
+// Opens the instance studio (window-modal, without waiting) on the tab whose
+// text equals section (the first tab otherwise); it closes when the instance
+// goes. Without an instance it only says so.
 void showInstanceTools(const ToolContext& tools, QWidget* parent, MinecraftInstance* instance, const QString& section);
 // The same window for an instance, built but not shown; the caller owns it.
 QDialog* buildInstanceTools(const ToolContext& tools, QWidget* parent, MinecraftInstance* instance, const QString& section);

@@ -6,6 +6,7 @@
 #include "tools/SnapshotTools.h"
 #include "tools/ToolRunner.h"
 #include "ui/FileChooser.h"
+#include "ui/dialogs/GuardedDialog.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,30 +56,35 @@ void saveProfile(QWidget* parent, MinecraftInstance* instance, const QString& fo
 {
     if (!instance || instance->isRunning())
         return;
-    QInputDialog prompt(parent);
-    prompt.setObjectName(QStringLiteral("quorvaleProfileName"));
-    prompt.setWindowTitle(QStringLiteral("Profile name"));
-    prompt.setLabelText(QStringLiteral("Name (letters, numbers, spaces)"));
-    prompt.setTextValue(QString());
-    if (prompt.exec() != QDialog::Accepted)
-        return;
-    const QString name = profileName(prompt.textValue());
-    if (name.isEmpty())
-        return;
-    const QString profileDir = folder + QLatin1Char('/') + name;
-    if (QFileInfo(profileDir).exists() || QFileInfo(profileDir).isSymLink()) {
-        showSummary(parent, QStringLiteral("Profile already exists"), QStringLiteral("Choose a new name to keep the existing profile."));
-        return;
-    }
+    auto* prompt = new QInputDialog(parent);
+    prompt->setObjectName(QStringLiteral("quorvaleProfileName"));
+    prompt->setWindowTitle(QStringLiteral("Profile name"));
+    prompt->setLabelText(QStringLiteral("Name (letters, numbers, spaces)"));
+    prompt->setTextValue(QString());
     const QString gameRoot = instance->gameRoot();
-    bool cancelled = false;
-    const QString error = runBusy(
-        parent, QStringLiteral("Saving PvP profile"),
-        [gameRoot, profileDir](std::stop_token stop) { return saveProfileFiles(gameRoot, profileDir, stop); }, &cancelled);
-    // A cancelled save leaves nothing behind to report.
-    if (!error.isEmpty() && !cancelled)
-        showSummary(parent, QStringLiteral("Profile save failed"), error);
-    refreshProfileList(list, folder);
+    // The answer acts on the list's window; the instance is checked again.
+    openGuardedDialog(prompt, list, [prompt, parent, guard = QPointer(instance), gameRoot, folder, list](int result) {
+        if (result != QDialog::Accepted || !guard || guard->isRunning())
+            return;
+        const QString name = profileName(prompt->textValue());
+        if (name.isEmpty())
+            return;
+        const QString profileDir = folder + QLatin1Char('/') + name;
+        if (QFileInfo(profileDir).exists() || QFileInfo(profileDir).isSymLink()) {
+            showSummary(parent, QStringLiteral("Profile already exists"), QStringLiteral("Choose a new name to keep the existing profile."));
+            return;
+        }
+        runBusy(
+            parent, QStringLiteral("Saving PvP profile"),
+            [gameRoot, profileDir](std::stop_token stop) { return saveProfileFiles(gameRoot, profileDir, stop); },
+            [parent, folder, list = QPointer(list)](const BusyOutcome& outcome) {
+                // A cancelled save leaves nothing behind to report.
+                if (!outcome.text.isEmpty() && !outcome.cancelled)
+                    showSummary(parent, QStringLiteral("Profile save failed"), outcome.text);
+                if (list)
+                    refreshProfileList(list, folder);
+            });
+    }, {});
 }
 
 QString saveProfileFiles(const QString& gameRoot, const QString& profileDir, std::stop_token stop)
@@ -103,17 +109,20 @@ void applySelectedProfile(ShellServices* shell, QWidget* parent, MinecraftInstan
 {
     if (!list->currentItem() || !list->currentItem()->isSelected())
         return;
-    if (!backupInstance(shell, parent, instance))
-        return;
     const QString profileDir = folder + QLatin1Char('/') + list->currentItem()->text();
-    const QString gameRoot = instance->gameRoot();
-    const QString error =
-        runBusy(parent, QStringLiteral("Applying profile"),
-                [profileDir, gameRoot](std::stop_token stop) { return applyProfileFiles(profileDir, gameRoot, stop); });
-    if (!error.isEmpty())
-        showSummary(parent, QStringLiteral("Profile failed"), error);
-    else
-        showSummary(parent, QStringLiteral("Profile applied"), QStringLiteral("Settings are ready for your next launch."));
+    backupInstance(shell, parent, instance, [parent, profileDir, guard = QPointer(instance)](bool written) {
+        if (!written || !guard || guard->isRunning())
+            return;
+        runBusy(
+            parent, QStringLiteral("Applying profile"),
+            [profileDir, gameRoot = guard->gameRoot()](std::stop_token stop) { return applyProfileFiles(profileDir, gameRoot, stop); },
+            [parent](const BusyOutcome& outcome) {
+                if (!outcome.text.isEmpty())
+                    showSummary(parent, QStringLiteral("Profile failed"), outcome.text);
+                else
+                    showSummary(parent, QStringLiteral("Profile applied"), QStringLiteral("Settings are ready for your next launch."));
+            });
+    });
 }
 
 QString applyProfileFiles(const QString& profileDir, const QString& gameRoot, std::stop_token stop)
@@ -170,8 +179,7 @@ void importFrameTimeFile(QWidget* parent, MinecraftInstance* instance, QPlainTex
     enum class Outcome { Ignored, TooFew, Summarised };
     auto outcome = std::make_shared<Outcome>(Outcome::Ignored);
     auto stats = std::make_shared<FrameTimeStats>();
-    bool cancelled = false;
-    runBusy(parent, QStringLiteral("Reading frame times"), [path, outcome, stats] {
+    const auto read = [path, outcome, stats] {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly) || file.size() > kCaptureLimit)
             return QString();
@@ -189,21 +197,25 @@ void importFrameTimeFile(QWidget* parent, MinecraftInstance* instance, QPlainTex
         *stats = reader.result();
         *outcome = stats->valid ? Outcome::Summarised : Outcome::TooFew;
         return QString();
-    }, &cancelled);
-    // Cancelled, the read may still be filling what it shares.
-    if (cancelled || *outcome == Outcome::Ignored)
-        return;
-    if (*outcome == Outcome::TooFew) {
-        view->setPlainText(QStringLiteral("Need at least 100 positive samples and a frametime_ms column."));
-        return;
-    }
-    const QString record = benchmarkRecord(QFileInfo(path).fileName(), *stats);
-    view->appendPlainText(record);
-    const QString folder = instance->instanceRoot() + QStringLiteral("/.quorvale");
-    QDir().mkpath(folder);
-    QFile results(folder + QStringLiteral("/benchmarks.txt"));
-    if (results.open(QIODevice::WriteOnly | QIODevice::Append))
-        results.write(record.toUtf8());
+    };
+    const QString instanceRoot = instance->instanceRoot();
+    runBusy(parent, QStringLiteral("Reading frame times"), read,
+            [outcome, stats, path, instanceRoot, view = QPointer(view)](const BusyOutcome& done) {
+                // Cancelled, the read may still be filling what it shares.
+                if (done.cancelled || *outcome == Outcome::Ignored || !view)
+                    return;
+                if (*outcome == Outcome::TooFew) {
+                    view->setPlainText(QStringLiteral("Need at least 100 positive samples and a frametime_ms column."));
+                    return;
+                }
+                const QString record = benchmarkRecord(QFileInfo(path).fileName(), *stats);
+                view->appendPlainText(record);
+                const QString folder = instanceRoot + QStringLiteral("/.quorvale");
+                QDir().mkpath(folder);
+                QFile results(folder + QStringLiteral("/benchmarks.txt"));
+                if (results.open(QIODevice::WriteOnly | QIODevice::Append))
+                    results.write(record.toUtf8());
+            });
 }
 
 void importFrameTimes(FileChooser* chooser, QWidget* parent, MinecraftInstance* instance, QPlainTextEdit* view)

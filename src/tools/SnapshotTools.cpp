@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QListWidget>
+#include <QPointer>
 #include <QThreadPool>
 #include <QUuid>
 
@@ -69,29 +70,38 @@ QString backupsFolder(MinecraftInstance* instance)
     return instance->instanceRoot() + QStringLiteral("/.quorvale/backups");
 }
 
-bool backupInstance(ShellServices* shell, QWidget* parent, MinecraftInstance* instance)
+void backupInstance(ShellServices* shell, QWidget* parent, MinecraftInstance* instance, std::function<void(bool)> done)
 {
     if (!instance || instance->isRunning()) {
         showSummary(parent, QStringLiteral("Stop Minecraft first"),
                     QStringLiteral("Snapshots require a stopped instance so worlds and settings are consistent."));
-        return false;
+        if (done)
+            done(false);
+        return;
     }
     const QString gameRoot = instance->gameRoot();
     const QString backups = backupsFolder(instance);
-    bool cancelled = false;
-    const QString error = runBusy(
+    runBusy(
         parent, QStringLiteral("Backing up worlds, mods and settings"),
-        [gameRoot, backups](std::stop_token stop) { return createSnapshot(gameRoot, backups, stop); }, &cancelled);
-    // A snapshot the user stopped is no failure to report; what needed it stops too.
-    if (cancelled && !error.isEmpty())
-        return false;
-    if (!error.isEmpty()) {
-        showSummary(parent, QStringLiteral("Backup failed"), error);
-        return false;
-    }
-    // Some desktops render markup in notices.
-    Features::notify(shell, QStringLiteral("backups"), QStringLiteral("Snapshot created"), instance->name().toHtmlEscaped());
-    return true;
+        [gameRoot, backups](std::stop_token stop) { return createSnapshot(gameRoot, backups, stop); },
+        [shell, parent, name = instance->name(), done = std::move(done)](const BusyOutcome& outcome) {
+            // A snapshot the user stopped is no failure to report; what needed it stops too.
+            if (outcome.cancelled && !outcome.text.isEmpty()) {
+                if (done)
+                    done(false);
+                return;
+            }
+            if (!outcome.text.isEmpty()) {
+                showSummary(parent, QStringLiteral("Backup failed"), outcome.text);
+                if (done)
+                    done(false);
+                return;
+            }
+            // Some desktops render markup in notices.
+            Features::notify(shell, QStringLiteral("backups"), QStringLiteral("Snapshot created"), name.toHtmlEscaped());
+            if (done)
+                done(true);
+        });
 }
 
 void refreshSnapshotList(QListWidget* list, MinecraftInstance* instance)
@@ -101,11 +111,13 @@ void refreshSnapshotList(QListWidget* list, MinecraftInstance* instance)
         list->addItems(listSnapshots(backupsFolder(instance)));
 }
 
-void restoreSelectedSnapshot(ShellServices* shell, QListWidget* list, MinecraftInstance* instance, QWidget* parent)
+void restoreSelectedSnapshot(ShellServices* shell, QListWidget* list, MinecraftInstance* instance, QWidget* parent,
+                             std::function<void()> done)
 {
     if (!instance || instance->isRunning() || !list->currentItem() || !list->currentItem()->isSelected())
         return;
-    const QString snapshotDir = backupsFolder(instance) + QLatin1Char('/') + list->currentItem()->text();
+    const QString snapshot = list->currentItem()->text();
+    const QString snapshotDir = backupsFolder(instance) + QLatin1Char('/') + snapshot;
     if (!manifestMatches(snapshotDir)) {
         showSummary(parent, QStringLiteral("Invalid snapshot"), QStringLiteral("The snapshot manifest is missing or incompatible."));
         return;
@@ -113,33 +125,43 @@ void restoreSelectedSnapshot(ShellServices* shell, QListWidget* list, MinecraftI
     QStringList listed;
     for (int row = 0; row < list->count(); ++row)
         listed << list->item(row)->text();
-    if (!backupInstance(shell, parent, instance))
-        return;
     const QString gameRoot = instance->gameRoot();
     const QString backups = backupsFolder(instance);
-    const QString snapshot = list->currentItem()->text();
-    const QString error = runBusy(parent, QStringLiteral("Restoring snapshot"), [=](std::stop_token stop) {
-        // The safety snapshot is the one that was not listed before it.
-        QString safety;
-        for (const QString& name : listSnapshots(backups)) {
-            if (!listed.contains(name)) {
-                safety = name;
-                break;
+    // The list belongs to the window the restore runs over; it and the
+    // instance are checked again once the safety snapshot is there.
+    QPointer<QListWidget> listGuard(list);
+    QPointer<MinecraftInstance> instanceGuard(instance);
+    const auto restore = [=](bool written) {
+        if (!written || !instanceGuard || instanceGuard->isRunning())
+            return;
+        runBusy(parent, QStringLiteral("Restoring snapshot"), [=](std::stop_token stop) {
+            // The safety snapshot is the one that was not listed before it.
+            QString safety;
+            for (const QString& name : listSnapshots(backups)) {
+                if (!listed.contains(name)) {
+                    safety = name;
+                    break;
+                }
             }
-        }
-        const QJsonObject note{ { QStringLiteral("snapshot"), snapshot }, { QStringLiteral("safety"), safety } };
-        if (const auto written = FS::write(backups + QLatin1Char('/') + kPendingFile, QJsonDocument(note).toJson()); !written)
-            return written.error();
-        const QString failure = restoreSnapshotFiles(snapshotDir, gameRoot, stop);
-        if (failure.isEmpty())
-            QFile::remove(backups + QLatin1Char('/') + kPendingFile);
-        return failure;
-    });
-    if (!error.isEmpty())
-        showSummary(parent, QStringLiteral("Restore failed"), error);
-    else
-        showSummary(parent, QStringLiteral("Snapshot restored"), QStringLiteral("Start Minecraft to use the restored files."));
-    refreshSnapshotList(list, instance);
+            const QJsonObject note{ { QStringLiteral("snapshot"), snapshot }, { QStringLiteral("safety"), safety } };
+            if (const auto written = FS::write(backups + QLatin1Char('/') + kPendingFile, QJsonDocument(note).toJson()); !written)
+                return written.error();
+            const QString failure = restoreSnapshotFiles(snapshotDir, gameRoot, stop);
+            if (failure.isEmpty())
+                QFile::remove(backups + QLatin1Char('/') + kPendingFile);
+            return failure;
+        }, [=](const BusyOutcome& outcome) {
+            if (!outcome.text.isEmpty())
+                showSummary(parent, QStringLiteral("Restore failed"), outcome.text);
+            else
+                showSummary(parent, QStringLiteral("Snapshot restored"), QStringLiteral("Start Minecraft to use the restored files."));
+            if (listGuard && instanceGuard)
+                refreshSnapshotList(listGuard, instanceGuard);
+            if (done)
+                done();
+        });
+    };
+    backupInstance(shell, parent, instance, restore);
 }
 
 std::optional<PendingRestore> pendingRestore(MinecraftInstance* instance)
@@ -161,31 +183,36 @@ std::optional<PendingRestore> pendingRestore(MinecraftInstance* instance)
     return PendingRestore{ snapshot, safety };
 }
 
-bool resumePendingRestore(QWidget* parent, MinecraftInstance* instance, bool rollBack)
+void resumePendingRestore(QWidget* parent, MinecraftInstance* instance, bool rollBack, std::function<void(bool)> done)
 {
+    const auto refuse = [&done] {
+        if (done)
+            done(false);
+    };
     const std::optional<PendingRestore> pending = pendingRestore(instance);
     if (!pending || instance->isRunning())
-        return false;
+        return refuse();
     const QString name = rollBack ? pending->safety : pending->snapshot;
     const QString backups = backupsFolder(instance);
     const QString snapshotDir = backups + QLatin1Char('/') + name;
     if (name.isEmpty() || !manifestMatches(snapshotDir)) {
         showSummary(parent, QStringLiteral("Invalid snapshot"), QStringLiteral("The snapshot manifest is missing or incompatible."));
-        return false;
+        return refuse();
     }
     const QString gameRoot = instance->gameRoot();
-    const QString error = runBusy(parent, QStringLiteral("Restoring snapshot"), [=](std::stop_token stop) {
+    runBusy(parent, QStringLiteral("Restoring snapshot"), [=](std::stop_token stop) {
         const QString failure = restoreSnapshotFiles(snapshotDir, gameRoot, stop);
         if (failure.isEmpty())
             QFile::remove(backups + QLatin1Char('/') + kPendingFile);
         return failure;
+    }, [parent, done = std::move(done)](const BusyOutcome& outcome) {
+        if (!outcome.text.isEmpty())
+            showSummary(parent, QStringLiteral("Restore failed"), outcome.text);
+        else
+            showSummary(parent, QStringLiteral("Snapshot restored"), QStringLiteral("Start Minecraft to use the restored files."));
+        if (done)
+            done(outcome.text.isEmpty());
     });
-    if (!error.isEmpty()) {
-        showSummary(parent, QStringLiteral("Restore failed"), error);
-        return false;
-    }
-    showSummary(parent, QStringLiteral("Snapshot restored"), QStringLiteral("Start Minecraft to use the restored files."));
-    return true;
 }
 
 namespace {

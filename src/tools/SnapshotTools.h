@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <stop_token>
 
@@ -17,19 +18,23 @@ class ShellServices;
 // game folder).
 QString backupsFolder(MinecraftInstance* instance);
 
-// Takes one snapshot of a stopped instance behind the busy window; true when
-// one was written. Failures are shown in the summary window; a snapshot the
-// user cancelled shows nothing more; one written is announced as a notice.
-bool backupInstance(ShellServices* shell, QWidget* parent, MinecraftInstance* instance);
+// Takes one snapshot of a stopped instance behind the busy window, without
+// waiting; done gets true once one was written. Failures are shown in the
+// summary window; a snapshot the user cancelled shows nothing more; one
+// written is announced as a notice. done never runs once parent is gone.
+void backupInstance(ShellServices* shell, QWidget* parent, MinecraftInstance* instance,
+                    std::function<void(bool written)> done = {});
 
 // Fills the list with the instance's snapshot folder names, newest first.
 void refreshSnapshotList(QListWidget* list, MinecraftInstance* instance);
 
 // Restores the selected snapshot after a safety snapshot, then refreshes the
-// list. Nothing happens without a selection or while the instance runs.
+// list and calls done (not when nothing started). Nothing happens without a
+// selection or while the instance runs.
 // Until the restore has succeeded, the backups folder keeps a note of it
 // (see pendingRestore), so one cut short can be finished or rolled back.
-void restoreSelectedSnapshot(ShellServices* shell, QListWidget* list, MinecraftInstance* instance, QWidget* parent);
+void restoreSelectedSnapshot(ShellServices* shell, QListWidget* list, MinecraftInstance* instance, QWidget* parent,
+                             std::function<void()> done = {});
 
 // The file restore of a snapshot folder into a game folder, item by item;
 // empty on success, else the first failure. Staging paths that a restore cut
@@ -49,8 +54,11 @@ std::optional<PendingRestore> pendingRestore(MinecraftInstance* instance);
 
 // Finishes the pending restore (restores its snapshot again) or rolls it back
 // (restores its safety snapshot), behind the busy window and without another
-// safety snapshot; the note goes once that has succeeded. False when nothing
-// is pending, the instance runs, or the restore failed (shown in the summary).
-bool resumePendingRestore(QWidget* parent, MinecraftInstance* instance, bool rollBack);
+// safety snapshot; the note goes once that has succeeded. done gets false when
+// nothing is pending, the instance runs, or the restore failed (shown in the
+// summary); it is called at once when nothing starts, and never once parent
+// is gone.
+void resumePendingRestore(QWidget* parent, MinecraftInstance* instance, bool rollBack,
+                          std::function<void(bool restored)> done = {});
 
 }  // namespace Quorvale

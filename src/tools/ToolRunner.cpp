@@ -3,6 +3,7 @@
 #include "core/FileSystem.h"
 #include "ui/GuiUtil.h"
 #include "core/WorkerPool.h"
+#include "ui/dialogs/GuardedDialog.h"
 
 #include <QCloseEvent>
 #include <QDialog>
@@ -18,6 +19,9 @@
 #include <QThreadPool>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <memory>
+#include <utility>
 
 namespace Quorvale {
 
@@ -100,62 +104,63 @@ BusyDialog* makeBusyDialog(QWidget* parent, const QString& message, bool cancell
 // The one run behind both forms of runBusy. With waitForStop, a cancel asks
 // the work to stop and the window stays until it has; without, the window
 // goes at once and the work ends unseen.
-QString runBusyWindow(QWidget* parent, const QString& title, std::function<QString(std::stop_token)> work,
-                      bool waitForStop, bool* cancelled)
+void runBusyWindow(QWidget* parent, const QString& title, std::function<QString(std::stop_token)> work,
+                   bool waitForStop, BusyDone done)
 {
-    // Guarded: a parent that goes first takes the window with it.
-    QPointer<BusyDialog> busy = makeBusyDialog(parent, title, true, false, QSize(560, 180));
-    std::stop_source stop;
-    bool asked = false;
-    busy->cancel = [&asked, &stop, waitForStop, dialog = busy.data()] {
-        asked = true;
-        stop.request_stop();
+    // A child of parent: a parent that goes first takes the window, and with
+    // it the watcher and the call back, along.
+    BusyDialog* busy = makeBusyDialog(parent, title, true, false, QSize(560, 180));
+    auto stop = std::make_shared<std::stop_source>();
+    auto asked = std::make_shared<bool>(false);
+    // Work still running when its window goes is asked to stop.
+    QObject::connect(busy, &QObject::destroyed, [stop] { stop->request_stop(); });
+    const auto finish = [busy, done = std::move(done)](const BusyOutcome& outcome) {
+        if (std::exchange(busy->done, true))
+            return;
+        busy->closeNow();
+        busy->deleteLater();
+        if (done)
+            done(outcome);
+    };
+    busy->cancel = [busy, asked, stop, waitForStop, finish] {
+        *asked = true;
+        stop->request_stop();
         if (!waitForStop) {
-            dialog->closeNow();
+            finish({ QString(), true });
             return;
         }
-        if (auto* button = dialog->findChild<QPushButton*>(QStringLiteral("quorvaleBusyCancel")))
+        if (auto* button = busy->findChild<QPushButton*>(QStringLiteral("quorvaleBusyCancel")))
             button->setEnabled(false);
     };
-    QFuture<QString> future =
-        QtConcurrent::run(toolWorkPool(), [work = std::move(work), token = stop.get_token()] { return work(token); });
-    QFutureWatcher<QString> watcher;
-    QObject::connect(&watcher, &QFutureWatcher<QString>::finished, busy, [busy] {
-        busy->done = true;
-        busy->accept();
+    auto* watcher = new QFutureWatcher<QString>(busy);
+    QObject::connect(watcher, &QFutureWatcher<QString>::finished, busy, [watcher, asked, waitForStop, finish] {
+        finish({ watcher->result(), waitForStop && *asked });
     });
-    watcher.setFuture(future);
-    if (!future.isFinished())
-        busy->exec();
-    delete busy.data();
-    if (waitForStop) {
-        // The window only went before the work's end with its parent.
-        future.waitForFinished();
-    } else if (!future.isFinished()) {
-        if (cancelled)
-            *cancelled = true;
-        return QString();
-    }
-    if (cancelled)
-        *cancelled = waitForStop && asked;
-    return future.result();
+    watcher->setFuture(
+        QtConcurrent::run(toolWorkPool(), [work = std::move(work), token = stop->get_token()] { return work(token); }));
+    busy->show();
+    notifyDialogOpened(busy);
 }
 
 }  // namespace
 
-QString runBusy(QWidget* parent, const QString& title, std::function<QString()> work, bool* cancelled)
+void runBusy(QWidget* parent, const QString& title, std::function<QString()> work, BusyDone done)
 {
-    return runBusyWindow(parent, title, [work = std::move(work)](std::stop_token) { return work(); }, false, cancelled);
+    runBusyWindow(parent, title, [work = std::move(work)](std::stop_token) { return work(); }, false, std::move(done));
 }
 
-QString runBusy(QWidget* parent, const QString& title, std::function<QString(std::stop_token)> work, bool* cancelled)
+void runBusy(QWidget* parent, const QString& title, std::function<QString(std::stop_token)> work, BusyDone done)
 {
-    return runBusyWindow(parent, title, std::move(work), true, cancelled);
+    runBusyWindow(parent, title, std::move(work), true, std::move(done));
 }
 
-QString runWithProgress(QWidget* parent, const QString& message, std::function<QString()> work)
+void runWithProgress(QWidget* parent, const QString& message, std::function<QString()> work,
+                     std::function<void(const QString& text)> done)
 {
-    return runBusy(parent, message, std::move(work));
+    runBusy(parent, message, std::move(work), [done = std::move(done)](const BusyOutcome& outcome) {
+        if (done)
+            done(outcome.text);
+    });
 }
 
 QDialog* buildBusyWindow(QWidget* parent, const QString& message, bool cancellable)
@@ -196,9 +201,8 @@ QDialog* buildSummary(QWidget* parent, const QString& title, const QString& mess
 
 void showSummary(QWidget* parent, const QString& title, const QString& message)
 {
-    QPointer<QDialog> dialog = buildSummary(parent, title, message);
-    dialog->exec();
-    delete dialog.data();
+    QDialog* dialog = buildSummary(parent, title, message);
+    openGuardedDialog(dialog, dialog, [](int) {}, {});
 }
 
 QString readTail(const QString& path, qint64 maxBytes, const QString& within)

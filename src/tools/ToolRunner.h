@@ -13,15 +13,26 @@ class QWidget;
 namespace Quorvale {
 
 // The busy-window kit every instance tool and studio tool runs its blocking
-// work with. The work runs on toolWorkPool() behind an
-// application-modal busy window titled "Quorvale / <title>" with a CANCEL
-// button; it must not touch widgets.
+// work with. The work runs on toolWorkPool() behind an application-modal busy
+// window titled "Quorvale / <title>" with a CANCEL button; it must not touch
+// widgets. Each form opens the window and returns at once; the window follows
+// the work and, once it has ended, closes and hands its outcome to done on
+// the GUI thread. done never runs once parent is gone (the window goes with
+// it, and stoppable work is then asked to stop).
 
-// Work that cannot stop part-way (a read, a probe): CANCEL or Escape returns
-// at once with a null text and *cancelled set (when given); the work then
-// runs to its end unseen and its text is dropped, so it must own what it
-// touches (capture by value, or shared state), never a caller's locals.
-QString runBusy(QWidget* parent, const QString& title, std::function<QString()> work, bool* cancelled = nullptr);
+// What busy work gave back: its text, and whether the user cancelled it.
+struct BusyOutcome {
+    QString text;
+    bool cancelled = false;
+};
+using BusyDone = std::function<void(const BusyOutcome& outcome)>;
+
+// Work that cannot stop part-way (a read, a probe): CANCEL or Escape closes
+// the window and calls done at once with a null text and cancelled set; the
+// work then runs to its end unseen and its text is dropped, so it must own
+// what it touches (capture by value, or shared state), never a caller's
+// locals.
+void runBusy(QWidget* parent, const QString& title, std::function<QString()> work, BusyDone done = {});
 
 // The pool the tools' file work (copies, restores, removals) runs on. Not
 // the global pool: Qt's painting splits large fills and image conversions
@@ -31,14 +42,15 @@ QThreadPool* toolWorkPool();
 
 // Work that changes files and stops when asked: CANCEL or Escape requests the
 // stop through the token and the window stays until the work has returned,
-// so nothing runs on once the call is back. Returns the work's text;
-// *cancelled (when given) tells whether the stop was requested.
-QString runBusy(QWidget* parent, const QString& title, std::function<QString(std::stop_token)> work,
-                bool* cancelled = nullptr);
+// so nothing runs on once done is called. done gets the work's text, with
+// cancelled telling whether the stop was requested.
+void runBusy(QWidget* parent, const QString& title, std::function<QString(std::stop_token)> work, BusyDone done = {});
 
 // The work that cannot stop part-way, behind the busy window titled after the
-// message: runBusy's first form, without the cancelled flag.
-QString runWithProgress(QWidget* parent, const QString& message, std::function<QString()> work);
+// message: runBusy's first form, handing done the text alone (null when
+// cancelled).
+void runWithProgress(QWidget* parent, const QString& message, std::function<QString()> work,
+                     std::function<void(const QString& text)> done = {});
 
 // The busy window alone, built but not shown; the caller owns it. A
 // cancellable one has a CANCEL button and takes Escape and its close button,
@@ -46,7 +58,8 @@ QString runWithProgress(QWidget* parent, const QString& message, std::function<Q
 // them until the caller accepts it.
 QDialog* buildBusyWindow(QWidget* parent, const QString& message, bool cancellable = false);
 
-// The modal result window; title and message are shown as plain text.
+// The result window, opened window-modal without waiting; title and message
+// are shown as plain text.
 void showSummary(QWidget* parent, const QString& title, const QString& message);
 // The same window, built but not shown; the caller owns it.
 QDialog* buildSummary(QWidget* parent, const QString& title, const QString& message);

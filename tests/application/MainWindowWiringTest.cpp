@@ -10,7 +10,8 @@
 #include "game/MinecraftInstance.h"
 #include "instances/InstanceList.h"
 #include "shell/MainWindow.h"
-#include "support/ModalAnswer.h"
+#include "support/Continuations.h"
+#include "support/DialogAnswers.h"
 #include "support/ProgramEnvironment.h"
 #include "support/TestFiles.h"
 #include "support/WidgetLookup.h"
@@ -33,14 +34,15 @@ namespace {
 // the product name the appearance puts in front (empty when none opened).
 QString titleOfDialogOpenedBy(const std::function<void()>& call)
 {
-    QString title;
-    QObject context;
-    answerNextModal<QDialog>(&context, [&title](QDialog* dialog) {
-        title = dialog->windowTitle().section(QStringLiteral(" / "), 1);
+    auto title = std::make_shared<QString>();
+    DialogAnswers answers;
+    answers.next<QDialog>([title](QDialog* dialog) {
+        *title = dialog->windowTitle().section(QStringLiteral(" / "), 1);
         dialog->reject();
     });
     call();
-    return title;
+    QTest::qWaitFor([&answers] { return answers.pending() == 0; }, 60000);
+    return *title;
 }
 
 }  // namespace
@@ -93,14 +95,18 @@ private slots:
     {
         ContentDownloadOpener* opener = ContentDownloadOpener::installed();
         QVERIFY(opener);
-        bool taken = true;
-        QCOMPARE(titleOfDialogOpenedBy([opener, &taken] { taken = opener->backupInstance(nullptr, nullptr); }),
+        Answer<bool> taken;
+        QCOMPARE(titleOfDialogOpenedBy([opener, taken] { opener->backupInstance(nullptr, nullptr, taken.sink()); }),
                  QStringLiteral("Stop Minecraft first"));
-        QVERIFY(!taken);
+        QVERIFY(taken.has_value());
+        QVERIFY(!*taken);
 
         auto* instance = dynamic_cast<MinecraftInstance*>(m_app->instances()->getInstanceById(QStringLiteral("alpha")));
         QVERIFY(instance);
-        QVERIFY(opener->backupInstance(nullptr, instance));
+        Answer<bool> written;
+        opener->backupInstance(nullptr, instance, written.sink());
+        QVERIFY(written.wait());
+        QVERIFY(*written);
         const QDir backups(instance->instanceRoot() + "/.quorvale/backups");
         const QStringList snapshots = backups.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         QCOMPARE(snapshots.size(), 1);

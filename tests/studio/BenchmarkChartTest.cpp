@@ -72,6 +72,8 @@ private slots:
         auto* chart = page->findChild<BenchmarkChart*>();
         QVERIFY(chart);
         QCOMPARE(chart->minimumHeight(), 260);
+        // Read on a worker: the bars come once it has.
+        QTRY_VERIFY(!chart->findChild<QObject*>("quorvaleBenchmarkRead"));
         QCOMPARE(benchmarkChartFlatten(chart->entries), entries);
         // Painting an empty or filled chart at any size is safe.
         chart->resize(300, 260);
@@ -97,6 +99,7 @@ private slots:
         const auto page = Quorvale::Studio::makeBenchmarkPage(installedStudioContext(), nullptr, m_library->instance("alpha"));
         auto* chart = page->findChild<BenchmarkChart*>();
         QVERIFY(chart);
+        QTRY_VERIFY(!chart->findChild<QObject*>("quorvaleBenchmarkRead"));
         QCOMPARE(benchmarkChartFlatten(chart->entries), QStringList{});
     }
 

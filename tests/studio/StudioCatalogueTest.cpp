@@ -99,6 +99,7 @@ private slots:
             return true;
         };
         showFeatureStudio(installedStudioContext(), nullptr, nullptr, palette);
+        QVERIFY(dialogsClosed());
         QCOMPARE(recorder.titles(), QStringList{ palette ? "Quorvale / Command palette" : "Quorvale / Quorvale tools" });
         QCOMPARE(placeholder, QString("Search all 50 tools\u2026"));
         QCOMPARE(listed, ids);
@@ -116,6 +117,7 @@ private slots:
                 return true;
             };
             showFeatureStudio(installedStudioContext(), nullptr, nullptr, palette);
+            QVERIFY(dialogsClosed());
             QCOMPARE(size, palette ? QSize(680, 560) : QSize(980, 720));
         }
     }
@@ -140,6 +142,7 @@ private slots:
         QWidget parent;
         recorder.rejectTitles << "Quorvale / Storage usage";
         showFeatureStudio(installedStudioContext(), &parent, fixture.instance.get(), true);
+        QVERIFY(dialogsClosed());
         // Tool 26 measured the palette's instance and reported over the palette's parent.
         QCOMPARE(recorder.titles(), (QStringList{ "Quorvale / Command palette", "Quorvale / Storage usage" }));
         QVERIFY(recorder.shown[1].text.startsWith("saves: 0.0 MiB\n"));
@@ -172,11 +175,15 @@ private slots:
             search->setText("command palette");
             listed = rowIds(dialog->findChild<QListWidget*>("quorvaleToolList"));
             dialog->findChild<QPushButton*>("quorvaleOpenTool")->click();
-            if (!palette)
+            if (!palette) {
+                // The tool opened over the studio is answered before the studio goes.
+                othersClosed(dialog);
                 dialog->reject();
+            }
             return true;
         };
         showFeatureStudio(installedStudioContext(), nullptr, nullptr, palette);
+        QVERIFY(dialogsClosed());
         QCOMPARE(listed, QList<int>{ 46 });
         QCOMPARE(recorder.titles().size(), 2);
         QCOMPARE(recorder.titles()[1], QString("Quorvale / Command palette"));
@@ -212,6 +219,7 @@ private slots:
         fixture.instance->setRunning(running);
         DialogRecorder recorder;
         runFeature(installedStudioContext(), tool, nullptr, withInstance ? fixture.instance.get() : nullptr);
+        QVERIFY(dialogsClosed());
         QCOMPARE(recorder.titles(), titles);
         if (titles == QStringList{ "Quorvale / Select an instance" })
             QCOMPARE(recorder.shown[0].text, QString("Select a Minecraft 1.21.11 Fabric instance before opening this tool."));

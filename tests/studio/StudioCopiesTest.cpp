@@ -4,6 +4,7 @@
 #include "studio/StudioCopies.h"
 
 #include "StudioFixtures.h"
+#include "support/Continuations.h"
 #include "support/TestFiles.h"
 #include "support/TestServices.h"
 #include "support/TestStagingPolicy.h"
@@ -150,7 +151,10 @@ private slots:
         QStringList seen;
         studiofixtures::DialogRecorder recorder;
         recorder.handler = createCopy(QString(), &seen);
-        MinecraftInstance* copy = Studio::duplicate(installedStudioContext(), nullptr, source(), sandbox);
+        Answer<MinecraftInstance*> made;
+        Studio::duplicate(installedStudioContext(), nullptr, source(), sandbox, made.sink());
+        QVERIFY(made.wait());
+        MinecraftInstance* copy = *made;
         QVERIFY(copy);
         QVERIFY(copy != source());
         QFETCH(QString, namePattern);
@@ -187,7 +191,10 @@ private slots:
             studioCopiesButton(dialog, "CANCEL")->click();
             return true;
         };
-        QCOMPARE(Studio::duplicate(installedStudioContext(), nullptr, source(), false), nullptr);
+        Answer<MinecraftInstance*> made;
+        Studio::duplicate(installedStudioContext(), nullptr, source(), false, made.sink());
+        QVERIFY(made.wait());
+        QCOMPARE(*made, nullptr);
         QCOMPARE(clicked, answer == "cancel" ? QStringList() : QStringList{ "still open" });
         m_list->loadList();
         QCOMPARE(m_list->count(), 1);
@@ -234,12 +241,16 @@ private slots:
                 listed << list->item(row)->text();
             // Narrowing before any copy does nothing: the page stays open.
             studioCopiesButton(dialog, narrow)->click();
-            if (dialog->isVisible())
+            if (dialog->isVisible()) {
                 studioCopiesButton(dialog, "CREATE TEST COPY WITH HALF DISABLED")->click();
+                // The copy and what follows it run over the page: it stays till then.
+                othersClosed(dialog);
+            }
             dialog->accept();
             return true;
         };
         runFeature(installedStudioContext(), 8, nullptr, source());
+        QVERIFY(dialogsClosed());
         QCOMPARE(listed, expectedList);
         const QJsonObject afterCopy = isolationOf(source());
         QCOMPARE(texts(afterCopy.value("disabled")), disabledInCopy);
@@ -260,6 +271,7 @@ private slots:
             return true;
         };
         runFeature(installedStudioContext(), 8, nullptr, source());
+        QVERIFY(dialogsClosed());
         const QJsonObject narrowed = isolationOf(source());
         QTEST(texts(narrowed.value("candidates")), "after");
         QVERIFY(!narrowed.contains("disabled"));
@@ -278,10 +290,13 @@ private slots:
             if (dialog->objectName() != "quorvaleModIsolation")
                 return false;
             studioCopiesButton(dialog, "CREATE TEST COPY WITH HALF DISABLED")->click();
+            // The copy and what follows it run over the page: it stays till then.
+            othersClosed(dialog);
             dialog->accept();
             return true;
         };
         runFeature(installedStudioContext(), 8, nullptr, source());
+        QVERIFY(dialogsClosed());
         QVERIFY(recorder.titles().contains("Quorvale / Test preparation failed"));
         for (const auto& shown : recorder.shown)
             if (shown.title == "Quorvale / Test preparation failed")
@@ -315,10 +330,13 @@ private slots:
                 if (ticked.contains(list->item(row)->text()))
                     list->item(row)->setCheckState(Qt::Checked);
             studioCopiesButton(dialog, "CREATE COPY WITH CHECKED MODS DISABLED")->click();
+            // The copy and what follows it run over the page: it stays till then.
+            othersClosed(dialog);
             dialog->accept();
             return true;
         };
         runFeature(installedStudioContext(), 7, nullptr, source());
+        QVERIFY(dialogsClosed());
         QVERIFY2(!wizardButtons, "the safe launch copy has no wizard buttons");
         const QJsonObject isolation = isolationOf(source());
         QCOMPARE(texts(isolation.value("disabled")), ticked);
@@ -346,6 +364,8 @@ private slots:
             if (dialog->objectName() != "quorvaleModIsolation")
                 return false;
             studioCopiesButton(dialog, "CREATE TEST COPY WITH HALF DISABLED")->click();
+            // The copy and what follows it run over the page: it stays till then.
+            othersClosed(dialog);
             studioCopiesButton(dialog, "TEST PASSED — NARROW TO DISABLED HALF")->click();
             studioCopiesButton(dialog, "SAME FAILURE — NARROW TO ENABLED HALF")->click();
             narrowedNothing = dialog->isVisible();
@@ -353,6 +373,7 @@ private slots:
             return true;
         };
         runFeature(installedStudioContext(), 8, nullptr, source());
+        QVERIFY(dialogsClosed());
         const QJsonObject isolation = isolationOf(source());
         QCOMPARE(isolation.value("candidates"), QJsonValue(QJsonArray()));
         QCOMPARE(isolation.value("disabled"), QJsonValue(QJsonArray()));
@@ -372,6 +393,7 @@ private slots:
             return true;
         };
         runFeature(installedStudioContext(), 8, nullptr, source());
+        QVERIFY(dialogsClosed());
         QCOMPARE(QJsonDocument::fromJson(TestFiles::read(source()->instanceRoot() + "/.quorvale/features.json"))
                      .object()
                      .value("isolation"),

@@ -8,10 +8,13 @@
 #include "game/MinecraftInstance.h"
 #include "studio/StudioPrompts.h"
 #include "studio/StudioServices.h"
+#include "support/Continuations.h"
+#include "ui/dialogs/GuardedDialog.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QMetaObject>
 #include <QList>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -53,17 +56,18 @@ struct FakePrompts : Quorvale::Studio::StudioPrompts {
     {
         return answers.isEmpty() ? std::nullopt : answers.takeFirst();
     }
-    std::optional<QString> getItem(QWidget*, const QString& title, const QString&, const QStringList& items) override
+    // Answered at once, from inside the question.
+    void getItem(QWidget*, const QString& title, const QString&, const QStringList& items, Answer answered) override
     {
         asked << title;
         offeredItems << items;
-        return next();
+        answered(next());
     }
-    std::optional<QString> getText(QWidget*, const QString& title, const QString&, const QString& initial) override
+    void getText(QWidget*, const QString& title, const QString&, const QString& initial, Answer answered) override
     {
         asked << title;
         initialTexts << initial;
-        return next();
+        answered(next());
     }
     QString openFileName(QWidget*, const QString& caption, const QString&, const QString&) override
     {
@@ -107,10 +111,10 @@ struct RecordingServices : Quorvale::Studio::StudioServices {
     {
         calls << QStringLiteral("addContent %1 %2 %3").arg(instance->id(), source, search);
     }
-    bool backupInstance(QWidget*, MinecraftInstance* instance) override
+    void backupInstance(QWidget*, MinecraftInstance* instance, std::function<void(bool)> done) override
     {
         calls << QStringLiteral("backup %1").arg(instance->id());
-        return backupResult;
+        done(backupResult);
     }
 };
 
@@ -121,25 +125,26 @@ struct Shown {
     QString objectName;
 };
 
-// Notes every modal window as it opens and answers it: accepted (DONE,
-// CONTINUE) unless its title is in rejectTitles, or by a handler of the test's
-// own. The answer runs from the window's own event loop, so a handler may open
-// further windows. Busy and progress windows close themselves and are not
-// noted (a fast one may be gone before it is seen).
+// Notes every window the pages open, at the seam they open by, and answers
+// it: accepted (DONE, CONTINUE) unless its title is in rejectTitles, or by a
+// handler of the test's own. The answer runs from the event loop once the
+// window is open, so a handler may open further windows. Busy and progress
+// windows close themselves and are not noted. While it lives it is the seam's
+// only observer.
 class DialogRecorder : public QObject {
 public:
     QList<Shown> shown;
     QStringList rejectTitles;
     // Called instead of the default answer; return true when it answered.
     std::function<bool(QDialog*)> handler;
+    // Windows noted and not answered yet.
+    int open = 0;
 
     DialogRecorder()
     {
-        auto* poll = new QTimer(this);
-        poll->setInterval(2);
-        connect(poll, &QTimer::timeout, this, [this] { look(); });
-        poll->start();
+        setDialogOpenedObserver([this](QDialog* dialog) { look(dialog); });
     }
+    ~DialogRecorder() override { setDialogOpenedObserver({}); }
 
     QStringList titles() const
     {
@@ -150,36 +155,48 @@ public:
     }
 
 private:
-    QSet<QDialog*> m_seen;
-
-    void look()
+    void look(QDialog* dialog)
     {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible() || m_seen.contains(dialog))
-            return;
         // Busy and progress windows close themselves when their work ends.
         if (dialog->objectName() == QLatin1String("quorvaleBusy") || dialog->inherits("ProgressDialog"))
             return;
-        m_seen.insert(dialog);
-        QObject::connect(dialog, &QObject::destroyed, this, [this, dialog] { m_seen.remove(dialog); });
         Shown one{ dialog->windowTitle(), QString(), dialog->objectName() };
         if (auto* text = dialog->findChild<QPlainTextEdit*>(QStringLiteral("quorvaleReportText")))
             one.text = text->toPlainText();
         else if (dialog->objectName() == QLatin1String("quorvaleConfirm") && dialog->findChildren<QLabel*>().size() > 1)
             one.text = dialog->findChildren<QLabel*>().at(1)->text();
         shown.append(one);
+        const qsizetype index = shown.size() - 1;
+        ++open;
+        QPointer<QDialog> guard(dialog);
         QMetaObject::invokeMethod(
-            dialog,
-            [this, dialog] {
-                if (handler && handler(dialog))
+            this,
+            [this, guard, index] {
+                --open;
+                if (!guard || !guard->isVisible())
                     return;
-                if (rejectTitles.contains(dialog->windowTitle()))
-                    dialog->reject();
+                // The title as the user sees it once it is open (an opener may set it late).
+                if (index < shown.size())
+                    shown[index].title = guard->windowTitle();
+                if (handler && handler(guard))
+                    return;
+                if (rejectTitles.contains(guard->windowTitle()))
+                    guard->reject();
                 else
-                    dialog->accept();
+                    guard->accept();
             },
             Qt::QueuedConnection);
     }
 };
+
+// Busy and progress windows open now.
+inline int busyWindows()
+{
+    int count = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && (widget->objectName() == QLatin1String("quorvaleBusy") || widget->inherits("ProgressDialog")))
+            ++count;
+    return count;
+}
 
 }  // namespace studiofixtures

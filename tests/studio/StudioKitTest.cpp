@@ -4,6 +4,8 @@
 #include "studio/ToolDialog.h"
 
 #include "StudioFixtures.h"
+#include "support/Continuations.h"
+#include "support/NestedLoop.h"
 #include "support/TestFiles.h"
 
 #include <QClipboard>
@@ -74,6 +76,8 @@ private slots:
         };
         QGuiApplication::clipboard()->clear();
         report(nullptr, "Storage usage", "<b>saves</b>: 1.0 MiB\n");
+        QVERIFY(dialogsClosed());
+        QTRY_COMPARE(recorder.open, 0);
         QCOMPARE(recorder.titles(), QStringList{ "Quorvale / Storage usage" });
         QCOMPARE(recorder.shown[0].text, QString("<b>saves</b>: 1.0 MiB\n"));
         QCOMPARE(QGuiApplication::clipboard()->text(QClipboard::Clipboard), QString("<b>saves</b>: 1.0 MiB\n"));
@@ -105,7 +109,10 @@ private slots:
             }
             return true;
         };
-        QCOMPARE(confirm(nullptr, "Preview cache cleanup", "Remove 0.0 MiB"), result);
+        bool continued = false;
+        QVERIFY(!spinsEventLoop([&] { confirm(nullptr, "Preview cache cleanup", "Remove 0.0 MiB", [&continued] { continued = true; }); }));
+        QTRY_COMPARE(recorder.open, 0);
+        QCOMPARE(continued, result);
         QCOMPARE(size, QSize(600, 240));
         QCOMPARE(recorder.shown.size(), 1);
         QCOMPARE(recorder.shown[0].text, QString("Remove 0.0 MiB"));
@@ -114,7 +121,10 @@ private slots:
     void chooseItemWithNoItemsOnlySays()
     {
         DialogRecorder recorder;
-        QCOMPARE(chooseItem(&m_prompts, nullptr, "Mod notes", {}), QString());
+        bool chosen = false;
+        chooseItem(&m_prompts, nullptr, "Mod notes", {}, [&chosen](const QString&) { chosen = true; });
+        QTRY_COMPARE(recorder.open, 0);
+        QVERIFY(!chosen);
         QCOMPARE(recorder.titles(), QStringList{ "Quorvale / Mod notes" });
         QCOMPARE(recorder.shown[0].text, QString("There are no items to select."));
         QVERIFY(m_prompts.asked.isEmpty());
@@ -123,16 +133,18 @@ private slots:
     void chooseItemAnswers_data()
     {
         QTest::addColumn<std::optional<QString>>("answer");
-        QTest::addColumn<QString>("result");
-        QTest::newRow("chosen") << std::optional<QString>("b") << "b";
-        QTest::newRow("cancelled") << std::optional<QString>() << "";
+        QTest::addColumn<std::optional<QString>>("result");
+        QTest::newRow("chosen") << std::optional<QString>("b") << std::optional<QString>("b");
+        QTest::newRow("cancelled") << std::optional<QString>() << std::optional<QString>();
     }
     void chooseItemAnswers()
     {
         QFETCH(std::optional<QString>, answer);
-        QFETCH(QString, result);
+        QFETCH(std::optional<QString>, result);
         m_prompts.answers = { answer };
-        QCOMPARE(chooseItem(&m_prompts, nullptr, "Pick", { "a", "b" }), result);
+        std::optional<QString> chosen;
+        chooseItem(&m_prompts, nullptr, "Pick", { "a", "b" }, [&chosen](const QString& item) { chosen = item; });
+        QCOMPARE(chosen, result);
         QCOMPARE(m_prompts.asked, QStringList{ "Pick" });
         QCOMPARE(m_prompts.offeredItems, (QList<QStringList>{ QStringList{ "a", "b" } }));
     }
@@ -151,7 +163,9 @@ private slots:
         QFETCH(std::optional<QString>, answer);
         QFETCH(std::optional<QString>, result);
         m_prompts.answers = { answer };
-        QCOMPARE(askText(&m_prompts, nullptr, "Instance folder", "Group name", "Old"), result);
+        std::optional<QString> typed;
+        askText(&m_prompts, nullptr, "Instance folder", "Group name", "Old", [&typed](const QString& text) { typed = text; });
+        QCOMPARE(typed, result);
         QCOMPARE(m_prompts.initialTexts.last(), QString("Old"));
     }
 
@@ -172,6 +186,7 @@ private slots:
         fixture.instance->setRunning(instance == "running");
         DialogRecorder recorder;
         QCOMPARE(Quorvale::Studio::requireStopped(nullptr, instance == "null" ? nullptr : fixture.instance.get()), result);
+        QTRY_COMPARE(recorder.open, 0);
         if (result) {
             QVERIFY(recorder.shown.isEmpty());
         } else {
@@ -286,32 +301,25 @@ private slots:
     void runBusyReturnsTheWorksText()
     {
         auto release = std::make_shared<QSemaphore>();
-        QDialog* busy = nullptr;
-        QTimer poll;
-        poll.setInterval(2);
-        connect(&poll, &QTimer::timeout, this, [&] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!dialog || busy)
-                return;
-            busy = dialog;
-            QCOMPARE(dialog->windowTitle(), QString("Quorvale / Calculating instance storage"));
-            QCOMPARE(dialog->size(), QSize(560, 180));
-            QVERIFY(!(dialog->windowFlags() & Qt::WindowCloseButtonHint));
-            QVERIFY(dialog->findChild<QPushButton*>("quorvaleBusyCancel"));
-            release->release();
-        });
-        poll.start();
-        bool cancelled = true;
-        const QString result = runBusy(nullptr, "Calculating instance storage", [release] {
+        Answer<Quorvale::BusyOutcome> outcome;
+        runBusy(nullptr, "Calculating instance storage", [release] {
             release->acquire();
             return QStringLiteral("measured");
-        }, &cancelled);
-        QVERIFY(busy);
-        QCOMPARE(result, QString("measured"));
-        QVERIFY(!cancelled);
+        }, outcome.sink());
+        QTRY_VERIFY(openBusyWindow());
+        QDialog* dialog = openBusyWindow();
+        QCOMPARE(dialog->windowTitle(), QString("Quorvale / Calculating instance storage"));
+        QCOMPARE(dialog->size(), QSize(560, 180));
+        QVERIFY(!(dialog->windowFlags() & Qt::WindowCloseButtonHint));
+        QVERIFY(dialog->findChild<QPushButton*>("quorvaleBusyCancel"));
+        release->release();
+        QVERIFY(outcome.wait());
+        QCOMPARE(outcome->text, QString("measured"));
+        QVERIFY(!outcome->cancelled);
+        QTRY_VERIFY(!openBusyWindow());
     }
 
-    // CANCEL and Escape end the wait at once, while the work still runs.
+    // CANCEL and Escape answer at once, while the work still runs.
     void runBusyCancels_data()
     {
         QTest::addColumn<QString>("how");
@@ -323,30 +331,22 @@ private slots:
         QFETCH(QString, how);
         auto release = std::make_shared<QSemaphore>();
         auto finished = std::make_shared<QSemaphore>();
-        QTimer poll;
-        poll.setInterval(2);
-        bool asked = false;
-        connect(&poll, &QTimer::timeout, this, [&] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!dialog || asked)
-                return;
-            asked = true;
-            if (how == "button")
-                dialog->findChild<QPushButton*>("quorvaleBusyCancel")->click();
-            else
-                QTest::keyClick(dialog, Qt::Key_Escape);
-        });
-        poll.start();
-        bool cancelled = false;
-        const QString result = runBusy(nullptr, "Measuring the cache", [release, finished] {
+        Answer<Quorvale::BusyOutcome> outcome;
+        runBusy(nullptr, "Measuring the cache", [release, finished] {
             release->acquire();
             finished->release();
             return QStringLiteral("late");
-        }, &cancelled);
-        QVERIFY(asked);
-        QVERIFY(cancelled);
-        QVERIFY(result.isNull());
-        // The work was still held when the call returned; it ends unseen.
+        }, outcome.sink());
+        QTRY_VERIFY(openBusyWindow());
+        QDialog* dialog = openBusyWindow();
+        if (how == "button")
+            dialog->findChild<QPushButton*>("quorvaleBusyCancel")->click();
+        else
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        QVERIFY(outcome.has_value());
+        QVERIFY(outcome->cancelled);
+        QVERIFY(outcome->text.isNull());
+        // The work was still held when the answer came; it ends unseen.
         QCOMPARE(finished->available(), 0);
         release->release();
         QVERIFY(finished->tryAcquire(1, 10000));

@@ -13,9 +13,10 @@
 #include "shell/SkinModel.h"
 #include "studio/PrivacyCanvas.h"
 #include "support/FakeShellServices.h"
-#include "support/ModalAnswer.h"
+#include "support/Continuations.h"
 #include "support/TestFiles.h"
 #include "tools/ToolFixtures.h"
+#include "ui/dialogs/GuardedDialog.h"
 #include "support/InstalledStudioContext.h"
 
 #include <QApplication>
@@ -47,19 +48,19 @@ struct QueuedPrompts : StudioPrompts {
     QList<QStringList> offeredItems;
     QStringList proposed;
 
-    std::optional<QString> getItem(QWidget*, const QString& title, const QString&, const QStringList& items) override
+    void getItem(QWidget*, const QString& title, const QString&, const QStringList& items, Answer answered) override
     {
         captions << title;
         offeredItems << items;
-        return items.isEmpty() ? std::nullopt : std::optional<QString>(items.last());
+        answered(items.isEmpty() ? std::nullopt : std::optional<QString>(items.last()));
     }
-    std::optional<QString> getText(QWidget*, const QString& title, const QString&, const QString& initial) override
+    void getText(QWidget*, const QString& title, const QString&, const QString& initial, Answer answered) override
     {
         captions << title;
         proposed << initial;
         if (textAnswers.isEmpty())
-            return std::nullopt;
-        return textAnswers.takeFirst();
+            return answered(std::nullopt);
+        answered(textAnswers.takeFirst());
     }
     QString openFileName(QWidget*, const QString& caption, const QString&, const QString&) override
     {
@@ -81,43 +82,70 @@ struct RecordingServices : StudioServices {
     bool allowBackup = true;
     QString dataRoot() override { return data; }
     void showInstanceWindow(BaseInstance*, const QString& page) override { shownPages << page; }
-    bool backupInstance(QWidget*, MinecraftInstance*) override
+    void backupInstance(QWidget*, MinecraftInstance*, std::function<void(bool)> done) override
     {
         ++backups;
-        return allowBackup;
+        done(allowBackup);
+    }
+};
+
+// Answers the windows the pages open, at the seam they open by, from the
+// event loop once each is open: a page named by onPage runs its act and is
+// accepted; a kit report is closed, and noted by the ReportRecorder that
+// lives. Installed for each test case.
+struct PageAnswers {
+    QList<std::pair<QString, std::function<void(QDialog*)>>> pages;
+    QList<QStringList>* reports = nullptr;
+
+    static PageAnswers& get()
+    {
+        static PageAnswers answers;
+        return answers;
+    }
+    void install()
+    {
+        pages.clear();
+        reports = nullptr;
+        setDialogOpenedObserver([](QDialog* dialog) {
+            QPointer<QDialog> guard(dialog);
+            QMetaObject::invokeMethod(dialog, [guard] {
+                if (guard && guard->isVisible())
+                    get().answer(guard);
+            }, Qt::QueuedConnection);
+        });
+    }
+    void uninstall() { setDialogOpenedObserver({}); }
+    void answer(QDialog* dialog)
+    {
+        if (dialog->objectName() == "quorvaleReport") {
+            if (reports)
+                reports->append({ dialog->findChild<QLabel*>("quorvaleSummaryTitle")->text(),
+                                  dialog->findChild<QPlainTextEdit*>("quorvaleReportText")->toPlainText() });
+            dialog->reject();
+            return;
+        }
+        for (qsizetype i = 0; i < pages.size(); ++i) {
+            if (pages.at(i).first != dialog->objectName())
+                continue;
+            const auto act = pages.takeAt(i).second;
+            act(dialog);
+            dialog->accept();
+            return;
+        }
     }
 };
 
 // The title and text of every kit report, closed as it opens.
-struct ReportRecorder : QObject {
+struct ReportRecorder {
     QList<QStringList> shown;
-    ReportRecorder()
-    {
-        auto* poll = new QTimer(this);
-        poll->setInterval(2);
-        connect(poll, &QTimer::timeout, this, [this] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!dialog || dialog->objectName() != "quorvaleReport")
-                return;
-            shown.append({ dialog->findChild<QLabel*>("quorvaleSummaryTitle")->text(),
-                           dialog->findChild<QPlainTextEdit*>("quorvaleReportText")->toPlainText() });
-            dialog->reject();
-        });
-        poll->start();
-    }
+    ReportRecorder() { PageAnswers::get().reports = &shown; }
+    ~ReportRecorder() { PageAnswers::get().reports = nullptr; }
 };
 
-// Runs act on the page of that object name once it is the modal window, then closes it.
-void onPage(QObject* context, const QString& name, std::function<void(QDialog*)> act)
+// Runs act on the page of that object name once it is open, then closes it.
+void onPage(QObject*, const QString& name, std::function<void(QDialog*)> act)
 {
-    answerNextModal<QDialog>(context, [context, name, act](QDialog* dialog) {
-        if (dialog->objectName() != name) {
-            onPage(context, name, act);
-            return;
-        }
-        act(dialog);
-        dialog->accept();
-    });
+    PageAnswers::get().pages.append({ name, std::move(act) });
 }
 
 QPushButton* studioMediaPagesButton(QWidget* page, const QString& text)
@@ -200,9 +228,11 @@ private slots:
         StudioPrompts::install(&m_prompts);
         StudioServices::install(&m_services);
         Quorvale::ShellServices::install(&m_shell);
+        PageAnswers::get().install();
     }
     void cleanup()
     {
+        PageAnswers::get().uninstall();
         StudioPrompts::install(nullptr);
         StudioServices::install(nullptr);
         Quorvale::ShellServices::install(nullptr);
@@ -225,6 +255,7 @@ private slots:
             unticked = rowTexts(list);
         });
         gallery(installedStudioContext(), nullptr, instance());
+        QVERIFY(dialogsClosed());
         QCOMPARE(ticked, QStringList());
         QCOMPARE(unticked, QStringList({ "new.jpg", "old.png" }));
     }
@@ -246,6 +277,7 @@ private slots:
             afterSecond = rowTexts(list);
         });
         gallery(installedStudioContext(), nullptr, instance());
+        QVERIFY(dialogsClosed());
         QCOMPARE(afterFirst, QStringList({ "★ a.png", "b.png" }));
         QCOMPARE(afterSecond, QStringList({ "★ a.png", "★ b.png" }));
         QCOMPARE(FeatureStore::read(instance()->instanceRoot()).value("screenshotFavorites").toArray(),
@@ -269,6 +301,7 @@ private slots:
             iconSize = list->item(0)->icon().availableSizes().value(0);
         });
         gallery(installedStudioContext(), nullptr, instance());
+        QVERIFY(dialogsClosed());
         QCOMPARE(iconSize, QSize(144, 90));
     }
 
@@ -289,9 +322,12 @@ private slots:
             list->setCurrentRow(0);
             studioMediaPagesButton(page, "VIEW SELECTED")->click();
             studioMediaPagesButton(page, "EXPORT SELECTED")->click();
+            // The failure's report belongs to the page: answered before it goes.
+            QTRY_COMPARE(reports.shown.size(), 1);
             studioMediaPagesButton(page, "EXPORT SELECTED")->click();
         });
         gallery(installedStudioContext(), nullptr, instance());
+        QVERIFY(dialogsClosed());
         QDesktopServices::unsetUrlHandler("file");
         QCOMPARE(viewer.urls, QList<QUrl>({ QUrl::fromLocalFile(shots() + "/shot.png") }));
         QCOMPARE(m_prompts.captions, QStringList({ "Export screenshot", "Export screenshot" }));
@@ -318,6 +354,7 @@ private slots:
         if (opens)
             onPage(&guard, "screenshotPrivacyEditor", [&](QDialog*) { opened = true; });
         privacyEditor(installedStudioContext(), nullptr, instance());
+        QVERIFY(dialogsClosed());
         QCOMPARE(opened, opens);
     }
 
@@ -347,6 +384,7 @@ private slots:
             studioMediaPagesButton(page, "SAVE REDACTED COPY")->click();
         });
         privacyEditor(installedStudioContext(), nullptr, instance());
+        QVERIFY(dialogsClosed());
         QCOMPARE(m_prompts.proposed, QStringList({ shots() + "/redacted.png" }));
         QImageReader reader(target);
         QCOMPARE(reader.format(), QByteArray("png"));
@@ -363,6 +401,7 @@ private slots:
         QVERIFY(QFile::link(m_root.filePath("outside"), m_instance->game + "/saves/Linked"));
         QVERIFY(TestFiles::write(m_instance->game + "/saves/stray.txt"));
         worldShortcut(installedStudioContext(), nullptr, instance());
+        QVERIFY(dialogsClosed());
         QCOMPARE(m_prompts.offeredItems, QList<QStringList>({ { "World" } }));
     }
 
@@ -386,6 +425,7 @@ private slots:
         const QString target = m_root.filePath(QString("shortcut-%1.desktop").arg(QTest::currentDataTag()));
         m_prompts.saveAnswers = { target };
         worldShortcut(installedStudioContext(), nullptr, instance());
+        QVERIFY(dialogsClosed());
         QCOMPARE(m_prompts.captions, QStringList({ "World shortcut", "Save world shortcut" }));
         QVERIFY(m_prompts.proposed.value(0).endsWith("/" + world + ".desktop"));
         const QByteArray program = QCoreApplication::applicationFilePath().toUtf8();
@@ -413,6 +453,7 @@ private slots:
         m_prompts.saveAnswers = { m_root.filePath(target) };
         ReportRecorder reports;
         worldShortcut(installedStudioContext(), nullptr, instance());
+        QVERIFY(dialogsClosed());
         const QString shownText = world == reportText ? reportText : m_root.filePath(reportText);
         QCOMPARE(reports.shown, QList<QStringList>({ { "Shortcut failed", shownText } }));
         QVERIFY(!QFile::exists(m_root.filePath(target)));
@@ -426,6 +467,7 @@ private slots:
         window.show();
         // Through the dispatcher, as the studio opens tool 45.
         Quorvale::runFeature(installedStudioContext(), 45, nullptr, instance());
+        QVERIFY(dialogsClosed());
         QCOMPARE(window.refreshed, 0);  // queued: after the tool has returned
         QTRY_COMPARE(window.refreshed, 1);
         QCOMPARE(QImageReader(instance()->instanceRoot() + "/.quorvale/cover.png").size(), QSize(1920, 1920));
@@ -437,6 +479,7 @@ private slots:
         m_prompts.openAnswers = { m_root.filePath("tall.png") };
         ReportRecorder reports;
         instanceCover(installedStudioContext(), nullptr, instance());
+        QVERIFY(dialogsClosed());
         QCOMPARE(reports.shown, QList<QStringList>({ { "Cover too large", "Choose an image up to 8192 pixels per side." } }));
         QVERIFY(!QFile::exists(instance()->instanceRoot() + "/.quorvale/cover.png"));
     }
@@ -447,6 +490,7 @@ private slots:
         writeImage(m_root.filePath("thumb.png"), QSize(200, 100));
         m_prompts.openAnswers = { m_root.filePath("thumb.png") };
         worldThumbnail(installedStudioContext(), nullptr, instance());
+        QVERIFY(dialogsClosed());
         QCOMPARE(m_services.backups, 1);
         QCOMPARE(QImage(m_instance->game + "/saves/World/icon.png").size(), QSize(64, 64));
     }
@@ -483,6 +527,7 @@ private slots:
             listed = rowTexts(page->findChild<QListWidget*>("skinFavorites"));
         });
         skinStudio(installedStudioContext(), nullptr, 44);
+        QVERIFY(dialogsClosed());
         QCOMPARE(m_prompts.proposed, QStringList({ "skin" }));
         QCOMPARE(listed, stored ? QStringList({ name + ".png" }) : QStringList());
     }
@@ -504,6 +549,7 @@ private slots:
             QTRY_COMPARE(reports.shown.size(), 1);
         });
         skinStudio(installedStudioContext(), nullptr, 44);
+        QVERIFY(dialogsClosed());
         QCOMPARE(listed, QStringList({ "Alpha.png", "beta.png" }));
         QCOMPARE(reports.shown, QList<QStringList>({ { "Name exists", "Choose a different favorite name." } }));
         QCOMPARE(TestFiles::read(folder + "/beta.png"), before);
@@ -519,6 +565,7 @@ private slots:
             QTRY_COMPARE(reports.shown.size(), 1);
         });
         skinStudio(installedStudioContext(), nullptr, 44);
+        QVERIFY(dialogsClosed());
         QCOMPARE(reports.shown.value(0).value(0), QString("Skin import failed"));
         QVERIFY(!reports.shown.value(0).value(1).isEmpty());
     }
@@ -544,6 +591,7 @@ private slots:
             rightShown = second->model->image();
         });
         skinStudio(installedStudioContext(), nullptr, 43);
+        QVERIFY(dialogsClosed());
         QCOMPARE(reports.shown, QList<QStringList>({ { "Invalid skin", "Choose a 64×64 or 64×32 Minecraft skin." } }));
         QCOMPARE(leftShown.pixelColor(10, 10), QColor(Qt::darkCyan));
         QCOMPARE(rightShown.pixelColor(10, 10), QColor(Qt::red));
@@ -558,6 +606,7 @@ private slots:
             page->findChild<QSlider*>("skinLightDirection")->setValue(-90);
         });
         skinStudio(installedStudioContext(), nullptr, 42);
+        QVERIFY(dialogsClosed());
     }
 
     void memoryApply_data()
@@ -579,7 +628,7 @@ private slots:
         instance()->setRunning(running);
         ReportRecorder reports;
         int shownValue = 0;
-        answerNextModal<QDialog>(this, [&](QDialog* page) {
+        onPage(this, "memoryAllocation", [&](QDialog* page) {
             shownValue = page->findChild<QSpinBox*>("maxMemory")->value();
             studioMediaPagesButton(page, "APPLY TO STOPPED INSTANCE")->click();
             if (page->isVisible()) {
@@ -588,6 +637,7 @@ private slots:
             }
         });
         memorySuggestions(nullptr, instance(), meminfo);
+        QVERIFY(dialogsClosed());
         instance()->setRunning(false);
         QCOMPARE(shownValue, spinValue);
         const auto settings = instance()->settings();
@@ -616,6 +666,7 @@ private slots:
             QCOMPARE(page->focusWidget(), page->findChild<QPushButton*>("quorvaleToolDone"));
         });
         presetComparison(nullptr, instance());
+        QVERIFY(dialogsClosed());
         QCOMPARE(competitive, QStringList({ "8", "5", "2", "0", "0.5", "fast", "false", "false", "Unchanged", "Unchanged" }));
     }
 
@@ -624,6 +675,7 @@ private slots:
         QString text;
         onPage(this, "ramDashboard", [&](QDialog* page) { text = page->findChild<QPlainTextEdit*>("ramReport")->toPlainText(); });
         ramDashboard(nullptr);
+        QVERIFY(dialogsClosed());
         QVERIFY(text.startsWith("Launcher resident RAM: "));
     }
 };

@@ -6,6 +6,7 @@
 
 #include "ModJarFixtures.h"
 #include "StudioFixtures.h"
+#include "support/Continuations.h"
 #include "support/TestFiles.h"
 #include "support/InstalledStudioContext.h"
 
@@ -118,6 +119,7 @@ private slots:
         writeStore(instance(), { { "tags", "pvp survival" }, { "favorite", true } });
         studiofixtures::DialogRecorder recorder;
         runFeature(installedStudioContext(), 1, nullptr, instance());
+        QVERIFY(dialogsClosed());
 
         QCOMPARE(pagesShown(recorder), QStringList{ "Quorvale / Fabric mod audit" });
         QCOMPARE(textOf(recorder, "Quorvale / Fabric mod audit"),
@@ -134,6 +136,7 @@ private slots:
     {
         studiofixtures::DialogRecorder recorder;
         Studio::modTools(installedStudioContext(), nullptr, instance(), 1);
+        QVERIFY(dialogsClosed());
         QCOMPARE(historyActions(instance()), QStringList{ "Audit baseline created 0 files" });
         QCOMPARE(recorder.shown.last().text,
                  kStudioModPagesAllClear + "\n0 root Fabric mod archives inspected. Metadata cannot establish every runtime conflict.");
@@ -154,7 +157,10 @@ private slots:
             instance()->settings()->set("JavaVersion", setting);
         QVERIFY(modjars::writeModJar(mods() + "a.jar", { { "id", "a" }, { "depends", QJsonObject{ { "java", ">=21" } } } }));
         studiofixtures::DialogRecorder recorder;
-        const ModAudit audit = Studio::getAudit(nullptr, instance(), false);
+        Answer<ModAudit> answer;
+        Studio::getAudit(nullptr, instance(), false, answer.sink());
+        QVERIFY(answer.wait());
+        const ModAudit audit = *answer;
         QCOMPARE(audit.findings.isEmpty() ? QString() : audit.findings.first().detail, detail);
     }
 
@@ -173,6 +179,7 @@ private slots:
         m_prompts.answers = answers;
         studiofixtures::DialogRecorder recorder;
         Studio::modTools(installedStudioContext(), nullptr, instance(), 2);
+        QVERIFY(dialogsClosed());
         QCOMPARE(pagesShown(recorder), QStringList{ "Quorvale / Fabric mod audit" });
         QCOMPARE(m_prompts.offeredItems.last(), (QStringList{ "yy", "zz" }));
         QTEST(m_services.calls, "calls");
@@ -183,6 +190,7 @@ private slots:
         QVERIFY(modjars::writeModJar(mods() + "a.jar", { { "id", "a" } }));
         studiofixtures::DialogRecorder recorder;
         Studio::modTools(installedStudioContext(), nullptr, instance(), 2);
+        QVERIFY(dialogsClosed());
         QCOMPARE(m_prompts.asked, QStringList());
         QCOMPARE(m_services.calls, QStringList());
     }
@@ -205,6 +213,7 @@ private slots:
         QVERIFY(modjars::writeModJar(mods() + "c.jar", { { "id", "c" }, { "depends", QJsonObject{ { "zz", "*" } } } }));
         studiofixtures::DialogRecorder recorder;
         Studio::modTools(installedStudioContext(), nullptr, instance(), 3);
+        QVERIFY(dialogsClosed());
         QCOMPARE(recorder.shown.last().title, QString("Quorvale / Duplicate mod detector"));
         QTEST(recorder.shown.last().text, "text");
     }
@@ -221,6 +230,7 @@ private slots:
         QVERIFY(TestFiles::write(mods() + "b.jar", bytes));
         studiofixtures::DialogRecorder recorder;
         Studio::modTools(installedStudioContext(), nullptr, instance(), 4);
+        QVERIFY(dialogsClosed());
         QCOMPARE(recorder.shown.last().title, QString("Quorvale / Archive integrity"));
         const QString text = recorder.shown.last().text;
         QVERIFY2(text.contains("Error · a · Missing dependency\nzz"), qPrintable(text));
@@ -232,10 +242,12 @@ private slots:
         studiofixtures::DialogRecorder recorder;
         QVERIFY(modjars::writeModJar(mods() + "a.jar", { { "id", "a" } }));
         Studio::modTools(installedStudioContext(), nullptr, instance(), 5);
+        QVERIFY(dialogsClosed());
         QCOMPARE(recorder.shown.last().title, QString("Quorvale / Mod changes"));
         QVERIFY(recorder.shown.last().text.contains("\"Audit baseline created\""));
         QVERIFY(QFile::rename(mods() + "a.jar", mods() + "a.jar.disabled"));
         Studio::modTools(installedStudioContext(), nullptr, instance(), 5);
+        QVERIFY(dialogsClosed());
         QCOMPARE(historyActions(instance()),
                  (QStringList{ "Audit baseline created 1 files", "Detected new file a.jar.disabled", "Detected removed file a.jar" }));
         QCOMPARE(QJsonDocument::fromJson(recorder.shown.last().text.toUtf8()).array(),
@@ -248,6 +260,7 @@ private slots:
         TestFiles::write(instance()->instanceRoot() + "/.quorvale", "a file where the folder goes");
         studiofixtures::DialogRecorder recorder;
         Studio::modTools(installedStudioContext(), nullptr, instance(), 5);
+        QVERIFY(dialogsClosed());
         QCOMPARE(recorder.shown.last().text,
                  QString("No recorded changes yet. New imports, downloads, collection changes and audit snapshots are "
                          "recorded locally."));
@@ -257,6 +270,7 @@ private slots:
     {
         studiofixtures::DialogRecorder recorder;
         runFeature(installedStudioContext(), 6, nullptr, instance());
+        QVERIFY(dialogsClosed());
         QCOMPARE(m_services.calls, QStringList{ "instanceTools inst Backups" });
         QCOMPARE(recorder.shown.size(), 0);
     }
@@ -278,6 +292,7 @@ private slots:
             return true;
         };
         Studio::modTools(installedStudioContext(), nullptr, instance(), 10);
+        QVERIFY(dialogsClosed());
         QCOMPARE(m_prompts.offeredItems.last(), (QStringList{ "alpha", "beta" }));
         QCOMPARE(recorder.titles().last(), QString("Quorvale / Notes / beta"));
         QCOMPARE(storeOf(instance()).value("modNotes/beta").toString(), QString("  keep in 1.3  \nline two"));
@@ -309,6 +324,7 @@ private slots:
             return true;
         };
         Studio::notes(nullptr, instance(), "modNotes/x", "Notes / x");
+        QVERIFY(dialogsClosed());
         QCOMPARE(shown, stored.isNull() ? QString("") : stored);
         QVERIFY(storeOf(instance()).value("modNotes/x").isString());
         QCOMPARE(storeOf(instance()).value("modNotes/x").toString(), typed);
@@ -347,6 +363,7 @@ private slots:
             return true;
         };
         runFeature(installedStudioContext(), 19, nullptr, instance());
+        QVERIFY(dialogsClosed());
         QCOMPARE(recorder.titles(), QStringList{ "Quorvale / Performance sessions" });
         QCOMPARE(QJsonDocument::fromJson(history.toUtf8()).array(), sessions);
         const QJsonArray saved = storeOf(instance()).value("performanceSessions").toArray();
@@ -378,6 +395,7 @@ private slots:
             return true;
         };
         runFeature(installedStudioContext(), 19, nullptr, instance());
+        QVERIFY(dialogsClosed());
         QVERIFY(stillOpen);
         QCOMPARE(kept, QString("kept"));
         QCOMPARE(recorder.titles(), (QStringList{ "Quorvale / Performance sessions", "Quorvale / Save failed" }));
@@ -406,6 +424,7 @@ private slots:
             return true;
         };
         runFeature(installedStudioContext(), 9, nullptr, instance());
+        QVERIFY(dialogsClosed());
         QCOMPARE(storeOf(instance()).value("collections").toObject().value("current").toArray(),
                  (QJsonArray{ "a.jar", "c.jar" }));
         QCOMPARE(m_prompts.asked, QStringList{ "Collection name" });
@@ -430,6 +449,7 @@ private slots:
             return true;
         };
         runFeature(installedStudioContext(), 9, nullptr, instance());
+        QVERIFY(dialogsClosed());
         QCOMPARE(QDir(mods()).entryList(QDir::Files, QDir::Name), (QStringList{ "a.jar", "b.jar.disabled" }));
         QCOMPARE(historyActions(instance()), QStringList{ "Applied collection same" });
         // A successful application shows nothing of its own.
@@ -467,6 +487,7 @@ private slots:
             return true;
         };
         runFeature(installedStudioContext(), 9, nullptr, instance());
+        QVERIFY(dialogsClosed());
         QCOMPARE(QDir(mods()).entryList(QDir::Files), QStringList{ "a.jar" });
         QVERIFY(!storeOf(instance()).contains("modHistory"));
         QCOMPARE(storeOf(instance()).value("collections").toObject().keys(), QStringList{ "none" });
@@ -478,6 +499,7 @@ private slots:
         instance()->settings()->set("JvmArgs", "-Xmx4G -XX:+UseG1GC -XX:+UseZGC");
         studiofixtures::DialogRecorder recorder;
         runFeature(installedStudioContext(), 15, nullptr, instance());
+        QVERIFY(dialogsClosed());
         QCOMPARE(recorder.titles(), QStringList{ "Quorvale / JVM arguments" });
         QCOMPARE(recorder.shown.last().text,
                  QString("Memory flags override launcher allocation: -Xmx4G\nRepeated/conflicting setting: GC"));
@@ -511,6 +533,7 @@ private slots:
             return true;
         };
         runFeature(installedStudioContext(), 50, nullptr, instance());
+        QVERIFY(dialogsClosed());
         QCOMPARE(recorder.titles(), QStringList(QTest::currentDataTag() == QByteArray("unopenable")
                                                          ? QStringList{ "Quorvale / Preview support bundle", "Quorvale / Export failed" }
                                                          : QStringList{ "Quorvale / Preview support bundle" }));
@@ -543,6 +566,7 @@ private slots:
         QVERIFY(TestFiles::write(mods() + "broken.jar", "no archive"));
         studiofixtures::DialogRecorder recorder;
         runFeature(installedStudioContext(), tool, nullptr, instance());
+        QVERIFY(dialogsClosed());
         QVERIFY(!QApplication::activeModalWidget());
     }
 };

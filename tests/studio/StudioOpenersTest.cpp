@@ -179,6 +179,7 @@ private slots:
             return true;
         };
         studio->findChild<QPushButton*>("quorvaleOpenAllTools")->click();
+        QVERIFY(dialogsClosed());
         QCOMPARE(recorder.titles(), QStringList{ "Quorvale / Quorvale tools" });
         QCOMPARE(parent, studio.get());
     }
@@ -212,6 +213,7 @@ private slots:
         };
         QTest::keyClick(&window, Qt::Key_K, Qt::ControlModifier);
         QTRY_COMPARE(recorder.titles(), (QStringList{ "Quorvale / Command palette", "Quorvale / Repair game dependencies" }));
+        QVERIFY(dialogsClosed());
         QCOMPARE(parents, (QList<QWidget*>{ &window, &window }));
         // Tool 28 checked the selected instance's components, then asked.
         QCOMPARE(recorder.shown[1].text, QString("Verify the selected instance's game files and download missing or damaged "

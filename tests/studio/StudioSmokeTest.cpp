@@ -3,6 +3,7 @@
 
 #include "StudioFixtures.h"
 #include "support/InstalledStudioContext.h"
+#include "support/NestedLoop.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -11,7 +12,8 @@
 using namespace Quorvale;
 
 // Every catalogue id opens its page offscreen, with and without an instance,
-// and every window it opens is answered and closed without a crash.
+// without running an event loop of its own, and every window it opens is
+// answered and closed without a crash.
 class StudioSmokeTest : public QObject {
     Q_OBJECT
 
@@ -48,7 +50,8 @@ private slots:
         QTemporaryDir root;
         studiofixtures::Instance fixture(root.path());
         studiofixtures::DialogRecorder recorder;
-        runFeature(installedStudioContext(), tool, nullptr, withInstance ? fixture.instance.get() : nullptr);
+        QVERIFY(!spinsEventLoop([&] { runFeature(installedStudioContext(), tool, nullptr, withInstance ? fixture.instance.get() : nullptr); }));
+        QVERIFY(dialogsClosed());
         QVERIFY(!QApplication::activeModalWidget());
     }
 };

@@ -16,7 +16,6 @@
 #include "net/Environment.h"
 #include "support/FakeFileChooser.h"
 #include "support/FakeShellServices.h"
-#include "support/ModalAnswer.h"
 #include "support/InstalledToolContext.h"
 #include "support/TestFiles.h"
 #include "support/TestHttpServer.h"
@@ -376,18 +375,14 @@ private slots:
             return response;
         });
         m_dialogs.tasks = { download("sodium.jar", "sodium bytes") };
-        bool cancelled = false;
-        answerNextModal<QDialog>(this, [&](QDialog* busy) {
-            QCOMPARE(busy->objectName(), QStringLiteral("quorvaleBusy"));
-            QTRY_VERIFY(!m_api->requests().isEmpty());
-            auto* cancel = busy->findChild<QPushButton*>("quorvaleBusyCancel");
-            QVERIFY(cancel);
-            cancel->click();
-            cancelled = true;
-        });
         SummaryRecorder summaries;
         Quorvale::installOptimization(installedToolContext(), nullptr, instance());
-        QVERIFY(cancelled);
+        QTRY_VERIFY(toolfixtures::openBusyWindow());
+        QTRY_VERIFY(!m_api->requests().isEmpty());
+        auto* cancel = toolfixtures::openBusyWindow()->findChild<QPushButton*>("quorvaleBusyCancel");
+        QVERIFY(cancel);
+        cancel->click();
+        QTRY_VERIFY(!toolfixtures::openBusyWindow());
         QVERIFY(summaries.shown.isEmpty());
         QVERIFY(m_dialogs.suppressed.isEmpty());
         QVERIFY(snapshots().isEmpty());
@@ -444,6 +439,7 @@ private slots:
         SummaryRecorder summaries;
         Quorvale::installOptimization(installedToolContext(), nullptr, instance());
 
+        QTRY_COMPARE(TestFiles::read(mods() + "/sodium.jar"), QByteArray("sodium bytes"));
         QVERIFY(summaries.shown.isEmpty());
         QCOMPARE(m_dialogs.suppressed, QList<bool>{ true });
         QStringList expected;
@@ -451,7 +447,7 @@ private slots:
             expected << "Title " + slug + "|V-" + slug + "|standalone";
         QCOMPARE(m_dialogs.added, expected);
         QCOMPARE(m_dialogs.confirmedTitles, QStringList{ "Quorvale / Optimization review" });
-        QVERIFY(!m_dialogs.last);
+        QTRY_VERIFY(!m_dialogs.last);
         QCOMPARE(m_dialogs.collected, 1);
         QCOMPARE(snapshots().size(), 1);
         QCOMPARE(TestFiles::read(mods() + "/sodium.jar"), QByteArray("sodium bytes"));
@@ -489,7 +485,11 @@ private slots:
         SummaryRecorder summaries;
         Quorvale::installOptimization(installedToolContext(), nullptr, instance());
 
-        QCOMPARE(summaries.shown, summary.isEmpty() ? QList<QStringList>() : QList<QStringList>{ summary });
+        if (fault == "cancel")
+            QTRY_COMPARE(m_dialogs.confirmedTitles.size(), 1);
+        QTRY_COMPARE(summaries.shown, summary.isEmpty() ? QList<QStringList>() : QList<QStringList>{ summary });
+        QTRY_VERIFY(!m_dialogs.last);
+        QTRY_VERIFY(!toolfixtures::openBusyWindow());
         QCOMPARE(m_dialogs.suppressed.size(), fault == "metadata" || fault == "cancel" ? 1 : 0);
         QCOMPARE(m_dialogs.confirmedTitles.size(), fault == "cancel" ? 1 : 0);
         QVERIFY(!m_dialogs.last);
@@ -532,6 +532,7 @@ private slots:
         SummaryRecorder summaries;
         Quorvale::addContent(installedToolContext(), nullptr, instance(), source, search);
 
+        QTRY_VERIFY(!m_dialogs.last);
         QCOMPARE(m_dialogs.suppressed, QList<bool>{ false });
         QCOMPARE(m_dialogs.selected, selected);
         QCOMPARE(current, page);
@@ -550,9 +551,11 @@ private slots:
         SummaryRecorder summaries;
         Quorvale::addContent(installedToolContext(), nullptr, instance(), "modrinth", QString());
 
+        QTRY_COMPARE(TestFiles::read(mods() + "/a.jar"), QByteArray("first"));
+        QTRY_COMPARE(TestFiles::read(mods() + "/b.jar"), QByteArray("second"));
         QVERIFY(summaries.shown.isEmpty());
         QCOMPARE(m_dialogs.collected, 1);
-        QVERIFY(!m_dialogs.last);
+        QTRY_VERIFY(!m_dialogs.last);
         const QStringList taken = snapshots();
         QCOMPARE(taken.size(), 1);
         // The snapshot was taken before the downloads.
@@ -568,7 +571,7 @@ private slots:
         m_game->instance->setRunning(true);
         Quorvale::addContent(installedToolContext(), nullptr, instance(), "modrinth", "sodium");
         const QStringList refusal{ "Select a stopped instance", "Choose a Fabric 1.21.11 instance before installing content." };
-        QCOMPARE(summaries.shown, (QList<QStringList>{ refusal, refusal }));
+        QTRY_COMPARE(summaries.shown, (QList<QStringList>{ refusal, refusal }));
         QVERIFY(m_dialogs.suppressed.isEmpty());
         QVERIFY(m_chooser.titles.isEmpty());
     }

@@ -2,7 +2,7 @@
 
 #include "tasks/Task.h"
 #include "platforms/DownloadList.h"
-#include "support/ModalAnswer.h"
+#include "support/DialogAnswers.h"
 
 #include <QAbstractItemModelTester>
 #include <QDialog>
@@ -98,13 +98,15 @@ private slots:
         QFETCH(bool, retried);
         int retries = 0;
         add("Sodium", state, [&retries] { ++retries; });
-        answerNextModal<QDialog>(this, [](QDialog* dialog) {
+        DialogAnswers answers;
+        answers.next<QDialog>([](QDialog* dialog) {
             auto* tree = dialog->findChild<QTreeWidget*>("quorvaleDownloadList");
             tree->setCurrentItem(tree->topLevelItem(0));
             dialog->findChild<QPushButton*>("quorvaleDownloadRetry")->click();
             dialog->accept();
         });
         Quorvale::showDownloadCenter(&m_list, nullptr);
+        QTRY_COMPARE(answers.pending(), 0);
         QCOMPARE(retries, retried ? 1 : 0);
     }
 
@@ -122,7 +124,8 @@ private slots:
         Quorvale::registerDownload(gone, "Gone", {});
         delete gone;
         QString stateAfterStop;
-        answerNextModal<QDialog>(this, [&](QDialog* dialog) {
+        DialogAnswers answers;
+        answers.next<QDialog>([&](QDialog* dialog) {
             auto* tree = dialog->findChild<QTreeWidget*>("quorvaleDownloadList");
             tree->setCurrentItem(tree->topLevelItem(1));
             Quorvale::downloadEntries().removeFirst();  // the list dropped its oldest entry since the last refresh
@@ -132,6 +135,7 @@ private slots:
             dialog->accept();
         });
         Quorvale::showDownloadCenter(&m_list, nullptr);
+        QTRY_COMPARE(answers.pending(), 0);
         QCOMPARE(shown->aborts, 1);
         QCOMPARE(oldest->aborts, 0);
         delete oldest;
@@ -148,15 +152,18 @@ private slots:
             texts << pause->text();
             dialog->accept();
         };
-        answerNextModal<QDialog>(this, press);
+        DialogAnswers answers;
+        answers.next<QDialog>(press);
         Quorvale::showDownloadCenter(&m_list, nullptr);
+        QTRY_COMPARE(answers.pending(), 0);
         QVERIFY(m_list.queuePaused());
-        answerNextModal<QDialog>(this, [&](QDialog* dialog) {
+        answers.next<QDialog>([&](QDialog* dialog) {
             texts << dialog->findChild<QPushButton*>("quorvaleDownloadPause")->text();
             QCOMPARE(dialog->windowTitle(), QString("Quorvale / Downloads"));
             dialog->accept();
         });
         Quorvale::showDownloadCenter(&m_list, nullptr);
+        QTRY_COMPARE(answers.pending(), 0);
         QCOMPARE(texts, (QStringList{ "PAUSE DOWNLOAD QUEUE", "RESUME DOWNLOAD QUEUE", "RESUME DOWNLOAD QUEUE" }));
     }
 

@@ -209,7 +209,7 @@ private slots:
     {
         SummaryRecorder summaries;
         Quorvale::showInstanceTools(installedToolContext(), nullptr, nullptr, "Backups");
-        QCOMPARE(summaries.shown, (QList<QStringList>{ { "Select an instance", "Choose a Fabric 1.21.11 instance first." } }));
+        QTRY_COMPARE(summaries.shown, (QList<QStringList>{ { "Select an instance", "Choose a Fabric 1.21.11 instance first." } }));
     }
 };
 

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 using toolfixtures::SummaryRecorder;
 
 class SettingsProfilesTest : public QObject {
@@ -22,14 +24,20 @@ class SettingsProfilesTest : public QObject {
     FakeShellServices m_services;
     std::unique_ptr<Quorvale::ShellServices::Scoped> m_installed;
 
-    void typeName(const QString& name)
+    // Types name into the next name question; the flag is set once it is answered.
+    static std::shared_ptr<bool> typeName(SummaryRecorder& recorder, const QString& name)
     {
-        answerNextModal<QInputDialog>(this, [name](QInputDialog* prompt) {
+        auto answered = std::make_shared<bool>(false);
+        recorder.handler = [name, answered](QDialog* dialog) {
+            auto* prompt = qobject_cast<QInputDialog*>(dialog);
+            QVERIFY(prompt);
             QCOMPARE(prompt->windowTitle(), QString("Profile name"));
             QCOMPARE(prompt->labelText(), QString("Name (letters, numbers, spaces)"));
             prompt->setTextValue(name);
             prompt->accept();
-        });
+            *answered = true;
+        };
+        return answered;
     }
 
 private slots:
@@ -62,8 +70,12 @@ private slots:
         QCOMPARE(profiles, fixture.instance->instanceRoot() + "/.quorvale/profiles");
         QListWidget list;
         SummaryRecorder summaries;
-        typeName(typed);
+        const auto answered = typeName(summaries, typed);
         Quorvale::saveProfile(nullptr, fixture.instance.get(), profiles, &list);
+        QTRY_VERIFY(*answered);
+        QTRY_VERIFY(!toolfixtures::openBusyWindow());
+        if (!folder.isEmpty())
+            QTRY_COMPARE(list.count(), 1);
         QVERIFY(summaries.shown.isEmpty());
         const QStringList saved = QDir(profiles).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         QCOMPARE(saved, folder.isEmpty() ? QStringList() : QStringList{ folder });
@@ -80,13 +92,15 @@ private slots:
         const QString profiles = Quorvale::profilesFolder(fixture.instance.get());
         QListWidget list;
         SummaryRecorder summaries;
-        typeName("Empty");
+        const auto first = typeName(summaries, "Empty");
         Quorvale::saveProfile(nullptr, fixture.instance.get(), profiles, &list);
+        QTRY_VERIFY(*first);
+        QTRY_COMPARE(list.count(), 1);
         QVERIFY(summaries.shown.isEmpty());
         QVERIFY(QDir(profiles + "/Empty").isEmpty());
-        typeName("Empty");
+        typeName(summaries, "Empty");
         Quorvale::saveProfile(nullptr, fixture.instance.get(), profiles, &list);
-        QCOMPARE(summaries.shown, (QList<QStringList>{ { "Profile already exists", "Choose a new name to keep the existing profile." } }));
+        QTRY_COMPARE(summaries.shown, (QList<QStringList>{ { "Profile already exists", "Choose a new name to keep the existing profile." } }));
     }
 
     void apply_data()
@@ -119,7 +133,7 @@ private slots:
         SummaryRecorder summaries;
         Quorvale::applySelectedProfile(&m_services, nullptr, fixture.instance.get(), &list,
                                        Quorvale::profilesFolder(fixture.instance.get()));
-        QCOMPARE(summaries.shown, (QList<QStringList>{ { "Profile applied", "Settings are ready for your next launch." } }));
+        QTRY_COMPARE(summaries.shown, (QList<QStringList>{ { "Profile applied", "Settings are ready for your next launch." } }));
         QCOMPARE(TestFiles::read(fixture.game + "/options.txt"), QByteArray(withOptions ? "sensitivity:0.4" : "sensitivity:0.9"));
         // The config folder is replaced whole.
         QCOMPARE(QFileInfo::exists(fixture.game + "/config/only-here.json"), !withConfig);
@@ -189,13 +203,17 @@ private slots:
         // Read on a worker: the text comes with a later turn of the event loop.
         Quorvale::loadBenchmarkResults(fixture.instance.get(), &view);
         QTRY_COMPARE(view.toPlainText(), QString());
-        Quorvale::importFrameTimeFile(nullptr, fixture.instance.get(), &view, root.path() + "/run.csv");
-        Quorvale::importFrameTimeFile(nullptr, fixture.instance.get(), &view, root.path() + "/run.csv");
+        const QString results = fixture.instance->instanceRoot() + "/.quorvale/benchmarks.txt";
         const QByteArray one = "run.csv\nSamples: 100\nAverage FPS: 62.5\n1% low FPS: 62.5\nCaptured duration: 1.6 seconds\n";
-        QCOMPARE(TestFiles::read(fixture.instance->instanceRoot() + "/.quorvale/benchmarks.txt"), one + one);
+        Quorvale::importFrameTimeFile(nullptr, fixture.instance.get(), &view, root.path() + "/run.csv");
+        QTRY_COMPARE(TestFiles::read(results), one);
+        Quorvale::importFrameTimeFile(nullptr, fixture.instance.get(), &view, root.path() + "/run.csv");
+        QTRY_COMPARE(TestFiles::read(results), one + one);
         Quorvale::importFrameTimeFile(nullptr, fixture.instance.get(), &view, root.path() + "/short.csv");
-        QCOMPARE(view.toPlainText(), QString("Need at least 100 positive samples and a frametime_ms column."));
+        QTRY_COMPARE(view.toPlainText(), QString("Need at least 100 positive samples and a frametime_ms column."));
         Quorvale::importFrameTimeFile(nullptr, fixture.instance.get(), &view, root.path() + "/missing.csv");
+        // Its read has ended once its busy window has gone.
+        QTRY_VERIFY(!toolfixtures::openBusyWindow());
         QCOMPARE(view.toPlainText(), QString("Need at least 100 positive samples and a frametime_ms column."));
         Quorvale::loadBenchmarkResults(fixture.instance.get(), &view);
         QTRY_COMPARE(view.toPlainText(), QString::fromUtf8(one + one));

@@ -5,6 +5,7 @@
 #include "ToolFixtures.h"
 #include "support/FakeShellServices.h"
 #include "support/InstalledToolContext.h"
+#include "support/NestedLoop.h"
 #include "support/TestFiles.h"
 
 #include <QJsonDocument>
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QListWidget>
+#include <QPointer>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QSemaphore>
@@ -27,6 +29,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <memory>
 
 using toolfixtures::SummaryRecorder;
@@ -99,7 +102,7 @@ private slots:
         QFile::remove(fixture.game + "/servers.dat");
         SummaryRecorder summaries;
 
-        QVERIFY(Quorvale::backupInstance(&m_services, nullptr, fixture.instance.get()));
+        QVERIFY(toolfixtures::backUp(&m_services, fixture.instance.get()));
         QVERIFY(summaries.shown.isEmpty());
         QCOMPARE(Quorvale::backupsFolder(fixture.instance.get()), fixture.instance->instanceRoot() + "/.quorvale/backups");
         const QStringList list = names(fixture.instance.get());
@@ -136,7 +139,7 @@ private slots:
         QVERIFY(QFile::link(root.path() + "/outside", backups + "/linked.partial"));
         SummaryRecorder summaries;
 
-        QVERIFY(Quorvale::backupInstance(&m_services, nullptr, fixture.instance.get()));
+        QVERIFY(toolfixtures::backUp(&m_services, fixture.instance.get()));
         QVERIFY(!QFileInfo::exists(backups + "/" + killed));
         QCOMPARE(TestFiles::read(backups + "/" + unrenamed + "/options.txt"), QByteArray("renderDistance:old"));
         QCOMPARE(TestFiles::read(root.path() + "/outside/keep.txt"), QByteArray("outside"));
@@ -171,8 +174,8 @@ private slots:
         }
         SummaryRecorder summaries;
 
-        QVERIFY(!Quorvale::backupInstance(&m_services, nullptr, fixture.instance.get()));
-        QCOMPARE(summaries.shown.size(), 1);
+        QVERIFY(!toolfixtures::backUp(&m_services, fixture.instance.get()));
+        QTRY_COMPARE(summaries.shown.size(), 1);
         QCOMPARE(summaries.shown.first().at(0), link.isEmpty() ? "Stop Minecraft first" : "Backup failed");
         QCOMPARE(summaries.shown.first().at(1), message);
         QVERIFY(partials(fixture.instance.get()).isEmpty());
@@ -202,7 +205,7 @@ private slots:
         fillGame(fixture.game, "one");
         QFile::remove(fixture.game + "/servers.dat");
         SummaryRecorder summaries;
-        QVERIFY(Quorvale::backupInstance(&m_services, nullptr, fixture.instance.get()));
+        QVERIFY(toolfixtures::backUp(&m_services, fixture.instance.get()));
         // An older name, so the safety snapshot sorts before it whatever the clock says.
         const QString first = "20200101-000000-000-0badc0de";
         QVERIFY(QDir().rename(Quorvale::backupsFolder(fixture.instance.get()) + "/" + names(fixture.instance.get()).first(),
@@ -219,7 +222,7 @@ private slots:
         select(list, first);
         Quorvale::restoreSelectedSnapshot(&m_services, &list, fixture.instance.get(), nullptr);
 
-        QCOMPARE(summaries.shown, (QList<QStringList>{ { "Snapshot restored", "Start Minecraft to use the restored files." } }));
+        QTRY_COMPARE(summaries.shown, (QList<QStringList>{ { "Snapshot restored", "Start Minecraft to use the restored files." } }));
         QCOMPARE(toolfixtures::readTree(fixture.game), before);
         QVERIFY(!QFileInfo::exists(fixture.game + "/servers.dat"));
         QCOMPARE(list.count(), 2);
@@ -248,7 +251,7 @@ private slots:
         toolfixtures::Instance fixture(root.path());
         fillGame(fixture.game, "one");
         SummaryRecorder summaries;
-        QVERIFY(Quorvale::backupInstance(&m_services, nullptr, fixture.instance.get()));
+        QVERIFY(toolfixtures::backUp(&m_services, fixture.instance.get()));
         const QString snapshot = names(fixture.instance.get()).first();
         fillGame(fixture.game, "two");
         QVERIFY(TestFiles::write(root.path() + "/outside/evil.jar", "outside"));
@@ -268,7 +271,7 @@ private slots:
             Quorvale::refreshSnapshotList(&list, fixture.instance.get());
             select(list, snapshot);
             Quorvale::restoreSelectedSnapshot(&m_services, &list, fixture.instance.get(), nullptr);
-            QCOMPARE(summaries.shown, (QList<QStringList>{ { "Restore failed", message.arg(fixture.game) } }));
+            QTRY_COMPARE(summaries.shown, (QList<QStringList>{ { "Restore failed", message.arg(fixture.game) } }));
             QCOMPARE(list.count(), 2);
             // Half restored: the window can finish it or roll back to the safety snapshot.
             const auto pending = Quorvale::pendingRestore(fixture.instance.get());
@@ -293,7 +296,7 @@ private slots:
         toolfixtures::Instance fixture(root.path());
         fillGame(fixture.game, "one");
         SummaryRecorder summaries;
-        QVERIFY(Quorvale::backupInstance(&m_services, nullptr, fixture.instance.get()));
+        QVERIFY(toolfixtures::backUp(&m_services, fixture.instance.get()));
         const QString snapshot = names(fixture.instance.get()).first();
         const QMap<QString, QByteArray> before = toolfixtures::readTree(fixture.game);
         fillGame(fixture.game, "two");
@@ -307,7 +310,7 @@ private slots:
         select(list, snapshot);
         Quorvale::restoreSelectedSnapshot(&m_services, &list, fixture.instance.get(), nullptr);
 
-        QCOMPARE(summaries.shown, (QList<QStringList>{ { "Snapshot restored", "Start Minecraft to use the restored files." } }));
+        QTRY_COMPARE(summaries.shown, (QList<QStringList>{ { "Snapshot restored", "Start Minecraft to use the restored files." } }));
         QCOMPARE(toolfixtures::readTree(fixture.game), before);
         QCOMPARE(TestFiles::tree(fixture.game).filter("quorvale-restore"), QStringList{});
         // The link went as a link: what it pointed at is untouched.
@@ -333,7 +336,7 @@ private slots:
         toolfixtures::Instance fixture(root.path());
         fillGame(fixture.game, "one");
         SummaryRecorder summaries;
-        QVERIFY(Quorvale::backupInstance(&m_services, nullptr, fixture.instance.get()));
+        QVERIFY(toolfixtures::backUp(&m_services, fixture.instance.get()));
         const QString snapshot = names(fixture.instance.get()).first();
         const QString snapshotMods = Quorvale::backupsFolder(fixture.instance.get()) + "/" + snapshot + "/mods";
         fillGame(fixture.game, "two");
@@ -347,6 +350,7 @@ private slots:
         auto* list = studio->findChild<QListWidget*>("quorvaleSnapshotList");
         select(*list, snapshot);
         studio->findChild<QPushButton*>("quorvaleRestoreSnapshot")->click();
+        QTRY_COMPARE(summaries.shown.size(), 1);
         QCOMPARE(summaries.shown.last().first(), "Restore failed");
         QCOMPARE(TestFiles::read(fixture.game + "/saves/World/region/r.0.0.mca"), QByteArray("region one"));
         QCOMPARE(TestFiles::read(fixture.game + "/options.txt"), QByteArray("renderDistance:two"));
@@ -361,7 +365,7 @@ private slots:
         summaries.shown.clear();
         studio->findChild<QPushButton*>(rollBack ? "quorvaleRollBackRestore" : "quorvaleFinishRestore")->click();
 
-        QCOMPARE(summaries.shown, (QList<QStringList>{ { "Snapshot restored", "Start Minecraft to use the restored files." } }));
+        QTRY_COMPARE(summaries.shown, (QList<QStringList>{ { "Snapshot restored", "Start Minecraft to use the restored files." } }));
         QCOMPARE(TestFiles::read(fixture.game + "/saves/World/region/r.0.0.mca"), "region " + tag);
         QCOMPARE(TestFiles::read(fixture.game + "/mods/a.jar"), "jar " + tag);
         QCOMPARE(TestFiles::read(fixture.game + "/options.txt"), "renderDistance:" + tag);
@@ -394,7 +398,7 @@ private slots:
         toolfixtures::Instance fixture(root.path());
         fillGame(fixture.game, "one");
         SummaryRecorder summaries;
-        QVERIFY(Quorvale::backupInstance(&m_services, nullptr, fixture.instance.get()));
+        QVERIFY(toolfixtures::backUp(&m_services, fixture.instance.get()));
         const QString real = names(fixture.instance.get()).first();
         const QString backups = Quorvale::backupsFolder(fixture.instance.get());
         // A whole snapshot outside the instance, as a restore would take it.
@@ -408,8 +412,13 @@ private slots:
         QVERIFY(!Quorvale::pendingRestore(fixture.instance.get()));
         std::unique_ptr<QDialog> studio(Quorvale::buildInstanceTools(installedToolContext(), nullptr, fixture.instance.get(), "Backups"));
         QVERIFY(!studio->findChild<QWidget*>("quorvaleRestorePending")->isVisibleTo(studio.get()));
-        for (const bool rollBack : { false, true })
-            QVERIFY(!Quorvale::resumePendingRestore(nullptr, fixture.instance.get(), rollBack));
+        for (const bool rollBack : { false, true }) {
+            // Refused at once: nothing starts.
+            toolfixtures::Answer<bool> restored;
+            Quorvale::resumePendingRestore(nullptr, fixture.instance.get(), rollBack, restored.sink());
+            QVERIFY(restored.has_value());
+            QVERIFY(!*restored);
+        }
         QCOMPARE(TestFiles::read(fixture.game + "/options.txt"), QByteArray("renderDistance:one"));
         QVERIFY(summaries.shown.isEmpty());
     }
@@ -442,7 +451,7 @@ private slots:
         Quorvale::refreshSnapshotList(&list, fixture.instance.get());
         select(list, name);
         Quorvale::restoreSelectedSnapshot(&m_services, &list, fixture.instance.get(), nullptr);
-        QCOMPARE(summaries.shown, (QList<QStringList>{ { "Invalid snapshot", "The snapshot manifest is missing or incompatible." } }));
+        QTRY_COMPARE(summaries.shown, (QList<QStringList>{ { "Invalid snapshot", "The snapshot manifest is missing or incompatible." } }));
         QCOMPARE(names(fixture.instance.get()), QStringList{ name });
         QCOMPARE(TestFiles::read(fixture.game + "/options.txt"), QByteArray("renderDistance:one"));
     }
@@ -453,7 +462,7 @@ private slots:
         toolfixtures::Instance fixture(root.path());
         fillGame(fixture.game, "one");
         SummaryRecorder summaries;
-        QVERIFY(Quorvale::backupInstance(&m_services, nullptr, fixture.instance.get()));
+        QVERIFY(toolfixtures::backUp(&m_services, fixture.instance.get()));
         QListWidget list;
         Quorvale::refreshSnapshotList(&list, fixture.instance.get());
         Quorvale::restoreSelectedSnapshot(&m_services, &list, fixture.instance.get(), nullptr);
@@ -500,40 +509,123 @@ private slots:
 
     void runWithProgressGivesTheWorksText()
     {
-        const QString result = Quorvale::runWithProgress(nullptr, "Working hard", [] { return QStringLiteral("done"); });
-        QCOMPARE(result, QStringLiteral("done"));
+        toolfixtures::Answer<QString> result;
+        Quorvale::runWithProgress(nullptr, "Working hard", [] { return QStringLiteral("done"); }, result.sink());
+        QVERIFY(result.wait());
+        QCOMPARE(*result, QStringLiteral("done"));
+    }
+
+    // The busy window follows its work: the call returns before the work has
+    // ended and runs no event loop of its own.
+    void busyWindowReturnsAtOnce_data()
+    {
+        QTest::addColumn<bool>("stoppable");
+        QTest::newRow("work that stops when asked") << true;
+        QTest::newRow("work that runs to its end") << false;
+    }
+    void busyWindowReturnsAtOnce()
+    {
+        QFETCH(bool, stoppable);
+        auto release = std::make_shared<QSemaphore>();
+        const auto work = [release] {
+            release->acquire();
+            return QStringLiteral("done");
+        };
+        toolfixtures::Answer<Quorvale::BusyOutcome> outcome;
+        QVERIFY(!spinsEventLoop([&] {
+            if (stoppable)
+                Quorvale::runBusy(nullptr, "Working hard", [work](std::stop_token) { return work(); }, outcome.sink());
+            else
+                Quorvale::runBusy(nullptr, "Working hard", std::function<QString()>(work), outcome.sink());
+        }));
+        QVERIFY(!outcome.has_value());
+        QTRY_VERIFY(toolfixtures::openBusyWindow());
+        release->release();
+        QVERIFY(outcome.wait());
+        QCOMPARE((*outcome).text, QString("done"));
+        QVERIFY(!(*outcome).cancelled);
+        QTRY_VERIFY(!toolfixtures::openBusyWindow());
     }
 
     // Escape and close ask work that changes files to stop, and the busy
-    // window stays until it has: nothing runs on once the call is back.
+    // window stays until it has: nothing runs on once the outcome is in.
     void busyWindowStaysUntilTheWorkStops()
     {
-        bool stayed = false;
-        auto* poll = new QTimer(this);
-        poll->setInterval(2);
-        connect(poll, &QTimer::timeout, this, [&] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!dialog || dialog->objectName() != "quorvaleBusy")
-                return;
-            poll->stop();
-            QCOMPARE(dialog->windowTitle(), QString("Quorvale / Working hard"));
-            QCOMPARE(dialog->findChild<QProgressBar*>()->maximum(), 0);
-            QTest::keyClick(dialog, Qt::Key_Escape);
-            dialog->close();
-            stayed = dialog->isVisible();
-            QVERIFY(!dialog->findChild<QPushButton*>("quorvaleBusyCancel")->isEnabled());
-        });
-        poll->start();
-        bool cancelled = false;
-        const QString result = Quorvale::runBusy(nullptr, "Working hard", [](std::stop_token stop) {
+        auto release = std::make_shared<QSemaphore>();
+        toolfixtures::Answer<Quorvale::BusyOutcome> outcome;
+        Quorvale::runBusy(nullptr, "Working hard", [release](std::stop_token stop) {
             while (!stop.stop_requested())
                 QThread::yieldCurrentThread();
+            // Held here until the test has looked at the window.
+            release->acquire();
             return QStringLiteral("stopped");
-        }, &cancelled);
-        delete poll;
-        QVERIFY(stayed);
-        QVERIFY(cancelled);
-        QCOMPARE(result, QString("stopped"));
+        }, outcome.sink());
+        QTRY_VERIFY(toolfixtures::openBusyWindow());
+        QPointer<QDialog> dialog = toolfixtures::openBusyWindow();
+        QCOMPARE(dialog->windowTitle(), QString("Quorvale / Working hard"));
+        QCOMPARE(dialog->findChild<QProgressBar*>()->maximum(), 0);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        dialog->close();
+        QVERIFY(!dialog->findChild<QPushButton*>("quorvaleBusyCancel")->isEnabled());
+        // The stop has been asked; the window waits for the work, held above.
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!outcome.has_value());
+        release->release();
+        QVERIFY(outcome.wait());
+        QVERIFY((*outcome).cancelled);
+        QCOMPARE((*outcome).text, QString("stopped"));
+        QTRY_VERIFY(!dialog || !dialog->isVisible());
+    }
+
+    // Work that cannot stop: CANCEL answers at once, with no text, while the
+    // work runs on unseen; its late text is dropped.
+    void busyCancelAnswersAtOnceForWorkThatCannotStop()
+    {
+        auto release = std::make_shared<QSemaphore>();
+        auto ended = std::make_shared<QSemaphore>();
+        toolfixtures::Answer<Quorvale::BusyOutcome> outcome;
+        int calls = 0;
+        Quorvale::runBusy(nullptr, "Working hard", std::function<QString()>([release, ended] {
+            release->acquire();
+            ended->release();
+            return QStringLiteral("late");
+        }), [&calls, sink = outcome.sink()](const Quorvale::BusyOutcome& given) {
+            ++calls;
+            sink(given);
+        });
+        QTRY_VERIFY(toolfixtures::openBusyWindow());
+        toolfixtures::openBusyWindow()->findChild<QPushButton*>("quorvaleBusyCancel")->click();
+        QVERIFY(outcome.has_value());
+        QVERIFY((*outcome).cancelled);
+        QVERIFY((*outcome).text.isNull());
+        QTRY_VERIFY(!toolfixtures::openBusyWindow());
+        release->release();
+        QVERIFY(ended->tryAcquire(1, 60000));
+        QVERIFY(Quorvale::toolWorkPool()->waitForDone(60000));
+        QCoreApplication::processEvents();
+        QCOMPARE(calls, 1);
+    }
+
+    // A parent that goes while its work runs takes the window along: the
+    // continuation never runs, and work that can stop is asked to.
+    void busyWorkOfAParentThatWentIsDropped()
+    {
+        auto parent = std::make_unique<QWidget>();
+        auto asked = std::make_shared<std::atomic_bool>(false);
+        bool called = false;
+        Quorvale::runBusy(parent.get(), "Working hard", [asked](std::stop_token stop) {
+            while (!stop.stop_requested())
+                QThread::yieldCurrentThread();
+            *asked = true;
+            return QStringLiteral("stopped");
+        }, [&called](const Quorvale::BusyOutcome&) { called = true; });
+        QTRY_VERIFY(toolfixtures::openBusyWindow());
+        parent.reset();
+        QVERIFY(Quorvale::toolWorkPool()->waitForDone(60000));
+        QVERIFY(*asked);
+        QTRY_VERIFY(!toolfixtures::openBusyWindow());
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(!called);
     }
 
     // Qt's painting hands large fills to the global pool and waits for them,
@@ -558,11 +650,16 @@ private slots:
             global->start([ran] { ran->release(); });
             return ran->tryAcquire(1, 20000) ? QStringLiteral("free") : QStringLiteral("taken");
         };
-        const QString result = stoppable ? Quorvale::runBusy(nullptr, "Working hard", [probe](std::stop_token) { return probe(); })
-                                         : Quorvale::runBusy(nullptr, "Working hard", std::function<QString()>(probe));
+        toolfixtures::Answer<Quorvale::BusyOutcome> outcome;
+        if (stoppable)
+            Quorvale::runBusy(nullptr, "Working hard", [probe](std::stop_token) { return probe(); }, outcome.sink());
+        else
+            Quorvale::runBusy(nullptr, "Working hard", std::function<QString()>(probe), outcome.sink());
+        const bool ended = outcome.wait();
         QVERIFY(global->waitForDone(30000));
         global->setMaxThreadCount(oldMax);
-        QCOMPARE(result, QString("free"));
+        QVERIFY(ended);
+        QCOMPARE((*outcome).text, QString("free"));
     }
 
     // CANCEL stops a snapshot: nothing is kept and nothing is reported.
@@ -575,29 +672,22 @@ private slots:
         // opens its other end, so CANCEL comes while the work still runs.
         const QByteArray pipe = QFile::encodeName(fixture.game + "/options.txt");
         QCOMPARE(::mkfifo(pipe.constData(), 0600), 0);
-        bool seen = false;
-        bool stayed = false;
-        QTimer poll;
-        poll.setInterval(2);
-        connect(&poll, &QTimer::timeout, this, [&] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!dialog || dialog->objectName() != "quorvaleBusy")
-                return;
-            if (!seen) {
-                seen = true;
-                if (auto* cancel = dialog->findChild<QPushButton*>("quorvaleBusyCancel")) {
-                    cancel->click();
-                    stayed = dialog->isVisible();
-                }
-            }
-            // Opens only once the copy waits at the other end; closed, it reads as empty.
+        SummaryRecorder summaries;
+        toolfixtures::Answer<bool> written;
+        Quorvale::backupInstance(&m_services, nullptr, fixture.instance.get(), written.sink());
+        QTRY_VERIFY(toolfixtures::openBusyWindow());
+        QDialog* busy = toolfixtures::openBusyWindow();
+        busy->findChild<QPushButton*>("quorvaleBusyCancel")->click();
+        // The copy changes files, so the window stays until it has stopped.
+        QVERIFY(busy->isVisible());
+        QVERIFY(!written.has_value());
+        // Opens only once the copy waits at the other end; closed, it reads as empty.
+        QTRY_VERIFY([&] {
             if (const int end = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC); end >= 0)
                 ::close(end);
-        });
-        poll.start();
-        SummaryRecorder summaries;
-        QVERIFY(!Quorvale::backupInstance(&m_services, nullptr, fixture.instance.get()));
-        QVERIFY(stayed);
+            return written.has_value();
+        }());
+        QVERIFY(!*written);
         QCOMPARE(summaries.shown, QList<QStringList>{});
         QVERIFY(names(fixture.instance.get()).isEmpty());
         QVERIFY(partials(fixture.instance.get()).isEmpty());
@@ -612,7 +702,7 @@ private slots:
         toolfixtures::Instance fixture(root.path());
         fillGame(fixture.game, "one");
         SummaryRecorder summaries;
-        QVERIFY(Quorvale::backupInstance(&m_services, nullptr, fixture.instance.get()));
+        QVERIFY(toolfixtures::backUp(&m_services, fixture.instance.get()));
         const QString snapshot = Quorvale::backupsFolder(fixture.instance.get()) + "/" + names(fixture.instance.get()).first();
         fillGame(fixture.game, "two");
         std::stop_source stop;

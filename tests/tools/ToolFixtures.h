@@ -1,18 +1,26 @@
 #pragma once
 
 // A stopped game instance in a temporary folder for the instance tools'
-// tests, and a recorder that answers every summary window they open.
+// tests, a recorder that answers every summary window they open, and waits
+// for the tools' continuations.
 
 #include "game/GameFixtures.h"
-#include "support/ModalAnswer.h"
+#include "support/Continuations.h"
+#include "tools/SnapshotTools.h"
+#include "ui/dialogs/GuardedDialog.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QDirIterator>
 #include <QLabel>
+#include <QMetaObject>
+#include <QPointer>
+#include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace toolfixtures {
 
@@ -42,25 +50,55 @@ inline QMap<QString, QByteArray> readTree(const QString& root)
     return files;
 }
 
-// Closes each summary window as it opens, keeping its title and message.
+// Closes each summary window as it opens, keeping its title and message,
+// and hands every other window (a question, a tool page) to handler when set.
+// It answers at the seam the windows open by, from the event loop once a
+// window is open. Busy windows close themselves and are left alone. While it
+// lives it is the seam's only observer.
 class SummaryRecorder : public QObject {
 public:
     QList<QStringList> shown;
+    // Called for each window that is neither a summary nor a busy window,
+    // from the event loop once it is open.
+    std::function<void(QDialog*)> handler;
 
     SummaryRecorder()
     {
-        auto* poll = new QTimer(this);
-        poll->setInterval(2);
-        connect(poll, &QTimer::timeout, this, [this] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!dialog || dialog->objectName() != "quorvaleSummary")
+        setDialogOpenedObserver([this](QDialog* dialog) {
+            if (dialog->objectName() == "quorvaleBusy")
                 return;
-            shown.append({ dialog->findChild<QLabel*>("quorvaleSummaryTitle")->text(),
-                           dialog->findChild<QLabel*>("quorvaleSummaryMessage")->text() });
-            dialog->accept();
+            QPointer<QDialog> guard(dialog);
+            QMetaObject::invokeMethod(this, [this, guard] {
+                if (guard && guard->isVisible())
+                    answer(guard);
+            }, Qt::QueuedConnection);
         });
-        poll->start();
+    }
+    ~SummaryRecorder() override { setDialogOpenedObserver({}); }
+
+private:
+    void answer(QDialog* dialog)
+    {
+        if (dialog->objectName() != "quorvaleSummary") {
+            if (handler)
+                handler(dialog);
+            return;
+        }
+        shown.append({ dialog->findChild<QLabel*>("quorvaleSummaryTitle")->text(),
+                       dialog->findChild<QLabel*>("quorvaleSummaryMessage")->text() });
+        dialog->accept();
     }
 };
+
+using ::Answer;
+using ::openBusyWindow;
+
+// Takes a snapshot and waits for its end; whether one was written.
+inline bool backUp(Quorvale::ShellServices* shell, MinecraftInstance* instance, QWidget* parent = nullptr)
+{
+    Answer<bool> written;
+    Quorvale::backupInstance(shell, parent, instance, written.sink());
+    return written.wait() && *written;
+}
 
 }  // namespace toolfixtures

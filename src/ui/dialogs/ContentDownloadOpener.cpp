@@ -106,9 +106,10 @@ std::unique_ptr<ContentUpdateDialog> ContentLibraryOpener::createUpdateDialog(
                                                                                  services().instances ? services().instances->settings() : nullptr });
 }
 
-bool ContentLibraryOpener::backupInstance(QWidget*, MinecraftInstance* instance)
+void ContentLibraryOpener::backupInstance(QWidget*, MinecraftInstance* instance, std::function<void(bool)> done)
 {
     qWarning() << "No snapshot tool is installed; updating" << (instance ? instance->name() : QString())
                << "without a safety snapshot";
-    return true;
+    if (done)
+        done(true);
 }

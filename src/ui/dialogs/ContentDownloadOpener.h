@@ -57,8 +57,10 @@ public:
         const QList<Resource*>& items, bool withDependencies, const QList<ModPlatform::ModLoaderType>& loaders,
         const QList<ModPlatform::IndexedVersionType>& releaseTypes) = 0;
 
-    // Takes a safety snapshot of the instance; false (already told) stops what was to follow.
-    virtual bool backupInstance(QWidget* parent, MinecraftInstance* instance) = 0;
+    // Takes a safety snapshot of the instance without waiting; done gets false
+    // (already told) when what was to follow stops. done never runs once
+    // parent is gone.
+    virtual void backupInstance(QWidget* parent, MinecraftInstance* instance, std::function<void(bool written)> done) = 0;
 };
 
 // The opener the application installs: the content library's own download,
@@ -77,7 +79,7 @@ public:
                                                             bool withDependencies, const QList<ModPlatform::ModLoaderType>& loaders,
                                                             const QList<ModPlatform::IndexedVersionType>& releaseTypes) override;
     // No snapshot tool is installed with the library: the update goes on, and the log says so.
-    bool backupInstance(QWidget* parent, MinecraftInstance* instance) override;
+    void backupInstance(QWidget* parent, MinecraftInstance* instance, std::function<void(bool written)> done) override;
 
 private:
     UiServices services() const { return m_services ? m_services() : UiServices(); }

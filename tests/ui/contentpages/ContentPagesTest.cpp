@@ -94,7 +94,7 @@ public:
         checks << line;
         return nullptr;
     }
-    bool backupInstance(QWidget*, MinecraftInstance*) override { return true; }
+    void backupInstance(QWidget*, MinecraftInstance*, std::function<void(bool)> done) override { done(true); }
 };
 
 // A container that only records refreshes.

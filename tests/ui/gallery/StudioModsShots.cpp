@@ -128,7 +128,8 @@ static const AreaRegistrar area("feature-studio-mods", [] {
         { "24-instance-duplication-wizard", [](ThemeManager&) -> QWidget* {
               return makeDuplicateDialog(installedStudioContext(), nullptr, modsInstance(), false);
           } },
-        { "50-redacted-support-bundle", [](ThemeManager&) -> QWidget* { return makeSupportPage(installedStudioContext(), nullptr, modsInstance()); } },
+        { "50-redacted-support-bundle", [](ThemeManager&) -> QWidget* { return makeSupportPage(installedStudioContext(), nullptr,
+                                          supportBundleText(modsInstance()->name(), jvmArgumentReport(modsInstance()), modsInstance()->gameRoot())); } },
         { "50-export-failed", [](ThemeManager&) -> QWidget* {
               return makeReport(nullptr, "Export failed", QDir::current().filePath("missing/quorvale-support.txt"));
           } },

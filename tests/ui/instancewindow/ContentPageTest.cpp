@@ -168,10 +168,10 @@ public:
         dialog->tasks = updateTasks;
         return dialog;
     }
-    bool backupInstance(QWidget*, MinecraftInstance*) override
+    void backupInstance(QWidget*, MinecraftInstance*, std::function<void(bool)> done) override
     {
         ++backups;
-        return backupSucceeds;
+        done(backupSucceeds);
     }
 };
 

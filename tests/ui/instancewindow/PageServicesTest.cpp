@@ -45,7 +45,7 @@ public:
     {
         return nullptr;
     }
-    bool backupInstance(QWidget*, MinecraftInstance*) override { return false; }
+    void backupInstance(QWidget*, MinecraftInstance*, std::function<void(bool)> done) override { done(false); }
 };
 
 // One set of the services a page acts through, recording what reached it.

@@ -282,14 +282,24 @@ void ContentActions::updateChosen(bool accepted)
     const std::unique_ptr<ContentUpdateDialog> dialog = std::move(m_update);
     if (!accepted)
         return;
+    const QString taskName = QString::fromLatin1(m_values.updateTaskName);
+    const QList<Task::Ptr> tasks = dialog->collectUpdateTasks();
     if (m_values.snapshotBeforeUpdate) {
         QSettings quorvale(QStringLiteral("Quorvale"), QStringLiteral("Appearance"));
-        ContentDownloadOpener* opener = m_page->services().contentDownloads;
-        auto* game = dynamic_cast<MinecraftInstance*>(m_page->instance());
-        if (quorvale.value(QStringLiteral("autoBackup"), true).toBool() && (!opener || !opener->backupInstance(m_page, game)))
+        if (quorvale.value(QStringLiteral("autoBackup"), true).toBool()) {
+            ContentDownloadOpener* opener = m_page->services().contentDownloads;
+            auto* game = dynamic_cast<MinecraftInstance*>(m_page->instance());
+            if (!opener)
+                return;
+            // The downloads follow the snapshot; a refused or failed one (already told) stops them.
+            opener->backupInstance(m_page, game, [this, taskName, tasks](bool written) {
+                if (written)
+                    runDownloads(taskName, tasks);
+            });
             return;
+        }
     }
-    runDownloads(QString::fromLatin1(m_values.updateTaskName), dialog->collectUpdateTasks());
+    runDownloads(taskName, tasks);
 }
 
 void ContentActions::changeVersion()
