@@ -155,6 +155,9 @@ int main(int argc, char** argv)
     const QString www = args[1];
     const QString base = args[2];
     const int count = qMax(1, qEnvironmentVariableIntValue("FILES") ? qEnvironmentVariableIntValue("FILES") : 20000);
+    // WINDOW=0 runs the install without its progress window, to see what
+    // the window costs.
+    const bool withWindow = qEnvironmentVariable("WINDOW") != QLatin1String("0");
     if (!trustCertificate(args[3]))
         return fail("no certificate in " + args[3]);
 
@@ -208,9 +211,19 @@ int main(int argc, char** argv)
         task->setPackName(QStringLiteral("Scale Pack"), QString());
         task->setIcon("default");
         std::unique_ptr<Task> staging(env.list->wrapInstanceTask(task));
-        ProgressDialog dialog;
-        dialog.setSkipButton(true, QStringLiteral("Abort"));
-        dialog.runTask(staging.get());
+        QEventLoop ran;
+        if (withWindow) {
+            // As the main window runs it: the window follows the task and
+            // goes at its end.
+            auto* dialog = new ProgressDialog;
+            dialog->setSkipButton(true, QStringLiteral("Abort"));
+            QObject::connect(dialog, &ProgressDialog::ended, &ran, &QEventLoop::quit);
+            dialog->runTask(staging.get());
+        } else {
+            QObject::connect(staging.get(), &Task::finished, &ran, &QEventLoop::quit);
+            QMetaObject::invokeMethod(staging.get(), &Task::start, Qt::QueuedConnection);
+        }
+        ran.exec();
         ok = staging->wasSuccessful();
         reason = staging->failReason();
     }
@@ -233,7 +246,8 @@ int main(int argc, char** argv)
         return fail(QStringLiteral("%1 of %2 files were installed").arg(installed).arg(count));
 
     const double ratio = double(installTime) / double(curlTime);
-    std::printf("%d files: install %.3f s, curl %.3f s\n", count, installTime / 1e9, curlTime / 1e9);
+    std::printf("%d files: install %.3f s%s, curl %.3f s\n", count, installTime / 1e9,
+                withWindow ? "" : " (without the progress window)", curlTime / 1e9);
     std::printf("resident: %.0f MB before, %.0f MB at the peak (%.2f KB per file), %.0f MB after\n", before / 1024.0,
                 peak / 1024.0, double(peak - before) / count, after / 1024.0);
     bool met = benchVerdict(ratio <= 1.3, "pack of %d small files: install time ratio to curl %.2f (target at most 1.3)",

@@ -6,7 +6,8 @@
 # times, the resident memory before, at the peak and after, and a PASS or MISS
 # line per target; exits with 2 on a miss.
 # Usage: bench/scale/pack-install.sh [build dir]   (default build/bench, Release, no sanitizers)
-#   FILES (default 20000) files in the pack.
+#   FILES (default 20000) files in the pack; WINDOW=0 installs without the
+#   progress window.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${1:-$root/build/bench}"

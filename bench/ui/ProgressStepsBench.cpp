@@ -119,7 +119,7 @@ int main(int argc, char* argv[])
     });
 
     ProgressDialog dialog;
-    const int result = dialog.runTask(&task);
+    const int result = dialog.runTaskModally(&task);
     tick.stop();
     if (result != QDialog::Accepted) {
         std::fprintf(stderr, "the run did not succeed\n");

@@ -12,6 +12,7 @@
 #include "platforms/ModrinthPackIndex.h"
 
 #include <QDebug>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QUrl>
@@ -197,6 +198,13 @@ void FileResolvingTask::projectsAnswered(QByteArray* response)
         qWarning() << *response;
     } else {
         data = document->value(QStringLiteral("data")).toArray();
+        // Each project's first file; a pack lists thousands.
+        QHash<int, Flame::File*> byProject;
+        byProject.reserve(m_manifest.files.size());
+        for (auto it = m_manifest.files.begin(); it != m_manifest.files.end(); ++it) {
+            if (!byProject.contains(it->projectId))
+                byProject.insert(it->projectId, &it.value());
+        }
         for (const QJsonValue& value : std::as_const(data)) {
             auto object = requireObject(value, QStringLiteral("Value"));
             auto id = object ? requireKey<int>(*object, QStringLiteral("id"))
@@ -205,9 +213,8 @@ void FileResolvingTask::projectsAnswered(QByteArray* response)
                 qDebug() << id.error() << data;
                 break;
             }
-            auto file = std::find_if(m_manifest.files.begin(), m_manifest.files.end(),
-                                     [&](const Flame::File& f) { return f.projectId == *id; });
-            if (file == m_manifest.files.end())
+            Flame::File* file = byProject.value(*id);
+            if (!file)
                 continue;
             setStatus(tr("Parsing API response from CurseForge for '%1'...").arg(file->version.fileName));
             if (auto read = Flame::readIndexedPack(file->pack, *object); !read) {

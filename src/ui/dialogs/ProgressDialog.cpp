@@ -17,11 +17,31 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <limits>
 #include <utility>
+
+namespace {
+
+// How often at most the window follows its task. A job of thousands of small
+// files reports many times a millisecond, and each change of a label or a row
+// is laid out and painted again, so the window takes the last report of each
+// frame instead: a frame for the overall bar and texts, and longer for the
+// step rows, whose word-wrapped, selectable labels cost far more to lay out
+// and which, changing faster, could not be read anyway.
+constexpr qint64 frameMs = 16;
+constexpr qint64 rowsFrameMs = 100;
+
+// Milliseconds until something last changed at `last` may change again.
+qint64 waitAfter(const QElapsedTimer& last, qint64 interval)
+{
+    return last.isValid() ? qMax<qint64>(0, interval - last.elapsed()) : 0;
+}
+
+} // namespace
 
 struct ProgressDialog::Form {
     QVBoxLayout* verticalLayout = nullptr;
@@ -110,6 +130,9 @@ ProgressDialog::ProgressDialog(QWidget* parent) : QDialog(parent), ui(new Form)
     qRegisterMetaType<TaskStepProgress>("TaskStepProgress");
     ui->setupUi(this);
     setObjectName(QStringLiteral("quorvaleProgressDialog"));
+    m_frameTimer = new QTimer(this);
+    m_frameTimer->setSingleShot(true);
+    connect(m_frameTimer, &QTimer::timeout, this, &ProgressDialog::settle);
     setWindowTitle(tr("Quorvale / Working"));
 
     auto hero = makeDialogHero(this, tr("QUORVALE  /  PREPARING"), QStringLiteral("quorvaleProgressTitle"), 32,
@@ -249,8 +272,11 @@ bool ProgressDialog::watchTask(Task* task)
     relayout(false);
 
     if (task->isRunning()) {
-        changeStatus(QString());
-        changeProgress(task->getProgress(), task->getTotalProgress());
+        m_statusPending = true;
+        m_progressCurrent = task->getProgress();
+        m_progressTotal = task->getTotalProgress();
+        m_progressPending = true;
+        followTask();
     } else {
         QMetaObject::invokeMethod(task, &Task::start, Qt::QueuedConnection);
     }
@@ -298,20 +324,16 @@ void ProgressDialog::changeStatus(const QString&)
 {
     if (!m_task)
         return;
-    ui->globalStatusLabel->setText(m_task->getStatus());
-    ui->globalStatusLabel->adjustSize();
-    ui->globalStatusDetailsLabel->setText(m_task->getDetails());
-    ui->globalStatusDetailsLabel->adjustSize();
-    // Sizing the window asks every step row for its size: once a turn.
-    m_relayoutPending = true;
-    settleAfterThisTurn();
+    m_statusPending = true;
+    followTask();
 }
 
 void ProgressDialog::changeProgress(qint64 current, qint64 total)
 {
-    const auto [value, maximum] = fitProgressToBar(current, total);
-    ui->globalProgressBar->setMaximum(maximum);
-    setBarValueLater(ui->globalProgressBar, value);
+    m_progressCurrent = current;
+    m_progressTotal = total;
+    m_progressPending = true;
+    followTask();
 }
 
 void ProgressDialog::changeStepProgress(const TaskStepProgress& task_progress)
@@ -320,15 +342,114 @@ void ProgressDialog::changeStepProgress(const TaskStepProgress& task_progress)
         ui->taskProgressScrollArea->show();
         relayout(false);
     }
-    settleAfterThisTurn();
-    if (task_progress.isDone()) {
-        removeStepRow(task_progress.uid);
+    // Rows keep the order their steps first reported in, also for steps
+    // that begin and end between two updates and never get a row.
+    if (!task_progress.isDone() && !m_stepOrder.contains(task_progress.uid))
+        m_stepOrder.insert(task_progress.uid, m_nextRowOrder++);
+    m_pendingSteps.insert(task_progress.uid, task_progress);
+    settleLater();
+}
+
+// A change of the overall bar or texts after a quiet frame is shown at once;
+// the ones after it wait for the frame to end.
+void ProgressDialog::followTask()
+{
+    if (m_settleQueued || waitAfter(m_taskShown, frameMs) > 0) {
+        settleLater();
         return;
     }
-    if (!m_stepRows.contains(task_progress.uid))
-        addStepRow(task_progress.uid);
-    // A step reports many times a turn; its row shows the turn's last report.
-    m_pendingSteps.insert(task_progress.uid, task_progress);
+    m_taskShown.start();
+    showTask();
+    if (std::exchange(m_relayoutPending, false))
+        relayout(false);
+}
+
+// Step rows change once the reports of the turn are in, and then at most
+// once a rows frame, each taking its step's last report. A step that begins
+// and ends in between never gets a row: a download job's steps are its files.
+void ProgressDialog::settleLater()
+{
+    qint64 wait = std::numeric_limits<qint64>::max();
+    if (m_statusPending || m_progressPending)
+        wait = waitAfter(m_taskShown, frameMs);
+    if (!m_pendingSteps.isEmpty())
+        wait = qMin(wait, waitAfter(m_rowsShown, rowsFrameMs));
+    if (wait == std::numeric_limits<qint64>::max() || m_settleQueued)
+        return;
+    if (wait == 0) {
+        m_settleQueued = true;
+        m_frameTimer->stop();
+        QMetaObject::invokeMethod(this, &ProgressDialog::settle, Qt::QueuedConnection);
+    } else if (!m_frameTimer->isActive() || m_frameTimer->remainingTime() > wait) {
+        m_frameTimer->start(int(wait));
+    }
+}
+
+void ProgressDialog::settle()
+{
+    m_settleQueued = false;
+    m_frameTimer->stop();
+    if ((m_statusPending || m_progressPending) && waitAfter(m_taskShown, frameMs) == 0) {
+        m_taskShown.start();
+        showTask();
+    }
+    if (!m_pendingSteps.isEmpty() && waitAfter(m_rowsShown, rowsFrameMs) == 0) {
+        m_rowsShown.start();
+        showRows();
+    }
+    if (std::exchange(m_relayoutPending, false))
+        relayout(false);
+    settleLater();
+}
+
+void ProgressDialog::showRows()
+{
+    // Adding a row lays out all rows: they are laid out once, when all are in.
+    QVBoxLayout* rows = ui->taskProgressLayout;
+    rows->setEnabled(false);
+    const auto steps = std::exchange(m_pendingSteps, {});
+    QList<const TaskStepProgress*> running;
+    for (const auto& step : steps) {
+        if (step.isDone())
+            removeStepRow(step.uid);
+        else
+            running << &step;
+    }
+    // Made in the order the steps first reported in, as they stand.
+    std::sort(running.begin(), running.end(), [this](const TaskStepProgress* a, const TaskStepProgress* b) {
+        return m_stepOrder.value(a->uid) < m_stepOrder.value(b->uid);
+    });
+    for (const TaskStepProgress* step : std::as_const(running)) {
+        if (!m_stepRows.contains(step->uid))
+            addStepRow(step->uid);
+        showStep(*step);
+    }
+    for (SubTaskProgressBar* row : std::as_const(m_newRows))
+        row->layout()->setEnabled(true);
+    rows->setEnabled(true);
+    rows->activate();
+    for (SubTaskProgressBar* row : std::exchange(m_newRows, {})) {
+        if (!row->isHidden())
+            row->layout()->activate();
+    }
+}
+
+// The overall bar and texts, when they changed since they were last shown.
+void ProgressDialog::showTask()
+{
+    if (std::exchange(m_progressPending, false)) {
+        const auto [value, maximum] = fitProgressToBar(m_progressCurrent, m_progressTotal);
+        // As QProgressBar::setMaximum does it.
+        setBarRangeLater(ui->globalProgressBar, qMin(ui->globalProgressBar->minimum(), maximum), maximum);
+        setBarValueLater(ui->globalProgressBar, value);
+    }
+    if (!std::exchange(m_statusPending, false) || !m_task)
+        return;
+    ui->globalStatusLabel->setText(m_task->getStatus());
+    ui->globalStatusLabel->adjustSize();
+    ui->globalStatusDetailsLabel->setText(m_task->getDetails());
+    ui->globalStatusDetailsLabel->adjustSize();
+    m_relayoutPending = true;
 }
 
 void ProgressDialog::showStep(const TaskStepProgress& task_progress)
@@ -345,36 +466,6 @@ void ProgressDialog::showStep(const TaskStepProgress& task_progress)
     }
     row->setStatus(task_progress.status);
     row->setDetails(task_progress.details);
-}
-
-// Showing a row lays out all rows at once, so a turn that starts many steps
-// would lay out thousands of rows many times over. The rows' texts, bars and
-// layout wait, with the window's size, until the turn's reports are in.
-void ProgressDialog::settleAfterThisTurn()
-{
-    if (m_settlePending)
-        return;
-    m_settlePending = true;
-    ui->taskProgressLayout->setEnabled(false);
-    QMetaObject::invokeMethod(this, &ProgressDialog::settle, Qt::QueuedConnection);
-}
-
-void ProgressDialog::settle()
-{
-    m_settlePending = false;
-    for (const auto& step : std::as_const(m_pendingSteps))
-        showStep(step);
-    m_pendingSteps.clear();
-    for (SubTaskProgressBar* row : std::as_const(m_newRows))
-        row->layout()->setEnabled(true);
-    ui->taskProgressLayout->setEnabled(true);
-    ui->taskProgressLayout->activate();
-    for (SubTaskProgressBar* row : std::exchange(m_newRows, {})) {
-        if (!row->isHidden())
-            row->layout()->activate();
-    }
-    if (std::exchange(m_relayoutPending, false))
-        relayout(false);
 }
 
 void ProgressDialog::addStepRow(const QUuid& uid)
@@ -409,7 +500,6 @@ void ProgressDialog::addStepRow(const QUuid& uid)
 
 void ProgressDialog::removeStepRow(const QUuid& uid)
 {
-    m_pendingSteps.remove(uid);
     SubTaskProgressBar* row = m_stepRows.take(uid);
     if (!row)
         return;

@@ -3,6 +3,7 @@
 #include "tasks/TaskStepProgress.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QMetaObject>
@@ -15,6 +16,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QScrollArea;
+class QTimer;
 class DownloadCenterOpener;
 class QVBoxLayout;
 class SubTaskProgressBar;
@@ -76,8 +78,11 @@ private:
     // Follows the task; false when there is nothing to run (null or ended).
     bool watchTask(Task* task);
     void relayout(bool recentre);
-    void settleAfterThisTurn();
+    void followTask();
+    void settleLater();
     void settle();
+    void showTask();
+    void showRows();
     void addStepRow(const QUuid& uid);
     void removeStepRow(const QUuid& uid);
     void showStep(const TaskStepProgress& task_progress);
@@ -96,11 +101,21 @@ private:
     // step that reports again gets a row in its own place.
     QHash<QUuid, quint64> m_stepOrder;
     QHash<SubTaskProgressBar*, quint64> m_rowOrder;
-    // Rows made this turn, whose own layouts wait for it to settle.
+    // Rows made while settling, whose own layouts wait for their texts.
     QList<SubTaskProgressBar*> m_newRows;
     quint64 m_nextRowOrder = 0;
+    // Each step's last report since the window last settled.
     QHash<QUuid, TaskStepProgress> m_pendingSteps;
-    bool m_settlePending = false;
+    // The window follows its task at most once a frame (see settleLater):
+    // when the overall bar and texts and when the rows last changed.
+    QElapsedTimer m_taskShown;
+    QElapsedTimer m_rowsShown;
+    QTimer* m_frameTimer = nullptr;
+    bool m_settleQueued = false;
+    bool m_statusPending = false;
+    bool m_progressPending = false;
+    qint64 m_progressCurrent = 0;
+    qint64 m_progressTotal = 0;
     bool m_relayoutPending = false;
     QString m_failureTitle;
     QString m_warningsTitle;

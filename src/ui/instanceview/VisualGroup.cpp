@@ -128,7 +128,18 @@ void VisualGroup::drawHeader(QPainter* painter, const QStyleOptionViewItem& opti
 
 int VisualGroup::headerHeight()
 {
-    return QFontMetrics(boldFont()).height() + 12;
+    // Asked for every tile the grid walks (and the grid is walked for every
+    // point the window's star layer tests); measuring a font looks its
+    // engine up each time. Measured again when the application's font is
+    // another one.
+    static QFont measuredFrom;
+    static int height = 0;
+    const QFont font = QApplication::font();
+    if (height == 0 || !font.isCopyOf(measuredFrom)) {
+        measuredFrom = font;
+        height = QFontMetrics(boldFont()).height() + 12;
+    }
+    return height;
 }
 
 int VisualGroup::contentHeight() const

@@ -28,3 +28,15 @@ inline void setBarValueLater(QProgressBar* bar, int value)
     bar->setValue(value);
     bar->setUpdatesEnabled(true);
 }
+
+// Sets a bar's range to be painted with the rest of its window. A range that
+// leaves the value outside resets the bar, and QProgressBar::reset repaints
+// at once, which a step row's first report (a busy bar) did for every file.
+inline void setBarRangeLater(QProgressBar* bar, int minimum, int maximum)
+{
+    if (bar->minimum() == minimum && bar->maximum() == maximum)
+        return;
+    bar->setUpdatesEnabled(false);
+    bar->setRange(minimum, maximum);
+    bar->setUpdatesEnabled(true);
+}

@@ -85,7 +85,7 @@ SubTaskProgressBar::~SubTaskProgressBar()
 
 void SubTaskProgressBar::setRange(int min, int max)
 {
-    ui->progressBar->setRange(min, max);
+    setBarRangeLater(ui->progressBar, min, max);
 }
 
 void SubTaskProgressBar::setValue(int value)

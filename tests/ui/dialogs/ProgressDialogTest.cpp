@@ -1,5 +1,6 @@
 #include "ui/dialogs/ProgressDialog.h"
 
+#include "EventCount.h"
 #include "ModalAnswer.h"
 #include "tasks/ConcurrentTask.h"
 #include "tasks/Task.h"
@@ -112,7 +113,9 @@ QList<SubTaskProgressBar*> laidOutRows(ProgressDialog& dialog)
     return rows;
 }
 
-// Lets the turn's reports reach the rows, as the event loop would after it.
+// Lets the turn's reports reach the rows, as the event loop would after it:
+// the first reports of a run come with the next turn, later ones with the
+// rows' next update (waited for with QTRY).
 void endTurn()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
@@ -290,6 +293,7 @@ private slots:
         runWith(dialog, task, [&] {
             task.setProgress(3'000'000'000LL, 6'000'000'000LL);
             auto* bar = dialog.findChild<QProgressBar*>("globalProgressBar");
+            QTest::qWaitFor([&] { return bar->value() > 0; });
             value = bar->value();
             maximum = bar->maximum();
             task.succeed();
@@ -320,13 +324,12 @@ private slots:
                 finished << rows[i];
                 emit task.stepProgress(step(uids[i], 9, 9, i == 1 ? TaskStepState::Failed : TaskStepState::Succeeded));
             }
-            endTurn();
-            QCOMPARE(laidOutRows(dialog), QList<SubTaskProgressBar*>{ rows[3] });
+            QTRY_COMPARE(laidOutRows(dialog), QList<SubTaskProgressBar*>{ rows[3] });
             QTRY_VERIFY(std::all_of(finished.cbegin(), finished.cend(), [](const auto& row) { return row.isNull(); }));
             QCOMPARE(rowsInOrder(dialog), QList<SubTaskProgressBar*>{ rows[3] });
             emit task.stepProgress(step(uids[2], 1, 9, TaskStepState::Running, "third again"));
             emit task.stepProgress(step(uids[0], 1, 9, TaskStepState::Running, "first again"));
-            endTurn();
+            QTRY_COMPARE(laidOutRows(dialog).size(), 3);
             const auto back = laidOutRows(dialog);
             QCOMPARE(back.size(), 3);
             QCOMPARE(back[2], rows[3]);
@@ -356,9 +359,10 @@ private slots:
                     endTurn();
             }
             endTurn();
+            // The rows end at the last reports, whenever they were last shown.
+            QTRY_COMPARE(laidOutRows(dialog).last()->findChild<QLabel*>("statusLabel")->text(), QString("file 2999"));
             QTRY_COMPARE(rowsInOrder(dialog).size(), 5);
             QCOMPARE(laidOutRows(dialog).size(), 5);
-            QCOMPARE(laidOutRows(dialog).last()->findChild<QLabel*>("statusLabel")->text(), QString("file 2999"));
             task.succeed();
         });
     }
@@ -383,9 +387,8 @@ private slots:
 
             emit task.stepProgress(step(second, 5, 10, TaskStepState::Running));
             emit task.stepProgress(step(first, 10, 10, TaskStepState::Running, "full"));
-            endTurn();
+            QTRY_COMPARE(rowsInOrder(dialog).size(), 2);
             rows = rowsInOrder(dialog);
-            QCOMPARE(rows.size(), 2);
             QCOMPARE(bar->maximum(), 2147483647);
             QCOMPARE(bar->value(), 2147483647);
             QCOMPARE(rows[1]->findChild<QProgressBar*>("progressBar")->value(), 1073741823);
@@ -401,25 +404,22 @@ private slots:
 
             QPointer<SubTaskProgressBar> firstRow(rows[0]), secondRow(rows[1]);
             emit task.stepProgress(step(first, 10, 10, TaskStepState::Succeeded));
-            QVERIFY(rows[0]->isHidden());
             emit task.stepProgress(step(second, 10, 10, TaskStepState::Failed));
-            QVERIFY(rows[1]->isHidden());
             QTRY_VERIFY(firstRow.isNull() && secondRow.isNull());
             QVERIFY(rowsInOrder(dialog).isEmpty());
             emit task.stepProgress(step(first, 1, 10, TaskStepState::Running, "again"));
+            QTRY_COMPARE(rowsInOrder(dialog).size(), 1);
             rows = rowsInOrder(dialog);
-            QCOMPARE(rows.size(), 1);
             QVERIFY(!rows[0]->isHidden());
-            endTurn();
             QCOMPARE(rows[0]->findChild<QLabel*>("statusLabel")->text(), QString("again"));
             task.succeed();
         });
     }
 
-    // Within a turn, reports only add, show and hide rows; each row takes the
-    // turn's last report, and the rows are laid out and painted, once the turn
-    // ends, not once per report.
-    void reportsOfOneTurnSettleAfterIt()
+    // Reports change no row as they come: once they are in, each row takes
+    // its step's last report, and the rows are laid out and painted once, not
+    // once per report.
+    void reportsSettleTogetherAfterThem()
     {
         ProgressDialog dialog;
         HeldTask task;
@@ -432,8 +432,8 @@ private slots:
                 QVERIFY(QTest::qWaitForWindowExposed(&dialog));
                 for (int i = 0; i < 4; ++i)
                     emit task.stepProgress(step(uids[i], 0, 9, TaskStepState::Running));
+                QTRY_COMPARE(rowsInOrder(dialog).size(), 4);
                 auto rows = rowsInOrder(dialog);
-                QCOMPARE(rows.size(), 4);
                 QTRY_VERIFY(rowsStacked(rows));
                 const QRect firstPlace = rows[0]->geometry(), secondPlace = rows[1]->geometry();
                 auto* secondBar = rows[1]->findChild<QProgressBar*>("progressBar");
@@ -446,18 +446,17 @@ private slots:
                 for (int i = 1; i <= 9; ++i)
                     emit task.stepProgress(step(uids[1], i, 9, TaskStepState::Running));
                 QPointer<SubTaskProgressBar> finished(rows[0]);
-                rows = rowsInOrder(dialog);
-                QCOMPARE(rows.size(), 5);
-                QVERIFY(rows[0]->isHidden());
-                QVERIFY(!rows[4]->isHidden());
+                QCOMPARE(rowsInOrder(dialog), rows);
+                QVERIFY(!rows[0]->isHidden());
                 QCOMPARE(secondBar->value(), 0);
                 QCOMPARE(rows[1]->geometry(), secondPlace);
                 QCOMPARE(counter.paints, 0);
 
-                // The finished row goes with the turn.
-                const auto running = rows.mid(1);
-                QTRY_VERIFY(finished.isNull() && running[0]->geometry().top() == firstPlace.top() &&
-                            rowsStacked(running));
+                // The finished row goes, the fifth comes last.
+                QTRY_VERIFY(finished.isNull() && rowsInOrder(dialog).size() == 4);
+                const auto running = rowsInOrder(dialog);
+                QCOMPARE(laidOutRows(dialog), running);
+                QTRY_VERIFY(running[0]->geometry().top() == firstPlace.top() && rowsStacked(running));
                 QCOMPARE(secondBar->value(), secondBar->maximum());
                 QCOMPARE(running[3]->findChild<QLabel*>("statusLabel")->text(), QString("fifth"));
                 QTRY_VERIFY(counter.paints >= 1);
@@ -466,9 +465,9 @@ private slots:
         });
     }
 
-    // A row made within a turn is shown at once but lays its labels out only
-    // when the turn ends, for its step's texts and its place in the list.
-    void newRowLaysOutWhenTheTurnEnds()
+    // A step's row is made once its reports are in, and lays its labels out
+    // then, for its step's texts and its place in the list.
+    void newRowLaysOutForItsStep()
     {
         ProgressDialog dialog;
         HeldTask task;
@@ -478,23 +477,69 @@ private slots:
             [&] {
                 QVERIFY(QTest::qWaitForWindowExposed(&dialog));
                 emit task.stepProgress(step(uid, 1, 9, TaskStepState::Running, "a status long enough to need some room"));
+                QVERIFY(rowsInOrder(dialog).isEmpty());
+                QTRY_COMPARE(rowsInOrder(dialog).size(), 1);
                 const auto rows = rowsInOrder(dialog);
-                QCOMPARE(rows.size(), 1);
                 QVERIFY(!rows[0]->isHidden());
                 auto* status = rows[0]->findChild<QLabel*>("statusLabel");
                 auto* bar = rows[0]->findChild<QProgressBar*>("progressBar");
                 QWidget parent;
                 const QRect unplaced = QWidget(&parent).geometry();
-                QCOMPARE(status->geometry(), unplaced);
-                QCOMPARE(bar->geometry(), unplaced);
-
-                endTurn();
                 QCOMPARE(status->text(), QString("a status long enough to need some room"));
                 QVERIFY(status->geometry() != unplaced);
                 QVERIFY(rows[0]->rect().contains(status->geometry()));
                 QVERIFY(rows[0]->rect().contains(bar->geometry()));
                 QVERIFY(bar->geometry().top() >= status->geometry().bottom());
                 QCOMPARE(bar->width(), rows[0]->layout()->contentsRect().width());
+            }();
+            task.succeed();
+        });
+    }
+
+    // A download job's steps are its files, most of them begun and ended
+    // between two updates of the window: those never get a row.
+    void stepsEndedBetweenUpdatesGetNoRow()
+    {
+        ProgressDialog dialog;
+        HeldTask task;
+        task.multiStep = true;
+        runWith(dialog, task, [&] {
+            [&] {
+                auto* container = dialog.findChild<QWidget*>("taskProgressContainer");
+                // Its children are the step rows.
+                EventCount made(container, QEvent::ChildAdded);
+                for (int i = 0; i < 200; ++i) {
+                    const QUuid uid = QUuid::createUuid();
+                    emit task.stepProgress(step(uid, 0, 607, TaskStepState::Running, QString("file %1").arg(i)));
+                    emit task.stepProgress(step(uid, 607, 607, TaskStepState::Succeeded));
+                }
+                emit task.stepProgress(step(QUuid::createUuid(), 1, 607, TaskStepState::Running, "still going"));
+                QTRY_COMPARE(rowsInOrder(dialog).size(), 1);
+                QCOMPARE(rowsInOrder(dialog)[0]->findChild<QLabel*>("statusLabel")->text(), QString("still going"));
+                QCOMPARE(made.count(), 1);
+            }();
+            task.succeed();
+        });
+    }
+
+    // The overall bar and texts follow a burst of reports to its last one.
+    void burstOfReportsEndsAtTheLast()
+    {
+        ProgressDialog dialog;
+        HeldTask task;
+        runWith(dialog, task, [&] {
+            [&] {
+                for (int i = 1; i <= 2000; ++i) {
+                    task.setProgress(i, 2000);
+                    task.setStatus(QString("file %1").arg(i));
+                    if (i % 50 == 0)
+                        QCoreApplication::processEvents();
+                }
+                auto* bar = dialog.findChild<QProgressBar*>("globalProgressBar");
+                auto* status = dialog.findChild<QLabel*>("globalStatusLabel");
+                QTRY_COMPARE(bar->value(), 2000);
+                QCOMPARE(bar->maximum(), 2000);
+                QTRY_COMPARE(status->text(), QString("file 2000"));
             }();
             task.succeed();
         });
@@ -528,6 +573,7 @@ private slots:
             QTimer::singleShot(0, &dialog, [&] {
                 parts[0]->setProgress(1, 2);
                 parts[0]->setProgress(2, 2);
+                QTest::qWaitFor([&] { return rowsInOrder(dialog).size() == 2; });
                 rowCounts << rowsInOrder(dialog).size();
                 parts[0]->fail("broken part");
                 parts[1]->succeed();

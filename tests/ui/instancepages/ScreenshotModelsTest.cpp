@@ -5,10 +5,12 @@
 #include "ui/pages/instance/screenshots/ScreenshotsFSModel.h"
 #include "ui/pages/instance/screenshots/ThumbnailRunnable.h"
 
+#include <QAbstractFileIconProvider>
 #include <QAbstractItemModelTester>
 #include <QFileSystemModel>
 #include <QImage>
 #include <QMimeData>
+#include <QMimeDatabase>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -197,6 +199,22 @@ private slots:
                                  10000);
         QCOMPARE(centreColour(decoration("shot.png")), QColor(Qt::blue));
         QCOMPARE(m_model->jobsStartedForTests(), 2);
+    }
+
+    // The folder model leaves the pictures' icons to the thumbnails and asks
+    // no icon theme per file; a file's type still reads as the system names it.
+    void folderModelLooksUpNoIcons()
+    {
+        QVERIFY(writePng(m_folder + "/a.png", QSize(8, 8), Qt::red));
+        ScreenshotsFSModel model;
+        QSignalSpy loaded(&model, &QFileSystemModel::directoryLoaded);
+        model.setRootPath(m_folder);
+        QVERIFY(loaded.wait(5000));
+        const QModelIndex file = model.index(m_folder + "/a.png");
+        QVERIFY(file.isValid());
+        QVERIFY(model.fileIcon(file).isNull());
+        QVERIFY(model.iconProvider()->icon(QFileInfo(m_folder + "/a.png")).isNull());
+        QCOMPARE(model.type(file), QMimeDatabase().mimeTypeForName("image/png").comment());
     }
 
     void dropRule_data()

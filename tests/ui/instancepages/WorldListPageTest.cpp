@@ -176,6 +176,27 @@ private slots:
                             .pixmap(48, 48).toImage());
     }
 
+    // A world's picture is read once for the paints that follow, and again
+    // once the list has seen it change.
+    void replacedPictureShowsAfterRefresh()
+    {
+        makeInstance(false);
+        const QString folder = makeWorldFolder(m_saves, "a", levelDat("Alpha"));
+        QImage picture(8, 8, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QVERIFY(picture.save(folder + "/icon.png"));
+        openPage(1);
+        const auto shownColour = [this] {
+            const auto icons = MultiDecorationItemDelegate::decorationIcons(view()->model()->index(0, 0));
+            return icons && !icons->isEmpty() ? icons->first().icon.pixmap(8, 8).toImage().pixelColor(4, 4) : QColor();
+        };
+        QTRY_COMPARE(shownColour(), QColor(Qt::red));
+        picture.fill(Qt::blue);
+        QVERIFY(picture.save(folder + "/icon.png"));
+        action("actionRefresh")->trigger();
+        QTRY_COMPARE(shownColour(), QColor(Qt::blue));
+    }
+
     void twoSelected()
     {
         makeInstance(true);

@@ -1,8 +1,11 @@
 #include "GridView.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QMimeData>
 #include <QStandardItemModel>
 #include <QSignalSpy>
+#include <QScopeGuard>
 #include <QTest>
 
 class InstanceViewTest : public QObject {
@@ -44,6 +47,23 @@ private slots:
     }
 
     // A tile's row as its group laid it out: every tile of a row shares its top and height.
+    // The group headers follow the application's font.
+    void headerHeightFollowsTheFont()
+    {
+        const QFont before = QApplication::font();
+        const auto restore = qScopeGuard([&] { QApplication::setFont(before); });
+        QFont bold = before;
+        bold.setWeight(QFont::Bold);
+        const int measured = GridView::headerHeight();
+        QCOMPARE(measured, QFontMetrics(bold).height() + 12);
+        QFont larger = before;
+        larger.setPointSizeF(before.pointSizeF() * 3);
+        QApplication::setFont(larger);
+        larger.setWeight(QFont::Bold);
+        QCOMPARE(GridView::headerHeight(), QFontMetrics(larger).height() + 12);
+        QVERIFY(GridView::headerHeight() > measured);
+    }
+
     void rowOfATile()
     {
         QStandardItemModel model(3, 1);

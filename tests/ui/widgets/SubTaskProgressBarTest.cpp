@@ -1,5 +1,7 @@
 #include "ui/widgets/SubTaskProgressBar.h"
 
+#include "EventCount.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -79,6 +81,37 @@ private slots:
         QCOMPARE(bar->maximum(), 10);
         QCOMPARE(bar->value(), 3);
         QCOMPARE(bar->accessibleName(), text);
+    }
+
+    // A new range or value is painted with the rest of the window, never at
+    // once: a busy range resets the bar, and a reset paints (and flushes the
+    // window) on the spot, once per file of a download job.
+    void changesPaintWithTheWindow_data()
+    {
+        QTest::addColumn<int>("maximum");
+        QTest::addColumn<int>("value");
+        QTest::newRow("busy") << 0 << -1;
+        QTest::newRow("range below the value") << 10 << -1;
+        QTest::newRow("value") << 100 << 60;
+    }
+
+    void changesPaintWithTheWindow()
+    {
+        QFETCH(int, maximum);
+        QFETCH(int, value);
+        SubTaskProgressBar row;
+        row.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&row));
+        auto* bar = row.findChild<QProgressBar*>("progressBar");
+        EventCount paints(bar, QEvent::Paint);
+        row.setRange(0, maximum);
+        if (value >= 0)
+            row.setValue(value);
+        QCOMPARE(paints.count(), 0);
+        QCOMPARE(bar->maximum(), maximum);
+        if (value >= 0)
+            QCOMPARE(bar->value(), value);
+        QTRY_VERIFY(paints.count() >= 1);
     }
 };
 

@@ -40,6 +40,7 @@
 #include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -65,6 +66,26 @@ class WorldListProxyModel : public QSortFilterProxyModel {
 public:
     using QSortFilterProxyModel::QSortFilterProxyModel;
 
+    void setSourceModel(QAbstractItemModel* source) override
+    {
+        for (const auto& connection : std::as_const(m_watching))
+            disconnect(connection);
+        m_watching.clear();
+        forget();
+        if (source) {
+            // Whatever the list reports may have moved, changed or replaced
+            // a world, its picture among them; forgotten before the views hear.
+            const auto forgetAll = [this] { forget(); };
+            m_watching << connect(source, &QAbstractItemModel::dataChanged, this, forgetAll)
+                       << connect(source, &QAbstractItemModel::modelReset, this, forgetAll)
+                       << connect(source, &QAbstractItemModel::layoutChanged, this, forgetAll)
+                       << connect(source, &QAbstractItemModel::rowsInserted, this, forgetAll)
+                       << connect(source, &QAbstractItemModel::rowsRemoved, this, forgetAll)
+                       << connect(source, &QAbstractItemModel::rowsMoved, this, forgetAll);
+        }
+        QSortFilterProxyModel::setSourceModel(source);
+    }
+
     QVariant data(const QModelIndex& index, int role) const override
     {
         const QModelIndex source = mapToSource(index);
@@ -74,9 +95,9 @@ public:
             // crossed-out server picture read as an error.
             const QIcon icon = iconFile.isEmpty()
                 ? Quorvale::navIcon(QStringLiteral("world"), Quorvale::Appearance::color(QStringLiteral("muted")))
-                : QIcon(iconFile);
+                : fileIcon(iconFile);
             QList<MultiDecorationItemDelegate::Icon> icons{ { icon, QSize(64, 64) } };
-            if (sourceModel()->data(source, WorldList::SymbolicLinkRole).toBool())
+            if (isLinked(source))
                 icons.append({ QIcon::fromTheme(QStringLiteral("status-linked")), QSize(16, 16) });
             return QVariant::fromValue(icons);
         }
@@ -84,6 +105,33 @@ public:
             return {};
         return sourceModel()->data(source, role);
     }
+
+private:
+    // Each paint asks for every row in view: the picture is read from disk
+    // and the world's links resolved once, until the list reports a change.
+    QIcon fileIcon(const QString& path) const
+    {
+        auto known = m_fileIcons.constFind(path);
+        if (known == m_fileIcons.cend())
+            known = m_fileIcons.insert(path, QIcon(path));
+        return *known;
+    }
+    bool isLinked(const QModelIndex& source) const
+    {
+        auto known = m_linked.constFind(source.row());
+        if (known == m_linked.cend())
+            known = m_linked.insert(source.row(), sourceModel()->data(source, WorldList::SymbolicLinkRole).toBool());
+        return *known;
+    }
+    void forget()
+    {
+        m_fileIcons.clear();
+        m_linked.clear();
+    }
+
+    mutable QHash<QString, QIcon> m_fileIcons;
+    mutable QHash<int, bool> m_linked;
+    QList<QMetaObject::Connection> m_watching;
 };
 
 }  // namespace
@@ -107,6 +155,9 @@ WorldListPage::WorldListPage(MinecraftInstance* instance, WorldList* worlds, Ser
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     view->setIconSize(QSize(64, 64));
     view->setItemDelegate(new MultiDecorationItemDelegate(this));
+    // Every row holds one 64-pixel picture: without this the view measures
+    // each world's row (its picture and texts) before it can place any.
+    view->setUniformRowHeights(true);
     connect(view, &QTreeView::customContextMenuRequested, this, &WorldListPage::ShowContextMenu);
     connect(view, &QTreeView::activated, this, [this] {
         if (ui->actionJoin->isEnabled())
