@@ -12,6 +12,7 @@
 #include "instances/InstanceServices.h"
 #include "instances/ShortcutServices.h"
 #include "instances/ShortcutUtils.h"
+#include "ui/dialogs/GuardedDialog.h"
 #include "ui/dialogs/IconPickerDialog.h"
 
 #include <QButtonGroup>
@@ -315,11 +316,17 @@ QIcon CreateShortcutDialog::iconFor(const QString& key) const
     return {};
 }
 
-void CreateShortcutDialog::execFor(Services services, BaseInstance* instance, QWidget* parent)
+CreateShortcutDialog* CreateShortcutDialog::openFor(Services services, BaseInstance* instance, QWidget* parent)
 {
-    CreateShortcutDialog dialog(services, instance, parent);
-    if (dialog.exec() == QDialog::Accepted)
-        dialog.createShortcut();
+    auto* dialog = new CreateShortcutDialog(services, instance, parent);
+    openGuardedDialog(
+        dialog, instance,
+        [dialog](int result) {
+            if (result == QDialog::Accepted)
+                dialog->createShortcut();
+        },
+        {});
+    return dialog;
 }
 
 void CreateShortcutDialog::createShortcut()

@@ -29,11 +29,16 @@ public:
 
     void done(int result) override;
 
-    // Runs the dialog modally; format is "modrinth" or "curseforge".
-    static int execFor(Services services, BaseInstance* instance, const QString& format, QWidget* parent);
+    // Opens the dialog and returns at once; format is "modrinth" or
+    // "curseforge". The dialog deletes itself once closed.
+    static ExportPackDialog* openFor(Services services, BaseInstance* instance, const QString& format, QWidget* parent);
 
 private:
     struct Form;
+
+    // Writes the pack to output, behind a progress window; the dialog closes
+    // once the export succeeded.
+    void runExport(const QString& name, const QString& output);
 
     void updateOkButton();
     QString packIgnorePath() const;

@@ -52,3 +52,8 @@ void openGuardedDialog(QDialog* dialog, QObject* context, std::function<void(int
     dialog->open();
     notifyDialogOpened(dialog);
 }
+
+void openNotice(QDialog* dialog)
+{
+    openGuardedDialog(dialog, dialog, [](int) {}, {});
+}

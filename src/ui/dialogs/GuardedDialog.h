@@ -13,6 +13,10 @@ class QObject;
 void openGuardedDialog(QDialog* dialog, QObject* context, std::function<void(int)> onFinished,
                        std::function<void()> onGone);
 
+// A notice nothing waits on: opened like a question (so tests see it too),
+// deleted once closed or with its parent.
+void openNotice(QDialog* dialog);
+
 // Every question the program asks opens through here (and the progress window
 // through ProgressDialog::runTask), so this one seam sees them all: tests set
 // an observer to answer them as a user would. One observer at a time; an

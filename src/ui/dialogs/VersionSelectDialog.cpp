@@ -63,13 +63,18 @@ void VersionSelectDialog::retranslateUi()
 
 int VersionSelectDialog::exec()
 {
-    // Shown first, so the load's progress and any failure box have a window.
     open();
+    return QDialog::exec();
+}
+
+void VersionSelectDialog::open()
+{
+    // Shown first, so the load's progress and any failure box have a window.
+    QDialog::open();
     m_versionWidget->initialize(m_vlist, true);
     m_versionWidget->selectSearch();
     if (resizeOnColumn != -1)
         m_versionWidget->setResizeOn(resizeOnColumn);
-    return QDialog::exec();
 }
 
 BaseVersion::Ptr VersionSelectDialog::selectedVersion() const

@@ -14,7 +14,8 @@ class VersionSelectWidget;
 
 // Lets the user pick one entry of a version list: game, component, loader or
 // Java versions. The caller configures the chooser through the forwarders,
-// runs exec() and reads selectedVersion(), which may be null even after OK.
+// opens it (exec() or, without waiting, open()) and reads selectedVersion(),
+// which may be null even after OK.
 class VersionSelectDialog : public QDialog {
     Q_OBJECT
 public:
@@ -23,6 +24,8 @@ public:
     ~VersionSelectDialog() override;
 
     int exec() override;
+    // Shows the dialog window-modal without waiting and starts loading its list.
+    void open() override;
 
     BaseVersion::Ptr selectedVersion() const;
 

@@ -2,6 +2,7 @@
 #include "ui/dialogs/CreateShortcutDialog.h"
 #include "ui/dialogs/NewInstanceDialog.h"
 
+#include "DialogAnswers.h"
 #include "ModalAnswer.h"
 #include "WorldFixtures.h"
 #include "core/archives/ArchiveFixtures.h"
@@ -266,7 +267,8 @@ private slots:
         // A level name unlike its folder.
         WorldFixtures::makeWorldFolder(instance.savesDir(), "world-folder", WorldFixtures::levelDat("Castle Build", 1));
 
-        answerNextModal<CreateShortcutDialog>(this, [&](CreateShortcutDialog* dialog) {
+        DialogAnswers answers;
+        answers.next<CreateShortcutDialog>([&](CreateShortcutDialog* dialog) {
             dialog->findChild<QCheckBox*>("targetCheckbox")->setChecked(true);
             if (target == "server") {
                 dialog->findChild<QRadioButton*>("serverTarget")->setChecked(true);
@@ -278,11 +280,11 @@ private slots:
             dialog->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok)->click();
         });
         const UiServices ui = installedUiServices();
-        CreateShortcutDialog::execFor({ ui.instances, ui.shortcuts, ui.launch, ui.files }, &instance, nullptr);
-        QVERIFY2(shortcuts.criticals.isEmpty(), qPrintable(shortcuts.criticals.join(" / ")));
-
+        CreateShortcutDialog::openFor({ ui.instances, ui.shortcuts, ui.launch, ui.files }, &instance, nullptr);
         const QString entry = path("home/Desktop/Play.desktop");
-        QVERIFY2(QFileInfo::exists(entry), qPrintable(entry));
+        QTRY_VERIFY2_WITH_TIMEOUT(QFileInfo::exists(entry) || !shortcuts.criticals.isEmpty(), qPrintable(entry), 20000);
+        QVERIFY2(shortcuts.criticals.isEmpty(), qPrintable(shortcuts.criticals.join(" / ")));
+        QCOMPARE(answers.pending(), 0);
         QString exec;
         for (const QString& line : QString::fromUtf8(TestFiles::read(entry)).split('\n'))
             exec = line.startsWith("Exec=") ? line.mid(5) : exec;
