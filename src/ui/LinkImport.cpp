@@ -126,8 +126,10 @@ void LinkImport::processURLs(QList<QUrl> urls)
 
 void LinkImport::processNext(const std::shared_ptr<Batch>& batch)
 {
-    if (batch->waiting.isEmpty())
+    if (batch->waiting.isEmpty()) {
+        emit urlsProcessed();
         return;
+    }
     const QUrl url = batch->waiting.takeFirst();
     // Sign-in replies carry their code in the address.
     qDebug().noquote() << "Processing" << Net::redactUrl(url);

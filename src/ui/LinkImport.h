@@ -47,6 +47,10 @@ public:
     // are one batch: one question picks the instance for all of them.
     void processURLs(QList<QUrl> urls);
 
+signals:
+    // A list given to processURLs has been handled to its end.
+    void urlsProcessed();
+
 private:
     struct Work;
     struct Batch;

@@ -20,6 +20,8 @@ struct SeenDialog {
     QString text;
     Qt::TextFormat format = Qt::AutoText;
     QString detailedText;
+    // A message box, not another window (a progress window, a chooser).
+    bool isBox = false;
 };
 
 // Answers the program's questions at the seam they open by, as a user would:
@@ -66,6 +68,16 @@ public:
             out << dialog.title;
         return out;
     }
+    // The titles of the message boxes alone, in the order they opened.
+    QStringList boxTitles() const
+    {
+        QStringList out;
+        for (const auto& dialog : seen) {
+            if (dialog.isBox)
+                out << dialog.title;
+        }
+        return out;
+    }
     int pending() const { return int(m_queued.size()); }
 
 private:
@@ -74,7 +86,7 @@ private:
         openedDialogs.append(dialog);
         auto* box = qobject_cast<QMessageBox*>(dialog);
         seen.append({ dialog->windowTitle(), box ? box->text() : QString(), box ? box->textFormat() : Qt::AutoText,
-                      box ? box->detailedText() : QString() });
+                      box ? box->detailedText() : QString(), box != nullptr });
         QPointer<QDialog> guard(dialog);
         QMetaObject::invokeMethod(
             dialog, [this, guard] {

@@ -246,11 +246,11 @@ CreateShortcutDialog::~CreateShortcutDialog()
 
 void CreateShortcutDialog::on_iconButton_clicked()
 {
-    IconPickerDialog picker({ m_services.instances, m_services.files }, this);
-    if (picker.execWithSelection(m_iconKey) == QDialog::Accepted) {
-        m_iconKey = picker.selectedIconKey;
-        ui->iconButton->setIcon(iconFor(m_iconKey));
-    }
+    IconPickerDialog::openWithSelection({ m_services.instances, m_services.files }, this, m_iconKey,
+                                        [this](const QString& key) {
+                                            m_iconKey = key;
+                                            ui->iconButton->setIcon(iconFor(m_iconKey));
+                                        });
 }
 
 void CreateShortcutDialog::on_overrideAccountCheckbox_stateChanged(int state)

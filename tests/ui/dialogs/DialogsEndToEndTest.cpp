@@ -3,7 +3,6 @@
 #include "ui/dialogs/NewInstanceDialog.h"
 
 #include "DialogAnswers.h"
-#include "ModalAnswer.h"
 #include "WorldFixtures.h"
 #include "core/archives/ArchiveFixtures.h"
 #include "game/GameFixtures.h"
@@ -204,11 +203,13 @@ private slots:
         auto* group = dialog.findChild<QComboBox*>("groupBox");
         group->lineEdit()->setText("Adventures");
         dialog.findChild<QComboBox*>("instDirBox")->setCurrentIndex(1);
-        answerNextModal<IconPickerDialog>(&dialog, [](IconPickerDialog* picker) {
+        DialogAnswers answers;
+        answers.next<IconPickerDialog>([](IconPickerDialog* picker) {
             picker->selectedIconKey = "grass";
             picker->accept();
         });
         dialog.findChild<QToolButton*>("iconButton")->click();
+        QTRY_COMPARE(answers.pending(), 0);
         dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
 
