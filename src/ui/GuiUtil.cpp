@@ -299,10 +299,10 @@ void addSidebarPlaceIfExists(QSet<QString>& places, QStandardPaths::StandardLoca
         places.insert(path);
 }
 
-QStringList runOpenFileDialog(QString key, QString caption, QString filter, QString defaultDir, QWidget* parent,
-                              bool single)
+void runOpenFileDialog(QString key, QString caption, QString filter, QString defaultDir, QWidget* parent, bool single,
+                       std::function<void(const QStringList& files)> chosen)
 {
-    QFileDialog dialog(parent, caption);
+    auto* dialog = new QFileDialog(parent, caption);
 
     QSet<QString> places;
     addSidebarPlaceIfExists(places, QStandardPaths::DesktopLocation);
@@ -314,30 +314,37 @@ QStringList runOpenFileDialog(QString key, QString caption, QString filter, QStr
         sidebar << QUrl::fromLocalFile(place);
     sidebar << QUrl::fromLocalFile(defaultDir);
 
-    dialog.setFileMode(single ? QFileDialog::ExistingFile : QFileDialog::ExistingFiles);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setNameFilter(filter);
+    dialog->setFileMode(single ? QFileDialog::ExistingFile : QFileDialog::ExistingFiles);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setNameFilter(filter);
 
     auto& folders = lastUsedFolders();
     const QString start = folders.contains(key) ? folders.value(key) : defaultDir;
     if (!start.isEmpty() && QFileInfo(start).isDir())
-        dialog.setDirectory(QFileInfo(start).absoluteFilePath());
+        dialog->setDirectory(QFileInfo(start).absoluteFilePath());
 
-    dialog.setSidebarUrls(sidebar);
-    const bool accepted = dialog.exec() == QDialog::Accepted;
-    folders.insert(key, dialog.directory().absolutePath());
-    return accepted ? dialog.selectedFiles() : QStringList();
+    dialog->setSidebarUrls(sidebar);
+    openGuardedDialog(
+        dialog, parent ? static_cast<QObject*>(parent) : dialog,
+        [dialog, key, chosen = std::move(chosen)](int result) {
+            lastUsedFolders().insert(key, dialog->directory().absolutePath());
+            chosen(result == QDialog::Accepted ? dialog->selectedFiles() : QStringList());
+        },
+        {});
 }
 
-QStringList openFiles(QString key, QString caption, QString filter, QString defaultDir, QWidget* parent)
+void openFiles(QString key, QString caption, QString filter, QString defaultDir, QWidget* parent,
+               std::function<void(const QStringList& files)> chosen)
 {
-    return runOpenFileDialog(key, caption, filter, defaultDir, parent, false);
+    runOpenFileDialog(key, caption, filter, defaultDir, parent, false, std::move(chosen));
 }
 
-QString openFile(QString key, QString caption, QString filter, QString defaultDir, QWidget* parent)
+void openFile(QString key, QString caption, QString filter, QString defaultDir, QWidget* parent,
+              std::function<void(const QString& file)> chosen)
 {
-    const QStringList files = runOpenFileDialog(key, caption, filter, defaultDir, parent, true);
-    return files.isEmpty() ? QString() : files.first();
+    runOpenFileDialog(key, caption, filter, defaultDir, parent, true, [chosen = std::move(chosen)](const QStringList& files) {
+        chosen(files.isEmpty() ? QString() : files.first());
+    });
 }
 
 void setClipboardText(QString text)

@@ -24,13 +24,17 @@ class Environment;
 
 namespace GuiUtil {
 
-// Modal open-file dialogs that offer the user's standard folders in the
-// sidebar and reopen where the dialog with the same key was last left
-// (remembered for the run, whether the user accepted or cancelled).
-QStringList openFiles(QString key, QString caption, QString filter, QString defaultDir, QWidget* parent);
-QString openFile(QString key, QString caption, QString filter, QString defaultDir, QWidget* parent);
-QStringList runOpenFileDialog(QString key, QString caption, QString filter, QString defaultDir, QWidget* parent,
-                              bool single);
+// Window-modal open-file dialogs that offer the user's standard folders in
+// the sidebar and reopen where the dialog with the same key was last left
+// (remembered for the run, whether the user accepted or cancelled). They open
+// and return at once; chosen gets the chosen files (empty when cancelled)
+// once, never after parent is gone.
+void openFiles(QString key, QString caption, QString filter, QString defaultDir, QWidget* parent,
+               std::function<void(const QStringList& files)> chosen);
+void openFile(QString key, QString caption, QString filter, QString defaultDir, QWidget* parent,
+              std::function<void(const QString& file)> chosen);
+void runOpenFileDialog(QString key, QString caption, QString filter, QString defaultDir, QWidget* parent, bool single,
+                       std::function<void(const QStringList& files)> chosen);
 void addSidebarPlaceIfExists(QSet<QString>& places, QStandardPaths::StandardLocation location);
 
 using Net::anonymizeLog;

@@ -20,8 +20,7 @@ struct SeenDialog {
     QString text;
     Qt::TextFormat format = Qt::AutoText;
     QString detailedText;
-    // A message box, not another window (a progress window, a chooser).
-    bool isBox = false;
+    bool isBox = false;  // a message box, not some other dialog
 };
 
 // Answers the program's questions at the seam they open by, as a user would:
@@ -68,17 +67,27 @@ public:
             out << dialog.title;
         return out;
     }
-    // The titles of the message boxes alone, in the order they opened.
-    QStringList boxTitles() const
+    // The message boxes among the dialogs seen, in order.
+    QList<SeenDialog> boxes() const
     {
-        QStringList out;
+        QList<SeenDialog> out;
         for (const auto& dialog : seen) {
             if (dialog.isBox)
-                out << dialog.title;
+                out << dialog;
         }
         return out;
     }
     int pending() const { return int(m_queued.size()); }
+    // Whether every dialog opened so far is gone: once answered, what its
+    // answer leads to has run. Wait on it before checking that nothing happened.
+    bool allClosed() const
+    {
+        for (const auto& dialog : openedDialogs) {
+            if (dialog)
+                return false;
+        }
+        return true;
+    }
 
 private:
     void opened(QDialog* dialog)

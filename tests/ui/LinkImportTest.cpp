@@ -4,6 +4,7 @@
 
 #include "instances/InstanceFixtures.h"
 #include "support/DialogAnswers.h"
+#include "support/NestedLoop.h"
 #include "support/TestEnv.h"
 #include "support/TestFiles.h"
 #include "support/WorldFixtures.h"
@@ -218,6 +219,30 @@ private slots:
                 pairs << it.key() + "=" + it.value().toString();
             QCOMPARE(pairs.join(','), reply);
         }
+        QVERIFY(m_net->server.requests().isEmpty());
+    }
+
+    // A list is handled one address at a time without waiting: the next
+    // address is looked at only once the question before it is answered.
+    void listGoesOnFromEachAnswer()
+    {
+        const QString address = m_net->server.url("/packs/pack.mrpack").toString();
+        const QUrl ask("quorvale-launcher://import?url=" + QString::fromLatin1(QUrl::toPercentEncoding(address)));
+        LinkImport::Services services;
+        services.ui = installedUiServices();
+        services.instances = m_list.get();
+        QStringList added;
+        services.addInstance = [&added](const QString& url, const QMap<QString, QString>&) { added << url; };
+        LinkImport import(&m_window, services);
+        QSignalSpy processed(&import, &LinkImport::urlsProcessed);
+        DialogAnswers answers;
+        answers.answers["Install modpack"] = QMessageBox::No;
+        QVERIFY(!spinsEventLoop([&] { import.processURLs({ ask, QUrl("modrinth://modpack/after") }); }));
+        QCOMPARE(answers.titles(), QStringList{ "Install modpack" });
+        QVERIFY(added.isEmpty());
+        QVERIFY(processed.isEmpty());
+        QTRY_COMPARE(processed.size(), 1);
+        QCOMPARE(added, QStringList{ "modrinth://modpack/after" });
         QVERIFY(m_net->server.requests().isEmpty());
     }
 

@@ -39,6 +39,14 @@ QString numberedLines(int count)
         text += QStringLiteral("line %1\n").arg(i);
     return text;
 }
+// The titles of the message boxes shown, in order (the progress window aside).
+QStringList boxTitles(const DialogAnswers& answers)
+{
+    QStringList titles;
+    for (const SeenDialog& box : answers.boxes())
+        titles << box.title;
+    return titles;
+}
 }  // namespace
 
 // Sharing a log: masked, confirmed, cut to the service's limit on request,
@@ -159,7 +167,7 @@ private slots:
             QCOMPARE(result.error(), QStringLiteral("The upload link is empty"));
             QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
             // Shown without waiting: it comes up once the call has returned.
-            QTRY_COMPARE(boxes.boxTitles(), QStringList({ "Confirm Upload", "Failed to upload logs!" }));
+            QTRY_COMPARE(boxTitles(boxes), QStringList({ "Confirm Upload", "Failed to upload logs!" }));
             QCOMPARE(boxes.seen.last().text, QStringLiteral("The upload link is empty"));
             QCOMPARE(boxes.seen.last().format, Qt::PlainText);
             return;
@@ -167,12 +175,12 @@ private slots:
         QVERIFY(result);
         QCOMPARE(result->value_or(QString()), link);
         QCOMPARE(QGuiApplication::clipboard()->text(), link);
-        QCOMPARE(boxes.boxTitles(), QStringList({ "Confirm Upload", "Upload finished" }));
+        QCOMPARE(boxTitles(boxes), QStringList({ "Confirm Upload", "Upload finished" }));
         QCOMPARE(boxes.seen.last().text,
                  QStringLiteral("The <a href=\"%1\">link to the uploaded log</a> has been placed in your clipboard.")
                      .arg(link.toHtmlEscaped()));
         QCoreApplication::processEvents();
-        QCOMPARE(boxes.boxTitles(), QStringList({ "Confirm Upload", "Upload finished" }));
+        QCOMPARE(boxTitles(boxes), QStringList({ "Confirm Upload", "Upload finished" }));
     }
 
     // The call only opens the confirmation: the page goes on while it is asked.
@@ -186,7 +194,7 @@ private slots:
             GuiUtil::uploadPaste("Log", "text", parent.get(), pasteServices(),
                                  [outcome](GuiUtil::PasteResult result) { *outcome = std::move(result); });
         }));
-        QCOMPARE(boxes.boxTitles(), QStringList{ "Confirm Upload" });
+        QCOMPARE(boxTitles(boxes), QStringList{ "Confirm Upload" });
         QVERIFY(!outcome->has_value());
         QTRY_VERIFY(outcome->has_value());
         QVERIFY(**outcome && !(**outcome)->has_value());
@@ -228,7 +236,7 @@ private slots:
         const auto result = uploadAndWait("Log", "text");
         QVERIFY(result);
         QVERIFY(!result->has_value());
-        QCOMPARE(boxes.boxTitles(), QStringList{ "Confirm Upload" });
+        QCOMPARE(boxTitles(boxes), QStringList{ "Confirm Upload" });
         QVERIFY(net->server.requests().isEmpty());
     }
 
@@ -245,7 +253,7 @@ private slots:
         QVERIFY(result);
         QVERIFY(!result->has_value());
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
-        QTRY_COMPARE(boxes.boxTitles(), QStringList({ "Confirm Upload", "Failed to upload logs!" }));
+        QTRY_COMPARE(boxTitles(boxes), QStringList({ "Confirm Upload", "Failed to upload logs!" }));
         QCOMPARE(boxes.seen.last().format, Qt::PlainText);
         QVERIFY2(boxes.seen.last().text.contains("<img src='/etc/passwd'> rejected"), qPrintable(boxes.seen.last().text));
     }
@@ -270,7 +278,7 @@ private slots:
         DialogAnswers boxes;
         boxes.answers = { { "Confirm Upload", QMessageBox::Yes }, { "Confirm Truncation", QMessageBox::Cancel } };
         uploadAndWait("Log", numberedLines(lines));
-        QCOMPARE(boxes.boxTitles().contains("Confirm Truncation"), asked);
+        QCOMPARE(boxTitles(boxes).contains("Confirm Truncation"), asked);
         if (!asked)
             return;
         QVERIFY(net->server.requests().isEmpty());

@@ -3,9 +3,11 @@
 #include "content/ModFolderModel.h"
 #include "game/MinecraftInstance.h"
 #include "ui/dialogs/ResourceDownloadDialog.h"
+#include "ui/dialogs/GuardedDialog.h"
 #include "ui/dialogs/ResourceUpdateDialog.h"
 
 #include <QDebug>
+#include <QPointer>
 
 using namespace ResourceDownload;
 
@@ -24,17 +26,28 @@ public:
     {}
     ~LibraryUpdateDialog() override { delete m_dialog; }
 
-    CheckResult runUpdateCheck() override
+    void runUpdateCheck(QObject* context, std::function<void(CheckResult)> done) override
     {
-        m_dialog->runUpdateCheck();
-        if (m_dialog->isAborted())
-            return CheckResult::Aborted;
-        return m_dialog->isNothingToUpdate() ? CheckResult::NoUpdates : CheckResult::HasUpdates;
+        ResourceUpdateDialog* dialog = m_dialog;
+        // The check goes on without waiting; its end answers, once.
+        QObject::connect(dialog, &ResourceUpdateDialog::updateCheckFinished, context, [dialog, done = std::move(done)] {
+            if (dialog->isAborted())
+                done(CheckResult::Aborted);
+            else
+                done(dialog->isNothingToUpdate() ? CheckResult::NoUpdates : CheckResult::HasUpdates);
+        }, Qt::SingleShotConnection);
+        dialog->runUpdateCheck();
     }
-    int exec() override { return m_dialog->exec(); }
+    void open(QObject* context, std::function<void(int)> done) override
+    {
+        if (m_dialog)
+            openGuardedDialog(m_dialog, context, std::move(done), {});
+    }
     QList<Task::Ptr> collectUpdateTasks() override
     {
         QList<Task::Ptr> tasks;
+        if (!m_dialog)
+            return tasks;
         for (const DownloadTaskPtr& task : m_dialog->collectUpdateTasks())
             tasks << task;
         return tasks;
@@ -42,7 +55,8 @@ public:
 
 private:
     QList<Resource*> m_items;
-    ResourceUpdateDialog* m_dialog;
+    // Deleted on close once opened, else here.
+    QPointer<ResourceUpdateDialog> m_dialog;
 };
 
 }  // namespace

@@ -13,6 +13,7 @@
 class BaseInstance;
 class MinecraftInstance;
 class QDialog;
+class QObject;
 class QWidget;
 class Resource;
 class ResourceFolderModel;
@@ -23,14 +24,15 @@ struct Mod;
 // The content kinds that have download and update dialogs.
 enum class ContentKind { Mods, ResourcePacks, TexturePacks, ShaderPacks, DataPacks };
 
-// An update check over a list of items, with its own modal dialog.
+// An update check over a list of items, with its own window-modal dialog.
+// Both steps answer by callback, once, and never once context is gone.
 class ContentUpdateDialog {
 public:
     enum class CheckResult { Aborted, NoUpdates, HasUpdates };
     virtual ~ContentUpdateDialog() = default;
-    virtual CheckResult runUpdateCheck() = 0;
-    // Runs the dialog modally; QDialog::Accepted or Rejected.
-    virtual int exec() = 0;
+    virtual void runUpdateCheck(QObject* context, std::function<void(CheckResult)> done) = 0;
+    // Opens the dialog without waiting; done gets QDialog::Accepted or Rejected.
+    virtual void open(QObject* context, std::function<void(int)> done) = 0;
     virtual QList<Task::Ptr> collectUpdateTasks() = 0;
 };
 

@@ -172,13 +172,21 @@ void ExportInstanceDialog::runExport()
     const QString name = m_instance->name();
     const QString defaultFile =
         FS::combinePath(QDir::homePath(), FS::removeInvalidFilenameChars(name, QLatin1Char('-')) + QStringLiteral(".zip"));
-    const QString output = m_services.files
-                               ? m_services.files->saveFileName(this, tr("Export %1").arg(name), defaultFile, tr("Zip (*.zip)"))
-                               : QString();
-    if (output.isEmpty()) {
+    if (!m_services.files) {
         QDialog::done(Rejected);
         return;
     }
+    m_services.files->saveFileName(this, tr("Export %1").arg(name), defaultFile, tr("Zip (*.zip)"), this,
+                                   [this](const QString& output) {
+                                       if (output.isEmpty())
+                                           QDialog::done(Rejected);
+                                       else
+                                           exportTo(output);
+                                   });
+}
+
+void ExportInstanceDialog::exportTo(const QString& output)
+{
     copyIconIntoInstance(m_instance, m_services.instances);
 
     // The folder is listed by the task, behind the progress window.

@@ -43,6 +43,8 @@ private:
 
     QString packIgnorePath() const;
     void runExport();
+    // Writes the archive to output behind a progress window; closes once it ended.
+    void exportTo(const QString& output);
 
     Form* ui = nullptr;
     Services m_services;

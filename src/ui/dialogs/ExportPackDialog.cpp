@@ -290,10 +290,17 @@ void ExportPackDialog::done(int result)
         FS::combinePath(QDir::homePath(), fileName + (curseForge ? QStringLiteral(".zip") : QStringLiteral(".mrpack")));
     if (!m_services.files)
         return;
-    QString output = m_services.files->saveFileName(this, tr("Export %1").arg(name), defaultFile, filter);
-    if (output.isEmpty())
-        return;
-    const QString chosen = output;
+    m_services.files->saveFileName(this, tr("Export %1").arg(name), defaultFile, filter, this,
+                                   [this, name](const QString& path) {
+                                       if (!path.isEmpty())
+                                           confirmTarget(name, path);
+                                   });
+}
+
+void ExportPackDialog::confirmTarget(const QString& name, const QString& chosen)
+{
+    const bool curseForge = m_provider == ModPlatform::ResourceProvider::CurseForge;
+    QString output = chosen;
     if (curseForge) {
         if (!output.endsWith(QLatin1String(".zip")))
             output += QStringLiteral(".zip");

@@ -36,6 +36,9 @@ public:
 private:
     struct Form;
 
+    // Adds the format's ending to the chosen file and asks before replacing
+    // another file of that name; then runs the export.
+    void confirmTarget(const QString& name, const QString& chosen);
     // Writes the pack to output, behind a progress window; the dialog closes
     // once the export succeeded.
     void runExport(const QString& name, const QString& output);

@@ -61,8 +61,7 @@ void LaunchControllerPrompts::showCritical(QObject* window, const QString& title
 {
     auto* box = new QMessageBox(QMessageBox::Critical, title, text, QMessageBox::Ok, widgetOf(window));
     box->setTextFormat(Qt::PlainText);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+    openNotice(box);
 }
 
 void LaunchControllerPrompts::askOpenAccountManager(QObject* window, QObject* context,
@@ -226,8 +225,7 @@ void LaunchControllerPrompts::showProfilerFailed(const QString& message)
     auto* box = new QMessageBox(QMessageBox::Critical, QObject::tr("Error"),
                                 QObject::tr("Couldn't start the profiler: %1").arg(message), QMessageBox::Ok);
     box->setTextFormat(Qt::PlainText);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+    openNotice(box);
 }
 
 void LaunchControllerPrompts::confirmKill(QObject* window, QObject* context, std::function<void(bool)> answer)

@@ -61,12 +61,6 @@ void VersionSelectDialog::retranslateUi()
     buttonBox->button(QDialogButtonBox::Cancel)->setText(tr("Cancel"));
 }
 
-int VersionSelectDialog::exec()
-{
-    open();
-    return QDialog::exec();
-}
-
 void VersionSelectDialog::open()
 {
     // Shown first, so the load's progress and any failure box have a window.
@@ -75,6 +69,12 @@ void VersionSelectDialog::open()
     m_versionWidget->selectSearch();
     if (resizeOnColumn != -1)
         m_versionWidget->setResizeOn(resizeOnColumn);
+}
+
+int VersionSelectDialog::exec()
+{
+    open();
+    return QDialog::exec();
 }
 
 BaseVersion::Ptr VersionSelectDialog::selectedVersion() const

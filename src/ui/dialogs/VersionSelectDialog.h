@@ -14,8 +14,7 @@ class VersionSelectWidget;
 
 // Lets the user pick one entry of a version list: game, component, loader or
 // Java versions. The caller configures the chooser through the forwarders,
-// opens it (exec() or, without waiting, open()) and reads selectedVersion(),
-// which may be null even after OK.
+// opens it and reads selectedVersion() once it is accepted, which may be null even after OK.
 class VersionSelectDialog : public QDialog {
     Q_OBJECT
 public:
@@ -23,9 +22,9 @@ public:
     VersionSelectDialog(BaseVersionList* list, const QString& title, QWidget* parent = nullptr, bool cancelable = true);
     ~VersionSelectDialog() override;
 
-    int exec() override;
-    // Shows the dialog window-modal without waiting and starts loading its list.
+    // Opens window-modal without waiting and starts loading the list.
     void open() override;
+    int exec() override;
 
     BaseVersion::Ptr selectedVersion() const;
 

@@ -15,11 +15,8 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 using namespace game_fixtures;
 
@@ -142,13 +139,6 @@ class InstallLoaderDialogTest : public QObject {
                     box->reject();
             });
         }
-    }
-
-    // Every question opened so far has been answered and has gone.
-    static bool allAnswered(const DialogAnswers& seam)
-    {
-        return std::all_of(seam.openedDialogs.cbegin(), seam.openedDialogs.cend(),
-                           [](const QPointer<QDialog>& dialog) { return dialog.isNull(); });
     }
 
     // Starts a local resolution so components with patch files take them.
@@ -328,7 +318,7 @@ private slots:
         answerPrompts(seam, answers);
         QVERIFY(!spinsEventLoop([&] { ok(dialog)->click(); }));
         QTRY_COMPARE(prompts.size(), asked.size());
-        QTRY_VERIFY(allAnswered(seam));
+        QTRY_VERIFY(seam.allClosed());
         for (int i = 0; i < prompts.size(); ++i) {
             const Prompt& prompt = prompts.at(i);
             QCOMPARE(prompt.title, QStringLiteral("Installing a second loader"));

@@ -84,8 +84,15 @@ public:
     CheckResult result = CheckResult::NoUpdates;
     int answer = QDialog::Accepted;
     QList<Task::Ptr> tasks;
-    CheckResult runUpdateCheck() override { return result; }
-    int exec() override { return answer; }
+    // Both answer from the event loop, as the real dialog does.
+    void runUpdateCheck(QObject* context, std::function<void(CheckResult)> done) override
+    {
+        QMetaObject::invokeMethod(context, [this, done] { done(result); }, Qt::QueuedConnection);
+    }
+    void open(QObject* context, std::function<void(int)> done) override
+    {
+        QMetaObject::invokeMethod(context, [this, done] { done(answer); }, Qt::QueuedConnection);
+    }
     QList<Task::Ptr> collectUpdateTasks() override { return tasks; }
 };
 

@@ -6,6 +6,7 @@
 #include "game/MinecraftInstance.h"
 #include "game/PackProfile.h"
 #include "ui/dialogs/CustomMessageBox.h"
+#include "ui/dialogs/GuardedDialog.h"
 #include "ui/dialogs/InstallLoaderDialog.h"
 #include "ui/dialogs/DownloadCenterOpener.h"
 #include "ui/dialogs/ProgressDialog.h"
@@ -244,35 +245,52 @@ void ContentActions::update(bool withDependencies, const QList<ModPlatform::Inde
     const bool dependencies = m_values.kind == ContentKind::Mods && withDependencies;
     const QList<ModPlatform::IndexedVersionType> types =
         m_values.kind == ContentKind::Mods ? releaseTypes : QList<ModPlatform::IndexedVersionType>();
-    std::unique_ptr<ContentUpdateDialog> dialog =
-        opener->createUpdateDialog(m_values.kind, m_page, instance, model, items, dependencies, loaders, types);
-    if (!dialog)
+    // A new check replaces one still open: its dialog goes with it.
+    m_update = opener->createUpdateDialog(m_values.kind, m_page, instance, model, items, dependencies, loaders, types);
+    if (!m_update)
         return;
+    // The names are read now: the items may be gone once the check ends.
+    QString message;
+    if (items.size() <= 1)
+        message = text("'%1' is up-to-date! :)").arg(items.isEmpty() || !items.first() ? QString() : items.first()->name());
+    else
+        message = wholeFolder ? text(m_values.upToDateAll) : text(m_values.upToDateSelection);
+    ContentUpdateDialog* dialog = m_update.get();
+    dialog->runUpdateCheck(this, [this, dialog, message](ContentUpdateDialog::CheckResult result) {
+        if (m_update.get() != dialog)
+            return;
+        switch (result) {
+        case ContentUpdateDialog::CheckResult::Aborted:
+            m_update.reset();
+            return;
+        case ContentUpdateDialog::CheckResult::NoUpdates: {
+            m_update.reset();
+            QMessageBox* box = makeSelectableMessageBox(m_page, text("Update checker"), message);
+            box->setTextFormat(Qt::PlainText);
+            openNotice(box);
+            return;
+        }
+        case ContentUpdateDialog::CheckResult::HasUpdates:
+            dialog->open(this, [this, dialog](int answer) {
+                if (m_update.get() == dialog)
+                    updateChosen(answer == QDialog::Accepted);
+            });
+            return;
+        }
+    });
+}
 
-    switch (dialog->runUpdateCheck()) {
-    case ContentUpdateDialog::CheckResult::Aborted:
-        return;
-    case ContentUpdateDialog::CheckResult::NoUpdates: {
-        QString message;
-        if (items.size() <= 1)
-            message = text("'%1' is up-to-date! :)").arg(items.isEmpty() || !items.first() ? QString() : items.first()->name());
-        else
-            message = wholeFolder ? text(m_values.upToDateAll) : text(m_values.upToDateSelection);
-        QMessageBox* box = makeSelectableMessageBox(m_page, text("Update checker"), message);
-        box->setTextFormat(Qt::PlainText);
-        box->exec();
-        box->deleteLater();
-        return;
-    }
-    case ContentUpdateDialog::CheckResult::HasUpdates:
-        break;
-    }
-
-    if (dialog->exec() != QDialog::Accepted)
+void ContentActions::updateChosen(bool accepted)
+{
+    // The dialog goes once this returns, whatever follows.
+    const std::unique_ptr<ContentUpdateDialog> dialog = std::move(m_update);
+    if (!accepted)
         return;
     if (m_values.snapshotBeforeUpdate) {
         QSettings quorvale(QStringLiteral("Quorvale"), QStringLiteral("Appearance"));
-        if (quorvale.value(QStringLiteral("autoBackup"), true).toBool() && !opener->backupInstance(m_page, game))
+        ContentDownloadOpener* opener = m_page->services().contentDownloads;
+        auto* game = dynamic_cast<MinecraftInstance*>(m_page->instance());
+        if (quorvale.value(QStringLiteral("autoBackup"), true).toBool() && (!opener || !opener->backupInstance(m_page, game)))
             return;
     }
     runDownloads(QString::fromLatin1(m_values.updateTaskName), dialog->collectUpdateTasks());

@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <memory>
+
 class ExternalResourcesPage;
 class QDialog;
 
@@ -61,8 +63,12 @@ private:
     bool loaderMissingAndDeclined() const;
     bool metadataRefused() const;
     void connectDialog(QDialog* dialog);
+    // The user's answer to the open update dialog.
+    void updateChosen(bool accepted);
 
     ExternalResourcesPage* m_page;
     const ContentKindValues& m_values;
     QPointer<QDialog> m_dialog;
+    // The running update check and its dialog; a new check replaces it.
+    std::unique_ptr<ContentUpdateDialog> m_update;
 };
