@@ -1,6 +1,7 @@
 #include "InstalledUiServices.h"
 #include "ContentPageServices.h"
 #include "BoxAnswers.h"
+#include "DialogAnswers.h"
 #include "RecordingWindowServices.h"
 #include "content/ContentFixtures.h"
 #include "game/GameFixtures.h"
@@ -16,6 +17,7 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QFileDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFrame>
@@ -486,19 +488,13 @@ private slots:
     void plusWithModifierOpensAddFile()
     {
         makeFolder({ "a" });
-        bool opened = false;
-        // The file dialog is modal: close it as soon as it shows.
-        auto* poll = new QTimer(m_page.get());
-        connect(poll, &QTimer::timeout, [&opened, poll] {
-            if (auto* modal = QApplication::activeModalWidget()) {
-                opened = true;
-                poll->stop();
-                modal->close();
-            }
-        });
-        poll->start(5);
+        DialogAnswers answers;
         QTest::keyClick(view(), Qt::Key_Plus, Qt::ControlModifier);
-        QVERIFY(opened);
+        // The file dialog opens without waiting; it is closed unanswered.
+        QCOMPARE(answers.openedDialogs.size(), 1);
+        QVERIFY(qobject_cast<QFileDialog*>(answers.openedDialogs.first().data()));
+        answers.openedDialogs.first()->close();
+        QTRY_VERIFY(answers.allClosed());
     }
 
     void actionsMenuContents()
@@ -574,11 +570,12 @@ private slots:
         makeFolder(items, {}, {}, ContentKind::ResourcePacks);
         QFETCH(QStringList, selection);
         select(selection);
-        BoxAnswers boxes;
+        DialogAnswers boxes;
         boxes.answers = { { "Update checker", QMessageBox::Ok } };
         m_page->actions->update();
         QCOMPARE(m_opener.updateDialogs, 1);
-        QCOMPARE(boxes.titles(), QStringList{ "Update checker" });
+        // The check answers later: the notice follows it.
+        QTRY_COMPARE(boxes.titles(), QStringList{ "Update checker" });
         QFETCH(QString, text);
         QString expected = text;
         expected.replace("mods", "resource packs");
