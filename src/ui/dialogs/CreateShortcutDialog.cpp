@@ -320,7 +320,7 @@ CreateShortcutDialog* CreateShortcutDialog::openFor(Services services, BaseInsta
 {
     auto* dialog = new CreateShortcutDialog(services, instance, parent);
     openGuardedDialog(
-        dialog, instance,
+        dialog, instance ? static_cast<QObject*>(instance) : dialog,
         [dialog](int result) {
             if (result == QDialog::Accepted)
                 dialog->createShortcut();

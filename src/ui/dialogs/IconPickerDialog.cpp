@@ -259,7 +259,7 @@ void IconPickerDialog::openWithSelection(Services services, QWidget* parent, con
     auto* picker = new IconPickerDialog(services, parent);
     picker->select(selection);
     openGuardedDialog(
-        picker, parent,
+        picker, parent ? static_cast<QObject*>(parent) : picker,
         [picker, onChosen = std::move(onChosen)](int result) {
             if (result == QDialog::Accepted)
                 onChosen(picker->selectedIconKey);
